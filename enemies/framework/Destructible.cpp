@@ -35,7 +35,6 @@ constexpr int kTwinkleLatest = 86;
 constexpr int kTwinkleOdds = 60;
 constexpr float kTwinkleSpread = 14.0f;
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 constexpr int kBlueprintLifeMin = 40;
 constexpr int kBlueprintLifeMax = 70;   // exclusive
@@ -57,8 +56,8 @@ Destructible::OnHitStatic& Destructible::OnHitStaticEvent()
 void Destructible::Init(const ObjectImporter::INIT_DATA& initData)
 {
     const std::string& name = GetObject().Name();
-    const bool linked = StartsWith(name, kWallCrackPrefix) || StartsWith(name, kScrewSidePrefix) ||
-                        StartsWith(name, kRidurSecretPrefix) || name == kScrewitSecretTile;
+    const bool linked = name.starts_with(kWallCrackPrefix) || name.starts_with(kScrewSidePrefix) ||
+                        name.starts_with(kRidurSecretPrefix) || name == kScrewitSecretTile;
     if (!linked || !initData.level) return;
     TileGrid* grid = initData.level->FrontGrid();
     if (!grid) return;
@@ -143,7 +142,7 @@ void Destructible::ProcessTrigger2D(engine::Collider& col, bool triggerStay)
     if (!IsEnabled() || m_ManualTriggerOnly) return;
     Player* player = other.GetComponentInParent<Player>(true);
 
-    if (StartsWith(other.Tag(), StageController::KILL)) {
+    if (other.Tag().starts_with(StageController::KILL)) {
         DoDamage* source = DoDamage::FindOnObjectOrParents(other);
         if (m_AutoTile) {
             if (source && source->m_BreaksDestructibleTiles) {
@@ -168,8 +167,8 @@ void Destructible::ProcessTrigger2D(engine::Collider& col, bool triggerStay)
     }
 
     IEnemyHeroLink& heroLink = EnemyLinks::Hero();
-    if (StartsWith(name, StageController::VAZOVI_SIDE_ATTACK) || name == StageController::VAZOVI_DOWN_ATTACK ||
-        StartsWith(name, StageController::VAZOVI_AIR_ATTACK)) {
+    if (name.starts_with(StageController::VAZOVI_SIDE_ATTACK) || name == StageController::VAZOVI_DOWN_ATTACK ||
+        name.starts_with(StageController::VAZOVI_AIR_ATTACK)) {
         if (m_DirtBehaviour) return;
         if (player) heroLink.VazoviHitEffect(*player, &GetObject(), this, nullptr, false);
         MarkPending(false, player);

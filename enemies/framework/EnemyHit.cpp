@@ -49,12 +49,11 @@ constexpr int kWindPushFrames = 15;
 constexpr int kDyingPushFrames = 6;
 constexpr int kDyingWindPushFrames = 9;
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 bool IsShovelAttack(std::string_view name)
 {
-    return StartsWith(name, StageController::VAZOVI_SIDE_ATTACK) || StartsWith(name, StageController::VAZOVI_AIR_ATTACK) ||
-           name == StageController::VAZOVI_DOWN_ATTACK;
+    return name.starts_with(StageController::VAZOVI_SIDE_ATTACK) ||
+           name.starts_with(StageController::VAZOVI_AIR_ATTACK) || name == StageController::VAZOVI_DOWN_ATTACK;
 }
 
 bool IsKillTag(const engine::SceneObject& object)

@@ -43,9 +43,8 @@ constexpr int kSortingOrder = 100;
 constexpr int kOutlineSortingOrder = 101;
 constexpr std::string_view kKillAllTag = "kill all";
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
-bool IsSkull(std::string_view name) { return StartsWith(name, "Skeleton_head") || StartsWith(name, "skeleton head"); }
+bool IsSkull(std::string_view name) { return name.starts_with("Skeleton_head") || name.starts_with("skeleton head"); }
 
 // A pooled effect or debris piece; a name the pool lacks is skipped, said once.
 engine::SceneObject* PoolCreate(std::string_view name, int variant, engine::Vec3 at, bool randomVariant = false)
@@ -249,7 +248,7 @@ void Projectile::OnTriggerEnter(engine::Collider& other)
 {
     engine::SceneObject& o = other.GetObject();
     const std::string& name = o.Name();
-    if (name == StageController::BOP_ATTACK || StartsWith(name, StageController::VAZOVI_SIDE_ATTACK) ||
+    if (name == StageController::BOP_ATTACK || name.starts_with(StageController::VAZOVI_SIDE_ATTACK) ||
         name == StageController::VAZOVI_DOWN_ATTACK || name == StageController::VAZOVI_AIR_ATTACK ||
         name == StageController::VAZOVI_AIR_ATTACK_SIDE) {
         if (m_IsInsideDirt) return;
@@ -275,8 +274,9 @@ void Projectile::GetWhacked(engine::Vec3 position, bool throwing, bool forceWack
         if (super) {
             const engine::SceneObject* attack = hero->GetCurrentAttack();
             const std::string_view attackName = attack ? std::string_view(attack->Name()) : std::string_view();
-            if (StartsWith(attackName, StageController::VAZOVI_SIDE_ATTACK) || attackName == StageController::VAZOVI_DOWN_ATTACK ||
-                StartsWith(attackName, StageController::VAZOVI_AIR_ATTACK)) {
+            if (attackName.starts_with(StageController::VAZOVI_SIDE_ATTACK) ||
+                attackName == StageController::VAZOVI_DOWN_ATTACK ||
+                attackName.starts_with(StageController::VAZOVI_AIR_ATTACK)) {
                 ShakeCamera(4.0f, 4.0f, 0.82f, true);
             }
         }

@@ -120,7 +120,6 @@ constexpr int kRelicSlotRefreshSteps = 10;
 
 constexpr std::string_view kAnimationFile = "animations/player.json";
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 bool EndsWith(std::string_view s, std::string_view suffix)
 {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
@@ -431,7 +430,7 @@ std::string Player::RawAnimation() const { return m_Anim ? m_Anim->GetCurrentAni
 std::string Player::GetCurrentAnimation() const
 {
     std::string name = RawAnimation();
-    if (m_IsSmall && StartsWith(name, "tiny")) name = name.size() >= 5 ? name.substr(5) : std::string();
+    if (m_IsSmall && name.starts_with("tiny")) name = name.size() >= 5 ? name.substr(5) : std::string();
     for (std::string_view suffix : {std::string_view(" charge"), std::string_view(" boomerang"), std::string_view(" no shovel")}) {
         if (EndsWith(name, suffix)) {
             name.resize(name.size() - suffix.size());
@@ -555,7 +554,7 @@ void Player::OnFixedUpdate()
     HarmStep();
     const std::string anim = GetCurrentAnimation();
     if (m_Input && m_Input->m_HoldingDown) m_Downthrusting = true;
-    if (!StartsWith(anim, "fall") && anim != "jump") m_Downthrusting = false;
+    if (!anim.starts_with("fall") && anim != "jump") m_Downthrusting = false;
     if (!IsState(DIG)) {
         m_SideWayDiggingInThisMove = false;
         m_SideWayAttackInThisMove = false;
@@ -871,10 +870,10 @@ void Player::RunningStep(float p)
 void Player::StoppingStep()
 {
     const bool inAir = IsState(AIR);
-    if (!inAir && !StartsWith(GetCurrentAnimation(), "fall")) m_BouncedTimer = 0;
+    if (!inAir && !GetCurrentAnimation().starts_with("fall")) m_BouncedTimer = 0;
     if (!IsState(PUSHED)) {
         // The rolling ball keeps its way through the air and slows as on the ground.
-        if (inAir && m_BouncedTimer < 1 && !StartsWith(GetCurrentAnimation(), "bubble frog") && !IsState(ARMADILLO) &&
+        if (inAir && m_BouncedTimer < 1 && !GetCurrentAnimation().starts_with("bubble frog") && !IsState(ARMADILLO) &&
             !HeroRelicLink::Current().BlitzsharpnerActive(*this)) {
             m_CurrentSidewayVelocity = 0.0f;
         }
@@ -920,7 +919,7 @@ void Player::Jump(bool forced, float jumpMultilpy, bool forceNonVariableJump)
     if (!IsState(ARMADILLO)) {
         if (!IsState(DIG) || m_NoVazovi) {
             PlayAnimation("jump", true);
-        } else if (StartsWith(m_CurrentAttack.animName, "dig side")) {
+        } else if (m_CurrentAttack.animName.starts_with("dig side")) {
             // A side swing carries on in the air as its air form.
             ChangeAttackToAirAttack();
         }
@@ -975,7 +974,7 @@ void Player::ApplyVariableJump()
 {
     if (!(m_VariableJump || m_Headed) || !InputLive()) return;
     const std::string anim = GetCurrentAnimation();
-    if (anim != "jump" && !StartsWith(anim, "air attack") && !(m_Headed && StartsWith(anim, "fall"))) {
+    if (anim != "jump" && !anim.starts_with("air attack") && !(m_Headed && anim.starts_with("fall"))) {
         m_HasLetGoJumpButton = true;
         return;
     }
@@ -1103,7 +1102,7 @@ void Player::AnimationStep()
     }
     if (anim.find("first land") != std::string::npos || anim.find("battle land") != std::string::npos ||
         anim.find("drop to random armour") != std::string::npos || anim.find("sack land slam") != std::string::npos ||
-        anim == "pet owl" || StartsWith(anim, "shopping")) {
+        anim == "pet owl" || anim.starts_with("shopping")) {
         return;
     }
     if (anim == "hurt") {
@@ -1158,7 +1157,7 @@ void Player::AnimationStep()
         PlayAnimation(v.y > 0.0f ? "jump" : "fall normal");
         return;
     }
-    if ((anim == "jump" || StartsWith(anim, "fall")) && m_Headed) {
+    if ((anim == "jump" || anim.starts_with("fall")) && m_Headed) {
         PlayAnimation("fall");
         return;
     }

@@ -27,7 +27,6 @@ constexpr float kSmallExtensionDrop = 8.0f;
 constexpr float kBopFallSpeed = -10.0f;
 constexpr int kBopDigFrame = 4;
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
 
 // The small hero's heavy-swing effect sits a little back and down.
@@ -65,11 +64,11 @@ void Player::ActivateAttack()
     const std::string& swing = m_CurrentAttack.animName;
     const bool extension = BUFF_VAZOVI_SWING && !Contains(swing, "down") && !IsState(INSIDE_CELL);
     std::string_view which;
-    if (StartsWith(anim, "air attack full") && !m_IsSmall) {
+    if (anim.starts_with("air attack full") && !m_IsSmall) {
         which = kAirAttack;
-    } else if (StartsWith(anim, "air attack")) {
+    } else if (anim.starts_with("air attack")) {
         which = kAirSideAttack;
-    } else if (StartsWith(anim, "dig down")) {
+    } else if (anim.starts_with("dig down")) {
         which = kDownAttack;
     } else if (swing == "dig side" || swing == "dig side charge") {
         which = kSideAttack;
@@ -120,7 +119,7 @@ bool Player::BopAttackShouldBeLive() const
     if (s_ManualDownthrust) {
         // Only the downthrust poses strike: a plain fall passes over enemies.
         const std::string anim = GetCurrentAnimation();
-        const bool pose = (StartsWith(anim, "fall") && anim != "fall normal") || anim == "flare razer";
+        const bool pose = (anim.starts_with("fall") && anim != "fall normal") || anim == "flare razer";
         return pose && !IsState(INSIDE_COFFER);
     }
     const float vy = m_Body ? m_Body->Velocity().y : 0.0f;
@@ -200,7 +199,7 @@ void Player::TriggerForVazoviSwingPlusEffect()
         offset = {(e.x - kTinySwingEffectBack) * forward, e.y - kTinySwingEffectDown};
     } else if (Contains(swing, "attack full")) {
         form = "spiral";
-    } else if (!StartsWith(swing, "air attack") && SPECIAL_MOVE_ATTACK_WHIP) {
+    } else if (!swing.starts_with("air attack") && SPECIAL_MOVE_ATTACK_WHIP) {
         form = "whip";
     }
     const engine::Vec2 p = Position();
@@ -237,14 +236,14 @@ void Player::VazoviHitEffect(engine::SceneObject* targetObject, IDigDestructible
     if (destructible && destructible->AffectsPlayerBurstMove() && targetObject) m_DestructiblesBeingHit.emplace_back(targetObject);
     if (!enemy) return;
     const std::string anim = GetCurrentAnimation();
-    const bool sideSwing = StartsWith(anim, "dig side");
-    if ((sideSwing || StartsWith(anim, "air attack")) && !enemy->IsGrub()) {
+    const bool sideSwing = anim.starts_with("dig side");
+    if ((sideSwing || anim.starts_with("air attack")) && !enemy->IsGrub()) {
         if (sideSwing) {
             m_SideWayAttackInThisMove = true;
             if (targetObject) m_EnemiesBeingHit.emplace_back(targetObject);
             m_AttackBurstMoveTimer = 0;
         }
-    } else if (StartsWith(anim, "dig down") && targetObject) {
+    } else if (anim.starts_with("dig down") && targetObject) {
         if (std::fabs(targetObject->Position().x - Position().x) <= enemy->HalfWidth() + kDownStrikeReach) {
             if (enemy->StopsPlayerDownwardsDigMoveWhenHittingEnemy()) m_EnemiesBeingHit.emplace_back(targetObject);
             enemy->SetLongKnockBack();

@@ -71,7 +71,6 @@ constexpr std::string_view kDirtTag = "dirt";
 constexpr std::string_view kIronBootsParticle = "iron boots particle";
 constexpr std::string_view kHornDigSound = "player_buff_horn_dig";
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 engine::SystemRandom& Cosmetic()
 {
@@ -191,13 +190,13 @@ bool Player::MoveCondition() const
     if (m_Input->GetHorDirection() == PlayerInput::HOR_DIRECTION::NONE) return false;
     if (IsState(PUSHED) || IsState(INSTANT_KNOCKBACK) || m_AutoStepping) return false;
     const std::string anim = GetCurrentAnimation();
-    if (StartsWith(anim, "bubble frog") || IsFrozen()) return false;
+    if (anim.starts_with("bubble frog") || IsFrozen()) return false;
     const IHeroRelics& relics = HeroRelicLink::Current();
     if (relics.GhostCastOut(*this)) return false;
     bool allowed = false;
     if (!IsState(AIR)) {
         const bool downToDig = m_DownToDigDown && m_Input->m_HoldingDown;
-        allowed = !downToDig && (StartsWith(anim, "run") || anim == "turn" || IsplayingIdleAnim() || anim == "toe poke" ||
+        allowed = !downToDig && (anim.starts_with("run") || anim == "turn" || IsplayingIdleAnim() || anim == "toe poke" ||
                                  anim == "armadillo");
     } else {
         allowed = !relics.BlitzsharpnerActive(*this) && !(m_AttackFromBubbleFrog && IsState(DIG));
@@ -300,9 +299,9 @@ void Player::ReduceSidewayVelocity()
         float amount = m_Acceleration;
         if (m_BouncedTimer >= 1) {
             amount = kBounceFriction;
-        } else if (StartsWith(anim, "dig side")) {
+        } else if (anim.starts_with("dig side")) {
             amount = kDigSideFrictionScale * m_Acceleration;
-        } else if (StartsWith(anim, "bubble frog")) {
+        } else if (anim.starts_with("bubble frog")) {
             const PlayerInput::HOR_DIRECTION held = m_Input ? m_Input->GetHorDirection() : PlayerInput::HOR_DIRECTION::NONE;
             const bool against = (v < 0.0f && held == PlayerInput::HOR_DIRECTION::RIGHT) ||
                                  (v > 0.0f && held == PlayerInput::HOR_DIRECTION::LEFT);

@@ -25,7 +25,6 @@ constexpr float kCellUnits = 16.0f;
 // Steps after leaving a ceiling portal's trigger during which the top lets the hero through.
 constexpr int kTopTeleporterGraceFrames = 2;
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 } // namespace
 
 int Player::TimeSinceMovingIntoPortal() const
@@ -159,7 +158,7 @@ void Player::CameraPanningAnimation()
     const bool airDone = IsState(AIR) && m_Anim->HasFinished() && anim != "jump";
     if (!idleLike && !airDone) return;
     if (!IsState(AIR)) {
-        if (!StartsWith(anim, "run")) PlayAnimation("run");
+        if (!anim.starts_with("run")) PlayAnimation("run");
     } else {
         PlayAnimation(ManualDownthrust() ? "fall normal" : "fall");
     }

@@ -99,7 +99,6 @@ constexpr float kDigSoundVolume = 0.3f;
 constexpr float kDigShakeY = 3.0f;
 constexpr float kDigEffectBelow = 12.0f;
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 // Pitches and sparkles are cosmetic: the system generator, never the run's.
 engine::SystemRandom& CosmeticRandom()
@@ -173,7 +172,8 @@ void Player::LaunchDig(bool forced, bool secondSpinAttack)
         swing = "dig side";
     }
     SetCurrentAttack(swing, true);
-    if (!inAir && StartsWith(swing, "dig side") && BUFF_DROP_SPARK && StageController::Health() >= MaxHealth() && IsGrounded()) {
+    if (!inAir && swing.starts_with("dig side") && BUFF_DROP_SPARK && StageController::Health() >= MaxHealth() &&
+        IsGrounded()) {
         m_PendingDropSparks.push_back({kDropSparkDelaySeconds, swing == "dig side 180 slash"});
     }
 
@@ -225,7 +225,7 @@ void Player::ProcessDigBuffer()
 {
     if (m_DigBufferTimer < 1) return;
     const std::string anim = GetCurrentAnimation();
-    if ((!InputLive() || StartsWith(anim, "dig down")) && !IsGrounded()) {
+    if ((!InputLive() || anim.starts_with("dig down")) && !IsGrounded()) {
         m_DigBufferTimer = 0;
         return;
     }
@@ -241,7 +241,7 @@ void Player::ProcessDigBuffer()
         const int age = m_DigBufferTimer;
         m_DigBufferTimer = 0;
         if (!m_DigginInLastMove && age >= kBufferStaleFrames) return;
-        LaunchDig(!StartsWith(anim, "air attack"), false);
+        LaunchDig(!anim.starts_with("air attack"), false);
         return;
     }
     if (m_DigBufferTimer >= kBufferMaxFrames) m_DigBufferTimer = 0;
@@ -268,7 +268,7 @@ void Player::ProcessAttackState()
             Dig(false, false, false, false, false);
             m_HasCalledDigInThisAttack = true;
         }
-        if (IsGrounded() && StartsWith(GetCurrentAnimation(), "dig side") && !m_SideWayDiggingInThisMove &&
+        if (IsGrounded() && GetCurrentAnimation().starts_with("dig side") && !m_SideWayDiggingInThisMove &&
             m_EnemiesBeingHit.empty() && m_DestructiblesBeingHit.empty() && !m_CurrentAttack.m_HasBeenInTheAir) {
             m_AttackBurstMoveTimer = 1;
         }
@@ -284,8 +284,8 @@ void Player::PositionVazovi()
 {
     const std::string anim = GetCurrentAnimation();
     engine::Vec2 offset = m_IsSmall ? kPointSideSmall : kPointSide;
-    if (StartsWith(anim, "air attack")) offset = m_IsSmall ? kPointAirSmall : kPointAir;
-    if (StartsWith(anim, "dig down")) offset = m_IsSmall ? kPointDownSmall : kPointDown;
+    if (anim.starts_with("air attack")) offset = m_IsSmall ? kPointAirSmall : kPointAir;
+    if (anim.starts_with("dig down")) offset = m_IsSmall ? kPointDownSmall : kPointDown;
     if (IsState(ARMADILLO)) offset = RollsDown() ? kPointRollDown : kPointRollSide;
     if (!m_GoingRight) offset.x = -offset.x;
     const engine::Vec2 p = Position();
@@ -298,15 +298,15 @@ engine::Vec2 Player::DigBoxSize() const
 {
     const std::string anim = GetCurrentAnimation();
     if (m_IsSmall) {
-        if (StartsWith(anim, "air attack")) return kBoxSmallAir;
-        if (StartsWith(anim, "dig down") || StartsWith(anim, "dig side")) return kBoxSmallDig;
+        if (anim.starts_with("air attack")) return kBoxSmallAir;
+        if (anim.starts_with("dig down") || anim.starts_with("dig side")) return kBoxSmallDig;
         return {};
     }
     if (IsState(ARMADILLO)) return kBoxRoll;
-    if (StartsWith(anim, "air attack")) return SPECIAL_MOVE_AIR_SPIN_ATTACK ? kBoxAirSpin : kBoxAir;
-    if (StartsWith(anim, "dig down")) return kBoxDown;
+    if (anim.starts_with("air attack")) return SPECIAL_MOVE_AIR_SPIN_ATTACK ? kBoxAirSpin : kBoxAir;
+    if (anim.starts_with("dig down")) return kBoxDown;
     if (m_CurrentAttack.animName == "dig side whip") return kBoxWhip;
-    if (StartsWith(anim, "dig side")) return kBoxSide;
+    if (anim.starts_with("dig side")) return kBoxSide;
     return {};
 }
 
@@ -400,14 +400,14 @@ bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassW
     if (size.x <= 0.0f) return false;
     auto boxCentre = [&] {
         engine::Vec3 at = m_VazoviDigPos;
-        if (StartsWith(anim, "air attack") && SPECIAL_MOVE_AIR_SPIN_ATTACK && !m_IsSmall) {
+        if (anim.starts_with("air attack") && SPECIAL_MOVE_AIR_SPIN_ATTACK && !m_IsSmall) {
             at.x -= forward * kAirSpinBack;
             at.y += kAirSpinUp;
         }
         if (m_CurrentAttack.animName == "dig side whip" && !m_IsSmall) at.x += forward * kWhipForward;
         return at;
     };
-    const bool plainAir = StartsWith(anim, "air attack") && !(SPECIAL_MOVE_AIR_SPIN_ATTACK && !m_IsSmall) && !m_IsSmall;
+    const bool plainAir = anim.starts_with("air attack") && !(SPECIAL_MOVE_AIR_SPIN_ATTACK && !m_IsSmall) && !m_IsSmall;
     if (plainAir && StateTimer(AIR) > 2 && !detectOnly && m_Body) {
         if (heroDig(boxCentre(), size, true).digging) {
             const engine::Vec2 p = Position();
@@ -447,8 +447,8 @@ bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassW
     m_DigginInLastMove = result || IsState(INSIDE_CELL);
 
     const bool rolling = IsState(ARMADILLO);
-    const bool down = StartsWith(anim, "dig down") || (rolling && RollsDown());
-    const bool side = StartsWith(anim, "dig side") || (rolling && !RollsDown());
+    const bool down = anim.starts_with("dig down") || (rolling && RollsDown());
+    const bool side = anim.starts_with("dig side") || (rolling && !RollsDown());
     // Dirt carried downward takes the ground from under a hover.
     const bool groupMovesDown =
         data.movingTileGroupInDig && data.movingTileGroupInDig->m_Direction == MovingDiggableTileGroup::DIRECTION::DOWN;
@@ -491,7 +491,7 @@ bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassW
                     return false;
                 }
             }
-        } else if (StartsWith(anim, "air attack")) {
+        } else if (anim.starts_with("air attack")) {
             DigEffects(m_GoingRight ? DIRECTION::RIGHT : DIRECTION::LEFT, true, magic);
             if (horizontal && !m_HitHardDirtInThisAttack) {
                 const float before = Position().x;
@@ -557,7 +557,7 @@ bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassW
         m_CurrentSidewayVelocity = kSideDigBoost * forward;
         m_SidewayDigBoost = true;
     }
-    if (magic && !IsState(ARMADILLO)) StartPhasing(StartsWith(anim, "dig down"));
+    if (magic && !IsState(ARMADILLO)) StartPhasing(anim.starts_with("dig down"));
     m_NoDigTimer = 0;
     return result;
 }

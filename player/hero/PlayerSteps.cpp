@@ -71,7 +71,6 @@ constexpr float kScanX[] = {-7.0f, 0.0f, 7.0f};
 constexpr float kScanY[] = {-10.0f, 0.0f, 10.0f};
 constexpr int kElectricWaterDamage = 2;
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
 
 engine::SystemRandom& Cosmetic()
@@ -108,7 +107,7 @@ void Player::AirAttackTouchingGround()
     if (m_Body->Velocity().y > kAirSwingLandRise || m_HasSnappedToCeiling || m_NoVazovi) return;
     const std::string raw = RawAnimation();
     const std::string anim = GetCurrentAnimation();
-    if (!StartsWith(anim, "air attack")) return;
+    if (!anim.starts_with("air attack")) return;
     const PlayerInput::HOR_DIRECTION dir = m_Input ? m_Input->GetHorDirection() : PlayerInput::HOR_DIRECTION::NONE;
     const bool downHeld = m_Input && m_Input->m_HoldingDown;
     const bool holdingDown = m_DownToDigDown ? downHeld : (downHeld && dir != PlayerInput::HOR_DIRECTION::NONE);
@@ -116,7 +115,7 @@ void Player::AirAttackTouchingGround()
 
     const int airFrame = m_Anim->GetCurrentFrame();
     int frame = airFrame;
-    if (StartsWith(anim, "air attack full")) frame = std::max(0, frame - 1);
+    if (anim.starts_with("air attack full")) frame = std::max(0, frame - 1);
     const std::string running = m_CurrentAttack.animName;
     std::string next;
     if (holdingDown) {
@@ -195,7 +194,7 @@ void Player::LandingEffects(int airTimer)
     const engine::Vec2 p = Position();
     const std::string anim = GetCurrentAnimation();
     const bool fastFall = m_Y_velocity_last < kFastFall;
-    if (StartsWith(anim, "fall") || (IsState(DIG) && fastFall)) {
+    if (anim.starts_with("fall") || (IsState(DIG) && fastFall)) {
         bool water = false;
         if (m_GroundDetection) {
             for (size_t i = 0; i < m_GroundDetection->m_GroundPoints.size() && !water; ++i) {

@@ -38,7 +38,6 @@ constexpr float kGroundProbeRadius = 2.0f;
 constexpr float kGemAreaWidth = 0.75f;
 constexpr float kGemAreaTop = 0.5f;
 
-bool StartsWith(const std::string& name, std::string_view prefix) { return name.compare(0, prefix.size(), prefix) == 0; }
 
 bool NamedCoffer(const engine::SceneObject& object)
 {
@@ -60,8 +59,8 @@ void BouncyMushroom::OnTriggerEnter(engine::Collider& other)
 {
     engine::SceneObject& contact = other.GetObject();
     const std::string& name = contact.Name();
-    const bool bop = StartsWith(name, PLAYER_BOP);
-    if (bop || StartsWith(name, PLAYER_BODY)) {
+    const bool bop = name.starts_with(PLAYER_BOP);
+    if (bop || name.starts_with(PLAYER_BODY)) {
         const std::optional<TerrainPadHero> hero = TerrainHeroLink::Services().padHero(contact);
         if (hero && hero->object && !hero->ignored) {
             const engine::Vec2 d = Direction();

@@ -38,7 +38,6 @@ constexpr int kSoundPriority = 128;
 constexpr int kMoveSoundPriority = 5;
 constexpr float kSoundBox = 64.0f;
 
-bool StartsWith(const std::string& text, std::string_view part) { return text.rfind(part, 0) == 0; }
 
 // A diggable cell of the level's front grid that the gear may drill into.
 bool DrillableCell(const Level& level, engine::Vec2 world)
@@ -120,7 +119,7 @@ void MobileGear::SetAttack(bool on)
 
 std::string MobileGear::CurrentAnimation() const { return m_Anim ? m_Anim->GetCurrentAnimation() : std::string(); }
 
-bool MobileGear::TransformPlaying() const { return StartsWith(CurrentAnimation(), "transform"); }
+bool MobileGear::TransformPlaying() const { return CurrentAnimation().starts_with("transform"); }
 
 void MobileGear::Play(std::string_view clip)
 {
@@ -408,7 +407,7 @@ void MobileGear::StepPause()
         if (m_PauseWait + 1e-9 < kPauseSeconds) return;
         m_PauseWaitingForRevert = true;
     }
-    if (StartsWith(CurrentAnimation(), "revert")) return;
+    if (CurrentAnimation().starts_with("revert")) return;
     m_Pausing = false;
     if (m_Body) m_Body->SetKinematic(false);
     if (m_PauseMoveSound) Sound("player_mobile_gear_move", 0.4f);
