@@ -353,18 +353,12 @@ void MagicBookSnaptrap::SpawnSpecialEditionEnemy()
         return;
     }
     engine::SceneObject& spawned = engine::Templates::Instantiate(name, at);
-    if (curLevel) spawned.SetParent(&curLevel->GetObject(), true);
-    if (Enemy* enemy = spawned.GetComponent<Enemy>()) {
+    Enemy* enemy = spawned.GetComponent<Enemy>();
+    if (enemy) {
         enemy->Init(curLevel, false);
         enemy->GetSpawned(0);
-        if (edition == EDITION::BOOK_OF_DEATH || edition == EDITION::BOOK_OF_CHEESE) {
-            if (StageController* stage = StageController::Instance()) {
-                if (const Player* hero = stage->GetNearestPlayer(body.x, body.y)) {
-                    enemy->Flip(spawned.Position().x < hero->GetObject().Position().x);
-                }
-            }
-        }
     }
+    if (curLevel) spawned.SetParent(&curLevel->GetObject(), true);
     if (edition == EDITION::BOOK_OF_FIRE && m_MovesOnCircle) {
         if (Glubb* glubb = spawned.GetComponent<Glubb>()) glubb->OnSpawnFromBookOfFireMovingOnCircle();
     } else if (edition == EDITION::BOOK_OF_CHEESE) {
@@ -373,6 +367,14 @@ void MagicBookSnaptrap::SpawnSpecialEditionEnemy()
         if (Skeleton* skeleton = spawned.GetComponent<Skeleton>()) {
             skeleton->m_BookOfDeathDelayTimer = 50.0f;
             skeleton->m_FromBookOfDeath = true;
+        }
+    }
+    // Skeletons and rats come out facing the hero nearest to the book.
+    if (enemy && (edition == EDITION::BOOK_OF_DEATH || edition == EDITION::BOOK_OF_CHEESE)) {
+        if (StageController* stage = StageController::Instance()) {
+            if (const Player* hero = stage->GetNearestPlayer(body.x, body.y)) {
+                enemy->Flip(spawned.Position().x < hero->GetObject().Position().x);
+            }
         }
     }
     CurrentSpawnedObject = &spawned;

@@ -332,6 +332,14 @@ TEST_F(MagicBookKindsTest, SummonsDrawTheirKindAndHoldTheSkeletonFiftySteps)
     // While it stands, the next bite summons nothing more.
     death.StopSnap();
     EXPECT_FALSE(death.spawnSpecialEditionObject);
+    // The summoned skeleton stands still for its first 50 steps, then starts its own round.
+    const int flipTimer = skeleton.m_FlipTimer;
+    StepFixed(49);
+    EXPECT_GT(skeleton.m_BookOfDeathDelayTimer, 0.0f);
+    EXPECT_EQ(skeleton.m_FlipTimer, flipTimer);
+    StepFixed(2);
+    EXPECT_EQ(skeleton.m_BookOfDeathDelayTimer, 0.0f);
+    EXPECT_GT(skeleton.m_FlipTimer, flipTimer);
 }
 
 TEST_F(MagicBookKindsTest, AnEditionWithoutItsSummonTemplateSaysSoOnceAndSummonsNothing)
