@@ -57,7 +57,9 @@ void MagicBookSnaptrap::Initialise(bool idle)
         bounceDist_down = 5.0f;
         bounceDist_up = 5.0f;
     }
-    if (anim) {
+    // Frame events add up on the animator: every reset would double them, so they go on once.
+    if (anim && !m_FrameEventsSet) {
+        m_FrameEventsSet = true;
         engine::Handle<MagicBookSnaptrap> self(this);
         auto on = [this, self](std::string_view clip, int frame, std::function<void(MagicBookSnaptrap&)> fn) {
             anim->SetAnimFrameDelegate(clip, frame, [self, fn] {
@@ -124,8 +126,8 @@ void MagicBookSnaptrap::Initialise(bool idle)
             Animated* particles = snapShutWithPagePileParticles;
             particles->SetEndOfAnimDelegate("idle", [particles] { particles->GetObject().SetActive(false); });
         }
-        anim->PlayAnimation("idle");
     }
+    if (anim) anim->PlayAnimation("idle");
     SetTailOffset(0);
     curState = STATE::IDLING;
 }

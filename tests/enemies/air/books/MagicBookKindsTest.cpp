@@ -353,3 +353,29 @@ TEST_F(MagicBookKindsTest, AnEditionWithoutItsSummonTemplateSaysSoOnceAndSummons
     EXPECT_EQ(fire.CurrentSpawnedObject.Get(), nullptr);
     EXPECT_FALSE(fire.isSpawningEnemy);
 }
+
+TEST_F(MagicBookKindsTest, LevelResetsDoNotStackTheFrameEvents)
+{
+    struct Case {
+        std::string_view kind;
+        std::string_view clip;
+        int frame;
+    };
+    const Case cases[] = {
+        {"MagicBookFalling", "appear", 2}, {"MagicBookFalling", "snap", 1}, {"MagicBookFalling", "snap", 2},
+        {"MagicBook", "snap", 1},          {"MagicBook", "snap 2", 2},      {"MagicBook", "open with pile", 2},
+    };
+    MagicBookFalling& falling = Make<MagicBookFalling>("MagicBookFalling", {0.0f, 0.0f, 0.0f});
+    MagicBookSnaptrap& snaptrap = Make<MagicBookSnaptrap>("MagicBook", {60.0f, 0.0f, 0.0f});
+    for (int i = 0; i < 3; ++i) {
+        falling.Reset();
+        snaptrap.Reset();
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + std::string(c.clip));
+        MagicBook& book = c.kind == "MagicBook" ? static_cast<MagicBook&>(snaptrap) : static_cast<MagicBook&>(falling);
+        Animated::ANIMATION* clip = book.anim->GetAnimation(c.clip);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->m_FrameDelegates[c.frame].Count(), 1);
+    }
+}
