@@ -76,6 +76,19 @@ protected:
         return book;
     }
 
+    MagicBookTestStillBook& MakeStill(engine::Vec3 at)
+    {
+        engine::SceneObject& root = world.CreateObject("still test book");
+        root.SetPosition(at);
+        MagicBookTestStillBook& book = root.AddComponent<MagicBookTestStillBook>();
+        MagicBookParts::Build(root, book, engine::Value{}, "magic book", {"idle", "die"});
+        MagicBookParts::BindReset(root, book);
+        ObjectImporter::INIT_DATA data;
+        data.level = &level;
+        book.Init(data);
+        return book;
+    }
+
     static float Intensity(const MagicBook& book)
     {
         return book.spriteRenderer->GetMaterial()->GetFloat("_Intensity");
@@ -240,13 +253,7 @@ TEST_F(MagicBookTest, ACircleResetSnapsHiddenBooksAndFadesOutThoseInView)
     stage.m_Camera = &camera;
 
     auto make = [&](engine::Vec3 at) -> MagicBookTestStillBook& {
-        engine::SceneObject& root = world.CreateObject("circle hook book");
-        root.SetPosition(at);
-        MagicBookTestStillBook& book = root.AddComponent<MagicBookTestStillBook>();
-        MagicBookParts::Build(root, book, engine::Value{}, "magic book", {"idle", "die"});
-        ObjectImporter::INIT_DATA data;
-        data.level = &level;
-        book.Init(data);
+        MagicBookTestStillBook& book = MakeStill(at);
         book.SetMovesOnCircle(true);
         return book;
     };
@@ -288,4 +295,98 @@ TEST_F(MagicBookTest, ACircleResetSnapsHiddenBooksAndFadesOutThoseInView)
         StepFixed();
     }
     stage.m_Camera = nullptr;
+}
+
+TEST_F(MagicBookTest, ALandingBouncesOncePerLandingAndNotAgainWithinTenSteps)
+{
+    MagicBookTestStillBook& book = MakeStill({50.0f, 50.0f, 0.0f});
+    StepFixed();
+    book.OnPlayerLand();
+    ASSERT_TRUE(book.isBouncing);
+    // Standing on it renews the report every step: one bounce for the whole stay.
+    for (int i = 0; i < 30; ++i) {
+        StepFixed();
+        book.OnPlayerLand();
+    }
+    EXPECT_FALSE(book.isBouncing);
+    EXPECT_EQ(book.book->LocalPosition().y, 0.0f);
+    StepFixed(5);   // off for 5 steps and back: still the same landing
+    book.OnPlayerLand();
+    EXPECT_FALSE(book.isBouncing);
+    StepFixed(11);
+    book.OnPlayerLand();
+    EXPECT_TRUE(book.isBouncing);
+    StepFixed(3);
+    EXPECT_LT(book.book->LocalPosition().y, 0.0f);   // the body dips below its place
+}
+
+TEST_F(MagicBookTest, PausedEffectsWaitWhileTheFlashesRunOn)
+{
+    MagicBookTestStillBook& book = MakeStill({50.0f, 50.0f, 0.0f});
+    StepFixed();
+    engine::SceneObject& sprite = book.spriteRenderer->GetObject();
+
+    book.bounceCor = book.Run(book.Bounce(book.wobbleCurve_down, 10.0f));
+    StepFixed(2);
+    const float dipped = book.book->LocalPosition().y;
+    ASSERT_LT(dipped, 0.0f);
+    book.SetPaused(true);
+    StepFixed(5);
+    EXPECT_EQ(book.book->LocalPosition().y, dipped);
+    book.SetPaused(false);
+    StepFixed(30);
+    EXPECT_FALSE(book.isBouncing);
+    EXPECT_EQ(book.book->LocalPosition().y, 0.0f);
+
+    // Paused steps do not count towards a shudder's length.
+    book.SetPaused(true);
+    book.horizontalShudderCor = book.Run(book.HorizontalShudder(5, false));
+    StepFixed(10);
+    EXPECT_TRUE(book.isHorizontalShuddering);
+    book.SetPaused(false);
+    StepFixed(4);
+    EXPECT_TRUE(book.isHorizontalShuddering);
+    StepFixed();
+    EXPECT_FALSE(book.isHorizontalShuddering);
+
+    // The vertical shudder holds on rendered frames while paused.
+    book.SetPaused(true);
+    book.verticalShudderCor = book.Run(book.VerticalShudder(book.bounceTelegraphCurve_down, 4.0f));
+    StepFixed(5);
+    EXPECT_EQ(sprite.LocalPosition().y, 0.0f);
+    book.SetPaused(false);
+    StepFixed(5);
+    EXPECT_LT(sprite.LocalPosition().y, 0.0f);
+    StepFixed(40);
+    EXPECT_EQ(sprite.LocalPosition().y, 0.0f);
+
+    // A paused fade holds its alpha.
+    book.fadeCor = book.Run(book.FadeIn());
+    EXPECT_EQ(book.spriteRenderer->GetColor().a, 0.0f);
+    StepFixed(2);
+    const float partway = book.spriteRenderer->GetColor().a;
+    EXPECT_NEAR(partway, 0.16f, 1e-4f);
+    book.SetPaused(true);
+    StepFixed(5);
+    EXPECT_EQ(book.spriteRenderer->GetColor().a, partway);
+    book.SetPaused(false);
+    StepFixed(14);
+    EXPECT_EQ(book.spriteRenderer->GetColor().a, 1.0f);
+
+    // Vanishing waits for the pause only when told to; the flash runs on regardless.
+    book.SetPaused(true);
+    book.disappearCor = book.Run(book.Disappear(true, false, nullptr));
+    StepFixed(10);
+    EXPECT_TRUE(book.spriteRenderer->IsEnabled());
+    book.StopDisappear();
+    bool called = false;
+    book.disappearCor = book.Run(book.Disappear(false, true, [&called] { called = true; }));
+    StepFixed(6);
+    EXPECT_FALSE(book.spriteRenderer->IsEnabled());
+    EXPECT_FALSE(book.book->ActiveSelf());
+    EXPECT_TRUE(called);
+    book.flashWhiteCor = book.Run(book.FlashWhite());
+    EXPECT_EQ(Intensity(book), 1.0f);
+    StepFixed(3);
+    EXPECT_EQ(Intensity(book), 0.0f);
 }
