@@ -233,6 +233,7 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
                 engine::Log::Warning(said);
             }
         }
+        return nullptr;
     } else if (name.starts_with("Editor_genie_boss_no_arm_")) {
         const engine::Vec3 point{16.0f * xT + 8.0f, -16.0f * yT, 0.0f};
         if (name.find("_up") != std::string::npos) {

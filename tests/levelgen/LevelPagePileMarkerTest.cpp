@@ -37,8 +37,10 @@ TEST_F(LevelPagePileMarkerTest, APileMarkerGoesToTheFirstBookOnItsTile)
     PagePileMarkerTestBook& elsewhere = Book(2, 2);
     PagePileMarkerTestBook& first = Book(1, 2);
     PagePileMarkerTestBook& second = Book(1, 2);
+    engine::LogCapture log;
     level.CreateObject("f", "Editor_magic_book_page_pile_yellow", 1, 2, 0, false);
     level.CreateObject("f", "Editor_magic_book_page_pile_blue", 2, 2, 0, false);
+    EXPECT_EQ(log.Count("nothing builds"), 0);   // the marker is taken, not left for a template
     EXPECT_EQ(first.yellow, 1);
     EXPECT_EQ(second.yellow, 0);
     EXPECT_EQ(elsewhere.blue, 1);

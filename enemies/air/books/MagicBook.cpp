@@ -462,9 +462,9 @@ void MagicBook::Die()
     if (isDead) return;
     SetEnabledIf(bookCollider, false);
     SetEnabledIf(hitbox, false);
-    SetTailOffset(2);
-    if (bookOfFireParticles) bookOfFireParticles->GetObject().SetActive(false);
     if (!anim || !anim->HasAnimation("die")) {
+        SetTailOffset(2);
+        if (bookOfFireParticles) bookOfFireParticles->GetObject().SetActive(false);
         DeathEnd();
         return;
     }
@@ -473,6 +473,8 @@ void MagicBook::Die()
         if (MagicBook* b = self.Get()) b->DeathEnd();
     });
     anim->PlayAnimation("die", true);
+    SetTailOffset(2);
+    if (bookOfFireParticles) bookOfFireParticles->GetObject().SetActive(false);
 }
 
 void MagicBook::DeathEnd()

@@ -50,7 +50,9 @@ engine::Vec3 MagicBookFalling::Home() const
 void MagicBookFalling::Initialise(bool idle)
 {
     MagicBook::Initialise(idle);
-    if (anim) {
+    // Frame events add up on the animator: every reset would double them, so they go on once.
+    if (anim && !m_FrameEventsSet) {
+        m_FrameEventsSet = true;
         engine::Handle<MagicBookFalling> self(this);
         anim->SetAnimFrameDelegate("appear", 2, [self] {
             if (MagicBookFalling* b = self.Get(); b && b->IsFallingBookOnscreen(48.0f)) Sound("book appear", 0.75f);

@@ -53,4 +53,7 @@ public:
     void Return();
 
     static void RegisterTemplate();
+
+private:
+    bool m_FrameEventsSet = false;
 };

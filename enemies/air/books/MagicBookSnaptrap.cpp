@@ -57,7 +57,9 @@ void MagicBookSnaptrap::Initialise(bool idle)
         bounceDist_down = 5.0f;
         bounceDist_up = 5.0f;
     }
-    if (anim) {
+    // Frame events add up on the animator: every reset would double them, so they go on once.
+    if (anim && !m_FrameEventsSet) {
+        m_FrameEventsSet = true;
         engine::Handle<MagicBookSnaptrap> self(this);
         auto on = [this, self](std::string_view clip, int frame, std::function<void(MagicBookSnaptrap&)> fn) {
             anim->SetAnimFrameDelegate(clip, frame, [self, fn] {
@@ -124,8 +126,8 @@ void MagicBookSnaptrap::Initialise(bool idle)
             Animated* particles = snapShutWithPagePileParticles;
             particles->SetEndOfAnimDelegate("idle", [particles] { particles->GetObject().SetActive(false); });
         }
-        anim->PlayAnimation("idle");
     }
+    if (anim) anim->PlayAnimation("idle");
     SetTailOffset(0);
     curState = STATE::IDLING;
 }
@@ -353,18 +355,12 @@ void MagicBookSnaptrap::SpawnSpecialEditionEnemy()
         return;
     }
     engine::SceneObject& spawned = engine::Templates::Instantiate(name, at);
-    if (curLevel) spawned.SetParent(&curLevel->GetObject(), true);
-    if (Enemy* enemy = spawned.GetComponent<Enemy>()) {
+    Enemy* enemy = spawned.GetComponent<Enemy>();
+    if (enemy) {
         enemy->Init(curLevel, false);
         enemy->GetSpawned(0);
-        if (edition == EDITION::BOOK_OF_DEATH || edition == EDITION::BOOK_OF_CHEESE) {
-            if (StageController* stage = StageController::Instance()) {
-                if (const Player* hero = stage->GetNearestPlayer(body.x, body.y)) {
-                    enemy->Flip(spawned.Position().x < hero->GetObject().Position().x);
-                }
-            }
-        }
     }
+    if (curLevel) spawned.SetParent(&curLevel->GetObject(), true);
     if (edition == EDITION::BOOK_OF_FIRE && m_MovesOnCircle) {
         if (Glubb* glubb = spawned.GetComponent<Glubb>()) glubb->OnSpawnFromBookOfFireMovingOnCircle();
     } else if (edition == EDITION::BOOK_OF_CHEESE) {
@@ -373,6 +369,14 @@ void MagicBookSnaptrap::SpawnSpecialEditionEnemy()
         if (Skeleton* skeleton = spawned.GetComponent<Skeleton>()) {
             skeleton->m_BookOfDeathDelayTimer = 50.0f;
             skeleton->m_FromBookOfDeath = true;
+        }
+    }
+    // Skeletons and rats come out facing the hero nearest to the book.
+    if (enemy && (edition == EDITION::BOOK_OF_DEATH || edition == EDITION::BOOK_OF_CHEESE)) {
+        if (StageController* stage = StageController::Instance()) {
+            if (const Player* hero = stage->GetNearestPlayer(body.x, body.y)) {
+                enemy->Flip(spawned.Position().x < hero->GetObject().Position().x);
+            }
         }
     }
     CurrentSpawnedObject = &spawned;

@@ -61,6 +61,7 @@ public:
 private:
     void RemovePile(bool withGem);
     bool m_SaidNoSummon = false;
+    bool m_FrameEventsSet = false;
 };
 
 // The summoning effect of a snaptrap: at frame 11 of "summon" its book brings the enemy out.

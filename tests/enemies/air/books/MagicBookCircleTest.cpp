@@ -8,6 +8,8 @@
 #include "enemies/air/books/MagicBook.hpp"
 #include "enemies/air/books/MagicBookCircle.hpp"
 #include "enemies/air/books/MagicBookParts.hpp"
+#include "stage/portals/PortalEnd.hpp"
+#include "stage/portals/Teleporter.hpp"
 #include "terrain/TileGrid.hpp"
 
 namespace {
@@ -140,4 +142,75 @@ TEST_F(MagicBookCircleTest, ACircleListedBeforeItsBooksTakesNoneAndSaysSo)
     EXPECT_EQ(log.Count("found no books placed before it"), 1);
     StepFixed(3);   // turning empty is fine
     EXPECT_EQ(log.Count("found no books placed before it"), 1);
+}
+
+TEST_F(MagicBookCircleTest, TheFirstPortalBesideTheCentreIsLinkedAndNodesBehindItShowAtThePairedEnd)
+{
+    MagicBookCircleTestBook& top = Book(10, 4);
+    MagicBookCircle& circle = Circle(10, 10);
+    TileGrid& grid = *level.FrontGrid();
+
+    // Two ends up the column right of the centre: three and five tiles up. The search stops at the nearer.
+    auto makeEnd = [&](const char* name, int zRot) -> PortalEnd& {
+        PortalEnd& end = world.CreateObject(name).AddComponent<PortalEnd>();
+        end.SetZRot(zRot);
+        end.DATA.primaryEnd = &end;
+        return end;
+    };
+    PortalEnd& near = makeEnd("circle test near end", 0);
+    PortalEnd& far = makeEnd("circle test far end", 0);
+    PortalEnd& paired = makeEnd("circle test paired end", 90);
+    paired.HalfwayWorld = engine::Vec3{500.0f, 40.0f, 0.0f};
+    near.DATA.pairedPrimaryEnd = &paired;
+    Teleporter& in = world.CreateObject("circle test teleporter in").AddComponent<Teleporter>();
+    Teleporter& out = world.CreateObject("circle test teleporter out").AddComponent<Teleporter>();
+    near.DATA.teleporter = &in;
+    near.DATA.pairedTeleporter = &out;
+    engine::SceneObject& nearBorder = world.CreateObject("circle test near border");
+    engine::SceneObject& pairedBorder = world.CreateObject("circle test paired border");
+    near.BorderCollider = &nearBorder;
+    paired.BorderCollider = &pairedBorder;
+    // Centre at (160, -160) within the room: (x + 16, y + 16 i) lies in cell (22, 20 - 2 i).
+    ASSERT_TRUE(grid.IsInside(22, 10));
+    grid.AddGenericTile(&near.GetObject(), 22, 14);
+    grid.AddGenericTile(&far.GetObject(), 22, 10);
+
+    circle.SearchForPortal();
+    EXPECT_EQ(circle.portalEnd, &near);
+    EXPECT_EQ(in.MagicBookCircle.Get(), &circle.GetObject());
+    EXPECT_EQ(out.MagicBookCircle.Get(), &circle.GetObject());
+    EXPECT_FALSE(nearBorder.ActiveSelf());
+    EXPECT_FALSE(pairedBorder.ActiveSelf());
+    EXPECT_EQ(top.spriteRenderer->GetMaskInteraction(), engine::MaskInteraction::VISIBLE_OUTSIDE_MASK);
+
+    circle.UpdateCircle();
+    const engine::Vec3 centre = circle.GetObject().Position();
+    // Node 0 is in front of the plane (up (0, 1)) and stays on the ring; node 2 lies behind it.
+    const engine::Vec3 node0 = circle.nodes[0]->Position() - centre;
+    EXPECT_NEAR(node0.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(node0.y, 96.0f, 1e-3f);
+    const engine::Vec2 v = paired.Up();
+    const engine::Vec3 expected = paired.HalfwayWorld - engine::Vec3{16.0f * v.x, 16.0f * v.y, 0.0f} + engine::Vec3{0.0f, -96.0f, 0.0f};
+    const engine::Vec3 node2 = circle.nodes[2]->Position();
+    EXPECT_NEAR(node2.x, expected.x, 1e-3f);
+    EXPECT_NEAR(node2.y, expected.y, 1e-3f);
+    // Half a turn on, node 0 is on the plane's far side too and shows at the paired end.
+    circle.curZRot = 180.0f;
+    circle.UpdateCircle();
+    const engine::Vec3 node0Behind = circle.nodes[0]->Position();
+    EXPECT_NEAR(node0Behind.x, paired.HalfwayWorld.x - 16.0f * v.x, 1e-2f);
+    EXPECT_NEAR(node0Behind.y, paired.HalfwayWorld.y - 16.0f * v.y - 96.0f, 1e-2f);
+    EXPECT_NEAR(circle.nodes[2]->Position().y - centre.y, 96.0f, 1e-2f);
+}
+
+TEST_F(MagicBookCircleTest, WithoutAPortalBesideItTheCircleLinksNothing)
+{
+    Book(10, 4);
+    MagicBookCircle& circle = Circle(10, 10);
+    // A portal end diagonal to the centre is on none of the four search lines.
+    PortalEnd& aside = world.CreateObject("circle test aside end").AddComponent<PortalEnd>();
+    aside.DATA.primaryEnd = &aside;
+    level.FrontGrid()->AddGenericTile(&aside.GetObject(), 16, 16);
+    circle.SearchForPortal();
+    EXPECT_EQ(circle.portalEnd, nullptr);
 }

@@ -332,6 +332,14 @@ TEST_F(MagicBookKindsTest, SummonsDrawTheirKindAndHoldTheSkeletonFiftySteps)
     // While it stands, the next bite summons nothing more.
     death.StopSnap();
     EXPECT_FALSE(death.spawnSpecialEditionObject);
+    // The summoned skeleton stands still for its first 50 steps, then starts its own round.
+    const int flipTimer = skeleton.m_FlipTimer;
+    StepFixed(49);
+    EXPECT_GT(skeleton.m_BookOfDeathDelayTimer, 0.0f);
+    EXPECT_EQ(skeleton.m_FlipTimer, flipTimer);
+    StepFixed(2);
+    EXPECT_EQ(skeleton.m_BookOfDeathDelayTimer, 0.0f);
+    EXPECT_GT(skeleton.m_FlipTimer, flipTimer);
 }
 
 TEST_F(MagicBookKindsTest, AnEditionWithoutItsSummonTemplateSaysSoOnceAndSummonsNothing)
@@ -344,4 +352,142 @@ TEST_F(MagicBookKindsTest, AnEditionWithoutItsSummonTemplateSaysSoOnceAndSummons
     EXPECT_EQ(log.Count("magic book test no glubb"), 1);
     EXPECT_EQ(fire.CurrentSpawnedObject.Get(), nullptr);
     EXPECT_FALSE(fire.isSpawningEnemy);
+}
+
+TEST_F(MagicBookKindsTest, LevelResetsDoNotStackTheFrameEvents)
+{
+    struct Case {
+        std::string_view kind;
+        std::string_view clip;
+        int frame;
+    };
+    const Case cases[] = {
+        {"MagicBookFalling", "appear", 2}, {"MagicBookFalling", "snap", 1}, {"MagicBookFalling", "snap", 2},
+        {"MagicBook", "snap", 1},          {"MagicBook", "snap 2", 2},      {"MagicBook", "open with pile", 2},
+    };
+    MagicBookFalling& falling = Make<MagicBookFalling>("MagicBookFalling", {0.0f, 0.0f, 0.0f});
+    MagicBookSnaptrap& snaptrap = Make<MagicBookSnaptrap>("MagicBook", {60.0f, 0.0f, 0.0f});
+    for (int i = 0; i < 3; ++i) {
+        falling.Reset();
+        snaptrap.Reset();
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + std::string(c.clip));
+        MagicBook& book = c.kind == "MagicBook" ? static_cast<MagicBook&>(snaptrap) : static_cast<MagicBook&>(falling);
+        Animated::ANIMATION* clip = book.anim->GetAnimation(c.clip);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->m_FrameDelegates[c.frame].Count(), 1);
+    }
+}
+
+namespace {
+class MagicBookFallingWayTest : public MagicBookKindsTest {
+protected:
+    std::unique_ptr<pooltest::PoolScope> pool;
+
+    void SetUp() override
+    {
+        MagicBookKindsTest::SetUp();
+        MagicBookPage::RegisterTemplates();
+        engine::Templates::Register("falling way test trail", [](engine::SceneObject&, const engine::Value&) {});
+        pool = std::make_unique<pooltest::PoolScope>(
+            pooltest::PoolScope::Entries{
+                R"({"name": "book pile page", "total": 10, "expandPool": false, "variants": ["book pile page"]},
+                   {"name": "book trail", "total": 4, "expandPool": true, "variants": ["falling way test trail"]})"},
+            world, ::testing::TempDir());
+    }
+
+    int PilePages() const
+    {
+        int n = 0;
+        for (MagicBookPage* page : world.FindComponents<MagicBookPage>()) {
+            if (page->GetObject().ActiveSelf() && page->shrinkTimer >= 0) ++n;
+        }
+        return n;
+    }
+
+    static int TrailDraws(const engine::RandomDrawRecorder& draws)
+    {
+        int n = 0;
+        for (const engine::DrawRecord& d : draws.Draws()) n += d.a == 0.0 && d.b == 4.0 ? 1 : 0;
+        return n;
+    }
+};
+} // namespace
+
+TEST_F(MagicBookFallingWayTest, ABopDropsARestingBookAtOnceAndEveryBopTearsAPage)
+{
+    MagicBookFalling& book = Make<MagicBookFalling>("MagicBookFalling", {0.0f, 0.0f, 0.0f});
+    StepFixed(3);
+    Destructible::HitData bop;
+    bop.player = &hero;
+    bop.bopped = true;
+    book.SetPaused(true);
+    book.OnPlayerHit(bop);   // a paused book ignores it all
+    EXPECT_EQ(PilePages(), 0);
+    EXPECT_EQ(book.curState, MagicBookFalling::STATE::IDLING);
+    book.SetPaused(false);
+    book.OnPlayerHit(bop);
+    EXPECT_EQ(book.curState, MagicBookFalling::STATE::FALLING);   // no warning shudder
+    EXPECT_EQ(book.anim->GetCurrentAnimation(), "snap");
+    EXPECT_EQ(PilePages(), 1);
+    book.OnPlayerHit(bop);   // a falling book only loses another page
+    EXPECT_EQ(book.curState, MagicBookFalling::STATE::FALLING);
+    EXPECT_EQ(PilePages(), 2);
+}
+
+TEST_F(MagicBookFallingWayTest, TheWayHomeRunsAtReturnSpeedWithATrailUntilCloseToHome)
+{
+    MagicBookFalling& book = Make<MagicBookFalling>("MagicBookFalling", {0.0f, 0.0f, 0.0f});
+    StepFixed(3);
+    const engine::Vec3 start = book.NextHoverPos() + engine::Vec3{-150.0f, -100.0f, 0.0f};
+    book.GetObject().SetPosition(start);
+    engine::RandomDrawRecorder draws;
+    book.Return();
+    ASSERT_EQ(book.curState, MagicBookFalling::STATE::RETURNING);
+    EXPECT_EQ(book.anim->GetCurrentAnimation(), "return");
+    float travelled = 0.0f;
+    engine::Vec3 last = book.GetObject().Position();
+    int steps = 0;
+    for (; steps < 200 && book.curState == MagicBookFalling::STATE::RETURNING; ++steps) {
+        StepFixed();
+        const engine::Vec3 now = book.GetObject().Position();
+        const float d = std::hypot(now.x - last.x, now.y - last.y);
+        if (book.curState == MagicBookFalling::STATE::RETURNING && d > 0.0f) {
+            EXPECT_LE(d, MagicBookFalling::returnSpeed * 0.02f + 1e-3f);
+            travelled += d;
+        }
+        last = now;
+    }
+    ASSERT_EQ(book.curState, MagicBookFalling::STATE::IDLING);
+    EXPECT_EQ(book.anim->GetCurrentAnimation(), "appear");
+    EXPECT_TRUE(book.spriteRenderer->IsEnabled());
+    // 180 units straight, more along the curve: at 7 a step that is at least 26 steps.
+    EXPECT_GE(steps, 25);
+    EXPECT_GT(travelled, 180.0f);
+    // A trail piece every 22 to 34 units of the way.
+    const int trails = TrailDraws(draws);
+    EXPECT_GE(trails, static_cast<int>(travelled / 34.0f) - 1);
+    EXPECT_LE(trails, static_cast<int>(travelled / 22.0f) + 1);
+}
+
+TEST_F(MagicBookFallingWayTest, ACircleBookHomeRidesItsNodeFortyStepsBeforeItAppears)
+{
+    MagicBookFalling& book = Make<MagicBookFalling>("MagicBookFalling", {0.0f, 0.0f, 0.0f});
+    engine::SceneObject& node = world.CreateObject("falling way test node");
+    node.SetPosition(engine::Vec3{40.0f, 20.0f, 0.0f});
+    book.TargetNode = &node;
+    book.SetMovesOnCircle(true);
+    StepFixed(3);
+    book.IsMovingOnCircle = false;
+    book.GetObject().SetPosition(node.Position() + engine::Vec3{3.0f, 0.0f, 0.0f});   // within 5 of its node
+    book.Return();
+    EXPECT_TRUE(book.IsMovingOnCircle);
+    EXPECT_EQ(book.timer_returnOnCircle, MagicBookFalling::returnOnCircleTime - 1);
+    StepFixed(MagicBookFalling::returnOnCircleTime - 1);
+    EXPECT_EQ(book.curState, MagicBookFalling::STATE::RETURNING);
+    EXPECT_EQ(book.GetObject().Position().x, node.Position().x);   // riding the node meanwhile
+    StepFixed();
+    EXPECT_EQ(book.curState, MagicBookFalling::STATE::IDLING);
+    EXPECT_EQ(book.anim->GetCurrentAnimation(), "appear");
 }

@@ -11,6 +11,7 @@
 #include "enemies/air/books/MagicBook.hpp"
 #include "enemies/air/books/MagicBookParts.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/camera/CameraController.hpp"
 
 namespace {
 // A book that only hovers while it rests, as both real books do when idle.
@@ -24,6 +25,12 @@ public:
             Hover();
         };
     }
+};
+
+// A book that keeps still, so only the circle hooks move it.
+class MagicBookTestStillBook : public MagicBook {
+public:
+    std::function<void()> ChooseAction() override { return nullptr; }
 };
 
 class MagicBookTestGems : public CountingDrops {
@@ -65,6 +72,19 @@ protected:
         data.level = &level;
         data.xEditorTile = xT;
         data.yEditorTile = 3;
+        book.Init(data);
+        return book;
+    }
+
+    MagicBookTestStillBook& MakeStill(engine::Vec3 at)
+    {
+        engine::SceneObject& root = world.CreateObject("still test book");
+        root.SetPosition(at);
+        MagicBookTestStillBook& book = root.AddComponent<MagicBookTestStillBook>();
+        MagicBookParts::Build(root, book, engine::Value{}, "magic book", {"idle", "die"});
+        MagicBookParts::BindReset(root, book);
+        ObjectImporter::INIT_DATA data;
+        data.level = &level;
         book.Init(data);
         return book;
     }
@@ -206,4 +226,167 @@ TEST_F(MagicBookTest, AResetWhileDyingChangesNothing)
     const int before = book.actions;
     StepFixed(3);
     EXPECT_EQ(book.actions, before);   // the step does nothing while "die" plays
+}
+
+TEST_F(MagicBookTest, AResetKeepsALyingPileInViewAndAnEmptyPileHidden)
+{
+    MagicBookTestBook& carrying = Make(2, {50.0f, 50.0f, 0.0f});
+    MagicBookTestBook& bare = Make(4, {90.0f, 50.0f, 0.0f});
+    carrying.AddPagePile(MagicBook::PILE_TYPE::BLUE);
+    // The shut book hides its pile; the reset opens it with the pile still lying on it.
+    carrying.pagePile->GetObject().SetActive(false);
+    StepFixed();
+    carrying.Reset();
+    bare.Reset();
+    EXPECT_TRUE(carrying.hasPagePile);
+    EXPECT_TRUE(carrying.pagePile->GetObject().ActiveSelf());
+    EXPECT_FALSE(bare.pagePile->GetObject().ActiveSelf());
+}
+
+TEST_F(MagicBookTest, ACircleResetSnapsHiddenBooksAndFadesOutThoseInView)
+{
+    CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
+    camera.SetEnabled(false);
+    camera.WIDTH = 200.0f;
+    camera.HEIGHT = 120.0f;
+    camera.GetObject().SetPosition(engine::Vec3{0.0f, 0.0f, -10.0f});
+    stage.m_Camera = &camera;
+
+    auto make = [&](engine::Vec3 at) -> MagicBookTestStillBook& {
+        MagicBookTestStillBook& book = MakeStill(at);
+        book.SetMovesOnCircle(true);
+        return book;
+    };
+    struct Case {
+        const char* what;
+        bool heroInItsRoom;
+        engine::Vec3 from, to;
+        bool movedAtOnce;
+        bool movedAfterVanishing;
+        bool hiddenAfter;
+    };
+    const Case cases[] = {
+        {"the hero's own room: no snap", true, {0.0f, 0.0f, 0}, {500.0f, 0.0f, 0}, false, false, false},
+        {"out of view at both places: at once", false, {500.0f, 0.0f, 0}, {600.0f, 0.0f, 0}, true, true, false},
+        {"in view, new place out of view: after vanishing, shown", false, {0.0f, 0.0f, 0}, {500.0f, 0.0f, 0}, false, true, false},
+        {"in view at both places: moved but stays hidden", false, {0.0f, 0.0f, 0}, {20.0f, 0.0f, 0}, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stage.m_CurrentLevel = c.heroInItsRoom ? &level : nullptr;
+        MagicBookTestStillBook& book = make(c.from);
+        StepFixed();
+        book.ResetOnCircle(c.to);
+        EXPECT_NEAR(book.GetObject().Position().x, c.movedAtOnce ? c.to.x : c.from.x, 1e-3f);
+        StepFixed(6);   // three steps white, the puff, two frames
+        EXPECT_NEAR(book.GetObject().Position().x, c.movedAfterVanishing ? c.to.x : c.from.x, 1e-3f);
+        EXPECT_EQ(book.spriteRenderer->IsEnabled(), !c.hiddenAfter);
+        EXPECT_EQ(book.book->ActiveSelf(), !c.hiddenAfter);
+        if (c.hiddenAfter) {
+            // The circle's reactivation brings it back with a fade.
+            book.ReactivateOnCircle();
+            EXPECT_TRUE(book.book->ActiveSelf());
+            EXPECT_TRUE(book.spriteRenderer->IsEnabled());
+            EXPECT_EQ(book.spriteRenderer->GetColor().a, 0.0f);
+            StepFixed(14);
+            EXPECT_EQ(book.spriteRenderer->GetColor().a, 1.0f);
+        }
+        engine::Destroy(&book.GetObject());
+        StepFixed();
+    }
+    stage.m_Camera = nullptr;
+}
+
+TEST_F(MagicBookTest, ALandingBouncesOncePerLandingAndNotAgainWithinTenSteps)
+{
+    MagicBookTestStillBook& book = MakeStill({50.0f, 50.0f, 0.0f});
+    StepFixed();
+    book.OnPlayerLand();
+    ASSERT_TRUE(book.isBouncing);
+    // Standing on it renews the report every step: one bounce for the whole stay.
+    for (int i = 0; i < 30; ++i) {
+        StepFixed();
+        book.OnPlayerLand();
+    }
+    EXPECT_FALSE(book.isBouncing);
+    EXPECT_EQ(book.book->LocalPosition().y, 0.0f);
+    StepFixed(5);   // off for 5 steps and back: still the same landing
+    book.OnPlayerLand();
+    EXPECT_FALSE(book.isBouncing);
+    StepFixed(11);
+    book.OnPlayerLand();
+    EXPECT_TRUE(book.isBouncing);
+    StepFixed(3);
+    EXPECT_LT(book.book->LocalPosition().y, 0.0f);   // the body dips below its place
+}
+
+TEST_F(MagicBookTest, PausedEffectsWaitWhileTheFlashesRunOn)
+{
+    MagicBookTestStillBook& book = MakeStill({50.0f, 50.0f, 0.0f});
+    StepFixed();
+    engine::SceneObject& sprite = book.spriteRenderer->GetObject();
+
+    book.bounceCor = book.Run(book.Bounce(book.wobbleCurve_down, 10.0f));
+    StepFixed(2);
+    const float dipped = book.book->LocalPosition().y;
+    ASSERT_LT(dipped, 0.0f);
+    book.SetPaused(true);
+    StepFixed(5);
+    EXPECT_EQ(book.book->LocalPosition().y, dipped);
+    book.SetPaused(false);
+    StepFixed(30);
+    EXPECT_FALSE(book.isBouncing);
+    EXPECT_EQ(book.book->LocalPosition().y, 0.0f);
+
+    // Paused steps do not count towards a shudder's length.
+    book.SetPaused(true);
+    book.horizontalShudderCor = book.Run(book.HorizontalShudder(5, false));
+    StepFixed(10);
+    EXPECT_TRUE(book.isHorizontalShuddering);
+    book.SetPaused(false);
+    StepFixed(4);
+    EXPECT_TRUE(book.isHorizontalShuddering);
+    StepFixed();
+    EXPECT_FALSE(book.isHorizontalShuddering);
+
+    // The vertical shudder holds on rendered frames while paused.
+    book.SetPaused(true);
+    book.verticalShudderCor = book.Run(book.VerticalShudder(book.bounceTelegraphCurve_down, 4.0f));
+    StepFixed(5);
+    EXPECT_EQ(sprite.LocalPosition().y, 0.0f);
+    book.SetPaused(false);
+    StepFixed(5);
+    EXPECT_LT(sprite.LocalPosition().y, 0.0f);
+    StepFixed(40);
+    EXPECT_EQ(sprite.LocalPosition().y, 0.0f);
+
+    // A paused fade holds its alpha.
+    book.fadeCor = book.Run(book.FadeIn());
+    EXPECT_EQ(book.spriteRenderer->GetColor().a, 0.0f);
+    StepFixed(2);
+    const float partway = book.spriteRenderer->GetColor().a;
+    EXPECT_NEAR(partway, 0.16f, 1e-4f);
+    book.SetPaused(true);
+    StepFixed(5);
+    EXPECT_EQ(book.spriteRenderer->GetColor().a, partway);
+    book.SetPaused(false);
+    StepFixed(14);
+    EXPECT_EQ(book.spriteRenderer->GetColor().a, 1.0f);
+
+    // Vanishing waits for the pause only when told to; the flash runs on regardless.
+    book.SetPaused(true);
+    book.disappearCor = book.Run(book.Disappear(true, false, nullptr));
+    StepFixed(10);
+    EXPECT_TRUE(book.spriteRenderer->IsEnabled());
+    book.StopDisappear();
+    bool called = false;
+    book.disappearCor = book.Run(book.Disappear(false, true, [&called] { called = true; }));
+    StepFixed(6);
+    EXPECT_FALSE(book.spriteRenderer->IsEnabled());
+    EXPECT_FALSE(book.book->ActiveSelf());
+    EXPECT_TRUE(called);
+    book.flashWhiteCor = book.Run(book.FlashWhite());
+    EXPECT_EQ(Intensity(book), 1.0f);
+    StepFixed(3);
+    EXPECT_EQ(Intensity(book), 0.0f);
 }

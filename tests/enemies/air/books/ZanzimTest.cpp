@@ -11,7 +11,9 @@
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/air/books/Zanzim.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "player/hero/Player.hpp"
 
 namespace {
 class ZanzimTest : public EnemyTest {
@@ -235,4 +237,44 @@ TEST_F(ZanzimTest, DeathFlingsTheDebrisAwayFromItsFacing)
     const engine::Vec2 v = z.m_Debris->Velocity();
     EXPECT_LT(v.x, 0.0f);   // facing right, flung left
     EXPECT_GT(v.y, 0.0f);
+}
+
+TEST_F(ZanzimTest, AFrozenHeroHoldsOnlyTheIceChargeAndADeadHeroEveryCharge)
+{
+    engine::SceneObject& heroObject = world.CreateObject("Player");
+    heroObject.AddComponent<Animated>();
+    heroObject.AddComponent<engine::Rigidbody>();
+    Player& hero = heroObject.AddComponent<Player>();
+    heroObject.SetPosition(engine::Vec3{0.0f, 300.0f, 0.0f});
+    world.RunPendingStarts();
+    stage.m_Player = &hero;
+    struct Case {
+        const char* kind;
+        bool frozen;
+        bool dead;
+        bool charges;
+    };
+    const Case cases[] = {
+        {"Zanzim_ice", true, false, false},
+        {"Zanzim_ice", false, false, true},
+        {"Zanzim_fire", true, false, true},
+        {"Zanzim_wind", false, true, false},
+        {"Zanzim_ice", false, true, false},
+    };
+    int beat = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + (c.frozen ? " frozen" : "") + (c.dead ? " dead" : ""));
+        Zanzim& z = Make(c.kind, {static_cast<float>(beat * 20 - 100), 0.0f, 0.0f});
+        if (c.frozen) hero.Freeze();
+        hero.m_WillDie = c.dead;
+        ASSERT_EQ(hero.Frozen(), c.frozen);
+        StepAt(beat * Zanzim::kBeat);
+        StepAt(beat * Zanzim::kBeat + 1);
+        EXPECT_EQ(z.m_Anim->GetCurrentUniqueState() == Zanzim::CHARGING, c.charges);
+        hero.RemoveFreeze();
+        hero.m_WillDie = false;
+        engine::Destroy(&z.GetObject());
+        beat += 2;
+    }
+    stage.m_Player = nullptr;
 }
