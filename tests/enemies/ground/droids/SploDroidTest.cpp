@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/assets/AnimationLibrary.hpp"
@@ -9,6 +10,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Explosion.hpp"
@@ -381,4 +383,23 @@ TEST_F(SploDroidTest, AKilledDroidThatRolledItExplodesOnDeath)
         StepFixed(10);
     }
     EXPECT_EQ(log.Count("no \"explosion trigger\" to give to splodroid"), 1);
+}
+
+// Droids of one level draw in a fixed order: the k-th enemy of the level's list draws its body at
+// 3k, its sight at 3k + 1 and its helmet at 3k + 2.
+TEST_F(SploDroidTest, SortingOrdersFollowTheLevelsEnemyList)
+{
+    SploDroid& first = Make({100.0f, 100.0f, 0.0f});
+    SploDroid& second = Make({200.0f, 100.0f, 0.0f});
+    StepFixed();
+    const std::vector<IStageEnemy*> enemies = stage.GetEnemiesInLevel(&level, false);
+    for (SploDroid* droid : {&first, &second}) {
+        const auto it = std::find_if(enemies.begin(), enemies.end(), [droid](IStageEnemy* e) { return &e->EnemyComponent() == droid->m_Enemy; });
+        ASSERT_NE(it, enemies.end());
+        const int k = static_cast<int>(it - enemies.begin());
+        EXPECT_EQ(droid->m_Enemy->m_SpriteRenderer->SortingOrder(), 3 * k);
+        EXPECT_EQ(droid->m_SigntAnim->GetObject().GetComponent<engine::SpriteRenderer>()->SortingOrder(), 3 * k + 1);
+        EXPECT_EQ(droid->m_HelmetAnim->GetObject().GetComponent<engine::SpriteRenderer>()->SortingOrder(), 3 * k + 2);
+    }
+    EXPECT_NE(first.m_Enemy->m_SpriteRenderer->SortingOrder(), second.m_Enemy->m_SpriteRenderer->SortingOrder());
 }
