@@ -1,5 +1,9 @@
 // The "FlyingRat" and "FuzzFly" templates; values from data/templates/FlyingRat.json and FuzzFly.json.
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/effects/particles/Debris.hpp"
 #include "enemies/air/FlyingRat.hpp"
 #include "enemies/air/FuzzFly.hpp"
 #include "enemies/framework/Enemy.hpp"
@@ -15,6 +19,26 @@ void BuildFlyingRat(engine::SceneObject& root, const engine::Value& v, std::stri
     rat.m_Enemy = &enemy;
     rat.m_Anim = enemy.m_Anim;
     rat.m_Type = type;
+    // Two pieces under the rat, thrown off when it dies and gone once they leave the view.
+    for (int i = 0; i < 2; ++i) {
+        engine::SceneObject& piece = root.CreateChild(i == 0 ? "rat debris right" : "rat debris left");
+        piece.SetLocalPosition(engine::Vec3{i == 0 ? 3.0f : -3.0f, 2.0f, 0.0f});
+        engine::PlaceholderDesc art;
+        art.width = 5;
+        art.height = 4;
+        engine::SpriteRenderer& sprite = piece.AddComponent<engine::SpriteRenderer>();
+        sprite.SetSprite(engine::SpriteLibrary::Get("enemies/flying rat debris", art));
+        engine::Rigidbody& body = piece.AddComponent<engine::Rigidbody>();
+        body.SetGravityScale(v["debrisGravityScale"].AsFloat(60.0f));
+        Debris& debris = piece.AddComponent<Debris>();
+        debris.m_Renderer = &sprite;
+        debris.m_DestroyWhenOffscreen = true;
+        debris.m_LifeTime = 0;
+        debris.m_ActivateCollider = false;
+        debris.m_PoolObject = false;
+        piece.SetActive(false);
+        rat.m_Debris[static_cast<size_t>(i)] = engine::Handle<engine::SceneObject>(&piece);
+    }
     enemy.m_PhysicsUpdate.Add([&rat] { rat.PhysicsUpdate(); });
     enemy.m_DieEvent.Add([&rat](Enemy::DeathData*) { rat.Die(); });
 }

@@ -97,13 +97,18 @@ void FlyingRat::Die()
         piece->SetParent(nullptr, true);
         if (auto* body = piece->GetComponent<engine::Rigidbody>()) body->SetVelocity({vx, vy});
     }
+    if (m_Enemy && m_Enemy->IsSpawnedDuringSnowGlobe) {
+        for (const auto& handle : m_Debris) {
+            if (engine::SceneObject* piece = handle.Get()) SnowGlobeLink::Services().addCustomDebris(*piece);
+        }
+    }
     if (m_Type == TYPE::RIDUR) DropDrill();
     if (m_Type == TYPE::BOMB) DropBomb();
 }
 
 void FlyingRat::DropDrill()
 {
-    Level* level = m_Enemy ? m_Enemy->m_Level : nullptr;
+    Level* level = m_Enemy ? m_Enemy->CurrentLevel() : nullptr;   // the room it is in now
     // Set up by its own first step; for its first counted steps it neither hurts nor breaks.
     SmallRidur* drill = SmallRidur::Spawn(SmallRidur::kTemplate, GetObject().Position(), level, false);
     if (!drill) return;
@@ -114,7 +119,7 @@ void FlyingRat::DropDrill()
 
 void FlyingRat::DropBomb()
 {
-    Level* level = m_Enemy ? m_Enemy->m_Level : nullptr;
+    Level* level = m_Enemy ? m_Enemy->CurrentLevel() : nullptr;
     const engine::Vec3 at = GetObject().Position();
     engine::SceneObject* obj = engine::Templates::Has(Bomb::kTemplateName)
                                    ? engine::Templates::TryInstantiate(Bomb::kTemplateName, at, level ? &level->GetObject() : nullptr)

@@ -58,21 +58,38 @@ void SkeletonHiveHead::Bounce(HOR_DIRECTION direction, bool startedByHit)
 {
     m_Bouncing = true;
     m_Direction = direction;
-    m_LastBounceTimer = 0;
-    if (startedByHit) {   // a new roll: its rebounds count from nothing
-        m_BounceCount = 0;
-        Play("chest_locked", 0.7f);
-    }
-    Play("player_buff_super_knockback", 0.6f);
+    if (m_Body) m_Body->SetVelocity({Sign(direction) * kRollSpeed, 0.0f});
     if (m_Anim) m_Anim->PlayAnimation("spin clean", true);
-    if (m_Body) m_Body->SetVelocity({Sign(direction) * kRollSpeed, m_Body->Velocity().y});
+    if (startedByHit) {
+        Play("chest_locked", 0.7f);
+    } else {
+        Play("player_buff_super_knockback", 0.6f);
+    }
 }
 
 void SkeletonHiveHead::StopBounce()
 {
     m_Bouncing = false;
+    if (m_Body) m_Body->SetVelocity(m_Body->Velocity() * 0.5f);
+    if (m_AttackObj) m_AttackObj->SetTag(std::string(StageController::UNTAGGED));
     if (m_Anim) m_Anim->PlayAnimation("spin unstable", true);
-    if (m_Body) m_Body->SetVelocity({0.0f, m_Body->Velocity().y});
+    m_BounceCount = 0;   // the next roll counts its rebounds afresh
+}
+
+void SkeletonHiveHead::OnEnable()
+{
+    m_DestructibleHits = {Destructible::OnHitStaticEvent(),
+                          [this](Destructible& destructible, engine::SceneObject* object) { HitDestructible(destructible, object); }};
+}
+
+void SkeletonHiveHead::OnDisable() { m_DestructibleHits = {}; }
+
+void SkeletonHiveHead::HitDestructible(Destructible& destructible, engine::SceneObject* object)
+{
+    if (!object || !m_AttackObj || object != m_AttackObj || m_Broken) return;
+    if (&destructible.GetObject() == m_AttackObj) return;   // its own hittable
+    if (!m_Bouncing || m_LastBounceTimer <= kSettleFrames) return;
+    Rebound();
 }
 
 void SkeletonHiveHead::OnFixedUpdate()

@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "engine/core/Event.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/physics/Layers.hpp"
@@ -42,12 +43,17 @@ public:
     void StopBounce();
     void Rebound();
     void DestroyObject(HOR_DIRECTION direction);
+    // Any hittable struck by the rolling head's hitbox (not its own) turns it back.
+    void HitDestructible(Destructible& destructible, engine::SceneObject* object);
     bool IsBroken() const { return m_Broken; }
 
 protected:
+    void OnEnable() override;
+    void OnDisable() override;
     void OnFixedUpdate() override;
     void OnCollisionEnter(const engine::Collision& c) override;
 
 private:
     bool m_Broken = false;
+    engine::ScopedEventHandler<Destructible&, engine::SceneObject*> m_DestructibleHits;
 };

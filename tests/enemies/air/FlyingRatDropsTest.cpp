@@ -110,3 +110,44 @@ TEST_F(FlyingRatDropsTest, ASnowGlobeRatReportsItsDrop)
     SnowGlobeLink::Reset();
     EXPECT_EQ(reported, 1);
 }
+
+// Death throws the rat's two pieces, free of it, with four draws in order: piece 0 right and up,
+// piece 1 left and up.
+TEST_F(FlyingRatDropsTest, DeathThrowsBothPiecesWithFourDraws)
+{
+    FlyingRat& rat = Rat(FlyingRat::kTemplate, {96.0f, 200.0f, 0.0f});
+    ASSERT_TRUE(rat.m_Debris[0] && rat.m_Debris[1]);
+    EXPECT_FALSE(rat.m_Debris[0]->ActiveSelf()) << "hidden while the rat lives";
+    engine::RandomDrawRecorder recorder;
+    rat.Die();
+    ASSERT_EQ(recorder.Count(), 4);
+    const auto& draws = recorder.Draws();
+    const double ranges[4][2] = {{30.0, 60.0}, {220.0, 280.0}, {-60.0, -30.0}, {220.0, 280.0}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(draws[static_cast<size_t>(i)].a, ranges[i][0]) << i;
+        EXPECT_EQ(draws[static_cast<size_t>(i)].b, ranges[i][1]) << i;
+    }
+    for (size_t i = 0; i < 2; ++i) {
+        engine::SceneObject& piece = *rat.m_Debris[i];
+        EXPECT_TRUE(piece.ActiveSelf());
+        EXPECT_EQ(piece.Parent(), nullptr);
+        const engine::Vec2 v = piece.GetComponent<engine::Rigidbody>()->Velocity();
+        EXPECT_FLOAT_EQ(v.x, static_cast<float>(draws[2 * i].result));
+        EXPECT_FLOAT_EQ(v.y, static_cast<float>(draws[2 * i + 1].result));
+    }
+}
+
+// A rat of the snow-globe sequence hands its two pieces to the sequence as well.
+TEST_F(FlyingRatDropsTest, ASnowGlobeRatHandsOverItsPieces)
+{
+    std::vector<const engine::SceneObject*> handed;
+    SnowGlobeLink::Services().addCustomDebris = [&handed](engine::SceneObject& o) { handed.push_back(&o); };
+    FlyingRat& rat = Rat(FlyingRat::kTemplate, {96.0f, 200.0f, 0.0f});
+    rat.m_Enemy->IsSpawnedDuringSnowGlobe = true;
+    const engine::SceneObject* pieces[2] = {rat.m_Debris[0].Get(), rat.m_Debris[1].Get()};
+    rat.Die();
+    SnowGlobeLink::Reset();
+    ASSERT_EQ(handed.size(), 2u);
+    EXPECT_EQ(handed[0], pieces[0]);
+    EXPECT_EQ(handed[1], pieces[1]);
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/assets/AnimationLibrary.hpp"
@@ -9,7 +10,12 @@
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "enemies/EnemyTestSupport.hpp"
+#include "enemies/framework/DoDamage.hpp"
+#include "enemies/framework/Explosion.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
+#include "stage/StageController.hpp"
 #include "enemies/ground/droids/SploDroid.hpp"
 #include "enemies/ground/droids/SploDroidExplosion.hpp"
 #include "levelgen/RoomExit.hpp"
@@ -254,4 +260,146 @@ TEST(SploDroidFramesTest, ShortClipsAreReportedByTemplate)
     engine::Templates::Instantiate(SploDroid::kBlueTemplate, {});
     EXPECT_EQ(log.Count("template \"SploDroidBlue\": animation \"splodroid blue dead\" has 4 frames"), 1);
     engine::AnimationLibrary::Clear();   // read again from the data on the next look-up
+}
+
+// Wandering: the facing side is blocked by a wall probe, a ledge or the room's camera limit less
+// 12; blocked, it pauses for a draw of 25..69 steps and turns. On open floor it walks on, and after
+// 17 steps walked it rolls one in 50 for a whim pause (then a pause draw and a side draw).
+TEST_F(SploDroidTest, WanderingTurnsAtWallsLedgesAndTheCameraLimit)
+{
+    level.DECAL_RIGHT = 100.0f;   // camera limit facing right: 320 - 100 - 12 = 208
+    struct Case {
+        const char* what;
+        float x;
+        bool wall;
+        int walked;
+        bool blocked;
+    };
+    const Case cases[] = {
+        {"open floor", 160.0f, false, 0, false},
+        {"a wall ahead", 160.0f, true, 0, true},
+        {"a ledge ahead", 274.0f, false, 0, true},   // the floor ends at 280, the probe is 9 ahead
+        {"past the camera limit", 210.0f, false, 0, true},
+        {"just inside the camera limit", 207.0f, false, 0, false},
+        {"open floor after 17 steps walked", 160.0f, false, 17, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        level.DECAL_RIGHT = std::string_view(c.what) == "a ledge ahead" ? 0.0f : 100.0f;
+        engine::SceneObject* wall = nullptr;
+        if (c.wall) {
+            wall = &world.CreateObject("wall");
+            wall->SetPosition(engine::Vec3{c.x + 10.0f, 106.0f, 0.0f});
+            wall->AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+            wall->AddComponent<engine::BoxCollider>().SetSize({4.0f, 12.0f});
+        }
+        SploDroid& droid = Make({c.x, 100.0f, 0.0f});
+        Activate(droid);
+        droid.m_IdleCountDown = 0;
+        droid.m_WalkTimer = c.walked;
+        droid.m_FacingRight = true;
+        droid.m_Enemy->Flip(true);
+        engine::RandomDrawRecorder recorder;
+        StepFixed();
+        const auto& draws = recorder.Draws();
+        if (c.blocked) {
+            ASSERT_GE(recorder.Count(), 1);
+            EXPECT_EQ(draws[0].a, 25.0);
+            EXPECT_EQ(draws[0].b, 70.0);
+            EXPECT_EQ(droid.m_IdleCountDown, static_cast<int>(draws[0].result));
+            EXPECT_FALSE(droid.m_FacingRight);
+        } else if (c.walked >= 17) {
+            ASSERT_GE(recorder.Count(), 1);
+            EXPECT_EQ(draws[0].a, 0.0);
+            EXPECT_EQ(draws[0].b, 50.0);
+            if (draws[0].result == 0.0) {
+                ASSERT_EQ(recorder.Count(), 3);
+                EXPECT_EQ(draws[1].b, 70.0);
+                EXPECT_EQ(draws[2].b, 2.0);
+            } else {
+                EXPECT_EQ(recorder.Count(), 1);
+                EXPECT_TRUE(droid.m_FacingRight);
+            }
+        } else {
+            EXPECT_EQ(recorder.Count(), 0);
+            EXPECT_TRUE(droid.m_FacingRight);
+            EXPECT_EQ(droid.m_IdleCountDown, 0);
+            EXPECT_GT(Vx(droid), 0.0f);
+        }
+        engine::Destroy(&droid.GetObject());
+        if (wall) engine::Destroy(wall);
+        StepFixed();
+    }
+}
+
+// Killed before it blows itself up, a droid that rolled explode-on-death leaves an "explosion
+// trigger" of radius 40 and damage 2 that hurts everyone and digs; one that did not roll it leaves
+// none. A kill with the pool used up skips the blast and says so once.
+TEST_F(SploDroidTest, AKilledDroidThatRolledItExplodesOnDeath)
+{
+    Explosion::RegisterTemplate();
+    pooltest::PoolScope pool(pooltest::PoolScope::Entries{R"({"name": "explosion trigger", "total": 1, "expandPool": false,
+                                                             "variants": ["explosion trigger"]})"},
+                             world, ::testing::TempDir());
+    engine::LogCapture log;
+    const struct {
+        const char* what;
+        bool explodeOnDeath;
+        bool holdBlast;   // a blast already live: the entry is used up
+        bool blasts;
+    } cases[] = {
+        {"rolled explode-on-death", true, false, true},
+        {"did not roll it", false, false, false},
+        {"rolled it with the pool used up", true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::SceneObject* held = c.holdBlast ? pool.pool->Create("explosion trigger", 0, {}) : nullptr;
+        if (c.holdBlast) {
+            ASSERT_NE(held, nullptr);
+            held->GetComponent<Explosion>()->m_ExplodeTime = 100000;   // stays live through the case
+        }
+        SploDroid& droid = Make();
+        StepFixed();   // its set-up roll
+        droid.m_ExplodeOnDeath = c.explodeOnDeath;
+        droid.m_Enemy->m_Invincible = false;   // its shell burst
+        Hit(*droid.m_Enemy, 10.0f);
+        bool seen = false;
+        for (int i = 0; i < 120 && !seen; ++i) {
+            for (const auto& h : pool.pool->objNames.at("explosion trigger0").objs) {
+                if (!h || !h->ActiveSelf() || h.Get() == held) continue;
+                seen = true;
+                const Explosion* blast = h->GetComponent<Explosion>();
+                ASSERT_NE(blast, nullptr);
+                EXPECT_FLOAT_EQ(blast->Radius(), 40.0f);
+                EXPECT_EQ(blast->m_Damage->m_DamagePoints, 2);
+                EXPECT_TRUE(h->CompareTag(StageController::KILL_ALL));
+                EXPECT_TRUE(blast->m_DestroyDirt);
+            }
+            if (!seen) StepFixed();
+        }
+        EXPECT_EQ(seen, c.blasts);
+        if (held) held->SetActive(false);
+        StepFixed(10);
+    }
+    EXPECT_EQ(log.Count("no \"explosion trigger\" to give to splodroid"), 1);
+}
+
+// Droids of one level draw in a fixed order: the k-th enemy of the level's list draws its body at
+// 3k, its sight at 3k + 1 and its helmet at 3k + 2.
+TEST_F(SploDroidTest, SortingOrdersFollowTheLevelsEnemyList)
+{
+    SploDroid& first = Make({100.0f, 100.0f, 0.0f});
+    SploDroid& second = Make({200.0f, 100.0f, 0.0f});
+    StepFixed();
+    const std::vector<IStageEnemy*> enemies = stage.GetEnemiesInLevel(&level, false);
+    for (SploDroid* droid : {&first, &second}) {
+        const auto it = std::find_if(enemies.begin(), enemies.end(), [droid](IStageEnemy* e) { return &e->EnemyComponent() == droid->m_Enemy; });
+        ASSERT_NE(it, enemies.end());
+        const int k = static_cast<int>(it - enemies.begin());
+        EXPECT_EQ(droid->m_Enemy->m_SpriteRenderer->SortingOrder(), 3 * k);
+        EXPECT_EQ(droid->m_SigntAnim->GetObject().GetComponent<engine::SpriteRenderer>()->SortingOrder(), 3 * k + 1);
+        EXPECT_EQ(droid->m_HelmetAnim->GetObject().GetComponent<engine::SpriteRenderer>()->SortingOrder(), 3 * k + 2);
+    }
+    EXPECT_NE(first.m_Enemy->m_SpriteRenderer->SortingOrder(), second.m_Enemy->m_SpriteRenderer->SortingOrder());
 }

@@ -13,6 +13,10 @@
 #include "enemies/framework/Bomb.hpp"
 #include <cmath>
 #include "player/hero/Player.hpp"
+#include "enemies/framework/Destructible.hpp"
+#include "engine/audio/AudioClip.hpp"
+#include "foundation/sound/SoundManager.hpp"
+#include "stage/StageController.hpp"
 
 namespace {
 class SkeletonTest : public EnemyTest {
@@ -224,4 +228,107 @@ TEST_F(SkeletonHeadTest, HiveHeadBreaksOnItsSeventhRebound)
     int pieces = 0;
     for (const auto& child : levelObject.Children()) pieces += child->Name().starts_with("hive head ") && child->ActiveSelf();
     EXPECT_EQ(pieces, 2);
+}
+
+// The hive head's roll: a strike sets it rolling at (240, 0) with "chest_locked" alone, a rebound
+// with "player_buff_super_knockback" alone. A bop while rolling stops it (speed halved, hitbox
+// "Untagged") and only that clears the rebound count: a strike while rolling keeps counting.
+TEST_F(SkeletonHeadTest, HiveHeadRollSoundsAndItsCountAcrossStrikesAndBops)
+{
+    engine::ToneDescription tone;
+    std::vector<SoundManager::SOUND> clips;
+    for (const char* key : {"chest_locked", "player_buff_super_knockback", "enemy_bopped"}) {
+        clips.push_back({key, {engine::AudioClip::Synthesize(key, tone, 8000)}});
+    }
+    SoundManager& sound = world.CreateObject("Sound Manager").AddComponent<SoundManager>(clips, std::vector<SoundManager::SOUND>{});
+    auto silence = [&] {
+        for (const auto& c : clips) sound.StopSound(c.name);
+    };
+    Skeleton& skeleton = Make(Skeleton::kHiveTemplate);
+    StepFixed();
+    skeleton.RemoveHead(false, Enemy::HOR_DIRECTION::NONE);
+    SkeletonHiveHead& head = *skeleton.m_HeadObj->GetComponent<SkeletonHiveHead>();
+    EXPECT_FALSE(head.m_Bouncing);
+    EXPECT_TRUE(head.m_AttackObj->CompareTag(StageController::UNTAGGED)) << "a resting head hurts nobody";
+    head.m_Body->SetVelocity({100.0f, 40.0f});
+    head.StopBounce();
+    EXPECT_FLOAT_EQ(head.m_Body->Velocity().x, 50.0f);
+    EXPECT_FLOAT_EQ(head.m_Body->Velocity().y, 20.0f);
+
+    silence();
+    heroObject.SetLocalScale(engine::Vec3{1.0f, 1.0f, 1.0f});
+    Destructible::HitData strike;
+    strike.player = &hero;
+    head.OnHit(strike);
+    ASSERT_TRUE(head.m_Bouncing);
+    EXPECT_EQ(head.m_Direction, Enemy::HOR_DIRECTION::RIGHT) << "the hero's facing";
+    EXPECT_FLOAT_EQ(head.m_Body->Velocity().x, 240.0f);
+    EXPECT_FLOAT_EQ(head.m_Body->Velocity().y, 0.0f);
+    EXPECT_TRUE(head.m_AttackObj->CompareTag(StageController::KILL_ENEMIES));
+    EXPECT_TRUE(sound.IsSoundPlaying("chest_locked"));
+    EXPECT_FALSE(sound.IsSoundPlaying("player_buff_super_knockback"));
+    silence();
+    head.Rebound();
+    EXPECT_EQ(head.m_Direction, Enemy::HOR_DIRECTION::LEFT);
+    EXPECT_FALSE(sound.IsSoundPlaying("chest_locked"));
+    EXPECT_TRUE(sound.IsSoundPlaying("player_buff_super_knockback"));
+    for (int i = 2; i <= 4; ++i) head.Rebound();
+    EXPECT_EQ(head.m_BounceCount, 4);
+    head.OnHit(strike);   // struck again while rolling
+    EXPECT_EQ(head.m_BounceCount, 4) << "a strike does not start a new count";
+    for (int i = 5; i <= 6; ++i) head.Rebound();
+    EXPECT_FALSE(head.IsBroken());
+
+    Destructible::HitData bop;
+    bop.player = &hero;
+    bop.bopped = true;
+    head.OnHit(bop);
+    EXPECT_FALSE(head.m_Bouncing);
+    EXPECT_EQ(head.m_BounceCount, 0);
+    EXPECT_TRUE(head.m_AttackObj->CompareTag(StageController::UNTAGGED));
+    EXPECT_TRUE(sound.IsSoundPlaying("enemy_bopped"));
+    head.OnHit(strike);
+    for (int i = 1; i <= 6; ++i) head.Rebound();
+    EXPECT_FALSE(head.IsBroken()) << "six rebounds of the new roll";
+    head.Rebound();
+    EXPECT_TRUE(head.IsBroken());
+}
+
+// A hittable struck by the rolling head's hitbox turns it back, once it is more than three steps
+// past its last turn; its own hittable, a resting head and other hitters do not.
+TEST_F(SkeletonHeadTest, HiveHeadReboundsFromHittablesItStrikes)
+{
+    engine::SceneObject& crateObject = world.CreateObject("crate");
+    Destructible& crate = crateObject.AddComponent<Destructible>();
+    struct Case {
+        const char* what;
+        bool ownHittable;
+        bool byHitbox;
+        bool rolling;
+        int sinceLastTurn;
+        bool turns;
+    };
+    const Case cases[] = {
+        {"a crate struck by the rolling head", false, true, true, 4, true},
+        {"too soon after the last turn", false, true, true, 3, false},
+        {"its own hittable", true, true, true, 4, false},
+        {"struck by something else", false, false, true, 4, false},
+        {"a resting head", false, true, false, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Skeleton& skeleton = Make(Skeleton::kHiveTemplate);
+        StepFixed();
+        skeleton.RemoveHead(c.rolling, c.rolling ? Enemy::HOR_DIRECTION::RIGHT : Enemy::HOR_DIRECTION::NONE);
+        SkeletonHiveHead& head = *skeleton.m_HeadObj->GetComponent<SkeletonHiveHead>();
+        head.m_LastBounceTimer = c.sinceLastTurn;
+        const Enemy::HOR_DIRECTION before = head.m_Direction;
+        Destructible& struck = c.ownHittable ? *head.m_AttackObj->GetComponent<Destructible>() : crate;
+        Destructible::OnHitStaticEvent().Invoke(struck, c.byHitbox ? head.m_AttackObj : &crateObject);
+        EXPECT_EQ(head.m_Direction != before, c.turns);
+        EXPECT_EQ(head.m_BounceCount, c.turns ? 1 : 0);
+        engine::Destroy(&skeleton.GetObject());
+        engine::Destroy(skeleton.m_HeadObj.Get());
+        StepFixed();
+    }
 }
