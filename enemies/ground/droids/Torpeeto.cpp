@@ -269,6 +269,8 @@ void Torpeeto::Charging()
         hardDirt = hardDirt || o.GetComponentInParent<HardDirt>(true);
     }
     if (sand || hardDirt) {
+        // The rebound ends the charge, and with it the harm to other enemies.
+        if (m_Attack) m_Attack->SetTag(std::string(StageController::KILL_PLAYER));
         Restart(HITSAND);
         if (sand) sand->BreakBlock();
         for (int i = 0; i < m_HitCount; ++i) {

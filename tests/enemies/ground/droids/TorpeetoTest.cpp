@@ -8,6 +8,7 @@
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/ground/droids/Torpeeto.hpp"
 #include "foundation/effects/motion/Shake.hpp"
+#include "terrain/hazards/SmallTerrainObjects.hpp"
 #include "player/hero/Player.hpp"
 
 namespace {
@@ -259,4 +260,26 @@ TEST_F(TorpeetoTest, SpikeDeathsRefusedWhileStunned)
         t.OnDeath(&death);
         EXPECT_EQ(!death.dontDie, c.dies);
     }
+}
+
+// A charge that breaks a sand block rebounds it into a plain walk: from then on it hurts only the
+// hero, as it does whenever it is not charging.
+TEST_F(TorpeetoTest, ABrokenSandBlockEndsTheChargesHarmToEnemies)
+{
+    engine::SceneObject& sand = world.CreateObject("sand");
+    sand.SetLayer(engine::Layers::NameToLayer("Diggable ground"));
+    sand.SetPosition(engine::Vec3{140.0f, 110.0f, 0.0f});
+    sand.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+    sand.AddComponent<engine::BoxCollider>().SetSize({16.0f, 40.0f});
+    sand.AddComponent<SandBlock>();
+    Torpeeto& t = Make({100.0f, 100.0f, 0.0f}, true);
+    StepFixed();
+    Charge(t);
+    StepFixed();
+    ASSERT_NE(t.m_Attack, nullptr);
+    EXPECT_EQ(t.m_Attack->Tag(), StageController::KILL_ALL);
+    for (int i = 0; i < 30 && !t.IsStunning(); ++i) StepFixed();
+    ASSERT_TRUE(t.IsStunning()) << "the sand turned it back";
+    EXPECT_EQ(Clip(t), Torpeeto::HITSAND);
+    EXPECT_EQ(t.m_Attack->Tag(), StageController::KILL_PLAYER);
 }
