@@ -159,6 +159,26 @@ void RidurSoldier::AssembleStack()
             bottom = under;
         }
         if (!bottom->m_LazyInit) bottom->AssembleStack();
+        // A soldier built after its stack had gathered joins it now, in its place from the bottom.
+        if (!m_StackHolder.Get() && bottom != this && bottom->m_IsStackHolder) {
+            RidurSoldier* under = m_EnemyUnder.Get();
+            engine::Vec3 p = under->GetObject().Position();
+            p.y += HEIGHT_GAP;
+            GetObject().SetPosition(p);
+            bottom->m_Stack.emplace_back(this);
+            std::stable_sort(bottom->m_Stack.begin(), bottom->m_Stack.end(), [](const auto& a, const auto& b) {
+                const RidurSoldier* x = a.Get();
+                const RidurSoldier* y = b.Get();
+                return x && y && x->m_GridPosStart.y > y->m_GridPosStart.y;
+            });
+            m_StackHolder = engine::Handle<RidurSoldier>(bottom);
+            m_IsStackHolder = false;
+            int order = kBottomSortingOrder;
+            for (auto& h : bottom->m_Stack) {
+                RidurSoldier* s = h.Get();
+                if (s && s->m_Enemy && s->m_Enemy->m_SpriteRenderer) s->m_Enemy->m_SpriteRenderer->SetSortingOrder(++order);
+            }
+        }
     } else {
         // The bottom of a stack gathers everything above it.
         int order = kBottomSortingOrder;

@@ -595,3 +595,23 @@ TEST_F(RidurSoldierTest, TheStepUpClimbsLowLedgesOnly)
         StepFixed();
     }
 }
+
+// A soldier set up after the one under it has already taken its first step still joins that stack
+// (a level builds its objects in batches).
+TEST_F(RidurSoldierTest, ASoldierBuiltLateJoinsTheStackBelow)
+{
+    RidurSoldier& bottom = Soldier(60.0f, kSoldierFloorTop);
+    StepFixed(3);
+    ASSERT_TRUE(bottom.m_Stack.empty());
+    RidurSoldier& late = Soldier(60.0f, kSoldierFloorTop + kSoldierTile);
+    StepFixed(3);
+    ASSERT_EQ(bottom.m_Stack.size(), 1u);
+    EXPECT_EQ(bottom.m_Stack[0].Get(), &late);
+    EXPECT_EQ(late.m_StackHolder.Get(), &bottom);
+    EXPECT_FALSE(late.m_IsStackHolder);
+    const float x0 = bottom.GetObject().Position().x;
+    StepFixed(10);
+    EXPECT_GT(bottom.GetObject().Position().x, x0 + 5.0f);
+    EXPECT_NEAR(late.GetObject().Position().x, bottom.GetObject().Position().x, 3.0f) << "carried along";
+    EXPECT_NEAR(late.GetObject().Position().y - bottom.GetObject().Position().y, RidurSoldier::HEIGHT_GAP, 0.5f);
+}
