@@ -67,6 +67,7 @@ void SetGroundDetection(RidurSoldier& s, bool on)
 void RidurSoldier::SetUp(Level* level)
 {
     m_Level = level;
+    m_LevelHandle = engine::Handle<Level>(level);
     const engine::Vec3 p = GetObject().Position();
     const engine::Vec2 origin = level ? level->GetObject().Position2D() : engine::Vec2{};
     m_GridPosStart = TileGrid::GridPositionFromPosition(p.XY() - origin);
@@ -74,6 +75,15 @@ void RidurSoldier::SetUp(Level* level)
     SetState(CRUISE);
     m_FollowPos = p;
     m_FollowSpringPoint = p;
+}
+
+void RidurSoldier::OnDestroy()
+{
+    Level* level = m_LevelHandle.Get();
+    TileGrid* grid = level ? level->FrontGrid() : nullptr;
+    if (grid && grid->GetGenericTile(m_GridPosStart.x, m_GridPosStart.y) == &GetObject()) {
+        grid->RemoveGenericTile(m_GridPosStart.x, m_GridPosStart.y);
+    }
 }
 
 bool RidurSoldier::FacingRight() const { return !m_Enemy || m_Enemy->m_GoingRight; }

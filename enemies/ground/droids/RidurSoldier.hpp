@@ -76,6 +76,7 @@ public:
     float m_Speed = CRUISE_SPEED;
     Int2 m_GridPosStart{};
     Level* m_Level = nullptr;
+    engine::Handle<Level> m_LevelHandle;   // the level may go first when a scene closes
     engine::Handle<RidurSoldier> m_EnemyUnder;
     engine::Handle<RidurSoldier> m_EnemyAbove;
     engine::Handle<RidurSoldier> m_StackHolder;
@@ -128,6 +129,8 @@ public:
 
 protected:
     void OnFixedUpdate() override { PushTransfer(); }
+    // The grid forgets a soldier that is gone, so no later look-up reaches it.
+    void OnDestroy() override;
 
 private:
     engine::Routine AutoStepCor(bool right, float height);
