@@ -68,13 +68,36 @@ void RidurSoldier::SetUp(Level* level)
 {
     m_Level = level;
     m_LevelHandle = engine::Handle<Level>(level);
+    SetState(CRUISE);
+    Register();
+}
+
+// The level sets an enemy up before it places it, so the cell is taken again once every soldier
+// built so far stands where it belongs (at the first step of any of them).
+void RidurSoldier::Register()
+{
+    Level* level = m_LevelHandle.Get();
+    TileGrid* grid = level ? level->FrontGrid() : nullptr;
+    if (grid && grid->GetGenericTile(m_GridPosStart.x, m_GridPosStart.y) == &GetObject()) {
+        grid->RemoveGenericTile(m_GridPosStart.x, m_GridPosStart.y);
+    }
     const engine::Vec3 p = GetObject().Position();
     const engine::Vec2 origin = level ? level->GetObject().Position2D() : engine::Vec2{};
     m_GridPosStart = TileGrid::GridPositionFromPosition(p.XY() - origin);
-    if (level && level->FrontGrid()) level->FrontGrid()->AddGenericTile(&GetObject(), m_GridPosStart.x, m_GridPosStart.y);
-    SetState(CRUISE);
+    if (grid) grid->AddGenericTile(&GetObject(), m_GridPosStart.x, m_GridPosStart.y);
     m_FollowPos = p;
     m_FollowSpringPoint = p;
+}
+
+void RidurSoldier::RegisterPlacedSoldiers()
+{
+    for (Enemy* e : Enemy::Instances()) {
+        RidurSoldier* s = e ? e->GetObject().GetComponent<RidurSoldier>() : nullptr;
+        if (s && !s->m_Placed) {
+            s->m_Placed = true;
+            s->Register();
+        }
+    }
 }
 
 void RidurSoldier::OnDestroy()
@@ -216,7 +239,10 @@ void RidurSoldier::PhysicsUpdate()
     ++m_Timer;
     if (m_Timer >= kDetectionFromStep) UpdateCollisionDetection();
     SpringUpdate();
-    if (!m_LazyInit) AssembleStack();
+    if (!m_LazyInit) {
+        RegisterPlacedSoldiers();
+        AssembleStack();
+    }
     if (m_Enemy) m_Enemy->m_Boppable = m_EnemyAbove.Get() == nullptr;
     if (m_IsStackHolder) {
         HolderStep();
@@ -557,6 +583,7 @@ void RidurSoldier::OnTakeHit(Enemy::TakeHitData* data)
     for (int i = 0; i < n; ++i) {
         if (found[static_cast<size_t>(i)]->GetObject().GetComponentInParent<Player>(true) != &hero) continue;
         data->BlockHit(engine::Vec3{me.x, m_VeravaBlockingBox->Position().y, 0.0f});
+        engine::Log::Debug(GetObject().Name() + ": the shield blocks the hero's " + attack->Name());
         m_Anim->PlayAnimation("block", true);
         if (m_LegsAnim) m_LegsAnim->PlayAnimation("block", true);
         return;

@@ -89,6 +89,7 @@ public:
     float m_FollowAcc = 0.0f;
     engine::Vec3 m_FollowSpringPoint;
     bool m_LazyInit = false;
+    bool m_Placed = false;   // its grid cell taken from where the level placed it
     bool m_ContinuousCollisionDetection = false;
     engine::Handle<RidurSoldier> m_StackEnemyToBeHitAfterPush;
     engine::RoutineHandle m_AutoStep;
@@ -137,6 +138,8 @@ private:
     void DustPuff(engine::Vec3 at) const;
     RidurSoldier* TopSoldier();
     void FindSoldierBelow();
+    void Register();
+    static void RegisterPlacedSoldiers();
     static RidurSoldier* AboveOf(RidurSoldier& soldier);
     void AssembleStack();
     void UpdateCollisionDetection();

@@ -615,3 +615,23 @@ TEST_F(RidurSoldierTest, ASoldierBuiltLateJoinsTheStackBelow)
     EXPECT_NEAR(late.GetObject().Position().x, bottom.GetObject().Position().x, 3.0f) << "carried along";
     EXPECT_NEAR(late.GetObject().Position().y - bottom.GetObject().Position().y, RidurSoldier::HEIGHT_GAP, 0.5f);
 }
+
+// A level sets its enemies up before it places them: soldiers set up at the level's origin and only
+// then put one tile apart still form one stack.
+TEST_F(RidurSoldierTest, SoldiersPlacedAfterTheirSetUpStillStack)
+{
+    std::vector<RidurSoldier*> s;
+    for (int i = 0; i < 3; ++i) {
+        engine::SceneObject& o = engine::Templates::Instantiate(RidurSoldier::kTemplate, levelObject.Position());
+        RidurSoldier& r = *o.GetComponent<RidurSoldier>();
+        r.m_Enemy->Init(&level, false);
+        s.push_back(&r);
+    }
+    for (int i = 0; i < 3; ++i) s[static_cast<size_t>(i)]->GetObject().SetPosition(engine::Vec3{70.0f, kSoldierFloorTop + kSoldierTile * static_cast<float>(i), 0.0f});
+    StepFixed(3);
+    ASSERT_TRUE(s[0]->m_IsStackHolder);
+    ASSERT_EQ(s[0]->m_Stack.size(), 2u);
+    EXPECT_EQ(s[0]->m_Stack[0].Get(), s[1]);
+    EXPECT_EQ(s[0]->m_Stack[1].Get(), s[2]);
+    EXPECT_NEAR(s[2]->GetObject().Position().y - s[0]->GetObject().Position().y, 2.0f * RidurSoldier::HEIGHT_GAP, 0.5f);
+}
