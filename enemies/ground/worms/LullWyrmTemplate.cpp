@@ -9,6 +9,7 @@
 #include "enemies/framework/Enemy.hpp"
 #include "enemies/framework/EnemyTemplateParts.hpp"
 #include "enemies/ground/worms/LullWyrm.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/util/Reset.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "terrain/TileGrid.hpp"
@@ -44,6 +45,11 @@ void BuildLullWyrm(engine::SceneObject& root, const engine::Value& values)
                                               {"lull wyrm bubblesreverse", "bubblesreverse"},
                                               {"lull wyrm electrocute", "electrocute"}},
                                              true);
+    // The animator's state of each clip: a step (1) lasts until the animator is back at rest (0).
+    for (auto [clip, state] : {std::pair<std::string_view, int>{"idle", 0}, {"step", 1}, {"stepback", 1}, {"bubbles", 2},
+                               {"bubblesreverse", 2}, {"electrocute", 3}}) {
+        if (Animated::ANIMATION* a = enemy.m_Anim ? enemy.m_Anim->GetAnimation(clip) : nullptr) a->stateID = state;
+    }
     enemy.m_Flippable = true;
     enemy.m_KnockbackValue = 0.0f;   // it steps instead of being pushed
     enemy.m_CanBePushedByWind = false;
@@ -76,8 +82,9 @@ void BuildLullWyrm(engine::SceneObject& root, const engine::Value& values)
     w.m_BubbleDelayAfterStep = v.Int("bubbleDelayAfterStep", w.m_BubbleDelayAfterStep, 1);
     w.m_BubbleDelayAfterBubbles = v.Int("bubbleDelayAfterBubbles", w.m_BubbleDelayAfterBubbles, 1);
     w.m_PreferredBubbleDistance = v.Float("preferredBubbleDistance", w.m_PreferredBubbleDistance, 0.0f);
-    w.m_DetectWallHead = v.Vec2("detectWallHead", {width * 0.5f + 2.0f, 26.0f});
-    w.m_DetectWallTail = v.Vec2("detectWallTail", {-width * 0.5f - 2.0f, 26.0f});
+    // The probes stand clear of the floor under the drake.
+    w.m_DetectWallHead = v.Vec2("detectWallHead", {width * 0.5f + 2.0f, 28.0f});
+    w.m_DetectWallTail = v.Vec2("detectWallTail", {-width * 0.5f - 2.0f, 28.0f});
     w.m_BubbleSpawn = v.Vec2("bubbleSpawn", {width * 0.5f + 4.0f, height * 0.5f});
     w.m_SpoutingValue = LullWyrm::SpoutingValues(values);
 

@@ -467,3 +467,36 @@ TEST_F(LullWyrmTest, TheTemplateBuildsAWholeDrake)
     engine::Destroy(&o);
     StepFixed();
 }
+
+// The built drake on a floor: a side hit steps it toward its tail at its walking speed until frame 6
+// of "stepback" ends the step (half a second at 12 frames a second).
+TEST_F(LullWyrmTest, AStepEndsAtItsSixthFrame)
+{
+    LullWyrm::RegisterTemplate();
+    engine::SceneObject& floor = world.CreateObject("floor");
+    floor.SetPosition(engine::Vec3{500.0f, 92.0f, 0.0f});
+    floor.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+    floor.AddComponent<engine::BoxCollider>().SetSize({400.0f, 16.0f});
+    engine::SceneObject& o = engine::Templates::Instantiate(LullWyrm::kTemplate, {500.0f, 100.0f, 0.0f});
+    LullWyrm& built = *o.GetComponent<LullWyrm>();
+    built.m_Enemy->Init(&level, false);
+    built.m_Enemy->m_Health = 100.0f;
+    StepFixed(5);
+    const float x0 = o.Position().x;
+    Enemy::TakeHitData hit;
+    hit.damage = 0.0f;
+    built.TakeHit(&hit);
+    ASSERT_TRUE(built.m_Stepping);
+    EXPECT_EQ(built.m_Enemy->m_Anim->GetCurrentAnimation(), "stepback");
+    int steps = 0;
+    while (built.m_Stepping && steps < 100) {
+        StepFixed();
+        ++steps;
+    }
+    EXPECT_NEAR(steps, 25, 2);
+    const float moved = o.Position().x - x0;
+    EXPECT_LT(moved, 0.0f) << "toward the tail";
+    EXPECT_NEAR(-moved, 0.5f * static_cast<float>(built.m_WalkSpeed), 2.0f);
+    StepFixed(10);
+    EXPECT_NEAR(o.Position().x - x0, moved, 0.01f) << "it stands once the step is over";
+}
