@@ -127,6 +127,7 @@ int RidurSoldier::GetState() const { return m_Anim ? m_Anim->GetCurrentUniqueSta
 
 void RidurSoldier::SetStackedBody()
 {
+    if (m_StandingBox) m_StandingBox->SetEnabled(false);
     if (engine::Rigidbody* body = m_Enemy ? m_Enemy->m_Body : nullptr) {
         body->SetKinematic(true);
         body->SetVelocity({0.0f, 0.0f});
@@ -136,6 +137,7 @@ void RidurSoldier::SetStackedBody()
 
 void RidurSoldier::SetHolderBody()
 {
+    if (m_StandingBox) m_StandingBox->SetEnabled(true);
     if (engine::Rigidbody* body = m_Enemy ? m_Enemy->m_Body : nullptr) {
         body->SetKinematic(false);
         body->SetGravityScale(kHolderGravity);
@@ -145,6 +147,7 @@ void RidurSoldier::SetHolderBody()
 
 void RidurSoldier::SetRestackingBody()
 {
+    if (m_StandingBox) m_StandingBox->SetEnabled(true);
     if (engine::Rigidbody* body = m_Enemy ? m_Enemy->m_Body : nullptr) {
         body->SetKinematic(false);
         body->SetVelocity({0.0f, 0.0f});

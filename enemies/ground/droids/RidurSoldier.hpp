@@ -59,6 +59,7 @@ public:
     // Template parts (read only).
     Enemy* m_Enemy = nullptr;
     engine::SceneObject* m_VeravaBlockingBox = nullptr;
+    engine::Collider* m_StandingBox = nullptr;   // what it stands on the ground with; a carried soldier needs none
     GroundDetection* m_GroundDetection = nullptr;
     std::array<engine::SceneObject*, 2> m_DetectWall{};
     engine::SceneObject* m_DetectLedge = nullptr;

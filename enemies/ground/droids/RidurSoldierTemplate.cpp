@@ -68,6 +68,7 @@ void BuildRidurSoldier(engine::SceneObject& root, const engine::Value& values)
     s.m_Enemy = &enemy;
     s.m_Anim = enemy.m_Anim;
     s.m_VeravaBlockingBox = &shield;
+    if (engine::SceneObject* standing = root.FindChild("body")) s.m_StandingBox = standing->GetComponent<engine::BoxCollider>();
     s.m_GroundDetection = &ground;
     s.m_DetectWall = {SoldierPoint(root, "detect wall front", {width * 0.5f + 2.0f, height * 0.5f}),
                       SoldierPoint(root, "detect wall back", {-width * 0.5f - 2.0f, height * 0.5f})};

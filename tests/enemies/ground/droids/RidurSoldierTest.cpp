@@ -439,7 +439,6 @@ TEST_F(RidurSoldierTest, TheHeroInSightStartsACharge)
     HeroAt({p.x + 80.0f, p.y});
     StepFixed();
     EXPECT_EQ(holder.GetState(), RidurSoldier::CHARGE_PREPARE);
-    EXPECT_GT(holder.m_Enemy->m_Body->Velocity().y, 0.0f) << "the hop";
     StepFixed();
     EXPECT_EQ(holder.m_Anim->GetCurrentAnimation(), "surprise");
     EXPECT_EQ(s[1]->m_Anim->GetCurrentAnimation(), "surprise");
@@ -468,6 +467,10 @@ TEST_F(RidurSoldierTest, TheHeroInSightStartsACharge)
     StepFixed(3);
     EXPECT_NEAR(holder.GetObject().Position().x - x0, 3.0f * RidurSoldier::CHARGE_SPEED, 0.2f);
     engine::Templates::Register("t ridur soldier shock", [](engine::SceneObject&, const engine::Value&) {});
+
+    holder.SetState(RidurSoldier::CHARGE_PREPARE);
+    EXPECT_FLOAT_EQ(holder.m_Enemy->m_Body->Velocity().y, 110.0f) << "the hop";
+    EXPECT_FLOAT_EQ(holder.m_Enemy->m_Body->Velocity().x, 0.0f);
 }
 
 // A death throws debris pieces 0 and 1 and one drawn from the rest, up and away from the hero who
