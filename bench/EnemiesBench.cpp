@@ -38,6 +38,8 @@
 #include "enemies/ground/droids/SploDroid.hpp"
 #include "enemies/ground/droids/SploDroidExplosion.hpp"
 #include "enemies/ground/droids/Torpeeto.hpp"
+#include "enemies/ground/droids/RidurSoldier.hpp"
+#include "enemies/ground/worms/LullWyrm.hpp"
 #include "enemies/ground/walkers/DungBeetle.hpp"
 #include "enemies/ground/water/GiantCrab.hpp"
 #include "engine/core/Log.hpp"
@@ -389,6 +391,45 @@ void BM_StepSixDungBallsAndFourCrabs(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 10);
 }
 BENCHMARK(BM_StepSixDungBallsAndFourCrabs)->Unit(benchmark::kMicrosecond);
+
+// One fixed step with 4 stacks of 3 drill soldiers walking a floor between walls and 2 lull wyrms
+// lying on it, all in view. Part of the 0.25 ms the shielded walkers, crabs, beetles and wyrms may
+// take together.
+void BM_StepFourSoldierStacksAndTwoWyrms(benchmark::State& state)
+{
+    engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
+    engine::test::HeadlessWorld env;
+    engine::World& world = env.GetWorld();
+    auto [stage, camera, level] = MakeBenchStage(world, {400.0f, -160.0f, -10.0f}, 60, 20);
+    TileGrid& grid = world.CreateObject("grid").AddComponent<TileGrid>();
+    grid.CreateGrid(130, 40);
+    level.m_TileGrid = &grid;
+    RidurSoldier::RegisterTemplate();
+    LullWyrm::RegisterTemplate();
+    engine::SceneObject& floor = world.CreateObject("floor");
+    floor.SetPosition(engine::Vec3{480.0f, -204.0f, 0.0f});
+    floor.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+    floor.AddComponent<engine::BoxCollider>().SetSize({960.0f, 8.0f});
+    for (float x : {0.0f, 960.0f}) {
+        engine::SceneObject& wall = world.CreateObject("wall");
+        wall.SetPosition(engine::Vec3{x, -160.0f, 0.0f});
+        wall.AddComponent<engine::BoxCollider>().SetSize({16.0f, 80.0f});
+    }
+    for (int stack = 0; stack < 4; ++stack) {
+        for (int i = 2; i >= 0; --i) {
+            const engine::Vec3 at{60.0f + 120.0f * static_cast<float>(stack), -200.0f + 16.0f * static_cast<float>(i), 0.0f};
+            engine::Templates::Instantiate(RidurSoldier::kTemplate, at).GetComponent<Enemy>()->Init(&level, false);
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        const engine::Vec3 at{600.0f + 200.0f * static_cast<float>(i), -200.0f, 0.0f};
+        engine::Templates::Instantiate(LullWyrm::kTemplate, at).GetComponent<Enemy>()->Init(&level, false);
+    }
+    env.StepFixed(2);
+    for (auto _ : state) env.StepFixed(1);
+    state.SetItemsProcessed(state.iterations() * 14);
+}
+BENCHMARK(BM_StepFourSoldierStacksAndTwoWyrms)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 // ---------------------------------------------------------------- grubs, nests, worms, glubbs, millbugs

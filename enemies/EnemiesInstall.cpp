@@ -74,6 +74,7 @@
 #include "enemies/ground/walkers/DungBeetle.hpp"
 #include "enemies/ground/water/GiantCrab.hpp"
 #include "enemies/ground/droids/RidurSoldier.hpp"
+#include "enemies/ground/worms/LullWyrm.hpp"
 #include "levelgen/Level.hpp"
 #include "terrain/moving/ProductionLine.hpp"
 #include "stage/links/StageLinks.hpp"
@@ -246,6 +247,7 @@ void RegisterTemplates()
     DungBeetle::RegisterTemplates();
     GiantCrab::RegisterTemplate();
     RidurSoldier::RegisterTemplate();
+    LullWyrm::RegisterTemplate();
 }
 
 void InstallLinks()

@@ -1,15 +1,22 @@
 #include "enemies/ground/droids/RidurSoldier.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
@@ -26,7 +33,30 @@ constexpr float kSightAbove = 32.0f;
 constexpr int kBottomSortingOrder = -10;
 constexpr int kRowsToSoldierBelow = 2;   // one editor tile lower
 
+constexpr float kDebrisUpMin = 180.0f;
+constexpr float kDebrisUpMax = 300.0f;
+constexpr float kDebrisSide = 80.0f;
+constexpr float kDebrisAwayMin = 60.0f;
+constexpr float kDebrisAwayMax = 150.0f;
+constexpr float kStepLow = 8.0f;
+constexpr float kStepHigh = 16.0f;
+constexpr float kHeadroomLow = 32.0f;
+constexpr float kHeadroomHigh = 40.0f;
+
 bool IsGone(const engine::Handle<RidurSoldier>& h) { return h.Get() == nullptr; }
+
+void PlaySoldierSound(std::string_view name, float volume)
+{
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume);
+}
+
+bool IsAnyOf(const std::string& name, std::initializer_list<std::string_view> names)
+{
+    for (std::string_view n : names) {
+        if (name == n) return true;
+    }
+    return false;
+}
 
 void SetGroundDetection(RidurSoldier& s, bool on)
 {
@@ -37,13 +67,46 @@ void SetGroundDetection(RidurSoldier& s, bool on)
 void RidurSoldier::SetUp(Level* level)
 {
     m_Level = level;
+    m_LevelHandle = engine::Handle<Level>(level);
+    SetState(CRUISE);
+    Register();
+}
+
+// The level sets an enemy up before it places it, so the cell is taken again once every soldier
+// built so far stands where it belongs (at the first step of any of them).
+void RidurSoldier::Register()
+{
+    Level* level = m_LevelHandle.Get();
+    TileGrid* grid = level ? level->FrontGrid() : nullptr;
+    if (grid && grid->GetGenericTile(m_GridPosStart.x, m_GridPosStart.y) == &GetObject()) {
+        grid->RemoveGenericTile(m_GridPosStart.x, m_GridPosStart.y);
+    }
     const engine::Vec3 p = GetObject().Position();
     const engine::Vec2 origin = level ? level->GetObject().Position2D() : engine::Vec2{};
     m_GridPosStart = TileGrid::GridPositionFromPosition(p.XY() - origin);
-    if (level && level->FrontGrid()) level->FrontGrid()->AddGenericTile(&GetObject(), m_GridPosStart.x, m_GridPosStart.y);
-    SetState(CRUISE);
+    if (grid) grid->AddGenericTile(&GetObject(), m_GridPosStart.x, m_GridPosStart.y);
     m_FollowPos = p;
     m_FollowSpringPoint = p;
+}
+
+void RidurSoldier::RegisterPlacedSoldiers()
+{
+    for (Enemy* e : Enemy::Instances()) {
+        RidurSoldier* s = e ? e->GetObject().GetComponent<RidurSoldier>() : nullptr;
+        if (s && !s->m_Placed) {
+            s->m_Placed = true;
+            s->Register();
+        }
+    }
+}
+
+void RidurSoldier::OnDestroy()
+{
+    Level* level = m_LevelHandle.Get();
+    TileGrid* grid = level ? level->FrontGrid() : nullptr;
+    if (grid && grid->GetGenericTile(m_GridPosStart.x, m_GridPosStart.y) == &GetObject()) {
+        grid->RemoveGenericTile(m_GridPosStart.x, m_GridPosStart.y);
+    }
 }
 
 bool RidurSoldier::FacingRight() const { return !m_Enemy || m_Enemy->m_GoingRight; }
@@ -64,6 +127,7 @@ int RidurSoldier::GetState() const { return m_Anim ? m_Anim->GetCurrentUniqueSta
 
 void RidurSoldier::SetStackedBody()
 {
+    if (m_StandingBox) m_StandingBox->SetEnabled(false);
     if (engine::Rigidbody* body = m_Enemy ? m_Enemy->m_Body : nullptr) {
         body->SetKinematic(true);
         body->SetVelocity({0.0f, 0.0f});
@@ -73,6 +137,7 @@ void RidurSoldier::SetStackedBody()
 
 void RidurSoldier::SetHolderBody()
 {
+    if (m_StandingBox) m_StandingBox->SetEnabled(true);
     if (engine::Rigidbody* body = m_Enemy ? m_Enemy->m_Body : nullptr) {
         body->SetKinematic(false);
         body->SetGravityScale(kHolderGravity);
@@ -82,6 +147,7 @@ void RidurSoldier::SetHolderBody()
 
 void RidurSoldier::SetRestackingBody()
 {
+    if (m_StandingBox) m_StandingBox->SetEnabled(true);
     if (engine::Rigidbody* body = m_Enemy ? m_Enemy->m_Body : nullptr) {
         body->SetKinematic(false);
         body->SetVelocity({0.0f, 0.0f});
@@ -129,6 +195,26 @@ void RidurSoldier::AssembleStack()
             bottom = under;
         }
         if (!bottom->m_LazyInit) bottom->AssembleStack();
+        // A soldier built after its stack had gathered joins it now, in its place from the bottom.
+        if (!m_StackHolder.Get() && bottom != this && bottom->m_IsStackHolder) {
+            RidurSoldier* under = m_EnemyUnder.Get();
+            engine::Vec3 p = under->GetObject().Position();
+            p.y += HEIGHT_GAP;
+            GetObject().SetPosition(p);
+            bottom->m_Stack.emplace_back(this);
+            std::stable_sort(bottom->m_Stack.begin(), bottom->m_Stack.end(), [](const auto& a, const auto& b) {
+                const RidurSoldier* x = a.Get();
+                const RidurSoldier* y = b.Get();
+                return x && y && x->m_GridPosStart.y > y->m_GridPosStart.y;
+            });
+            m_StackHolder = engine::Handle<RidurSoldier>(bottom);
+            m_IsStackHolder = false;
+            int order = kBottomSortingOrder;
+            for (auto& h : bottom->m_Stack) {
+                RidurSoldier* s = h.Get();
+                if (s && s->m_Enemy && s->m_Enemy->m_SpriteRenderer) s->m_Enemy->m_SpriteRenderer->SetSortingOrder(++order);
+            }
+        }
     } else {
         // The bottom of a stack gathers everything above it.
         int order = kBottomSortingOrder;
@@ -156,7 +242,10 @@ void RidurSoldier::PhysicsUpdate()
     ++m_Timer;
     if (m_Timer >= kDetectionFromStep) UpdateCollisionDetection();
     SpringUpdate();
-    if (!m_LazyInit) AssembleStack();
+    if (!m_LazyInit) {
+        RegisterPlacedSoldiers();
+        AssembleStack();
+    }
     if (m_Enemy) m_Enemy->m_Boppable = m_EnemyAbove.Get() == nullptr;
     if (m_IsStackHolder) {
         HolderStep();
@@ -240,6 +329,10 @@ bool RidurSoldier::Probe(const engine::SceneObject* point, bool solidOnly) const
 
 void RidurSoldier::HolderStep()
 {
+    if (RidurSoldier* pushed = m_StackEnemyToBeHitAfterPush.Get()) {
+        if (pushed->m_Enemy && pushed->m_Enemy->m_Health <= 0.0f && !pushed->m_Enemy->IsDead()) pushed->m_Enemy->ApplyDeathAfterPushedState();
+    }
+    m_StackEnemyToBeHitAfterPush = engine::Handle<RidurSoldier>();
     bool gap = false;
     RelinkStack(gap);
     if (gap && m_RestackingTimer == 0) m_RestackingTimer = 1;
@@ -248,18 +341,20 @@ void RidurSoldier::HolderStep()
         return;
     }
     if (IsGrounded()) {
-        const int state = GetState();
-        if (state == CHARGE_PREPARE) {
-            if (m_Anim && m_Anim->GetStateTimer(CHARGE_PREPARE) >= kPrepareSteps) SetState(CHARGE);
-        } else if (state == CRUISE && m_FlipTimer == 0) {
-            StageController* stage = StageController::Instance();
-            if (stage && stage->m_Player && IsPlayerInLineOfSight(*stage->m_Player)) SetState(CHARGE_PREPARE);
-        }
-        const int now = GetState();
-        if (m_FlipTimer == 0 && (now == CRUISE || now == CHARGE)) {
-            engine::Vec3 p = GetObject().Position();
-            p.x += FacingRight() ? m_Speed : -m_Speed;
-            GetObject().SetPosition(p);
+        if (!IsAutoStepping()) {
+            const int state = GetState();
+            if (state == CHARGE_PREPARE) {
+                if (m_Anim && m_Anim->GetStateTimer(CHARGE_PREPARE) >= kPrepareSteps) SetState(CHARGE);
+            } else if (state == CRUISE && m_FlipTimer == 0) {
+                StageController* stage = StageController::Instance();
+                if (stage && stage->m_Player && IsPlayerInLineOfSight(*stage->m_Player)) SetState(CHARGE_PREPARE);
+            }
+            const int now = GetState();
+            if (m_FlipTimer == 0 && (now == CRUISE || now == CHARGE)) {
+                engine::Vec3 p = GetObject().Position();
+                p.x += FacingRight() ? m_Speed : -m_Speed;
+                GetObject().SetPosition(p);
+            }
         }
         if (m_FlipTimer >= 1) {
             if (GetState() == CHARGE) SetState(CRUISE);
@@ -267,7 +362,7 @@ void RidurSoldier::HolderStep()
                 m_FlipTimer = 0;
                 if (m_Enemy) m_Enemy->Flip(!FacingRight());
             }
-        } else if (!Probe(m_DetectLedge, false) || Probe(m_DetectWall[0], true)) {
+        } else if (!IsAutoStepping() && (!Probe(m_DetectLedge, false) || Probe(m_DetectWall[0], true))) {
             m_FlipTimer = 1;
         }
     } else if (engine::Rigidbody* body = m_Enemy ? m_Enemy->m_Body : nullptr) {
@@ -298,7 +393,23 @@ void RidurSoldier::StackSoldierAbove(const RidurSoldier& soldierUnder, float ang
 
 void RidurSoldier::StackedStep()
 {
-    if (IsGone(m_StackHolder)) HandOverStack();
+    if (IsGone(m_StackHolder)) {
+        HandOverStack();
+        return;
+    }
+    RidurSoldier& holder = *m_StackHolder.Get();
+    Enemy* holderEnemy = holder.m_Enemy;
+    if (!holder.m_Anim || !holderEnemy) return;
+    const std::string playing = holder.m_Anim->GetCurrentAnimation();
+    if (!IsAnyOf(playing, {"move", "run", "surprise", "block"})) return;
+    if (holder.m_Anim->AnimationTimer() <= kHolderAnimationSteps && !holderEnemy->IsPushed()) return;
+    if (!Probe(m_DetectWall[0], true) && !Probe(m_DetectWall[1], true)) return;
+    // The stack's upper body met a wall: it turns, and a knock-back carrying it there ends.
+    if (holder.m_FlipTimer == 0) holder.m_FlipTimer = 1;
+    if (holderEnemy->IsPushed()) {
+        holderEnemy->LeavePushedState(false);
+        if (holderEnemy->m_Health <= 0.0f && !holderEnemy->IsDead()) holderEnemy->ApplyDeathAfterPushedState();
+    }
 }
 
 void RidurSoldier::HandOverStack()
@@ -339,7 +450,8 @@ void RidurSoldier::AnimationStep()
     const bool preparing = GetState() == CHARGE_PREPARE || holderState == CHARGE_PREPARE;
     if (m_ArmAnim) m_ArmAnim->GetObject().SetActive(charging);
     if (!m_Anim) return;
-    if (m_Anim->GetCurrentAnimation() == "block" && !m_Anim->HasFinished()) return;
+    const std::string playing = m_Anim->GetCurrentAnimation();
+    if (playing == "block" && !m_Anim->HasFinished()) return;
     auto play = [this](std::string_view body, std::string_view legs) {
         m_Anim->PlayAnimation(body);
         if (m_LegsAnim) m_LegsAnim->PlayAnimation(legs);
@@ -350,13 +462,218 @@ void RidurSoldier::AnimationStep()
     } else if ((holder ? holder->m_FlipTimer : m_FlipTimer) >= 1) {
         play("idle", "idle");
     } else if (charging) {
+        if (holderSelf && playing != "run") ChargeSound();
         play("run", holderSelf ? "run" : "idle");
         if (m_ArmAnim) m_ArmAnim->PlayAnimation("run");
+        if (holderSelf) {
+            const bool roll = engine::Random::Range(0, kDustChance) == 0;
+            if (roll || (m_LegsAnim && m_LegsAnim->AnimationTimer() % kDustLegsSteps == 0)) {
+                const float back = engine::Random::Range(2.0f, 12.0f);
+                const float dy = engine::Random::Range(-22.0f, -18.0f);
+                const engine::Vec3 p = GetObject().Position();
+                DustPuff(engine::Vec3{p.x + (FacingRight() ? -back : back), p.y + dy, p.z});
+            }
+        }
     } else if (preparing) {
+        if (holderSelf && playing != "surprise") {
+            engine::Handle<RidurSoldier> self(this);
+            Invoke("ShockEffectOnDoldierAtTheTop", kShockDelay, [self] {
+                if (RidurSoldier* s = self.Get()) s->ShockEffectOnDoldierAtTheTop();
+            });
+        }
         play("surprise", "surprise");
     } else {
         play("move", holderSelf ? "move" : "idle");
     }
+}
+
+void RidurSoldier::DustPuff(engine::Vec3 at) const
+{
+    if (ObjectPool* pool = ObjectPool::GetSharedInstance()) pool->Create(kDustPuff, 0, at);
+}
+
+void RidurSoldier::ChargeSound() { PlaySoldierSound(kChargeSoundName, 0.7f); }
+
+RidurSoldier* RidurSoldier::TopSoldier()
+{
+    for (auto it = m_Stack.rbegin(); it != m_Stack.rend(); ++it) {
+        if (RidurSoldier* s = it->Get()) return s;
+    }
+    return this;
+}
+
+void RidurSoldier::ShockEffectOnDoldierAtTheTop()
+{
+    RidurSoldier* top = TopSoldier();
+    const engine::Vec3 p = top->GetObject().Position();
+    const bool right = FacingRight();
+    const engine::Vec3 at{p.x + (right ? kShockOffset : -kShockOffset), p.y + kShockLift, 0.0f};
+    if (engine::SceneObject* shock = engine::Templates::TryInstantiate(m_ShockEffect, at)) {
+        const engine::Vec3 s = shock->LocalScale();
+        shock->SetLocalScale(engine::Vec3{right ? std::fabs(s.x) : -std::fabs(s.x), s.y, s.z});
+    }
+    PlaySoldierSound(kSurpriseSound, 0.7f);
+}
+
+void RidurSoldier::PushTransfer()
+{
+    if (!m_Enemy || !m_Enemy->IsPushed() || !m_LazyInit) return;
+    if (!m_IsStackHolder) {
+        RidurSoldier* holder = m_StackHolder.Get();
+        if (holder && holder->m_Enemy) {
+            Enemy& h = *holder->m_Enemy;
+            h.EnterPushedState();
+            h.m_PushedDirection = m_Enemy->m_PushedDirection;
+            h.m_PushType = m_Enemy->m_PushType;
+            holder->m_StackEnemyToBeHitAfterPush = engine::Handle<RidurSoldier>(this);
+        }
+        m_Enemy->LeavePushedState(false);
+        return;
+    }
+    // The holder carries its stack through the push, standing upright.
+    Lean();
+    m_FollowPos = GetObject().Position();
+    m_FollowSpringPoint = m_FollowPos;
+    m_FollowAcc = 0.0f;
+    if (m_Anim && m_Anim->GetCurrentAnimation() != "block") m_Anim->PlayAnimation("surprise");
+}
+
+void RidurSoldier::OnTakeHit(Enemy::TakeHitData* data)
+{
+    if (!data || !data->player || !m_Enemy) return;
+    Player& hero = *data->player;
+    hero.InstantKnockBack(kHeroKnockBack);
+    const engine::Vec3 me = GetObject().Position();
+    engine::SceneObject* attack = hero.GetCurrentAttack();
+    if (attack) {
+        const float attackY = attack->Position().y + kAttackHeightLift;
+        if (std::fabs(attackY - me.y) > kAttackHeightReach) {
+            // Aimed at a neighbour in the stack.
+            const bool higher = attackY > me.y;
+            if ((higher && m_EnemyAbove.Get()) || (!higher && m_EnemyUnder.Get())) {
+                data->CancelHit();
+                return;
+            }
+        }
+    }
+    if (!data->bopped) {
+        const float hx = hero.GetObject().Position().x;
+        bool facesHero = false;
+        if (attack && attack->Name() == Player::k180SlashAttack) {
+            facesHero = FacingRight() ? hx > me.x : hx <= me.x;
+        } else {
+            facesHero = FacingRight() != hero.m_GoingRight;
+        }
+        if (!facesHero) return;   // from behind
+    }
+    const bool shieldUp = m_VeravaBlockingBox && m_VeravaBlockingBox->ActiveInHierarchy();
+    if (hero.BUFF_BREAK_HARD_DIRT) {
+        const engine::Vec3 at = m_VeravaBlockingBox ? m_VeravaBlockingBox->Position() : me;
+        if (ObjectPool* pool = ObjectPool::GetSharedInstance()) pool->Create(kVeravaBreak, 0, at);
+        PlaySoldierSound("player_rising_dagger", 1.0f);
+        PlaySoldierSound("player_verava", 0.6f);
+        return;
+    }
+    if (!shieldUp || !attack) return;
+    engine::World* world = engine::World::Current();
+    const auto* box = m_VeravaBlockingBox->GetComponent<engine::BoxCollider>();
+    const int attackLayer = engine::Layers::NameToLayer("Player Attack");
+    if (!world || !box || attackLayer < 0) return;
+    const engine::Vec2 centre = m_VeravaBlockingBox->Position2D() + box->Offset();
+    std::array<engine::Collider*, 8> found{};
+    const int n = engine::Physics::Of(*world).OverlapBox(centre, box->Size(), 0.0f,
+                                                          engine::QueryFilter{engine::LayerMask::Of(attackLayer), true}, found);
+    for (int i = 0; i < n; ++i) {
+        if (found[static_cast<size_t>(i)]->GetObject().GetComponentInParent<Player>(true) != &hero) continue;
+        data->BlockHit(engine::Vec3{me.x, m_VeravaBlockingBox->Position().y, 0.0f});
+        engine::Log::Debug(GetObject().Name() + ": the shield blocks the hero's " + attack->Name());
+        m_Anim->PlayAnimation("block", true);
+        if (m_LegsAnim) m_LegsAnim->PlayAnimation("block", true);
+        return;
+    }
+}
+
+void RidurSoldier::OnDeath(Enemy::DeathData* data)
+{
+    // Two pieces always fly, and one more of the rest; a template with fewer throws what it has.
+    std::vector<engine::SceneObject*> thrown;
+    for (size_t i = 0; i < std::min<size_t>(2, m_Debris.size()); ++i) thrown.push_back(m_Debris[i]);
+    if (m_Debris.size() > 2) thrown.push_back(m_Debris[static_cast<size_t>(engine::Random::Range(2, static_cast<int>(m_Debris.size())))]);
+    const Player* killer = data ? data->playerCausingDeath : nullptr;
+    const float x = GetObject().Position().x;
+    engine::SceneObject* into = m_Level ? &m_Level->GetObject() : nullptr;
+    for (engine::SceneObject* piece : thrown) {
+        if (!piece) continue;
+        piece->SetActive(true);
+        piece->SetParent(into, true);
+        const float up = engine::Random::Range(kDebrisUpMin, kDebrisUpMax);
+        float side = 0.0f;
+        if (killer) {
+            const float away = engine::Random::Range(kDebrisAwayMin, kDebrisAwayMax);
+            side = killer->GetObject().Position().x > x ? -away : away;
+        } else {
+            side = engine::Random::Range(-kDebrisSide, kDebrisSide);
+        }
+        if (auto* body = piece->GetComponent<engine::Rigidbody>()) body->SetVelocity({side, up});
+    }
+    std::erase_if(m_Debris, [&thrown](engine::SceneObject* p) { return std::find(thrown.begin(), thrown.end(), p) != thrown.end(); });
+}
+
+void RidurSoldier::CheckForAutoStep(bool right)
+{
+    if (!IsGrounded()) return;
+    const engine::SceneObject* point = right ? m_AutoStepPointRight : m_AutoStepPointLeft;
+    engine::World* world = engine::World::Current();
+    if (!point || !world) return;
+    const engine::LayerMask layers = m_GroundDetection ? m_GroundDetection->m_GroundLayer : engine::LayerMask::Everything();
+    const engine::Physics& physics = engine::Physics::Of(*world);
+    const engine::QueryFilter filter{layers, true};
+    const engine::Vec2 p = point->Position2D();
+    engine::Collider* step = physics.OverlapCircle(p, 1.0f, filter);
+    const int spikes = engine::Layers::NameToLayer("Spike");
+    if (!step || (spikes >= 0 && step->GetObject().Layer() == spikes)) return;
+    float height = 0.0f;
+    float headroom = 0.0f;
+    if (!physics.OverlapCircle({p.x, p.y + kStepLow}, 1.0f, filter)) {
+        height = kStepLow;
+        headroom = kHeadroomLow;
+    } else if (physics.OverlapCircle({p.x, p.y + kStepHigh}, 1.0f, filter)) {
+        return;
+    } else {
+        height = kStepHigh;
+        headroom = kHeadroomHigh;
+    }
+    if (!physics.OverlapCircle({p.x, p.y + headroom}, 1.0f, filter)) AutoStep(right, height);
+}
+
+void RidurSoldier::AutoStep(bool right, float height)
+{
+    if (IsAutoStepping()) return;
+    m_AutoStep = StartRoutine(AutoStepCor(right, height));
+}
+
+engine::Routine RidurSoldier::AutoStepCor(bool right, float height)
+{
+    engine::Log::Info(std::string("DoAutStep: ") + (right ? "True" : "False"));
+    co_await engine::NextFixedStep{};
+    const engine::Vec3 start = GetObject().Position();
+    const float forward = right ? 1.0f : -1.0f;
+    GetObject().SetPosition(engine::Vec3{start.x, start.y + height * 0.5f, start.z});
+    co_await engine::NextFixedStep{};
+    GetObject().SetPosition(engine::Vec3{start.x, start.y + height, start.z});
+    co_await engine::NextFixedStep{};
+    GetObject().SetPosition(engine::Vec3{start.x + 1.5f * forward, start.y + height, start.z});
+    co_await engine::NextFixedStep{};
+    const engine::Vec3 end{start.x + 3.0f * forward, start.y + height, start.z};
+    GetObject().SetPosition(end);
+    const float dx1 = engine::Random::Range(5.0f, 14.0f);
+    const float dy1 = engine::Random::Range(-18.0f, -15.0f);
+    DustPuff(engine::Vec3{end.x + dx1 * forward, end.y + dy1, end.z});
+    const float dx2 = engine::Random::Range(0.0f, 10.0f);
+    const float dy2 = engine::Random::Range(-18.0f, -15.0f);
+    DustPuff(engine::Vec3{end.x + dx2 * forward, end.y + dy2, end.z});
+    if (engine::Rigidbody* body = m_Enemy ? m_Enemy->m_Body : nullptr) body->SetVelocity({0.0f, 0.0f});
+    m_AutoStep = {};
 }
 
 void RidurSoldier::OnDeactivate()

@@ -2,6 +2,7 @@
 // soldier facing right; the enemy's flip carries them to its facing side.
 #include <string>
 
+#include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Layers.hpp"
@@ -11,6 +12,7 @@
 #include "enemies/framework/EnemyTemplateParts.hpp"
 #include "enemies/ground/droids/RidurSoldier.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/effects/particles/Debris.hpp"
 #include "foundation/util/Reset.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "terrain/hazards/HazardValues.hpp"
@@ -56,6 +58,7 @@ void BuildRidurSoldier(engine::SceneObject& root, const engine::Value& values)
     ground.m_GroundLayer = v.Layers("groundLayer", engine::Layers::GetMask({"Default", "Diggable ground", "Solid"}));
 
     engine::SceneObject& shield = root.CreateChild("verava blocking box");
+    shield.SetLayer(root.Layer());   // never taken for ground by the soldier's own probes
     shield.SetLocalPosition(engine::Vec3{width * 0.5f + 2.0f, height * 0.5f, 0.0f});
     auto& shieldBox = shield.AddComponent<engine::BoxCollider>();
     shieldBox.SetSize(v.Vec2("shieldSize", {6.0f, 18.0f}));
@@ -65,10 +68,13 @@ void BuildRidurSoldier(engine::SceneObject& root, const engine::Value& values)
     s.m_Enemy = &enemy;
     s.m_Anim = enemy.m_Anim;
     s.m_VeravaBlockingBox = &shield;
+    if (engine::SceneObject* standing = root.FindChild("body")) s.m_StandingBox = standing->GetComponent<engine::BoxCollider>();
     s.m_GroundDetection = &ground;
     s.m_DetectWall = {SoldierPoint(root, "detect wall front", {width * 0.5f + 2.0f, height * 0.5f}),
                       SoldierPoint(root, "detect wall back", {-width * 0.5f - 2.0f, height * 0.5f})};
     s.m_DetectLedge = SoldierPoint(root, "detect ledge", {width * 0.5f + 2.0f, -3.0f});
+    s.m_AutoStepPointRight = SoldierPoint(root, "auto step right", {width * 0.5f + 2.0f, 1.0f});
+    s.m_AutoStepPointLeft = SoldierPoint(root, "auto step left", {-width * 0.5f - 2.0f, 1.0f});
     s.m_StackPointTop = SoldierPoint(root, "stack point top", {0.0f, RidurSoldier::HEIGHT_GAP});
     s.m_StackPointBottom = SoldierPoint(root, "stack point bottom", {0.0f, 0.0f});
     s.m_LegsAnim = SoldierPart(root, "legs", {{"ridur soldier legs idle", "idle"},
@@ -80,6 +86,29 @@ void BuildRidurSoldier(engine::SceneObject& root, const engine::Value& values)
     s.m_ArmAnim = SoldierPart(root, "drill arm", {{"ridur soldier arm run", "run"}});
     s.m_ArmAnim->GetObject().SetActive(false);
 
+    const int debris = v.Int("debrisPieces", 3, 0);
+    if (debris < 3) {
+        engine::Log::Warning(std::string(RidurSoldier::kTemplate) + ": " + std::to_string(debris) +
+                             " debris pieces, fewer than three; a death throws what there is");
+    }
+    const int debrisLayer = engine::Layers::NameToLayer(Enemy::kDebrisLayer);
+    for (int i = 0; i < debris; ++i) {
+        engine::SceneObject& piece = root.CreateChild("ridur soldier debris " + std::to_string(i));
+        if (debrisLayer >= 0) piece.SetLayer(debrisLayer);
+        piece.AddComponent<engine::Rigidbody>().SetGravityScale(RidurSoldier::kRestackGravity);
+        Animated& anim = piece.AddComponent<Animated>();
+        anim.AddAnimationFromLibrary("ridur soldier debris " + std::to_string(i % 3)).name = "idle";
+        engine::SpriteRenderer& sprite = piece.AddComponent<engine::SpriteRenderer>();
+        Debris& fly = piece.AddComponent<Debris>();
+        fly.m_Renderer = &sprite;
+        fly.m_PoolObject = false;
+        fly.m_ActivateCollider = false;
+        fly.m_DestroyOnCol = false;
+        fly.m_LifeTime = v.Int("debrisLifeTime", 70, 1);
+        piece.SetActive(false);
+        s.m_Debris.push_back(&piece);
+    }
+
     engine::Handle<RidurSoldier> self(&s);
     auto with = [self](auto fn) {
         return [self, fn](auto&&... args) {
@@ -88,6 +117,8 @@ void BuildRidurSoldier(engine::SceneObject& root, const engine::Value& values)
     };
     enemy.m_InitEvent.Add(with([](RidurSoldier& r, Level* level) { r.SetUp(level); }));
     enemy.m_PhysicsUpdate.Add(with([](RidurSoldier& r) { r.PhysicsUpdate(); }));
+    enemy.m_TakeHitEvent.Add(with([](RidurSoldier& r, Enemy::TakeHitData* d) { r.OnTakeHit(d); }));
+    enemy.m_DieEvent.Add(with([](RidurSoldier& r, Enemy::DeathData* d) { r.OnDeath(d); }));
     Reset& reset = *root.GetComponent<Reset>();
     reset.m_DeactivateEvent.Add(with([](RidurSoldier& r) { r.OnDeactivate(); }));
     reset.m_ReactivateEvent.Add(with([](RidurSoldier& r) { r.OnReactivate(); }));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/assets/AnimationLibrary.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -17,6 +18,7 @@
 #include "enemies/ground/walkers/DungBeetle.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/effects/GenericEventComponents.hpp"
+#include "foundation/effects/particles/Debris.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/util/Reset.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
@@ -228,8 +230,35 @@ void BuildDungBeetle(engine::SceneObject& root, const engine::Value& values, con
 }
 } // namespace
 
+namespace {
+// A pooled clod of the ball's dirt: a falling fragment that shrinks away (the rolling ball's bits
+// also meet the ground with a small circle).
+void RegisterDirtPiece(const std::string& name, bool collides)
+{
+    engine::Templates::Register(name, [name, collides](engine::SceneObject& root, const engine::Value&) {
+        const int debrisLayer = engine::Layers::NameToLayer(Enemy::kDebrisLayer);
+        if (debrisLayer >= 0) root.SetLayer(debrisLayer);
+        engine::SpriteRenderer& sprite = root.AddComponent<engine::SpriteRenderer>();
+        sprite.SetSortingLayerName("Debris foreground");
+        sprite.SetSprite(engine::SpriteLibrary::Get(name));
+        engine::Rigidbody& body = root.AddComponent<engine::Rigidbody>();
+        body.SetGravityScale(30.0f);
+        if (collides) root.AddComponent<engine::CircleCollider>().SetRadius(1.5f);
+        Debris& debris = root.AddComponent<Debris>();
+        debris.m_Renderer = &sprite;
+        debris.m_Body = &body;
+        debris.m_LifeTime = 25;
+        debris.m_DestroyOnCol = false;
+    });
+}
+} // namespace
+
 void DungBeetle::RegisterTemplates()
 {
+    for (int i = 1; i <= 5; ++i) {
+        RegisterDirtPiece("dirt particle beetle " + std::to_string(i), false);
+        RegisterDirtPiece("dirt particle collide " + std::to_string(i), true);
+    }
     for (const Kind& kind : kKinds) {
         engine::Templates::Register(std::string(kind.name), [&kind](engine::SceneObject& root, const engine::Value& values) {
             BuildDungBeetle(root, values, kind);

@@ -13,6 +13,11 @@
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "foundation/sound/SoundManager.hpp"
+#include "enemies/threats/Bubble.hpp"
+#include "engine/core/Templates.hpp"
+#include "player/hero/Player.hpp"
 #include "foundation/util/Reset.hpp"
 #include "stage/links/StageFlowLinks.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
@@ -21,11 +26,37 @@
 #include "terrain/objects/AddTileProperty.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 
+namespace {
+void WyrmSound(std::string_view name, float volume, int gap = 8)
+{
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume, false, gap);
+}
+
+void WyrmEffect(std::string_view name, int variant, engine::Vec3 at)
+{
+    if (ObjectPool* pool = ObjectPool::GetSharedInstance()) pool->Create(name, variant, at);
+}
+} // namespace
+
 void LullWyrm::Setup()
 {
     m_AddTileProperty = GetObject().GetComponent<AddTileProperty>();
     m_BubbleTimer = m_InitialBubbleDelay;
+    AttachFrameCallbacks();
     m_StartPos = GetObject().Position();
+}
+
+void LullWyrm::AttachFrameCallbacks()
+{
+    Animated* anim = m_Enemy ? m_Enemy->m_Anim : nullptr;
+    if (!anim) return;
+    engine::Handle<LullWyrm> self(this);
+    for (std::string_view step : {"step", "stepback"}) {
+        anim->SetAnimFrameDelegate(step, kStopStepFrame, [self] {
+            if (LullWyrm* w = self.Get()) w->StopWalking();
+        });
+        anim->SetAnimFrameDelegate(step, kStepSoundFrame, [] { WyrmSound(kStepSound, 0.35f); });
+    }
 }
 
 int LullWyrm::FacingSign() const
@@ -72,9 +103,10 @@ void LullWyrm::Walk()
         }
     }
     if (m_HasReacted && --m_BubbleTimer <= 0) {
-        // Bubbles are not blown yet: the plan is drawn so the draws stay in place, and the wait restarts.
-        PlanBlow();
-        ResetBubbles();
+        m_BlowingBubbles = true;   // before the routine's first wait, so the next step does not start another
+        m_BubblesRoutine = StartRoutine(DoBubblesCor());
+        if (!m_BlowingBubbles) m_BubblesRoutine = {};   // abandoned at once
+        if (!m_BubblesRoutine) ResetBubbles();
     }
 }
 
@@ -136,18 +168,110 @@ void LullWyrm::PlayStepAnimation()
     m_Stepping = true;
 }
 
+engine::Vec3 LullWyrm::HitEffectPoint(const Player& hero, bool bopped)
+{
+    const engine::Vec3 h = hero.GetObject().Position();
+    if (bopped) return engine::Vec3{h.x, h.y - kBopDrop, 0.0f};
+    return engine::Vec3{h.x + (hero.m_GoingRight ? kSmackReach : -kSmackReach), h.y, 0.0f};
+}
+
+void LullWyrm::ShowHitEffect(const Player& hero, bool bopped)
+{
+    const bool gilded = EnemyLinks::Hero().WearsGildedMail(hero);
+    const engine::Vec3 at = HitEffectPoint(hero, bopped);
+    WyrmEffect(bopped ? m_Enemy->m_EffectOnBop : m_Enemy->m_EffectOnVazoviHit, gilded ? 1 : 0, at);
+    if (!gilded) return;
+    ObjectPool* pool = ObjectPool::GetSharedInstance();
+    for (int i = 0; i < kGildedParticles && pool; ++i) {
+        const engine::Vec2 d = engine::Random::InsideUnitCircle() * kGildedSpread;
+        pool->CreateRandom("gilded mail particle", engine::Vec3{at.x + d.x, at.y + d.y, 0.0f});
+    }
+}
+
+void LullWyrm::OnHitBack(const Enemy::TakeHitData& data)
+{
+    engine::Vec3 at{};
+    const Player* owner = data.targetObject ? data.targetObject->GetComponentInParent<Player>(true) : nullptr;
+    const StageController* stage = StageController::Instance();
+    if (data.player) {
+        at = HitEffectPoint(*data.player, data.bopped);
+    } else if (owner && stage && stage->m_Player) {
+        at = HitEffectPoint(*stage->m_Player, false);
+    } else if (data.targetObject) {
+        at = data.targetObject->Position();
+    }
+    WyrmEffect("verava effect", 0, at);
+    WyrmSound("player_verava", 0.6f);
+}
+
 void LullWyrm::TakeHit(Enemy::TakeHitData* data)
 {
     if (!data || !m_Enemy || m_Dead) return;
     if (m_Enemy->m_Anim && m_Enemy->m_Anim->GetCurrentAnimation() == "electrocute") return;
-    if (data->shielded) return;
-    ResetBubbles();
-    ChangeDirection(data->bopped ? 0 : -1, false);
+    if (data->shielded) {
+        OnHitBack(*data);
+        return;
+    }
+    if (data->player) ShowHitEffect(*data->player, data->bopped);
+    StopBubblesCor();
+    int direction = data->bopped ? 0 : -1;
+    bool byWind = false;
+    if (data->doDamage && Enemy::s_BelongsToWindRod(data->doDamage->GetObject())) {
+        // The gust's own body says which way it blows.
+        const engine::Rigidbody* gust = data->doDamage->GetObject().GetComponentInParent<engine::Rigidbody>(true);
+        const float vx = gust ? gust->Velocity().x : 0.0f;
+        const bool along = FacingSign() > 0 ? vx > 0.0f : vx <= 0.0f;
+        direction = along ? 1 : -1;
+        byWind = true;
+    }
+    ChangeDirection(direction, byWind);
     PlayStepAnimation();
     if (m_Enemy->m_Health - data->damage <= 0.0f && !m_Enemy->m_Harmless) {
         m_DeathWasCausedByPlayer = data->player || (data->doDamage && data->doDamage->m_IsFromPlayer);
         PlayDeathAnim(m_DeathWasCausedByPlayer);
     }
+}
+
+void LullWyrm::StopBubblesCor()
+{
+    if (m_BubblesRoutine) StopRoutine(m_BubblesRoutine);
+    m_BubblesRoutine = {};
+    ResetBubbles();
+}
+
+engine::Routine LullWyrm::DoBubblesCor()
+{
+    m_BlowingBubbles = true;
+    WyrmSound(kStartBlowSound, 0.7f);
+    const std::optional<BlowPlan> plan = PlanBlow();
+    if (!plan) {
+        m_BubblesRoutine = {};
+        ResetBubbles();
+        co_return;
+    }
+    Animated* anim = m_Enemy ? m_Enemy->m_Anim : nullptr;
+    if (anim) anim->PlayAnimation("bubbles", true);
+    co_await engine::WaitSeconds(kBlowLead);
+    const engine::Vec3 direction{static_cast<float>(FacingSign()), 0.0f, 0.0f};
+    for (float offset : plan->offsets) {
+        const engine::Vec2 mouth = ProbePoint(m_BubbleSpawn);
+        engine::SceneObject* parent = GetObject().Parent();
+        engine::SceneObject* object = engine::Templates::TryInstantiate(Bubble::kTemplate, engine::Vec3{mouth.x, mouth.y, 0.0f}, parent);
+        if (object && parent) object->SetPosition(engine::Vec3{mouth.x, mouth.y, 0.0f});
+        Bubble* bubble = object ? object->GetComponent<Bubble>() : nullptr;
+        if (bubble) bubble->DoBlow(direction, plan->distance + offset);
+        Bubble::ItemInside inside = Bubble::ItemInside::Nothing;
+        if (engine::Random::Value() < kBubbleChance) {
+            inside = engine::Random::Value() < kBombChance ? Bubble::ItemInside::Bomb : Bubble::ItemInside::Water;
+        }
+        if (bubble) bubble->Init(inside);
+        WyrmSound(kBlowBubbleSound, 0.5f, 0);
+        co_await engine::WaitSeconds(kBubbleGap);
+    }
+    if (anim) anim->PlayAnimation("bubblesreverse", true);
+    co_await engine::WaitSeconds(kBlowTail);
+    m_BubblesRoutine = {};
+    ResetBubbles();
 }
 
 engine::Routine LullWyrm::GemSpoutingCor()
@@ -164,21 +288,49 @@ engine::Routine LullWyrm::GemSpoutingCor()
     }
 }
 
+engine::Routine LullWyrm::FlashCor()
+{
+    for (int step = 0;; ++step) {
+        if (step < kFlashWhiteSteps) {
+            m_Enemy->SetTintEffect(engine::Color::White(), 1.0f);
+        } else {
+            const bool lit = (step - kFlashWhiteSteps) % kFlashCycle < kFlashCycle / 2;
+            m_Enemy->SetTintEffect(m_Enemy->m_HitColorEffect, lit ? kFlashIntensity : 0.0f);
+        }
+        co_await engine::NextFixedStep{};
+    }
+}
+
+engine::Routine LullWyrm::ExplosionsEffectCor()
+{
+    for (int i = 0; i < kExplosions; ++i) {
+        if (i > 0) co_await engine::WaitSeconds(kExplosionGap);
+        const engine::Vec3 p = GetObject().Position();
+        const engine::Vec2 d = engine::Random::InsideUnitCircle();
+        WyrmEffect("explosion standard", 0,
+                   engine::Vec3{p.x + d.x * kExplosionSpread.x, p.y + kExplosionLift + d.y * kExplosionSpread.y, p.z});
+    }
+}
+
 void LullWyrm::PlayDeathAnim(bool fromPlayer)
 {
     m_Dead = true;
-    if (fromPlayer) StartRoutine(GemSpoutingCor());
-    ResetBubbles();
+    StopBubblesCor();
+    if (m_Enemy->m_Anim) m_Enemy->m_Anim->SetEnabled(true);
     m_Enemy->m_Harmless = true;
     if (m_Cols) m_Cols->SetActive(false);
     if (engine::Rigidbody* body = m_Enemy->m_Body) {
         body->SetVelocity({});
         body->SetKinematic(true);
     }
+    if (fromPlayer) StartRoutine(GemSpoutingCor());
+    StartRoutine(FlashCor());
+    StartRoutine(ExplosionsEffectCor());
     if (m_AddTileProperty) {
         m_AddTileProperty->RemoveProperties();
         m_AddTileProperty->SetProperties(kDeadStamp);
     }
+    WyrmSound(kDeathSound, 0.8f);
 }
 
 void LullWyrm::OnDeath()
@@ -229,7 +381,7 @@ void LullWyrm::Electrocute()
     if (m_Dead || !m_Enemy) return;
     if (m_Enemy->m_Anim) m_Enemy->m_Anim->PlayAnimation("electrocute", true);
     if (m_Enemy->m_Body) m_Enemy->m_Body->SetVelocity({});
-    ResetBubbles();
+    StopBubblesCor();
     m_Stepping = false;
     if (m_AddTileProperty) {
         m_AddTileProperty->RemoveProperties();
@@ -279,7 +431,7 @@ void LullWyrm::Deactivate()
         m_Enemy->m_Body->SetKinematic(true);
     }
     m_Stepping = false;
-    ResetBubbles();
+    StopBubblesCor();
 }
 
 void LullWyrm::Reactivate()

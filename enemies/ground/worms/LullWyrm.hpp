@@ -9,11 +9,13 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Routine.hpp"
+#include "engine/core/Value.hpp"
 #include "engine/physics/Layers.hpp"
 #include "foundation/util/Int2.hpp"
 #include "enemies/framework/Enemy.hpp"
 
 class AddTileProperty;
+class Player;
 class GroundDetection;
 
 class LullWyrm : public engine::Component {
@@ -33,6 +35,29 @@ public:
     static constexpr int kGushes = 3;
     static constexpr float kGushGap = 0.3f;
     static constexpr float kGushHeight = 48.0f;
+    static constexpr float kBubbleChance = 0.4f;      // a bubble holds something
+    static constexpr float kBombChance = 0.3f;        // and then a bomb, else water
+    static constexpr float kBlowLead = 0.1f;          // seconds before the first bubble
+    static constexpr float kBubbleGap = 0.35f;
+    static constexpr float kBlowTail = 0.1f;
+    static constexpr int kStopStepFrame = 6;
+    static constexpr int kStepSoundFrame = 2;
+    static constexpr int kExplosions = 14;
+    static constexpr float kExplosionGap = 0.1f;
+    static constexpr float kExplosionLift = 16.0f;
+    static constexpr engine::Vec2 kExplosionSpread{80.0f, 50.0f};
+    static constexpr int kFlashWhiteSteps = 4;
+    static constexpr int kFlashCycle = 6;
+    static constexpr float kFlashIntensity = 0.8f;
+    static constexpr float kSmackReach = 32.0f;
+    static constexpr float kBopDrop = 4.0f;
+    static constexpr int kGildedParticles = 5;
+    static constexpr float kGildedSpread = 24.0f;
+    static constexpr std::string_view kTemplate = "LullWyrm";
+    static constexpr std::string_view kStepSound = "lullwyrm_step";
+    static constexpr std::string_view kStartBlowSound = "lullwyrm_start_blow_bubbles";
+    static constexpr std::string_view kBlowBubbleSound = "lullwyrm_blow_bubble";
+    static constexpr std::string_view kDeathSound = "lullwyrm_death";
 
     // Tuning, set by the template.
     int m_WalkSpeed = 20;
@@ -57,6 +82,7 @@ public:
     bool m_Stepping = false;
     bool m_BlowingBubbles = false;
     int m_BubbleTimer = 0;
+    engine::RoutineHandle m_BubblesRoutine;
     bool m_HasReacted = false;
     bool m_Dead = false;
     bool m_DeathWasCausedByPlayer = false;
@@ -80,6 +106,17 @@ public:
     // or the stage has no bubble spawner.
     std::optional<BlowPlan> PlanBlow();
     void PlayStepAnimation();
+    // The blow: cluster, distance, then one bubble per point with its content, 0.35 s apart.
+    engine::Routine DoBubblesCor();
+    void StopBubblesCor();
+    void OnHitBack(const Enemy::TakeHitData& data);
+    // Where the effect of the hero's hit shows: under him for a bop, ahead of him for a side hit.
+    static engine::Vec3 HitEffectPoint(const Player& hero, bool bopped);
+    // The frame callbacks of "step" and "stepback" (set-up attaches them).
+    void AttachFrameCallbacks();
+    static void RegisterTemplate();
+    // The gushes' gem values of a template ("spoutingValue"); fewer than three is named.
+    static std::vector<int> SpoutingValues(const engine::Value& values);
     void PlayDeathAnim(bool fromPlayer);
     // The die list: a relic (or 50 gems in a relic well) for the hero who killed it.
     void OnDeath();
@@ -98,6 +135,9 @@ public:
 
 private:
     engine::Routine GemSpoutingCor();
+    engine::Routine FlashCor();
+    engine::Routine ExplosionsEffectCor();
+    void ShowHitEffect(const Player& hero, bool bopped);
     void Walk();
     bool Grounded() const;
     engine::Vec2 ProbePoint(engine::Vec2 local) const;

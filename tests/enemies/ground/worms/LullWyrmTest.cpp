@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "enemies/threats/Bubble.hpp"
+#include "terrain/objects/AddTileProperty.hpp"
 #include "engine/core/Templates.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "foundation/util/Reset.hpp"
@@ -333,4 +336,167 @@ TEST_F(LullWyrmTest, FreezingDeactivatesThroughResetAndUnlocksTheFeat)
     EXPECT_FLOAT_EQ(wyrm->m_Enemy->m_Body->Velocity().x, 0.0f);
     wyrm->OnEndfreeze();
     EXPECT_FALSE(wyrm->m_Enemy->m_Body->IsKinematic());
+}
+
+// Once its wait runs out, a drake that has reacted blows one bubble per point of one of the spawner's
+// first two shapes: the shape and the distance are drawn first, then each bubble's content (four in
+// ten hold something, a bomb three times in ten of those, else water), 0.1 s after the start and
+// 0.35 s apart. It stands still meanwhile, and afterwards waits the delay after bubbles.
+TEST_F(LullWyrmTest, TheBlowMakesOneBubblePerPointOfTheShape)
+{
+    Bubble::RegisterTemplate();
+    engine::SceneObject& spawnerObject = world.CreateObject("bubble spawner");
+    BubbleSpawner& spawner = spawnerObject.AddComponent<BubbleSpawner>();
+    spawner.m_Clusters = {{{{-8.0f, 0.0f}, {8.0f, 4.0f}}}, {{{0.0f, 0.0f}, {4.0f, 0.0f}}}, {{{50.0f, 0.0f}}}};
+    BubbleSpawner::Instance = &spawner;
+    wyrm->m_BubbleDelayAfterBubbles = 77;
+    wyrm->m_HasReacted = true;
+    wyrm->m_BubbleTimer = 1;
+    auto step = [this](int n) {
+        for (int k = 0; k < n; ++k) {
+            wyrm->PhysicsUpdate();
+            StepFixed();
+        }
+    };
+    engine::RandomDrawRecorder draws;
+    step(1);
+    ASSERT_TRUE(wyrm->m_BlowingBubbles);
+    ASSERT_GE(draws.Count(), 2);
+    EXPECT_EQ(draws.Draws()[0].kind, engine::DrawKind::RANGE_INT);
+    EXPECT_DOUBLE_EQ(draws.Draws()[1].a, 96.0 - 32.0);
+    EXPECT_DOUBLE_EQ(draws.Draws()[1].b, 96.0);
+    EXPECT_TRUE(world.FindComponents<Bubble>().empty()) << "not before 0.1 s";
+    step(5);
+    EXPECT_EQ(world.FindComponents<Bubble>().size(), 1u);
+    step(15);
+    EXPECT_EQ(world.FindComponents<Bubble>().size(), 1u) << "0.35 s to the next";
+    step(4);
+    EXPECT_EQ(world.FindComponents<Bubble>().size(), 2u);
+    const float x0 = wyrm->GetObject().Position().x;
+    int steps = 0;
+    while (wyrm->m_BlowingBubbles && steps < 100) {
+        step(1);
+        ++steps;
+    }
+    ASSERT_LT(steps, 100);
+    EXPECT_EQ(world.FindComponents<Bubble>().size(), 2u);
+    EXPECT_FLOAT_EQ(wyrm->GetObject().Position().x, x0);
+    EXPECT_EQ(wyrm->m_BubbleTimer, 77);
+    for (Bubble* b : world.FindComponents<Bubble>()) {
+        EXPECT_TRUE(b->m_ItemInside == Bubble::ItemInside::Nothing || b->m_ItemInside == Bubble::ItemInside::Bomb ||
+                    b->m_ItemInside == Bubble::ItemInside::Water);
+        EXPECT_GT(b->GetObject().Position().x, 200.0f + 44.0f) << "blown ahead of the mouth";
+    }
+
+    // A hit during a blow cuts it short and restarts the wait.
+    wyrm->m_BubbleTimer = 1;
+    step(8);
+    ASSERT_TRUE(wyrm->m_BlowingBubbles);
+    Enemy::TakeHitData hit;
+    hit.damage = 0.0f;
+    wyrm->TakeHit(&hit);
+    EXPECT_FALSE(wyrm->m_BlowingBubbles);
+    EXPECT_EQ(wyrm->m_BubbleTimer, 100) << "the step's delay follows the hit";
+    step(40);
+    EXPECT_EQ(world.FindComponents<Bubble>().size(), 3u) << "no bubble after the hit";
+}
+
+// A gust's hit steps the drake with the gust: toward the head when it blows the way the drake faces,
+// toward the tail otherwise.
+TEST_F(LullWyrmTest, AGustStepsTheDrakeTheWayItBlows)
+{
+    Enemy::s_BelongsToWindRod = [](const engine::SceneObject& o) { return o.Name() == "gust"; };
+    struct Case {
+        const char* what;
+        float gustVx;
+        int walkDir;
+    };
+    const Case cases[] = {{"along the facing", 50.0f, 1}, {"against it", -50.0f, -1}, {"standing gust", 0.0f, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::SceneObject& gust = world.CreateObject("gust");
+        auto& body = gust.AddComponent<engine::Rigidbody>();
+        body.SetGravityScale(0.0f);
+        body.SetVelocity({c.gustVx, 0.0f});
+        DoDamage& source = gust.AddComponent<DoDamage>();
+        Enemy::TakeHitData hit;
+        hit.damage = 0.0f;
+        hit.doDamage = &source;
+        wyrm->TakeHit(&hit);
+        EXPECT_EQ(wyrm->m_WalkDir, c.walkDir);
+        EXPECT_TRUE(wyrm->m_Stepping);
+        engine::Destroy(&gust);
+        StepFixed();
+    }
+    Enemy::s_BelongsToWindRod = nullptr;
+}
+
+// Dying flashes white for 4 steps, then the hit colour at 0.8 for 3 steps of every 6.
+TEST_F(LullWyrmTest, TheDeathFlashesWhiteThenBlinks)
+{
+    wyrm->m_Enemy->m_HitColorEffect = engine::Color{1.0f, 0.0f, 0.0f, 1.0f};
+    wyrm->PlayDeathAnim(false);
+    const engine::MaterialPtr& m = wyrm->m_Enemy->m_SpriteRenderer->GetMaterial();
+    ASSERT_TRUE(m);
+    const float expected[] = {1.0f, 1.0f, 1.0f, 1.0f, 0.8f, 0.8f, 0.8f, 0.0f, 0.0f, 0.0f, 0.8f};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_FLOAT_EQ(m->GetFloat("_Intensity"), expected[i]) << "step " << i;
+        StepFixed();
+    }
+}
+
+// The registered drake comes with its stamper and probes; a value list shorter than the three
+// gushes is named when it is built.
+TEST_F(LullWyrmTest, TheTemplateBuildsAWholeDrake)
+{
+    LullWyrm::RegisterTemplate();
+    engine::SceneObject& o = engine::Templates::Instantiate(LullWyrm::kTemplate, {400.0f, 100.0f, 0.0f});
+    LullWyrm* built = o.GetComponent<LullWyrm>();
+    ASSERT_TRUE(built);
+    EXPECT_TRUE(built->m_Enemy);
+    EXPECT_TRUE(built->m_GroundDetection);
+    EXPECT_TRUE(o.GetComponent<AddTileProperty>());
+    EXPECT_EQ(built->m_SpoutingValue.size(), 3u);
+    for (const char* clip : {"idle", "step", "stepback", "bubbles", "bubblesreverse", "electrocute"}) {
+        EXPECT_TRUE(built->m_Enemy->m_Anim->HasAnimation(clip)) << clip;
+    }
+    engine::LogCapture log;
+    const std::vector<int> two = LullWyrm::SpoutingValues(*engine::Value::Parse(R"({"spoutingValue": [5, 7]})"));
+    EXPECT_EQ(two, (std::vector<int>{5, 7}));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::WARNING, "spoutingValue"));
+    engine::Destroy(&o);
+    StepFixed();
+}
+
+// The built drake on a floor: a side hit steps it toward its tail at its walking speed until frame 6
+// of "stepback" ends the step (half a second at 12 frames a second).
+TEST_F(LullWyrmTest, AStepEndsAtItsSixthFrame)
+{
+    LullWyrm::RegisterTemplate();
+    engine::SceneObject& floor = world.CreateObject("floor");
+    floor.SetPosition(engine::Vec3{500.0f, 92.0f, 0.0f});
+    floor.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+    floor.AddComponent<engine::BoxCollider>().SetSize({400.0f, 16.0f});
+    engine::SceneObject& o = engine::Templates::Instantiate(LullWyrm::kTemplate, {500.0f, 100.0f, 0.0f});
+    LullWyrm& built = *o.GetComponent<LullWyrm>();
+    built.m_Enemy->Init(&level, false);
+    built.m_Enemy->m_Health = 100.0f;
+    StepFixed(5);
+    const float x0 = o.Position().x;
+    Enemy::TakeHitData hit;
+    hit.damage = 0.0f;
+    built.TakeHit(&hit);
+    ASSERT_TRUE(built.m_Stepping);
+    EXPECT_EQ(built.m_Enemy->m_Anim->GetCurrentAnimation(), "stepback");
+    int steps = 0;
+    while (built.m_Stepping && steps < 100) {
+        StepFixed();
+        ++steps;
+    }
+    EXPECT_NEAR(steps, 25, 2);
+    const float moved = o.Position().x - x0;
+    EXPECT_LT(moved, 0.0f) << "toward the tail";
+    EXPECT_NEAR(-moved, 0.5f * static_cast<float>(built.m_WalkSpeed), 2.0f);
+    StepFixed(10);
+    EXPECT_NEAR(o.Position().x - x0, moved, 0.01f) << "it stands once the step is over";
 }
