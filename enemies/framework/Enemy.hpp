@@ -314,6 +314,9 @@ public:
     bool IsThisColliderProtected(const engine::Collider& col);
     bool CheckBopBuffer(Player* player, engine::Collider* enemyCollider);
     void BopHit(Player* player, engine::Collider* col);
+    // The gilded mail's sparkle where a hit or bop of its wearer lands: five pooled particles of
+    // random variants within 24 units on each axis of at.
+    static void PoolGildedMailParticles(engine::Vec3 at);
     // At the end of the bop buffer: the hero still bops (and, when asked, still touches the collider).
     bool BufferedBopStillLands() const;
     void EnterPushedState();

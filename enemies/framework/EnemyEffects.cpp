@@ -378,6 +378,19 @@ void Enemy::PoolEffect(std::string_view name, int variant, engine::Vec3 position
     }
 }
 
+void Enemy::PoolGildedMailParticles(engine::Vec3 at)
+{
+    constexpr int kParticles = 5;
+    constexpr float kSpread = 24.0f;
+    ObjectPool* pool = ObjectPool::Instance();
+    if (!pool) return;
+    for (int i = 0; i < kParticles; ++i) {
+        const float dx = engine::Random::Range(-kSpread, kSpread);
+        const float dy = engine::Random::Range(-kSpread, kSpread);
+        if (!pool->CreateRandom("gilded mail particle", engine::Vec3{at.x + dx, at.y + dy, 0.0f})) return;
+    }
+}
+
 void Enemy::HitPuffs(int variant) const
 {
     if (m_EffectOnHit.empty()) return;

@@ -137,6 +137,7 @@ void Enemy::ProcessTrigger2D(engine::Collider& col)
                     engine::Vec3 at = c[0]->GetObject().TransformPoint(engine::Vec3{c[0]->Offset().x, c[0]->Offset().y, 0.0f});
                     at.z = 0.0f;
                     PoolEffect(m_EffectOnVazoviHit, gilded ? 1 : 0, at);
+                    if (gilded) PoolGildedMailParticles(at);
                 }
             }
         }
@@ -199,8 +200,10 @@ void Enemy::BopHit(Player* player, engine::Collider* col)
         ++player->m_BopsThisRun;
     }
     if (player && !m_EffectOnBop.empty()) {
-        PoolEffect(m_EffectOnBop, heroLink.WearsGildedMail(*player) ? 1 : 0,
-                   player->GetObject().Position() + engine::Vec3{0.0f, -kBopEffectDrop, 0.0f});
+        const bool gilded = heroLink.WearsGildedMail(*player);
+        const engine::Vec3 at = player->GetObject().Position() + engine::Vec3{0.0f, -kBopEffectDrop, 0.0f};
+        PoolEffect(m_EffectOnBop, gilded ? 1 : 0, at);
+        if (gilded) PoolGildedMailParticles(at);
     }
     float damage = player ? static_cast<float>(heroLink.BopDamage(*player)) : 1.0f;
     if (player && player->m_IsSmall) damage *= 0.5f;

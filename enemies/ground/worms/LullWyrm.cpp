@@ -180,12 +180,7 @@ void LullWyrm::ShowHitEffect(const Player& hero, bool bopped)
     const bool gilded = EnemyLinks::Hero().WearsGildedMail(hero);
     const engine::Vec3 at = HitEffectPoint(hero, bopped);
     WyrmEffect(bopped ? m_Enemy->m_EffectOnBop : m_Enemy->m_EffectOnVazoviHit, gilded ? 1 : 0, at);
-    if (!gilded) return;
-    ObjectPool* pool = ObjectPool::GetSharedInstance();
-    for (int i = 0; i < kGildedParticles && pool; ++i) {
-        const engine::Vec2 d = engine::Random::InsideUnitCircle() * kGildedSpread;
-        pool->CreateRandom("gilded mail particle", engine::Vec3{at.x + d.x, at.y + d.y, 0.0f});
-    }
+    if (gilded) Enemy::PoolGildedMailParticles(at);
 }
 
 void LullWyrm::OnHitBack(const Enemy::TakeHitData& data)

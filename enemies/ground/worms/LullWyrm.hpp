@@ -51,8 +51,6 @@ public:
     static constexpr float kFlashIntensity = 0.8f;
     static constexpr float kSmackReach = 32.0f;
     static constexpr float kBopDrop = 4.0f;
-    static constexpr int kGildedParticles = 5;
-    static constexpr float kGildedSpread = 24.0f;
     static constexpr std::string_view kTemplate = "LullWyrm";
     static constexpr std::string_view kStepSound = "lullwyrm_step";
     static constexpr std::string_view kStartBlowSound = "lullwyrm_start_blow_bubbles";

@@ -13,6 +13,9 @@
 #include "player/hero/HeroDigTestSupport.hpp"
 #include "stage/links/StageFlowLinks.hpp"
 #include "foundation/links/LinkLedger.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
+#include "engine/core/Random.hpp"
+#include <cmath>
 
 using digtest::HeroDigTest;
 
@@ -146,3 +149,51 @@ TEST_F(EnemyBopTest, BopsCountForTheStreakTheRunAndTheKillsBeforeLanding)
 }
 
 } // namespace
+
+// A bop by the gilded mail's wearer shows the bop's gilded variant and five sparkles around it, each
+// drawn as x, y, then its variant; in plain armour only the bop shows.
+TEST_F(EnemyBopTest, TheGildedMailSparklesAroundItsBops)
+{
+    pooltest::PoolScope pool(pooltest::PoolScope::Entries{
+                                 R"({"name": "bop", "total": 2, "expandPool": true, "variants": ["t bop", "t bop gilded"]},)"
+                                 R"({"name": "gilded mail particle", "total": 5, "expandPool": true,)"
+                                 R"( "variants": ["t sparkle", "t sparkle small"]})"},
+                             world, ::testing::TempDir());
+    for (const char* name : {"t bop", "t bop gilded", "t sparkle", "t sparkle small"}) {
+        engine::Templates::Register(name, [](engine::SceneObject&, const engine::Value&) {});
+    }
+    ASSERT_NE(pool.pool, nullptr);
+    for (const bool gilded : {false, true}) {
+        SCOPED_TRACE(gilded ? "gilded mail" : "plain armour");
+        Player& p = MakeBoppingHero();
+        p.CurrentArmourType = gilded ? Player::ArmourType::ARMOUR_GILDED_MAIL : Player::ArmourType::ARMOUR_STALWART_PLATE;
+        Enemy& enemy = MakeEnemyUnder(p, 5.0f);
+        enemy.m_EffectOnBop = "bop";
+        StepHeld(p);
+        const engine::Vec3 at = p.GetObject().Position() + engine::Vec3{0.0f, -4.0f, 0.0f};
+        engine::RandomDrawRecorder draws;
+        enemy.BopHit(&p, &BopBox(p));
+        EXPECT_EQ(pool.Live("bop", gilded ? 1 : 0), 1);
+        const int sparkles = pool.Live("gilded mail particle", 0) + pool.Live("gilded mail particle", 1);
+        EXPECT_EQ(sparkles, gilded ? 5 : 0);
+        if (!gilded) continue;
+        ASSERT_GE(draws.Count(), 15);
+        for (int i = 0; i < 5; ++i) {
+            const engine::DrawRecord& x = draws.Draws()[static_cast<size_t>(3 * i)];
+            const engine::DrawRecord& y = draws.Draws()[static_cast<size_t>(3 * i + 1)];
+            const engine::DrawRecord& v = draws.Draws()[static_cast<size_t>(3 * i + 2)];
+            EXPECT_EQ(x.kind, engine::DrawKind::RANGE_FLOAT);
+            EXPECT_EQ(x.a, -24.0);
+            EXPECT_EQ(y.b, 24.0);
+            EXPECT_EQ(v.kind, engine::DrawKind::RANGE_INT);
+            EXPECT_EQ(v.b, 2.0);
+        }
+        for (const char* key : {"gilded mail particle0", "gilded mail particle1"}) {
+            for (const auto& h : pool.pool->objNames.at(key).objs) {
+                if (!h || !h->ActiveSelf()) continue;
+                EXPECT_LE(std::abs(h->Position().x - at.x), 24.0f);
+                EXPECT_LE(std::abs(h->Position().y - at.y), 24.0f);
+            }
+        }
+    }
+}
