@@ -3,13 +3,19 @@
 // of a snake are chained head to tail; every settled segment marks its tile SNAKE_BODY so the snake
 // never crosses itself. A cut snake regrows a head at its rear end; a blocked head turns into a tail.
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Object.hpp"
+#include "engine/render/Sprite.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "foundation/util/Int2.hpp"
 
+class Animated;
 class Level;
 class TileGrid;
+namespace engine {
+class SpriteRenderer;
+}
 
 class SnakePart : public engine::Component {
 public:
@@ -29,8 +35,18 @@ public:
     static constexpr int kPauseSteps = 30;
     static constexpr int kOutsideValue = 1000;
 
+    static constexpr std::string_view kTrailAnimation = "anim";
+    static constexpr float kTrailFps = 16.0f;
+    // The frame the straight animation picks up from after a turn.
+    static constexpr int kAfterTurnFrame = 3;
+
     Enemy* m_Enemy = nullptr;
     engine::SceneObject* m_DeadlyHeadCollider = nullptr;
+    Animated* m_LegsAnim = nullptr;
+    engine::SpriteRenderer* m_CenterSprite = nullptr;
+    std::vector<engine::SpritePtr> m_CenterSprites;   // side, vertical, turning body
+    std::vector<engine::SpritePtr> m_GemSprites;      // [2] small gem, [3] large gem
+    std::vector<engine::SpritePtr> m_DirtTrailSprites;
     TYPE m_Type = TYPE::BODY;
     engine::Handle<SnakePart> m_PreviousPart;
     engine::Handle<SnakePart> m_NextPart;
@@ -80,6 +96,10 @@ public:
     void TurnHeadIntoTail();
     void CreateNewHead(bool fast);
     void AllPartsDepthSorting();
+    // The dirt block under the segment shows the trail of its move.
+    void AddDirtTrail();
+    void AddDirtTrailAll();
+    void SetSortingOrder(int order);
     int m_SortingOrder = 0;
 
     static void RegisterTemplate();
@@ -111,6 +131,10 @@ private:
     void SetHeadAnimation(bool forceStraight, bool regrow);
     void SetTailAnimation(bool forceStraight, bool fromHead);
     void SetBodyPartAnimation(int index, bool forceStraight);
+    void SetCenterSpriteFromAnimation();
+    void ShowLegs(bool shown);
+    void HideLegsAndCentre();
+    void FromTurnFrame();
     void DieQuietly();
 
     bool m_Started = false;
