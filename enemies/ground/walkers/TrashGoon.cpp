@@ -91,7 +91,10 @@ void TrashGoon::Initialise(bool continuous, bool withDebug)
     if (enemy && enemy->m_Anim) {
         Animated& anim = *enemy->m_Anim;
         anim.Initialise();
-        if (enemy->m_SpriteRenderer) enemy->m_SpriteRenderer->SetSprite(nullptr);
+        if (enemy->m_SpriteRenderer) {
+            enemy->m_SpriteRenderer->SetSprite(nullptr);
+            enemy->m_SpriteRenderer->SetEnabled(false);   // nothing shows of a goon in its surface
+        }
         anim.PlayAnimation(ANIM_HIDDEN, true);
         anim.SetAnimFrameDelegate(ANIM_APPEAR, 3, [this] {
             if (bodyCollider_dissipating) bodyCollider_dissipating->SetEnabled(true);
@@ -139,7 +142,10 @@ void TrashGoon::Reset()
     }
     GetObject().SetPosition(initialPosition);
     if (enemy->m_Body) enemy->m_Body->SetPosition({initialPosition.x, initialPosition.y});
-    if (enemy->m_SpriteRenderer) enemy->m_SpriteRenderer->SetSprite(nullptr);
+    if (enemy->m_SpriteRenderer) {
+        enemy->m_SpriteRenderer->SetSprite(nullptr);
+        enemy->m_SpriteRenderer->SetEnabled(false);
+    }
     if (enemy->m_Anim) enemy->m_Anim->PlayAnimation(ANIM_HIDDEN, true);
     // Back in its surface it is as harmless and out of reach as before it first came out.
     ToggleCollision(false);
@@ -272,6 +278,7 @@ void TrashGoon::Appear(bool instant)
     moveDir = moveAxis * -f;
     if (ZRot == 180 || ZRot == 270) moveDir = moveDir * -1.0f;
     Animated& anim = *enemy->m_Anim;
+    if (enemy->m_SpriteRenderer) enemy->m_SpriteRenderer->SetEnabled(true);
     anim.PlayAnimation(ANIM_APPEAR, true);
     if (instant) {
         if (const Animated::ANIMATION* appear = anim.GetAnimation(ANIM_APPEAR)) {

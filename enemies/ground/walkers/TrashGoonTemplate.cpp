@@ -32,6 +32,9 @@ void BuildTrashGoon(engine::SceneObject& root, const engine::Value& v)
                                              true);
     enemy.m_Body->SetGravityScale(0.0f);
     enemy.m_Body->SetFreezeRotation(true);
+    // Placed on the floor of its editor tile, turned onto a ceiling or a wall as the chunk says.
+    enemy.m_PositionOffset = {8.0f, -16.0f};
+    enemy.m_Flippable = true;
     const float width = v["width"].AsFloat(24.0f);
     const float height = v["height"].AsFloat(24.0f);
     EnemyTemplateParts::AddSolidBody(root, width, height);

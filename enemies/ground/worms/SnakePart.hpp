@@ -21,6 +21,9 @@ class SnakePart : public engine::Component {
 public:
     static constexpr std::string_view kHeadTemplate = "SnakeHead";
     static constexpr std::string_view kBodyTemplate = "SnakeBody";
+    // Body segments carrying a small (10) or a large (100) gem.
+    static constexpr std::string_view kGemBodyTemplate = "SnakeBodyGem";
+    static constexpr std::string_view kLargeGemBodyTemplate = "SnakeBodyGemLarge";
     static constexpr std::string_view kAnimations[] = {
         "head up", "head down", "head side", "head diagonal up", "head diagonal down", "body up 1", "body up 2",
         "body side 1", "body side 2", "body turn", "tail up", "tail down", "tail side", "tail diagonal up",

@@ -54,7 +54,7 @@ void AddSnakeLooks(engine::SceneObject& root, SnakePart& part)
 
 // A head and a body segment share everything but their role; "gemType" 1 or 2 makes a gem segment.
 void BuildSnakePart(engine::SceneObject& root, const engine::Value& v, std::string_view templateName,
-                    SnakePart::TYPE type)
+                    SnakePart::TYPE type, int gemType = 0)
 {
     static std::vector<std::string> library;
     if (library.empty()) {
@@ -64,11 +64,12 @@ void BuildSnakePart(engine::SceneObject& root, const engine::Value& v, std::stri
     for (size_t i = 0; i < library.size(); ++i) clips.push_back({library[i], SnakePart::kAnimations[i]});
     Enemy& enemy = EnemyTemplateParts::Build(root, v, templateName, "SNAKE", clips, true);
     if (enemy.m_Body) enemy.m_Body->SetGravityScale(0.0f);
+    enemy.m_PositionOffset = {8.0f, -8.0f};   // at the centre of its editor tile
     SnakePart& part = root.AddComponent<SnakePart>();
     part.m_Enemy = &enemy;
     part.m_DeadlyHeadCollider = enemy.m_MainColliderObject;
     part.m_Type = type;
-    part.m_GemType = v["gemType"].AsInt(0);
+    part.m_GemType = v["gemType"].AsInt(gemType);
     part.m_Speed = v["speed"].AsFloat(2.5f);
     part.m_WaitingTime = v["waitingTime"].AsInt(15);
     part.m_AI_RecalculatePathValue = v["recalculatePath"].AsInt(1);
@@ -89,5 +90,11 @@ void SnakePart::RegisterTemplate()
     });
     engine::Templates::Register(std::string(kBodyTemplate), [](engine::SceneObject& root, const engine::Value& v) {
         BuildSnakePart(root, v, kBodyTemplate, TYPE::BODY);
+    });
+    engine::Templates::Register(std::string(kGemBodyTemplate), [](engine::SceneObject& root, const engine::Value& v) {
+        BuildSnakePart(root, v, kGemBodyTemplate, TYPE::BODY, 1);
+    });
+    engine::Templates::Register(std::string(kLargeGemBodyTemplate), [](engine::SceneObject& root, const engine::Value& v) {
+        BuildSnakePart(root, v, kLargeGemBodyTemplate, TYPE::BODY, 2);
     });
 }

@@ -224,6 +224,9 @@ TEST_F(TrashGoonStepTest, TheTemplateStartsHiddenAndHarmless)
     ASSERT_NE(goon.doDamageCollider, nullptr);
     EXPECT_FALSE(goon.bodyCollider->IsEnabled());
     EXPECT_FALSE(goon.doDamageCollider->IsEnabled());
+    EXPECT_FALSE(goon.enemy->m_SpriteRenderer->IsEnabled()) << "nothing shows of it in its surface";
+    EXPECT_FLOAT_EQ(goon.enemy->PositionOffset().x, 8.0f) << "a chunk puts it on its tile's floor";
+    EXPECT_FLOAT_EQ(goon.enemy->PositionOffset().y, -16.0f);
     const Animated::ANIMATION* appear = goon.enemy->m_Anim->GetAnimation(TrashGoon::ANIM_APPEAR);
     ASSERT_NE(appear, nullptr);
     EXPECT_GE(appear->FrameCount(), 7);
@@ -234,6 +237,7 @@ TEST_F(TrashGoonStepTest, TheTemplateStartsHiddenAndHarmless)
     goon.Appear(false);
     for (int i = 0; i < 60 && State(goon) == TrashGoon::ANIM_APPEAR; ++i) StepFixed();
     EXPECT_EQ(State(goon), TrashGoon::ANIM_MOVE);
+    EXPECT_TRUE(goon.enemy->m_SpriteRenderer->IsEnabled());
     EXPECT_TRUE(goon.bodyCollider->IsEnabled());
     EXPECT_TRUE(goon.doDamageCollider->IsEnabled());
     EXPECT_FALSE(goon.enemy->m_IsHidden);
