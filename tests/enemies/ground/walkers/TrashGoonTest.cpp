@@ -81,8 +81,12 @@ TEST_F(TrashGoonTest, ADeathScattersItsPiecesAndEachRarePieceOnce)
         EXPECT_LE(unusual, 3);
         for (int i = 0; i < common; ++i) EXPECT_EQ(pieces[static_cast<size_t>(i)].name, TrashGoon::kCommonTrash);
         for (const auto& p : pieces) {
-            if (p.name == TrashGoon::kUnusualTrash) EXPECT_LE(p.index, 6);
-            if (p.name == TrashGoon::kUncommonTrash) EXPECT_LE(p.index, 4);
+            if (p.name == TrashGoon::kUnusualTrash) {
+                EXPECT_LE(p.index, 6);
+            }
+            if (p.name == TrashGoon::kUncommonTrash) {
+                EXPECT_LE(p.index, 4);
+            }
             if (p.name != TrashGoon::kRareTrash) continue;
             EXPECT_TRUE(rare.insert(p.index).second) << "rare piece " << p.index << " twice";
             EXPECT_EQ(&p, &pieces.back()) << "the rare piece comes last";
@@ -603,6 +607,31 @@ TEST_F(TrashGoonStepTest, TheSnowGlobesGoonComesOutAtOnceAndDirtKeepsAGoonIn)
         StepFixed();
         EXPECT_EQ(State(goon) == TrashGoon::ANIM_HIDDEN, covered);
         trashGoonStepClock = 1;
+        Clear(&goon);
+    }
+}
+
+// The template's sounds ask whether the goon's turned centre box is wholly off screen.
+TEST_F(TrashGoonStepTest, SoundsAskWhetherTheGoonsCentreBoxIsOffScreen)
+{
+    camera.WIDTH = 200.0f;
+    struct Case {
+        engine::Vec3 at;
+        float rotation;
+        bool off;
+    };
+    const Case cases[] = {{{0.0f, 0.0f, 0.0f}, 0.0f, false},
+                          {{500.0f, 0.0f, 0.0f}, 0.0f, true},
+                          {{0.0f, 110.0f, 0.0f}, 0.0f, false},     // its box still reaches down into view
+                          {{0.0f, 300.0f, 0.0f}, 180.0f, true},
+                          {{205.0f, 0.0f, 0.0f}, 90.0f, false}};   // the box turned across reaches back in
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y) + " turned " + std::to_string(c.rotation));
+        TrashGoon& goon = Make(c.at, c.rotation, false);
+        goon.GetObject().SetPosition(c.at);
+        camera.GetObject().SetPosition(engine::Vec3{0.0f, 0.0f, -10.0f});
+        EXPECT_EQ(goon.IsOffscreenForSFX(), c.off);
+        EXPECT_EQ(goon.IsOnscreenForSFX(), !c.off);
         Clear(&goon);
     }
 }
