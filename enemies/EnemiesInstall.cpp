@@ -24,6 +24,7 @@
 #include "enemies/ground/worms/SnakePart.hpp"
 #include "enemies/ground/walkers/TrashGoon.hpp"
 #include "enemies/ground/walkers/TrashGoonManager.hpp"
+#include "stage/portals/PortalLinks.hpp"
 #include "enemies/ground/diggers/GrubNest.hpp"
 #include "enemies/ground/diggers/MillBug.hpp"
 #include "enemies/ground/diggers/Bolthoof.hpp"
@@ -272,6 +273,7 @@ void InstallLinks()
     Catalyst::s_LaunchFireSpread = &Catalyst::NoFireBlobYet;
     StageLinks::StageHooks().bombVortex = [](StageController&, bool on) { BombVortex::Toggle(on); };
     StageLinks::StageHooks().hubBuilt = [](StageController&) { TrashGoon::ResetRareTrash(); };
+    PortalLinks::Get().isTrashGoon = [](const engine::SceneObject& object) { return object.GetComponent<TrashGoon>() != nullptr; };
     LavaTide::InstallLinks();
     MagicBookCircle::ListenForEditorParameters();
     EnemyStoryHooks::Get();   // the snow globe's hook stays neutral until the story folder fills it

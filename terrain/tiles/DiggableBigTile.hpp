@@ -47,6 +47,9 @@ public:
     static engine::SceneObject* CreateInstantly(ITerrainLevel& level, engine::Vec2 localTopLeft,
                                                 const DiggableTileSet& tileSet);
     void CalculateUVCoordinates(float xOffset, float yOffset);
+    // The top picture's renderer, made with its child on first use for the built-in template (also
+    // for what crawls through the block and leaves a trail on it); none when the block has no top.
+    engine::SpriteRenderer* TopSpriteRenderer();
     void Divide(bool calculateUVForSmallTiles);
     void RemoveBigTile(bool destroyForReal);
     void Clear();
@@ -71,8 +74,6 @@ protected:
 
 private:
     void FindParts();
-    // The top picture's renderer, made with its child on first use for the built-in template.
-    engine::SpriteRenderer* TopSpriteRenderer();
     void AddInternalEdge(int xT, int yT);
     bool m_PartsFound = false;
     bool m_TopMadeOnDemand = false;

@@ -23,9 +23,6 @@ const std::set<std::string_view> kStillOpen = {
     // gear: the fishing rod ("Relic objects, second set: the fishing rod, ghost cast, trowel, dark
     // magic hoop and fulton device") that portals leave alone.
     "PortalLinks.isFishingRod",
-    // enemies: the trash goon, which leaves a portal at a right angle without a splash ("Trash goons
-    // and their threat, both trash badgers, and the snake").
-    "PortalLinks.isTrashGoon",
 };
 
 std::set<std::string> BuiltFolders()

@@ -11,8 +11,10 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Routine.hpp"
+#include "engine/physics/Layers.hpp"
+#include "enemies/framework/Enemy.hpp"
+#include "stage/portals/Teleportable.hpp"
 
-class Enemy;
 class Level;
 class TrashGoonManager;
 namespace engine {
@@ -64,7 +66,14 @@ public:
     static constexpr std::string_view ANIM_DISAPPEAR_FROM_CHARGE = "disappear from charge";
 
     static constexpr float movementSpeed = 0.8f;
+    static constexpr float recoilSpeed = 4.8f;
     static constexpr float chargeSpeed = 2.7f;
+    static constexpr int recoilTime = 25;
+    static constexpr int holdTime = 5;
+    static constexpr float kRecoilSlowDown = 0.93f;
+    static constexpr float kChargeLookAhead = 6.0f;
+    static constexpr float kSurfaceBelowOrigin = 4.0f;
+    static constexpr int NUM_RAYCAST_HITS = 8;
     static constexpr float minAppearDistanceX = 112.0f;
     static constexpr float maxAppearDistanceX = 176.0f;
     static constexpr float removeOffscreenThreshold = 0.0f;
@@ -80,16 +89,46 @@ public:
 
     void OnPhysicsUpdate();
     void Appear(bool instant);
-    void LookTowardsPlayer(engine::Vec3 heroAt, engine::Vec3 offset);
+    // Turns the sprite toward the hero (plus offset) along the surface; +1 or -1, the sprite's x scale.
+    float LookTowardsPlayer(engine::Vec3 heroAt, engine::Vec3 offset);
     void UpdateMove();
+    void UpdateRecoil();
+    void UpdateStartCharge();
+    void UpdateCharge();
+    // Sinks back into the surface; the end of the animation removes the goon.
+    void Dissappear(bool fromCharge);
+    void OnDisappearFrameThree();
+    void TurnOffDamageCollider();
+    void OnTakeHit(Enemy::TakeHitData* data);
+    void OnDie(Enemy::DeathData* data);
+    // Raised by the damage trigger after it hurt the hero: a crawling goon has done its work.
+    void OnDamagePlayer();
+    void OnTeleportMove(const Teleportable::OnTeleportData& data);
     void Deactivate() { isPaused = true; }
     void Reactivate() { isPaused = false; }
     void Reset();
+
+    // Probes.
+    bool IsWalkableSurface(engine::Vec2 point) const;
+    bool IsObstacle(float extraDistance, bool ahead) const;
+    bool IsEnteringPortal() const;
+    bool IsInDirt() const;
+    // For the template's sound effects: a 16 x 32 box round the turned centre offset lies off screen.
+    bool IsOffscreenForSFX() const;
+    bool IsOnscreenForSFX() const { return !IsOffscreenForSFX(); }
 
     Enemy* enemy = nullptr;
     engine::Collider* bodyCollider = nullptr;
     engine::Collider* bodyCollider_dissipating = nullptr;
     engine::Collider* doDamageCollider = nullptr;
+    engine::LayerMask obstacleLayer = engine::LayerMask::Everything();
+    std::vector<engine::SceneObject*> obstacleChecks;
+    std::vector<engine::SceneObject*> obstacleBehindChecks;
+    float obstacleCheckRadius = 0.5f;
+    engine::SceneObject* walkableSurfaceCheck = nullptr;
+    engine::SceneObject* walkableSurfaceBehindCheck = nullptr;
+    float walkableSurfaceCheckRadius = 0.5f;
+    Teleportable* teleportable = nullptr;
     bool isRestricted = false;
     bool onMagicBook = false;
     float minAppearDistanceY = 0.0f;
@@ -102,6 +141,10 @@ public:
     bool isPaused = false;
     bool m_WasPushed = false;
     int framesSinceInit = 0;
+    float curRecoilSpeed = recoilSpeed;
+    int recoilTimer = 0;
+    int holdTimer = 0;
+    bool isStartingChargeFromRecoil = true;
 
     int ZRot = 0;
     engine::Vec2 moveAxis{1.0f, 0.0f};
@@ -121,6 +164,8 @@ public:
 
 protected:
     void OnStart() override { StartRoutine(StartUp()); }
+    // A hit's push moves the body: it is dynamic while the enemy is pushed.
+    void OnFixedUpdate() override;
     void OnDestroy() override;
 
 private:
@@ -129,5 +174,9 @@ private:
     engine::Routine StartUp();
     void ToggleCollision(bool on);
     void UpdateHidden();
+    void StartRecoil();
+    void MoveAlong(float speed);
+    void SetTeleportVelocity(engine::Vec2 velocity);
+    std::string CurrentState() const;
     Level* OwnLevel() const;
 };

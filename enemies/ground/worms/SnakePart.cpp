@@ -15,7 +15,10 @@
 #include "stage/StageController.hpp"
 #include "levelgen/Level.hpp"
 #include "terrain/TileGrid.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "terrain/tiles/AutoTile.hpp"
+#include "terrain/tiles/DiggableBigTile.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
 
 namespace {
 using Dir = SnakePart::DIRECTION;
@@ -231,7 +234,48 @@ void SnakePart::AllPartsDepthSorting()
     for (SnakePart* part = this; part; part = part->m_NextPart.Get()) parts.push_back(part);
     auto key = [](const SnakePart* p) { return p->GetObject().Position().y - (p->m_Type == TYPE::HEAD ? 1.0f : 0.0f); };
     std::stable_sort(parts.begin(), parts.end(), [&](const SnakePart* a, const SnakePart* b) { return key(a) > key(b); });
-    for (size_t i = 0; i < parts.size(); ++i) parts[i]->m_SortingOrder = static_cast<int>(i);
+    for (size_t i = 0; i < parts.size(); ++i) parts[i]->SetSortingOrder(static_cast<int>(i));
+}
+
+void SnakePart::SetSortingOrder(int order)
+{
+    m_SortingOrder = order;
+    if (m_Enemy && m_Enemy->m_SpriteRenderer) m_Enemy->m_SpriteRenderer->SetSortingOrder(order);
+    if (m_CenterSprite) m_CenterSprite->SetSortingOrder(order + 1);
+    if (m_LegsAnim && m_LegsAnim->GetSpriteRenderer()) m_LegsAnim->GetSpriteRenderer()->SetSortingOrder(order);
+}
+
+void SnakePart::AddDirtTrail()
+{
+    TileGrid* grid = Grid();
+    const DiggableTile* tile = grid ? grid->GetDiggableTile(m_GridPos.x, m_GridPos.y, false) : nullptr;
+    DiggableBigTile* block = tile ? tile->m_BigTile.Get() : nullptr;
+    engine::SpriteRenderer* top = block ? block->TopSpriteRenderer() : nullptr;
+    if (!top || m_DirtTrailSprites.empty()) return;
+    top->SetSprite(m_DirtTrailSprites[0]);
+    top->SetEnabled(true);
+    const bool first = engine::Random::Range(0, 2) == 0;
+    const float angle = IsVertical(m_Direction) ? (first ? 90.0f : -90.0f) : (first ? 0.0f : 180.0f);
+    top->GetObject().SetLocalRotation(angle);
+    Animated* anim = top->GetObject().GetComponent<Animated>();
+    if (!anim) anim = &top->GetObject().AddComponent<Animated>();
+    Animated::ANIMATION* trail = anim->GetAnimation(kTrailAnimation);
+    if (!trail) {
+        Animated::ANIMATION record;
+        record.name = std::string(kTrailAnimation);
+        trail = &anim->AddAnimation(std::move(record));
+    }
+    trail->fps = kTrailFps;
+    trail->loop = false;
+    trail->nextAnimation.clear();
+    trail->sprites = m_DirtTrailSprites;
+    anim->PlayAnimation(kTrailAnimation, true);
+}
+
+void SnakePart::AddDirtTrailAll()
+{
+    AddDirtTrail();
+    for (SnakePart* part = m_NextPart.Get(); part && part->m_NextPart.Get(); part = part->m_NextPart.Get()) part->AddDirtTrail();
 }
 
 // ---- Directions ----
@@ -355,6 +399,7 @@ void SnakePart::OnStartMoving()
     m_Direction = m_NextHeadDirection;
     SetHeadAnimation(false, false);
     AllPartsSetBodyPartAnimation();
+    AddDirtTrailAll();
 }
 
 void SnakePart::OnReachedTile()
@@ -490,6 +535,7 @@ void SnakePart::TurnHeadIntoTail()
     }
     if (m_DeadlyHeadCollider) m_DeadlyHeadCollider->SetActive(false);
     m_SortingOrder = 0;
+    if (m_Enemy && m_Enemy->m_SpriteRenderer) m_Enemy->m_SpriteRenderer->SetSortingOrder(0);
     CreateNewHead(false);
     SetTailAnimation(false, true);
 }
@@ -505,6 +551,7 @@ void SnakePart::CreateNewHead(bool fast)
     }
     if (head->m_DeadlyHeadCollider) head->m_DeadlyHeadCollider->SetActive(true);
     head->m_SortingOrder = 1;
+    if (head->m_Enemy && head->m_Enemy->m_SpriteRenderer) head->m_Enemy->m_SpriteRenderer->SetSortingOrder(1);
     head->m_Direction = OppositeDirection(head->m_Direction);
     head->m_LastDirection = OppositeDirection(head->m_LastDirection);
     head->m_NextHeadDirection = OppositeDirection(head->m_NextHeadDirection);
@@ -584,6 +631,7 @@ void SnakePart::SetHeadAnimation(bool forceStraight, bool regrow)
         const Dir horizontal = IsVertical(d) ? m_LastDirection : d;
         Play(vertical == Dir::UP ? "head diagonal up" : "head diagonal down", horizontal == Dir::LEFT);
     }
+    HideLegsAndCentre();
 }
 
 void SnakePart::SetTailAnimation(bool forceStraight, bool fromHead)
@@ -605,6 +653,7 @@ void SnakePart::SetTailAnimation(bool forceStraight, bool fromHead)
         const Dir horizontal = IsVertical(d) ? m_LastDirection : d;
         Play(vertical == Dir::UP ? "tail diagonal up" : "tail diagonal down", horizontal == Dir::RIGHT);
     }
+    HideLegsAndCentre();
 }
 
 void SnakePart::SetBodyPartAnimation(int index, bool forceStraight)
@@ -615,13 +664,62 @@ void SnakePart::SetBodyPartAnimation(int index, bool forceStraight)
     const Dir d = m_Direction;
     const Dir last = m_LastDirection;
     if (d == last || forceStraight) {
-        Play((IsVertical(d) ? "body up " : "body side ") + std::to_string(n), false);
+        if (IsVertical(d)) {
+            const std::string name = "body up " + std::to_string(n);
+            ShowLegs(true);
+            Play(name, false);
+            if (m_LegsAnim) m_LegsAnim->PlayAnimation(name, true);
+        } else {
+            Play("body side " + std::to_string(n), false);
+            ShowLegs(false);
+        }
     } else if (d != OppositeDirection(last)) {
         const bool mirrored = (last == Dir::DOWN && d == Dir::RIGHT) || (last == Dir::UP && d == Dir::LEFT) ||
                               (last == Dir::LEFT && d == Dir::UP) || (last == Dir::RIGHT && d == Dir::DOWN);
         Play("body turn", mirrored);
+        ShowLegs(false);
     }
+    if (m_CenterSprite) m_CenterSprite->SetEnabled(true);
+    SetCenterSpriteFromAnimation();
     if (!forceStraight) m_AnimCycle = 1 - m_AnimCycle;
+}
+
+void SnakePart::SetCenterSpriteFromAnimation()
+{
+    if (!m_CenterSprite || !m_Enemy || !m_Enemy->m_Anim) return;
+    const std::string name = m_Enemy->m_Anim->GetCurrentAnimation();
+    auto pick = [](const std::vector<engine::SpritePtr>& list, size_t i) { return i < list.size() ? list[i] : nullptr; };
+    if (name.find("body") == std::string::npos) return;
+    if (m_GemType == 1 || m_GemType == 2) {
+        m_CenterSprite->SetSprite(pick(m_GemSprites, m_GemType == 1 ? 2 : 3));
+    } else if (name.find("body side") != std::string::npos) {
+        m_CenterSprite->SetSprite(pick(m_CenterSprites, 0));
+    } else if (name.find("body up") != std::string::npos) {
+        m_CenterSprite->SetSprite(pick(m_CenterSprites, 1));
+    } else if (name.find("body turn") != std::string::npos) {
+        m_CenterSprite->SetSprite(pick(m_CenterSprites, 2));
+    }
+}
+
+void SnakePart::ShowLegs(bool shown)
+{
+    if (m_LegsAnim) m_LegsAnim->GetObject().SetActive(shown);
+}
+
+void SnakePart::HideLegsAndCentre()
+{
+    ShowLegs(false);
+    if (m_CenterSprite) m_CenterSprite->SetEnabled(false);
+}
+
+// After a turn the straight animation goes on from the frame the turn's art hands over at.
+void SnakePart::FromTurnFrame()
+{
+    for (Animated* anim : {m_Enemy ? m_Enemy->m_Anim : nullptr, m_LegsAnim}) {
+        if (!anim || (anim == m_LegsAnim && !m_LegsAnim->GetObject().ActiveSelf())) continue;
+        const Animated::ANIMATION* clip = anim->GetAnimation(anim->GetCurrentAnimation());
+        if (clip && clip->FrameCount() > kAfterTurnFrame) anim->SetCurrentFrame(kAfterTurnFrame);
+    }
 }
 
 // ---- Start ----
@@ -632,11 +730,17 @@ void SnakePart::OnStart()
         Animated& anim = *m_Enemy->m_Anim;
         const engine::Handle<SnakePart> self(this);
         anim.SetEndOfAnimDelegate("body turn", [self] {
-            if (SnakePart* p = self.Get()) p->SetBodyPartAnimation(1, true);
+            if (SnakePart* p = self.Get()) {
+                p->SetBodyPartAnimation(1, true);
+                p->FromTurnFrame();
+            }
         });
         for (std::string_view clip : {"head diagonal up", "head diagonal down"}) {
             anim.SetEndOfAnimDelegate(clip, [self] {
-                if (SnakePart* p = self.Get()) p->SetHeadAnimation(true, false);
+                if (SnakePart* p = self.Get()) {
+                    p->SetHeadAnimation(true, false);
+                    p->FromTurnFrame();
+                }
             });
         }
         for (std::string_view clip : {"tail diagonal up", "tail diagonal down"}) {

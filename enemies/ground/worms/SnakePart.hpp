@@ -3,18 +3,27 @@
 // of a snake are chained head to tail; every settled segment marks its tile SNAKE_BODY so the snake
 // never crosses itself. A cut snake regrows a head at its rear end; a blocked head turns into a tail.
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Object.hpp"
+#include "engine/render/Sprite.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "foundation/util/Int2.hpp"
 
+class Animated;
 class Level;
 class TileGrid;
+namespace engine {
+class SpriteRenderer;
+}
 
 class SnakePart : public engine::Component {
 public:
     static constexpr std::string_view kHeadTemplate = "SnakeHead";
     static constexpr std::string_view kBodyTemplate = "SnakeBody";
+    // Body segments carrying a small (10) or a large (100) gem.
+    static constexpr std::string_view kGemBodyTemplate = "SnakeBodyGem";
+    static constexpr std::string_view kLargeGemBodyTemplate = "SnakeBodyGemLarge";
     static constexpr std::string_view kAnimations[] = {
         "head up", "head down", "head side", "head diagonal up", "head diagonal down", "body up 1", "body up 2",
         "body side 1", "body side 2", "body turn", "tail up", "tail down", "tail side", "tail diagonal up",
@@ -29,8 +38,18 @@ public:
     static constexpr int kPauseSteps = 30;
     static constexpr int kOutsideValue = 1000;
 
+    static constexpr std::string_view kTrailAnimation = "anim";
+    static constexpr float kTrailFps = 16.0f;
+    // The frame the straight animation picks up from after a turn.
+    static constexpr int kAfterTurnFrame = 3;
+
     Enemy* m_Enemy = nullptr;
     engine::SceneObject* m_DeadlyHeadCollider = nullptr;
+    Animated* m_LegsAnim = nullptr;
+    engine::SpriteRenderer* m_CenterSprite = nullptr;
+    std::vector<engine::SpritePtr> m_CenterSprites;   // side, vertical, turning body
+    std::vector<engine::SpritePtr> m_GemSprites;      // [2] small gem, [3] large gem
+    std::vector<engine::SpritePtr> m_DirtTrailSprites;
     TYPE m_Type = TYPE::BODY;
     engine::Handle<SnakePart> m_PreviousPart;
     engine::Handle<SnakePart> m_NextPart;
@@ -80,6 +99,10 @@ public:
     void TurnHeadIntoTail();
     void CreateNewHead(bool fast);
     void AllPartsDepthSorting();
+    // The dirt block under the segment shows the trail of its move.
+    void AddDirtTrail();
+    void AddDirtTrailAll();
+    void SetSortingOrder(int order);
     int m_SortingOrder = 0;
 
     static void RegisterTemplate();
@@ -111,6 +134,10 @@ private:
     void SetHeadAnimation(bool forceStraight, bool regrow);
     void SetTailAnimation(bool forceStraight, bool fromHead);
     void SetBodyPartAnimation(int index, bool forceStraight);
+    void SetCenterSpriteFromAnimation();
+    void ShowLegs(bool shown);
+    void HideLegsAndCentre();
+    void FromTurnFrame();
     void DieQuietly();
 
     bool m_Started = false;

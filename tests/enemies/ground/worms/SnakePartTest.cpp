@@ -14,6 +14,8 @@
 #include "terrain/TileGrid.hpp"
 #include "terrain/tiles/AutoTile.hpp"
 #include "terrain/tiles/DiggableTile.hpp"
+#include "terrain/tiles/DiggableBigTile.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 
 namespace {
 using SnakeDir = SnakePart::DIRECTION;
@@ -319,4 +321,141 @@ TEST_F(SnakePartTest, BodyPatternsAlternateAlongTheSnakeAndSwapEachMove)
     EXPECT_EQ(anim(s[2]), "body side 1");
     EXPECT_EQ(anim(s[3]), "body side 2");
     EXPECT_EQ(anim(s[0]), "head side");
+}
+
+// At the start of a move the segments are drawn in order of height, highest first, the head
+// counting one unit lower; each centre sprite sits just above its segment.
+TEST_F(SnakePartTest, SegmentsAreDrawnByHeightWithTheirCentresJustAbove)
+{
+    struct Case {
+        const char* name;
+        bool vertical;               // a snake heading up a shaft, else along a tunnel
+        std::vector<int> expected;   // sorting order of head, body 1, 2, 3
+    };
+    const Case cases[] = {{"level tunnel: the head counts lower", false, {3, 0, 1, 2}},
+                          {"shaft upward: the head is highest", true, {0, 1, 2, 3}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SnakePart*> s;
+        if (c.vertical) {
+            Dirt(8, 0, 9, 19);
+            s.push_back(&Segment(SnakePart::kHeadTemplate, 8, 8));
+            for (int i = 1; i <= 3; ++i) s.push_back(&Segment(SnakePart::kBodyTemplate, 8, 8 + 2 * i));
+        } else {
+            Dirt(0, 8, 19, 9);
+            s = Snake(8, 8, 3);
+        }
+        StepFixed(17);   // waits 15, then the move starts
+        for (size_t i = 0; i < s.size(); ++i) {
+            EXPECT_EQ(s[i]->m_Enemy->m_SpriteRenderer->SortingOrder(), c.expected[i]) << i;
+            EXPECT_EQ(s[i]->m_CenterSprite->SortingOrder(), c.expected[i] + 1) << i;
+            EXPECT_EQ(s[i]->m_Enemy->m_SpriteRenderer->SortingLayerName(), s[0]->m_Enemy->m_SpriteRenderer->SortingLayerName());
+        }
+        for (SnakePart* p : s) p->m_Enemy->Die(false, nullptr, nullptr, false);
+        StepFixed();
+        grid.CreateGrid(20, 20);
+        dirt.clear();
+    }
+}
+
+// Straight vertical body segments show their legs playing the body's animation; side and turning
+// ones hide them. The centre shows the segment's pattern, or its gem; heads and tails show neither.
+TEST_F(SnakePartTest, LegsAndCentreSpritesFollowTheBodyAnimation)
+{
+    Dirt(0, 16, 11, 17);
+    Dirt(10, 0, 11, 15);
+    auto s = Snake(10, 16, 4, 2, 2);   // heading right into the foot of a shaft; the second body has a large gem
+    auto anim = [](SnakePart* p) { return p->m_Enemy->m_Anim->GetCurrentAnimation(); };
+    auto legsShown = [](SnakePart* p) { return p->m_LegsAnim->GetObject().ActiveSelf(); };
+    StepFixed();
+    EXPECT_EQ(anim(s[1]), "body side 1");
+    EXPECT_FALSE(legsShown(s[1]));
+    EXPECT_TRUE(s[1]->m_CenterSprite->IsEnabled());
+    EXPECT_EQ(s[1]->m_CenterSprite->GetSprite(), s[1]->m_CenterSprites[0]);
+    EXPECT_EQ(s[2]->m_CenterSprite->GetSprite(), s[2]->m_GemSprites[3]) << "a large gem shows through";
+    EXPECT_FALSE(s[0]->m_CenterSprite->IsEnabled()) << "the head";
+    EXPECT_FALSE(s[4]->m_CenterSprite->IsEnabled()) << "the tail";
+    // Up the shaft: after the head's turn the first body turns, then goes straight up on its legs.
+    bool turned = false;
+    for (int i = 0; i < 200 && !(turned && anim(s[1]).rfind("body up", 0) == 0); ++i) {
+        StepFixed();
+        if (anim(s[1]) == "body turn") {
+            turned = true;
+            EXPECT_FALSE(legsShown(s[1]));
+            EXPECT_EQ(s[1]->m_CenterSprite->GetSprite(), s[1]->m_CenterSprites[2]);
+        }
+    }
+    ASSERT_TRUE(turned);
+    ASSERT_EQ(anim(s[1]).rfind("body up", 0), 0u) << anim(s[1]);
+    EXPECT_TRUE(legsShown(s[1]));
+    EXPECT_EQ(s[1]->m_LegsAnim->GetCurrentAnimation(), anim(s[1]));
+    EXPECT_EQ(s[1]->m_CenterSprite->GetSprite(), s[1]->m_CenterSprites[1]);
+    EXPECT_FALSE(s[0]->m_LegsAnim->GetObject().ActiveSelf());
+}
+
+// A turn's animation hands over to the straight one at its fourth frame, for the head and the body.
+TEST_F(SnakePartTest, AfterATurnTheStraightAnimationGoesOnFromFrameThree)
+{
+    Dirt(0, 16, 11, 17);
+    Dirt(10, 0, 11, 15);
+    auto s = Snake(6, 16, 3);   // two tiles along the tunnel, then up the shaft
+    struct Watched {
+        SnakePart* part;
+        std::string_view turn;
+        std::string_view straight;   // prefix
+    };
+    const Watched watched[] = {{s[0], "head diagonal up", "head up"}, {s[1], "body turn", "body up"}};
+    for (const Watched& w : watched) {
+        SCOPED_TRACE(std::string(w.turn));
+        Animated& anim = *w.part->m_Enemy->m_Anim;
+        bool sawTurn = false;
+        int frame = -1;
+        for (int i = 0; i < 300 && frame < 0; ++i) {
+            StepFixed();
+            const std::string now = anim.GetCurrentAnimation();
+            if (now == w.turn) sawTurn = true;
+            if (sawTurn && now.rfind(w.straight, 0) == 0) frame = anim.GetCurrentFrame();
+        }
+        EXPECT_TRUE(sawTurn);
+        EXPECT_EQ(frame, SnakePart::kAfterTurnFrame);
+    }
+}
+
+// At the start of each move the head and every body segment but the tail leave a trail on their
+// dirt block: its top sprite plays the trail frames once, turned along a side move.
+TEST_F(SnakePartTest, EachMoveLeavesADirtTrailUnderAllButTheTail)
+{
+    Dirt(0, 8, 19, 9);
+    std::deque<engine::SceneObject*> blocks;
+    // A block over each editor tile of the tunnel, each with a top sprite.
+    for (int gx = 0; gx < 20; gx += 2) {
+        engine::SceneObject& object = world.CreateObject("snake test block");
+        object.CreateChild("top").AddComponent<engine::SpriteRenderer>().SetEnabled(false);
+        DiggableBigTile& block = object.AddComponent<DiggableBigTile>();
+        for (auto [x, y] : {std::pair{gx, 8}, {gx + 1, 8}, {gx, 9}, {gx + 1, 9}}) {
+            grid.GetDiggableTile(x, y, true)->m_BigTile = engine::Handle<DiggableBigTile>(&block);
+        }
+        blocks.push_back(&object);
+    }
+    auto top = [&](int gx) { return blocks[static_cast<size_t>(gx / 2)]->FindChild("top")->GetComponent<engine::SpriteRenderer>(); };
+    auto s = Snake(8, 8, 3);   // head on 8, bodies on 6, 4 and the tail on 2
+    StepFixed(16);              // the move starts
+    for (int gx : {8, 6, 4}) {
+        SCOPED_TRACE(gx);
+        engine::SpriteRenderer* sprite = top(gx);
+        EXPECT_TRUE(sprite->IsEnabled());
+        ASSERT_FALSE(s[0]->m_DirtTrailSprites.empty());
+        const float turn = sprite->GetObject().LocalRotation();
+        EXPECT_TRUE(turn == 0.0f || turn == 180.0f) << turn;
+        Animated* trail = sprite->GetObject().GetComponent<Animated>();
+        ASSERT_NE(trail, nullptr);
+        EXPECT_EQ(trail->GetCurrentAnimation(), SnakePart::kTrailAnimation);
+        const Animated::ANIMATION* clip = trail->GetAnimation(SnakePart::kTrailAnimation);
+        EXPECT_FLOAT_EQ(clip->fps, SnakePart::kTrailFps);
+        EXPECT_FALSE(clip->loop);
+        EXPECT_TRUE(clip->nextAnimation.empty());
+        EXPECT_EQ(clip->FrameCount(), static_cast<int>(s[0]->m_DirtTrailSprites.size()));
+    }
+    EXPECT_FALSE(top(2)->IsEnabled()) << "the tail leaves none";
+    EXPECT_FALSE(top(10)->IsEnabled());
 }
