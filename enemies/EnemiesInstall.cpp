@@ -72,6 +72,8 @@
 #include "enemies/ground/droids/Torpeeto.hpp"
 #include "enemies/ground/diggers/OutHoleScript.hpp"
 #include "enemies/ground/walkers/DungBeetle.hpp"
+#include "enemies/ground/guards/BrassGuard.hpp"
+#include "enemies/ground/guards/EliteGuard.hpp"
 #include "enemies/ground/water/GiantCrab.hpp"
 #include "enemies/ground/droids/RidurSoldier.hpp"
 #include "levelgen/Level.hpp"
@@ -246,6 +248,8 @@ void RegisterTemplates()
     DungBeetle::RegisterTemplates();
     GiantCrab::RegisterTemplate();
     RidurSoldier::RegisterTemplate();
+    BrassGuard::RegisterTemplates();
+    EliteGuard::RegisterTemplates();
 }
 
 void InstallLinks()
