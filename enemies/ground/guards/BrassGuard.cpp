@@ -243,7 +243,7 @@ void BrassGuard::PhysicsUpdate()
 {
     if (!m_Enemy || !m_Enemy->m_Anim) return;
     Animated& anim = *m_Enemy->m_Anim;
-    const std::string current = anim.GetCurrentAnimation();
+    const std::string& current = anim.CurrentAnimation().name;
     if (current == "electrocute") return;
     ++m_ChangedDirectionTimer;
 
@@ -359,7 +359,7 @@ void BrassGuard::StepByState()
     case ATTACK: SetHorizontalVelocity(std::max(kLungeSpeed - kAttackSlowdown * static_cast<float>(t), 0.0f) * facing); break;
     case PARRIED: SetHorizontalVelocity(-std::max(kLungeSpeed - kPushSlowdown * static_cast<float>(t), 0.0f) * facing); break;
     case THROW_ANCHOR:
-        if (m_Enemy && m_Enemy->m_Anim && m_Enemy->m_Anim->GetCurrentAnimation() == "anchor") {
+        if (m_Enemy && m_Enemy->m_Anim && m_Enemy->m_Anim->CurrentAnimation().name == "anchor") {
             if (--m_AnchorTimer <= 0) {
                 m_AnchorTimer = kAnchorInterval;
                 SpawnAnchor();

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/Files.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/CircleCollider.hpp"
@@ -505,4 +511,31 @@ TEST_F(BrassGuardTest, TheLanceCycleHoldsTheShieldUpAndThenDropsTheBlockEntry)
     LanceManager::OnSlamStartEvent.Invoke({{p.x, line, 0.0f}});
     EXPECT_TRUE(LanceManager::blockLanceData.empty());
     EXPECT_FALSE(g.m_IsBlockingLance);
+}
+
+// An authored animation without its state number, or with another one, is named at registration;
+// the guard still enters the state its behaviour relies on.
+TEST_F(BrassGuardTest, AnAnimationWithoutItsStateNumberIsNamedAndTheBehavioursNumberKept)
+{
+    const std::filesystem::path data = engine::Paths::DataPath();
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("brass_guard_states_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "animations");
+    std::ofstream(dir / "animations" / "brass_guard.json")
+        << R"({"version": 1, "animations": [{"name": "brass guard idle", "frames": 4, "state": 1},
+              {"name": "brass guard walk", "frames": 4}, {"name": "brass guard fall", "frames": 2, "state": 3}]})";
+    engine::LogCapture log;
+    engine::Paths::SetDataPath(dir);
+    BrassGuard::RegisterTemplates();
+    engine::Paths::SetDataPath(data);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "\"brass guard walk\" has no state number; it enters state 2"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "\"brass guard fall\" has state 3, the behaviour needs 7"));
+    EXPECT_FALSE(log.Contains("\"brass guard idle\""));
+    BrassGuard& g = Guard();
+    Pose(g, "walk", 0);
+    EXPECT_EQ(g.State(), BrassGuard::WALK_FORWARD);
+    Pose(g, "fall", 0);
+    EXPECT_EQ(g.State(), BrassGuard::FALLING);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    BrassGuard::RegisterTemplates();
 }

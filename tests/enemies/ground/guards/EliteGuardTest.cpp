@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/assets/AnimationLibrary.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -243,4 +245,25 @@ TEST_F(EliteGuardTest, CulledHighAboveTheViewAndResetToIdle)
     EXPECT_FALSE(g.IsAboveScreen());
     g.GetObject().SetPosition(engine::Vec3{200.0f, 150.0f + 2.5f * 120.0f + 65.0f, 0.0f});
     EXPECT_TRUE(g.IsAboveScreen());
+}
+
+// A "jab" shorter than 8 frames is named at registration, and its telegraph ends on its last frame.
+TEST_F(EliteGuardTest, AShortJabIsNamedAndEndsItsTelegraphOnItsLastFrame)
+{
+    const engine::AnimationClipPtr original = engine::AnimationLibrary::Find("elite guard jab");
+    ASSERT_NE(original, nullptr);
+    engine::AnimationClip shortJab = *original;
+    shortJab.frames.resize(5);
+    engine::AnimationLibrary::Register(shortJab);
+    engine::LogCapture log;
+    EliteGuard::RegisterTemplates();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "\"elite guard jab\" has 5 frames"));
+    EliteGuard& g = Guard();
+    g.stateMachine->ChangeState("jab");
+    int steps = 0;
+    while (!g.JabState().hasTelegraphed && steps < 100) StepFixed(), ++steps;
+    EXPECT_TRUE(g.JabState().hasTelegraphed);
+    EXPECT_EQ(g.animated->GetCurrentFrame(), 4);
+    engine::AnimationLibrary::Register(*original);
+    EliteGuard::RegisterTemplates();
 }
