@@ -539,3 +539,44 @@ TEST_F(BrassGuardTest, AnAnimationWithoutItsStateNumberIsNamedAndTheBehavioursNu
     std::filesystem::remove_all(dir, ignored);
     BrassGuard::RegisterTemplates();
 }
+
+// The run's generator: one reach draw when a guard starts; per debris piece its two speeds, its spin
+// and the spin's sign, in that order.
+TEST_F(BrassGuardTest, TheSetUpAndTheDebrisDrawInOrder)
+{
+    struct Range {
+        engine::DrawKind kind;
+        double a;
+        double b;
+    };
+    auto expectDraws = [](const engine::RandomDrawRecorder& draws, const std::vector<Range>& expected) {
+        ASSERT_EQ(draws.Count(), static_cast<int>(expected.size()));
+        for (size_t i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(draws.Draws()[i].kind, expected[i].kind);
+            EXPECT_DOUBLE_EQ(draws.Draws()[i].a, expected[i].a);
+            EXPECT_DOUBLE_EQ(draws.Draws()[i].b, expected[i].b);
+        }
+    };
+    engine::RandomDrawRecorder start;
+    engine::SceneObject& o = engine::Templates::Instantiate(BrassGuard::kTemplate, {200.0f, kBrassFloorTop, 0.0f});
+    BrassGuard& g = *o.GetComponent<BrassGuard>();
+    g.m_Enemy->Init(&level, false);
+    world.RunPendingStarts();
+    expectDraws(start, {{engine::DrawKind::RANGE_FLOAT, 0.0, 10.0}});
+    EXPECT_GE(g.AttackRange, 70.0f);
+    EXPECT_LE(g.AttackRange, 80.0f);
+
+    engine::RandomDrawRecorder death;
+    const std::vector<engine::SceneObject*> pieces = g.m_Debris;
+    g.OnDeath();
+    std::vector<Range> perPiece;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        perPiece.insert(perPiece.end(), {{engine::DrawKind::RANGE_FLOAT, -100.0, 100.0},
+                                         {engine::DrawKind::RANGE_FLOAT, 150.0, 260.0},
+                                         {engine::DrawKind::RANGE_FLOAT, 300.0, 800.0},
+                                         {engine::DrawKind::RANGE_INT, 0.0, 2.0}});
+    }
+    expectDraws(death, perPiece);
+    for (engine::SceneObject* piece : pieces) engine::Destroy(piece);
+}
