@@ -152,7 +152,16 @@ void BrassGuard::OnEnable()
     });
 }
 
-void BrassGuard::OnDisable()
+void BrassGuard::OnDisable() { Unsubscribe(); }
+
+// A guard removed mid-slam leaves no entry behind for the lances to read.
+void BrassGuard::OnDestroy()
+{
+    Unsubscribe();
+    RemoveBlockData();
+}
+
+void BrassGuard::Unsubscribe()
 {
     if (!m_Subscribed) return;
     m_Subscribed = false;

@@ -128,8 +128,10 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnFixedUpdate() override;
+    void OnDestroy() override;
 
 private:
+    void Unsubscribe();
     void Play(std::string_view animation, bool restart = false);
     void SetHorizontalVelocity(float vx);
     engine::Vec2 HeroPosition();

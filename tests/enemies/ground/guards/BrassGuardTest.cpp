@@ -511,6 +511,16 @@ TEST_F(BrassGuardTest, TheLanceCycleHoldsTheShieldUpAndThenDropsTheBlockEntry)
     LanceManager::OnSlamStartEvent.Invoke({{p.x, line, 0.0f}});
     EXPECT_TRUE(LanceManager::blockLanceData.empty());
     EXPECT_FALSE(g.m_IsBlockingLance);
+
+    // A guard removed leaves no entry and no listener behind.
+    g.OnReactivate();
+    LanceManager::GetLanceBlockDataEvent.Invoke();
+    ASSERT_EQ(LanceManager::blockLanceData.size(), 1u);
+    engine::Destroy(&g.GetObject());
+    StepFixed();
+    EXPECT_TRUE(LanceManager::blockLanceData.empty());
+    LanceManager::GetLanceBlockDataEvent.Invoke();
+    EXPECT_TRUE(LanceManager::blockLanceData.empty());
 }
 
 // An authored animation without its state number, or with another one, is named at registration;
