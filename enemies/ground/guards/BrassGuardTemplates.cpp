@@ -150,6 +150,8 @@ void BuildBrassGuard(engine::SceneObject& root, const engine::Value& values, con
     auto& circle = shield.AddComponent<engine::CircleCollider>();
     circle.SetRadius(v.Float("shieldRadius", 10.0f, 0.0f));
     circle.SetTrigger(true);
+    // Only its place and size are read: switched off, the guard's own probes never meet it.
+    circle.SetEnabled(false);
     const int damage = v.Int("damage", 1, 0);
     engine::SceneObject& attack = BrassGuardHitbox(root, "attack", v.Vec2("attackAt", {width * 0.5f + 10.0f, height * 0.5f}),
                                                    v.Vec2("attackSize", {20.0f, 10.0f}), damage);

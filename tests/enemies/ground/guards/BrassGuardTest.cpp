@@ -13,6 +13,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/CircleCollider.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/framework/DoDamage.hpp"
@@ -589,4 +590,78 @@ TEST_F(BrassGuardTest, TheSetUpAndTheDebrisDrawInOrder)
     }
     expectDraws(death, perPiece);
     for (engine::SceneObject* piece : pieces) engine::Destroy(piece);
+}
+
+// The hammer's slam box comes on at frame 2 of "attack" and goes off once the attack has lasted 7
+// steps.
+TEST_F(BrassGuardTest, TheHammerSlamBoxLivesFromFrameTwoUntilTheSeventhAttackStep)
+{
+    BrassGuard& g = Guard(BrassGuard::kHammerTemplate);
+    ASSERT_NE(g.m_HammerSlam, nullptr);
+    Pose(g, "attack", 0);
+    bool slammed = false;
+    for (int i = 0; i < 20 && g.State() == BrassGuard::ATTACK; ++i) {
+        StepFixed();
+        if (g.m_HammerSlam->ActiveSelf()) {
+            slammed = true;
+            EXPECT_GE(g.m_Enemy->m_Anim->GetCurrentFrame(), 2);
+            EXPECT_LT(g.StateTimer(), 7);
+        }
+    }
+    EXPECT_TRUE(slammed);
+    EXPECT_FALSE(g.m_HammerSlam->ActiveSelf());
+}
+
+// A step of 8 or 16 ahead is climbed in four steps, ending 3 along on top; a taller one is not.
+TEST_F(BrassGuardTest, AStepUpClimbsEightOrSixteenButNoHigher)
+{
+    struct Case {
+        float height;
+        bool climbs;
+    };
+    const Case cases[] = {{8.0f, true}, {16.0f, true}, {24.0f, false}};
+    float x = 100.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        BrassGuard& g = Guard(BrassGuard::kTemplate, x);
+        engine::SceneObject& block = world.CreateObject("step");
+        block.SetPosition(engine::Vec3{x + 30.0f, kBrassFloorTop + c.height * 0.5f, 0.0f});
+        block.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+        block.AddComponent<engine::BoxCollider>().SetSize({36.0f, c.height});
+        StepFixed();
+        engine::LogCapture log;
+        const engine::Vec3 before = g.GetObject().Position();
+        g.CheckForAutoStep(true);
+        EXPECT_EQ(log.Contains("DoAutStep: True"), c.climbs);
+        StepFixed(5);
+        const engine::Vec3 after = g.GetObject().Position();
+        if (c.climbs) {
+            EXPECT_NEAR(after.y - before.y, c.height, 0.5f);
+            EXPECT_NEAR(after.x - before.x, 3.0f, 0.5f);
+        } else {
+            EXPECT_NEAR(after.y, before.y, 0.5f);
+        }
+        engine::Destroy(&block);
+        engine::Destroy(&g.GetObject());
+        StepFixed();
+        x += 120.0f;
+    }
+}
+
+// Electrocuted it neither moves nor decides; at the end it idles.
+TEST_F(BrassGuardTest, AnElectrocutedGuardNeitherMovesNorDecides)
+{
+    BrassGuard& g = Guard();
+    HeroAt({g.GetObject().Position().x + 60.0f, kBrassFloorTop});
+    g.m_Enemy->m_Body->SetVelocity({50.0f, 0.0f});
+    g.OnElectorcute();
+    EXPECT_EQ(Anim(g), "electrocute");
+    EXPECT_FLOAT_EQ(g.m_Enemy->m_Body->Velocity().x, 0.0f);
+    const int sinceTurn = g.m_ChangedDirectionTimer;
+    for (int i = 0; i < 10; ++i) g.PhysicsUpdate();
+    EXPECT_EQ(g.m_ChangedDirectionTimer, sinceTurn);
+    EXPECT_EQ(Anim(g), "electrocute");
+    EXPECT_FALSE(g.IsInBlockPose());
+    g.OnElectorcuteEnd();
+    EXPECT_EQ(g.State(), BrassGuard::IDLE);
 }
