@@ -430,6 +430,38 @@ void BM_StepFourSoldierStacksAndTwoWyrms(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 14);
 }
 BENCHMARK(BM_StepFourSoldierStacksAndTwoWyrms)->Unit(benchmark::kMicrosecond);
+
+// One fixed step with 6 brass guards of the three kinds walking a floor at the hero and 4 elite
+// guards hovering near him, all in view. Part of the 0.25 ms the shielded walkers, crabs, beetles
+// and wyrms may take together.
+void BM_StepSixBrassGuardsAndFourEliteGuards(benchmark::State& state)
+{
+    engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
+    engine::test::HeadlessWorld env;
+    engine::World& world = env.GetWorld();
+    auto [stage, camera, level] = MakeBenchStage(world, {400.0f, -160.0f, -10.0f}, 60, 20);
+    BrassGuard::RegisterTemplates();
+    EliteGuard::RegisterTemplates();
+    engine::SceneObject& floor = world.CreateObject("floor");
+    floor.SetPosition(engine::Vec3{480.0f, -204.0f, 0.0f});
+    floor.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+    floor.AddComponent<engine::BoxCollider>().SetSize({960.0f, 8.0f});
+    const std::string_view kinds[] = {BrassGuard::kTemplate, BrassGuard::kHammerTemplate, BrassGuard::kAnchorsTemplate};
+    for (int i = 0; i < 6; ++i) {
+        const engine::Vec3 at{100.0f + 130.0f * static_cast<float>(i), -200.0f, 0.0f};
+        engine::Templates::Instantiate(kinds[i % 3], at).GetComponent<Enemy>()->Init(&level, false);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const engine::Vec3 at{250.0f + 100.0f * static_cast<float>(i), -140.0f, 0.0f};
+        EliteGuard& guard = *engine::Templates::Instantiate(EliteGuard::kTemplate, at).GetComponent<EliteGuard>();
+        guard.enemy->Init(&level, false);
+        guard.isAggroed = true;
+    }
+    env.StepFixed(2);
+    for (auto _ : state) env.StepFixed(1);
+    state.SetItemsProcessed(state.iterations() * 10);
+}
+BENCHMARK(BM_StepSixBrassGuardsAndFourEliteGuards)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 // ---------------------------------------------------------------- grubs, nests, worms, glubbs, millbugs
@@ -447,6 +479,8 @@ BENCHMARK(BM_StepFourSoldierStacksAndTwoWyrms)->Unit(benchmark::kMicrosecond);
 #include "terrain/TileGrid.hpp"
 #include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/tiles/DiggableTileSet.hpp"
+#include "enemies/ground/guards/BrassGuard.hpp"
+#include "enemies/ground/guards/EliteGuard.hpp"
 
 namespace {
 // A 60 x 40 tile room at the origin: dirt below row 40 of its 8-unit grid, open air above, a floor

@@ -73,6 +73,8 @@
 #include "enemies/ground/droids/Torpeeto.hpp"
 #include "enemies/ground/diggers/OutHoleScript.hpp"
 #include "enemies/ground/walkers/DungBeetle.hpp"
+#include "enemies/ground/guards/BrassGuard.hpp"
+#include "enemies/ground/guards/EliteGuard.hpp"
 #include "enemies/ground/water/GiantCrab.hpp"
 #include "enemies/ground/droids/RidurSoldier.hpp"
 #include "enemies/ground/worms/LullWyrm.hpp"
@@ -249,6 +251,8 @@ void RegisterTemplates()
     GiantCrab::RegisterTemplate();
     RidurSoldier::RegisterTemplate();
     LullWyrm::RegisterTemplate();
+    BrassGuard::RegisterTemplates();
+    EliteGuard::RegisterTemplates();
 }
 
 void InstallLinks()
