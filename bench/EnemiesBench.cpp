@@ -30,6 +30,8 @@
 #include "enemies/hive/BugSpitterManager.hpp"
 #include "enemies/hive/BugSwarm.hpp"
 #include "enemies/hive/SwarmEnemy.hpp"
+#include "enemies/ground/guards/BrassGuard.hpp"
+#include "enemies/ground/guards/EliteGuard.hpp"
 #include "enemies/ground/walkers/MushroomSpitter.hpp"
 #include "enemies/ground/walkers/ShroomGoon.hpp"
 #include "enemies/ground/walkers/Skeleton.hpp"
@@ -479,8 +481,6 @@ BENCHMARK(BM_StepSixBrassGuardsAndFourEliteGuards)->Unit(benchmark::kMicrosecond
 #include "terrain/TileGrid.hpp"
 #include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/tiles/DiggableTileSet.hpp"
-#include "enemies/ground/guards/BrassGuard.hpp"
-#include "enemies/ground/guards/EliteGuard.hpp"
 
 namespace {
 // A 60 x 40 tile room at the origin: dirt below row 40 of its 8-unit grid, open air above, a floor
