@@ -53,6 +53,7 @@
 #include "enemies/air/Pecklet.hpp"
 #include "enemies/hive/BugSpitter.hpp"
 #include "enemies/hive/BugSwarm.hpp"
+#include "enemies/hive/QueenBeeManager.hpp"
 #include "enemies/hive/SwarmEnemy.hpp"
 #include "stage/links/StageFlowLinks.hpp"
 #include "enemies/framework/Mine.hpp"
@@ -218,6 +219,8 @@ void RegisterTemplates()
     Pecklet::RegisterTemplate();
     BugSwarm::RegisterOnStage();
     SwarmEnemy::RegisterTemplate();
+    QueenBeeManager::RegisterOnStage();
+    QueenBeeManager::RegisterTemplates();
     SkippedEnemies::RegisterTemplates();
     Explosion::RegisterTemplate();
     Bomb::RegisterTemplate();
