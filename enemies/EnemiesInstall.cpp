@@ -54,6 +54,7 @@
 #include "enemies/hive/BugSpitter.hpp"
 #include "enemies/hive/BugSwarm.hpp"
 #include "enemies/hive/QueenBeeManager.hpp"
+#include "enemies/air/smelt/TeleportingWizardManager.hpp"
 #include "enemies/hive/SwarmEnemy.hpp"
 #include "stage/links/StageFlowLinks.hpp"
 #include "enemies/framework/Mine.hpp"
@@ -213,6 +214,8 @@ void RegisterTemplates()
     BugSpitterManager::RegisterOnStage();
     SineDagger::RegisterTemplate();
     SinedaggerSpawner::RegisterOnStage();
+    TeleportingWizardManager::RegisterOnStage();
+    TeleportingWizardManager::RegisterTemplates();
     TrashGoonManager::RegisterOnStage();
     BugSpitter::RegisterTemplates();
     CursedLanternSign::RegisterTemplates();
