@@ -54,6 +54,7 @@
 #include "enemies/hive/BugSpitter.hpp"
 #include "enemies/hive/BugSwarm.hpp"
 #include "enemies/hive/QueenBeeManager.hpp"
+#include "levelgen/dressing/LevelDressing.hpp"
 #include "enemies/air/smelt/TeleportingWizardManager.hpp"
 #include "enemies/hive/SwarmEnemy.hpp"
 #include "stage/links/StageFlowLinks.hpp"
@@ -256,6 +257,8 @@ void RegisterTemplates()
 
 void InstallLinks()
 {
+    // The cursed lanterns curse's side-exit signs shoot.
+    LevelDressingLinks::Get().armCursedSign = [](engine::SceneObject& sign) { CursedLanternSign::ArmSign(sign); };
     static EnemyHeroLink s_Hero;
     EnemyLinks::SetHero(&s_Hero);
     static EnemyGearLink s_Gear;
