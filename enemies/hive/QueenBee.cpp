@@ -54,10 +54,17 @@ engine::Vec3 QueenBeeCamera(float& halfHeight)
     return camera ? camera->GetObject().Position() : engine::Vec3{};
 }
 
+// The stage's off-screen test, on the camera the queen follows.
 bool QueenBeeOffscreen(const engine::SceneObject& object, float margin)
 {
     const StageController* stage = StageController::Instance();
-    return stage && stage->IsObjectOffscreen(object, margin);
+    if (stage && stage->m_Camera) return stage->IsObjectOffscreen(object, margin);
+    const CameraController* camera = CameraController::Instance();
+    if (!camera) return false;
+    const engine::Vec3 c = camera->GetObject().Position();
+    const engine::Vec3 p = object.Position();
+    return p.x + margin < c.x - camera->WIDTH || p.x - margin > c.x + camera->WIDTH || p.y - margin > c.y + camera->HEIGHT ||
+           p.y + margin < c.y - camera->HEIGHT;
 }
 
 engine::Vec3 QueenBeeClampLength(engine::Vec3 v, float length)

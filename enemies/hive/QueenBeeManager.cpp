@@ -48,6 +48,7 @@ engine::SceneObject* QueenBeeManager::SpawnBee(bool harder)
     const float side = engine::Random::Range(0, 2) == 0 ? -kSpawnSide : kSpawnSide;
     engine::SceneObject* queen = engine::Templates::TryInstantiate(name, engine::Vec3{cameraX + side, heroY, 0.0f});
     if (!queen) return nullptr;
+    engine::Log::Info("queen bee: \"" + name + "\" comes for the rest of the stage");
     if (Enemy* enemy = queen->GetComponent<Enemy>()) enemy->Init(nullptr, false);
     return queen;
 }
