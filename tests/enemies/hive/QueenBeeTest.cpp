@@ -200,6 +200,29 @@ TEST_F(QueenBeeTest, TheCycleRunsOnItsTimersAndNeverExitsThreeTimesTheSameWay)
     EXPECT_FALSE(q.m_Enemy->m_IsAttackableByFamiliars);
 }
 
+TEST_F(QueenBeeTest, EveryPullBackLastsItsFifthOfASecond)
+{
+    QueenBee& q = Spawn();
+    for (int poke = 0; poke < 2; ++poke) {
+        SCOPED_TRACE(poke);
+        for (int i = 0; i < 2000 && q.m_State != QState::PokeTop && q.m_State != QState::PokeBottom; ++i) StepFixed();
+        ASSERT_TRUE(q.m_State == QState::PokeTop || q.m_State == QState::PokeBottom);
+        int steps = 0;
+        while (!q.m_PullingBack && steps < 600) {
+            StepFixed();
+            ++steps;
+        }
+        ASSERT_TRUE(q.m_PullingBack);
+        int pulling = 0;
+        while (q.m_PullingBack && pulling < 100) {
+            StepFixed();
+            ++pulling;
+        }
+        EXPECT_NEAR(pulling, 10, 1) << "the timer starts over for each pull-back";
+        StepUntil(q, QState::Background, 2000);
+    }
+}
+
 TEST_F(QueenBeeTest, WhileAimingTheQueenFollowsTheHerosXWithoutPassingIt)
 {
     QueenBee& q = Spawn();
