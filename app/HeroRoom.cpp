@@ -292,6 +292,7 @@ void MarkRoomSections(Level& level, const WellParameters& well)
     const bool forced = !well.forcedElement.empty();
     level.m_HasLanceGameplay = well.lanceWell && !forced && well.bannedParameterId != "lancedrills" && !well.lavaWell;
     level.m_HasSideRidurGameplay = well.sideDrills && well.bannedParameterId != "sidedrills" && !well.lavaWell;
+    level.m_HasQueenBeeGameplay = well.queenBee;
 }
 
 // Kind names of the familiars, by their type's number.

@@ -13,6 +13,12 @@
 #include "BenchStage.hpp"
 #include "engine/testing/HeadlessWorld.hpp"
 #include "enemies/air/smelt/CursedLanternSign.hpp"
+#include "enemies/air/smelt/SineDagger.hpp"
+#include "enemies/air/smelt/TeleportingWizard.hpp"
+#include "enemies/air/smelt/TeleportingWizardFireBall.hpp"
+#include "enemies/air/smelt/TeleportingWizardManager.hpp"
+#include "enemies/hive/QueenBee.hpp"
+#include "enemies/hive/QueenBeeManager.hpp"
 #include "enemies/air/FlyingRat.hpp"
 #include "enemies/air/Pecklet.hpp"
 #include "enemies/air/FuzzFly.hpp"
@@ -328,6 +334,69 @@ void BM_StepSwarmSpittersPeckletsAndLanterns(benchmark::State& state)
     StageController::Theme = theme;
 }
 BENCHMARK(BM_StepSwarmSpittersPeckletsAndLanterns)->Unit(benchmark::kMicrosecond);
+
+// The hive's and smelt works' flyers of one view: 8 swarm bugs, 2 spitter holes with their bugs out,
+// the queen bee, 2 wizards with a fireball each, 6 sine daggers and 8 pecklets, one fixed step.
+// Under 0.3 ms (1.5 % of the step).
+void BM_StepHiveAndSmeltThreats(benchmark::State& state)
+{
+    engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
+    engine::test::HeadlessWorld env;
+    engine::World& world = env.GetWorld();
+    auto [stage, camera, level] = MakeBenchStage(world, {160.0f, -160.0f, -10.0f}, 20, 20);
+    const StageController::THEME_ID theme = StageController::Theme;
+    StageController::Theme = StageController::THEME_ID::HIVE;
+    BugSwarm& swarm = stage.GetObject().AddComponent<BugSwarm>();
+    BugSpitterManager& spitters = stage.GetObject().AddComponent<BugSpitterManager>();
+    spitters.HARDER = true;
+    spitters.m_Frequency = 60;
+    SwarmEnemy::RegisterTemplate();
+    BugSpitter::RegisterTemplates();
+    SpitProjectile::RegisterTemplates();
+    Pecklet::RegisterTemplate();
+    QueenBeeManager::RegisterTemplates();
+    TeleportingWizardManager::RegisterTemplates();
+    SineDagger::RegisterTemplate();
+    swarm.m_InitialBugs = 8;
+    swarm.m_WaitBeforeAttackTime = INT_MAX;
+    for (int i = 0; i < 8; ++i) {
+        if (SwarmEnemy* bug = swarm.SpawnBug()) bug->GetObject().SetPosition(engine::Vec3{40.0f + 30.0f * i, -150.0f, 0.0f});
+    }
+    for (int i = 0; i < 2; ++i) {
+        engine::SceneObject& hole = engine::Templates::Instantiate(BugSpitter::kTemplate, {80.0f + 160.0f * i, -120.0f, 0.0f});
+        hole.GetComponent<BugSpitter>()->Init(&level);
+    }
+    engine::SceneObject& queen = engine::Templates::Instantiate(QueenBee::kTemplate, {160.0f, -160.0f, 0.0f});
+    queen.GetComponent<Enemy>()->Init(nullptr, false);
+    for (int i = 0; i < 2; ++i) {
+        engine::SceneObject& object = engine::Templates::Instantiate(TeleportingWizard::kTemplate, {60.0f + 200.0f * i, -180.0f, 0.0f});
+        object.GetComponent<Enemy>()->Init(&level, false);
+        TeleportingWizard& wizard = *object.GetComponent<TeleportingWizard>();
+        wizard.m_HasFirstAppeared = true;
+        wizard.Appear();
+        engine::SceneObject& ball = engine::Templates::Instantiate(TeleportingWizardFireBall::kPool, object.Position());
+        TeleportingWizardFireBall& fire = *ball.GetComponent<TeleportingWizardFireBall>();
+        fire.Init(engine::Vec3{160.0f, -200.0f, 0.0f}, &wizard, false);
+        fire.m_CountDown = fire.m_ExplodeTelegraphTime = INT_MAX;   // in flight for every iteration
+    }
+    for (int i = 0; i < 6; ++i) {
+        engine::SceneObject& object = engine::Templates::Instantiate(SineDagger::kTemplate, {10.0f, -100.0f - 15.0f * i, 0.0f});
+        SineDagger& dagger = *object.GetComponent<SineDagger>();
+        dagger.Init(true);
+        dagger.speed = 0.01f;   // still crossing at the last iteration
+    }
+    for (int i = 0; i < 8; ++i) {
+        engine::SceneObject& object = engine::Templates::Instantiate(Pecklet::kTemplate, {30.0f + 35.0f * i, -200.0f, 0.0f});
+        Pecklet& pecklet = *object.GetComponent<Pecklet>();
+        pecklet.m_Enemy->Init(&level, false);
+        pecklet.FirstActivate();
+    }
+    env.StepFixed(30);
+    for (auto _ : state) env.StepFixed(1);
+    state.SetItemsProcessed(state.iterations() * 27);
+    StageController::Theme = theme;
+}
+BENCHMARK(BM_StepHiveAndSmeltThreats)->Unit(benchmark::kMicrosecond);
 
 void BM_StepThirtyWanderingDroidsAndTorpeetoes(benchmark::State& state)
 {

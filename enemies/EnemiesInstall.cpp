@@ -54,6 +54,9 @@
 #include "enemies/air/Pecklet.hpp"
 #include "enemies/hive/BugSpitter.hpp"
 #include "enemies/hive/BugSwarm.hpp"
+#include "enemies/hive/QueenBeeManager.hpp"
+#include "levelgen/dressing/LevelDressing.hpp"
+#include "enemies/air/smelt/TeleportingWizardManager.hpp"
 #include "enemies/hive/SwarmEnemy.hpp"
 #include "stage/links/StageFlowLinks.hpp"
 #include "enemies/framework/Mine.hpp"
@@ -216,12 +219,16 @@ void RegisterTemplates()
     BugSpitterManager::RegisterOnStage();
     SineDagger::RegisterTemplate();
     SinedaggerSpawner::RegisterOnStage();
+    TeleportingWizardManager::RegisterOnStage();
+    TeleportingWizardManager::RegisterTemplates();
     TrashGoonManager::RegisterOnStage();
     BugSpitter::RegisterTemplates();
     CursedLanternSign::RegisterTemplates();
     Pecklet::RegisterTemplate();
     BugSwarm::RegisterOnStage();
     SwarmEnemy::RegisterTemplate();
+    QueenBeeManager::RegisterOnStage();
+    QueenBeeManager::RegisterTemplates();
     SkippedEnemies::RegisterTemplates();
     Explosion::RegisterTemplate();
     Bomb::RegisterTemplate();
@@ -257,6 +264,8 @@ void RegisterTemplates()
 
 void InstallLinks()
 {
+    // The cursed lanterns curse's side-exit signs shoot.
+    LevelDressingLinks::Get().armCursedSign = [](engine::SceneObject& sign) { CursedLanternSign::ArmSign(sign); };
     static EnemyHeroLink s_Hero;
     EnemyLinks::SetHero(&s_Hero);
     static EnemyGearLink s_Gear;

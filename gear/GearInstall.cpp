@@ -391,6 +391,24 @@ void InstallLinks()
     EnemyGearHooks::Get().isBlitzsharpner = [](const engine::SceneObject& object) {
         return object.GetComponentInParent<Blitzsharpner>(true) != nullptr;
     };
+    // The queen bee's sacs tell the relics that struck them apart.
+    EnemyGearHooks::Get().isMagicScrewdriver = [](const engine::SceneObject& object) {
+        return object.GetComponentInParent<MagicScrewdriver>(true) != nullptr;
+    };
+    EnemyGearHooks::Get().iceSpellHit = [](engine::SceneObject& object, Enemy* freeze) {
+        IceSpell* spell = object.GetComponentInParent<IceSpell>(true);
+        if (!spell) return false;
+        if (freeze) spell->OnHitEnemy(freeze);
+        return true;
+    };
+    EnemyGearHooks::Get().darkMagicHoopImpact = [](engine::SceneObject& object, Enemy& enemy) {
+        if (DarkMagicHoop* hoop = object.GetComponentInParent<DarkMagicHoop>(true)) hoop->OnHitEnemy(&enemy);
+    };
+    EnemyGearHooks::Get().blitzsharpenerHit = [](engine::SceneObject& object) {
+        if (Blitzsharpner* strike = object.GetComponentInParent<Blitzsharpner>(true))
+            strike->SetBlitzsharperHitEnemies(strike->BlitzsharperHitEnemies() + 1);
+    };
+    EnemyGearHooks::Get().queenBeeKilled = [] { IncreaseStageHeroCombo(ComboCuirass::BONUS_TYPE::ENEMY_DEAD_QUEEN_BEE); };
     EnemyGearHooks::Get().heroPoppedBubble = [] { IncreaseStageHeroCombo(ComboCuirass::BONUS_TYPE::DIRT_DIG); };
     EnemyGearHooks::Get().makeSkullTarget = [](engine::SceneObject& root, Projectile& throwable) { Skull::AddTo(root, throwable); };
     // A caster's spell is one of the hero's own relic projectiles, one at a time.

@@ -110,6 +110,17 @@ struct Hooks {
     Hook<bool(const engine::SceneObject& object)> isMobileGear{"EnemyGearHooks.isMobileGear", LinkOwner::kGear};
     // The object (or one of its parents) is the blitzsharpener's strike.
     Hook<bool(const engine::SceneObject& object)> isBlitzsharpner{"EnemyGearHooks.isBlitzsharpner", LinkOwner::kGear};
+    // The queen bee's sacs and body ask which of the hero's relics struck them.
+    Hook<bool(const engine::SceneObject& object)> isMagicScrewdriver{"EnemyGearHooks.isMagicScrewdriver", LinkOwner::kGear};
+    // The object lies under an ice spell; with an enemy given that is not frozen, the spell freezes it.
+    Hook<bool(engine::SceneObject& object, Enemy* freeze)> iceSpellHit{"EnemyGearHooks.iceSpellHit", LinkOwner::kGear};
+    // The dark magic hoop above the object strikes the enemy (its impact).
+    Hook<void(engine::SceneObject& object, Enemy& enemy)> darkMagicHoopImpact{"EnemyGearHooks.darkMagicHoopImpact",
+                                                                               LinkOwner::kGear};
+    // A strike of the blitzsharpener above the object counted a hit.
+    Hook<void(engine::SceneObject& object)> blitzsharpenerHit{"EnemyGearHooks.blitzsharpenerHit", LinkOwner::kGear};
+    // The queen bee died (the combo cuirass's big bonus).
+    Hook<void()> queenBeeKilled{"EnemyGearHooks.queenBeeKilled", LinkOwner::kGear};
     // A thrown skull is offered to the familiars as a target (the fire figure lights it).
     Hook<void(engine::SceneObject& skull, Projectile& throwable)> makeSkullTarget{"EnemyGearHooks.makeSkullTarget", LinkOwner::kGear};
     // A caster's relic spell (0 a flare, 1 an ice spell, 2 a wind gust) from the template; the

@@ -55,6 +55,7 @@ constexpr std::string_view kBlueprintDecoration = "decoration_14_blueprint";
 
 // Side exit signs and lantern fields.
 constexpr float kSignSideOffset = 73.0f;
+constexpr std::string_view kCursedSign = "sign_genie_cursed";
 constexpr float kSignDepth = 10.0f;
 constexpr float kSignDigDrop = 28.0f;
 constexpr engine::Vec2 kSignDigHalfSize{28.0f, 30.0f};
@@ -296,7 +297,7 @@ void Level::AddSideExitSign(RoomExit& exit, KeyElement keyElement)
     if (keyElement == KeyElement::SUPER_SKELETON) {
         name = "sign_super_skeleton";
     } else if (DifficultySettings::IsOn(Feature::CURSED_LANTERNS)) {
-        name = "sign_genie_cursed";
+        name = kCursedSign;
     } else {
         switch (keyElement) {
         case KeyElement::DIDAROD: name = "sign_didarod"; break;
@@ -313,6 +314,7 @@ void Level::AddSideExitSign(RoomExit& exit, KeyElement keyElement)
     const engine::Vec3 local{right ? px - kSignSideOffset : px + kSignSideOffset, py, kSignDepth};
     engine::SceneObject* sign = AddDressing(*this, name, local);
     if (sign && !right) FlipX(*sign, -1.0f);
+    if (sign && name == kCursedSign) LevelDressingLinks::Get().armCursedSign(*sign);
     if (DifficultySettings::IsOn(Feature::LANTERN_HEALTH_TOLL) && !exit.IsTiny()) AddLanternElectricField(exit);
 
     // Room to read it: a box dug where the sign stands, then a round dig towards the opening.

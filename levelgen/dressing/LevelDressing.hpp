@@ -27,6 +27,9 @@ struct LevelDressingLinks {
     // The wall tile of the stage's selected discarded object when it lies in this level.
     Hook<AutoTile*(Level&)> discardedObjectTile{"LevelDressingLinks.discardedObjectTile", LinkOwner::kStage};
 
+    // The cursed lanterns curse's side-exit sign is made a shooting one.
+    Hook<void(engine::SceneObject& sign)> armCursedSign{"LevelDressingLinks.armCursedSign", LinkOwner::kEnemies};
+
     static LevelDressingLinks& Get();
     static void Reset() { Get() = {}; }
 };

@@ -79,11 +79,8 @@ void CursedLanternSignProjectile::Tick(float seconds)
 }
 
 namespace {
-void BuildLanternSign(engine::SceneObject& root, const engine::Value& v)
+void AddLanternSignParts(engine::SceneObject& root, const engine::Value& v)
 {
-    Animated& anim = root.AddComponent<Animated>();
-    anim.AddAnimationFromLibrary("cursed lantern sign idle").name = "idle";
-    root.AddComponent<engine::SpriteRenderer>();
     engine::SceneObject& point = root.CreateChild("shooting point");
     point.SetLocalPosition(engine::Vec3{v["shootX"].AsFloat(0.0f), v["shootY"].AsFloat(20.0f), 0.0f});
     engine::SceneObject& flash = point.CreateChild("telegraph");
@@ -98,6 +95,14 @@ void BuildLanternSign(engine::SceneObject& root, const engine::Value& v)
     sign.timer = sign.shootingFrequency - sign.initialShootingDelay;
     sign.shootingPoint = &point;
     sign.telegraphVFX = &flashAnim;
+}
+
+void BuildLanternSign(engine::SceneObject& root, const engine::Value& v)
+{
+    Animated& anim = root.AddComponent<Animated>();
+    anim.AddAnimationFromLibrary("cursed lantern sign idle").name = "idle";
+    root.AddComponent<engine::SpriteRenderer>();
+    AddLanternSignParts(root, v);
 }
 
 void BuildLanternProjectile(engine::SceneObject& root, const engine::Value& v)
@@ -124,4 +129,10 @@ void CursedLanternSign::RegisterTemplates()
 {
     engine::Templates::Register(std::string(kTemplate), BuildLanternSign);
     engine::Templates::Register(std::string(kProjectileTemplate), BuildLanternProjectile);
+}
+
+void CursedLanternSign::ArmSign(engine::SceneObject& sign)
+{
+    if (sign.GetComponent<CursedLanternSign>()) return;
+    AddLanternSignParts(sign, engine::Templates::Values(kTemplate));
 }

@@ -31,6 +31,8 @@ public:
     engine::SceneObject* shootingPoint = nullptr;
 
     static void RegisterTemplates();
+    // Turns a placed sign picture (the cursed lanterns curse's side-exit sign) into a shooting one.
+    static void ArmSign(engine::SceneObject& sign);
     void Shoot();
     // One rendered frame of `seconds` game time.
     void Tick(float seconds);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Templates.hpp"
+#include "enemies/air/smelt/TeleportingWizard.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
@@ -76,6 +77,13 @@ void TeleportingWizardManager::AddWizard()
         enemy->Init(nullptr, false);
         enemy->m_DestroyPastOffscreenDistance = kOffscreenDistance;
     }
-    // The wizard's own appearance (its spot next to the first wizard in play) comes with the wizard.
+    if (TeleportingWizard* caster = wizard->GetComponent<TeleportingWizard>()) {
+        caster->m_IsGeneratedInLevel = false;
+        TeleportingWizard* first = nullptr;
+        if (!m_Wizards.empty()) {
+            if (engine::SceneObject* o = m_Wizards.front().Get()) first = o->GetComponent<TeleportingWizard>();
+        }
+        caster->AppearAtRandomLocation(first);
+    }
     m_Wizards.emplace_back(wizard);
 }

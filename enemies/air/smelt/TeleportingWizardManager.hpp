@@ -26,6 +26,8 @@ public:
     int m_SpawnTimer = kFirstSpawn;
 
     static void RegisterOnStage();
+    // "Wizard" and its pooled fireball.
+    static void RegisterTemplates();
 
     // IContinuousThreat
     void InitThreatInLevel(Level& level) override;

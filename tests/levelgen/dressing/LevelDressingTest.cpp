@@ -18,6 +18,8 @@
 #include "levelgen/LevelImporter.hpp"
 #include "levelgen/dressing/LevelDressing.hpp"
 #include "levelgen/dressing/MagicLandfillWallObject.hpp"
+#include "save/DifficultySettings.hpp"
+#include "save/SaveContext.hpp"
 #include "terrain/tiles/AutoTile.hpp"
 #include "terrain/tiles/AutoTilingSet.hpp"
 #include "terrain/tiles/DiggableTile.hpp"
@@ -241,6 +243,42 @@ TEST_F(LevelDressingTest, ASignStandsBesideAnOpenSideExitInADugSpace)
         EXPECT_TRUE(Children(level, "Lantern_electric_field").empty()) << "no lantern curse";
         engine::DestroyImmediate(&level.GetObject());
     }
+}
+
+namespace {
+class LevelDressingCurseStage : public ISessionState {
+public:
+    int Stage() const override { return 1; }
+    GameMode GetGameMode() const override { return GameMode::NORMAL; }
+};
+} // namespace
+
+TEST_F(LevelDressingTest, TheCursedLanternsCurseSignIsHandedOnToShoot)
+{
+    LevelDressingCurseStage session;
+    SaveContext::SetSession(&session);
+    DifficultySettings::ResetForTests();
+    DifficultySettings::SetFeature(DifficultySettings::ID::CURSED_LANTERNS, true);
+    RegisterPlain("sign_genie_cursed");
+    std::vector<std::string> armed;
+    LevelDressingLinks::Get().armCursedSign = [&](engine::SceneObject& sign) { armed.push_back(sign.Name()); };
+    for (KeyElement element : {KeyElement::DIDAROD, KeyElement::SUPER_SKELETON}) {
+        Level& level = world.CreateObject("Level cursed(0)").AddComponent<Level>();
+        level.CreateGrid(20, 12);
+        auto exit = std::make_shared<RoomExit>();
+        exit->m_ExitType = RoomExit::EXIT_TYPE::SIDE_ROOM;
+        exit->m_Geometry = RoomExit::GEOMETRY::RIGHT_NARROW;
+        exit->m_Position = {10.0f, 5.0f};
+        level.m_Exits.push_back(exit);
+        level.m_SideRoomInfo.exitType = SideExitType::OPEN;
+        level.m_SideRoomInfo.element = element;
+        level.AddSideExitSigns();
+        engine::DestroyImmediate(&level.GetObject());
+    }
+    ASSERT_EQ(armed.size(), 1u) << "the super skeleton's sign stays its own";
+    EXPECT_NE(armed[0].find("sign_genie_cursed"), std::string::npos);
+    DifficultySettings::ResetForTests();
+    SaveContext::SetSession(nullptr);
 }
 
 TEST_F(LevelDressingTest, LanternFieldsOnceBesideANarrowOpenExit)

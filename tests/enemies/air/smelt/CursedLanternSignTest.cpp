@@ -113,3 +113,16 @@ TEST_F(CursedLanternSignTest, AShotFliesSlowlyAtTheHeroAndGoesAfterItsLifetimeOr
     StepFixed();
     EXPECT_EQ(handle.Get(), nullptr);
 }
+
+TEST_F(CursedLanternSignTest, TheCursesSidePictureBecomesAShootingSignOnce)
+{
+    engine::SceneObject& picture = world.CreateObject("sign_genie_cursed(Clone)");
+    CursedLanternSign::ArmSign(picture);
+    CursedLanternSign::ArmSign(picture);
+    ASSERT_EQ(picture.GetComponents<CursedLanternSign>().size(), 1u) << "armed once";
+    CursedLanternSign& sign = *picture.GetComponent<CursedLanternSign>();
+    ASSERT_NE(sign.shootingPoint, nullptr);
+    ASSERT_NE(sign.telegraphVFX, nullptr);
+    sign.SetEnabled(false);
+    EXPECT_NEAR(SecondsToShot(sign, 5.0f), 1.0f, 0.001f);
+}
