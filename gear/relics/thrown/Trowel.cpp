@@ -214,8 +214,10 @@ void Trowel::SetMovement()
     const float sx = v.x > 0.0f ? 1.0f : -1.0f;
     const float sy = v.y > 0.0f ? 1.0f : -1.0f;
     if (engine::SceneObject* sprite = m_SpriteObject.Get()) {
+        // Drawn flying down and forward; upside down while rising, so the dig point under the
+        // sprite stays on the side it flies towards.
         const engine::Vec3 scale = sprite->LocalScale();
-        sprite->SetLocalScale({sx * std::abs(scale.x), sy * std::abs(scale.y), scale.z});
+        sprite->SetLocalScale({sx * std::abs(scale.x), -sy * std::abs(scale.y), scale.z});
     }
     const float unit = m_Speed / std::sqrt(2.0f);
     m_Body->SetVelocity({sx * unit, sy * unit});

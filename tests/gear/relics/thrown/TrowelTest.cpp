@@ -126,15 +126,19 @@ TEST_F(TrowelTest, ThrowStartsAheadOfTheHeroUnlessAWallIsThere)
 }
 
 // The velocity is always the 45-degree diagonal at the trowel's speed; the sprite mirrors to the
-// horizontal sign and flips while rising; a zero component counts as negative.
+// horizontal sign and flips upside down while rising; a zero component counts as negative. The dig
+// point under the sprite then lies ahead of the flight, on the side it is heading for.
 TEST_F(TrowelTest, MovementKeepsTheDiagonalAndTurnsTheSprite)
 {
     struct Case {
         engine::Vec2 velocity;
         engine::Vec2 sign;
+        engine::Vec2 scale;
     };
-    const Case kCases[] = {
-        {{3.0f, -50.0f}, {1, -1}}, {{-200.0f, 1.0f}, {-1, 1}}, {{0.0f, 0.0f}, {-1, -1}}, {{10.0f, 10.0f}, {1, 1}}};
+    const Case kCases[] = {{{3.0f, -50.0f}, {1, -1}, {1, 1}},
+                           {{-200.0f, 1.0f}, {-1, 1}, {-1, -1}},
+                           {{0.0f, 0.0f}, {-1, -1}, {-1, 1}},
+                           {{10.0f, 10.0f}, {1, 1}, {1, -1}}};
     Trowel& trowel = StillTrowel({80.0f, -24.0f});
     trowel.m_Speed = 350.0f;
     const float unit = 350.0f / std::sqrt(2.0f);
@@ -143,8 +147,11 @@ TEST_F(TrowelTest, MovementKeepsTheDiagonalAndTurnsTheSprite)
         trowel.SetMovement();
         EXPECT_NEAR(trowel.m_Body->Velocity().x, c.sign.x * unit, 0.01f);
         EXPECT_NEAR(trowel.m_Body->Velocity().y, c.sign.y * unit, 0.01f);
-        EXPECT_FLOAT_EQ(trowel.m_SpriteObject->LocalScale().x, c.sign.x);
-        EXPECT_FLOAT_EQ(trowel.m_SpriteObject->LocalScale().y, c.sign.y);
+        EXPECT_FLOAT_EQ(trowel.m_SpriteObject->LocalScale().x, c.scale.x);
+        EXPECT_FLOAT_EQ(trowel.m_SpriteObject->LocalScale().y, c.scale.y);
+        const engine::Vec2 dig = trowel.m_DigDetect.Get()->Position2D() - trowel.GetObject().Position2D();
+        EXPECT_GT(dig.x * c.sign.x, 0.0f) << "the dig point leads the flight sideways";
+        EXPECT_GT(dig.y * c.sign.y, 0.0f) << "and up or down";
     }
 }
 
@@ -373,6 +380,8 @@ TEST_F(TrowelTest, OnlyTheBrokenPiecesSpreadDrawsFromTheRun)
         SCOPED_TRACE(withPiece ? "with its piece" : "without a piece");
         engine::RandomDrawRecorder draws;
         Trowel& trowel = StillTrowel({80.0f, -24.0f});
+        // The strikes dig into the floor, and a dig's own draws are the dig's: left out here.
+        trowel.m_CurrentLevel = nullptr;
         engine::Handle<engine::SceneObject> piece = trowel.m_DestroyedOject;
         if (!withPiece) {
             engine::Destroy(piece.Get());
