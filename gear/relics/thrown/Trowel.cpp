@@ -299,11 +299,14 @@ void Trowel::UpdateBounceCount(bool screenEdge)
     }
     if (m_BounceTimer < kBounceGapSteps) return;
     m_BounceTimer = 0;
+    const engine::Vec3 at = GetObject().Position();
     if (!screenEdge) {
         if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(0.0f, 4.0f, 1.3f, 0.82f, 1.0f, false, true);
-        TrowelSound();
-        const engine::Vec3 at = GetObject().Position();
-        TrowelPoolEffect(kHitWallEffect, {at.x, at.y, kTrowelEffectZ});
+    }
+    // Every counted bounce rings and sparks, the screen's edges too; only walls shake and dig.
+    TrowelSound();
+    TrowelPoolEffect(kHitWallEffect, {at.x, at.y, kTrowelEffectZ});
+    if (!screenEdge) {
         Vazovi* shovel = m_CurrentLevel ? Vazovi::Instance() : nullptr;
         const engine::SceneObject* point = m_DigDetect.Get();
         if (shovel) shovel->Dig(point ? point->Position() : at, m_CurrentLevel, kDigRadius, false, false, 0, nullptr, &GetObject());

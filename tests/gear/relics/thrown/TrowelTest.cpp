@@ -11,8 +11,10 @@
 #include "engine/physics/Collision.hpp"
 #include "engine/physics/Layers.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/audio/AudioClip.hpp"
 #include "engine/render/Camera.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "gear/relics/thrown/Trowel.hpp"
 #include "enemies/EnemyTestSupport.hpp"
 #include "player/hero/DigTestSupport.hpp"
@@ -273,9 +275,13 @@ TEST_F(TrowelTest, ScreenEdgesBounceAndQuickEdgeBouncesShatter)
     EXPECT_EQ(Trowel::TotalTrowels, 0);
 }
 
-// Edge bounces more than 4 steps apart are slow ones: they count as bounces and never shatter early.
+// Edge bounces more than 4 steps apart are slow ones: they count as bounces and never shatter early,
+// and each counted one rings as a wall strike does.
 TEST_F(TrowelTest, SlowEdgeBouncesCountAsBounces)
 {
+    std::vector<SoundManager::SOUND> sounds{{std::string(Trowel::kSound),
+                                             {engine::AudioClip::Synthesize(std::string(Trowel::kSound), engine::ToneDescription{}, 8000)}}};
+    SoundManager& sound = room.scene->CreateObject("Sound Manager").AddComponent<SoundManager>(sounds, std::vector<SoundManager::SOUND>{});
     Camera(-24.0f - 60.0f + 5.0f, true);
     Trowel& trowel = StillTrowel({80.0f, -60.0f});
     trowel.m_Body->SetKinematic(true);
@@ -285,10 +291,12 @@ TEST_F(TrowelTest, SlowEdgeBouncesCountAsBounces)
     };
     Steps(Trowel::kFastBounceSteps + 1);
     for (int bounce = 1; bounce <= 3; ++bounce) {
+        sound.StopSound(Trowel::kSound);
         put(-24.0f);
         Steps(1);
         EXPECT_EQ(trowel.m_FastBounces, 0);
         EXPECT_EQ(trowel.m_Bounces, bounce);
+        EXPECT_TRUE(sound.IsSoundPlaying(Trowel::kSound)) << "bounce " << bounce;
         put(-60.0f);
         Steps(Trowel::kFastBounceSteps + 1);
         EXPECT_EQ(trowel.m_OffscreenTimer, 0);
