@@ -3,7 +3,8 @@
 //   30 skeletons (two heroes: the rod's cast and the ghost's cast cannot share one). The main case
 //   keeps all 30 standing in every measured step: they take every hit and never die. A second case
 //   lets them die and reports what a kill adds to its step; a killed skeleton is made again outside
-//   the timing, so that case too starts every step with 30;
+//   the timing, so that case too starts every step with 30. The game's shared pool is built, so the
+//   hit puffs, sparks, trails, skulls and bones come from it as in a run;
 // - a mobile gear drilling through the dirt hall and a bouncing coffer digging beside it.
 // Whatever ends (a cast, a trowel, the hoop, the gear, a bounce) is made again outside the timing;
 // a room whose dirt is dug away is built again, also outside the timing.
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "enemies/framework/Enemy.hpp"
+#include "enemies/framework/Projectile.hpp"
 #include "enemies/ground/walkers/Skeleton.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
@@ -23,7 +25,11 @@
 #include "engine/core/World.hpp"
 #include "engine/input/InputSystem.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "foundation/assets/AssetCatalogue.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "foundation/assets/TemporaryAssetLoader.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/effects/PlaceholderEffects.hpp"
 #include "gear/GearInstall.hpp"
 #include "gear/relics/held/CofferRelic.hpp"
 #include "gear/relics/held/FishingRod.hpp"
@@ -56,6 +62,13 @@ struct HeldRoom {
     Level* level = nullptr;
     std::vector<Player*> heroes;
 
+    ~HeldRoom()
+    {
+        world.reset();
+        AssetCatalogue::ClearInstance();
+    }
+    HeldRoom(const HeldRoom&) = delete;
+    HeldRoom& operator=(const HeldRoom&) = delete;
     HeldRoom(const char* file, std::vector<engine::Vec2> at)
     {
         world = std::make_unique<engine::World>();
@@ -65,6 +78,12 @@ struct HeldRoom {
         engine::Scene& scene = world->CreateScene("game");
         world->SetActiveScene(scene);
         Vazovi::RegisterTemplate();
+        // The game's shared pool: a kill's puffs, skull and bones and the relics' sparks come from it.
+        ObjectPool::RegisterTemplate();
+        PlaceholderEffects::RegisterMissing();
+        world->CreateObject("Temporary Asset Loader").AddComponent<TemporaryAssetLoader>();
+        AssetCatalogue::ClearInstance();
+        std::make_shared<AssetCatalogue>()->Initialise();
         RoomBuildOptions options;
         options.file = engine::Paths::DataPath() / "levels" / "test_rooms" / file;
         level = BuildRoom(scene, options);
@@ -128,6 +147,8 @@ struct RelicsPen {
     {
         Skeleton::RegisterTemplate();
         Collectible::RegisterTemplates();
+        Projectile::RegisterTemplates();   // the skeletons' skulls
+        ObjectPool::GetSharedInstance();
         StandUp();
         // The heroes hold the fishing rod relic: a rod without a relic in the slot is put away at once.
         engine::SceneObject& inventoryObject = room.world->ActiveScene().CreateObject("Inventory Player 1");
@@ -147,9 +168,11 @@ struct RelicsPen {
 
     void StandUp()
     {
+        bool killed = false;
         for (size_t i = 0; i < enemies.size(); ++i) {
             if (Alive(enemies[i])) continue;
             ++stoodUp;
+            killed = true;
             if (engine::SceneObject* gone = enemies[i].Get(); gone && !gone->IsDestroyed()) engine::Destroy(gone);
             const float n = static_cast<float>(i);
             const engine::Vec3 at{16.0f + 7.5f * n, -100.0f, 0.0f};
@@ -162,6 +185,9 @@ struct RelicsPen {
             }
             enemies[i] = engine::MakeHandle(&enemy);
         }
+        // A kill leaves its skull lying in the pen as a throwable; the thousands of kills of a run
+        // here would pile them up far beyond any room's, so they go back to the pool with the stand-up.
+        if (ObjectPool* pool = killed ? ObjectPool::Instance() : nullptr) pool->ReturnParticlesToPoolByName({"skeleton head"});
     }
 
     // Whatever has ended is made again (outside the timing).
