@@ -1,6 +1,10 @@
 // One fixed step of the relic objects the hero holds or sends out, in a built room:
 // - a fishing rod with 6 pickups on its line, 3 trowels, a ghost cast and a dark magic hoop among
-//   30 skeletons (two heroes: the rod's cast and the ghost's cast cannot share one);
+//   30 skeletons (two heroes: the rod's cast and the ghost's cast cannot share one). The main case
+//   keeps all 30 standing in every measured step: they take every hit and never die. A second case
+//   lets them die and reports what a kill adds to its step; a killed skeleton is made again outside
+//   the timing, so that case too starts every step with 30. The game's shared pool is built, so the
+//   hit puffs, sparks, trails, skulls and bones come from it as in a run;
 // - a mobile gear drilling through the dirt hall and a bouncing coffer digging beside it.
 // Whatever ends (a cast, a trowel, the hoop, the gear, a bounce) is made again outside the timing;
 // a room whose dirt is dug away is built again, also outside the timing.
@@ -13,6 +17,7 @@
 #include <vector>
 
 #include "enemies/framework/Enemy.hpp"
+#include "enemies/framework/Projectile.hpp"
 #include "enemies/ground/walkers/Skeleton.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
@@ -20,7 +25,11 @@
 #include "engine/core/World.hpp"
 #include "engine/input/InputSystem.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "foundation/assets/AssetCatalogue.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "foundation/assets/TemporaryAssetLoader.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/effects/PlaceholderEffects.hpp"
 #include "gear/GearInstall.hpp"
 #include "gear/relics/held/CofferRelic.hpp"
 #include "gear/relics/held/FishingRod.hpp"
@@ -53,6 +62,13 @@ struct HeldRoom {
     Level* level = nullptr;
     std::vector<Player*> heroes;
 
+    ~HeldRoom()
+    {
+        world.reset();
+        AssetCatalogue::ClearInstance();
+    }
+    HeldRoom(const HeldRoom&) = delete;
+    HeldRoom& operator=(const HeldRoom&) = delete;
     HeldRoom(const char* file, std::vector<engine::Vec2> at)
     {
         world = std::make_unique<engine::World>();
@@ -62,6 +78,12 @@ struct HeldRoom {
         engine::Scene& scene = world->CreateScene("game");
         world->SetActiveScene(scene);
         Vazovi::RegisterTemplate();
+        // The game's shared pool: a kill's puffs, skull and bones and the relics' sparks come from it.
+        ObjectPool::RegisterTemplate();
+        PlaceholderEffects::RegisterMissing();
+        world->CreateObject("Temporary Asset Loader").AddComponent<TemporaryAssetLoader>();
+        AssetCatalogue::ClearInstance();
+        std::make_shared<AssetCatalogue>()->Initialise();
         RoomBuildOptions options;
         options.file = engine::Paths::DataPath() / "levels" / "test_rooms" / file;
         level = BuildRoom(scene, options);
@@ -105,6 +127,7 @@ double ThreadCpuSeconds()
 // picks the relics out (1 the rod, 2 the ghost, 4 the trowels, 8 the hoop; 0 none) and 16 makes the
 // skeletons durable.
 constexpr int64_t kDurable = 16;
+constexpr int64_t kAllRelics = 15;
 struct RelicsPen {
     // relic_room.xml: floor top at y = -112; the pen walls stand at x 112..128 and 160..176.
     HeldRoom room{"relic_room.xml", {{40.0f, -110.0f}, {72.0f, -110.0f}}};
@@ -124,6 +147,8 @@ struct RelicsPen {
     {
         Skeleton::RegisterTemplate();
         Collectible::RegisterTemplates();
+        Projectile::RegisterTemplates();   // the skeletons' skulls
+        ObjectPool::GetSharedInstance();
         StandUp();
         // The heroes hold the fishing rod relic: a rod without a relic in the slot is put away at once.
         engine::SceneObject& inventoryObject = room.world->ActiveScene().CreateObject("Inventory Player 1");
@@ -143,9 +168,11 @@ struct RelicsPen {
 
     void StandUp()
     {
+        bool killed = false;
         for (size_t i = 0; i < enemies.size(); ++i) {
             if (Alive(enemies[i])) continue;
             ++stoodUp;
+            killed = true;
             if (engine::SceneObject* gone = enemies[i].Get(); gone && !gone->IsDestroyed()) engine::Destroy(gone);
             const float n = static_cast<float>(i);
             const engine::Vec3 at{16.0f + 7.5f * n, -100.0f, 0.0f};
@@ -158,6 +185,9 @@ struct RelicsPen {
             }
             enemies[i] = engine::MakeHandle(&enemy);
         }
+        // A kill leaves its skull lying in the pen as a throwable; the thousands of kills of a run
+        // here would pile them up far beyond any room's, so they go back to the pool with the stand-up.
+        if (ObjectPool* pool = killed ? ObjectPool::Instance() : nullptr) pool->ReturnParticlesToPoolByName({"skeleton head"});
     }
 
     // Whatever has ended is made again (outside the timing).
@@ -225,13 +255,15 @@ struct RelicsPen {
 constexpr int kRoomSettleSteps = 300;
 constexpr int kRoomOnlySteps = 600;
 
-void BM_RelicsRodGhostTrowelsHoopStep(benchmark::State& state)
+// One timed step after another of a pen with the given relics; with dying skeletons the steps in
+// which a kill happens are also timed apart, so a kill's own cost shows.
+void RunRelicsPen(benchmark::State& state, int64_t relics)
 {
     engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
-    const int64_t relics = state.range(0);
+    const bool durable = (relics & kDurable) != 0;
     // The room's own step (heroes and skeletons, no relics), so the relics' added cost shows.
     double roomOnlySeconds = 0.0;
-    if (relics != 0) {
+    if ((relics & kAllRelics) != 0) {
         RelicsPen bare(relics & kDurable);
         for (int i = 0; i < kRoomSettleSteps; ++i) bare.TimedStep();
         for (int i = 0; i < kRoomOnlySteps; ++i) {
@@ -244,6 +276,8 @@ void BM_RelicsRodGhostTrowelsHoopStep(benchmark::State& state)
     double live = 0.0;
     double standing = 0.0;
     double stepSeconds = 0.0;
+    double killStepSeconds = 0.0;
+    double killSteps = 0.0;
     const uint64_t firstStep = engine::Time::FixedStepCount();
     for (auto _ : state) {
         state.PauseTiming();
@@ -254,11 +288,20 @@ void BM_RelicsRodGhostTrowelsHoopStep(benchmark::State& state)
         state.ResumeTiming();
         const double t0 = ThreadCpuSeconds();
         pen.room.world->RunFrame(0.02);
-        stepSeconds += ThreadCpuSeconds() - t0;
+        const double step = ThreadCpuSeconds() - t0;
+        stepSeconds += step;
+        if (!durable) {
+            state.PauseTiming();
+            if (pen.EnemiesStanding() < static_cast<double>(pen.enemies.size())) {
+                killStepSeconds += step;
+                killSteps += 1.0;
+            }
+            state.ResumeTiming();
+        }
     }
     // Relic objects out per step (11 when everything is out: 6 catches, the ghost, the hoop, 3 trowels).
     state.counters["objects"] = benchmark::Counter(live, benchmark::Counter::kAvgIterations);
-    // Skeletons standing per step (those killed stand up again outside the timing).
+    // Skeletons standing at the start of each step (those killed stand up again outside the timing).
     state.counters["enemies"] = benchmark::Counter(standing, benchmark::Counter::kAvgIterations);
     state.counters["casts"] = benchmark::Counter(pen.casts, benchmark::Counter::kAvgIterations);
     // Skeletons killed (and made again) per step.
@@ -267,19 +310,39 @@ void BM_RelicsRodGhostTrowelsHoopStep(benchmark::State& state)
     state.counters["steps"] = benchmark::Counter(static_cast<double>(engine::Time::FixedStepCount() - firstStep), benchmark::Counter::kAvgIterations);
     // Objects at the scene's root at the end: pieces thrown off (skulls, broken trowels) must not pile up.
     state.counters["roots"] = static_cast<double>(pen.room.world->ActiveScene().RootObjects().size());
-    if (relics != 0 && state.iterations() > 0) {
+    if (state.iterations() == 0) return;
+    // Microseconds of processor time per step.
+    const double stepMicros = 1e6 * stepSeconds / static_cast<double>(state.iterations());
+    if ((relics & kAllRelics) != 0) {
         // The whole step, the room's own step without relics, and what the relics add: the figure
-        // the relics' budget is about. Microseconds of processor time per step.
-        const double stepMicros = 1e6 * stepSeconds / static_cast<double>(state.iterations());
+        // the relics' budget is about.
         state.counters["step_us"] = stepMicros;
         state.counters["room_us"] = 1e6 * roomOnlySeconds;
         state.counters["relics_us"] = stepMicros - 1e6 * roomOnlySeconds;
     }
+    const double quietSteps = static_cast<double>(state.iterations()) - killSteps;
+    if (killSteps > 0.0 && quietSteps > 0.0) {
+        // A step with a kill against one without: what dying (effects, drops, leaving the scene and
+        // the stage's list) adds to the step it happens in.
+        const double killMicros = 1e6 * killStepSeconds / killSteps;
+        const double quietMicros = 1e6 * (stepSeconds - killStepSeconds) / quietSteps;
+        state.counters["kill_step_us"] = killMicros;
+        state.counters["quiet_step_us"] = quietMicros;
+        state.counters["death_us"] = killMicros - quietMicros;
+    }
 }
-// The argument picks the relics (1 the rod, 2 the ghost, 4 the trowels, 8 the hoop): 0 is the same
-// room, heroes and skeletons without them, 15 all of them, 31 all of them among durable skeletons. Each run with relics first steps the room
-// without them, and reports the whole step, the room's own step and the difference.
-BENCHMARK(BM_RelicsRodGhostTrowelsHoopStep)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->Arg(31)->Unit(benchmark::kMicrosecond);
+
+// The relics' budget: all 30 skeletons stand in every measured step and take every hit. The argument
+// picks the relics (1 the rod, 2 the ghost, 4 the trowels, 8 the hoop): 0 is the same room, heroes and
+// skeletons without them, 15 all of them. Each run with relics first steps the room without them, and
+// reports the whole step, the room's own step and the difference.
+void BM_RelicsRodGhostTrowelsHoopStep(benchmark::State& state) { RunRelicsPen(state, state.range(0) | kDurable); }
+BENCHMARK(BM_RelicsRodGhostTrowelsHoopStep)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->Unit(benchmark::kMicrosecond);
+
+// The same relics among skeletons that die: about one kill in five steps. Besides the step it reports
+// the step with a kill, the step without and their difference (death_us).
+void BM_RelicsRodGhostTrowelsHoopKillsStep(benchmark::State& state) { RunRelicsPen(state, kAllRelics); }
+BENCHMARK(BM_RelicsRodGhostTrowelsHoopKillsStep)->Unit(benchmark::kMicrosecond);
 
 // The dirt hall (dirt_hall.xml): 10 by 6 tiles of dirt under two rows of air.
 struct DrillingRound {

@@ -213,7 +213,7 @@ Player::RelicUse Player::ActOnRelic(std::string_view id)
         m_CurrentSidewayVelocity = 0.0f;
         if (m_Body) m_Body->SetVelocity({0.0f, 0.0f});
     } else if (id == "FULTON_DEVICE") {
-        if (!relics.SpawnFultonDevice(*this, right, Forward(kWandOffset))) return RelicUse::REFUSED;
+        if (!keep(relics.SpawnFultonDevice(*this, right, Forward(kWandOffset)))) return RelicUse::REFUSED;
         cast("fulton device");
     } else if (id == "MAGIC_SCREWDRIVER") {
         // Thrown at the animation's seventh frame; a missing object refuses the use before it starts.
@@ -228,7 +228,7 @@ Player::RelicUse Player::ActOnRelic(std::string_view id)
         if (m_WarhornBufferTimer > 0) return RelicUse::FREE;
         BlowWarHorn();
     } else if (id == "DARK_MAGIC_HOOP") {
-        if (!relics.CreateDarkMagicHoop(*this)) return RelicUse::REFUSED;
+        if (!keep(relics.CreateDarkMagicHoop(*this))) return RelicUse::REFUSED;
         cast("relic side");
     } else if (id == "BUBBLE_FROG") {
         SpawnBubbleFrog();

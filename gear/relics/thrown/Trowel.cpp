@@ -214,8 +214,10 @@ void Trowel::SetMovement()
     const float sx = v.x > 0.0f ? 1.0f : -1.0f;
     const float sy = v.y > 0.0f ? 1.0f : -1.0f;
     if (engine::SceneObject* sprite = m_SpriteObject.Get()) {
+        // Drawn flying down and forward; upside down while rising, so the dig point under the
+        // sprite stays on the side it flies towards.
         const engine::Vec3 scale = sprite->LocalScale();
-        sprite->SetLocalScale({sx * std::abs(scale.x), sy * std::abs(scale.y), scale.z});
+        sprite->SetLocalScale({sx * std::abs(scale.x), -sy * std::abs(scale.y), scale.z});
     }
     const float unit = m_Speed / std::sqrt(2.0f);
     m_Body->SetVelocity({sx * unit, sy * unit});
@@ -297,11 +299,14 @@ void Trowel::UpdateBounceCount(bool screenEdge)
     }
     if (m_BounceTimer < kBounceGapSteps) return;
     m_BounceTimer = 0;
+    const engine::Vec3 at = GetObject().Position();
     if (!screenEdge) {
         if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(0.0f, 4.0f, 1.3f, 0.82f, 1.0f, false, true);
-        TrowelSound();
-        const engine::Vec3 at = GetObject().Position();
-        TrowelPoolEffect(kHitWallEffect, {at.x, at.y, kTrowelEffectZ});
+    }
+    // Every counted bounce rings and sparks, the screen's edges too; only walls shake and dig.
+    TrowelSound();
+    TrowelPoolEffect(kHitWallEffect, {at.x, at.y, kTrowelEffectZ});
+    if (!screenEdge) {
         Vazovi* shovel = m_CurrentLevel ? Vazovi::Instance() : nullptr;
         const engine::SceneObject* point = m_DigDetect.Get();
         if (shovel) shovel->Dig(point ? point->Position() : at, m_CurrentLevel, kDigRadius, false, false, 0, nullptr, &GetObject());

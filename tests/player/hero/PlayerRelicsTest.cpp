@@ -117,27 +117,28 @@ TEST_F(PlayerRelicsTest, EachRelicPlaysItsAnimationMakesItsObjectAndPays)
         const char* animation;   // "" when the animation is left alone
         std::vector<std::string> calls;
         int paid;
+        size_t kept;   // objects the hero keeps among his spawned relic objects
     };
     const Case kCases[] = {
-        {"FIRE_ROD", true, true, false, true, "fire wand", {"fire rod R 5,0 #1"}, 1},
-        {"FIRE_ROD", false, true, false, true, "fire wand", {"fire rod L -5,0 #1"}, 1},
-        {"FIRE_ROD", true, true, true, true, "fire wand", {"fire rod R 5,0 #1", "fire rod R 5,0 #2"}, 1},
-        {"FIRE_ROD_LVL_99", true, true, false, true, "genie wand", {"genie rod R 5,0 #1"}, 6},
-        {"ICE_WAND", true, true, false, true, "ice wand", {"ice R 38,0 #1"}, 1},
-        {"WIND_ROD", true, true, true, true, "wind wand", {"wind R 38,0 #1", "wind L 38,0 #2"}, 1},
-        {"EARTH_ROD", false, true, false, true, "earth wand", {"earth L -38,0"}, 1},
-        {"TROWEL", true, true, false, true, "relic side", {"trowel R"}, 1},
-        {"REVERSE_AXE", false, true, false, true, "relic side", {"axe L"}, 1},
-        {"FULTON_DEVICE", true, true, false, true, "fulton device", {"fulton R 38,0"}, 1},
-        {"DARK_MAGIC_HOOP", true, true, false, true, "relic side", {"hoop"}, 1},
-        {"BUBBLE_FROG", true, true, false, true, "bubble frog start", {"bubble frog"}, 1},
-        {"RISING_DAGGER", true, true, false, true, "rising dagger", {}, 1},
-        {"WAR_HORN", true, true, false, true, "war horn", {}, 1},
+        {"FIRE_ROD", true, true, false, true, "fire wand", {"fire rod R 5,0 #1"}, 1, 1},
+        {"FIRE_ROD", false, true, false, true, "fire wand", {"fire rod L -5,0 #1"}, 1, 1},
+        {"FIRE_ROD", true, true, true, true, "fire wand", {"fire rod R 5,0 #1", "fire rod R 5,0 #2"}, 1, 2},
+        {"FIRE_ROD_LVL_99", true, true, false, true, "genie wand", {"genie rod R 5,0 #1"}, 6, 1},
+        {"ICE_WAND", true, true, false, true, "ice wand", {"ice R 38,0 #1"}, 1, 1},
+        {"WIND_ROD", true, true, true, true, "wind wand", {"wind R 38,0 #1", "wind L 38,0 #2"}, 1, 2},
+        {"EARTH_ROD", false, true, false, true, "earth wand", {"earth L -38,0"}, 1, 1},
+        {"TROWEL", true, true, false, true, "relic side", {"trowel R"}, 1, 1},
+        {"REVERSE_AXE", false, true, false, true, "relic side", {"axe L"}, 1, 1},
+        {"FULTON_DEVICE", true, true, false, true, "fulton device", {"fulton R 38,0"}, 1, 1},
+        {"DARK_MAGIC_HOOP", true, true, false, true, "relic side", {"hoop"}, 1, 1},
+        {"BUBBLE_FROG", true, true, false, true, "bubble frog start", {"bubble frog"}, 1, 0},
+        {"RISING_DAGGER", true, true, false, true, "rising dagger", {}, 1, 0},
+        {"WAR_HORN", true, true, false, true, "war horn", {}, 1, 0},
         // The object is not there: refused, nothing paid, nothing played.
-        {"FIRE_ROD", true, false, false, false, "", {"fire rod R 5,0 #1"}, 0},
-        {"FRIENDLY_GLUBB", true, false, false, false, "", {"glubb"}, 0},
-        {"NO_SUCH_RELIC", true, true, false, false, "", {}, 0},
-        {"", true, true, false, false, "", {}, 0},
+        {"FIRE_ROD", true, false, false, false, "", {"fire rod R 5,0 #1"}, 0, 0},
+        {"FRIENDLY_GLUBB", true, false, false, false, "", {"glubb"}, 0, 0},
+        {"NO_SUCH_RELIC", true, true, false, false, "", {}, 0, 0},
+        {"", true, true, false, false, "", {}, 0, 0},
     };
     Player& p = StandingHero();
     for (const Case& c : kCases) {
@@ -150,7 +151,9 @@ TEST_F(PlayerRelicsTest, EachRelicPlaysItsAnimationMakesItsObjectAndPays)
         relics.magic = 3;
         relics.paid = 0;
         relics.calls.clear();
+        p.m_CurrentSpawnedItems.clear();
         EXPECT_EQ(p.UseRelic(), c.used);
+        EXPECT_EQ(p.m_CurrentSpawnedItems.size(), c.kept);
         EXPECT_EQ(relics.calls, c.calls);
         EXPECT_EQ(relics.paid, c.paid);
         if (*c.animation) {

@@ -11,8 +11,10 @@
 #include "engine/physics/Collision.hpp"
 #include "engine/physics/Layers.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/audio/AudioClip.hpp"
 #include "engine/render/Camera.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "gear/relics/thrown/Trowel.hpp"
 #include "enemies/EnemyTestSupport.hpp"
 #include "player/hero/DigTestSupport.hpp"
@@ -126,15 +128,19 @@ TEST_F(TrowelTest, ThrowStartsAheadOfTheHeroUnlessAWallIsThere)
 }
 
 // The velocity is always the 45-degree diagonal at the trowel's speed; the sprite mirrors to the
-// horizontal sign and flips while rising; a zero component counts as negative.
+// horizontal sign and flips upside down while rising; a zero component counts as negative. The dig
+// point under the sprite then lies ahead of the flight, on the side it is heading for.
 TEST_F(TrowelTest, MovementKeepsTheDiagonalAndTurnsTheSprite)
 {
     struct Case {
         engine::Vec2 velocity;
         engine::Vec2 sign;
+        engine::Vec2 scale;
     };
-    const Case kCases[] = {
-        {{3.0f, -50.0f}, {1, -1}}, {{-200.0f, 1.0f}, {-1, 1}}, {{0.0f, 0.0f}, {-1, -1}}, {{10.0f, 10.0f}, {1, 1}}};
+    const Case kCases[] = {{{3.0f, -50.0f}, {1, -1}, {1, 1}},
+                           {{-200.0f, 1.0f}, {-1, 1}, {-1, -1}},
+                           {{0.0f, 0.0f}, {-1, -1}, {-1, 1}},
+                           {{10.0f, 10.0f}, {1, 1}, {1, -1}}};
     Trowel& trowel = StillTrowel({80.0f, -24.0f});
     trowel.m_Speed = 350.0f;
     const float unit = 350.0f / std::sqrt(2.0f);
@@ -143,8 +149,11 @@ TEST_F(TrowelTest, MovementKeepsTheDiagonalAndTurnsTheSprite)
         trowel.SetMovement();
         EXPECT_NEAR(trowel.m_Body->Velocity().x, c.sign.x * unit, 0.01f);
         EXPECT_NEAR(trowel.m_Body->Velocity().y, c.sign.y * unit, 0.01f);
-        EXPECT_FLOAT_EQ(trowel.m_SpriteObject->LocalScale().x, c.sign.x);
-        EXPECT_FLOAT_EQ(trowel.m_SpriteObject->LocalScale().y, c.sign.y);
+        EXPECT_FLOAT_EQ(trowel.m_SpriteObject->LocalScale().x, c.scale.x);
+        EXPECT_FLOAT_EQ(trowel.m_SpriteObject->LocalScale().y, c.scale.y);
+        const engine::Vec2 dig = trowel.m_DigDetect.Get()->Position2D() - trowel.GetObject().Position2D();
+        EXPECT_GT(dig.x * c.sign.x, 0.0f) << "the dig point leads the flight sideways";
+        EXPECT_GT(dig.y * c.sign.y, 0.0f) << "and up or down";
     }
 }
 
@@ -266,9 +275,13 @@ TEST_F(TrowelTest, ScreenEdgesBounceAndQuickEdgeBouncesShatter)
     EXPECT_EQ(Trowel::TotalTrowels, 0);
 }
 
-// Edge bounces more than 4 steps apart are slow ones: they count as bounces and never shatter early.
+// Edge bounces more than 4 steps apart are slow ones: they count as bounces and never shatter early,
+// and each counted one rings as a wall strike does.
 TEST_F(TrowelTest, SlowEdgeBouncesCountAsBounces)
 {
+    std::vector<SoundManager::SOUND> sounds{{std::string(Trowel::kSound),
+                                             {engine::AudioClip::Synthesize(std::string(Trowel::kSound), engine::ToneDescription{}, 8000)}}};
+    SoundManager& sound = room.scene->CreateObject("Sound Manager").AddComponent<SoundManager>(sounds, std::vector<SoundManager::SOUND>{});
     Camera(-24.0f - 60.0f + 5.0f, true);
     Trowel& trowel = StillTrowel({80.0f, -60.0f});
     trowel.m_Body->SetKinematic(true);
@@ -278,10 +291,12 @@ TEST_F(TrowelTest, SlowEdgeBouncesCountAsBounces)
     };
     Steps(Trowel::kFastBounceSteps + 1);
     for (int bounce = 1; bounce <= 3; ++bounce) {
+        sound.StopSound(Trowel::kSound);
         put(-24.0f);
         Steps(1);
         EXPECT_EQ(trowel.m_FastBounces, 0);
         EXPECT_EQ(trowel.m_Bounces, bounce);
+        EXPECT_TRUE(sound.IsSoundPlaying(Trowel::kSound)) << "bounce " << bounce;
         put(-60.0f);
         Steps(Trowel::kFastBounceSteps + 1);
         EXPECT_EQ(trowel.m_OffscreenTimer, 0);
@@ -373,6 +388,8 @@ TEST_F(TrowelTest, OnlyTheBrokenPiecesSpreadDrawsFromTheRun)
         SCOPED_TRACE(withPiece ? "with its piece" : "without a piece");
         engine::RandomDrawRecorder draws;
         Trowel& trowel = StillTrowel({80.0f, -24.0f});
+        // The strikes dig into the floor, and a dig's own draws are the dig's: left out here.
+        trowel.m_CurrentLevel = nullptr;
         engine::Handle<engine::SceneObject> piece = trowel.m_DestroyedOject;
         if (!withPiece) {
             engine::Destroy(piece.Get());
