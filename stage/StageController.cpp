@@ -105,6 +105,10 @@ void StageController::RegisterTemplate()
         }
         root.AddComponent<StageController>().m_CreatesStage = true;
     });
+    // The room object every level is built on; its authored values can come from data/templates.
+    engine::Templates::Register(std::string(kLevelTemplate), [](engine::SceneObject& root, const engine::Value&) {
+        root.AddComponent<Level>();
+    });
 }
 
 void StageController::OnAwake()

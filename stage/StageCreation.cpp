@@ -305,7 +305,7 @@ Level* StageController::CreateLevel(const CREATE_LEVEL_INIT& init)
         for (const auto& child : object->Children()) engine::Destroy(child.get());
         init.levelToRebuild->ClearForRebuild();
     } else {
-        // The level template carries nothing of its own yet: a bare object stands in until it exists.
+        // A template that fails to build leaves a bare object in its place.
         object = engine::Templates::Has(kLevelTemplate) ? engine::Templates::TryInstantiate(kLevelTemplate) : nullptr;
         if (!object) object = &GetObject().GetScene()->CreateObject("level");
     }

@@ -559,7 +559,7 @@ MAIN_ELEMENTS = {
     "water": [["GiantCrab"], [], ["Cell_dirt", "Tadvolt"]],
     "hive": [["Tile_dig_hive_spike"], [], []],
     "magic_landfill": [["PortalEnd", "Zanzim_fire", "Zanzim_ice"], ["MagicBook", "Zanzim_wind"],
-                       ["magicdirt", "TrashBadger"]],
+                       ["Tile_dig_magicdirt", "TrashBadger"]],
     "dk_castle": [CONVEYORS[:2], [], CONVEYORS[2:]],
 }
 

@@ -1,6 +1,7 @@
 #include "foundation/effects/PlaceholderEffects.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Files.hpp"
@@ -8,6 +9,7 @@
 #include "engine/core/Object.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/Value.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 
 namespace {
@@ -18,6 +20,7 @@ struct EffectDesc {
     int lifeSteps = 15;
     float rise = 0.0f;
     std::string layer = "Effects";
+    std::optional<float> gravity;   // set: a falling body, for pieces their callers throw
 };
 
 void Register(const EffectDesc& d)
@@ -34,6 +37,12 @@ void Register(const EffectDesc& d)
         effect.m_LifeSteps = d.lifeSteps;
         effect.m_RisePerStep = d.rise;
         effect.m_Renderer = &renderer;
+        if (d.gravity) {
+            auto& body = root.AddComponent<engine::Rigidbody>();
+            body.SetType(engine::BodyType::DYNAMIC);
+            body.SetGravityScale(*d.gravity);
+            effect.m_RisePerStep = 0.0f;   // the body moves it
+        }
     });
 }
 } // namespace
@@ -66,6 +75,7 @@ std::vector<std::string> PlaceholderEffects::RegisterMissing(const std::filesyst
         d.lifeSteps = std::max(0, e["steps"].AsInt(d.lifeSteps));
         d.rise = e["rise"].AsFloat(0.0f);
         d.layer = e["layer"].AsString(d.layer);
+        if (e["gravity"].IsNumber()) d.gravity = e["gravity"].AsFloat(1.0f);
         Register(d);
         registered.push_back(d.name);
     }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
@@ -970,4 +971,28 @@ TEST_F(StageGenerationTest, TheBlueprintHidesBehindOneDiscardedObject)
         RunFrame(0.02);
     }
     GeneratorLinks::ItemsLink().isBlueprintInGame = nullptr;
+}
+
+// Every room stands on the level template (its authored values can come from data); a template
+// that fails to build leaves a bare object, and the room is built all the same.
+TEST_F(StageGenerationTest, EveryRoomIsBuiltOnTheLevelTemplate)
+{
+    StageController::RegisterTemplate();
+    SaveManager::SetInt(LevelGenerator::HAS_PASSED_TUTORIAL, 1);
+    StageController& stage = Generate(ThemeId::MUSHROOM, 1);
+    ASSERT_GT(stage.levels.size(), 1u);
+    for (Level* level : stage.levels) {
+        EXPECT_EQ(level->GetObject().TemplateName(), std::string(StageController::kLevelTemplate)) << level->m_LevelName;
+    }
+
+    engine::Templates::Register(std::string(StageController::kLevelTemplate), [](engine::SceneObject&, const engine::Value&) {
+        throw std::runtime_error("broken level template");
+    });
+    CreateLevelInit init;
+    init.levelName = "mushroom_mines/mushroom_vertical/vertical_1";
+    Level* fallback = stage.CreateLevel(init);
+    StageController::RegisterTemplate();   // the real one again, for the tests after this one
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(fallback->GetObject().TemplateName(), "");
+    EXPECT_EQ(fallback->m_LevelName, init.levelName);
 }

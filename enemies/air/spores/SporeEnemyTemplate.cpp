@@ -69,9 +69,24 @@ void BuildSporeEnemy(engine::SceneObject& root, const engine::Value& v)
     enemy.m_DieEvent.Add([&spore](Enemy::DeathData* d) { spore.Die(d); });
     damage.m_PlayerEvent.Add([&spore](Player* p) { spore.ShrinkPlayer(p); });
 }
+// The generator's harmless spores: the same drift without an Enemy, fading out at the end of their life.
+void BuildSporeParticle(engine::SceneObject& root, const engine::Value&)
+{
+    Animated& anim = root.AddComponent<Animated>();
+    anim.AddAnimationFromLibrary(kClips[0].library).name = std::string(kClips[0].played);
+    auto& sprite = root.AddComponent<engine::SpriteRenderer>();
+    SporeEnemy& spore = root.AddComponent<SporeEnemy>();
+    spore.m_IsParticle = true;
+    spore.m_Anim = &anim;
+    spore.m_SpriteRenderer = &sprite;
+    anim.PlayAnimation(std::string(kClips[0].played));
+}
 } // namespace
 
 void SporeEnemy::RegisterTemplate()
 {
     engine::Templates::Register(std::string(SporeEnemyGenerator::kSporeEnemyTemplate), BuildSporeEnemy);
+    for (int variant = 0; variant < SporeEnemyGenerator::kParticleVariants; ++variant) {
+        engine::Templates::Register(std::string(SporeEnemyGenerator::kSporeParticle) + " " + std::to_string(variant), BuildSporeParticle);
+    }
 }

@@ -20,8 +20,8 @@ using engine::Vec2;
 using engine::Vec3;
 
 namespace {
-constexpr int kWidth = 480;
-constexpr int kHeight = 270;
+constexpr int kEffectsShotWidth = 480;
+constexpr int kEffectsShotHeight = 270;
 
 class EffectsScreenshotTest : public camera_test::CameraFixture {
 protected:
@@ -29,8 +29,8 @@ protected:
     {
         if (!engine::test::EnsureGlContext()) GTEST_SKIP() << "no display (run under xvfb-run)";
         ASSERT_TRUE(engine::RenderSystem::For(world).AttachGl());
-        engine::RenderSystem::For(world).SetTargetSize(kWidth, kHeight);
-        engine::Camera::SetTargetScreenSizeOverride(Vec2{kWidth, kHeight});
+        engine::RenderSystem::For(world).SetTargetSize(kEffectsShotWidth, kEffectsShotHeight);
+        engine::Camera::SetTargetScreenSizeOverride(Vec2{kEffectsShotWidth, kEffectsShotHeight});
         engine::SortingLayers::Define({"Background", "Default", "Effects"});
         cam = &MakeCamera();
         cam->GetCamera()->SetBackgroundColor({0.08f, 0.07f, 0.12f, 1});
@@ -42,7 +42,7 @@ protected:
     engine::Color PixelAtWorld(const engine::Image& shot, Vec2 world) const
     {
         const Vec2 p = cam->GetCamera()->WorldToScreenPoint(world);
-        return shot.PixelAt(static_cast<int>(p.x), kHeight - 1 - static_cast<int>(p.y));
+        return shot.PixelAt(static_cast<int>(p.x), kEffectsShotHeight - 1 - static_cast<int>(p.y));
     }
     CameraController* cam = nullptr;
 };
@@ -85,8 +85,8 @@ TEST_F(EffectsScreenshotTest, TheGloopRibbonAndALightBeamWithMotes)
     ASSERT_EQ(beam.m_TotalDust, GrateWithLightBeam::kMaxDust);
     ASSERT_FALSE(gloop.sections_go.empty()) << "the string held";
 
-    const engine::Image shot = engine::RenderSystem::For(world).RenderOffscreen(kWidth, kHeight);
-    ASSERT_EQ(shot.width, kWidth);
+    const engine::Image shot = engine::RenderSystem::For(world).RenderOffscreen(kEffectsShotWidth, kEffectsShotHeight);
+    ASSERT_EQ(shot.width, kEffectsShotWidth);
     std::string error;
     ASSERT_TRUE(engine::ImageIo::WritePng(std::filesystem::current_path() / "effects_gloop_and_light_beam.png", shot, &error)) << error;
 

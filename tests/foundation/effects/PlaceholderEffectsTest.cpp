@@ -8,6 +8,7 @@
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/effects/PlaceholderEffects.hpp"
@@ -73,6 +74,27 @@ TEST_F(PlaceholderEffectsTest, AStandInFadesAndPutsItselfAway)
     EXPECT_FALSE(puff->ActiveSelf());
     StepFixed(50);
     EXPECT_TRUE(mark->ActiveSelf());
+}
+
+// Thrown pieces (debris, ice shards, a falling pip) get a body their callers give a velocity; it
+// falls under its gravity, and plain puffs stay bodiless.
+TEST_F(PlaceholderEffectsTest, AStandInWithGravityIsAThrowableBody)
+{
+    const auto file = Write(R"({"effects": [{"name": "test thrown shard", "steps": 40, "rise": 0.5, "gravity": 1},
+                                            {"name": "test plain puff", "steps": 40}]})");
+    ASSERT_EQ(PlaceholderEffects::RegisterMissing(file).size(), 2u);
+    engine::SceneObject* shard = engine::Templates::TryInstantiate("test thrown shard", {0.0f, 0.0f, 0.0f});
+    engine::SceneObject* puff = engine::Templates::TryInstantiate("test plain puff", {0.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(shard && puff);
+    EXPECT_EQ(puff->GetComponent<engine::Rigidbody>(), nullptr);
+    auto* body = shard->GetComponent<engine::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    body->SetVelocity({50.0f, 0.0f});
+    StepFixed(10);
+    EXPECT_GT(shard->Position().x, 5.0f) << "it flies as thrown";
+    EXPECT_LT(shard->Position().y, 0.0f) << "it falls, and does not rise like a puff";
+    StepFixed(30);
+    EXPECT_FALSE(shard->ActiveSelf());
 }
 
 TEST_F(PlaceholderEffectsTest, AMissingOrMalformedListIsLoggedAndRegistersNothing)

@@ -238,3 +238,25 @@ TEST_F(SporeThreatTest, AnAmbushRoomPausesSporesUntilItsFightStartsAndAfterUnles
         EXPECT_EQ(generator.m_LastEnemyTimer, c.paused ? 0 : 5);
     }
 }
+
+TEST_F(SporeThreatTest, TheThreeSporeParticleTemplatesDriftHarmlesslyAndFadeAway)
+{
+    SporeEnemy::RegisterTemplate();
+    for (int variant = 0; variant < SporeEnemyGenerator::kParticleVariants; ++variant) {
+        const std::string name = std::string(SporeEnemyGenerator::kSporeParticle) + " " + std::to_string(variant);
+        SCOPED_TRACE(name);
+        engine::SceneObject* object = engine::Templates::TryInstantiate(name, {10.0f, 10.0f, 0.0f}, &levelObject);
+        ASSERT_NE(object, nullptr);
+        SporeEnemy* spore = object->GetComponent<SporeEnemy>();
+        ASSERT_NE(spore, nullptr);
+        EXPECT_TRUE(spore->m_IsParticle);
+        EXPECT_EQ(object->GetComponent<Enemy>(), nullptr) << "a particle is no enemy";
+        EXPECT_GE(spore->m_Lifetime, 200);
+        EXPECT_LT(spore->m_Lifetime, 300);
+        const float startY = object->Position().y;
+        StepFixed(10);
+        EXPECT_GT(object->Position().y, startY) << "it drifts up";
+        StepFixed(400);
+        EXPECT_FALSE(object->ActiveSelf()) << "it fades out and puts itself away";
+    }
+}
