@@ -156,6 +156,7 @@ TEST_F(RidurGuardTest, AStruckDrillMeetingACastleGuardRebounds)
         StageController::Theme = c.theme;
         BrassGuard& g = Guard();
         ASSERT_TRUE(g.FacingRight());
+        const engine::Handle<Enemy> guardEnemy(g.m_Enemy);   // a guard the drill kills is gone
         const float health = g.m_Enemy->m_Health;
         const engine::Vec3 feet = g.GetObject().Position();
         RidurProjectile& r = Drill(c.shot, feet + c.from);
@@ -167,6 +168,7 @@ TEST_F(RidurGuardTest, AStruckDrillMeetingACastleGuardRebounds)
         const bool reversed = StepUntilReversed(r, struck, 60);
         EXPECT_EQ(reversed, c.rebounds);
         if (c.rebounds) {
+            ASSERT_NE(guardEnemy.Get(), nullptr) << "the shield took it";
             EXPECT_EQ(g.State(), c.guardState);
             EXPECT_EQ(g.m_Enemy->m_Health, health) << "the shield took it";
             EXPECT_EQ(r.animated->GetCurrentAnimation(), RidurProjectile::kDeflectAnim);
@@ -182,11 +184,12 @@ TEST_F(RidurGuardTest, AStruckDrillMeetingACastleGuardRebounds)
                       std::hypot(away.x - feet.x, away.y - feet.y))
                 << "it leaves the guard";
         } else {
-            EXPECT_LT(g.m_Enemy->m_Health, health) << "an ordinary hit";
+            const Enemy* hit = guardEnemy.Get();
+            EXPECT_TRUE(!hit || hit->IsDead() || hit->m_Health < health) << "an ordinary hit";
             EXPECT_TRUE(r.IsTurnedByHero());
         }
         if (r.GetObject().ActiveSelf()) r.ReturnToPool();
-        engine::Destroy(&g.GetObject());
+        if (Enemy* left = guardEnemy.Get()) engine::Destroy(&left->GetObject());
         StepFixed();
     }
 }
