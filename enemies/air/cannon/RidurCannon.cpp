@@ -7,6 +7,7 @@
 #include "enemies/air/cannon/DigConstantly.hpp"
 #include "enemies/air/cannon/RidurSecret.hpp"
 #include "enemies/framework/DoDamage.hpp"
+#include "enemies/ground/guards/BrassGuard.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -142,10 +143,32 @@ void RidurProjectile::OnAwake()
     if (digConstantly) DigSizeStore = digConstantly->digSize;
 }
 
-void RidurProjectile::OnEnable() { expireTimer = -1; }
+void RidurProjectile::OnEnable()
+{
+    expireTimer = -1;
+    UnhookFromGuards();
+    engine::Handle<RidurProjectile> self(this);
+    m_GuardToken = BrassGuard::GetRidurDataEvent.AddListener([self] {
+        if (RidurProjectile* r = self.Get()) r->GetRidurData();
+    });
+}
+
+void RidurProjectile::UnhookFromGuards()
+{
+    if (m_GuardToken == 0) return;
+    BrassGuard::GetRidurDataEvent.RemoveListener(m_GuardToken);
+    m_GuardToken = 0;
+}
+
+void RidurProjectile::GetRidurData()
+{
+    if (!GetObject().ActiveInHierarchy() || !IsTurnedByHero()) return;
+    BrassGuard::curRidurData.push_back({GetObject().Position(), curDirection});
+}
 
 void RidurProjectile::OnDisable()
 {
+    UnhookFromGuards();
     isPaused = false;
     if (body) body->SetVelocity({});
     if (spriteRenderer) {

@@ -3,6 +3,7 @@
 // 20 steps and fires a drill that tunnels through the dirt. The hero can strike the drill to turn
 // it against enemies; a sideways drill then goes down, a vertical one the way the hero faces.
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "engine/core/Math.hpp"
@@ -10,6 +11,7 @@
 #include "enemies/air/cannon/RidurCannonRules.hpp"
 #include "enemies/air/cannon/BlockChallengeLinks.hpp"
 #include "enemies/framework/Destructible.hpp"
+#include "enemies/framework/VeravaDeflectable.hpp"
 
 class Animated;
 class DigConstantly;
@@ -23,7 +25,9 @@ class SpriteRenderer;
 }
 
 
-class RidurProjectile : public engine::Component {
+// The drill answers the brass guard: while it flies turned by the hero it reports itself when the
+// guards ask where struck drills are, and a guard's shield rebounds it.
+class RidurProjectile : public engine::Component, public IVeravaDeflectable {
 public:
     static constexpr std::string_view kPoolName = "ridur cannon projectile";
     static constexpr std::string_view kExpireEffect = "ridur projectile expire";
@@ -63,7 +67,10 @@ public:
     void SetBoppable();
     void OnHit(const Destructible::HitData& hit);
     void TurnFromPlayerHit(const Player& hero);
-    void DeflectFromVerava();
+    void DeflectFromVerava() override;
+    engine::Vec3 FlightDirection() const override { return curDirection; }
+    // The guards' call: a live drill the hero turned appends where it is and flies.
+    void GetRidurData();
     // A secret's detector hands the drill over: the panel grinds it in and it leaves.
     void OnHitRidurSecret(engine::SceneObject& secret);
     void OnTurnEnd();
@@ -87,8 +94,11 @@ protected:
 
 private:
     bool Playing(std::string_view anim) const;
+    void UnhookFromGuards();
     void SetRotation(float degrees);
     void Move(engine::Vec3 by);
+
+    uint64_t m_GuardToken = 0;   // our listener on the guards' call while enabled
 };
 
 class RidurCannon : public engine::Component {

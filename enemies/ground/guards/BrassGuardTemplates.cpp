@@ -133,6 +133,7 @@ void BuildBrassGuard(engine::SceneObject& root, const engine::Value& values, con
     for (const BrassGuardClip& clip : kBrassGuardClips) clips.push_back({clip.library, clip.played});
     Enemy& enemy = EnemyTemplateParts::Build(root, values, kind.name, kind.baseId, clips, false);
     enemy.m_Flippable = true;
+    enemy.m_DoDamageInstantKillCallsTakeHit = true;   // a killing drill still meets the shield's hit rules
     const std::map<std::string, int, std::less<>>& states = BrassGuardStates();
     for (const Animated::AnimationPtr& record : enemy.m_Anim->Animations()) {
         if (auto it = states.find(record->name); it != states.end()) record->stateID = it->second;
