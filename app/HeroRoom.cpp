@@ -485,6 +485,15 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
             StageController::AddThreatManagers(stage.GetObject());
             stage.CollectThreats();
             stage.InitAllThreatsForLevel(*level);
+        } else if (level && !s_Well && (level->m_ContinuousThreat1Value > 0 || level->m_ContinuousThreat2Value > 0) &&
+                   StageController::Instance()) {
+            // A room with threat markers carries its theme's continuous threats without a well, as
+            // a stage's level with those markers does.
+            StageController& stage = *StageController::Instance();
+            if (std::find(stage.levels.begin(), stage.levels.end(), level) == stage.levels.end()) stage.levels.push_back(level);
+            StageController::AddThreatManagers(stage.GetObject());
+            stage.CollectThreats();
+            stage.InitAllThreatsForLevel(*level);
         }
         // A castle room carries the castle's big lasers, set up for it as a stage's level is.
         if (level && StageController::Theme == StageController::THEME_ID::DK_CASTLE) {

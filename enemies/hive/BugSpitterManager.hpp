@@ -18,7 +18,10 @@ class Level;
 
 class BugSpitterManager : public engine::Component, public ContinuousThreat {
 public:
-    BugSpitterManager() : ContinuousThreat(0) {}
+    // Starts at the one-marker interval: a first level whose value keeps the interval (4 or more)
+    // would otherwise have its spitters wind up on every idle step.
+    BugSpitterManager() : ContinuousThreat(kFirstFrequency) {}
+    static constexpr int kFirstFrequency = 150;
     static constexpr int kMaxBugs = 2;
     static constexpr int kHarderFrequency = 60;
     static constexpr std::string_view kNoFreeSlotError = "trying to set bug in play and max bugs in play";

@@ -65,7 +65,12 @@ void SwarmEnemy::OnTakeHit()
     if (BugSwarm* swarm = BugSwarm::Instance()) swarm->DisperseAll(this);
 }
 
-void SwarmEnemy::OnReset() { Remove(); }
+// A level's reset or deactivation takes only the bugs well outside the view: the swarm follows the
+// hero from level to level, so the bugs around him stay.
+void SwarmEnemy::OnReset()
+{
+    if (OutsideView(kOffscreenMargin)) Remove();
+}
 
 void SwarmEnemy::OnDeactivate()
 {

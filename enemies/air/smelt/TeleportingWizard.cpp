@@ -50,7 +50,8 @@ Player* WizardNearestHero(engine::Vec3 p)
 }
 } // namespace
 
-bool TeleportingWizard::Active() const { return GetObject().ActiveInHierarchy(); }
+// Inactive: its object is switched off, or its enemy is (a deactivated level, a freeze).
+bool TeleportingWizard::Active() const { return GetObject().ActiveInHierarchy() && !(m_Enemy && m_Enemy->m_Inactive); }
 
 bool TeleportingWizard::Shown() const { return m_Sprite && m_Sprite->IsEnabled(); }
 
@@ -120,6 +121,9 @@ void TeleportingWizard::Prepare()
 engine::Routine TeleportingWizard::ReappearRoutine()
 {
     co_await engine::WaitSeconds(kReappearSeconds);
+    // A wizard frozen or in a switched-off level while it is away comes back once it is active
+    // again, rather than being lost hidden.
+    while (!Active()) co_await engine::NextFixedStep{};
     m_Reappear = {};
     AppearAtRandomLocation(nullptr);
 }
@@ -350,7 +354,8 @@ void TeleportingWizard::OnDeactivate()
 
 void TeleportingWizard::OnReactivate()
 {
-    if (!Active() || !m_Anim) return;
+    // The enemy clears its inactive flag only after this event, so only the object counts here.
+    if (!GetObject().ActiveInHierarchy() || !m_Anim) return;
     m_Anim->SetCurrentFrame(m_FireRame_saved);
     m_Anim->UpdateFrameInstantly();
     m_Anim->ContinueCurrentAnimation();

@@ -215,3 +215,13 @@ TEST_F(BugSpitterManagerTest, AnAmbushRoomHoldsTheTimersUntilItStartsAndAfterItE
 }
 
 } // namespace
+
+TEST_F(BugSpitterManagerTest, AFirstLevelThatKeepsTheIntervalGetsTheOneMarkerInterval)
+{
+    BugSpitterManager& fresh = world.CreateObject("fresh stage").AddComponent<BugSpitterManager>();
+    EXPECT_EQ(fresh.m_Frequency, 150);
+    Level& level = MakeLevel(4);   // a tiny side-room exit's value
+    fresh.InitThreatInLevel(level);
+    EXPECT_TRUE(fresh.IsEnabled());
+    EXPECT_EQ(fresh.m_Frequency, 150) << "never 0: a spitter would wind up on every idle step";
+}

@@ -263,3 +263,19 @@ TEST(BugSwarmStaticTest, WithNoSwarmTheResetDoesNothingAndAnglesWrap)
     EXPECT_NEAR(BugSwarm::MinimumAngleDegrees(-540.0f), -180.0f, 1e-4f);
     EXPECT_NEAR(BugSwarm::MinimumAngle(4.0f), 4.0f - 2.0f * 3.14159265f, 1e-4f);
 }
+
+TEST_F(BugSwarmTest, ALevelResetOrDeactivationRemovesOnlyTheBugsWellOutsideTheView)
+{
+    swarm.SetEnabled(true);
+    // The view spans x -400..400; a bug counts as outside once more than 10 units past its edge.
+    const std::vector<SwarmEnemy*> bugs = Bugs({{0.0f, 50.0f, 0.0f}, {405.0f, 50.0f, 0.0f}, {420.0f, 50.0f, 0.0f}});
+    for (bool reset : {true, false}) {
+        SCOPED_TRACE(reset ? "reset" : "deactivate");
+        for (SwarmEnemy* b : bugs) EXPECT_EQ(b->m_Enemy->m_DestroyTimer, 0);
+        for (SwarmEnemy* b : bugs) reset ? b->OnReset() : b->OnDeactivate();
+        EXPECT_EQ(bugs[0]->m_Enemy->m_DestroyTimer, 0) << "in view";
+        EXPECT_EQ(bugs[1]->m_Enemy->m_DestroyTimer, 0) << "just past the edge";
+        EXPECT_NE(bugs[2]->m_Enemy->m_DestroyTimer, 0) << "well outside";
+        bugs[2]->m_Enemy->m_DestroyTimer = 0;
+    }
+}

@@ -272,3 +272,25 @@ TEST_F(TeleportingWizardTest, AKillDelaysTheNextWizardBySixHundredSteps)
     wizard.OnDeath();
     EXPECT_EQ(manager.m_SpawnTimer, 5) << "an inactive threat keeps its timer";
 }
+
+TEST_F(TeleportingWizardTest, WhileItsEnemyIsInactiveItNeitherAppearsNorCastsAndComesBackAfter)
+{
+    TeleportingWizard& wizard = Placed({50.0f, -50.0f, 0.0f});
+    StepFixed();
+    ASSERT_TRUE(wizard.m_HasFirstAppeared) << "the hero is near: its appearance is on its way";
+    wizard.m_Enemy->m_Inactive = true;   // as a freeze or a switched-off level leaves it
+    StepFixed(200);
+    EXPECT_FALSE(wizard.Shown()) << "no appearance while inactive";
+    EXPECT_EQ(pool->Live("fireball wizard"), 0) << "no cast while inactive";
+
+    // Away after a cast and a teleport, it waits out an inactive spell and then comes back.
+    wizard.m_Enemy->m_Inactive = false;
+    wizard.AppearAtRandomLocation(nullptr);
+    StepUntil([&] { return wizard.m_Anim->GetCurrentAnimation() == TeleportingWizard::ANIM_TELEPORT; }, 400);
+    StepUntil([&] { return !wizard.Shown(); }, 200);
+    wizard.m_Enemy->m_Inactive = true;
+    StepFixed(400);
+    EXPECT_FALSE(wizard.Shown());
+    wizard.m_Enemy->m_Inactive = false;
+    EXPECT_LT(StepUntil([&] { return wizard.Shown(); }, 200), 60) << "about 0.85 s after it is active again";
+}
