@@ -26,6 +26,8 @@
 #include "enemies/ground/walkers/TrashGoonManager.hpp"
 #include "enemies/ground/diggers/GrubNest.hpp"
 #include "enemies/ground/diggers/MillBug.hpp"
+#include "enemies/ground/diggers/TrashBadger.hpp"
+#include "enemies/ground/diggers/TrashBadgerNew.hpp"
 #include "enemies/ground/diggers/Bolthoof.hpp"
 #include "enemies/ground/walkers/Glubb.hpp"
 #include "enemies/ground/worms/MushDoom.hpp"
@@ -184,6 +186,8 @@ void RegisterTemplates()
     GrubBurrow::RegisterTemplate();
     GrubBurrowTrigger::RegisterTemplate();
     MillBug::RegisterTemplate();
+    TrashBadger::RegisterTemplate();
+    TrashBadgerNew::RegisterTemplate();
     Bolthoof::RegisterTemplate();
     Glubb::RegisterTemplates();
     MushDoom::RegisterTemplates();
