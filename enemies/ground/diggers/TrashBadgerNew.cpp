@@ -357,7 +357,7 @@ void TrashBadgerNew::SetUp()
     stateMachine = std::move(machine);
 }
 
-void TrashBadgerNew::OnFixedUpdate()
+void TrashBadgerNew::PhysicsUpdate()
 {
     if (!stateMachine) SetUp();
     stateMachine->OnFixedUpdate();

@@ -59,7 +59,7 @@ public:
     static void RegisterTemplate();
 
     // Handlers (bound by the template).
-    void OnFixedUpdate();
+    void PhysicsUpdate();
     void OnTakeHit(bool& blocked);
     void OnFreeze();
     void OnUnfreeze();

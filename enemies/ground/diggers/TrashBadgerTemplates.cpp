@@ -155,7 +155,7 @@ void BuildTrashBadgerNew(engine::SceneObject& root, const engine::Value& values)
     badger.dustPositionsEnteringDirt = {{0.0f, mid}};
     badger.dustPositionsTelegraphing = {{0.0f, mid}};
 
-    enemy.m_PhysicsUpdate.Add([&badger] { badger.OnFixedUpdate(); });
+    enemy.m_PhysicsUpdate.Add([&badger] { badger.PhysicsUpdate(); });
     enemy.m_TakeHitEvent.Add([&badger](Enemy::TakeHitData* d) {
         bool blocked = false;
         badger.OnTakeHit(blocked);
