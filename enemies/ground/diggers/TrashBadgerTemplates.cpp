@@ -63,18 +63,19 @@ void BuildTrashBadger(engine::SceneObject& root, const engine::Value& values)
                                               {"trash badger recoil", TrashBadger::ANIM_RECOIL_NODIRT},
                                               {"trash badger dead", "dead"}},
                                              false);
-    // Its position is its centre: inside dirt it sits on a block's middle.
-    const float size = v.Float("size", 14.0f, 1.0f);
+    // Its position is its centre, high enough over its feet that the probes ahead clear the floor
+    // and the dirt under it; inside dirt it sits on a block's middle.
+    const float width = v.Float("width", 20.0f, 1.0f);
+    const float height = v.Float("height", 26.0f, 1.0f);
     enemy.m_Body->SetGravityScale(v.Float("gravityScale", 60.0f));
     enemy.m_Body->SetFreezeRotation(true);
     engine::SceneObject& bodyObject = root.CreateChild("body");
     bodyObject.SetLayer(engine::Layers::NameToLayer(Enemy::kEnemySolidLayer));
     engine::BoxCollider& solid = bodyObject.AddComponent<engine::BoxCollider>();
-    solid.SetSize({size, size});
+    solid.SetSize({width, height});
     engine::SceneObject& sprite = SpriteOnChild(root, enemy);
     GroundDetection& ground = root.AddComponent<GroundDetection>();
-    const float half = size * 0.5f;
-    ground.m_GroundPoints = {{-half + 2.0f, -half - 1.0f}, {half - 2.0f, -half - 1.0f}};
+    ground.m_GroundPoints = {{-width * 0.5f + 2.0f, -height * 0.5f - 1.0f}, {width * 0.5f - 2.0f, -height * 0.5f - 1.0f}};
     ground.m_GroundLayer = v.Layers("groundLayer", engine::Layers::GetMask({"Default", "Diggable ground"}));
     MoveAcrossLevels& across = root.AddComponent<MoveAcrossLevels>();
     across.m_Enemy = &enemy;
@@ -88,7 +89,7 @@ void BuildTrashBadger(engine::SceneObject& root, const engine::Value& values)
     badger.sr = &sprite;
     badger.anim = enemy.m_Anim;
     badger.hitbox_noDirt = root.FindChild("hurtbox");
-    badger.hitbox_dirt = &DirtHurtbox(root, {size + 2.0f, size + 2.0f}, 0.0f);
+    badger.hitbox_dirt = &DirtHurtbox(root, {16.0f, 16.0f}, 0.0f);
     badger.debug = v.Bool("debug", false);
 
     enemy.m_PhysicsUpdate.Add([&badger] { badger.PhysicsUpdate(); });
