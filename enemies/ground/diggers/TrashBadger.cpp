@@ -951,6 +951,12 @@ void SetLayerOf(engine::SceneObject* object, int layer)
 
 void TrashBadger::OnTeleportMove(const Teleportable::OnTeleportData& data)
 {
+    // The solid box keeps its own layer apart from the body's; both go back to theirs when clear.
+    if (!m_LayersStored) {
+        m_BodyLayer = body ? body->GetObject().Layer() : kBodyLayer;
+        m_ColliderLayer = bodyCollider ? bodyCollider->GetObject().Layer() : kBodyLayer;
+        m_LayersStored = true;
+    }
     SetLayerOf(body ? &body->GetObject() : nullptr, kTeleportLayer);
     SetLayerOf(bodyCollider ? &bodyCollider->GetObject() : nullptr, kTeleportLayer);
     const int in = PortalTurn(data.inTeleporter);
@@ -977,6 +983,8 @@ void TrashBadger::OnTeleport(const Teleportable::OnTeleportData& data)
 
 void TrashBadger::OnTeleportClear(const Teleportable::OnTeleportData&)
 {
-    SetLayerOf(body ? &body->GetObject() : nullptr, kBodyLayer);
-    SetLayerOf(bodyCollider ? &bodyCollider->GetObject() : nullptr, kBodyLayer);
+    if (!m_LayersStored) return;
+    SetLayerOf(body ? &body->GetObject() : nullptr, m_BodyLayer);
+    SetLayerOf(bodyCollider ? &bodyCollider->GetObject() : nullptr, m_ColliderLayer);
+    m_LayersStored = false;
 }

@@ -219,4 +219,7 @@ private:
     void Place(engine::Vec3 at);
     float Facing() const;
     mutable bool m_LoggedNoLevel = false;
+    bool m_LayersStored = false;
+    int m_BodyLayer = kBodyLayer;
+    int m_ColliderLayer = kBodyLayer;
 };

@@ -15,6 +15,7 @@
 #include "enemies/ground/diggers/TrashBadger.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "player/hero/Player.hpp"
+#include "stage/portals/Teleporter.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/tiles/AutoTile.hpp"
 #include "terrain/tiles/DiggableTile.hpp"
@@ -353,4 +354,65 @@ TEST_F(TrashBadgerTest, WithoutALevelItLogsAndStandsStill)
     StepFixed(120);
     EXPECT_EQ(log.Count("Current level is null"), 1);
     EXPECT_NEAR(b.GetObject().Position().x, Block(10, 20).x, 0.5f);
+}
+
+// Outside dirt it looks for dirt 20 to 34 units ahead, but not under its feet: a cell whose bottom
+// edge is 18 or more below its centre does not count.
+TEST_F(TrashBadgerTest, DirtAheadLeavesOutTheDirtUnderItsFeet)
+{
+    TrashBadger& b = Make(Block(10, 10));   // centre (88, -88)
+    b.SetMoveDir({1, 0});
+    Dirt(13, 12, 15, 12);   // bottom edge at -104: 16 below
+    EXPECT_TRUE(b.IsDirtAhead());
+    EXPECT_FALSE(b.IsDirtAhead(false)) << "nothing behind";
+    for (int x = 13; x <= 15; ++x) grid.RemoveDiggableTile(x, 12);
+    Dirt(13, 13, 15, 13);   // bottom edge at -112: 24 below
+    EXPECT_FALSE(b.IsDirtAhead());
+}
+
+// Portals: an exit facing up or down holds it, then it falls out at the portal's speed; a pair of
+// equal wall rotations holds it, then it charges back the other way; other pairs leave it moving.
+// Its body goes to layer 12 on the way through and back to 15 when clear (its solid box to its own).
+TEST_F(TrashBadgerTest, PortalExitsHoldFallOrReverseTheCharge)
+{
+    engine::SceneObject& inObject = world.CreateObject("portal in");
+    engine::SceneObject& outObject = world.CreateObject("portal out");
+    Teleporter& in = inObject.AddComponent<Teleporter>();
+    Teleporter& out = outObject.AddComponent<Teleporter>();
+    struct Case {
+        int in, out;
+        bool held;
+        std::string_view after;   // the animation after OnTeleport
+        float moveX;              // moveDir.x after
+    };
+    const Case cases[] = {
+        {90, 0, true, TrashBadger::ANIM_FALL, 0.0f},
+        {270, 180, true, TrashBadger::ANIM_FALL, 0.0f},
+        {90, 90, true, TrashBadger::ANIM_CHARGE_NODIRT, -1.0f},
+        {90, 270, false, TrashBadger::ANIM_CHARGE_NODIRT, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.in) + " -> " + std::to_string(c.out));
+        TrashBadger& b = Make(Block(10, 20), false);
+        b.SetMoveDir({1, 0});
+        b.anim->PlayAnimation(TrashBadger::ANIM_CHARGE_NODIRT, true);
+        in.m_FallbackZRot = c.in;
+        out.m_FallbackZRot = c.out;
+        const Teleportable::OnTeleportData data(&in, &out, {0.0f, -150.0f});
+        b.OnTeleportMove(data);
+        EXPECT_EQ(b.GetObject().Layer(), TrashBadger::kTeleportLayer);
+        EXPECT_EQ(b.bodyCollider->GetObject().Layer(), TrashBadger::kTeleportLayer);
+        EXPECT_EQ(b.isTeleportingHolding, c.held);
+        EXPECT_EQ(b.body->IsKinematic(), c.held);
+        b.OnTeleport(data);
+        EXPECT_FALSE(b.isTeleportingHolding);
+        EXPECT_EQ(b.CurrentAnim(), c.after);
+        EXPECT_EQ(b.MoveDir().x, c.moveX);
+        if (c.out == 0 || c.out == 180) EXPECT_FLOAT_EQ(b.body->Velocity().y, -150.0f);
+        b.OnTeleportClear(data);
+        EXPECT_EQ(b.GetObject().Layer(), TrashBadger::kBodyLayer);
+        EXPECT_EQ(b.bodyCollider->GetObject().Layer(), engine::Layers::NameToLayer("enemy solid"));
+        engine::Destroy(&b.GetObject());
+        StepFixed();
+    }
 }
