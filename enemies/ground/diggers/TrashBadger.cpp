@@ -456,10 +456,8 @@ void TrashBadger::MoveInDirtTo(Vec3 target)
 void TrashBadger::UpdatePath()
 {
     TileGrid* grid = CurTileGrid();
-    const std::optional<Vec3> level = GetCurLevelPos();
-    if (!grid || !level) return;
-    const Vec3 hero = NearestPlayerPos() - *level;
-    grid->GenerateDirtPathData(hero.XY(), 4, 4, 4);
+    if (!grid || !GetCurLevelPos()) return;
+    grid->GenerateDirtPathData(NearestPlayerPos().XY(), 4, 4, 4);   // the grid takes world points
     lastPathUpdateFrame = StageStep();
 }
 

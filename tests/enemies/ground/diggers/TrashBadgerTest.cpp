@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <optional>
@@ -77,7 +78,10 @@ protected:
     void Wall(int x0, int y0, int x1, int y1)
     {
         for (int y = y0; y <= y1; ++y) {
-            for (int x = x0; x <= x1; ++x) grid.AddTile(&walls.emplace_back(), x, y, false);
+            for (int x = x0; x <= x1; ++x) {
+                grid.RemoveDiggableTile(x, y);
+                grid.AddTile(&walls.emplace_back(), x, y, false);
+            }
         }
     }
     static Vec3 Block(int x, int y) { return {8.0f * x + 8.0f, -8.0f * y - 8.0f, 0.0f}; }
@@ -415,4 +419,36 @@ TEST_F(TrashBadgerTest, PortalExitsHoldFallOrReverseTheCharge)
         engine::Destroy(&b.GetObject());
         StepFixed();
     }
+}
+
+// In a level away from the origin, it swims along the dirt path around a wall toward a hero deep
+// in the dirt and never stands in a wall; the path field is made around the hero's own block.
+TEST_F(TrashBadgerTest, PathsThroughDirtAroundAWallTowardTheHero)
+{
+    const Vec3 origin{320.0f, -160.0f, 0.0f};
+    levelObject.SetPosition(origin);
+    grid.m_TerrainLevel = &level.TerrainLink();
+    camera.GetObject().SetPosition(origin + Vec3{160.0f, -160.0f, -10.0f});
+    Dirt(0, 0, 39, 39);
+    Wall(4, 16, 27, 17);   // a shelf between the badger and the hero
+    TrashBadger& b = Make(origin + Block(10, 10));
+    b.SetIsInDirt(true);
+    b.body->SetKinematic(true);
+    const Vec3 heroAt = origin + Block(30, 30);
+    HeroAt(heroAt);
+    b.StartPathToPlayer();
+    EXPECT_EQ(grid.GetTile(30, 30).m_DirtPathValue, 0) << "the hero's block seeds the field";
+    EXPECT_EQ(grid.GetTile(10, 10).m_DirtPathValue, 2 * (9 + 8)) << "around the shelf's end, 2 per block step";
+    float nearest = (heroAt - b.GetObject().Position()).Length();
+    bool charged = false;
+    for (int i = 0; i < 400 && b.IsInDirt(); ++i) {
+        StepFixed();
+        const Vec3 local = b.GetObject().Position() - origin;
+        const Int2 cell = TileGrid::GridPositionFromPosition(local.XY());
+        ASSERT_EQ(grid.GetAutoTile(cell.x, cell.y), nullptr) << "step " << i;
+        nearest = std::min(nearest, (heroAt - b.GetObject().Position()).Length());
+        charged = charged || (!b.isPathing && b.IsCharging());
+    }
+    EXPECT_LE(nearest, 8.0f) << "it reached the hero";
+    EXPECT_TRUE(charged) << "lined up with him, it charged the last stretch";
 }
