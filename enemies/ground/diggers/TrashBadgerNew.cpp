@@ -681,8 +681,10 @@ void TrashBadgerNew::UpdateAnim(std::string_view base)
     Animated* anim = enemy->m_Anim;
     if (!anim) return;
     if (base == ANIM_CHARGE && current != "telegraph dirt" && isInDirt && current != name) {
-        anim->PlayAnimation(name + " in", false);
-        PlaySound(kSoundDigIn, 0.6f);
+        // The entry plays on over several steps; its sound belongs to its start only.
+        const std::string entry = name + " in";
+        if (current != entry) PlaySound(kSoundDigIn, 0.6f);
+        anim->PlayAnimation(entry, false);
     } else {
         anim->PlayAnimation(name, false);
     }

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/ground/diggers/TrashBadgerNew.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "player/hero/Player.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/tiles/DiggableTile.hpp"
@@ -276,4 +278,43 @@ TEST_F(TrashBadgerNewTest, WindowCellsWithoutARecordStopAndHoldNoDirt)
         engine::Destroy(&b.GetObject());
         StepFixed();
     }
+}
+
+// A charge from outside into dirt plays "charge dirt in" at 30 with "badger dig in"; from a
+// telegraph inside dirt ("badger turn") it goes straight to "charge dirt" at 250, without it.
+TEST_F(TrashBadgerNewTest, ChargesIntoDirtSlowlyAndFromInsideAtFullSpeed)
+{
+    engine::ToneDescription tone;
+    std::vector<SoundManager::SOUND> sounds;
+    for (std::string_view key : {TrashBadgerNew::kSoundDigIn, TrashBadgerNew::kSoundTurn}) {
+        sounds.push_back({std::string(key), {engine::AudioClip::Synthesize(std::string(key), tone, 8000)}});
+    }
+    SoundManager& sound = world.CreateObject("Sound Manager").AddComponent<SoundManager>(sounds, std::vector<SoundManager::SOUND>{});
+    Dirt(24, 0, 35, 39);
+    HeroAt(OnCell(38, 20));
+    {
+        TrashBadgerNew& b = Make(OnCell(18, 20), true, true);
+        b.stateMachine->ChangeState("Charge");
+        EXPECT_TRUE(b.isInDirt) << "the dirt within reach ahead counts";
+        EXPECT_EQ(b.CurrentAnim(), "charge dirt in");
+        EXPECT_FLOAT_EQ(b.enemy->m_Body->Velocity().x, TrashBadgerNew::kEnterSpeed);
+        EXPECT_TRUE(sound.IsSoundPlaying(TrashBadgerNew::kSoundDigIn));
+        engine::Destroy(&b.GetObject());
+        StepFixed();
+    }
+    sound.StopSound(TrashBadgerNew::kSoundDigIn);
+    HeroAt({5000.0f, 5000.0f, 0.0f});
+    TrashBadgerNew& b = Make(OnCell(29, 20));
+    ASSERT_TRUE(In(b, "Idle"));
+    HeroAt(OnCell(38, 20));
+    b.isAggroed = true;
+    StepFixed();
+    ASSERT_TRUE(In(b, "Telegraph"));
+    EXPECT_EQ(b.CurrentAnim(), "telegraph dirt");
+    EXPECT_TRUE(b.enemy->m_Invincible);
+    EXPECT_TRUE(sound.IsSoundPlaying(TrashBadgerNew::kSoundTurn));
+    ASSERT_EQ(StepsUntil(b, "Charge"), 70);
+    EXPECT_EQ(b.CurrentAnim(), "charge dirt");
+    EXPECT_FALSE(sound.IsSoundPlaying(TrashBadgerNew::kSoundDigIn));
+    EXPECT_FLOAT_EQ(b.enemy->m_Body->Velocity().x, TrashBadgerNew::kDirtSpeed);
 }
