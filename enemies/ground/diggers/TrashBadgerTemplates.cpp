@@ -41,7 +41,6 @@ engine::SceneObject& DirtHurtbox(engine::SceneObject& root, engine::Vec2 size, f
     box.SetLayer(root.Layer());
     box.SetLocalPosition(engine::Vec3{0.0f, lift, 0.0f});
     box.AddComponent<engine::BoxCollider>().SetSize(size);
-    box.AddComponent<DoDamage>();
     box.SetActive(false);
     return box;
 }
