@@ -27,6 +27,8 @@
 #include "stage/portals/PortalLinks.hpp"
 #include "enemies/ground/diggers/GrubNest.hpp"
 #include "enemies/ground/diggers/MillBug.hpp"
+#include "enemies/ground/diggers/TrashBadger.hpp"
+#include "enemies/ground/diggers/TrashBadgerNew.hpp"
 #include "enemies/ground/diggers/Bolthoof.hpp"
 #include "enemies/ground/walkers/Glubb.hpp"
 #include "enemies/ground/worms/MushDoom.hpp"
@@ -191,6 +193,8 @@ void RegisterTemplates()
     GrubBurrow::RegisterTemplate();
     GrubBurrowTrigger::RegisterTemplate();
     MillBug::RegisterTemplate();
+    TrashBadger::RegisterTemplate();
+    TrashBadgerNew::RegisterTemplate();
     Bolthoof::RegisterTemplate();
     Glubb::RegisterTemplates();
     MushDoom::RegisterTemplates();
