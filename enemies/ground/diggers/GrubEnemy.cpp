@@ -341,10 +341,7 @@ bool GrubEnemy::WallAhead() const
     if (!world || !m_GroundDetection || !m_Enemy || m_WallPoints.empty()) return false;
     const engine::Vec3 p = GetObject().Position();
     const engine::Vec2 at{p.x + (m_Enemy->m_GoingRight ? m_WallPoints[0].x : -m_WallPoints[0].x), p.y + m_WallPoints[0].y};
-    for (engine::Collider* c : engine::Physics::Of(*world).OverlapCircleAll(at, 2.0f, engine::QueryFilter{m_GroundDetection->m_GroundLayer, true})) {
-        if (!c->IsTrigger()) return true;
-    }
-    return false;
+    return engine::Physics::Of(*world).OverlapCircle(at, 2.0f, engine::QueryFilter::Solid(m_GroundDetection->m_GroundLayer)) != nullptr;
 }
 
 bool GrubEnemy::NearView() const
