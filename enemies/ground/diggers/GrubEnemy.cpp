@@ -229,9 +229,8 @@ bool GrubEnemy::TryDirections(const DIRECTION (&candidates)[4])
 
 bool GrubEnemy::ChooseDestinationInDirt()
 {
-    const engine::Vec3 snapped = PositionOnClosestTile();
-    const engine::Vec3 here = GetObject().Position();
-    const engine::Vec3 at{snapped.x, snapped.y, here.z};
+    // The snap puts it at depth 0 as well.
+    const engine::Vec3 at = PositionOnClosestTile();
     if (m_Enemy && m_Enemy->m_Body) m_Enemy->m_Body->SetPosition(at.XY());
     GetObject().SetPosition(at);
     m_GridPos = GridPointOf(at);
@@ -456,7 +455,8 @@ void GrubEnemy::GoInsideDirt(DIRECTION direction)
     SetColliderOrientation(direction);
     SpawnDust(direction);
     const engine::Vec3 snapped = PositionOnClosestTile();
-    Move(snapped.x - GetObject().Position().x, snapped.y - GetObject().Position().y);
+    if (m_Enemy && m_Enemy->m_Body) m_Enemy->m_Body->SetPosition(snapped.XY());
+    GetObject().SetPosition(snapped);
     if (m_GroundDetection) m_GroundDetection->m_Grounded = true;
 }
 
