@@ -633,10 +633,11 @@ void MushDoom::Die(Enemy::DeathData*)
             material->SetColor("_Color", engine::Color::White());
         }
     }
-    const std::vector<MushdoomBodyTile*> body = Body();
-    if (!body.empty()) {
-        if (Vazovi* dig = Vazovi::Instance()) dig->Dig(body.back()->GetObject().Position(), OwnLevel(), 16.0f, false, false, 0u);
+    // Only the newest segment is dug into, and only while it stands: never an older one instead.
+    if (const MushdoomBodyTile* newest = m_BodyTiles.empty() ? nullptr : m_BodyTiles.back().Get(); newest && !newest->IsDestroyed()) {
+        if (Vazovi* dig = Vazovi::Instance()) dig->Dig(newest->GetObject().Position(), OwnLevel(), 16.0f, false, false, 0u);
     }
+    const std::vector<MushdoomBodyTile*> body = Body();
     PlayIf("dig_dirt", 0.6f);
     if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(4.0f, 8.0f, 1.3f, 0.82f, 1.0f, false, true);
     if (ObjectPool* pool = ObjectPool::Instance(); pool && pool->HasPool("smack big") && m_HeadContainer) {
