@@ -155,6 +155,11 @@ void Enemy::AddAdditionalSpriteRenderer(engine::SpriteRenderer* renderer)
     m_AdditionalSpriteRenderers.emplace_back(renderer);
 }
 
+void Enemy::OnAwake()
+{
+    if (MoveAcrossLevels* across = GetObject().GetComponent<MoveAcrossLevels>()) m_AcrossLevels = engine::Handle<MoveAcrossLevels>(across);
+}
+
 void Enemy::OnStart()
 {
     SetTintEffect(engine::Color::White(), 0.0f);
@@ -367,7 +372,7 @@ void Enemy::PlayIfHas(const std::string& animation)
 
 Level* Enemy::CurrentLevel() const
 {
-    if (const MoveAcrossLevels* across = GetObject().GetComponent<MoveAcrossLevels>(); across && across->m_CurrentLevel) {
+    if (const MoveAcrossLevels* across = m_AcrossLevels.Get(); across && !across->IsDestroyed() && across->m_CurrentLevel) {
         return across->m_CurrentLevel;
     }
     return m_Level;

@@ -27,6 +27,7 @@ class Animated;
 class GroundDetection;
 class DoDamage;
 class Level;
+class MoveAcrossLevels;
 class Player;
 class Projectile;
 namespace engine {
@@ -114,6 +115,9 @@ public:
     CharacterCatalogue::CHARACTER_ID m_CharacterID{};
     bool IsCharacter(CharacterCatalogue::CHARACTER_ID id) const { return m_HasCharacterID && m_CharacterID == id; }
     Level* m_Level = nullptr;
+    // The level tracker beside the enemy, if it has one: it names itself here when it wakes, so
+    // the level look-up made many times a step needs no search of the components.
+    engine::Handle<MoveAcrossLevels> m_AcrossLevels;
     std::string m_EnemyName;
     engine::Rigidbody* m_Body = nullptr;
     engine::SceneObject* m_MainColliderObject = nullptr;
@@ -433,6 +437,7 @@ public:
     bool StandsOnSpikes(const GroundDetection& ground) const;
 
 protected:
+    void OnAwake() override;
     void OnStart() override;
     void OnEnable() override;
     void OnDisable() override;

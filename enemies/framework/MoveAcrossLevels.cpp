@@ -6,6 +6,11 @@
 #include "foundation/util/Reset.hpp"
 #include "levelgen/Level.hpp"
 
+void MoveAcrossLevels::OnAwake()
+{
+    if (Enemy* enemy = GetObject().GetComponent<Enemy>()) enemy->m_AcrossLevels = engine::Handle<MoveAcrossLevels>(this);
+}
+
 void MoveAcrossLevels::OnStart()
 {
     if (!m_Enemy) m_Enemy = GetObject().GetComponent<Enemy>();

@@ -24,6 +24,7 @@ public:
     Enemy* m_Enemy = nullptr;
 
 protected:
+    void OnAwake() override;
     void OnStart() override;
     void OnFixedUpdate() override;
 

@@ -75,14 +75,14 @@ void Bolthoof::PhysicsUpdate()
         DigAt(9.0f);
         return;
     }
-    // Stand on the ground's cell line.
+    // Stand on the ground's cell line, at the level's own depth.
     const Level* level = m_Enemy->CurrentLevel();
-    const float levelY = level ? level->GetObject().Position().y : 0.0f;
+    const engine::Vec3 origin = level ? level->GetObject().Position() : engine::Vec3{};
     const float groundY = m_GroundDetection->m_GroundPoints.empty() ? GetObject().Position().y
                                                                      : GetObject().Position().y + m_GroundDetection->m_GroundPoints[0].y;
-    const float localY = std::trunc((groundY - 2.0f - levelY) / 8.0f) * 8.0f + 16.0f;
+    const float localY = std::trunc((groundY - 2.0f - origin.y) / 8.0f) * 8.0f + 16.0f;
     const engine::Vec3 p = GetObject().Position();
-    GetObject().SetPosition(engine::Vec3{p.x, levelY + localY, p.z});
+    GetObject().SetPosition(engine::Vec3{p.x, origin.y + localY, origin.z});
     if (m_Enemy->m_Body) m_Enemy->m_Body->SetPosition(GetObject().Position2D());
 
     m_CurrentSpeed += kAcceleration;

@@ -229,9 +229,8 @@ bool GrubEnemy::TryDirections(const DIRECTION (&candidates)[4])
 
 bool GrubEnemy::ChooseDestinationInDirt()
 {
-    const engine::Vec3 snapped = PositionOnClosestTile();
-    const engine::Vec3 here = GetObject().Position();
-    const engine::Vec3 at{snapped.x, snapped.y, here.z};
+    // The snap puts it at depth 0 as well.
+    const engine::Vec3 at = PositionOnClosestTile();
     if (m_Enemy && m_Enemy->m_Body) m_Enemy->m_Body->SetPosition(at.XY());
     GetObject().SetPosition(at);
     m_GridPos = GridPointOf(at);
@@ -341,10 +340,7 @@ bool GrubEnemy::WallAhead() const
     if (!world || !m_GroundDetection || !m_Enemy || m_WallPoints.empty()) return false;
     const engine::Vec3 p = GetObject().Position();
     const engine::Vec2 at{p.x + (m_Enemy->m_GoingRight ? m_WallPoints[0].x : -m_WallPoints[0].x), p.y + m_WallPoints[0].y};
-    for (engine::Collider* c : engine::Physics::Of(*world).OverlapCircleAll(at, 2.0f, engine::QueryFilter{m_GroundDetection->m_GroundLayer, true})) {
-        if (!c->IsTrigger()) return true;
-    }
-    return false;
+    return engine::Physics::Of(*world).OverlapCircle(at, 2.0f, engine::QueryFilter::Solid(m_GroundDetection->m_GroundLayer)) != nullptr;
 }
 
 bool GrubEnemy::NearView() const
@@ -459,7 +455,8 @@ void GrubEnemy::GoInsideDirt(DIRECTION direction)
     SetColliderOrientation(direction);
     SpawnDust(direction);
     const engine::Vec3 snapped = PositionOnClosestTile();
-    Move(snapped.x - GetObject().Position().x, snapped.y - GetObject().Position().y);
+    if (m_Enemy && m_Enemy->m_Body) m_Enemy->m_Body->SetPosition(snapped.XY());
+    GetObject().SetPosition(snapped);
     if (m_GroundDetection) m_GroundDetection->m_Grounded = true;
 }
 

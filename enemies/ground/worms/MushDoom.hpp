@@ -19,6 +19,7 @@
 #include "levelgen/rebuild/MushDoomRebuild.hpp"
 #include "terrain/IPathFollower.hpp"
 
+class DiggableBigTile;
 class DiggableTileSet;
 class Level;
 class TileGrid;
@@ -134,8 +135,10 @@ public:
     // One step of the break sequence; the bone that cracks now, if any.
     engine::SceneObject* StepBreak();
 
-    // The segment's 2 x 2 dirt blocks, made in the level's grid.
+    // The segment's 2 x 2 dirt blocks, made in the level's grid, and their block components (kept
+    // to look at every step without a search).
     std::vector<engine::Handle<engine::SceneObject>> m_BigTiles;
+    std::vector<engine::Handle<DiggableBigTile>> m_Blocks;
     // Its top-left cell in the grid and the level it lies in.
     Int2 m_TopLeftCell;
     engine::Handle<Level> m_Level;

@@ -514,6 +514,7 @@ void MushDoom::LayDirtOf(MushdoomBodyTile& segment, int x, int y)
             // The body is laid into a shown room: its blocks stand at once.
             if (big->m_Collider) big->m_Collider->SetEnabled(true);
             segment.m_BigTiles.emplace_back(part);
+            segment.m_Blocks.emplace_back(big);
             continue;
         }
         engine::MeshRenderer* renderer = part->GetComponent<engine::MeshRenderer>();
@@ -632,10 +633,11 @@ void MushDoom::Die(Enemy::DeathData*)
             material->SetColor("_Color", engine::Color::White());
         }
     }
-    const std::vector<MushdoomBodyTile*> body = Body();
-    if (!body.empty()) {
-        if (Vazovi* dig = Vazovi::Instance()) dig->Dig(body.back()->GetObject().Position(), OwnLevel(), 16.0f, false, false, 0u);
+    // Only the newest segment is dug into, and only while it stands: never an older one instead.
+    if (const MushdoomBodyTile* newest = m_BodyTiles.empty() ? nullptr : m_BodyTiles.back().Get(); newest && !newest->IsDestroyed()) {
+        if (Vazovi* dig = Vazovi::Instance()) dig->Dig(newest->GetObject().Position(), OwnLevel(), 16.0f, false, false, 0u);
     }
+    const std::vector<MushdoomBodyTile*> body = Body();
     PlayIf("dig_dirt", 0.6f);
     if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(4.0f, 8.0f, 1.3f, 0.82f, 1.0f, false, true);
     if (ObjectPool* pool = ObjectPool::Instance(); pool && pool->HasPool("smack big") && m_HeadContainer) {
@@ -660,16 +662,15 @@ void MushDoom::Die(Enemy::DeathData*)
 void MushdoomBodyTile::UpdateWholeCollider()
 {
     if (!m_WholeCollider) return;
-    bool whole = m_BigTiles.size() == 4;
-    for (const auto& handle : m_BigTiles) {
-        const engine::SceneObject* o = handle.Get();
-        const DiggableBigTile* big = o ? o->GetComponent<DiggableBigTile>() : nullptr;
-        whole = whole && big && !big->m_Divided && big->m_Collider && o->ActiveInHierarchy();
+    bool whole = m_Blocks.size() == 4;
+    for (const auto& handle : m_Blocks) {
+        const DiggableBigTile* big = handle.Get();
+        whole = whole && big && !big->m_Divided && big->m_Collider && big->GetObject().ActiveInHierarchy();
         if (!whole) break;
     }
     if (whole) {
-        for (const auto& handle : m_BigTiles) {
-            DiggableBigTile* big = handle.Get()->GetComponent<DiggableBigTile>();
+        for (const auto& handle : m_Blocks) {
+            DiggableBigTile* big = handle.Get();
             if (big->m_Collider->IsEnabled()) {
                 big->m_Collider->SetEnabled(false);
                 m_BlocksHeld = true;
@@ -681,9 +682,8 @@ void MushdoomBodyTile::UpdateWholeCollider()
     if (!m_BlocksHeld) return;
     m_BlocksHeld = false;
     m_WholeCollider->SetEnabled(false);
-    for (const auto& handle : m_BigTiles) {
-        engine::SceneObject* o = handle.Get();
-        DiggableBigTile* big = o ? o->GetComponent<DiggableBigTile>() : nullptr;
+    for (const auto& handle : m_Blocks) {
+        DiggableBigTile* big = handle.Get();
         if (big && !big->m_Divided && big->m_Collider) big->m_Collider->SetEnabled(true);
     }
 }

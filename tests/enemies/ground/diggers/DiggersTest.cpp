@@ -270,6 +270,22 @@ TEST_F(DiggersTest, BolthoofRevsUpThenGainsSpeedToItsTop)
     EXPECT_FLOAT_EQ(peak, 5.0f);
 }
 
+// On the ground the charge stands on the cell line at the level's depth, whatever depth it had.
+TEST_F(DiggersTest, BolthoofChargeOnTheGroundTakesTheLevelsDepth)
+{
+    Floor(200.0f, -120.0f, 1000.0f);
+    levelObject.SetPosition(engine::Vec3{0.0f, 0.0f, 2.0f});
+    Bolthoof& hoof = Hoof(engine::Vec3{100.0f, -96.0f, 7.0f});
+    StepFixed(5);
+    EXPECT_FLOAT_EQ(hoof.GetObject().Position().z, 7.0f) << "standing, it keeps its depth";
+    HeroAt({200.0f, -96.0f});
+    StepFixed(3);
+    ASSERT_TRUE(hoof.Charging());
+    EXPECT_FLOAT_EQ(hoof.GetObject().LocalPosition().z, 0.0f);
+    EXPECT_FLOAT_EQ(hoof.GetObject().Position().z, 2.0f);
+    EXPECT_NEAR(hoof.GetObject().Position().y, -96.0f, 0.01f);
+}
+
 // The shield: a hero level with it (same x) counts as in front; a bop on the shield is blocked from
 // any side; hits that miss the shield, or come while no attack is out, get through and switch the body
 // collider off.

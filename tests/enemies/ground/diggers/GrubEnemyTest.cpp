@@ -125,6 +125,21 @@ TEST_F(GrubEnemyTest, SetUpInsideFullDirtReservesTheFirstDestination)
     EXPECT_EQ(Marked(grid), 4);
 }
 
+// Choosing a destination in dirt snaps the grub to a block centre at depth 0, whatever depth it had.
+TEST_F(GrubEnemyTest, TheSnapInsideDirtIsAtDepthZero)
+{
+    Dirt(grid, 0, 0, 19, 19);
+    HeroAt({200.0f, -80.0f});
+    engine::Vec3 at = Centre(6, 10);
+    at.x += 3.0f;
+    at.z = 4.0f;
+    GrubEnemy& grub = Make(at);
+    StepFixed();
+    ASSERT_TRUE(grub.m_IsInsideDirt);
+    EXPECT_FLOAT_EQ(grub.GetObject().Position().z, 0.0f);
+    EXPECT_FLOAT_EQ(grub.GetObject().Position().x, 48.0f) << "trunc((51 + 4) / 8) x 8";
+}
+
 // Two grubs heading for one block: the second sees the first one's reservation as a wall, and at no
 // step afterwards do their destinations coincide.
 TEST_F(GrubEnemyTest, TwoGrubsNeverShareABlock)

@@ -12,6 +12,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/ground/worms/MushDoom.hpp"
+#include "player/hero/Vazovi.hpp"
 #include "player/hero/Player.hpp"
 #include "terrain/TerrainTemplates.hpp"
 #include "terrain/TileGrid.hpp"
@@ -187,6 +188,38 @@ TEST_F(MushDoomWormTest, OnDeathTheNewestBoneCracksAt29)
         const int expect = static_cast<int>(body.size() - i) * 3 + 26;
         ASSERT_EQ(body[i]->m_BonesToBreak.size(), 1u);
         EXPECT_EQ(body[i]->m_BonesToBreak.begin()->first, expect);
+    }
+}
+
+// The death digs into the newest segment while it stands; with the newest gone it digs nowhere, not
+// into the segment laid before it.
+TEST_F(MushDoomWormTest, TheDeathDigsOnlyIntoTheNewestSegment)
+{
+    Vazovi::RegisterTemplate();
+    struct Case {
+        const char* name;
+        int x;
+        bool newestGone;
+    };
+    const Case cases[] = {{"newest stands", 4, false}, {"newest gone", 14, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MushDoom& worm = Worm(c.x, 12, {{c.x - 1, 11}, {c.x - 1, 5}});
+        StepFixed(4);
+        std::vector<MushdoomBodyTile*> body = worm.Body();
+        ASSERT_GE(body.size(), 2u);
+        if (c.newestGone) {
+            engine::Destroy(&body.back()->GetObject());
+            StepFixed();
+        }
+        const int before = WormCells();
+        worm.m_Enemy->Die(false, nullptr, nullptr, false);
+        StepFixed();
+        if (c.newestGone) {
+            EXPECT_EQ(WormCells(), before);
+        } else {
+            EXPECT_LT(WormCells(), before);
+        }
     }
 }
 
