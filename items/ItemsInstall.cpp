@@ -87,6 +87,7 @@ constexpr float kEnemyDropMinHeight = 180.0f;
 constexpr float kEnemyDropMaxHeight = 280.0f;
 constexpr int kEnemyDropCollectDelayFrames = 15;
 constexpr float kEnemyDropHorizontalSpeed = 70.0f;
+constexpr int kGushCollectDelayFrames = 5;
 
 class EnemyDrops : public IEnemyDropLink {
 public:
@@ -104,6 +105,11 @@ public:
     {
         Collectible::SpawnGems(gems, position, direction, kEnemyDropMinHeight, kEnemyDropMaxHeight,
                                kEnemyDropCollectDelayFrames, maxFood, potion, kEnemyDropHorizontalSpeed, -1, true, false);
+    }
+    void SpawnGushGems(int gems, engine::Vec3 position) override
+    {
+        Collectible::SpawnGems(gems, position, PlayerInput::HOR_DIRECTION::NONE, kEnemyDropMinHeight, kEnemyDropMaxHeight,
+                               kGushCollectDelayFrames, 0, true, kEnemyDropHorizontalSpeed, -1, false, false);
     }
     float TrashGoonRareTrashChance() const override { return Modifiers::GetTrashGoonRareTrashSpawn(); }
     float BombCurseChance(const Player& hero, int chainNumber) const override

@@ -56,6 +56,12 @@ public:
     // The pickups' gem drop (value gems at position, thrown toward direction).
     virtual void SpawnGems(int gems, engine::Vec3 position, PlayerInput::HOR_DIRECTION direction, int maxFood,
                            bool potion) {}
+    // Gems thrown up from a point that are no enemy's drop (the lull wyrm's death gushes): no direction,
+    // collectable after 5 steps, no food, potion allowed.
+    virtual void SpawnGushGems(int gems, engine::Vec3 position)
+    {
+        SpawnGems(gems, position, PlayerInput::HOR_DIRECTION::NONE, 0, true);
+    }
     // The percent chance that a kill drops a relic, from the enemy's starting health, damage and its own
     // chance (below 0: none of its own).
     virtual float RelicChance(int startingHealth, int damage, float overrideChance) const { return 0.0f; }

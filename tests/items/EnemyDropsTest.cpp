@@ -100,6 +100,26 @@ TEST_F(EnemyDropsTest, AHerosKillThrowsRealGemsWorthTheEnemysValue)
     }
 }
 
+// The wyrm's death gushes are thrown gems worth the value, collectable after 5 steps rather than an
+// enemy drop's 15.
+TEST_F(EnemyDropsTest, GushGemsAreLooseGemsCollectableSooner)
+{
+    StageController::Stage = 1;
+    const Tally before = Pickups();
+    EnemyLinks::Drops().SpawnGushGems(23, engine::Vec3{160.0f, 200.0f, 0.0f});
+    const Tally after = Pickups();
+    EXPECT_EQ(after.gemValue - before.gemValue, 23);
+    EXPECT_EQ(after.food, before.food);
+    int gems = 0;
+    for (engine::SceneObject* root : world.ActiveScene().RootObjects()) {
+        const Collectible* c = root->GetComponent<Collectible>();
+        if (!c || c->m_Type != Collectible::TYPE::GEM) continue;
+        ++gems;
+        EXPECT_EQ(c->m_AllowCollectTimer, 5);
+    }
+    EXPECT_GT(gems, 0);
+}
+
 // A cursed kill rolls the run's bomb-curse chance: by the chain's link, certain after three kills
 // without a bomb, a quarter more in the chance suit, none without the curse.
 TEST_F(EnemyDropsTest, TheBombCurseChanceIsTheRunsRule)

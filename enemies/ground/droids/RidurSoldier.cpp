@@ -362,7 +362,9 @@ void RidurSoldier::HolderStep()
                 m_FlipTimer = 0;
                 if (m_Enemy) m_Enemy->Flip(!FacingRight());
             }
-        } else if (!IsAutoStepping() && (!Probe(m_DetectLedge, false) || Probe(m_DetectWall[0], true))) {
+        }
+        // A turn that has just ended may give way to the next at once, when the new way is blocked too.
+        if (m_FlipTimer == 0 && !IsAutoStepping() && (!Probe(m_DetectLedge, false) || Probe(m_DetectWall[0], true))) {
             m_FlipTimer = 1;
         }
     } else if (engine::Rigidbody* body = m_Enemy ? m_Enemy->m_Body : nullptr) {
@@ -426,6 +428,7 @@ void RidurSoldier::HandOverStack()
     }
     lowest->m_EnemyUnder = engine::Handle<RidurSoldier>();
     lowest->m_StackHolder = engine::Handle<RidurSoldier>();
+    lowest->m_StackEnemyToBeHitAfterPush = engine::Handle<RidurSoldier>();
     lowest->m_IsStackHolder = true;
     lowest->GetObject().SetRotation(0.0f);
     lowest->m_RestackingTimer = 1;

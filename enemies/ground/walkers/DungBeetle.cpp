@@ -440,8 +440,8 @@ void DungBeetle::OnBallHit(const Destructible::HitData& data)
             pool->Create(kSmackEffect, 0, at);
         }
         if (!m_Beetle) {
-            Face(hero.m_GoingRight);
             PushInDirection(2.0f * m_Speed, hero.m_GoingRight, true);
+            Face(hero.m_GoingRight);
         }
         DoBounce(kHitBounce);
         return;

@@ -279,7 +279,7 @@ engine::Routine LullWyrm::GemSpoutingCor()
         const int gems = static_cast<int>(drops.EnemyGemMultiplier() * static_cast<float>(value));
         if (gems <= 0) continue;
         const engine::Vec3 p = GetObject().Position();
-        drops.SpawnGems(gems, engine::Vec3{p.x, p.y + kGushHeight, 0.0f}, PlayerInput::HOR_DIRECTION::NONE, 0, true);
+        drops.SpawnGushGems(gems, engine::Vec3{p.x, p.y + kGushHeight, 0.0f});
     }
 }
 

@@ -126,6 +126,31 @@ TEST_F(RidurSoldierTest, AStackWalksAndTurnsAtAWall)
     }
 }
 
+// A soldier on a pillar with a ledge either way: each turn that ends starts the next in the same
+// step, so it never takes a step off the pillar's middle.
+TEST_F(RidurSoldierTest, ASoldierBetweenTwoLedgesTurnsOnTheSpot)
+{
+    Block({200.0f, 192.0f}, {12.0f, 16.0f});   // under its feet, with both ledge probes over the edges
+    RidurSoldier& s = Soldier(200.0f, 200.0f);
+    int steps = 0;
+    while (s.m_FlipTimer == 0 && steps < 100) {
+        StepFixed();
+        ++steps;
+    }
+    ASSERT_LT(steps, 100);
+    const float x0 = s.GetObject().Position().x;
+    int turns = 0;
+    bool right = s.m_Enemy->m_GoingRight;
+    for (int i = 0; i < 5 * RidurSoldier::kTurnSteps; ++i) {
+        StepFixed();
+        ASSERT_NEAR(s.GetObject().Position().x, x0, 0.1f) << "step " << i;
+        EXPECT_GE(s.m_FlipTimer, 1) << "step " << i;
+        if (s.m_Enemy->m_GoingRight != right) ++turns;
+        right = s.m_Enemy->m_GoingRight;
+    }
+    EXPECT_EQ(turns, 5);
+}
+
 // A holder falling fast sweeps its body, but never in its first 30 steps; once landed, or once it
 // is no holder, it goes back to discrete contacts.
 TEST_F(RidurSoldierTest, AFastFallingHolderSweepsOnlyFromItsThirtyFirstStep)

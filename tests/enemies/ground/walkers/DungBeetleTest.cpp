@@ -15,6 +15,7 @@
 #include "enemies/ground/walkers/DungBeetle.hpp"
 #include "enemies/ground/diggers/OutHoleScript.hpp"
 #include "enemies/ground/droids/Torpeeto.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
 #include "foundation/util/Utilities.hpp"
 #include "player/hero/Player.hpp"
 #include "terrain/hazards/BoulderWithGravity.hpp"
@@ -284,6 +285,48 @@ TEST_F(DungBeetleTest, TheHeroKicksALoneBallAndASecondPushIsClamped)
     EXPECT_FALSE(b.FacingRight()) << "away from the hero on its right";
     EXPECT_LT(Vx(b), 0.0f);
     EXPECT_TRUE(b.m_KeepGoing);
+}
+
+// A side kick on a lone ball standing still: the push's dust puff goes out toward the side the ball
+// faced when kicked (2 beyond its random spread), and only then does the ball turn the hero's way.
+TEST_F(DungBeetleTest, ASideKickPushesTheLoneBallBeforeTurningIt)
+{
+    pooltest::PoolScope pool(world, ::testing::TempDir(), {std::string(DungBeetle::DUST_PUFF_SMALL)});
+    DungBeetle& b = Ball(300.0f, true);
+    StepFixed(30);
+    b.m_Beetle = nullptr;
+    b.m_Body->SetVelocity({});
+    StepFixed(30);
+    ASSERT_FLOAT_EQ(Vx(b), 0.0f);
+    hero.m_GoingRight = false;
+    heroObject.SetPosition(engine::Vec3{330.0f, kDungRest, 0.0f});
+    ASSERT_NE(b.m_Pivot, nullptr);
+    const engine::Vec3 pivot = b.m_Pivot->Position();
+    engine::RandomDrawRecorder draws;
+    b.OnBallHit({&hero, false, &heroObject, false, &b.m_Ball->GetObject()});
+    EXPECT_FALSE(b.FacingRight());
+    EXPECT_LT(Vx(b), 0.0f);
+    // The first spread drawn (-6 to 5) belongs to the push's puff.
+    double spread = 0.0;
+    bool found = false;
+    for (const engine::DrawRecord& d : draws.Draws()) {
+        if (d.a == -6.0 && d.b == 6.0) {
+            spread = d.result;
+            found = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(found);
+    const float expectedX = pivot.x + b.m_Size * static_cast<float>(spread) + 2.0f;
+    bool puffThere = false;
+    auto it = pool.pool->objNames.find(std::string(DungBeetle::DUST_PUFF_SMALL) + "0");
+    ASSERT_NE(it, pool.pool->objNames.end());
+    for (const auto& h : it->second.objs) {
+        if (!h || h->IsDestroyed() || !h->ActiveSelf()) continue;
+        const engine::Vec3 at = h->Position();
+        if (std::abs(at.x - expectedX) < 0.01f && std::abs(at.y - (pivot.y + 4.0f)) < 0.01f) puffThere = true;
+    }
+    EXPECT_TRUE(puffThere) << "expected a puff at x=" << expectedX;
 }
 
 // The ball's hit list: the mechanical drill and a falling boulder destroy it; other objects and

@@ -267,7 +267,13 @@ namespace {
 class LullWyrmTestDrops : public CountingDrops {
 public:
     float factor = 1.0f;
+    size_t gushes = 0;   // of the drops, those thrown as loose gushes rather than as an enemy's drop
     float EnemyGemMultiplier() const override { return factor; }
+    void SpawnGushGems(int gems, engine::Vec3 at) override
+    {
+        ++gushes;
+        CountingDrops::SpawnGushGems(gems, at);
+    }
 };
 } // namespace
 
@@ -294,6 +300,7 @@ TEST_F(LullWyrmTest, GemGushesUseTheFactorOfTheirMoment)
     };
     for (const Case& c : cases) {
         drops.drops.clear();
+        drops.gushes = 0;
         drops.factor = 1.5f;
         wyrm->m_Dead = false;
         wyrm->m_Enemy->m_Harmless = false;
@@ -309,6 +316,7 @@ TEST_F(LullWyrmTest, GemGushesUseTheFactorOfTheirMoment)
         drops.factor = 1.0f;
         StepFixed(30);
         ASSERT_EQ(drops.drops.size(), c.gems.size()) << c.name;
+        EXPECT_EQ(drops.gushes, c.gems.size()) << c.name;
         for (size_t i = 0; i < c.gems.size(); ++i) EXPECT_EQ(drops.drops[i].gems, c.gems[i]) << c.name << " gush " << i;
     }
     EnemyLinks::SetDrops(nullptr);
