@@ -1,6 +1,7 @@
 #include "enemies/air/crossbows/CrossbowManager.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
@@ -226,6 +227,8 @@ bool CrossbowManager::CreateCrossbows(Level& startLevelIn)
         o->SetParent(&anchor, true);
         c->DefaultLocalY = o->LocalPosition().y;
     }
+    engine::Log::Info("crossbows: " + std::to_string(crossbowInstances.size()) + " on chains from y " +
+                      std::to_string(static_cast<int>(tl.y)) + " down to y " + std::to_string(static_cast<int>(bl.y)));
     return true;
 }
 

@@ -335,3 +335,39 @@ TEST_F(CrossbowManagerTest, RemovingKeepsTheTilesForReuse)
     EXPECT_EQ(manager.chainTilePool.size(), 50u) << "the second laying reuses the first tiles";
     EXPECT_EQ(manager.crossbowInstances.size(), 4u);
 }
+
+TEST_F(CrossbowManagerTest, TheWindowOfTilesScrollsWithTheViewButStaysOnTheChain)
+{
+    manager.InitThreatInLevel(level);
+    StepFixed(16);
+    ASSERT_TRUE(manager.laying.AreChainsCreated());
+    auto span = [](const std::vector<engine::Handle<CrossbowChainTile>>& side) {
+        return std::pair<float, float>{side.front()->GetObject().Position().y, side.back()->GetObject().Position().y};
+    };
+    auto evenlySpaced = [](const std::vector<engine::Handle<CrossbowChainTile>>& side) {
+        for (size_t i = 1; i < side.size(); ++i) {
+            const float gap = side[i - 1]->GetObject().Position().y - side[i]->GetObject().Position().y;
+            if (std::fabs(gap - 16.0f) > 0.01f) return false;
+        }
+        return true;
+    };
+    EXPECT_EQ(span(manager.leftChainTile_instances), (std::pair<float, float>{480.0f, 96.0f}));
+    // High up the chain the window climbs to cover the view, one tile a step.
+    PlaceCamera(700.0f);
+    StepFixed(1);
+    EXPECT_EQ(span(manager.leftChainTile_instances), (std::pair<float, float>{496.0f, 112.0f}));
+    StepFixed(40);
+    for (const auto* side : {&manager.leftChainTile_instances, &manager.rightChainTile_instances}) {
+        const auto [top, bottom] = span(*side);
+        EXPECT_GE(top, 700.0f + 120.0f);
+        EXPECT_LE(bottom, 700.0f - 120.0f);
+        EXPECT_LE(top, 928.0f);
+        EXPECT_TRUE(evenlySpaced(*side));
+    }
+    // Back down it stops 16 over the bottom end (80), where it was laid.
+    PlaceCamera(kCrossbowTestAnchorMin);
+    StepFixed(40);
+    EXPECT_EQ(span(manager.leftChainTile_instances), (std::pair<float, float>{480.0f, 96.0f}));
+    EXPECT_TRUE(evenlySpaced(manager.leftChainTile_instances));
+    EXPECT_EQ(manager.leftChainTile_instances.size(), 25u);
+}
