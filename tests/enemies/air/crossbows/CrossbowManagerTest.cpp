@@ -17,6 +17,7 @@
 #include "levelgen/RoomExit.hpp"
 #include "player/hero/Player.hpp"
 #include "terrain/TileGrid.hpp"
+#include "terrain/tiles/AutoTile.hpp"
 
 namespace {
 // A level 20 x 60 editor tiles whose top-left corner is at (0, 960): its chains hang from y 928 down
@@ -47,8 +48,9 @@ protected:
         level.m_Height = 60;
         levelObject.SetPosition(engine::Vec3{0.0f, kCrossbowTestLevelTop, 0.0f});
         TileGrid& grid = levelObject.AddComponent<TileGrid>();
+        grid.CreateGrid(40, 120);
         grid.SetLevel(&level);
-        grid.m_Height = 120;
+        stage.levels.push_back(&level);
         level.m_TileGrid = &grid;
         level.m_Entrance = std::make_shared<RoomExit>();
         level.m_Entrance->m_Geometry = RoomExit::GEOMETRY::TOP_WIDE;
@@ -370,4 +372,39 @@ TEST_F(CrossbowManagerTest, TheWindowOfTilesScrollsWithTheViewButStaysOnTheChain
     EXPECT_EQ(span(manager.leftChainTile_instances), (std::pair<float, float>{480.0f, 96.0f}));
     EXPECT_TRUE(evenlySpaced(manager.leftChainTile_instances));
     EXPECT_EQ(manager.leftChainTile_instances.size(), 25u);
+}
+
+TEST_F(CrossbowManagerTest, ATileShowsItsShadowWhereWallIsBehindItAndBelowIt)
+{
+    manager.InitThreatInLevel(level);
+    StepFixed(16);
+    ASSERT_TRUE(manager.laying.AreChainsCreated());
+    // The lowest left tile hangs at (44, 96): cell (5, 108) of the level, 864 below its top.
+    CrossbowChainTile& tile = *manager.leftChainTile_instances.back();
+    ASSERT_EQ(tile.curTileGrid, level.m_TileGrid);
+    const Int2 cell = TileGrid::GridPositionFromPosition(tile.GetObject().Position2D() - levelObject.Position2D());
+    ASSERT_EQ(cell.x, 5);
+    ASSERT_EQ(cell.y, 108);
+    AutoTile wall;
+    struct Case {
+        const char* name;
+        bool atCell;
+        bool below;
+        bool shadow;
+    };
+    const Case cases[] = {{"wall at and below", true, true, true},
+                          {"wall only at the cell", true, false, false},
+                          {"wall only below", false, true, false},
+                          {"no wall", false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        level.m_TileGrid->RemoveTile(cell.x, cell.y);
+        level.m_TileGrid->RemoveTile(cell.x, cell.y + 1);
+        if (c.atCell) level.m_TileGrid->AddTile(&wall, cell.x, cell.y, false);
+        if (c.below) level.m_TileGrid->AddTile(&wall, cell.x, cell.y + 1, false);
+        StepFixed();
+        EXPECT_EQ(tile.shadow->ActiveSelf(), c.shadow);
+    }
+    level.m_TileGrid->RemoveTile(cell.x, cell.y);
+    level.m_TileGrid->RemoveTile(cell.x, cell.y + 1);
 }
