@@ -35,6 +35,7 @@
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/StageController.hpp"
+#include "enemies/air/crossbows/CrossbowManager.hpp"
 #include "enemies/threats/BigLaserManager.hpp"
 #include "enemies/threats/LavaTide.hpp"
 #include "stage/session/GameSessionController.hpp"
@@ -495,11 +496,15 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
             stage.CollectThreats();
             stage.InitAllThreatsForLevel(*level);
         }
-        // A castle room carries the castle's big lasers, set up for it as a stage's level is.
+        // A castle room carries the castle's big lasers and crossbows, set up for it as a stage's level is.
         if (level && StageController::Theme == StageController::THEME_ID::DK_CASTLE) {
             if (StageController* stage = StageController::Instance(); stage && !stage->GetObject().GetComponent<BigLaserManager>()) {
                 BigLaserManager& lasers = stage->GetObject().AddComponent<BigLaserManager>();
                 lasers.InitThreatInLevel(*level);
+            }
+            if (StageController* stage = StageController::Instance(); stage && !stage->GetObject().GetComponent<CrossbowManager>()) {
+                CrossbowManager& crossbows = stage->GetObject().AddComponent<CrossbowManager>();
+                crossbows.InitThreatInLevel(*level);
             }
         }
         HealthBarCanvas& bars = HealthBarCanvas::CreateStandIn(scene, HealthBar::kStartPermPips);   // until the heads-up display

@@ -52,6 +52,8 @@
 #include "enemies/hive/BugSpitterManager.hpp"
 #include "enemies/air/smelt/SineDagger.hpp"
 #include "enemies/air/smelt/SinedaggerSpawner.hpp"
+#include "enemies/air/crossbows/Crossbow.hpp"
+#include "enemies/air/crossbows/CrossbowManager.hpp"
 #include "enemies/air/smelt/CursedLanternSign.hpp"
 #include "enemies/air/Pecklet.hpp"
 #include "enemies/hive/BugSpitter.hpp"
@@ -248,6 +250,8 @@ void RegisterTemplates()
     LavaTemplates::Register();
     BigLaser::RegisterTemplates();
     BigLaserManager::RegisterOnStage();
+    Crossbow::RegisterTemplates();
+    CrossbowManager::RegisterOnStage();
     Bubble::RegisterTemplate();
     BubbleBlock::RegisterTemplate();
     BubbleSpawner::RegisterOnStage();
