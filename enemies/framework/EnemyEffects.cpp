@@ -29,18 +29,6 @@ constexpr float kPuffSpreadX = 16.0f;
 constexpr float kPuffSpreadY = 6.0f;
 constexpr int kPuffCount = 3;
 
-// Cosmetic spread: never the run's generator.
-engine::SystemRandom& CosmeticRandom()
-{
-    static engine::SystemRandom random;
-    return random;
-}
-
-float CosmeticRange(float lo, float hi)
-{
-    return lo + static_cast<float>(CosmeticRandom().NextDouble()) * (hi - lo);
-}
-
 constexpr std::string_view kIceImpact = "ice impact";
 constexpr std::string_view kIceParticle = "ice particle";
 constexpr std::string_view kFreezeSound = "player_ice_freeze";
@@ -73,12 +61,12 @@ int PoolVariants(const ObjectPool& pool, std::string_view name)
     return n;
 }
 
-// A pooled ice effect at a point, mirrored one time in two (cosmetic).
+// A pooled ice effect at a point, mirrored one time in two. The mirror is a run draw, made even
+// when no pool can hand the effect out, so the run's sequence does not hang on the effects.
 void IceImpact(engine::Vec3 at)
 {
-    ObjectPool* pool = ObjectPool::Instance();
-    if (!pool) return;
-    pool->Create(kIceImpact, 0, at, nullptr, CosmeticRandom().Next(0, 2) == 0);
+    const bool mirrored = engine::Random::Range(0, 2) == 0;
+    if (ObjectPool* pool = ObjectPool::Instance()) pool->Create(kIceImpact, 0, at, nullptr, mirrored);
 }
 
 void PlayEffectSound(std::string_view name, float volume)
@@ -339,16 +327,23 @@ void Enemy::Unfreeze()
     if (PlayFreezeEffects) {
         const engine::Vec3 centre = Centre();
         IceImpact(centre);
-        if (ObjectPool* pool = ObjectPool::Instance()) {
-            const int variants = PoolVariants(*pool, kIceParticle);
-            for (int i = 0; variants > 0 && i < kIceParticles; ++i) {
-                const engine::Vec3 at = centre + engine::Vec3{CosmeticRange(-kIceSpread, kIceSpread), CosmeticRange(-kIceSpread, kIceSpread), 0.0f};
-                engine::SceneObject* ice = pool->Create(kIceParticle, CosmeticRandom().Next(0, variants), at);
-                engine::Rigidbody* body = ice ? ice->GetComponent<engine::Rigidbody>() : nullptr;
-                if (!body) continue;
-                body->SetAngularVelocity(CosmeticRange(-kIceSpin, kIceSpin));
-                body->SetVelocity({CosmeticRange(-kIceSpeedX, kIceSpeedX), CosmeticRange(kIceSpeedYMin, kIceSpeedYMax)});
-            }
+        ObjectPool* pool = ObjectPool::Instance();
+        const int variants = pool ? PoolVariants(*pool, kIceParticle) : 0;
+        // Six run draws per piece in this order (variant, x, y, spin, speed x, speed y), whether or
+        // not the pool has the piece.
+        for (int i = 0; i < kIceParticles; ++i) {
+            const int variant = engine::Random::Range(0, variants);
+            const float dx = engine::Random::Range(-kIceSpread, kIceSpread);
+            const float dy = engine::Random::Range(-kIceSpread, kIceSpread);
+            const float spin = engine::Random::Range(-kIceSpin, kIceSpin);
+            const float vx = engine::Random::Range(-kIceSpeedX, kIceSpeedX);
+            const float vy = engine::Random::Range(kIceSpeedYMin, kIceSpeedYMax);
+            if (variants == 0) continue;
+            engine::SceneObject* ice = pool->Create(kIceParticle, variant, centre + engine::Vec3{dx, dy, 0.0f});
+            engine::Rigidbody* body = ice ? ice->GetComponent<engine::Rigidbody>() : nullptr;
+            if (!body) continue;
+            body->SetAngularVelocity(spin);
+            body->SetVelocity({vx, vy});
         }
     }
     PlayEffectSound(kBreakFreeSound, 1.0f);
@@ -396,7 +391,9 @@ void Enemy::HitPuffs(int variant) const
     if (m_EffectOnHit.empty()) return;
     const engine::Vec3 centre = Centre();
     for (int i = 0; i < kPuffCount; ++i) {
-        const engine::Vec3 offset{CosmeticRange(-kPuffSpreadX, kPuffSpreadX), CosmeticRange(-kPuffSpreadY, kPuffSpreadY), 0.0f};
+        const float dx = engine::Random::Range(-kPuffSpreadX, kPuffSpreadX);
+        const float dy = engine::Random::Range(-kPuffSpreadY, kPuffSpreadY);
+        const engine::Vec3 offset{dx, dy, 0.0f};
         PoolEffect(m_EffectOnHit, variant, centre + offset);
     }
 }

@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/assets/ObjectPool.hpp"
 #include "levelgen/dressing/LevelDressing.hpp"
 #include "player/DeathCanvasLink.hpp"
 #include "player/PlayerDeathSequence.hpp"
@@ -52,6 +53,14 @@ constexpr float kHeroKnockBack = 275.0f;
 constexpr float kLavaThrow = 360.0f, kLavaThrowBoss = 420.0f;
 constexpr float kLavaGravity = 20.0f;
 constexpr int kFreezeMashes = 8;
+constexpr std::string_view kIceImpact = "ice impact";
+constexpr std::string_view kIceParticle = "ice particle";
+constexpr int kIceParticles = 8;
+constexpr float kIceSpread = 15.0f;
+constexpr float kIceSpin = 200.0f;
+constexpr float kIceSpeedX = 100.0f;
+constexpr float kIceSpeedYMin = 150.0f;
+constexpr float kIceSpeedYMax = 250.0f;
 constexpr float kFreezeDisplacement = 1.0f;
 constexpr int kHealingTintFrames = 27;
 constexpr int kTintFadeFrames = 15;
@@ -440,6 +449,11 @@ void Player::Freeze()
     if (Frozen() || IsState(PHASING)) return;
     m_MashCounForFrozen = 0;
     m_FreezePosition = GetObject().Position();
+    // The mirror is a run draw, made even when no pool can hand the effect out.
+    const bool mirrored = engine::Random::Range(0, 2) == 0;
+    if (ObjectPool* pool = ObjectPool::Instance(); pool && pool->HasPool(kIceImpact)) {
+        pool->Create(kIceImpact, 0, GetObject().Position(), nullptr, mirrored);
+    }
     if (m_Anim) m_Anim->SetEnabled(false);
     if (m_Body) {
         m_Body->SetKinematic(true);
@@ -490,6 +504,26 @@ void Player::ReleaseFreeze()
 
 void Player::FreezeBreakEffects()
 {
+    const engine::Vec2 p = Position();
+    SpawnPooled(kIceImpact, 0, p, 0.0f);
+    ObjectPool* pool = ObjectPool::Instance();
+    int variants = 0;
+    while (pool && pool->HasPool(kIceParticle, variants)) ++variants;
+    // Six run draws per piece in this order (variant, x, y, spin, speed x, speed y), whether or not
+    // the pool has the piece.
+    for (int i = 0; i < kIceParticles; ++i) {
+        const int variant = engine::Random::Range(0, variants);
+        const float dx = engine::Random::Range(-kIceSpread, kIceSpread);
+        const float dy = engine::Random::Range(-kIceSpread, kIceSpread);
+        const float spin = engine::Random::Range(-kIceSpin, kIceSpin);
+        const float vx = engine::Random::Range(-kIceSpeedX, kIceSpeedX);
+        const float vy = engine::Random::Range(kIceSpeedYMin, kIceSpeedYMax);
+        engine::SceneObject* ice = SpawnPooled(kIceParticle, variant, {p.x + dx, p.y + dy}, 0.0f);
+        engine::Rigidbody* body = ice ? ice->GetComponent<engine::Rigidbody>() : nullptr;
+        if (!body) continue;
+        body->SetAngularVelocity(spin);
+        body->SetVelocity({vx, vy});
+    }
     if (m_Effects.playSound) m_Effects.playSound("capsule_glass_destroy", 1.0f);
 }
 

@@ -29,8 +29,6 @@ constexpr float kShakeDecay = 0.87f;
 constexpr float kGemAbove = 20.0f;
 constexpr int kPlankHitsToBreak = 2;
 
-float CosmeticRange(float lo, float hi) { return lo + static_cast<float>(Hazards::Cosmetic().NextDouble()) * (hi - lo); }
-
 } // namespace
 
 void TriggeredBlock::Trigger()
@@ -63,8 +61,9 @@ void TriggeredBlock::OnFixedUpdate()
 
 void SandBlock::Init(const ObjectImporter::INIT_DATA&)
 {
-    if (!m_Drills.empty() && !m_RidurSprites.empty() && m_Sr) {
-        m_Sr->SetSprite(m_RidurSprites[static_cast<size_t>(Hazards::Cosmetic().Next(static_cast<int>(m_RidurSprites.size())))]);
+    if (!m_Drills.empty() && !m_RidurSprites.empty()) {
+        const int pick = engine::Random::Range(0, static_cast<int>(m_RidurSprites.size()));
+        if (m_Sr) m_Sr->SetSprite(m_RidurSprites[static_cast<size_t>(pick)]);
     }
     if (HazardLinks::Services().regimentedArmour()) return;
     // The draw is made for every block without drills, so the rooms after it see the same numbers.
@@ -108,14 +107,20 @@ void SandBlock::BreakBlock(bool byHero)
     if (GroundObjectLinks::Services().isOnScreen(centre, {64.0f, 64.0f})) GroundObjects::PlaySound("sandtile_break", 0.48f, 8);
     GroundObjects::FromPool(m_IsSmall ? "destructible damage small" : "destructible damage", 0, centre);
     const int debris = m_IsSmall ? 4 : 8;
+    // Run draws in this order: per piece its variant, x offset, then speed x and y; then per puff x and y.
     for (int i = 0; i < debris; ++i) {
-        engine::SceneObject* piece =
-            GroundObjects::FromPool("sandstone debris", Hazards::Cosmetic().Next(5), {p.x + CosmeticRange(0.0f, size), p.y, p.z});
-        if (piece) GroundObjects::SetVelocity(*piece, {CosmeticRange(-40.0f, 40.0f), CosmeticRange(90.0f, 280.0f)});
+        const int variant = engine::Random::Range(0, 5);
+        const float dx = engine::Random::Range(0.0f, size);
+        const float vx = engine::Random::Range(-40.0f, 40.0f);
+        const float vy = engine::Random::Range(90.0f, 280.0f);
+        if (engine::SceneObject* piece = GroundObjects::FromPool("sandstone debris", variant, {p.x + dx, p.y, p.z})) {
+            GroundObjects::SetVelocity(*piece, {vx, vy});
+        }
     }
     for (int i = 0; i < 3; ++i) {
-        GroundObjects::FromPool(m_IsSmall ? "dust puff small" : "dust puff", 0,
-                                {p.x + CosmeticRange(0.0f, size), p.y + CosmeticRange(-size, 0.0f), p.z});
+        const float dx = engine::Random::Range(0.0f, size);
+        const float dy = engine::Random::Range(-size, 0.0f);
+        GroundObjects::FromPool(m_IsSmall ? "dust puff small" : "dust puff", 0, {p.x + dx, p.y + dy, p.z});
     }
     for (engine::SceneObject* drill : m_Drills) {
         if (!drill) continue;

@@ -74,7 +74,9 @@ TEST_F(EnemyBombCurseTest, AKillByTheCursedHeroRollsForABombFromTheBody)
         StepFixed();
         engine::RandomDrawRecorder draws;
         enemy.Die(false, &hero, nullptr, false);
-        EXPECT_EQ(draws.Count(), c.draws) << c.what;
+        // A non-boss's body throws three puffs first, two draws each.
+        const int puffDraws = c.boss ? 0 : 6;
+        EXPECT_EQ(draws.Count(), puffDraws + c.draws) << c.what;
         const std::vector<Bomb*> bombs = world.FindComponents<Bomb>(true);
         ASSERT_EQ(bombs.size(), c.bombs) << c.what;
         if (c.bombs == 1) {
@@ -109,7 +111,7 @@ TEST(EnemyBombCurseWallTest, ABodyInsideAWallRollsButBringsNoBomb)
     engine::RandomDrawRecorder draws;
     enemy.Die(false, &hero, nullptr, false);
     EXPECT_TRUE(log.Contains("not spawning bomb inside wall"));
-    EXPECT_EQ(draws.Count(), 1) << "the curse's roll";
+    EXPECT_EQ(draws.Count(), 6 + 1) << "three puffs of two draws, then the curse's roll";
     EXPECT_TRUE(room.world.FindComponents<Bomb>(true).empty());
     EXPECT_EQ(hero.KillsWithoutChainExplode(), 2);
     EnemyLinks::SetDrops(nullptr);

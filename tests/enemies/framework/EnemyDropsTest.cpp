@@ -143,13 +143,18 @@ TEST_F(EnemyDropsTest, AKillDrawsForTheRelicThenTheKeyThenTheEggInThatOrder)
         engine::Random::InitState(7);
         engine::RandomDrawRecorder draws;
         enemy.Die(false, nullptr, &source, false);
-        ASSERT_EQ(draws.Count(), static_cast<int>(c.draws.size()));
-        for (size_t i = 0; i < c.draws.size(); ++i) {
-            EXPECT_EQ(draws.Draws()[i].kind, c.draws[i].kind) << "draw " << i;
-            EXPECT_EQ(draws.Draws()[i].a, c.draws[i].a) << "draw " << i;
-            EXPECT_EQ(draws.Draws()[i].b, c.draws[i].b) << "draw " << i;
+        // The body's three puffs (x then y offset each) come before the drops.
+        constexpr Draw kPuffX{DrawKind::RANGE_FLOAT, -16.0, 16.0};
+        constexpr Draw kPuffY{DrawKind::RANGE_FLOAT, -6.0, 6.0};
+        std::vector<Draw> expected{kPuffX, kPuffY, kPuffX, kPuffY, kPuffX, kPuffY};
+        expected.insert(expected.end(), c.draws.begin(), c.draws.end());
+        ASSERT_EQ(draws.Count(), static_cast<int>(expected.size()));
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(draws.Draws()[i].kind, expected[i].kind) << "draw " << i;
+            EXPECT_EQ(draws.Draws()[i].a, expected[i].a) << "draw " << i;
+            EXPECT_EQ(draws.Draws()[i].b, expected[i].b) << "draw " << i;
         }
-        const bool relic = c.ownsRelics && !c.draws.empty() && draws.Draws()[0].result < c.relicChance;
+        const bool relic = c.ownsRelics && !c.draws.empty() && draws.Draws()[6].result < c.relicChance;
         EXPECT_EQ(suitSparkles, c.sureSparkles + (relic ? 1 : 0));
         EXPECT_EQ(stage.NumberOfKeysCreated, c.keys);
         EXPECT_EQ(stage.NumberOfEggsCreated, c.eggs);

@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "engine/core/Templates.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
+
 #include "HeroDigTestSupport.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/physics/Layers.hpp"
@@ -233,6 +241,88 @@ TEST_F(PlayerHarmTest, BeingCarriedAwayBreaksTheIce)
     p.Body()->SetPosition(p.Position() + engine::Vec2{2.0f, 0.0f});
     StepFixed();
     EXPECT_FALSE(p.Frozen());
+}
+
+// Freezing mirrors the ice impact on one run draw; thawing puts an unmirrored impact at the hero and
+// throws 8 ice pieces, six run draws each (variant, x, y, spin, speed x, speed y), placed and flung
+// by exactly those numbers. Without a pool the draws are the same.
+TEST_F(PlayerHarmTest, TheIceDrawsOnTheRunGeneratorInOrder)
+{
+    for (const char* name : {"t hero ice a", "t hero ice b"}) {
+        engine::Templates::Register(name, [](engine::SceneObject& o, const engine::Value&) {
+            o.AddComponent<engine::Rigidbody>().SetGravityScale(0.0f);
+        });
+    }
+    engine::Templates::Register("t hero ice impact", [](engine::SceneObject&, const engine::Value&) {});
+    struct Range {
+        engine::DrawKind kind;
+        double lo, hi;
+    };
+    const Range piece[] = {
+        {engine::DrawKind::RANGE_INT, 0, 2},         {engine::DrawKind::RANGE_FLOAT, -15, 15},
+        {engine::DrawKind::RANGE_FLOAT, -15, 15},    {engine::DrawKind::RANGE_FLOAT, -200, 200},
+        {engine::DrawKind::RANGE_FLOAT, -100, 100},  {engine::DrawKind::RANGE_FLOAT, 150, 250},
+    };
+    for (const bool pooled : {false, true}) {   // the pool, once built, outlives its case
+        SCOPED_TRACE(pooled ? "with a pool" : "without a pool");
+        std::unique_ptr<pooltest::PoolScope> scope;
+        if (pooled) {
+            scope = std::make_unique<pooltest::PoolScope>(
+                pooltest::PoolScope::Entries{
+                    R"({"name": "ice impact", "total": 2, "expandPool": true, "variants": ["t hero ice impact"]},
+                       {"name": "ice particle", "total": 8, "expandPool": true, "variants": ["t hero ice a", "t hero ice b"]})"},
+                world, env.UserDir());
+            ASSERT_NE(scope->pool, nullptr);
+        }
+        Player& p = MakeHero();
+        engine::Random::InitState(515);
+        {
+            engine::RandomDrawRecorder draws;
+            p.Freeze();
+            ASSERT_EQ(draws.Count(), 1);
+            EXPECT_EQ(draws.Draws()[0].kind, engine::DrawKind::RANGE_INT);
+            EXPECT_EQ(draws.Draws()[0].a, 0.0);
+            EXPECT_EQ(draws.Draws()[0].b, 2.0);
+            if (pooled) {
+                ASSERT_EQ(scope->Live("ice impact"), 1);
+                for (const auto& h : scope->pool->objNames.at("ice impact0").objs) {
+                    if (h && h->ActiveSelf()) EXPECT_EQ(h->LocalScale().x < 0.0f, draws.Draws()[0].result == 0.0);
+                }
+            }
+        }
+        const engine::Vec2 at = p.Position();
+        engine::RandomDrawRecorder draws;
+        p.Unfreeze();
+        ASSERT_EQ(draws.Count(), 8 * 6);
+        for (int i = 0; i < 8; ++i) {
+            SCOPED_TRACE(i);
+            const engine::DrawRecord* d = &draws.Draws()[static_cast<size_t>(i * 6)];
+            for (int k = 0; k < 6; ++k) {
+                EXPECT_EQ(d[k].kind, piece[k].kind) << k;
+                EXPECT_EQ(d[k].a, piece[k].lo) << k;
+                EXPECT_EQ(d[k].b, pooled || k > 0 ? piece[k].hi : 0.0) << k;
+            }
+            if (!pooled) continue;
+            int matched = 0;
+            for (const auto& h : scope->pool->objNames.at("ice particle" + std::to_string(static_cast<int>(d[0].result))).objs) {
+                if (!h || !h->ActiveSelf()) continue;
+                const engine::Vec3 o = h->Position();
+                if (std::abs(o.x - (at.x + static_cast<float>(d[1].result))) > 1e-3f ||
+                    std::abs(o.y - (at.y + static_cast<float>(d[2].result))) > 1e-3f) {
+                    continue;
+                }
+                const engine::Rigidbody* body = h->GetComponent<engine::Rigidbody>();
+                EXPECT_NEAR(body->AngularVelocity(), d[3].result, 1e-3);
+                EXPECT_NEAR(body->Velocity().x, d[4].result, 1e-3);
+                EXPECT_NEAR(body->Velocity().y, d[5].result, 1e-3);
+                ++matched;
+            }
+            EXPECT_EQ(matched, 1);
+        }
+        if (pooled) EXPECT_EQ(scope->Live("ice impact"), 2) << "the thaw's impact joins the freeze's";
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
 }
 
 TEST_F(PlayerHarmTest, RevivesUseTheGenieThriceThenTheVialThenEndTheRun)
