@@ -135,7 +135,13 @@ public:
         } else {
             made = engine::Templates::TryInstantiate(AutoGem::kPool, position);
         }
-        if (AutoGem* gem = made ? made->GetComponent<AutoGem>() : nullptr) gem->Init(value);
+        if (AutoGem* gem = made ? made->GetComponent<AutoGem>() : nullptr) {
+            gem->Init(value);
+        } else if (!m_LoggedNoAutoGem) {
+            // A used-up pool entry or a missing template: the gem is skipped, said once.
+            engine::Log::Error("auto gem: the pool gave none; the gem of value " + std::to_string(value) + " is skipped");
+            m_LoggedNoAutoGem = true;
+        }
     }
     bool ThrowAutoGem(int value, engine::Vec3 position, engine::Vec2 velocity, bool applyGravity, int holdTime,
                       bool awardsGems, bool regimentedArmourCancelsGem) override
@@ -158,6 +164,9 @@ public:
         gem->Init(value, velocity, applyGravity, holdTime, awardsGems, regimentedArmourCancelsGem);
         return true;
     }
+
+private:
+    bool m_LoggedNoAutoGem = false;
 };
 // What the objects in the ground throw out and the run rules they read.
 void InstallGroundLinks()

@@ -6,6 +6,9 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
+#include "items/pickups/AutoGem.hpp"
 #include "items/pickups/Collectible.hpp"
 #include "items/ItemsInstall.hpp"
 #include "levelgen/Level.hpp"
@@ -151,3 +154,16 @@ TEST_F(EnemyDropsTest, TheBombCurseChanceIsTheRunsRule)
 }
 
 } // namespace
+
+// With no "auto gem" to be had (no pool entry, no template) the gem is skipped and said once,
+// however many kills ask for one.
+TEST_F(EnemyDropsTest, AnAutoGemThePoolCannotGiveIsSkippedAndSaidOnce)
+{
+    ASSERT_FALSE(engine::Templates::Has(AutoGem::kPool)) << "this check needs the template absent";
+    engine::LogCapture log;
+    EnemyLinks::Drops().SpawnAutoGem(30, engine::Vec3{160.0f, 160.0f, 0.0f});
+    EnemyLinks::Drops().SpawnAutoGem(30, engine::Vec3{160.0f, 160.0f, 0.0f});
+    StepFixed();
+    EXPECT_LE(log.Count("auto gem: the pool gave none"), 1);
+    for (engine::SceneObject* root : world.ActiveScene().RootObjects()) EXPECT_EQ(root->GetComponent<AutoGem>(), nullptr);
+}

@@ -681,10 +681,9 @@ void TrashBadgerNew::UpdateAnim(std::string_view base)
     Animated* anim = enemy->m_Anim;
     if (!anim) return;
     if (base == ANIM_CHARGE && current != "telegraph dirt" && isInDirt && current != name) {
-        // The entry plays on over several steps; its sound belongs to its start only.
-        const std::string entry = name + " in";
-        if (current != entry) PlaySound(kSoundDigIn, 0.6f);
-        anim->PlayAnimation(entry, false);
+        // Asked again each step while the entry plays; the sound's minimum gap spaces the repeats.
+        anim->PlayAnimation(name + " in", false);
+        PlaySound(kSoundDigIn, 0.6f);
     } else {
         anim->PlayAnimation(name, false);
     }

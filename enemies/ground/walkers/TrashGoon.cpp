@@ -238,11 +238,13 @@ void TrashGoon::UpdateHidden()
             return;
         }
     }
+    // The snow globe's goons need no distance window, but come out of the current level only and
+    // never from under dirt, as every goon.
+    if (!stage || !stage->m_CurrentLevel || stage->m_CurrentLevel != OwnLevel() || IsInDirt()) return;
     if (enemy->IsSpawnedDuringSnowGlobe) {
         Appear(false);
         return;
     }
-    if (!stage || !stage->m_CurrentLevel || stage->m_CurrentLevel != OwnLevel() || IsInDirt()) return;
     const engine::Vec3 c = Centre();
     const Player* hero = stage->GetNearestPlayer(c.x, c.y);
     if (!hero) return;

@@ -465,8 +465,7 @@ void SnakePart::BodyStep()
                 for (SnakePart* part : rest) part->DieQuietly();
                 return;
             }
-            CreateNewHead(true);
-            return;
+            CreateNewHead(true);   // it stays a body segment (the new tail): its dirt still counts
         }
     }
     if (!IsPartFullyOnDirt()) DieQuietly();

@@ -299,6 +299,16 @@ TEST_F(TrashBadgerNewTest, ChargesIntoDirtSlowlyAndFromInsideAtFullSpeed)
         EXPECT_EQ(b.CurrentAnim(), "charge dirt in");
         EXPECT_FLOAT_EQ(b.enemy->m_Body->Velocity().x, TrashBadgerNew::kEnterSpeed);
         EXPECT_TRUE(sound.IsSoundPlaying(TrashBadgerNew::kSoundDigIn));
+        // While the entry goes on the dig-in sound is asked for every step; its gap of 8 spaces it.
+        sound.StopSound(TrashBadgerNew::kSoundDigIn);
+        int heardAgainAfter = 0;
+        while (!sound.IsSoundPlaying(TrashBadgerNew::kSoundDigIn) && heardAgainAfter < 20) {
+            StepFixed();
+            ++heardAgainAfter;
+        }
+        ASSERT_EQ(b.CurrentAnim(), "charge dirt in") << "the entry must outlast the sound's gap for this check";
+        EXPECT_GE(heardAgainAfter, 1);
+        EXPECT_LE(heardAgainAfter, 9);
         engine::Destroy(&b.GetObject());
         StepFixed();
     }

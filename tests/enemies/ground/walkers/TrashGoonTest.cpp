@@ -609,6 +609,41 @@ TEST_F(TrashGoonStepTest, TheSnowGlobesGoonComesOutAtOnceAndDirtKeepsAGoonIn)
         trashGoonStepClock = 1;
         Clear(&goon);
     }
+    // A goon the snow globe made but left hidden needs no window; dirt over it or a level other than
+    // the current one still keeps it in.
+    struct GlobeCase {
+        const char* name;
+        bool covered;
+        bool currentLevel;
+        bool out;
+    };
+    const GlobeCase globeCases[] = {
+        {"clear, the hero outside the window", false, true, true},
+        {"under dirt", true, true, false},
+        {"not the current level", false, false, false},
+    };
+    for (const GlobeCase& c : globeCases) {
+        SCOPED_TRACE(c.name);
+        for (int x = 24; x <= 26; ++x) {
+            for (int y = 10; y <= 11; ++y) grid.RemoveDiggableTile(x, y);
+        }
+        TrashGoon& goon = Make({200.0f, -96.0f, 0.0f});
+        goon.enemy->IsSpawnedDuringSnowGlobe = true;   // left hidden, as a globe goon not yet told to come out
+        if (c.covered) {
+            for (int x = 24; x <= 26; ++x) {
+                for (int y = 10; y <= 11; ++y) grid.AddDiggableTile(&dirt.emplace_back(), x, y, false);
+            }
+        }
+        heroObject.SetPosition(engine::Vec3{200.0f, -90.0f, 0.0f});   // straight above: outside the window
+        if (!c.currentLevel) stage.m_CurrentLevel = nullptr;
+        StepFixed(3);
+        trashGoonStepClock = 30;
+        StepFixed();
+        EXPECT_EQ(State(goon) != TrashGoon::ANIM_HIDDEN, c.out);
+        trashGoonStepClock = 1;
+        stage.m_CurrentLevel = &level;
+        Clear(&goon);
+    }
 }
 
 // The template's sounds ask whether the goon's turned centre box is wholly off screen.

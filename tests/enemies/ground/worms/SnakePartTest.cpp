@@ -218,6 +218,25 @@ TEST_F(SnakePartTest, ADugGemSegmentDropsItsGemAndTheRearPieceRegrowsAHead)
     EXPECT_EQ(snakeDrops.autoGems.size(), 2u);
 }
 
+// The step a headless piece regrows its head, its front segment (now the tail) still dies when
+// the dirt under it is gone.
+TEST_F(SnakePartTest, TheFrontOfARegrowingPieceStillNeedsItsDirtThatStep)
+{
+    Dirt(0, 2, 19, 3);
+    auto parts = Snake(14, 2, 4);
+    const auto watch = Watch(parts);
+    StepFixed();
+    grid.RemoveDiggableTile(13, 3);   // under segment 1 on tile (12, 2)
+    StepFixed();
+    ASSERT_TRUE(Gone(watch[1]));
+    StepFixed(48);
+    ASSERT_EQ(parts[4]->m_Type, SnakePart::TYPE::BODY);
+    grid.RemoveDiggableTile(11, 3);   // under segment 2 on tile (10, 2), the front of the rear piece
+    StepFixed();
+    EXPECT_EQ(parts[4]->m_Type, SnakePart::TYPE::HEAD);
+    EXPECT_TRUE(Gone(watch[2])) << "dead on the step of the regrowth, not one later";
+}
+
 // A body segment that joins no head dies 50 steps later, on its own.
 TEST_F(SnakePartTest, ASegmentWithoutAHeadDiesFiftyStepsLater)
 {
