@@ -94,6 +94,19 @@ Enemy& Build(engine::SceneObject& root, const engine::Value& v, std::string_view
     return enemy;
 }
 
+engine::SceneObject& PictureOnChild(engine::SceneObject& parent, Enemy& enemy)
+{
+    engine::SceneObject& spriteObject = parent.CreateChild("sprite");
+    engine::SpriteRenderer& sprite = spriteObject.AddComponent<engine::SpriteRenderer>();
+    if (engine::SpriteRenderer* rootSprite = enemy.m_SpriteRenderer) {
+        sprite.SetSharedMaterial(rootSprite->SharedMaterial());
+        engine::Destroy(rootSprite);
+    }
+    enemy.m_SpriteRenderer = &sprite;
+    if (enemy.m_Anim) enemy.m_Anim->SetSpriteRenderer(&sprite);
+    return spriteObject;
+}
+
 void AddSolidBody(engine::SceneObject& root, float width, float height)
 {
     const int solid = engine::Layers::NameToLayer("enemy solid");

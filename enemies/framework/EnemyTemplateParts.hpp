@@ -26,4 +26,8 @@ Enemy& Build(engine::SceneObject& root, const engine::Value& v, std::string_view
 // The solid box a walker stands on, w x h with its bottom at the root, on a child in layer "enemy
 // solid": it rests on the ground but is no floor for the hero, who meets the hurtbox instead.
 void AddSolidBody(engine::SceneObject& root, float width, float height);
+
+// Moves the enemy's picture from the root onto a new child "sprite" of parent (same material), so a
+// shake, turn or scale of the picture leaves the body and its colliders alone. Returns the child.
+engine::SceneObject& PictureOnChild(engine::SceneObject& parent, Enemy& enemy);
 } // namespace EnemyTemplateParts

@@ -42,14 +42,7 @@ void BuildMillBug(engine::SceneObject& root, const engine::Value& v)
     DiggerRequireHandOver(MillBug::kTemplate, "millbug spin start");
     DiggerRequireHandOver(MillBug::kTemplate, "millbug spin end");
     // The picture lives on a child: the spin's sideways shake moves it, not the body and its colliders.
-    engine::SceneObject& spriteObject = root.CreateChild("sprite");
-    engine::SpriteRenderer& sprite = spriteObject.AddComponent<engine::SpriteRenderer>();
-    if (engine::SpriteRenderer* rootSprite = enemy.m_SpriteRenderer) {
-        sprite.SetSharedMaterial(rootSprite->SharedMaterial());
-        engine::Destroy(rootSprite);
-    }
-    enemy.m_SpriteRenderer = &sprite;
-    if (enemy.m_Anim) enemy.m_Anim->SetSpriteRenderer(&sprite);
+    engine::SceneObject& spriteObject = EnemyTemplateParts::PictureOnChild(root, enemy);
     MoveAcrossLevels& across = root.AddComponent<MoveAcrossLevels>();
     across.m_Enemy = &enemy;
     MillBug& bug = root.AddComponent<MillBug>();

@@ -19,20 +19,6 @@
 #include "terrain/hazards/HazardValues.hpp"
 
 namespace {
-// Moves the enemy's picture onto its own child, so the root can turn and scale apart from it.
-engine::SceneObject& SpriteOnChild(engine::SceneObject& parent, Enemy& enemy)
-{
-    engine::SceneObject& spriteObject = parent.CreateChild("sprite");
-    engine::SpriteRenderer& sprite = spriteObject.AddComponent<engine::SpriteRenderer>();
-    if (engine::SpriteRenderer* rootSprite = enemy.m_SpriteRenderer) {
-        sprite.SetSharedMaterial(rootSprite->SharedMaterial());
-        engine::Destroy(rootSprite);
-    }
-    enemy.m_SpriteRenderer = &sprite;
-    if (enemy.m_Anim) enemy.m_Anim->SetSpriteRenderer(&sprite);
-    return spriteObject;
-}
-
 // A second deadly box for the body inside dirt; the one built with the enemy serves outside.
 engine::SceneObject& DirtHurtbox(engine::SceneObject& root, engine::Vec2 size, float lift)
 {
@@ -72,7 +58,7 @@ void BuildTrashBadger(engine::SceneObject& root, const engine::Value& values)
     bodyObject.SetLayer(engine::Layers::NameToLayer(Enemy::kEnemySolidLayer));
     engine::BoxCollider& solid = bodyObject.AddComponent<engine::BoxCollider>();
     solid.SetSize({width, height});
-    engine::SceneObject& sprite = SpriteOnChild(root, enemy);
+    engine::SceneObject& sprite = EnemyTemplateParts::PictureOnChild(root, enemy);
     GroundDetection& ground = root.AddComponent<GroundDetection>();
     ground.m_GroundPoints = {{-width * 0.5f + 2.0f, -height * 0.5f - 1.0f}, {width * 0.5f - 2.0f, -height * 0.5f - 1.0f}};
     ground.m_GroundLayer = v.Layers("groundLayer", engine::Layers::GetMask({"Default", "Diggable ground"}));
@@ -132,7 +118,7 @@ void BuildTrashBadgerNew(engine::SceneObject& root, const engine::Value& values)
     EnemyTemplateParts::AddSolidBody(root, width, height);
     engine::SceneObject& pivot = root.CreateChild("pivot");
     pivot.SetLocalPosition(engine::Vec3{0.0f, height * 0.5f, 0.0f});
-    engine::SceneObject& sprite = SpriteOnChild(pivot, enemy);
+    engine::SceneObject& sprite = EnemyTemplateParts::PictureOnChild(pivot, enemy);
     (void)sprite;
     GroundDetection& ground = root.AddComponent<GroundDetection>();
     ground.m_GroundPoints = {{-width * 0.5f + 2.0f, -1.0f}, {width * 0.5f - 2.0f, -1.0f}};

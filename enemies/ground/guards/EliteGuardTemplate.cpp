@@ -72,14 +72,7 @@ void BuildEliteGuard(engine::SceneObject& root, const engine::Value& values)
     // It hovers: no gravity, the states set its velocity.
     enemy.m_Body->SetGravityScale(v.Float("gravityScale", 0.0f));
     // The picture lives on a child, so the telegraph's shake moves it and not the body.
-    engine::SceneObject& spriteObject = root.CreateChild("sprite");
-    engine::SpriteRenderer& sprite = spriteObject.AddComponent<engine::SpriteRenderer>();
-    if (engine::SpriteRenderer* rootSprite = enemy.m_SpriteRenderer) {
-        sprite.SetSharedMaterial(rootSprite->SharedMaterial());
-        engine::Destroy(rootSprite);
-    }
-    enemy.m_SpriteRenderer = &sprite;
-    enemy.m_Anim->SetSpriteRenderer(&sprite);
+    engine::SceneObject& spriteObject = EnemyTemplateParts::PictureOnChild(root, enemy);
     Shake& shake = spriteObject.AddComponent<Shake>();
 
     const int damage = v.Int("damage", 1, 0);
