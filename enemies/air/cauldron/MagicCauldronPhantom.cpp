@@ -2,7 +2,14 @@
 
 #include <cmath>
 
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
+#include "enemies/framework/EnemyLinks.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "foundation/effects/motion/Shake.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
@@ -12,6 +19,11 @@ namespace {
 constexpr float kSoundBox = 64.0f;
 constexpr float kGoneBox = 16.0f;
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+constexpr float kSpewGapSeconds = 0.1f;
+constexpr float kBigGemAfterSeconds = 0.3f;
+constexpr float kCryShakeX = 1.0f;
+constexpr float kCryShakeSpeed = 1.3f;
+constexpr float kTrailBack = 8.0f;
 
 CameraController* Camera()
 {
@@ -47,17 +59,58 @@ engine::Vec2 MagicCauldronPhantom::NearestEdgeDirection(engine::Vec2 at, engine:
     return {0.0f, at.y >= centre.y ? 1.0f : -1.0f};
 }
 
-void MagicCauldronPhantom::OnEnable()
+void MagicCauldronPhantom::OnEnable() { s_Instance = engine::Handle<MagicCauldronPhantom>(this); }
+
+void MagicCauldronPhantom::OnStart()
 {
-    s_Instance = engine::Handle<MagicCauldronPhantom>(this);
-    if (holdTimer == kHoldSteps) Play(kSoundCry, GetObject().Position());
+    if (!faceAnim) return;
+    engine::Handle<MagicCauldronPhantom> self(this);
+    faceAnim->SetAnimFrameDelegate("sad", 1, [self] {
+        if (MagicCauldronPhantom* p = self.Get()) p->OnSad();
+    });
+}
+
+void MagicCauldronPhantom::OnSad()
+{
+    if (shake && shake->IsShaking()) return;
+    Play(kSoundCry, GetObject().Position());
+    StartRoutine(SpewGems());
+    if (shake) shake->StartShake(kCryShakeX, 0.0f, true, kCryShakeSpeed, 1.0f);
+}
+
+engine::Routine MagicCauldronPhantom::SpewGems()
+{
+    StageController* stage = StageController::Instance();
+    if (!stage || !stage->OnGemSpawnCappedEnemySpawnGems(std::string(kGemCapId), 1)) co_return;
+    const engine::Vec3 p = GetObject().Position();
+    const engine::Vec3 at{p.x, p.y + kSpewLift, p.z};
+    for (int i = 0; i < kSpewPairs; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            const int vx = engine::Random::Range(-80, 80);
+            const int vy = engine::Random::Range(80, 160);
+            SpewGem(at, kSmallGem, {static_cast<float>(vx), static_cast<float>(vy)}, true);
+        }
+        co_await engine::WaitSeconds(kSpewGapSeconds);
+    }
+    co_await engine::WaitSeconds(kBigGemAfterSeconds);
+    SpewGem(at, kBigGem, {0.0f, 170.0f}, false);
+}
+
+void MagicCauldronPhantom::SpewGem(engine::Vec3 at, int value, engine::Vec2 velocity, bool gravity)
+{
+    m_GemsSpewed += value;
+    EnemyLinks::Drops().ThrowAutoGem(value, at, velocity, gravity, kGemHoldSteps, true, true);
 }
 
 void MagicCauldronPhantom::OnFixedUpdate()
 {
     if (curState == STATE::HOLD) {
         --holdTimer;
-        if (holdTimer == kLaughAt) Play(kSoundLaugh, GetObject().Position());
+        if (holdTimer == kLaughAt) {
+            if (shake) shake->StopShake();
+            Play(kSoundLaugh, GetObject().Position());
+            if (faceAnim) faceAnim->PlayAnimation("laugh", true);
+        }
         if (holdTimer > 0) return;
         EnterLeave();
     }
@@ -87,6 +140,21 @@ void MagicCauldronPhantom::LeaveStep()
     p.x += curMoveDir.x * curMoveSpeed * dt;
     p.y += curMoveDir.y * curMoveSpeed * dt;
     GetObject().SetPosition(p);
+    const StageController* stage = StageController::Instance();
+    const int32_t step = stage ? stage->Timer() : 0;
+    if (step % kAfterImageEvery == 0 && engine::Templates::Has(kAfterImageTemplate)) {
+        engine::Templates::Instantiate(kAfterImageTemplate, p, nullptr);
+    }
+    if (step % kTrailFrequency == 0) {
+        ObjectPool* pool = ObjectPool::Instance();
+        const int count = engine::Random::Range(1, kMaxTrailSpawn + 1);
+        for (int i = 0; i < count; ++i) {
+            const engine::Vec2 r = engine::Random::InsideUnitCircle();
+            const engine::Vec3 at{p.x + r.x * kTrailRadius - curMoveDir.x * kTrailBack,
+                                  p.y + r.y * kTrailRadius - curMoveDir.y * kTrailBack, p.z};
+            if (pool) pool->Create(kTrailPool, 0, at);
+        }
+    }
     curMoveSpeed *= kAccel;
     curMoveDir = Utilities::CircularLerp(curMoveDir, targetMoveDir, kSteer * dt, true);
     if (CameraController::IsOnScreen(engine::Vec2{p.x, p.y}, kGoneBox, kGoneBox) == CameraController::OnScreenState::OffScreen) {

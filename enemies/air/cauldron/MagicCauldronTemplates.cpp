@@ -150,10 +150,39 @@ void BuildPortal(engine::SceneObject& root, const engine::Value&)
     anim.PlayAnimation("spawn", true);
 }
 
+// A spark of the wrap's burst: flies off on its body and goes back to the pool when played.
+void BuildPortalParticle(engine::SceneObject& root, const engine::Value&)
+{
+    engine::SpriteRenderer& sprite = root.AddComponent<engine::SpriteRenderer>();
+    sprite.SetSortingOrder(21);
+    Animated& anim = root.AddComponent<Animated>();
+    anim.AddAnimationFromLibrary("magic cauldron portal particle").name = "idle";
+    anim.SetPoolObject(true);
+    anim.PlayAnimation("idle", true);
+    engine::Rigidbody& body = root.AddComponent<engine::Rigidbody>();
+    body.SetGravityScale(0.0f);
+}
+
 void BuildPhantom(engine::SceneObject& root, const engine::Value&)
 {
-    AddCauldronPart(root, "face", "magic cauldron phantom", {"sad", "laugh"}, 30);
-    root.AddComponent<MagicCauldronPhantom>();
+    Animated& face = AddCauldronPart(root, "face", "magic cauldron phantom", {"sad", "laugh"}, 30);
+    MagicCauldronPhantom& phantom = root.AddComponent<MagicCauldronPhantom>();
+    phantom.faceAnim = &face;
+    phantom.shake = &face.GetObject().AddComponent<Shake>();
+}
+
+// Left behind while the phantom flies; gone once it has faded.
+void BuildAfterImage(engine::SceneObject& root, const engine::Value&)
+{
+    engine::SpriteRenderer& sprite = root.AddComponent<engine::SpriteRenderer>();
+    sprite.SetSortingOrder(29);
+    Animated& anim = root.AddComponent<Animated>();
+    anim.AddAnimationFromLibrary("magic cauldron phantom after image").name = "fade";
+    engine::Handle<engine::SceneObject> self(&root);
+    anim.SetEndOfAnimDelegate("fade", [self] {
+        if (engine::SceneObject* o = self.Get()) engine::Destroy(o);
+    });
+    anim.PlayAnimation("fade", true);
 }
 }  // namespace
 
@@ -161,5 +190,7 @@ void MagicCauldron::RegisterTemplates()
 {
     engine::Templates::Register(std::string(kTemplate), BuildCauldron);
     engine::Templates::Register(std::string(kPortalTemplate), BuildPortal);
+    engine::Templates::Register(std::string(kPortalParticlePool), BuildPortalParticle);
     engine::Templates::Register(std::string(kPhantomTemplate), BuildPhantom);
+    engine::Templates::Register(std::string(MagicCauldronPhantom::kAfterImageTemplate), BuildAfterImage);
 }

@@ -10,6 +10,7 @@
 #include "enemies/air/cauldron/MagicCauldronPhantom.hpp"
 #include "enemies/air/cauldron/MagicCauldronWrap.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "player/hero/Player.hpp"
 
@@ -93,6 +94,7 @@ protected:
     CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
     engine::SceneObject& heroObject = world.CreateObject("Player");
     Animated& heroAnim = heroObject.AddComponent<Animated>();
+    engine::Rigidbody& heroBody = heroObject.AddComponent<engine::Rigidbody>();
     Player& hero = heroObject.AddComponent<Player>();
 
     void SetUp() override
@@ -114,6 +116,7 @@ protected:
         camera.GetObject().SetPosition(engine::Vec3{0.0f, 0.0f, -10.0f});
         camera.m_FloatPosition = engine::Vec3{0.0f, 0.0f, -10.0f};
         heroObject.SetPosition(engine::Vec3{0.0f, 0.0f, 0.0f});
+        heroBody.SetGravityScale(0.0f);
     }
     void TearDown() override
     {
@@ -301,4 +304,89 @@ TEST_F(MagicCauldronTest, SpecialLevelSendsItOffAndHoldsTheCountdown)
     StepFixed(700);
     EXPECT_EQ(manager.cauldronInstance.Get(), nullptr);
     EXPECT_EQ(manager.m_Timer.Timer(), timer);
+}
+
+namespace {
+class MagicCauldronTestGems : public CountingDrops {
+public:
+    std::vector<int> values;
+    bool ThrowAutoGem(int value, engine::Vec3, engine::Vec2, bool, int, bool, bool) override
+    {
+        values.push_back(value);
+        return true;
+    }
+};
+}  // namespace
+
+TEST_F(MagicCauldronTest, OnlyTheFirstKillsPhantomSpewsGemsAndAPhantomHoldsTheThreat)
+{
+    MagicCauldronTestGems gems;
+    EnemyLinks::SetDrops(nullptr);
+    EnemyLinks::SetDrops(&gems);
+    const std::vector<int> firstSpew = [] {
+        std::vector<int> v(20, 10);
+        v.push_back(50);
+        return v;
+    }();
+    for (int kill = 0; kill < 2; ++kill) {
+        SCOPED_TRACE(kill);
+        gems.values.clear();
+        MagicCauldron* cauldron = nullptr;
+        for (int i = 0; i < 1000 && !(cauldron = manager.cauldronInstance.Get()); ++i) {
+            if (i == 0) manager.InitThreatInLevel(level);
+            StepFixed();
+        }
+        ASSERT_NE(cauldron, nullptr);
+        cauldron->GetObject().SetPosition(engine::Vec3{0.0f, 40.0f, 0.0f});
+        StepFixed(2);
+        ASSERT_NE(cauldron->enemy, nullptr);
+        Hit(*cauldron->enemy, 1000.0f);
+        int steps = 0;
+        while (!MagicCauldronPhantom::Instance() && steps < 200) {
+            StepFixed();
+            ++steps;
+        }
+        ASSERT_NE(MagicCauldronPhantom::Instance(), nullptr) << "the defeat leaves a phantom";
+        // While the phantom is about, no cauldron comes, however long the countdown has run.
+        manager.m_Timer.AmbushStarts();
+        StepFixed(100);
+        EXPECT_EQ(manager.cauldronInstance.Get(), nullptr);
+        steps = 0;
+        while (MagicCauldronPhantom::Instance() && steps < 600) {
+            StepFixed();
+            ++steps;
+        }
+        EXPECT_EQ(MagicCauldronPhantom::Instance(), nullptr) << "it flies off and is gone";
+        EXPECT_EQ(gems.values, kill == 0 ? firstSpew : std::vector<int>{});
+    }
+    EnemyLinks::SetDrops(nullptr);
+    EnemyLinks::SetDrops(&dropLink);
+}
+
+TEST_F(MagicCauldronTest, FrozenHeroGetsSixRubbingPlaysOncePerIdle)
+{
+    engine::SceneObject& object = engine::Templates::Instantiate(MagicCauldron::kTemplate, {}, nullptr);
+    MagicCauldron* cauldron = object.GetComponent<MagicCauldron>();
+    ASSERT_NE(cauldron, nullptr);
+    cauldron->Init(manager);
+    object.SetPosition(engine::Vec3{-50.0f, 30.0f, 0.0f});
+    StepFixed();   // the hero's start clears any freeze
+    hero.Freeze();
+    ASSERT_TRUE(hero.Frozen());
+    int rubbingSteps = 0;
+    int starts = 0;
+    bool was = false;
+    for (int i = 0; i < 280; ++i) {
+        StepFixed();
+        const bool now = cauldron->IsRubbingHands();
+        if (now && !was) ++starts;
+        if (now) ++rubbingSteps;
+        was = now;
+    }
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(cauldron->rubHandsLoopCount, 6);
+    EXPECT_GT(rubbingSteps, 0);
+    EXPECT_EQ(cauldron->curState, MagicCauldron::STATE::IDLE);
+    engine::Destroy(&object);
+    StepFixed();
 }
