@@ -98,4 +98,5 @@ void MagicCauldronManager::Spawn()
     }
     cauldronInstance = engine::Handle<MagicCauldron>(cauldron);
     cauldron->Init(*this);
+    engine::Log::Info("magic cauldron threat: a cauldron rises under the view");
 }
