@@ -321,6 +321,12 @@ void MagicCauldron::OnDestroy()
 void MagicCauldron::UpdateAnim(std::string_view anim)
 {
     spawnSteam = anim == "idle" || anim == "rub hands";
+    if (anim == "recoil out" && sprite_front) {
+        engine::Handle<MagicCauldron> self(this);
+        sprite_front->SetEndOfAnimDelegate("recoil out", [self] {
+            if (MagicCauldron* c = self.Get(); c && c->curState == STATE::RECOIL) c->UpdateIdle();
+        });
+    }
     const bool wasRubbing = IsRubbingHands();
     if (sprite_front) sprite_front->PlayAnimation(anim, false);
     if (sprite_back) {

@@ -10,6 +10,7 @@
 #include "enemies/air/cauldron/MagicCauldronPhantom.hpp"
 #include "enemies/air/cauldron/MagicCauldronWrap.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "player/hero/Player.hpp"
@@ -387,6 +388,41 @@ TEST_F(MagicCauldronTest, FrozenHeroGetsSixRubbingPlaysOncePerIdle)
     EXPECT_EQ(cauldron->rubHandsLoopCount, 6);
     EXPECT_GT(rubbingSteps, 0);
     EXPECT_EQ(cauldron->curState, MagicCauldron::STATE::IDLE);
+    engine::Destroy(&object);
+    StepFixed();
+}
+
+TEST_F(MagicCauldronTest, HitsRecoilItAwayFromTheHeroButNeverStopALeave)
+{
+    engine::SceneObject& object = engine::Templates::Instantiate(MagicCauldron::kTemplate, {}, nullptr);
+    MagicCauldron* cauldron = object.GetComponent<MagicCauldron>();
+    ASSERT_NE(cauldron, nullptr);
+    cauldron->Init(manager);
+    object.SetPosition(engine::Vec3{-60.0f, 0.0f, 0.0f});   // left of the hero
+    StepFixed(3);
+    Enemy::TakeHitData hit;
+    hit.damage = 1.0f;
+    cauldron->OnTakeHit(&hit);
+    EXPECT_EQ(cauldron->curState, MagicCauldron::STATE::RECOIL);
+    EXPECT_LT(cauldron->curVel.x, -300.0f) << "straight away from the hero";
+    ASSERT_NE(cauldron->doDamageCollider, nullptr);
+    EXPECT_FALSE(cauldron->doDamageCollider->IsEnabled());
+    int steps = 0;
+    while (cauldron->curState == MagicCauldron::STATE::RECOIL && steps < 400) {
+        StepFixed();
+        ++steps;
+    }
+    EXPECT_EQ(cauldron->curState, MagicCauldron::STATE::IDLE) << "played out below 40";
+    EXPECT_TRUE(cauldron->doDamageCollider->IsEnabled());
+
+    level.m_IsSideRoom = true;
+    StepFixed();
+    ASSERT_EQ(cauldron->curState, MagicCauldron::STATE::LEAVE);
+    const engine::Vec2 leaving = cauldron->curVel;
+    cauldron->OnTakeHit(&hit);
+    EXPECT_EQ(cauldron->curState, MagicCauldron::STATE::LEAVE);
+    EXPECT_EQ(cauldron->curVel, leaving);
+    level.m_IsSideRoom = false;
     engine::Destroy(&object);
     StepFixed();
 }
