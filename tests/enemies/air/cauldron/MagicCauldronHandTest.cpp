@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
+#include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "enemies/air/cauldron/MagicCauldronHand.hpp"
 
@@ -90,4 +93,30 @@ TEST_F(MagicCauldronHandTest, GlidesToTheRubbingSpotIn015Seconds)
     StepFixed(6);
     EXPECT_FLOAT_EQ(lagObject.LocalPosition().x, -14.0f);
     EXPECT_TRUE(hand.IsAtRubHandsPos);
+}
+
+TEST_F(MagicCauldronHandTest, EachIdleEndRollsOnceForAFingerRoll)
+{
+    Animated& anim = pivot.AddComponent<Animated>();
+    for (const char* clip : {"idle", "finger roll"}) {
+        anim.AddAnimationFromLibrary(std::string("magic cauldron hand ") + clip).name = clip;
+    }
+    anim.PlayAnimation("idle", true);
+    hand.animated = &anim;
+    StepFixed();   // started: the idle end is hooked
+    int rolls = 0;
+    int draws = 0;
+    for (int i = 0; i < 600; ++i) {
+        engine::RandomDrawRecorder recorder;
+        const bool wasIdle = anim.GetCurrentAnimation() == "idle";
+        StepFixed();
+        draws += recorder.Count();
+        if (wasIdle && anim.GetCurrentAnimation() == MagicCauldronHand::kFingerRoll) ++rolls;
+        if (anim.GetCurrentAnimation() != "idle" && anim.GetCurrentAnimation() != MagicCauldronHand::kFingerRoll) {
+            anim.PlayAnimation("idle", true);
+        }
+    }
+    EXPECT_GT(draws, 5) << "one draw per idle play";
+    EXPECT_GT(rolls, 0);
+    EXPECT_LT(rolls, draws);
 }
