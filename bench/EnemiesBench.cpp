@@ -28,6 +28,8 @@
 #include "enemies/air/books/MagicBookSnaptrap.hpp"
 #include "terrain/TileGrid.hpp"
 #include "enemies/air/cannon/RidurCannon.hpp"
+#include "enemies/air/cauldron/MagicCauldron.hpp"
+#include "enemies/air/cauldron/MagicCauldronManager.hpp"
 #include "enemies/air/crossbows/Crossbow.hpp"
 #include "enemies/air/crossbows/CrossbowManager.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -296,6 +298,58 @@ void BM_StepSixCannonDrillsDigging(benchmark::State& state)
 }
 BENCHMARK(BM_StepSixCannonDrillsDigging)->Unit(benchmark::kMicrosecond);
 
+// Four crossbows on their 50 chain tiles cycling through volleys every 300 steps beside six
+// cannon drills digging; with the cauldron, a magic cauldron floats after the hero as well.
+void BuildCastleTrapsBenchRoom(std::unique_ptr<DrillRoom>& room, bool withCauldron)
+{
+    room = std::make_unique<DrillRoom>();
+    engine::World& world = *room->world;
+    Crossbow::RegisterTemplates();
+    if (ObjectPool* pool = ObjectPool::GetSharedInstance()) {
+        for (std::string_view name : {Crossbow::kBoltPool, Crossbow::kBoltCollidePool, Crossbow::kBoltDebrisPool,
+                                      CrossbowManager::kChainTopPool, CrossbowManager::kChainBottomPool}) {
+            pool->EnsurePrefInPool({std::string(name), 4, true, -1, {std::string(name)}});
+        }
+    }
+    engine::Templates::Register(std::string(Crossbow::kBoltCollidePool), [](engine::SceneObject&, const engine::Value&) {});
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    engine::SceneObject& heroObject = world.CreateObject("Player");
+    heroObject.AddComponent<Animated>();
+    Player& hero = heroObject.AddComponent<Player>();
+    stage.m_Player = &hero;
+    const engine::Vec3 top = room->level->GetObject().Position();
+    CameraController* camera = CameraController::Instance();
+    if (!camera) camera = &world.CreateObject("Main Camera").AddComponent<CameraController>();
+    camera->SetEnabled(false);
+    camera->WIDTH = 200.0f;
+    camera->HEIGHT = 120.0f;
+    const engine::Vec3 view{top.x + 256.0f, top.y - 400.0f, -10.0f};
+    camera->GetObject().SetPosition(view);
+    camera->m_FloatPosition = view;
+    heroObject.SetPosition(engine::Vec3{view.x, view.y + 20.0f, 0.0f});
+    CrossbowManager& manager = stage.GetObject().AddComponent<CrossbowManager>();
+    manager.cycle.Enable(true);
+    manager.CreateCrossbows(*room->level);
+    ObjectPool* pool = ObjectPool::GetSharedInstance();
+    for (int i = 0; pool && i < 6; ++i) {
+        const engine::Vec3 at = top + engine::Vec3{48.0f + 80.0f * static_cast<float>(i), -24.0f, 0.0f};
+        if (engine::SceneObject* o = pool->Create(RidurProjectile::kPoolName, 0, at)) {
+            o->GetComponent<RidurProjectile>()->Shoot({0.0f, -1.0f, 0.0f}, 180.0f);
+        }
+    }
+    if (withCauldron) {
+        MagicCauldron::RegisterTemplates();
+        MagicCauldronManager& cauldrons = stage.GetObject().AddComponent<MagicCauldronManager>();
+        cauldrons.SetEnabled(false);
+        engine::SceneObject& object = engine::Templates::Instantiate(MagicCauldron::kTemplate, {}, nullptr);
+        if (MagicCauldron* cauldron = object.GetComponent<MagicCauldron>()) {
+            cauldron->Init(cauldrons);
+            object.SetPosition(engine::Vec3{view.x - 60.0f, view.y, 0.0f});
+        }
+    }
+    for (int i = 0; i < 16; ++i) world.RunFrame(0.02);   // the chains are laid
+}
+
 // One fixed step of the castle's traps together: four crossbows on their 50 chain tiles cycling
 // through volleys of four bolts every 300 steps, beside six cannon drills digging. Under 0.3 ms,
 // 1.5 % of the step.
@@ -303,44 +357,7 @@ void BM_StepCrossbowsVolleysAndSixCannonDrills(benchmark::State& state)
 {
     engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
     std::unique_ptr<DrillRoom> room;
-    auto build = [&room] {
-        room = std::make_unique<DrillRoom>();
-        engine::World& world = *room->world;
-        Crossbow::RegisterTemplates();
-        if (ObjectPool* pool = ObjectPool::GetSharedInstance()) {
-            for (std::string_view name : {Crossbow::kBoltPool, Crossbow::kBoltCollidePool, Crossbow::kBoltDebrisPool,
-                                          CrossbowManager::kChainTopPool, CrossbowManager::kChainBottomPool}) {
-                pool->EnsurePrefInPool({std::string(name), 4, true, -1, {std::string(name)}});
-            }
-        }
-        engine::Templates::Register(std::string(Crossbow::kBoltCollidePool), [](engine::SceneObject&, const engine::Value&) {});
-        StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
-        engine::SceneObject& heroObject = world.CreateObject("Player");
-        heroObject.AddComponent<Animated>();
-        Player& hero = heroObject.AddComponent<Player>();
-        stage.m_Player = &hero;
-        const engine::Vec3 top = room->level->GetObject().Position();
-        CameraController* camera = CameraController::Instance();
-        if (!camera) camera = &world.CreateObject("Main Camera").AddComponent<CameraController>();
-        camera->SetEnabled(false);
-        camera->WIDTH = 200.0f;
-        camera->HEIGHT = 120.0f;
-        const engine::Vec3 view{top.x + 256.0f, top.y - 400.0f, -10.0f};
-        camera->GetObject().SetPosition(view);
-        camera->m_FloatPosition = view;
-        heroObject.SetPosition(engine::Vec3{view.x, view.y + 20.0f, 0.0f});
-        CrossbowManager& manager = stage.GetObject().AddComponent<CrossbowManager>();
-        manager.cycle.Enable(true);
-        manager.CreateCrossbows(*room->level);
-        ObjectPool* pool = ObjectPool::GetSharedInstance();
-        for (int i = 0; pool && i < 6; ++i) {
-            const engine::Vec3 at = top + engine::Vec3{48.0f + 80.0f * static_cast<float>(i), -24.0f, 0.0f};
-            if (engine::SceneObject* o = pool->Create(RidurProjectile::kPoolName, 0, at)) {
-                o->GetComponent<RidurProjectile>()->Shoot({0.0f, -1.0f, 0.0f}, 180.0f);
-            }
-        }
-        for (int i = 0; i < 16; ++i) world.RunFrame(0.02);   // the chains are laid
-    };
+    auto build = [&room] { BuildCastleTrapsBenchRoom(room, false); };
     build();
     int steps = 0;
     for (auto _ : state) {
@@ -355,6 +372,28 @@ void BM_StepCrossbowsVolleysAndSixCannonDrills(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StepCrossbowsVolleysAndSixCannonDrills)->Unit(benchmark::kMicrosecond);
+
+// The same step with a magic cauldron floating after the hero among the traps. Under 0.3 ms, 1.5 %
+// of the step.
+void BM_StepCauldronCrossbowsVolleysAndSixCannonDrills(benchmark::State& state)
+{
+    engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
+    std::unique_ptr<DrillRoom> room;
+    auto build = [&room] { BuildCastleTrapsBenchRoom(room, true); };
+    build();
+    int steps = 0;
+    for (auto _ : state) {
+        room->world->RunFrame(0.02);
+        if (++steps == 200) {   // the drills are deep in: a fresh room
+            state.PauseTiming();
+            room.reset();
+            build();
+            steps = 0;
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_StepCauldronCrossbowsVolleysAndSixCannonDrills)->Unit(benchmark::kMicrosecond);
 
 // One fixed step with 15 splodroids and 15 torpeetoes wandering a long floor. Under 0.2 ms.
 // The hive and smelt-works flyers in one view: 8 swarm bugs, 2 spitter holes with their bugs out

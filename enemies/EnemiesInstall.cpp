@@ -53,6 +53,8 @@
 #include "enemies/air/smelt/SineDagger.hpp"
 #include "enemies/air/smelt/SinedaggerSpawner.hpp"
 #include "enemies/air/crossbows/Crossbow.hpp"
+#include "enemies/air/cauldron/MagicCauldron.hpp"
+#include "enemies/air/cauldron/MagicCauldronManager.hpp"
 #include "enemies/air/crossbows/CrossbowManager.hpp"
 #include "enemies/air/smelt/CursedLanternSign.hpp"
 #include "enemies/air/Pecklet.hpp"
@@ -228,6 +230,8 @@ void RegisterTemplates()
     TeleportingWizardManager::RegisterOnStage();
     TeleportingWizardManager::RegisterTemplates();
     TrashGoonManager::RegisterOnStage();
+    MagicCauldron::RegisterTemplates();
+    MagicCauldronManager::RegisterOnStage();
     BugSpitter::RegisterTemplates();
     CursedLanternSign::RegisterTemplates();
     Pecklet::RegisterTemplate();

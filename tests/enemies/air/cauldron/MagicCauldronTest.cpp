@@ -1,0 +1,428 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Templates.hpp"
+#include "enemies/EnemyTestSupport.hpp"
+#include "enemies/air/cauldron/MagicCauldron.hpp"
+#include "enemies/air/cauldron/MagicCauldronHand.hpp"
+#include "enemies/air/cauldron/MagicCauldronManager.hpp"
+#include "enemies/air/cauldron/MagicCauldronPhantom.hpp"
+#include "enemies/air/cauldron/MagicCauldronWrap.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
+#include "player/hero/Player.hpp"
+
+namespace {
+constexpr float kCauldronTestStartBelow = 48.0f;
+constexpr int kCauldronTestFirstSpawn = 120;
+constexpr int kCauldronTestRespawn = 600;
+constexpr float kCauldronTestDashSpeed = 600.0f;
+
+// A view 400 x 240 centred on the origin.
+MagicCauldronView CauldronTestView() { return {-200.0f, 200.0f, -120.0f, 120.0f}; }
+}  // namespace
+
+TEST(MagicCauldronWrapTest, SideEdgesJumpByTheOvershootAndKeepHeadingIntoTheView)
+{
+    struct Case {
+        float x, vx;
+        float wrappedX, vxAfter;
+    };
+    const Case kCases[] = {
+        {205.0f, 20.0f, -195.0f, 20.0f},    // out right: in at the left, still heading right
+        {-203.0f, -20.0f, 203.0f, -20.0f},  // out left: just outside the right, still heading left
+        {150.0f, 20.0f, 150.0f, 20.0f},     // inside: no jump
+        {200.0f, 20.0f, 200.0f, 20.0f},     // on the edge counts as inside
+    };
+    const MagicCauldronView view = CauldronTestView();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.x);
+        const float x = MagicCauldronWrap::WrappedX(c.x, view);
+        EXPECT_FLOAT_EQ(x, c.wrappedX);
+        EXPECT_FLOAT_EQ(MagicCauldronWrap::VelocityXAfterWrap(c.vx, c.x, x, view), c.vxAfter);
+    }
+}
+
+TEST(MagicCauldronWrapTest, LookAheadFindsTheCrossingPointWithin64)
+{
+    struct Case {
+        const char* what;
+        engine::Vec2 at, velocity;
+        bool coming;
+        bool recorded;
+        float crossY;
+    };
+    const Case kCases[] = {
+        {"near right, heading right", {180.0f, 10.0f}, {20.0f, 0.0f}, true, true, 10.0f},
+        {"near right, heading left", {180.0f, 10.0f}, {-20.0f, 0.0f}, false, false, 0.0f},
+        {"near left, heading left, rising", {-190.0f, 0.0f}, {-10.0f, 10.0f}, true, true, 10.0f},
+        {"steep diagonal, crossing far off", {175.0f, 0.0f}, {1.0f, 10.0f}, false, true, 250.0f},
+        {"mid view", {0.0f, 0.0f}, {600.0f, 0.0f}, false, false, 0.0f},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        MagicCauldronWrapData data;
+        data.pos = {-1.0f, -1.0f};
+        EXPECT_EQ(MagicCauldronWrap::WillWrap(c.at, c.velocity, CauldronTestView(), data), c.coming);
+        if (c.recorded) {
+            EXPECT_NEAR(data.pos.y, c.crossY, 0.01f);
+        } else {
+            EXPECT_FLOAT_EQ(data.pos.x, 0.0f);   // cleared
+        }
+    }
+    EXPECT_FLOAT_EQ(MagicCauldronWrap::PortalInX(230.0f, CauldronTestView()), 200.0f);
+    EXPECT_FLOAT_EQ(MagicCauldronWrap::PortalOutX(200.0f, CauldronTestView()), -200.0f);
+    EXPECT_FLOAT_EQ(MagicCauldronWrap::PortalOutX(-200.0f, CauldronTestView()), 200.0f);
+}
+
+TEST(MagicCauldronPhantomTest, LeavesTowardTheNearestEdge)
+{
+    const engine::Vec2 centre{0.0f, 0.0f};
+    EXPECT_EQ(MagicCauldronPhantom::NearestEdgeDirection({180.0f, 0.0f}, centre, -200, 200, -120, 120), (engine::Vec2{1, 0}));
+    EXPECT_EQ(MagicCauldronPhantom::NearestEdgeDirection({-180.0f, 0.0f}, centre, -200, 200, -120, 120), (engine::Vec2{-1, 0}));
+    EXPECT_EQ(MagicCauldronPhantom::NearestEdgeDirection({0.0f, -100.0f}, centre, -200, 200, -120, 120), (engine::Vec2{0, -1}));
+    // A tie goes up or down.
+    EXPECT_EQ(MagicCauldronPhantom::NearestEdgeDirection({180.0f, 100.0f}, centre, -200, 200, -120, 120), (engine::Vec2{0, 1}));
+}
+
+class MagicCauldronTest : public EnemyTest {
+protected:
+    MagicCauldronManager& manager = stageObject.AddComponent<MagicCauldronManager>();
+    LevelGenerator& generator = world.CreateObject("Level Generator").AddComponent<LevelGenerator>();
+    CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
+    engine::SceneObject& heroObject = world.CreateObject("Player");
+    Animated& heroAnim = heroObject.AddComponent<Animated>();
+    engine::Rigidbody& heroBody = heroObject.AddComponent<engine::Rigidbody>();
+    Player& hero = heroObject.AddComponent<Player>();
+
+    void SetUp() override
+    {
+        EnemyTest::SetUp();
+        MagicCauldron::RegisterTemplates();
+        manager.SetEnabled(false);
+        camera.SetEnabled(false);
+        level.m_LevelName = "landfill_room";
+        level.m_ContinuousThreat2Value = 1;
+        StageController::Theme = StageController::THEME_ID::MAGIC_LANDFILL;
+        stage.m_LevelGenerator = &generator;
+        stage.m_Camera = &camera;
+        stage.m_CurrentLevel = &level;
+        stage.m_Player = &hero;
+        stage.m_HeroLinks[0] = &hero;
+        camera.WIDTH = 200.0f;
+        camera.HEIGHT = 120.0f;
+        camera.GetObject().SetPosition(engine::Vec3{0.0f, 0.0f, -10.0f});
+        camera.m_FloatPosition = engine::Vec3{0.0f, 0.0f, -10.0f};
+        heroObject.SetPosition(engine::Vec3{0.0f, 0.0f, 0.0f});
+        heroBody.SetGravityScale(0.0f);
+    }
+    void TearDown() override
+    {
+        StageController::Theme = StageController::THEME_ID::MUSHROOM;
+        EnemyTest::TearDown();
+    }
+
+    MagicCauldron* Spawned()
+    {
+        manager.InitThreatInLevel(level);
+        for (int i = 0; i < kCauldronTestFirstSpawn && !manager.cauldronInstance.Get(); ++i) StepFixed();
+        return manager.cauldronInstance.Get();
+    }
+};
+
+TEST_F(MagicCauldronTest, ThreatRunsOnlyInLandfillLevelsWithTheThreat)
+{
+    struct Case {
+        const char* what;
+        StageController::THEME_ID theme;
+        int threatValue;
+        bool noEvent;
+        bool enabled;
+    };
+    const Case kCases[] = {
+        {"landfill with the threat", StageController::THEME_ID::MAGIC_LANDFILL, 1, false, true},
+        {"another theme", StageController::THEME_ID::MUSHROOM, 1, false, false},
+        {"no threat value, stage without it", StageController::THEME_ID::MAGIC_LANDFILL, 0, false, false},
+        {"no events", StageController::THEME_ID::MAGIC_LANDFILL, 1, true, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        StageController::Theme = c.theme;
+        level.m_ContinuousThreat2Value = c.threatValue;
+        level.m_NoEvent = c.noEvent;
+        manager.InitThreatInLevel(level);
+        EXPECT_EQ(manager.IsEnabled(), c.enabled);
+    }
+}
+
+TEST_F(MagicCauldronTest, FirstCauldronComes120StepsInBelowTheView)
+{
+    manager.InitThreatInLevel(level);
+    StepFixed(kCauldronTestFirstSpawn - 1);
+    EXPECT_EQ(manager.cauldronInstance.Get(), nullptr);
+    StepFixed();
+    MagicCauldron* cauldron = manager.cauldronInstance.Get();
+    ASSERT_NE(cauldron, nullptr);
+    EXPECT_FLOAT_EQ(cauldron->GetObject().Position().y, camera.GetScreenBottom() - kCauldronTestStartBelow);
+    EXPECT_FLOAT_EQ(cauldron->GetObject().Position().x, 0.0f);
+    // One at a time: the countdown holds while it lives.
+    StepFixed(kCauldronTestRespawn + 10);
+    EXPECT_EQ(manager.cauldronInstance.Get(), cauldron);
+}
+
+TEST_F(MagicCauldronTest, DestroyedCauldronRestartsTheCountdown)
+{
+    MagicCauldron* cauldron = Spawned();
+    ASSERT_NE(cauldron, nullptr);
+    engine::Destroy(&cauldron->GetObject());
+    StepFixed();
+    EXPECT_EQ(manager.cauldronInstance.Get(), nullptr);
+    EXPECT_LE(manager.m_Timer.Timer(), kCauldronTestRespawn);
+    EXPECT_GE(manager.m_Timer.Timer(), kCauldronTestRespawn - 1);
+}
+
+TEST_F(MagicCauldronTest, TelegraphsAfterCooldownOnScreenThenLocksAndDashes)
+{
+    for (bool harder : {false, true}) {
+        SCOPED_TRACE(harder);
+        const MagicCauldronTuning tuning = MagicCauldronTuning::For(harder);
+        engine::SceneObject& object = engine::Templates::Instantiate(MagicCauldron::kTemplate, {}, nullptr);
+        MagicCauldron* cauldron = object.GetComponent<MagicCauldron>();
+        ASSERT_NE(cauldron, nullptr);
+        manager.HARDER = harder;
+        cauldron->Init(manager);
+        object.SetPosition(engine::Vec3{-50.0f, 30.0f, 0.0f});   // on screen, hero below right
+        int idleSteps = 0;
+        while (cauldron->curState == MagicCauldron::STATE::IDLE && idleSteps < 1000) {
+            StepFixed();
+            ++idleSteps;
+        }
+        EXPECT_EQ(cauldron->curState, MagicCauldron::STATE::TELEGRAPH);
+        EXPECT_EQ(idleSteps, tuning.dashCooldown);
+        const engine::Vec3 held = object.Position();
+        StepFixed(tuning.LockStep() - 2);
+        EXPECT_LT(cauldron->curVel.Length(), 100.0f) << "not locked yet";
+        EXPECT_EQ(object.Position(), held) << "it does not move during the telegraph";
+        StepFixed();
+        EXPECT_NEAR(cauldron->curVel.Length(), kCauldronTestDashSpeed, 0.01f);
+        StepFixed(tuning.telegraphTime - tuning.LockStep() - 1);
+        EXPECT_EQ(cauldron->curState, MagicCauldron::STATE::TELEGRAPH);
+        StepFixed();
+        EXPECT_EQ(cauldron->curState, MagicCauldron::STATE::DASH);
+        int dashSteps = 0;
+        while (cauldron->curState == MagicCauldron::STATE::DASH && dashSteps < 500) {
+            StepFixed();
+            ++dashSteps;
+        }
+        EXPECT_EQ(cauldron->curState, MagicCauldron::STATE::IDLE);
+        EXPECT_LT(cauldron->curVel.Length(), 25.0f);
+        engine::Destroy(&object);
+        StepFixed();
+    }
+}
+
+TEST_F(MagicCauldronTest, IdleWrapThroughEitherEdgeOpensPortalsAndDoesNotBounceBack)
+{
+    struct Case {
+        const char* what;
+        float startX, vx;
+        bool landsLeft;
+    };
+    const Case kCases[] = {
+        {"right edge", 195.0f, 20.0f, true},
+        {"left edge", -195.0f, -20.0f, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        engine::SceneObject& object = engine::Templates::Instantiate(MagicCauldron::kTemplate, {}, nullptr);
+        MagicCauldron* cauldron = object.GetComponent<MagicCauldron>();
+        ASSERT_NE(cauldron, nullptr);
+        manager.HARDER = false;
+        cauldron->Init(manager);
+        object.SetPosition(engine::Vec3{});
+        StepFixed(3);   // settled in and stepping
+        // Hero far ahead beyond the edge, so the float keeps pushing outward.
+        heroObject.SetPosition(engine::Vec3{c.vx > 0.0f ? 5000.0f : -5000.0f, 0.0f, 0.0f});
+        object.SetPosition(engine::Vec3{c.startX, 0.0f, 0.0f});
+        cauldron->curVel = {c.vx, 0.0f};
+        cauldron->hasEnteredScreenOnce = true;
+        StepFixed();
+        EXPECT_NE(cauldron->portalInInstance.Get(), nullptr) << "look-ahead opens the pair";
+        int wraps = 0;
+        float lastX = object.Position().x;
+        for (int i = 0; i < 60; ++i) {
+            StepFixed();
+            const float x = object.Position().x;
+            if ((x < 0.0f) != (lastX < 0.0f) && std::abs(x - lastX) > 100.0f) ++wraps;
+            lastX = x;
+        }
+        EXPECT_EQ(wraps, 1) << "wraps once and keeps heading into the view";
+        EXPECT_EQ(object.Position().x < 0.0f, c.landsLeft);
+        EXPECT_EQ(cauldron->portalInInstance.Get(), nullptr);
+        heroObject.SetPosition(engine::Vec3{});
+        engine::Destroy(&object);
+        StepFixed();
+    }
+}
+
+TEST_F(MagicCauldronTest, ClosedPortalsAreRemovedOnceTheyHavePlayed)
+{
+    engine::SceneObject& object = engine::Templates::Instantiate(MagicCauldron::kTemplate, {}, nullptr);
+    MagicCauldron* cauldron = object.GetComponent<MagicCauldron>();
+    ASSERT_NE(cauldron, nullptr);
+    cauldron->Init(manager);
+    MagicCauldron::WrapData data;
+    data.pos = {200.0f, 0.0f};
+    cauldron->OpenPortals(data);
+    engine::Handle<Animated> in = cauldron->portalInInstance;
+    engine::Handle<Animated> out = cauldron->portalOutInstance;
+    ASSERT_NE(in.Get(), nullptr);
+    ASSERT_NE(out.Get(), nullptr);
+    EXPECT_EQ(in->GetObject().Parent(), &camera.GetObject());
+    cauldron->TryClosePortals();
+    StepFixed(100);
+    EXPECT_EQ(in.Get(), nullptr);
+    EXPECT_EQ(out.Get(), nullptr);
+    engine::Destroy(&object);
+    StepFixed();
+}
+
+TEST_F(MagicCauldronTest, SpecialLevelSendsItOffAndHoldsTheCountdown)
+{
+    MagicCauldron* cauldron = Spawned();
+    ASSERT_NE(cauldron, nullptr);
+    cauldron->GetObject().SetPosition(engine::Vec3{50.0f, 0.0f, 0.0f});
+    level.m_IsSideRoom = true;
+    StepFixed();
+    EXPECT_EQ(cauldron->curState, MagicCauldron::STATE::LEAVE);
+    engine::Handle<MagicCauldron> handle(cauldron);
+    StepFixed(300);
+    EXPECT_EQ(handle.Get(), nullptr) << "it flew off and was removed";
+    const int timer = manager.m_Timer.Timer();
+    StepFixed(700);
+    EXPECT_EQ(manager.cauldronInstance.Get(), nullptr);
+    EXPECT_EQ(manager.m_Timer.Timer(), timer);
+}
+
+namespace {
+class MagicCauldronTestGems : public CountingDrops {
+public:
+    std::vector<int> values;
+    bool ThrowAutoGem(int value, engine::Vec3, engine::Vec2, bool, int, bool, bool) override
+    {
+        values.push_back(value);
+        return true;
+    }
+};
+}  // namespace
+
+TEST_F(MagicCauldronTest, OnlyTheFirstKillsPhantomSpewsGemsAndAPhantomHoldsTheThreat)
+{
+    MagicCauldronTestGems gems;
+    EnemyLinks::SetDrops(nullptr);
+    EnemyLinks::SetDrops(&gems);
+    const std::vector<int> firstSpew = [] {
+        std::vector<int> v(20, 10);
+        v.push_back(50);
+        return v;
+    }();
+    for (int kill = 0; kill < 2; ++kill) {
+        SCOPED_TRACE(kill);
+        gems.values.clear();
+        MagicCauldron* cauldron = nullptr;
+        for (int i = 0; i < 1000 && !(cauldron = manager.cauldronInstance.Get()); ++i) {
+            if (i == 0) manager.InitThreatInLevel(level);
+            StepFixed();
+        }
+        ASSERT_NE(cauldron, nullptr);
+        cauldron->GetObject().SetPosition(engine::Vec3{0.0f, 40.0f, 0.0f});
+        StepFixed(2);
+        ASSERT_NE(cauldron->enemy, nullptr);
+        Hit(*cauldron->enemy, 1000.0f);
+        int steps = 0;
+        while (!MagicCauldronPhantom::Instance() && steps < 200) {
+            StepFixed();
+            ++steps;
+        }
+        ASSERT_NE(MagicCauldronPhantom::Instance(), nullptr) << "the defeat leaves a phantom";
+        // While the phantom is about, no cauldron comes, however long the countdown has run.
+        manager.m_Timer.AmbushStarts();
+        StepFixed(100);
+        EXPECT_EQ(manager.cauldronInstance.Get(), nullptr);
+        steps = 0;
+        while (MagicCauldronPhantom::Instance() && steps < 600) {
+            StepFixed();
+            ++steps;
+        }
+        EXPECT_EQ(MagicCauldronPhantom::Instance(), nullptr) << "it flies off and is gone";
+        EXPECT_EQ(gems.values, kill == 0 ? firstSpew : std::vector<int>{});
+    }
+    EnemyLinks::SetDrops(nullptr);
+    EnemyLinks::SetDrops(&dropLink);
+}
+
+TEST_F(MagicCauldronTest, FrozenHeroGetsSixRubbingPlaysOncePerIdle)
+{
+    engine::SceneObject& object = engine::Templates::Instantiate(MagicCauldron::kTemplate, {}, nullptr);
+    MagicCauldron* cauldron = object.GetComponent<MagicCauldron>();
+    ASSERT_NE(cauldron, nullptr);
+    cauldron->Init(manager);
+    object.SetPosition(engine::Vec3{-50.0f, 30.0f, 0.0f});
+    StepFixed();   // the hero's start clears any freeze
+    hero.Freeze();
+    ASSERT_TRUE(hero.Frozen());
+    int rubbingSteps = 0;
+    int starts = 0;
+    bool was = false;
+    for (int i = 0; i < 280; ++i) {
+        StepFixed();
+        const bool now = cauldron->IsRubbingHands();
+        if (now && !was) ++starts;
+        if (now) ++rubbingSteps;
+        was = now;
+    }
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(cauldron->rubHandsLoopCount, 6);
+    EXPECT_GT(rubbingSteps, 0);
+    EXPECT_EQ(cauldron->curState, MagicCauldron::STATE::IDLE);
+    engine::Destroy(&object);
+    StepFixed();
+}
+
+TEST_F(MagicCauldronTest, HitsRecoilItAwayFromTheHeroButNeverStopALeave)
+{
+    engine::SceneObject& object = engine::Templates::Instantiate(MagicCauldron::kTemplate, {}, nullptr);
+    MagicCauldron* cauldron = object.GetComponent<MagicCauldron>();
+    ASSERT_NE(cauldron, nullptr);
+    cauldron->Init(manager);
+    object.SetPosition(engine::Vec3{-60.0f, 0.0f, 0.0f});   // left of the hero
+    StepFixed(3);
+    Enemy::TakeHitData hit;
+    hit.damage = 1.0f;
+    cauldron->OnTakeHit(&hit);
+    EXPECT_EQ(cauldron->curState, MagicCauldron::STATE::RECOIL);
+    EXPECT_LT(cauldron->curVel.x, -300.0f) << "straight away from the hero";
+    ASSERT_NE(cauldron->doDamageCollider, nullptr);
+    EXPECT_FALSE(cauldron->doDamageCollider->IsEnabled());
+    int steps = 0;
+    while (cauldron->curState == MagicCauldron::STATE::RECOIL && steps < 400) {
+        StepFixed();
+        ++steps;
+    }
+    EXPECT_EQ(cauldron->curState, MagicCauldron::STATE::IDLE) << "played out below 40";
+    EXPECT_TRUE(cauldron->doDamageCollider->IsEnabled());
+
+    level.m_IsSideRoom = true;
+    StepFixed();
+    ASSERT_EQ(cauldron->curState, MagicCauldron::STATE::LEAVE);
+    const engine::Vec2 leaving = cauldron->curVel;
+    cauldron->OnTakeHit(&hit);
+    EXPECT_EQ(cauldron->curState, MagicCauldron::STATE::LEAVE);
+    EXPECT_EQ(cauldron->curVel, leaving);
+    level.m_IsSideRoom = false;
+    engine::Destroy(&object);
+    StepFixed();
+}
