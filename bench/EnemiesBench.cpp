@@ -713,6 +713,9 @@ struct GroundBenchRoom {
     }
 };
 
+// Out of line, so an instruction count can take the timed steps alone, without the room's set-up.
+[[gnu::noinline]] void StepSettledGroundRoom(GroundBenchRoom& room) { room.env.StepFixed(1); }
+
 // One fixed step with 30 grubs tunnelling, 3 nests, 2 hunting worms, 10 glubbs and 4 millbugs. Under
 // 0.3 ms, 1.5 % of the step.
 void BM_StepGrubsNestsWormsGlubbsAndMillbugs(benchmark::State& state)
@@ -732,10 +735,14 @@ void BM_StepGrubsNestsWormsGlubbsAndMillbugs(benchmark::State& state)
         bug.m_ChaseTimer = 0;
     }
     room.env.StepFixed(40);   // the worms have built and hunt
-    for (auto _ : state) room.env.StepFixed(1);
+    for (auto _ : state) StepSettledGroundRoom(room);
     state.SetItemsProcessed(state.iterations() * 49);
 }
 BENCHMARK(BM_StepGrubsNestsWormsGlubbsAndMillbugs)->Unit(benchmark::kMicrosecond);
+// The same 300 settled steps every run, for counting instructions (wall time on a shared machine is
+// too noisy):  valgrind --tool=callgrind --toggle-collect='*StepSettledGroundRoom*'
+//   bench_enemies --benchmark_filter='BM_StepGrubsNestsWormsGlubbsAndMillbugs/iterations:300'
+BENCHMARK(BM_StepGrubsNestsWormsGlubbsAndMillbugs)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 // One fixed step in which a worm lays one segment of its body along a long path. Under 0.2 ms.
 void BM_WormLaysOneSegment(benchmark::State& state)

@@ -191,6 +191,14 @@ void ContactListenerImpl::PreSolve(b2Contact* contact, const b2Manifold*)
     }
 }
 
+void ContactListenerImpl::PostSolve(b2Contact* contact, const b2ContactImpulse*)
+{
+    // The solver has just handled this touching contact; for resting bodies it is not swept again
+    // this step. Switching it off now spares the time-of-impact pass working out a sub-step that
+    // the second look above would refuse anyway. The next step's collision pass switches it on.
+    if (m_Impl.inTimedStep && RestsWithoutSubSteps(*contact)) contact->SetEnabled(false);
+}
+
 void ContactListenerImpl::EndContact(b2Contact* contact)
 {
     m_Impl.passingThrough.erase(contact);

@@ -179,6 +179,7 @@ class ContactListenerImpl : public b2ContactListener {
 public:
     explicit ContactListenerImpl(Physics::Impl& impl) : m_Impl(impl) {}
     void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
+    void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override;
     void EndContact(b2Contact* contact) override;
 
 private:

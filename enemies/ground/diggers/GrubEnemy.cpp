@@ -301,6 +301,14 @@ void GrubEnemy::SetCollidersInDirt(bool inDirt)
     if (m_CollidersOutside) m_CollidersOutside->SetActive(!inDirt);
 }
 
+void GrubEnemy::SetGroundTestsInDirt(bool inDirt)
+{
+    if (!m_GroundDetection) return;
+    m_GroundDetection->m_AutoUpdate = !inDirt;
+    // A block-by-block tunnel keeps its reservations only while nothing carries the grub.
+    if (inDirt) m_GroundDetection->m_MovingObject = nullptr;
+}
+
 void GrubEnemy::SetColliderOrientation(DIRECTION direction)
 {
     if (!m_CollidersDirt) return;
@@ -436,6 +444,7 @@ void GrubEnemy::SetInitialState()
         if (m_Enemy && m_Enemy->m_Anim) m_Enemy->m_Anim->SetCurrentFrame(engine::Random::Range(0, 6));
         SetCollidersInDirt(false);
     }
+    SetGroundTestsInDirt(m_IsInsideDirt);
     SetBodyKinematic((m_Enemy && m_Enemy->m_Inactive) || m_IsInsideDirt);
 }
 
@@ -444,6 +453,7 @@ void GrubEnemy::GoInsideDirt(DIRECTION direction)
     SetBodyKinematic(true);
     if (m_Enemy && m_Enemy->m_Body) m_Enemy->m_Body->SetVelocity({});
     SetCollidersInDirt(true);
+    SetGroundTestsInDirt(true);
     m_IsInsideDirt = true;
     m_Direction = direction;
     switch (direction) {
@@ -466,6 +476,7 @@ void GrubEnemy::GoOutsideDirt(DIRECTION direction)
     engine::Rigidbody* body = m_Enemy ? m_Enemy->m_Body : nullptr;
     if (body) body->SetVelocity({});
     SetCollidersInDirt(false);
+    SetGroundTestsInDirt(false);
     m_IsInsideDirt = false;
     GetObject().SetLocalRotation(0.0f);
     switch (direction) {
@@ -585,7 +596,10 @@ void GrubEnemy::PhysicsUpdate()
 
     if (!m_GroundDetection) return;
     m_GroundDetection->m_Grounded_last = m_GroundDetection->m_Grounded;
-    m_GroundDetection->m_Grounded = m_GroundDetection->CheckForGrounded(0.0f, true, false, false);
+    // On the probe's periodic steps its test has just looked from where the grub still stands.
+    if (!m_GroundDetection->AutoTestedThisStep()) {
+        m_GroundDetection->m_Grounded = m_GroundDetection->CheckForGrounded(0.0f, true, false, false);
+    }
     if (!m_GroundDetection->m_Grounded) return;
     const Int2 g = GridPointOf(GetObject().Position());
     Player* hero = Hero();

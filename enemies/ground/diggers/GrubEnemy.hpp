@@ -110,6 +110,9 @@ private:
     void Move(float dx, float dy);
     void SetBodyKinematic(bool kinematic);
     void SetCollidersInDirt(bool inDirt);
+    // Inside dirt nothing reads the ground probe and the grub rides nothing: the probe's own
+    // periodic test stops there and starts again on the surface.
+    void SetGroundTestsInDirt(bool inDirt);
     void Face(bool right);
     void PlayIfNotPlaying(std::string_view name);
     bool Playing(std::string_view name) const;

@@ -125,7 +125,9 @@ void Glubb::PhysicsUpdate()
     const bool justJumped = Playing("jump") && m_Anim->AnimationTimer() <= 2;
     bool grounded = false;
     if (!justJumped && m_GroundDetection) {
-        grounded = m_GroundDetection->CheckForGrounded(0.0f, true, false, false);
+        // On the probe's periodic steps its test has just looked from where the glubb stands.
+        grounded = m_GroundDetection->AutoTestedThisStep() ? m_GroundDetection->m_Grounded
+                                                           : m_GroundDetection->CheckForGrounded(0.0f, true, false, false);
         m_GroundDetection->m_Grounded = grounded;
     }
     m_Airborne = !grounded;

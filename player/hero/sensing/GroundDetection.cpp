@@ -256,7 +256,11 @@ void GroundDetection::OnFixedUpdate()
         m_Grounded_last = m_Grounded;
         if (m_AutoUpdate) {
             WarnedBadFrequency();
-            if (m_UpdateFreq == 0 || m_UpdateTimer % m_UpdateFreq == 0) m_Grounded = CheckForGrounded(0.0f, true, false, false);
+            if (m_UpdateFreq == 0 || m_UpdateTimer % m_UpdateFreq == 0) {
+                m_Grounded = CheckForGrounded(0.0f, true, false, false);
+                m_AutoTestedStep = engine::Time::FixedStepCount();
+                m_HasAutoTested = true;
+            }
         }
         ++m_UpdateTimer;
     } else if (m_MovingObject && m_MovingProperty) {
@@ -272,6 +276,11 @@ void GroundDetection::OnFixedUpdate()
                                   (m_Player->IsState(Player::AIR) && m_Player->StateTimer(Player::AIR) > kHeroWaterAirFrames);
         if (heroMayDrift) MoveWithWater();
     }
+}
+
+bool GroundDetection::AutoTestedThisStep() const
+{
+    return m_HasAutoTested && engine::Time::InFixedStep() && m_AutoTestedStep == engine::Time::FixedStepCount();
 }
 
 void GroundDetection::CarryWithMovingGround()

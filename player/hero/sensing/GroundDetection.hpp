@@ -4,6 +4,7 @@
 // feet and one that senses sideways pushes. Probes are radius-1 circles at the ground points, or
 // line casts between consecutive points.
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -77,6 +78,9 @@ public:
     bool CheckForGrounded(float addedDepth, bool automaticUpdate, bool checkForSpikes, bool checkAllCollisionResults);
     // World position of a ground point.
     engine::Vec2 GroundPoint(size_t index) const;
+    // Whether the periodic test has already run in the current fixed step: an owner that tests
+    // the ground in its own step, from where the periodic test just looked, can take m_Grounded.
+    bool AutoTestedThisStep() const;
 
     bool UseMovingProperty() const { return m_UseMovingProperty; }
     void SetUseMovingProperty(bool use) { m_UseMovingProperty = use; }
@@ -115,6 +119,8 @@ private:
     engine::Rigidbody* m_Rigidbody2D = nullptr;
     engine::Vec2 m_CurrentVelocityInWater;
     int m_UpdateTimer = 0;
+    uint64_t m_AutoTestedStep = 0;   // the fixed step count of the last periodic test
+    bool m_HasAutoTested = false;
     bool toUpdate = false;
     engine::Vec2 movement_temp;
     float m_XPosOnMovingObject = 0.0f;

@@ -90,5 +90,50 @@ TEST_F(PhysicsTest, ContinuousDetectionStopsEveryFastBodyOnAThinStaticFloor)
     }
 }
 
+// A body resting without sub-steps keeps every contact it rests on: driven into a wall beside a floor
+// step after step it stays out of both, and its notices go on as for a sub-stepping body, with the
+// contacts touching between steps.
+TEST_F(PhysicsTest, BodiesRestingWithoutSubStepsKeepTheirContacts)
+{
+    struct Pressed {
+        Rigidbody* body;
+        Recorder* notices;
+        BoxCollider* floor;
+        BoxCollider* wall;
+    };
+    std::vector<Pressed> pressed;
+    for (bool rests : {false, true}) {
+        const float ox = rests ? 1000.0f : 0.0f;
+        BoxCollider& floor = StaticBox("floor", {ox, 0.0f}, {200.0f, 2.0f});
+        BoxCollider& wall = StaticBox("wall", {ox + 20.0f, 20.0f}, {2.0f, 40.0f});
+        Rigidbody& body = DynamicBox("pressed", {ox + 14.0f, 3.0f}, {4.0f, 4.0f}, 30.0f);
+        body.SetRestsWithoutSubSteps(rests);
+        pressed.push_back({&body, &body.GetObject().AddComponent<Recorder>(), &floor, &wall});
+    }
+    for (int step = 0; step < 30; ++step) {
+        for (const Pressed& p : pressed) p.body->SetVelocity({600.0f, p.body->Velocity().y});
+        StepFixed(1);
+    }
+    for (const Pressed& p : pressed) {
+        const bool rests = p.body->RestsWithoutSubSteps();
+        SCOPED_TRACE(rests ? "resting without sub-steps" : "sub-stepping");
+        const float ox = rests ? 1000.0f : 0.0f;
+        const Vec2 at = p.body->GetObject().Position2D();
+        EXPECT_LT(at.x, ox + 19.0f - 2.0f + 0.5f) << "out of the wall";
+        EXPECT_GT(at.y, 1.0f + 2.0f - 0.5f) << "on the floor";
+        EXPECT_EQ(p.notices->Count("CollisionExit"), 0);
+        int floorStays = 0, wallStays = 0;
+        for (const Notice& n : p.notices->log) {
+            if (n.kind != "CollisionStay") continue;
+            floorStays += n.other == "floor";
+            wallStays += n.other == "wall";
+        }
+        EXPECT_GE(floorStays, 25);
+        EXPECT_GE(wallStays, 20);
+        EXPECT_TRUE(p.body->IsTouching(*p.floor));
+        EXPECT_TRUE(p.body->IsTouching(*p.wall));
+    }
+}
+
 } // namespace
 } // namespace engine::test

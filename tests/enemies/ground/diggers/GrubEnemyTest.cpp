@@ -12,6 +12,7 @@
 #include "foundation/util/Reset.hpp"
 #include "player/hero/Player.hpp"
 #include "terrain/TileGrid.hpp"
+#include "terrain/moving/MovingProperty.hpp"
 #include "terrain/tiles/AutoTile.hpp"
 #include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/tiles/DiggableTileSet.hpp"
@@ -351,6 +352,33 @@ TEST_F(GrubEnemyTest, DiggingOutUpwardJumpsAt0And80)
     EXPECT_FLOAT_EQ(other.m_Enemy->m_Body->Velocity().x, 0.0f);
     EXPECT_FLOAT_EQ(other.m_Enemy->m_Body->Velocity().y, 80.0f);
     EXPECT_EQ(other.m_Direction, Dir::RIGHT);
+}
+
+// Moving ground under a grub carries it on the surface, never inside dirt: there it keeps to the
+// blocks it holds.
+TEST_F(GrubEnemyTest, MovingGroundCarriesItOnlyOnTheSurface)
+{
+    Dirt(grid, 0, 10, 19, 19);
+    const auto movingBox = [this](engine::Vec3 under) {
+        engine::SceneObject& box = world.CreateObject("moving ground");
+        box.SetPosition(engine::Vec3{under.x, under.y - 6.0f, 0.0f});
+        box.AddComponent<engine::BoxCollider>().SetSize({16.0f, 4.0f});
+        MovingProperty& moving = box.AddComponent<MovingProperty>();
+        moving.m_UseMoveVector = true;
+        moving.m_Move = engine::Vec3{1.0f, 0.0f, 0.0f};
+        moving.m_Direction = MovingProperty::DIRECTION::RIGHT;
+    };
+    const engine::Vec3 inDirt = Centre(6, 13);
+    GrubEnemy& tunneller = Make(inDirt);
+    movingBox(inDirt);
+    const engine::Vec3 onTop = Centre(14, 4);
+    GrubEnemy& crawler = Make(onTop);
+    movingBox(onTop);
+    StepFixed(12);
+    ASSERT_TRUE(tunneller.m_IsInsideDirt);
+    EXPECT_FLOAT_EQ(tunneller.GetObject().Position().x, inDirt.x);
+    ASSERT_FALSE(crawler.m_IsInsideDirt);
+    EXPECT_GT(crawler.GetObject().Position().x, onTop.x + 4.0f) << "the same ground carries a grub standing on it";
 }
 
 // Killed inside dirt by the hero (or a source of his), the gems come as one auto gem and nothing

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "player/hero/GroundTestSupport.hpp"
 #include "engine/render/Camera.hpp"
@@ -253,6 +254,48 @@ TEST_F(GroundDetectionTest, StreamsMeetingHoldAnObjectOnTheCellLineAndWallsStopT
     EXPECT_NEAR(free.GetObject().Position().x, wallX - 23.0f, 1e-3f) << "1 x 1.5 per step, to the left";
     EXPECT_NEAR(free.CurrentVelocityInWater().x, -1.5f, 1e-4f);
     EXPECT_FLOAT_EQ(blocked.GetObject().Position().x, wallX + 13.0f) << "the wall at the stop sensor stops the pull";
+}
+
+// Steps after the detectors and notes what an owner testing the ground in its own step would see.
+class GroundDetectionTestOwnerProbe : public engine::Component {
+public:
+    GroundDetection* detector = nullptr;
+    std::vector<int> testedSteps;   // the steps (from 1) on which the periodic test had run
+    std::vector<bool> groundedThen;
+    int step = 0;
+
+protected:
+    void OnFixedUpdate() override
+    {
+        ++step;
+        if (!detector->AutoTestedThisStep()) return;
+        testedSteps.push_back(step);
+        groundedThen.push_back(detector->m_Grounded);
+    }
+};
+
+TEST_F(GroundDetectionTest, ThePeriodicTestIsReportedOnlyOnTheStepsItRuns)
+{
+    engine::SceneObject& floor = Box({100.0f, kGroundHigh - 4.0f}, {60.0f, 8.0f});
+    GroundDetection& every3 = Detector({100.0f, kGroundHigh});
+    every3.m_UpdateFreq = 3;
+    GroundDetection& off = Detector({110.0f, kGroundHigh});
+    off.m_AutoUpdate = false;
+    auto& probe3 = world.CreateObject("owner 3").AddComponent<GroundDetectionTestOwnerProbe>();
+    probe3.detector = &every3;
+    auto& probeOff = world.CreateObject("owner off").AddComponent<GroundDetectionTestOwnerProbe>();
+    probeOff.detector = &off;
+    StepFixed(6);
+    ASSERT_EQ(probe3.testedSteps.size(), 2u);
+    EXPECT_EQ(probe3.testedSteps[1] - probe3.testedSteps[0], 3);
+    EXPECT_TRUE(probe3.groundedThen[0]);
+    EXPECT_FALSE(every3.AutoTestedThisStep()) << "outside a fixed step nothing has just been tested";
+    // The ground goes: the next reported test has seen it go.
+    engine::Destroy(&floor);
+    StepFixed(3);
+    ASSERT_EQ(probe3.testedSteps.size(), 3u);
+    EXPECT_FALSE(probe3.groundedThen[2]);
+    EXPECT_TRUE(probeOff.testedSteps.empty()) << "a detector without its periodic test never reports one";
 }
 
 TEST_F(GroundDetectionTest, BadTemplateValuesAreLoggedAndGiveSafeFallbacks)
