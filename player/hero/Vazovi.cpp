@@ -247,8 +247,6 @@ Vazovi::DigData Vazovi::CheckTileCollisions(engine::Vec3 position, ITerrainLevel
     // First pass: blocks and hard dirt, dirt-like objects.
     std::vector<DiggableBigTile*> divided;
     bool anyFound = false;
-    // Whether the dig changed anything around it: a block divided, a cell cut or a dirt-like object hit.
-    bool changed = false;
     for (int i = 0; i < n; ++i) {
         engine::Collider* collider = s_DigResults[i];
         if (!collider || !IsDigTagged(collider->GetObject())) continue;
@@ -293,10 +291,7 @@ Vazovi::DigData Vazovi::CheckTileCollisions(engine::Vec3 position, ITerrainLevel
             }
             anyFound = true;
             destructible->SetPlayer(player);
-            if (!DisableHitting) {
-                destructible->TriggerEventForDirtBehaviour(player, digObject);
-                changed = true;
-            }
+            if (!DisableHitting) destructible->TriggerEventForDirtBehaviour(player, digObject);
             result.digging = true;
             if (destructible->KeepsDiggerOnTop() && !collider->IsTrigger()) result.keepDiggerOnTop = true;
         }
@@ -346,7 +341,6 @@ Vazovi::DigData Vazovi::CheckTileCollisions(engine::Vec3 position, ITerrainLevel
         if (!DisableHitting) {
             engine::SceneObject* cellObject = tile->Object();
             tile->HitTile(digObject, false);
-            changed = true;
             // The cell's collider goes at once, not with the object at the end of the frame:
             // what runs later in this step (ledge tests, the next dig) must see the hole.
             if (cellObject && cellObject->ActiveSelf()) cellObject->SetActive(false);
@@ -372,22 +366,7 @@ Vazovi::DigData Vazovi::CheckTileCollisions(engine::Vec3 position, ITerrainLevel
         }
     }
 
-    if (!divided.empty()) changed = true;
-    // Tidy the surroundings. A dig that changed nothing (a spinning digger in its own hole) leaves
-    // them as the last change left them: their slivers, corners and borders are already drawn.
-    if (changed) Tidy(*level, *grid, position, radius, size, circle, result.dirtIDs, player);
-
-    if (spikeWarning) {
-        if (StageController* stage = StageController::Instance()) stage->AllDirtSpikesStartWarning();
-        OnDirtSpikesWarning.Invoke();
-    }
-    m_Locked = false;
-    return result;
-}
-
-void Vazovi::Tidy(ITerrainLevel& level, TileGrid& grid, engine::Vec3 position, float radius, engine::Vec2 size,
-                  bool circle, uint32_t dirtIDs, const Player* player)
-{
+    // Tidy the surroundings.
     int rangeX, rangeY;
     if (circle) {
         rangeX = rangeY = std::max(static_cast<int>(std::ceil(radius / kCell)), kMinTidyRange);
@@ -395,13 +374,19 @@ void Vazovi::Tidy(ITerrainLevel& level, TileGrid& grid, engine::Vec3 position, f
         rangeX = std::max(static_cast<int>(std::ceil(size.x / 2.0f / kCell)), kMinTidyRange);
         rangeY = std::max(static_cast<int>(std::ceil(size.y / 2.0f / kCell)), kMinTidyRange);
     }
-    const engine::Vec2 origin = level.LevelObject().Position2D();
     const int cx = static_cast<int>(std::trunc(position.x - origin.x)) / TileGrid::kCellSize;
     const int cy = static_cast<int>(std::trunc(origin.y - position.y)) / TileGrid::kCellSize;
-    DiggableTile::RemoveIsolatedTilesFromPosition(level, cx, cy, rangeX + 1, rangeY + 1);
-    DiggableTile::RemoveIsolatedTilesFromPosition(level, cx, cy, rangeX + 2, rangeY + 2);
-    const bool onlyMoving = dirtIDs != 0 && (dirtIDs & ~kMovingSets) == 0;
-    const bool withinLevelOnly = onlyMoving && (level.SpecialRoomType() != static_cast<int>(SpecialRoomType::VAULT) || player);
-    grid.AddTriangleCornersFromPosition(cx, cy, rangeX + 1, rangeY + 1, false, withinLevelOnly);
-    DiggableTile::GenerateBordersFromPosition(level, cx, cy, rangeX + 2, rangeY + 2, false, withinLevelOnly);
+    DiggableTile::RemoveIsolatedTilesFromPosition(*level, cx, cy, rangeX + 1, rangeY + 1);
+    DiggableTile::RemoveIsolatedTilesFromPosition(*level, cx, cy, rangeX + 2, rangeY + 2);
+    const bool onlyMoving = result.dirtIDs != 0 && (result.dirtIDs & ~kMovingSets) == 0;
+    const bool withinLevelOnly = onlyMoving && (level->SpecialRoomType() != static_cast<int>(SpecialRoomType::VAULT) || player);
+    grid->AddTriangleCornersFromPosition(cx, cy, rangeX + 1, rangeY + 1, false, withinLevelOnly);
+    DiggableTile::GenerateBordersFromPosition(*level, cx, cy, rangeX + 2, rangeY + 2, false, withinLevelOnly);
+
+    if (spikeWarning) {
+        if (StageController* stage = StageController::Instance()) stage->AllDirtSpikesStartWarning();
+        OnDirtSpikesWarning.Invoke();
+    }
+    m_Locked = false;
+    return result;
 }

@@ -20,7 +20,6 @@ class Collider;
 }
 class ITerrainLevel;
 class MovingDiggableTileGroup;
-class TileGrid;
 class Player;
 
 class Vazovi : public engine::Component {
@@ -100,9 +99,6 @@ private:
     void Defer(const DeferredDig& dig);
     engine::Routine ScheduleDigCor();
     int Query(engine::Vec2 center, float radius, engine::Vec2 size, bool circle);
-    // Isolated cells, slope corners and dirt borders around a dig that changed the dirt.
-    static void Tidy(ITerrainLevel& level, TileGrid& grid, engine::Vec3 position, float radius, engine::Vec2 size,
-                     bool circle, uint32_t dirtIDs, const Player* player);
 
     bool m_Locked = false;
     bool m_ForceDustPuff = false;

@@ -348,43 +348,6 @@ TEST(VazoviTest, DryRunsAndIgnoredObjects)
     }
 }
 
-// Only a dig that changes the dirt redraws it: one inside its own hole leaves every border as it is
-// (a border taken away by hand stays away), while one that cuts cells draws the sides it opened.
-TEST(VazoviTest, OnlyADigThatCutsRedrawsTheBorders)
-{
-    DirtRoom room;
-    Vazovi& service = room.Service();
-    // A hole of cells 9..11 in rows 9..11.
-    ASSERT_TRUE(service.Dig(CellCentre(10, 10), room.level, engine::Vec2{20, 20}, false, 0, 0).digging);
-    ASSERT_FALSE(room.IsDirt(9, 9));
-    ASSERT_FALSE(room.IsDirt(11, 11));
-    DiggableTile* rightSide = room.Cell(12, 10);
-    ASSERT_NE(rightSide, nullptr);
-    ASSERT_FALSE(rightSide->m_BorderTiles.empty()) << "the hole's side has its border";
-    rightSide->ReturnBorderPieces();
-    const int dirt = room.DirtCount();
-    {
-        engine::RandomDrawRecorder draws;
-        const Vazovi::DigData d = service.Dig(CellCentre(10, 10), room.level, engine::Vec2{6, 6}, false, 0, 0);
-        EXPECT_FALSE(d.digging);
-        EXPECT_EQ(room.DirtCount(), dirt);
-        EXPECT_TRUE(rightSide->m_BorderTiles.empty()) << "nothing is redrawn around a dig that cut nothing";
-        EXPECT_EQ(draws.Count(), 0);
-    }
-    // Cutting the cell above the hole's top right corner opens (12, 8)'s left side and redraws
-    // the area, the stripped side included.
-    DiggableTile* aboveRight = room.Cell(12, 8);
-    ASSERT_NE(aboveRight, nullptr);
-    const int bitsBefore = aboveRight->m_BitTileInfo;
-    ASSERT_TRUE(service.Dig(CellCentre(11, 8), room.level, engine::Vec2{4, 4}, false, 0, 0).digging);
-    EXPECT_FALSE(room.IsDirt(11, 8));
-    EXPECT_EQ(room.DirtCount(), dirt - 1);
-    EXPECT_FALSE(rightSide->m_BorderTiles.empty());
-    ASSERT_EQ(room.Cell(12, 8), aboveRight);
-    EXPECT_NE(aboveRight->m_BitTileInfo, bitsBefore) << "its neighbour mask follows the cut";
-    EXPECT_FALSE(aboveRight->m_BorderTiles.empty()) << "the opened side gets a border";
-}
-
 TEST(VazoviTest, BadInputDigsNothing)
 {
     DirtRoom room;
