@@ -134,7 +134,9 @@ TEST_F(ArtDescriptionsFileTest, MalformedDescriptionsAreLoggedByNameAndDrawThePl
         SpritePtr sprite = SpriteLibrary::Get(name);
         ASSERT_NE(sprite, nullptr);
         EXPECT_TRUE(log.Contains(LogLevel::ERROR, name + ".json"));
-        if (c.field) EXPECT_TRUE(log.Contains(LogLevel::ERROR, std::string("\"") + c.field + "\""));
+        if (c.field) {
+            EXPECT_TRUE(log.Contains(LogLevel::ERROR, std::string("\"") + c.field + "\""));
+        }
         PlaceholderDesc plain;
         plain.width = c.width;
         plain.height = c.height;
