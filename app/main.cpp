@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/ArtSheet.hpp"
 #include "app/demo/DemoScene.hpp"
 #include "engine/assets/Assets.hpp"
 #include "engine/app/MainLoop.hpp"
@@ -97,6 +98,7 @@ constexpr const char* kUsage =
     "  --familiar K[,K...] with --room: familiars of those kinds (Grivane, Fairy, ...) beside the hero\n"
     "  --well ID           with --room: the room is a stage entered through that well (its effect\n"
     "                      starts when the hero first lands)\n"
+    "  --art-sheet FILE    write the first frame of every template, labelled, into one PNG and exit\n"
     "  --help              this text\n";
 
 struct Options {
@@ -108,6 +110,7 @@ struct Options {
     bool built = false;
     RoomBuildOptions room;
     std::string showRoom;
+    std::string artSheet;
     std::string inputScript;
     bool demo = false;
     bool developer = false;
@@ -245,6 +248,9 @@ int Parse(int argc, char** argv, Options& o)
                 start = comma + 1;
             }
             SetHeroRoomFamiliars(std::move(kinds));
+        } else if (a == "--art-sheet") {
+            if (!value(v)) return 2;
+            o.artSheet = std::string(v);
         } else if (a == "--input") {
             if (!value(v)) return 2;
             o.inputScript = std::string(v);
@@ -286,6 +292,10 @@ int main(int argc, char** argv)
     if (!options.dumpRoom.empty() && options.built) {
         options.room.file = options.dumpRoom;
         return DumpBuiltRoomCommand(options.room, std::cout);
+    }
+    if (!options.artSheet.empty()) {
+        RegisterGame();
+        return ArtSheetCommand(options.artSheet, std::cout);
     }
     if (!options.dumpRoom.empty()) return DumpRoomCommand(options.dumpRoom, options.mirror, std::cout);
     engine::Files::EnsureDirectory(engine::Paths::PersistentDataPath());

@@ -190,7 +190,11 @@ AnimationClipPtr FindOrPlaceholder(std::string_view name, int frameCount, float 
     clip.name = std::string(name);
     clip.framesPerSecond = fps;
     PlaceholderDesc desc;
-    for (int f = 0; f < std::max(1, frameCount); ++f) clip.frames.push_back(Placeholders::MakeSprite(name, desc, f));
+    for (int f = 0; f < std::max(1, frameCount); ++f) {
+        const std::string frameName = std::string(name) + "_" + std::to_string(f);
+        if (SpriteLibrary::Has(frameName)) clip.frames.push_back(SpriteLibrary::Get(frameName, desc));
+        else clip.frames.push_back(Placeholders::MakeSprite(name, desc, f));
+    }
     Register(clip);
     return Find(name);
 }

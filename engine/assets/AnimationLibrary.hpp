@@ -44,7 +44,8 @@ void Register(AnimationClip clip);
 bool Has(std::string_view name);
 // nullptr (logged once per name) when unknown.
 AnimationClipPtr Find(std::string_view name);
-// As Find, but an unknown name gets a generated placeholder clip of the given frame count.
+// As Find, but an unknown name gets a placeholder clip of the given frame count (frames drawn from
+// "art/<name>_<i>.png" where present).
 AnimationClipPtr FindOrPlaceholder(std::string_view name, int frameCount = 4, float fps = 12.0f);
 std::vector<std::string> Names();
 // Forgets every clip (tests).

@@ -75,6 +75,89 @@ float TilingNoise(int px, int py, int cell, int period, uint32_t seed)
     float c = Lattice(x0, y0 + 1, period, seed), d = Lattice(x0 + 1, y0 + 1, period, seed);
     return math::LerpUnclamped(math::LerpUnclamped(a, b, tx), math::LerpUnclamped(c, d, tx), ty);
 }
+
+Color Lighten(Color c, float t) { return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a}; }
+
+// Whether the pixel centre (nx, ny), both from -1 to 1 with y down, lies inside the shape.
+bool InsideShape(PlaceholderShape shape, float nx, float ny)
+{
+    switch (shape) {
+    case PlaceholderShape::ROUND: return nx * nx + ny * ny <= 1.0f;
+    case PlaceholderShape::GEM: {
+        // A cut stone: a flat table, the crown widening to the girdle, the pavilion down to a point.
+        constexpr float kGirdle = -0.3f;
+        if (ny < kGirdle) return std::fabs(nx) <= 0.5f + 0.5f * (ny + 1.0f) / (kGirdle + 1.0f);
+        return std::fabs(nx) <= (1.0f - ny) / (1.0f - kGirdle);
+    }
+    case PlaceholderShape::HEART: {
+        // (x² + y² - 1)³ - x² y³ <= 0, y up, fitted into the square.
+        const float x = nx * 1.2f, y = -ny * 1.15f + 0.15f;
+        const float a = x * x + y * y - 1.0f;
+        return a * a * a - x * x * y * y * y <= 0.0f;
+    }
+    case PlaceholderShape::FIGURE: {
+        // A small person: head, body, legs apart.
+        const float hx = nx / 0.34f, hy = (ny + 0.62f) / 0.34f;
+        if (hx * hx + hy * hy <= 1.0f) return true;
+        if (ny >= -0.3f && ny <= 0.45f) return std::fabs(nx) <= 0.42f;
+        if (ny > 0.45f) return std::fabs(nx) >= 0.1f && std::fabs(nx) <= 0.42f;
+        return false;
+    }
+    default: return true;
+    }
+}
+
+// Facet tones of a cut stone: -1 the lit side, 0 the colour, 1 the shaded side.
+int GemFacet(float nx, float ny)
+{
+    if (ny < -0.3f) return std::fabs(nx) < 0.25f ? -1 : (nx < 0 ? 0 : 1);
+    return nx < -0.1f ? -1 : (nx < 0.25f ? 0 : 1);
+}
+
+Image MakeShapeImage(std::string_view name, const PlaceholderDesc& desc)
+{
+    Image img;
+    img.width = std::max(1, desc.width);
+    img.height = std::max(1, desc.height);
+    img.rgba.assign(static_cast<size_t>(img.width) * img.height * 4, 0);
+    const PlaceholderShape shape = desc.shape == PlaceholderShape::SQUARE ? PlaceholderShape::BOX : desc.shape;
+    const Color base = desc.hasColor ? desc.color : ColorFor(name);
+    const Color shade = desc.hasShade ? desc.shade : Shade(base, 0.7f);
+    const Color empty = desc.hasEmpty ? desc.empty : Shade(base, 0.3f);
+    const Color outline = desc.hasOutline ? desc.outline : Shade(base, 0.45f);
+    const bool outlined = desc.hasOutline;
+    auto inside = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= img.width || y >= img.height) return false;
+        return InsideShape(shape, (x + 0.5f) / img.width * 2.0f - 1.0f, (y + 0.5f) / img.height * 2.0f - 1.0f);
+    };
+    const float filledTo = desc.fill * img.width;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            if (!inside(x, y)) continue;
+            if (outlined && (!inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1))) {
+                img.SetPixel(x, y, outline);
+                continue;
+            }
+            const float nx = (x + 0.5f) / img.width * 2.0f - 1.0f, ny = (y + 0.5f) / img.height * 2.0f - 1.0f;
+            const bool filled = x + 0.5f <= filledTo;
+            const Color tone = filled ? base : empty;
+            const Color dark = filled ? shade : Shade(empty, 0.75f);
+            Color c = tone;
+            if (shape == PlaceholderShape::GEM) {
+                const int facet = GemFacet(nx, ny);
+                c = facet < 0 ? Lighten(tone, 0.35f) : facet > 0 ? dark : tone;
+            } else if (shape == PlaceholderShape::FIGURE ? nx > 0.12f : nx + ny > 0.6f) {
+                c = dark;   // light from the upper left; a figure's far side
+            }
+            img.SetPixel(x, y, c);
+        }
+    // A glint on the lit side of the filled part.
+    if (shape != PlaceholderShape::BOX && img.width >= 6 && img.height >= 6) {
+        const int gx = img.width * 3 / 10, gy = img.height * 3 / 10;
+        if (inside(gx, gy) && gx + 0.5f <= filledTo && img.PixelAt(gx, gy) != outline) img.SetPixel(gx, gy, Lighten(base, 0.7f));
+    }
+    return img;
+}
 } // namespace
 
 Color ColorFor(std::string_view name)
@@ -102,6 +185,7 @@ void DrawNumber(Image& image, int value, int x, int y, int scale, Color color)
 
 Image MakeImage(std::string_view name, const PlaceholderDesc& desc, int frameIndex)
 {
+    if (desc.IsDrawnShape()) return MakeShapeImage(name, desc);
     Image img;
     img.width = std::max(1, desc.width);
     img.height = std::max(1, desc.height);

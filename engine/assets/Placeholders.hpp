@@ -10,7 +10,8 @@
 namespace engine::Placeholders {
 // A stable colour for a name.
 Color ColorFor(std::string_view name);
-// frameIndex < 0 draws no digits.
+// frameIndex < 0 draws no digits. A description with a shape, outline or shade draws that shape
+// (transparent around it, lit from the upper left) and no digits.
 Image MakeImage(std::string_view name, const PlaceholderDesc& desc, int frameIndex = -1);
 // Packed into the shared placeholder atlas (see SpriteAtlas).
 SpritePtr MakeSprite(std::string_view name, const PlaceholderDesc& desc, int frameIndex = -1);

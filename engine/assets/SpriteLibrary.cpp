@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 #include "engine/assets/Placeholders.hpp"
 #include "engine/core/Files.hpp"
@@ -41,21 +43,77 @@ bool ParseHexColor(const std::string& s, Color& out)
     return true;
 }
 
+bool ReadPair(const Value& v, float& a, float& b)
+{
+    if (!v.IsArray() || v.Size() != 2 || !v[0].IsNumber() || !v[1].IsNumber()) return false;
+    a = v[0].AsFloat();
+    b = v[1].AsFloat();
+    return true;
+}
+
+std::optional<PlaceholderShape> ShapeNamed(const std::string& name)
+{
+    static const std::pair<const char*, PlaceholderShape> kShapes[] = {
+        {"square", PlaceholderShape::SQUARE}, {"box", PlaceholderShape::BOX},     {"round", PlaceholderShape::ROUND},
+        {"gem", PlaceholderShape::GEM},       {"heart", PlaceholderShape::HEART}, {"figure", PlaceholderShape::FIGURE}};
+    for (const auto& [n, shape] : kShapes)
+        if (name == n) return shape;
+    return std::nullopt;
+}
+
+// A field that does not read is logged with the file's name; the picture is then the plain square
+// of today's placeholders, at the size, pivot and scale that did read.
 PlaceholderDesc ReadDesc(const Value& v, const std::string& source)
 {
     PlaceholderDesc d;
-    const Value& size = v["size"];
-    if (size.IsArray() && size.Size() == 2) {
-        d.width = std::clamp(size[0].AsInt(16), 1, 4096);
-        d.height = std::clamp(size[1].AsInt(16), 1, 4096);
+    std::vector<std::string> bad;
+    auto refuse = [&](const char* field, const char* wanted) {
+        Log::Error("sprite description '" + source + "': \"" + field + "\" should be " + wanted + "; drawing the plain square");
+        bad.push_back(field);
+    };
+    float w = 0, h = 0;
+    if (v.Has("size")) {
+        if (ReadPair(v["size"], w, h) && w >= 1 && h >= 1) {
+            d.width = std::clamp(static_cast<int>(w), 1, 4096);
+            d.height = std::clamp(static_cast<int>(h), 1, 4096);
+        } else {
+            refuse("size", "[width, height] in whole pixels from 1");
+        }
     }
-    const Value& pivot = v["pivot"];
-    if (pivot.IsArray() && pivot.Size() == 2) d.pivot = {pivot[0].AsFloat(0.5f), pivot[1].AsFloat(0.5f)};
-    d.pixelsPerUnit = v["ppu"].AsFloat(1.0f);
-    if (d.pixelsPerUnit <= 0.0f) d.pixelsPerUnit = 1.0f;
-    if (v.Has("color")) {
-        d.hasColor = ParseHexColor(v["color"].AsString(), d.color);
-        if (!d.hasColor) Log::Warning("sprite description '" + source + "': colour should be \"#rrggbb\"; using the name's colour");
+    if (v.Has("pivot") && !ReadPair(v["pivot"], d.pivot.x, d.pivot.y)) {
+        d.pivot = {0.5f, 0.5f};
+        refuse("pivot", "[x, y]");
+    }
+    if (v.Has("ppu")) {
+        if (v["ppu"].IsNumber() && v["ppu"].AsFloat() > 0.0f) d.pixelsPerUnit = v["ppu"].AsFloat();
+        else refuse("ppu", "a number above 0");
+    }
+    auto colour = [&](const char* field, bool& has, Color& out) {
+        if (!v.Has(field)) return;
+        has = v[field].IsString() && ParseHexColor(v[field].AsString(), out);
+        if (!has) refuse(field, "\"#rrggbb\"");
+    };
+    colour("color", d.hasColor, d.color);
+    colour("outline", d.hasOutline, d.outline);
+    colour("shade", d.hasShade, d.shade);
+    colour("empty", d.hasEmpty, d.empty);
+    if (v.Has("shape")) {
+        const std::optional<PlaceholderShape> shape = v["shape"].IsString() ? ShapeNamed(v["shape"].AsString()) : std::nullopt;
+        if (shape) d.shape = *shape;
+        else refuse("shape", "one of square, box, round, gem, heart, figure");
+    }
+    if (v.Has("fill")) {
+        if (v["fill"].IsNumber() && v["fill"].AsFloat() >= 0.0f && v["fill"].AsFloat() <= 1.0f) d.fill = v["fill"].AsFloat();
+        else refuse("fill", "a number from 0 to 1");
+    }
+    if (!bad.empty()) {
+        // Today's look for the name: its colour and pattern, nothing drawn from the description.
+        PlaceholderDesc plain;
+        plain.width = d.width;
+        plain.height = d.height;
+        plain.pivot = d.pivot;
+        plain.pixelsPerUnit = d.pixelsPerUnit;
+        return plain;
     }
     return d;
 }
@@ -161,6 +219,17 @@ SpritePtr Get(std::string_view name, const PlaceholderDesc& placeholder)
 void Register(std::string name, SpritePtr sprite)
 {
     std::lock_guard lock(S().mutex);
+    // A picture drawn in code gives way to a PNG of its name, shown at the code's pivot and scale.
+    if (sprite) {
+        auto path = Paths::SafeJoin(ArtDir(), name + ".png");
+        std::error_code ec;
+        if (path && std::filesystem::exists(*path, ec)) {
+            PlaceholderDesc desc;
+            desc.pivot = sprite->pivot;
+            desc.pixelsPerUnit = sprite->pixelsPerUnit;
+            if (SpritePtr file = LoadPngSprite(*path, name, desc)) sprite = std::move(file);
+        }
+    }
     S().sprites[std::move(name)] = std::move(sprite);
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 // Sprites by name. A name resolves, in order, to: a registered sprite; a region of an atlas
 // (data/art/<atlas>.json listing regions of <atlas>.png); data/art/<name>.png; a placeholder
-// generated from data/art/<name>.json ({"size":[w,h],"pivot":[x,y],"color":"#rrggbb","ppu":1})
-// or from defaults. A missing or corrupt file is logged naming it and replaced by a placeholder.
+// generated from data/art/<name>.json ({"size":[w,h],"pivot":[x,y],"color":"#rrggbb","ppu":1}, and
+// for a drawn shape "shape": "box"|"round"|"gem"|"heart"|"figure", "outline": "#rrggbb", "shade":
+// "#rrggbb", "fill": 0-1 (the share filled from the left), "empty": "#rrggbb" (the unfilled part))
+// or from defaults. A missing or corrupt file is logged naming it and replaced by a placeholder; a
+// description with a malformed field is logged naming the file and the field and draws the plain
+// square (its well-formed size, pivot and scale kept).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +16,9 @@
 
 namespace engine {
 
+// SQUARE is the name's patterned square (with frame digits); the others are drawn shapes.
+enum class PlaceholderShape { SQUARE, BOX, ROUND, GEM, HEART, FIGURE };
+
 struct PlaceholderDesc {
     int width = 16;
     int height = 16;
@@ -19,12 +26,24 @@ struct PlaceholderDesc {
     float pixelsPerUnit = 1.0f;
     bool hasColor = false;   // otherwise a colour derived from the name
     Color color;
+    PlaceholderShape shape = PlaceholderShape::SQUARE;
+    bool hasOutline = false;   // a one-pixel edge around the shape
+    Color outline;
+    bool hasShade = false;     // the second tone, on the side away from the light (upper left)
+    Color shade;
+    float fill = 1.0f;         // share of the shape filled from the left; the rest shows `empty`
+    bool hasEmpty = false;     // otherwise a dark tone of the colour
+    Color empty;
+
+    bool IsDrawnShape() const { return shape != PlaceholderShape::SQUARE || hasOutline || hasShade; }
 };
 
 namespace SpriteLibrary {
 SpritePtr Get(std::string_view name);
 // As Get, with the placeholder description used when no art exists.
 SpritePtr Get(std::string_view name, const PlaceholderDesc& placeholder);
+// A sprite drawn in code; data/art/<name>.png, when present, is registered in its place (with the
+// code sprite's pivot and pixels per unit).
 void Register(std::string name, SpritePtr sprite);
 bool Has(std::string_view name);   // registered or loadable from data/art
 // Loads an atlas: PNG plus a JSON of regions {"sprites":[{"name":..,"rect":[x,y,w,h],"pivot":[..]}]}

@@ -1,0 +1,166 @@
+// Placeholder descriptions: drawn shapes with outlines, two tones and fills; malformed descriptions
+// are logged by name and draw the plain square; descriptions without shapes draw as they always did.
+#include <cmath>
+
+#include "DataFolder.hpp"
+#include "engine/assets/Placeholders.hpp"
+#include "engine/assets/SpriteAtlas.hpp"
+#include "engine/core/Log.hpp"
+
+using namespace engine;
+
+namespace {
+uint32_t ArtDescriptionHash(const Image& image)
+{
+    uint32_t h = 2166136261u;
+    for (uint8_t b : image.rgba) h = (h ^ b) * 16777619u;
+    return h;
+}
+
+PlaceholderDesc ArtDescriptionShape(PlaceholderShape shape, int w, int h)
+{
+    PlaceholderDesc d;
+    d.width = w;
+    d.height = h;
+    d.shape = shape;
+    d.hasColor = true;
+    d.color = Color::FromBytes(200, 40, 60);
+    d.hasOutline = true;
+    d.outline = Color::FromBytes(30, 10, 10);
+    d.hasShade = true;
+    d.shade = Color::FromBytes(120, 20, 40);
+    return d;
+}
+} // namespace
+
+TEST(ArtDescriptionsTest, SquaresWithoutShapeFieldsKeepTheirLook)
+{
+    // Pinned pixels of the patterned square, with and without frame digits and a colour.
+    PlaceholderDesc plain;
+    plain.width = 12;
+    plain.height = 20;
+    EXPECT_EQ(ArtDescriptionHash(Placeholders::MakeImage("gem", plain, 3)), 2841704693u);
+    plain.hasColor = true;
+    plain.color = Color::FromBytes(255, 128, 0);
+    EXPECT_EQ(ArtDescriptionHash(Placeholders::MakeImage("crate", plain)), 3797514111u);
+    EXPECT_FALSE(plain.IsDrawnShape());
+}
+
+TEST(ArtDescriptionsTest, ShapesAreOutlinedTwoToneAndTransparentAround)
+{
+    struct ShapeCase {
+        PlaceholderShape shape;
+        bool cornersClear;
+    };
+    for (const ShapeCase& c : {ShapeCase{PlaceholderShape::BOX, false}, ShapeCase{PlaceholderShape::ROUND, true},
+                               ShapeCase{PlaceholderShape::GEM, true}, ShapeCase{PlaceholderShape::HEART, true},
+                               ShapeCase{PlaceholderShape::FIGURE, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.shape));
+        const PlaceholderDesc d = ArtDescriptionShape(c.shape, 16, 16);
+        const Image img = Placeholders::MakeImage("shape", d, 2);
+        ASSERT_EQ(img.width, 16);
+        EXPECT_EQ(img.PixelAt(0, 0).a == 0.0f, c.cornersClear);
+        EXPECT_EQ(img.PixelAt(15, 15).a == 0.0f, c.cornersClear || c.shape == PlaceholderShape::HEART);
+        int outline = 0, base = 0, shade = 0, opaque = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const Color p = img.PixelAt(x, y);
+                opaque += p.a > 0 ? 1 : 0;
+                outline += p == d.outline ? 1 : 0;
+                base += p == d.color ? 1 : 0;
+                shade += p == d.shade ? 1 : 0;
+            }
+        EXPECT_GT(outline, 12) << "an edge all round";
+        EXPECT_GT(base, 4);
+        EXPECT_GT(shade, 2) << "the second tone";
+        EXPECT_GT(opaque, 40);
+        // Digits are for squares only: another frame draws the same shape.
+        EXPECT_EQ(img.rgba, Placeholders::MakeImage("shape", d, 5).rgba);
+    }
+}
+
+TEST(ArtDescriptionsTest, FillSharesAHeartBetweenItsColourAndTheEmptyTone)
+{
+    PlaceholderDesc d = ArtDescriptionShape(PlaceholderShape::HEART, 20, 20);
+    d.hasShade = false;
+    d.hasEmpty = true;
+    d.empty = Color::FromBytes(40, 40, 50);
+    auto countOf = [](const Image& img, Color c, int x0, int x1) {
+        int n = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = x0; x < x1; ++x) n += img.PixelAt(x, y) == c ? 1 : 0;
+        return n;
+    };
+    const struct {
+        float fill;
+        bool leftColour, rightColour;
+    } kFills[] = {{1.0f, true, true}, {0.5f, true, false}, {1.0f / 3.0f, true, false}, {0.0f, false, false}};
+    for (const auto& f : kFills) {
+        SCOPED_TRACE(f.fill);
+        d.fill = f.fill;
+        const Image img = Placeholders::MakeImage("pip", d);
+        EXPECT_EQ(countOf(img, d.color, 0, 6) > 0, f.leftColour);
+        EXPECT_EQ(countOf(img, d.color, 14, 20) > 0, f.rightColour);
+        EXPECT_EQ(countOf(img, d.empty, 14, 20) > 0, !f.rightColour) << "the unfilled part is the empty tone";
+    }
+}
+
+class ArtDescriptionsFileTest : public test::DataFolderTest {};
+
+TEST_F(ArtDescriptionsFileTest, MalformedDescriptionsAreLoggedByNameAndDrawThePlainSquare)
+{
+    const struct {
+        const char* json;
+        const char* field;   // named in the error; nullptr for a file that does not parse
+        int width, height;   // what still reads
+    } kCases[] = {
+        {R"({"size": [10, 10], "shape": "star"})", "shape", 10, 10},
+        {R"({"size": [10, 10], "shape": "heart", "outline": "black"})", "outline", 10, 10},
+        {R"({"size": [10, 10], "shape": "heart", "fill": 1.5})", "fill", 10, 10},
+        {R"({"size": [10, 10], "shape": "gem", "shade": 7})", "shade", 10, 10},
+        {R"({"size": "big", "shape": "round"})", "size", 16, 16},
+        {R"({"size": [12, 8], "pivot": [1], "shape": "box"})", "pivot", 12, 8},
+        {R"({"size": [12, 8], "ppu": 0, "color": "#ff0000"})", "ppu", 12, 8},
+        {R"({"size": [12, 8], "color": "#ff00"})", "color", 12, 8},
+        {R"({"size": [12, 8], "shape": )", nullptr, 16, 16},
+    };
+    int index = 0;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.json);
+        SpriteLibrary::Clear();
+        const std::string name = "bad art " + std::to_string(index++);
+        Write("art/" + name + ".json", c.json);
+        LogCapture log;
+        SpritePtr sprite = SpriteLibrary::Get(name);
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_TRUE(log.Contains(LogLevel::ERROR, name + ".json"));
+        if (c.field) {
+            EXPECT_TRUE(log.Contains(LogLevel::ERROR, std::string("\"") + c.field + "\""));
+        }
+        PlaceholderDesc plain;
+        plain.width = c.width;
+        plain.height = c.height;
+        const Image shown = RegionImage(*sprite);
+        EXPECT_EQ(shown.rgba, Placeholders::MakeImage(name, plain).rgba) << "today's plain square of the name";
+        EXPECT_EQ(sprite->pivot, Vec2(0.5f, 0.5f));
+    }
+}
+
+TEST(ArtDescriptionsDataTest, EveryShippedDescriptionReadsCleanly)
+{
+    SpriteLibrary::Clear();
+    LogCapture log;
+    EXPECT_TRUE(SpriteLibrary::Has("items/gem 1"));
+    EXPECT_EQ(log.CountAtLeast(LogLevel::WARNING), 0);
+    for (const char* pip : {"pip full", "pip half", "pip empty", "pip big one third", "pip big two thirds", "pip temp full"}) {
+        SCOPED_TRACE(pip);
+        const Image img = RegionImage(*SpriteLibrary::Get(pip));
+        EXPECT_EQ(img.PixelAt(0, 0).a, 0.0f) << "a heart, not a box";
+        EXPECT_GT(img.PixelAt(img.width / 2, img.height / 2).a, 0.0f);
+    }
+    // Gems by value tell apart.
+    const Image small = RegionImage(*SpriteLibrary::Get("items/gem 1"));
+    const Image blue = RegionImage(*SpriteLibrary::Get("items/gem 5"));
+    EXPECT_NE(small.PixelAt(3, 3), blue.PixelAt(3, 3));
+    SpriteLibrary::Clear();
+}
