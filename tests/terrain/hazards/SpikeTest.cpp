@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "HazardTestSupport.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -105,6 +106,55 @@ TEST_F(SpikeTest, GenieBossRoomShowsAGeniePictureWhateverTheNeighbours)
     for (Spike* s : spikes) {
         EXPECT_TRUE(s->AnimationName() == "genie boss a" || s->AnimationName() == "genie boss b") << s->AnimationName();
     }
+}
+
+// A spike's looks draw on the run's generator: in the genie boss room one draw picks its picture;
+// its particles draw a 1-in-70 chance on each step past the 20th, none past the 110th (forced), and
+// an x then a y in [-5, 5] for each particle.
+TEST_F(SpikeTest, SpikeLooksDrawOnTheRunGenerator)
+{
+    level.terrain.m_SpecialRoomType = Spike::kSpecialRoomGenieBoss;
+    Spike& spike = At(2, 3);
+    std::vector<engine::DrawRecord> all;
+    {
+        engine::RandomDrawRecorder draws;
+        StepFixed(1);
+        ASSERT_GE(draws.Count(), 1);
+        const engine::DrawRecord& pick = draws.Draws()[0];
+        EXPECT_EQ(pick.kind, engine::DrawKind::RANGE_INT);
+        EXPECT_EQ(pick.a, 0.0);
+        EXPECT_EQ(pick.b, 2.0);
+        EXPECT_EQ(spike.AnimationName(), pick.result == 0.0 ? "genie boss a" : "genie boss b");
+        EXPECT_EQ(draws.Count(), 1);
+    }
+    {
+        engine::RandomDrawRecorder quiet;
+        StepFixed(19);
+        EXPECT_EQ(quiet.Count(), 0) << "no chance drawn up to the 20th step";
+    }
+    engine::RandomDrawRecorder draws;
+    StepFixed(400);
+    all.insert(all.end(), draws.Draws().begin(), draws.Draws().end());
+    int chances = 0, particles = 0;
+    for (size_t i = 0; i < all.size();) {
+        const engine::DrawRecord& d = all[i];
+        const bool chance = d.kind == engine::DrawKind::RANGE_INT && d.a == 0.0 && d.b == 70.0;
+        if (chance) {
+            ++chances;
+            ++i;
+            if (d.result != 0.0) continue;
+        }
+        ASSERT_LE(i + 2, all.size()) << "a particle's offsets follow";
+        for (size_t k = i; k < i + 2; ++k) {
+            EXPECT_EQ(all[k].kind, engine::DrawKind::RANGE_FLOAT) << k;
+            EXPECT_EQ(all[k].a, -5.0) << k;
+            EXPECT_EQ(all[k].b, 5.0) << k;
+        }
+        ++particles;
+        i += 2;
+    }
+    EXPECT_GE(particles, 3) << "401 steps hold at least three forced particles";
+    EXPECT_GE(chances, particles - 4) << "besides the forced ones, each particle follows a chance";
 }
 
 TEST_F(SpikeTest, FlowerOptionDisarmsTheSpikeAndShowsAFlower)
