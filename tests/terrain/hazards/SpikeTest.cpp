@@ -211,6 +211,48 @@ TEST_F(SpikeTest, FlowerGivesAnIronBootedHeroOneGemAndBendsBack)
     EXPECT_EQ(flower.m_Anim->GetCurrentAnimation(), base);
 }
 
+// A flower's gem throws a spark on three run draws: its variant (0 to 2), x in [-10, 10], y in [0, 12];
+// its appear sparkles draw an x in [-10, 10] and a y in [-12, 12] each, one per 8 frames.
+TEST_F(SpikeTest, FlowerSparksDrawOnTheRunGenerator)
+{
+    Flowers(true);
+    RecordGems();
+    HazardHero hero;
+    hero.ironBoots = true;
+    HazardLinks::Services().hero = [&hero] { return std::optional<HazardHero>(hero); };
+    Spike& spike = At(5, 4);
+    StepFixed(1);
+    SpikeFlower& flower = FlowerOf(spike);
+    struct Range {
+        engine::DrawKind kind;
+        double lo, hi;
+    };
+    auto expect = [](const std::vector<engine::DrawRecord>& got, const std::vector<Range>& want) {
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(got[i].kind, want[i].kind) << i;
+            EXPECT_EQ(got[i].a, want[i].lo) << i;
+            EXPECT_EQ(got[i].b, want[i].hi) << i;
+        }
+    };
+    {
+        engine::RandomDrawRecorder draws;
+        flower.Squish();
+        ASSERT_EQ(gems.size(), 1u);
+        expect(draws.Draws(), {{engine::DrawKind::RANGE_INT, 0, 3}, {engine::DrawKind::RANGE_FLOAT, -10, 10},
+                               {engine::DrawKind::RANGE_FLOAT, 0, 12}});
+    }
+    engine::RandomDrawRecorder draws;
+    flower.AppearParticles();
+    StepFixed(30);
+    std::vector<Range> want;
+    for (int i = 0; i < 3; ++i) {
+        want.push_back({engine::DrawKind::RANGE_FLOAT, -10, 10});
+        want.push_back({engine::DrawKind::RANGE_FLOAT, -12, 12});
+    }
+    expect(draws.Draws(), want);
+}
+
 TEST_F(SpikeTest, FlowerUnderASandBlockStaysSteppedAndGivesNoGem)
 {
     Flowers(true);
