@@ -1,4 +1,5 @@
 #include "stage/StageController.hpp"
+#include "stage/StageMaterials.hpp"
 #include "stage/effects/PoisonHealthBarParticle.hpp"
 #include "stage/effects/PoisonWellParticle.hpp"
 
@@ -69,6 +70,16 @@ std::vector<std::pair<std::string, StageController::ThreatManagerAdder>>& Threat
     return adders;
 }
 } // namespace
+
+const engine::MaterialPtr& StageMaterials::Grayscale()
+{
+    static engine::MaterialPtr material = [] {
+        engine::MaterialPtr m = engine::Material::Create(engine::Shaders::kGreyscale, "Stage grayscale");
+        if (m) m->SetFloat("_Intensity", 1.0f);
+        return m;
+    }();
+    return material;
+}
 
 void StageController::RegisterThreatManager(std::string name, ThreatManagerAdder add)
 {

@@ -52,12 +52,8 @@ void Play(std::string_view name, float volume, int gap = 8, float pitch = 1.0f)
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume, false, gap, false, pitch);
 }
 
-// Cosmetic spreads and pitches: the system generator.
-float Cosmetic(float lo, float hi)
-{
-    static engine::SystemRandom s_Random;
-    return lo + static_cast<float>(s_Random.NextDouble()) * (hi - lo);
-}
+// One run draw, uniform in [lo, hi].
+float Draw(float lo, float hi) { return engine::Random::Range(lo, hi); }
 }   // namespace
 
 void BounceAround::OnEnable()
@@ -108,7 +104,10 @@ void BounceAround::OnFixedUpdate()
     const engine::Vec3 at = GetObject().Position();
     if (m_Bouncing && m_HasDustTrail) {
         for (int i = 0; i < 2; ++i) {
-            Pool(kDustPuff, {at.x + Cosmetic(-kDustSpread, kDustSpread), at.y + Cosmetic(-kDustSpread, kDustSpread), at.z});
+            // Two run draws per puff, x then y, made whether or not the pool has it.
+            const float dx = Draw(-kDustSpread, kDustSpread);
+            const float dy = Draw(-kDustSpread, kDustSpread);
+            Pool(kDustPuff, {at.x + dx, at.y + dy, at.z});
         }
     }
     // Far above or below the view it turns back, keeping the ricochet near the screen.
@@ -139,7 +138,7 @@ void BounceAround::OnCollisionEnter(const engine::Collision& c)
 
 void BounceAround::Ricochet()
 {
-    Play("mushroom_ricochet", 0.7f, 4, 0.75f + Cosmetic(0.0f, 0.5f));
+    Play("mushroom_ricochet", 0.7f, 4, 0.75f + Draw(0.0f, 0.5f));
     const engine::Vec2 after = m_Body ? m_Body->Velocity() : engine::Vec2{};
     const bool stuck = m_DoStuckInDirtFix && after.x * after.x + after.y * after.y < 1.0f;
     if (!stuck) m_Velocity = after;

@@ -30,14 +30,9 @@ constexpr float kBlastSpread = 18.0f;
 
 bool s_FireSpreadReported = false;
 
-// Cosmetic picks (flips, overlays, offsets): the system generator.
-engine::SystemRandom& Cosmetic()
-{
-    static engine::SystemRandom s_Random;
-    return s_Random;
-}
-
-float Spread(float range) { return static_cast<float>(Cosmetic().NextDouble() * 2.0 - 1.0) * range; }
+// One run draw, uniform in [-range, range]. The braced points below draw x before y, and before the
+// pool is asked, so the run's sequence does not hang on the effects.
+float Spread(float range) { return engine::Random::Range(-range, range); }
 
 // A name the pool lacks is skipped, said once.
 void Pool(std::string_view name, int variant, engine::Vec3 at)
@@ -86,9 +81,10 @@ void Catalyst::OnStart()
 
 void Catalyst::OnFlash() const
 {
-    const bool flip = Cosmetic().Next(2) == 0;
-    const int n = Cosmetic().Next(1, 5);
-    const int m = Cosmetic().Next(1, 5);
+    // Three run draws in this order: the flip, the flame's look, the spark's.
+    const bool flip = engine::Random::Range(0, 2) == 0;
+    const int n = engine::Random::Range(1, 5);
+    const int m = engine::Random::Range(1, 5);
     if (m_FlameAnim) m_FlameAnim->PlayAnimation("flame " + std::to_string(n), true);
     if (m_SparkAnim) m_SparkAnim->PlayAnimation("spark " + std::to_string(m), true);
     if (m_FlameRend) m_FlameRend->SetFlipX(flip);

@@ -15,6 +15,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
+#include "stage/StageMaterials.hpp"
 #include "stage/links/StageFlowLinks.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/water/WaterTile.hpp"
@@ -41,17 +42,6 @@ constexpr float kIceSpeedYMin = 150.0f;
 constexpr float kIceSpeedYMax = 250.0f;
 constexpr int kFlickerPeriod = 10;
 constexpr int kFlickerNormalFrames = 5;
-
-// The freeze's grey: shared by every frozen enemy.
-const engine::MaterialPtr& GrayscaleMaterial()
-{
-    static engine::MaterialPtr material = [] {
-        engine::MaterialPtr m = engine::Material::Create(engine::Shaders::kGreyscale, "Enemy freeze grayscale");
-        if (m) m->SetFloat("_Intensity", 1.0f);
-        return m;
-    }();
-    return material;
-}
 
 // How many variants the pool holds of an entry ("ice particle0", "ice particle1", ...).
 int PoolVariants(const ObjectPool& pool, std::string_view name)
@@ -271,7 +261,7 @@ void Enemy::Freeze()
     }
     SetTintEffect(engine::Color::White(), 0.0f);
     if (m_Anim) m_Anim->StopState(SPAWN_EFFECT);
-    PutMaterial(GrayscaleMaterial());
+    PutMaterial(StageMaterials::Grayscale());
     for (const engine::Handle<engine::SpriteRenderer>& r : m_AdditionalSpriteRenderers) {
         if (Animated* own = r ? r->GetObject().GetComponent<Animated>() : nullptr) own->StopCurrentAnimation();
     }
@@ -287,7 +277,7 @@ engine::Routine Enemy::FreezeCor()
     for (;;) {
         co_await engine::NextFixedStep();
         if (timer > freezeTime - kFreezeFlickerFrames) {
-            PutMaterial(timer % kFlickerPeriod < kFlickerNormalFrames ? m_SaveNormalMaterial : GrayscaleMaterial());
+            PutMaterial(timer % kFlickerPeriod < kFlickerNormalFrames ? m_SaveNormalMaterial : StageMaterials::Grayscale());
         }
         ++timer;
         if (timer >= freezeTime) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,7 @@
 
 namespace engine {
 class Collider;
+class Material;
 class Rigidbody;
 struct Collision;
 }
@@ -913,6 +915,9 @@ private:
     void ReleaseFreeze();
     void FreezeBreakEffects();
     engine::RoutineHandle m_FreezeRoutine;
+    // The sprite's own look while the ice shows the stage's grey, and the ice's shake on the sprite.
+    std::shared_ptr<engine::Material> m_FreezeSavedMaterial;
+    engine::Handle<engine::Component> m_FreezeShake;
     void PlayRelicSound(std::string_view sound, float volume) const;
     // The ground and head points of the grown hero, and the tiny hero's (half of them).
     void ApplySizePoints(bool small);

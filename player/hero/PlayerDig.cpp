@@ -111,6 +111,7 @@ float CosmeticBetween(float lo, float hi) { return lo + static_cast<float>(Cosme
 constexpr float kDigPitchLow = 0.9f;
 constexpr float kDigPitchSpread = 0.2f;
 constexpr engine::Color kGenieGemColour{0.0f, 1.0f, 0.3608f, 1.0f};
+constexpr float kGenieSparkSpread = 12.0f;
 bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
 
 engine::Physics* CurrentPhysics()
@@ -439,8 +440,11 @@ bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassW
         if (!secondPass && DifficultySettings::IsOn(DifficultySettings::ID::EVERY_DIG_ADDS_ONE_GEM)) {
             StageController::UpdateGoldInRun(1);
             HeroGearLink::Current().FlashGemCounter(kGenieGemColour, 15, 25, 5);
-            const engine::Vec2 at{m_VazoviDigPos.x + CosmeticBetween(-12.0f, 12.0f), m_VazoviDigPos.y + CosmeticBetween(-12.0f, 12.0f)};
-            SpawnPooled("genie spark generic", CosmeticRandom().Next(1, 3), at, 0.0f);
+            // Three run draws: the variant (1 or 2), then x and y, whether or not the pool has it.
+            const int variant = engine::Random::Range(1, 3);
+            const float dx = engine::Random::Range(-kGenieSparkSpread, kGenieSparkSpread);
+            const float dy = engine::Random::Range(-kGenieSparkSpread, kGenieSparkSpread);
+            SpawnPooled("genie spark generic", variant, {m_VazoviDigPos.x + dx, m_VazoviDigPos.y + dy}, 0.0f);
         }
         result = true;
     }

@@ -10,6 +10,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
+#include "foundation/effects/motion/Shake.hpp"
 #include "levelgen/dressing/LevelDressing.hpp"
 #include "player/DeathCanvasLink.hpp"
 #include "player/PlayerDeathSequence.hpp"
@@ -25,6 +26,7 @@
 #include "save/DigResults.hpp"
 #include "stage/doors/LanternElectricField.hpp"
 #include "stage/StageController.hpp"
+#include "stage/StageMaterials.hpp"
 
 namespace {
 constexpr int kDefaultElectrocutionDamage = 2;
@@ -62,6 +64,11 @@ constexpr float kIceSpeedX = 100.0f;
 constexpr float kIceSpeedYMin = 150.0f;
 constexpr float kIceSpeedYMax = 250.0f;
 constexpr float kFreezeDisplacement = 1.0f;
+constexpr float kMashShakeX = 1.0f;
+constexpr float kTintSpread = 22.0f;
+constexpr float kMashShakeY = 4.0f;
+constexpr float kMashShakeSpeed = 1.7f;
+constexpr float kMashShakeDecrease = 0.87f;
 constexpr int kHealingTintFrames = 27;
 constexpr int kTintFadeFrames = 15;
 constexpr int kCauldronInvincibleFrames = 120;
@@ -416,9 +423,9 @@ void Player::ProcessParticleEffect()
     m_ParticleIntensity = std::clamp((m_ParticleEffectTimer - kTintFadeFrames) / 10.0f, 0.0f, 1.0f);
     if (m_ParticleEffectTimer % 4 == 1) {
         const engine::Vec2 p = Position();
-        static engine::SystemRandom cosmetic;
-        const float dx = static_cast<float>(cosmetic.NextDouble() * 44.0 - 22.0);
-        const float dy = static_cast<float>(cosmetic.NextDouble() * 44.0 - 22.0);
+        // Two run draws, x then y, whether or not the pool has the effect.
+        const float dx = engine::Random::Range(-kTintSpread, kTintSpread);
+        const float dy = engine::Random::Range(-kTintSpread, kTintSpread);
         SpawnPooled(m_ParticleEffectName, 0, {p.x + dx, p.y + dy}, 0.0f);
     }
     if (m_ParticleEffectTimer == 1) m_ParticleIntensity = 0.0f;
@@ -454,6 +461,10 @@ void Player::Freeze()
     if (ObjectPool* pool = ObjectPool::Instance(); pool && pool->HasPool(kIceImpact)) {
         pool->Create(kIceImpact, 0, GetObject().Position(), nullptr, mirrored);
     }
+    if (engine::SpriteRenderer* r = SpriteRenderer()) {
+        m_FreezeSavedMaterial = r->GetMaterial();
+        r->SetSharedMaterial(StageMaterials::Grayscale());
+    }
     if (m_Anim) m_Anim->SetEnabled(false);
     if (m_Body) {
         m_Body->SetKinematic(true);
@@ -466,6 +477,7 @@ void Player::Freeze()
         SetGroupLayers(GetObject(), "Player");
     }
     if (auto* r = SpriteRenderer()) r->SetEnabled(true);
+    if (m_SpriteObject) m_FreezeShake = &m_SpriteObject->AddComponent<Shake>();
     if (m_Effects.playSound) m_Effects.playSound("player_ice_freeze", 0.7f);
     if (IsState(FLARE_RAZER)) SetState(DEFAULT, false);
     DeactivateAttack(true, true);
@@ -476,6 +488,7 @@ void Player::FreezeMash()
 {
     if (!Frozen()) return;
     ++m_MashCounForFrozen;
+    if (auto* shake = static_cast<Shake*>(m_FreezeShake.Get())) shake->StartShake(kMashShakeX, kMashShakeY, false, kMashShakeSpeed, kMashShakeDecrease);
     if (m_MashCounForFrozen >= kFreezeMashes) Unfreeze();
 }
 
@@ -497,7 +510,14 @@ void Player::RemoveFreeze()
 void Player::ReleaseFreeze()
 {
     if (m_Anim) m_Anim->SetEnabled(true);
+    if (engine::SpriteRenderer* r = SpriteRenderer(); r && m_FreezeSavedMaterial) r->SetSharedMaterial(m_FreezeSavedMaterial);
+    m_FreezeSavedMaterial.reset();
     if (m_Body) m_Body->SetKinematic(false);
+    if (auto* shake = static_cast<Shake*>(m_FreezeShake.Get())) {
+        shake->StopShake();
+        engine::Destroy(shake);
+    }
+    m_FreezeShake = {};
     if (m_SpriteObject) m_SpriteObject->SetLocalPosition(engine::Vec2{0.0f, 0.0f});
     if (GetCurrentAnimation() == "war horn") PlayAnimation("fall");
 }

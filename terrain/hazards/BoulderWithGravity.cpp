@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "engine/core/Random.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -66,7 +67,8 @@ constexpr std::string_view kDestructibleLayer = "Destructible";
 constexpr std::string_view kPassThroughLayer = "Invincible pass through";
 constexpr std::string_view kPassThroughFallbackLayer = "Invincible";
 
-float CosmeticRange(float lo, float hi) { return lo + static_cast<float>(Hazards::Cosmetic().NextDouble()) * (hi - lo); }
+// One run draw, uniform in [lo, hi].
+float RunRange(float lo, float hi) { return engine::Random::Range(lo, hi); }
 
 int LayerNamed(std::string_view name, std::string_view fallback)
 {
@@ -194,7 +196,7 @@ void BoulderWithGravity::OnFixedUpdate()
             NoBreakSounds();
             Crack();
         }
-        GroundObjectLinks::Services().shake(CosmeticRange(-2.0f, 2.0f), 4.0f, 1.3f, 0.82f);
+        GroundObjectLinks::Services().shake(RunRange(-2.0f, 2.0f), 4.0f, 1.3f, 0.82f);
         if (m_DeadlyObject) m_DeadlyObject->SetActive(false);
         ySave = kRestGrid * std::trunc((self.Position().y - kRestOffset) / kRestGrid);
         yVelocity = 0.0f;
@@ -294,12 +296,16 @@ void BoulderWithGravity::DestroyObject()
 
 void BoulderWithGravity::Debris(int count)
 {
-    engine::SystemRandom& random = Hazards::Cosmetic();
     const engine::Vec3 at = GetObject().Position();
+    // Five run draws per piece (variant, x, y, speed x, speed y), whether or not the pool has it.
     for (int i = 0; i < count; ++i) {
-        const engine::Vec3 offset{CosmeticRange(-16.0f, 16.0f), CosmeticRange(-16.0f, 16.0f), 0.0f};
-        engine::SceneObject* piece = GroundObjects::FromPool(kDebrisPool, random.Next(kDebrisVariants), at + offset);
-        if (piece) GroundObjects::SetVelocity(*piece, {CosmeticRange(-50.0f, 50.0f), CosmeticRange(90.0f, 250.0f)});
+        const int variant = engine::Random::Range(0, kDebrisVariants);
+        const float dx = RunRange(-16.0f, 16.0f);
+        const float dy = RunRange(-16.0f, 16.0f);
+        const float vx = RunRange(-50.0f, 50.0f);
+        const float vy = RunRange(90.0f, 250.0f);
+        engine::SceneObject* piece = GroundObjects::FromPool(kDebrisPool, variant, at + engine::Vec3{dx, dy, 0.0f});
+        if (piece) GroundObjects::SetVelocity(*piece, {vx, vy});
     }
 }
 

@@ -226,22 +226,26 @@ void CoalLump::LightUp()
 
 engine::Routine CoalLump::LightUpEffect()
 {
-    engine::SystemRandom& random = Hazards::Cosmetic();
+    // Run draws per frame: the spark's chance, then its x, y and direction (made even when the spark
+    // cannot be built), then on puff frames the puff's x and y.
     for (int frame = 0; frame < kLightUpFrames; ++frame) {
         const engine::Vec3 p = GetObject().Position();
-        if (random.Next(2) == 0 && engine::Templates::Has("lava_particle")) {
-            const float x = static_cast<float>(random.NextDouble() * 10.0 - 5.0);
-            const float y = static_cast<float>(12.0 + random.NextDouble() * 4.0);
-            if (engine::SceneObject* spark = engine::Templates::TryInstantiate("lava_particle", p + engine::Vec3{x, y, 0.0f})) {
-                const float dx = static_cast<float>(random.NextDouble() * 80.0 - 40.0);
-                const float dy = static_cast<float>(20.0 + random.NextDouble() * 10.0);
+        if (engine::Random::Range(0, 2) == 0) {
+            const float x = engine::Random::Range(-5.0f, 5.0f);
+            const float y = engine::Random::Range(12.0f, 16.0f);
+            const float dx = engine::Random::Range(-40.0f, 40.0f);
+            const float dy = engine::Random::Range(20.0f, 30.0f);
+            engine::SceneObject* spark = engine::Templates::Has("lava_particle")
+                                             ? engine::Templates::TryInstantiate("lava_particle", p + engine::Vec3{x, y, 0.0f})
+                                             : nullptr;
+            if (spark) {
                 const float n = std::sqrt(dx * dx + dy * dy);
                 GroundObjects::SetVelocity(*spark, {dx / n * 30.0f, dy / n * 30.0f});
             }
         }
         if (frame % kPuffEveryFrames == 0) {
-            const float x = static_cast<float>(random.NextDouble() * 6.0 - 3.0);
-            const float y = static_cast<float>(random.NextDouble() * 8.0 - 4.0);
+            const float x = engine::Random::Range(-3.0f, 3.0f);
+            const float y = engine::Random::Range(-4.0f, 4.0f);
             GroundObjects::FromPool("explosion puff", 0, p + engine::Vec3{x, y, 0.0f});
         }
         co_await engine::NextFrame{};

@@ -12,6 +12,7 @@
 #include "terrain/TileGrid.hpp"
 #include "terrain/hazards/HazardSupport.hpp"
 #include "terrain/hazards/HazardValues.hpp"
+#include "engine/core/Random.hpp"
 #include "terrain/hazards/SpikeFlower.hpp"
 #include "terrain/objects/GroundObjectSupport.hpp"
 
@@ -128,7 +129,7 @@ void Spike::OnStart() { SetAnimationType(); }
 void Spike::SetAnimationType()
 {
     if (m_Level && m_Level->SpecialRoomType() == kSpecialRoomGenieBoss) {
-        m_AnimName = std::string(Hazards::Cosmetic().Next(2) == 0 ? kGenieA : kGenieB);
+        m_AnimName = std::string(engine::Random::Range(0, 2) == 0 ? kGenieA : kGenieB);   // one run draw
     } else {
         m_AnimName = std::string(m_Level ? SpikeNeighbours::Find(*m_Level, m_XT, m_YT, m_Rotation).Picture(m_Rotation)
                                          : std::string_view("single"));
@@ -140,14 +141,14 @@ void Spike::OnFixedUpdate()
 {
     if (!m_Sr || !m_Sr->IsEnabled()) return;
     ++m_LastParticleTimer;
+    // Run draws: the chance (only between the earliest and the forced step), then x and y.
     const bool due = m_LastParticleTimer > kParticleForcedFrames ||
-                     (m_LastParticleTimer > kParticleEarliestFrames && Hazards::Cosmetic().Next(kParticleOdds) == 0);
+                     (m_LastParticleTimer > kParticleEarliestFrames && engine::Random::Range(0, kParticleOdds) == 0);
     if (!due) return;
     const float radians = GetObject().Rotation() * 3.14159265f / 180.0f;
     const engine::Vec3 up{-std::sin(radians), std::cos(radians), 0.0f};
-    engine::SystemRandom& random = Hazards::Cosmetic();
-    const float dx = static_cast<float>(random.NextDouble() * 2.0 - 1.0) * kParticleSpread;
-    const float dy = static_cast<float>(random.NextDouble() * 2.0 - 1.0) * kParticleSpread;
+    const float dx = engine::Random::Range(-kParticleSpread, kParticleSpread);
+    const float dy = engine::Random::Range(-kParticleSpread, kParticleSpread);
     GroundObjects::FromPool(kParticlePool, 0, GetObject().Position() + up * kParticleUp + engine::Vec3{dx, dy, 0.0f});
     m_LastParticleTimer = 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Random.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -31,10 +32,8 @@ constexpr float kSparkSquishMaxY = 12.0f;
 constexpr float kSparkAppearY = 12.0f;
 constexpr int kSparkVariants = 3;
 
-float Uniform(float lo, float hi)
-{
-    return lo + static_cast<float>(Hazards::Cosmetic().NextDouble()) * (hi - lo);
-}
+// One run draw, uniform in [lo, hi].
+float Uniform(float lo, float hi) { return engine::Random::Range(lo, hi); }
 
 } // namespace
 
@@ -73,10 +72,13 @@ void SpikeFlower::OnStart()
 
 void SpikeFlower::SetAnimationType()
 {
+    // The alternative look, one time in two, on a run draw: "single" draws only when its animator
+    // has the alternative, "middle" always (a missing alternative keeps the plain look).
     auto maybeAlt = [this](std::string_view name) {
         const std::string alt = std::string(name) + " alt";
-        if (m_Anim && m_Anim->HasAnimation(alt) && Hazards::Cosmetic().Next(2) == 0) return alt;
-        return std::string(name);
+        const bool has = m_Anim && m_Anim->HasAnimation(alt);
+        if (name == "single" && !has) return std::string(name);
+        return engine::Random::Range(0, 2) == 0 && has ? alt : std::string(name);
     };
     if (m_IsBig) {
         m_AnimName = std::string(kBigPicture);
@@ -127,14 +129,16 @@ void SpikeFlower::Squish()
     gem.position = at + engine::Vec3{0.0f, m_IsBig ? kBigGemHeight : kSmallGemHeight, 0.0f};
     gem.parent = GetObject().Parent();
     GroundObjectLinks::SpawnGems(gem);
-    SpawnSpark(Hazards::Cosmetic().Next(kSparkVariants), 0.0f, kSparkSquishMaxY);
+    SpawnSpark(engine::Random::Range(0, kSparkVariants), 0.0f, kSparkSquishMaxY);   // variant, then x and y
     Hazards::PlaySound(kGemSound, kGemSoundVolume, 8, kGemSoundPitch);
     m_HasSpawnedGem = true;
 }
 
 void SpikeFlower::SpawnSpark(int variant, float dyMin, float dyMax)
 {
-    const engine::Vec3 at = GetObject().Position() + engine::Vec3{Uniform(-kSparkSpreadX, kSparkSpreadX), Uniform(dyMin, dyMax), 0.0f};
+    const float dx = Uniform(-kSparkSpreadX, kSparkSpreadX);
+    const float dy = Uniform(dyMin, dyMax);
+    const engine::Vec3 at = GetObject().Position() + engine::Vec3{dx, dy, 0.0f};
     GroundObjects::FromPool(kSparkPool, variant, at);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -135,11 +136,13 @@ void WaterWheel::DoSplashParticles(const std::vector<WaterEntry>& entries)
         engine::Vec3 toWheel = centre - tile;
         const float n = std::sqrt(toWheel.x * toWheel.x + toWheel.y * toWheel.y + toWheel.z * toWheel.z);
         if (n > 0.0f) toWheel = toWheel * (1.0f / n);
-        engine::SystemRandom& random = Hazards::Cosmetic();
-        const engine::Vec3 at{tile.x + toWheel.x + static_cast<float>(random.Next(-2, 2)),
-                              tile.y + toWheel.y + static_cast<float>(random.Next(-2, 2)), 0.0f};
+        // Three run draws: x and y (-2 to 1), then the quarter turn, whether or not the pool has it.
+        const int dx = engine::Random::Range(-2, 2);
+        const int dy = engine::Random::Range(-2, 2);
+        const int turn = engine::Random::Range(0, 4);
+        const engine::Vec3 at{tile.x + toWheel.x + static_cast<float>(dx), tile.y + toWheel.y + static_cast<float>(dy), 0.0f};
         if (engine::SceneObject* splash = GroundObjects::FromPool("water evaporate", 0, at)) {
-            splash->SetLocalRotation(90.0f * static_cast<float>(random.Next(0, 4)));
+            splash->SetLocalRotation(90.0f * static_cast<float>(turn));
         }
     }
 }

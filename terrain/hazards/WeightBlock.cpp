@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Collision.hpp"
@@ -202,7 +203,7 @@ void WeightBlock::StoppedStep()
 {
     engine::SceneObject& self = GetObject();
     if (m_BlockedTimer == 0) {
-        GroundObjectLinks::Services().shake(static_cast<float>(-Hazards::Cosmetic().Next(2)), 6.0f, 1.3f, 0.82f);
+        GroundObjectLinks::Services().shake(static_cast<float>(-engine::Random::Range(0, 2)), 6.0f, 1.3f, 0.82f);   // one run draw
         engine::Vec3 p = self.LocalPosition();
         float moved = 0.0f;
         switch (m_Dir_save) {
@@ -291,9 +292,10 @@ void WeightBlock::MovingStep()
             const HazardServices::DigOutcome dug =
                 HazardLinks::Services().digBoxBy(*m_Level, at, size, kAnyDirt, kDigPuffs, self);
             if (dug.removed) {
-                GroundObjectLinks::Services().shake(static_cast<float>(-Hazards::Cosmetic().Next(2)), 2.0f, 1.3f, 0.82f);
+                // Two run draws: the shake's x, then the dig sound's pitch.
+                GroundObjectLinks::Services().shake(static_cast<float>(-engine::Random::Range(0, 2)), 2.0f, 1.3f, 0.82f);
                 mp->m_CurrentSpeed = dug.indestructible ? 0.0f : kSpeedAfterDig;
-                Hazards::PlaySound("dig_dirt", 0.4f, 8, 0.9f + 0.2f * static_cast<float>(Hazards::Cosmetic().NextDouble()));
+                Hazards::PlaySound("dig_dirt", 0.4f, 8, engine::Random::Range(0.9f, 1.1f));
             }
         }
     }

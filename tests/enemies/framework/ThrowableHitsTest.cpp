@@ -4,6 +4,7 @@
 
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/framework/BounceAround.hpp"
+#include "engine/core/Random.hpp"
 #include "enemies/framework/Catalyst.hpp"
 #include "enemies/framework/Destructible.hpp"
 #include "enemies/framework/Explosion.hpp"
@@ -186,6 +187,58 @@ TEST_F(ThrowableHitsTest, AChargedStoneGoesOffInFiveBlasts)
     EXPECT_EQ(log.Count("no fire blob"), 1);
 }
 
+// A charged stone's looks draw on the run's generator: each flash its flip then the flame's and the
+// spark's looks (1 to 4); the four small blasts each an x then a y offset in [-18, 18].
+TEST_F(ThrowableHitsTest, AChargedStoneDrawsItsLooksOnTheRunGenerator)
+{
+    EnemyLinks::SetHero(&popRockHero);
+    stage.m_Player = &world.CreateObject("Player").AddComponent<Player>();
+    Projectile& stone = Stone({0.0f, 0.0f, 0.0f});
+    stone.m_PoolObject = true;
+    Catalyst& catalyst = *stone.GetObject().GetComponent<Catalyst>();
+    level.m_Stones.emplace_back(&stone.GetObject());
+    level.TurnStonesIntoCatalysts();
+    ASSERT_NE(catalyst.m_FlashAnim, nullptr);
+    ASSERT_TRUE(catalyst.m_FlashAnim->HasAnimation("flash"));
+    StepFixed();
+    {
+        engine::RandomDrawRecorder draws;
+        catalyst.m_FlashAnim->PlayAnimation("flash", true);
+        std::vector<engine::DrawRecord> looks;
+        for (int step = 0; step < 60 && looks.empty(); ++step) {
+            StepFixed();
+            for (const engine::DrawRecord& d : draws.Draws()) {
+                if (d.kind == engine::DrawKind::RANGE_INT) looks.push_back(d);
+            }
+        }
+        ASSERT_EQ(looks.size(), 3u) << "one flash, three draws";
+        EXPECT_EQ(looks[0].a, 0.0);
+        EXPECT_EQ(looks[0].b, 2.0);
+        for (int k = 1; k < 3; ++k) {
+            EXPECT_EQ(looks[static_cast<size_t>(k)].a, 1.0) << k;
+            EXPECT_EQ(looks[static_cast<size_t>(k)].b, 5.0) << k;
+        }
+        EXPECT_EQ(catalyst.m_FlameRend->FlipX(), looks[0].result == 0.0);
+        EXPECT_EQ(catalyst.m_SparkRend->FlipX(), looks[0].result != 0.0);
+        EXPECT_EQ(catalyst.m_SparkRend->FlipY(), looks[2].result > 2.0);
+        EXPECT_EQ(catalyst.m_FlameAnim->GetCurrentAnimation(), "flame " + std::to_string(static_cast<int>(looks[1].result)));
+        EXPECT_EQ(catalyst.m_SparkAnim->GetCurrentAnimation(), "spark " + std::to_string(static_cast<int>(looks[2].result)));
+    }
+    engine::SceneObject& deadly = world.CreateObject("lava");
+    deadly.SetTag("kill all");
+    stone.OnCollisionEnter(ContactWith(deadly));
+    engine::RandomDrawRecorder draws;
+    for (int step = 1; step <= 40 && !stone.IsBroken(); ++step) StepFixed();
+    ASSERT_TRUE(stone.IsBroken());
+    int spreads = 0;
+    for (const engine::DrawRecord& d : draws.Draws()) {
+        if (d.a != -18.0 || d.b != 18.0) continue;
+        EXPECT_EQ(d.kind, engine::DrawKind::RANGE_FLOAT);
+        ++spreads;
+    }
+    EXPECT_EQ(spreads, 4 * 2);
+}
+
 // Losing the pop rock turns the level's charged stones back: overlays hidden, component off.
 TEST_F(ThrowableHitsTest, RevertingTurnsChargedStonesBack)
 {
@@ -249,6 +302,43 @@ TEST_F(ThrowableHitsTest, BouncesCountOnceAndTheFifteenthBursts)
     EXPECT_EQ(debris.Parent(), nullptr);
     EXPECT_FLOAT_EQ(debrisBody.Velocity().x, -60.0f);
     EXPECT_FLOAT_EQ(debrisBody.Velocity().y, 300.0f);
+}
+
+// A bouncing throwable's trail draws two puffs a step, each an x then a y in [-5, 5], and each
+// ricochet its pitch's share in [0, 0.5], all on the run's generator; without the trail none.
+TEST_F(ThrowableHitsTest, ABouncingThrowableDrawsItsTrailAndPitchOnTheRunGenerator)
+{
+    for (const bool trail : {true, false}) {
+        SCOPED_TRACE(trail ? "with its trail" : "without");
+        engine::SceneObject& hat = world.CreateObject("hat");
+        engine::Rigidbody& body = hat.AddComponent<engine::Rigidbody>();
+        body.SetGravityScale(0.0f);
+        hat.AddComponent<engine::CircleCollider>().SetRadius(4.0f);
+        BounceAround& bounce = hat.AddComponent<BounceAround>();
+        bounce.m_Body = &body;
+        bounce.m_HasDustTrail = trail;
+        engine::SceneObject& wall = world.CreateObject("wall");
+        StepFixed();
+        body.SetVelocity({3.0f, 4.0f});
+        bounce.StartBouncing();
+        engine::RandomDrawRecorder draws;
+        StepFixed();
+        ASSERT_EQ(draws.Count(), trail ? 4 : 0);
+        for (const engine::DrawRecord& d : draws.Draws()) {
+            EXPECT_EQ(d.kind, engine::DrawKind::RANGE_FLOAT);
+            EXPECT_EQ(d.a, -5.0);
+            EXPECT_EQ(d.b, 5.0);
+        }
+        draws.Clear();
+        bounce.OnCollisionEnter(ContactWith(wall));
+        ASSERT_EQ(draws.Count(), 1);
+        EXPECT_EQ(draws.Draws()[0].kind, engine::DrawKind::RANGE_FLOAT);
+        EXPECT_EQ(draws.Draws()[0].a, 0.0);
+        EXPECT_EQ(draws.Draws()[0].b, 0.5);
+        engine::Destroy(&hat);
+        engine::Destroy(&wall);
+        StepFixed();
+    }
 }
 
 // A whole coal lump is a throwable with a catalyst once the enemy framework answers; a coal

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -20,6 +21,8 @@
 #include "player/DeathCanvasLink.hpp"
 #include "stage/RunCompletion.hpp"
 #include "stage/StageController.hpp"
+#include "stage/StageMaterials.hpp"
+#include "foundation/effects/motion/Shake.hpp"
 #include "stage/links/StageEnemy.hpp"
 #include "foundation/camera/CameraController.hpp"
 
@@ -232,6 +235,53 @@ TEST_F(PlayerHarmTest, TheIceHoldKeepsTheHeroStillUntilTheEighthMash)
     }
     EXPECT_FALSE(p.Body()->IsKinematic());
     EXPECT_EQ(SoundCount("capsule_glass_destroy"), 1);
+}
+
+// The ice greys the sprite with the stage's grey, stops its animator and puts a shake on it that each
+// mash sets off; every way out of the ice gives back the sprite's own look, its animator and its rest.
+TEST_F(PlayerHarmTest, TheIceGreysTheSpriteAndShakesItOnEachMash)
+{
+    struct Case {
+        const char* what;
+        void (*thaw)(Player&);
+    };
+    const Case cases[] = {
+        {"the eighth mash", [](Player& p) { while (p.Frozen()) p.FreezeMash(); }},
+        {"removed", [](Player& p) { p.RemoveFreeze(); }},
+        {"carried away", [](Player& p) { p.Body()->SetPosition(p.Position() + engine::Vec2{2.0f, 0.0f}); }},
+    };
+    const engine::Color tint{0.25f, 0.5f, 0.75f, 1.0f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Player& p = MakeHero();
+        ASSERT_NE(p.SpriteObject(), nullptr);
+        ASSERT_NE(p.Anim(), nullptr);
+        p.SpriteRenderer()->GetMaterial()->SetColor("_Color", tint);
+        p.Freeze();
+        ASSERT_TRUE(p.Frozen());
+        EXPECT_EQ(p.SpriteRenderer()->SharedMaterial(), StageMaterials::Grayscale());
+        EXPECT_EQ(p.SpriteRenderer()->SharedMaterial()->Shader().name, engine::Shaders::kGreyscale);
+        EXPECT_FALSE(p.Anim()->IsEnabled());
+        Shake* shake = p.SpriteObject()->GetComponent<Shake>();
+        ASSERT_NE(shake, nullptr);
+        EXPECT_FALSE(shake->IsShaking());
+        p.FreezeMash();
+        EXPECT_GT(shake->XShake(), 0.7f);
+        EXPECT_LE(shake->XShake(), 1.0f);
+        EXPECT_GT(shake->YShake(), 3.0f);
+        EXPECT_LE(shake->YShake(), 4.0f);
+        c.thaw(p);
+        StepFixed();
+        ASSERT_FALSE(p.Frozen());
+        EXPECT_NE(p.SpriteRenderer()->SharedMaterial()->Shader().name, engine::Shaders::kGreyscale);
+        EXPECT_FLOAT_EQ(p.SpriteRenderer()->GetMaterial()->GetColor("_Color").b, tint.b) << "the hero's own look is back";
+        EXPECT_TRUE(p.Anim()->IsEnabled());
+        EXPECT_EQ(p.SpriteObject()->GetComponent<Shake>(), nullptr);
+        EXPECT_FLOAT_EQ(p.SpriteObject()->LocalPosition().x, 0.0f);
+        EXPECT_FLOAT_EQ(p.SpriteObject()->LocalPosition().y, 0.0f);
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
 }
 
 TEST_F(PlayerHarmTest, BeingCarriedAwayBreaksTheIce)
@@ -619,6 +669,53 @@ TEST_F(PlayerTintAndZapTest, TheTintColoursTheSpriteAndFades)
     EXPECT_NEAR(intensities[5], 0.5f, 0.001f) << "timer 20 fades to a half";
     EXPECT_FLOAT_EQ(intensities[10], 0.0f);
     EXPECT_FLOAT_EQ(intensities.back(), 0.0f);
+}
+
+// Every fourth step of a tint (timer 9, 5, 1) puts its effect at the hero plus an x then a y offset,
+// each a run draw in [-22, 22]; without the effect in the pool the draws are the same.
+TEST_F(PlayerTintAndZapTest, TheTintEffectsDrawTheirOffsetsOnTheRunGenerator)
+{
+    for (const bool pooled : {false, true}) {
+        SCOPED_TRACE(pooled ? "with a pool" : "without a pool");
+        std::unique_ptr<pooltest::PoolScope> scope;
+        if (pooled) scope = std::make_unique<pooltest::PoolScope>(world, env.UserDir(), std::vector<std::string>{"tint sparkle"});
+        Player& p = MakeHero();
+        p.ParticleEffect("tint sparkle", 9, engine::Color::White());
+        engine::Random::InitState(2024);
+        std::vector<engine::DrawRecord> offsets;
+        std::vector<engine::Vec2> heroAt;
+        for (int step = 0; step < 10; ++step) {
+            const engine::Vec2 at = p.Position();
+            engine::RandomDrawRecorder draws;
+            StepFixed();
+            for (const engine::DrawRecord& d : draws.Draws()) {
+                if (d.a == -22.0 && d.b == 22.0) {
+                    offsets.push_back(d);
+                    heroAt.push_back(at);
+                }
+            }
+        }
+        ASSERT_EQ(offsets.size(), 6u);
+        for (const engine::DrawRecord& d : offsets) EXPECT_EQ(d.kind, engine::DrawKind::RANGE_FLOAT);
+        if (!pooled) {
+            engine::Destroy(&p.GetObject());
+            StepFixed();
+            continue;
+        }
+        ASSERT_EQ(scope->Live("tint sparkle"), 3);
+        for (size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const float x = heroAt[2 * i].x + static_cast<float>(offsets[2 * i].result);
+            const float y = heroAt[2 * i].y + static_cast<float>(offsets[2 * i + 1].result);
+            int matched = 0;
+            for (const auto& h : scope->pool->objNames.at("tint sparkle0").objs) {
+                if (h && h->ActiveSelf() && std::abs(h->Position().x - x) < 1e-3f && std::abs(h->Position().y - y) < 1e-3f) ++matched;
+            }
+            EXPECT_EQ(matched, 1);
+        }
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
 }
 
 // A shock zaps the camera; a lantern's field shocks without throwing the hero back.

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
 #include "HeroDigTestSupport.hpp"
 #include "HeroGearTestSupport.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
 #include "save/DigResults.hpp"
 
 using digtest::HeroDigTest;
@@ -132,6 +136,61 @@ TEST_F(PlayerSwingEffectsTest, UnderTheGenieEveryDigAddsAGem)
         engine::Destroy(&p.GetObject());
         StepFixed();
     }
+}
+
+// The genie's gem for a dig throws a spark: three run draws, the variant (1 or 2) then x and y in
+// [-12, 12], placed at the shovel point plus those numbers; the draws do not hang on the pool.
+TEST_F(PlayerSwingEffectsTest, TheGenieSparkOfADigDrawsOnTheRunGenerator)
+{
+    DifficultySettings::SetFeature(DifficultySettings::ID::EVERY_DIG_ADDS_ONE_GEM, true);
+    for (const bool pooled : {false, true}) {
+        SCOPED_TRACE(pooled ? "with a pool" : "without a pool");
+        std::unique_ptr<pooltest::PoolScope> pool;
+        if (pooled) {
+            for (const char* name : {"t swing spark 0", "t swing spark 1", "t swing spark 2"}) {
+                engine::Templates::Register(name, [](engine::SceneObject&, const engine::Value&) {});
+            }
+            pool = std::make_unique<pooltest::PoolScope>(
+                pooltest::PoolScope::Entries{R"({"name": "genie spark generic", "total": 1, "expandPool": true,
+                                                 "variants": ["t swing spark 0", "t swing spark 1", "t swing spark 2"]})"},
+                world, env.UserDir());
+            ASSERT_NE(pool->pool, nullptr);
+        }
+        Player& p = MakeHero();
+        p.SetCurrentAttack("dig down", false);
+        p.SetState(Player::DIG, false);
+        engine::Random::InitState(99);
+        engine::RandomDrawRecorder draws;
+        ASSERT_TRUE(p.Dig(false, false, false, false, false));
+        int first = -1;
+        for (int i = 0; i + 2 < draws.Count(); ++i) {
+            const engine::DrawRecord& d = draws.Draws()[static_cast<size_t>(i)];
+            if (d.kind == engine::DrawKind::RANGE_INT && d.a == 1.0 && d.b == 3.0) {
+                EXPECT_EQ(first, -1) << "one spark";
+                first = i;
+            }
+        }
+        ASSERT_GE(first, 0);
+        const engine::DrawRecord* d = &draws.Draws()[static_cast<size_t>(first)];
+        for (int k = 1; k <= 2; ++k) {
+            EXPECT_EQ(d[k].kind, engine::DrawKind::RANGE_FLOAT) << k;
+            EXPECT_EQ(d[k].a, -12.0) << k;
+            EXPECT_EQ(d[k].b, 12.0) << k;
+        }
+        if (pooled) {
+            const int variant = static_cast<int>(d[0].result);
+            ASSERT_EQ(pool->Live("genie spark generic", variant), 1);
+            EXPECT_EQ(pool->Live("genie spark generic", 0), 0);
+            for (const auto& h : pool->pool->objNames.at("genie spark generic" + std::to_string(variant)).objs) {
+                if (!h || !h->ActiveSelf()) continue;
+                EXPECT_NEAR(h->Position().x, p.m_VazoviDigPos.x + d[1].result, 1e-3);
+                EXPECT_NEAR(h->Position().y, p.m_VazoviDigPos.y + d[2].result, 1e-3);
+            }
+        }
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+    DifficultySettings::SetFeature(DifficultySettings::ID::EVERY_DIG_ADDS_ONE_GEM, false);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "HazardTestSupport.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/effects/motion/Shake.hpp"
@@ -140,6 +141,34 @@ TEST_F(BoulderTest, ThreeHeroHitsBreakItAndTheBuffBreaksItAtOnce)
         EXPECT_TRUE(object.Get()) << "it breaks on the next step";
         StepFixed(2);
         EXPECT_EQ(!object.Get(), c.gone);
+    }
+}
+
+// A crack throws 5 debris pieces on the run's generator, five draws each: the variant (0 to 4), x and
+// y in [-16, 16], speed x in [-50, 50] and speed y in [90, 250].
+TEST_F(BoulderTest, CrackDebrisDrawsOnTheRunGenerator)
+{
+    for (float x : kProbeX) Ground({kAt.x + x, kAt.y + kProbeY}, "wall");
+    BoulderWithGravity& b = Boulder(kAt);
+    StepFixed(1);
+    struct Range {
+        engine::DrawKind kind;
+        double lo, hi;
+    };
+    const Range piece[] = {
+        {engine::DrawKind::RANGE_INT, 0, 5},        {engine::DrawKind::RANGE_FLOAT, -16, 16},
+        {engine::DrawKind::RANGE_FLOAT, -16, 16},   {engine::DrawKind::RANGE_FLOAT, -50, 50},
+        {engine::DrawKind::RANGE_FLOAT, 90, 250},
+    };
+    engine::RandomDrawRecorder draws;
+    b.Hit(HeroHit());
+    ASSERT_EQ(b.BrokenState(), 1);
+    ASSERT_EQ(draws.Count(), 5 * 5);
+    for (int i = 0; i < draws.Count(); ++i) {
+        const engine::DrawRecord& d = draws.Draws()[static_cast<size_t>(i)];
+        EXPECT_EQ(d.kind, piece[i % 5].kind) << i;
+        EXPECT_EQ(d.a, piece[i % 5].lo) << i;
+        EXPECT_EQ(d.b, piece[i % 5].hi) << i;
     }
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "HazardTestSupport.hpp"
+#include "engine/core/Random.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "terrain/hazards/CoalPile.hpp"
 #include "terrain/hazards/SmallTerrainObjects.hpp"
@@ -63,6 +66,47 @@ TEST_F(CoalTest, LumpFeedsTenCoalsOrTwentyWhenLit)
         engine::Destroy(&pile.GetObject());
         StepFixed(1);
     }
+}
+
+// A lump lighting up draws on the run's generator for 20 frames: each frame a 1-in-2 chance of a
+// spark, a spark's x [-5, 5], y [12, 16] and direction x [-40, 40], y [20, 30], and on frames 0, 6,
+// 12 and 18 a puff's x [-3, 3] and y [-4, 4].
+TEST_F(CoalTest, LightingUpDrawsItsSparksAndPuffsOnTheRunGenerator)
+{
+    engine::SceneObject& lumpObject = Place(CoalLump::kTemplateName, 5, 2);
+    CoalLump& lump = *lumpObject.GetComponent<CoalLump>();
+    StepFixed(1);
+    engine::RandomDrawRecorder draws;
+    lump.LightUp();
+    StepFixed(30);
+    struct Range {
+        double lo, hi;
+    };
+    const std::vector<engine::DrawRecord>& got = draws.Draws();
+    size_t i = 0;
+    auto take = [&](const Range& want, engine::DrawKind kind) {
+        ASSERT_LT(i, got.size());
+        EXPECT_EQ(got[i].kind, kind) << i;
+        EXPECT_EQ(got[i].a, want.lo) << i;
+        EXPECT_EQ(got[i].b, want.hi) << i;
+        ++i;
+    };
+    int sparks = 0;
+    for (int frame = 0; frame < 20; ++frame) {
+        SCOPED_TRACE(frame);
+        ASSERT_LT(i, got.size());
+        const bool spark = got[i].result == 0.0;
+        take({0, 2}, engine::DrawKind::RANGE_INT);
+        if (spark) {
+            ++sparks;
+            for (const Range r : {Range{-5, 5}, Range{12, 16}, Range{-40, 40}, Range{20, 30}}) take(r, engine::DrawKind::RANGE_FLOAT);
+        }
+        if (frame % 6 == 0) {
+            take({-3, 3}, engine::DrawKind::RANGE_FLOAT);
+            take({-4, 4}, engine::DrawKind::RANGE_FLOAT);
+        }
+    }
+    EXPECT_EQ(i, got.size()) << "nothing more after the 20th frame";
 }
 
 TEST_F(CoalTest, FireBurnsAPebbleAway)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "HazardTestSupport.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -107,6 +108,55 @@ TEST_F(SpikeTest, GenieBossRoomShowsAGeniePictureWhateverTheNeighbours)
     }
 }
 
+// A spike's looks draw on the run's generator: in the genie boss room one draw picks its picture;
+// its particles draw a 1-in-70 chance on each step past the 20th, none past the 110th (forced), and
+// an x then a y in [-5, 5] for each particle.
+TEST_F(SpikeTest, SpikeLooksDrawOnTheRunGenerator)
+{
+    level.terrain.m_SpecialRoomType = Spike::kSpecialRoomGenieBoss;
+    Spike& spike = At(2, 3);
+    std::vector<engine::DrawRecord> all;
+    {
+        engine::RandomDrawRecorder draws;
+        StepFixed(1);
+        ASSERT_GE(draws.Count(), 1);
+        const engine::DrawRecord& pick = draws.Draws()[0];
+        EXPECT_EQ(pick.kind, engine::DrawKind::RANGE_INT);
+        EXPECT_EQ(pick.a, 0.0);
+        EXPECT_EQ(pick.b, 2.0);
+        EXPECT_EQ(spike.AnimationName(), pick.result == 0.0 ? "genie boss a" : "genie boss b");
+        EXPECT_EQ(draws.Count(), 1);
+    }
+    {
+        engine::RandomDrawRecorder quiet;
+        StepFixed(19);
+        EXPECT_EQ(quiet.Count(), 0) << "no chance drawn up to the 20th step";
+    }
+    engine::RandomDrawRecorder draws;
+    StepFixed(400);
+    all.insert(all.end(), draws.Draws().begin(), draws.Draws().end());
+    int chances = 0, particles = 0;
+    for (size_t i = 0; i < all.size();) {
+        const engine::DrawRecord& d = all[i];
+        const bool chance = d.kind == engine::DrawKind::RANGE_INT && d.a == 0.0 && d.b == 70.0;
+        if (chance) {
+            ++chances;
+            ++i;
+            if (d.result != 0.0) continue;
+        }
+        ASSERT_LE(i + 2, all.size()) << "a particle's offsets follow";
+        for (size_t k = i; k < i + 2; ++k) {
+            EXPECT_EQ(all[k].kind, engine::DrawKind::RANGE_FLOAT) << k;
+            EXPECT_EQ(all[k].a, -5.0) << k;
+            EXPECT_EQ(all[k].b, 5.0) << k;
+        }
+        ++particles;
+        i += 2;
+    }
+    EXPECT_GE(particles, 3) << "401 steps hold at least three forced particles";
+    EXPECT_GE(chances, particles - 4) << "besides the forced ones, each particle follows a chance";
+}
+
 TEST_F(SpikeTest, FlowerOptionDisarmsTheSpikeAndShowsAFlower)
 {
     for (bool on : {false, true}) {
@@ -159,6 +209,48 @@ TEST_F(SpikeTest, FlowerGivesAnIronBootedHeroOneGemAndBendsBack)
     EXPECT_EQ(flower.m_Anim->GetCurrentAnimation(), base + " stepped") << "three steps untouched";
     StepFixed(1);
     EXPECT_EQ(flower.m_Anim->GetCurrentAnimation(), base);
+}
+
+// A flower's gem throws a spark on three run draws: its variant (0 to 2), x in [-10, 10], y in [0, 12];
+// its appear sparkles draw an x in [-10, 10] and a y in [-12, 12] each, one per 8 frames.
+TEST_F(SpikeTest, FlowerSparksDrawOnTheRunGenerator)
+{
+    Flowers(true);
+    RecordGems();
+    HazardHero hero;
+    hero.ironBoots = true;
+    HazardLinks::Services().hero = [&hero] { return std::optional<HazardHero>(hero); };
+    Spike& spike = At(5, 4);
+    StepFixed(1);
+    SpikeFlower& flower = FlowerOf(spike);
+    struct Range {
+        engine::DrawKind kind;
+        double lo, hi;
+    };
+    auto expect = [](const std::vector<engine::DrawRecord>& got, const std::vector<Range>& want) {
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(got[i].kind, want[i].kind) << i;
+            EXPECT_EQ(got[i].a, want[i].lo) << i;
+            EXPECT_EQ(got[i].b, want[i].hi) << i;
+        }
+    };
+    {
+        engine::RandomDrawRecorder draws;
+        flower.Squish();
+        ASSERT_EQ(gems.size(), 1u);
+        expect(draws.Draws(), {{engine::DrawKind::RANGE_INT, 0, 3}, {engine::DrawKind::RANGE_FLOAT, -10, 10},
+                               {engine::DrawKind::RANGE_FLOAT, 0, 12}});
+    }
+    engine::RandomDrawRecorder draws;
+    flower.AppearParticles();
+    StepFixed(30);
+    std::vector<Range> want;
+    for (int i = 0; i < 3; ++i) {
+        want.push_back({engine::DrawKind::RANGE_FLOAT, -10, 10});
+        want.push_back({engine::DrawKind::RANGE_FLOAT, -12, 12});
+    }
+    expect(draws.Draws(), want);
 }
 
 TEST_F(SpikeTest, FlowerUnderASandBlockStaysSteppedAndGivesNoGem)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "HazardTestSupport.hpp"
+#include "engine/core/Random.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "terrain/hazards/HazardSupport.hpp"
 #include "terrain/hazards/WaterWheel.hpp"
@@ -91,6 +92,24 @@ TEST_F(WaterWheelTest, WaterDirectionsSumToTheWheelsTurn)
     StepFixed(30);
     EXPECT_TRUE(wheel->IsTurning());
     EXPECT_LT(wheel->TurnDirection(), -0.9f) << "eases toward clockwise";
+}
+
+// Water a few cells from the wheel splashes every 25 steps, each splash three run draws: x and y
+// whole numbers from -2 to 1, then its quarter turn 0 to 3.
+TEST_F(WaterWheelTest, SplashesDrawOnTheRunGenerator)
+{
+    Build(false);
+    water = {{{23, 10}, Water::FALLING}};   // three cells right of the wheel's centre
+    engine::RandomDrawRecorder draws;
+    StepFixed(60);
+    ASSERT_GT(draws.Count(), 0);
+    ASSERT_EQ(draws.Count() % 3, 0);
+    for (int i = 0; i < draws.Count(); ++i) {
+        const engine::DrawRecord& d = draws.Draws()[static_cast<size_t>(i)];
+        EXPECT_EQ(d.kind, engine::DrawKind::RANGE_INT) << i;
+        EXPECT_EQ(d.a, i % 3 == 2 ? 0.0 : -2.0) << i;
+        EXPECT_EQ(d.b, i % 3 == 2 ? 4.0 : 2.0) << i;
+    }
 }
 
 TEST_F(WaterWheelTest, DoorFollowsTheWaterOneStepLateAndOpensFully)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "HazardTestSupport.hpp"
+#include "engine/core/Random.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "terrain/hazards/WeightBlock.hpp"
 #include "terrain/moving/MovingProperty.hpp"
@@ -140,6 +141,44 @@ TEST_F(WeightBlockTest, ItDigsItsWayAsAHazardAndSlowsOnWhatItMeets)
         HazardLinks::Services().hero = [this] { return hero; };
         HazardLinks::Services().hurtHero = [this](int halfPips) { hurt += halfPips; };
     }
+}
+
+// A block's shakes and dig pitch draw on the run's generator: a dig that removes dirt draws the
+// shake's x (0 or 1, taken negative) then the pitch in [0.9, 1.1]; the first stopped step the shake's x.
+TEST_F(WeightBlockTest, ShakesAndDigPitchDrawOnTheRunGenerator)
+{
+    HazardLinks::Services().digBoxBy = [](ITerrainLevel&, engine::Vec2, engine::Vec2, uint32_t, int, engine::SceneObject&) {
+        return HazardServices::DigOutcome{true, false};
+    };
+    WeightBlock& b = Block("Weight_block_right", {22.0f, -48.0f});
+    HeroAt({122.0f, -48.0f});
+    StepFixed(1);
+    ASSERT_TRUE(b.IsTriggered());
+    HeroAt({0.0f, 400.0f});
+    std::vector<engine::DrawRecord> dig;
+    for (int step = 0; step < 60 && dig.empty(); ++step) {
+        engine::RandomDrawRecorder draws;
+        StepFixed(1);
+        dig = draws.Draws();
+    }
+    ASSERT_EQ(dig.size(), 2u);
+    EXPECT_EQ(dig[0].kind, engine::DrawKind::RANGE_INT);
+    EXPECT_EQ(dig[0].a, 0.0);
+    EXPECT_EQ(dig[0].b, 2.0);
+    EXPECT_EQ(dig[1].kind, engine::DrawKind::RANGE_FLOAT);
+    EXPECT_FLOAT_EQ(static_cast<float>(dig[1].a), 0.9f);
+    EXPECT_FLOAT_EQ(static_cast<float>(dig[1].b), 1.1f);
+    const float x = b.GetObject().LocalPosition().x;
+    const int cellX = static_cast<int>((x + 16.0f + 1.0f) / 8.0f);
+    engine::SceneObject& wall = world.CreateObject("solid");
+    for (int y = 4; y < 8; ++y) level.terrain.m_Front->AddGenericTile(&wall, cellX, y);
+    engine::RandomDrawRecorder draws;
+    StepFixed(1);
+    ASSERT_EQ(b.BlockedTimer(), 1);
+    ASSERT_EQ(draws.Count(), 1);
+    EXPECT_EQ(draws.Draws()[0].kind, engine::DrawKind::RANGE_INT);
+    EXPECT_EQ(draws.Draws()[0].a, 0.0);
+    EXPECT_EQ(draws.Draws()[0].b, 2.0);
 }
 
 TEST_F(WeightBlockTest, StoppedBlockSnapsOntoTheGridBehindItsTravel)
