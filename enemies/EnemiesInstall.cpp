@@ -294,8 +294,10 @@ void InstallLinks()
     HazardLinks::Services().makeThrowable = [](engine::SceneObject& lump, const engine::Value& values) {
         Projectile::AddToCoalLump(lump, values);
     };
-    // Stand-in until the fire blob spreads fire: the big blast says once that it spreads none.
-    Catalyst::s_LaunchFireSpread = &Catalyst::NoFireBlobYet;
+    // The charged stone's big blast and the splodroid's death spread fire as the fire blob does.
+    Catalyst::s_LaunchFireSpread = [](ITerrainLevel& level, engine::Vec3 from, int size, bool circle) {
+        Glubb::LaunchFireSpread(from, &level, size, size, circle);
+    };
     StageLinks::StageHooks().bombVortex = [](StageController&, bool on) { BombVortex::Toggle(on); };
     StageLinks::StageHooks().hubBuilt = [](StageController&) { TrashGoon::ResetRareTrash(); };
     PortalLinks::Get().isTrashGoon = [](const engine::SceneObject& object) { return object.GetComponent<TrashGoon>() != nullptr; };

@@ -425,6 +425,10 @@ void InstallLinks()
         if (ComboCuirass* combo = ComboCuirass::Instance()) combo->Reset();
     };
     InstallCapsuleLink();
+    // Nothing hanging on the fishing rod (its line, hook and slots are its children) rides a portal.
+    PortalLinks::Get().isFishingRod = [](const engine::SceneObject& object) {
+        return object.GetComponent<FishingRod>() != nullptr;
+    };
     // A mobile gear the hero rides makes its own pass through a portal.
     PortalLinks::Get().isMobileGearCarryingHero = [](const engine::SceneObject& object) {
         const MobileGear* gear = MobileGear::FindFrom(object);

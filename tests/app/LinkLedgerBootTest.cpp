@@ -19,11 +19,7 @@ namespace {
 
 // Links whose owner folder is built but whose answer is not filled yet: name, owner, why.
 // Each line here is work left; the test fails once one is filled, so the list only shrinks.
-const std::set<std::string_view> kStillOpen = {
-    // gear: the fishing rod ("Relic objects, second set: the fishing rod, ghost cast, trowel, dark
-    // magic hoop and fulton device") that portals leave alone.
-    "PortalLinks.isFishingRod",
-};
+const std::set<std::string_view> kStillOpen = {};
 
 std::set<std::string> BuiltFolders()
 {

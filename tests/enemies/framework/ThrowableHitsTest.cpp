@@ -183,8 +183,19 @@ TEST_F(ThrowableHitsTest, AChargedStoneGoesOffInFiveBlasts)
     EXPECT_EQ(blasts, expected);
     EXPECT_TRUE(allForEnemies);
     EXPECT_TRUE(stone.IsBroken());
+    // The big blast also spreads fire from the stone over 7 x 7 cells, starting on a circle.
+    static int spreads = 0;
+    static int spreadSize = 0;
+    static bool spreadOnCircle = false;
+    Catalyst::s_LaunchFireSpread = [](ITerrainLevel&, engine::Vec3, int size, bool circle) {
+        ++spreads;
+        spreadSize = size;
+        spreadOnCircle = circle;
+    };
     catalyst.CreateExplosiontrigger(44.0f, true);
-    EXPECT_EQ(log.Count("no fire blob"), 1);
+    EXPECT_EQ(spreads, 1);
+    EXPECT_EQ(spreadSize, 7);
+    EXPECT_TRUE(spreadOnCircle);
 }
 
 // A charged stone's looks draw on the run's generator: each flash its flip then the flame's and the

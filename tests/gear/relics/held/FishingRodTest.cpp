@@ -9,7 +9,9 @@
 #include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/core/Log.hpp"
+#include "gear/GearInstall.hpp"
 #include "gear/relics/held/FishingRod.hpp"
+#include "stage/portals/Teleportable.hpp"
 #include "items/Modifiers.hpp"
 #include "items/pickups/Collectible.hpp"
 #include "levelgen/IPortalEnd.hpp"
@@ -427,4 +429,20 @@ TEST_F(FishingRodTest, TheMoreGemsRuleBringsTheLargestGem)
         }
     }
     StageController::Instance()->m_Player = nullptr;
+}
+
+// Portals carry nothing that hangs on the rod: a collider under it finds no teleportable, even one
+// of its own; the same object off the rod rides the portal.
+TEST_F(FishingRodTest, PortalsLeaveWhatHangsOnTheRodAlone)
+{
+    GearInstall::InstallLinks();
+    engine::SceneObject& onRod = rod->GetObject().CreateChild("caught");
+    onRod.AddComponent<Teleportable>();
+    engine::SceneObject& loose = world.CreateObject("loose");
+    loose.AddComponent<Teleportable>();
+    Teleportable* found = nullptr;
+    EXPECT_FALSE(Teleportable::TryGetTeleportable(onRod, found));
+    EXPECT_EQ(found, nullptr);
+    EXPECT_TRUE(Teleportable::TryGetTeleportable(loose, found));
+    EXPECT_NE(found, nullptr);
 }
