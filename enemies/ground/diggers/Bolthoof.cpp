@@ -41,7 +41,7 @@ void Bolthoof::DigAt(float radius)
 {
     Vazovi* dig = Vazovi::Instance();
     if (!dig || !m_Enemy) return;
-    if (!dig->Dig(At(m_DigDetect), m_Enemy->CurrentLevel(), radius, false, false, 0u).hitDirtTile) return;
+    if (!dig->Dig(At(m_DigDetect), m_Enemy->CurrentLevel(), radius, false, false, 0u).digging) return;
     m_CurrentSpeed = m_DigSlowSpeed;
     // The pitch is a draw of the run's generator, made whether or not a sound can play.
     const float pitch = engine::Random::Range(0.9f, 1.1f);

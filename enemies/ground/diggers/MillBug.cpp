@@ -60,7 +60,7 @@ bool MillBug::DigAround(float radius)
     if (!dig) return false;
     const engine::Vec3 p = GetObject().Position();
     const engine::Vec3 at{SnapToEighth(p.x), SnapToEighth(p.y), p.z};
-    return dig->Dig(at, CurrentLevel(), radius, false, false, 0u).hitDirtTile;
+    return dig->Dig(at, CurrentLevel(), radius, false, false, 0u).digging;
 }
 
 void MillBug::PhysicsUpdate()

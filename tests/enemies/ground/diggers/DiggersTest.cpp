@@ -396,7 +396,15 @@ TEST_F(DiggersTest, DigPitchesAreRunDrawsAndOnlyOnADig)
         StepFixed();
         EXPECT_EQ(draws.Count(), 0) << "no dirt: no pitch";
     }
+    // Dirt it may not cut (its set digs only with its own id) is met but not dug: no pitch either.
+    diggersDirt.m_DigOnlyWithSameID = true;
     DirtAround(bug.GetObject().Position2D(), 1);
+    {
+        engine::RandomDrawRecorder draws;
+        StepFixed();
+        EXPECT_EQ(draws.Count(), 0) << "dirt met, none dug: no pitch";
+    }
+    diggersDirt.m_DigOnlyWithSameID = false;
     {
         engine::RandomDrawRecorder draws;
         StepFixed();
