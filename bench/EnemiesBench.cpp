@@ -350,19 +350,18 @@ void BuildCastleTrapsBenchRoom(std::unique_ptr<DrillRoom>& room, bool withCauldr
     for (int i = 0; i < 16; ++i) world.RunFrame(0.02);   // the chains are laid
 }
 
-// One fixed step of the castle's traps together: four crossbows on their 50 chain tiles cycling
-// through volleys of four bolts every 300 steps, beside six cannon drills digging. Under 0.3 ms,
-// 1.5 % of the step.
-void BM_StepCrossbowsVolleysAndSixCannonDrills(benchmark::State& state)
+// One fixed step of the castle's traps, with or without a magic cauldron floating after the hero
+// among them; a fresh room every 200 steps, once the drills are deep in.
+void StepCastleTraps(benchmark::State& state, bool withCauldron)
 {
     engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
     std::unique_ptr<DrillRoom> room;
-    auto build = [&room] { BuildCastleTrapsBenchRoom(room, false); };
+    auto build = [&room, withCauldron] { BuildCastleTrapsBenchRoom(room, withCauldron); };
     build();
     int steps = 0;
     for (auto _ : state) {
         room->world->RunFrame(0.02);
-        if (++steps == 200) {   // the drills are deep in: a fresh room
+        if (++steps == 200) {
             state.PauseTiming();
             room.reset();
             build();
@@ -371,31 +370,16 @@ void BM_StepCrossbowsVolleysAndSixCannonDrills(benchmark::State& state)
         }
     }
 }
+
+// Four crossbows on their 50 chain tiles cycling through volleys of four bolts every 300 steps,
+// beside six cannon drills digging. Under 0.3 ms, 1.5 % of the step.
+void BM_StepCrossbowsVolleysAndSixCannonDrills(benchmark::State& state) { StepCastleTraps(state, false); }
 BENCHMARK(BM_StepCrossbowsVolleysAndSixCannonDrills)->Unit(benchmark::kMicrosecond);
 
-// The same step with a magic cauldron floating after the hero among the traps. Under 0.3 ms, 1.5 %
-// of the step.
-void BM_StepCauldronCrossbowsVolleysAndSixCannonDrills(benchmark::State& state)
-{
-    engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
-    std::unique_ptr<DrillRoom> room;
-    auto build = [&room] { BuildCastleTrapsBenchRoom(room, true); };
-    build();
-    int steps = 0;
-    for (auto _ : state) {
-        room->world->RunFrame(0.02);
-        if (++steps == 200) {   // the drills are deep in: a fresh room
-            state.PauseTiming();
-            room.reset();
-            build();
-            steps = 0;
-            state.ResumeTiming();
-        }
-    }
-}
+// The same step with the cauldron. Under 0.3 ms, 1.5 % of the step.
+void BM_StepCauldronCrossbowsVolleysAndSixCannonDrills(benchmark::State& state) { StepCastleTraps(state, true); }
 BENCHMARK(BM_StepCauldronCrossbowsVolleysAndSixCannonDrills)->Unit(benchmark::kMicrosecond);
 
-// One fixed step with 15 splodroids and 15 torpeetoes wandering a long floor. Under 0.2 ms.
 // The hive and smelt-works flyers in one view: 8 swarm bugs, 2 spitter holes with their bugs out
 // and spitting, 8 pecklets in flight and 2 lantern signs, one fixed step.
 void BM_StepSwarmSpittersPeckletsAndLanterns(benchmark::State& state)
@@ -501,6 +485,7 @@ void BM_StepHiveAndSmeltThreats(benchmark::State& state)
 }
 BENCHMARK(BM_StepHiveAndSmeltThreats)->Unit(benchmark::kMicrosecond);
 
+// One fixed step with 15 splodroids and 15 torpeetoes wandering a long floor. Under 0.2 ms.
 void BM_StepThirtyWanderingDroidsAndTorpeetoes(benchmark::State& state)
 {
     engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
