@@ -144,7 +144,7 @@ FigureJoints JointsFor(PlaceholderPose pose, float phase)
                 0.5f - 0.3f * a, 1.0f - 0.1f * std::max(0.0f, a), 0.64f - 0.1f * a, 0.5f, -2.3f};
     }
     case PlaceholderPose::JUMP:
-        return {0.5f, 0.18f - 0.04f * phase, 0.5f, 0.36f, 0.5f, 0.64f, 0.34f, 0.9f, 0.68f, 0.84f, 0.74f, 0.3f, -1.3f};
+        return {0.5f, 0.18f - 0.04f * phase, 0.5f, 0.36f, 0.5f, 0.64f, 0.34f, 0.9f, 0.68f, 0.84f, 0.7f, 0.42f, -1.0f};
     case PlaceholderPose::DIG_DOWN:
         return {0.5f, 0.34f, 0.52f, 0.5f, 0.46f, 0.74f, 0.26f, 1.0f, 0.7f, 1.0f, 0.62f, 0.62f - 0.12f * (1.0f - phase),
                 kPi / 2.0f};
