@@ -109,6 +109,9 @@ StageController* GenerateStageInScene(engine::Scene& scene, const GenerateStageO
     StageController::BuildAllAtOnce = true;
     LevelGenerator::NextWellParameters = *well;
     StageController& stage = scene.CreateObject("Stage Controller").AddComponent<StageController>();
+    // The threat managers the stage template gives the game's controller: rooms with their holes
+    // and markers find them here too.
+    StageController::AddThreatManagers(stage.GetObject());
     stage.m_LevelContext.m_LevelsFolder = options.levelsFolder;
     stage.RunStageCreation();
     return &stage;

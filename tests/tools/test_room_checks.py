@@ -1,0 +1,99 @@
+"""The room generator's own checks: they refuse rooms whose exits cannot be reached, that hold too
+little dirt, hide enemies in walls or look like another room of their category."""
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.environ.get("BM_TOOLS_DIR", os.path.join(os.path.dirname(__file__), "..", "..", "tools")))
+
+from rooms import checks, composed  # noqa: E402
+from rooms.room import Room, WALL, DIRT, CRACK_WALL  # noqa: E402
+
+
+def small_room(rows, objects=None):
+    """A room drawn as text: '#' stone, '.' dirt, ' ' open, 'x' breakable wall; 'E' an entrance of
+    five tiles on the top row, 'X' an exit of five on the bottom row, 'S' a side exit on the edge."""
+    h, w = len(rows), len(rows[0])
+    room = Room("case", w, h)
+    for y, row in enumerate(rows):
+        for x, ch in enumerate(row):
+            room.cells["t"][y][x] = {"#": WALL, ".": DIRT, "x": CRACK_WALL}.get(ch, DIRT if ch in "EXS" else "-")
+            if ch == "E":
+                room.cells["f"][y][x] = "entrance_bottom_5"
+            elif ch == "X":
+                room.cells["f"][y][x] = "exit_bottom_5"
+            elif ch == "S":
+                room.cells["f"][y][x] = "exit_side_5_random"
+    for (x, y), name in (objects or {}).items():
+        room.cells["g"][y][x] = name
+    return room
+
+
+class ReachTest(unittest.TestCase):
+    CASES = [
+        ("dirt all the way down", ["#E....#", "#.....#", "#.....#", "#X....#"], {}, []),
+        ("a stone floor across the room", ["#E....#", "#.....#", "#######", "#X....#"], {}, ["exit_bottom_5"]),
+        ("a stone floor with a gap", ["#E....#", "#.....#", "#####.#", "#X....#"], {}, []),
+        ("hard dirt across the gap", ["#E....#", "#.....#", "#####.#", "#X....#"], {(5, 2): "Hard_dirt"},
+         ["exit_bottom_5"]),
+        ("a breakable wall in the way", ["#E....#", "#.....#", "#xxxxx#", "#X....#"], {}, []),
+        # The side exit stands two tiles over an open floor: a jump reaches it.
+        ("a side exit a jump up", ["#E...##", "#    #S", "#    #x", "#     x", "#.....#", "#X....#"], {}, []),
+        # Four tiles up from a stone floor is out of reach.
+        ("a side exit out of reach", ["#E...##", "#     S", "#    ##", "#    ##", "#    ##", "#######"], {},
+         ["exit_side_5_random"]),
+    ]
+
+    def test_exits_reached_by_walking_jumping_and_digging(self):
+        for what, rows, objects, unreached in self.CASES:
+            with self.subTest(what):
+                self.assertEqual(checks.unreached_exits(small_room(rows, objects)), unreached)
+
+
+class RoomRulesTest(unittest.TestCase):
+    def test_dirt_share_counts_dirt_among_the_cells_that_are_not_wall(self):
+        room = small_room(["#E.  #", "#..  #", "#X.  #"])
+        self.assertAlmostEqual(checks.dirt_share(room), 0.5)
+        self.assertIn("dirt 0.25 of the open cells", checks.faults(small_room(["#E   #", "#X   #"])))
+
+    def test_an_enemy_in_dirt_or_stone_is_refused(self):
+        for where, fault in (((2, 1), True), ((1, 0), True), ((3, 1), False)):
+            with self.subTest(where=where):
+                room = small_room(["#E.. #", "#X.  #"], {where: "Enemy_walker"})
+                self.assertEqual(any("enemy in a wall" in f for f in checks.faults(room, min_dirt=0)), fault)
+
+    def test_rooms_alike_past_the_share_are_refused(self):
+        a = small_room(["#E....#", "#.....#", "#.....#", "#X....#"])
+        b = small_room(["#E....#", "#.....#", "#.....#", "#X....#"])
+        self.assertEqual(checks.shared_cells(a, b), 1.0)
+        self.assertTrue(any("alike with" in f for f in checks.faults(b, [a])))
+        c = small_room(["#E    #", "#  #  #", "#     #", "#X    #"])
+        self.assertLess(checks.shared_cells(a, c), checks.MAX_SHARED_CELLS)
+
+
+class ComposedRoomsTest(unittest.TestCase):
+    def test_composed_sections_pass_the_checks_and_keep_their_openings(self):
+        made = []
+        side_exits = [(False, 6, "exit_side_5_random"), (True, 16, "exit_side_5_bombable")]
+        for i in range(4):
+            room = composed.vertical("case_vertical_%d" % i, i, "water", made, side_exits=side_exits)
+            with self.subTest(room=room.name):
+                self.assertEqual(checks.faults(room, [r for r in made if r is not room]), [])
+                # The dirt in front of each side exit stands, and the openings hold no stone.
+                for x in (5, 6, 7):
+                    self.assertTrue(room.cells["t"][7][x].startswith(DIRT))
+                for x in range(4, 28):
+                    self.assertFalse(room.cells["t"][0][x].startswith(WALL))
+                    self.assertFalse(room.cells["t"][room.h - 1][x].startswith(WALL))
+        self.assertEqual(len(made), 4)
+
+    def test_the_same_name_composes_the_same_room(self):
+        a = composed.side_room("case_side", 3, "hive", [], contents=["Chest"])
+        b = composed.side_room("case_side", 3, "hive", [], contents=["Chest"])
+        self.assertEqual(a.xml(), b.xml())
+        c = composed.side_room("case_side_2", 3, "hive", [], contents=["Chest"])
+        self.assertNotEqual(a.xml(), c.xml())
+
+
+if __name__ == "__main__":
+    unittest.main()

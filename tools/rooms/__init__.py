@@ -1,0 +1,1 @@
+"""The room generator: writes every shipped level chunk under data/levels/."""

@@ -1,0 +1,138 @@
+"""What every composed room must hold before it is written: the entrance reaches every exit, dirt
+is most of what can be dug, enemies stand in the open, and no two rooms of a category look alike.
+A layout that fails is thrown away and composed again from the next seed."""
+from .room import WALL, CRACK_WALL, DIRT
+
+# The hero's jump, in editor tiles, taken lower than his template's so a passing room is passable.
+JUMP_TILES = 2
+MAX_SHARED_CELLS = 0.67     # of all cells, between two rooms of one theme and category
+MIN_DIRT_SHARE = 0.45       # of the cells that are not wall
+
+# Objects that stand in the way like a wall.
+SOLID_OBJECTS = ("Hard_dirt", "Bone_block")
+
+# Opening cells: how far each runs and in which direction from its cell.
+OPENINGS = {
+    "entrance_bottom_24": (24, False), "exit_bottom_24": (24, False),
+    "entrance_bottom_5": (5, False), "exit_bottom_5": (5, False),
+    "entrance_side_5": (4, True), "exit_side_5": (4, True), "exit_side_5_open": (4, True),
+    "exit_side_5_random": (4, True), "exit_side_5_bombable": (4, True),
+}
+
+
+def is_wall_name(t):
+    return t.startswith("Tile_16")
+
+
+def solid(room, x, y):
+    """Neither walked through nor dug: walls, the room's outside and slabs."""
+    if not (0 <= x < room.w and 0 <= y < room.h):
+        return True
+    return is_wall_name(room.cells["t"][y][x]) or room.cells["g"][y][x] in SOLID_OBJECTS
+
+
+def diggable(room, x, y):
+    t = room.cells["t"][y][x]
+    return t.startswith(DIRT) or t == CRACK_WALL
+
+
+def openings(room):
+    """(cell name, [tiles]) for every opening of the room."""
+    found = []
+    for y in range(room.h):
+        for x in range(room.w):
+            name = room.cells["f"][y][x]
+            if name not in OPENINGS:
+                continue
+            length, down = OPENINGS[name]
+            tiles = [(x, y + i) if down else (x + i, y) for i in range(length)]
+            found.append((name, [(tx, ty) for tx, ty in tiles if 0 <= tx < room.w and 0 <= ty < room.h]))
+    return found
+
+
+def reachable(room, start):
+    """Tiles the hero's feet reach from the start tiles by falling, walking, digging down and
+    sideways and jumping up to JUMP_TILES over open tiles. Dirt he stands on holds him."""
+    def ground(x, y):
+        return y + 1 >= room.h or solid(room, x, y + 1) or diggable(room, x, y + 1)
+
+    def open_tile(x, y):
+        return 0 <= x < room.w and 0 <= y < room.h and not solid(room, x, y) and not diggable(room, x, y)
+
+    seen = set(start)
+    todo = list(start)
+    while todo:
+        x, y = todo.pop()
+        nxt = []
+        if not ground(x, y):
+            nxt.append((x, y + 1))
+        else:
+            if y + 1 < room.h and diggable(room, x, y + 1):
+                nxt.append((x, y + 1))
+            for dx in (-1, 1):
+                if not solid(room, x + dx, y) and not solid(room, x + dx, y - 1):
+                    nxt.append((x + dx, y))
+            for k in range(1, JUMP_TILES + 1):
+                if not open_tile(x, y - k):
+                    break
+                nxt.append((x, y - k))
+                for dx in (-1, 1):
+                    if not solid(room, x + dx, y - k):
+                        nxt.append((x + dx, y - k))
+        for p in nxt:
+            px, py = p
+            if 0 <= px < room.w and 0 <= py < room.h and p not in seen and not solid(room, px, py):
+                seen.add(p)
+                todo.append(p)
+    return seen
+
+
+def unreached_exits(room):
+    ops = openings(room)
+    start = [tile for name, tiles in ops if name.startswith("entrance") for tile in tiles]
+    if not start:
+        return []
+    seen = reachable(room, [t for t in start if not solid(room, *t)])
+    return [name for name, tiles in ops if not name.startswith("entrance") and not any(t in seen for t in tiles)]
+
+
+def dirt_share(room):
+    open_cells = dirt = 0
+    for y in range(room.h):
+        for x in range(room.w):
+            t = room.cells["t"][y][x]
+            if is_wall_name(t) or t == CRACK_WALL:
+                continue
+            open_cells += 1
+            dirt += 1 if t.startswith(DIRT) else 0
+    return dirt / open_cells if open_cells else 1.0
+
+
+def shared_cells(a, b):
+    """The share of cells two rooms of one size hold alike on their tile layer."""
+    if (a.w, a.h) != (b.w, b.h):
+        return 0.0
+    same = sum(1 for y in range(a.h) for x in range(a.w) if a.cells["t"][y][x] == b.cells["t"][y][x])
+    return same / (a.w * a.h)
+
+
+ENEMY_PREFIXES = ("Enemy_walker", "Enemy_flyer")
+
+
+def enemies_in_walls(room):
+    return [(x, y) for y in range(room.h) for x in range(room.w)
+            if room.cells["g"][y][x].startswith(ENEMY_PREFIXES) and room.cells["t"][y][x] != "-"]
+
+
+def faults(room, others=(), min_dirt=MIN_DIRT_SHARE):
+    """Why the room cannot ship, or an empty list."""
+    found = ["exit %s not reached" % name for name in unreached_exits(room)]
+    if min_dirt and dirt_share(room) < min_dirt:
+        found.append("dirt %.2f of the open cells" % dirt_share(room))
+    if enemies_in_walls(room):
+        found.append("enemy in a wall at %s" % (enemies_in_walls(room)[0],))
+    for other in others:
+        share = shared_cells(room, other)
+        if share > MAX_SHARED_CELLS:
+            found.append("%.2f of its cells alike with %s" % (share, other.name))
+    return found

@@ -1,0 +1,238 @@
+"""Room kinds with fixed plans: the plain sections and side rooms the tutorial, relic, maze and
+magic bag rooms keep, the closing, decision, start and hub rooms, and the conveyor patterns."""
+from .parts import *  # noqa: F401,F403
+
+
+def plain_vertical(name, side_exits=(), extras=(), gems=4, walkers=1, flyers=1, islands=3, h=VERTICAL_H):
+    """A plain main-path section (the tutorial, relic and fly-by rooms keep these): wide top
+    entrance, wide bottom exit, optional cracked side exits given as (right, row, cell)."""
+    room = Room(name, VERTICAL_W, h)
+    vertical_shell(room)
+    wide_top_entrance(room)
+    wide_bottom_exit(room)
+    for right, row, cell in side_exits:
+        if cell == "exit_side_5_open":
+            # Always open: the opening stands in the chunk, no crack.
+            room.put("f", side_opening(room, right, row), row, cell)
+        else:
+            cracked_side_exit(room, right, row, cell)
+    place_elements(room, list(extras), OPENING_X + 1, 2, OPENING_X + WIDE - 2, h - 3)
+    dress_dirt(room, gems, walkers, flyers, islands, y0=2, y1=h - 3)
+    return room
+
+
+def plain_side_room(name, contents=(), gems=2, walkers=0, exits=(), entrance="side"):
+    """A room off the main path: a narrow side entrance (or a narrow top one), a chamber with
+    what the room is for. exits: "left", "right" (plain side exits) or an int (the column of a
+    narrow bottom exit)."""
+    room = Room(name, SIDE_W, SIDE_H)
+    closed_shell(room)
+    if entrance == "side":
+        side_entrance(room)
+    else:
+        narrow_top_entrance(room, 14)
+    for where in exits:
+        if where in ("left", "right"):
+            open_side_exit(room, right=where == "right", row=SIDE_ENTRANCE_ROW)
+        else:
+            narrow_bottom_exit(room, where)
+    pocket(room, 12, 8, 10, 5, list(contents))
+    dress_dirt(room, gems, walkers, 0, 2)
+    return room
+
+
+def closing_room(name, cells, h=24, exit_down=True):
+    # Boss, vault, end rooms: wide top entrance, a hall, usually the wide way down.
+    room = Room(name, VERTICAL_W, h)
+    vertical_shell(room)
+    if not exit_down:
+        room.fill("t", 0, h - SIDE_WALL, room.w - 1, h - 1, WALL)
+    wide_top_entrance(room)
+    if exit_down:
+        wide_bottom_exit(room)
+    room.fill("t", OPENING_X, 6, OPENING_X + WIDE - 1, h - 8, "-")
+    for i, c in enumerate(cells):
+        room.put("g", OPENING_X + 3 + 4 * i, h - 9, c)
+    return room
+
+
+def decision_room(name, extras=()):
+    # The wells sink below the camera's lower limit of the room (about 9 tiles above its bottom),
+    # so the hero drops out of sight and meets the trigger, which sits at that limit, inside its well.
+    room = closing_room(name, [], h=24, exit_down=False)
+    floor = room.h - 9
+    room.fill("t", 0, floor, room.w - 1, room.h - 1, WALL)
+    room.fill("t", OPENING_X, floor - 2, OPENING_X + WIDE - 1, floor - 1, DIRT)
+    for i, c in enumerate(extras):
+        room.put("g", OPENING_X + 3 + 4 * i, floor - 3, c)
+    for x in (8, 21):
+        room.fill("t", x, floor, x + 2, room.h - 2, "-")
+        room.put("g", x, floor - 3, "Verava_passage")
+        room.put("g", x, floor, "Editor_tunnel_top")
+        room.put("g", x + 1, floor, "End_of_stage_trigger")
+    return room
+
+
+def start_room(name, extras=(), h=22, floor=17):
+    # The tunnel drops the hero in from the top of the camera's view and the camera waits at a fixed
+    # height (lower for the tutorial and relic rooms), so the shaft stays open down to a floor inside
+    # that view; the hero lands there and digs on through the few rows below.
+    room = Room(name, VERTICAL_W, h)
+    vertical_shell(room)
+    wide_top_entrance(room)
+    wide_bottom_exit(room)
+    room.fill("t", OPENING_X, 0, OPENING_X + WIDE - 1, floor - 1, "-")
+    room.put("g", 14, floor - 1, "Editor_tunnel_bottom")
+    for i, c in enumerate(extras):
+        room.put("g", 8 + 2 * i, floor - 1, c)
+    if room.h - 3 - (floor + 1) >= 3:
+        dress_dirt(room, 3, 0, 0, 2, y0=floor + 1, y1=room.h - 3)
+    return room
+
+
+# The hub's rooms stand side by side at fixed places (the pit at the origin, the shop to its right,
+# the left part to its left; the guild lies lower, under the shop's far end, with its secret room
+# to its right). They share one floor line, so the hero walks from room to room through open sides
+# (wide side exits: the camera follows across them and keeps to the closed sides only).
+HUB_FLOOR = 16          # the first row of floor in every hub room
+HUB_SHOP_W = 34         # wide enough for its way down to reach over the guild
+HUB_SHOP_WAY_DOWN_X = 25
+HUB_GUILD_WAY_IN_X = 4
+HUB_GUILD_WAY_IN_W = 6  # the shop's shaft meets it a quarter tile off the grid
+
+
+def hub_open_side(room, right, cell, top=0):
+    x0, x1 = (room.w - SIDE_WALL, room.w - 1) if right else (0, SIDE_WALL - 1)
+    room.fill("t", x0, top, x1, HUB_FLOOR - 1, "-")
+    room.put("f", room.w - 1 if right else 0, HUB_FLOOR - SIDE_OPENING_ROWS, cell)
+
+
+def hub_room(name, w, h=SIDE_H, entrance="left", exit_right=False, roofed=False, extras=()):
+    """A hub room over one floor line, open to the sky unless roofed. entrance: "left" or "right"
+    (an open side), or "top" (a narrow way in through the roof, at HUB_GUILD_WAY_IN_X)."""
+    room = Room(name, w, h)
+    closed_shell(room)
+    top = SIDE_WALL if roofed else 0
+    room.fill("t", SIDE_WALL, top, w - 1 - SIDE_WALL, HUB_FLOOR - 1, "-")
+    if entrance == "top":
+        x0 = HUB_GUILD_WAY_IN_X
+        room.fill("t", x0, 0, x0 + HUB_GUILD_WAY_IN_W - 1, SIDE_WALL - 1, "-")
+        room.put("f", x0, 0, "entrance_bottom_5")
+    else:
+        hub_open_side(room, entrance == "right", "entrance_side_24", top)
+    if exit_right:
+        hub_open_side(room, True, "exit_side_24", top)
+    for i, c in enumerate(extras):
+        room.put("g", SIDE_WALL + 3 + 3 * i, HUB_FLOOR - 1, c)
+    return room
+
+
+def hub_shop(name, extras=()):
+    # Its way down at the far end drops into the guild's way in below.
+    room = hub_room(name, HUB_SHOP_W, extras=extras)
+    x0 = HUB_SHOP_WAY_DOWN_X
+    room.fill("t", x0, HUB_FLOOR, x0 + NARROW - 1, room.h - 1, "-")
+    room.put("f", x0, room.h - 1, "exit_bottom_5")
+    return room
+
+
+def overworld_pit(name):
+    # The hub's pit: the hero starts here and drops into the well to begin a run; its open sides
+    # lead to the left part and to the shop.
+    room = Room(name, 33, 24)
+    closed_shell(room)
+    room.fill("t", SIDE_WALL, 0, room.w - 1 - SIDE_WALL, HUB_FLOOR - 1, "-")
+    room.put("f", OPENING_X, 0, "entrance_bottom_24")
+    room.fill("t", OPENING_X, 0, OPENING_X + WIDE - 1, SIDE_WALL - 1, "-")
+    for right in (False, True):
+        hub_open_side(room, right, "exit_side_24")
+    room.put("g", 8, HUB_FLOOR - 1, "Player")
+    room.fill("t", 15, HUB_FLOOR, 18, room.h - 2, "-")
+    room.put("g", 16, room.h - 2, "Editor_tunnel_top")
+    room.put("g", 17, room.h - 2, "End_of_stage_trigger")
+    return room
+
+
+def conveyor_pattern(name, rng_holes):
+    # Read from its "g" layer only: what the conveyor's dirt generator feeds onto a belt.
+    room = Room(name, 16, 2)
+    rng = room.rng
+    for x in range(16):
+        for y in range(2):
+            room.put("g", x, y, "Hole_dirt_conveyor" if rng.random() < rng_holes else "Tile_dig_conveyor")
+    room.put("g", rng.randint(0, 15), rng.randint(0, 1), "Gem_dirt_conveyor")
+    return room
+
+
+# ---- maze rooms ----------------------------------------------------------------------------------
+
+BONE = "Bone_block"
+DOOR = "Door"
+# The bone arrows stand over the narrow exits: the side ones at row 11 (local y -176), the down one
+# over columns 14 to 18 (local x 264). A bone block breaks the arrow of its side when it stands left
+# of x 74, right of x 454 or below y -278, so each exit is plugged with bone inside that band.
+MAZE_DOWN_EXIT_X = 14
+MAZE_LEFT_PLUG_X = 3
+MAZE_RIGHT_PLUG_X = SIDE_W - SIDE_WALL
+MAZE_DOWN_PLUG_Y = SIDE_H - SIDE_WALL
+# In the start room the super skeleton waits under the guard blocks of columns 14 to 18, rows 15
+# and 16; bone below row 16 cannot be broken while he is there or while the first door is shut.
+MAZE_GUARD = (14, 15, 18, 16)
+
+
+def bone(room, x0, y0, x1, y1):
+    # Bone blocks stand in empty cells: they are the wall there.
+    room.fill("t", x0, y0, x1, y1, "-")
+    room.fill("g", x0, y0, x1, y1, BONE)
+
+
+def maze_room(name, contents=(), exits=(), entrance="side"):
+    """A maze room that leads on: a side room whose narrow exits are plugged with bone."""
+    room = plain_side_room(name, contents, exits=exits, entrance=entrance)
+    for where in exits:
+        if where == "left":
+            bone(room, MAZE_LEFT_PLUG_X, SIDE_ENTRANCE_ROW, MAZE_LEFT_PLUG_X, SIDE_ENTRANCE_ROW + SIDE_OPENING_ROWS - 1)
+        elif where == "right":
+            bone(room, MAZE_RIGHT_PLUG_X, SIDE_ENTRANCE_ROW, MAZE_RIGHT_PLUG_X,
+                 SIDE_ENTRANCE_ROW + SIDE_OPENING_ROWS - 1)
+        else:
+            bone(room, where, MAZE_DOWN_PLUG_Y, where + NARROW - 1, MAZE_DOWN_PLUG_Y)
+    return room
+
+
+def maze_start_room(name, contents=(), super_skeleton=False, ambush=False):
+    """The maze's start room, also rebuilt as the ambush room after a wrong path. Walls all through,
+    so its two doors are the only ways: door 1 shuts the entrance corridor, door 0 the ledge over
+    the way down (written first, so it is the level's first door). The way down runs through a
+    drop, a tunnel under the hall, the guard blocks, a crypt and a bone plug to the narrow exit."""
+    room = Room(name, SIDE_W, SIDE_H)
+    room.fill("t", 0, 0, room.w - 1, room.h - 1, WALL)
+    side_opening(room, False, SIDE_ENTRANCE_ROW)
+    room.fill("t", 0, SIDE_ENTRANCE_ROW, 8, SIDE_ENTRANCE_ROW + SIDE_OPENING_ROWS - 1, "-")
+    room.put("f", 0, SIDE_ENTRANCE_ROW, "entrance_side_5")
+    room.put("g", 6, SIDE_ENTRANCE_ROW, DOOR)
+    room.fill("t", 9, 5, 23, 12, "-")          # the hall
+    room.fill("t", 18, 11, 20, 12, WALL)       # steps up to the ledge
+    room.fill("t", 21, 9, 23, 12, WALL)
+    room.fill("t", 24, 5, 26, 8, "-")          # the ledge
+    room.put("g", 25, 5, DOOR)
+    room.fill("t", 27, 5, 29, 16, "-")         # the drop
+    room.fill("t", 14, 14, 26, 16, "-")        # the tunnel
+    x = MAZE_DOWN_EXIT_X
+    room.fill("t", x, 17, x + NARROW - 1, room.h - 1, "-")
+    room.put("f", x, room.h - 1, "exit_bottom_5")
+    bone(room, x, MAZE_DOWN_PLUG_Y, x + NARROW - 1, MAZE_DOWN_PLUG_Y)
+    room.put("g", 11, 12, "Player")
+    for i, c in enumerate(contents):
+        room.put("g", 13 + 2 * i, 12, c)
+    if ambush:
+        for wx in (15, 17):
+            room.put("g", wx, 12, "Enemy_walker")
+        return room
+    gx0, gy0, gx1, gy1 = MAZE_GUARD
+    bone(room, gx0, gy0, gx1, gy1)
+    bone(room, 22, 14, 23, 16)                 # a bone wall across the tunnel
+    if super_skeleton:
+        room.put("g", 16, 17, "Super_skeleton")
+    return room
+

@@ -1,0 +1,301 @@
+"""The plan: which rooms every theme, the shared folders and the named rooms hold, and where each
+is written."""
+import json
+import sys
+import os
+
+from .composed import vertical, downthrust, bottom_connection, top_connection, horizontal, side_room
+from .fixed import *  # noqa: F401,F403
+
+SIDE_EXIT_SETS = [
+    [(False, HIGH_SIDE_EXIT_ROW, "exit_side_5_random"), (True, HIGH_SIDE_EXIT_ROW, "exit_side_5_random")],
+    [(False, LOW_SIDE_EXIT_ROW, "exit_side_5_random"), (True, HIGH_SIDE_EXIT_ROW, "exit_side_5_bombable")],
+    [(True, LOW_SIDE_EXIT_ROW, "exit_side_5_random"), (False, LOW_SIDE_EXIT_ROW, "exit_side_5_bombable")],
+]
+
+THEMES = [
+    # set name, prefix, a cell for the dirt, the theme's extra categories and their kind of room
+    ("mushroom_mines", "mushroom_mines/mushroom_", ["Dirt_pile"],
+     {"side_room_npc": "side", "side_drills": "vertical", "blueprint": "side"}),
+    ("smeltworks", "smeltworks/smeltworks_", ["Dirt_pile"],
+     {"side_room_npc": "side", "lava_well": "vertical", "genie_lamp_final": "side"}),
+    ("water", "water/water_", ["Dirt_pile"],
+     {"side_room_npc": "side", "genie_lamp_final": "side"}),
+    ("hive", "hive/hive_", ["Dirt_pile"],
+     {"stage_1_vertical": "vertical3", "stage_1_horizontal": "horizontal",
+      "stage_1_top_connection": "top_connection", "stage_1_bottom_connection": "bottom_connection",
+      "queen_bee_well": "vertical", "owl_rooms": "owl", "genie_lamp_final": "side"}),
+    ("magic_landfill", "magic_landfill/magic_landfill_", ["Dirt_pile"],
+     {"owl_rooms": "owl", "genie_lamp_final": "side"}),
+    ("dk_castle", "dk_castle/dk_castle_", ["Dirt_pile"],
+     {"lance_well": "vertical"}),
+]
+
+# What a main-element section must show, per stage 1 to 3 (the generator's must-have lists).
+CONVEYORS = ["Conveyor_roller_left_top", "Conveyor_roller_left_top**", "Conveyor_roller_left_top***",
+             "Conveyor_roller_left_top*"]
+MAIN_ELEMENTS = {
+    "mushroom_mines": [["ShroomGoon"], ["Mushroom_spitter"], ["Mushdoom"]],
+    "smeltworks": [["FlameThrower"], [], ["SploDroid"]],
+    "water": [["GiantCrab"], [], ["Cell_dirt", "Tadvolt"]],
+    "hive": [["Tile_dig_hive_spike"], [], []],
+    "magic_landfill": [["PortalEnd", "Zanzim_fire", "Zanzim_ice"], ["MagicBook", "Zanzim_wind"],
+                       ["Tile_dig_magicdirt", "TrashBadger"]],
+    "dk_castle": [CONVEYORS[:2], [], CONVEYORS[2:]],
+}
+
+# Stages whose sections show their main element always (or nearly): more such rooms.
+MAIN_VERTICALS = {("smeltworks", 3): 8, ("magic_landfill", 3): 8, ("water", 3): 8}
+
+SIDE_CATEGORY_CONTENTS = {
+    "secrets": [["Chest"], ["Gem_val200"], ["Didarod"], ["Chest", "Apple"], ["Gem_val200", "Gem_2"],
+                ["Spike_invisible"], ["Didarod", "Gem_2"]],
+    "locked_secrets": [["Chest", "Gem_val200"], ["Didarod"], ["Gem_val200", "Gem_val200"]],
+    "secrets_special": [["Spike_invisible", "Chest"], ["Chest", "Gem_2"]],
+    "side_room_npc": [["Editor_npc"], ["Editor_npc", "Apple"]],
+    "dovovi": [["Dovovi_block_number"]],
+    "giant_gem": [["Gem_big_1"]],
+    "genie": [["Chest"]],
+    "genie_lamp_final": [["Gem_big_2"]],
+    "super_skeleton": [["Skeleton"]],
+    "blueprint": [["Blueprint"]],
+    "owl": [["Editor_owl"], ["Editor_owl_on_chest", "Chest"], ["Editor_owl"], ["Editor_owl", "Gem_val200"]],
+}
+
+
+# Rooms per category of a theme: at least eight layouts wherever the generator draws from a list.
+# A run takes up to about 8 sections a stage over three stages and passes over chunks it already
+# used, so the main-path categories hold more.
+COUNTS = {
+    "vertical": 12, "downthrust": 8, "horizontal": 8, "top_connection": 8, "bottom_connection": 8,
+    "bonus_stage": 8, "special_section": 8, "stage_1_vertical": 8, "stage_1_other": 8, "side_rooms": 8,
+}
+# Side-room categories the generator takes one room of by its own rule keep their set.
+FIXED_SIDE_CATEGORIES = ("dovovi", "giant_gem", "genie", "genie_lamp_final", "super_skeleton", "blueprint", "owl")
+
+
+def side_exits_for(i):
+    # Every sixth room has an always open side exit; the others take the three cracked sets in turn.
+    if i % 6 == 5:
+        return [(i % 2 == 0, HIGH_SIDE_EXIT_ROW, "exit_side_5_open")]
+    return SIDE_EXIT_SETS[i % len(SIDE_EXIT_SETS)]
+
+
+def side_contents(category, i):
+    contents = SIDE_CATEGORY_CONTENTS[category]
+    return contents[i % len(contents)]
+
+
+def side_count(category):
+    if category in FIXED_SIDE_CATEGORIES:
+        return len(SIDE_CATEGORY_CONTENTS[category])
+    return max(COUNTS["side_rooms"], len(SIDE_CATEGORY_CONTENTS[category]))
+
+
+def theme_rooms(set_name, prefix, themed, extras):
+    rooms = []
+    made = {}   # category -> rooms composed so far, which a new one must not look like
+
+    def add(category, make, *args, **kwargs):
+        room = make(*args, made.setdefault(category, []), **kwargs)
+        rooms.append((prefix + category, room))
+
+    def name(category, i):
+        return "%s_%s_%d" % (short, category, i + 1)
+
+    short = prefix.rstrip("_").split("/")[-1]
+    theme = set_name
+    for i in range(COUNTS["vertical"]):
+        add("vertical", vertical, name("vertical", i), i, theme, side_exits=side_exits_for(i),
+            extras=themed if i % 3 == 0 else [])
+    for i in range(COUNTS["horizontal"]):
+        add("horizontal", horizontal, name("horizontal", i), i, theme, exit_x=8 if i % 2 else None)
+    for i in range(COUNTS["top_connection"]):
+        add("top_connection", top_connection, name("top_connection", i), i, theme, x=8 + 4 * (i % 3),
+            side_exits=SIDE_EXIT_SETS[i % 3][:1])
+    for i in range(COUNTS["bottom_connection"]):
+        add("bottom_connection", bottom_connection, name("bottom_connection", i), i, theme)
+    for i in range(COUNTS["downthrust"]):
+        add("downthrust", downthrust, name("downthrust", i), i, theme, side_exits=SIDE_EXIT_SETS[i % 3])
+    rooms.append((prefix + "boss", closing_room("%s_boss_1" % short, ["Bossman"])))
+    rooms.append((prefix + "boss_cooldown", closing_room("%s_boss_cooldown_1" % short, ["Apple", "Gem_2"])))
+    rooms.append((prefix + "boss_connection", closing_room("%s_boss_connection_1" % short, ["Gem_2"])))
+    for i in range(COUNTS["bonus_stage"]):
+        add("bonus_stage", vertical, name("bonus_stage", i), i, theme, side_exits=SIDE_EXIT_SETS[i % 3],
+            gems=12 + i, walkers=0, flyers=0)
+    # Main-element rooms of every main-path category; the hive's first stage has its own categories.
+    for stage, elements in enumerate(MAIN_ELEMENTS[set_name], start=1):
+        if not elements:
+            continue
+        pre = "stage_1_" if set_name == "hive" and stage == 1 else ""
+        tag = "%s_main_%d" % (short, stage)
+        for i in range(MAIN_VERTICALS.get((set_name, stage), 3)):
+            add(pre + "vertical", vertical, "%s_%svertical_%d" % (tag, pre, i + 1), 3 * stage + i, theme,
+                side_exits=SIDE_EXIT_SETS[(stage + i) % 3], extras=elements)
+        for i in range(3 if set_name == "magic_landfill" else 1):
+            add(pre + "top_connection", top_connection, "%s_%stop_connection_%d" % (tag, pre, i + 1), stage + i,
+                theme, x=8 + 4 * i, side_exits=SIDE_EXIT_SETS[i % 3][:1], elements=elements)
+        add(pre + "bottom_connection", bottom_connection, "%s_%sbottom_connection" % (tag, pre), stage, theme,
+            elements=elements)
+        add(pre + "horizontal", horizontal, "%s_%shorizontal" % (tag, pre), stage, theme, elements=elements)
+    for category in SIDE_CATEGORY_CONTENTS:
+        if category in ("side_room_npc", "blueprint", "genie_lamp_final", "owl"):
+            continue
+        for i in range(side_count(category)):
+            add(category, side_room, name(category, i), i, theme, contents=side_contents(category, i))
+    for category, kind in extras.items():
+        if kind in ("side", "owl"):
+            source = "owl" if kind == "owl" else category
+            for i in range(side_count(source)):
+                add(category, side_room, name(category, i), i, theme, contents=side_contents(source, i))
+        elif kind == "vertical":
+            for i in range(COUNTS["special_section"]):
+                add(category, vertical, name(category, i), i, theme, side_exits=SIDE_EXIT_SETS[i % 3])
+        elif kind == "vertical3":
+            for i in range(COUNTS["stage_1_vertical"]):
+                add(category, vertical, name(category, i), i, theme, side_exits=side_exits_for(i))
+        elif kind == "horizontal":
+            for i in range(COUNTS["stage_1_other"]):
+                add(category, horizontal, name(category, i), i, theme, exit_x=8 if i % 2 else None)
+        elif kind == "top_connection":
+            for i in range(COUNTS["stage_1_other"]):
+                add(category, top_connection, name(category, i), i, theme, x=8 + 2 * (i % 6))
+        elif kind == "bottom_connection":
+            for i in range(COUNTS["stage_1_other"]):
+                add(category, bottom_connection, name(category, i), i, theme)
+    return rooms
+
+
+def shared_rooms():
+    rooms = []
+    made = {}
+
+    def add(folder, make, *args, **kwargs):
+        rooms.append((folder, make(*args, made.setdefault(folder, []), **kwargs)))
+
+    add("side_room_shared", side_room, "shared_secret_1", 0, "shared", contents=["Chest"])
+    add("side_room_shared", side_room, "shared_secret_2", 1, "shared", contents=["Gem_val200", "Apple"])
+    add("side_room_npc_shared", side_room, "shared_npc_1", 0, "shared", contents=["Editor_npc"])
+    add("side_room_special_shared", side_room, "shared_special_1", 0, "shared", contents=["Spike_invisible"])
+    for i in range(8):
+        add("crystal_core/crystal_core_vertical", vertical, "crystal_core_vertical_%d" % (i + 1), i, "crystal_core",
+            side_exits=SIDE_EXIT_SETS[i % 3])
+    tower = "tower_of_dusk/tower_of_dusk_vertical"
+    rooms.append((tower, start_room("tower_of_dusk_00_start")))
+    for i in range(3):
+        add(tower, vertical, "tower_of_dusk_dig_%d" % (i + 1), i, "tower_of_dusk", h=24)
+    for i in range(2):
+        add(tower + "/bop", downthrust, "tower_of_dusk_bop_%d" % (i + 1), i, "tower_of_dusk")
+        add(tower + "/bop", downthrust, "tower_of_dusk_verava_bop_%d" % (i + 1), i + 2, "tower_of_dusk")
+    rooms = [(folder.replace("/bop", ""), room) for folder, room in rooms]
+    maze = "maze_levels/"
+    # Entry 0 once the super skeleton is out, entry 1 (with him behind the guard blocks) before.
+    rooms.append((maze + "start", maze_start_room("maze_start_1", ["Chest"])))
+    rooms.append((maze + "start", maze_start_room("maze_start_2", ["Gem_2"], super_skeleton=True)))
+    for i in range(2):
+        rooms.append((maze + "normal_top_entrance",
+                      maze_room("maze_normal_top_%d" % (i + 1), ["Gem_2"] * (i + 1),
+                                exits=["left", "right", MAZE_DOWN_EXIT_X], entrance="top")))
+        rooms.append((maze + "normal_side_entrance",
+                      maze_room("maze_normal_side_%d" % (i + 1), ["Gem_2"] * (i + 1),
+                                exits=["right", MAZE_DOWN_EXIT_X])))
+    # Wrong paths and the maze's ends lead nowhere further.
+    rooms.append((maze + "wrong_path_top_entrance", plain_side_room("maze_wrong_path_top_1", ["Skeleton"], entrance="top")))
+    rooms.append((maze + "wrong_path_side_entrance", plain_side_room("maze_wrong_path_side_1", ["Skeleton"])))
+    rooms.append((maze + "end_top_entrance", plain_side_room("maze_end_top_1", ["Chest"], entrance="top")))
+    rooms.append((maze + "end_side_entrance", plain_side_room("maze_end_side_1", ["Chest"])))
+    rooms.append((maze + "ambush", maze_start_room("maze_ambush_1", ["Gem_2"], ambush=True)))
+    genie = "genie_levels/"
+    rooms.append((genie + "boss", closing_room("genie_boss_1", ["Editor_genie_boss_passive"])))
+    rooms.append((genie + "boss", closing_room("genie_boss_2", ["Editor_genie_boss_two_arms", "Gem_2"])))
+    rooms.append((genie + "boss_alt", closing_room("genie_boss_alt_1", ["Editor_genie_boss_elec_pair"])))
+    for i in range(2):
+        rooms.append(("magic_bag_rooms", plain_side_room("magic_bag_room_%d" % (i + 1), ["Chest"] * (i + 1))))
+    # Five patterns: the conveyor boss takes them in pairs after the first.
+    for i in range(5):
+        rooms.append(("conveyor_dirt_patterns", conveyor_pattern("conveyor_pattern_%d" % (i + 1), 0.1 + 0.08 * i)))
+    return rooms
+
+
+def root_rooms():
+    rooms = [
+        start_room("lvl_start"),
+        start_room("lvl_start_stage", ["Gem_2"]),
+        start_room("lvl_start_tutorial", ["Sign_mushroom"], h=32, floor=26),
+        start_room("lvl_start_relic_room", ["Chest"], h=32, floor=26),
+        start_room("lvl_start_crystal_core", ["Gem_2", "Gem_2"]),
+        decision_room("lvl_end_of_stage"),
+        decision_room("lvl_end_of_stage_blocked", ["Gem_2"]),
+        decision_room("lvl_end_of_stage_blocked_blueprint", ["Blueprint"]),
+        decision_room("lvl_end_of_stage_locked", ["Chest_locked"]),
+        decision_room("lvl_end_of_stage_relics", ["Chest"]),
+        closing_room("lvl_vault_entrance", ["Gem_2"]),
+        closing_room("lvl_crystal_core_end", ["Gem_2", "Gem_2"]),
+        closing_room("lvl_tomb_room", ["Chest"]),
+        closing_room("black_zirove_boss", ["Bossman"], h=30),
+        overworld_pit("lvl_overworld_pit"),
+        hub_shop("lvl_shop", extras=["Didarod"]),
+        hub_room("lvl_overworld_left", 65, entrance="right", extras=["Sign_mushroom"]),
+        hub_room("lvl_overworld_guild", 65, entrance="top", exit_right=True, roofed=True, extras=["Editor_npc"]),
+        hub_room("lvl_overworld_guild_secret", 34, roofed=True, extras=["Chest"]),
+    ]
+    return [("", r) for r in rooms]
+
+
+RELIC_ROOMS = ["vorel_smelt_relic_mobilegear", "vorel_water_relic_icewand", "pellow_smelt_coffer",
+               "vorel_mushroom_relic_ghostcast", "pellow_mushroom_blitzsharpener", "pellow_mushroom_windwand",
+               "vorel_water_relic_bubblefrog"]
+
+
+def special_rooms():
+    rooms = []
+    lists = {"relicChallengeRooms": [], "tutorialRooms": [], "armourerAmbushRooms": [], "sacrificeRooms": [],
+             "flyByRooms": []}
+    for name in RELIC_ROOMS:
+        rooms.append(plain_vertical(name, extras=["Chest"], walkers=0, flyers=0))
+        lists["relicChallengeRooms"].append(name)
+    for i in range(4):
+        rooms.append(plain_vertical("tutorial_%d" % (i + 1), gems=3 + i, walkers=1 if i >= 2 else 0, flyers=0,
+                              islands=1, extras=["Sign_mushroom"]))
+        lists["tutorialRooms"].append("tutorial_%d" % (i + 1))
+    rooms.append(plain_side_room("tutorial_5_side_room", ["Chest"]))
+    lists["tutorialRooms"].append("tutorial_5_side_room")
+    rooms.append(plain_side_room("armourer_ambush", ["Editor_npc"], walkers=2))
+    lists["armourerAmbushRooms"].append("armourer_ambush")
+    rooms.append(plain_side_room("sacrifice_room", ["Editor_npc"], exits=["right"]))
+    lists["sacrificeRooms"].append("sacrifice_room")
+    for name in ("flyby_ridur_1", "flyby_ridur_2", "flyby_credits_1", "flyby_credits_2", "flyby_ridur_smelt_ambush"):
+        rooms.append(plain_vertical(name, walkers=0, flyers=0))
+        lists["flyByRooms"].append(name)
+    return [("special", r) for r in rooms], lists
+
+
+def write(root, folder, room):
+    path = os.path.join(root, folder, room.name + ".xml")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(room.xml())
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join("data", "levels")
+    count = 0
+    for set_name, prefix, themed, extras in THEMES:
+        for folder, room in theme_rooms(set_name, prefix, themed, extras):
+            write(root, folder, room)
+            count += 1
+    for folder, room in shared_rooms() + root_rooms():
+        write(root, folder, room)
+        count += 1
+    special, lists = special_rooms()
+    for folder, room in special:
+        write(root, folder, room)
+        count += 1
+    with open(os.path.join(root, "special", "lists.json"), "w", encoding="utf-8", newline="\n") as f:
+        json.dump(dict(version=1, **lists), f, indent=2)
+        f.write("\n")
+    print("make_rooms: wrote %d rooms under %s" % (count, root))
+
+
+if __name__ == "__main__":
+    main()
