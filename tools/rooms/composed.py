@@ -128,7 +128,7 @@ def downthrust(name, index, theme, category_rooms, side_exits=()):
             y += 2 * tall + room.rng.randint(1, 4)
         c.side_bumps(room.rng.randint(4, 9))
         c.boulders(room.rng.randint(1, 3))
-        c.hollow_out(room.rng.uniform(0.46, 0.54))
+        c.hollow_out(room.rng.uniform(0.5, 0.58))
         c.gem_vein()
         if room.rng.random() < 0.5:
             c.gem_shape()

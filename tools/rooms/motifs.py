@@ -87,9 +87,9 @@ class Composer:
     # ---- frames: the big shapes -------------------------------------------------------------
 
     def caverns(self):
-        for _ in range(self.rng.randint(2, 4)):
+        for _ in range(self.rng.randint(2, 3)):
             cx, cy = self.rx(3), self.ry(3)
-            rx, ry = self.rng.randint(3, 6), self.rng.randint(1, 3)
+            rx, ry = self.rng.randint(3, 5), self.rng.randint(1, 2)
             self.blob(cx, cy, rx, ry, self.carve)
             if self.rng.random() < 0.5:
                 # A stone lip under part of the cavern's floor.
@@ -417,11 +417,11 @@ def compose(room, rng, region, index, theme, walkers=1, flyers=1, gems=4, pocket
     """Fills the region's dirt with layout number index of the theme."""
     c = Composer(room, rng, region)
     c.frame(index if frame is None else frame)
-    if rng.random() < 0.6:
+    if rng.random() < 0.4:
         c.frame(index + rng.randint(2, 6))   # a second frame over the first for mixed rooms
     c.side_bumps(rng.randint(4, 9))
     c.boulders(rng.randint(2, 4))
-    c.hollow_out(rng.uniform(0.46, 0.54))
+    c.hollow_out(rng.uniform(0.6, 0.68))
     kinds = THEME_POCKETS.get(theme, ["heap"])
     for i in range(pockets):
         getattr(c, kinds[(index + i) % len(kinds)])()
