@@ -79,22 +79,24 @@ def main_region(h, top=0):
 
 
 def vertical(name, index, theme, category_rooms, side_exits=(), extras=(), h=VERTICAL_H, walkers=1, flyers=1,
-             gems=4, min_dirt=checks.MIN_DIRT_SHARE):
+             gems=4, min_dirt=checks.MIN_DIRT_SHARE, stone=True):
     """A main-path section: wide top entrance, wide bottom exit, optional side exits given as
-    (right, row, cell), the stage's elements in its dirt."""
+    (right, row, cell), the stage's elements in its dirt. Without stone: dirt and hollows only (the
+    tutorial's sections, dug straight down)."""
     region = main_region(h)
 
     def fill(room, c):
         place_elements(room, list(extras), region[0] + 1, region[1], region[2] - 1, region[3])
-        compose_into(room, c, index, theme, walkers, flyers, gems)
+        compose_into(room, c, index, theme, walkers, flyers, gems, stone)
 
     return build(name, VERTICAL_W, h, lambda r: main_path_shell(r, side_exits), region, index, theme,
                  category_rooms, min_dirt, fill)
 
 
-def compose_into(room, c, index, theme, walkers, flyers, gems):
+def compose_into(room, c, index, theme, walkers, flyers, gems, stone=True):
     # The frame moves on with each attempt, so a refused layout is not met again.
-    compose(room, room.rng, (c.x0, c.y0, c.x1, c.y1), index + room.attempt, theme, walkers, flyers, gems)
+    compose(room, room.rng, (c.x0, c.y0, c.x1, c.y1), index + room.attempt, theme, walkers, flyers, gems,
+            stone=stone)
 
 
 def downthrust(name, index, theme, category_rooms, side_exits=()):
@@ -215,14 +217,21 @@ def horizontal(name, index, theme, category_rooms, exit_x=None, w=SIDE_W, elemen
     return build(name, w, SIDE_H, shell, region, index, theme, category_rooms, fill=fill)
 
 
-def side_room(name, index, theme, category_rooms, contents=(), walkers=0, gems=2, exits=()):
-    """A room off the main path: a narrow side entrance, a vault holding what the room is for and
-    a cave round it. exits: "left", "right" (plain side exits)."""
+def side_room(name, index, theme, category_rooms, contents=(), walkers=0, gems=2, exits=(), entrance="side"):
+    """A room off the main path: a narrow side entrance (or a narrow top one), a vault holding what
+    the room is for and a cave round it. exits: "left", "right" (plain side exits) or an int (the
+    column of a narrow bottom exit)."""
     def shell(room):
         cave_shell(room)
-        side_entrance(room)
+        if entrance == "side":
+            side_entrance(room)
+        else:
+            narrow_top_entrance(room, 14)
         for where in exits:
-            open_side_exit(room, right=where == "right", row=SIDE_ENTRANCE_ROW)
+            if where in ("left", "right"):
+                open_side_exit(room, right=where == "right", row=SIDE_ENTRANCE_ROW)
+            else:
+                narrow_bottom_exit(room, where)
 
     region = cave_region(SIDE_W)
     placed = []

@@ -73,7 +73,7 @@ def decision_room(name, extras=()):
     return room
 
 
-def start_room(name, extras=(), h=22, floor=17):
+def start_room(name, extras=(), h=22, floor=17, shaft=None):
     # The tunnel drops the hero in from the top of the camera's view and the camera waits at a fixed
     # height (lower for the tutorial and relic rooms), so the shaft stays open down to a floor inside
     # that view; the hero lands there and digs on through the few rows below.
@@ -81,7 +81,9 @@ def start_room(name, extras=(), h=22, floor=17):
     vertical_shell(room)
     wide_top_entrance(room)
     wide_bottom_exit(room)
-    room.fill("t", OPENING_X, 0, OPENING_X + WIDE - 1, floor - 1, "-")
+    # shaft: the open columns (x0, x1), where dirt stands beside the drop; all the opening's unless given.
+    x0, x1 = shaft if shaft else (OPENING_X, OPENING_X + WIDE - 1)
+    room.fill("t", x0, 0, x1, floor - 1, "-")
     room.put("g", 14, floor - 1, "Editor_tunnel_bottom")
     for i, c in enumerate(extras):
         room.put("g", 8 + 2 * i, floor - 1, c)
@@ -186,9 +188,8 @@ def bone(room, x0, y0, x1, y1):
     room.fill("g", x0, y0, x1, y1, BONE)
 
 
-def maze_room(name, contents=(), exits=(), entrance="side"):
-    """A maze room that leads on: a side room whose narrow exits are plugged with bone."""
-    room = plain_side_room(name, contents, exits=exits, entrance=entrance)
+def plug_maze_exits(room, exits):
+    """Plugs a maze room's narrow exits with bone."""
     for where in exits:
         if where == "left":
             bone(room, MAZE_LEFT_PLUG_X, SIDE_ENTRANCE_ROW, MAZE_LEFT_PLUG_X, SIDE_ENTRANCE_ROW + SIDE_OPENING_ROWS - 1)
@@ -197,7 +198,6 @@ def maze_room(name, contents=(), exits=(), entrance="side"):
                  SIDE_ENTRANCE_ROW + SIDE_OPENING_ROWS - 1)
         else:
             bone(room, where, MAZE_DOWN_PLUG_Y, where + NARROW - 1, MAZE_DOWN_PLUG_Y)
-    return room
 
 
 def maze_start_room(name, contents=(), super_skeleton=False, ambush=False):

@@ -24,10 +24,12 @@ GEM_SHAPES = [
 class Composer:
     """Lays motifs into the room's region x0..x1, y0..y1 (inclusive)."""
 
-    def __init__(self, room, rng, region):
+    def __init__(self, room, rng, region, stone=True):
         self.room = room
         self.rng = rng
         self.x0, self.y0, self.x1, self.y1 = region
+        # Without stone the room is dirt and hollows only: a hero digging straight down never stops.
+        self.stone = stone
 
     # ---- cells ------------------------------------------------------------------------------
 
@@ -55,7 +57,7 @@ class Composer:
 
     def wall(self, x, y):
         # No stone in the first and last two rows: the wide openings run there.
-        if self.inside(x, y) and self.bare(x, y) and 1 < y < self.room.h - 2:
+        if self.stone and self.inside(x, y) and self.bare(x, y) and 1 < y < self.room.h - 2:
             self.room.cells["t"][y][x] = WALL
 
     def dirt(self, x, y):
@@ -248,7 +250,7 @@ class Composer:
     def slab(self, x, y):
         # A hard-dirt slab covers a 2 x 2 block of dirt; the level joins such blocks into big slabs.
         cells = [(x + dx, y + dy) for dx in (0, 1) for dy in (0, 1)]
-        if all(self.inside(cx, cy) and self.is_dirt(cx, cy) and self.bare(cx, cy) for cx, cy in cells):
+        if self.stone and all(self.inside(cx, cy) and self.is_dirt(cx, cy) and self.bare(cx, cy) for cx, cy in cells):
             for cx, cy in cells:
                 self.put(cx, cy, HARD)
 
@@ -413,9 +415,11 @@ THEME_POCKETS = {
 }
 
 
-def compose(room, rng, region, index, theme, walkers=1, flyers=1, gems=4, pockets=1, frame=None):
+def compose(room, rng, region, index, theme, walkers=1, flyers=1, gems=4, pockets=1, frame=None, stone=True):
     """Fills the region's dirt with layout number index of the theme."""
-    c = Composer(room, rng, region)
+    c = Composer(room, rng, region, stone)
+    if not stone:
+        pockets = 0
     c.frame(index if frame is None else frame)
     if rng.random() < 0.4:
         c.frame(index + rng.randint(2, 6))   # a second frame over the first for mixed rooms

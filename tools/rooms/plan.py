@@ -181,7 +181,8 @@ def shared_rooms():
         add("crystal_core/crystal_core_vertical", vertical, "crystal_core_vertical_%d" % (i + 1), i, "crystal_core",
             side_exits=SIDE_EXIT_SETS[i % 3])
     tower = "tower_of_dusk/tower_of_dusk_vertical"
-    rooms.append((tower, start_room("tower_of_dusk_00_start")))
+    # The tower's start holds dirt beside its drop, as its other sections do.
+    rooms.append((tower, start_room("tower_of_dusk_00_start", shaft=(10, 21))))
     for i in range(3):
         add(tower, vertical, "tower_of_dusk_dig_%d" % (i + 1), i, "tower_of_dusk", h=24)
     for i in range(2):
@@ -192,13 +193,15 @@ def shared_rooms():
     # Entry 0 once the super skeleton is out, entry 1 (with him behind the guard blocks) before.
     rooms.append((maze + "start", maze_start_room("maze_start_1", ["Chest"])))
     rooms.append((maze + "start", maze_start_room("maze_start_2", ["Gem_2"], super_skeleton=True)))
-    for i in range(2):
-        rooms.append((maze + "normal_top_entrance",
-                      maze_room("maze_normal_top_%d" % (i + 1), ["Gem_2"] * (i + 1),
-                                exits=["left", "right", MAZE_DOWN_EXIT_X], entrance="top")))
-        rooms.append((maze + "normal_side_entrance",
-                      maze_room("maze_normal_side_%d" % (i + 1), ["Gem_2"] * (i + 1),
-                                exits=["right", MAZE_DOWN_EXIT_X])))
+    # The maze's rooms that lead on are caves of their own, their exits plugged with bone.
+    for kind, exits, entrance in (("top", ["left", "right", MAZE_DOWN_EXIT_X], "top"),
+                                  ("side", ["right", MAZE_DOWN_EXIT_X], "side")):
+        maze_made = []
+        for i in range(2):
+            room = side_room("maze_normal_%s_%d" % (kind, i + 1), i, "shared", maze_made, contents=["Gem_2"] * (i + 1),
+                             exits=exits, entrance=entrance)
+            plug_maze_exits(room, exits)
+            rooms.append((maze + "normal_%s_entrance" % kind, room))
     # Wrong paths and the maze's ends lead nowhere further.
     rooms.append((maze + "wrong_path_top_entrance", plain_side_room("maze_wrong_path_top_1", ["Skeleton"], entrance="top")))
     rooms.append((maze + "wrong_path_side_entrance", plain_side_room("maze_wrong_path_side_1", ["Skeleton"])))
@@ -210,7 +213,7 @@ def shared_rooms():
     rooms.append((genie + "boss", closing_room("genie_boss_2", ["Editor_genie_boss_two_arms", "Gem_2"])))
     rooms.append((genie + "boss_alt", closing_room("genie_boss_alt_1", ["Editor_genie_boss_elec_pair"])))
     for i in range(2):
-        rooms.append(("magic_bag_rooms", plain_side_room("magic_bag_room_%d" % (i + 1), ["Chest"] * (i + 1))))
+        add("magic_bag_rooms", side_room, "magic_bag_room_%d" % (i + 1), i, "shared", contents=["Chest"] * (i + 1))
     # Five patterns: the conveyor boss takes them in pairs after the first.
     for i in range(5):
         rooms.append(("conveyor_dirt_patterns", conveyor_pattern("conveyor_pattern_%d" % (i + 1), 0.1 + 0.08 * i)))
@@ -251,21 +254,29 @@ def special_rooms():
     rooms = []
     lists = {"relicChallengeRooms": [], "tutorialRooms": [], "armourerAmbushRooms": [], "sacrificeRooms": [],
              "flyByRooms": []}
-    for name in RELIC_ROOMS:
-        rooms.append(plain_vertical(name, extras=["Chest"], walkers=0, flyers=0))
+    made = []   # one folder: no two of its rooms alike
+
+    def theme_of(name):
+        return next((t for key, t in (("smelt", "smeltworks"), ("water", "water"), ("mushroom", "mushroom_mines"))
+                     if key in name), "shared")
+
+    for i, name in enumerate(RELIC_ROOMS):
+        rooms.append(vertical(name, i, theme_of(name), made, extras=["Chest"], walkers=0, flyers=0))
         lists["relicChallengeRooms"].append(name)
+    # The tutorial's sections are dug straight down: dirt and hollows, no stone in the way.
     for i in range(4):
-        rooms.append(plain_vertical("tutorial_%d" % (i + 1), gems=3 + i, walkers=1 if i >= 2 else 0, flyers=0,
-                              islands=1, extras=["Sign_mushroom"]))
+        rooms.append(vertical("tutorial_%d" % (i + 1), i, "mushroom_mines", made, gems=3 + i,
+                              walkers=1 if i >= 2 else 0, flyers=0, extras=["Sign_mushroom"], stone=False))
         lists["tutorialRooms"].append("tutorial_%d" % (i + 1))
-    rooms.append(plain_side_room("tutorial_5_side_room", ["Chest"]))
+    rooms.append(side_room("tutorial_5_side_room", 0, "mushroom_mines", made, contents=["Chest"]))
     lists["tutorialRooms"].append("tutorial_5_side_room")
-    rooms.append(plain_side_room("armourer_ambush", ["Editor_npc"], walkers=2))
+    rooms.append(side_room("armourer_ambush", 1, "shared", made, contents=["Editor_npc"], walkers=2))
     lists["armourerAmbushRooms"].append("armourer_ambush")
-    rooms.append(plain_side_room("sacrifice_room", ["Editor_npc"], exits=["right"]))
+    rooms.append(side_room("sacrifice_room", 2, "shared", made, contents=["Editor_npc"], exits=["right"]))
     lists["sacrificeRooms"].append("sacrifice_room")
-    for name in ("flyby_ridur_1", "flyby_ridur_2", "flyby_credits_1", "flyby_credits_2", "flyby_ridur_smelt_ambush"):
-        rooms.append(plain_vertical(name, walkers=0, flyers=0))
+    for i, name in enumerate(("flyby_ridur_1", "flyby_ridur_2", "flyby_credits_1", "flyby_credits_2",
+                              "flyby_ridur_smelt_ambush")):
+        rooms.append(vertical(name, i + 4, "shared", made, walkers=0, flyers=0))
         lists["flyByRooms"].append(name)
     return [("special", r) for r in rooms], lists
 
