@@ -350,19 +350,18 @@ void BuildCastleTrapsBenchRoom(std::unique_ptr<DrillRoom>& room, bool withCauldr
     for (int i = 0; i < 16; ++i) world.RunFrame(0.02);   // the chains are laid
 }
 
-// One fixed step of the castle's traps together: four crossbows on their 50 chain tiles cycling
-// through volleys of four bolts every 300 steps, beside six cannon drills digging. Under 0.3 ms,
-// 1.5 % of the step.
-void BM_StepCrossbowsVolleysAndSixCannonDrills(benchmark::State& state)
+// One fixed step of the castle's traps, with or without a magic cauldron floating after the hero
+// among them; a fresh room every 200 steps, once the drills are deep in.
+void StepCastleTraps(benchmark::State& state, bool withCauldron)
 {
     engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
     std::unique_ptr<DrillRoom> room;
-    auto build = [&room] { BuildCastleTrapsBenchRoom(room, false); };
+    auto build = [&room, withCauldron] { BuildCastleTrapsBenchRoom(room, withCauldron); };
     build();
     int steps = 0;
     for (auto _ : state) {
         room->world->RunFrame(0.02);
-        if (++steps == 200) {   // the drills are deep in: a fresh room
+        if (++steps == 200) {
             state.PauseTiming();
             room.reset();
             build();
@@ -371,31 +370,16 @@ void BM_StepCrossbowsVolleysAndSixCannonDrills(benchmark::State& state)
         }
     }
 }
+
+// Four crossbows on their 50 chain tiles cycling through volleys of four bolts every 300 steps,
+// beside six cannon drills digging. Under 0.3 ms, 1.5 % of the step.
+void BM_StepCrossbowsVolleysAndSixCannonDrills(benchmark::State& state) { StepCastleTraps(state, false); }
 BENCHMARK(BM_StepCrossbowsVolleysAndSixCannonDrills)->Unit(benchmark::kMicrosecond);
 
-// The same step with a magic cauldron floating after the hero among the traps. Under 0.3 ms, 1.5 %
-// of the step.
-void BM_StepCauldronCrossbowsVolleysAndSixCannonDrills(benchmark::State& state)
-{
-    engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
-    std::unique_ptr<DrillRoom> room;
-    auto build = [&room] { BuildCastleTrapsBenchRoom(room, true); };
-    build();
-    int steps = 0;
-    for (auto _ : state) {
-        room->world->RunFrame(0.02);
-        if (++steps == 200) {   // the drills are deep in: a fresh room
-            state.PauseTiming();
-            room.reset();
-            build();
-            steps = 0;
-            state.ResumeTiming();
-        }
-    }
-}
+// The same step with the cauldron. Under 0.3 ms, 1.5 % of the step.
+void BM_StepCauldronCrossbowsVolleysAndSixCannonDrills(benchmark::State& state) { StepCastleTraps(state, true); }
 BENCHMARK(BM_StepCauldronCrossbowsVolleysAndSixCannonDrills)->Unit(benchmark::kMicrosecond);
 
-// One fixed step with 15 splodroids and 15 torpeetoes wandering a long floor. Under 0.2 ms.
 // The hive and smelt-works flyers in one view: 8 swarm bugs, 2 spitter holes with their bugs out
 // and spitting, 8 pecklets in flight and 2 lantern signs, one fixed step.
 void BM_StepSwarmSpittersPeckletsAndLanterns(benchmark::State& state)
@@ -501,6 +485,22 @@ void BM_StepHiveAndSmeltThreats(benchmark::State& state)
 }
 BENCHMARK(BM_StepHiveAndSmeltThreats)->Unit(benchmark::kMicrosecond);
 
+// The walkers' floor: 960 wide with its top at y -200, and with walls, a wall at each end.
+void AddBenchFloor(engine::World& world, bool walls)
+{
+    engine::SceneObject& floor = world.CreateObject("floor");
+    floor.SetPosition(engine::Vec3{480.0f, -204.0f, 0.0f});
+    floor.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+    floor.AddComponent<engine::BoxCollider>().SetSize({960.0f, 8.0f});
+    if (!walls) return;
+    for (float x : {0.0f, 960.0f}) {
+        engine::SceneObject& wall = world.CreateObject("wall");
+        wall.SetPosition(engine::Vec3{x, -160.0f, 0.0f});
+        wall.AddComponent<engine::BoxCollider>().SetSize({16.0f, 80.0f});
+    }
+}
+
+// One fixed step with 15 splodroids and 15 torpeetoes wandering a long floor. Under 0.2 ms.
 void BM_StepThirtyWanderingDroidsAndTorpeetoes(benchmark::State& state)
 {
     engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
@@ -509,10 +509,7 @@ void BM_StepThirtyWanderingDroidsAndTorpeetoes(benchmark::State& state)
     auto [stage, camera, level] = MakeBenchStage(world, {400.0f, -160.0f, -10.0f}, 60, 20);
     SploDroid::RegisterTemplates();
     Torpeeto::RegisterTemplate();
-    engine::SceneObject& floor = world.CreateObject("floor");
-    floor.SetPosition(engine::Vec3{480.0f, -204.0f, 0.0f});
-    floor.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
-    floor.AddComponent<engine::BoxCollider>().SetSize({960.0f, 8.0f});
+    AddBenchFloor(world, false);
     for (int i = 0; i < 30; ++i) {
         const engine::Vec3 at{20.0f + 30.0f * static_cast<float>(i), -200.0f, 0.0f};
         engine::SceneObject& object = engine::Templates::Instantiate(i % 2 ? Torpeeto::kTemplate : SploDroid::kTemplate, at);
@@ -539,15 +536,7 @@ void BM_StepSixDungBallsAndFourCrabs(benchmark::State& state)
     auto [stage, camera, level] = MakeBenchStage(world, {400.0f, -160.0f, -10.0f}, 60, 20);
     DungBeetle::RegisterTemplates();
     GiantCrab::RegisterTemplate();
-    engine::SceneObject& floor = world.CreateObject("floor");
-    floor.SetPosition(engine::Vec3{480.0f, -204.0f, 0.0f});
-    floor.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
-    floor.AddComponent<engine::BoxCollider>().SetSize({960.0f, 8.0f});
-    for (float x : {0.0f, 960.0f}) {
-        engine::SceneObject& wall = world.CreateObject("wall");
-        wall.SetPosition(engine::Vec3{x, -160.0f, 0.0f});
-        wall.AddComponent<engine::BoxCollider>().SetSize({16.0f, 80.0f});
-    }
+    AddBenchFloor(world, true);
     const std::string_view kinds[] = {DungBeetle::kTemplate, DungBeetle::kMediumTemplate, DungBeetle::kBigTemplate};
     for (int i = 0; i < 6; ++i) {
         const engine::Vec3 at{80.0f + 140.0f * static_cast<float>(i), -200.0f - DungBeetle::kPivotRest, 0.0f};
@@ -580,15 +569,7 @@ void BM_StepFourSoldierStacksAndTwoWyrms(benchmark::State& state)
     level.m_TileGrid = &grid;
     RidurSoldier::RegisterTemplate();
     LullWyrm::RegisterTemplate();
-    engine::SceneObject& floor = world.CreateObject("floor");
-    floor.SetPosition(engine::Vec3{480.0f, -204.0f, 0.0f});
-    floor.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
-    floor.AddComponent<engine::BoxCollider>().SetSize({960.0f, 8.0f});
-    for (float x : {0.0f, 960.0f}) {
-        engine::SceneObject& wall = world.CreateObject("wall");
-        wall.SetPosition(engine::Vec3{x, -160.0f, 0.0f});
-        wall.AddComponent<engine::BoxCollider>().SetSize({16.0f, 80.0f});
-    }
+    AddBenchFloor(world, true);
     for (int stack = 0; stack < 4; ++stack) {
         for (int i = 2; i >= 0; --i) {
             const engine::Vec3 at{60.0f + 120.0f * static_cast<float>(stack), -200.0f + 16.0f * static_cast<float>(i), 0.0f};
@@ -616,10 +597,7 @@ void BM_StepSixBrassGuardsAndFourEliteGuards(benchmark::State& state)
     auto [stage, camera, level] = MakeBenchStage(world, {400.0f, -160.0f, -10.0f}, 60, 20);
     BrassGuard::RegisterTemplates();
     EliteGuard::RegisterTemplates();
-    engine::SceneObject& floor = world.CreateObject("floor");
-    floor.SetPosition(engine::Vec3{480.0f, -204.0f, 0.0f});
-    floor.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
-    floor.AddComponent<engine::BoxCollider>().SetSize({960.0f, 8.0f});
+    AddBenchFloor(world, false);
     const std::string_view kinds[] = {BrassGuard::kTemplate, BrassGuard::kHammerTemplate, BrassGuard::kAnchorsTemplate};
     for (int i = 0; i < 6; ++i) {
         const engine::Vec3 at{100.0f + 130.0f * static_cast<float>(i), -200.0f, 0.0f};

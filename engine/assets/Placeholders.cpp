@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace engine::Placeholders {
 namespace {
@@ -114,8 +115,128 @@ int GemFacet(float nx, float ny)
     return nx < -0.1f ? -1 : (nx < 0.25f ? 0 : 1);
 }
 
+
+// A posed figure: joints in shares of the picture (x right, y down, feet on the bottom row), facing right.
+struct FigureJoints {
+    float headX, headY, shoulderX, shoulderY, hipX, hipY;
+    float footAX, footAY, footBX, footBY, handX, handY;
+    float toolAngle;   // radians the shovel points, 0 ahead, pi/2 down
+};
+
+FigureJoints LerpJoints(const FigureJoints& a, const FigureJoints& b, float t)
+{
+    const float* pa = &a.headX;
+    const float* pb = &b.headX;
+    FigureJoints out{};
+    float* po = &out.headX;
+    for (int i = 0; i < 13; ++i) po[i] = math::LerpUnclamped(pa[i], pb[i], t);
+    return out;
+}
+
+FigureJoints JointsFor(PlaceholderPose pose, float phase)
+{
+    constexpr float kPi = 3.14159265f;
+    const FigureJoints hurt{0.36f, 0.24f, 0.42f, 0.42f, 0.5f, 0.7f, 0.34f, 1.0f, 0.7f, 0.96f, 0.24f, 0.5f, -2.4f};
+    switch (pose) {
+    case PlaceholderPose::RUN: {
+        const float a = std::sin(phase * 2.0f * kPi);
+        return {0.56f, 0.2f, 0.56f, 0.4f, 0.5f, 0.68f, 0.5f + 0.3f * a, 1.0f - 0.1f * std::max(0.0f, -a),
+                0.5f - 0.3f * a, 1.0f - 0.1f * std::max(0.0f, a), 0.64f - 0.1f * a, 0.5f, -2.3f};
+    }
+    case PlaceholderPose::JUMP:
+        return {0.5f, 0.18f - 0.04f * phase, 0.5f, 0.36f, 0.5f, 0.64f, 0.34f, 0.9f, 0.68f, 0.84f, 0.7f, 0.42f, -1.0f};
+    case PlaceholderPose::DIG_DOWN:
+        return {0.5f, 0.34f, 0.52f, 0.5f, 0.46f, 0.74f, 0.26f, 1.0f, 0.7f, 1.0f, 0.62f, 0.62f - 0.12f * (1.0f - phase),
+                kPi / 2.0f};
+    case PlaceholderPose::DIG_SIDE:
+        return {0.54f, 0.24f, 0.56f, 0.42f, 0.46f, 0.7f, 0.28f, 1.0f, 0.7f, 1.0f, 0.72f, 0.52f,
+                math::LerpUnclamped(-0.9f, 0.2f, phase)};
+    case PlaceholderPose::HURT: {
+        FigureJoints j = hurt;
+        const float back = 0.08f * (1.0f - phase);
+        j.headX -= back;
+        j.shoulderX -= back;
+        return j;
+    }
+    case PlaceholderPose::FALLEN: {
+        const FigureJoints lying{0.16f, 0.86f, 0.3f, 0.88f, 0.62f, 0.88f, 0.94f, 0.86f, 0.9f, 0.94f, 0.3f, 0.96f, 0.1f};
+        return LerpJoints(hurt, lying, phase);
+    }
+    default: return {0.5f, 0.2f, 0.5f, 0.38f, 0.5f, 0.68f, 0.36f, 1.0f, 0.64f, 1.0f, 0.72f, 0.56f, kPi / 2.0f};
+    }
+}
+
+float SegmentDistance(float px, float py, float ax, float ay, float bx, float by)
+{
+    const float dx = bx - ax, dy = by - ay;
+    const float len2 = dx * dx + dy * dy;
+    const float t = len2 > 0.0f ? math::Clamp01(((px - ax) * dx + (py - ay) * dy) / len2) : 0.0f;
+    const float ex = px - (ax + t * dx), ey = py - (ay + t * dy);
+    return std::sqrt(ex * ex + ey * ey);
+}
+
+Image MakePosedFigure(std::string_view name, const PlaceholderDesc& desc)
+{
+    Image img;
+    img.width = std::max(1, desc.width);
+    img.height = std::max(1, desc.height);
+    img.rgba.assign(static_cast<size_t>(img.width) * img.height * 4, 0);
+    const float w = static_cast<float>(img.width), h = static_cast<float>(img.height);
+    const Color base = desc.hasColor ? desc.color : ColorFor(name);
+    const Color shade = desc.hasShade ? desc.shade : Shade(base, 0.7f);
+    const Color outline = desc.hasOutline ? desc.outline : Shade(base, 0.45f);
+    const FigureJoints j = JointsFor(desc.pose, desc.phase);
+    // Limbs are at least a pixel wide so small figures keep their legs.
+    const float limb = std::max(1.0f, w * 0.16f), torso = std::max(1.5f, w * 0.36f), head = std::max(1.0f, w * 0.2f);
+    const float toolLen = h * 0.36f, bladeLen = h * 0.12f;
+    const float gx = j.handX * w, gy = j.handY * h;
+    const float cx = std::cos(j.toolAngle), cy = std::sin(j.toolAngle);
+    // 0 nothing, 1 body, 2 handle, 3 blade
+    std::vector<uint8_t> mask(static_cast<size_t>(img.width) * img.height, 0);
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const float px = x + 0.5f, py = y + 0.5f;
+            const float hx = px - j.headX * w, hy = py - j.headY * h;
+            uint8_t m = 0;
+            if (hx * hx + hy * hy <= head * head ||
+                SegmentDistance(px, py, j.shoulderX * w, j.shoulderY * h, j.hipX * w, j.hipY * h) <= torso * 0.5f ||
+                SegmentDistance(px, py, j.hipX * w, j.hipY * h, j.footAX * w, j.footAY * h - 0.5f) <= limb * 0.5f ||
+                SegmentDistance(px, py, j.hipX * w, j.hipY * h, j.footBX * w, j.footBY * h - 0.5f) <= limb * 0.5f ||
+                SegmentDistance(px, py, j.shoulderX * w, j.shoulderY * h, gx, gy) <= limb * 0.5f)
+                m = 1;
+            if (desc.hasTool) {
+                // The handle runs back from the hands; the blade sits at its far end, ahead of them.
+                const float bx = gx + cx * toolLen * 0.5f, by = gy + cy * toolLen * 0.5f;
+                if (SegmentDistance(px, py, bx, by, bx + cx * bladeLen, by + cy * bladeLen) <= std::max(1.0f, w * 0.14f)) m = 3;
+                else if (m == 0 && SegmentDistance(px, py, gx - cx * toolLen * 0.5f, gy - cy * toolLen * 0.5f, bx, by) <= 0.6f) m = 2;
+            }
+            mask[static_cast<size_t>(y) * img.width + x] = m;
+        }
+    auto at = [&](int x, int y) -> uint8_t {
+        if (x < 0 || y < 0 || x >= img.width || y >= img.height) return 0;
+        return mask[static_cast<size_t>(y) * img.width + x];
+    };
+    const Color handle = Shade(desc.tool, 0.6f), blade = Lighten(desc.tool, 0.25f);
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const uint8_t m = at(x, y);
+            if (m == 0) {
+                if (desc.hasOutline && (at(x - 1, y) || at(x + 1, y) || at(x, y - 1) || at(x, y + 1))) img.SetPixel(x, y, outline);
+                continue;
+            }
+            if (m == 2) img.SetPixel(x, y, handle);
+            else if (m == 3) img.SetPixel(x, y, at(x + 1, y + 1) == 3 ? blade : Shade(desc.tool, 0.8f));
+            else img.SetPixel(x, y, at(x + 1, y) == 1 && at(x, y + 1) == 1 ? base : shade);   // lit from the upper left
+        }
+    // An eye on the side he faces.
+    const int ex = static_cast<int>(j.headX * w + head * 0.45f), ey = static_cast<int>(j.headY * h - head * 0.1f);
+    if (at(ex, ey) == 1) img.SetPixel(ex, ey, outline);
+    return img;
+}
+
 Image MakeShapeImage(std::string_view name, const PlaceholderDesc& desc)
 {
+    if (desc.shape == PlaceholderShape::FIGURE && (desc.pose != PlaceholderPose::NONE || desc.hasTool)) return MakePosedFigure(name, desc);
     Image img;
     img.width = std::max(1, desc.width);
     img.height = std::max(1, desc.height);

@@ -102,6 +102,22 @@ PlaceholderDesc ReadDesc(const Value& v, const std::string& source)
         if (shape) d.shape = *shape;
         else refuse("shape", "one of square, box, round, gem, heart, figure");
     }
+    if (v.Has("pose")) {
+        static const std::pair<const char*, PlaceholderPose> kPoses[] = {
+            {"stand", PlaceholderPose::STAND},       {"run", PlaceholderPose::RUN},   {"jump", PlaceholderPose::JUMP},
+            {"dig down", PlaceholderPose::DIG_DOWN}, {"dig side", PlaceholderPose::DIG_SIDE},
+            {"hurt", PlaceholderPose::HURT},         {"fallen", PlaceholderPose::FALLEN}};
+        bool found = false;
+        if (v["pose"].IsString())
+            for (const auto& [n, pose] : kPoses)
+                if (v["pose"].AsString() == n) d.pose = pose, found = true;
+        if (!found) refuse("pose", "one of stand, run, jump, dig down, dig side, hurt, fallen");
+    }
+    if (v.Has("phase")) {
+        if (v["phase"].IsNumber() && v["phase"].AsFloat() >= 0.0f && v["phase"].AsFloat() <= 1.0f) d.phase = v["phase"].AsFloat();
+        else refuse("phase", "a number from 0 to 1");
+    }
+    colour("tool", d.hasTool, d.tool);
     if (v.Has("fill")) {
         if (v["fill"].IsNumber() && v["fill"].AsFloat() >= 0.0f && v["fill"].AsFloat() <= 1.0f) d.fill = v["fill"].AsFloat();
         else refuse("fill", "a number from 0 to 1");

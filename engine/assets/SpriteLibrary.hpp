@@ -18,6 +18,8 @@ namespace engine {
 
 // SQUARE is the name's patterned square (with frame digits); the others are drawn shapes.
 enum class PlaceholderShape { SQUARE, BOX, ROUND, GEM, HEART, FIGURE };
+// A figure's stance, drawn facing right; NONE keeps the plain standing figure.
+enum class PlaceholderPose { NONE, STAND, RUN, JUMP, DIG_DOWN, DIG_SIDE, HURT, FALLEN };
 
 struct PlaceholderDesc {
     int width = 16;
@@ -34,6 +36,10 @@ struct PlaceholderDesc {
     float fill = 1.0f;         // share of the shape filled from the left; the rest shows `empty`
     bool hasEmpty = false;     // otherwise a dark tone of the colour
     Color empty;
+    PlaceholderPose pose = PlaceholderPose::NONE;   // figures only
+    float phase = 0.0f;        // 0..1 through the pose's motion (stride, swing, fall)
+    bool hasTool = false;      // a figure holds a shovel of this colour
+    Color tool;
 
     bool IsDrawnShape() const { return shape != PlaceholderShape::SQUARE || hasOutline || hasShade; }
 };

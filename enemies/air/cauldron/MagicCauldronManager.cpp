@@ -98,5 +98,6 @@ void MagicCauldronManager::Spawn()
     }
     cauldronInstance = engine::Handle<MagicCauldron>(cauldron);
     cauldron->Init(*this);
+    m_Timer.OnSpawned(HARDER);
     engine::Log::Info("magic cauldron threat: a cauldron rises under the view");
 }

@@ -118,12 +118,14 @@ private:
 };
 
 // The threat's countdown: the first cauldron 120 steps in, the next 600 (200 with more threat)
-// after one is destroyed, counting only the steps the manager lets run.
+// after one is destroyed, 350 (175) after one rises, counting only the steps the manager lets run.
 class MagicCauldronSpawnTimer {
 public:
     static constexpr int kFirstSteps = 120;
     static constexpr int kAfterDestroyed = 600;
     static constexpr int kAfterDestroyedHarder = 200;
+    static constexpr int kAfterSpawn = 350;
+    static constexpr int kAfterSpawnHarder = 175;
     // True when a cauldron is due this step.
     bool Step()
     {
@@ -131,6 +133,7 @@ public:
         return m_Timer <= 0;
     }
     void OnDestroyed(bool harder) { m_Timer = harder ? kAfterDestroyedHarder : kAfterDestroyed; }
+    void OnSpawned(bool harder) { m_Timer = harder ? kAfterSpawnHarder : kAfterSpawn; }
     void AmbushStarts() { m_Timer = 0; }
     int Timer() const { return m_Timer; }
 

@@ -1,6 +1,7 @@
 // Placeholder descriptions: drawn shapes with outlines, two tones and fills; malformed descriptions
 // are logged by name and draw the plain square; descriptions without shapes draw as they always did.
 #include <cmath>
+#include <vector>
 
 #include "DataFolder.hpp"
 #include "engine/assets/Placeholders.hpp"
@@ -105,6 +106,56 @@ TEST(ArtDescriptionsTest, FillSharesAHeartBetweenItsColourAndTheEmptyTone)
     }
 }
 
+TEST(ArtDescriptionsTest, PosedFiguresHoldTheirShovelAheadAndEachPoseDrawsApart)
+{
+    PlaceholderDesc d = ArtDescriptionShape(PlaceholderShape::FIGURE, 16, 24);
+    const Image plainFigure = Placeholders::MakeImage("hero", d);
+    d.hasTool = true;
+    d.tool = Color::FromBytes(180, 180, 170);
+    const auto bladeColumns = [&](const Image& img, int x0, int x1) {
+        int n = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (img.PixelAt(x, y).a > 0.0f && img.PixelAt(x, y).g > 0.5f) ++n;   // the shovel's metal tones
+        return n;
+    };
+    const struct {
+        PlaceholderPose pose;
+        float phase;
+        bool footOnBottomRow;
+    } kPoses[] = {{PlaceholderPose::STAND, 0.0f, true},    {PlaceholderPose::RUN, 0.25f, true},
+                  {PlaceholderPose::RUN, 0.75f, true},     {PlaceholderPose::JUMP, 0.0f, false},
+                  {PlaceholderPose::DIG_DOWN, 1.0f, true}, {PlaceholderPose::DIG_SIDE, 0.0f, true},
+                  {PlaceholderPose::DIG_SIDE, 1.0f, true}, {PlaceholderPose::HURT, 0.0f, true},
+                  {PlaceholderPose::FALLEN, 1.0f, true}};
+    std::vector<std::vector<uint8_t>> seen{plainFigure.rgba};
+    for (const auto& c : kPoses) {
+        SCOPED_TRACE(static_cast<int>(c.pose) * 10 + static_cast<int>(c.phase * 4));
+        d.pose = c.pose;
+        d.phase = c.phase;
+        const Image img = Placeholders::MakeImage("hero", d);
+        ASSERT_EQ(img.width, 16);
+        ASSERT_EQ(img.height, 24);
+        EXPECT_EQ(img.PixelAt(0, 0).a, 0.0f) << "transparent around the figure";
+        EXPECT_GT(bladeColumns(img, 0, 16), 0) << "the shovel is drawn";
+        bool foot = false;
+        for (int x = 0; x < 16; ++x) foot |= img.PixelAt(x, 23).a > 0.0f;
+        EXPECT_EQ(foot, c.footOnBottomRow) << "standing poses reach the ground, a jump leaves it";
+        for (const auto& other : seen) EXPECT_NE(img.rgba, other) << "every pose and phase draws its own picture";
+        seen.push_back(img.rgba);
+    }
+    // Digging sideways the blade is ahead of him (he faces right; the game mirrors him facing left).
+    d.pose = PlaceholderPose::DIG_SIDE;
+    d.phase = 1.0f;
+    const Image side = Placeholders::MakeImage("hero", d);
+    EXPECT_GT(bladeColumns(side, 10, 16), bladeColumns(side, 0, 6));
+    // Fallen, he lies along the ground: the top half is empty.
+    d.pose = PlaceholderPose::FALLEN;
+    const Image fallen = Placeholders::MakeImage("hero", d);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 16; ++x) EXPECT_EQ(fallen.PixelAt(x, y).a, 0.0f) << x << "," << y;
+}
+
 class ArtDescriptionsFileTest : public test::DataFolderTest {};
 
 TEST_F(ArtDescriptionsFileTest, MalformedDescriptionsAreLoggedByNameAndDrawThePlainSquare)
@@ -122,6 +173,9 @@ TEST_F(ArtDescriptionsFileTest, MalformedDescriptionsAreLoggedByNameAndDrawThePl
         {R"({"size": [12, 8], "pivot": [1], "shape": "box"})", "pivot", 12, 8},
         {R"({"size": [12, 8], "ppu": 0, "color": "#ff0000"})", "ppu", 12, 8},
         {R"({"size": [12, 8], "color": "#ff00"})", "color", 12, 8},
+        {R"({"size": [12, 8], "shape": "figure", "pose": "cartwheel"})", "pose", 12, 8},
+        {R"({"size": [12, 8], "shape": "figure", "pose": "run", "phase": 2})", "phase", 12, 8},
+        {R"({"size": [12, 8], "shape": "figure", "tool": "#12"})", "tool", 12, 8},
         {R"({"size": [12, 8], "shape": )", nullptr, 16, 16},
     };
     int index = 0;
@@ -162,5 +216,13 @@ TEST(ArtDescriptionsDataTest, EveryShippedDescriptionReadsCleanly)
     const Image small = RegionImage(*SpriteLibrary::Get("items/gem 1"));
     const Image blue = RegionImage(*SpriteLibrary::Get("items/gem 5"));
     EXPECT_NE(small.PixelAt(3, 3), blue.PixelAt(3, 3));
+    // The hero's frames are posed figures: the run cycle moves and the dig clips differ from it.
+    const Image run0 = RegionImage(*SpriteLibrary::Get("run_0"));
+    EXPECT_EQ(run0.width, 16);
+    EXPECT_EQ(run0.height, 24);
+    EXPECT_NE(run0.rgba, RegionImage(*SpriteLibrary::Get("run_1")).rgba);
+    EXPECT_NE(run0.rgba, RegionImage(*SpriteLibrary::Get("dig down_5")).rgba);
+    EXPECT_NE(RegionImage(*SpriteLibrary::Get("dig side_0")).rgba, RegionImage(*SpriteLibrary::Get("dig down_0")).rgba);
+    EXPECT_EQ(SpriteLibrary::Get("idle_0")->pivot, Vec2(0.5f, 0.0f)) << "the clip's pivot, at his feet";
     SpriteLibrary::Clear();
 }

@@ -150,4 +150,10 @@ TEST(MagicCauldronTiming, FirstCauldronAt120ThenSixOrTwoHundredStepsAfterOneIsDe
     }
     timer.AmbushStarts();
     EXPECT_TRUE(timer.Step()) << "an ambush brings one at once";
+    for (const bool harder : {false, true}) {
+        timer.OnSpawned(harder);
+        steps = 1;
+        while (!timer.Step()) ++steps;
+        EXPECT_EQ(steps, harder ? 175 : 350) << "a rising cauldron restarts the count";
+    }
 }

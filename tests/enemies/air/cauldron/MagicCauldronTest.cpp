@@ -168,6 +168,7 @@ TEST_F(MagicCauldronTest, FirstCauldronComes120StepsInBelowTheView)
     ASSERT_NE(cauldron, nullptr);
     EXPECT_FLOAT_EQ(cauldron->GetObject().Position().y, camera.GetScreenBottom() - kCauldronTestStartBelow);
     EXPECT_FLOAT_EQ(cauldron->GetObject().Position().x, 0.0f);
+    EXPECT_EQ(manager.m_Timer.Timer(), MagicCauldronSpawnTimer::kAfterSpawn) << "a rise restarts the count";
     // One at a time: the countdown holds while it lives.
     StepFixed(kCauldronTestRespawn + 10);
     EXPECT_EQ(manager.cauldronInstance.Get(), cauldron);
