@@ -4,10 +4,13 @@
 #include <cmath>
 
 #include "HeroDigTestSupport.hpp"
+#include "engine/audio/AudioClip.hpp"
+#include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Collider.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "player/hero/links/IDigDestructible.hpp"
 #include "stage/maze/BoneBlock.hpp"
@@ -328,6 +331,43 @@ TEST_F(PlayerDigTest, TheDigSoundsPitchDrawsOnTheRunGenerator)
     ASSERT_EQ(draws.Count(), 1);
     EXPECT_TRUE(isPitch(draws.Draws()[0]));
     EXPECT_FLOAT_EQ(pitches[1], 0.9f + static_cast<float>(draws.Draws()[0].result));
+}
+
+// Through the sound service the dig's pitch is drawn first and the service's clip variant after it,
+// from the same generator; muted effects skip only the variant. A run's later draws rest on that order.
+TEST_F(PlayerDigTest, TheDigPitchIsDrawnBeforeTheSoundServicesVariant)
+{
+    engine::ToneDescription tone;
+    const std::string key(Player::kDigSound);
+    std::vector<SoundManager::SOUND> table{{key, {engine::AudioClip::Synthesize(key + "_a", tone, 8000),
+                                                  engine::AudioClip::Synthesize(key + "_b", tone, 8000)}}};
+    SoundManager& sound = world.CreateObject("Sound Manager").AddComponent<SoundManager>(table, std::vector<SoundManager::SOUND>{});
+    Player& p = MakeHero();
+    p.m_Effects = Player::DefaultEffects();
+    for (const bool muted : {false, true}) {
+        SCOPED_TRACE(muted ? "muted" : "sounding");
+        sound.StopSound(key);
+        sound.m_SfxEnabled = muted ? 0 : 1;
+        engine::RandomDrawRecorder draws;
+        p.DigSFX();
+        ASSERT_EQ(draws.Count(), muted ? 1 : 2);
+        const engine::DrawRecord& pitch = draws.Draws()[0];
+        EXPECT_EQ(pitch.kind, engine::DrawKind::RANGE_FLOAT);
+        EXPECT_FLOAT_EQ(static_cast<float>(pitch.b), 0.2f);
+        if (muted) continue;
+        const engine::DrawRecord& variant = draws.Draws()[1];
+        EXPECT_EQ(variant.kind, engine::DrawKind::RANGE_INT);
+        EXPECT_EQ(variant.b, 2.0);
+        ASSERT_TRUE(sound.IsSoundPlaying(key));
+        const std::string clip = key + (variant.result == 0.0 ? "_a" : "_b");
+        const auto& sources = sound.AudioSources();
+        const auto source = std::find_if(sources.begin(), sources.end(), [&](const engine::AudioSource* s) {
+            return s && s->IsPlaying() && s->Clip() && s->Clip()->Name() == clip;
+        });
+        ASSERT_NE(source, sources.end());
+        EXPECT_FLOAT_EQ((*source)->Pitch(), 0.9f + static_cast<float>(pitch.result));
+    }
+    sound.m_SfxEnabled = 1;
 }
 
 TEST_F(PlayerDigTest, TheSwingDigsOnceAtItsHitTimePlusOne)
