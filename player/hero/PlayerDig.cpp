@@ -78,12 +78,6 @@ constexpr std::string_view kSlamDigSound = "dig_dirt";
 constexpr std::string_view kSlamLandSound = "player_land_slam";
 constexpr std::string_view kSlamSound = "slam";
 
-// The slam's shake and pitch are looks only: the system generator.
-engine::SystemRandom& SlamCosmetic()
-{
-    static engine::SystemRandom random;
-    return random;
-}
 
 // Ledge slide, step-up and ceiling nudge
 constexpr float kSlideStep = 2.0f;
@@ -99,14 +93,6 @@ constexpr float kDigSoundVolume = 0.3f;
 constexpr float kDigShakeY = 3.0f;
 constexpr float kDigEffectBelow = 12.0f;
 
-
-// Pitches and sparkles are cosmetic: the system generator, never the run's.
-engine::SystemRandom& CosmeticRandom()
-{
-    static engine::SystemRandom random;
-    return random;
-}
-float CosmeticBetween(float lo, float hi) { return lo + static_cast<float>(CosmeticRandom().NextDouble()) * (hi - lo); }
 
 constexpr float kDigPitchLow = 0.9f;
 constexpr float kDigPitchSpread = 0.2f;
@@ -675,7 +661,8 @@ void Player::StartPhasing(bool down)
 
 void Player::DigSFX()
 {
-    PlaySoundPitched(kDigSound, kDigSoundVolume, kDigPitchLow + CosmeticBetween(0.0f, kDigPitchSpread));
+    // One run draw: the pitch.
+    PlaySoundPitched(kDigSound, kDigSoundVolume, kDigPitchLow + engine::Random::Range(0.0f, kDigPitchSpread));
 }
 
 void Player::MoveHeroTo(engine::Vec2 position)
@@ -723,12 +710,13 @@ void Player::SlamStep()
     }
     if (dug || m_NoDigTimer < kSlamRecentDigFrames) {
         if (StateTimer(SPECIAL_SLAM) % 4 == 2 && m_Effects.shake) {
-            m_Effects.shake(SlamCosmetic().Next(2) == 0 ? -1.0f : 0.0f, kSlamDigShakeY);
+            m_Effects.shake(engine::Random::Range(0, 2) == 0 ? -1.0f : 0.0f, kSlamDigShakeY);   // one run draw
         }
         body.SetVelocity({0.0f, SPECIAL_MOVE_SUPER_DOWNTHRUST ? kSuperSlamDigSpeed : kSlamDigSpeed});
         if (dug) {
             m_NoDigTimer = 0;
-            PlaySoundPitched(kSlamDigSound, 0.4f, 0.9f + static_cast<float>(SlamCosmetic().NextDouble()) * 0.2f);
+            // One run draw after the shake's: the pitch.
+            PlaySoundPitched(kSlamDigSound, 0.4f, kDigPitchLow + engine::Random::Range(0.0f, kDigPitchSpread));
         }
     } else {
         body.SetVelocity({0.0f, SPECIAL_MOVE_SUPER_DOWNTHRUST ? kSuperSlamFallSpeed : kSlamFallSpeed});

@@ -1,5 +1,7 @@
 // The "MillBug" and "Bolthoof" templates; values from data/templates/MillBug.json and
 // data/templates/Bolthoof.json.
+#include <atomic>
+
 #include "engine/assets/AnimationLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
@@ -19,11 +21,11 @@
 namespace {
 constexpr float kDiggerGravity = 60.0f;
 
-// Each clip the behaviour waits to end must end and hand over.
-void DiggerRequireHandOver(std::string_view templateName, std::string_view clip)
+// Each clip the behaviour waits to end must end and hand over. Said once per clip, not per millbug built.
+void DiggerRequireHandOver(std::string_view templateName, std::string_view clip, std::atomic<bool>& said)
 {
     engine::AnimationClipPtr c = engine::AnimationLibrary::Find(clip);
-    if (c && (c->loop || c->nextAnimation.empty())) {
+    if (c && (c->loop || c->nextAnimation.empty()) && !said.exchange(true)) {
         engine::Log::Error("template \"" + std::string(templateName) + "\": animation \"" + std::string(clip) +
                            "\" loops or has no next animation; the behaviour waiting for its end stalls");
     }
@@ -39,8 +41,9 @@ void BuildMillBug(engine::SceneObject& root, const engine::Value& v)
                                               {"millbug spin end", "spin end"},
                                               {"millbug dizzy", "dizzy"}},
                                              false);
-    DiggerRequireHandOver(MillBug::kTemplate, "millbug spin start");
-    DiggerRequireHandOver(MillBug::kTemplate, "millbug spin end");
+    static std::atomic<bool> saidSpinStart{false}, saidSpinEnd{false};
+    DiggerRequireHandOver(MillBug::kTemplate, "millbug spin start", saidSpinStart);
+    DiggerRequireHandOver(MillBug::kTemplate, "millbug spin end", saidSpinEnd);
     // The picture lives on a child: the spin's sideways shake moves it, not the body and its colliders.
     engine::SceneObject& spriteObject = EnemyTemplateParts::PictureOnChild(root, enemy);
     MoveAcrossLevels& across = root.AddComponent<MoveAcrossLevels>();

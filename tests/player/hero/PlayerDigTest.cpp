@@ -4,9 +4,13 @@
 #include <cmath>
 
 #include "HeroDigTestSupport.hpp"
+#include "engine/audio/AudioClip.hpp"
+#include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Collider.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "player/hero/links/IDigDestructible.hpp"
 #include "stage/maze/BoneBlock.hpp"
@@ -299,6 +303,73 @@ TEST_F(PlayerDigTest, AWhipStopsTenBeforeAPortalInTheMagicLandfill)
     StageLink::Theme() = ThemeId::MUSHROOM;
 }
 
+// A dig's sound pitch is one run draw, 0.9 plus [0, 0.2]: one such draw per dig, none for a probe.
+TEST_F(PlayerDigTest, TheDigSoundsPitchDrawsOnTheRunGenerator)
+{
+    Player& p = MakeHero();
+    const auto isPitch = [](const engine::DrawRecord& d) {
+        return d.kind == engine::DrawKind::RANGE_FLOAT && d.a == 0.0 && static_cast<float>(d.b) == 0.2f;
+    };
+    hero->SetCurrentAttack("dig down", false);
+    hero->SetState(Player::DIG, false);
+    pitches.clear();
+    {
+        engine::RandomDrawRecorder probe;
+        ASSERT_TRUE(p.Dig(false, false, false, false, true));
+        EXPECT_TRUE(pitches.empty());
+        EXPECT_EQ(std::count_if(probe.Draws().begin(), probe.Draws().end(), isPitch), 0);
+    }
+    engine::RandomDrawRecorder draws;
+    ASSERT_TRUE(p.Dig(false, false, false, false, false));
+    ASSERT_EQ(pitches.size(), 1u);
+    const auto pitch = std::find_if(draws.Draws().begin(), draws.Draws().end(), isPitch);
+    ASSERT_NE(pitch, draws.Draws().end());
+    EXPECT_EQ(std::count_if(draws.Draws().begin(), draws.Draws().end(), isPitch), 1);
+    EXPECT_FLOAT_EQ(pitches[0], 0.9f + static_cast<float>(pitch->result));
+    draws.Clear();
+    p.DigSFX();
+    ASSERT_EQ(draws.Count(), 1);
+    EXPECT_TRUE(isPitch(draws.Draws()[0]));
+    EXPECT_FLOAT_EQ(pitches[1], 0.9f + static_cast<float>(draws.Draws()[0].result));
+}
+
+// Through the sound service the dig's pitch is drawn first and the service's clip variant after it,
+// from the same generator; muted effects skip only the variant. A run's later draws rest on that order.
+TEST_F(PlayerDigTest, TheDigPitchIsDrawnBeforeTheSoundServicesVariant)
+{
+    engine::ToneDescription tone;
+    const std::string key(Player::kDigSound);
+    std::vector<SoundManager::SOUND> table{{key, {engine::AudioClip::Synthesize(key + "_a", tone, 8000),
+                                                  engine::AudioClip::Synthesize(key + "_b", tone, 8000)}}};
+    SoundManager& sound = world.CreateObject("Sound Manager").AddComponent<SoundManager>(table, std::vector<SoundManager::SOUND>{});
+    Player& p = MakeHero();
+    p.m_Effects = Player::DefaultEffects();
+    for (const bool muted : {false, true}) {
+        SCOPED_TRACE(muted ? "muted" : "sounding");
+        sound.StopSound(key);
+        sound.m_SfxEnabled = muted ? 0 : 1;
+        engine::RandomDrawRecorder draws;
+        p.DigSFX();
+        ASSERT_EQ(draws.Count(), muted ? 1 : 2);
+        const engine::DrawRecord& pitch = draws.Draws()[0];
+        EXPECT_EQ(pitch.kind, engine::DrawKind::RANGE_FLOAT);
+        EXPECT_FLOAT_EQ(static_cast<float>(pitch.b), 0.2f);
+        if (muted) continue;
+        const engine::DrawRecord& variant = draws.Draws()[1];
+        EXPECT_EQ(variant.kind, engine::DrawKind::RANGE_INT);
+        EXPECT_EQ(variant.b, 2.0);
+        ASSERT_TRUE(sound.IsSoundPlaying(key));
+        const std::string clip = key + (variant.result == 0.0 ? "_a" : "_b");
+        const auto& sources = sound.AudioSources();
+        const auto source = std::find_if(sources.begin(), sources.end(), [&](const engine::AudioSource* s) {
+            return s && s->IsPlaying() && s->Clip() && s->Clip()->Name() == clip;
+        });
+        ASSERT_NE(source, sources.end());
+        EXPECT_FLOAT_EQ((*source)->Pitch(), 0.9f + static_cast<float>(pitch.result));
+    }
+    sound.m_SfxEnabled = 1;
+}
+
 TEST_F(PlayerDigTest, TheSwingDigsOnceAtItsHitTimePlusOne)
 {
     Player& p = MakeHero();
@@ -376,6 +447,47 @@ TEST_F(PlayerSlamTest, ThePowerDigDigsDownThroughTheDirtAndEndsOnTheFloor)
         // Every fourth step of the digging shakes a little.
         const size_t digShakes = std::count_if(shakes.begin(), shakes.end(), [](engine::Vec2 s) { return s.y == 8.0f; });
         EXPECT_GE(digShakes, 2u);
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
+// A slam step that digs ends its draws with the shake's x (every fourth step: 0 gives -1, 1 gives 0)
+// and then the dig sound's pitch, 0.9 plus [0, 0.2], on the run's generator.
+TEST_F(PlayerSlamTest, ItsShakeAndDigPitchDrawOnTheRunGenerator)
+{
+    struct Case {
+        int timer;
+        bool shakes;
+        float x;   // a fresh column of dirt each
+    };
+    for (const Case& c : {Case{2, true, 56.0f}, Case{3, false, 136.0f}}) {
+        SCOPED_TRACE(c.timer);
+        Player& p = MakeHero(c.x);
+        p.PlayAnimation("slam", true);
+        ASSERT_EQ(p.UniqueState(), Player::SPECIAL_SLAM);
+        p.Anim()->SetUniqueStateTimer(Player::SPECIAL_SLAM, c.timer);
+        shakes.clear();
+        pitches.clear();
+        engine::RandomDrawRecorder draws;
+        p.SlamStep();
+        ASSERT_EQ(pitches.size(), 1u) << "it dug";
+        const std::vector<engine::DrawRecord>& d = draws.Draws();
+        ASSERT_GE(d.size(), c.shakes ? 2u : 1u);
+        const engine::DrawRecord& pitch = d.back();
+        EXPECT_EQ(pitch.kind, engine::DrawKind::RANGE_FLOAT);
+        EXPECT_FLOAT_EQ(static_cast<float>(pitch.a), 0.0f);
+        EXPECT_FLOAT_EQ(static_cast<float>(pitch.b), 0.2f);
+        EXPECT_FLOAT_EQ(pitches[0], 0.9f + static_cast<float>(pitch.result));
+        const size_t digShakes = std::count_if(shakes.begin(), shakes.end(), [](engine::Vec2 s) { return s.y == 8.0f; });
+        ASSERT_EQ(digShakes, c.shakes ? 1u : 0u);
+        if (c.shakes) {
+            const engine::DrawRecord& shake = d[d.size() - 2];
+            EXPECT_EQ(shake.kind, engine::DrawKind::RANGE_INT);
+            EXPECT_EQ(shake.a, 0.0);
+            EXPECT_EQ(shake.b, 2.0);
+            EXPECT_FLOAT_EQ(shakes.front().x, shake.result == 0.0 ? -1.0f : 0.0f);
+        }
         engine::Destroy(&p.GetObject());
         StepFixed();
     }

@@ -276,6 +276,9 @@ protected:
 
 TEST_F(GroundDetectionTest, ThePeriodicTestIsReportedOnlyOnTheStepsItRuns)
 {
+    // The start counter is shared by every detector the program has started: pin it, so the first
+    // detector below tests on steps 3, 6 and 9, the last one after the floor has really gone.
+    GroundDetection::startTimer = 0;
     engine::SceneObject& floor = Box({100.0f, kGroundHigh - 4.0f}, {60.0f, 8.0f});
     GroundDetection& every3 = Detector({100.0f, kGroundHigh});
     every3.m_UpdateFreq = 3;
@@ -294,6 +297,7 @@ TEST_F(GroundDetectionTest, ThePeriodicTestIsReportedOnlyOnTheStepsItRuns)
     engine::Destroy(&floor);
     StepFixed(3);
     ASSERT_EQ(probe3.testedSteps.size(), 3u);
+    EXPECT_EQ(probe3.testedSteps[2], 9);
     EXPECT_FALSE(probe3.groundedThen[2]);
     EXPECT_TRUE(probeOff.testedSteps.empty()) << "a detector without its periodic test never reports one";
 }
