@@ -405,7 +405,7 @@ class Composer:
 # What each theme's rooms hold besides the common motifs (MUSHROOM's are its piles and slabs).
 THEME_POCKETS = {
     "mushroom_mines": ["heap", "spike_pocket"],
-    "smeltworks": ["spike_pocket", "heap"],
+    "smeltworks": ["production_line", "spike_pocket", "heap"],
     "water": ["water_stream", "water_wheel"],
     "hive": ["hive_holes", "spike_pocket"],
     "magic_landfill": ["heap", "heap", "spike_pocket"],

@@ -133,6 +133,9 @@ def place_elements(room, names, x0, y0, x1, y1):
     room.rng.shuffle(spots)
     for name, (x, y) in zip(names, spots):
         room.put("t" if name.startswith("Tile_dig") else "g", x, y, name)
+        if name == "MagicBook":
+            # A pile of the book's pages lies on its tile.
+            room.put("a", x, y, "Editor_magic_book_page_pile_blue")
 
 
 def pocket(room, x, y, w, h, contents):
