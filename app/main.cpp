@@ -296,7 +296,11 @@ int main(int argc, char** argv)
         RegisterGame();
         return RunGenerate(options.generate, options.loop);
     }
-    if (!options.checkRooms.empty()) return devtools::CheckRoomsCommand(options.checkRooms, std::cout);
+    if (!options.checkRooms.empty()) {
+        // Only the terrain is built: the other templates' absence is expected, not worth a line each.
+        if (!options.verbose) engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
+        return devtools::CheckRoomsCommand(options.checkRooms, std::cout);
+    }
     if (!options.dumpRoom.empty() && options.built) {
         options.room.file = options.dumpRoom;
         return DumpBuiltRoomCommand(options.room, std::cout);

@@ -270,8 +270,8 @@ int HeroJumpCells()
     for (int t = 0; t < 1000; ++t) {
         if (t <= kRoomCheckHoldSteps) v = speed;
         if (t == kRoomCheckHoldSteps + 1) v = speed / kRoomCheckEndDivisor;
+        v -= gravity * kRoomCheckStep;   // as the physics steps: speed first, then position
         y += v * kRoomCheckStep;
-        v -= gravity * kRoomCheckStep;
         top = std::max(top, y);
         if (v < 0.0f) break;
     }
@@ -285,7 +285,9 @@ std::vector<std::string> CatalogueEnemyNames()
     const std::filesystem::path folder = engine::Paths::DataPath() / "catalogues";
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        if (entry.path().extension() == ".json") files.push_back(entry.path());
+        // The bundles' catalogues; the asset catalogue beside them is of another kind.
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("bundle_") && entry.path().extension() == ".json") files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
     for (const std::filesystem::path& file : files) {
