@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "devtools/RoomCheck.hpp"
 
 namespace {
@@ -234,7 +236,7 @@ struct RoomCheckFolder {
     RoomCheckFolder()
     {
         root = std::filesystem::temp_directory_path() /
-               ("room_check_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ("room_check_" + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);
     }
