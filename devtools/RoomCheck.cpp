@@ -310,6 +310,12 @@ bool IsNormalRoomFolder(std::string_view folder)
     return false;
 }
 
+bool ComparedForSharing(std::string_view folder)
+{
+    // The tests' rooms, the special rooms and the named rooms at the root are each one of a kind.
+    return folder != "test_rooms" && folder != "special" && folder != "levels";
+}
+
 std::vector<RoomFinding> CheckRoomText(std::string_view text, const std::string& room, const std::string& folder,
                                        const RoomCheckOptions& options, CheckedRoom* checked)
 {
@@ -371,7 +377,7 @@ std::vector<RoomFinding> CheckSharing(const std::vector<CheckedRoom>& rooms)
     std::vector<RoomFinding> out;
     std::map<std::string, std::vector<const CheckedRoom*>> byFolder;
     for (const CheckedRoom& r : rooms) {
-        if (!r.front.empty()) byFolder[r.folder].push_back(&r);
+        if (!r.front.empty() && ComparedForSharing(r.folder)) byFolder[r.folder].push_back(&r);
     }
     for (const auto& [folder, list] : byFolder) {
         for (size_t i = 0; i < list.size(); ++i) {

@@ -59,6 +59,10 @@ std::vector<std::string> CatalogueEnemyNames();
 // secrets and locked secrets). Boss, shop, hub, special secrets, side and named rooms are exempt.
 bool IsNormalRoomFolder(std::string_view folderName);
 
+// Whether rooms of this folder are compared with each other: not the tests' rooms ("test_rooms"), the
+// special rooms ("special") or the named rooms at the root of the levels ("levels").
+bool ComparedForSharing(std::string_view folderName);
+
 // Checks one room's text; room names it in findings, folder is its folder's name (the category).
 // Builds a world of its own: call it when no game world runs. checked (if given) receives the grid.
 std::vector<RoomFinding> CheckRoomText(std::string_view text, const std::string& room, const std::string& folder,

@@ -305,6 +305,21 @@ TEST(RoomCheck, SharingCountsCellsAgainstTheLimit)
     }
 }
 
+TEST(RoomCheck, OneOfAKindRoomsAreNotComparedForSharing)
+{
+    // The tests' rooms, the special rooms and the named rooms at the root may share their layout.
+    RoomCheckFolder folder;
+    for (const char* dir : {"levels/test_rooms", "levels/special", "levels", "levels/t/t_vertical"}) {
+        folder.Write(std::string(dir) + "/a.xml", RoomCheckChunk(kRoomCheckBase));
+        folder.Write(std::string(dir) + "/b.xml", RoomCheckChunk(kRoomCheckBase));
+    }
+    devtools::RoomCheckOptions options;
+    options.jumpCells = kRoomCheckTestJump;
+    const devtools::RoomCheckReport report = devtools::CheckRooms(folder.root / "levels", options);
+    ASSERT_EQ(RoomCheckRules(report.findings), std::vector<std::string>{"sharing"});
+    EXPECT_NE(report.findings[0].room.find("t_vertical"), std::string::npos) << report.findings[0].room;
+}
+
 TEST(RoomCheck, TheCommandPrintsOneLinePerFindingAndTheTotals)
 {
     RoomCheckFolder folder;
