@@ -27,6 +27,7 @@
 #include "stage/StageInstall.hpp"
 #include "stage/objects/VeravaPassage.hpp"
 #include "stage/doors/DoorsInstall.hpp"
+#include "devtools/DevtoolsInstall.hpp"
 #include "stage/flow/TunnelLoop.hpp"
 #include "stage/maze/MazeInstall.hpp"
 #include "stage/portals/PortalsInstall.hpp"
@@ -71,6 +72,7 @@ void RegisterGame()
     GearInstall::InstallLinks();
     PlayerInstall::InstallLinks();
     UiInstall::InstallLinks();
+    DevtoolsInstall::InstallLinks();
     TrailEffectSequence::RegisterTemplate();
     RegisterGameServices();
     // Last: only effects no system has registered get a stand-in picture.

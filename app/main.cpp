@@ -35,6 +35,7 @@
 #include "items/ItemsInstall.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
+#include "devtools/RoomCheck.hpp"
 #include "levelgen/RoomDump.hpp"
 #include "levelgen/WallCrack.hpp"
 #include "stage/StageGenerate.hpp"
@@ -98,6 +99,8 @@ constexpr const char* kUsage =
     "  --familiar K[,K...] with --room: familiars of those kinds (Grivane, Fairy, ...) beside the hero\n"
     "  --well ID           with --room: the room is a stage entered through that well (its effect\n"
     "                      starts when the hero first lands)\n"
+    "  --check-rooms PATH  check a level chunk, or every chunk under a folder, and print one line\n"
+    "                      per finding (ROOM: RULE: detail) and the totals; exit code 1 with findings\n"
     "  --art-sheet FILE    write the first frame of every template, labelled, into one PNG and exit\n"
     "  --help              this text\n";
 
@@ -106,6 +109,7 @@ struct Options {
     bool hasSeed = false;
     int seed = 0;
     std::string dumpRoom;
+    std::string checkRooms;
     bool mirror = false;
     bool built = false;
     RoomBuildOptions room;
@@ -168,6 +172,9 @@ int Parse(int argc, char** argv, Options& o)
         } else if (a == "--dump-room") {
             if (!value(v)) return 2;
             o.dumpRoom = std::string(v);
+        } else if (a == "--check-rooms") {
+            if (!value(v)) return 2;
+            o.checkRooms = std::string(v);
         } else if (a == "--demo") {
             o.demo = true;
         } else if (a == "--dev") {
@@ -288,6 +295,11 @@ int main(int argc, char** argv)
         options.generate.theme = options.room.theme;
         RegisterGame();
         return RunGenerate(options.generate, options.loop);
+    }
+    if (!options.checkRooms.empty()) {
+        // Only the terrain is built: the other templates' absence is expected, not worth a line each.
+        if (!options.verbose) engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
+        return devtools::CheckRoomsCommand(options.checkRooms, std::cout);
     }
     if (!options.dumpRoom.empty() && options.built) {
         options.room.file = options.dumpRoom;
