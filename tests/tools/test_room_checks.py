@@ -50,6 +50,20 @@ class ReachTest(unittest.TestCase):
                 self.assertEqual(checks.unreached_exits(small_room(rows, objects)), unreached)
 
 
+class CellWalkTest(unittest.TestCase):
+    # The walk on the grid's cells meets a wide exit near its cell's tile only.
+    CASES = [
+        ("dirt all the way down", ["#E....#", "#.....#", "#.....#", "#X....#"], []),
+        ("the exit's corner walled off", ["#E....#", "#.....#", "###...#", "#X#...#"], ["exit_bottom_5"]),
+        ("the corner dug into from the side", ["#E....#", "#.....#", "##....#", "#X....#"], []),
+    ]
+
+    def test_exits_met_near_their_cell(self):
+        for what, rows, unreached in self.CASES:
+            with self.subTest(what):
+                self.assertEqual(checks.cell_unreached_exits(small_room(rows)), unreached)
+
+
 class RoomRulesTest(unittest.TestCase):
     def test_dirt_share_counts_dirt_among_the_cells_that_are_not_wall(self):
         room = small_room(["#E.  #", "#..  #", "#X.  #"])

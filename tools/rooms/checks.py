@@ -70,7 +70,7 @@ def reachable(room, start):
             if y + 1 < room.h and diggable(room, x, y + 1):
                 nxt.append((x, y + 1))
             for dx in (-1, 1):
-                if not solid(room, x + dx, y) and not solid(room, x + dx, y - 1):
+                if not solid(room, x + dx, y):   # he stands a tile tall
                     nxt.append((x + dx, y))
             for k in range(1, JUMP_TILES + 1):
                 if not open_tile(x, y - k):
@@ -88,12 +88,116 @@ def reachable(room, start):
 
 
 def unreached_exits(room):
+    """The hero starts on the entrance cell's own tile; a top or bottom exit is met on its cell's
+    tile, a side exit anywhere in its opening (he jumps up inside it)."""
     ops = openings(room)
-    start = [tile for name, tiles in ops if name.startswith("entrance") for tile in tiles]
+    start = [tiles[0] for name, tiles in ops if name.startswith("entrance")][:1]
     if not start:
         return []
-    seen = reachable(room, [t for t in start if not solid(room, *t)])
-    return [name for name, tiles in ops if not name.startswith("entrance") and not any(t in seen for t in tiles)]
+    seen = reachable(room, start)
+    unreached = []
+    for name, tiles in ops:
+        if name.startswith("entrance"):
+            continue
+        side = OPENINGS[name][1]
+        if not any(t in seen for t in (tiles if side else tiles[:1])):
+            unreached.append(name)
+    return unreached
+
+
+# The same walk on the grid's cells (two by two to a tile), as the game's room check takes it: the hero
+# two cells tall, through dirt as he digs, a jump of JUMP_CELLS, and an exit met near its cell's tile.
+JUMP_CELLS = 8          # his template's full jump is nine cells
+OPEN, WALL_CELL, BREAKABLE, DIRT_CELL, HARD, THING = ".", "#", "%", "d", "x", "o"
+# Objects that may take their cell in the grid; taken as blocking it.
+BLOCKING_THINGS = ("Bone_block", "Dirt_pile", "Water_wheel", "Production_line", "Hive_spitter_hole",
+                   "Conveyor_roller", "Coal_pile", "Boulder", "Chest", "Didarod", "Dovovi", "Gem_big", "Editor_npc")
+
+
+def cell_grid(room):
+    cells = []
+    for cy in range(2 * room.h):
+        row = []
+        for cx in range(2 * room.w):
+            t, g = room.cells["t"][cy // 2][cx // 2], room.cells["g"][cy // 2][cx // 2]
+            if is_wall_name(t):
+                row.append(WALL_CELL)
+            elif t == CRACK_WALL:
+                row.append(BREAKABLE)
+            elif t.startswith(DIRT):
+                row.append(HARD if g == "Hard_dirt" else DIRT_CELL)
+            elif g.startswith(BLOCKING_THINGS):
+                row.append(THING)
+            else:
+                row.append(OPEN)
+        cells.append(row)
+    return cells
+
+
+def cell_unreached_exits(room, jump=JUMP_CELLS):
+    markers = [(room.cells["f"][y][x], x, y) for y in range(room.h) for x in range(room.w)
+               if room.cells["f"][y][x].startswith(("entrance_", "exit_"))]
+    entrance = next((m for m in markers if m[0].startswith("entrance_")), None)
+    exits = [m for m in markers if m[0].startswith("exit_")]
+    if not entrance or not exits:
+        return []
+    g = cell_grid(room)
+    w, h = 2 * room.w, 2 * room.h
+    _, ex, ey = entrance
+    tile = [(2 * ex + dx, 2 * ey + dy) for dy in (0, 1) for dx in (0, 1)]
+    flat = [c for row in g for c in row]
+    blocked = [c in (WALL_CELL, HARD, THING) for c in flat]
+
+    def fits(x, y):
+        return 0 <= x < w and 0 <= y < h and not blocked[y * w + x] and not (y > 0 and blocked[(y - 1) * w + x])
+
+    starts = [c for c in tile if fits(*c)] or tile
+    for x, y in starts:
+        flat[y * w + x] = OPEN
+        blocked[y * w + x] = False
+    ground = [y + 1 < h and flat[(y + 1) * w + x] != OPEN for y in range(h) for x in range(w)]
+    diggable_below = [y + 1 < h and flat[(y + 1) * w + x] in (DIRT_CELL, BREAKABLE) for y in range(h) for x in range(w)]
+    layers = jump + 1
+    seen = bytearray(w * h * layers)
+    reached = bytearray(w * h)
+    todo = []
+
+    def push(x, y, j):
+        if not fits(x, y):
+            return
+        i = y * w + x
+        if ground[i]:
+            j = jump
+        k = i * layers + j
+        if seen[k]:
+            return
+        seen[k] = 1
+        reached[i] = 1
+        todo.append((x, y, j))
+
+    for x, y in starts:
+        push(x, y, jump if ground[y * w + x] else 0)
+    while todo:
+        x, y, j = todo.pop()
+        i = y * w + x
+        if ground[i]:
+            push(x - 1, y, jump)
+            push(x + 1, y, jump)
+            if diggable_below[i]:
+                push(x, y + 1, 0)
+        if j > 0:
+            push(x, y - 1, j - 1)
+            push(x - 1, y - 1, j - 1)
+            push(x + 1, y - 1, j - 1)
+            push(x - 1, y, j - 1)
+            push(x + 1, y, j - 1)
+        if not ground[i]:
+            push(x, y + 1, 0)
+            push(x - 1, y + 1, 0)
+            push(x + 1, y + 1, 0)
+    return [name for name, x, y in exits
+            if not any(0 <= cx < w and 0 <= cy < h and reached[cy * w + cx]
+                       for cy in range(2 * y - 1, 2 * y + 3) for cx in range(2 * x - 1, 2 * x + 3))]
 
 
 def dirt_share(room):
@@ -125,7 +229,8 @@ def enemies_in_walls(room):
 
 
 def faults(room, others=(), min_dirt=MIN_DIRT_SHARE):
-    """Why the room cannot ship, or an empty list."""
+    """Why the room cannot ship, or an empty list. The walk on the cells, the dearest check, comes
+    last and only for a room that passes the others."""
     found = ["exit %s not reached" % name for name in unreached_exits(room)]
     if min_dirt and dirt_share(room) < min_dirt:
         found.append("dirt %.2f of the open cells" % dirt_share(room))
@@ -135,4 +240,6 @@ def faults(room, others=(), min_dirt=MIN_DIRT_SHARE):
         share = shared_cells(room, other)
         if share > MAX_SHARED_CELLS:
             found.append("%.2f of its cells alike with %s" % (share, other.name))
+    if not found:
+        found += ["exit %s not reached on the cells" % name for name in cell_unreached_exits(room)]
     return found

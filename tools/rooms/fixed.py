@@ -41,8 +41,9 @@ def plain_side_room(name, contents=(), gems=2, walkers=0, exits=(), entrance="si
     return room
 
 
-def closing_room(name, cells, h=24, exit_down=True):
-    # Boss, vault, end rooms: wide top entrance, a hall, usually the wide way down.
+def closing_room(name, cells, h=24, exit_down=True, hall=None):
+    # Boss, vault, end rooms: wide top entrance, a hall (rows hall[0] to hall[1]; 6 to h - 8 unless
+    # given) with the cells on its floor, usually the wide way down.
     room = Room(name, VERTICAL_W, h)
     vertical_shell(room)
     if not exit_down:
@@ -50,9 +51,10 @@ def closing_room(name, cells, h=24, exit_down=True):
     wide_top_entrance(room)
     if exit_down:
         wide_bottom_exit(room)
-    room.fill("t", OPENING_X, 6, OPENING_X + WIDE - 1, h - 8, "-")
+    top, bottom = hall if hall else (6, h - 8)
+    room.fill("t", OPENING_X, top, OPENING_X + WIDE - 1, bottom, "-")
     for i, c in enumerate(cells):
-        room.put("g", OPENING_X + 3 + 4 * i, h - 9, c)
+        room.put("g", OPENING_X + 3 + 4 * i, bottom - 1, c)
     return room
 
 
@@ -155,14 +157,17 @@ def overworld_pit(name):
     return room
 
 
-def conveyor_pattern(name, rng_holes):
-    # Read from its "g" layer only: what the conveyor's dirt generator feeds onto a belt.
+def conveyor_pattern(name, index, count):
+    """Read from its "g" layer only: what the conveyor's dirt generator feeds onto a belt. The
+    patterns share the belt's cells out between them for their holes (a shuffle of the cells from
+    the committed order, each pattern taking every count-th), so no two leave the same gaps."""
     room = Room(name, 16, 2)
-    rng = room.rng
-    for x in range(16):
-        for y in range(2):
-            room.put("g", x, y, "Hole_dirt_conveyor" if rng.random() < rng_holes else "Tile_dig_conveyor")
-    room.put("g", rng.randint(0, 15), rng.randint(0, 1), "Gem_dirt_conveyor")
+    order = random.Random("conveyor patterns").sample(range(32), 32)
+    holes = set(order[index::count])
+    for i in range(32):
+        room.put("g", i % 16, i // 16, "Hole_dirt_conveyor" if i in holes else "Tile_dig_conveyor")
+    gem = next(i for i in order[(index + 1) % count::count] if i not in holes)
+    room.put("g", gem % 16, gem // 16, "Gem_dirt_conveyor")
     return room
 
 
@@ -180,6 +185,8 @@ MAZE_DOWN_PLUG_Y = SIDE_H - SIDE_WALL
 # In the start room the super skeleton waits under the guard blocks of columns 14 to 18, rows 15
 # and 16; bone below row 16 cannot be broken while he is there or while the first door is shut.
 MAZE_GUARD = (14, 15, 18, 16)
+# Rock of the start room a tile or more away from its hall, ledge, drop, tunnel and ways in and out.
+MAZE_SEALED_VEINS = [(1, 1, 32, 3), (1, 14, 11, 20), (20, 18, 32, 20), (31, 5, 32, 16), (1, 5, 7, 7)]
 
 
 def bone(room, x0, y0, x1, y1):
@@ -234,5 +241,8 @@ def maze_start_room(name, contents=(), super_skeleton=False, ambush=False):
     bone(room, 22, 14, 23, 16)                 # a bone wall across the tunnel
     if super_skeleton:
         room.put("g", 16, 17, "Super_skeleton")
+        # Before he is out the rock holds veins of dirt, sealed off from the way by a wall a tile thick.
+        for x0, y0, x1, y1 in MAZE_SEALED_VEINS:
+            room.fill("t", x0, y0, x1, y1, DIRT)
     return room
 

@@ -210,13 +210,14 @@ def shared_rooms():
     rooms.append((maze + "ambush", maze_start_room("maze_ambush_1", ["Gem_2"], ambush=True)))
     genie = "genie_levels/"
     rooms.append((genie + "boss", closing_room("genie_boss_1", ["Editor_genie_boss_passive"])))
-    rooms.append((genie + "boss", closing_room("genie_boss_2", ["Editor_genie_boss_two_arms", "Gem_2"])))
+    # The second genie hall lies deep in the dirt, the first one high.
+    rooms.append((genie + "boss", closing_room("genie_boss_2", ["Editor_genie_boss_two_arms", "Gem_2"], hall=(14, 21))))
     rooms.append((genie + "boss_alt", closing_room("genie_boss_alt_1", ["Editor_genie_boss_elec_pair"])))
     for i in range(2):
         add("magic_bag_rooms", side_room, "magic_bag_room_%d" % (i + 1), i, "shared", contents=["Chest"] * (i + 1))
     # Five patterns: the conveyor boss takes them in pairs after the first.
     for i in range(5):
-        rooms.append(("conveyor_dirt_patterns", conveyor_pattern("conveyor_pattern_%d" % (i + 1), 0.1 + 0.08 * i)))
+        rooms.append(("conveyor_dirt_patterns", conveyor_pattern("conveyor_pattern_%d" % (i + 1), i, 5)))
     return rooms
 
 

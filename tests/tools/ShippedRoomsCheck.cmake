@@ -1,0 +1,28 @@
+# The room checker over every shipped room (data/levels/ but the tests' own test_rooms/): each folder
+# at the top and each room read by name. A finding fails the test, naming the room and the rule.
+# -DEXE=<burrowmere> -DLEVELS=<data/levels> -DWORK=<scratch folder>
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(GLOB entries LIST_DIRECTORIES true ${LEVELS}/*)
+list(SORT entries)
+set(failed "")
+set(count 0)
+foreach(entry ${entries})
+  get_filename_component(name ${entry} NAME)
+  if(name STREQUAL "test_rooms" OR (NOT IS_DIRECTORY ${entry} AND NOT name MATCHES "\\.xml$"))
+    continue()
+  endif()
+  execute_process(COMMAND ${EXE} --headless --user-dir ${WORK} --check-rooms ${entry}
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  math(EXPR count "${count} + 1")
+  if(NOT rc EQUAL 0)
+    string(APPEND failed "${out}${err}")
+  endif()
+endforeach()
+if(count EQUAL 0)
+  message(FATAL_ERROR "no rooms under ${LEVELS}")
+endif()
+if(NOT failed STREQUAL "")
+  message(FATAL_ERROR "the room checker refuses shipped rooms:\n${failed}")
+endif()
+message(STATUS "${count} folders and named rooms checked")
