@@ -996,3 +996,33 @@ TEST_F(StageGenerationTest, EveryRoomIsBuiltOnTheLevelTemplate)
     EXPECT_EQ(fallback->GetObject().TemplateName(), "");
     EXPECT_EQ(fallback->m_LevelName, init.levelName);
 }
+
+namespace {
+int stageGenerationThreatProbeCalls = 0;
+std::string stageGenerationThreatProbeOwner;
+} // namespace
+
+// A generated stage's controller gets the threat managers the game's stage template gives it, so
+// rooms whose cells look for them (the hive's spitter holes) find them in a --generate run too.
+TEST(StageGenerateCommandTest, TheControllerGetsTheThreatManagers)
+{
+    engine::test::HeadlessWorld env;
+    ResetRunState();
+    constexpr const char* kProbe = "StageGenerateCommandTest probe";
+    StageController::RegisterThreatManager(kProbe, [](engine::SceneObject& controller) {
+        ++stageGenerationThreatProbeCalls;
+        stageGenerationThreatProbeOwner = std::string(controller.Name());
+    });
+    stageGenerationThreatProbeCalls = 0;
+    GenerateStageOptions options;
+    options.seed = 7;
+    options.theme = ThemeId::MUSHROOM;
+    options.stage = 1;
+    options.levelsFolder = kGenerationRooms;
+    std::ostringstream out;
+    EXPECT_EQ(GenerateStageCommand(options, out), 0);
+    EXPECT_EQ(stageGenerationThreatProbeCalls, 1);
+    EXPECT_EQ(stageGenerationThreatProbeOwner, "Stage Controller");
+    StageController::RegisterThreatManager(kProbe, {});   // neutral from here on
+    ResetRunState();
+}
