@@ -305,7 +305,7 @@ Head DrawQuadruped(Canvas& c, int legs, float phase, PlaceholderTop top)
 Head DrawFish(Canvas& c, int, float phase, PlaceholderTop top)
 {
     const float s = std::sin(phase * 2.0f * math::kPi);
-    c.Triangle(0.26f, 0.5f, 0.02f, 0.16f + 0.1f * s, 0.02f, 0.84f + 0.1f * s, ACCENT);   // the tail
+    c.Triangle(0.26f, 0.5f, 0.02f, 0.16f + 0.22f * s, 0.02f, 0.84f + 0.22f * s, ACCENT);   // the tail
     c.Triangle(0.34f, 0.3f, 0.62f, 0.3f, 0.4f, 0.04f, ACCENT);                            // the top fin
     c.Ellipse(0.55f, 0.52f, 0.38f, 0.32f, BODY);
     c.Ellipse(0.5f, 0.7f, 0.14f, 0.08f - 0.03f * s, ACCENT);                             // the side fin
@@ -395,7 +395,10 @@ Image MakeCreatureImage(std::string_view name, const PlaceholderDesc& desc)
     using Draw = Head (*)(Canvas&, int, float, PlaceholderTop);
     static constexpr Draw kDraw[] = {DrawBeetle,    DrawBlob, DrawWinged, DrawWorm,    DrawBiped,
                                      DrawQuadruped, DrawFish, DrawSpiky,  DrawFloater, DrawTurret};
-    head = kDraw[static_cast<size_t>(desc.creature)](c, desc.legs, desc.phase, desc.top);
+    // Motion is a wave through the phase; starting it a little way in keeps every frame of a 2-, 3-,
+    // 4-, 6- or 8-frame clip apart (a wave sampled from 0 repeats itself at half and quarter turns).
+    const float motion = std::fmod(desc.phase + 0.0556f, 1.0f);
+    head = kDraw[static_cast<size_t>(desc.creature)](c, desc.legs, motion, desc.top);
     c.Eyes(desc.eyes, head.u + head.ru * 0.35f, head.v - head.rv * 0.1f, hurt || fallen);
     if (fallen) c.FlipVertically();   // on its back
 

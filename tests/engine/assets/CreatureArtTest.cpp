@@ -1,6 +1,7 @@
 // Creature silhouettes: each draws its own outlined, two-tone picture inside its box, moves with its
 // phase and looks right; descriptions and animation entries name them, and bad fields fall back to
 // the plain square.
+#include <map>
 #include <set>
 #include <vector>
 
@@ -45,6 +46,7 @@ int CreatureArtCount(const Image& img, Color c)
 }
 
 const Color kCreatureArtWhite = Color::FromBytes(240, 236, 220);
+const Color kCreatureArtOutline = Color::FromBytes(0x1a, 0x14, 0x20);   // the shipped creatures' outline
 const Color kCreatureArtAccentShade = Color::FromBytes(158, 130, 43);   // the accent's shaded tone
 } // namespace
 
@@ -237,4 +239,49 @@ TEST_F(CreatureArtFileTest, AnimationEntriesDrawTheirFramesThroughTheMotion)
     plain.height = 12;
     EXPECT_EQ(RegionImage(*bad->frames[1]).rgba, Placeholders::MakeImage("bug bad", plain, 1).rgba)
         << "the plain square with its frame digits";
+}
+
+TEST(CreatureArtDataTest, EveryEnemyKindHasItsOwnMovingSilhouetteAndColour)
+{
+    // The clip each kind shows first.
+    const char* const kKinds[] = {
+        "dung beetle walk", "flying rat fly",      "fuzz fly fly",         "brass guard idle",      "elite guard idle",
+        "skeleton idle",    "glubb idle",          "fire glubb idle",      "spongeglubb small idle", "giant crab idle",
+        "grub crawl",       "grub nest idle",      "bolthoof idle",        "cloddle walk",          "crossbow diagonal",
+        "dragon fly",       "firedrake fly",       "driftlet idle",        "fish ground",           "charflounder up",
+        "hive spitter appear", "swarm enemy fly",  "lull wyrm idle",       "magic book idle",       "falling book idle",
+        "magic cauldron idle", "magic cauldron phantom sad", "millbug flying", "mushdoom moving", "mushroom spitter idle",
+        "pecklet fly",      "queen bee small idle", "queen bee head idle", "ridur cannon idle",     "ridur soldier idle",
+        "shroom goon idle", "sinedagger up",       "snake head side",      "splodroid idle",        "splodroid blue idle",
+        "spore enemy idle", "tadvolt idle",        "torpeeto walk",        "trash badger idle",     "badger idle",
+        "trash goon move",  "wizard idle",         "zanzim idle",          "evil spirit idle",      "all spin"};
+    AnimationLibrary::Clear();
+    SpriteLibrary::Clear();
+    LogCapture log;
+    std::set<uint32_t> colours;
+    for (const char* kind : kKinds) {
+        SCOPED_TRACE(kind);
+        AnimationClipPtr clip = AnimationLibrary::Find(kind);
+        ASSERT_NE(clip, nullptr);
+        const Image first = RegionImage(*clip->frames[0]);
+        EXPECT_EQ(first.PixelAt(0, 0).a, 0.0f) << "a silhouette, not the patterned square";
+        if (clip->FrameCount() > 1) {
+            EXPECT_TRUE(first.rgba != RegionImage(*clip->frames[1]).rgba) << "its frames move";
+        }
+        // Its main colour: the commonest opaque tone.
+        std::map<uint32_t, int> tones;
+        for (int y = 0; y < first.height; ++y)
+            for (int x = 0; x < first.width; ++x) {
+                const Color p = first.PixelAt(x, y);
+                if (p.a > 0.0f && p != kCreatureArtOutline) ++tones[(static_cast<uint32_t>(p.r * 255) << 16) | (static_cast<uint32_t>(p.g * 255) << 8) | static_cast<uint32_t>(p.b * 255)];
+            }
+        uint32_t main = 0;
+        int most = 0;
+        for (const auto& [tone, n] : tones)
+            if (n > most) main = tone, most = n;
+        EXPECT_TRUE(colours.insert(main).second) << "another kind shares its main colour " << std::hex << main;
+    }
+    EXPECT_EQ(log.CountAtLeast(LogLevel::WARNING), 0);
+    AnimationLibrary::Clear();
+    SpriteLibrary::Clear();
 }
