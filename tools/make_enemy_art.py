@@ -11,6 +11,12 @@ import re
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 OUTLINE = "#1a1420"
+# The animation files of enemies, the hive, castle, water and air creatures and the queen bee.
+ENEMY_FILES = """armadillo_spin bolthoof brass_guard cloddle crossbow cursed_lantern_sign dragon driftlet dung_beetle
+    elite_guard fire_glubb firedrake fish flyers follow_curses giant_crab glubb grub grub_nest hive_spitter hive_swarm
+    lava_well lull_wyrm magic_books magic_cauldron millbug mushdoom mushroom_spitter pecklet queen_bee ridur_cannon
+    ridur_soldier shroom_goon sinedagger skeleton snake splodroid sponge_glubb spore_enemy tadvolt torpeeto
+    trash_badger trash_goon wizard zanzim""".split()
 PICTURE_FIELDS = ("shape", "outline", "shade", "accent", "eyes", "legs", "top", "pose", "phase")
 
 # clip-name prefix -> look; the longest matching prefix wins.
@@ -139,9 +145,14 @@ def look_for(name):
     return look
 
 
-def describe(entry, look):
+def strip(entry):
     for key in PICTURE_FIELDS:
         entry.pop(key, None)
+    return entry
+
+
+def describe(entry, look):
+    strip(entry)
     entry["color"] = look["color"]
     entry["shape"] = look["shape"]
     entry["outline"] = OUTLINE
@@ -153,19 +164,21 @@ def describe(entry, look):
 
 
 def main():
-    described = left = 0
+    described = 0
     for path in sorted((ROOT / "data/animations").glob("*.json")):
-        if path.name in ("player.json", "familiars.json"):
-            continue   # the hero and the familiars are not enemies
+        if path.stem not in ENEMY_FILES:
+            continue
         text = path.read_text()
         doc = json.loads(text)
         if json.dumps(doc, indent=1) == text:
             # A file written one field a line keeps that layout.
-            looks = [(entry, look_for(entry["name"])) for entry in doc["animations"]]
-            for entry, look in looks:
-                if look is not None:
-                    describe(entry, look)
-                    described += 1
+            for entry in doc["animations"]:
+                look = look_for(entry["name"])
+                if look is None:
+                    strip(entry)
+                    continue
+                describe(entry, look)
+                described += 1
             path.write_text(json.dumps(doc, indent=1))
             continue
         lines = text.split("\n")
@@ -176,13 +189,15 @@ def main():
                 continue
             entry = json.loads(m.group(2))
             look = look_for(entry["name"])
-            if look is None:
-                continue
-            new = m.group(1) + json.dumps(describe(entry, look)) + m.group(3)
+            if look is not None:
+                describe(entry, look)
+                described += 1
+            else:
+                strip(entry)
+            new = m.group(1) + json.dumps(entry) + m.group(3)
             if new != line:
                 lines[i] = new
                 changed = True
-            described += 1
         if changed:
             path.write_text("\n".join(lines))
     for name, look in CODE_SPRITES.items():
