@@ -1,5 +1,6 @@
 #include "engine/assets/Placeholders.hpp"
 
+#include "engine/assets/PlaceholderCreatures.hpp"
 #include "engine/assets/SpriteAtlas.hpp"
 
 #include <algorithm>
@@ -306,6 +307,7 @@ void DrawNumber(Image& image, int value, int x, int y, int scale, Color color)
 
 Image MakeImage(std::string_view name, const PlaceholderDesc& desc, int frameIndex)
 {
+    if (desc.shape == PlaceholderShape::CREATURE) return MakeCreatureImage(name, desc);
     if (desc.IsDrawnShape()) return MakeShapeImage(name, desc);
     Image img;
     img.width = std::max(1, desc.width);

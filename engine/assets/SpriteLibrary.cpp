@@ -1,11 +1,13 @@
 #include "engine/assets/SpriteLibrary.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <vector>
 
+#include "engine/assets/PlaceholderCreatures.hpp"
 #include "engine/assets/Placeholders.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
@@ -61,14 +63,17 @@ std::optional<PlaceholderShape> ShapeNamed(const std::string& name)
     return std::nullopt;
 }
 
-// A field that does not read is logged with the file's name; the picture is then the plain square
-// of today's placeholders, at the size, pivot and scale that did read.
-PlaceholderDesc ReadDesc(const Value& v, const std::string& source)
+int LoadAtlasFrom(const std::filesystem::path& json, const Value& doc, const std::string& atlasName);
+} // namespace
+
+// A field that does not read is logged with what the description belongs to; the picture is then
+// the plain square of today's placeholders, at the size, pivot and scale that did read.
+PlaceholderDesc ReadDescription(const Value& v, const std::string& what)
 {
     PlaceholderDesc d;
     std::vector<std::string> bad;
-    auto refuse = [&](const char* field, const char* wanted) {
-        Log::Error("sprite description '" + source + "': \"" + field + "\" should be " + wanted + "; drawing the plain square");
+    auto refuse = [&](const char* field, const std::string& wanted) {
+        Log::Error(what + ": \"" + field + "\" should be " + wanted + "; drawing the plain square");
         bad.push_back(field);
     };
     float w = 0, h = 0;
@@ -98,9 +103,12 @@ PlaceholderDesc ReadDesc(const Value& v, const std::string& source)
     colour("shade", d.hasShade, d.shade);
     colour("empty", d.hasEmpty, d.empty);
     if (v.Has("shape")) {
-        const std::optional<PlaceholderShape> shape = v["shape"].IsString() ? ShapeNamed(v["shape"].AsString()) : std::nullopt;
+        const std::string named = v["shape"].IsString() ? v["shape"].AsString() : std::string();
+        const std::optional<PlaceholderShape> shape = ShapeNamed(named);
+        const std::optional<PlaceholderCreature> creature = shape ? std::nullopt : Placeholders::CreatureNamed(named);
         if (shape) d.shape = *shape;
-        else refuse("shape", "one of square, box, round, gem, heart, figure");
+        else if (creature) d.shape = PlaceholderShape::CREATURE, d.creature = *creature;
+        else refuse("shape", "one of square, box, round, gem, heart, figure, " + Placeholders::CreatureNames());
     }
     if (v.Has("pose")) {
         static const std::pair<const char*, PlaceholderPose> kPoses[] = {
@@ -122,6 +130,27 @@ PlaceholderDesc ReadDesc(const Value& v, const std::string& source)
         if (v["fill"].IsNumber() && v["fill"].AsFloat() >= 0.0f && v["fill"].AsFloat() <= 1.0f) d.fill = v["fill"].AsFloat();
         else refuse("fill", "a number from 0 to 1");
     }
+    auto count = [&](const char* field, int& out, int most) {
+        if (!v.Has(field)) return;
+        const Value& n = v[field];
+        if (n.IsNumber() && n.AsFloat() >= 0.0f && n.AsFloat() <= static_cast<float>(most) && n.AsFloat() == std::floor(n.AsFloat()))
+            out = n.AsInt();
+        else
+            refuse(field, "a whole number from 0 to " + std::to_string(most));
+    };
+    count("eyes", d.eyes, 4);
+    count("legs", d.legs, 12);
+    colour("accent", d.hasAccent, d.accent);
+    if (v.Has("top")) {
+        static const std::pair<const char*, PlaceholderTop> kTops[] = {
+            {"none", PlaceholderTop::NONE},   {"helmet", PlaceholderTop::HELMET}, {"cap", PlaceholderTop::CAP},
+            {"horns", PlaceholderTop::HORNS}, {"crown", PlaceholderTop::CROWN},   {"antennae", PlaceholderTop::ANTENNAE}};
+        bool found = false;
+        if (v["top"].IsString())
+            for (const auto& [n, top] : kTops)
+                if (v["top"].AsString() == n) d.top = top, found = true;
+        if (!found) refuse("top", "one of none, helmet, cap, horns, crown, antennae");
+    }
     if (!bad.empty()) {
         // Today's look for the name: its colour and pattern, nothing drawn from the description.
         PlaceholderDesc plain;
@@ -134,7 +163,8 @@ PlaceholderDesc ReadDesc(const Value& v, const std::string& source)
     return d;
 }
 
-int LoadAtlasFrom(const std::filesystem::path& json, const Value& doc, const std::string& atlasName);
+namespace {
+
 
 // Reads data/art/*.json once: atlases register their sprites, other files describe placeholders.
 void Scan()
@@ -151,7 +181,7 @@ void Scan()
             continue;
         }
         if (doc->Has("sprites")) LoadAtlasFrom(path, *doc, rel);
-        else S().descs[rel] = ReadDesc(*doc, path.string());
+        else S().descs[rel] = ReadDescription(*doc, "sprite description '" + path.string() + "'");
     }
 }
 

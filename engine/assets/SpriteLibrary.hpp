@@ -6,7 +6,11 @@
 // "#rrggbb", "fill": 0-1 (the share filled from the left), "empty": "#rrggbb" (the unfilled part))
 // or from defaults. A missing or corrupt file is logged naming it and replaced by a placeholder; a
 // description with a malformed field is logged naming the file and the field and draws the plain
-// square (its well-formed size, pivot and scale kept).
+// square (its well-formed size, pivot and scale kept). A creature is "shape": "beetle"|"blob"|
+// "winged"|"worm"|"biped"|"quadruped"|"fish"|"spiky"|"floater"|"turret" with "eyes": 0-4, "legs":
+// 0-12, "accent": "#rrggbb" and "top": "none"|"helmet"|"cap"|"horns"|"crown"|"antennae"; its "pose"
+// "hurt" shuts its eyes, "fallen" lays it on its back, "jump" stretches it; "phase" moves its legs,
+// wings, tail or body.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,8 +20,15 @@
 
 namespace engine {
 
-// SQUARE is the name's patterned square (with frame digits); the others are drawn shapes.
-enum class PlaceholderShape { SQUARE, BOX, ROUND, GEM, HEART, FIGURE };
+class Value;
+
+// SQUARE is the name's patterned square (with frame digits); the others are drawn shapes. CREATURE
+// draws the silhouette `creature` names.
+enum class PlaceholderShape { SQUARE, BOX, ROUND, GEM, HEART, FIGURE, CREATURE };
+// Creature silhouettes, facing right, feet (where they have any) on the bottom row.
+enum class PlaceholderCreature { BEETLE, BLOB, WINGED, WORM, BIPED, QUADRUPED, FISH, SPIKY, FLOATER, TURRET };
+// What a creature wears on its head.
+enum class PlaceholderTop { NONE, HELMET, CAP, HORNS, CROWN, ANTENNAE };
 // A figure's stance, drawn facing right; NONE keeps the plain standing figure.
 enum class PlaceholderPose { NONE, STAND, RUN, JUMP, DIG_DOWN, DIG_SIDE, HURT, FALLEN };
 
@@ -40,6 +51,12 @@ struct PlaceholderDesc {
     float phase = 0.0f;        // 0..1 through the pose's motion (stride, swing, fall)
     bool hasTool = false;      // a figure holds a shovel of this colour
     Color tool;
+    PlaceholderCreature creature = PlaceholderCreature::BLOB;   // with shape CREATURE
+    int eyes = 1;              // creatures: how many eyes look ahead (0 to 4)
+    int legs = -1;             // creatures: legs, segments or spikes; -1 the silhouette's own count
+    bool hasAccent = false;    // creatures: wings, shell, helmet, fins and barrels; otherwise a light tone
+    Color accent;
+    PlaceholderTop top = PlaceholderTop::NONE;
 
     bool IsDrawnShape() const { return shape != PlaceholderShape::SQUARE || hasOutline || hasShade; }
 };
@@ -52,6 +69,10 @@ SpritePtr Get(std::string_view name, const PlaceholderDesc& placeholder);
 // code sprite's pivot and pixels per unit).
 void Register(std::string name, SpritePtr sprite);
 bool Has(std::string_view name);   // registered or loadable from data/art
+// Reads a placeholder description from a JSON object (other keys are ignored). A malformed field is
+// logged as "<what>: \"field\" should be ..." and the plain square of the fields that did read is
+// answered.
+PlaceholderDesc ReadDescription(const Value& v, const std::string& what);
 // Loads an atlas: PNG plus a JSON of regions {"sprites":[{"name":..,"rect":[x,y,w,h],"pivot":[..]}]}
 // (rect y from the image's top). Answers the sprites added.
 int LoadAtlas(std::string_view atlasName);
