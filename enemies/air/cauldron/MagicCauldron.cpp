@@ -211,6 +211,9 @@ void MagicCauldron::UpdateRecoil(bool restart)
         if (doDamageCollider) doDamageCollider->SetEnabled(false);
         curVel = Motion::RecoilVelocity(ToPlayer());
         curState = STATE::RECOIL;
+        for (const engine::Handle<Animated>& puff : steamPool) {
+            if (Animated* a = puff.Get()) a->GetObject().SetActive(false);
+        }
     }
     Move(curVel * static_cast<float>(engine::Time::FixedDeltaTime()));
     const Motion::RecoilStep step = Motion::Recoil(curVel, IsOffscreen());
@@ -306,6 +309,40 @@ void MagicCauldron::BecomeHarmlessForTime(int duration)
 {
     if (enemy) enemy->m_Harmless = true;
     m_ResetHarmlessTimer = duration;
+}
+
+Animated* MagicCauldron::GetSteam()
+{
+    const engine::SceneObject* pivot = steamPivot.Get();
+    const engine::Vec3 local = pivot ? pivot->LocalPosition() : engine::Vec3{};
+    for (const engine::Handle<Animated>& handle : steamPool) {
+        Animated* puff = handle.Get();
+        if (!puff || puff->GetObject().ActiveSelf()) continue;
+        puff->GetObject().SetActive(true);
+        puff->GetObject().SetLocalPosition(local);
+        puff->PlayAnimation(kSteamAnim, true);
+        return puff;
+    }
+    const std::string name(steamPrefab);
+    if (!engine::Templates::Has(name)) {
+        static bool reported = false;
+        if (!reported) {
+            reported = true;
+            engine::Log::Error("magic cauldron: steam template \"" + name + "\" is missing; the cauldron makes no steam");
+        }
+        return nullptr;
+    }
+    engine::SceneObject& object = engine::Templates::Instantiate(name, GetObject().Position(), &GetObject());
+    object.SetLocalPosition(local);
+    Animated* puff = object.GetComponent<Animated>();
+    if (!puff) return nullptr;
+    engine::Handle<engine::SceneObject> self(&object);
+    puff->SetEndOfAnimDelegate(kSteamAnim, [self] {
+        if (engine::SceneObject* o = self.Get()) o->SetActive(false);
+    });
+    puff->PlayAnimation(kSteamAnim, true);
+    steamPool.emplace_back(puff);
+    return puff;
 }
 
 void MagicCauldron::OnDestroy()

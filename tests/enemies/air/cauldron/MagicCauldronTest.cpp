@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/Templates.hpp"
 #include "enemies/EnemyTestSupport.hpp"
@@ -12,6 +15,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "player/hero/Player.hpp"
 
@@ -309,20 +313,28 @@ TEST_F(MagicCauldronTest, SpecialLevelSendsItOffAndHoldsTheCountdown)
 }
 
 namespace {
+// Hands out a stand-in gem (a root with a drawn child, as the real one) so the thrower's
+// sorting of its display can be read back.
 class MagicCauldronTestGems : public CountingDrops {
 public:
+    explicit MagicCauldronTestGems(engine::World& w) : world(w) {}
+    engine::World& world;
     std::vector<int> values;
-    bool ThrowAutoGem(int value, engine::Vec3, engine::Vec2, bool, int, bool, bool) override
+    std::vector<engine::Handle<engine::SpriteRenderer>> displays;
+    engine::SceneObject* ThrowAutoGem(int value, engine::Vec3 at, engine::Vec2, bool, int, bool, bool) override
     {
         values.push_back(value);
-        return true;
+        engine::SceneObject& gem = world.CreateObject("test gem");
+        gem.SetPosition(at);
+        displays.emplace_back(&gem.CreateChild("sprite").AddComponent<engine::SpriteRenderer>());
+        return &gem;
     }
 };
 }  // namespace
 
 TEST_F(MagicCauldronTest, OnlyTheFirstKillsPhantomSpewsGemsAndAPhantomHoldsTheThreat)
 {
-    MagicCauldronTestGems gems;
+    MagicCauldronTestGems gems(world);
     EnemyLinks::SetDrops(nullptr);
     EnemyLinks::SetDrops(&gems);
     const std::vector<int> firstSpew = [] {
@@ -360,6 +372,12 @@ TEST_F(MagicCauldronTest, OnlyTheFirstKillsPhantomSpewsGemsAndAPhantomHoldsTheTh
         }
         EXPECT_EQ(MagicCauldronPhantom::Instance(), nullptr) << "it flies off and is gone";
         EXPECT_EQ(gems.values, kill == 0 ? firstSpew : std::vector<int>{});
+        for (const engine::Handle<engine::SpriteRenderer>& display : gems.displays) {
+            ASSERT_NE(display.Get(), nullptr);
+            EXPECT_EQ(display->SortingLayerName(), MagicCauldronPhantom::kGemSortingLayer);
+            EXPECT_EQ(display->SortingOrder(), 150) << "the gems are drawn over the phantom";
+        }
+        gems.displays.clear();
     }
     EnemyLinks::SetDrops(nullptr);
     EnemyLinks::SetDrops(&dropLink);
@@ -426,4 +444,87 @@ TEST_F(MagicCauldronTest, HitsRecoilItAwayFromTheHeroButNeverStopALeave)
     level.m_IsSideRoom = false;
     engine::Destroy(&object);
     StepFixed();
+}
+
+// Steam puffs sit at the steam pivot, switch off once risen and are handed out again from the
+// pool; a recoil puts every puff out at once.
+TEST_F(MagicCauldronTest, SteamPuffsAreReusedOnceRisenAndARecoilPutsThemOut)
+{
+    engine::SceneObject& object = engine::Templates::Instantiate(MagicCauldron::kTemplate, {}, nullptr);
+    MagicCauldron* cauldron = object.GetComponent<MagicCauldron>();
+    ASSERT_NE(cauldron, nullptr);
+    cauldron->Init(manager);
+    object.SetPosition(engine::Vec3{-60.0f, 0.0f, 0.0f});
+    StepFixed(2);
+    ASSERT_NE(cauldron->steamPivot.Get(), nullptr);
+    Animated* first = cauldron->GetSteam();
+    Animated* second = cauldron->GetSteam();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second) << "a rising puff is not handed out again";
+    EXPECT_EQ(first->GetObject().Parent(), &object);
+    EXPECT_EQ(first->GetObject().LocalPosition(), cauldron->steamPivot->LocalPosition());
+    EXPECT_EQ(first->GetCurrentAnimation(), MagicCauldron::kSteamAnim);
+    StepFixed(60);
+    EXPECT_FALSE(first->GetObject().ActiveSelf()) << "risen: switched off";
+    EXPECT_FALSE(second->GetObject().ActiveSelf());
+    EXPECT_EQ(cauldron->GetSteam(), first);
+    EXPECT_EQ(cauldron->GetSteam(), second);
+    EXPECT_EQ(cauldron->steamPool.size(), 2u);
+    EXPECT_TRUE(first->GetObject().ActiveSelf());
+    Enemy::TakeHitData hit;
+    hit.damage = 1.0f;
+    cauldron->OnTakeHit(&hit);
+    ASSERT_EQ(cauldron->curState, MagicCauldron::STATE::RECOIL);
+    for (const engine::Handle<Animated>& puff : cauldron->steamPool) {
+        ASSERT_NE(puff.Get(), nullptr);
+        EXPECT_FALSE(puff->GetObject().ActiveSelf());
+    }
+    engine::Destroy(&object);
+    StepFixed();
+}
+
+// A leaving phantom first heads back into the view 30 degrees askew of its exit and turns toward
+// it; the after-images it leaves are gone once they have faded.
+TEST_F(MagicCauldronTest, ALeavingPhantomTurnsTowardItsEdgeAndItsAfterImagesFade)
+{
+    struct Case {
+        const char* what;
+        engine::Vec3 at;
+        engine::Vec2 exit;
+    };
+    const Case kCases[] = {
+        {"near the right edge", {170.0f, 10.0f, 0.0f}, {1.0f, 0.0f}},
+        {"near the bottom edge", {20.0f, -100.0f, 0.0f}, {0.0f, -1.0f}},
+    };
+    const std::string afterImage = std::string(MagicCauldronPhantom::kAfterImageTemplate) + "(Clone)";
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        engine::SceneObject& object = engine::Templates::Instantiate(MagicCauldron::kPhantomTemplate, c.at, nullptr);
+        MagicCauldronPhantom* phantom = object.GetComponent<MagicCauldronPhantom>();
+        ASSERT_NE(phantom, nullptr);
+        engine::Handle<MagicCauldronPhantom> handle(phantom);
+        phantom->holdTimer = 1;
+        StepFixed();
+        ASSERT_EQ(phantom->curState, MagicCauldronPhantom::STATE::LEAVE);
+        EXPECT_EQ(phantom->targetMoveDir, c.exit);
+        // 150 degrees off the exit, less the first step's turn (2.5 per second of the gap).
+        const float cosine = engine::Vec2::Dot(phantom->curMoveDir, c.exit) / phantom->curMoveDir.Length();
+        EXPECT_NEAR(std::acos(cosine) * 180.0f / 3.14159265f, 150.0f * (1.0f - 2.5f * 0.02f), 0.1f);
+        std::vector<engine::Handle<engine::SceneObject>> images;
+        for (int i = 0; i < 100 && handle.Get(); ++i) {
+            StepFixed();
+            for (engine::SceneObject* root : world.ActiveScene().RootObjects()) {
+                if (root->Name() != afterImage) continue;
+                const bool known = std::any_of(images.begin(), images.end(),
+                                               [root](const engine::Handle<engine::SceneObject>& h) { return h.Get() == root; });
+                if (!known) images.emplace_back(root);
+            }
+        }
+        EXPECT_EQ(handle.Get(), nullptr) << "off the view it is gone";
+        EXPECT_EQ(MagicCauldronPhantom::Instance(), nullptr);
+        EXPECT_GE(images.size(), 1u);
+        StepFixed(60);
+        for (const engine::Handle<engine::SceneObject>& image : images) EXPECT_EQ(image.Get(), nullptr) << "faded and removed";
+    }
 }
