@@ -251,6 +251,64 @@ TEST_F(RidurCannonTest, AStrikeTurnsSidewaysDrillsDownAndVerticalOnesTheHerosWay
     }
 }
 
+// Where a struck drill comes out of its turn and of a shield's rebound: the sprite's turn, the
+// nudges that put its tip on the new line, and the vertical flip that keeps its art upright.
+TEST_F(RidurCannonTest, ATurnAndAReboundPutTheDrillOnItsNewLine)
+{
+    struct Pose {
+        engine::Vec2 at;
+        float rotation;
+        bool flipY;
+    };
+    struct Case {
+        const char* name;
+        engine::Vec3 flight;
+        bool heroRight;
+        bool flipWhileTurning;
+        Pose turned, rebounded;
+    };
+    // From (160, 160); the turn end nudges 4 sideways or up and 4 along the new line.
+    const Case cases[] = {
+        {"left, sent down", {-1.0f, 0.0f, 0.0f}, true, true, {{164.0f, 156.0f}, 180.0f, false}, {{164.0f, 164.0f}, 0.0f, false}},
+        {"right, sent down", {1.0f, 0.0f, 0.0f}, true, false, {{156.0f, 156.0f}, 180.0f, false}, {{156.0f, 164.0f}, 0.0f, false}},
+        {"up, sent right", {0.0f, 1.0f, 0.0f}, true, false, {{164.0f, 156.0f}, -90.0f, false}, {{156.0f, 156.0f}, 90.0f, true}},
+        {"up, sent left", {0.0f, 1.0f, 0.0f}, false, true, {{156.0f, 156.0f}, 90.0f, true}, {{164.0f, 156.0f}, -90.0f, false}},
+        {"down, sent right", {0.0f, -1.0f, 0.0f}, true, true, {{164.0f, 164.0f}, -90.0f, false}, {{156.0f, 164.0f}, 90.0f, true}},
+        {"down, sent left", {0.0f, -1.0f, 0.0f}, false, false, {{156.0f, 164.0f}, 90.0f, true}, {{164.0f, 164.0f}, -90.0f, false}},
+    };
+    auto sameAngle = [](float a, float b) {
+        const float d = std::fmod(a - b + 720.0f, 360.0f);
+        return d < 0.01f || d > 359.99f;
+    };
+    auto expectPose = [&](const RidurProjectile& r, const Pose& pose) {
+        const engine::Vec3 p = r.GetObject().Position();
+        EXPECT_NEAR(p.x, pose.at.x, 1e-3f);
+        EXPECT_NEAR(p.y, pose.at.y, 1e-3f);
+        EXPECT_TRUE(sameAngle(r.GetObject().Rotation(), pose.rotation)) << r.GetObject().Rotation();
+        EXPECT_EQ(r.spriteRenderer->FlipY(), pose.flipY);
+        EXPECT_FALSE(r.spriteRenderer->FlipX());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RidurProjectile& r = MakeDrill(c.flight);
+        hero.m_GoingRight = c.heroRight;
+        r.TurnFromPlayerHit(hero);
+        EXPECT_EQ(r.spriteRenderer->FlipY(), c.flipWhileTurning);
+        r.OnTurnEnd();
+        {
+            SCOPED_TRACE("turned");
+            expectPose(r, c.turned);
+        }
+        r.DeflectFromVerava();
+        r.OnDeflectEnd();
+        {
+            SCOPED_TRACE("rebounded");
+            expectPose(r, c.rebounded);
+        }
+        r.ReturnToPool();
+    }
+}
+
 // A vertical drill 480 units from where it was shot flashes for 21 rendered frames, then bursts;
 // a sideways one never expires by distance.
 TEST_F(RidurCannonTest, AVerticalDrillBurstsTwentyOneFramesAfterPassing480)
