@@ -159,7 +159,9 @@ void BuildPortalParticle(engine::SceneObject& root, const engine::Value&)
     engine::SpriteRenderer& sprite = root.AddComponent<engine::SpriteRenderer>();
     sprite.SetSortingOrder(21);
     Animated& anim = root.AddComponent<Animated>();
-    anim.AddAnimationFromLibrary("magic cauldron portal particle").name = "idle";
+    Animated::ANIMATION& play = anim.AddAnimationFromLibrary("magic cauldron portal particle");
+    play.name = "idle";
+    play.destroyOnEnd = true;   // a pooled spark is switched off, so the pool hands it out again
     anim.SetPoolObject(true);
     anim.PlayAnimation("idle", true);
     engine::Rigidbody& body = root.AddComponent<engine::Rigidbody>();

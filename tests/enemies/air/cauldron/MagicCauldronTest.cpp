@@ -12,6 +12,7 @@
 #include "enemies/air/cauldron/MagicCauldronManager.hpp"
 #include "enemies/air/cauldron/MagicCauldronPhantom.hpp"
 #include "enemies/air/cauldron/MagicCauldronWrap.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -527,4 +528,33 @@ TEST_F(MagicCauldronTest, ALeavingPhantomTurnsTowardItsEdgeAndItsAfterImagesFade
         StepFixed(60);
         for (const engine::Handle<engine::SceneObject>& image : images) EXPECT_EQ(image.Get(), nullptr) << "faded and removed";
     }
+}
+
+// A wrap's burst sprays 8 to 12 sparks from each portal; each goes back to the pool once played, so
+// wraps over a stage do not pile up sparks.
+TEST_F(MagicCauldronTest, WrapSparksGoBackToThePoolOncePlayed)
+{
+    pooltest::PoolScope pool(pooltest::PoolScope::Entries{R"({"name": "magic cauldron portal particle", "total": 4,
+        "expandPool": true, "variants": ["magic cauldron portal particle"]})"},
+                             world, ::testing::TempDir());
+    const std::string entry(MagicCauldron::kPortalParticlePool);
+    engine::SceneObject& object = engine::Templates::Instantiate(MagicCauldron::kTemplate, {}, nullptr);
+    MagicCauldron* cauldron = object.GetComponent<MagicCauldron>();
+    ASSERT_NE(cauldron, nullptr);
+    cauldron->Init(manager);
+    MagicCauldron::WrapData data;
+    data.pos = {200.0f, 0.0f};
+    for (int wrap = 0; wrap < 2; ++wrap) {
+        SCOPED_TRACE(wrap);
+        cauldron->OpenPortals(data);
+        cauldron->SpawnWrapParticles();
+        cauldron->TryClosePortals();
+        const int live = pool.Live(entry);
+        EXPECT_GE(live, 16);
+        EXPECT_LE(live, 24);
+        StepFixed(60);
+        EXPECT_EQ(pool.Live(entry), 0) << "played out and back in the pool";
+    }
+    engine::Destroy(&object);
+    StepFixed();
 }
