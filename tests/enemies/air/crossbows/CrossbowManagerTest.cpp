@@ -439,3 +439,22 @@ TEST_F(CrossbowManagerTest, SparksFlyOnlyWhileACrossbowRidesItsChainAndGoOutWhen
     bow.ShowCrossbow();
     EXPECT_EQ(ride(10, true), 0) << "no sparks while it slides in";
 }
+
+// The pre-fire's glint comes on at frame 10 of "pre fire" and goes once its ping has played.
+TEST_F(CrossbowManagerTest, ThePreFireGlintShowsForOnePing)
+{
+    manager.InitThreatInLevel(level);
+    ASSERT_EQ(StepsUntilAll("spin", 200), 150);
+    Crossbow& bow = Bow(0);
+    ASSERT_NE(bow.sparkPing, nullptr);
+    engine::SceneObject& glint = bow.sparkPing->GetObject();
+    int shownSteps = 0;
+    for (int i = 0; i < 300 && !bow.IsInState("hide"); ++i) {
+        StepFixed();
+        if (glint.ActiveSelf()) ++shownSteps;
+    }
+    ASSERT_TRUE(bow.IsInState("hide"));
+    EXPECT_GT(shownSteps, 0) << "the glint showed during the pre-fire";
+    StepFixed(60);
+    EXPECT_FALSE(glint.ActiveSelf()) << "its ping played, the glint is gone";
+}
