@@ -149,6 +149,28 @@ TEST_F(RidurCannonTest, FiresTwentyStepsAfterEachMultipleOf150AndNotFarOffScreen
     EXPECT_EQ(ShotTimers(far, 300).size(), 0u) << "more than 64 off screen: no shot";
 }
 
+// Each shot's muzzle smoke comes on as the drill leaves and goes once it has puffed.
+TEST_F(RidurCannonTest, EachShotPuffsItsMuzzleSmokeOnce)
+{
+    RidurCannon& cannon = MakeCannon(RidurCannon::kTemplate, 1.0f);
+    ASSERT_NE(cannon.smoke, nullptr);
+    engine::SceneObject& smoke = cannon.smoke->GetObject();
+    for (int shot = 0; shot < 2; ++shot) {
+        SCOPED_TRACE(shot);
+        const int drills = LiveDrills();
+        int shownSteps = 0;
+        for (int i = 0; i < 320 && LiveDrills() == drills; ++i) {
+            StepFixed();
+            if (smoke.ActiveSelf() && LiveDrills() == drills) ++shownSteps;
+        }
+        ASSERT_EQ(LiveDrills(), drills + 1) << "a drill left";
+        EXPECT_EQ(shownSteps, 0) << "no smoke before the drill leaves";
+        EXPECT_TRUE(smoke.ActiveSelf());
+        StepFixed(60);
+        EXPECT_FALSE(smoke.ActiveSelf()) << "puffed and gone";
+    }
+}
+
 // In a level holding block-challenge blocks the cannon fires only while a challenge runs and is
 // not counting down.
 TEST_F(RidurCannonTest, ABlockChallengeLevelHoldsItsCannonsOutsideARunningChallenge)
