@@ -149,6 +149,29 @@ TEST_F(RidurCannonTest, FiresTwentyStepsAfterEachMultipleOf150AndNotFarOffScreen
     EXPECT_EQ(ShotTimers(far, 300).size(), 0u) << "more than 64 off screen: no shot";
 }
 
+// The shot digs before the muzzle only where a box of the drill's own dig size touches the view,
+// laid along the flight.
+TEST_F(RidurCannonTest, TheMuzzleDigTestsTheDrillsOwnDigSizeAlongItsFlight)
+{
+    RidurProjectile& drill = MakeDrill({1.0f, 0.0f, 0.0f});
+    drill.DigSizeStore = {10.0f, 40.0f};
+    struct Case {
+        std::string_view name;
+        float xScale;
+        engine::Vec2 box;
+    };
+    const Case cases[] = {
+        {RidurCannon::kTemplate, 1.0f, {40.0f, 10.0f}},
+        {RidurCannon::kTemplate, -1.0f, {40.0f, 10.0f}},
+        {RidurCannon::kTemplateDown, 1.0f, {10.0f, 40.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.xScale < 0.0f ? " flipped" : ""));
+        RidurCannon& cannon = MakeCannon(c.name, c.xScale);
+        EXPECT_EQ(cannon.MuzzleDigTestBox(&drill), c.box);
+    }
+}
+
 // Each shot's muzzle smoke comes on as the drill leaves and goes once it has puffed.
 TEST_F(RidurCannonTest, EachShotPuffsItsMuzzleSmokeOnce)
 {
