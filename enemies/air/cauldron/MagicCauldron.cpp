@@ -32,6 +32,8 @@ constexpr float kDebrisMinX = 100.0f, kDebrisMaxX = 250.0f;
 constexpr float kDebrisMinY = 150.0f, kDebrisMaxY = 350.0f;
 constexpr float kDebrisMinSpin = 300.0f, kDebrisMaxSpin = 500.0f;
 constexpr float kRadToDeg = 180.0f / 3.14159265358979f;
+// Steam rises from the pot while it idles or gloats, a puff on every 20th stage step in view.
+constexpr int kSteamEverySteps = 20;
 
 CameraController* Camera()
 {
@@ -118,6 +120,8 @@ void MagicCauldron::OnPhysicsUpdate()
             GetObject().SetPosition(p);
         }
     }
+    const StageController* stage = StageController::Instance();
+    if (spawnSteam && stage && stage->Timer() % kSteamEverySteps == 0 && !IsOffscreen()) GetSteam();
 }
 
 // --- states -----------------------------------------------------------------------------------

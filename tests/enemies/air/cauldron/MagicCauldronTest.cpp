@@ -448,14 +448,14 @@ TEST_F(MagicCauldronTest, HitsRecoilItAwayFromTheHeroButNeverStopALeave)
 }
 
 // Steam puffs sit at the steam pivot, switch off once risen and are handed out again from the
-// pool; a recoil puts every puff out at once.
+// pool; a recoil puts every puff out at once. (Out of view, so that only these puffs rise.)
 TEST_F(MagicCauldronTest, SteamPuffsAreReusedOnceRisenAndARecoilPutsThemOut)
 {
     engine::SceneObject& object = engine::Templates::Instantiate(MagicCauldron::kTemplate, {}, nullptr);
     MagicCauldron* cauldron = object.GetComponent<MagicCauldron>();
     ASSERT_NE(cauldron, nullptr);
     cauldron->Init(manager);
-    object.SetPosition(engine::Vec3{-60.0f, 0.0f, 0.0f});
+    object.SetPosition(engine::Vec3{500.0f, 0.0f, 0.0f});
     StepFixed(2);
     ASSERT_NE(cauldron->steamPivot.Get(), nullptr);
     Animated* first = cauldron->GetSteam();
@@ -555,6 +555,35 @@ TEST_F(MagicCauldronTest, WrapSparksGoBackToThePoolOncePlayed)
         StepFixed(60);
         EXPECT_EQ(pool.Live(entry), 0) << "played out and back in the pool";
     }
+    engine::Destroy(&object);
+    StepFixed();
+}
+
+// Steam rises while the cauldron idles in view and none while it recoils.
+TEST_F(MagicCauldronTest, SteamRisesWhileItIdlesInViewAndNotInARecoil)
+{
+    engine::SceneObject& object = engine::Templates::Instantiate(MagicCauldron::kTemplate, {}, nullptr);
+    MagicCauldron* cauldron = object.GetComponent<MagicCauldron>();
+    ASSERT_NE(cauldron, nullptr);
+    cauldron->Init(manager);
+    object.SetPosition(engine::Vec3{-60.0f, 0.0f, 0.0f});
+    auto risingPuffs = [&] {
+        int n = 0;
+        for (const engine::Handle<Animated>& puff : cauldron->steamPool) n += puff.Get() && puff->GetObject().ActiveSelf();
+        return n;
+    };
+    StepFixed(60);
+    ASSERT_EQ(cauldron->curState, MagicCauldron::STATE::IDLE);
+    EXPECT_GE(risingPuffs(), 1) << "idling in view";
+    Enemy::TakeHitData hit;
+    hit.damage = 1.0f;
+    cauldron->OnTakeHit(&hit);
+    int steamInRecoil = 0;
+    for (int i = 0; i < 60 && cauldron->curState == MagicCauldron::STATE::RECOIL; ++i) {
+        StepFixed();
+        if (cauldron->curState == MagicCauldron::STATE::RECOIL) steamInRecoil += risingPuffs();
+    }
+    EXPECT_EQ(steamInRecoil, 0);
     engine::Destroy(&object);
     StepFixed();
 }
