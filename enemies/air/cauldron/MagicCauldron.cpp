@@ -278,13 +278,9 @@ void MagicCauldron::FireDebris()
 
 void MagicCauldron::CreatePhantom()
 {
-    const std::string name(kPhantomTemplate);
+    const std::string name(magicCauldronPhantomPrefab);
     if (!engine::Templates::Has(name)) {
-        static bool reported = false;
-        if (!reported) {
-            reported = true;
-            engine::Log::Error("magic cauldron: phantom template \"" + name + "\" is missing; the cauldron leaves none");
-        }
+        engine::Log::Error("magic cauldron: phantom template \"" + name + "\" is missing; the cauldron leaves none");
         return;
     }
     engine::Templates::Instantiate(name, GetObject().Position(), nullptr);

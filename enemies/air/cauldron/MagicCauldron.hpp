@@ -78,6 +78,7 @@ public:
     MagicCauldronHand* leftHand = nullptr;
     MagicCauldronHand* rightHand = nullptr;
     std::vector<engine::Handle<engine::Rigidbody>> debrisLeft, debrisRight;
+    std::string_view magicCauldronPhantomPrefab = kPhantomTemplate;
     std::string_view steamPrefab = kSteamTemplate;
     engine::Handle<engine::SceneObject> steamPivot;
 

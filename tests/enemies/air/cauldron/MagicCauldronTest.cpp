@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/air/cauldron/MagicCauldron.hpp"
@@ -586,4 +587,23 @@ TEST_F(MagicCauldronTest, SteamRisesWhileItIdlesInViewAndNotInARecoil)
     EXPECT_EQ(steamInRecoil, 0);
     engine::Destroy(&object);
     StepFixed();
+}
+
+// A cauldron whose phantom template is missing breaks apart and leaves none, saying so.
+TEST_F(MagicCauldronTest, AMissingPhantomTemplateLeavesNoneAndSaysSo)
+{
+    engine::SceneObject& object = engine::Templates::Instantiate(MagicCauldron::kTemplate, {}, nullptr);
+    MagicCauldron* cauldron = object.GetComponent<MagicCauldron>();
+    ASSERT_NE(cauldron, nullptr);
+    cauldron->magicCauldronPhantomPrefab = "no such phantom";
+    cauldron->Init(manager);
+    object.SetPosition(engine::Vec3{-60.0f, 0.0f, 0.0f});
+    StepFixed(2);
+    engine::LogCapture log;
+    engine::Handle<MagicCauldron> handle(cauldron);
+    Hit(*cauldron->enemy, 1000.0f);
+    for (int i = 0; i < 200 && handle.Get(); ++i) StepFixed();
+    EXPECT_EQ(handle.Get(), nullptr) << "the defeat played out and the cauldron went";
+    EXPECT_EQ(MagicCauldronPhantom::Instance(), nullptr);
+    EXPECT_EQ(log.Count("phantom template \"no such phantom\" is missing"), 1);
 }
