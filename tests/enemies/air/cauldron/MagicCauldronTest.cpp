@@ -607,3 +607,63 @@ TEST_F(MagicCauldronTest, AMissingPhantomTemplateLeavesNoneAndSaysSo)
     EXPECT_EQ(MagicCauldronPhantom::Instance(), nullptr);
     EXPECT_EQ(log.Count("phantom template \"no such phantom\" is missing"), 1);
 }
+
+// The jump through a side edge: a crossing the look-ahead missed still opens, bursts and closes the
+// pair in the jump's step; outside a dash the cauldron is harmless for 25 steps after; and until it
+// has been in the view once it never wraps.
+TEST_F(MagicCauldronTest, AWrapMissedByTheLookAheadStillOpensAndClosesThePair)
+{
+    struct Case {
+        const char* what;
+        MagicCauldron::STATE state;
+        bool enteredOnce;
+        float x;
+        engine::Vec2 velocity;
+        float xAfter;
+        bool harmless;
+    };
+    const Case kCases[] = {
+        {"idle, steep crossing", MagicCauldron::STATE::IDLE, true, 203.0f, {1.0f, 10.0f}, -197.0f, true},
+        {"dashing", MagicCauldron::STATE::DASH, true, -204.0f, {-300.0f, 300.0f}, 204.0f, false},
+        {"never in view yet", MagicCauldron::STATE::IDLE, false, 210.0f, {1.0f, 10.0f}, 210.0f, false},
+    };
+    const std::string portalName = std::string(MagicCauldron::kPortalTemplate) + "(Clone)";
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        engine::SceneObject& object = engine::Templates::Instantiate(MagicCauldron::kTemplate, {}, nullptr);
+        MagicCauldron* cauldron = object.GetComponent<MagicCauldron>();
+        ASSERT_NE(cauldron, nullptr);
+        cauldron->Init(manager);
+        StepFixed();
+        object.SetPosition(engine::Vec3{c.x, 0.0f, 0.0f});
+        cauldron->curState = c.state;
+        cauldron->curVel = c.velocity;
+        cauldron->hasEnteredScreenOnce = c.enteredOnce;
+        if (c.enteredOnce) {
+            cauldron->TryWrap();
+        } else {
+            cauldron->OnPhysicsUpdate();
+        }
+        EXPECT_NEAR(object.Position().x, c.xAfter, 0.5f);
+        EXPECT_EQ(cauldron->portalInInstance.Get(), nullptr);
+        EXPECT_EQ(cauldron->portalOutInstance.Get(), nullptr);
+        std::vector<float> closing;
+        for (const auto& child : camera.GetObject().Children()) {
+            if (child->Name() != portalName || child->IsDestroyed()) continue;
+            Animated* anim = child->GetComponent<Animated>();
+            if (anim && anim->GetCurrentAnimation() == "despawn") closing.push_back(child->Position().x);
+        }
+        std::sort(closing.begin(), closing.end());
+        if (c.enteredOnce) {
+            ASSERT_EQ(closing.size(), 2u) << "the pair opened and closed in the jump";
+            EXPECT_FLOAT_EQ(closing[0], -200.0f);
+            EXPECT_FLOAT_EQ(closing[1], 200.0f);
+        } else {
+            EXPECT_TRUE(closing.empty());
+        }
+        EXPECT_EQ(cauldron->enemy->m_Harmless, c.harmless);
+        EXPECT_EQ(cauldron->m_ResetHarmlessTimer, c.harmless ? 25 : 0);
+        engine::Destroy(&object);
+        StepFixed(100);   // the closed portals play out and go
+    }
+}
