@@ -6,11 +6,14 @@
 // "#rrggbb", "fill": 0-1 (the share filled from the left), "empty": "#rrggbb" (the unfilled part))
 // or from defaults. A missing or corrupt file is logged naming it and replaced by a placeholder; a
 // description with a malformed field is logged naming the file and the field and draws the plain
-// square (its well-formed size, pivot and scale kept).
+// square (its well-formed size, pivot and scale kept). A ground piece takes "terrain": "rim"|"trim"|
+// "slab"|"pebble"|"grain"|"backdrop", "open": sides ["top", "bottom", "left", "right"], "corners":
+// ["top left", …], "slope": "top"|"bottom", "cracked": true, and the tones "light" and "accent".
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/TerrainLook.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/render/Sprite.hpp"
 
@@ -28,6 +31,7 @@ struct PlaceholderDesc {
     float pixelsPerUnit = 1.0f;
     bool hasColor = false;   // otherwise a colour derived from the name
     Color color;
+    TerrainLook terrain;     // a ground piece, drawn instead of a shape
     PlaceholderShape shape = PlaceholderShape::SQUARE;
     bool hasOutline = false;   // a one-pixel edge around the shape
     Color outline;
@@ -57,7 +61,9 @@ bool Has(std::string_view name);   // registered or loadable from data/art
 int LoadAtlas(std::string_view atlasName);
 // A tiling texture by name: data/art/<name>.png when present (repeat-wrapped), else generated:
 // "dirt..." the 256-unit dirt texture, "wall..." the 128-unit wall texture (a trailing number picks
-// the variant, as in "dirt_2"), anything else a placeholder (of the size data/art/<name>.json gives).
+// the variant, as in "dirt_2"; the colours of data/art/<name>.json, when it exists, are its palette:
+// color, shade, outline, light, accent), anything else a placeholder (of the size data/art/<name>.json
+// gives).
 // Made once per name.
 TexturePtr GetTexture(std::string_view name);
 void Clear();
