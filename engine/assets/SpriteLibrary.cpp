@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/assets/PlaceholderCreatures.hpp"
+#include "engine/assets/PlaceholderTerrain.hpp"
 #include "engine/assets/Placeholders.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
@@ -63,6 +64,59 @@ std::optional<PlaceholderShape> ShapeNamed(const std::string& name)
     return std::nullopt;
 }
 
+// The ground piece fields of a description; refuse(field, wanted) for one that does not read.
+template <class Refuse>
+void ReadTerrainLook(const Value& v, TerrainLook& look, Refuse refuse)
+{
+    auto colour = [&](const char* field, bool& has, Color& out) {
+        if (!v.Has(field)) return;
+        has = v[field].IsString() && ParseHexColor(v[field].AsString(), out);
+        if (!has) refuse(field, "\"#rrggbb\"");
+    };
+    colour("light", look.hasLight, look.light);
+    colour("accent", look.hasAccent, look.accent);
+    if (v.Has("terrain")) {
+        static const std::pair<const char*, TerrainPiece> kPieces[] = {
+            {"rim", TerrainPiece::RIM},       {"trim", TerrainPiece::TRIM},   {"slab", TerrainPiece::SLAB},
+            {"pebble", TerrainPiece::PEBBLE}, {"grain", TerrainPiece::GRAIN}, {"backdrop", TerrainPiece::BACKDROP}};
+        bool found = false;
+        if (v["terrain"].IsString())
+            for (const auto& [n, piece] : kPieces)
+                if (v["terrain"].AsString() == n) look.piece = piece, found = true;
+        if (!found) refuse("terrain", "one of rim, trim, slab, pebble, grain, backdrop");
+    }
+    // A list of names, each adding its bit.
+    auto bits = [&](const char* field, std::initializer_list<std::pair<const char*, uint8_t>> names, uint8_t& out, const char* wanted) {
+        if (!v.Has(field)) return;
+        const Value& list = v[field];
+        bool ok = list.IsArray();
+        for (size_t i = 0; ok && i < list.Size(); ++i) {
+            bool known = false;
+            if (list[i].IsString())
+                for (const auto& [n, bit] : names)
+                    if (list[i].AsString() == n) out |= bit, known = true;
+            ok = known;
+        }
+        if (!ok) refuse(field, wanted);
+    };
+    bits("open", {{"top", TerrainSide::TOP}, {"bottom", TerrainSide::BOTTOM}, {"left", TerrainSide::LEFT}, {"right", TerrainSide::RIGHT}},
+         look.open, "a list of top, bottom, left, right");
+    bits("corners",
+         {{"top left", TerrainCorner::TOP_LEFT}, {"top right", TerrainCorner::TOP_RIGHT}, {"bottom left", TerrainCorner::BOTTOM_LEFT},
+          {"bottom right", TerrainCorner::BOTTOM_RIGHT}},
+         look.corners, "a list of top left, top right, bottom left, bottom right");
+    if (v.Has("slope")) {
+        const std::string slope = v["slope"].IsString() ? v["slope"].AsString() : std::string();
+        if (slope == "top") look.slope = TerrainSlope::TOP;
+        else if (slope == "bottom") look.slope = TerrainSlope::BOTTOM;
+        else refuse("slope", "top or bottom");
+    }
+    if (v.Has("cracked")) {
+        if (v["cracked"].IsBool()) look.cracked = v["cracked"].AsBool();
+        else refuse("cracked", "true or false");
+    }
+}
+
 int LoadAtlasFrom(const std::filesystem::path& json, const Value& doc, const std::string& atlasName);
 } // namespace
 
@@ -99,6 +153,7 @@ PlaceholderDesc ReadDescription(const Value& v, const std::string& what)
         if (!has) refuse(field, "\"#rrggbb\"");
     };
     colour("color", d.hasColor, d.color);
+    ReadTerrainLook(v, d.terrain, refuse);
     colour("outline", d.hasOutline, d.outline);
     colour("shade", d.hasShade, d.shade);
     colour("empty", d.hasEmpty, d.empty);
@@ -321,13 +376,24 @@ TexturePtr GetTexture(std::string_view name)
         size_t digits = name.find_last_not_of("0123456789");
         if (digits != std::string_view::npos && digits + 1 < name.size() && name.size() - digits <= 4)
             variant = std::stoi(std::string(name.substr(digits + 1)));
-        if (name.starts_with("dirt")) tex = Placeholders::MakeDirtTexture(variant);
-        else if (name.starts_with("wall")) tex = Placeholders::MakeWallTexture(variant);
-        else {
+        // A described ground texture takes its palette from the description; its seed is its name.
+        Scan();
+        const auto described = S().descs.find(name);
+        const bool ground = name.starts_with("dirt") || name.starts_with("wall");
+        if (ground && described != S().descs.end()) {
+            const uint32_t seed = Placeholders::GroundSeed(name);
+            tex = name.starts_with("dirt")
+                      ? Placeholders::MakeDirtTexture(Placeholders::PaletteOf(described->second, Placeholders::DefaultDirtPalette(variant)),
+                                                      seed, std::string(name))
+                      : Placeholders::MakeWallTexture(Placeholders::PaletteOf(described->second, Placeholders::DefaultWallPalette(variant)),
+                                                      seed, std::string(name));
+        } else if (name.starts_with("dirt")) {
+            tex = Placeholders::MakeDirtTexture(variant);
+        } else if (name.starts_with("wall")) {
+            tex = Placeholders::MakeWallTexture(variant);
+        } else {
             // A described placeholder keeps its size, so a strip of tiles is addressed as drawn.
-            Scan();
-            const auto desc = S().descs.find(name);
-            tex = Texture::FromImage(Placeholders::MakeImage(name, desc != S().descs.end() ? desc->second : PlaceholderDesc{}),
+            tex = Texture::FromImage(Placeholders::MakeImage(name, described != S().descs.end() ? described->second : PlaceholderDesc{}),
                                      std::string(name));
         }
     }

@@ -11,10 +11,14 @@
 // 0-12, "accent": "#rrggbb" and "top": "none"|"helmet"|"cap"|"horns"|"crown"|"antennae"; its "pose"
 // "hurt" shuts its eyes, "fallen" lays it on its back, "jump" stretches it; "phase" moves its legs,
 // wings, tail or body.
+// square (its well-formed size, pivot and scale kept). A ground piece takes "terrain": "rim"|"trim"|
+// "slab"|"pebble"|"grain"|"backdrop", "open": sides ["top", "bottom", "left", "right"], "corners":
+// ["top left", …], "slope": "top"|"bottom", "cracked": true, and the tones "light" and "accent".
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/TerrainLook.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/render/Sprite.hpp"
 
@@ -39,6 +43,7 @@ struct PlaceholderDesc {
     float pixelsPerUnit = 1.0f;
     bool hasColor = false;   // otherwise a colour derived from the name
     Color color;
+    TerrainLook terrain;     // a ground piece, drawn instead of a shape
     PlaceholderShape shape = PlaceholderShape::SQUARE;
     bool hasOutline = false;   // a one-pixel edge around the shape
     Color outline;
@@ -78,7 +83,9 @@ PlaceholderDesc ReadDescription(const Value& v, const std::string& what);
 int LoadAtlas(std::string_view atlasName);
 // A tiling texture by name: data/art/<name>.png when present (repeat-wrapped), else generated:
 // "dirt..." the 256-unit dirt texture, "wall..." the 128-unit wall texture (a trailing number picks
-// the variant, as in "dirt_2"), anything else a placeholder (of the size data/art/<name>.json gives).
+// the variant, as in "dirt_2"; the colours of data/art/<name>.json, when it exists, are its palette:
+// color, shade, outline, light, accent), anything else a placeholder (of the size data/art/<name>.json
+// gives).
 // Made once per name.
 TexturePtr GetTexture(std::string_view name);
 void Clear();
