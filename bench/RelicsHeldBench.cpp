@@ -250,6 +250,10 @@ struct RelicsPen {
     }
 };
 
+// Out of line, so an instruction count can take the measured steps alone, without the room's set-up,
+// the refills between steps or the room-only steps run before them.
+[[gnu::noinline]] void StepRelicsPen(RelicsPen& pen) { pen.room.world->RunFrame(0.02); }
+
 // Steps of the room without relics that give its own cost, measured in the same run just before,
 // once the skeletons have settled (a new room's first steps cost more than its steady state).
 constexpr int kRoomSettleSteps = 300;
@@ -287,7 +291,7 @@ void RunRelicsPen(benchmark::State& state, int64_t relics)
         engine::Time::SetTimeScale(1.0);
         state.ResumeTiming();
         const double t0 = ThreadCpuSeconds();
-        pen.room.world->RunFrame(0.02);
+        StepRelicsPen(pen);
         const double step = ThreadCpuSeconds() - t0;
         stepSeconds += step;
         if (!durable) {
@@ -338,6 +342,12 @@ void RunRelicsPen(benchmark::State& state, int64_t relics)
 // reports the whole step, the room's own step and the difference.
 void BM_RelicsRodGhostTrowelsHoopStep(benchmark::State& state) { RunRelicsPen(state, state.range(0) | kDurable); }
 BENCHMARK(BM_RelicsRodGhostTrowelsHoopStep)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->Unit(benchmark::kMicrosecond);
+// The same 300 steps every run, for counting instructions (wall time on a shared machine is too
+// noisy). What a relic adds is its count less the count without relics (0); callgrind still counts
+// calls made outside the toggle, so take the instruction totals, not the call counts:
+//   valgrind --tool=callgrind --toggle-collect='*StepRelicsPen*'
+//     bench_relics --benchmark_filter='BM_RelicsRodGhostTrowelsHoopStep/(0|15)/iterations:300'
+BENCHMARK(BM_RelicsRodGhostTrowelsHoopStep)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // The same relics among skeletons that die: about one kill in five steps. Besides the step it reports
 // the step with a kill, the step without and their difference (death_us).
