@@ -55,7 +55,13 @@ std::optional<PlaceholderShape> ShapeNamed(const std::string& name)
 {
     static const std::pair<const char*, PlaceholderShape> kShapes[] = {
         {"square", PlaceholderShape::SQUARE}, {"box", PlaceholderShape::BOX},     {"round", PlaceholderShape::ROUND},
-        {"gem", PlaceholderShape::GEM},       {"heart", PlaceholderShape::HEART}, {"figure", PlaceholderShape::FIGURE}};
+        {"gem", PlaceholderShape::GEM},       {"heart", PlaceholderShape::HEART}, {"figure", PlaceholderShape::FIGURE},
+        {"chest", PlaceholderShape::CHEST},   {"key", PlaceholderShape::KEY},     {"potion", PlaceholderShape::POTION},
+        {"fruit", PlaceholderShape::FRUIT},   {"root", PlaceholderShape::ROOT},   {"drumstick", PlaceholderShape::DRUMSTICK},
+        {"bomb", PlaceholderShape::BOMB},     {"door", PlaceholderShape::DOOR},   {"cog", PlaceholderShape::COG},
+        {"book", PlaceholderShape::BOOK},     {"bag", PlaceholderShape::BAG},     {"lamp", PlaceholderShape::LAMP},
+        {"crate", PlaceholderShape::CRATE},   {"scroll", PlaceholderShape::SCROLL}, {"icon", PlaceholderShape::ICON},
+        {"rod", PlaceholderShape::ROD},       {"ring", PlaceholderShape::RING}};
     for (const auto& [n, shape] : kShapes)
         if (name == n) return shape;
     return std::nullopt;
@@ -100,24 +106,27 @@ PlaceholderDesc ReadDesc(const Value& v, const std::string& source)
     if (v.Has("shape")) {
         const std::optional<PlaceholderShape> shape = v["shape"].IsString() ? ShapeNamed(v["shape"].AsString()) : std::nullopt;
         if (shape) d.shape = *shape;
-        else refuse("shape", "one of square, box, round, gem, heart, figure");
+        else refuse("shape", "one of square, box, round, gem, heart, figure, chest, key, potion, fruit, root, drumstick, "
+                             "bomb, door, cog, book, bag, lamp, crate, scroll, icon, rod, ring");
     }
     if (v.Has("pose")) {
         static const std::pair<const char*, PlaceholderPose> kPoses[] = {
             {"stand", PlaceholderPose::STAND},       {"run", PlaceholderPose::RUN},   {"jump", PlaceholderPose::JUMP},
             {"dig down", PlaceholderPose::DIG_DOWN}, {"dig side", PlaceholderPose::DIG_SIDE},
-            {"hurt", PlaceholderPose::HURT},         {"fallen", PlaceholderPose::FALLEN}};
+            {"hurt", PlaceholderPose::HURT},         {"fallen", PlaceholderPose::FALLEN}, {"crouch", PlaceholderPose::CROUCH},
+            {"hold up", PlaceholderPose::HOLD_UP},   {"cast", PlaceholderPose::CAST}};
         bool found = false;
         if (v["pose"].IsString())
             for (const auto& [n, pose] : kPoses)
                 if (v["pose"].AsString() == n) d.pose = pose, found = true;
-        if (!found) refuse("pose", "one of stand, run, jump, dig down, dig side, hurt, fallen");
+        if (!found) refuse("pose", "one of stand, run, jump, dig down, dig side, hurt, fallen, crouch, hold up, cast");
     }
     if (v.Has("phase")) {
         if (v["phase"].IsNumber() && v["phase"].AsFloat() >= 0.0f && v["phase"].AsFloat() <= 1.0f) d.phase = v["phase"].AsFloat();
         else refuse("phase", "a number from 0 to 1");
     }
     colour("tool", d.hasTool, d.tool);
+    colour("accent", d.hasAccent, d.accent);
     if (v.Has("fill")) {
         if (v["fill"].IsNumber() && v["fill"].AsFloat() >= 0.0f && v["fill"].AsFloat() <= 1.0f) d.fill = v["fill"].AsFloat();
         else refuse("fill", "a number from 0 to 1");

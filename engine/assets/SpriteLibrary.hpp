@@ -3,7 +3,8 @@
 // (data/art/<atlas>.json listing regions of <atlas>.png); data/art/<name>.png; a placeholder
 // generated from data/art/<name>.json ({"size":[w,h],"pivot":[x,y],"color":"#rrggbb","ppu":1}, and
 // for a drawn shape "shape": "box"|"round"|"gem"|"heart"|"figure", "outline": "#rrggbb", "shade":
-// "#rrggbb", "fill": 0-1 (the share filled from the left), "empty": "#rrggbb" (the unfilled part))
+// "#rrggbb", "fill": 0-1 (the share filled from the left), "empty": "#rrggbb" (the unfilled part);
+// the object shapes also take "accent": "#rrggbb" and "phase", see PlaceholderObjects.hpp)
 // or from defaults. A missing or corrupt file is logged naming it and replaced by a placeholder; a
 // description with a malformed field is logged naming the file and the field and draws the plain
 // square (its well-formed size, pivot and scale kept).
@@ -17,9 +18,13 @@
 namespace engine {
 
 // SQUARE is the name's patterned square (with frame digits); the others are drawn shapes.
-enum class PlaceholderShape { SQUARE, BOX, ROUND, GEM, HEART, FIGURE };
+enum class PlaceholderShape {
+    SQUARE, BOX, ROUND, GEM, HEART, FIGURE,
+    // Objects (PlaceholderObjects): a body in the colour, parts in the accent, dark and light details.
+    CHEST, KEY, POTION, FRUIT, ROOT, DRUMSTICK, BOMB, DOOR, COG, BOOK, BAG, LAMP, CRATE, SCROLL, ICON, ROD, RING,
+};
 // A figure's stance, drawn facing right; NONE keeps the plain standing figure.
-enum class PlaceholderPose { NONE, STAND, RUN, JUMP, DIG_DOWN, DIG_SIDE, HURT, FALLEN };
+enum class PlaceholderPose { NONE, STAND, RUN, JUMP, DIG_DOWN, DIG_SIDE, HURT, FALLEN, CROUCH, HOLD_UP, CAST };
 
 struct PlaceholderDesc {
     int width = 16;
@@ -40,6 +45,8 @@ struct PlaceholderDesc {
     float phase = 0.0f;        // 0..1 through the pose's motion (stride, swing, fall)
     bool hasTool = false;      // a figure holds a shovel of this colour
     Color tool;
+    bool hasAccent = false;    // an object's second material (bands, lock, cork, stem); else a dark tone
+    Color accent;
 
     bool IsDrawnShape() const { return shape != PlaceholderShape::SQUARE || hasOutline || hasShade; }
 };

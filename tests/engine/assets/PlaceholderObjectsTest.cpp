@@ -1,0 +1,160 @@
+// Pictures of things: each object shape draws inside its box and transparent around it, in its own
+// silhouette, with its accent and phase where it has them; unknown shape names stay plain squares.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "DataFolder.hpp"
+#include "engine/assets/PlaceholderObjects.hpp"
+#include "engine/assets/Placeholders.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/render/ImageIo.hpp"
+
+using namespace engine;
+
+namespace {
+const struct {
+    const char* name;
+    PlaceholderShape shape;
+} kObjectShapes[] = {
+    {"chest", PlaceholderShape::CHEST}, {"key", PlaceholderShape::KEY},     {"potion", PlaceholderShape::POTION},
+    {"fruit", PlaceholderShape::FRUIT}, {"root", PlaceholderShape::ROOT},   {"drumstick", PlaceholderShape::DRUMSTICK},
+    {"bomb", PlaceholderShape::BOMB},   {"door", PlaceholderShape::DOOR},   {"cog", PlaceholderShape::COG},
+    {"book", PlaceholderShape::BOOK},   {"bag", PlaceholderShape::BAG},     {"lamp", PlaceholderShape::LAMP},
+    {"crate", PlaceholderShape::CRATE}, {"scroll", PlaceholderShape::SCROLL}, {"icon", PlaceholderShape::ICON},
+    {"rod", PlaceholderShape::ROD},     {"ring", PlaceholderShape::RING},
+};
+
+PlaceholderDesc PlaceholderObjectsDesc(PlaceholderShape shape, int w, int h)
+{
+    PlaceholderDesc d;
+    d.width = w;
+    d.height = h;
+    d.shape = shape;
+    d.hasColor = true;
+    d.color = Color::FromBytes(200, 120, 40);
+    d.hasOutline = true;
+    d.outline = Color::FromBytes(20, 10, 10);
+    d.hasAccent = true;
+    d.accent = Color::FromBytes(40, 160, 220);
+    return d;
+}
+
+int PlaceholderObjectsOpaque(const Image& img)
+{
+    int n = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) n += img.PixelAt(x, y).a > 0.0f;
+    return n;
+}
+
+int PlaceholderObjectsCount(const Image& img, Color c)
+{
+    int n = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) n += img.PixelAt(x, y) == c;
+    return n;
+}
+
+std::vector<bool> PlaceholderObjectsMask(const Image& img)
+{
+    std::vector<bool> mask;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) mask.push_back(img.PixelAt(x, y).a > 0.0f);
+    return mask;
+}
+} // namespace
+
+TEST(PlaceholderObjectsTest, EachShapeDrawsItsOwnSilhouetteInsideItsBox)
+{
+    std::vector<std::vector<bool>> seen;
+    for (const auto& c : kObjectShapes) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Placeholders::IsObjectShape(c.shape));
+        for (const auto& [w, h] : {std::pair{24, 24}, std::pair{24, 16}, std::pair{6, 6}}) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+            const Image img = Placeholders::MakeImage(c.name, PlaceholderObjectsDesc(c.shape, w, h));
+            ASSERT_EQ(img.width, w);
+            ASSERT_EQ(img.height, h);
+            const int opaque = PlaceholderObjectsOpaque(img);
+            EXPECT_GE(opaque, w * h / 6) << "the thing fills a good part of its box";
+            EXPECT_LT(opaque, w * h) << "transparent around it";
+            if (w < 16) continue;   // a 6-pixel picture is nearly all corners
+            for (const auto& [x, y] : {std::pair{0, 0}, std::pair{w - 1, 0}, std::pair{0, h - 1}, std::pair{w - 1, h - 1}})
+                EXPECT_EQ(img.PixelAt(x, y).a, 0.0f) << "corner " << x << "," << y;
+        }
+        const Image big = Placeholders::MakeImage(c.name, PlaceholderObjectsDesc(c.shape, 24, 24));
+        EXPECT_GT(PlaceholderObjectsCount(big, Color::FromBytes(20, 10, 10)), 0) << "outlined";
+        if (const char* dir = std::getenv("BM_OBJECT_SHAPES_DIR")) ImageIo::WritePng(std::string(dir) + "/" + c.name + ".png", big);
+        const std::vector<bool> mask = PlaceholderObjectsMask(big);
+        for (const auto& other : seen) EXPECT_NE(mask, other) << "a silhouette of its own";
+        seen.push_back(mask);
+    }
+    EXPECT_FALSE(Placeholders::IsObjectShape(PlaceholderShape::GEM));
+    EXPECT_FALSE(Placeholders::IsObjectShape(PlaceholderShape::SQUARE));
+}
+
+TEST(PlaceholderObjectsTest, AccentAndPhaseChangeThePicture)
+{
+    const Color accent = Color::FromBytes(40, 160, 220);
+    // Shapes with an accent part show it; without one given, they draw a dark tone of the colour instead.
+    for (PlaceholderShape shape : {PlaceholderShape::CHEST, PlaceholderShape::POTION, PlaceholderShape::FRUIT,
+                                   PlaceholderShape::BOMB, PlaceholderShape::ROD, PlaceholderShape::ICON}) {
+        SCOPED_TRACE(static_cast<int>(shape));
+        PlaceholderDesc d = PlaceholderObjectsDesc(shape, 24, 24);
+        EXPECT_GT(PlaceholderObjectsCount(Placeholders::MakeImage("thing", d), accent), 0);
+        d.hasAccent = false;
+        EXPECT_EQ(PlaceholderObjectsCount(Placeholders::MakeImage("thing", d), accent), 0);
+    }
+    // An open chest shows its dark inside where the shut one has its lock; a lit bomb adds its spark.
+    for (PlaceholderShape shape : {PlaceholderShape::CHEST, PlaceholderShape::BOMB}) {
+        SCOPED_TRACE(static_cast<int>(shape));
+        PlaceholderDesc d = PlaceholderObjectsDesc(shape, 24, 16);
+        const Image shut = Placeholders::MakeImage("thing", d);
+        d.phase = 1.0f;
+        const Image open = Placeholders::MakeImage("thing", d);
+        EXPECT_NE(shut.rgba, open.rgba);
+        d.phase = 0.5f;
+        EXPECT_EQ(Placeholders::MakeImage("thing", d).rgba, open.rgba) << "any phase above 0 is the open look";
+    }
+    PlaceholderDesc chest = PlaceholderObjectsDesc(PlaceholderShape::CHEST, 24, 16);
+    chest.phase = 1.0f;
+    const Color outline = Color::FromBytes(20, 10, 10);
+    int darkInside = 0;
+    const Image open = Placeholders::MakeImage("chest", chest);
+    for (int x = 6; x < 18; ++x) darkInside += open.PixelAt(x, 7) == outline;
+    EXPECT_GE(darkInside, 10) << "the open mouth runs across the chest";
+}
+
+class PlaceholderObjectsFileTest : public test::DataFolderTest {};
+
+TEST_F(PlaceholderObjectsFileTest, DescriptionsNameObjectShapesAndUnknownOnesDrawThePlainSquare)
+{
+    SpriteLibrary::Clear();
+    Write("art/obj key.json", R"({"size": [12, 12], "shape": "key", "color": "#c8a040", "outline": "#201008"})");
+    Write("art/obj chest.json",
+          R"({"size": [24, 16], "pivot": [0.5, 0.0], "shape": "chest", "color": "#8a5a30", "accent": "#d8b040", "phase": 1})");
+    Write("art/obj bad accent.json", R"({"size": [12, 12], "shape": "bomb", "accent": "gold"})");
+    Write("art/obj bad shape.json", R"({"size": [12, 12], "shape": "teapot"})");
+    LogCapture log;
+    PlaceholderDesc key = PlaceholderObjectsDesc(PlaceholderShape::KEY, 12, 12);
+    key.color = Color::FromBytes(0xc8, 0xa0, 0x40);
+    key.outline = Color::FromBytes(0x20, 0x10, 0x08);
+    key.hasAccent = false;
+    EXPECT_EQ(RegionImage(*SpriteLibrary::Get("obj key")).rgba, Placeholders::MakeImage("obj key", key).rgba);
+    SpritePtr chest = SpriteLibrary::Get("obj chest");
+    EXPECT_EQ(chest->pivot, Vec2(0.5f, 0.0f));
+    EXPECT_GT(PlaceholderObjectsCount(RegionImage(*chest), Color::FromBytes(0xd8, 0xb0, 0x40)), 0) << "the accent read";
+    for (const char* bad : {"obj bad accent", "obj bad shape"}) {
+        SCOPED_TRACE(bad);
+        const Image shown = RegionImage(*SpriteLibrary::Get(bad));
+        EXPECT_TRUE(log.Contains(LogLevel::ERROR, std::string(bad) + ".json"));
+        PlaceholderDesc plain;
+        plain.width = plain.height = 12;
+        EXPECT_EQ(shown.rgba, Placeholders::MakeImage(bad, plain).rgba) << "the name's plain square";
+    }
+    EXPECT_TRUE(log.Contains(LogLevel::ERROR, "\"accent\""));
+    EXPECT_TRUE(log.Contains(LogLevel::ERROR, "\"shape\""));
+    EXPECT_EQ(log.CountAtLeast(LogLevel::WARNING), 2) << "the well-formed descriptions read cleanly";
+    SpriteLibrary::Clear();
+}
