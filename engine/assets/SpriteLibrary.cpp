@@ -82,6 +82,7 @@ PlaceholderDesc ReadDesc(const Value& v, const std::string& source)
         if (ReadPair(v["size"], w, h) && w >= 1 && h >= 1) {
             d.width = std::clamp(static_cast<int>(w), 1, 4096);
             d.height = std::clamp(static_cast<int>(h), 1, 4096);
+            d.hasSize = true;
         } else {
             refuse("size", "[width, height] in whole pixels from 1");
         }
@@ -136,6 +137,7 @@ PlaceholderDesc ReadDesc(const Value& v, const std::string& source)
         PlaceholderDesc plain;
         plain.width = d.width;
         plain.height = d.height;
+        plain.hasSize = d.hasSize;
         plain.pivot = d.pivot;
         plain.pixelsPerUnit = d.pixelsPerUnit;
         return plain;
@@ -228,7 +230,13 @@ SpritePtr Get(std::string_view name, const PlaceholderDesc& placeholder)
     Scan();
     if (auto it = S().sprites.find(name); it != S().sprites.end()) return it->second;
     PlaceholderDesc desc = placeholder;
-    if (auto it = S().descs.find(name); it != S().descs.end()) desc = it->second;
+    if (auto it = S().descs.find(name); it != S().descs.end()) {
+        desc = it->second;
+        if (!desc.hasSize) {
+            desc.width = placeholder.width;
+            desc.height = placeholder.height;
+        }
+    }
     SpritePtr sprite;
     if (auto path = Paths::SafeJoin(ArtDir(), std::string(name) + ".png")) {
         std::error_code ec;

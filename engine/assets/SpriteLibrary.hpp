@@ -4,6 +4,7 @@
 // generated from data/art/<name>.json ({"size":[w,h],"pivot":[x,y],"color":"#rrggbb","ppu":1}, and
 // for a drawn shape "shape": "box"|"round"|"gem"|"heart"|"figure", "outline": "#rrggbb", "shade":
 // "#rrggbb", "fill": 0-1 (the share filled from the left), "empty": "#rrggbb" (the unfilled part);
+// without "size" the picture keeps the size the caller's own description gives;
 // the object shapes also take "accent": "#rrggbb" and "phase", see PlaceholderObjects.hpp)
 // or from defaults. A missing or corrupt file is logged naming it and replaced by a placeholder; a
 // description with a malformed field is logged naming the file and the field and draws the plain
@@ -29,6 +30,7 @@ enum class PlaceholderPose { NONE, STAND, RUN, JUMP, DIG_DOWN, DIG_SIDE, HURT, F
 struct PlaceholderDesc {
     int width = 16;
     int height = 16;
+    bool hasSize = false;      // a description without a size draws at the size the caller asks for
     Vec2 pivot{0.5f, 0.5f};
     float pixelsPerUnit = 1.0f;
     bool hasColor = false;   // otherwise a colour derived from the name

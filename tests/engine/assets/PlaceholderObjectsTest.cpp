@@ -158,3 +158,26 @@ TEST_F(PlaceholderObjectsFileTest, DescriptionsNameObjectShapesAndUnknownOnesDra
     EXPECT_EQ(log.CountAtLeast(LogLevel::WARNING), 2) << "the well-formed descriptions read cleanly";
     SpriteLibrary::Clear();
 }
+
+TEST_F(PlaceholderObjectsFileTest, ADescriptionWithoutASizeDrawsAtTheCallersSize)
+{
+    SpriteLibrary::Clear();
+    Write("art/obj sizeless cog.json", R"({"shape": "cog", "color": "#e0b030"})");
+    Write("art/obj sized cog.json", R"({"size": [12, 10], "shape": "cog", "color": "#e0b030"})");
+    PlaceholderDesc caller;
+    caller.width = 8;
+    caller.height = 6;
+    const struct {
+        const char* name;
+        int width, height;
+    } kCases[] = {{"obj sizeless cog", 8, 6}, {"obj sized cog", 12, 10}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const Image img = RegionImage(*SpriteLibrary::Get(c.name, caller));
+        EXPECT_EQ(img.width, c.width);
+        EXPECT_EQ(img.height, c.height);
+        EXPECT_EQ(img.PixelAt(0, 0).a, 0.0f) << "still the drawn cog, not the caller's square";
+    }
+    EXPECT_EQ(RegionImage(*SpriteLibrary::Get("obj other sizeless")).width, 16) << "no description: the default";
+    SpriteLibrary::Clear();
+}
