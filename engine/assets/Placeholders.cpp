@@ -172,7 +172,7 @@ FigureJoints JointsFor(PlaceholderPose pose, float phase)
     case PlaceholderPose::HOLD_UP:
         // Both hands lift the shovel over his head, crosswise.
         return {0.5f, 0.3f, 0.5f, 0.46f, 0.5f, 0.7f, 0.36f, 1.0f, 0.64f, 1.0f, 0.56f,
-                math::LerpUnclamped(0.42f, 0.1f, phase), 0.0f};
+                math::LerpUnclamped(0.42f, 0.16f, phase), 0.0f};
     case PlaceholderPose::CAST:
         // One arm thrust ahead, the tool pointing where the spell goes.
         return {0.48f, 0.22f, 0.5f, 0.4f, 0.48f, 0.68f, 0.3f, 1.0f, 0.66f, 1.0f, math::LerpUnclamped(0.72f, 0.9f, phase),

@@ -7,7 +7,9 @@
 #include "DataFolder.hpp"
 #include "engine/assets/PlaceholderObjects.hpp"
 #include "engine/assets/Placeholders.hpp"
+#include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Value.hpp"
 #include "engine/render/ImageIo.hpp"
 
 using namespace engine;
@@ -180,4 +182,109 @@ TEST_F(PlaceholderObjectsFileTest, ADescriptionWithoutASizeDrawsAtTheCallersSize
     }
     EXPECT_EQ(RegionImage(*SpriteLibrary::Get("obj other sizeless")).width, 16) << "no description: the default";
     SpriteLibrary::Clear();
+}
+
+namespace {
+Image PlaceholderObjectsShipped(const std::string& name) { return RegionImage(*SpriteLibrary::Get(name)); }
+
+int PlaceholderObjectsTopRow(const Image& img)
+{
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (img.PixelAt(x, y).a > 0.0f) return y;
+    return img.height;
+}
+
+int PlaceholderObjectsOpaqueIn(const Image& img, int x0, int x1, int y0, int y1)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += img.PixelAt(x, y).a > 0.0f;
+    return n;
+}
+} // namespace
+
+TEST(PlaceholderObjectsDataTest, ShippedThingsDrawAsWhatTheyAre)
+{
+    SpriteLibrary::Clear();
+    LogCapture log;
+    // The game's sizes are kept: the chest is drawn at the 24 x 16 its code asks for.
+    PlaceholderDesc chestSize;
+    chestSize.width = 24;
+    chestSize.height = 16;
+    const Image shut = RegionImage(*SpriteLibrary::Get("items/chest", chestSize));
+    EXPECT_EQ(shut.width, 24);
+    EXPECT_EQ(shut.height, 16);
+    EXPECT_NE(shut.rgba, RegionImage(*SpriteLibrary::Get("items/chest_open", chestSize)).rgba) << "the lid lifts";
+    EXPECT_NE(shut.rgba, RegionImage(*SpriteLibrary::Get("items/chest_locked", chestSize)).rgba);
+    // Drawn things, not squares: a corner of each picture is clear.
+    for (const char* name : {"items/chest", "items/chest_locked", "items/Key_metal", "items/key_wood", "items/food apple",
+                             "items/food carrot", "items/food meat", "items/potion", "items/bomb", "items/money bag",
+                             "items/genie_lamp", "items/Gear_collectible", "items/fire_rod", "items/coffer", "potion full",
+                             "potion empty", "relic container second", "relic fall_0", "bomb start_0"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(PlaceholderObjectsShipped(name).PixelAt(0, 0).a, 0.0f);
+    }
+    EXPECT_EQ(log.CountAtLeast(LogLevel::WARNING), 0);
+    // Keys tell apart by material, fresh food from rotten, the magic counter full from empty.
+    const struct {
+        const char* a;
+        const char* b;
+    } kApart[] = {{"items/Key_metal", "items/Key_wood"}, {"items/Key_glass", "items/Key_zirovemare"},
+                  {"items/food apple", "items/food rotten apple"}, {"items/food apple", "items/food carrot"},
+                  {"potion full", "potion empty"}, {"items/fire_rod", "items/ice_wand"}};
+    for (const auto& c : kApart) EXPECT_NE(PlaceholderObjectsShipped(c.a).rgba, PlaceholderObjectsShipped(c.b).rgba) << c.a;
+    // Placed gems wear the colours of their values, at the sizes the pickups ask for.
+    const struct {
+        const char* placed;
+        const char* valued;
+        int size;
+    } kGems[] = {{"items/Gem_new2", "items/gem 5", 6}, {"items/Gem_big_2", "items/gem 100", 14}};
+    for (const auto& c : kGems) {
+        SCOPED_TRACE(c.placed);
+        PlaceholderDesc asked;
+        asked.width = asked.height = c.size;
+        EXPECT_EQ(RegionImage(*SpriteLibrary::Get(c.placed, asked)).rgba, PlaceholderObjectsShipped(c.valued).rgba);
+    }
+    SpriteLibrary::Clear();
+}
+
+TEST(PlaceholderObjectsDataTest, EveryHeroClipIsAPosedFigure)
+{
+    SpriteLibrary::Clear();
+    AnimationLibrary::LoadAll();
+    const auto text = Files::ReadText(Paths::DataPath() / "animations" / "player.json");
+    ASSERT_TRUE(text);
+    const auto doc = Value::Parse(*text);
+    ASSERT_TRUE(doc);
+    std::vector<std::string> clips{"loading"};
+    const Value& list = (*doc)["animations"];
+    for (size_t i = 0; i < list.Size(); ++i) clips.push_back(list[i]["name"].AsString());
+    ASSERT_GT(clips.size(), 100u);
+    for (const std::string& name : clips) {
+        SCOPED_TRACE(name);
+        AnimationClipPtr clip = AnimationLibrary::Find(name);
+        ASSERT_NE(clip, nullptr);
+        for (int f = 0; f < clip->FrameCount(); ++f) {
+            const Image img = RegionImage(*clip->frames[f]);
+            EXPECT_EQ(img.PixelAt(0, 0).a, 0.0f) << "frame " << f << " is a figure, not a numbered square";
+            EXPECT_LT(PlaceholderObjectsOpaque(img), img.width * img.height * 4 / 5) << "frame " << f;
+        }
+    }
+    // The poses read: ducking lowers his head, a prize is held above it, a wand points ahead, and the
+    // phoenix lifts him from lying to standing.
+    const Image idle = PlaceholderObjectsShipped("idle_0");
+    EXPECT_GT(PlaceholderObjectsTopRow(PlaceholderObjectsShipped("idle duck_0")), PlaceholderObjectsTopRow(idle) + 2);
+    EXPECT_GT(PlaceholderObjectsOpaqueIn(PlaceholderObjectsShipped("chest collect_5"), 0, 16, 0, 5),
+              PlaceholderObjectsOpaqueIn(idle, 0, 16, 0, 5) + 4);
+    EXPECT_GT(PlaceholderObjectsOpaqueIn(PlaceholderObjectsShipped("fire wand_5"), 13, 16, 0, 12),
+              PlaceholderObjectsOpaqueIn(idle, 13, 16, 0, 12));
+    EXPECT_EQ(PlaceholderObjectsOpaqueIn(PlaceholderObjectsShipped("phoenix revive_0"), 0, 16, 0, 12), 0);
+    EXPECT_GT(PlaceholderObjectsOpaqueIn(PlaceholderObjectsShipped("phoenix revive_5"), 0, 16, 0, 12), 0);
+    const Image tiny = PlaceholderObjectsShipped("tiny run_0");
+    EXPECT_EQ(tiny.width, 8);
+    EXPECT_EQ(tiny.height, 12);
+    EXPECT_NE(tiny.rgba, PlaceholderObjectsShipped("tiny run_1").rgba);
+    SpriteLibrary::Clear();
+    AnimationLibrary::Clear();
 }
