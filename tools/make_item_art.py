@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the descriptions of the things' pictures into data/art/: food and potions, chests and keys,
-bombs, cogs, bags, relics and their icons, and the HUD's magic pieces.
+bombs, cogs, bags, doors, relics and their icons, and the HUD's magic pieces.
 
-Descriptions give no size, so each picture keeps the size the game asks for; gems take the colours of
+Descriptions give no size (but the doors', which keep theirs), so each picture keeps the size the game asks for; gems take the colours of
 the gem table's values already described in data/art/items/gem N.json."""
 import json
 import pathlib
@@ -116,6 +116,13 @@ def main():
     out["items/chest_relic"] = look("chest", GOLD)
     for item, desc in RELICS.items():
         out[f"items/{item.lower()}"] = desc
+    # The ambush doors' leaves keep their sizes, pivots and tones, drawn as planked doors in iron frames.
+    for variant in ("", " active", " appear", " transition"):
+        for small in ("", " small"):
+            name = f"door leaf{variant}{small}"
+            kept = json.loads((ART / f"{name}.json").read_text())
+            kept = {k: kept[k] for k in ("size", "pivot", "color", "ppu") if k in kept}
+            out[name] = {**kept, "shape": "door", "accent": "#4a4a58", "outline": INK}
     for name, desc in sorted(out.items()):
         if desc["shape"] in ("round", "heart", "gem"):
             desc.pop("accent", None)   # only the object shapes have a second material
