@@ -30,7 +30,6 @@ enum class PlaceholderPose { NONE, STAND, RUN, JUMP, DIG_DOWN, DIG_SIDE, HURT, F
 struct PlaceholderDesc {
     int width = 16;
     int height = 16;
-    bool hasSize = false;      // a description without a size draws at the size the caller asks for
     Vec2 pivot{0.5f, 0.5f};
     float pixelsPerUnit = 1.0f;
     bool hasColor = false;   // otherwise a colour derived from the name
@@ -49,6 +48,7 @@ struct PlaceholderDesc {
     Color tool;
     bool hasAccent = false;    // an object's second material (bands, lock, cork, stem); else a dark tone
     Color accent;
+    bool hasSize = false;      // the description gave a size; without one, the caller's size is drawn
 
     bool IsDrawnShape() const { return shape != PlaceholderShape::SQUARE || hasOutline || hasShade; }
 };
