@@ -2,6 +2,7 @@
 
 #include "engine/assets/PlaceholderCreatures.hpp"
 #include "engine/assets/PlaceholderTerrain.hpp"
+#include "engine/assets/PlaceholderObjects.hpp"
 #include "engine/assets/SpriteAtlas.hpp"
 
 #include <algorithm>
@@ -140,6 +141,20 @@ FigureJoints JointsFor(PlaceholderPose pose, float phase)
         const FigureJoints lying{0.16f, 0.86f, 0.3f, 0.88f, 0.62f, 0.88f, 0.94f, 0.86f, 0.9f, 0.94f, 0.3f, 0.96f, 0.1f};
         return LerpJoints(hurt, lying, phase);
     }
+    case PlaceholderPose::CROUCH: {
+        // Knees bent, head low; the phase sinks him further, as into a landing.
+        const float sink = 0.06f * phase;
+        return {0.54f, 0.4f + sink, 0.52f, 0.56f + sink, 0.46f, 0.8f, 0.24f, 1.0f, 0.74f, 1.0f, 0.72f, 0.7f + sink * 0.5f,
+                kPi / 2.0f};
+    }
+    case PlaceholderPose::HOLD_UP:
+        // Both hands lift the shovel over his head, crosswise.
+        return {0.5f, 0.3f, 0.5f, 0.46f, 0.5f, 0.7f, 0.36f, 1.0f, 0.64f, 1.0f, 0.56f,
+                math::LerpUnclamped(0.42f, 0.16f, phase), 0.0f};
+    case PlaceholderPose::CAST:
+        // One arm thrust ahead, the tool pointing where the spell goes.
+        return {0.48f, 0.22f, 0.5f, 0.4f, 0.48f, 0.68f, 0.3f, 1.0f, 0.66f, 1.0f, math::LerpUnclamped(0.72f, 0.9f, phase),
+                0.42f, -0.35f};
     default: return {0.5f, 0.2f, 0.5f, 0.38f, 0.5f, 0.68f, 0.36f, 1.0f, 0.64f, 1.0f, 0.72f, 0.56f, kPi / 2.0f};
     }
 }
@@ -214,6 +229,7 @@ Image MakePosedFigure(std::string_view name, const PlaceholderDesc& desc)
 
 Image MakeShapeImage(std::string_view name, const PlaceholderDesc& desc)
 {
+    if (IsObjectShape(desc.shape)) return MakeObjectImage(name, desc);
     if (desc.shape == PlaceholderShape::FIGURE && (desc.pose != PlaceholderPose::NONE || desc.hasTool)) return MakePosedFigure(name, desc);
     Image img;
     img.width = std::max(1, desc.width);

@@ -58,7 +58,13 @@ std::optional<PlaceholderShape> ShapeNamed(const std::string& name)
 {
     static const std::pair<const char*, PlaceholderShape> kShapes[] = {
         {"square", PlaceholderShape::SQUARE}, {"box", PlaceholderShape::BOX},     {"round", PlaceholderShape::ROUND},
-        {"gem", PlaceholderShape::GEM},       {"heart", PlaceholderShape::HEART}, {"figure", PlaceholderShape::FIGURE}};
+        {"gem", PlaceholderShape::GEM},       {"heart", PlaceholderShape::HEART}, {"figure", PlaceholderShape::FIGURE},
+        {"chest", PlaceholderShape::CHEST},   {"key", PlaceholderShape::KEY},     {"potion", PlaceholderShape::POTION},
+        {"fruit", PlaceholderShape::FRUIT},   {"root", PlaceholderShape::ROOT},   {"drumstick", PlaceholderShape::DRUMSTICK},
+        {"bomb", PlaceholderShape::BOMB},     {"door", PlaceholderShape::DOOR},   {"cog", PlaceholderShape::COG},
+        {"book", PlaceholderShape::BOOK},     {"bag", PlaceholderShape::BAG},     {"lamp", PlaceholderShape::LAMP},
+        {"crate", PlaceholderShape::CRATE},   {"scroll", PlaceholderShape::SCROLL}, {"icon", PlaceholderShape::ICON},
+        {"rod", PlaceholderShape::ROD},       {"ring", PlaceholderShape::RING}};
     for (const auto& [n, shape] : kShapes)
         if (name == n) return shape;
     return std::nullopt;
@@ -74,7 +80,6 @@ void ReadTerrainLook(const Value& v, TerrainLook& look, Refuse refuse)
         if (!has) refuse(field, "\"#rrggbb\"");
     };
     colour("light", look.hasLight, look.light);
-    colour("accent", look.hasAccent, look.accent);
     if (v.Has("terrain")) {
         static const std::pair<const char*, TerrainPiece> kPieces[] = {
             {"rim", TerrainPiece::RIM},       {"trim", TerrainPiece::TRIM},   {"slab", TerrainPiece::SLAB},
@@ -135,6 +140,7 @@ PlaceholderDesc ReadDescription(const Value& v, const std::string& what)
         if (ReadPair(v["size"], w, h) && w >= 1 && h >= 1) {
             d.width = std::clamp(static_cast<int>(w), 1, 4096);
             d.height = std::clamp(static_cast<int>(h), 1, 4096);
+            d.hasSize = true;
         } else {
             refuse("size", "[width, height] in whole pixels from 1");
         }
@@ -163,24 +169,30 @@ PlaceholderDesc ReadDescription(const Value& v, const std::string& what)
         const std::optional<PlaceholderCreature> creature = shape ? std::nullopt : Placeholders::CreatureNamed(named);
         if (shape) d.shape = *shape;
         else if (creature) d.shape = PlaceholderShape::CREATURE, d.creature = *creature;
-        else refuse("shape", "one of square, box, round, gem, heart, figure, " + Placeholders::CreatureNames());
+        else refuse("shape", "one of square, box, round, gem, heart, figure, chest, key, potion, fruit, root, drumstick, "
+                             "bomb, door, cog, book, bag, lamp, crate, scroll, icon, rod, ring, " + Placeholders::CreatureNames());
     }
     if (v.Has("pose")) {
         static const std::pair<const char*, PlaceholderPose> kPoses[] = {
             {"stand", PlaceholderPose::STAND},       {"run", PlaceholderPose::RUN},   {"jump", PlaceholderPose::JUMP},
             {"dig down", PlaceholderPose::DIG_DOWN}, {"dig side", PlaceholderPose::DIG_SIDE},
-            {"hurt", PlaceholderPose::HURT},         {"fallen", PlaceholderPose::FALLEN}};
+            {"hurt", PlaceholderPose::HURT},         {"fallen", PlaceholderPose::FALLEN}, {"crouch", PlaceholderPose::CROUCH},
+            {"hold up", PlaceholderPose::HOLD_UP},   {"cast", PlaceholderPose::CAST}};
         bool found = false;
         if (v["pose"].IsString())
             for (const auto& [n, pose] : kPoses)
                 if (v["pose"].AsString() == n) d.pose = pose, found = true;
-        if (!found) refuse("pose", "one of stand, run, jump, dig down, dig side, hurt, fallen");
+        if (!found) refuse("pose", "one of stand, run, jump, dig down, dig side, hurt, fallen, crouch, hold up, cast");
     }
     if (v.Has("phase")) {
         if (v["phase"].IsNumber() && v["phase"].AsFloat() >= 0.0f && v["phase"].AsFloat() <= 1.0f) d.phase = v["phase"].AsFloat();
         else refuse("phase", "a number from 0 to 1");
     }
     colour("tool", d.hasTool, d.tool);
+    colour("accent", d.hasAccent, d.accent);
+    // Ground pieces use the same second tone (roots in dirt).
+    d.terrain.hasAccent = d.hasAccent;
+    d.terrain.accent = d.accent;
     if (v.Has("fill")) {
         if (v["fill"].IsNumber() && v["fill"].AsFloat() >= 0.0f && v["fill"].AsFloat() <= 1.0f) d.fill = v["fill"].AsFloat();
         else refuse("fill", "a number from 0 to 1");
@@ -195,7 +207,6 @@ PlaceholderDesc ReadDescription(const Value& v, const std::string& what)
     };
     count("eyes", d.eyes, 4);
     count("legs", d.legs, 12);
-    colour("accent", d.hasAccent, d.accent);
     if (v.Has("top")) {
         static const std::pair<const char*, PlaceholderTop> kTops[] = {
             {"none", PlaceholderTop::NONE},   {"helmet", PlaceholderTop::HELMET}, {"cap", PlaceholderTop::CAP},
@@ -211,6 +222,7 @@ PlaceholderDesc ReadDescription(const Value& v, const std::string& what)
         PlaceholderDesc plain;
         plain.width = d.width;
         plain.height = d.height;
+        plain.hasSize = d.hasSize;
         plain.pivot = d.pivot;
         plain.pixelsPerUnit = d.pixelsPerUnit;
         return plain;
@@ -304,7 +316,13 @@ SpritePtr Get(std::string_view name, const PlaceholderDesc& placeholder)
     Scan();
     if (auto it = S().sprites.find(name); it != S().sprites.end()) return it->second;
     PlaceholderDesc desc = placeholder;
-    if (auto it = S().descs.find(name); it != S().descs.end()) desc = it->second;
+    if (auto it = S().descs.find(name); it != S().descs.end()) {
+        desc = it->second;
+        if (!desc.hasSize) {
+            desc.width = placeholder.width;
+            desc.height = placeholder.height;
+        }
+    }
     SpritePtr sprite;
     if (auto path = Paths::SafeJoin(ArtDir(), std::string(name) + ".png")) {
         std::error_code ec;

@@ -3,7 +3,9 @@
 // (data/art/<atlas>.json listing regions of <atlas>.png); data/art/<name>.png; a placeholder
 // generated from data/art/<name>.json ({"size":[w,h],"pivot":[x,y],"color":"#rrggbb","ppu":1}, and
 // for a drawn shape "shape": "box"|"round"|"gem"|"heart"|"figure", "outline": "#rrggbb", "shade":
-// "#rrggbb", "fill": 0-1 (the share filled from the left), "empty": "#rrggbb" (the unfilled part))
+// "#rrggbb", "fill": 0-1 (the share filled from the left), "empty": "#rrggbb" (the unfilled part);
+// without "size" the picture keeps the size the caller's own description gives;
+// the object shapes also take "accent": "#rrggbb" and "phase", see PlaceholderObjects.hpp)
 // or from defaults. A missing or corrupt file is logged naming it and replaced by a placeholder; a
 // description with a malformed field is logged naming the file and the field and draws the plain
 // square (its well-formed size, pivot and scale kept). A creature is "shape": "beetle"|"blob"|
@@ -28,13 +30,17 @@ class Value;
 
 // SQUARE is the name's patterned square (with frame digits); the others are drawn shapes. CREATURE
 // draws the silhouette `creature` names.
-enum class PlaceholderShape { SQUARE, BOX, ROUND, GEM, HEART, FIGURE, CREATURE };
+enum class PlaceholderShape {
+    SQUARE, BOX, ROUND, GEM, HEART, FIGURE, CREATURE,
+    // Objects (PlaceholderObjects): a body in the colour, parts in the accent, dark and light details.
+    CHEST, KEY, POTION, FRUIT, ROOT, DRUMSTICK, BOMB, DOOR, COG, BOOK, BAG, LAMP, CRATE, SCROLL, ICON, ROD, RING,
+};
 // Creature silhouettes, facing right, feet (where they have any) on the bottom row.
 enum class PlaceholderCreature { BEETLE, BLOB, WINGED, WORM, BIPED, QUADRUPED, FISH, SPIKY, FLOATER, TURRET };
 // What a creature wears on its head.
 enum class PlaceholderTop { NONE, HELMET, CAP, HORNS, CROWN, ANTENNAE };
 // A figure's stance, drawn facing right; NONE keeps the plain standing figure.
-enum class PlaceholderPose { NONE, STAND, RUN, JUMP, DIG_DOWN, DIG_SIDE, HURT, FALLEN };
+enum class PlaceholderPose { NONE, STAND, RUN, JUMP, DIG_DOWN, DIG_SIDE, HURT, FALLEN, CROUCH, HOLD_UP, CAST };
 
 struct PlaceholderDesc {
     int width = 16;
@@ -59,9 +65,12 @@ struct PlaceholderDesc {
     PlaceholderCreature creature = PlaceholderCreature::BLOB;   // with shape CREATURE
     int eyes = 1;              // creatures: how many eyes look ahead (0 to 4)
     int legs = -1;             // creatures: legs, segments or spikes; -1 the silhouette's own count
-    bool hasAccent = false;    // creatures: wings, shell, helmet, fins and barrels; otherwise a light tone
+    // The second material: a creature's wings, shell, helmet, fins and barrels (else a light tone); an
+    // object's bands, lock, cork and stem (else a dark tone).
+    bool hasAccent = false;
     Color accent;
     PlaceholderTop top = PlaceholderTop::NONE;
+    bool hasSize = false;      // the description gave a size; without one, the caller's size is drawn
 
     bool IsDrawnShape() const { return shape != PlaceholderShape::SQUARE || hasOutline || hasShade; }
 };
