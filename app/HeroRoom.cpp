@@ -429,6 +429,7 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
             engine::Random::SetState(run);
         }
         Level* level = BuildRoom(scene, options);
+        if (level) DigRoomOnceShown(*level, options);
         if (!level) {
             // Logged by the builder; the run ends at once with the bad-input exit code.
             s_RoomRefused = true;

@@ -1,9 +1,10 @@
 // One fixed step of the relic objects the hero holds or sends out, in a built room:
 // - a fishing rod with 6 pickups on its line, 3 trowels, a ghost cast and a dark magic hoop among
-//   30 skeletons (two heroes: the rod's cast and the ghost's cast cannot share one). The main case
-//   keeps all 30 standing in every measured step: they take every hit and never die. A second case
-//   lets them die and reports what a kill adds to its step; a killed skeleton is made again outside
-//   the timing, so that case too starts every step with 30. The game's shared pool is built, so the
+//   30 skeletons (two heroes: the rod's cast and the ghost's cast cannot share one). The heroes
+//   cannot be hurt, so every run, with relics or without, steps the same two standing heroes among
+//   the skeletons' attacks. The main case keeps all 30 standing in every measured step: they take
+//   every hit and never die. A second case lets them die and reports what a kill adds to its step;
+//   a killed skeleton is made again outside the timing, so that case too starts every step with 30. The game's shared pool is built, so the
 //   hit puffs, sparks, trails, skulls and bones come from it as in a run;
 // - a mobile gear drilling through the dirt hall and a bouncing coffer digging beside it.
 // Whatever ends (a cast, a trowel, the hoop, the gear, a bounce) is made again outside the timing;
@@ -16,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "enemies/framework/Projectile.hpp"
 #include "enemies/ground/walkers/Skeleton.hpp"
@@ -142,9 +144,20 @@ struct RelicsPen {
     engine::Handle<engine::SceneObject> hoop;
     std::vector<engine::Handle<engine::SceneObject>> catches;
     double casts = 0.0;
+    // Enemy hits the trowels and the hoop land (their damage sources' enemy events).
+    std::shared_ptr<double> trowelHits = std::make_shared<double>(0.0);
+    std::shared_ptr<double> hoopHits = std::make_shared<double>(0.0);
+    const bool wasImmortal = Player::CHEAT_INMORTALMODE;
 
+    ~RelicsPen() { Player::CHEAT_INMORTALMODE = wasImmortal; }
+    RelicsPen(const RelicsPen&) = delete;
+    RelicsPen& operator=(const RelicsPen&) = delete;
     explicit RelicsPen(int64_t which) : relics(which)
     {
+        // Unhurt heroes: a hurt or killed hero would step differently from run to run, and which
+        // one is hit depends on where the relics have thrown the skeletons, so the figures would
+        // partly measure the heroes' fate rather than the relics.
+        Player::CHEAT_INMORTALMODE = true;
         Skeleton::RegisterTemplate();
         Collectible::RegisterTemplates();
         Projectile::RegisterTemplates();   // the skeletons' skulls
@@ -220,12 +233,42 @@ struct RelicsPen {
         if ((relics & 2) && !ghost.IsCast()) ghost.StartGhostCast();
         for (auto& t : trowels) {
             if ((relics & 4) && !Alive(t)) {
-                if (Trowel* trowel = Trowel::SpawnFromPlayer(caster, true)) t = engine::MakeHandle(&trowel->GetObject());
+                if (Trowel* trowel = Trowel::SpawnFromPlayer(caster, true)) {
+                    t = engine::MakeHandle(&trowel->GetObject());
+                    CountHits(trowel->GetObject(), trowelHits);
+                }
             }
         }
         if ((relics & 8) && !Alive(hoop)) {
-            if (engine::SceneObject* h = DarkMagicHoop::Create(caster)) hoop = engine::MakeHandle(h);
+            if (engine::SceneObject* h = DarkMagicHoop::Create(caster)) {
+                hoop = engine::MakeHandle(h);
+                CountHits(*h, hoopHits);
+            }
         }
+    }
+
+    static void CountHits(engine::SceneObject& relic, const std::shared_ptr<double>& hits)
+    {
+        if (DoDamage* source = relic.GetComponentInChildren<DoDamage>(true)) source->m_EnemyEvent.Add([hits](Enemy* enemy) { *hits += enemy ? 1.0 : 0.0; });
+    }
+
+    // Heroes hurt, invincible after a hurt or dead at the start of a step: none when they cannot be hurt.
+    double HeroesStruck() const
+    {
+        double struck = 0.0;
+        for (const Player* hero : room.heroes) struck += hero->IsHurt() || hero->IsInvincible() || hero->GetCurrentAnimation() == "death" ? 1.0 : 0.0;
+        return struck;
+    }
+    // Health the skeletons have lost to hits (durable skeletons only: they start at a million).
+    double SkeletonDamage() const
+    {
+        double lost = 0.0;
+        for (const auto& h : enemies) {
+            const engine::SceneObject* o = h.Get();
+            const Enemy* e = o && !o->IsDestroyed() ? o->GetComponent<Enemy>() : nullptr;
+            if (e) lost += 1.0e6 - static_cast<double>(e->m_Health);
+        }
+        return lost;
     }
 
     double RelicObjectsOut() const
@@ -249,6 +292,10 @@ struct RelicsPen {
         return ThreadCpuSeconds() - t0;
     }
 };
+
+// Out of line, so an instruction count can take the measured steps alone, without the room's set-up,
+// the refills between steps or the room-only steps run before them.
+[[gnu::noinline]] void StepRelicsPen(RelicsPen& pen) { pen.room.world->RunFrame(0.02); }
 
 // Steps of the room without relics that give its own cost, measured in the same run just before,
 // once the skeletons have settled (a new room's first steps cost more than its steady state).
@@ -275,19 +322,25 @@ void RunRelicsPen(benchmark::State& state, int64_t relics)
     RelicsPen pen(relics);
     double live = 0.0;
     double standing = 0.0;
+    double struck = 0.0;
     double stepSeconds = 0.0;
     double killStepSeconds = 0.0;
     double killSteps = 0.0;
     const uint64_t firstStep = engine::Time::FixedStepCount();
+    // Hits and damage of the set-up steps are not the measured steps'.
+    *pen.trowelHits = 0.0;
+    *pen.hoopHits = 0.0;
+    const double damageBefore = durable ? pen.SkeletonDamage() : 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         pen.Refill();
         live += pen.RelicObjectsOut();
         standing += pen.EnemiesStanding();
+        struck += pen.HeroesStruck();
         engine::Time::SetTimeScale(1.0);
         state.ResumeTiming();
         const double t0 = ThreadCpuSeconds();
-        pen.room.world->RunFrame(0.02);
+        StepRelicsPen(pen);
         const double step = ThreadCpuSeconds() - t0;
         stepSeconds += step;
         if (!durable) {
@@ -303,6 +356,13 @@ void RunRelicsPen(benchmark::State& state, int64_t relics)
     state.counters["objects"] = benchmark::Counter(live, benchmark::Counter::kAvgIterations);
     // Skeletons standing at the start of each step (those killed stand up again outside the timing).
     state.counters["enemies"] = benchmark::Counter(standing, benchmark::Counter::kAvgIterations);
+    // Heroes struck (hurt, invincible from a hurt, or dead) per step: 0, the heroes cannot be hurt.
+    state.counters["struck"] = benchmark::Counter(struck, benchmark::Counter::kAvgIterations);
+    // Enemy hits of the trowels and the hoop over the whole run (300 steps in the fixed-length case),
+    // and the skeletons' health lost to all the relics' hits: the relics are doing their work.
+    state.counters["trowel_hits"] = *pen.trowelHits;
+    state.counters["hoop_hits"] = *pen.hoopHits;
+    if (durable) state.counters["damage"] = pen.SkeletonDamage() - damageBefore;
     state.counters["casts"] = benchmark::Counter(pen.casts, benchmark::Counter::kAvgIterations);
     // Skeletons killed (and made again) per step.
     state.counters["kills"] = benchmark::Counter(pen.stoodUp, benchmark::Counter::kAvgIterations);
@@ -338,6 +398,12 @@ void RunRelicsPen(benchmark::State& state, int64_t relics)
 // reports the whole step, the room's own step and the difference.
 void BM_RelicsRodGhostTrowelsHoopStep(benchmark::State& state) { RunRelicsPen(state, state.range(0) | kDurable); }
 BENCHMARK(BM_RelicsRodGhostTrowelsHoopStep)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->Unit(benchmark::kMicrosecond);
+// The same 300 steps every run, for counting instructions (wall time on a shared machine is too
+// noisy). What a relic adds is its count less the count without relics (0); callgrind still counts
+// calls made outside the toggle, so take the instruction totals, not the call counts:
+//   valgrind --tool=callgrind --toggle-collect='*StepRelicsPen*'
+//     bench_relics --benchmark_filter='BM_RelicsRodGhostTrowelsHoopStep/(0|15)/iterations:300'
+BENCHMARK(BM_RelicsRodGhostTrowelsHoopStep)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // The same relics among skeletons that die: about one kill in five steps. Besides the step it reports
 // the step with a kill, the step without and their difference (death_us).

@@ -143,8 +143,8 @@ public:
             m_LoggedNoAutoGem = true;
         }
     }
-    bool ThrowAutoGem(int value, engine::Vec3 position, engine::Vec2 velocity, bool applyGravity, int holdTime,
-                      bool awardsGems, bool regimentedArmourCancelsGem) override
+    engine::SceneObject* ThrowAutoGem(int value, engine::Vec3 position, engine::Vec2 velocity, bool applyGravity,
+                                      int holdTime, bool awardsGems, bool regimentedArmourCancelsGem) override
     {
         // The stage's pool hands gems out; a room or test without its entry makes one from the template.
         engine::SceneObject* made = nullptr;
@@ -159,10 +159,11 @@ public:
             static bool s_Said = false;
             if (!s_Said) engine::Log::Warning("pool \"auto gem\" handed out no gem; thrown gems are skipped");
             s_Said = true;
-            return false;
+            return nullptr;
         }
         gem->Init(value, velocity, applyGravity, holdTime, awardsGems, regimentedArmourCancelsGem);
-        return true;
+        // A gem the regimented armour cancelled is back in the pool already: nothing to hand out.
+        return made->ActiveSelf() ? made : nullptr;
     }
 
 private:

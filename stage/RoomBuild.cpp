@@ -29,7 +29,6 @@ namespace {
 constexpr int kSettleFrames = 8;   // the activation routines finish within a few frames
 constexpr int kDigAfterFrames = 4;
 constexpr double kFrameSeconds = 0.02;
-constexpr float kCameraMargin = 8.0f;
 
 bool ParseIntPart(std::string_view text, int& out)
 {
@@ -221,20 +220,7 @@ int DumpBuiltRoomText(const RoomBuildOptions& options, std::string text, std::os
     return code;
 }
 
-void RegisterRoomScene(const RoomBuildOptions& options)
+void DigRoomOnceShown(Level& level, const RoomBuildOptions& options)
 {
-    engine::World::RegisterScene(std::string(kRoomSceneName), [options](engine::Scene& scene) {
-        Level* level = BuildRoom(scene, options);
-        engine::SceneObject& camObj = scene.CreateObject("Main Camera");
-        camObj.SetTag("MainCamera");
-        engine::Camera& cam = camObj.AddComponent<engine::Camera>();
-        cam.SetBackgroundColor(engine::Color::FromBytes(24, 20, 28));
-        if (!level) return;
-        const float w = 16.0f * level->m_Width;
-        const float h = 16.0f * level->m_Height;
-        camObj.SetPosition(engine::Vec3{w * 0.5f, -h * 0.5f, -10.0f});
-        const float aspect = 16.0f / 9.0f;
-        cam.SetOrthographicSize(std::max(h * 0.5f, w * 0.5f / aspect) + kCameraMargin);
-        level->GetObject().AddComponent<RoomDigOnce>(options);
-    });
+    if (options.dig) level.GetObject().AddComponent<RoomDigOnce>(options);
 }

@@ -44,6 +44,5 @@ std::string DumpBuiltRoom(const Level& level);
 int DumpBuiltRoomCommand(const RoomBuildOptions& options, std::ostream& out);
 // As DumpBuiltRoomCommand, from the file's text already read, with the templates registered.
 int DumpBuiltRoomText(const RoomBuildOptions& options, std::string text, std::ostream& out);
-// Registers the scene "Room view": the built, dug room under a camera that frames it.
-void RegisterRoomScene(const RoomBuildOptions& options);
-inline constexpr std::string_view kRoomSceneName = "Room view";
+// Digs the shown room as the options say once the activation has shown its blocks (nothing without a dig).
+void DigRoomOnceShown(Level& level, const RoomBuildOptions& options);

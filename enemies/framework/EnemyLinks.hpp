@@ -76,11 +76,13 @@ public:
     virtual float TrashGoonRareTrashChance() const { return 0.25f; }
     // An auto gem of that value at a position, credited without a touch (a popped gem bubble).
     virtual void SpawnAutoGem(int value, engine::Vec3 position) {}
-    // An auto gem thrown with a velocity (the books' gems); false when none was made.
-    virtual bool ThrowAutoGem(int value, engine::Vec3 position, engine::Vec2 velocity, bool applyGravity, int holdTime,
-                              bool awardsGems, bool regimentedArmourCancelsGem)
+    // An auto gem thrown with a velocity (the books' gems): the gem's object, so the thrower can
+    // place its display; none when no gem was made or the regimented armour cancelled it.
+    virtual engine::SceneObject* ThrowAutoGem(int value, engine::Vec3 position, engine::Vec2 velocity,
+                                              bool applyGravity, int holdTime, bool awardsGems,
+                                              bool regimentedArmourCancelsGem)
     {
-        return false;
+        return nullptr;
     }
 };
 

@@ -42,21 +42,6 @@ State& S()
     return s;
 }
 
-bool ParseColor(const Value& v, Color& out)
-{
-    const std::string& s = v.AsString();
-    if (s.size() != 7 || s[0] != '#') return false;
-    unsigned value = 0;
-    for (size_t i = 1; i < 7; ++i) {
-        char c = s[i];
-        int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
-        if (d < 0) return false;
-        value = value * 16 + static_cast<unsigned>(d);
-    }
-    out = Color::FromBytes((value >> 16) & 255, (value >> 8) & 255, value & 255);
-    return true;
-}
-
 void EnsureLoaded()
 {
     bool load = false;
@@ -119,20 +104,9 @@ int LoadText(std::string_view json, std::string_view sourceName)
         clip.framesPerSecond = a["fps"].AsFloat(12.0f);
         clip.loop = a["loop"].AsBool(true);
         clip.nextAnimation = a["next"].AsString();
-        PlaceholderDesc desc;
-        const Value& size = a["size"];
-        if (size.IsArray() && size.Size() == 2) {
-            desc.width = std::max(1, size[0].AsInt(16));
-            desc.height = std::max(1, size[1].AsInt(16));
-        }
-        const Value& pivot = a["pivot"];
-        if (pivot.IsArray() && pivot.Size() == 2) desc.pivot = {pivot[0].AsFloat(0.5f), pivot[1].AsFloat(0.5f)};
-        desc.pixelsPerUnit = a["ppu"].AsFloat(1.0f);
-        if (a.Has("color")) {
-            desc.hasColor = ParseColor(a["color"], desc.color);
-            if (!desc.hasColor)
-                Log::Warning("animation '" + name + "' in '" + src + "': colour should be \"#rrggbb\"; using the name's colour");
-        }
+        // The entry describes its frames as a data/art description would; frame f of n is drawn f / n
+        // further through the motion, so a drawn clip moves.
+        const PlaceholderDesc desc = SpriteLibrary::ReadDescription(a, "animation '" + name + "' in '" + src + "'");
         if (a["frameSprites"].IsArray()) {
             for (const Value& f : a["frameSprites"].Items()) clip.frames.push_back(SpriteLibrary::Get(f.AsString(), desc));
         } else {
@@ -144,8 +118,13 @@ int LoadText(std::string_view json, std::string_view sourceName)
             }
             for (int f = 0; f < frames; ++f) {
                 std::string frameName = name + "_" + std::to_string(f);
-                if (SpriteLibrary::Has(frameName)) clip.frames.push_back(SpriteLibrary::Get(frameName, desc));
-                else clip.frames.push_back(Placeholders::MakeSprite(name, desc, f));
+                if (SpriteLibrary::Has(frameName)) {
+                    clip.frames.push_back(SpriteLibrary::Get(frameName, desc));
+                    continue;
+                }
+                PlaceholderDesc frame = desc;
+                frame.phase = std::fmod(desc.phase + static_cast<float>(f) / frames, 1.0f);
+                clip.frames.push_back(Placeholders::MakeSprite(name, frame, f));
             }
         }
         Register(std::move(clip));

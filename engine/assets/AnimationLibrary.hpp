@@ -7,7 +7,11 @@
 //     {"name": "idle", "fps": 12, "loop": true, "next": "",
 //      "frames": 8,                    // a count: placeholder frames (or "art/<name>_<i>.png" when present)
 //      "frameSprites": ["a", "b"],     // or sprite names from the sprite library, instead of a count
-//      "size": [16, 16], "pivot": [0.5, 0], "color": "#80c0ff"}]}
+//      "size": [16, 16], "pivot": [0.5, 0], "color": "#80c0ff",
+//      "shape": "beetle", "outline": "#201810", ...}]}   // any field of a data/art description
+// An entry's picture fields are read as a data/art description (see SpriteLibrary) and drawn for
+// every frame, frame f of n at phase (phase + f / n) wrapped to 0..1; a malformed field is logged
+// with the file and the clip and draws the plain square. "art/<name>_<i>.png" or ".json" still wins.
 #include <memory>
 #include <string>
 #include <string_view>

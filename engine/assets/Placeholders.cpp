@@ -1,5 +1,8 @@
 #include "engine/assets/Placeholders.hpp"
 
+#include "engine/assets/PlaceholderCreatures.hpp"
+#include "engine/assets/PlaceholderTerrain.hpp"
+#include "engine/assets/PlaceholderObjects.hpp"
 #include "engine/assets/SpriteAtlas.hpp"
 
 #include <algorithm>
@@ -9,10 +12,6 @@
 
 namespace engine::Placeholders {
 namespace {
-constexpr int kDirtSize = 256;
-constexpr int kWallSize = 128;
-constexpr int kNoiseCell = 16;   // dirt lumps; divides the texture size so the noise wraps
-
 // 3x5 digit glyphs, one row per 3 bits (top row first).
 constexpr uint8_t kDigits[10][5] = {
     {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
@@ -55,26 +54,6 @@ Color HsvToRgb(float h, float s, float v)
     else { r = c; b = x; }
     float m = v - c;
     return {r + m, g + m, b + m, 1.0f};
-}
-
-float Lattice(int x, int y, int period, uint32_t seed)
-{
-    x = ((x % period) + period) % period;
-    y = ((y % period) + period) % period;
-    return (Mix(static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^ seed) & 0xffff) / 65535.0f;
-}
-
-// Value noise whose lattice wraps every `period` cells, so the texture tiles.
-float TilingNoise(int px, int py, int cell, int period, uint32_t seed)
-{
-    float fx = static_cast<float>(px) / cell, fy = static_cast<float>(py) / cell;
-    int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
-    float tx = fx - x0, ty = fy - y0;
-    tx = tx * tx * (3 - 2 * tx);
-    ty = ty * ty * (3 - 2 * ty);
-    float a = Lattice(x0, y0, period, seed), b = Lattice(x0 + 1, y0, period, seed);
-    float c = Lattice(x0, y0 + 1, period, seed), d = Lattice(x0 + 1, y0 + 1, period, seed);
-    return math::LerpUnclamped(math::LerpUnclamped(a, b, tx), math::LerpUnclamped(c, d, tx), ty);
 }
 
 Color Lighten(Color c, float t) { return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a}; }
@@ -162,6 +141,20 @@ FigureJoints JointsFor(PlaceholderPose pose, float phase)
         const FigureJoints lying{0.16f, 0.86f, 0.3f, 0.88f, 0.62f, 0.88f, 0.94f, 0.86f, 0.9f, 0.94f, 0.3f, 0.96f, 0.1f};
         return LerpJoints(hurt, lying, phase);
     }
+    case PlaceholderPose::CROUCH: {
+        // Knees bent, head low; the phase sinks him further, as into a landing.
+        const float sink = 0.06f * phase;
+        return {0.54f, 0.4f + sink, 0.52f, 0.56f + sink, 0.46f, 0.8f, 0.24f, 1.0f, 0.74f, 1.0f, 0.72f, 0.7f + sink * 0.5f,
+                kPi / 2.0f};
+    }
+    case PlaceholderPose::HOLD_UP:
+        // Both hands lift the shovel over his head, crosswise.
+        return {0.5f, 0.3f, 0.5f, 0.46f, 0.5f, 0.7f, 0.36f, 1.0f, 0.64f, 1.0f, 0.56f,
+                math::LerpUnclamped(0.42f, 0.16f, phase), 0.0f};
+    case PlaceholderPose::CAST:
+        // One arm thrust ahead, the tool pointing where the spell goes.
+        return {0.48f, 0.22f, 0.5f, 0.4f, 0.48f, 0.68f, 0.3f, 1.0f, 0.66f, 1.0f, math::LerpUnclamped(0.72f, 0.9f, phase),
+                0.42f, -0.35f};
     default: return {0.5f, 0.2f, 0.5f, 0.38f, 0.5f, 0.68f, 0.36f, 1.0f, 0.64f, 1.0f, 0.72f, 0.56f, kPi / 2.0f};
     }
 }
@@ -236,6 +229,7 @@ Image MakePosedFigure(std::string_view name, const PlaceholderDesc& desc)
 
 Image MakeShapeImage(std::string_view name, const PlaceholderDesc& desc)
 {
+    if (IsObjectShape(desc.shape)) return MakeObjectImage(name, desc);
     if (desc.shape == PlaceholderShape::FIGURE && (desc.pose != PlaceholderPose::NONE || desc.hasTool)) return MakePosedFigure(name, desc);
     Image img;
     img.width = std::max(1, desc.width);
@@ -306,6 +300,8 @@ void DrawNumber(Image& image, int value, int x, int y, int scale, Color color)
 
 Image MakeImage(std::string_view name, const PlaceholderDesc& desc, int frameIndex)
 {
+    if (desc.shape == PlaceholderShape::CREATURE) return MakeCreatureImage(name, desc);
+    if (desc.terrain.piece != TerrainPiece::NONE) return MakeTerrainImage(name, desc);
     if (desc.IsDrawnShape()) return MakeShapeImage(name, desc);
     Image img;
     img.width = std::max(1, desc.width);
@@ -344,47 +340,6 @@ SpritePtr MakeSprite(std::string_view name, const PlaceholderDesc& desc, int fra
     if (frameIndex >= 0) spriteName.append(1, '_').append(std::to_string(frameIndex));
     // Shared pages, so that placeholders of different names still draw in one batch.
     return SpriteAtlas::Placeholders().Add(MakeImage(name, desc, frameIndex), desc.pivot, desc.pixelsPerUnit, spriteName);
-}
-
-TexturePtr MakeDirtTexture(int variant)
-{
-    Image img;
-    img.width = img.height = kDirtSize;
-    img.rgba.resize(static_cast<size_t>(kDirtSize) * kDirtSize * 4);
-    Color base = Shade(Color::FromBytes(120, 72, 40), 1.0f - 0.12f * (variant % 4));
-    uint32_t seed = 0x9e3779b9u * static_cast<uint32_t>(variant + 1);
-    for (int y = 0; y < kDirtSize; ++y)
-        for (int x = 0; x < kDirtSize; ++x) {
-            float n = TilingNoise(x, y, kNoiseCell, kDirtSize / kNoiseCell, seed);
-            float grain = (Mix(static_cast<uint32_t>(x * kDirtSize + y) ^ seed) & 0xff) / 255.0f;
-            float f = 0.75f + 0.35f * n + (grain > 0.93f ? -0.2f : 0.0f);
-            img.SetPixel(x, y, Shade(base, f));
-        }
-    auto t = Texture::FromImage(img, "dirt_" + std::to_string(variant));
-    t->SetWrap(TextureWrap::REPEAT);
-    return t;
-}
-
-TexturePtr MakeWallTexture(int variant)
-{
-    constexpr int kBrickW = 32, kBrickH = 16;
-    Image img;
-    img.width = img.height = kWallSize;
-    img.rgba.resize(static_cast<size_t>(kWallSize) * kWallSize * 4);
-    Color base = Shade(Color::FromBytes(110, 110, 125), 1.0f - 0.1f * (variant % 4));
-    Color mortar = Shade(base, 0.5f);
-    for (int y = 0; y < kWallSize; ++y)
-        for (int x = 0; x < kWallSize; ++x) {
-            int row = y / kBrickH;
-            int bx = (x + (row % 2) * (kBrickW / 2)) % kWallSize;
-            bool joint = (y % kBrickH == 0) || (bx % kBrickW == 0);
-            int brick = (bx / kBrickW) + row * 8;
-            float tone = 0.85f + 0.2f * ((Mix(static_cast<uint32_t>(brick) ^ static_cast<uint32_t>(variant)) & 0xff) / 255.0f);
-            img.SetPixel(x, y, joint ? mortar : Shade(base, tone));
-        }
-    auto t = Texture::FromImage(img, "wall_" + std::to_string(variant));
-    t->SetWrap(TextureWrap::REPEAT);
-    return t;
 }
 
 } // namespace engine::Placeholders

@@ -1,11 +1,14 @@
 #include "engine/assets/SpriteLibrary.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <vector>
 
+#include "engine/assets/PlaceholderCreatures.hpp"
+#include "engine/assets/PlaceholderTerrain.hpp"
 #include "engine/assets/Placeholders.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
@@ -55,20 +58,81 @@ std::optional<PlaceholderShape> ShapeNamed(const std::string& name)
 {
     static const std::pair<const char*, PlaceholderShape> kShapes[] = {
         {"square", PlaceholderShape::SQUARE}, {"box", PlaceholderShape::BOX},     {"round", PlaceholderShape::ROUND},
-        {"gem", PlaceholderShape::GEM},       {"heart", PlaceholderShape::HEART}, {"figure", PlaceholderShape::FIGURE}};
+        {"gem", PlaceholderShape::GEM},       {"heart", PlaceholderShape::HEART}, {"figure", PlaceholderShape::FIGURE},
+        {"chest", PlaceholderShape::CHEST},   {"key", PlaceholderShape::KEY},     {"potion", PlaceholderShape::POTION},
+        {"fruit", PlaceholderShape::FRUIT},   {"root", PlaceholderShape::ROOT},   {"drumstick", PlaceholderShape::DRUMSTICK},
+        {"bomb", PlaceholderShape::BOMB},     {"door", PlaceholderShape::DOOR},   {"cog", PlaceholderShape::COG},
+        {"book", PlaceholderShape::BOOK},     {"bag", PlaceholderShape::BAG},     {"lamp", PlaceholderShape::LAMP},
+        {"crate", PlaceholderShape::CRATE},   {"scroll", PlaceholderShape::SCROLL}, {"icon", PlaceholderShape::ICON},
+        {"rod", PlaceholderShape::ROD},       {"ring", PlaceholderShape::RING}};
     for (const auto& [n, shape] : kShapes)
         if (name == n) return shape;
     return std::nullopt;
 }
 
-// A field that does not read is logged with the file's name; the picture is then the plain square
-// of today's placeholders, at the size, pivot and scale that did read.
-PlaceholderDesc ReadDesc(const Value& v, const std::string& source)
+// The ground piece fields of a description; refuse(field, wanted) for one that does not read.
+template <class Refuse>
+void ReadTerrainLook(const Value& v, TerrainLook& look, Refuse refuse)
+{
+    auto colour = [&](const char* field, bool& has, Color& out) {
+        if (!v.Has(field)) return;
+        has = v[field].IsString() && ParseHexColor(v[field].AsString(), out);
+        if (!has) refuse(field, "\"#rrggbb\"");
+    };
+    colour("light", look.hasLight, look.light);
+    if (v.Has("terrain")) {
+        static const std::pair<const char*, TerrainPiece> kPieces[] = {
+            {"rim", TerrainPiece::RIM},       {"trim", TerrainPiece::TRIM},   {"slab", TerrainPiece::SLAB},
+            {"pebble", TerrainPiece::PEBBLE}, {"grain", TerrainPiece::GRAIN}, {"backdrop", TerrainPiece::BACKDROP}};
+        bool found = false;
+        if (v["terrain"].IsString())
+            for (const auto& [n, piece] : kPieces)
+                if (v["terrain"].AsString() == n) look.piece = piece, found = true;
+        if (!found) refuse("terrain", "one of rim, trim, slab, pebble, grain, backdrop");
+    }
+    // A list of names, each adding its bit.
+    auto bits = [&](const char* field, std::initializer_list<std::pair<const char*, uint8_t>> names, uint8_t& out, const char* wanted) {
+        if (!v.Has(field)) return;
+        const Value& list = v[field];
+        bool ok = list.IsArray();
+        for (size_t i = 0; ok && i < list.Size(); ++i) {
+            bool known = false;
+            if (list[i].IsString())
+                for (const auto& [n, bit] : names)
+                    if (list[i].AsString() == n) out |= bit, known = true;
+            ok = known;
+        }
+        if (!ok) refuse(field, wanted);
+    };
+    bits("open", {{"top", TerrainSide::TOP}, {"bottom", TerrainSide::BOTTOM}, {"left", TerrainSide::LEFT}, {"right", TerrainSide::RIGHT}},
+         look.open, "a list of top, bottom, left, right");
+    bits("corners",
+         {{"top left", TerrainCorner::TOP_LEFT}, {"top right", TerrainCorner::TOP_RIGHT}, {"bottom left", TerrainCorner::BOTTOM_LEFT},
+          {"bottom right", TerrainCorner::BOTTOM_RIGHT}},
+         look.corners, "a list of top left, top right, bottom left, bottom right");
+    if (v.Has("slope")) {
+        const std::string slope = v["slope"].IsString() ? v["slope"].AsString() : std::string();
+        if (slope == "top") look.slope = TerrainSlope::TOP;
+        else if (slope == "bottom") look.slope = TerrainSlope::BOTTOM;
+        else refuse("slope", "top or bottom");
+    }
+    if (v.Has("cracked")) {
+        if (v["cracked"].IsBool()) look.cracked = v["cracked"].AsBool();
+        else refuse("cracked", "true or false");
+    }
+}
+
+int LoadAtlasFrom(const std::filesystem::path& json, const Value& doc, const std::string& atlasName);
+} // namespace
+
+// A field that does not read is logged with what the description belongs to; the picture is then
+// the plain square of today's placeholders, at the size, pivot and scale that did read.
+PlaceholderDesc ReadDescription(const Value& v, const std::string& what)
 {
     PlaceholderDesc d;
     std::vector<std::string> bad;
-    auto refuse = [&](const char* field, const char* wanted) {
-        Log::Error("sprite description '" + source + "': \"" + field + "\" should be " + wanted + "; drawing the plain square");
+    auto refuse = [&](const char* field, const std::string& wanted) {
+        Log::Error(what + ": \"" + field + "\" should be " + wanted + "; drawing the plain square");
         bad.push_back(field);
     };
     float w = 0, h = 0;
@@ -76,6 +140,7 @@ PlaceholderDesc ReadDesc(const Value& v, const std::string& source)
         if (ReadPair(v["size"], w, h) && w >= 1 && h >= 1) {
             d.width = std::clamp(static_cast<int>(w), 1, 4096);
             d.height = std::clamp(static_cast<int>(h), 1, 4096);
+            d.hasSize = true;
         } else {
             refuse("size", "[width, height] in whole pixels from 1");
         }
@@ -94,39 +159,70 @@ PlaceholderDesc ReadDesc(const Value& v, const std::string& source)
         if (!has) refuse(field, "\"#rrggbb\"");
     };
     colour("color", d.hasColor, d.color);
+    ReadTerrainLook(v, d.terrain, refuse);
     colour("outline", d.hasOutline, d.outline);
     colour("shade", d.hasShade, d.shade);
     colour("empty", d.hasEmpty, d.empty);
     if (v.Has("shape")) {
-        const std::optional<PlaceholderShape> shape = v["shape"].IsString() ? ShapeNamed(v["shape"].AsString()) : std::nullopt;
+        const std::string named = v["shape"].IsString() ? v["shape"].AsString() : std::string();
+        const std::optional<PlaceholderShape> shape = ShapeNamed(named);
+        const std::optional<PlaceholderCreature> creature = shape ? std::nullopt : Placeholders::CreatureNamed(named);
         if (shape) d.shape = *shape;
-        else refuse("shape", "one of square, box, round, gem, heart, figure");
+        else if (creature) d.shape = PlaceholderShape::CREATURE, d.creature = *creature;
+        else refuse("shape", "one of square, box, round, gem, heart, figure, chest, key, potion, fruit, root, drumstick, "
+                             "bomb, door, cog, book, bag, lamp, crate, scroll, icon, rod, ring, " + Placeholders::CreatureNames());
     }
     if (v.Has("pose")) {
         static const std::pair<const char*, PlaceholderPose> kPoses[] = {
             {"stand", PlaceholderPose::STAND},       {"run", PlaceholderPose::RUN},   {"jump", PlaceholderPose::JUMP},
             {"dig down", PlaceholderPose::DIG_DOWN}, {"dig side", PlaceholderPose::DIG_SIDE},
-            {"hurt", PlaceholderPose::HURT},         {"fallen", PlaceholderPose::FALLEN}};
+            {"hurt", PlaceholderPose::HURT},         {"fallen", PlaceholderPose::FALLEN}, {"crouch", PlaceholderPose::CROUCH},
+            {"hold up", PlaceholderPose::HOLD_UP},   {"cast", PlaceholderPose::CAST}};
         bool found = false;
         if (v["pose"].IsString())
             for (const auto& [n, pose] : kPoses)
                 if (v["pose"].AsString() == n) d.pose = pose, found = true;
-        if (!found) refuse("pose", "one of stand, run, jump, dig down, dig side, hurt, fallen");
+        if (!found) refuse("pose", "one of stand, run, jump, dig down, dig side, hurt, fallen, crouch, hold up, cast");
     }
     if (v.Has("phase")) {
         if (v["phase"].IsNumber() && v["phase"].AsFloat() >= 0.0f && v["phase"].AsFloat() <= 1.0f) d.phase = v["phase"].AsFloat();
         else refuse("phase", "a number from 0 to 1");
     }
     colour("tool", d.hasTool, d.tool);
+    colour("accent", d.hasAccent, d.accent);
+    // Ground pieces use the same second tone (roots in dirt).
+    d.terrain.hasAccent = d.hasAccent;
+    d.terrain.accent = d.accent;
     if (v.Has("fill")) {
         if (v["fill"].IsNumber() && v["fill"].AsFloat() >= 0.0f && v["fill"].AsFloat() <= 1.0f) d.fill = v["fill"].AsFloat();
         else refuse("fill", "a number from 0 to 1");
+    }
+    auto count = [&](const char* field, int& out, int most) {
+        if (!v.Has(field)) return;
+        const Value& n = v[field];
+        if (n.IsNumber() && n.AsFloat() >= 0.0f && n.AsFloat() <= static_cast<float>(most) && n.AsFloat() == std::floor(n.AsFloat()))
+            out = n.AsInt();
+        else
+            refuse(field, "a whole number from 0 to " + std::to_string(most));
+    };
+    count("eyes", d.eyes, 4);
+    count("legs", d.legs, 12);
+    if (v.Has("top")) {
+        static const std::pair<const char*, PlaceholderTop> kTops[] = {
+            {"none", PlaceholderTop::NONE},   {"helmet", PlaceholderTop::HELMET}, {"cap", PlaceholderTop::CAP},
+            {"horns", PlaceholderTop::HORNS}, {"crown", PlaceholderTop::CROWN},   {"antennae", PlaceholderTop::ANTENNAE}};
+        bool found = false;
+        if (v["top"].IsString())
+            for (const auto& [n, top] : kTops)
+                if (v["top"].AsString() == n) d.top = top, found = true;
+        if (!found) refuse("top", "one of none, helmet, cap, horns, crown, antennae");
     }
     if (!bad.empty()) {
         // Today's look for the name: its colour and pattern, nothing drawn from the description.
         PlaceholderDesc plain;
         plain.width = d.width;
         plain.height = d.height;
+        plain.hasSize = d.hasSize;
         plain.pivot = d.pivot;
         plain.pixelsPerUnit = d.pixelsPerUnit;
         return plain;
@@ -134,7 +230,8 @@ PlaceholderDesc ReadDesc(const Value& v, const std::string& source)
     return d;
 }
 
-int LoadAtlasFrom(const std::filesystem::path& json, const Value& doc, const std::string& atlasName);
+namespace {
+
 
 // Reads data/art/*.json once: atlases register their sprites, other files describe placeholders.
 void Scan()
@@ -151,7 +248,7 @@ void Scan()
             continue;
         }
         if (doc->Has("sprites")) LoadAtlasFrom(path, *doc, rel);
-        else S().descs[rel] = ReadDesc(*doc, path.string());
+        else S().descs[rel] = ReadDescription(*doc, "sprite description '" + path.string() + "'");
     }
 }
 
@@ -219,7 +316,13 @@ SpritePtr Get(std::string_view name, const PlaceholderDesc& placeholder)
     Scan();
     if (auto it = S().sprites.find(name); it != S().sprites.end()) return it->second;
     PlaceholderDesc desc = placeholder;
-    if (auto it = S().descs.find(name); it != S().descs.end()) desc = it->second;
+    if (auto it = S().descs.find(name); it != S().descs.end()) {
+        desc = it->second;
+        if (!desc.hasSize) {
+            desc.width = placeholder.width;
+            desc.height = placeholder.height;
+        }
+    }
     SpritePtr sprite;
     if (auto path = Paths::SafeJoin(ArtDir(), std::string(name) + ".png")) {
         std::error_code ec;
@@ -291,13 +394,24 @@ TexturePtr GetTexture(std::string_view name)
         size_t digits = name.find_last_not_of("0123456789");
         if (digits != std::string_view::npos && digits + 1 < name.size() && name.size() - digits <= 4)
             variant = std::stoi(std::string(name.substr(digits + 1)));
-        if (name.starts_with("dirt")) tex = Placeholders::MakeDirtTexture(variant);
-        else if (name.starts_with("wall")) tex = Placeholders::MakeWallTexture(variant);
-        else {
+        // A described ground texture takes its palette from the description; its seed is its name.
+        Scan();
+        const auto described = S().descs.find(name);
+        const bool ground = name.starts_with("dirt") || name.starts_with("wall");
+        if (ground && described != S().descs.end()) {
+            const uint32_t seed = Placeholders::GroundSeed(name);
+            tex = name.starts_with("dirt")
+                      ? Placeholders::MakeDirtTexture(Placeholders::PaletteOf(described->second, Placeholders::DefaultDirtPalette(variant)),
+                                                      seed, std::string(name))
+                      : Placeholders::MakeWallTexture(Placeholders::PaletteOf(described->second, Placeholders::DefaultWallPalette(variant)),
+                                                      seed, std::string(name));
+        } else if (name.starts_with("dirt")) {
+            tex = Placeholders::MakeDirtTexture(variant);
+        } else if (name.starts_with("wall")) {
+            tex = Placeholders::MakeWallTexture(variant);
+        } else {
             // A described placeholder keeps its size, so a strip of tiles is addressed as drawn.
-            Scan();
-            const auto desc = S().descs.find(name);
-            tex = Texture::FromImage(Placeholders::MakeImage(name, desc != S().descs.end() ? desc->second : PlaceholderDesc{}),
+            tex = Texture::FromImage(Placeholders::MakeImage(name, described != S().descs.end() ? described->second : PlaceholderDesc{}),
                                      std::string(name));
         }
     }

@@ -3,23 +3,44 @@
 // (data/art/<atlas>.json listing regions of <atlas>.png); data/art/<name>.png; a placeholder
 // generated from data/art/<name>.json ({"size":[w,h],"pivot":[x,y],"color":"#rrggbb","ppu":1}, and
 // for a drawn shape "shape": "box"|"round"|"gem"|"heart"|"figure", "outline": "#rrggbb", "shade":
-// "#rrggbb", "fill": 0-1 (the share filled from the left), "empty": "#rrggbb" (the unfilled part))
+// "#rrggbb", "fill": 0-1 (the share filled from the left), "empty": "#rrggbb" (the unfilled part);
+// without "size" the picture keeps the size the caller's own description gives;
+// the object shapes also take "accent": "#rrggbb" and "phase", see PlaceholderObjects.hpp)
 // or from defaults. A missing or corrupt file is logged naming it and replaced by a placeholder; a
 // description with a malformed field is logged naming the file and the field and draws the plain
-// square (its well-formed size, pivot and scale kept).
+// square (its well-formed size, pivot and scale kept). A creature is "shape": "beetle"|"blob"|
+// "winged"|"worm"|"biped"|"quadruped"|"fish"|"spiky"|"floater"|"turret" with "eyes": 0-4, "legs":
+// 0-12, "accent": "#rrggbb" and "top": "none"|"helmet"|"cap"|"horns"|"crown"|"antennae"; its "pose"
+// "hurt" shuts its eyes, "fallen" lays it on its back, "jump" stretches it; "phase" moves its legs,
+// wings, tail or body.
+// square (its well-formed size, pivot and scale kept). A ground piece takes "terrain": "rim"|"trim"|
+// "slab"|"pebble"|"grain"|"backdrop", "open": sides ["top", "bottom", "left", "right"], "corners":
+// ["top left", …], "slope": "top"|"bottom", "cracked": true, and the tones "light" and "accent".
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/TerrainLook.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/render/Sprite.hpp"
 
 namespace engine {
 
-// SQUARE is the name's patterned square (with frame digits); the others are drawn shapes.
-enum class PlaceholderShape { SQUARE, BOX, ROUND, GEM, HEART, FIGURE };
+class Value;
+
+// SQUARE is the name's patterned square (with frame digits); the others are drawn shapes. CREATURE
+// draws the silhouette `creature` names.
+enum class PlaceholderShape {
+    SQUARE, BOX, ROUND, GEM, HEART, FIGURE, CREATURE,
+    // Objects (PlaceholderObjects): a body in the colour, parts in the accent, dark and light details.
+    CHEST, KEY, POTION, FRUIT, ROOT, DRUMSTICK, BOMB, DOOR, COG, BOOK, BAG, LAMP, CRATE, SCROLL, ICON, ROD, RING,
+};
+// Creature silhouettes, facing right, feet (where they have any) on the bottom row.
+enum class PlaceholderCreature { BEETLE, BLOB, WINGED, WORM, BIPED, QUADRUPED, FISH, SPIKY, FLOATER, TURRET };
+// What a creature wears on its head.
+enum class PlaceholderTop { NONE, HELMET, CAP, HORNS, CROWN, ANTENNAE };
 // A figure's stance, drawn facing right; NONE keeps the plain standing figure.
-enum class PlaceholderPose { NONE, STAND, RUN, JUMP, DIG_DOWN, DIG_SIDE, HURT, FALLEN };
+enum class PlaceholderPose { NONE, STAND, RUN, JUMP, DIG_DOWN, DIG_SIDE, HURT, FALLEN, CROUCH, HOLD_UP, CAST };
 
 struct PlaceholderDesc {
     int width = 16;
@@ -28,6 +49,7 @@ struct PlaceholderDesc {
     float pixelsPerUnit = 1.0f;
     bool hasColor = false;   // otherwise a colour derived from the name
     Color color;
+    TerrainLook terrain;     // a ground piece, drawn instead of a shape
     PlaceholderShape shape = PlaceholderShape::SQUARE;
     bool hasOutline = false;   // a one-pixel edge around the shape
     Color outline;
@@ -40,6 +62,15 @@ struct PlaceholderDesc {
     float phase = 0.0f;        // 0..1 through the pose's motion (stride, swing, fall)
     bool hasTool = false;      // a figure holds a shovel of this colour
     Color tool;
+    PlaceholderCreature creature = PlaceholderCreature::BLOB;   // with shape CREATURE
+    int eyes = 1;              // creatures: how many eyes look ahead (0 to 4)
+    int legs = -1;             // creatures: legs, segments or spikes; -1 the silhouette's own count
+    // The second material: a creature's wings, shell, helmet, fins and barrels (else a light tone); an
+    // object's bands, lock, cork and stem (else a dark tone).
+    bool hasAccent = false;
+    Color accent;
+    PlaceholderTop top = PlaceholderTop::NONE;
+    bool hasSize = false;      // the description gave a size; without one, the caller's size is drawn
 
     bool IsDrawnShape() const { return shape != PlaceholderShape::SQUARE || hasOutline || hasShade; }
 };
@@ -52,12 +83,18 @@ SpritePtr Get(std::string_view name, const PlaceholderDesc& placeholder);
 // code sprite's pivot and pixels per unit).
 void Register(std::string name, SpritePtr sprite);
 bool Has(std::string_view name);   // registered or loadable from data/art
+// Reads a placeholder description from a JSON object (other keys are ignored). A malformed field is
+// logged as "<what>: \"field\" should be ..." and the plain square of the fields that did read is
+// answered.
+PlaceholderDesc ReadDescription(const Value& v, const std::string& what);
 // Loads an atlas: PNG plus a JSON of regions {"sprites":[{"name":..,"rect":[x,y,w,h],"pivot":[..]}]}
 // (rect y from the image's top). Answers the sprites added.
 int LoadAtlas(std::string_view atlasName);
 // A tiling texture by name: data/art/<name>.png when present (repeat-wrapped), else generated:
 // "dirt..." the 256-unit dirt texture, "wall..." the 128-unit wall texture (a trailing number picks
-// the variant, as in "dirt_2"), anything else a placeholder (of the size data/art/<name>.json gives).
+// the variant, as in "dirt_2"; the colours of data/art/<name>.json, when it exists, are its palette:
+// color, shade, outline, light, accent), anything else a placeholder (of the size data/art/<name>.json
+// gives).
 // Made once per name.
 TexturePtr GetTexture(std::string_view name);
 void Clear();

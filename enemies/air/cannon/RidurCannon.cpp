@@ -115,19 +115,23 @@ void RidurCannon::SpawnRidur()
     const engine::Vec3 from = ridurStart ? ridurStart->Position() : GetObject().Position();
     ObjectPool* pool = ObjectPool::GetSharedInstance();
     engine::SceneObject* drill = pool ? pool->Create(RidurProjectile::kPoolName, 0, from) : nullptr;
-    if (drill) {
-        if (auto* r = drill->GetComponent<RidurProjectile>()) r->Shoot(GetProjectileDirection(), GetProjectileRotation());
-    }
+    RidurProjectile* ridur = drill ? drill->GetComponent<RidurProjectile>() : nullptr;
+    if (ridur) ridur->Shoot(GetProjectileDirection(), GetProjectileRotation());
     if (smoke) smoke->GetObject().SetActive(true);
-    const engine::Vec3 dir = GetProjectileDirection();
-    const engine::Vec3 at = GetObject().Position() + dir * kDigAhead;
-    const bool sideways = dir.x != 0.0f;
-    const engine::Vec2 box = sideways ? engine::Vec2{ridurDigSize.y, ridurDigSize.x} : ridurDigSize;
+    const engine::Vec3 at = GetObject().Position() + GetProjectileDirection() * kDigAhead;
+    const engine::Vec2 box = MuzzleDigTestBox(ridur);
     if (CameraController::IsOnScreen(engine::Vec2{at.x, at.y}, box.x, box.y) == CameraController::OnScreenState::OffScreen) {
         return;
     }
     Vazovi* shovel = level ? Vazovi::Instance() : nullptr;
     if (shovel) shovel->Dig(at, &level->TerrainLink(), kMuzzleDig, false, 0, kMuzzleDustPuffs);
+}
+
+engine::Vec2 RidurCannon::MuzzleDigTestBox(const RidurProjectile* drill) const
+{
+    // The drill's own dig size, lying along its flight.
+    const engine::Vec2 size = drill ? drill->DigSizeStore : ridurDigSize;
+    return GetProjectileDirection().x != 0.0f ? engine::Vec2{size.y, size.x} : size;
 }
 
 void RidurCannon::OnReset()

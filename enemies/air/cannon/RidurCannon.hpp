@@ -124,7 +124,7 @@ public:
     RidurCannonRules::Schedule schedule;   // the telegraph countdown
     bool isPaused = false;
     Level* level = nullptr;
-    // The drill's dig size, read from its template once.
+    // The dig size of a drill when the pool gives none.
     engine::Vec2 ridurDigSize{16.0f, 24.0f};
 
     static void RegisterTemplates();
@@ -136,6 +136,9 @@ public:
     void ToggleShootDamageTrigger(int frame);
     engine::Vec3 GetProjectileDirection() const;
     float GetProjectileRotation() const;
+    // The box before the muzzle that must touch the view for the shot to dig there: the drill's
+    // dig size (width and height swapped for a sideways shot).
+    engine::Vec2 MuzzleDigTestBox(const RidurProjectile* drill) const;
     // True when the cannon is held.
     bool DovoviMinigameIsInactive() const;
     void OnReset();

@@ -47,6 +47,11 @@ void BuildCannon(engine::SceneObject& root, const engine::Value& v, RidurCannon:
     Animated& smoke = smokeObject.AddComponent<Animated>();
     smoke.AddAnimationFromLibrary("ridur cannon smoke").name = std::string(RidurCannon::kShootAnim);
     smokeObject.SetActive(false);
+    // The shot switches the smoke on; it puffs once and goes.
+    engine::Handle<engine::SceneObject> puff(&smokeObject);
+    smoke.SetEndOfAnimDelegate(RidurCannon::kShootAnim, [puff] {
+        if (engine::SceneObject* o = puff.Get()) o->SetActive(false);
+    });
 
     RidurCannon& cannon = root.AddComponent<RidurCannon>();
     cannon.type = type;

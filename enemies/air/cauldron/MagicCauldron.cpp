@@ -32,6 +32,8 @@ constexpr float kDebrisMinX = 100.0f, kDebrisMaxX = 250.0f;
 constexpr float kDebrisMinY = 150.0f, kDebrisMaxY = 350.0f;
 constexpr float kDebrisMinSpin = 300.0f, kDebrisMaxSpin = 500.0f;
 constexpr float kRadToDeg = 180.0f / 3.14159265358979f;
+// Steam rises from the pot while it idles or gloats, a puff on every 20th stage step in view.
+constexpr int kSteamEverySteps = 20;
 
 CameraController* Camera()
 {
@@ -118,6 +120,8 @@ void MagicCauldron::OnPhysicsUpdate()
             GetObject().SetPosition(p);
         }
     }
+    const StageController* stage = StageController::Instance();
+    if (spawnSteam && stage && stage->Timer() % kSteamEverySteps == 0 && !IsOffscreen()) GetSteam();
 }
 
 // --- states -----------------------------------------------------------------------------------
@@ -211,6 +215,9 @@ void MagicCauldron::UpdateRecoil(bool restart)
         if (doDamageCollider) doDamageCollider->SetEnabled(false);
         curVel = Motion::RecoilVelocity(ToPlayer());
         curState = STATE::RECOIL;
+        for (const engine::Handle<Animated>& puff : steamPool) {
+            if (Animated* a = puff.Get()) a->GetObject().SetActive(false);
+        }
     }
     Move(curVel * static_cast<float>(engine::Time::FixedDeltaTime()));
     const Motion::RecoilStep step = Motion::Recoil(curVel, IsOffscreen());
@@ -271,13 +278,9 @@ void MagicCauldron::FireDebris()
 
 void MagicCauldron::CreatePhantom()
 {
-    const std::string name(kPhantomTemplate);
+    const std::string name(magicCauldronPhantomPrefab);
     if (!engine::Templates::Has(name)) {
-        static bool reported = false;
-        if (!reported) {
-            reported = true;
-            engine::Log::Error("magic cauldron: phantom template \"" + name + "\" is missing; the cauldron leaves none");
-        }
+        engine::Log::Error("magic cauldron: phantom template \"" + name + "\" is missing; the cauldron leaves none");
         return;
     }
     engine::Templates::Instantiate(name, GetObject().Position(), nullptr);
@@ -306,6 +309,40 @@ void MagicCauldron::BecomeHarmlessForTime(int duration)
 {
     if (enemy) enemy->m_Harmless = true;
     m_ResetHarmlessTimer = duration;
+}
+
+Animated* MagicCauldron::GetSteam()
+{
+    const engine::SceneObject* pivot = steamPivot.Get();
+    const engine::Vec3 local = pivot ? pivot->LocalPosition() : engine::Vec3{};
+    for (const engine::Handle<Animated>& handle : steamPool) {
+        Animated* puff = handle.Get();
+        if (!puff || puff->GetObject().ActiveSelf()) continue;
+        puff->GetObject().SetActive(true);
+        puff->GetObject().SetLocalPosition(local);
+        puff->PlayAnimation(kSteamAnim, true);
+        return puff;
+    }
+    const std::string name(steamPrefab);
+    if (!engine::Templates::Has(name)) {
+        static bool reported = false;
+        if (!reported) {
+            reported = true;
+            engine::Log::Error("magic cauldron: steam template \"" + name + "\" is missing; the cauldron makes no steam");
+        }
+        return nullptr;
+    }
+    engine::SceneObject& object = engine::Templates::Instantiate(name, GetObject().Position(), &GetObject());
+    object.SetLocalPosition(local);
+    Animated* puff = object.GetComponent<Animated>();
+    if (!puff) return nullptr;
+    engine::Handle<engine::SceneObject> self(&object);
+    puff->SetEndOfAnimDelegate(kSteamAnim, [self] {
+        if (engine::SceneObject* o = self.Get()) o->SetActive(false);
+    });
+    puff->PlayAnimation(kSteamAnim, true);
+    steamPool.emplace_back(puff);
+    return puff;
 }
 
 void MagicCauldron::OnDestroy()

@@ -26,6 +26,7 @@ public:
     static constexpr std::string_view kPhantomTemplate = "MagicCauldronPhantom";
     static constexpr std::string_view kPortalTemplate = "magic cauldron portal";
     static constexpr std::string_view kSteamTemplate = "magic cauldron steam";
+    static constexpr std::string_view kSteamAnim = "idle";
     static constexpr std::string_view kPortalParticlePool = "magic cauldron portal particle";
     static constexpr std::string_view kSoundTele = "cauldron tele";
     static constexpr std::string_view kSoundCharge = "cauldron charge";
@@ -48,6 +49,9 @@ public:
     void Deactivate();
     void Reactivate();
     void BecomeHarmlessForTime(int duration);
+    // A steam puff at the steam pivot playing its rise: an idle one of the pool, else a new one
+    // made from the steam template (none when that is missing). A puff goes idle when it has risen.
+    Animated* GetSteam();
 
     // Look-ahead, portals and the jump through the side edges.
     bool WillWrap(WrapData& data) const;
@@ -74,6 +78,9 @@ public:
     MagicCauldronHand* leftHand = nullptr;
     MagicCauldronHand* rightHand = nullptr;
     std::vector<engine::Handle<engine::Rigidbody>> debrisLeft, debrisRight;
+    std::string_view magicCauldronPhantomPrefab = kPhantomTemplate;
+    std::string_view steamPrefab = kSteamTemplate;
+    engine::Handle<engine::SceneObject> steamPivot;
 
     // State.
     engine::Handle<Animated> portalInInstance, portalOutInstance;
@@ -86,6 +93,7 @@ public:
     bool hasEnteredScreenOnce = false;
     bool spawnSteam = false;
     int rubHandsLoopCount = 0;
+    std::vector<engine::Handle<Animated>> steamPool;
     bool hasRubbedHands = false;
     int m_ResetHarmlessTimer = 0;
 

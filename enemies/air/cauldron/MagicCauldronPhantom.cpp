@@ -6,6 +6,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
@@ -99,7 +100,12 @@ engine::Routine MagicCauldronPhantom::SpewGems()
 void MagicCauldronPhantom::SpewGem(engine::Vec3 at, int value, engine::Vec2 velocity, bool gravity)
 {
     m_GemsSpewed += value;
-    EnemyLinks::Drops().ThrowAutoGem(value, at, velocity, gravity, kGemHoldSteps, true, true);
+    engine::SceneObject* gem = EnemyLinks::Drops().ThrowAutoGem(value, at, velocity, gravity, kGemHoldSteps, true, true);
+    if (!gem) return;
+    if (engine::SpriteRenderer* display = gem->GetComponentInChildren<engine::SpriteRenderer>()) {
+        display->SetSortingLayerName(kGemSortingLayer);
+        display->SetSortingOrder(kGemSortingOrder);
+    }
 }
 
 void MagicCauldronPhantom::OnFixedUpdate()

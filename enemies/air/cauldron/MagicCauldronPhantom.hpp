@@ -34,6 +34,9 @@ public:
     static constexpr int kTrailFrequency = 2;
     static constexpr int kMaxTrailSpawn = 2;
     static constexpr int kAfterImageEvery = 5;
+    // The spewed gems are drawn over the phantom and the terrain.
+    static constexpr std::string_view kGemSortingLayer = "Gems";
+    static constexpr int kGemSortingOrder = 150;
 
     enum class STATE { HOLD = 0, LEAVE = 1 };
 

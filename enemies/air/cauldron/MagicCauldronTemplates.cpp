@@ -1,6 +1,6 @@
 // The magic cauldron's templates: "MagicCauldron" (front and back sprites, dash streak, two hands
-// and the rubbing-hands sprite, debris), its "MagicCauldronPhantom" and the wrap's
-// "magic cauldron portal". Values from data/templates/MagicCauldron.json.
+// and the rubbing-hands sprite, debris, the steam pivot), its steam puff, its "MagicCauldronPhantom"
+// and the wrap's "magic cauldron portal". Values from data/templates/MagicCauldron.json.
 #include <initializer_list>
 #include <string>
 
@@ -112,6 +112,9 @@ void BuildCauldron(engine::SceneObject& root, const engine::Value& v)
     left.rubbingHands = right.rubbingHands = engine::Handle<engine::SceneObject>(&rubbing.GetObject());
     cauldron.leftHand = &left;
     cauldron.rightHand = &right;
+    engine::SceneObject& steamAt = root.CreateChild("steam pivot");
+    steamAt.SetLocalPosition(engine::Vec3{0.0f, v["steamPivotY"].AsFloat(10.0f), 0.0f});
+    cauldron.steamPivot = engine::Handle<engine::SceneObject>(&steamAt);
     AddDebris(root, cauldron, v["debrisPerSide"].AsInt(2), -1.0f);
     AddDebris(root, cauldron, v["debrisPerSide"].AsInt(2), 1.0f);
 
@@ -156,11 +159,23 @@ void BuildPortalParticle(engine::SceneObject& root, const engine::Value&)
     engine::SpriteRenderer& sprite = root.AddComponent<engine::SpriteRenderer>();
     sprite.SetSortingOrder(21);
     Animated& anim = root.AddComponent<Animated>();
-    anim.AddAnimationFromLibrary("magic cauldron portal particle").name = "idle";
+    Animated::ANIMATION& play = anim.AddAnimationFromLibrary("magic cauldron portal particle");
+    play.name = "idle";
+    play.destroyOnEnd = true;   // a pooled spark is switched off, so the pool hands it out again
     anim.SetPoolObject(true);
     anim.PlayAnimation("idle", true);
     engine::Rigidbody& body = root.AddComponent<engine::Rigidbody>();
     body.SetGravityScale(0.0f);
+}
+
+// One puff rising from the pot; the cauldron keeps it and switches it off once risen.
+void BuildSteam(engine::SceneObject& root, const engine::Value&)
+{
+    engine::SpriteRenderer& sprite = root.AddComponent<engine::SpriteRenderer>();
+    sprite.SetSortingOrder(4);
+    Animated& anim = root.AddComponent<Animated>();
+    anim.AddAnimationFromLibrary("magic cauldron steam idle").name = std::string(MagicCauldron::kSteamAnim);
+    anim.PlayAnimation(MagicCauldron::kSteamAnim, true);
 }
 
 void BuildPhantom(engine::SceneObject& root, const engine::Value&)
@@ -191,6 +206,7 @@ void MagicCauldron::RegisterTemplates()
     engine::Templates::Register(std::string(kTemplate), BuildCauldron);
     engine::Templates::Register(std::string(kPortalTemplate), BuildPortal);
     engine::Templates::Register(std::string(kPortalParticlePool), BuildPortalParticle);
+    engine::Templates::Register(std::string(kSteamTemplate), BuildSteam);
     engine::Templates::Register(std::string(kPhantomTemplate), BuildPhantom);
     engine::Templates::Register(std::string(MagicCauldronPhantom::kAfterImageTemplate), BuildAfterImage);
 }

@@ -90,6 +90,11 @@ void BuildCrossbow(engine::SceneObject& root, const engine::Value& v)
     sparks.GetObject().SetActive(false);
     Animated& ping = AddAnimatedPart(root, "spark ping", "crossbow spark", {Crossbow::kPingAnim});
     ping.GetObject().SetActive(false);
+    // The glint shows for one play of its ping.
+    engine::Handle<engine::SceneObject> glint(&ping.GetObject());
+    ping.SetEndOfAnimDelegate(Crossbow::kPingAnim, [glint] {
+        if (engine::SceneObject* o = glint.Get()) o->SetActive(false);
+    });
     crossbow.sparkPing = &ping;
     BindReset(root, crossbow);
     crossbow.Build();

@@ -21,10 +21,10 @@ using QState = QueenBee::State;
 class QueenBeeGemLink : public IEnemyDropLink {
 public:
     std::vector<int> values;
-    bool ThrowAutoGem(int value, engine::Vec3, engine::Vec2, bool, int, bool, bool) override
+    engine::SceneObject* ThrowAutoGem(int value, engine::Vec3, engine::Vec2, bool, int, bool, bool) override
     {
         values.push_back(value);
-        return true;
+        return nullptr;
     }
 };
 

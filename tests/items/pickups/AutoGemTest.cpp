@@ -5,7 +5,9 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/core/Templates.hpp"
 #include "items/armour/ChanceSuitEffects.hpp"
+#include "items/ItemsInstall.hpp"
 #include "items/Modifiers.hpp"
+#include "enemies/framework/EnemyLinks.hpp"
 #include "items/pickups/AutoGem.hpp"
 #include "items/relics/RelicCollectible.hpp"
 #include "save/SaveManager.hpp"
@@ -131,6 +133,41 @@ TEST_F(AutoGemTest, TheRegimentedArmourCancelsOnlyTheGemsItMayCancel)
     AutoGem& enemyGem = MakeGem();
     EXPECT_EQ(enemyGem.Init(10), 0);
     EXPECT_FALSE(enemyGem.GetObject().ActiveSelf());
+}
+
+// The enemies' thrown gem hands back the gem's own object (so a thrower can sort its display), and
+// none for a gem the regimented armour sent back to the pool.
+TEST_F(AutoGemTest, AThrownGemHandsBackItsObjectUnlessItWasCancelled)
+{
+    StageController::Stage = 2;
+    MakeHero();
+    ItemsInstall::InstallLinks();
+    struct Case {
+        const char* name;
+        bool regimented;
+        bool mayCancel;
+        bool handedBack;
+    };
+    const Case kCases[] = {
+        {"plain", false, true, true},
+        {"regimented, may cancel", true, true, false},
+        {"regimented, kept", true, false, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        if (c.regimented) WearRegimented();
+        engine::SceneObject* made =
+            EnemyLinks::Drops().ThrowAutoGem(10, {4.0f, 8.0f, 0.0f}, {20.0f, 90.0f}, true, 5, true, c.mayCancel);
+        ASSERT_EQ(made != nullptr, c.handedBack);
+        if (!made) continue;
+        EXPECT_TRUE(made->ActiveSelf());
+        const AutoGem* gem = made->GetComponent<AutoGem>();
+        ASSERT_NE(gem, nullptr);
+        EXPECT_EQ(gem->Value(), 10);
+        ASSERT_NE(gem->Body(), nullptr);
+        EXPECT_FLOAT_EQ(gem->Body()->Velocity().y, 90.0f);
+    }
+    EnemyLinks::SetDrops(nullptr);
 }
 
 TEST_F(AutoGemTest, AnAutoPotionAddsOneMagicAfterItsFlash)

@@ -42,10 +42,10 @@ public:
         double time;
     };
     std::vector<Gem> gems;
-    bool ThrowAutoGem(int value, engine::Vec3, engine::Vec2 velocity, bool gravity, int, bool, bool) override
+    engine::SceneObject* ThrowAutoGem(int value, engine::Vec3, engine::Vec2 velocity, bool gravity, int, bool, bool) override
     {
         gems.push_back({value, velocity, gravity, engine::Time::GameTime()});
-        return true;
+        return nullptr;
     }
 };
 

@@ -149,6 +149,51 @@ TEST_F(RidurCannonTest, FiresTwentyStepsAfterEachMultipleOf150AndNotFarOffScreen
     EXPECT_EQ(ShotTimers(far, 300).size(), 0u) << "more than 64 off screen: no shot";
 }
 
+// The shot digs before the muzzle only where a box of the drill's own dig size touches the view,
+// laid along the flight.
+TEST_F(RidurCannonTest, TheMuzzleDigTestsTheDrillsOwnDigSizeAlongItsFlight)
+{
+    RidurProjectile& drill = MakeDrill({1.0f, 0.0f, 0.0f});
+    drill.DigSizeStore = {10.0f, 40.0f};
+    struct Case {
+        std::string_view name;
+        float xScale;
+        engine::Vec2 box;
+    };
+    const Case cases[] = {
+        {RidurCannon::kTemplate, 1.0f, {40.0f, 10.0f}},
+        {RidurCannon::kTemplate, -1.0f, {40.0f, 10.0f}},
+        {RidurCannon::kTemplateDown, 1.0f, {10.0f, 40.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.xScale < 0.0f ? " flipped" : ""));
+        RidurCannon& cannon = MakeCannon(c.name, c.xScale);
+        EXPECT_EQ(cannon.MuzzleDigTestBox(&drill), c.box);
+    }
+}
+
+// Each shot's muzzle smoke comes on as the drill leaves and goes once it has puffed.
+TEST_F(RidurCannonTest, EachShotPuffsItsMuzzleSmokeOnce)
+{
+    RidurCannon& cannon = MakeCannon(RidurCannon::kTemplate, 1.0f);
+    ASSERT_NE(cannon.smoke, nullptr);
+    engine::SceneObject& smoke = cannon.smoke->GetObject();
+    for (int shot = 0; shot < 2; ++shot) {
+        SCOPED_TRACE(shot);
+        const int drills = LiveDrills();
+        int shownSteps = 0;
+        for (int i = 0; i < 320 && LiveDrills() == drills; ++i) {
+            StepFixed();
+            if (smoke.ActiveSelf() && LiveDrills() == drills) ++shownSteps;
+        }
+        ASSERT_EQ(LiveDrills(), drills + 1) << "a drill left";
+        EXPECT_EQ(shownSteps, 0) << "no smoke before the drill leaves";
+        EXPECT_TRUE(smoke.ActiveSelf());
+        StepFixed(60);
+        EXPECT_FALSE(smoke.ActiveSelf()) << "puffed and gone";
+    }
+}
+
 // In a level holding block-challenge blocks the cannon fires only while a challenge runs and is
 // not counting down.
 TEST_F(RidurCannonTest, ABlockChallengeLevelHoldsItsCannonsOutsideARunningChallenge)
@@ -247,6 +292,64 @@ TEST_F(RidurCannonTest, AStrikeTurnsSidewaysDrillsDownAndVerticalOnesTheHerosWay
         ASSERT_TRUE(StepPast(r, RidurProjectile::kTurnAnim));
         EXPECT_NEAR(r.body->Velocity().x, c.after.x * kRidurTurned, 1e-3f);
         EXPECT_NEAR(r.body->Velocity().y, c.after.y * kRidurTurned, 1e-3f);
+        r.ReturnToPool();
+    }
+}
+
+// Where a struck drill comes out of its turn and of a shield's rebound: the sprite's turn, the
+// nudges that put its tip on the new line, and the vertical flip that keeps its art upright.
+TEST_F(RidurCannonTest, ATurnAndAReboundPutTheDrillOnItsNewLine)
+{
+    struct Pose {
+        engine::Vec2 at;
+        float rotation;
+        bool flipY;
+    };
+    struct Case {
+        const char* name;
+        engine::Vec3 flight;
+        bool heroRight;
+        bool flipWhileTurning;
+        Pose turned, rebounded;
+    };
+    // From (160, 160); the turn end nudges 4 sideways or up and 4 along the new line.
+    const Case cases[] = {
+        {"left, sent down", {-1.0f, 0.0f, 0.0f}, true, true, {{164.0f, 156.0f}, 180.0f, false}, {{164.0f, 164.0f}, 0.0f, false}},
+        {"right, sent down", {1.0f, 0.0f, 0.0f}, true, false, {{156.0f, 156.0f}, 180.0f, false}, {{156.0f, 164.0f}, 0.0f, false}},
+        {"up, sent right", {0.0f, 1.0f, 0.0f}, true, false, {{164.0f, 156.0f}, -90.0f, false}, {{156.0f, 156.0f}, 90.0f, true}},
+        {"up, sent left", {0.0f, 1.0f, 0.0f}, false, true, {{156.0f, 156.0f}, 90.0f, true}, {{164.0f, 156.0f}, -90.0f, false}},
+        {"down, sent right", {0.0f, -1.0f, 0.0f}, true, true, {{164.0f, 164.0f}, -90.0f, false}, {{156.0f, 164.0f}, 90.0f, true}},
+        {"down, sent left", {0.0f, -1.0f, 0.0f}, false, false, {{156.0f, 164.0f}, 90.0f, true}, {{164.0f, 164.0f}, -90.0f, false}},
+    };
+    auto sameAngle = [](float a, float b) {
+        const float d = std::fmod(a - b + 720.0f, 360.0f);
+        return d < 0.01f || d > 359.99f;
+    };
+    auto expectPose = [&](const RidurProjectile& r, const Pose& pose) {
+        const engine::Vec3 p = r.GetObject().Position();
+        EXPECT_NEAR(p.x, pose.at.x, 1e-3f);
+        EXPECT_NEAR(p.y, pose.at.y, 1e-3f);
+        EXPECT_TRUE(sameAngle(r.GetObject().Rotation(), pose.rotation)) << r.GetObject().Rotation();
+        EXPECT_EQ(r.spriteRenderer->FlipY(), pose.flipY);
+        EXPECT_FALSE(r.spriteRenderer->FlipX());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RidurProjectile& r = MakeDrill(c.flight);
+        hero.m_GoingRight = c.heroRight;
+        r.TurnFromPlayerHit(hero);
+        EXPECT_EQ(r.spriteRenderer->FlipY(), c.flipWhileTurning);
+        r.OnTurnEnd();
+        {
+            SCOPED_TRACE("turned");
+            expectPose(r, c.turned);
+        }
+        r.DeflectFromVerava();
+        r.OnDeflectEnd();
+        {
+            SCOPED_TRACE("rebounded");
+            expectPose(r, c.rebounded);
+        }
         r.ReturnToPool();
     }
 }

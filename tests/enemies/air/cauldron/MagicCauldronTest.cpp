@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
+#include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/air/cauldron/MagicCauldron.hpp"
@@ -9,9 +13,11 @@
 #include "enemies/air/cauldron/MagicCauldronManager.hpp"
 #include "enemies/air/cauldron/MagicCauldronPhantom.hpp"
 #include "enemies/air/cauldron/MagicCauldronWrap.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "player/hero/Player.hpp"
 
@@ -309,20 +315,28 @@ TEST_F(MagicCauldronTest, SpecialLevelSendsItOffAndHoldsTheCountdown)
 }
 
 namespace {
+// Hands out a stand-in gem (a root with a drawn child, as the real one) so the thrower's
+// sorting of its display can be read back.
 class MagicCauldronTestGems : public CountingDrops {
 public:
+    explicit MagicCauldronTestGems(engine::World& w) : world(w) {}
+    engine::World& world;
     std::vector<int> values;
-    bool ThrowAutoGem(int value, engine::Vec3, engine::Vec2, bool, int, bool, bool) override
+    std::vector<engine::Handle<engine::SpriteRenderer>> displays;
+    engine::SceneObject* ThrowAutoGem(int value, engine::Vec3 at, engine::Vec2, bool, int, bool, bool) override
     {
         values.push_back(value);
-        return true;
+        engine::SceneObject& gem = world.CreateObject("test gem");
+        gem.SetPosition(at);
+        displays.emplace_back(&gem.CreateChild("sprite").AddComponent<engine::SpriteRenderer>());
+        return &gem;
     }
 };
 }  // namespace
 
 TEST_F(MagicCauldronTest, OnlyTheFirstKillsPhantomSpewsGemsAndAPhantomHoldsTheThreat)
 {
-    MagicCauldronTestGems gems;
+    MagicCauldronTestGems gems(world);
     EnemyLinks::SetDrops(nullptr);
     EnemyLinks::SetDrops(&gems);
     const std::vector<int> firstSpew = [] {
@@ -360,6 +374,12 @@ TEST_F(MagicCauldronTest, OnlyTheFirstKillsPhantomSpewsGemsAndAPhantomHoldsTheTh
         }
         EXPECT_EQ(MagicCauldronPhantom::Instance(), nullptr) << "it flies off and is gone";
         EXPECT_EQ(gems.values, kill == 0 ? firstSpew : std::vector<int>{});
+        for (const engine::Handle<engine::SpriteRenderer>& display : gems.displays) {
+            ASSERT_NE(display.Get(), nullptr);
+            EXPECT_EQ(display->SortingLayerName(), MagicCauldronPhantom::kGemSortingLayer);
+            EXPECT_EQ(display->SortingOrder(), 150) << "the gems are drawn over the phantom";
+        }
+        gems.displays.clear();
     }
     EnemyLinks::SetDrops(nullptr);
     EnemyLinks::SetDrops(&dropLink);
@@ -426,4 +446,224 @@ TEST_F(MagicCauldronTest, HitsRecoilItAwayFromTheHeroButNeverStopALeave)
     level.m_IsSideRoom = false;
     engine::Destroy(&object);
     StepFixed();
+}
+
+// Steam puffs sit at the steam pivot, switch off once risen and are handed out again from the
+// pool; a recoil puts every puff out at once. (Out of view, so that only these puffs rise.)
+TEST_F(MagicCauldronTest, SteamPuffsAreReusedOnceRisenAndARecoilPutsThemOut)
+{
+    engine::SceneObject& object = engine::Templates::Instantiate(MagicCauldron::kTemplate, {}, nullptr);
+    MagicCauldron* cauldron = object.GetComponent<MagicCauldron>();
+    ASSERT_NE(cauldron, nullptr);
+    cauldron->Init(manager);
+    object.SetPosition(engine::Vec3{500.0f, 0.0f, 0.0f});
+    StepFixed(2);
+    ASSERT_NE(cauldron->steamPivot.Get(), nullptr);
+    Animated* first = cauldron->GetSteam();
+    Animated* second = cauldron->GetSteam();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second) << "a rising puff is not handed out again";
+    EXPECT_EQ(first->GetObject().Parent(), &object);
+    EXPECT_EQ(first->GetObject().LocalPosition(), cauldron->steamPivot->LocalPosition());
+    EXPECT_EQ(first->GetCurrentAnimation(), MagicCauldron::kSteamAnim);
+    StepFixed(60);
+    EXPECT_FALSE(first->GetObject().ActiveSelf()) << "risen: switched off";
+    EXPECT_FALSE(second->GetObject().ActiveSelf());
+    EXPECT_EQ(cauldron->GetSteam(), first);
+    EXPECT_EQ(cauldron->GetSteam(), second);
+    EXPECT_EQ(cauldron->steamPool.size(), 2u);
+    EXPECT_TRUE(first->GetObject().ActiveSelf());
+    Enemy::TakeHitData hit;
+    hit.damage = 1.0f;
+    cauldron->OnTakeHit(&hit);
+    ASSERT_EQ(cauldron->curState, MagicCauldron::STATE::RECOIL);
+    for (const engine::Handle<Animated>& puff : cauldron->steamPool) {
+        ASSERT_NE(puff.Get(), nullptr);
+        EXPECT_FALSE(puff->GetObject().ActiveSelf());
+    }
+    engine::Destroy(&object);
+    StepFixed();
+}
+
+// A leaving phantom first heads back into the view 30 degrees askew of its exit and turns toward
+// it; the after-images it leaves are gone once they have faded.
+TEST_F(MagicCauldronTest, ALeavingPhantomTurnsTowardItsEdgeAndItsAfterImagesFade)
+{
+    struct Case {
+        const char* what;
+        engine::Vec3 at;
+        engine::Vec2 exit;
+    };
+    const Case kCases[] = {
+        {"near the right edge", {170.0f, 10.0f, 0.0f}, {1.0f, 0.0f}},
+        {"near the bottom edge", {20.0f, -100.0f, 0.0f}, {0.0f, -1.0f}},
+    };
+    const std::string afterImage = std::string(MagicCauldronPhantom::kAfterImageTemplate) + "(Clone)";
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        engine::SceneObject& object = engine::Templates::Instantiate(MagicCauldron::kPhantomTemplate, c.at, nullptr);
+        MagicCauldronPhantom* phantom = object.GetComponent<MagicCauldronPhantom>();
+        ASSERT_NE(phantom, nullptr);
+        engine::Handle<MagicCauldronPhantom> handle(phantom);
+        phantom->holdTimer = 1;
+        StepFixed();
+        ASSERT_EQ(phantom->curState, MagicCauldronPhantom::STATE::LEAVE);
+        EXPECT_EQ(phantom->targetMoveDir, c.exit);
+        // 150 degrees off the exit, less the first step's turn (2.5 per second of the gap).
+        const float cosine = engine::Vec2::Dot(phantom->curMoveDir, c.exit) / phantom->curMoveDir.Length();
+        EXPECT_NEAR(std::acos(cosine) * 180.0f / 3.14159265f, 150.0f * (1.0f - 2.5f * 0.02f), 0.1f);
+        std::vector<engine::Handle<engine::SceneObject>> images;
+        for (int i = 0; i < 100 && handle.Get(); ++i) {
+            StepFixed();
+            for (engine::SceneObject* root : world.ActiveScene().RootObjects()) {
+                if (root->Name() != afterImage) continue;
+                const bool known = std::any_of(images.begin(), images.end(),
+                                               [root](const engine::Handle<engine::SceneObject>& h) { return h.Get() == root; });
+                if (!known) images.emplace_back(root);
+            }
+        }
+        EXPECT_EQ(handle.Get(), nullptr) << "off the view it is gone";
+        EXPECT_EQ(MagicCauldronPhantom::Instance(), nullptr);
+        EXPECT_GE(images.size(), 1u);
+        StepFixed(60);
+        for (const engine::Handle<engine::SceneObject>& image : images) EXPECT_EQ(image.Get(), nullptr) << "faded and removed";
+    }
+}
+
+// A wrap's burst sprays 8 to 12 sparks from each portal; each goes back to the pool once played, so
+// wraps over a stage do not pile up sparks.
+TEST_F(MagicCauldronTest, WrapSparksGoBackToThePoolOncePlayed)
+{
+    pooltest::PoolScope pool(pooltest::PoolScope::Entries{R"({"name": "magic cauldron portal particle", "total": 4,
+        "expandPool": true, "variants": ["magic cauldron portal particle"]})"},
+                             world, ::testing::TempDir());
+    const std::string entry(MagicCauldron::kPortalParticlePool);
+    engine::SceneObject& object = engine::Templates::Instantiate(MagicCauldron::kTemplate, {}, nullptr);
+    MagicCauldron* cauldron = object.GetComponent<MagicCauldron>();
+    ASSERT_NE(cauldron, nullptr);
+    cauldron->Init(manager);
+    MagicCauldron::WrapData data;
+    data.pos = {200.0f, 0.0f};
+    for (int wrap = 0; wrap < 2; ++wrap) {
+        SCOPED_TRACE(wrap);
+        cauldron->OpenPortals(data);
+        cauldron->SpawnWrapParticles();
+        cauldron->TryClosePortals();
+        const int live = pool.Live(entry);
+        EXPECT_GE(live, 16);
+        EXPECT_LE(live, 24);
+        StepFixed(60);
+        EXPECT_EQ(pool.Live(entry), 0) << "played out and back in the pool";
+    }
+    engine::Destroy(&object);
+    StepFixed();
+}
+
+// Steam rises while the cauldron idles in view and none while it recoils.
+TEST_F(MagicCauldronTest, SteamRisesWhileItIdlesInViewAndNotInARecoil)
+{
+    engine::SceneObject& object = engine::Templates::Instantiate(MagicCauldron::kTemplate, {}, nullptr);
+    MagicCauldron* cauldron = object.GetComponent<MagicCauldron>();
+    ASSERT_NE(cauldron, nullptr);
+    cauldron->Init(manager);
+    object.SetPosition(engine::Vec3{-60.0f, 0.0f, 0.0f});
+    auto risingPuffs = [&] {
+        int n = 0;
+        for (const engine::Handle<Animated>& puff : cauldron->steamPool) n += puff.Get() && puff->GetObject().ActiveSelf();
+        return n;
+    };
+    StepFixed(60);
+    ASSERT_EQ(cauldron->curState, MagicCauldron::STATE::IDLE);
+    EXPECT_GE(risingPuffs(), 1) << "idling in view";
+    Enemy::TakeHitData hit;
+    hit.damage = 1.0f;
+    cauldron->OnTakeHit(&hit);
+    int steamInRecoil = 0;
+    for (int i = 0; i < 60 && cauldron->curState == MagicCauldron::STATE::RECOIL; ++i) {
+        StepFixed();
+        if (cauldron->curState == MagicCauldron::STATE::RECOIL) steamInRecoil += risingPuffs();
+    }
+    EXPECT_EQ(steamInRecoil, 0);
+    engine::Destroy(&object);
+    StepFixed();
+}
+
+// A cauldron whose phantom template is missing breaks apart and leaves none, saying so.
+TEST_F(MagicCauldronTest, AMissingPhantomTemplateLeavesNoneAndSaysSo)
+{
+    engine::SceneObject& object = engine::Templates::Instantiate(MagicCauldron::kTemplate, {}, nullptr);
+    MagicCauldron* cauldron = object.GetComponent<MagicCauldron>();
+    ASSERT_NE(cauldron, nullptr);
+    cauldron->magicCauldronPhantomPrefab = "no such phantom";
+    cauldron->Init(manager);
+    object.SetPosition(engine::Vec3{-60.0f, 0.0f, 0.0f});
+    StepFixed(2);
+    engine::LogCapture log;
+    engine::Handle<MagicCauldron> handle(cauldron);
+    Hit(*cauldron->enemy, 1000.0f);
+    for (int i = 0; i < 200 && handle.Get(); ++i) StepFixed();
+    EXPECT_EQ(handle.Get(), nullptr) << "the defeat played out and the cauldron went";
+    EXPECT_EQ(MagicCauldronPhantom::Instance(), nullptr);
+    EXPECT_EQ(log.Count("phantom template \"no such phantom\" is missing"), 1);
+}
+
+// The jump through a side edge: a crossing the look-ahead missed still opens, bursts and closes the
+// pair in the jump's step; outside a dash the cauldron is harmless for 25 steps after; and until it
+// has been in the view once it never wraps.
+TEST_F(MagicCauldronTest, AWrapMissedByTheLookAheadStillOpensAndClosesThePair)
+{
+    struct Case {
+        const char* what;
+        MagicCauldron::STATE state;
+        bool enteredOnce;
+        float x;
+        engine::Vec2 velocity;
+        float xAfter;
+        bool harmless;
+    };
+    const Case kCases[] = {
+        {"idle, steep crossing", MagicCauldron::STATE::IDLE, true, 203.0f, {1.0f, 10.0f}, -197.0f, true},
+        {"dashing", MagicCauldron::STATE::DASH, true, -204.0f, {-300.0f, 300.0f}, 204.0f, false},
+        {"never in view yet", MagicCauldron::STATE::IDLE, false, 210.0f, {1.0f, 10.0f}, 210.0f, false},
+    };
+    const std::string portalName = std::string(MagicCauldron::kPortalTemplate) + "(Clone)";
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        engine::SceneObject& object = engine::Templates::Instantiate(MagicCauldron::kTemplate, {}, nullptr);
+        MagicCauldron* cauldron = object.GetComponent<MagicCauldron>();
+        ASSERT_NE(cauldron, nullptr);
+        cauldron->Init(manager);
+        StepFixed();
+        object.SetPosition(engine::Vec3{c.x, 0.0f, 0.0f});
+        cauldron->curState = c.state;
+        cauldron->curVel = c.velocity;
+        cauldron->hasEnteredScreenOnce = c.enteredOnce;
+        if (c.enteredOnce) {
+            cauldron->TryWrap();
+        } else {
+            cauldron->OnPhysicsUpdate();
+        }
+        EXPECT_NEAR(object.Position().x, c.xAfter, 0.5f);
+        EXPECT_EQ(cauldron->portalInInstance.Get(), nullptr);
+        EXPECT_EQ(cauldron->portalOutInstance.Get(), nullptr);
+        std::vector<float> closing;
+        for (const auto& child : camera.GetObject().Children()) {
+            if (child->Name() != portalName || child->IsDestroyed()) continue;
+            Animated* anim = child->GetComponent<Animated>();
+            if (anim && anim->GetCurrentAnimation() == "despawn") closing.push_back(child->Position().x);
+        }
+        std::sort(closing.begin(), closing.end());
+        if (c.enteredOnce) {
+            ASSERT_EQ(closing.size(), 2u) << "the pair opened and closed in the jump";
+            EXPECT_FLOAT_EQ(closing[0], -200.0f);
+            EXPECT_FLOAT_EQ(closing[1], 200.0f);
+        } else {
+            EXPECT_TRUE(closing.empty());
+        }
+        EXPECT_EQ(cauldron->enemy->m_Harmless, c.harmless);
+        EXPECT_EQ(cauldron->m_ResetHarmlessTimer, c.harmless ? 25 : 0);
+        engine::Destroy(&object);
+        StepFixed(100);   // the closed portals play out and go
+    }
 }

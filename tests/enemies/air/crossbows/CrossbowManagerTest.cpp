@@ -408,3 +408,53 @@ TEST_F(CrossbowManagerTest, ATileShowsItsShadowWhereWallIsBehindItAndBelowIt)
     level.m_TileGrid->RemoveTile(cell.x, cell.y);
     level.m_TileGrid->RemoveTile(cell.x, cell.y + 1);
 }
+
+// Sparks fly while a crossbow rides its chain: never in its first 50 steps, never while it slides
+// in or out, and they go out within a play of their loop once it holds still.
+TEST_F(CrossbowManagerTest, SparksFlyOnlyWhileACrossbowRidesItsChainAndGoOutWhenItHalts)
+{
+    manager.InitThreatInLevel(level);
+    manager.SnapAnchorToTarget();   // the anchor stays put from here
+    Crossbow& bow = Bow(0);
+    ASSERT_NE(bow.sparks, nullptr);
+    engine::SceneObject& bowObject = bow.GetObject();
+    engine::SceneObject& sparks = bow.sparks->GetObject();
+    const engine::Vec3 home = bowObject.Position();
+    // Rocking 20 units every other step reads as riding the chain.
+    int step = 0;
+    auto ride = [&](int steps, bool onlyWhileShowing = false) {
+        int sparkSteps = 0;
+        for (int i = 0; i < steps; ++i, ++step) {
+            bowObject.SetPosition(engine::Vec3{home.x, home.y + (step % 2 == 0 ? 20.0f : 0.0f), home.z});
+            StepFixed();
+            if (sparks.ActiveSelf() && (!onlyWhileShowing || bow.IsInState("show"))) ++sparkSteps;
+        }
+        return sparkSteps;
+    };
+    EXPECT_EQ(ride(Crossbow::kSparksAfterSteps - 2), 0) << "too young for sparks";
+    EXPECT_GT(ride(20), 0) << "riding the chain";
+    bowObject.SetPosition(home);
+    StepFixed(30);
+    EXPECT_FALSE(sparks.ActiveSelf()) << "held still: the sparks went out";
+    bow.ShowCrossbow();
+    EXPECT_EQ(ride(10, true), 0) << "no sparks while it slides in";
+}
+
+// The pre-fire's glint comes on at frame 10 of "pre fire" and goes once its ping has played.
+TEST_F(CrossbowManagerTest, ThePreFireGlintShowsForOnePing)
+{
+    manager.InitThreatInLevel(level);
+    ASSERT_EQ(StepsUntilAll("spin", 200), 150);
+    Crossbow& bow = Bow(0);
+    ASSERT_NE(bow.sparkPing, nullptr);
+    engine::SceneObject& glint = bow.sparkPing->GetObject();
+    int shownSteps = 0;
+    for (int i = 0; i < 300 && !bow.IsInState("hide"); ++i) {
+        StepFixed();
+        if (glint.ActiveSelf()) ++shownSteps;
+    }
+    ASSERT_TRUE(bow.IsInState("hide"));
+    EXPECT_GT(shownSteps, 0) << "the glint showed during the pre-fire";
+    StepFixed(60);
+    EXPECT_FALSE(glint.ActiveSelf()) << "its ping played, the glint is gone";
+}

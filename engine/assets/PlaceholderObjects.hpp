@@ -1,0 +1,15 @@
+#pragma once
+// Generated pictures of things: chests, keys, potions, food, bombs, doors, cogs, books, bags, lamps,
+// crates, scrolls, rods, rings and interface icon frames. Each is a body in the description's colour
+// (two-toned, lit from the upper left), parts in its accent (bands, lock, cork, stem, bone), dark
+// details (keyhole, fuse, planks) and light ones (glass, pages), transparent around.
+#include <string_view>
+
+#include "engine/assets/SpriteLibrary.hpp"
+#include "engine/render/Texture.hpp"
+
+namespace engine::Placeholders {
+bool IsObjectShape(PlaceholderShape shape);
+// desc.phase opens a chest's lid (0 shut, above 0 open) and lights a bomb's fuse (above 0).
+Image MakeObjectImage(std::string_view name, const PlaceholderDesc& desc);
+} // namespace engine::Placeholders

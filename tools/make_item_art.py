@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""Writes the descriptions of the things' pictures into data/art/: food and potions, chests and keys,
+bombs, cogs, bags, doors, relics and their icons, and the HUD's magic pieces.
+
+Descriptions give no size (but the doors', which keep theirs), so each picture keeps the size the game asks for; gems take the colours of
+the gem table's values already described in data/art/items/gem N.json."""
+import json
+import pathlib
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+ART = ROOT / "data/art"
+INK = "#1a1420"
+
+# Materials: (colour, shade, accent)
+WOOD = ("#9a6434", "#6a4020", "#d8b040")
+METAL = ("#a8b0bc", "#6c7480", "#e8ecf0")
+GLASS = ("#9ce4f0", "#58a8c0", "#e8fcff")
+GOLD = ("#f4c834", "#b88818", "#fff0a0")
+ZIROVE = ("#b65ae6", "#7430a8", "#f4c834")
+STONE = ("#8c8c98", "#5c5c68", "#b4b4c0")
+
+
+def look(shape, colours, **extra):
+    colour, shade, accent = colours
+    return {"shape": shape, "color": colour, "shade": shade, "accent": accent, "outline": INK, **extra}
+
+
+def gem(value):
+    desc = json.loads((ART / "items" / f"gem {value}.json").read_text())
+    return {k: v for k, v in desc.items() if k in ("shape", "color", "shade", "outline")}
+
+
+FRESH = {"apple": look("fruit", ("#e04040", "#a02828", "#4a8a30")),
+         "carrot": look("root", ("#f08a2c", "#b85c18", "#4aa040")),
+         "meat": look("drumstick", ("#b05a3c", "#7c3824", "#f0e8d8"))}
+ROTTEN = {"apple": look("fruit", ("#8a7a3c", "#5c5024", "#4a3a20")),
+          "carrot": look("root", ("#8a6a3c", "#5c4424", "#4a5a30")),
+          "meat": look("drumstick", ("#6a7a4c", "#48543a", "#c8c0a8"))}
+KEYS = {"metal": METAL, "wood": WOOD, "glass": GLASS, "zirovemare": ZIROVE, "skeleton": ("#e8e0cc", "#a89e88", "#5c5448"),
+        "relic": GOLD}
+
+# Relics by item ID: what they look like in the hand, on the pedestal and in the HUD's box.
+RELICS = {
+    "FIRE_ROD": look("rod", ("#8a5a30", "#5c3a1c", "#f05a28")), "FIRE_ROD_LVL_99": look("rod", ("#3a3a48", "#24242e", "#f02828")),
+    "ICE_WAND": look("rod", ("#c8d8e8", "#8098b0", "#58c8f0")), "WIND_ROD": look("rod", ("#8aa86a", "#5a7444", "#e8f4f0")),
+    "EARTH_ROD": look("rod", ("#7a5a3c", "#4c3824", "#5cb048")), "DARK_MAGIC_HOOP": look("ring", ("#4a3468", "#2c1e44", "#c058f0")),
+    "FISHING_ROD": look("rod", ("#c89c5c", "#8a6834", "#e8e8f0")), "GHOST_CAST": look("bag", ("#dce4f4", "#9ca8c4", "#7c88b0")),
+    "MOBILE_GEAR": look("cog", ("#a8b0bc", "#6c7480", "#f4c834")), "MAGIC_SCREWDRIVER": look("rod", ("#d0d4dc", "#8c909c", "#e85ab0")),
+    "BLITZSHARPER": look("rod", ("#5c6470", "#3a4048", "#f4e050")), "TROWEL": look("rod", ("#8a5a30", "#5c3a1c", "#c0c8d0")),
+    "REVERSE_AXE": look("rod", ("#8a5a30", "#5c3a1c", "#d04040")), "PET_ROCK": look("bag", STONE),
+    "BUBBLE_FROG": look("fruit", ("#58b848", "#347a2c", "#a8e0f8")), "COFFER": look("chest", WOOD),
+    "FULTON_DEVICE": look("bag", ("#d8c89c", "#a09068", "#e04040")), "FRIENDLY_GLUBB": look("fruit", ("#60c8b0", "#348878", "#f0f0f0")),
+    "WAR_HORN": look("root", ("#e8dcc0", "#aca080", "#8a5a30")), "RISING_DAGGER": look("rod", ("#c0c8d0", "#7c8490", "#f4c834")),
+}
+
+
+def main():
+    out = {}
+    for kind, desc in FRESH.items():
+        out[f"items/food {kind}"] = desc
+        out[f"items/food rotten {kind}"] = ROTTEN[kind]
+    out["items/Apple"], out["items/Apple_rotten"] = FRESH["apple"], ROTTEN["apple"]
+    out["items/Carrot"] = FRESH["carrot"]
+    out["items/chicken"] = out["items/chicken_leg"] = FRESH["meat"]
+    for name in ("potion", "auto potion"):
+        out[f"items/{name}"] = look("potion", ("#e03c6c", "#a0244a", "#a06a3a"), empty="#d8f0f8")
+    # The magic counter: a flask full, empty, genie-coloured or cursed.
+    out["potion full"] = look("potion", ("#4c8cf4", "#2a52b8", "#a06a3a"), empty="#d8f0f8")
+    out["potion empty"] = look("potion", ("#d8f0f8", "#98b8c8", "#a06a3a"), empty="#d8f0f8")
+    out["potion genie"] = look("potion", ("#f478d8", "#b0409c", "#f4c834"), empty="#d8f0f8")
+    out["potion less magic curse"] = look("potion", ("#6a3a8a", "#44245c", "#3a2a2a"), empty="#b8a8c8")
+    out["infinite magic symbol"] = look("ring", ("#4c8cf4", "#2a52b8", "#f4c834"))
+    out["relic container second"] = look("icon", ("#3a3040", "#2a2230", "#a89070"))
+    out["gold gear"] = look("cog", GOLD)
+    out["gear slot"] = look("icon", ("#28221e", "#1c1814", "#5c5048"))
+    for prefix, colours in (("items/chest", WOOD), ("items/chest_locked", ("#6a6a78", "#44444e", "#f4c834"))):
+        out[prefix] = look("chest", colours)
+        out[prefix + "_open"] = look("chest", colours, phase=1)
+    for kind, colours in KEYS.items():
+        out[f"items/key_{kind}"] = look("key", colours)
+        if kind in ("metal", "wood", "glass", "zirovemare"):
+            out[f"items/Key_{kind}"] = look("key", colours)
+    for name in ("items/bomb", "items/Bomb_collectible"):
+        out[name] = look("bomb", ("#3c3c50", "#24242e", "#a8a8b8"), phase=1)
+    for clip, lit in (("bomb start", False), ("bomb almost", True)):
+        for frame in range(2):
+            out[f"{clip}_{frame}"] = look("bomb", ("#3c3c50", "#24242e", "#a8a8b8"), phase=1 if lit or frame else 0)
+    for name in ("items/Gear_collectible", "items/gear collected", "items/gear on a string", "items/ridur capsule cog",
+                 "items/ridur capsule string cog"):
+        out[name] = look("cog", GOLD)
+    for name in ("items/money bag", "items/chest_bag", "items/death bag small"):
+        out[name] = look("bag", ("#c8a060", "#8a6a3a", "#6a4020"))
+    for name in ("items/genie_lamp", "items/genie_lamp_open"):
+        out[name] = look("lamp", GOLD)
+    for name in ("items/Blueprint", "items/blueprint"):
+        out[name] = look("scroll", ("#4c78c8", "#2c4c90", "#2c4c90"), empty="#c8dcf8")
+    out["items/relic_pedestal"] = look("crate", STONE)
+    out["items/egg"] = look("round", ("#f0e8d8", "#c0b4a0", "#f0e8d8"))
+    out["items/egg_glass"] = look("round", GLASS)
+    out["items/egg_zirovemare"] = look("round", ZIROVE)
+    for name in ("items/Generic_Temp_Heart_Container", "items/chest_heart_container"):
+        out[name] = {"shape": "heart", "color": "#f0a0b8", "shade": "#c06080", "outline": INK}
+    for name in ("items/Generic_Max_Magic_Container", "items/chest_magic_container"):
+        out[name] = look("potion", ("#4c8cf4", "#2a52b8", "#f4c834"), empty="#d8f0f8")
+    out["items/Generic_Buff"] = look("ring", GOLD)
+    # Gems by value.
+    for name, value in (("items/Gem_new1", 1), ("items/Gem_new2", 5), ("items/Gem_new3", 10), ("items/Gem_big_1", 50),
+                        ("items/Gem_big_2", 100), ("items/Gem_big_force_cog", 50), ("items/chest_big_gem", 100),
+                        ("items/Gem_genie", "genie"), ("items/Gem_big_genie", "genie"), ("items/Gem_giant_genie", "genie"),
+                        ("items/chest_big_gem_genie", "genie")):
+        out[name] = gem(value)
+    # A relic waiting to be taken glows gold; each relic has its own picture under its item ID.
+    for frame in range(2):
+        out[f"relic fall_{frame}"] = {"shape": "round", "color": "#f4e070" if frame else "#f4c834", "shade": "#b88818",
+                                      "outline": INK}
+    out["items/chest_relic"] = look("chest", GOLD)
+    for item, desc in RELICS.items():
+        out[f"items/{item.lower()}"] = desc
+    # The ambush doors' leaves keep their sizes, pivots and tones, drawn as planked doors in iron frames.
+    for variant in ("", " active", " appear", " transition"):
+        for small in ("", " small"):
+            name = f"door leaf{variant}{small}"
+            kept = json.loads((ART / f"{name}.json").read_text())
+            kept = {k: kept[k] for k in ("size", "pivot", "color", "ppu") if k in kept}
+            out[name] = {**kept, "shape": "door", "accent": "#4a4a58", "outline": INK}
+    for name, desc in sorted(out.items()):
+        if desc["shape"] in ("round", "heart", "gem"):
+            desc.pop("accent", None)   # only the object shapes have a second material
+        path = ART / f"{name}.json"
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text(json.dumps(desc) + "\n")
+
+
+if __name__ == "__main__":
+    main()
