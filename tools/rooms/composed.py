@@ -5,7 +5,7 @@ A layout that fails a check (see checks.py) is composed again from the next atte
 import random
 
 from . import checks
-from .motifs import Composer, compose, FLYER, HARD, GEM
+from .motifs import Composer, compose, FLYER
 from .parts import *  # noqa: F401,F403
 
 SEED = "burrowmere-rooms-2026-12"

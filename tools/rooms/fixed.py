@@ -1,24 +1,6 @@
-"""Room kinds with fixed plans: the plain sections and side rooms the tutorial, relic, maze and
-magic bag rooms keep, the closing, decision, start and hub rooms, and the conveyor patterns."""
+"""Room kinds with fixed plans: the plain side rooms the maze's wrong paths and ends keep, the maze's
+start rooms, the closing, decision, start and hub rooms, and the conveyor patterns."""
 from .parts import *  # noqa: F401,F403
-
-
-def plain_vertical(name, side_exits=(), extras=(), gems=4, walkers=1, flyers=1, islands=3, h=VERTICAL_H):
-    """A plain main-path section (the tutorial, relic and fly-by rooms keep these): wide top
-    entrance, wide bottom exit, optional cracked side exits given as (right, row, cell)."""
-    room = Room(name, VERTICAL_W, h)
-    vertical_shell(room)
-    wide_top_entrance(room)
-    wide_bottom_exit(room)
-    for right, row, cell in side_exits:
-        if cell == "exit_side_5_open":
-            # Always open: the opening stands in the chunk, no crack.
-            room.put("f", side_opening(room, right, row), row, cell)
-        else:
-            cracked_side_exit(room, right, row, cell)
-    place_elements(room, list(extras), OPENING_X + 1, 2, OPENING_X + WIDE - 2, h - 3)
-    dress_dirt(room, gems, walkers, flyers, islands, y0=2, y1=h - 3)
-    return room
 
 
 def plain_side_room(name, contents=(), gems=2, walkers=0, exits=(), entrance="side"):

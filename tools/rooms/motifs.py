@@ -415,12 +415,12 @@ THEME_POCKETS = {
 }
 
 
-def compose(room, rng, region, index, theme, walkers=1, flyers=1, gems=4, pockets=1, frame=None, stone=True):
+def compose(room, rng, region, index, theme, walkers=1, flyers=1, gems=4, pockets=1, stone=True):
     """Fills the region's dirt with layout number index of the theme."""
     c = Composer(room, rng, region, stone)
     if not stone:
         pockets = 0
-    c.frame(index if frame is None else frame)
+    c.frame(index)
     if rng.random() < 0.4:
         c.frame(index + rng.randint(2, 6))   # a second frame over the first for mixed rooms
     c.side_bumps(rng.randint(4, 9))
