@@ -547,5 +547,5 @@ bool MagicCauldron::HandHidden() const { return (leftHand && leftHand->IsHidden(
 
 void MagicCauldron::PlaySound(std::string_view key, float volume) const
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(key, volume);
+    SoundManager::Play(key, volume);
 }
