@@ -75,7 +75,7 @@ bool HeroInputDisabled(const FlyingFamiliar& f) { return f.m_Player && !f.m_Play
 
 void ReactionSound(const char* name)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, 0.7f);
+    SoundManager::Play(name, 0.7f);
 }
 
 class AR_Cheer : public AmiiboReaction {

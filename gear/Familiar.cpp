@@ -245,7 +245,7 @@ void Familiar::OnFixedUpdate()
             }
         }
         if (t > kMaxHealthLossStart && (t - kMaxHealthLossStart) % kMaxHealthLossEvery == 0) {
-            if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kLoseMaxHealthSound, 0.5f);
+            SoundManager::Play(kLoseMaxHealthSound, 0.5f);
             StepMaxHealthDown(true);
             if (m_InitHealth <= m_KnigtmareModifiedInitHealth) m_ZirovemareReduceMaxHealthTimer = 0;
         }

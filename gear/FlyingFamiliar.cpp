@@ -770,7 +770,7 @@ engine::Routine FlyingFamiliar::FireBallCor()
             }
             ++m_ShotsFired;
             if (m_Anim) m_Anim->PlayAnimation("shoot", true);
-            if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("player_familiar_grivane", 0.7f);
+            SoundManager::Play("player_familiar_grivane", 0.7f);
             if (m_Shake) m_Shake->StopShake();
             co_await WaitForSecondsOrWhilePaused(0.2f);
             co_await WaitUntilOrWhilePaused([this] { return !m_Anim || FlyingIsPlaying(m_Anim, "idle"); });
@@ -817,7 +817,7 @@ engine::Routine FlyingFamiliar::FairyBiteCor()
             if (!CanDoAction()) enemy.Reset();
             if (Enemy* e = enemy.Get(); !e || !e->FamiliarCanTarget(true)) break;
             if (m_Anim) m_Anim->PlayAnimation("bite", true);
-            if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("player_familiar_fairy_bite", 1.6f);
+            SoundManager::Play("player_familiar_fairy_bite", 1.6f);
             co_await WaitUntilOrWhilePaused([this] {
                 return !m_Anim || m_Anim->GetCurrentAnimation() != "bite" || m_Anim->GetCurrentFrame() > 2;
             });
@@ -857,7 +857,7 @@ engine::Routine FlyingFamiliar::FruddleKissCor()
     const int kisses = m_PowerLevel > 1 ? 2 : 1;
     bool healed = false;
     for (int kiss = 0; kiss < kisses; ++kiss) {
-        if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("player_familiar_fruddle_kiss", 0.7f);
+        SoundManager::Play("player_familiar_fruddle_kiss", 0.7f);
         if (m_Anim) m_Anim->PlayAnimation("kiss", true);
         co_await WaitUntilOrWhilePaused(ClipDone("kiss"));
         const bool canAct = CanDoAction();

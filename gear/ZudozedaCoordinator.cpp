@@ -119,7 +119,7 @@ void PlayerFamiliarManager::ZudozedaCoordinator::OnFixedUpdate()
             break;
         }
         if (m_StateTimerFrames == telegraphDustTossSoundTimeFrames) {
-            if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("player_grow", 0.6f, false, 8);
+            SoundManager::Play("player_grow", 0.6f, false, 8);
         }
         if (m_StateTimerFrames > telegraphDustTossTimeFrames) Enter(STATE::DUST_TOSS);
         break;
@@ -130,7 +130,7 @@ void PlayerFamiliarManager::ZudozedaCoordinator::OnFixedUpdate()
     case STATE::TELEGRAPH_EXHAUSTED:
         LayDust();
         if (m_StateTimerFrames == telegraphExhaustedSoundTimeFrames) {
-            if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("pecklet_death", 0.6f, false, 8);
+            SoundManager::Play("pecklet_death", 0.6f, false, 8);
         }
         if (m_StateTimerFrames > telegraphExhaustedTimeFrames) {
             m_IsDustStopped = true;

@@ -29,7 +29,7 @@ constexpr float kOverworldYOffset = -20.0f;
 
 void PlaySound(std::string_view name, float volume)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume);
+    SoundManager::Play(name, volume);
 }
 } // namespace
 

@@ -146,7 +146,7 @@ void StageController::PauseGame(bool /*allowTimeBypass*/)
     if (m_TimeScaleIsTemporary) m_LastTimeScale = static_cast<float>(engine::Time::TimeScale());
     engine::Time::SetTimeScale(0.0);
     m_IsPaused = true;
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("ui_pause", 0.7f, false, 8);
+    SoundManager::Play("ui_pause", 0.7f, false, 8);
     if (const auto& told = StageFlowLinks::LevelHooks().pausedGame) told();
     UpdateMusic(true);
 }

@@ -86,7 +86,7 @@ bool CircularFloodFill::FloodFillFromPosition(TileGrid& grid, int xT, int yT)
     DiggableTile* start = grid.GetDiggableTile(xT, yT, false);
     if (!start) return false;
     m_TileGrid = &grid;
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("coal_dirt_fire", 1.0f, false, 8);
+    SoundManager::Play("coal_dirt_fire", 1.0f, false, 8);
     start->SpreadFireFromPositionInstantly(xT, yT, grid, m_Tiles, m_Visited, true, this);
     for (DiggableTile* tile : m_Visited) tile->m_InstantFloodFilled = false;
     return true;

@@ -134,7 +134,7 @@ engine::Routine TileGrid::DoDestroyFromPosition(AutoTile* autotile, float delay)
         const engine::Vec3 at = go->Position();
         Effect(kSecretDustPuff, at);
         if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(10.0f, 10.0f, 1.3f, 0.82f, 1.0f, false, true);
-        if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("small_explode", 0.45f, false, 1);
+        SoundManager::Play("small_explode", 0.45f, false, 1);
         if (engine::Random::Range(0, 2) == 0) {
             const float dx = engine::Random::Range(-8.0f, 8.0f);
             const float dy = engine::Random::Range(-8.0f, 8.0f);
@@ -251,7 +251,7 @@ engine::Routine TileGrid::DoCrumble(engine::Vec3 pos, CrumbleCorData* data)
     // The gap and pitch are drawn whether or not there is anything to play them.
     const int gap = engine::Random::Range(20, 35);
     const float pitch = 0.9f + 0.4f * engine::Random::Value();
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("bonerattle_swing", 0.2f, false, gap, false, pitch);
+    SoundManager::Play("bonerattle_swing", 0.2f, false, gap, false, pitch);
     // A real dig by no one, so the ash falls apart in dust.
     if (m_TerrainLevel) {
         HazardLinks::Services().digBox(*m_TerrainLevel, {pos.x, pos.y}, {kCrumbleBoxWidth, kCrumbleBoxHeight},

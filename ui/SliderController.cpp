@@ -27,7 +27,7 @@ void SliderController::Change(float delta)
     // Lowering onto zero may be silent, so muting by the slider makes no sound.
     const bool sounds = delta > 0.0f || m_PlaySoundOnDecreaseToZero || value > m_Step * 0.5f;
     if (!sounds) return;
-    if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(m_ChangeSound, kChangeVolume, false, kChangeGap);
+    SoundManager::Play(m_ChangeSound, kChangeVolume, false, kChangeGap);
 }
 
 void SliderController::Increase() { Change(m_Step); }

@@ -333,7 +333,7 @@ void UICanvas::ProcessEscOrOptionsKey(bool canCloseConsole, bool canCloseAnyMenu
     }
     if (IsQuitPopupOpen()) {
         if (!canCloseAnyMenu) return;
-        if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kMenuBackSound, kMenuSoundVolume);
+        SoundManager::Play(kMenuBackSound, kMenuSoundVolume);
         CloseQuitPopup();
         return;
     }

@@ -576,7 +576,7 @@ void UICanvas::SetLeftSideFlag(GameSessionController::GAME_MODE gameMode)
             flag->SetSprite(engine::SpriteLibrary::Get(weekly ? m_WeeklyRunFlagSprite : m_DailyRunFlagSprite));
             flag->SetNativeSize();
         }
-        if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kFlagAppearSound, kFlagSoundVolume);
+        SoundManager::Play(kFlagAppearSound, kFlagSoundVolume);
         if (IsRunning(m_WhiteFlashCor)) StopRoutine(m_WhiteFlashCor);
         m_WhiteFlashCor = StartRoutine(WhiteFlash());
         const CameraController* cam = CameraController::Instance();

@@ -296,7 +296,7 @@ void UICanvas::ClearMudCover(bool clearAllAtOnce)
     if (m_MudCoverIndex >= kMudLayers) {
         m_MudCoverIndex = -1;
         if (m_RelicMudCover) m_RelicMudCover->GetObject().SetActive(false);
-        if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kGrimeRevealSound, kMenuVolume);
+        SoundManager::Play(kGrimeRevealSound, kMenuVolume);
         StartRoutine(GrimeyRevealEffect());
         if (held && held->Item()) {
             // A revealed relic comes with full magic.

@@ -47,7 +47,7 @@ const engine::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 void PlayExplosionSound(std::string_view name, float volume, float pitch = 1.0f)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume, false, 8, false, pitch);
+    SoundManager::Play(name, volume, false, 8, false, pitch);
 }
 
 void ShakeCamera()

@@ -49,7 +49,7 @@ void Pool(std::string_view name, engine::Vec3 at)
 
 void Play(std::string_view name, float volume, int gap = 8, float pitch = 1.0f)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume, false, gap, false, pitch);
+    SoundManager::Play(name, volume, false, gap, false, pitch);
 }
 
 // One run draw, uniform in [lo, hi].

@@ -202,7 +202,7 @@ void Catalyst::OnFixedUpdate()
         GetObject().SetPosition(m_ExplodePosition);
     }
     if (t == kFirstSmallBlast) {
-        if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("explode", 0.85f);
+        SoundManager::Play("explode", 0.85f);
     }
     if (t >= kFirstSmallBlast && t <= kLastSmallBlast && (t - kFirstSmallBlast) % kSmallBlastGap == 0) SmallBlast();
     if (t == kBigBlast) {

@@ -261,7 +261,7 @@ void Destructible::BreakTile()
 {
     m_AutoTile->Hit(false, true, 1.0f);
     if (GetObject().Name().find("Screwit") != std::string::npos) {
-        if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kScrewitParrySound, 1.0f, false, 8, false, 1.0f, 10);
+        SoundManager::Play(kScrewitParrySound, 1.0f, false, 8, false, 1.0f, 10);
     }
     engine::SceneObject* blueprint = m_SpringyMushroomBlueprintObj.Get();
     if (!blueprint) {

@@ -61,7 +61,7 @@ void IceImpact(engine::Vec3 at)
 
 void PlayEffectSound(std::string_view name, float volume)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume);
+    SoundManager::Play(name, volume);
 }
 } // namespace
 
@@ -350,7 +350,7 @@ void Enemy::MoveToLayer(std::string_view layer)
 void Enemy::PlaySound(std::string_view name, float volume, int priority) const
 {
     if (name.empty()) return;
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume, false, 8, false, 1.0f, priority);
+    SoundManager::Play(name, volume, false, 8, false, 1.0f, priority);
 }
 
 void Enemy::PoolEffect(std::string_view name, int variant, engine::Vec3 position) const

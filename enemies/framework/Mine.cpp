@@ -268,7 +268,7 @@ void Mine::Explode()
 {
     if (State() == EXPLODE || !m_Anim) return;
     m_Anim->PlayAnimation(kExplode);
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kExplodeSound, kExplodeVolume);
+    SoundManager::Play(kExplodeSound, kExplodeVolume);
 }
 
 void Mine::OnHit(const Destructible::HitData& data)

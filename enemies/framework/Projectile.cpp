@@ -267,7 +267,7 @@ void Projectile::GetWhacked(engine::Vec3 position, bool throwing, bool forceWack
     if (throwing) {
         m_OnGetWhackedEvent.Invoke(position);
         if (m_PlaysSoundWhenWhacked) {
-            if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kWhackSound, 0.5f, false, 8, false, 0.8f, 128);
+            SoundManager::Play(kWhackSound, 0.5f, false, 8, false, 0.8f, 128);
         }
         Player* hero = StageController::CurrentHero();
         const bool super = hero && EnemyLinks::Hero().HasSuperKnockback(*hero);
@@ -295,7 +295,7 @@ void Projectile::GetWhacked(engine::Vec3 position, bool throwing, bool forceWack
     }
     if (!m_Breakable || !m_BreaksWithBop) return;
     if (player && IsSkull(GetObject().Name())) {
-        if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kBopSound, 0.7f);
+        SoundManager::Play(kBopSound, 0.7f);
         // A skull breaks under a bop only on the ground and right under the hero, who bops on it.
         const bool grounded = m_GroundDetection && m_GroundDetection->m_Grounded;
         const float dx = player->GetObject().Position().x - GetObject().Position().x;

@@ -82,7 +82,7 @@ void ShakeCamera(float strength, bool constant)
 
 void PlaySound(std::string_view name, float volume, int gap = 8, float pitch = 1.0f)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume, false, gap, false, pitch);
+    SoundManager::Play(name, volume, false, gap, false, pitch);
 }
 
 void SetFlash(engine::SpriteRenderer* sprite, float intensity)

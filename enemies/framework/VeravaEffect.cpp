@@ -13,7 +13,7 @@ constexpr float kFlashEndIntensity = 0.1f;
 
 void PlayOnce(std::string_view name, float volume)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume);
+    SoundManager::Play(name, volume);
 }
 } // namespace
 

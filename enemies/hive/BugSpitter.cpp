@@ -37,7 +37,7 @@ constexpr int kGemHoldSteps = 5;
 
 void PlayHoleSound(std::string_view name, float volume)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume);
+    SoundManager::Play(name, volume);
 }
 
 const CameraController* HoleCamera()

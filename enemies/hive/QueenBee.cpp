@@ -43,7 +43,7 @@ constexpr float kBlastSpreadY = 160.0f;
 
 void QueenBeeSound(std::string_view name, float volume)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume);
+    SoundManager::Play(name, volume);
 }
 
 engine::Vec3 QueenBeeCamera(float& halfHeight)

@@ -262,7 +262,7 @@ engine::Routine SwarmEnemy::LaunchCor()
 
     bool past = false;
     engine::Vec3 last = m_Dir;
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kLaunchSound, 1.4f);
+    SoundManager::Play(kLaunchSound, 1.4f);
     // Steers until the dive ends; the handle is kept so a dispersal can stop it, and the routine
     // ends with the dive instead of moving the bug on top of its orbit.
     for (;;) {

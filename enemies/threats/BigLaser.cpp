@@ -40,7 +40,7 @@ constexpr float kMarkerHeight = 12.0f;
 
 void Sound(std::string_view name, float volume)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume);
+    SoundManager::Play(name, volume);
 }
 
 CameraController* Camera() { return CameraController::Instance(); }

@@ -61,7 +61,7 @@ constexpr Clip kClips[] = {
 
 void Sound(std::string_view key)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(key, kSoundVolume);
+    SoundManager::Play(key, kSoundVolume);
 }
 
 void BuildBubble(engine::SceneObject& root, const engine::Value& v)

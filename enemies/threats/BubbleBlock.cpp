@@ -176,7 +176,7 @@ void BubbleBlock::SpawnBubble()
     engine::Log::Debug("bubble block '" + object.Name() + "': bubble holding " + std::to_string(static_cast<int>(bubble->m_ItemInside)));
     const engine::Vec3 p = object.Position();
     if (CameraController::IsOnScreen(p, engine::Vec3{kOnScreenBox, kOnScreenBox, 0.0f}) != CameraController::OnScreenState::OffScreen) {
-        if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kSpawnSound, kSpawnVolume, false, kSpawnSoundGap);
+        SoundManager::Play(kSpawnSound, kSpawnVolume, false, kSpawnSoundGap);
     }
 }
 

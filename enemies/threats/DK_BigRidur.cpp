@@ -18,12 +18,12 @@ namespace {
 
 void BigRidurSound(std::string_view name, float volume, bool loop = false, float pitch = 1.0f)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume, loop, 8, false, pitch);
+    SoundManager::Play(name, volume, loop, 8, false, pitch);
 }
 
 void BigRidurStop(std::string_view name)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->StopSound(name);
+    SoundManager::Stop(name);
 }
 
 int BigRidurStageTimer()

@@ -27,7 +27,7 @@ namespace {
 
 void Play(std::string_view name, float volume)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume);
+    SoundManager::Play(name, volume);
 }
 
 CameraController* Camera() { return CameraController::Instance(); }

@@ -97,7 +97,7 @@ void LavaWaveBall::OnPlayerHit(const Destructible::HitData& hit)
 
 void LavaWaveBall::SFX()
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kSplashSound, kSplashVolume);
+    SoundManager::Play(kSplashSound, kSplashVolume);
 }
 
 void LavaWaveBall::Remove(bool screenShake)

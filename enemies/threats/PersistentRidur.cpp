@@ -53,7 +53,7 @@ Level* RidurCurrentLevel()
 
 void RidurSound(std::string_view name, float volume, bool loop = false)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume, loop);
+    SoundManager::Play(name, volume, loop);
 }
 
 // Moves a value toward a goal by at most step.
@@ -281,7 +281,7 @@ void PersistentRidur::StopLoop()
 {
     if (!m_SFXLooping) return;
     m_SFXLooping = false;
-    if (SoundManager* sound = SoundManager::Instance()) sound->StopSound(SFX_ONSCREEN_LOOP, true);
+    SoundManager::Stop(SFX_ONSCREEN_LOOP, true);
 }
 
 bool PersistentRidur::IsOffScreen(bool entirely) const

@@ -39,7 +39,7 @@ int BreakdownStageTimer()
 
 void BreakdownSound(std::string_view name, float volume)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume);
+    SoundManager::Play(name, volume);
 }
 
 // Shaking a part means stopping its shake and starting it afresh.

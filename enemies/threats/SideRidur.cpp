@@ -157,7 +157,7 @@ void SideRidur::PuffOutStep()
     m_PuffOutFlashIntensity = std::min(m_PuffOutFlashIntensity + 0.2f, 1.0f);
     if (m_Sr && m_Sr->GetMaterial()) m_Sr->GetMaterial()->SetFloat("_Intensity", m_PuffOutFlashIntensity);
     if (m_PuffOutTimer == 4 && IsOnScreenX(64.0f)) {
-        if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("book defeat", 1.0f);
+        SoundManager::Play("book defeat", 1.0f);
     }
     if (m_PuffOutTimer == 5) {
         ObjectPool* pool = ObjectPool::GetSharedInstance();
@@ -194,7 +194,7 @@ void SideRidur::OnFixedUpdate()
     }
     ++m_Counter;
     if (m_Counter == 36) {
-        if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("side_ridur_enter", 0.3f);
+        SoundManager::Play("side_ridur_enter", 0.3f);
     }
     if (m_Counter < m_NosePickingTime) {
         EdgeForward();
@@ -204,7 +204,7 @@ void SideRidur::OnFixedUpdate()
     } else if (m_Counter > m_NosePickingTime + m_AnticipationPause && IsOnScreenY(64.0f)) {
         m_State = State::RUSH;
         m_HasEnteredGameArea = true;
-        if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("side_ridur_moving", 0.35f, false, 8, false, 0.7f);
+        SoundManager::Play("side_ridur_moving", 0.35f, false, 8, false, 0.7f);
         MoveAcross();
     }
     if (!GetObject().IsDestroyed()) UpdateAttackTrigger();

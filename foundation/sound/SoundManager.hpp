@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Object.hpp"
@@ -64,6 +65,20 @@ public:
     // The service, instantiated from the catalogue template "Sound Manager" when there is none.
     static SoundManager* GetInstance();
     static SoundManager* Instance() { return s_Instance; }
+    // The same calls on the service when there is one; nothing without it (tests, tools).
+    template <class... Args>
+    static void Play(std::string_view clipName, Args&&... args)
+    {
+        if (s_Instance) s_Instance->PlaySound(clipName, std::forward<Args>(args)...);
+    }
+    static void PlayNoGap(std::string_view clipName, float v = 0.7f)
+    {
+        if (s_Instance) s_Instance->PlaySoundNoGap(clipName, v);
+    }
+    static void Stop(std::string_view clipName, bool onlyLoops = false)
+    {
+        if (s_Instance) s_Instance->StopSound(clipName, onlyLoops);
+    }
 
     // Effects.
     void PlaySound(std::string_view clipName, float v = 0.7f, bool loop = false, int minimumSoundGap = 8,

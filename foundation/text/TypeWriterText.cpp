@@ -13,7 +13,7 @@ constexpr int kTypingPriority = 128;
 
 void TypeWriterStopSound()
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->StopSound(TypeWriterText::kTypingSound);
+    SoundManager::Stop(TypeWriterText::kTypingSound);
 }
 
 bool TypeWriterPaused()

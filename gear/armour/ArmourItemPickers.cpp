@@ -37,7 +37,7 @@ std::array<IArmourPickerScreen*, 2>& Screens()
 
 void PlayUiSound(std::string_view name)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, RegimentedArmourUI::kSoundVolume, false, 0);
+    SoundManager::Play(name, RegimentedArmourUI::kSoundVolume, false, 0);
 }
 
 void SetHeroLayer(Player& hero, std::string_view layer)

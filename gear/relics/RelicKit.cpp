@@ -49,7 +49,7 @@ engine::SceneObject* Effect(std::string_view name, int variant, engine::Vec3 at,
 
 void Sound(std::string_view name, float volume)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume);
+    SoundManager::Play(name, volume);
 }
 
 void ImpactShake()

@@ -47,7 +47,7 @@ int Draw(int minInclusive, int maxExclusive) { return engine::Random::Range(minI
 
 void Sound(std::string_view clip, float volume, float pitch = 1.0f, int gap = 8, int priority = 128)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(clip, volume, false, gap, false, pitch, priority);
+    SoundManager::Play(clip, volume, false, gap, false, pitch, priority);
 }
 
 engine::SceneObject* Effect(std::string_view name, int variant, engine::Vec3 at)

@@ -19,7 +19,7 @@ constexpr float kGenieAbove = 24.0f;
 
 void Sound(std::string_view clip, float volume, float pitch = 1.0f)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(clip, volume, false, 8, false, pitch);
+    SoundManager::Play(clip, volume, false, 8, false, pitch);
 }
 
 engine::SpriteRenderer& Picture(engine::SceneObject& o, std::string_view sprite, int w, int h, std::string_view layer)

@@ -32,7 +32,7 @@ constexpr std::string_view kBeetleShells = RidurCapsule::kBeetleShells;
 
 void Sound(std::string_view clip, float volume, int gap, int priority)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(clip, volume, false, gap, false, 1.0f, priority);
+    SoundManager::Play(clip, volume, false, gap, false, 1.0f, priority);
 }
 
 engine::Vec3 CameraRelative(engine::Vec3 world)

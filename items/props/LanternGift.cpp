@@ -30,7 +30,7 @@ constexpr float kSparkleRise = 20.0f;
 
 void Sound(std::string_view clip, float volume, int priority)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(clip, volume, false, 8, false, 1.0f, priority);
+    SoundManager::Play(clip, volume, false, 8, false, 1.0f, priority);
 }
 
 void AddAnim(Animated& anim, std::string_view clipName, std::string_view name, bool loop)

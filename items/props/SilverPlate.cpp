@@ -47,7 +47,7 @@ engine::SpriteRenderer& Picture(engine::SceneObject& o, std::string_view sprite,
 
 void Sound(std::string_view clip, float volume, int priority)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(clip, volume, false, 8, false, 1.0f, priority);
+    SoundManager::Play(clip, volume, false, 8, false, 1.0f, priority);
 }
 } // namespace
 

@@ -89,7 +89,7 @@ void HealthBarObject::OnAwake()
     m_Bar.AttachTo(GetObject(), this);
     if (!m_Bar.m_PlaySound) {
         m_Bar.m_PlaySound = [](std::string_view key) {
-            if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(key);
+            SoundManager::Play(key);
         };
     }
     m_Bypass = GetObject().GetComponent<TimeScaleBypass>();

@@ -383,10 +383,10 @@ Player::Effects Player::DefaultEffects()
 {
     Effects e;
     e.playSound = [](std::string_view sound, float volume) {
-        if (SoundManager* sounds = SoundManager::Instance()) sounds->PlaySound(sound, volume);
+        SoundManager::Play(sound, volume);
     };
     e.playSoundPitched = [](std::string_view sound, float volume, float pitch) {
-        if (SoundManager* sounds = SoundManager::Instance()) sounds->PlaySound(sound, volume, false, 8, false, pitch);
+        SoundManager::Play(sound, volume, false, 8, false, pitch);
     };
     e.shake = [](float x, float y) {
         if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(x, y);

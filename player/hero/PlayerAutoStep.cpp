@@ -245,7 +245,7 @@ bool Player::CheckForHeaded()
             SpawnParticleBurst(kIronBootsParticle, Position() + engine::Vec2{0.0f, kHeadButtBurstRise}, kHeadDigBurst,
                                kHeadButtBurstSpread, kHeadButtBurstDelay);
             if (result.digging) {
-                if (SoundManager* sounds = SoundManager::Instance()) sounds->PlaySound(kHornDigSound, 0.7f, false, 8);
+                SoundManager::Play(kHornDigSound, 0.7f, false, 8);
             }
         }
         if (m_Body) m_Body->SetVelocity({m_Body->Velocity().x, std::min(m_Body->Velocity().y, 0.0f)});

@@ -268,7 +268,7 @@ void Player::OnHeadButtEnemyEvent(engine::SceneObject* enemy)
     }
     SpawnParticleBurst(kIronBootsParticle, Position() + engine::Vec2{0.0f, kHeadButtBurstRise}, kHeadButtParticles,
                        kHeadButtBurstSpread, kHeadButtBurstDelay);
-    if (SoundManager* sounds = SoundManager::Instance()) sounds->PlaySound(kHornDigSound, 0.7f, false, 8);
+    SoundManager::Play(kHornDigSound, 0.7f, false, 8);
 }
 
 bool Player::ExtraWallCollisionResult(bool goingRight) const

@@ -743,6 +743,6 @@ void Player::EndSlam()
 {
     SetState(DEFAULT, false);
     if (m_Effects.shake) m_Effects.shake(0.0f, kSlamEndShakeY);
-    if (SoundManager* sounds = SoundManager::Instance()) sounds->StopSound(kSlamSound);
+    SoundManager::Stop(kSlamSound);
     if (m_Effects.playSound) m_Effects.playSound(kSlamLandSound, 0.7f);
 }

@@ -825,7 +825,7 @@ void PhasingDelvar::DoEffectInOrientation(std::string_view effect, float offset)
 
 void PhasingDelvar::PlaySound(std::string_view sound, float volume) const
 {
-    if (SoundManager* sounds = SoundManager::Instance()) sounds->PlaySound(sound, volume);
+    SoundManager::Play(sound, volume);
 }
 
 void PhasingDelvar::Shake(float x, float y) const

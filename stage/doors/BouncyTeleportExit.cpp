@@ -26,7 +26,7 @@ void BouncyTeleportExit::BouncePlayer(engine::Collider& other)
     IPortalHero* hero = o.GetComponentInParent<IPortalHero>();
     if (!hero || hero->IsDead()) return;
     m_Bounced = true;
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kBounceSound, 0.7f);
+    SoundManager::Play(kBounceSound, 0.7f);
     if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(0.0f, 5.0f, 1.3f, 0.82f, 1.0f, false, true);
     hero->Bounce(m_Force);
 }

@@ -29,7 +29,7 @@ void DoorsInstall()
         if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(x, y, 1.3f, 0.82f, 1.0f, false, true);
     };
     doors.playSound = [](std::string_view name, float volume) {
-        if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume);
+        SoundManager::Play(name, volume);
     };
     // The doors' puffs and twinkles come from the shared pool's first variant: a door draws nothing.
     doors.spawnPooled = [](std::string_view name, engine::Vec3 position) {

@@ -47,7 +47,7 @@ constexpr std::string_view kSpinSound = "bugspitter_big_bullet_peek";
 
 void Sound(std::string_view name, float volume = 0.7f, float pitch = 1.0f)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume, false, 8, false, pitch);
+    SoundManager::Play(name, volume, false, 8, false, pitch);
 }
 
 void Show(const engine::Handle<engine::SceneObject>& object, bool shown)

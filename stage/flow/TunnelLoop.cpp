@@ -273,7 +273,7 @@ void TunnelLoop::EnterSequenceFromSameScene(engine::SceneObject& player)
     SetCameraPosition(engine::Vec3{p.x, p.y, -10.0f});
     SetPhase(PHASE::LOOP_QZ_MOVES_TO_CENTER);
     if (CameraController* camera = CameraController::Instance()) camera->m_StageTransitionScrolling = true;
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kFallingSound);
+    SoundManager::Play(kFallingSound);
     m_EnterFromSameScene = true;
     if (hooks.owlJoinAfterDigAgain) hooks.owlJoinAfterDigAgain();
     hero.StoreFamiliars(player);
@@ -386,7 +386,7 @@ void TunnelLoop::CameraWaits()
         const engine::Vec3 h = HeroPosition();
         SetHeroPosition({CameraPosition().x, h.y, h.z});
     }
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kFallingSound);
+    SoundManager::Play(kFallingSound);
     if (player && hero.ManualDownthrust()) hero.StartDownthrust(*player);
 }
 

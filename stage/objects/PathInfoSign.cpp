@@ -397,7 +397,7 @@ void PathInfoSign::Setup(const WellParametersPtr& param)
             top->SetAnimFrameDelegate("zirovemare laugh", kLaughFrame, [passage] {
                 StageController* stage = StageController::Instance();
                 if (!passage || !stage || !passage->m_Level || stage->m_CurrentLevel != passage->m_Level) return;
-                if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kLaughSound, 0.7f);
+                SoundManager::Play(kLaughSound, 0.7f);
             });
         }
     }
@@ -598,7 +598,7 @@ void PathInfoSign::HitSign()
     Play(m_SignPost, kSpinAnim, true);
     const bool hardPost = m_SignPost == m_SignPost_hard || m_SignPost == m_SignPost_ultra_hard || m_SignPost == m_SignPost_risk_reward_ultra;
     Play(m_TopSymbol, hardPost && DifficultySettings::IsOn(D::VERAVA_CHOICES_HARD) ? "spin zirovemare" : "spin");
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kSpinSound, 0.7f, true, 8);
+    SoundManager::Play(kSpinSound, 0.7f, true, 8);
     m_HasSpinned = true;
     m_NewSpinnedSign = std::move(next);
     for (const auto& child : m_SignPost->Children()) {

@@ -224,7 +224,7 @@ engine::Routine Teleporter::Teleport(engine::Handle<Teleportable> handle, Telepo
     SpawnFX(*t, p, true);
     if (t->playsSound && CameraController::IsOnScreen(objectPosition, engine::Vec3{kOffScreenBox, kOffScreenBox, 0.0f}) !=
                              CameraController::OnScreenState::OffScreen) {
-        if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kTeleportSound, kTeleportSoundVolume);
+        SoundManager::Play(kTeleportSound, kTeleportSoundVolume);
     }
     engine::Vec3 q;
     engine::Vec2 e;

@@ -40,7 +40,7 @@ constexpr float kParkX = 1000.0f;
 
 void Play(std::string_view name, float volume, int gap, int priority = 128)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume, false, gap, false, 1.0f, priority);
+    SoundManager::Play(name, volume, false, gap, false, 1.0f, priority);
 }
 
 bool LevelIsActive(const Level* level) { return level && level->GetObjectPtr() && level->GetObject().ActiveInHierarchy(); }

@@ -200,7 +200,7 @@ void ConveyorWallRoll::ChangeDirection(bool switched)
 void ConveyorWallRoll::PlaySound(std::string_view sound)
 {
     if (s_SoundObserver) s_SoundObserver(sound);
-    if (SoundManager* sounds = SoundManager::Instance()) sounds->PlaySound(sound, kSoundVolume, false, kSoundGap);
+    SoundManager::Play(sound, kSoundVolume, false, kSoundGap);
 }
 
 void ConveyorWallRoll::ToggleConveyorsInLevel(IMovingLevel& level, bool active)

@@ -127,7 +127,7 @@ FlameJump* FlameJump::CreateInstance(engine::Vec2 heroPosition, bool onMobileGea
     }
     CircularFloodFill::LaunchFireSpread(level, {p.x, p.y + kFireLift}, kFireSideCells, kFireUpDownCells);
     const float pitch = 0.95f + 0.05f * static_cast<float>(Cosmetic().NextDouble());
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kShootSound, kShootVolume, false, kShootGap, false, pitch, 128);
+    SoundManager::Play(kShootSound, kShootVolume, false, kShootGap, false, pitch, 128);
     return flame;
 }
 

@@ -175,7 +175,7 @@ void FlameThrower::PlayStartSound()
     if (!current || !m_Level || current->LocationId() != m_Level->Terrain().LocationId()) return;
     if (GroundObjectLinks::Services().isObjectOffscreen(GetObject(), kStartSoundMargin)) return;
     if (s_SoundObserver) s_SoundObserver(kStartSound);
-    if (SoundManager* sounds = SoundManager::Instance()) sounds->PlaySound(kStartSound, kSoundVolume, false, kSoundGap);
+    SoundManager::Play(kStartSound, kSoundVolume, false, kSoundGap);
 }
 
 void FlameThrower::OnFixedUpdate()

@@ -23,5 +23,5 @@ void EndOfRunBag::InitBag(int gems)
     m_Animation = std::string(BagAnimation(gems));
     GetObject().SetActive(true);
     if (m_GemsText) m_GemsText->SetText("-" + std::to_string(gems));
-    if (SoundManager* sm = SoundManager::Instance()) sm->PlaySoundNoGap(kBagSound, kBagSoundVolume);
+    SoundManager::PlayNoGap(kBagSound, kBagSoundVolume);
 }

@@ -189,7 +189,7 @@ std::string Clamped(int value) { return std::to_string(std::clamp(value, 0, EndO
 
 void Play(std::string_view key, float volume)
 {
-    if (SoundManager* sm = SoundManager::Instance()) sm->PlaySoundNoGap(key, volume);
+    SoundManager::PlayNoGap(key, volume);
 }
 
 engine::TextLabel& AddText(engine::SceneObject& parent, std::string name, engine::Vec2 pos, float size)
@@ -636,14 +636,14 @@ void EndOfRunPanel::DisplayGoldCounts(int run, int total)
 
 void EndOfRunPanel::StartCounterSound()
 {
-    if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kCounterSound, kMenuVolume, true);
+    SoundManager::Play(kCounterSound, kMenuVolume, true);
     m_CounterSoundPlaying = true;
 }
 
 void EndOfRunPanel::StopCounterSound()
 {
     if (!m_CounterSoundPlaying) return;
-    if (SoundManager* sm = SoundManager::Instance()) sm->StopSound(kCounterSound);
+    SoundManager::Stop(kCounterSound);
     m_CounterSoundPlaying = false;
 }
 

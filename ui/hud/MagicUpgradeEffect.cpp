@@ -271,7 +271,7 @@ bool MagicUpgradeEffect::DoEffect(std::string_view levelText, std::string_view n
 
     m_LastTrigger = level.size() == kLevelCharacters ? "3" : "2";
     ++m_Triggers;
-    if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kSound, kSoundVolume, false, kSoundGapSteps, false, 1.0f, kSoundPriority);
+    SoundManager::Play(kSound, kSoundVolume, false, kSoundGapSteps, false, 1.0f, kSoundPriority);
     if (IsRunning(m_Show)) StopRoutine(m_Show);
     GetObject().SetActive(true);
     m_Show = StartRoutine(ShowFor(kShowSeconds));

@@ -822,7 +822,7 @@ void PauseMenu::CloseAnim()
     ShowList(m_OptionsMenu.Get(), false);
     ShowList(m_MobileOptionsMenu.Get(), false);
     ShowMissions(false);
-    if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kBackSound, kMenuVolume);
+    SoundManager::Play(kBackSound, kMenuVolume);
     PlayClip(kEndClip);
     if (!m_ClipRunning && GetObject().ActiveSelf()) {
         // Without its clip (or its end event) the menu still closes.

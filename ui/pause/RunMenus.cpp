@@ -49,7 +49,7 @@ void EndRun(bool backToTitle)
 
 void PlayConfirm()
 {
-    if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kConfirmSound, kMenuVolume);
+    SoundManager::Play(kConfirmSound, kMenuVolume);
 }
 } // namespace
 

@@ -155,7 +155,7 @@ void ArmourPickerScreen::OnItemSelected(const UpgradeItem* item, int /*previousI
     m_Shown = item;
     if (ItemDescriptionBox* box = m_ItemDescriptionBox.Get()) box->DisplayTextScroll(*item, true, true, false, false);
     if (ScalePopupEffect* scale = m_Scale.Get()) scale->Wobble();
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kCursorSound, kCursorVolume, false, 0);
+    SoundManager::Play(kCursorSound, kCursorVolume, false, 0);
 }
 
 void ArmourPickerScreen::OnItemPicked(const UpgradeItem* item)

@@ -250,7 +250,7 @@ void NewItem::ShowItem()
     m_SparkleCor = StartRoutine(SpawnSparkle());
     m_BeamCor = StartRoutine(SpawnLightBeam());
     if (playSoundOnOpen) {
-        if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kJingle, 0.7f, false, 0, false, 1.0f, 0);
+        SoundManager::Play(kJingle, 0.7f, false, 0, false, 1.0f, 0);
     }
 }
 
@@ -394,5 +394,5 @@ void NewItem::FinishClose()
         callback();
     }
     playSoundOnOpen = false;
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kCloseSound, 0.7f, false, 8, false, 1.0f, 128);
+    SoundManager::Play(kCloseSound, 0.7f, false, 8, false, 1.0f, 128);
 }

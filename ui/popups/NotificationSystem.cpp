@@ -343,7 +343,7 @@ void NotificationSystem::StartFirstNotification()
         NoticeSetActive(m_LargeBuffIcon, type == UpgradeItem::TYPE::BUFF);
         NoticeSetActive(m_LargeRelicIcon, type == UpgradeItem::TYPE::RELIC);
         if (type == UpgradeItem::TYPE::MOVE) {
-            if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kMoveBadgeSound, 0.7f);
+            SoundManager::Play(kMoveBadgeSound, 0.7f);
         }
         NoticeSetActive(m_LargeContainer, true);
         NoticeSetText(m_LargeNotificationText, n.m_Text);

@@ -216,7 +216,7 @@ bool ProfileSelectMenu::TouchControls()
 
 void ProfileSelectMenu::PlayMenuSound(std::string_view key)
 {
-    if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(key, kMenuVolume);
+    SoundManager::Play(key, kMenuVolume);
 }
 
 bool ProfileSelectMenu::IsEraseConfirmOpen() const

@@ -157,7 +157,7 @@ public:
     bool DownPressed() override { return Pressed(kDownAction); }
     void PlaySound(std::string_view key) override
     {
-        if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(key, kPageSoundVolume, false, 0, true, 1.0f, 128);
+        SoundManager::Play(key, kPageSoundVolume, false, 0, true, 1.0f, 128);
     }
 
 private:

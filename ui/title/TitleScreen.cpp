@@ -215,7 +215,7 @@ void TitleScreen::TitleScreenJingle()
 {
     if (m_PlayedTitleJingle) return;
     m_PlayedTitleJingle = true;
-    if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kJingle, kJingleVolume, false, kJingleGap, true, 1.0f, kStartPriority);
+    SoundManager::Play(kJingle, kJingleVolume, false, kJingleGap, true, 1.0f, kStartPriority);
 }
 
 void TitleScreen::SkipStartAnim()
@@ -306,7 +306,7 @@ void TitleScreen::PressProfileSelect()
         return;
     }
     if (GameSessionController::MobilePlatform) {
-        if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kConfirmSound, kMenuVolume);
+        SoundManager::Play(kConfirmSound, kMenuVolume);
         ProfileSelect();
         return;
     }
@@ -314,7 +314,7 @@ void TitleScreen::PressProfileSelect()
     m_MenuLocked = true;
     TextHitAnim(kProfileRow);
     ProfileSelect();
-    if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kConfirmSound, kMenuVolume);
+    SoundManager::Play(kConfirmSound, kMenuVolume);
 }
 
 void TitleScreen::PressSettings()
@@ -332,7 +332,7 @@ void TitleScreen::PressSettings()
     m_MenuLocked = true;
     TextHitAnim(kSettingsRow);
     Settings();
-    if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kConfirmSound, kMenuVolume);
+    SoundManager::Play(kConfirmSound, kMenuVolume);
 }
 
 void TitleScreen::PressStart()
@@ -346,7 +346,7 @@ void TitleScreen::PressStart()
     if (m_PressStar && !m_PressStar->ActiveSelf()) {
         ExitAnims();
         PanCameraToGame();
-        if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kMobileStartSound, kStartVolume, false, 8, false, 1.0f, kStartPriority);
+        SoundManager::Play(kMobileStartSound, kStartVolume, false, 8, false, 1.0f, kStartPriority);
         return;
     }
     if (m_MenuLocked || m_Started) return;
@@ -368,7 +368,7 @@ void TitleScreen::PressStart()
     }
     StartRoutine([]() -> engine::Routine {
         co_await engine::WaitSeconds(kStartSoundDelaySeconds);
-        if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kStartSound, kStartVolume, false, 8, false, 1.0f, kStartPriority);
+        SoundManager::Play(kStartSound, kStartVolume, false, 8, false, 1.0f, kStartPriority);
     }());
 }
 

@@ -122,7 +122,7 @@ void MobileControlsPopup::Close()
 
 void MobileControlsPopup::PlayConfirm()
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kConfirmSound, kMobileControlsVolume, false, kMobileControlsSoundGap);
+    SoundManager::Play(kConfirmSound, kMobileControlsVolume, false, kMobileControlsSoundGap);
 }
 
 void MobileControlsPopup::OnUpdate()

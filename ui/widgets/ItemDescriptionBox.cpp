@@ -55,7 +55,7 @@ void ItemBoxReplaceX(std::string& text, std::string_view value)
 
 void ItemBoxStopBip()
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->StopSound(ItemDescriptionBox::kTextBipSound);
+    SoundManager::Stop(ItemDescriptionBox::kTextBipSound);
 }
 
 void ItemBoxShow(const engine::Handle<engine::UiImage>& image, bool shown)

@@ -44,7 +44,7 @@ void OptionsMenu::PlaySound(std::string_view key)
 {
     if (key == kErrorSound) ++m_ErrorSounds;
     if (mute) return;
-    if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(key, kMenuVolume);
+    SoundManager::Play(key, kMenuVolume);
 }
 
 bool OptionsMenu::IsRowActive(int index) const

@@ -103,5 +103,5 @@ void SimpleButton::setClickable(bool clickable)
 void SimpleButton::PlaySound()
 {
     if (!hasSound || m_SoundName.empty()) return;
-    if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(m_SoundName, kClickVolume);
+    SoundManager::Play(m_SoundName, kClickVolume);
 }

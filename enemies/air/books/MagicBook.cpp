@@ -545,7 +545,7 @@ engine::Routine MagicBook::DeathRoutine()
         if (auto* sprite = remains.GetComponent<engine::SpriteRenderer>()) sprite->SetFlipX(left);
         if (auto* remover = remains.GetComponent<RemoveOutOfScreen>()) remover->SetEnabled(true);
     }
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kDefeatSound, 1.0f);
+    SoundManager::Play(kDefeatSound, 1.0f);
     engine::Destroy(&GetObject());
 }
 

@@ -22,7 +22,7 @@ float Step() { return static_cast<float>(engine::Time::FixedDeltaTime()); }
 
 void Sound(std::string_view key, float volume)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(key, volume);
+    SoundManager::Play(key, volume);
 }
 
 void CameraShake(float x, float y)

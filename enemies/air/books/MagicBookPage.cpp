@@ -36,7 +36,7 @@ void LogMissingPageOnce(std::string_view entry)
 
 void MagicBookPage::Rip(bool spray, bool downwards, float dampening)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySoundNoGap(kSpawnSound, 0.6f);
+    SoundManager::PlayNoGap(kSpawnSound, 0.6f);
     engine::SceneObject& object = GetObject();
     object.SetLocalScale(engine::Vec3{1.0f, 1.0f, 1.0f});
     shrinkTimer = 0;

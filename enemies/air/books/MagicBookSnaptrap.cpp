@@ -25,12 +25,12 @@
 namespace {
 void Sound(std::string_view key, float volume)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(key, volume);
+    SoundManager::Play(key, volume);
 }
 
 void SoundNoGap(std::string_view key, float volume)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySoundNoGap(key, volume);
+    SoundManager::PlayNoGap(key, volume);
 }
 
 void CameraShake(float x, float y)

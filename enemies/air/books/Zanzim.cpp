@@ -86,7 +86,7 @@ void Zanzim::StartCharge()
         if (auto* glow = m_ChargingObject->GetComponent<Animated>()) glow->PlayAnimation("appear", true);
     }
     if (!IsOffscreenForSFX()) {
-        if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("zanzim charge", 0.55f, false, 8, true);
+        SoundManager::Play("zanzim charge", 0.55f, false, 8, true);
     }
 }
 
@@ -134,7 +134,7 @@ void Zanzim::CastItem()
         EnemyStoryHooks::Get().addSnowGlobeDebris(*spell);
     }
     if (!IsOffscreenForSFX()) {
-        if (SoundManager* s2 = SoundManager::Instance()) s2->PlaySound(sound, 0.7f, false, 8, true);
+        SoundManager::Play(sound, 0.7f, false, 8, true);
     }
 }
 

@@ -45,7 +45,7 @@ void ShakeCamera(float x, float y)
 
 void Sound(std::string_view name, float volume, int gap = 8, bool stopSame = false)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume, false, gap, stopSame);
+    SoundManager::Play(name, volume, false, gap, stopSame);
 }
 }  // namespace
 

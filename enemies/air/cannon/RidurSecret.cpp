@@ -31,7 +31,7 @@ void ShakeCamera(float x, float y)
 
 void Sound(std::string_view name)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, kVolume);
+    SoundManager::Play(name, kVolume);
 }
 
 void Blast(engine::Vec3 at, bool circle)
@@ -49,7 +49,7 @@ void RidurProjectileSecretPanel::OnImpactFrame()
 {
     const std::string& name = GetObject().Name();
     ShakeCamera(Contains(name, "horizontal") ? 12.0f : 0.0f, Contains(name, "up") ? 12.0f : 0.0f);
-    if (SoundManager* sound = SoundManager::Instance()) sound->StopSound("ridur grind");
+    SoundManager::Stop("ridur grind");
     Sound("block_impact");
 }
 

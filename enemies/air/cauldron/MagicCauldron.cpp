@@ -69,10 +69,8 @@ void MagicCauldron::Init(MagicCauldronManager& owner)
 
 void MagicCauldron::OnFixedUpdate()
 {
-    // The back mirrors the front's frame, whatever the enemy's own step does.
-    if (sprite_front && sprite_back && sprite_back->GetCurrentAnimation() == sprite_front->GetCurrentAnimation()) {
-        sprite_back->SetCurrentFrame(sprite_front->GetCurrentFrame());
-    }
+    // The back mirrors the front's frame, whatever the enemy's own step does ("hidden" included).
+    if (sprite_front && sprite_back) sprite_back->SetCurrentFrame(sprite_front->GetCurrentFrame());
 }
 
 void MagicCauldron::OnPhysicsUpdate()
@@ -547,5 +545,5 @@ bool MagicCauldron::HandHidden() const { return (leftHand && leftHand->IsHidden(
 
 void MagicCauldron::PlaySound(std::string_view key, float volume) const
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(key, volume);
+    SoundManager::Play(key, volume);
 }

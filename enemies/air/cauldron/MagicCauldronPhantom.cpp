@@ -164,7 +164,7 @@ void MagicCauldronPhantom::LeaveStep()
     curMoveSpeed *= kAccel;
     curMoveDir = Utilities::CircularLerp(curMoveDir, targetMoveDir, kSteer * dt, true);
     if (CameraController::IsOnScreen(engine::Vec2{p.x, p.y}, kGoneBox, kGoneBox) == CameraController::OnScreenState::OffScreen) {
-        if (SoundManager* sound = SoundManager::Instance()) sound->StopSound(kSoundFly);
+        SoundManager::Stop(kSoundFly);
         s_Instance = {};
         engine::Destroy(&GetObject());
     }

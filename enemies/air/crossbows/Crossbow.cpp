@@ -26,7 +26,7 @@ constexpr float kCameraDecrease = 0.82f;
 
 void Sound(std::string_view name, float volume)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume);
+    SoundManager::Play(name, volume);
 }
 
 void ShakeCamera(float x, float y)

@@ -39,10 +39,16 @@ engine::Vec2 AimDirection(float pivotZDegrees)
 
 engine::Vec2 OverlapPoint(engine::Vec2 pivot0, float pivot0ZDegrees, engine::Vec2 pivot1, float pivot1ZDegrees)
 {
-    const engine::Vec2 d0 = AimDirection(pivot0ZDegrees);
+    engine::Vec2 d0 = AimDirection(pivot0ZDegrees);
     const engine::Vec2 d1 = AimDirection(pivot1ZDegrees);
-    const float cross = d0.x * d1.y - d0.y * d1.x;
-    if (std::fabs(cross) < 1e-6f) return (pivot0 + pivot1) * 0.5f;
+    float cross = d0.x * d1.y - d0.y * d1.x;
+    // Parallel aims: the first line's slope goes up by 0.01, so they meet far along.
+    if (std::fabs(cross) < 1e-6f && std::fabs(d0.x) > 1e-6f) {
+        d0.y += 0.01f * d0.x;
+        cross = d0.x * d1.y - d0.y * d1.x;
+    }
+    // Two upright aims never meet: halfway between the pivots.
+    if (std::fabs(cross) < 1e-9f) return (pivot0 + pivot1) * 0.5f;
     const engine::Vec2 gap = pivot1 - pivot0;
     const float along0 = (gap.x * d1.y - gap.y * d1.x) / cross;
     return pivot0 + d0 * along0;

@@ -116,7 +116,7 @@ void Firedrake::SpawnFireball()
     }
     if (CameraController::IsOnScreen(engine::Vec2{at.x, at.y}, kShotViewBox.x, kShotViewBox.y) !=
         CameraController::OnScreenState::OffScreen) {
-        if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kShootSound, kShootVolume);
+        SoundManager::Play(kShootSound, kShootVolume);
     }
 }
 

@@ -51,7 +51,7 @@ void CursedLanternSign::Shoot()
 {
     timer = 0.0f;
     ++shotsTaken;
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kShootSound, 0.7f);
+    SoundManager::Play(kShootSound, 0.7f);
     if (telegraphVFX) telegraphVFX->PlayAnimation("tel_vfx", true);
     const Player* hero = StageController::CurrentHero();
     const engine::Vec3 at = GetObject().Position();

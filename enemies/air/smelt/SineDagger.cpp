@@ -133,7 +133,7 @@ void SineDagger::Break()
         }
     }
     if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(0.0f, kShakeY);
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kBreakSound, 1.0f);
+    SoundManager::Play(kBreakSound, 1.0f);
     engine::Destroy(&GetObject());
 }
 

@@ -32,7 +32,7 @@ constexpr float kDeathFlashGap = 0.1f;
 
 void WizardSound(std::string_view name)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, 0.7f);
+    SoundManager::Play(name, 0.7f);
 }
 
 TeleportingWizardManager* StageWizardManager()

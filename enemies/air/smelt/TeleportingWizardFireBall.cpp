@@ -155,5 +155,5 @@ void TeleportingWizardFireBall::Explode()
     Level* level = m_Level.Get();
     if (!level && stage) level = stage->m_CurrentLevel;
     Glubb::LaunchFireSpread(p, level, kFireSpreadCells, kFireSpreadCells, false);
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("wizard_fireball_explode", 0.7f);
+    SoundManager::Play("wizard_fireball_explode", 0.7f);
 }

@@ -74,7 +74,7 @@ engine::Routine Driftlet::ElectrifyCycle()
         Play(ANIM_ANTICIPATE);
         co_await Utilities::WaitForSecondsCor(kAnticipateSeconds);
         Play(ANIM_ELECTRIFY);
-        if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kElectrifySound, kVolume);
+        SoundManager::Play(kElectrifySound, kVolume);
         co_await Utilities::WaitForSecondsCor(m_ElectifyTime);
         Play(ANIM_IDLE);
     }

@@ -45,7 +45,7 @@ void Bolthoof::DigAt(float radius)
     m_CurrentSpeed = m_DigSlowSpeed;
     // The pitch is a draw of the run's generator, made whether or not a sound can play.
     const float pitch = engine::Random::Range(0.9f, 1.1f);
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("dig_dirt", 0.4f, false, 0, false, pitch);
+    SoundManager::Play("dig_dirt", 0.4f, false, 0, false, pitch);
 }
 
 void Bolthoof::PhysicsUpdate()
@@ -131,7 +131,7 @@ void Bolthoof::CheckLineOfSight(const Player* hero)
 void Bolthoof::Charge()
 {
     if (m_Anim) m_Anim->SetState(CHARGING, true);
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kRushSound, 1.0f);
+    SoundManager::Play(kRushSound, 1.0f);
 }
 
 void Bolthoof::OnTakeHit(Enemy::TakeHitData* data)
@@ -182,7 +182,7 @@ void Bolthoof::Die(Enemy::DeathData*)
         }
     }
     m_Debris.clear();
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kExplodeSound, 0.7f);
+    SoundManager::Play(kExplodeSound, 0.7f);
     const engine::Vec3 p = GetObject().Position();
     auto near = [&p](float dz) {
         return engine::Vec3{p.x + engine::Random::Range(-25.0f, 25.0f), p.y + engine::Random::Range(-25.0f, 25.0f), p.z + dz};

@@ -108,7 +108,7 @@ void Cloddle::Die(Enemy::DeathData* death)
     death->DontDie();
     // The pitch is a draw of the run's generator, made whether or not a sound can play.
     const float pitch = 0.75f + engine::Random::Range(0.0f, 0.5f);
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kFlungSound, 0.7f, false, 8, false, pitch);
+    SoundManager::Play(kFlungSound, 0.7f, false, 8, false, pitch);
 }
 
 void Cloddle::OnElectrocute()

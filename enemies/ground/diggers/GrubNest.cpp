@@ -167,7 +167,7 @@ void GrubNestEnemy::SpawnGrub()
     }
     if (grub->m_Enemy->m_Body) grub->m_Enemy->m_Body->SetVelocity({speed * d.x, speed * d.y});
     m_Grubs.emplace_back(grub);
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kSpitSound, 0.7f);
+    SoundManager::Play(kSpitSound, 0.7f);
     ++m_TotalGrubsSpawned;
 }
 

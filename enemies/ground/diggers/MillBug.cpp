@@ -89,7 +89,7 @@ void MillBug::PhysicsUpdate()
         if (dug) {
             // The pitch is a draw of the run's generator, made whether or not a sound can play.
             const float pitch = 0.9f + engine::Random::Range(0.0f, 0.2f);
-            if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kDigSound, 0.4f, false, 0, false, pitch);
+            SoundManager::Play(kDigSound, 0.4f, false, 0, false, pitch);
         }
     } else {
         StopSpinning();
@@ -109,7 +109,7 @@ void MillBug::DoSpinChase(bool digging)
     // The whirr is asked for on every step of the wind-up; the sound gap keeps it from stacking.
     if (!Playing("spinning")) {
         m_Anim->PlayAnimation("spin start");
-        if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kSpinSound, 1.0f);
+        SoundManager::Play(kSpinSound, 1.0f);
     }
     m_BlockHits = true;
     if (digging && m_SpriteObject && m_SpriteObject != &GetObject()) {

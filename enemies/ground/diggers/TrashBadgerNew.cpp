@@ -667,7 +667,7 @@ bool TrashBadgerNew::IsGrounded() const { return groundDetection && groundDetect
 void TrashBadgerNew::PlaySound(std::string_view key, float volume) const
 {
     if (IsOffScreen(kSoundMargin)) return;
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(key, volume, false, 8, false, 1.0f, 128);
+    SoundManager::Play(key, volume, false, 8, false, 1.0f, 128);
 }
 
 void TrashBadgerNew::UpdateAnim(std::string_view base)

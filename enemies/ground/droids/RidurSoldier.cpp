@@ -47,7 +47,7 @@ bool IsGone(const engine::Handle<RidurSoldier>& h) { return h.Get() == nullptr; 
 
 void PlaySoldierSound(std::string_view name, float volume)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume);
+    SoundManager::Play(name, volume);
 }
 
 bool IsAnyOf(const std::string& name, std::initializer_list<std::string_view> names)

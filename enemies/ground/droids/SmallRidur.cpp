@@ -162,7 +162,7 @@ void SmallRidur::OnFixedUpdate()
                     m_Sprite->SetSortingLayerName("Default");
                     m_Sprite->SetSortingOrder(1);
                 }
-                if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kThrustSound, 0.5f);
+                SoundManager::Play(kThrustSound, 0.5f);
             }
         }
         GetObject().SetPosition(p);

@@ -284,7 +284,7 @@ void SploDroidExplosion::SpreadFire(int xT, int yT)
 
 void SploDroidExplosion::EndFireGroup()
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kFireSound, 1.0f);
+    SoundManager::Play(kFireSound, 1.0f);
 }
 
 void SploDroidExplosion::SpreadFireHorizontally(int x, int y)

@@ -41,7 +41,7 @@ constexpr engine::Color kBopFlash{0.0f, 0.98f, 1.0f, 1.0f};
 
 void Play(std::string_view key, float volume, int priority = 128)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(key, volume, false, 8, false, 1.0f, priority);
+    SoundManager::Play(key, volume, false, 8, false, 1.0f, priority);
 }
 
 int StageStep()

@@ -84,7 +84,7 @@ constexpr float kDebrisOffscreenMargin = 32.0f;
 
 void Sound(std::string_view key, float volume)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(key, volume);
+    SoundManager::Play(key, volume);
 }
 
 engine::SceneObject* FromPool(std::string_view name, engine::Vec3 at)

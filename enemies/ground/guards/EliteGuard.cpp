@@ -96,7 +96,7 @@ float Toward(float current, float target, float step)
 
 void Sound(std::string_view key, float volume, float pitch = 1.0f)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(key, volume, false, 0, false, pitch);
+    SoundManager::Play(key, volume, false, 0, false, pitch);
 }
 
 void SetActive(engine::SceneObject* o, bool on)

@@ -53,7 +53,7 @@ constexpr int kPoppedSortingOrder = 6;
 
 void Play(std::string_view key, float volume)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(key, volume);
+    SoundManager::Play(key, volume);
 }
 
 int StageStep()

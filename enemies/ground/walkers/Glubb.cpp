@@ -80,7 +80,7 @@ void Glubb::Burst()
     if (m_FlameAttackOb) m_FlameAttackOb->SetActive(true);
     const engine::Vec3 p = GetObject().Position();
     LaunchFireSpread(engine::Vec3{p.x, p.y - 4.0f, p.z}, m_Enemy ? m_Enemy->m_Level : nullptr, 0, 0, false);
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kFlameSound, 1.2f);
+    SoundManager::Play(kFlameSound, 1.2f);
 }
 
 bool Glubb::WallAt(engine::Vec2 local) const

@@ -70,7 +70,7 @@ void MushroomSpitter::PhysicsUpdate()
 
 void MushroomSpitter::Shoot()
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kShootSound, 0.7f);
+    SoundManager::Play(kShootSound, 0.7f);
     const engine::Vec3 mouth = m_BulletPoint ? m_BulletPoint->Position() : GetObject().Position();
     ObjectPool* pool = ObjectPool::Instance();
     for (const engine::Vec2 velocity : kLaunchVelocities) {

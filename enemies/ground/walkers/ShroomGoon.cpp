@@ -119,7 +119,7 @@ void ShroomGoon::TakeHit(Enemy::TakeHitData* hit)
     if (hit->bopped) {
         if (m_Enemy->m_Anim) m_Enemy->m_Anim->PlayAnimation("bounce", true);
         if (hit->player) SetHeroVerticalVelocity(*hit->player, kBounceSpeed);
-        if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kBounceSound, 0.3f);
+        SoundManager::Play(kBounceSound, 0.3f);
         m_LastBouceTimer = 0;
         engine::Log::Debug(GetObject().Name() + ": the hero bounced off the cap (bop)");
     } else if (hit->player && TestForPlayerBounceWithoutBopCollider(*hit->player, false)) {

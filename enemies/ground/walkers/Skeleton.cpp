@@ -149,7 +149,7 @@ void Skeleton::PhysicsUpdate()
     if (anim == "prepare attack") {
         const int t = m_Anim->AnimationTimer();
         if (t == kSwingSoundFrame) {
-            if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kSwingSound, 1.0f);
+            SoundManager::Play(kSwingSound, 1.0f);
         }
         if (t > kStrikeAfter) PlayAnimation("attack");
         SetHorizontalVelocity(0.0f);
@@ -287,7 +287,7 @@ void Skeleton::TakeHit(Enemy::TakeHitData* hit)
     if (hit->bopped) {
         if (m_Type == TYPE::BOMB) RemoveHead(false, Enemy::HOR_DIRECTION::NONE);
         hit->BlockHit();
-        if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("enemy_bopped", 0.7f);
+        SoundManager::Play("enemy_bopped", 0.7f);
         return;
     }
     // A strike that reaches the head circle takes the head off instead of hurting the body.

@@ -32,7 +32,7 @@ Enemy::HOR_DIRECTION Opposite(Enemy::HOR_DIRECTION d)
 }
 void Play(std::string_view key, float volume)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(key, volume);
+    SoundManager::Play(key, volume);
 }
 } // namespace
 

@@ -24,7 +24,7 @@
 namespace {
 void Play(std::string_view key, float volume, float pitch = 1.0f, int minGap = 0)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(key, volume, false, minGap, false, pitch);
+    SoundManager::Play(key, volume, false, minGap, false, pitch);
 }
 
 engine::Vec2 Rotate(engine::Vec2 v, float degrees)

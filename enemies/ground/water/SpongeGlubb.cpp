@@ -307,7 +307,7 @@ bool SpongeGlubb::IsVisible() const
 void SpongeGlubb::PlaySound(std::string_view key) const
 {
     if (!IsVisible()) return;
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(key, kVolume);
+    SoundManager::Play(key, kVolume);
 }
 
 void SpongeGlubb::DigOutArea(float yOffset)

@@ -56,7 +56,7 @@ void Tadvolt::SetUp()
         if (Tadvolt* t = self.Get(); t && t->m_Telegraph) t->m_Telegraph->PlayAnimation("telegraph", true);
     });
     m_Animated->SetAnimFrameDelegate("electrocute", kElectrocuteSoundFrame, [] {
-        if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kElectrocuteSound, kVolume);
+        SoundManager::Play(kElectrocuteSound, kVolume);
     });
 }
 
@@ -139,7 +139,7 @@ void Tadvolt::DelayedTelegraph()
     if (auto* sprite = m_Telegraph->GetObject().GetComponent<engine::SpriteRenderer>()) {
         sprite->SetColor(engine::Color{1.0f, 1.0f, 1.0f, 0.0f});
     }
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kTelegraphSound, kVolume);
+    SoundManager::Play(kTelegraphSound, kVolume);
 }
 
 void Tadvolt::UpdateJumpPhysics()

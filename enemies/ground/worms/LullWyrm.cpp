@@ -29,7 +29,7 @@
 namespace {
 void WyrmSound(std::string_view name, float volume, int gap = 8)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume, false, gap);
+    SoundManager::Play(name, volume, false, gap);
 }
 
 void WyrmEffect(std::string_view name, int variant, engine::Vec3 at)

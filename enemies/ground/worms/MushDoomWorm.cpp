@@ -54,7 +54,7 @@ const char* BoneTemplateFor(int index, bool mirrored)
 
 void PlayIf(std::string_view key, float volume, int gap = 8)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(key, volume, false, gap);
+    SoundManager::Play(key, volume, false, gap);
 }
 } // namespace
 

@@ -198,7 +198,7 @@ void Blitzsharpner::EnableBlitzsharperAttack()
     if (Vazovi* vazovi = Vazovi::Instance()) {
         vazovi->Dig({at.x + ahead, at.y, 0.0f}, m_Player->DigLevel(), kDigSize, false, 0, kDigDustPuffs, nullptr, nullptr);
     }
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kSound, kSoundVolume);
+    SoundManager::Play(kSound, kSoundVolume);
 }
 
 void Blitzsharpner::DisableBlitzsharperAttack()

@@ -57,7 +57,7 @@ constexpr int kMushroomAirSteps = 2;
 
 void Play(std::string_view clip, float volume, float pitch = 1.0f, int priority = 128)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(clip, volume, false, 8, false, pitch, priority);
+    SoundManager::Play(clip, volume, false, 8, false, pitch, priority);
 }
 
 // The dig sound's pitch: one draw of the run's generator.

@@ -42,12 +42,12 @@ constexpr int kFishingRodSlotCount = 6;
 
 void FishingRodSound(std::string_view name, float volume, bool loop = false, float pitch = 1.0f)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume, loop, 8, false, pitch);
+    SoundManager::Play(name, volume, loop, 8, false, pitch);
 }
 
 void FishingRodStopSound(std::string_view name)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->StopSound(name);
+    SoundManager::Stop(name);
 }
 
 bool FishingRodContains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }

@@ -46,7 +46,7 @@ constexpr std::string_view kGhostWarnSound = "player_ghost_cast_warn";
 
 void GhostSound(std::string_view name, float volume, int priority = 128)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume, false, 8, false, 1.0f, priority);
+    SoundManager::Play(name, volume, false, 8, false, 1.0f, priority);
 }
 
 void GhostPoolEffect(std::string_view name, int variant, engine::Vec3 at)
@@ -409,7 +409,7 @@ void GhostCast::SetHeroIntensity(float intensity)
 void GhostCast::DoSuccessfulTeleport(engine::Vec2 at)
 {
     if (curEndState != END_STATE::NONE) return;
-    if (SoundManager* sound = SoundManager::Instance()) sound->StopSound(kGhostWarnSound);
+    SoundManager::Stop(kGhostWarnSound);
     curEndState = END_STATE::SUCCESS;
     endStateTimer = 0;
     if (currentGhostBody) currentGhostBody->SetVelocity({});
@@ -424,7 +424,7 @@ void GhostCast::DoSuccessfulTeleport(engine::Vec2 at)
 void GhostCast::DoFailedTeleport()
 {
     if (curEndState != END_STATE::NONE) return;
-    if (SoundManager* sound = SoundManager::Instance()) sound->StopSound(kGhostWarnSound);
+    SoundManager::Stop(kGhostWarnSound);
     curEndState = END_STATE::FAIL;
     endStateTimer = 0;
     if (currentGhostBody) currentGhostBody->SetVelocity({});

@@ -66,7 +66,7 @@ void HoopPoolEffect(std::string_view name, engine::Vec3 at)
 
 void HoopSound(std::string_view name, float volume, float pitch, int priority, bool restart)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume, false, 8, restart, pitch, priority);
+    SoundManager::Play(name, volume, false, 8, restart, pitch, priority);
 }
 
 DarkMagicHoop::HomingParamaters HoopEntry(const char* name, float speed, float angle, engine::Vec2 shake, int damage)

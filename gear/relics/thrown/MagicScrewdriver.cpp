@@ -49,7 +49,7 @@ constexpr int kParticleVariants = 6;
 
 void Play(std::string_view clip)
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(clip, 0.7f);
+    SoundManager::Play(clip, 0.7f);
 }
 
 void Particle(int variant, engine::Vec2 at)

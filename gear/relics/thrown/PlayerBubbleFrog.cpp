@@ -31,5 +31,5 @@ void PlayerBubbleFrog::OnPop()
     engine::SceneObject* parent = GetObject().Parent();
     engine::Destroy(&GetObject());
     if (!m_PopObj.empty()) engine::Templates::TryInstantiate(m_PopObj, at, parent);
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kPopSound, kPopVolume);
+    SoundManager::Play(kPopSound, kPopVolume);
 }

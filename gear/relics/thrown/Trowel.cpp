@@ -68,7 +68,7 @@ void TrowelPoolEffect(std::string_view name, engine::Vec3 at)
 
 void TrowelSound()
 {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(Trowel::kSound, kTrowelSoundVolume);
+    SoundManager::Play(Trowel::kSound, kTrowelSoundVolume);
 }
 
 struct TrowelBox {

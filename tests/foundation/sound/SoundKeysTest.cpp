@@ -19,8 +19,9 @@ namespace {
 using namespace source_scan;
 
 // The calls that play a sound by key: the service's own and the thin wrappers around it.
-const std::vector<std::string_view> kPlayCalls = {"PlaySound", "PlaySoundNoGap", "PlaySoundPitched", "playSound",
-                                                  "playSoundPitched", "PlayEffectSound", "Sound"};
+const std::vector<std::string_view> kPlayCalls = {"PlaySound",        "PlaySoundNoGap",  "PlaySoundPitched",
+                                                  "playSound",        "playSoundPitched", "PlayEffectSound",
+                                                  "Sound",            "SoundManager::Play", "SoundManager::PlayNoGap"};
 
 std::vector<KeyArgument> PlayedKeys(std::string_view text) { return KeysPassedTo(text, kPlayCalls); }
 
@@ -39,6 +40,7 @@ TEST(SoundKeysTest, ReadsKeysFromLiteralsAndConstantsInPlayCalls)
         {R"(PlayEffectSound(*this, Owner::kVictorySound, 0.85f);)", {"=kVictorySound"}},
         {R"(m_Effects.playSound(std::string(kWhip), 1.0f);)", {"=kWhip"}},
         {R"(Sound("chest open", 1.5f); m_Anim->PlayAnimation("warning", true);)", {"chest open"}},
+        {R"(SoundManager::Play("lance off", 0.8f); SoundManager::PlayNoGap(kSpawnSound);)", {"lance off", "=kSpawnSound"}},
         // Not a play call, or no key in it: the declaration, a name that only ends in "Sound", a key
         // in a variable.
         {R"(void PlaySound(std::string_view clipName, float v = 0.7f);)", {}},

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/AnimationLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "enemies/EnemyTestSupport.hpp"
@@ -444,6 +445,37 @@ TEST_F(MagicCauldronTest, HitsRecoilItAwayFromTheHeroButNeverStopALeave)
     EXPECT_EQ(cauldron->curState, MagicCauldron::STATE::LEAVE);
     EXPECT_EQ(cauldron->curVel, leaving);
     level.m_IsSideRoom = false;
+    engine::Destroy(&object);
+    StepFixed();
+}
+
+// The back follows the front's frame every step, also while it shows "hidden" through a recoil.
+TEST_F(MagicCauldronTest, TheBackTakesTheFrontsFrameEvenWhileHidden)
+{
+    const engine::AnimationClipPtr shipped = engine::AnimationLibrary::Find("magic cauldron back hidden");
+    ASSERT_NE(shipped, nullptr);
+    engine::AnimationClip tall = *shipped;
+    tall.frames.assign(3, shipped->frames.front());
+    tall.framesPerSecond = 1.0f;   // left alone it would stay on frame 0
+    engine::AnimationLibrary::Register(tall);
+    engine::SceneObject& object = engine::Templates::Instantiate(MagicCauldron::kTemplate, {}, nullptr);
+    MagicCauldron* cauldron = object.GetComponent<MagicCauldron>();
+    ASSERT_NE(cauldron, nullptr);
+    cauldron->Init(manager);
+    object.SetPosition(engine::Vec3{-60.0f, 0.0f, 0.0f});
+    StepFixed(3);
+    Enemy::TakeHitData hit;
+    hit.damage = 1.0f;
+    cauldron->OnTakeHit(&hit);
+    ASSERT_EQ(cauldron->curState, MagicCauldron::STATE::RECOIL);
+    bool sawLaterFrame = false;
+    for (int i = 0; i < 30 && cauldron->curState == MagicCauldron::STATE::RECOIL; ++i) {
+        StepFixed();
+        EXPECT_EQ(cauldron->sprite_back->GetCurrentFrame(), cauldron->sprite_front->GetCurrentFrame() % 3) << "step " << i;
+        sawLaterFrame = sawLaterFrame || cauldron->sprite_front->GetCurrentFrame() > 0;
+    }
+    EXPECT_TRUE(sawLaterFrame);
+    engine::AnimationLibrary::Register(*shipped);
     engine::Destroy(&object);
     StepFixed();
 }

@@ -78,11 +78,27 @@ TEST(CrossbowVolleyOverlap, VerticalAimStillCrosses)
     EXPECT_NEAR(meet.y, 100.0f, 1e-2f);
 }
 
-TEST(CrossbowVolleyOverlap, ParallelAimsMeetHalfwayBetweenThePivots)
+TEST(CrossbowVolleyOverlap, ParallelAimsMeetWhereTheFirstSlopeIsRaisedByAHundredth)
 {
-    const engine::Vec2 meet = CrossbowVolley::OverlapPoint({0.0f, 0.0f}, -225.0f, {100.0f, 40.0f}, -225.0f);
-    EXPECT_FLOAT_EQ(meet.x, 50.0f);
-    EXPECT_FLOAT_EQ(meet.y, 20.0f);
+    // Both aim along slope m; the first line's slope becomes m + 0.01 and the lines are intersected.
+    const engine::Vec2 p0{0.0f, 0.0f}, p1{100.0f, 40.0f};
+    const engine::Vec2 d = CrossbowVolley::AimDirection(-150.0f);
+    ASSERT_GT(std::fabs(d.x), 1e-3f);
+    const float m = d.y / d.x;
+    const float m0 = m + 0.01f;
+    const float c = p0.y - m0 * p0.x;
+    const float x = (p1.y - m * p1.x - c) / (m0 - m);
+    const engine::Vec2 meet = CrossbowVolley::OverlapPoint(p0, -150.0f, p1, -150.0f);
+    EXPECT_NEAR(meet.x, x, std::fabs(x) * 1e-3f);
+    EXPECT_NEAR(meet.y, c + m0 * x, std::fabs(c + m0 * x) * 1e-3f);
+}
+
+TEST(CrossbowVolleyOverlap, TwoUprightAimsMeetHalfwayBetweenThePivots)
+{
+    const float down = CrossbowVolley::PivotRotationToward({0.0f, 300.0f}, {0.0f, 0.0f});
+    const engine::Vec2 meet = CrossbowVolley::OverlapPoint({0.0f, 300.0f}, down, {100.0f, 200.0f}, down);
+    EXPECT_NEAR(meet.x, 50.0f, 1e-3f);
+    EXPECT_NEAR(meet.y, 250.0f, 1e-3f);
 }
 
 TEST(CrossbowVolleyPlan, NearestFliesSteadyAndTwiceAsFarStartsAt2700)
