@@ -88,7 +88,7 @@ constexpr const char* kUsage =
     "  --generate          generate a stage headless and print one line per level, then exit\n"
     "                      (--seed N, --theme T, --stage 0-3, --well ID; ID 'bonus' or 'relics'\n"
     "                      names those wells; with --screenshot FILE the whole stage is also shown)\n"
-    "  --stage S           with --generate: the stage (0 is the hub)\n"
+    "  --stage S           with --generate: the stage (0 is the hub); with --room: played as stage S (1-3)\n"
     "  --well ID           with --generate: the well the stage was chosen at\n"
     "  --levels DIR        with --generate: read the rooms from DIR instead of the data's levels\n"
     "  --framed            with --generate --screenshot: the first level under the game camera\n"
@@ -290,6 +290,14 @@ int main(int argc, char** argv)
         return 2;
     }
     options.room.mirror = options.mirror;
+    if (!options.showRoom.empty()) {
+        long long stage = 0;
+        if (!ParseInt(options.generate.stage, stage) || stage < 1 || stage > 3) {
+            std::fprintf(stderr, "burrowmere: --stage with --room wants 1, 2 or 3, not '%s'\n", options.generate.stage.c_str());
+            return 2;
+        }
+        options.room.stage = static_cast<int>(stage);
+    }
     if (options.generate.active) {
         options.generate.seed = options.seed;
         options.generate.theme = options.room.theme;

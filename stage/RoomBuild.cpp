@@ -128,7 +128,7 @@ Level* BuildRoom(engine::Scene& scene, const RoomBuildOptions& options)
 Level* BuildRoomFromText(engine::Scene& scene, const RoomBuildOptions& options, std::string text)
 {
     StageLink::Theme() = options.theme;
-    StageController::Stage = 1;
+    StageController::Stage = options.stage;
     // The stage reads the room as it reads a generated level, with itself as the level's context.
     StageController& stage = scene.CreateObject("Stage Controller").AddComponent<StageController>();
     auto chunk = std::make_shared<LevelTextAsset>();

@@ -20,6 +20,7 @@ struct RoomBuildOptions {
     std::filesystem::path file;
     bool mirror = false;
     ThemeId theme = ThemeId::MUSHROOM;
+    int stage = 1;   // the run stage the room is played as (1-3)
     bool dig = false;
     int digX = 0;   // cell
     int digY = 0;

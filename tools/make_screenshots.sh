@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Writes the overview pictures of docs/screenshots/ from a built game: the art sheet, the hub, stage 1
+# after some digging, a room of every theme as played, and the end-of-run panel. Run from the checkout's
+# root after a build (tools/run.sh builds build/rel); needs xvfb-run when there is no display.
+#
+#   tools/make_screenshots.sh [path/to/burrowmere]
+set -euo pipefail
+exe=${1:-build/rel/app/burrowmere}
+out=docs/screenshots
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+run() {
+    local user="$work/user$RANDOM$RANDOM"
+    if [ -n "${DISPLAY:-}" ]; then "$exe" --user-dir "$user" "$@" >/dev/null 2>&1
+    else xvfb-run -a -s "-screen 0 1280x720x24" "$exe" --user-dir "$user" "$@" >/dev/null 2>&1; fi
+}
+run --art-sheet "$out/art_sheet.png"
+# The first run's own script: the title, the hub, the well, the tutorial stage.
+run --seed 7 --input tests/runs/hub_to_stage2.input --frames 1300 --screenshot "$out/stage1_dug.png"
+# The developer's fatal hit ends the run on its panel; confirming it brings the hero back to the hub.
+run --seed 7 --dev --input tests/runs/death_to_hub.input --frames 2400 --screenshot "$out/end_of_run_panel.png"
+run --seed 7 --dev --input tests/runs/death_to_hub.input --frames 4400 --screenshot "$out/hub.png"
+# A main-path room of each theme played as stage 2, the hero digging down through it.
+for pair in MUSHROOM:mushroom_mines/mushroom_vertical SMELT_WORKS:smeltworks/smeltworks_vertical \
+            WATER:water/water_vertical HIVE:hive/hive_vertical MAGIC_LANDFILL:magic_landfill/magic_landfill_vertical \
+            DK_CASTLE:dk_castle/dk_castle_vertical CHRYSTAL_CORE:crystal_core/crystal_core_vertical; do
+    theme=${pair%%:*}
+    room=$(ls "data/levels/${pair#*:}"/*.xml | sort | sed -n 2p)
+    run --room "$room" --theme "$theme" --stage 2 --input tests/runs/dig_down.input --frames 100 \
+        --screenshot "$out/theme_$(echo "$theme" | tr 'A-Z' 'a-z').png"
+done
+echo "written to $out"
