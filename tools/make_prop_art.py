@@ -196,6 +196,14 @@ SPRITES = {
     "production line ridur head": CENTRE, "water wheel": CENTRE, "water wheel door": CENTRE,
     "water wheel door top": CENTRE, "water wheel door bottom": CENTRE, "water projectile": CENTRE,
     "gear/nest fairy": CENTRE, "gear/nest fruddle": CENTRE, "gear/nest glubb": CENTRE, "gear/nest grivane": CENTRE,
+    "bubbles/bubble block": CENTRE, "lava/lava wave ball": CENTRE, "water zapper": CENTRE,
+    **{f"tunnel/Tunnel rock {n}": CENTRE for n in ("1", "2", "3", "4", "arrow left", "arrow right", "arrow down")},
+    **{f"enemies/ridur {n}": CENTRE for n in ("root", "armadillo", "shoulder", "arm top", "arm screw", "elbow", "arm bottom",
+                                              "bit", "bit normal", "bit zirovemare", "screw", "screw zirovemare",
+                                              "wrist guard", "guard part", "guard piece", "armour", "joint idle",
+                                              "joint spin", "joint empty")},
+    "enemies/ridur lance": ([0.5, 0.0], 1),
+    **{f"enemies/ridur lance tile {n}": CENTRE for n in range(4)},
 }
 
 
