@@ -174,14 +174,15 @@ Part Lever(const Frame& f)
 
 Part Wheel(const Frame& f)
 {
-    // A rim on spokes with paddles round it; the phase turns it by one paddle per cycle.
+    // A hub, broad spokes, a rim and paddles round it; the phase turns it by one paddle per cycle.
     const float r = std::sqrt(f.x * f.x + f.y * f.y);
     const float a = std::atan2(f.y, f.x) / kTau * kWheelPaddles - f.phase;
-    if (r <= 0.16f) return DARK;
-    if (r <= 0.24f) return ACCENT;
-    if (r >= 0.58f && r <= 0.7f) return BODY;
-    if (r < 0.6f) return std::fabs(Frac(a) - 0.5f) > 0.42f ? BODY : NONE;
-    if (r <= 0.98f) return std::fabs(Frac(a) - 0.5f) > 0.36f ? ACCENT : NONE;
+    const float off = std::fabs(Frac(a) - 0.5f);   // 0.5 on a spoke or paddle, 0 between them
+    if (r <= 0.2f) return DARK;
+    if (r <= 0.3f) return ACCENT;
+    if (r >= 0.5f && r <= 0.68f) return BODY;
+    if (r < 0.5f) return off > 0.34f ? BODY : NONE;
+    if (r <= 0.98f) return off > 0.3f ? (r > 0.9f ? LIGHT : ACCENT) : NONE;
     return NONE;
 }
 
