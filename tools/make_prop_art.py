@@ -109,7 +109,6 @@ LOOKS = {
     "trap door": look("hatch", WOOD, IRON),
     "mine": look("mine", "#4a4e58", "#e04040"),
     "mine explode": look("shot", FIRE, "#f0d040", empty="#fff0c0"),
-    "cell dirt": look("cell", "#c07aa0", "#7a3a6a"),
     "cell nucleus": look("cell", "#d08ab0", "#f0c0e0"),
     "coal lump": look("lumps", "#34303a"),
     "coal lump lit": look("lumps", "#34303a", FIRE, phase=0.5),
@@ -209,8 +208,9 @@ SPRITES = {
 }
 
 
-# The animation files holding props (the enemy files are make_enemy_art.py's, which asks prop_look).
-PROP_FILES = {"armour_effects", "big_laser", "bubbles", "cell_dirt", "explosives", "genie", "portals"}
+# The animation files holding props (the enemy files are make_enemy_art.py's, which asks prop_look). The cell
+# dirt keeps its pictures: its palette sets name the colours they are drawn in.
+PROP_FILES = {"armour_effects", "big_laser", "bubbles", "explosives", "genie", "portals"}
 
 
 def longest_prefix(name, table):
