@@ -8,8 +8,11 @@ Run again after editing the table: it replaces the fields it wrote before."""
 import json
 import pathlib
 import re
+import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(ROOT / "tools"))
+import make_prop_art  # noqa: E402
 OUTLINE = "#1a1420"
 # The animation files of enemies, the hive, castle, water and air creatures and the queen bee.
 ENEMY_FILES = """armadillo_spin bolthoof brass_guard cloddle crossbow cursed_lantern_sign dragon driftlet dung_beetle
@@ -17,7 +20,7 @@ ENEMY_FILES = """armadillo_spin bolthoof brass_guard cloddle crossbow cursed_lan
     lava_well lull_wyrm magic_books magic_cauldron millbug mushdoom mushroom_spitter pecklet queen_bee ridur_cannon
     ridur_soldier shroom_goon sinedagger skeleton snake splodroid sponge_glubb spore_enemy tadvolt torpeeto
     trash_badger trash_goon wizard zanzim""".split()
-PICTURE_FIELDS = ("shape", "outline", "shade", "accent", "eyes", "legs", "top", "pose", "phase")
+PICTURE_FIELDS = ("shape", "outline", "shade", "accent", "eyes", "legs", "top", "pose", "phase", "empty")
 
 # clip-name prefix -> look; the longest matching prefix wins.
 LOOKS = {
@@ -128,6 +131,11 @@ def longest_prefix(name, table):
 
 
 def look_for(name):
+    # Projectiles, holes and other props among an enemy's clips take the prop pictures.
+    prop = make_prop_art.prop_look(name)
+    if prop is not None:
+        prop.pop("phase", None)
+        return prop
     piece = longest_prefix(name, PIECES)
     if piece is not None:
         return dict(PIECES[piece])
@@ -157,7 +165,7 @@ def describe(entry, look):
     entry["shape"] = look["shape"]
     entry["outline"] = OUTLINE
     entry["shade"] = darker(look["color"])
-    for key in ("accent", "eyes", "legs", "top", "pose"):
+    for key in ("accent", "eyes", "legs", "top", "pose", "empty"):
         if key in look:
             entry[key] = look[key]
     return entry

@@ -3,6 +3,7 @@
 #include "engine/assets/PlaceholderCreatures.hpp"
 #include "engine/assets/PlaceholderTerrain.hpp"
 #include "engine/assets/PlaceholderObjects.hpp"
+#include "engine/assets/PlaceholderProps.hpp"
 #include "engine/assets/SpriteAtlas.hpp"
 
 #include <algorithm>
@@ -230,6 +231,7 @@ Image MakePosedFigure(std::string_view name, const PlaceholderDesc& desc)
 Image MakeShapeImage(std::string_view name, const PlaceholderDesc& desc)
 {
     if (IsObjectShape(desc.shape)) return MakeObjectImage(name, desc);
+    if (IsPropShape(desc.shape)) return MakePropImage(name, desc);
     if (desc.shape == PlaceholderShape::FIGURE && (desc.pose != PlaceholderPose::NONE || desc.hasTool)) return MakePosedFigure(name, desc);
     Image img;
     img.width = std::max(1, desc.width);

@@ -64,7 +64,15 @@ std::optional<PlaceholderShape> ShapeNamed(const std::string& name)
         {"bomb", PlaceholderShape::BOMB},     {"door", PlaceholderShape::DOOR},   {"cog", PlaceholderShape::COG},
         {"book", PlaceholderShape::BOOK},     {"bag", PlaceholderShape::BAG},     {"lamp", PlaceholderShape::LAMP},
         {"crate", PlaceholderShape::CRATE},   {"scroll", PlaceholderShape::SCROLL}, {"icon", PlaceholderShape::ICON},
-        {"rod", PlaceholderShape::ROD},       {"ring", PlaceholderShape::RING}};
+        {"rod", PlaceholderShape::ROD},       {"ring", PlaceholderShape::RING},
+        // The level's props.
+        {"spikes", PlaceholderShape::SPIKES}, {"rock", PlaceholderShape::ROCK},   {"block", PlaceholderShape::BLOCK},
+        {"reeds", PlaceholderShape::REEDS},   {"plank", PlaceholderShape::PLANK}, {"belt", PlaceholderShape::BELT},
+        {"beam", PlaceholderShape::BEAM},     {"lens", PlaceholderShape::LENS},   {"lever", PlaceholderShape::LEVER},
+        {"wheel", PlaceholderShape::WHEEL},   {"bubble", PlaceholderShape::BUBBLE}, {"hatch", PlaceholderShape::HATCH},
+        {"mine", PlaceholderShape::MINE},     {"cell", PlaceholderShape::CELL},   {"lumps", PlaceholderShape::LUMPS},
+        {"nest", PlaceholderShape::NEST},     {"orb", PlaceholderShape::ORB},     {"hole", PlaceholderShape::HOLE},
+        {"shot", PlaceholderShape::SHOT},     {"bolt", PlaceholderShape::BOLT}};
     for (const auto& [n, shape] : kShapes)
         if (name == n) return shape;
     return std::nullopt;
@@ -170,7 +178,9 @@ PlaceholderDesc ReadDescription(const Value& v, const std::string& what)
         if (shape) d.shape = *shape;
         else if (creature) d.shape = PlaceholderShape::CREATURE, d.creature = *creature;
         else refuse("shape", "one of square, box, round, gem, heart, figure, chest, key, potion, fruit, root, drumstick, "
-                             "bomb, door, cog, book, bag, lamp, crate, scroll, icon, rod, ring, " + Placeholders::CreatureNames());
+                             "bomb, door, cog, book, bag, lamp, crate, scroll, icon, rod, ring, "
+                             "spikes, rock, block, reeds, plank, belt, beam, lens, lever, wheel, bubble, hatch, mine, cell, "
+                             "lumps, nest, orb, hole, shot, bolt, " + Placeholders::CreatureNames());
     }
     if (v.Has("pose")) {
         static const std::pair<const char*, PlaceholderPose> kPoses[] = {

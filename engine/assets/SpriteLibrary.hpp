@@ -5,7 +5,9 @@
 // for a drawn shape "shape": "box"|"round"|"gem"|"heart"|"figure", "outline": "#rrggbb", "shade":
 // "#rrggbb", "fill": 0-1 (the share filled from the left), "empty": "#rrggbb" (the unfilled part);
 // without "size" the picture keeps the size the caller's own description gives;
-// the object shapes also take "accent": "#rrggbb" and "phase", see PlaceholderObjects.hpp)
+// the object shapes also take "accent": "#rrggbb" and "phase", see PlaceholderObjects.hpp; the props
+// "spikes"|"rock"|"block"|"reeds"|"plank"|"belt"|"beam"|"lens"|"lever"|"wheel"|"bubble"|"hatch"|"mine"|
+// "cell"|"lumps"|"nest"|"orb"|"hole"|"shot"|"bolt" take them too, see PlaceholderProps.hpp)
 // or from defaults. A missing or corrupt file is logged naming it and replaced by a placeholder; a
 // description with a malformed field is logged naming the file and the field and draws the plain
 // square (its well-formed size, pivot and scale kept). A creature is "shape": "beetle"|"blob"|
@@ -32,6 +34,9 @@ class Value;
 // draws the silhouette `creature` names.
 enum class PlaceholderShape {
     SQUARE, BOX, ROUND, GEM, HEART, FIGURE, CREATURE,
+    // Props (PlaceholderProps): the level's furniture and hazards, the body in the colour, parts in the accent.
+    SPIKES, ROCK, BLOCK, REEDS, PLANK, BELT, BEAM, LENS, LEVER, WHEEL, BUBBLE, HATCH, MINE, CELL, LUMPS, NEST, ORB, HOLE,
+    SHOT, BOLT,
     // Objects (PlaceholderObjects): a body in the colour, parts in the accent, dark and light details.
     CHEST, KEY, POTION, FRUIT, ROOT, DRUMSTICK, BOMB, DOOR, COG, BOOK, BAG, LAMP, CRATE, SCROLL, ICON, ROD, RING,
 };

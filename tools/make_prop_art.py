@@ -1,0 +1,327 @@
+#!/usr/bin/env python3
+"""Gives the level's objects and hazards, and the enemy pieces that are not creatures (projectiles, holes,
+the drill chaser's parts), pictures that read as what they are: spike rows, rocks, blocks, reeds, planks,
+beams, lenses, levers, wheels, bubbles, hatches, mines, cells, lump piles, nests, orbs, holes, shots and bolts.
+
+Three kinds of output, all in the same fields as the other art scripts:
+  - clips listed in data/animations/: the entry's picture fields (done for the enemy files by
+    make_enemy_art.py, which asks this table first, so running either keeps the other's work);
+  - clips the code makes with no entry (CODE_CLIPS): one data/art/<clip>_<frame>.json per frame, at the
+    frame's phase, without size or pivot, so the picture keeps the size and pivot the code asks for;
+  - sprites by name (SPRITES): data/art/<name>.json with the pivot and scale the code draws them at.
+Names, frame counts, sizes, pivots and timing stay as they are. Run again after editing a table."""
+import json
+import pathlib
+import re
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+ART = ROOT / "data/art"
+INK = "#1a1420"
+PICTURE_FIELDS = ("shape", "outline", "shade", "accent", "eyes", "legs", "top", "pose", "phase")
+
+
+def look(shape, colour, accent=None, **extra):
+    out = {"shape": shape, "color": colour}
+    if accent:
+        out["accent"] = accent
+    out.update(extra)
+    return out
+
+
+IRON = "#8a8e9c"
+BONE = "#e4dcc4"
+ROCK = "#8a7460"
+SAND = "#d8b878"
+BRASS = "#c89a40"
+WOOD = "#9a6434"
+LASER = "#e83838"
+WATER = "#4aa0e0"
+FIRE = "#f07a28"
+
+# Clip or sprite name prefix -> look; the longest matching prefix wins.
+LOOKS = {
+    # Spikes: iron teeth on a stone base, one look for every theme (the clips are not per theme).
+    "spike": look("spikes", IRON, "#b8bcc8"),
+    "spike genie boss": look("spikes", "#9050c0", "#e0a0ff"),
+    "spike flower": look("reeds", "#4a8a3c", "#e05a7a"),
+    "Bone_block": look("block", BONE, "#a89c80"),
+    "Bone_block_big": look("block", BONE, "#a89c80"),
+    "bone_X_smelt": look("block", BONE, "#6a5a48"),
+    "bone_X_water": look("block", BONE, "#4a7aa0"),
+    "boulder": look("rock", ROCK),
+    "boulder gems": look("rock", ROCK, "#f04a7a"),
+    "boulder broken": look("rock", "#7a6452"),
+    "boulder gems broken": look("rock", "#7a6452", "#f04a7a"),
+    "sand block": look("block", SAND),
+    "sand block gem": look("block", SAND, "#f04a7a"),
+    "sand block small": look("block", SAND),
+    "sand block small gem": look("block", SAND, "#f04a7a"),
+    "weight block": look("block", "#5c6070", "#c8ccd8"),
+    "weight block active": look("block", "#5c6070", "#f0c040"),
+    "weight block big active": look("block", "#5c6070", "#f0c040"),
+    "triggered block": look("block", "#6a4a8a", "#7a6a90"),
+    "triggered block on": look("block", "#6a4a8a", "#e0a0ff"),
+    "smelt moving block": look("block", "#a05a30", "#f0b040"),
+    "Stone_big": look("rock", "#8c8c98"),
+    "Stone_small": look("rock", "#9c9ca8"),
+    "stone dirt outline": look("rock", "#6a5a4a"),
+    "Coal_lump": look("lumps", "#34303a", FIRE),
+    "reeds": look("reeds", "#5a9a40", "#c09040"),
+    "bouncy mushroom": look("blob", "#e8dcc8", "#d04848", eyes=0, top="cap"),
+    "chandelier platform": look("plank", BRASS, "#f0e080"),
+    "screw platform": look("plank", IRON, BRASS),
+    "production line mouth": look("hole", "#5c6070", "#f0b040"),
+    "production line ridur": look("block", "#707880", "#a0a8b0"),
+    "production line ridur head": look("lens", "#707880", "#f04040"),
+    "small laser": look("beam", LASER, "#ff9a7a", empty="#fff0e0"),
+    "small laser orb": look("lens", "#5c6070", LASER),
+    "small laser end": look("lens", "#5c6070", "#ff9a7a"),
+    "small laser lever turn on": look("lever", "#5c6070", LASER, phase=0.0),
+    "small laser lever turn off": look("lever", "#5c6070", LASER, phase=0.5),
+    "small laser switch turn on": look("lever", IRON, "#40d060", phase=0.0),
+    "small laser switch turn off": look("lever", IRON, "#40d060", phase=0.5),
+    "big laser beam": look("beam", LASER, "#ff9a7a", empty="#fff0e0"),
+    "big laser generator": look("lens", "#5c6070", LASER),
+    "big laser engine": look("lens", "#707880", "#f0b040"),
+    "big laser drill": look("cog", "#8a8e9c", "#5c6070"),
+    "water wheel": look("wheel", WOOD, "#c8a070"),
+    "water wheel door": look("hatch", WOOD, IRON),
+    "water wheel door top": look("hatch", WOOD, IRON),
+    "water wheel door bottom": look("hatch", WOOD, IRON),
+    "water zapper": look("lens", "#405070", "#f0f060"),
+    "water projectile": look("shot", WATER, "#a0d8ff"),
+    "bubbles/bubble block": look("bubble", "#a0d8f0", "#60a0c0"),
+    "bubble": look("bubble", "#a0d8f0"),
+    "bubble grow bomb": look("bubble", "#a0d8f0", "#3a3a48"),
+    "bubble grow water": look("bubble", "#a0d8f0", WATER),
+    "bubble loop bomb": look("bubble", "#a0d8f0", "#3a3a48"),
+    "bubble loop cog": look("bubble", "#a0d8f0", IRON),
+    "bubble loop fish": look("bubble", "#a0d8f0", "#4080c0"),
+    "bubble loop frog": look("bubble", "#a0d8f0", "#58b848"),
+    "bubble loop pink gem": look("bubble", "#a0d8f0", "#f07ab0"),
+    "bubble loop red gem": look("bubble", "#a0d8f0", "#e03040"),
+    "bubble loop spike ball": look("bubble", "#a0d8f0", "#b08850"),
+    "bubble loop sponge": look("bubble", "#a0d8f0", "#e0d060"),
+    "bubble loop water": look("bubble", "#a0d8f0", WATER),
+    "tunnel/Tunnel rock": look("rock", "#7a6a5a"),
+    "tunnel/Tunnel rock arrow": look("rock", "#7a6a5a", "#f0d040"),
+    "trap door": look("hatch", WOOD, IRON),
+    "mine": look("mine", "#4a4e58", "#e04040"),
+    "mine explode": look("shot", FIRE, "#f0d040", empty="#fff0c0"),
+    "cell nucleus": look("cell", "#d08ab0", "#f0c0e0"),
+    "coal lump": look("lumps", "#34303a"),
+    "coal lump lit": look("lumps", "#34303a", FIRE, phase=0.5),
+    "coal pebble": look("lumps", "#3a3640"),
+    "coal pebble lit": look("lumps", "#3a3640", FIRE, phase=0.5),
+    "coal pile": look("lumps", "#2c2830"),
+    "coal pile shine": look("lumps", "#2c2830", "#f0e0a0", phase=0.5),
+    "furnace": look("hole", "#6a5a50", "#3a3030"),
+    "furnace on": look("hole", "#6a5a50", FIRE),
+    "furnace eat": look("hole", "#6a5a50", "#f0a040"),
+    "gear/nest": look("nest", "#8a6a3c"),
+    "gear/nest fairy": look("nest", "#8a6a3c", "#f0b0e0"),
+    "gear/nest fruddle": look("nest", "#8a6a3c", "#f0a060"),
+    "gear/nest glubb": look("nest", "#8a6a3c", "#50b060"),
+    "gear/nest grivane": look("nest", "#8a6a3c", "#e05020"),
+    "genie": look("floater", "#5a78e0", "#f0c040", eyes=2, legs=2, top="cap"),
+    "genie orb": look("orb", "#80e0f0", "#f0c040"),
+    "grub burrow": look("hole", "#7a5a3c", "#b08860"),
+    "grub burrow out": look("hole", "#7a5a3c", "#e0d0a0"),
+    "hive spitter pipe": look("hole", "#e0b020", "#604010"),
+    # Enemy projectiles.
+    "spit ball": look("shot", "#90c040", "#d0f080"),
+    "spike ball": look("spiky", "#b08850", "#e0c080", eyes=0),
+    "spitter bullet": look("shot", "#e0b020", "#fff0a0"),
+    "cursed lantern projectile": look("shot", "#8050c0", "#e0a030"),
+    "firedrake fireball": look("shot", FIRE, "#f0d040"),
+    "wizard fireball": look("shot", "#a060f0", "#f080ff"),
+    "black zirove fireball": look("shot", "#3a2a48", "#b65ae6"),
+    "lava/lava wave ball": look("shot", "#f05a20", "#f0c040"),
+    "crossbow bolt idle": look("bolt", "#8a5a30", "#d8d8e0"),
+    "ridur projectile": look("bolt", "#707880", "#f04040"),
+    # The drill chaser's parts.
+    "enemies/ridur arm top": look("hatch", "#707880", "#a0a8b0"),
+    "enemies/ridur arm bottom": look("hatch", "#707880", "#a0a8b0"),
+    "enemies/ridur arm screw": look("cog", IRON, "#5c6070"),
+    "enemies/ridur armadillo": look("rock", "#707880", "#a0a8b0"),
+    "enemies/ridur armour": look("block", "#707880", "#a0a8b0"),
+    "enemies/ridur bit": look("cog", "#a8b0bc", "#5c6070"),
+    "enemies/ridur bit zirovemare": look("cog", "#b65ae6", "#f4c834"),
+    "enemies/ridur elbow": look("orb", "#707880", "#a0a8b0"),
+    "enemies/ridur shoulder": look("orb", "#707880", "#a0a8b0"),
+    "enemies/ridur joint": look("orb", "#707880", "#a0a8b0"),
+    "enemies/ridur guard part": look("hatch", "#5c6070", BRASS),
+    "enemies/ridur guard piece": look("hatch", "#5c6070", BRASS),
+    "enemies/ridur wrist guard": look("hatch", "#5c6070", BRASS),
+    "enemies/ridur root": look("lens", "#5c6070", "#f04040"),
+    "enemies/ridur screw": look("cog", IRON, "#5c6070"),
+    "enemies/ridur screw zirovemare": look("cog", "#b65ae6", "#f4c834"),
+    "enemies/ridur lance": look("beam", "#a0a8b0", "#e0f0ff", empty="#ffffff"),
+    "enemies/ridur lance tile": look("beam", "#a0a8b0", "#e0f0ff", empty="#ffffff"),
+}
+# Pieces named like a prop above that are not it: effects, debris and overlays stay as they are.
+NOT_A_PROP = re.compile(r"\b(debris|particles?|sparks?|ping|smoke|trail|collide|despawn|glow|outline|backdrop|"
+                        r"explosion|telegraph|death|flames?|plop)\b|^spike (particle|check)")
+
+# Clips the code makes with no entry in data/animations (name: frames).
+CODE_CLIPS = {
+    **{f"spike {n}": 4 for n in ("single", "middle", "left", "right", "genie boss a", "genie boss b")},
+    **{f"spike flower {n}": 4 for n in ("single", "single alt", "middle", "middle alt", "left", "right", "single stepped",
+                                        "single alt stepped", "middle stepped", "middle alt stepped", "left stepped",
+                                        "right stepped")},
+    **{f"reeds {n}": 4 for n in ("idle", "cut", "left start", "left loop", "left end", "right start", "right loop",
+                                 "right end")},
+    **{f"weight block {n}": 4 for n in ("active", "inactive", "big active", "big inactive")},
+    "triggered block on": 4, "triggered block off": 4,
+    **{f"bouncy mushroom {n}": 4 for n in ("idle", "bounce", "exit")},
+    **{f"screw platform {n}": 4 for n in ("idle", "turn", "hit block")},
+    **{f"small laser {p}{n}": 4 for p in ("", "end ", "orb ") for n in ("loop", "turn on", "turn off")},
+    **{f"small laser {p} turn {n}": 4 for p in ("lever", "switch") for n in ("on", "off")},
+    **{f"furnace {n}": 4 for n in ("idle", "eat", "on")},
+    **{f"coal {k} {n}": 4 for k in ("lump", "pebble") for n in ("idle", "lit")},
+    **{f"coal pile {n}": 4 for n in ("idle", "dig", "shine")},
+    **{f"cell nucleus {n}": 4 for n in ("idle", "wake", "active", "start", "end")},
+}
+
+# Sprites by name: (pivot, pixels per unit) as the code draws them.
+CENTRE = ([0.5, 0.5], 1)
+SPRITES = {
+    "Bone_block": CENTRE, "Bone_block(Clone)": CENTRE, "Bone_block_big": CENTRE, "Bone_block_big(Clone)": CENTRE,
+    "bone_X_smelt": CENTRE, "bone_X_water": CENTRE,
+    "boulder": CENTRE, "boulder gems": CENTRE, "boulder broken 1": CENTRE, "boulder broken 2": CENTRE,
+    "boulder gems broken 1": CENTRE, "boulder gems broken 2": CENTRE,
+    "sand block": CENTRE, "sand block gem": CENTRE, "sand block small": CENTRE, "sand block small gem": CENTRE,
+    "smelt moving block": CENTRE, "Stone_big": CENTRE, "Stone_small": CENTRE, "Coal_lump": CENTRE,
+    "chandelier platform": CENTRE, "production line mouth": CENTRE, "production line ridur": CENTRE,
+    "production line ridur head": CENTRE, "water wheel": CENTRE, "water wheel door": CENTRE,
+    "water wheel door top": CENTRE, "water wheel door bottom": CENTRE, "water projectile": CENTRE,
+    "gear/nest fairy": CENTRE, "gear/nest fruddle": CENTRE, "gear/nest glubb": CENTRE, "gear/nest grivane": CENTRE,
+    "bubbles/bubble block": CENTRE, "lava/lava wave ball": CENTRE, "water zapper": CENTRE,
+    **{f"tunnel/Tunnel rock {n}": CENTRE for n in ("1", "2", "3", "4", "arrow left", "arrow right", "arrow down")},
+    **{f"enemies/ridur {n}": CENTRE for n in ("root", "armadillo", "shoulder", "arm top", "arm screw", "elbow", "arm bottom",
+                                              "bit", "bit normal", "bit zirovemare", "screw", "screw zirovemare",
+                                              "wrist guard", "guard part", "guard piece", "armour", "joint idle",
+                                              "joint spin", "joint empty")},
+    "enemies/ridur lance": ([0.5, 0.0], 1),
+    **{f"enemies/ridur lance tile {n}": CENTRE for n in range(4)},
+}
+
+
+# The animation files holding props (the enemy files are make_enemy_art.py's, which asks prop_look). The cell
+# dirt keeps its pictures: its palette sets name the colours they are drawn in.
+PROP_FILES = {"armour_effects", "big_laser", "bubbles", "explosives", "genie", "portals"}
+
+
+def longest_prefix(name, table):
+    best = None
+    for prefix in table:
+        if (name == prefix or name.startswith(prefix + " ")) and (best is None or len(prefix) > len(best)):
+            best = prefix
+    return best
+
+
+def prop_look(name):
+    """The look of a prop clip or sprite, or None for a name this table does not draw."""
+    best = longest_prefix(name, LOOKS)
+    if best is None or NOT_A_PROP.search(name):
+        return None
+    return dict(LOOKS[best])
+
+
+def darker(colour, f=0.68):
+    v = int(colour[1:], 16)
+    r, g, b = (v >> 16) & 255, (v >> 8) & 255, v & 255
+    return "#%02x%02x%02x" % (int(r * f), int(g * f), int(b * f))
+
+
+def describe(entry, lk):
+    for key in PICTURE_FIELDS + ("empty",):
+        entry.pop(key, None)
+    entry["color"] = lk["color"]
+    entry["shape"] = lk["shape"]
+    entry["outline"] = INK
+    entry["shade"] = darker(lk["color"])
+    for key in ("accent", "eyes", "legs", "top", "empty"):
+        if key in lk:
+            entry[key] = lk[key]
+    return entry
+
+
+def write_json(path, doc):
+    path.parent.mkdir(parents=True, exist_ok=True)
+    text = json.dumps(doc) + "\n"
+    if not path.exists() or path.read_text() != text:
+        path.write_text(text)
+
+
+def describe_file(path, look_for):
+    """Writes the picture fields of every clip look_for answers; a file keeps its layout (one field a
+    line at its indent, or one clip a line)."""
+    text = path.read_text()
+    doc = json.loads(text)
+    described = 0
+    tail = text[len(text.rstrip("\n")):]
+    indent = next((n for n in (1, 2, 4) if json.dumps(doc, indent=n) + tail == text), None)
+    if indent is not None:
+        for entry in doc["animations"]:
+            lk = look_for(entry["name"])
+            if lk is not None:
+                describe(entry, lk)
+                described += 1
+        new = json.dumps(doc, indent=indent) + tail
+        if new != text:
+            path.write_text(new)
+        return described
+    lines = text.split("\n")
+    for i, line in enumerate(lines):
+        m = re.match(r'^(\s*)(\{"name": .*\})(,?)\s*$', line)
+        if not m:
+            continue
+        entry = json.loads(m.group(2))
+        lk = look_for(entry["name"])
+        if lk is None:
+            continue
+        describe(entry, lk)
+        described += 1
+        lines[i] = m.group(1) + json.dumps(entry) + m.group(3)
+    new = "\n".join(lines)
+    if new != text:
+        path.write_text(new)
+    return described
+
+
+def main():
+    sys.path.insert(0, str(ROOT / "tools"))
+    import make_enemy_art  # noqa: E402  (asks prop_look first for the enemy files)
+
+    described = 0
+    for path in sorted((ROOT / "data/animations").glob("*.json")):
+        if path.stem not in PROP_FILES:
+            continue
+        described += describe_file(path, prop_look)
+    for clip, frames in CODE_CLIPS.items():
+        lk = prop_look(clip)
+        if lk is None:
+            continue
+        start = float(lk.pop("phase", 0.0))
+        for f in range(frames):
+            desc = describe({}, lk)
+            desc["phase"] = round((start + f / frames) % 1.0, 4)
+            write_json(ART / f"{clip}_{f}.json", desc)
+            described += 1
+    for name, (pivot, ppu) in SPRITES.items():
+        lk = prop_look(name)
+        if lk is None:
+            continue
+        lk.pop("phase", None)
+        desc = {"pivot": pivot, "ppu": ppu}
+        desc.update(describe({}, lk))
+        write_json(ART / f"{name}.json", desc)
+        described += 1
+    print(f"{described} prop pictures described")
+    make_enemy_art.main()
+
+
+if __name__ == "__main__":
+    main()
