@@ -64,7 +64,18 @@ std::optional<PlaceholderShape> ShapeNamed(const std::string& name)
         {"bomb", PlaceholderShape::BOMB},     {"door", PlaceholderShape::DOOR},   {"cog", PlaceholderShape::COG},
         {"book", PlaceholderShape::BOOK},     {"bag", PlaceholderShape::BAG},     {"lamp", PlaceholderShape::LAMP},
         {"crate", PlaceholderShape::CRATE},   {"scroll", PlaceholderShape::SCROLL}, {"icon", PlaceholderShape::ICON},
-        {"rod", PlaceholderShape::ROD},       {"ring", PlaceholderShape::RING}};
+        {"rod", PlaceholderShape::ROD},       {"ring", PlaceholderShape::RING},
+        // Background decorations and effect pieces.
+        {"arch", PlaceholderShape::ARCH}, {"pillar", PlaceholderShape::PILLAR}, {"banner", PlaceholderShape::BANNER},
+        {"chandelier", PlaceholderShape::CHANDELIER}, {"armour", PlaceholderShape::ARMOUR}, {"crystal", PlaceholderShape::CRYSTAL},
+        {"geode", PlaceholderShape::GEODE}, {"comb", PlaceholderShape::COMB}, {"bottle", PlaceholderShape::BOTTLE},
+        {"pile", PlaceholderShape::PILE}, {"mushroom", PlaceholderShape::MUSHROOM}, {"chimney", PlaceholderShape::CHIMNEY},
+        {"crucible", PlaceholderShape::CRUCIBLE}, {"girder", PlaceholderShape::GIRDER}, {"pipe", PlaceholderShape::PIPE},
+        {"coral", PlaceholderShape::CORAL}, {"weed", PlaceholderShape::WEED}, {"shell", PlaceholderShape::SHELL},
+        {"bubble", PlaceholderShape::BUBBLE}, {"padlock", PlaceholderShape::PADLOCK},
+        {"puff", PlaceholderShape::PUFF}, {"spark", PlaceholderShape::SPARK},
+        {"shard", PlaceholderShape::SHARD}, {"streak", PlaceholderShape::STREAK}, {"bone", PlaceholderShape::BONE},
+        {"page", PlaceholderShape::PAGE}, {"splash", PlaceholderShape::SPLASH}};
     for (const auto& [n, shape] : kShapes)
         if (name == n) return shape;
     return std::nullopt;
@@ -170,7 +181,9 @@ PlaceholderDesc ReadDescription(const Value& v, const std::string& what)
         if (shape) d.shape = *shape;
         else if (creature) d.shape = PlaceholderShape::CREATURE, d.creature = *creature;
         else refuse("shape", "one of square, box, round, gem, heart, figure, chest, key, potion, fruit, root, drumstick, "
-                             "bomb, door, cog, book, bag, lamp, crate, scroll, icon, rod, ring, " + Placeholders::CreatureNames());
+                             "bomb, door, cog, book, bag, lamp, crate, scroll, icon, rod, ring, arch, pillar, banner, chandelier, "
+                             "armour, crystal, geode, comb, bottle, pile, mushroom, chimney, crucible, girder, pipe, coral, "
+                             "weed, shell, bubble, padlock, puff, spark, shard, streak, bone, page, splash, " + Placeholders::CreatureNames());
     }
     if (v.Has("pose")) {
         static const std::pair<const char*, PlaceholderPose> kPoses[] = {
