@@ -77,6 +77,10 @@ DECOR = {
 for i in range(9):
     DECOR[f"bg hive ceiling {i}"] = decor("comb", mix("#54401f", "#5e4a2a", i / 8), "#70521c")
 
+# Tunnel mouths by the names' theme words, drawn in the stone of that theme's walls.
+TUNNEL_STONE = {"mushroom": "mushroom", "smeltworks": "smelt_works", "fountain": "water", "hive": "hive",
+                "magiclandfill": "magic_landfill", "dk_castle": "dk_castle", "crystalcore": "chrystal_core"}
+
 # Effect pieces by the words of their names; the first rule that matches wins.
 EFFECT_SHAPES = [
     (r"\bbones?\b", "bone"),
@@ -169,8 +173,18 @@ def main():
             shape = next((s for prefix, s in CLIP_SHAPES.items() if clip.startswith(prefix)), None) \
                 or first_match(EFFECT_SHAPES, clip)
             frames = int(entry.get("frames", 1))
+            # A frame's description replaces the clip's, so it carries the clip's pivot and scale.
+            kept = {k: entry[k] for k in ("pivot", "ppu") if k in entry}
             for f in range(frames):
-                out[f"{clip}_{f}"] = effect(shape, entry.get("color", DEFAULT_PUFF), f / frames)
+                out[f"{clip}_{f}"] = {**kept, **effect(shape, entry.get("color", DEFAULT_PUFF), f / frames)}
+    # The shaft mouths a stage's tunnel opens from and into: stone arches in the theme's own stone, at the
+    # size and pivot the game gives them.
+    for theme, stone in TUNNEL_STONE.items():
+        colour = json.loads((ART / f"wall_{stone}.json").read_text())["color"]
+        mouth = {"pivot": [0.0, 1.0], **decor("arch", colour, mix(colour, "#ffffff", 0.15))}
+        out[f"tunnel/Tunnel_bottom_{theme}"] = mouth
+        # The crystal core has no top of its own and opens from the editor's.
+        out["tunnel/Editor_tunnel_top" if theme == "crystalcore" else f"tunnel/Tunnel_top_{theme}"] = mouth
     out["items/chest_shine"] = effect("spark", "#fff0a0")
     out["items/chest_item_sparks"] = effect("spark", "#fff8d0")
     out["door lock idle_0"] = decor("padlock", "#c8a040", "#8a8c96")

@@ -385,7 +385,7 @@ Part DecorPartAt(PlaceholderShape shape, float x, float y, float phase, int coun
         for (int i = 0; i < strands; ++i) {
             const float base = strands == 1 ? 0.0f : -0.56f + 1.12f * i / (strands - 1);
             const float cx = base + 0.2f * up * std::sin(up * 4.0f + i * 1.7f + phase * 2.0f * kPi);
-            const float half = 0.16f * (1.0f - 0.7f * up) + 0.03f;
+            const float half = 0.2f * (1.0f - 0.6f * up) + 0.04f;
             if (std::fabs(x - cx) <= half && up <= 0.96f - 0.1f * (i & 1)) return BODY;
             const float side = ((static_cast<int>(up * 5.0f) + i) & 1) ? 1.0f : -1.0f;
             if (up > 0.2f && up < 0.86f && InEllipse(x, y, cx + side * 0.18f, std::floor(y * 2.5f + 0.5f) / 2.5f, 0.14f, 0.08f))
@@ -428,19 +428,20 @@ Part DecorPartAt(PlaceholderShape shape, float x, float y, float phase, int coun
     }
     case PlaceholderShape::PUFF: {
         // A cloud of round lobes that swells as the phase runs.
-        const float s = 0.56f + 0.4f * phase;
+        const float s = 0.7f + 0.3f * phase;
         if (InEllipse(x, y, -0.4f * s, 0.18f * s, 0.5f * s, 0.5f * s) || InEllipse(x, y, 0.36f * s, 0.22f * s, 0.56f * s, 0.52f * s) ||
             InEllipse(x, y, 0.0f, -0.3f * s, 0.58f * s, 0.56f * s))
             return InEllipse(x, y, -0.16f * s, -0.36f * s, 0.3f * s, 0.26f * s) ? LIGHT : BODY;
         return NONE;
     }
     case PlaceholderShape::SPARK: {
-        // A four-pointed star with a bright heart, shrinking as the phase runs.
+        // A four-pointed star with a bright heart, shrinking as the phase runs. The heart always shows,
+        // so a three-pixel spark is a plus and a four-pixel one a square.
         const float reach = 0.96f - 0.5f * phase;
         const float ay = std::fabs(y);
-        // The heart always shows, so a three-pixel spark is a plus and a four-pixel one a square.
-        if (std::sqrt(ax) + std::sqrt(ay) > std::sqrt(reach) && (ax > 0.3f || ay > 0.3f)) return NONE;
-        return ax * ax + ay * ay <= reach * reach * 0.09f ? LIGHT : BODY;
+        if (ax + ay <= reach * 0.4f + 0.1f) return LIGHT;
+        if (std::min(ax, ay) <= 0.26f * (reach - std::max(ax, ay)) || (ax <= 0.3f && ay <= 0.3f)) return BODY;
+        return NONE;
     }
     case PlaceholderShape::SHARD: {
         // A jagged chip, turning as the phase runs.

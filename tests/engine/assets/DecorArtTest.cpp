@@ -226,8 +226,10 @@ TEST(DecorArtDataTest, EffectPicturesAndClipsAreDrawnPiecesThatFadeFrameByFrame)
     const struct {
         const char* clip;
         int frames, width, height;
-    } kClips[] = {{"crossbow spark ping", 6, 10, 10}, {"magic cauldron steam idle", 6, 8, 8}, {"amk splash up", 5, 24, 16},
-                  {"elite guard trail A", 5, 44, 24}, {"ridur cannon smoke", 5, 16, 16}};
+        float pivotY;
+    } kClips[] = {{"crossbow spark ping", 6, 10, 10, 0.5f}, {"magic cauldron steam idle", 6, 8, 8, 0.5f},
+                  {"amk splash up", 5, 24, 16, 0.0f}, {"elite guard trail A", 5, 44, 24, 0.5f},
+                  {"ridur cannon smoke", 5, 16, 16, 0.5f}, {"portal fx blue big splash", 6, 40, 18, 0.0f}};
     for (const auto& c : kClips) {
         SCOPED_TRACE(c.clip);
         const AnimationClipPtr clip = AnimationLibrary::Find(c.clip);
@@ -237,6 +239,7 @@ TEST(DecorArtDataTest, EffectPicturesAndClipsAreDrawnPiecesThatFadeFrameByFrame)
         EXPECT_EQ(first.width, c.width);
         EXPECT_EQ(first.height, c.height);
         EXPECT_EQ(first.PixelAt(0, 0).a, 0.0f) << "a drawn piece";
+        for (const SpritePtr& frame : clip->frames) EXPECT_EQ(frame->pivot, Vec2(0.5f, c.pivotY)) << "pivots stay";
         EXPECT_LT(DecorArtStatsOf(last).maxAlpha, DecorArtStatsOf(first).maxAlpha) << "the last frame has faded";
     }
     // Effect pictures keep the sizes their callers ask for, and are drawn pieces.
@@ -248,6 +251,21 @@ TEST(DecorArtDataTest, EffectPicturesAndClipsAreDrawnPiecesThatFadeFrameByFrame)
         EXPECT_EQ(img.width, 10);
         EXPECT_EQ(img.PixelAt(0, 0).a, 0.0f);
         EXPECT_GT(DecorArtStatsOf(img).opaque, 10);
+    }
+    // The tunnel's shaft mouths are stone arches at the size and pivot the tunnel gives them.
+    PlaceholderDesc mouth;
+    mouth.width = 48;
+    mouth.height = 16;
+    mouth.pivot = {0.0f, 1.0f};
+    for (const char* name : {"tunnel/Tunnel_top_hive", "tunnel/Tunnel_bottom_fountain", "tunnel/Editor_tunnel_top"}) {
+        SCOPED_TRACE(name);
+        const SpritePtr sprite = SpriteLibrary::Get(name, mouth);
+        const Image img = RegionImage(*sprite);
+        EXPECT_EQ(img.width, 48);
+        EXPECT_EQ(img.height, 16);
+        EXPECT_EQ(sprite->pivot, Vec2(0.0f, 1.0f));
+        EXPECT_EQ(img.PixelAt(24, 15).a, 0.0f) << "the opening";
+        EXPECT_GT(img.PixelAt(1, 15).a, 0.0f) << "the stone beside it";
     }
     EXPECT_EQ(log.CountAtLeast(LogLevel::WARNING), 0);
     SpriteLibrary::Clear();
