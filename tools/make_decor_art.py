@@ -88,11 +88,14 @@ EFFECT_SHAPES = [
     (r"splash|landing|plop|drop land|tears burst", "splash"),
     (r"trail|strikethrough|swirl", "streak"),
     (r"shards?\b|debris|dirt particle|dirtwrecker|magiclandfill particle|sandstone|coal", "shard"),
-    (r"puff|poof|smoke|steam|dust|burst|explosion(?! telegraph)|vortex|spawn enemy|appear|teleport|toss", "puff"),
+    (r"puff|poof|smoke|steam|dust|burst|explosion(?! telegraph)|vortex|spawn|appear|teleport|toss", "puff"),
     (r"spark|twinkle|particle|glint|shine|flash|glow", "spark"),
 ]
 # Colours by the words of their names; the first that matches wins.
 EFFECT_COLOURS = [
+    (r"coal particle|hard dirt|boulder|dirtpile|warning debris", "#6c6258"),
+    (r"poison", "#80d060"),
+    (r"electric|beam|lance|ridur spark", "#f0f080"),
     (r"gold|gilded|chance|dropspark|gear", "#f4d050"),
     (r"genie", "#f478d8"),
     (r"curse|dark|phantom|hoop|vazovi|ghost", "#9a6ac8"),
@@ -108,6 +111,7 @@ EFFECT_COLOURS = [
     (r"dust|dirt|badger|sandstone|mlf|snake|iron boots", "#a08a68"),
 ]
 DEFAULT_PUFF, DEFAULT_SPARK = "#d0d0d8", "#fff4c0"
+EFFECT_SHAPE_NAMES = {shape for _, shape in EFFECT_SHAPES}
 
 # Effect clips of data/animations/: (file, clip), drawn frame by frame.
 EFFECT_CLIPS = {
@@ -166,6 +170,30 @@ def main():
         if shape:
             out["effects/" + e["name"]] = effect(shape, first_match(EFFECT_COLOURS, e["name"],
                                                                     DEFAULT_SPARK if shape == "spark" else DEFAULT_PUFF))
+    # Pooled pieces whose pictures carry their own names (the catalogues' variants), where no picture
+    # is described yet and no clip of that name draws them.
+    pooled = set()
+
+    def variants(v):
+        if isinstance(v, dict):
+            pooled.update(x for x in v.get("variants", []) if isinstance(x, str))
+            for x in v.values():
+                variants(x)
+        elif isinstance(v, list):
+            for x in v:
+                variants(x)
+
+    for path in sorted((ROOT / "data/catalogues").glob("*.json")):
+        variants(json.loads(path.read_text()))
+    clip_names = {a["name"] for path in (ROOT / "data/animations").glob("*.json")
+                  for a in json.loads(path.read_text()).get("animations", [])}
+    placeholder_names = {e["name"] for e in effects}
+    for name in sorted(pooled - clip_names - placeholder_names):
+        shape = first_match(EFFECT_SHAPES, name)
+        described = ART / f"{name}.json"
+        if not shape or (described.exists() and json.loads(described.read_text()).get("shape") not in EFFECT_SHAPE_NAMES):
+            continue
+        out[name] = effect(shape, first_match(EFFECT_COLOURS, name, DEFAULT_SPARK if shape == "spark" else DEFAULT_PUFF))
     for stem, clips in EFFECT_CLIPS.items():
         entries = {a["name"]: a for a in json.loads((ROOT / "data/animations" / f"{stem}.json").read_text())["animations"]}
         for clip in clips:
