@@ -32,9 +32,12 @@ float SegmentDistance(float px, float py, float ax, float ay, float bx, float by
     return std::sqrt(ex * ex + ey * ey);
 }
 
+Part DecorPartAt(PlaceholderShape shape, float x, float y, float phase, int count);
+
 // The part at (x, y), both -1..1 with y down; open is the shape's phase above 0.
-Part PartAt(PlaceholderShape shape, float x, float y, bool open)
+Part PartAt(PlaceholderShape shape, float x, float y, float phase, int count)
 {
+    const bool open = phase > 0.0f;
     const float ax = std::fabs(x);
     switch (shape) {
     case PlaceholderShape::CHEST: {
@@ -170,6 +173,318 @@ Part PartAt(PlaceholderShape shape, float x, float y, bool open)
         const float r = std::sqrt(x * x + (y - 0.16f) * (y - 0.16f));
         return r <= 0.8f && r >= 0.5f ? BODY : NONE;
     }
+    default: return DecorPartAt(shape, x, y, phase, count);
+    }
+}
+
+// A small stable number for a cell of a grid, for scattered details.
+uint32_t CellHash(int a, int b)
+{
+    uint32_t h = static_cast<uint32_t>(a) * 73856093u ^ static_cast<uint32_t>(b) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    return h ^ (h >> 15);
+}
+
+// Inside the triangle a, b, c (either winding).
+bool InTriangle(float x, float y, float ax, float ay, float bx, float by, float cx, float cy)
+{
+    const float d1 = (x - bx) * (ay - by) - (ax - bx) * (y - by);
+    const float d2 = (x - cx) * (by - cy) - (bx - cx) * (y - cy);
+    const float d3 = (x - ax) * (cy - ay) - (cx - ax) * (y - ay);
+    return !((d1 < 0 || d2 < 0 || d3 < 0) && (d1 > 0 || d2 > 0 || d3 > 0));
+}
+
+// Background decorations and effect pieces; count is the description's "legs" (-1: the shape's own).
+Part DecorPartAt(PlaceholderShape shape, float x, float y, float phase, int count)
+{
+    const float ax = std::fabs(x);
+    switch (shape) {
+    case PlaceholderShape::ARCH: {
+        // Stone blocks round an open arch, a keystone at its crown.
+        if (ax > 0.96f || y < -0.96f) return NONE;
+        if (ax <= 0.6f && (y >= -0.1f || InEllipse(x, y, 0.0f, -0.1f, 0.6f, 0.62f))) return NONE;
+        if (ax <= 0.14f && y <= -0.5f) return ACCENT;
+        if (ax >= 0.6f && std::fabs(std::fmod(y + 2.0f, 0.42f) - 0.21f) >= 0.18f) return DARK;   // mortar
+        return BODY;
+    }
+    case PlaceholderShape::PILLAR: {
+        // A column: capital and base in the accent, a fluted shaft.
+        if (ax <= 0.92f && (y <= -0.76f || y >= 0.78f)) return ACCENT;
+        if (ax > 0.56f) return NONE;
+        if (std::fabs(ax - 0.22f) <= 0.05f) return DARK;
+        return BODY;
+    }
+    case PlaceholderShape::BANNER: {
+        // A cloth hanging from its rod, cut in a swallowtail, an emblem in the middle.
+        if (InBox(x, y, -0.96f, -0.98f, 0.96f, -0.84f)) return ACCENT;
+        if (ax > 0.7f || y < -0.84f || y > 0.55f + 0.4f * ax / 0.7f) return NONE;
+        if (ax + std::fabs(y + 0.1f) <= 0.32f) return ACCENT;
+        if (std::fabs(ax - 0.56f) <= 0.05f) return DARK;
+        return BODY;
+    }
+    case PlaceholderShape::CHANDELIER: {
+        // A chain, a ring of metal with candles and their flames, a drop beneath.
+        if (ax <= 0.07f && y <= -0.1f) return ACCENT;
+        for (float cx : {-0.7f, -0.24f, 0.24f, 0.7f}) {
+            if (InEllipse(x, y, cx, -0.5f, 0.1f, 0.14f)) return LIGHT;
+            if (std::fabs(x - cx) <= 0.07f && y >= -0.38f && y <= 0.04f) return LIGHT;
+        }
+        if (InEllipse(x, y, 0.0f, 0.14f, 0.9f, 0.2f) && !InEllipse(x, y, 0.0f, 0.1f, 0.68f, 0.08f)) return BODY;
+        if (y >= 0.3f && y <= 0.86f && ax <= 0.18f * (0.86f - y) / 0.56f + 0.02f) return BODY;
+        return NONE;
+    }
+    case PlaceholderShape::ARMOUR: {
+        // A suit of armour on its stand: plumed helm with a visor slit, pauldrons, breastplate, belt, legs.
+        if (InEllipse(x, y, 0.12f, -0.92f, 0.16f, 0.08f)) return ACCENT;
+        if (InEllipse(x, y, 0.0f, -0.64f, 0.26f, 0.24f)) return std::fabs(y + 0.64f) <= 0.04f && ax <= 0.18f ? DARK : BODY;
+        if (InEllipse(x, y, -0.42f, -0.3f, 0.22f, 0.14f) || InEllipse(x, y, 0.42f, -0.3f, 0.22f, 0.14f)) return BODY;
+        if (ax >= 0.4f && ax <= 0.54f && y >= -0.26f && y <= 0.3f) return BODY;
+        if (ax <= 0.34f && y >= -0.4f && y <= 0.22f) return y >= 0.1f ? ACCENT : BODY;
+        if (ax >= 0.06f && ax <= 0.3f && y > 0.22f && y <= 0.84f) return BODY;
+        if (ax <= 0.52f && y > 0.84f && y <= 0.98f) return ACCENT;
+        return NONE;
+    }
+    case PlaceholderShape::CRYSTAL: {
+        // Pointed prisms on a rock: lit face left of each ridge, shaded right. count: 1 to 3 points.
+        struct Prism {
+            float cx, half, top;
+        };
+        static constexpr Prism kPrisms[] = {{0.04f, 0.32f, -0.96f}, {-0.48f, 0.26f, -0.26f}, {0.52f, 0.24f, -0.5f}};
+        const int points = count < 1 ? 3 : std::min(count, 3);
+        if (y >= 0.74f && InEllipse(x, y, 0.0f, 0.98f, 0.94f, 0.26f)) return ACCENT;
+        for (int i = 0; i < points; ++i) {
+            const Prism& p = points == 1 ? Prism{0.0f, 0.44f, -0.96f} : kPrisms[i];
+            const float dx = std::fabs(x - p.cx);
+            if (dx <= p.half && y <= 0.9f && y >= p.top + 0.4f * dx / p.half) return x < p.cx - 0.02f ? LIGHT : BODY;
+        }
+        return NONE;
+    }
+    case PlaceholderShape::GEODE: {
+        // A split stone: the rind, a ring of crystal teeth, the dark hollow.
+        if (!InEllipse(x, y, 0.0f, 0.0f, 0.96f, 0.86f)) return NONE;
+        const float r = std::sqrt(x * x / (0.96f * 0.96f) + y * y / (0.86f * 0.86f));
+        if (r > 0.72f) return BODY;
+        const float a = std::atan2(y, x) / (2.0f * kPi) * 10.0f;
+        const float tooth = 0.72f - 0.3f * std::fabs(std::fmod(a + 100.0f, 1.0f) - 0.5f) * 2.0f;
+        if (r > tooth) return LIGHT;
+        return r > 0.3f ? ACCENT : DARK;
+    }
+    case PlaceholderShape::COMB: {
+        // Hexagonal cells, some full of honey (the accent), some empty and dark; walls in the body.
+        if (!InEllipse(x, y, 0.0f, 0.0f, 0.98f, 0.98f)) return NONE;
+        constexpr float kCol = 0.5f, kRow = 0.44f;
+        float best = 9.0f, second = 9.0f;
+        int bestRow = 0, bestCol = 0;
+        const int row0 = static_cast<int>(std::floor((y + 1.0f) / kRow));
+        for (int r = row0 - 1; r <= row0 + 1; ++r)
+            for (int c = -4; c <= 4; ++c) {
+                const float cx = c * kCol + ((r & 1) ? kCol * 0.5f : 0.0f), cy = r * kRow - 1.0f;
+                const float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
+                if (d < best) second = best, best = d, bestRow = r, bestCol = c;
+                else if (d < second) second = d;
+            }
+        if (second - best < 0.1f) return BODY;
+        return CellHash(bestRow, bestCol) % 3 == 0 ? DARK : ACCENT;
+    }
+    case PlaceholderShape::BOTTLE: {
+        // A glass bottle: cork, a narrow neck, round shoulders, a paper label.
+        if (InBox(x, y, -0.2f, -0.98f, 0.2f, -0.76f)) return ACCENT;
+        if (InBox(x, y, -0.16f, -0.76f, 0.16f, -0.3f)) return BODY;
+        if ((y >= -0.2f && y <= 0.96f && ax <= 0.46f) || InEllipse(x, y, 0.0f, -0.2f, 0.46f, 0.3f))
+            return InBox(x, y, -0.32f, 0.12f, 0.32f, 0.5f) ? LIGHT : BODY;
+        return NONE;
+    }
+    case PlaceholderShape::PILE: {
+        // A heap of junk: the mound, a stick and a wheel poking out, dark odds and ends.
+        if (SegmentDistance(x, y, -0.5f, 0.1f, -0.16f, -0.86f) <= 0.08f) return ACCENT;
+        const float wr = std::sqrt((x - 0.46f) * (x - 0.46f) + (y + 0.12f) * (y + 0.12f));
+        if (wr <= 0.3f && wr >= 0.16f) return ACCENT;
+        if (!InEllipse(x, y, 0.0f, 1.04f, 0.98f, 1.1f)) return NONE;
+        const int gx = static_cast<int>(std::floor((x + 1.0f) * 5.0f)), gy = static_cast<int>(std::floor((y + 1.0f) * 5.0f));
+        return CellHash(gx, gy) % 5 == 0 ? DARK : BODY;
+    }
+    case PlaceholderShape::MUSHROOM: {
+        // Caps on stalks, gills under the cap, spots on top. count: 1 to 3 mushrooms.
+        struct Cap {
+            float cx, cy, rx, ry;
+        };
+        const int caps = count < 1 ? 1 : std::min(count, 3);
+        static constexpr Cap kOne[] = {{0.0f, -0.3f, 0.96f, 0.66f}};
+        static constexpr Cap kMany[] = {{-0.3f, -0.46f, 0.6f, 0.44f}, {0.5f, 0.04f, 0.44f, 0.32f}, {-0.62f, 0.38f, 0.34f, 0.24f}};
+        for (int i = 0; i < caps; ++i) {
+            const Cap& c = caps == 1 ? kOne[0] : kMany[i];
+            if (y <= c.cy && InEllipse(x, y, c.cx, c.cy, c.rx, c.ry)) {
+                if (InEllipse(x, y, c.cx - c.rx * 0.4f, c.cy - c.ry * 0.45f, c.rx * 0.16f, c.ry * 0.16f) ||
+                    InEllipse(x, y, c.cx + c.rx * 0.36f, c.cy - c.ry * 0.3f, c.rx * 0.12f, c.ry * 0.14f))
+                    return LIGHT;
+                return BODY;
+            }
+            if (y > c.cy && y <= c.cy + 0.1f && std::fabs(x - c.cx) <= c.rx * 0.86f) return DARK;
+            if (y > c.cy && y <= 0.98f && std::fabs(x - c.cx) <= c.rx * 0.26f) return ACCENT;
+        }
+        return NONE;
+    }
+    case PlaceholderShape::CHIMNEY: {
+        // A brick stack with a lip at the top.
+        if (InBox(x, y, -0.66f, -0.94f, 0.66f, -0.74f)) return ACCENT;
+        if (ax > 0.5f || y < -0.74f) return NONE;
+        const float row = std::fmod(y + 2.0f, 0.3f);
+        if (row < 0.05f) return DARK;
+        const int band = static_cast<int>(std::floor((y + 2.0f) / 0.3f));
+        const float shift = (band & 1) ? 0.25f : 0.0f;
+        if (std::fabs(std::fmod(x + 2.0f + shift, 0.5f)) < 0.05f) return DARK;
+        return BODY;
+    }
+    case PlaceholderShape::CRUCIBLE: {
+        // A tapered pot of glowing metal on short feet, its handle arched above.
+        if (y < -0.42f) {
+            const float r = std::sqrt(x * x / 0.7f + (y + 0.42f) * (y + 0.42f) / 0.3f);
+            return r <= 1.0f && r >= 0.84f ? DARK : NONE;
+        }
+        if (InEllipse(x, y, 0.0f, -0.34f, 0.8f, 0.12f)) return ACCENT;
+        if (y <= 0.78f && ax <= 0.84f - 0.28f * (y + 0.42f) / 1.2f) return y <= -0.24f ? DARK : BODY;
+        if (y > 0.78f && y <= 0.96f && ax >= 0.3f && ax <= 0.54f) return DARK;
+        return NONE;
+    }
+    case PlaceholderShape::GIRDER: {
+        // A riveted beam: two flanges joined by a zig-zag web.
+        if (std::fabs(y) >= 0.7f && std::fabs(y) <= 0.96f) {
+            if (std::fabs(std::fabs(y) - 0.83f) <= 0.05f && std::fabs(std::fmod(x + 2.0f, 0.5f) - 0.25f) <= 0.05f) return DARK;
+            return BODY;
+        }
+        if (std::fabs(y) > 0.96f) return NONE;
+        const float t = std::fmod(x + 2.0f, 1.0f);
+        const float line = -0.7f + 1.4f * (t < 0.5f ? 2.0f * t : 2.0f - 2.0f * t);
+        return std::fabs(y - line) <= 0.16f || ax >= 0.9f ? ACCENT : NONE;
+    }
+    case PlaceholderShape::PIPE: {
+        // An upright pipe with bolted flanges.
+        for (float fy : {-0.62f, 0.62f})
+            if (std::fabs(y - fy) <= 0.12f && ax <= 0.6f) return ax >= 0.44f && std::fabs(y - fy) <= 0.05f ? DARK : ACCENT;
+        if (ax > 0.4f) return NONE;
+        return std::fabs(x + 0.18f) <= 0.05f ? LIGHT : BODY;
+    }
+    case PlaceholderShape::CORAL: {
+        // Branches forking up from a foot, round tips.
+        static constexpr float kBranches[][4] = {{0.0f, 0.96f, 0.0f, 0.24f},   {0.0f, 0.24f, -0.5f, -0.36f},
+                                                 {-0.5f, -0.36f, -0.62f, -0.82f}, {-0.5f, -0.36f, -0.2f, -0.7f},
+                                                 {0.0f, 0.24f, 0.52f, -0.24f},   {0.52f, -0.24f, 0.4f, -0.82f},
+                                                 {0.52f, -0.24f, 0.84f, -0.58f}};
+        for (const auto& b : {std::pair{-0.62f, -0.82f}, std::pair{-0.2f, -0.7f}, std::pair{0.4f, -0.82f}, std::pair{0.84f, -0.58f}})
+            if (InEllipse(x, y, b.first, b.second, 0.14f, 0.14f)) return ACCENT;
+        for (const auto& b : kBranches)
+            if (SegmentDistance(x, y, b[0], b[1], b[2], b[3]) <= 0.13f) return BODY;
+        return NONE;
+    }
+    case PlaceholderShape::WEED: {
+        // Strands waving up from the floor, thinning to their tips, leaves on alternate sides.
+        // count: 1 to 4 strands; the phase sways them.
+        const int strands = count < 1 ? 2 : std::min(count, 4);
+        const float up = (1.0f - y) * 0.5f;   // 0 at the floor, 1 at the top
+        for (int i = 0; i < strands; ++i) {
+            const float base = strands == 1 ? 0.0f : -0.56f + 1.12f * i / (strands - 1);
+            const float cx = base + 0.2f * up * std::sin(up * 4.0f + i * 1.7f + phase * 2.0f * kPi);
+            const float half = 0.2f * (1.0f - 0.6f * up) + 0.04f;
+            if (std::fabs(x - cx) <= half && up <= 0.96f - 0.1f * (i & 1)) return BODY;
+            const float side = ((static_cast<int>(up * 5.0f) + i) & 1) ? 1.0f : -1.0f;
+            if (up > 0.2f && up < 0.86f && InEllipse(x, y, cx + side * 0.18f, std::floor(y * 2.5f + 0.5f) / 2.5f, 0.14f, 0.08f))
+                return ACCENT;
+        }
+        return NONE;
+    }
+    case PlaceholderShape::SHELL: {
+        // A scallop: ribs fanning from the hinge.
+        if (InBox(x, y, -0.24f, 0.62f, 0.24f, 0.92f)) return ACCENT;
+        const float dy = 0.7f - y;
+        const float r = std::sqrt(x * x + dy * dy);
+        if (dy < 0.0f || r > 0.96f || (r > 0.2f && ax > dy * 1.6f + 0.1f)) return NONE;
+        const float a = std::atan2(x, dy) / kPi * 7.0f;
+        return std::fabs(std::fmod(a + 100.0f, 1.0f) - 0.5f) >= 0.4f ? DARK : BODY;
+    }
+    case PlaceholderShape::FROTH: {
+        // A big bubble and two small ones: thin skins, a glint each, clear inside.
+        struct Ball {
+            float cx, cy, r;
+        };
+        static constexpr Ball kBalls[] = {{-0.14f, 0.22f, 0.7f}, {0.62f, -0.58f, 0.3f}, {0.2f, -0.84f, 0.14f}};
+        for (const Ball& b : kBalls) {
+            const float d = std::sqrt((x - b.cx) * (x - b.cx) + (y - b.cy) * (y - b.cy));
+            if (d > b.r) continue;
+            if (InEllipse(x, y, b.cx - b.r * 0.4f, b.cy - b.r * 0.4f, b.r * 0.24f, b.r * 0.2f)) return LIGHT;
+            return d >= b.r - std::max(0.12f, b.r * 0.2f) ? BODY : NONE;
+        }
+        return NONE;
+    }
+    case PlaceholderShape::PADLOCK: {
+        // A shackle arched over a block body with a keyhole.
+        if (y < -0.1f) {
+            const float r = std::sqrt(x * x / 0.36f + (y + 0.1f) * (y + 0.1f) / 0.72f);
+            return r <= 1.0f && r >= 0.62f ? ACCENT : NONE;
+        }
+        if (ax > 0.8f || y > 0.94f) return NONE;
+        if (InEllipse(x, y, 0.0f, 0.32f, 0.14f, 0.14f) || (ax <= 0.06f && y >= 0.32f && y <= 0.66f)) return DARK;
+        return BODY;
+    }
+    case PlaceholderShape::PUFF: {
+        // A cloud of round lobes that swells as the phase runs.
+        const float s = 0.7f + 0.3f * phase;
+        if (InEllipse(x, y, -0.4f * s, 0.18f * s, 0.5f * s, 0.5f * s) || InEllipse(x, y, 0.36f * s, 0.22f * s, 0.56f * s, 0.52f * s) ||
+            InEllipse(x, y, 0.0f, -0.3f * s, 0.58f * s, 0.56f * s))
+            return InEllipse(x, y, -0.16f * s, -0.36f * s, 0.3f * s, 0.26f * s) ? LIGHT : BODY;
+        return NONE;
+    }
+    case PlaceholderShape::SPARK: {
+        // A four-pointed star with a bright heart, shrinking as the phase runs. The heart always shows,
+        // so a three-pixel spark is a plus and a four-pixel one a square.
+        const float reach = 0.96f - 0.5f * phase;
+        const float ay = std::fabs(y);
+        if (ax + ay <= reach * 0.4f + 0.1f) return LIGHT;
+        if (std::min(ax, ay) <= 0.26f * (reach - std::max(ax, ay)) || (ax <= 0.3f && ay <= 0.3f)) return BODY;
+        return NONE;
+    }
+    case PlaceholderShape::SHARD: {
+        // A jagged chip, turning as the phase runs.
+        const float a = phase * 2.0f * kPi;
+        const float rx = x * std::cos(a) + y * std::sin(a), ry = -x * std::sin(a) + y * std::cos(a);
+        if (!InTriangle(rx, ry, -0.9f, 0.64f, 0.84f, 0.86f, 0.14f, -0.9f) && !InTriangle(rx, ry, -0.9f, 0.64f, 0.14f, -0.9f, -0.6f, -0.3f))
+            return NONE;
+        return rx < -0.2f ? LIGHT : BODY;
+    }
+    case PlaceholderShape::STREAK: {
+        // A bright head trailing a tapering tail behind it, shortening as the phase runs.
+        const float tail = 0.96f - 0.6f * phase;
+        if (InEllipse(x, y, 0.62f, 0.0f, 0.34f, 0.7f)) return InEllipse(x, y, 0.62f, 0.0f, 0.16f, 0.34f) ? LIGHT : BODY;
+        if (x >= -tail && x <= 0.62f && std::fabs(y) <= 0.6f * (x + tail) / (0.62f + tail)) return BODY;
+        return NONE;
+    }
+    case PlaceholderShape::BONE: {
+        // A shaft with a pair of knobs at each end.
+        if (InBox(x, y, -0.66f, -0.24f, 0.66f, 0.24f)) return BODY;
+        for (float kx : {-0.7f, 0.7f})
+            for (float ky : {-0.4f, 0.4f})
+                if (InEllipse(x, y, kx, ky, 0.3f, 0.42f)) return BODY;
+        return NONE;
+    }
+    case PlaceholderShape::PAGE: {
+        // A sheet with its corner folded and lines of writing.
+        if (!InBox(x, y, -0.8f, -0.92f, 0.8f, 0.92f)) return NONE;
+        const float corner = x - y;   // the upper right
+        if (corner > 1.2f) return NONE;
+        if (corner > 0.96f) return ACCENT;
+        if (ax <= 0.56f && y >= -0.6f && y <= 0.7f && std::fabs(std::fmod(y + 2.0f, 0.34f) - 0.17f) <= 0.05f) return DARK;
+        return LIGHT;
+    }
+    case PlaceholderShape::SPLASH: {
+        // Drops thrown up and out from a ring on the surface, spreading as the phase runs.
+        if (InEllipse(x, y, 0.0f, 0.82f, 0.86f - 0.3f * phase, 0.16f)) return BODY;
+        const float reach = 0.3f + 0.56f * phase, size = 0.22f * (1.0f - 0.45f * phase);
+        for (float a : {-2.7f, -2.1f, -1.57f, -1.04f, -0.44f}) {
+            const float cx = std::cos(a) * reach, cy = 0.7f + std::sin(a) * reach * 1.5f;
+            if (InEllipse(x, y, cx, cy, size, size * 1.2f)) return InEllipse(x, y, cx - size * 0.3f, cy - size * 0.3f, size * 0.3f, size * 0.3f) ? LIGHT : BODY;
+        }
+        return NONE;
+    }
     default: return NONE;
     }
 }
@@ -178,7 +493,14 @@ Color Darken(Color c, float f) { return {math::Clamp01(c.r * f), math::Clamp01(c
 Color Brighten(Color c, float t) { return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a}; }
 } // namespace
 
-bool IsObjectShape(PlaceholderShape shape) { return shape >= PlaceholderShape::CHEST && shape <= PlaceholderShape::RING; }
+bool IsObjectShape(PlaceholderShape shape)
+{
+    return (shape >= PlaceholderShape::CHEST && shape <= PlaceholderShape::RING) || IsDecorShape(shape) || IsEffectShape(shape);
+}
+
+bool IsDecorShape(PlaceholderShape shape) { return shape >= PlaceholderShape::ARCH && shape <= PlaceholderShape::PADLOCK; }
+
+bool IsEffectShape(PlaceholderShape shape) { return shape >= PlaceholderShape::PUFF && shape <= PlaceholderShape::SPLASH; }
 
 Image MakeObjectImage(std::string_view name, const PlaceholderDesc& desc)
 {
@@ -186,12 +508,15 @@ Image MakeObjectImage(std::string_view name, const PlaceholderDesc& desc)
     img.width = std::max(1, desc.width);
     img.height = std::max(1, desc.height);
     img.rgba.assign(static_cast<size_t>(img.width) * img.height * 4, 0);
-    const bool open = desc.phase > 0.0f;
+    // Long pieces (bones, streaks) lie along the picture's long side.
+    const bool turned = img.height > img.width && (desc.shape == PlaceholderShape::BONE || desc.shape == PlaceholderShape::STREAK);
     std::vector<uint8_t> parts(static_cast<size_t>(img.width) * img.height, NONE);
     for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x)
+        for (int x = 0; x < img.width; ++x) {
+            const float nx = (x + 0.5f) / img.width * 2.0f - 1.0f, ny = (y + 0.5f) / img.height * 2.0f - 1.0f;
             parts[static_cast<size_t>(y) * img.width + x] =
-                PartAt(desc.shape, (x + 0.5f) / img.width * 2.0f - 1.0f, (y + 0.5f) / img.height * 2.0f - 1.0f, open);
+                turned ? PartAt(desc.shape, -ny, nx, desc.phase, desc.legs) : PartAt(desc.shape, nx, ny, desc.phase, desc.legs);
+        }
     auto at = [&](int x, int y) -> uint8_t {
         if (x < 0 || y < 0 || x >= img.width || y >= img.height) return NONE;
         return parts[static_cast<size_t>(y) * img.width + x];
@@ -222,8 +547,13 @@ Image MakeObjectImage(std::string_view name, const PlaceholderDesc& desc)
             }
             img.SetPixel(x, y, c);
         }
+    // An effect piece fades as its phase runs.
+    if (IsEffectShape(desc.shape)) {
+        const float keep = 1.0f - 0.65f * desc.phase;
+        for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = static_cast<uint8_t>(std::lround(img.rgba[i] * keep));
+    }
     // A glint on the body's lit side.
-    if (img.width >= 8 && img.height >= 8) {
+    if (img.width >= 8 && img.height >= 8 && !IsEffectShape(desc.shape) && !IsDecorShape(desc.shape)) {
         for (int d = 0; d < std::min(img.width, img.height) / 2; ++d) {
             const int gx = img.width * 3 / 10 + d / 2, gy = img.height * 3 / 10 + d / 2;
             if (at(gx, gy) == BODY && at(gx - 1, gy) == BODY && at(gx, gy - 1) == BODY) {

@@ -10,6 +10,12 @@
 
 namespace engine::Placeholders {
 bool IsObjectShape(PlaceholderShape shape);
+// Background decorations (arch to padlock) draw calm pieces; "legs" is the points of a crystal, the caps of
+// mushrooms and the strands of weed, and the phase sways weed.
+bool IsDecorShape(PlaceholderShape shape);
+// Effect pieces (puff to splash): the phase swells a puff, shrinks a spark and a streak, turns a shard and
+// spreads a splash, and fades each (to about a third at phase 1).
+bool IsEffectShape(PlaceholderShape shape);
 // desc.phase opens a chest's lid (0 shut, above 0 open) and lights a bomb's fuse (above 0).
 Image MakeObjectImage(std::string_view name, const PlaceholderDesc& desc);
 } // namespace engine::Placeholders

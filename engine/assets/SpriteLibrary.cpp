@@ -72,7 +72,18 @@ std::optional<PlaceholderShape> ShapeNamed(const std::string& name)
         {"wheel", PlaceholderShape::WHEEL},   {"bubble", PlaceholderShape::BUBBLE}, {"hatch", PlaceholderShape::HATCH},
         {"mine", PlaceholderShape::MINE},     {"cell", PlaceholderShape::CELL},   {"lumps", PlaceholderShape::LUMPS},
         {"nest", PlaceholderShape::NEST},     {"orb", PlaceholderShape::ORB},     {"hole", PlaceholderShape::HOLE},
-        {"shot", PlaceholderShape::SHOT},     {"bolt", PlaceholderShape::BOLT}};
+        {"shot", PlaceholderShape::SHOT},     {"bolt", PlaceholderShape::BOLT},
+        // Background decorations and effect pieces.
+        {"arch", PlaceholderShape::ARCH}, {"pillar", PlaceholderShape::PILLAR}, {"banner", PlaceholderShape::BANNER},
+        {"chandelier", PlaceholderShape::CHANDELIER}, {"armour", PlaceholderShape::ARMOUR}, {"crystal", PlaceholderShape::CRYSTAL},
+        {"geode", PlaceholderShape::GEODE}, {"comb", PlaceholderShape::COMB}, {"bottle", PlaceholderShape::BOTTLE},
+        {"pile", PlaceholderShape::PILE}, {"mushroom", PlaceholderShape::MUSHROOM}, {"chimney", PlaceholderShape::CHIMNEY},
+        {"crucible", PlaceholderShape::CRUCIBLE}, {"girder", PlaceholderShape::GIRDER}, {"pipe", PlaceholderShape::PIPE},
+        {"coral", PlaceholderShape::CORAL}, {"weed", PlaceholderShape::WEED}, {"shell", PlaceholderShape::SHELL},
+        {"froth", PlaceholderShape::FROTH}, {"padlock", PlaceholderShape::PADLOCK},
+        {"puff", PlaceholderShape::PUFF}, {"spark", PlaceholderShape::SPARK},
+        {"shard", PlaceholderShape::SHARD}, {"streak", PlaceholderShape::STREAK}, {"bone", PlaceholderShape::BONE},
+        {"page", PlaceholderShape::PAGE}, {"splash", PlaceholderShape::SPLASH}};
     for (const auto& [n, shape] : kShapes)
         if (name == n) return shape;
     return std::nullopt;
@@ -180,7 +191,9 @@ PlaceholderDesc ReadDescription(const Value& v, const std::string& what)
         else refuse("shape", "one of square, box, round, gem, heart, figure, chest, key, potion, fruit, root, drumstick, "
                              "bomb, door, cog, book, bag, lamp, crate, scroll, icon, rod, ring, "
                              "spikes, rock, block, reeds, plank, belt, beam, lens, lever, wheel, bubble, hatch, mine, cell, "
-                             "lumps, nest, orb, hole, shot, bolt, " + Placeholders::CreatureNames());
+                             "lumps, nest, orb, hole, shot, bolt, arch, pillar, banner, chandelier, "
+                             "armour, crystal, geode, comb, bottle, pile, mushroom, chimney, crucible, girder, pipe, coral, "
+                             "weed, shell, froth, padlock, puff, spark, shard, streak, bone, page, splash, " + Placeholders::CreatureNames());
     }
     if (v.Has("pose")) {
         static const std::pair<const char*, PlaceholderPose> kPoses[] = {

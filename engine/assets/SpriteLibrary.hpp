@@ -39,6 +39,11 @@ enum class PlaceholderShape {
     SHOT, BOLT,
     // Objects (PlaceholderObjects): a body in the colour, parts in the accent, dark and light details.
     CHEST, KEY, POTION, FRUIT, ROOT, DRUMSTICK, BOMB, DOOR, COG, BOOK, BAG, LAMP, CRATE, SCROLL, ICON, ROD, RING,
+    // Background decorations (PlaceholderObjects), calm pieces drawn behind the playfield.
+    ARCH, PILLAR, BANNER, CHANDELIER, ARMOUR, CRYSTAL, GEODE, COMB, BOTTLE, PILE, MUSHROOM, CHIMNEY, CRUCIBLE, GIRDER,
+    PIPE, CORAL, WEED, SHELL, FROTH, PADLOCK,
+    // Effect pieces (PlaceholderObjects): their phase grows, shrinks or spreads them and fades them out.
+    PUFF, SPARK, SHARD, STREAK, BONE, PAGE, SPLASH,
 };
 // Creature silhouettes, facing right, feet (where they have any) on the bottom row.
 enum class PlaceholderCreature { BEETLE, BLOB, WINGED, WORM, BIPED, QUADRUPED, FISH, SPIKY, FLOATER, TURRET };

@@ -1,0 +1,273 @@
+// Background decorations and effect pieces: each shape draws its own silhouette inside its box; effect
+// pieces grow, shrink or spread with their phase and fade; the shipped backgrounds are drawn things in
+// calm tones darker than the playfield, at the sizes the game asks for, and effect clips fade frame by frame.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "DataFolder.hpp"
+#include "engine/assets/PlaceholderObjects.hpp"
+#include "engine/assets/Placeholders.hpp"
+#include "engine/core/Files.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Value.hpp"
+#include "engine/render/ImageIo.hpp"
+
+using namespace engine;
+
+namespace {
+const struct {
+    const char* name;
+    PlaceholderShape shape;
+} kDecorArtShapes[] = {
+    {"arch", PlaceholderShape::ARCH},         {"pillar", PlaceholderShape::PILLAR},   {"banner", PlaceholderShape::BANNER},
+    {"chandelier", PlaceholderShape::CHANDELIER}, {"armour", PlaceholderShape::ARMOUR}, {"crystal", PlaceholderShape::CRYSTAL},
+    {"geode", PlaceholderShape::GEODE},       {"comb", PlaceholderShape::COMB},       {"bottle", PlaceholderShape::BOTTLE},
+    {"pile", PlaceholderShape::PILE},         {"mushroom", PlaceholderShape::MUSHROOM}, {"chimney", PlaceholderShape::CHIMNEY},
+    {"crucible", PlaceholderShape::CRUCIBLE}, {"girder", PlaceholderShape::GIRDER},   {"pipe", PlaceholderShape::PIPE},
+    {"coral", PlaceholderShape::CORAL},       {"weed", PlaceholderShape::WEED},       {"shell", PlaceholderShape::SHELL},
+    {"froth", PlaceholderShape::FROTH},       {"padlock", PlaceholderShape::PADLOCK}, {"puff", PlaceholderShape::PUFF},
+    {"spark", PlaceholderShape::SPARK},       {"shard", PlaceholderShape::SHARD},     {"streak", PlaceholderShape::STREAK},
+    {"bone", PlaceholderShape::BONE},         {"page", PlaceholderShape::PAGE},       {"splash", PlaceholderShape::SPLASH},
+};
+
+PlaceholderDesc DecorArtDesc(PlaceholderShape shape, int w, int h, float phase = 0.0f)
+{
+    PlaceholderDesc d;
+    d.width = w;
+    d.height = h;
+    d.shape = shape;
+    d.hasColor = true;
+    d.color = Color::FromBytes(90, 70, 60);
+    d.hasOutline = true;
+    d.outline = Color::FromBytes(20, 14, 10);
+    d.hasAccent = true;
+    d.accent = Color::FromBytes(60, 120, 150);
+    d.phase = phase;
+    return d;
+}
+
+struct DecorArtStats {
+    int opaque = 0;
+    float maxAlpha = 0.0f;
+    float luma = 0.0f;   // mean of the opaque pixels
+    int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
+};
+
+DecorArtStats DecorArtStatsOf(const Image& img)
+{
+    DecorArtStats s;
+    double luma = 0.0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const Color c = img.PixelAt(x, y);
+            if (c.a <= 0.0f) continue;
+            ++s.opaque;
+            s.maxAlpha = std::max(s.maxAlpha, c.a);
+            luma += 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+            s.left = std::min(s.left, x), s.right = std::max(s.right, x);
+            s.top = std::min(s.top, y), s.bottom = std::max(s.bottom, y);
+        }
+    s.luma = s.opaque ? static_cast<float>(luma / s.opaque) : 0.0f;
+    return s;
+}
+
+std::vector<bool> DecorArtMask(const Image& img)
+{
+    std::vector<bool> mask;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) mask.push_back(img.PixelAt(x, y).a > 0.0f);
+    return mask;
+}
+} // namespace
+
+TEST(DecorArtTest, EachShapeDrawsItsOwnSilhouetteInsideItsBox)
+{
+    std::vector<std::vector<bool>> seen;
+    for (const auto& c : kDecorArtShapes) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Placeholders::IsObjectShape(c.shape));
+        EXPECT_NE(Placeholders::IsDecorShape(c.shape), Placeholders::IsEffectShape(c.shape));
+        for (const auto& [w, h] : {std::pair{24, 24}, std::pair{16, 32}, std::pair{32, 12}, std::pair{4, 4}, std::pair{3, 3}}) {
+            if (w < 8 && !Placeholders::IsEffectShape(c.shape)) continue;   // particles come that small, decorations not
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+            const Image img = Placeholders::MakeImage(c.name, DecorArtDesc(c.shape, w, h));
+            ASSERT_EQ(img.width, w);
+            ASSERT_EQ(img.height, h);
+            const DecorArtStats s = DecorArtStatsOf(img);
+            EXPECT_GE(s.opaque, w * h / 8) << "the piece fills a good part of its box";
+            EXPECT_LT(s.opaque, w * h) << "transparent around it";
+        }
+        const Image big = Placeholders::MakeImage(c.name, DecorArtDesc(c.shape, 24, 24));
+        if (const char* dir = std::getenv("BM_OBJECT_SHAPES_DIR")) ImageIo::WritePng(std::string(dir) + "/" + c.name + ".png", big);
+        const std::vector<bool> mask = DecorArtMask(big);
+        for (const auto& other : seen) EXPECT_NE(mask, other) << "a silhouette of its own";
+        seen.push_back(mask);
+    }
+}
+
+TEST(DecorArtTest, EffectPiecesGrowShrinkOrSpreadWithTheirPhaseAndFade)
+{
+    const struct {
+        PlaceholderShape shape;
+        int change;   // +1 more pixels at the end of the motion, -1 fewer, 0 only moved
+    } kCases[] = {{PlaceholderShape::PUFF, 1},   {PlaceholderShape::SPARK, -1}, {PlaceholderShape::STREAK, -1},
+                  {PlaceholderShape::SPLASH, 0}, {PlaceholderShape::SHARD, 0},  {PlaceholderShape::BONE, 0},
+                  {PlaceholderShape::PAGE, 0}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(static_cast<int>(c.shape));
+        const Image first = Placeholders::MakeImage("fx", DecorArtDesc(c.shape, 24, 24, 0.0f));
+        const Image last = Placeholders::MakeImage("fx", DecorArtDesc(c.shape, 24, 24, 0.8f));
+        const DecorArtStats a = DecorArtStatsOf(first), b = DecorArtStatsOf(last);
+        EXPECT_FLOAT_EQ(a.maxAlpha, 1.0f) << "the first frame is whole";
+        EXPECT_LT(b.maxAlpha, 0.6f) << "a late frame has faded";
+        if (c.change > 0) {
+            EXPECT_GT(b.opaque, a.opaque + 20);
+        } else if (c.change < 0) {
+            EXPECT_LT(b.opaque, a.opaque - 10);
+        }
+    }
+    // The splash's drops fly apart: the picture's drops reach higher; the shard turns.
+    const DecorArtStats early = DecorArtStatsOf(Placeholders::MakeImage("fx", DecorArtDesc(PlaceholderShape::SPLASH, 24, 24, 0.0f)));
+    const DecorArtStats late = DecorArtStatsOf(Placeholders::MakeImage("fx", DecorArtDesc(PlaceholderShape::SPLASH, 24, 24, 0.8f)));
+    EXPECT_LT(late.top, early.top - 3);
+    EXPECT_NE(DecorArtMask(Placeholders::MakeImage("fx", DecorArtDesc(PlaceholderShape::SHARD, 24, 24, 0.0f))),
+              DecorArtMask(Placeholders::MakeImage("fx", DecorArtDesc(PlaceholderShape::SHARD, 24, 24, 0.25f))));
+    // Decorations keep their alpha whatever the phase.
+    EXPECT_FLOAT_EQ(DecorArtStatsOf(Placeholders::MakeImage("d", DecorArtDesc(PlaceholderShape::WEED, 24, 24, 0.8f))).maxAlpha, 1.0f);
+    // A tall bone or streak lies along its long side.
+    const DecorArtStats tall = DecorArtStatsOf(Placeholders::MakeImage("fx", DecorArtDesc(PlaceholderShape::BONE, 8, 24)));
+    EXPECT_GT(tall.bottom - tall.top, 18);
+}
+
+TEST(DecorArtTest, CountsAndPhaseVaryCrystalsMushroomsAndWeed)
+{
+    for (PlaceholderShape shape : {PlaceholderShape::CRYSTAL, PlaceholderShape::MUSHROOM, PlaceholderShape::WEED}) {
+        SCOPED_TRACE(static_cast<int>(shape));
+        PlaceholderDesc one = DecorArtDesc(shape, 24, 32), three = one;
+        one.legs = 1;
+        three.legs = 3;
+        EXPECT_NE(DecorArtMask(Placeholders::MakeImage("d", one)), DecorArtMask(Placeholders::MakeImage("d", three)));
+        PlaceholderDesc many = one;
+        many.legs = 12;   // past the shape's most, drawn as its most
+        EXPECT_GT(DecorArtStatsOf(Placeholders::MakeImage("d", many)).opaque, 0);
+    }
+    PlaceholderDesc weed = DecorArtDesc(PlaceholderShape::WEED, 24, 32);
+    const Image still = Placeholders::MakeImage("d", weed);
+    weed.phase = 0.5f;
+    EXPECT_NE(DecorArtMask(still), DecorArtMask(Placeholders::MakeImage("d", weed))) << "weed sways";
+}
+
+namespace {
+// The background elements each theme's generator places, theme by theme.
+std::vector<std::vector<std::string>> DecorArtBackgroundNames()
+{
+    std::vector<std::vector<std::string>> themes;
+    for (const auto& path : Files::List(Paths::DataPath() / "templates", ".json", false)) {
+        if (path.filename().string().rfind("background elements ", 0) != 0) continue;
+        const auto doc = Value::Parse(*Files::ReadText(path));
+        if (!doc) continue;
+        themes.emplace_back();
+        for (const Value& e : (*doc)["elements"].Items()) themes.back().push_back(e["name"].AsString());
+    }
+    return themes;
+}
+} // namespace
+
+TEST(DecorArtDataTest, BackgroundElementsAreDrawnCalmAndDarkerThanThePlayfield)
+{
+    SpriteLibrary::Clear();
+    LogCapture log;
+    const std::vector<std::vector<std::string>> themes = DecorArtBackgroundNames();
+    ASSERT_EQ(themes.size(), 7u);
+    float dirtLuma = 1.0f;
+    for (const char* dirt : {"dirt_mushroom", "dirt_dk_castle", "dirt_water"}) {
+        const TexturePtr t = SpriteLibrary::GetTexture(dirt);
+        Image img;
+        img.width = t->Width();
+        img.height = t->Height();
+        img.rgba = t->Pixels();
+        dirtLuma = std::min(dirtLuma, DecorArtStatsOf(img).luma);
+    }
+    for (const std::vector<std::string>& names : themes) {
+    std::vector<std::vector<bool>> seen;   // within a theme: its pieces tell apart
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const SpritePtr sprite = SpriteLibrary::Get(name);
+        const Image img = RegionImage(*sprite);
+        const DecorArtStats s = DecorArtStatsOf(img);
+        EXPECT_LT(s.opaque, img.width * img.height) << "a drawn thing, not a square";
+        EXPECT_GT(s.opaque, img.width * img.height / 8);
+        EXPECT_LT(s.luma, dirtLuma) << "darker than the dirt in front of it";
+        if (name.rfind("bg hive ceiling", 0) != 0) {
+            const std::vector<bool> mask = DecorArtMask(img);
+            for (const auto& other : seen) EXPECT_NE(mask, other) << "a silhouette of its own";
+            seen.push_back(mask);
+        }
+    }
+    }
+    // Sizes and pivots stay what they were: described pieces keep theirs, the others the default square.
+    const Image comb = RegionImage(*SpriteLibrary::Get("bg hive comb"));
+    EXPECT_EQ(comb.width, 24);
+    EXPECT_EQ(comb.height, 48);
+    EXPECT_EQ(SpriteLibrary::Get("bg hive comb")->pivot, Vec2(0.5f, 0.0f));
+    const Image arch = RegionImage(*SpriteLibrary::Get("bg castle arch"));
+    EXPECT_EQ(arch.width, 16);
+    EXPECT_EQ(arch.height, 16);
+    EXPECT_EQ(log.CountAtLeast(LogLevel::WARNING), 0);
+    SpriteLibrary::Clear();
+}
+
+TEST(DecorArtDataTest, EffectPicturesAndClipsAreDrawnPiecesThatFadeFrameByFrame)
+{
+    SpriteLibrary::Clear();
+    AnimationLibrary::Clear();
+    LogCapture log;
+    const struct {
+        const char* clip;
+        int frames, width, height;
+        float pivotY;
+    } kClips[] = {{"crossbow spark ping", 6, 10, 10, 0.5f}, {"magic cauldron steam idle", 6, 8, 8, 0.5f},
+                  {"amk splash up", 5, 24, 16, 0.0f}, {"elite guard trail A", 5, 44, 24, 0.5f},
+                  {"ridur cannon smoke", 5, 16, 16, 0.5f}, {"portal fx blue big splash", 6, 40, 18, 0.0f}};
+    for (const auto& c : kClips) {
+        SCOPED_TRACE(c.clip);
+        const AnimationClipPtr clip = AnimationLibrary::Find(c.clip);
+        ASSERT_NE(clip, nullptr);
+        ASSERT_EQ(clip->FrameCount(), c.frames) << "frame counts stay";
+        const Image first = RegionImage(*clip->frames.front()), last = RegionImage(*clip->frames.back());
+        EXPECT_EQ(first.width, c.width);
+        EXPECT_EQ(first.height, c.height);
+        EXPECT_EQ(first.PixelAt(0, 0).a, 0.0f) << "a drawn piece";
+        for (const SpritePtr& frame : clip->frames) EXPECT_EQ(frame->pivot, Vec2(0.5f, c.pivotY)) << "pivots stay";
+        EXPECT_LT(DecorArtStatsOf(last).maxAlpha, DecorArtStatsOf(first).maxAlpha) << "the last frame has faded";
+    }
+    // Effect pictures keep the sizes their callers ask for, and are drawn pieces.
+    PlaceholderDesc asked;
+    asked.width = asked.height = 10;
+    for (const char* name : {"effects/dust puff", "effects/smoke puff", "effects/bone 1", "effects/gold sparkle", "items/chest_shine"}) {
+        SCOPED_TRACE(name);
+        const Image img = RegionImage(*SpriteLibrary::Get(name, asked));
+        EXPECT_EQ(img.width, 10);
+        EXPECT_EQ(img.PixelAt(0, 0).a, 0.0f);
+        EXPECT_GT(DecorArtStatsOf(img).opaque, 10);
+    }
+    // The tunnel's shaft mouths are stone arches at the size and pivot the tunnel gives them.
+    PlaceholderDesc mouth;
+    mouth.width = 48;
+    mouth.height = 16;
+    mouth.pivot = {0.0f, 1.0f};
+    for (const char* name : {"tunnel/Tunnel_top_hive", "tunnel/Tunnel_bottom_fountain", "tunnel/Editor_tunnel_top"}) {
+        SCOPED_TRACE(name);
+        const SpritePtr sprite = SpriteLibrary::Get(name, mouth);
+        const Image img = RegionImage(*sprite);
+        EXPECT_EQ(img.width, 48);
+        EXPECT_EQ(img.height, 16);
+        EXPECT_EQ(sprite->pivot, Vec2(0.0f, 1.0f));
+        EXPECT_EQ(img.PixelAt(24, 15).a, 0.0f) << "the opening";
+        EXPECT_GT(img.PixelAt(1, 15).a, 0.0f) << "the stone beside it";
+    }
+    EXPECT_EQ(log.CountAtLeast(LogLevel::WARNING), 0);
+    SpriteLibrary::Clear();
+    AnimationLibrary::Clear();
+}
