@@ -237,18 +237,17 @@ def main():
         write("hard_dirt_pebble_%d" % i, dict(size=[10 + 2 * i, 9 + i], pivot=[0.5, 0.5], terrain="pebble", cracked=True,
                                               **HARD_DIRT))
 
-    # Backdrops: the far tiles and the background decorations, calm and darker than the playfield.
+    # Backdrops: the far tiles, calm and darker than the playfield (the "bg …" decorations in front of
+    # them are tools/make_decor_art.py's).
     for f in sorted(os.listdir(ART)):
         name = f[:-5]
-        if not f.endswith(".json") or not (name.startswith("background tile ") or name.startswith("bg ")):
+        if not f.endswith(".json") or not name.startswith("background tile "):
             continue
         desc = read(name)
         flat = name.replace(" ", "").replace("crystal", "chrystal")
         key = next((t for t in THEMES if t.replace("_", "") in flat), None)
         base = THEMES[key]["backdrop"] if key else "#1c1c24"
-        if name.startswith("bg "):
-            base = lighten(base, 0.12)   # decorations stand a little out of the far wall
-        elif "front" in name:
+        if "front" in name:
             base = lighten(base, 0.06)
         out = {"size": desc.get("size", [16, 16]), "pivot": desc.get("pivot", [0.5, 0.5]), "terrain": "backdrop",
                "color": base, "shade": scale(base, 0.8)}
