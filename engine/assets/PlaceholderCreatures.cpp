@@ -5,10 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/assets/PainterTools.hpp"
 #include "engine/assets/Placeholders.hpp"
 
 namespace engine::Placeholders {
 namespace {
+using namespace paint;
 constexpr std::pair<const char*, PlaceholderCreature> kCreatures[] = {
     {"beetle", PlaceholderCreature::BEETLE},       {"blob", PlaceholderCreature::BLOB},
     {"winged", PlaceholderCreature::WINGED},       {"worm", PlaceholderCreature::WORM},
@@ -21,8 +23,6 @@ constexpr std::pair<const char*, PlaceholderCreature> kCreatures[] = {
 enum Part : uint8_t { EMPTY, BODY, ACCENT, EYE, PUPIL, LIMB, MARK };
 bool Solid(uint8_t p) { return p == BODY || p == ACCENT || p == EYE || p == PUPIL; }
 
-Color Scaled(Color c, float f) { return {math::Clamp01(c.r * f), math::Clamp01(c.g * f), math::Clamp01(c.b * f), c.a}; }
-Color Lightened(Color c, float t) { return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a}; }
 
 // Parts drawn in shares of the picture (u right, v down, both 0 to 1 inside a one-pixel margin kept
 // for the outline). Later parts cover earlier ones; each marks its lower right as the shaded side.
@@ -403,11 +403,11 @@ Image MakeCreatureImage(std::string_view name, const PlaceholderDesc& desc)
     if (fallen) c.FlipVertically();   // on its back
 
     Color base = desc.hasColor ? desc.color : ColorFor(name);
-    if (hurt) base = Lightened(base, 0.35f);
-    const Color shade = desc.hasShade ? desc.shade : Scaled(base, 0.7f);
-    const Color outline = desc.hasOutline ? desc.outline : Scaled(base, 0.4f);
-    const Color accent = desc.hasAccent ? desc.accent : Lightened(base, 0.3f);
-    const Color accentShade = Scaled(accent, 0.72f);
+    if (hurt) base = Lighter(base, 0.35f);
+    const Color shade = desc.hasShade ? desc.shade : Darker(base, 0.7f);
+    const Color outline = desc.hasOutline ? desc.outline : Darker(base, 0.4f);
+    const Color accent = desc.hasAccent ? desc.accent : Lighter(base, 0.3f);
+    const Color accentShade = Darker(accent, 0.72f);
     const Color white = Color::FromBytes(240, 236, 220);
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {

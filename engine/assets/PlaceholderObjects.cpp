@@ -4,10 +4,12 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/assets/PainterTools.hpp"
 #include "engine/assets/Placeholders.hpp"
 
 namespace engine::Placeholders {
 namespace {
+using namespace paint;
 constexpr float kPi = 3.14159265f;
 constexpr float kShadeFrom = 0.55f;   // nx + ny past this is the side away from the light
 constexpr int kCogTeeth = 8;
@@ -16,21 +18,6 @@ constexpr int kCogTeeth = 8;
 enum Part : uint8_t { NONE, BODY, ACCENT, DARK, LIGHT };
 
 bool InBox(float x, float y, float x0, float y0, float x1, float y1) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
-
-bool InEllipse(float x, float y, float cx, float cy, float rx, float ry)
-{
-    const float dx = (x - cx) / rx, dy = (y - cy) / ry;
-    return dx * dx + dy * dy <= 1.0f;
-}
-
-float SegmentDistance(float px, float py, float ax, float ay, float bx, float by)
-{
-    const float dx = bx - ax, dy = by - ay;
-    const float len2 = dx * dx + dy * dy;
-    const float t = len2 > 0.0f ? math::Clamp01(((px - ax) * dx + (py - ay) * dy) / len2) : 0.0f;
-    const float ex = px - (ax + t * dx), ey = py - (ay + t * dy);
-    return std::sqrt(ex * ex + ey * ey);
-}
 
 Part DecorPartAt(PlaceholderShape shape, float x, float y, float phase, int count);
 
@@ -489,8 +476,6 @@ Part DecorPartAt(PlaceholderShape shape, float x, float y, float phase, int coun
     }
 }
 
-Color Darken(Color c, float f) { return {math::Clamp01(c.r * f), math::Clamp01(c.g * f), math::Clamp01(c.b * f), c.a}; }
-Color Brighten(Color c, float t) { return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a}; }
 } // namespace
 
 bool IsObjectShape(PlaceholderShape shape)
@@ -522,10 +507,10 @@ Image MakeObjectImage(std::string_view name, const PlaceholderDesc& desc)
         return parts[static_cast<size_t>(y) * img.width + x];
     };
     const Color base = desc.hasColor ? desc.color : ColorFor(name);
-    const Color shade = desc.hasShade ? desc.shade : Darken(base, 0.7f);
-    const Color accent = desc.hasAccent ? desc.accent : Darken(base, 0.55f);
-    const Color dark = desc.hasOutline ? desc.outline : Darken(base, 0.3f);
-    const Color light = desc.hasEmpty ? desc.empty : Brighten(base, 0.6f);
+    const Color shade = desc.hasShade ? desc.shade : Darker(base, 0.7f);
+    const Color accent = desc.hasAccent ? desc.accent : Darker(base, 0.55f);
+    const Color dark = desc.hasOutline ? desc.outline : Darker(base, 0.3f);
+    const Color light = desc.hasEmpty ? desc.empty : Lighter(base, 0.6f);
     // Objects as small as a 6-pixel gem keep their inside: the outline goes only where it leaves some.
     const bool outlined = desc.hasOutline && std::min(img.width, img.height) >= 8;
     for (int y = 0; y < img.height; ++y)
@@ -541,9 +526,9 @@ Image MakeObjectImage(std::string_view name, const PlaceholderDesc& desc)
             Color c;
             switch (part) {
             case BODY: c = away ? shade : base; break;
-            case ACCENT: c = away ? Darken(accent, 0.72f) : accent; break;
+            case ACCENT: c = away ? Darker(accent, 0.72f) : accent; break;
             case DARK: c = dark; break;
-            default: c = away ? Darken(light, 0.85f) : light; break;
+            default: c = away ? Darker(light, 0.85f) : light; break;
             }
             img.SetPixel(x, y, c);
         }
@@ -557,7 +542,7 @@ Image MakeObjectImage(std::string_view name, const PlaceholderDesc& desc)
         for (int d = 0; d < std::min(img.width, img.height) / 2; ++d) {
             const int gx = img.width * 3 / 10 + d / 2, gy = img.height * 3 / 10 + d / 2;
             if (at(gx, gy) == BODY && at(gx - 1, gy) == BODY && at(gx, gy - 1) == BODY) {
-                img.SetPixel(gx, gy, Brighten(base, 0.7f));
+                img.SetPixel(gx, gy, Lighter(base, 0.7f));
                 break;
             }
         }

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/assets/PainterTools.hpp"
 #include "engine/assets/Placeholders.hpp"
 
 namespace engine::Placeholders {
 namespace {
+using namespace paint;
 constexpr float kTau = 6.2831853f;
 constexpr float kShadeFrom = 0.55f;   // nx + ny past this is the side away from the light
 constexpr int kWheelPaddles = 8;
@@ -16,28 +18,9 @@ constexpr int kCogRollers = 3;
 enum Part : uint8_t { NONE, BODY, ACCENT, DARK, LIGHT };
 
 bool InBox(float x, float y, float x0, float y0, float x1, float y1) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
-bool InEllipse(float x, float y, float cx, float cy, float rx, float ry)
-{
-    const float dx = (x - cx) / rx, dy = (y - cy) / ry;
-    return dx * dx + dy * dy <= 1.0f;
-}
-float Segment(float px, float py, float ax, float ay, float bx, float by)
-{
-    const float dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
-    const float t = len2 > 0.0f ? math::Clamp01(((px - ax) * dx + (py - ay) * dy) / len2) : 0.0f;
-    const float ex = px - (ax + t * dx), ey = py - (ay + t * dy);
-    return std::sqrt(ex * ex + ey * ey);
-}
 // A lumpy outline: the radius at angle a wobbles by a few bumps (rocks, lumps, cells).
 float Lumpy(float a, float seed) { return 1.0f + 0.08f * std::sin(a * 3.0f + seed) + 0.05f * std::sin(a * 7.0f + seed * 2.3f); }
 float Frac(float v) { return v - std::floor(v); }
-uint32_t NameHash(std::string_view s)
-{
-    uint32_t h = 2166136261u;
-    for (char c : s) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
-    return h;
-}
-
 struct Frame {
     float x, y;        // -1..1, y down
     float ax;          // |x|
@@ -66,7 +49,7 @@ Part Rock(const Frame& f, float seed)
     if (f.accented && (InEllipse(f.x, f.y, -0.32f, 0.2f, 0.16f, 0.14f) || InEllipse(f.x, f.y, 0.34f, -0.18f, 0.13f, 0.12f) ||
                        InEllipse(f.x, f.y, 0.12f, 0.52f, 0.12f, 0.1f)))
         return ACCENT;
-    if (Segment(f.x, f.y, -0.1f, -0.7f, 0.1f, -0.2f) < 0.05f || Segment(f.x, f.y, 0.1f, -0.2f, 0.46f, 0.14f) < 0.05f) return DARK;
+    if (SegmentDistance(f.x, f.y, -0.1f, -0.7f, 0.1f, -0.2f) < 0.05f || SegmentDistance(f.x, f.y, 0.1f, -0.2f, 0.46f, 0.14f) < 0.05f) return DARK;
     if (InEllipse(f.x, f.y, -0.42f, -0.44f, 0.2f, 0.12f)) return LIGHT;
     return BODY;
 }
@@ -77,7 +60,7 @@ Part Block(const Frame& f)
     if (f.ax > 0.96f || std::fabs(f.y) > 0.96f || f.ax + std::fabs(f.y) > 1.8f) return NONE;   // corners worn off
     if (f.y < -0.76f || f.x < -0.76f) return LIGHT;
     if (f.y > 0.76f || f.x > 0.76f) return DARK;
-    if (f.accented && (Segment(f.x, f.y, -0.4f, -0.4f, 0.4f, 0.4f) < 0.12f || Segment(f.x, f.y, -0.4f, 0.4f, 0.4f, -0.4f) < 0.12f))
+    if (f.accented && (SegmentDistance(f.x, f.y, -0.4f, -0.4f, 0.4f, 0.4f) < 0.12f || SegmentDistance(f.x, f.y, -0.4f, 0.4f, 0.4f, -0.4f) < 0.12f))
         return ACCENT;
     if (InEllipse(f.x, f.y, -0.56f, -0.56f, 0.08f, 0.08f) || InEllipse(f.x, f.y, 0.56f, 0.56f, 0.08f, 0.08f)) return DARK;
     return BODY;
@@ -92,9 +75,9 @@ Part Reeds(const Frame& f)
     for (int i = 0; i < 4; ++i) {
         const float tipY = 1.0f - 2.0f * height[i], tipX = base[i] + sway * height[i] * 2.0f;
         if (i == 1 && InEllipse(f.x, f.y, tipX, tipY + 0.12f, 0.09f, 0.2f)) return ACCENT;
-        if (Segment(f.x, f.y, base[i], 1.0f, tipX, tipY) < 0.13f) return i % 2 ? BODY : DARK;
+        if (SegmentDistance(f.x, f.y, base[i], 1.0f, tipX, tipY) < 0.13f) return i % 2 ? BODY : DARK;
         const float leafY = 1.0f - height[i];
-        if (Segment(f.x, f.y, base[i] + sway * height[i], leafY, base[i] + (i % 2 ? 0.35f : -0.35f) + sway, leafY - 0.3f) < 0.11f)
+        if (SegmentDistance(f.x, f.y, base[i] + sway * height[i], leafY, base[i] + (i % 2 ? 0.35f : -0.35f) + sway, leafY - 0.3f) < 0.11f)
             return LIGHT;
     }
     return NONE;
@@ -107,7 +90,7 @@ Part Plank(const Frame& f)
         if (f.y < -0.56f) return LIGHT;
         return std::fabs(Frac((f.x + 1.0f) * 2.0f) - 0.5f) > 0.46f ? DARK : BODY;
     }
-    if (Segment(f.x, f.y, -0.7f, -0.1f, 0.0f, 0.6f) < 0.08f || Segment(f.x, f.y, 0.7f, -0.1f, 0.0f, 0.6f) < 0.08f) return ACCENT;
+    if (SegmentDistance(f.x, f.y, -0.7f, -0.1f, 0.0f, 0.6f) < 0.08f || SegmentDistance(f.x, f.y, 0.7f, -0.1f, 0.0f, 0.6f) < 0.08f) return ACCENT;
     if (InEllipse(f.x, f.y, 0.0f, 0.66f, 0.16f, 0.16f)) return ACCENT;
     return NONE;
 }
@@ -168,7 +151,7 @@ Part Lever(const Frame& f)
     if (InBox(f.x, f.y, -0.8f, 0.4f, 0.8f, 0.96f)) return f.y < 0.52f ? LIGHT : (f.y > 0.84f ? DARK : BODY);
     const float tx = lean, ty = -0.6f;
     if (InEllipse(f.x, f.y, tx, ty, 0.24f, 0.24f)) return ACCENT;
-    if (Segment(f.x, f.y, 0.0f, 0.4f, tx, ty) < 0.1f) return DARK;
+    if (SegmentDistance(f.x, f.y, 0.0f, 0.4f, tx, ty) < 0.1f) return DARK;
     return NONE;
 }
 
@@ -338,8 +321,6 @@ Part PropPartAt(PlaceholderShape shape, const Frame& f, float seed)
     }
 }
 
-Color Darker(Color c, float f) { return {math::Clamp01(c.r * f), math::Clamp01(c.g * f), math::Clamp01(c.b * f), c.a}; }
-Color Lighter(Color c, float t) { return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a}; }
 } // namespace
 
 bool IsPropShape(PlaceholderShape shape) { return shape >= PlaceholderShape::SPIKES && shape <= PlaceholderShape::BOLT; }

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/assets/PainterTools.hpp"
 #include "engine/assets/Placeholders.hpp"
 
 namespace engine::Placeholders {
 namespace {
+using namespace paint;
 // Dirt features per texture (256 x 256): enough to read as grain at the stage's zoom, few enough
 // that the ground stays calm behind the hero.
 constexpr int kClodsPerDirt = 70;
@@ -19,44 +21,22 @@ constexpr int kBlockH = 16;
 constexpr int kCrackedBlockOdds = 7;   // one block in this many carries a crack
 constexpr int kBreakableCrackedBlockOdds = 2;
 
-uint32_t GroundHash(std::string_view s)
-{
-    uint32_t h = 2166136261u;
-    for (unsigned char c : s) {
-        h ^= c;
-        h *= 16777619u;
-    }
-    return h;
-}
-
-uint32_t GroundMix(uint32_t x)
-{
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
-
 // A small generator for placing features; the pictures never touch the game's generators.
 struct GroundDraws {
     uint32_t state;
-    uint32_t Next() { return state = GroundMix(state + 0x9e3779b9u); }
+    uint32_t Next() { return state = Mix(state + 0x9e3779b9u); }
     float Unit() { return (Next() & 0xffffff) / 16777216.0f; }
     float Range(float a, float b) { return a + (b - a) * Unit(); }
     int Below(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(std::max(1, n))); }
 };
 
-Color Scaled(Color c, float f) { return {math::Clamp01(c.r * f), math::Clamp01(c.g * f), math::Clamp01(c.b * f), c.a}; }
 Color Toward(Color a, Color b, float t) { return Color::Lerp(a, b, math::Clamp01(t)); }
-Color Lit(Color c, float t) { return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a}; }
 
 float GroundLattice(int x, int y, int period, uint32_t seed)
 {
     x = ((x % period) + period) % period;
     y = ((y % period) + period) % period;
-    return (GroundMix(static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^ seed) & 0xffff) / 65535.0f;
+    return (Mix(static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^ seed) & 0xffff) / 65535.0f;
 }
 
 // Value noise whose lattice wraps every `period` cells of `cell` pixels.
@@ -115,25 +95,25 @@ void Crack(GroundDraws& draws, float x, float y, float angle, int length, Put pu
 
 GroundPalette DefaultDirtPalette(int variant)
 {
-    const Color body = Scaled(Color::FromBytes(120, 72, 40), 1.0f - 0.12f * (variant % 4));
-    return {body, Scaled(body, 0.66f), Scaled(body, 0.42f), Toward(Lit(body, 0.35f), Color::FromBytes(150, 150, 140), 0.5f),
-            Toward(Scaled(body, 0.75f), Color::FromBytes(150, 100, 60), 0.4f), false};
+    const Color body = Darker(Color::FromBytes(120, 72, 40), 1.0f - 0.12f * (variant % 4));
+    return {body, Darker(body, 0.66f), Darker(body, 0.42f), Toward(Lighter(body, 0.35f), Color::FromBytes(150, 150, 140), 0.5f),
+            Toward(Darker(body, 0.75f), Color::FromBytes(150, 100, 60), 0.4f), false};
 }
 
 GroundPalette DefaultWallPalette(int variant)
 {
-    const Color body = Scaled(Color::FromBytes(110, 110, 125), 1.0f - 0.1f * (variant % 4));
-    return {body, Scaled(body, 0.7f), Scaled(body, 0.45f), Lit(body, 0.3f), Scaled(body, 0.8f), false};
+    const Color body = Darker(Color::FromBytes(110, 110, 125), 1.0f - 0.1f * (variant % 4));
+    return {body, Darker(body, 0.7f), Darker(body, 0.45f), Lighter(body, 0.3f), Darker(body, 0.8f), false};
 }
 
 GroundPalette PaletteOf(const PlaceholderDesc& desc, const GroundPalette& fallback)
 {
     GroundPalette p = fallback;
     if (desc.hasColor) p.body = desc.color;
-    p.shade = desc.hasShade ? desc.shade : desc.hasColor ? Scaled(p.body, 0.66f) : fallback.shade;
-    p.outline = desc.hasOutline ? desc.outline : desc.hasColor ? Scaled(p.body, 0.42f) : fallback.outline;
-    p.light = desc.terrain.hasLight ? desc.terrain.light : desc.hasColor ? Lit(p.body, 0.3f) : fallback.light;
-    p.accent = desc.terrain.hasAccent ? desc.terrain.accent : desc.hasColor ? Scaled(p.body, 0.8f) : fallback.accent;
+    p.shade = desc.hasShade ? desc.shade : desc.hasColor ? Darker(p.body, 0.66f) : fallback.shade;
+    p.outline = desc.hasOutline ? desc.outline : desc.hasColor ? Darker(p.body, 0.42f) : fallback.outline;
+    p.light = desc.terrain.hasLight ? desc.terrain.light : desc.hasColor ? Lighter(p.body, 0.3f) : fallback.light;
+    p.accent = desc.terrain.hasAccent ? desc.terrain.accent : desc.hasColor ? Darker(p.body, 0.8f) : fallback.accent;
     p.cracked = desc.terrain.cracked || fallback.cracked;
     return p;
 }
@@ -148,8 +128,8 @@ Image PaintDirt(const GroundPalette& palette, uint32_t seed)
         for (int x = 0; x < kSize; ++x) {
             const float broad = GroundNoise(x, y, 32, kSize / 32, seed);
             const float fine = GroundNoise(x, y, 8, kSize / 8, seed ^ 0x51ed27u);
-            const uint32_t speck = GroundMix(static_cast<uint32_t>(y * kSize + x) ^ seed) & 0xff;
-            Color c = Scaled(palette.body, 0.86f + 0.2f * broad + 0.1f * fine);
+            const uint32_t speck = Mix(static_cast<uint32_t>(y * kSize + x) ^ seed) & 0xff;
+            Color c = Darker(palette.body, 0.86f + 0.2f * broad + 0.1f * fine);
             if (speck < 12) c = Toward(c, palette.shade, 0.7f);
             else if (speck > 250) c = Toward(c, palette.light, 0.5f);
             img.SetPixel(x, y, c);
@@ -163,7 +143,7 @@ Image PaintDirt(const GroundPalette& palette, uint32_t seed)
         StampLump(cx, cy, r * draws.Range(1.0f, 1.6f), r, [&](int x, int y, int part) {
             const Color here = canvas.At(x, y);
             switch (part) {
-            case 0: canvas.Set(x, y, Scaled(Toward(here, palette.shade, 0.65f), tone)); break;
+            case 0: canvas.Set(x, y, Darker(Toward(here, palette.shade, 0.65f), tone)); break;
             case 1: canvas.Set(x, y, Toward(palette.body, palette.light, 0.25f)); break;
             case 2: canvas.Set(x, y, Toward(palette.shade, palette.outline, 0.6f)); break;
             default: canvas.Set(x, y, Toward(here, palette.shade, 0.35f)); break;
@@ -191,9 +171,9 @@ Image PaintDirt(const GroundPalette& palette, uint32_t seed)
         const float tone = draws.Range(0.85f, 1.1f);
         StampLump(cx, cy, r * draws.Range(1.0f, 1.4f), r, [&](int x, int y, int part) {
             switch (part) {
-            case 0: canvas.Set(x, y, Scaled(palette.light, tone)); break;
-            case 1: canvas.Set(x, y, Lit(palette.light, 0.35f)); break;
-            case 2: canvas.Set(x, y, Scaled(palette.light, 0.62f)); break;
+            case 0: canvas.Set(x, y, Darker(palette.light, tone)); break;
+            case 1: canvas.Set(x, y, Lighter(palette.light, 0.35f)); break;
+            case 2: canvas.Set(x, y, Darker(palette.light, 0.62f)); break;
             default: canvas.Set(x, y, Toward(canvas.At(x, y), palette.outline, 0.55f)); break;
             }
         });
@@ -213,21 +193,21 @@ Image PaintStone(const GroundPalette& palette, uint32_t seed)
             const int row = y / kBlockH;
             const int bx = (x + (row % 2) * (kBlockW / 2)) % kSize;
             const int col = bx / kBlockW;
-            const uint32_t block = GroundMix(static_cast<uint32_t>(row * kBlocksPerRow + col) ^ seed);
+            const uint32_t block = Mix(static_cast<uint32_t>(row * kBlocksPerRow + col) ^ seed);
             // Some blocks are two half stones.
             const bool split = (block >> 8) % 4 == 0;
             const int w = split ? kBlockW / 2 : kBlockW;
             const int lx = split ? bx % w : bx % kBlockW, ly = y % kBlockH;
-            const uint32_t stone = split && bx % kBlockW >= w ? GroundMix(block) : block;
+            const uint32_t stone = split && bx % kBlockW >= w ? Mix(block) : block;
             const float tone = 0.86f + 0.2f * ((stone & 0xff) / 255.0f);
             const float grain = GroundNoise(x, y, 4, kSize / 4, seed ^ 0x2545f4u);
-            Color c = Scaled(palette.body, tone * (0.94f + 0.1f * grain));
+            Color c = Darker(palette.body, tone * (0.94f + 0.1f * grain));
             if (ly == 0 || lx == 0) c = palette.outline;                              // mortar
             else if (ly == 1 || lx == 1) c = Toward(c, palette.light, 0.75f);        // lit bevel
             else if (ly == 2 || lx == 2) c = Toward(c, palette.light, 0.3f);
             else if (ly == kBlockH - 1 || lx == w - 1) c = palette.shade;            // shaded bevel
             else if (ly == kBlockH - 2 || lx == w - 2) c = Toward(c, palette.shade, 0.5f);
-            else if ((GroundMix(static_cast<uint32_t>(y * kSize + x) ^ seed) & 0xff) < 10) c = Toward(c, palette.shade, 0.6f);
+            else if ((Mix(static_cast<uint32_t>(y * kSize + x) ^ seed) & 0xff) < 10) c = Toward(c, palette.shade, 0.6f);
             img.SetPixel(x, y, c);
         }
     // Cracks across a few blocks, kept inside their faces.
@@ -273,19 +253,19 @@ TexturePtr MakeWallTexture(int variant)
     return MakeWallTexture(DefaultWallPalette(variant), 0x85ebca6bu * static_cast<uint32_t>(variant + 1), "wall_" + std::to_string(variant));
 }
 
-uint32_t GroundSeed(std::string_view name) { return GroundMix(GroundHash(name)); }
+uint32_t GroundSeed(std::string_view name) { return Mix(NameHash(name)); }
 
 namespace {
 void PaintRim(Image& img, const GroundPalette& p, const TerrainLook& look, uint32_t seed)
 {
     const int w = img.width, h = img.height;
     const int t = std::max(1, std::min(w, h) / 4);
-    const Color lip = Lit(p.light, 0.15f), lipBody = Toward(p.body, p.light, 0.45f);
+    const Color lip = Lighter(p.light, 0.15f), lipBody = Toward(p.body, p.light, 0.45f);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             // A ragged edge: some columns and rows carry the lip a pixel deeper.
-            const bool deep = (GroundMix(static_cast<uint32_t>(x) ^ seed) & 3) == 0;
-            const bool deepRow = (GroundMix(static_cast<uint32_t>(y) ^ seed ^ 0x77u) & 3) == 0;
+            const bool deep = (Mix(static_cast<uint32_t>(x) ^ seed) & 3) == 0;
+            const bool deepRow = (Mix(static_cast<uint32_t>(y) ^ seed ^ 0x77u) & 3) == 0;
             Color c = Color::Clear();
             if ((look.open & TerrainSide::RIGHT) && x >= w - t - (deepRow ? 1 : 0))
                 c = x == w - 1 ? Toward(p.shade, p.outline, 0.5f) : Toward(p.body, p.shade, 0.6f);
@@ -324,7 +304,7 @@ void PaintTrim(Image& img, const GroundPalette& p, const TerrainLook& look, uint
             if ((look.open & TerrainSide::LEFT) && x < t) c = x == 0 ? p.outline : Toward(p.light, p.body, (x - 1) / static_cast<float>(t));
             if ((look.open & TerrainSide::BOTTOM) && y >= h - t)
                 c = y == h - 1 ? p.outline : Toward(p.shade, p.body, (h - 2 - y) / static_cast<float>(t));
-            if ((look.open & TerrainSide::TOP) && y < t) c = y == 0 ? Lit(p.light, 0.2f) : Toward(p.light, p.body, (y - 1) / static_cast<float>(t));
+            if ((look.open & TerrainSide::TOP) && y < t) c = y == 0 ? Lighter(p.light, 0.2f) : Toward(p.light, p.body, (y - 1) / static_cast<float>(t));
             const int cs = t;
             if ((look.corners & TerrainCorner::TOP_RIGHT) && x >= w - cs && y < cs) c = x == w - 1 ? p.outline : p.light;
             if ((look.corners & TerrainCorner::TOP_LEFT) && x < cs && y < cs) c = p.light;
@@ -365,11 +345,11 @@ void PaintStoneShape(Image& img, const GroundPalette& p, const TerrainLook& look
         for (int x = 0; x < w; ++x) {
             if (!inside(x, y)) continue;
             const float n = GroundNoise(x, y, 4, 1 << 12, seed);
-            Color c = Scaled(p.body, 0.9f + 0.18f * n);
+            Color c = Darker(p.body, 0.9f + 0.18f * n);
             if (!inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1)) c = p.outline;
             else if (!inside(x - 1, y - 1) || !inside(x - 2, y - 2)) c = Toward(c, p.light, 0.6f);
             else if (!inside(x + 1, y + 1) || !inside(x + 2, y + 2)) c = p.shade;
-            else if ((GroundMix(static_cast<uint32_t>(y * w + x) ^ seed) & 0xff) < 14) c = Toward(c, p.shade, 0.7f);
+            else if ((Mix(static_cast<uint32_t>(y * w + x) ^ seed) & 0xff) < 14) c = Toward(c, p.shade, 0.7f);
             img.SetPixel(x, y, c);
         }
     if (!look.cracked) return;
@@ -409,8 +389,8 @@ void PaintGrain(Image& img, const GroundPalette& p, uint32_t seed)
             const Color fill = stone ? Toward(p.light, p.body, 0.25f) : Toward(p.shade, p.body, 0.3f);
             switch (part) {
             case 0: put(px, py, fill); break;
-            case 1: put(px, py, Lit(fill, 0.2f)); break;
-            case 2: put(px, py, Scaled(fill, 0.75f)); break;
+            case 1: put(px, py, Lighter(fill, 0.2f)); break;
+            case 2: put(px, py, Darker(fill, 0.75f)); break;
             default: put(px, py, Toward(p.body, p.shade, 0.5f)); break;
             }
         });
@@ -428,7 +408,7 @@ void PaintBackdrop(Image& img, const GroundPalette& p, uint32_t seed)
             const float fine = GroundNoise(x, y, fineCell, std::max(1, w / fineCell), seed ^ 0x3c6ef372u);
             // Soft strata: bands of a slightly deeper tone that wander with the broad noise.
             const float band = std::sin((y + broad * broadCell * 0.8f) / h * 6.2831853f * 3.0f);
-            Color c = Scaled(p.body, 0.92f + 0.1f * broad + 0.05f * fine);
+            Color c = Darker(p.body, 0.92f + 0.1f * broad + 0.05f * fine);
             if (band > 0.85f) c = Toward(c, p.shade, 0.2f);
             img.SetPixel(x, y, c);
         }
@@ -441,8 +421,8 @@ Image MakeTerrainImage(std::string_view name, const PlaceholderDesc& desc)
     img.width = std::max(1, desc.width);
     img.height = std::max(1, desc.height);
     img.rgba.assign(static_cast<size_t>(img.width) * img.height * 4, 0);
-    const GroundPalette fallback = {ColorFor(name), Scaled(ColorFor(name), 0.66f), Scaled(ColorFor(name), 0.42f),
-                                    Lit(ColorFor(name), 0.3f), Scaled(ColorFor(name), 0.8f), false};
+    const GroundPalette fallback = {ColorFor(name), Darker(ColorFor(name), 0.66f), Darker(ColorFor(name), 0.42f),
+                                    Lighter(ColorFor(name), 0.3f), Darker(ColorFor(name), 0.8f), false};
     const GroundPalette p = PaletteOf(desc, fallback);
     const uint32_t seed = GroundSeed(name);
     switch (desc.terrain.piece) {

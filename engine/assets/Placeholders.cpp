@@ -4,6 +4,7 @@
 #include "engine/assets/PlaceholderTerrain.hpp"
 #include "engine/assets/PlaceholderObjects.hpp"
 #include "engine/assets/PlaceholderProps.hpp"
+#include "engine/assets/PainterTools.hpp"
 #include "engine/assets/SpriteAtlas.hpp"
 
 #include <algorithm>
@@ -13,33 +14,13 @@
 
 namespace engine::Placeholders {
 namespace {
+using namespace paint;
 // 3x5 digit glyphs, one row per 3 bits (top row first).
 constexpr uint8_t kDigits[10][5] = {
     {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
     {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
 };
 
-uint32_t Hash(std::string_view s)
-{
-    uint32_t h = 2166136261u;
-    for (unsigned char c : s) {
-        h ^= c;
-        h *= 16777619u;
-    }
-    return h;
-}
-
-uint32_t Mix(uint32_t x)
-{
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
-
-Color Shade(Color c, float f) { return {math::Clamp01(c.r * f), math::Clamp01(c.g * f), math::Clamp01(c.b * f), c.a}; }
 
 Color HsvToRgb(float h, float s, float v)
 {
@@ -57,7 +38,6 @@ Color HsvToRgb(float h, float s, float v)
     return {r + m, g + m, b + m, 1.0f};
 }
 
-Color Lighten(Color c, float t) { return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a}; }
 
 // Whether the pixel centre (nx, ny), both from -1 to 1 with y down, lies inside the shape.
 bool InsideShape(PlaceholderShape shape, float nx, float ny)
@@ -160,15 +140,6 @@ FigureJoints JointsFor(PlaceholderPose pose, float phase)
     }
 }
 
-float SegmentDistance(float px, float py, float ax, float ay, float bx, float by)
-{
-    const float dx = bx - ax, dy = by - ay;
-    const float len2 = dx * dx + dy * dy;
-    const float t = len2 > 0.0f ? math::Clamp01(((px - ax) * dx + (py - ay) * dy) / len2) : 0.0f;
-    const float ex = px - (ax + t * dx), ey = py - (ay + t * dy);
-    return std::sqrt(ex * ex + ey * ey);
-}
-
 Image MakePosedFigure(std::string_view name, const PlaceholderDesc& desc)
 {
     Image img;
@@ -177,8 +148,8 @@ Image MakePosedFigure(std::string_view name, const PlaceholderDesc& desc)
     img.rgba.assign(static_cast<size_t>(img.width) * img.height * 4, 0);
     const float w = static_cast<float>(img.width), h = static_cast<float>(img.height);
     const Color base = desc.hasColor ? desc.color : ColorFor(name);
-    const Color shade = desc.hasShade ? desc.shade : Shade(base, 0.7f);
-    const Color outline = desc.hasOutline ? desc.outline : Shade(base, 0.45f);
+    const Color shade = desc.hasShade ? desc.shade : Darker(base, 0.7f);
+    const Color outline = desc.hasOutline ? desc.outline : Darker(base, 0.45f);
     const FigureJoints j = JointsFor(desc.pose, desc.phase);
     // Limbs are at least a pixel wide so small figures keep their legs.
     const float limb = std::max(1.0f, w * 0.16f), torso = std::max(1.5f, w * 0.36f), head = std::max(1.0f, w * 0.2f);
@@ -210,7 +181,7 @@ Image MakePosedFigure(std::string_view name, const PlaceholderDesc& desc)
         if (x < 0 || y < 0 || x >= img.width || y >= img.height) return 0;
         return mask[static_cast<size_t>(y) * img.width + x];
     };
-    const Color handle = Shade(desc.tool, 0.6f), blade = Lighten(desc.tool, 0.25f);
+    const Color handle = Darker(desc.tool, 0.6f), blade = Lighter(desc.tool, 0.25f);
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
             const uint8_t m = at(x, y);
@@ -219,7 +190,7 @@ Image MakePosedFigure(std::string_view name, const PlaceholderDesc& desc)
                 continue;
             }
             if (m == 2) img.SetPixel(x, y, handle);
-            else if (m == 3) img.SetPixel(x, y, at(x + 1, y + 1) == 3 ? blade : Shade(desc.tool, 0.8f));
+            else if (m == 3) img.SetPixel(x, y, at(x + 1, y + 1) == 3 ? blade : Darker(desc.tool, 0.8f));
             else img.SetPixel(x, y, at(x + 1, y) == 1 && at(x, y + 1) == 1 ? base : shade);   // lit from the upper left
         }
     // An eye on the side he faces.
@@ -239,9 +210,9 @@ Image MakeShapeImage(std::string_view name, const PlaceholderDesc& desc)
     img.rgba.assign(static_cast<size_t>(img.width) * img.height * 4, 0);
     const PlaceholderShape shape = desc.shape == PlaceholderShape::SQUARE ? PlaceholderShape::BOX : desc.shape;
     const Color base = desc.hasColor ? desc.color : ColorFor(name);
-    const Color shade = desc.hasShade ? desc.shade : Shade(base, 0.7f);
-    const Color empty = desc.hasEmpty ? desc.empty : Shade(base, 0.3f);
-    const Color outline = desc.hasOutline ? desc.outline : Shade(base, 0.45f);
+    const Color shade = desc.hasShade ? desc.shade : Darker(base, 0.7f);
+    const Color empty = desc.hasEmpty ? desc.empty : Darker(base, 0.3f);
+    const Color outline = desc.hasOutline ? desc.outline : Darker(base, 0.45f);
     const bool outlined = desc.hasOutline;
     auto inside = [&](int x, int y) {
         if (x < 0 || y < 0 || x >= img.width || y >= img.height) return false;
@@ -258,11 +229,11 @@ Image MakeShapeImage(std::string_view name, const PlaceholderDesc& desc)
             const float nx = (x + 0.5f) / img.width * 2.0f - 1.0f, ny = (y + 0.5f) / img.height * 2.0f - 1.0f;
             const bool filled = x + 0.5f <= filledTo;
             const Color tone = filled ? base : empty;
-            const Color dark = filled ? shade : Shade(empty, 0.75f);
+            const Color dark = filled ? shade : Darker(empty, 0.75f);
             Color c = tone;
             if (shape == PlaceholderShape::GEM) {
                 const int facet = GemFacet(nx, ny);
-                c = facet < 0 ? Lighten(tone, 0.35f) : facet > 0 ? dark : tone;
+                c = facet < 0 ? Lighter(tone, 0.35f) : facet > 0 ? dark : tone;
             } else if (shape == PlaceholderShape::FIGURE ? nx > 0.12f : nx + ny > 0.6f) {
                 c = dark;   // light from the upper left; a figure's far side
             }
@@ -271,7 +242,7 @@ Image MakeShapeImage(std::string_view name, const PlaceholderDesc& desc)
     // A glint on the lit side of the filled part.
     if (shape != PlaceholderShape::BOX && img.width >= 6 && img.height >= 6) {
         const int gx = img.width * 3 / 10, gy = img.height * 3 / 10;
-        if (inside(gx, gy) && gx + 0.5f <= filledTo && img.PixelAt(gx, gy) != outline) img.SetPixel(gx, gy, Lighten(base, 0.7f));
+        if (inside(gx, gy) && gx + 0.5f <= filledTo && img.PixelAt(gx, gy) != outline) img.SetPixel(gx, gy, Lighter(base, 0.7f));
     }
     return img;
 }
@@ -279,7 +250,7 @@ Image MakeShapeImage(std::string_view name, const PlaceholderDesc& desc)
 
 Color ColorFor(std::string_view name)
 {
-    uint32_t h = Mix(Hash(name));
+    uint32_t h = Mix(NameHash(name));
     float hue = (h & 0xffff) / 65536.0f;
     float sat = 0.45f + ((h >> 16) & 0xff) / 255.0f * 0.4f;
     float val = 0.65f + ((h >> 24) & 0xff) / 255.0f * 0.3f;
@@ -310,10 +281,10 @@ Image MakeImage(std::string_view name, const PlaceholderDesc& desc, int frameInd
     img.height = std::max(1, desc.height);
     Color base = desc.hasColor ? desc.color : ColorFor(name);
     img.Fill(base);
-    uint32_t h = Hash(name);
+    uint32_t h = NameHash(name);
     int pattern = static_cast<int>(h % 4);
     int step = 2 + static_cast<int>((h >> 4) % 3);
-    Color dark = Shade(base, 0.7f);
+    Color dark = Darker(base, 0.7f);
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
             bool mark = false;
@@ -324,7 +295,7 @@ Image MakeImage(std::string_view name, const PlaceholderDesc& desc, int frameInd
             default: mark = (x % (step * 2) == 0) && (y % (step * 2) == 0); break;   // dots
             }
             if (mark) img.SetPixel(x, y, dark);
-            if (x == 0 || y == 0 || x == img.width - 1 || y == img.height - 1) img.SetPixel(x, y, Shade(base, 0.45f));
+            if (x == 0 || y == 0 || x == img.width - 1 || y == img.height - 1) img.SetPixel(x, y, Darker(base, 0.45f));
         }
     if (frameIndex >= 0) {
         int digits = static_cast<int>(std::to_string(frameIndex).size());
