@@ -27,6 +27,6 @@ for pair in MUSHROOM:mushroom_mines/mushroom_vertical SMELT_WORKS:smeltworks/sme
     theme=${pair%%:*}
     room=$(ls "data/levels/${pair#*:}"/*.xml | sort | sed -n 2p)
     run --room "$room" --theme "$theme" --stage 2 --input tests/runs/dig_down.input --frames 100 \
-        --screenshot "$out/theme_$(echo "$theme" | tr 'A-Z' 'a-z').png"
+        --screenshot "$out/stage2_$(echo "$theme" | tr 'A-Z' 'a-z').png"
 done
 echo "written to $out"
