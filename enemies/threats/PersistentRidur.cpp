@@ -774,7 +774,7 @@ void PersistentRidur::RegisterTemplate()
                 engine::SceneObject& bit = guard.CreateChild(piece.name);
                 bit.SetLocalPosition({piece.y, piece.x, 0.0f});
                 bit.SetLayer(engine::Layers::NameToLayer("Debris"));
-                sprite(bit, "ridur guard piece", piece.h, piece.w, 94);
+                sprite(bit, "ridur guard bit", piece.h, piece.w, 94);
                 engine::Rigidbody& body = bit.AddComponent<engine::Rigidbody>();
                 body.SetKinematic(true);
                 drill.*piece.field = &body;
