@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Math.hpp"
+#include "engine/render/Texture.hpp"
 
 namespace engine::Placeholders::paint {
 
@@ -49,6 +51,44 @@ inline float SegmentDistance(float px, float py, float ax, float ay, float bx, f
     const float t = len2 > 0.0f ? math::Clamp01(((px - ax) * dx + (py - ay) * dy) / len2) : 0.0f;
     const float ex = px - (ax + t * dx), ey = py - (ay + t * dy);
     return std::sqrt(ex * ex + ey * ey);
+}
+
+// A picture laid out as a map of parts, one per pixel (0 clear, 1 body, 2 accent, 3 dark, 4 light),
+// and the tones to paint them in: lit from the upper left, the far side in the shade tones.
+struct PartTones {
+    Color base, shade, accent, dark, light;
+    float accentAway = 1.0f;   // the accent's factor on the far side
+    float lightAway = 1.0f;    // the light part's
+    bool outlined = false;     // a one-pixel edge of `outline` where a part meets clear
+    Color outline;
+};
+inline constexpr float kShadeFrom = 0.55f;   // nx + ny past this is the side away from the light
+
+inline void PaintParts(Image& img, const std::vector<uint8_t>& parts, const PartTones& t)
+{
+    auto at = [&](int x, int y) -> uint8_t {
+        if (x < 0 || y < 0 || x >= img.width || y >= img.height) return 0;
+        return parts[static_cast<size_t>(y) * img.width + x];
+    };
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const uint8_t part = at(x, y);
+            if (part == 0) continue;
+            if (t.outlined && (!at(x - 1, y) || !at(x + 1, y) || !at(x, y - 1) || !at(x, y + 1))) {
+                img.SetPixel(x, y, t.outline);
+                continue;
+            }
+            const float nx = (x + 0.5f) / img.width * 2.0f - 1.0f, ny = (y + 0.5f) / img.height * 2.0f - 1.0f;
+            const bool away = nx + ny > kShadeFrom;
+            Color c;
+            switch (part) {
+            case 1: c = away ? t.shade : t.base; break;
+            case 2: c = away ? Darker(t.accent, t.accentAway) : t.accent; break;
+            case 3: c = t.dark; break;
+            default: c = away ? Darker(t.light, t.lightAway) : t.light; break;
+            }
+            img.SetPixel(x, y, c);
+        }
 }
 
 } // namespace engine::Placeholders::paint

@@ -11,7 +11,6 @@ namespace engine::Placeholders {
 namespace {
 using namespace paint;
 constexpr float kPi = 3.14159265f;
-constexpr float kShadeFrom = 0.55f;   // nx + ny past this is the side away from the light
 constexpr int kCogTeeth = 8;
 
 // What a pixel of an object is made of.
@@ -506,32 +505,19 @@ Image MakeObjectImage(std::string_view name, const PlaceholderDesc& desc)
         if (x < 0 || y < 0 || x >= img.width || y >= img.height) return NONE;
         return parts[static_cast<size_t>(y) * img.width + x];
     };
-    const Color base = desc.hasColor ? desc.color : ColorFor(name);
-    const Color shade = desc.hasShade ? desc.shade : Darker(base, 0.7f);
-    const Color accent = desc.hasAccent ? desc.accent : Darker(base, 0.55f);
-    const Color dark = desc.hasOutline ? desc.outline : Darker(base, 0.3f);
-    const Color light = desc.hasEmpty ? desc.empty : Lighter(base, 0.6f);
+    PartTones tones;
+    tones.base = desc.hasColor ? desc.color : ColorFor(name);
+    tones.shade = desc.hasShade ? desc.shade : Darker(tones.base, 0.7f);
+    tones.accent = desc.hasAccent ? desc.accent : Darker(tones.base, 0.55f);
+    tones.dark = desc.hasOutline ? desc.outline : Darker(tones.base, 0.3f);
+    tones.light = desc.hasEmpty ? desc.empty : Lighter(tones.base, 0.6f);
+    tones.accentAway = 0.72f;
+    tones.lightAway = 0.85f;
     // Objects as small as a 6-pixel gem keep their inside: the outline goes only where it leaves some.
-    const bool outlined = desc.hasOutline && std::min(img.width, img.height) >= 8;
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) {
-            const uint8_t part = at(x, y);
-            if (part == NONE) continue;
-            if (outlined && (!at(x - 1, y) || !at(x + 1, y) || !at(x, y - 1) || !at(x, y + 1))) {
-                img.SetPixel(x, y, desc.outline);
-                continue;
-            }
-            const float nx = (x + 0.5f) / img.width * 2.0f - 1.0f, ny = (y + 0.5f) / img.height * 2.0f - 1.0f;
-            const bool away = nx + ny > kShadeFrom;
-            Color c;
-            switch (part) {
-            case BODY: c = away ? shade : base; break;
-            case ACCENT: c = away ? Darker(accent, 0.72f) : accent; break;
-            case DARK: c = dark; break;
-            default: c = away ? Darker(light, 0.85f) : light; break;
-            }
-            img.SetPixel(x, y, c);
-        }
+    tones.outlined = desc.hasOutline && std::min(img.width, img.height) >= 8;
+    tones.outline = desc.outline;
+    PaintParts(img, parts, tones);
+    const Color base = tones.base;
     // An effect piece fades as its phase runs.
     if (IsEffectShape(desc.shape)) {
         const float keep = 1.0f - 0.65f * desc.phase;

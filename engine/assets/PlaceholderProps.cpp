@@ -11,7 +11,6 @@ namespace engine::Placeholders {
 namespace {
 using namespace paint;
 constexpr float kTau = 6.2831853f;
-constexpr float kShadeFrom = 0.55f;   // nx + ny past this is the side away from the light
 constexpr int kWheelPaddles = 8;
 constexpr int kCogRollers = 3;
 
@@ -340,35 +339,16 @@ Image MakePropImage(std::string_view name, const PlaceholderDesc& desc)
             const Frame f{nx, ny, std::fabs(nx), static_cast<float>(img.width) / img.height, desc.phase, desc.hasAccent};
             parts[static_cast<size_t>(y) * img.width + x] = PropPartAt(desc.shape, f, seed);
         }
-    auto at = [&](int x, int y) -> uint8_t {
-        if (x < 0 || y < 0 || x >= img.width || y >= img.height) return NONE;
-        return parts[static_cast<size_t>(y) * img.width + x];
-    };
-    const Color base = desc.hasColor ? desc.color : ColorFor(name);
-    const Color shade = desc.hasShade ? desc.shade : Darker(base, 0.7f);
-    const Color accent = desc.hasAccent ? desc.accent : Lighter(base, 0.3f);
-    const Color dark = desc.hasOutline ? Lighter(desc.outline, 0.15f) : Darker(base, 0.4f);
-    const Color light = desc.hasEmpty ? desc.empty : Lighter(base, 0.55f);
-    const bool outlined = desc.hasOutline && std::min(img.width, img.height) >= 6;
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) {
-            const uint8_t part = at(x, y);
-            if (part == NONE) continue;
-            if (outlined && (!at(x - 1, y) || !at(x + 1, y) || !at(x, y - 1) || !at(x, y + 1))) {
-                img.SetPixel(x, y, desc.outline);
-                continue;
-            }
-            const float nx = (x + 0.5f) / img.width * 2.0f - 1.0f, ny = (y + 0.5f) / img.height * 2.0f - 1.0f;
-            const bool away = nx + ny > kShadeFrom;
-            Color c;
-            switch (part) {
-            case BODY: c = away ? shade : base; break;
-            case ACCENT: c = away ? Darker(accent, 0.75f) : accent; break;
-            case DARK: c = dark; break;
-            default: c = light; break;
-            }
-            img.SetPixel(x, y, c);
-        }
+    PartTones tones;
+    tones.base = desc.hasColor ? desc.color : ColorFor(name);
+    tones.shade = desc.hasShade ? desc.shade : Darker(tones.base, 0.7f);
+    tones.accent = desc.hasAccent ? desc.accent : Lighter(tones.base, 0.3f);
+    tones.dark = desc.hasOutline ? Lighter(desc.outline, 0.15f) : Darker(tones.base, 0.4f);
+    tones.light = desc.hasEmpty ? desc.empty : Lighter(tones.base, 0.55f);
+    tones.accentAway = 0.75f;
+    tones.outlined = desc.hasOutline && std::min(img.width, img.height) >= 6;
+    tones.outline = desc.outline;
+    PaintParts(img, parts, tones);
     return img;
 }
 
