@@ -6,9 +6,13 @@
   the playfield stays the brightest thing on screen. Pieces that already have a size and pivot keep them;
   the others keep the size the game asks for.
 - The effect pictures of data/effects/placeholder_effects.json ("effects/<name>") and the effect clips
-  of data/animations/ are puffs, sparks, shards, streaks, bones, pages and splashes; a clip's frame f of n
-  is drawn at phase f / n (frames grow, shrink or spread and fade), written as "<clip>_<f>".
-- The chest's shine and its item's sparks, and the door's lock.
+  of data/animations/ are puffs, sparks, shards, streaks, bones, pages and splashes, and for hits,
+  warnings and elements shock rings, hit stars, bolts, warning marks, rays, flames, ice crystals and gusts;
+  a clip's frame f of n is drawn at phase f / n (frames grow, shrink or spread and fade), written as
+  "<clip>_<f>".
+- The maze's pieces (back wall, room pictures, fog, bone arrows, eyes, the dead end's skull) and the
+  tunnel's shaft walls.
+- The heads-up display's gem beside the gem digits, the chest's shine and its item's sparks, and the door's lock.
 
 Only descriptions are written (no sizes but those kept); run again after editing the tables."""
 import json
@@ -90,9 +94,37 @@ EFFECT_SHAPES = [
     (r"shards?\b|debris|dirt particle|dirtwrecker|magiclandfill particle|sandstone|coal", "shard"),
     (r"puff|poof|smoke|steam|dust|burst|explosion(?! telegraph)|vortex|spawn|appear|teleport|toss", "puff"),
     (r"spark|twinkle|particle|glint|shine|flash|glow", "spark"),
+    # Hits, warnings and elements: after the pieces above, so their names keep their looks.
+    (r"telegraph|warning plus", "warning"),
+    (r"ember", "spark"),
+    (r"lightning|shock|dynamo|lit ring symbol", "lightning"),
+    (r"tile fire|fire ring symbol|phoenix revive", "flame"),
+    (r"ice ring symbol|ice impact", "flake"),
+    (r"wind ring symbol", "gust"),
+    (r"bomb ring symbol", "bomb"),
+    (r"ring break back", "wave"),
+    (r"ring break front", "impact"),
+    (r"verava ready", "spark"),
+    (r"ring hit|bubble (frog )?pop|verava", "wave"),
+    (r"smack|\bbop\b|whackball|collide|hammer slam|hit wall", "impact"),
+    (r"chest open|revive|wish", "rays"),
+    (r"magicdirt|ghost effect|destroy|expire", "puff"),
+    (r"spitter effect|dig effect", "splash"),
+    (r"swing", "streak"),
+    (r"wand effect|gear effect", "spark"),
+    (r"empty pip", "heart"),
 ]
 # Colours by the words of their names; the first that matches wins.
 EFFECT_COLOURS = [
+    # Names only the hit and warning rules draw; the general words below would mislead them.
+    (r"wind ring", "#5ad0a8"),
+    (r"magicdirt", "#c080f0"),
+    (r"splodroid warning", "#ffffff"),   # tinted by the game
+    (r"lit ring|shock|dynamo", "#f8f070"),
+    (r"bomb ring symbol", "#3a3a48"),
+    (r"bomb ring", "#ff7040"),
+    (r"empty pip shell", "#b0a8b8"),
+    (r"empty pip", "#6a6270"),
     (r"coal particle|hard dirt|boulder|dirtpile|warning debris", "#6c6258"),
     (r"poison", "#80d060"),
     (r"electric|beam|lance|ridur spark", "#f0f080"),
@@ -109,9 +141,20 @@ EFFECT_COLOURS = [
     (r"bone", "#e8dcc0"),
     (r"smoke|ridur|zirovemare|wizard|cannon|steam", "#8c8c98"),
     (r"dust|dirt|badger|sandstone|mlf|snake|iron boots", "#a08a68"),
+    (r"telegraph", "#f04830"),
+    (r"lightning", "#d4e8ff"),
+    (r"chest", "#ffe070"),
+    (r"smack hurt", "#f06050"),
+    (r"verava", "#a8d4ff"),
+    (r"spitter", "#90c040"),
+    (r"hammer slam|hit wall|dig effect", "#c8b08a"),
 ]
 DEFAULT_PUFF, DEFAULT_SPARK = "#d0d0d8", "#fff4c0"
 EFFECT_SHAPE_NAMES = {shape for _, shape in EFFECT_SHAPES}
+
+# Effect pictures the code draws by name ("effects/<name>", at the size the code asks).
+CODE_EFFECTS = ["splodroid warning plus", "warning dust", "ridur spark", "zirovemare ember", "lava smoke particle",
+                "glubb puff"]
 
 # Effect clips of data/animations/: (file, clip), drawn frame by frame.
 EFFECT_CLIPS = {
@@ -135,10 +178,26 @@ EFFECT_CLIPS = {
     "snake": ["snake dirt trail"],
     "sponge_glubb": ["amk pirrouettespark", "amk splash up", "amk splash down"],
     "zanzim": ["zanzim glow appear"],
+    # The elemental rings: broken (a shock ring behind the hero, a burst in front of him) and ready again.
+    "armour_effects": [f"{element} ring {what}" for element in ("wind", "fire", "ice", "lit", "bomb")
+                       for what in ("break back", "break front", "verava ready")],
+    "tadvolt": ["tadvolt telegraph loop", "tadvolt telegraph"],
+    "wizard": ["wizard fireball telegraph"],
 }
+EFFECT_CLIPS["familiars"] += ["familiar_zudozeda_trail_ring_spawn", "ami_part_zaph_star_up", "ami_part_zaph_star_down",
+                              "ami_zaph_bod_summon_cloud"]
 # Clips whose words would mislead the rules above.
 CLIP_SHAPES = {"ice wand trail": "shard", "snake dirt trail": "puff", "book pile particles idle": "page",
-               "dropspark": "spark", "elite guard trail": "streak"}
+               "dropspark": "spark", "elite guard trail": "streak", "wizard fireball telegraph": "flame",
+               "familiar_zudozeda_trail_ring": "wave", "ami_part_zaph_star": "spark", "ami_zaph_bod_summon_cloud": "puff"}
+
+# The tunnel between stages: its shaft walls behind the rocks, calm rock faces darker than any stage.
+TUNNEL_BACKDROPS = {
+    "tunnel/tunnel_loop": {"terrain": "backdrop", "color": "#3a3230", "shade": "#2c2624", "outline": "#1c1818",
+                           "light": "#4a403a"},
+    "tunnel/tunnel_crystal_core": {"terrain": "backdrop", "color": "#2e3446", "shade": "#242a3a", "outline": "#161a26",
+                                   "light": "#3e4a62"},
+}
 
 
 def first_match(rules, name, default=None):
@@ -148,12 +207,63 @@ def first_match(rules, name, default=None):
     return default
 
 
+# Shapes of thin strokes and dashes: an outline would leave nothing of their colour.
+UNOUTLINED = {"warning", "gust"}
+
+
 def effect(shape, colour, phase=None):
     desc = {"shape": shape, "color": colour, "shade": darker(colour, 0.78), "accent": darker(colour, 0.6),
             "outline": darker(colour, 0.45), "empty": mix(colour, "#ffffff", 0.6)}
+    if shape in UNOUTLINED:
+        del desc["outline"]
     if phase:
         desc["phase"] = round(phase, 4)
     return desc
+
+
+# The maze of the dead: its rooms' back wall, the pictures behind them, the fog, the bone arrows over the narrow
+# exits, the start room's eyes, the dead end's wall skull with its torches, and the bone blocks' damaged looks and
+# chips. The game gives most of them no size, so these do (units; the rooms are 34 x 22 tiles of 16).
+def maze_pieces():
+    BONE, BONE_DARK, CRYPT = "#d8ceb0", "#8a8068", "#2a2630"
+    MAZE = {
+        # Small, dim skulls: the wall shows behind every open cell, so it stays quieter than the rooms' pictures.
+        "Maze_back_wall": {"size": [64, 64], **decor("ossuary", CRYPT, "#3a3530", light="#48423c", legs=2),
+                           "shade": CRYPT, "outline": "#201c24"},
+        "Maze_background_1": {"size": [160, 112], **decor("arch", "#3a3440", "#4e4652")},
+        "Maze_background_2": {"size": [160, 112], **decor("ossuary", "#342e38", "#524a3e", light="#665e4e", legs=3)},
+        "Maze_background_3": {"size": [96, 96], **decor("skull", "#5a5446", "#3a3440")},
+        "Maze_start_background": {"size": [192, 128], **decor("arch", "#363040", "#4a4250")},
+        "Maze_end_background": {"size": [160, 112], **decor("arch", "#45404a", "#7a6a40")},
+        "Maze_wrong_way_background": {"size": [160, 112], **decor("ossuary", "#2e2832", "#4a3a34", light="#5e524a", legs=3)},
+        "Maze_wall_edge": {"size": [16, 96], **decor("pillar", "#3e3844", "#5a5448")},
+        "maze glowing eyes": {"size": [14, 6], **decor("eyes", "#f0d850", "#f0d850", light="#fffbe0")},
+    }
+    MAZE["maze glowing eyes"]["outline"] = "#20101a"
+    for i in (1, 2, 3):
+        # Fog: a pale cloud without an outline (the game tints it see-through).
+        MAZE[f"Maze_cloud_{i}"] = {"shape": "puff", "color": "#f4f6fa", "shade": "#d8dce6", "empty": "#ffffff",
+                                   "accent": "#c8ccd8", "phase": round(0.3 * (i - 1), 4)}
+    for side, phase, size in (("right", 0.0, [24, 16]), ("down", 0.25, [16, 24]), ("left", 0.5, [24, 16])):
+        MAZE[f"Maze_arrow_{side}"] = {"size": size, **effect("arrow", BONE), "outline": "#1a1420"}
+        MAZE[f"Maze_arrow_{side}"]["phase"] = phase
+    for name in ("Bone_block", "Bone_block_big"):
+        MAZE[f"{name}_damaged"] = {"pivot": [0.5, 0.5], "ppu": 1, "shape": "block", "color": "#cfc5a8", "shade": BONE_DARK,
+                                   "accent": "#4a4034", "outline": "#1a1420"}
+    for i in (1, 2):
+        MAZE[f"Bone_debris_{i}"] = effect("bone", BONE)
+    # The dead end's skull: it wakes (its sockets light) over four frames; its eyes spark; torches burn beside it.
+    for f in range(4):
+        MAZE[f"tomb_skull_wake_{f}"] = {"size": [48, 48], **decor("skull", "#cfc5a8", BONE_DARK), "outline": "#1a1420",
+                                        "empty": "#f06040", "phase": f / 4}
+        MAZE[f"tomb_skull_eyes_spark_{f}"] = {"size": [24, 10], **decor("eyes", "#f06040", "#f06040", light="#fff0c0"),
+                                              "outline": "#20101a", "phase": round(0.15 * (f % 2), 4)}
+        MAZE[f"tomb_skull_side_{f}"] = {"size": [12, 20], **effect("flame", "#f08a30", f / 4)}
+    # The pieces draw the names of their instances ("NAME(Clone)", a damaged block "NAME(Clone)_damaged").
+    for name in [n for n in MAZE if n.startswith(("Maze_", "Bone_"))]:
+        clone = name.replace("_damaged", "(Clone)_damaged") if name.endswith("_damaged") else name + "(Clone)"
+        MAZE[clone] = MAZE[name]
+    return MAZE
 
 
 def main():
@@ -165,7 +275,7 @@ def main():
             desc = {**{k: old[k] for k in ("size", "pivot", "ppu") if k in old}, **desc}
         out[name] = desc
     effects = json.loads((ROOT / "data/effects/placeholder_effects.json").read_text())["effects"]
-    for e in effects:
+    for e in effects + [{"name": n} for n in CODE_EFFECTS]:
         shape = first_match(EFFECT_SHAPES, e["name"])
         if shape:
             out["effects/" + e["name"]] = effect(shape, first_match(EFFECT_COLOURS, e["name"],
@@ -213,6 +323,11 @@ def main():
         out[f"tunnel/Tunnel_bottom_{theme}"] = mouth
         # The crystal core has no top of its own and opens from the editor's.
         out["tunnel/Editor_tunnel_top" if theme == "crystalcore" else f"tunnel/Tunnel_top_{theme}"] = mouth
+    out.update(maze_pieces())
+    out.update(TUNNEL_BACKDROPS)
+    # The gem counter's gem on the heads-up display: the one-gem stone, at the counter's size.
+    gem = json.loads((ART / "items/gem 1.json").read_text())
+    out["ui gem counter"] = {**gem, "size": [10, 10]}
     out["items/chest_shine"] = effect("spark", "#fff0a0")
     out["items/chest_item_sparks"] = effect("spark", "#fff8d0")
     out["door lock idle_0"] = decor("padlock", "#c8a040", "#8a8c96")

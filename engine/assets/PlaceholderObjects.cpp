@@ -412,6 +412,52 @@ Part DecorPartAt(PlaceholderShape shape, float x, float y, float phase, int coun
         if (InEllipse(x, y, 0.0f, 0.32f, 0.14f, 0.14f) || (ax <= 0.06f && y >= 0.32f && y <= 0.66f)) return DARK;
         return BODY;
     }
+    case PlaceholderShape::SKULL: {
+        // A skull face-on: the cranium, two sockets (lit from within once the phase is above 0), the nose, teeth.
+        const bool jaw = ax <= 0.5f && y >= 0.3f && y <= 0.92f;
+        if (!InEllipse(x, y, 0.0f, -0.2f, 0.9f, 0.74f) && !jaw) return NONE;
+        if (InEllipse(x, y, -0.36f, -0.08f, 0.24f, 0.22f) || InEllipse(x, y, 0.36f, -0.08f, 0.24f, 0.22f))
+            return phase > 0.0f ? LIGHT : DARK;
+        if (ax <= 0.1f * (1.0f - (0.36f - y) / 0.2f) && y >= 0.16f && y <= 0.36f) return DARK;
+        if (jaw && y >= 0.56f && std::fabs(std::fmod(x + 2.04f, 0.2f) - 0.1f) <= 0.025f) return DARK;
+        return BODY;
+    }
+    case PlaceholderShape::OSSUARY: {
+        // A wall of skulls in niches over shelves of bones, in cells that repeat across the picture so it
+        // tiles. count: the skulls along a row (2 without).
+        const int cells = count < 1 ? 2 : std::clamp(count, 1, 6);
+        const float cx = (x + 1.0f) * 0.5f * cells, cy = (y + 1.0f) * 0.5f * cells;
+        const float u = (cx - std::floor(cx)) * 2.0f - 1.0f, v = (cy - std::floor(cy)) * 2.0f - 1.0f;
+        if (v >= 0.62f) {
+            if (InEllipse(u, v, -0.9f, 0.8f, 0.14f, 0.2f) || InEllipse(u, v, 0.9f, 0.8f, 0.14f, 0.2f)) return LIGHT;
+            return std::fabs(v - 0.8f) <= 0.08f ? ACCENT : DARK;
+        }
+        if (InEllipse(u, v, 0.0f, 0.0f, 0.8f, 0.6f)) {
+            const Part skull = DecorPartAt(PlaceholderShape::SKULL, u / 0.56f, v / 0.56f, 0.0f, 0);
+            return skull == BODY ? LIGHT : DARK;
+        }
+        return std::fabs(u) >= 0.94f ? DARK : BODY;
+    }
+    case PlaceholderShape::ARROW: {
+        // An arrow pointing right, its tail knobbed like a bone; the phase turns it (a quarter: down).
+        const float a = phase * 2.0f * kPi;
+        const float rx = x * std::cos(a) + y * std::sin(a), ry = -x * std::sin(a) + y * std::cos(a);
+        if (InTriangle(rx, ry, 0.14f, -0.84f, 0.98f, 0.0f, 0.14f, 0.84f)) return std::fabs(ry) <= 0.12f && rx <= 0.6f ? LIGHT : BODY;
+        if (rx >= -0.8f && rx <= 0.2f && std::fabs(ry) <= 0.22f) return std::fabs(ry) <= 0.08f ? LIGHT : BODY;
+        if (InEllipse(rx, ry, -0.82f, -0.24f, 0.17f, 0.2f) || InEllipse(rx, ry, -0.82f, 0.24f, 0.17f, 0.2f)) return BODY;
+        return NONE;
+    }
+    case PlaceholderShape::EYES: {
+        // A pair of eyes glowing in the dark: almond whites in the colour, slit pupils, a glint; the phase
+        // closes them.
+        const float open = 0.5f * (1.0f - 0.8f * phase);
+        for (float ex : {-0.5f, 0.5f}) {
+            if (!InEllipse(x, y, ex, 0.0f, 0.42f, open)) continue;
+            if (InEllipse(x, y, ex - 0.14f, -open * 0.4f, 0.08f, open * 0.24f)) return LIGHT;
+            return std::fabs(x - ex) <= 0.07f ? DARK : BODY;
+        }
+        return NONE;
+    }
     case PlaceholderShape::PUFF: {
         // A cloud of round lobes that swells as the phase runs.
         const float s = 0.7f + 0.3f * phase;
@@ -471,6 +517,111 @@ Part DecorPartAt(PlaceholderShape shape, float x, float y, float phase, int coun
         }
         return NONE;
     }
+    case PlaceholderShape::WAVE: {
+        // A shock ring: a band round a clear middle, lit on its inner edge, widening as the phase runs.
+        const float r = std::sqrt(x * x + y * y);
+        const float mid = 0.62f + 0.26f * phase, half = 0.24f - 0.1f * phase;
+        if (std::fabs(r - mid) > half) return NONE;
+        return r < mid - half * 0.3f ? LIGHT : BODY;
+    }
+    case PlaceholderShape::IMPACT: {
+        // A hit star: long and short points round a bright heart; it opens in the middle as the phase runs.
+        // count: the points (4 to 12, 8 without).
+        const int points = count < 1 ? 8 : std::clamp(count, 4, 12);
+        const float r = std::sqrt(x * x + y * y);
+        const float turn = std::atan2(y, x) / (2.0f * kPi) * points + 100.25f;
+        const float along = std::fabs(std::fmod(turn, 1.0f) - 0.5f) * 2.0f;   // 1 on a point, 0 between
+        const bool longPoint = static_cast<int>(std::floor(turn + 0.5f)) % 2 == 0;
+        const float reach = 0.44f + (longPoint ? 0.54f : 0.3f) * along * along;
+        if (r > reach || r < 0.5f * phase) return NONE;
+        return r <= 0.36f ? LIGHT : BODY;
+    }
+    case PlaceholderShape::LIGHTNING: {
+        // A zigzag bolt from top to bottom with a fork, a white-hot core; the phase picks another zigzag.
+        static constexpr float kBends[] = {0.12f, -0.42f, 0.3f, -0.34f, 0.2f, -0.08f, 0.38f, -0.3f};
+        const int shift = static_cast<int>(phase * 4.0f) % 4;
+        constexpr int kJoints = 6;
+        float best = 9.0f;
+        for (int i = 0; i + 1 < kJoints; ++i) {
+            const float ya = -1.0f + 2.0f * i / (kJoints - 1), yb = -1.0f + 2.0f * (i + 1) / (kJoints - 1);
+            best = std::min(best, SegmentDistance(x, y, kBends[(i + shift) % 8], ya, kBends[(i + 1 + shift) % 8], yb));
+        }
+        const float forkX = kBends[(2 + shift) % 8], forkY = -1.0f + 4.0f / (kJoints - 1);
+        const float fork = SegmentDistance(x, y, forkX, forkY, forkX + (forkX < 0.0f ? -0.5f : 0.5f), forkY + 0.5f);
+        if (best <= 0.1f) return LIGHT;
+        if (best <= 0.26f || fork <= 0.14f) return BODY;
+        return NONE;
+    }
+    case PlaceholderShape::WARNING: {
+        // A warning mark: a dashed ring closing in as the phase runs, an exclamation mark inside.
+        // count: the dashes (12 without).
+        const int dashes = count < 1 ? 12 : std::clamp(count, 4, 24);
+        if ((ax <= 0.13f && y >= -0.56f && y <= 0.1f) || InEllipse(x, y, 0.0f, 0.36f, 0.15f, 0.14f)) return LIGHT;
+        const float r = std::sqrt(x * x + y * y), mid = 0.84f - 0.14f * phase;
+        if (std::fabs(r - mid) > 0.13f) return NONE;
+        const float dash = std::fmod(std::atan2(y, x) / (2.0f * kPi) * dashes + 100.0f, 1.0f);
+        return dash < 0.62f ? BODY : NONE;
+    }
+    case PlaceholderShape::RAYS: {
+        // Beams of light fanning up from a glow at the bottom, lengthening as the phase runs. count: the beams.
+        const int beams = count < 1 ? 5 : std::clamp(count, 2, 9);
+        if (InEllipse(x, y, 0.0f, 0.98f, 0.5f, 0.34f)) return LIGHT;
+        const float up = 1.0f - y, r = std::sqrt(x * x + up * up * 0.5f);
+        const float angle = std::atan2(x, up);
+        for (int i = 0; i < beams; ++i) {
+            const float aim = (-0.5f + (i + 0.5f) / beams) * 2.3f;
+            const float length = (i % 2 == 0 ? 1.3f : 1.0f) + 0.4f * phase;
+            const float off = std::fabs(angle - aim);
+            if (r <= length && off <= 0.17f) return off <= 0.07f ? LIGHT : BODY;
+        }
+        return NONE;
+    }
+    case PlaceholderShape::FLAME: {
+        // A tongue of fire: a round foot narrowing to a tip that licks sideways with the phase, a bright heart.
+        auto inFlame = [&](float s, float footY) {
+            const float tip = -0.96f * s + (1.0f - s) * 0.4f;
+            const float sway = 0.22f * s * std::sin(phase * 2.0f * kPi) * (footY - y) / (footY - tip);
+            const float fx = x - sway, r = 0.66f * s;
+            if (y >= footY) return InEllipse(fx, y, 0.0f, footY, r, r * 0.9f);
+            // A pointed tip, and on the outer flame a smaller tongue licking up on either side.
+            if (y >= tip && std::fabs(fx) <= r * std::pow((y - tip) / (footY - tip), 1.1f)) return true;
+            return s >= 1.0f && (InTriangle(fx, y, -0.66f, 0.3f, -0.2f, 0.1f, -0.62f, -0.46f) ||
+                                 InTriangle(fx, y, 0.66f, 0.24f, 0.2f, 0.0f, 0.52f, -0.6f));
+        };
+        if (inFlame(0.5f, 0.56f)) return LIGHT;
+        return inFlame(1.0f, 0.3f) ? BODY : NONE;
+    }
+    case PlaceholderShape::FLAKE: {
+        // A six-armed ice crystal with side twigs, turning a little as the phase runs.
+        const float turn = phase * kPi / 3.0f;
+        const float rx = x * std::cos(turn) + y * std::sin(turn), ry = -x * std::sin(turn) + y * std::cos(turn);
+        if (rx * rx + ry * ry <= 0.05f) return LIGHT;
+        for (int arm = 0; arm < 6; ++arm) {
+            const float a = arm * kPi / 3.0f, cx = std::cos(a), cy = std::sin(a);
+            if (SegmentDistance(rx, ry, 0.0f, 0.0f, cx * 0.94f, cy * 0.94f) <= 0.11f) return BODY;
+            const float bx = cx * 0.56f, by = cy * 0.56f;
+            for (float side : {-0.8f, 0.8f}) {
+                const float ta = a + side;
+                if (SegmentDistance(rx, ry, bx, by, bx + std::cos(ta) * 0.32f, by + std::sin(ta) * 0.32f) <= 0.09f) return BODY;
+            }
+        }
+        return NONE;
+    }
+    case PlaceholderShape::GUST: {
+        // Three strokes of wind, each curling up at its leading end, blown along as the phase runs.
+        struct Stroke {
+            float y, from, to;
+        };
+        static constexpr Stroke kStrokes[] = {{-0.46f, -0.9f, 0.34f}, {0.06f, -0.6f, 0.56f}, {0.56f, -0.96f, 0.12f}};
+        const float push = 0.2f * phase;
+        for (const Stroke& s : kStrokes) {
+            const float to = s.to + push, curl = 0.26f;
+            if (SegmentDistance(x, y, s.from + push, s.y, to, s.y) <= 0.12f) return s.y > 0.3f ? LIGHT : BODY;
+            const float d = std::sqrt((x - to) * (x - to) + (y - s.y + curl) * (y - s.y + curl));
+            if (std::fabs(d - curl) <= 0.11f && (x >= to || y <= s.y - curl)) return BODY;
+        }
+        return NONE;
+    }
     default: return NONE;
     }
 }
@@ -482,9 +633,9 @@ bool IsObjectShape(PlaceholderShape shape)
     return (shape >= PlaceholderShape::CHEST && shape <= PlaceholderShape::RING) || IsDecorShape(shape) || IsEffectShape(shape);
 }
 
-bool IsDecorShape(PlaceholderShape shape) { return shape >= PlaceholderShape::ARCH && shape <= PlaceholderShape::PADLOCK; }
+bool IsDecorShape(PlaceholderShape shape) { return shape >= PlaceholderShape::ARCH && shape <= PlaceholderShape::EYES; }
 
-bool IsEffectShape(PlaceholderShape shape) { return shape >= PlaceholderShape::PUFF && shape <= PlaceholderShape::SPLASH; }
+bool IsEffectShape(PlaceholderShape shape) { return shape >= PlaceholderShape::PUFF && shape <= PlaceholderShape::GUST; }
 
 Image MakeObjectImage(std::string_view name, const PlaceholderDesc& desc)
 {
@@ -492,8 +643,9 @@ Image MakeObjectImage(std::string_view name, const PlaceholderDesc& desc)
     img.width = std::max(1, desc.width);
     img.height = std::max(1, desc.height);
     img.rgba.assign(static_cast<size_t>(img.width) * img.height * 4, 0);
-    // Long pieces (bones, streaks) lie along the picture's long side.
-    const bool turned = img.height > img.width && (desc.shape == PlaceholderShape::BONE || desc.shape == PlaceholderShape::STREAK);
+    // Long pieces (bones, streaks; a bolt of lightning stands) lie along the picture's long side.
+    const bool turned = (img.height > img.width && (desc.shape == PlaceholderShape::BONE || desc.shape == PlaceholderShape::STREAK)) ||
+                        (img.width > img.height && desc.shape == PlaceholderShape::LIGHTNING);
     std::vector<uint8_t> parts(static_cast<size_t>(img.width) * img.height, NONE);
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {

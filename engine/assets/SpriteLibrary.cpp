@@ -80,10 +80,14 @@ std::optional<PlaceholderShape> ShapeNamed(const std::string& name)
         {"pile", PlaceholderShape::PILE}, {"mushroom", PlaceholderShape::MUSHROOM}, {"chimney", PlaceholderShape::CHIMNEY},
         {"crucible", PlaceholderShape::CRUCIBLE}, {"girder", PlaceholderShape::GIRDER}, {"pipe", PlaceholderShape::PIPE},
         {"coral", PlaceholderShape::CORAL}, {"weed", PlaceholderShape::WEED}, {"shell", PlaceholderShape::SHELL},
-        {"froth", PlaceholderShape::FROTH}, {"padlock", PlaceholderShape::PADLOCK},
+        {"froth", PlaceholderShape::FROTH}, {"padlock", PlaceholderShape::PADLOCK}, {"skull", PlaceholderShape::SKULL},
+        {"ossuary", PlaceholderShape::OSSUARY}, {"arrow", PlaceholderShape::ARROW}, {"eyes", PlaceholderShape::EYES},
         {"puff", PlaceholderShape::PUFF}, {"spark", PlaceholderShape::SPARK},
         {"shard", PlaceholderShape::SHARD}, {"streak", PlaceholderShape::STREAK}, {"bone", PlaceholderShape::BONE},
-        {"page", PlaceholderShape::PAGE}, {"splash", PlaceholderShape::SPLASH}};
+        {"page", PlaceholderShape::PAGE}, {"splash", PlaceholderShape::SPLASH}, {"wave", PlaceholderShape::WAVE},
+        {"impact", PlaceholderShape::IMPACT}, {"lightning", PlaceholderShape::LIGHTNING}, {"warning", PlaceholderShape::WARNING},
+        {"rays", PlaceholderShape::RAYS}, {"flame", PlaceholderShape::FLAME}, {"flake", PlaceholderShape::FLAKE},
+        {"gust", PlaceholderShape::GUST}};
     for (const auto& [n, shape] : kShapes)
         if (name == n) return shape;
     return std::nullopt;

@@ -41,9 +41,9 @@ enum class PlaceholderShape {
     CHEST, KEY, POTION, FRUIT, ROOT, DRUMSTICK, BOMB, DOOR, COG, BOOK, BAG, LAMP, CRATE, SCROLL, ICON, ROD, RING,
     // Background decorations (PlaceholderObjects), calm pieces drawn behind the playfield.
     ARCH, PILLAR, BANNER, CHANDELIER, ARMOUR, CRYSTAL, GEODE, COMB, BOTTLE, PILE, MUSHROOM, CHIMNEY, CRUCIBLE, GIRDER,
-    PIPE, CORAL, WEED, SHELL, FROTH, PADLOCK,
+    PIPE, CORAL, WEED, SHELL, FROTH, PADLOCK, SKULL, OSSUARY, ARROW, EYES,
     // Effect pieces (PlaceholderObjects): their phase grows, shrinks or spreads them and fades them out.
-    PUFF, SPARK, SHARD, STREAK, BONE, PAGE, SPLASH,
+    PUFF, SPARK, SHARD, STREAK, BONE, PAGE, SPLASH, WAVE, IMPACT, LIGHTNING, WARNING, RAYS, FLAME, FLAKE, GUST,
 };
 // Creature silhouettes, facing right, feet (where they have any) on the bottom row.
 enum class PlaceholderCreature { BEETLE, BLOB, WINGED, WORM, BIPED, QUADRUPED, FISH, SPIKY, FLOATER, TURRET };

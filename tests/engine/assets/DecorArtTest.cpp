@@ -26,9 +26,14 @@ const struct {
     {"pile", PlaceholderShape::PILE},         {"mushroom", PlaceholderShape::MUSHROOM}, {"chimney", PlaceholderShape::CHIMNEY},
     {"crucible", PlaceholderShape::CRUCIBLE}, {"girder", PlaceholderShape::GIRDER},   {"pipe", PlaceholderShape::PIPE},
     {"coral", PlaceholderShape::CORAL},       {"weed", PlaceholderShape::WEED},       {"shell", PlaceholderShape::SHELL},
-    {"froth", PlaceholderShape::FROTH},       {"padlock", PlaceholderShape::PADLOCK}, {"puff", PlaceholderShape::PUFF},
+    {"froth", PlaceholderShape::FROTH},       {"padlock", PlaceholderShape::PADLOCK}, {"skull", PlaceholderShape::SKULL},
+    {"ossuary", PlaceholderShape::OSSUARY},   {"arrow", PlaceholderShape::ARROW},     {"eyes", PlaceholderShape::EYES},
+    {"puff", PlaceholderShape::PUFF},
     {"spark", PlaceholderShape::SPARK},       {"shard", PlaceholderShape::SHARD},     {"streak", PlaceholderShape::STREAK},
     {"bone", PlaceholderShape::BONE},         {"page", PlaceholderShape::PAGE},       {"splash", PlaceholderShape::SPLASH},
+    {"wave", PlaceholderShape::WAVE},         {"impact", PlaceholderShape::IMPACT},   {"lightning", PlaceholderShape::LIGHTNING},
+    {"warning", PlaceholderShape::WARNING},   {"rays", PlaceholderShape::RAYS},       {"flame", PlaceholderShape::FLAME},
+    {"flake", PlaceholderShape::FLAKE},       {"gust", PlaceholderShape::GUST},
 };
 
 PlaceholderDesc DecorArtDesc(PlaceholderShape shape, int w, int h, float phase = 0.0f)
@@ -95,6 +100,10 @@ TEST(DecorArtTest, EachShapeDrawsItsOwnSilhouetteInsideItsBox)
             ASSERT_EQ(img.width, w);
             ASSERT_EQ(img.height, h);
             const DecorArtStats s = DecorArtStatsOf(img);
+            if (c.shape == PlaceholderShape::OSSUARY) {
+                EXPECT_EQ(s.opaque, w * h) << "a wall that tiles has no gaps";
+                continue;
+            }
             EXPECT_GE(s.opaque, w * h / 8) << "the piece fills a good part of its box";
             EXPECT_LT(s.opaque, w * h) << "transparent around it";
         }
@@ -113,7 +122,9 @@ TEST(DecorArtTest, EffectPiecesGrowShrinkOrSpreadWithTheirPhaseAndFade)
         int change;   // +1 more pixels at the end of the motion, -1 fewer, 0 only moved
     } kCases[] = {{PlaceholderShape::PUFF, 1},   {PlaceholderShape::SPARK, -1}, {PlaceholderShape::STREAK, -1},
                   {PlaceholderShape::SPLASH, 0}, {PlaceholderShape::SHARD, 0},  {PlaceholderShape::BONE, 0},
-                  {PlaceholderShape::PAGE, 0}};
+                  {PlaceholderShape::PAGE, 0},   {PlaceholderShape::WAVE, 0},   {PlaceholderShape::IMPACT, -1},
+                  {PlaceholderShape::LIGHTNING, 0}, {PlaceholderShape::WARNING, -1}, {PlaceholderShape::RAYS, 1},
+                  {PlaceholderShape::FLAME, 0},  {PlaceholderShape::FLAKE, 0},  {PlaceholderShape::GUST, 0}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(static_cast<int>(c.shape));
         const Image first = Placeholders::MakeImage("fx", DecorArtDesc(c.shape, 24, 24, 0.0f));
@@ -138,6 +149,46 @@ TEST(DecorArtTest, EffectPiecesGrowShrinkOrSpreadWithTheirPhaseAndFade)
     // A tall bone or streak lies along its long side.
     const DecorArtStats tall = DecorArtStatsOf(Placeholders::MakeImage("fx", DecorArtDesc(PlaceholderShape::BONE, 8, 24)));
     EXPECT_GT(tall.bottom - tall.top, 18);
+}
+
+TEST(DecorArtTest, RingsBoltsAndWarningMarksReadAsWhatTheyAre)
+{
+    const auto alphaAt = [](PlaceholderShape shape, int w, int h, int x, int y, float phase = 0.0f) {
+        return Placeholders::MakeImage("fx", DecorArtDesc(shape, w, h, phase)).PixelAt(x, y).a;
+    };
+    // A shock ring is clear in the middle and widens: its band reaches nearer the corners later on.
+    EXPECT_EQ(alphaAt(PlaceholderShape::WAVE, 24, 24, 12, 12), 0.0f);
+    EXPECT_GT(alphaAt(PlaceholderShape::WAVE, 24, 24, 12, 3), 0.0f);
+    EXPECT_GT(DecorArtStatsOf(Placeholders::MakeImage("fx", DecorArtDesc(PlaceholderShape::WAVE, 24, 24, 0.9f))).right,
+              DecorArtStatsOf(Placeholders::MakeImage("fx", DecorArtDesc(PlaceholderShape::WAVE, 24, 24, 0.0f))).right - 1);
+    // A warning mark: the exclamation mark in the middle, clear between it and the ring, the ring at the edge.
+    EXPECT_GT(alphaAt(PlaceholderShape::WARNING, 24, 24, 12, 8), 0.0f);
+    EXPECT_EQ(alphaAt(PlaceholderShape::WARNING, 24, 24, 6, 12), 0.0f);
+    EXPECT_GT(DecorArtStatsOf(Placeholders::MakeImage("fx", DecorArtDesc(PlaceholderShape::WARNING, 24, 24))).left, -1);
+    // A hit star is whole in the middle at first and opens there later.
+    EXPECT_GT(alphaAt(PlaceholderShape::IMPACT, 12, 12, 6, 6), 0.0f);
+    EXPECT_EQ(alphaAt(PlaceholderShape::IMPACT, 12, 12, 6, 6, 0.9f), 0.0f);
+    // A bolt runs the whole length of a tall picture, and along a wide one; another phase is another zigzag.
+    const DecorArtStats bolt = DecorArtStatsOf(Placeholders::MakeImage("fx", DecorArtDesc(PlaceholderShape::LIGHTNING, 24, 96)));
+    EXPECT_EQ(bolt.top, 0);
+    EXPECT_EQ(bolt.bottom, 95);
+    EXPECT_LT(bolt.opaque, 24 * 96 / 2) << "a thin bolt, not a bar";
+    const DecorArtStats lying = DecorArtStatsOf(Placeholders::MakeImage("fx", DecorArtDesc(PlaceholderShape::LIGHTNING, 48, 12)));
+    EXPECT_GT(lying.right - lying.left, 40);
+    EXPECT_NE(DecorArtMask(Placeholders::MakeImage("fx", DecorArtDesc(PlaceholderShape::LIGHTNING, 24, 96, 0.0f))),
+              DecorArtMask(Placeholders::MakeImage("fx", DecorArtDesc(PlaceholderShape::LIGHTNING, 24, 96, 0.25f))));
+    // Rays rise from a glow at the bottom middle; the top corners between the beams stay clear.
+    EXPECT_GT(alphaAt(PlaceholderShape::RAYS, 24, 16, 12, 15), 0.0f);
+    EXPECT_EQ(alphaAt(PlaceholderShape::RAYS, 24, 16, 0, 15), 0.0f);
+    // A flame stands on a round foot and ends in a tip: wider at the bottom than at the top.
+    const Image flame = Placeholders::MakeImage("fx", DecorArtDesc(PlaceholderShape::FLAME, 16, 16));
+    const auto rowWidth = [](const Image& img, int y) {
+        int n = 0;
+        for (int x = 0; x < img.width; ++x) n += img.PixelAt(x, y).a > 0.0f ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(rowWidth(flame, 12), rowWidth(flame, 3) + 3);
+    EXPECT_GT(alphaAt(PlaceholderShape::FLAKE, 24, 24, 12, 12), 0.0f) << "an ice crystal's heart";
 }
 
 TEST(DecorArtTest, CountsAndPhaseVaryCrystalsMushroomsAndWeed)
