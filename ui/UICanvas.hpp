@@ -180,6 +180,9 @@ public:
     engine::Handle<engine::SceneObject> m_PlayerUIRightSide;
     engine::Handle<engine::SceneObject> m_GoldObject;
     engine::Handle<TextComponent> m_GoldText;    // pixel digits
+    // The gem left of the digits, hidden while the combo cuirass's bar stands there.
+    static constexpr std::string_view kGoldSymbolSprite = "ui gem counter";
+    engine::Handle<engine::UiImage> m_GoldSymbol;
     engine::Handle<TextComponent> m_MagicText;
     // The potion beside the digits, and what shows instead of them in an infinite-magic zone.
     engine::Handle<engine::UiImage> m_PotionObject;

@@ -100,8 +100,10 @@ constexpr engine::Vec2 kRelicBoxPosition{-72.0f, 0.0f};   // left of the potion
 constexpr engine::Vec2 kRelicLevelPosition{9.0f, -9.0f};
 constexpr engine::Vec2 kMagicLetteringPosition{-14.0f, -16.0f};   // under the magic counter, word first
 constexpr engine::Vec2 kGearRowPosition{-58.0f, -22.0f};   // under the relic box and the potion
-// Where the gem symbol would stand, left of the digits.
+// The gem symbol left of the digits; the combo cuirass's bar stands in its place while the armour is worn.
 constexpr engine::Vec2 kComboBarPosition{-14.0f, 0.0f};
+constexpr engine::Vec2 kGoldSymbolSize{10.0f, 10.0f};   // the picture's own pixels, one a unit
+constexpr engine::Vec2 kGoldSymbolPosition{-8.0f, 5.0f};   // a pixel clear of the first digit, level with the digits' middle
 constexpr engine::Vec2 kCoatFrameOffset{-26.0f, 0.0f};
 constexpr engine::Vec2 kSwapPromptOffset{0.0f, -18.0f};
 constexpr std::string_view kCoatFrameIdle = "idle";
@@ -279,7 +281,15 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     engine::RectOf(goldText.GetObject()).SetPivot({0.0f, 0.5f});   // digits grow to the right
     goldText.GetObject().AddComponent<Shake>();
     canvas.m_GoldText = &goldText;
+    engine::SceneObject& goldSymbol = gold.CreateChild("Gold symbol");
+    engine::RectOf(goldSymbol).SetSizeDelta(kGoldSymbolSize);
+    engine::RectOf(goldSymbol).SetAnchoredPosition(kGoldSymbolPosition);
+    auto& goldSymbolImage = goldSymbol.AddComponent<engine::UiImage>();
+    goldSymbolImage.SetRaycastTarget(false);
+    goldSymbolImage.SetSprite(engine::SpriteLibrary::Get(UICanvas::kGoldSymbolSprite));
+    canvas.m_GoldSymbol = &goldSymbolImage;
     canvas.m_ComboCuirassBar = &ComboCuirassBar::Build(gold);
+    canvas.m_ComboCuirassBar->goldSymbol = &goldSymbol;
     engine::RectOf(canvas.m_ComboCuirassBar->GetObject()).SetAnchoredPosition(kComboBarPosition);
     ComboCuirassBarLink::Install(canvas.m_ComboCuirassBar.Get());
 

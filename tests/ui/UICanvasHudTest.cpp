@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/SpriteAtlas.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/Camera.hpp"
 #include "save/SaveTestSupport.hpp"
@@ -15,6 +16,7 @@
 #include "engine/ui/UiImage.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/sprites/FadeAlpha.hpp"
+#include "foundation/text/TextComponent.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/UpgradeItem.hpp"
 #include "player/DeathCanvasLink.hpp"
@@ -34,6 +36,7 @@
 #include "ui/endrun/DeathSequenceBackground.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
 #include "ui/endrun/RunEndReport.hpp"
+#include "ui/hud/ComboCuirassBar.hpp"
 #include "ui/hud/UIElementPositionning.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
 #include "ui/title/TitleScreen.hpp"
@@ -83,6 +86,30 @@ TEST_F(UICanvasHudTest, CanvasFillsTheItemsAndHealthBarLinks)
 
 // The items' question about a special food is answered from the player bar, by suffix or whole id;
 // the shells then stop ordinary food from being bought.
+TEST_F(UICanvasHudTest, TheGemCounterShowsAGemLeftOfItsDigitsUntilTheComboBarStandsThere)
+{
+    UICanvas& canvas = *m_Canvas;
+    ASSERT_TRUE(canvas.m_GoldSymbol);
+    engine::UiImage& gem = *canvas.m_GoldSymbol;
+    EXPECT_EQ(gem.GetObject().Parent(), canvas.m_GoldObject.Get()) << "it moves with the counter";
+    EXPECT_TRUE(gem.GetObject().ActiveInHierarchy());
+    ASSERT_NE(gem.GetSprite(), nullptr);
+    // A drawn stone, not the name's patterned square: clear in its corners, coloured in its middle.
+    const engine::Image picture = engine::RegionImage(*gem.GetSprite());
+    ASSERT_GT(picture.width, 4);
+    EXPECT_EQ(picture.PixelAt(0, 0).a, 0.0f);
+    EXPECT_GT(picture.PixelAt(picture.width / 2, picture.height / 2).a, 0.0f);
+    // Beside the digits, not over them: its right edge is left of where they start.
+    const engine::RectTransform& symbol = engine::RectOf(gem.GetObject());
+    const engine::RectTransform& digits = engine::RectOf(canvas.m_GoldText->GetObject());
+    EXPECT_LE(symbol.AnchoredPosition().x + symbol.SizeDelta().x * 0.5f, digits.AnchoredPosition().x);
+    // The combo cuirass's bar takes its place while it shows.
+    canvas.m_ComboCuirassBar->Show();
+    EXPECT_FALSE(gem.GetObject().ActiveSelf());
+    canvas.m_ComboCuirassBar->Hide();
+    EXPECT_TRUE(gem.GetObject().ActiveSelf());
+}
+
 TEST_F(UICanvasHudTest, ItemsAskTheBarWhetherASpecialFoodIsOn)
 {
     IItemsCanvas* canvas = ItemsCanvasLink::Current();

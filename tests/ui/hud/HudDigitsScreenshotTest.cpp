@@ -1,6 +1,8 @@
 // The heads-up display's gem and magic counters in pixel digits, drawn through the real renderer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ui/hud/HudScreenshotTest.hpp"
 #include "foundation/text/TextComponent.hpp"
 #include "stage/StageController.hpp"
@@ -25,14 +27,28 @@ TEST_F(HudDigitsScreenshotTest, GemAndMagicCountersInPixelDigits)
     ASSERT_EQ(canvas.m_GoldText->getLengthValue(), 4);
     const Image shot = Shoot("hud_digits.png");
     StageController::GoldInRun = 0;
-    // The digits are white pixels in the top-left quarter, where the gem counter sits.
-    int white = 0;
+    // The digits are white pixels in the top-left quarter, where the gem counter sits; the one-gem stone
+    // (bright green, unlike the background) stands left of them.
+    int white = 0, gem = 0, digitsLeft = kWidth, gemRight = -1;
+    int digitsTop = kHeight, digitsBottom = -1, gemTop = kHeight, gemBottom = -1;
     for (int y = 0; y < kHeight / 4; ++y) {
         for (int x = 0; x < kWidth / 2; ++x) {
             const Color c = shot.PixelAt(x, y);
-            if (c.r > 0.9f && c.g > 0.9f && c.b > 0.9f) ++white;
+            if (c.r > 0.9f && c.g > 0.9f && c.b > 0.9f) {
+                ++white;
+                digitsLeft = std::min(digitsLeft, x);
+                digitsTop = std::min(digitsTop, y), digitsBottom = std::max(digitsBottom, y);
+            } else if (c.g > 0.65f && c.r < 0.45f && c.b < 0.6f) {
+                ++gem;
+                gemRight = std::max(gemRight, x);
+                gemTop = std::min(gemTop, y), gemBottom = std::max(gemBottom, y);
+            }
         }
     }
     EXPECT_GT(white, 20);
+    EXPECT_GT(gem, 10) << "a gem beside the digits";
+    EXPECT_LT(gemRight, digitsLeft);
+    EXPECT_LT(digitsLeft - gemRight, 20) << "close beside them";
+    EXPECT_NEAR(gemTop + gemBottom, digitsTop + digitsBottom, 6) << "level with them";
 }
 } // namespace
