@@ -322,3 +322,85 @@ TEST(DecorArtDataTest, EffectPicturesAndClipsAreDrawnPiecesThatFadeFrameByFrame)
     SpriteLibrary::Clear();
     AnimationLibrary::Clear();
 }
+
+TEST(DecorArtDataTest, TheMazeTheTunnelAndTheTelegraphsAreDrawnWhereTheGameLooks)
+{
+    SpriteLibrary::Clear();
+    AnimationLibrary::Clear();
+    LogCapture log;
+    const auto drawn = [](const std::string& name, int askedW, int askedH) {
+        PlaceholderDesc asked;
+        asked.width = askedW;
+        asked.height = askedH;
+        return RegionImage(*SpriteLibrary::Get(name, asked));
+    };
+    const auto square = [](const std::string& name, int w, int h) {
+        PlaceholderDesc plain;
+        plain.width = w;
+        plain.height = h;
+        return Placeholders::MakeImage(name, plain);
+    };
+    // The maze's pieces draw the names of their instances; pieces without a size of the game's get their own.
+    const struct {
+        const char* name;
+        int width, height;
+        bool whole;   // a tiling wall or a backdrop fills its picture
+    } kPieces[] = {{"Maze_back_wall(Clone)", 64, 64, true},      {"Maze_background_2(Clone)", 160, 112, true},
+                   {"Maze_arrow_left(Clone)", 24, 16, false},    {"Maze_arrow_down(Clone)", 16, 24, false},
+                   {"Maze_start_background(Clone)", 192, 128, false}, {"Bone_block(Clone)_damaged", 16, 16, false},
+                   {"maze glowing eyes", 14, 6, false}};
+    for (const auto& c : kPieces) {
+        SCOPED_TRACE(c.name);
+        const Image img = drawn(c.name, 16, 16);
+        ASSERT_EQ(img.width, c.width);
+        ASSERT_EQ(img.height, c.height);
+        const DecorArtStats s = DecorArtStatsOf(img);
+        if (c.whole) {
+            EXPECT_EQ(s.opaque, c.width * c.height);
+        } else {
+            EXPECT_LT(s.opaque, c.width * c.height) << "a drawn thing, not a square";
+            EXPECT_GT(s.opaque, c.width * c.height / 10);
+        }
+        EXPECT_NE(img.rgba, square(c.name, c.width, c.height).rgba);
+    }
+    // The bone arrows point their ways: the head, the broadest part, on the left of the left arrow and at the
+    // bottom of the down arrow.
+    const auto broadest = [](const Image& img, bool columns) {
+        int best = 0, at = -1;
+        for (int i = 0; i < (columns ? img.width : img.height); ++i) {
+            int n = 0;
+            for (int j = 0; j < (columns ? img.height : img.width); ++j)
+                n += (columns ? img.PixelAt(i, j) : img.PixelAt(j, i)).a > 0.0f ? 1 : 0;
+            if (n > best) best = n, at = i;
+        }
+        return at;
+    };
+    EXPECT_LT(broadest(drawn("Maze_arrow_left(Clone)", 16, 16), true), 12);
+    EXPECT_GT(broadest(drawn("Maze_arrow_right(Clone)", 16, 16), true), 12);
+    EXPECT_GT(broadest(drawn("Maze_arrow_down(Clone)", 16, 16), false), 12);
+    // Fog keeps the size the game asks for; the dead end's skull wakes frame by frame.
+    const Image cloud = drawn("Maze_cloud_1(Clone)", 160, 96);
+    EXPECT_EQ(cloud.width, 160);
+    EXPECT_EQ(cloud.PixelAt(0, 0).a, 0.0f);
+    const AnimationClipPtr wake = AnimationLibrary::FindOrPlaceholder("tomb_skull_wake");
+    ASSERT_NE(wake, nullptr);
+    EXPECT_NE(RegionImage(*wake->frames.front()).rgba, RegionImage(*wake->frames.back()).rgba) << "its sockets light";
+    EXPECT_EQ(RegionImage(*wake->frames.front()).PixelAt(0, 0).a, 0.0f);
+    // The tunnel's shaft wall is a calm rock face over the whole picture, not the patterned square.
+    for (const char* name : {"tunnel/tunnel_loop", "tunnel/tunnel_crystal_core"}) {
+        SCOPED_TRACE(name);
+        const Image wall = drawn(name, 448, 464);
+        EXPECT_EQ(DecorArtStatsOf(wall).opaque, 448 * 464);
+        EXPECT_NE(wall.rgba, square(name, 448, 464).rgba);
+    }
+    // Telegraphs are warning marks: clear corners, the mark in the middle.
+    for (const char* name : {"effects/explosion telegraph small", "effects/mine telegraph", "effects/splodroid warning plus"}) {
+        SCOPED_TRACE(name);
+        const Image mark = drawn(name, 24, 24);
+        EXPECT_EQ(mark.PixelAt(0, 0).a, 0.0f);
+        EXPECT_GT(mark.PixelAt(12, 8).a, 0.0f);
+    }
+    EXPECT_EQ(log.CountAtLeast(LogLevel::WARNING), 0);
+    SpriteLibrary::Clear();
+    AnimationLibrary::Clear();
+}
