@@ -328,6 +328,9 @@ def main():
     # The gem counter's gem on the heads-up display: the one-gem stone, at the counter's size.
     gem = json.loads((ART / "items/gem 1.json").read_text())
     out["ui gem counter"] = {**gem, "size": [10, 10]}
+    # The hero's death: a white hit star that opens over the clip's eight frames (the clip is made in code).
+    for f in range(8):
+        out[f"death effect_{f}"] = {"size": [24, 24], **effect("impact", "#fff8e8", f / 8)}
     out["items/chest_shine"] = effect("spark", "#fff0a0")
     out["items/chest_item_sparks"] = effect("spark", "#fff8d0")
     out["door lock idle_0"] = decor("padlock", "#c8a040", "#8a8c96")

@@ -538,7 +538,7 @@ Part DecorPartAt(PlaceholderShape shape, float x, float y, float phase, int coun
     }
     case PlaceholderShape::LIGHTNING: {
         // A zigzag bolt from top to bottom with a fork, a white-hot core; the phase picks another zigzag.
-        static constexpr float kBends[] = {0.12f, -0.42f, 0.3f, -0.34f, 0.2f, -0.08f, 0.38f, -0.3f};
+        static constexpr float kBends[] = {0.16f, -0.56f, 0.42f, -0.48f, 0.3f, -0.12f, 0.52f, -0.4f};
         const int shift = static_cast<int>(phase * 4.0f) % 4;
         constexpr int kJoints = 6;
         float best = 9.0f;
@@ -548,8 +548,8 @@ Part DecorPartAt(PlaceholderShape shape, float x, float y, float phase, int coun
         }
         const float forkX = kBends[(2 + shift) % 8], forkY = -1.0f + 4.0f / (kJoints - 1);
         const float fork = SegmentDistance(x, y, forkX, forkY, forkX + (forkX < 0.0f ? -0.5f : 0.5f), forkY + 0.5f);
-        if (best <= 0.1f) return LIGHT;
-        if (best <= 0.26f || fork <= 0.14f) return BODY;
+        if (best <= 0.09f) return LIGHT;
+        if (best <= 0.22f || fork <= 0.13f) return BODY;
         return NONE;
     }
     case PlaceholderShape::WARNING: {
