@@ -172,7 +172,7 @@ LOOKS = {
     # (neighbouring middles shimmer out of step)
     **{f"portal middle {n}": look("beam", "#8a38c8", "#d070f0", empty="#f4c8ff", phase=round((n - 1) / 3, 4)) for n in (1, 2, 3)},
     "portal border": look("block", "#6e5488"),
-    "portal end": look("lens", "#5a4e6a", "#e070ff"),
+    "portal end": look("lens", "#5a4e6a", "#e070ff", phase=0.75),
     # Dirt piles: a heap of clods, one with an egg in it; in the landfill a heap of loose pages.
     **{f"dirt_pile_{n}": look("lumps", "#7a4e2e") for n in (1, 2, 3)},
     **{f"dirt_pile_egg_{n}": look("nest", "#7a4e2e", "#f0e8d0") for n in (1, 2, 3)},
