@@ -159,6 +159,25 @@ LOOKS = {
     "enemies/ridur screw zirovemare": look("cog", "#b65ae6", "#f4c834"),
     "enemies/ridur lance": look("beam", "#a0a8b0", "#e0f0ff", empty="#ffffff"),
     "enemies/ridur lance tile": look("beam", "#a0a8b0", "#e0f0ff", empty="#ffffff"),
+    # Moving ground: the belts' rollers (treads turning towards the dirt's way), the crystal core's
+    # floating crystals (brighter while stood on) and the path platforms.
+    "conveyor roller": look("roller", "#4a4e5a", "#a8acb8", empty="#d8dce4"),
+    "crystal core platform": look("gem", "#5ab8d8"),
+    "crystal core platform flash on": look("gem", "#b8f0ff"),
+    "crystal core platform flash off": look("gem", "#88d8ec"),
+    "moving platform": look("hatch", WOOD, IRON),
+    # The water outlets: a stone spout with the water showing in its mouth.
+    "water source outlet": look("lens", "#58687a", WATER, phase=0.75),
+    # Teleporters: the shimmering surface between the two ends, the stone basin under it and the end posts.
+    # (neighbouring middles shimmer out of step)
+    **{f"portal middle {n}": look("beam", "#8a38c8", "#d070f0", empty="#f4c8ff", phase=round((n - 1) / 3, 4)) for n in (1, 2, 3)},
+    "portal border": look("block", "#6e5488"),
+    "portal end": look("lens", "#5a4e6a", "#e070ff", phase=0.75),
+    # Dirt piles: a heap of clods, one with an egg in it; in the landfill a heap of loose pages.
+    **{f"dirt_pile_{n}": look("lumps", "#7a4e2e") for n in (1, 2, 3)},
+    **{f"dirt_pile_egg_{n}": look("nest", "#7a4e2e", "#f0e8d0") for n in (1, 2, 3)},
+    **{f"dirt_pile_glass_egg_{n}": look("nest", "#7a4e2e", "#a8e8f8") for n in (1, 2, 3)},
+    **{f"page_pile_{n}": look("pile", "#e8dcc0", "#8a5ab0") for n in (1, 2, 3)},
 }
 # Pieces named like a prop above that are not it: effects, debris and overlays stay as they are.
 NOT_A_PROP = re.compile(r"\b(debris|particles?|sparks?|ping|smoke|trail|collide|despawn|glow|outline|backdrop|"
@@ -184,7 +203,18 @@ CODE_CLIPS = {
     **{f"cell nucleus {n}": 4 for n in ("idle", "wake", "active", "start", "end")},
 }
 
-# Sprites by name: (pivot, pixels per unit) as the code draws them.
+# Clips the code makes whose frames are not of the code's size (name: frames, size, pivot, and whether
+# the motion runs backwards). The belts' "dirt out" turns the roller the other way.
+SIZED_CLIPS = {
+    "conveyor roller dirt in": (4, [16, 16], [0.5, 0.0], False),
+    "conveyor roller dirt out": (4, [16, 16], [0.5, 0.0], True),
+    **{f"crystal core platform {n}": (4, [32, 12], [0.5, 0.5], False) for n in ("idle", "flash on", "flash off")},
+    "moving platform forward": (4, [32, 8], [0.5, 0.5], False),
+    "moving platform backward": (4, [32, 8], [0.5, 0.5], True),
+}
+
+# Sprites by name: (pivot, pixels per unit[, size]) as the code draws them; without a size the picture
+# keeps the size the code asks for.
 CENTRE = ([0.5, 0.5], 1)
 SPRITES = {
     "Bone_block": CENTRE, "Bone_block(Clone)": CENTRE, "Bone_block_big": CENTRE, "Bone_block_big(Clone)": CENTRE,
@@ -205,6 +235,13 @@ SPRITES = {
                                               "joint spin", "joint empty")},
     "enemies/ridur lance": ([0.5, 0.0], 1),
     **{f"enemies/ridur lance tile {n}": CENTRE for n in range(4)},
+    "water source outlet": CENTRE, "water source outlet left": CENTRE,
+    **{f"portal middle {n}": CENTRE for n in (1, 2, 3)},
+    **{f"portal border {k}{n}": CENTRE for k in ("horizontal ", "horizontal left ", "horizontal right ", "vertical ",
+                                                  "vertical top ", "vertical bottom ") for n in (1, 2)},
+    "portal end": CENTRE,
+    **{f"{k}_{n}": ([0.5, 0.0], 1, [24, 16]) for k in ("dirt_pile", "dirt_pile_egg", "dirt_pile_glass_egg", "page_pile")
+       for n in (1, 2, 3)},
 }
 
 
@@ -310,13 +347,26 @@ def main():
             desc["phase"] = round((start + f / frames) % 1.0, 4)
             write_json(ART / f"{clip}_{f}.json", desc)
             described += 1
-    for name, (pivot, ppu) in SPRITES.items():
+    for clip, (frames, size, pivot, backwards) in SIZED_CLIPS.items():
+        lk = prop_look(clip)
+        start = float(lk.pop("phase", 0.0))
+        for f in range(frames):
+            desc = {"size": size, "pivot": pivot}
+            desc.update(describe({}, lk))
+            step = -f if backwards else f
+            desc["phase"] = round((start + step / frames) % 1.0, 4)
+            write_json(ART / f"{clip}_{f}.json", desc)
+            described += 1
+    for name, (pivot, ppu, *size) in SPRITES.items():
         lk = prop_look(name)
         if lk is None:
             continue
-        lk.pop("phase", None)
-        desc = {"pivot": pivot, "ppu": ppu}
+        phase = lk.pop("phase", None)
+        desc = {"size": size[0]} if size else {}
+        desc.update({"pivot": pivot, "ppu": ppu})
         desc.update(describe({}, lk))
+        if phase is not None:
+            desc["phase"] = phase
         write_json(ART / f"{name}.json", desc)
         described += 1
     print(f"{described} prop pictures described")

@@ -82,6 +82,10 @@ WALL_SETS = {
     "back_walls": ("_back", 0.55, False),
 }
 
+# The themes by number (the bombable walls' template names count from 1 in this order).
+BOMBABLE_THEMES = ("mushroom", "smelt_works", "water", "hive", "magic_landfill", "dk_castle", "chrystal_core")
+BLAST_MARK = "#d04a28"
+
 HARD_DIRT = dict(color="#3c3028", shade="#2a211c", outline="#140f0c", light="#6a5a4c")
 
 
@@ -236,6 +240,14 @@ def main():
         write("hard_dirt_small_%d" % i, dict(size=[16, 16], pivot=[0.5, 0.5], terrain="slab", cracked=True, **HARD_DIRT))
         write("hard_dirt_pebble_%d" % i, dict(size=[10 + 2 * i, 9 + i], pivot=[0.5, 0.5], terrain="pebble", cracked=True,
                                               **HARD_DIRT))
+
+    # Bombable walls, one per theme in the order of the themes' numbers: the breakable stone, lighter
+    # than the walls round it, with a painted blast mark across it (hard dirt is dark and unmarked).
+    for number, theme in enumerate(BOMBABLE_THEMES, start=1):
+        body = scale(THEMES[theme]["stone"], 1.2)
+        write("bombable wall %d" % number, {"size": [16, 32], "pivot": [0.5, 0.5], "shape": "breakable", "color": body,
+                                            "shade": scale(body, 0.62), "outline": scale(body, 0.3),
+                                            "empty": lighten(body, 0.3), "accent": BLAST_MARK})
 
     # Backdrops: the far tiles, calm and darker than the playfield (the "bg …" decorations in front of
     # them are tools/make_decor_art.py's).

@@ -293,6 +293,52 @@ Part Bolt(const Frame& f)
     return NONE;
 }
 
+Part Roller(const Frame& f)
+{
+    // A drum set in a square housing: treads round its rim and spokes inside turn with the phase.
+    if (f.ax > 0.98f || std::fabs(f.y) > 0.98f || f.ax + std::fabs(f.y) > 1.6f) return NONE;   // chamfered corners
+    const float r = std::sqrt(f.x * f.x + f.y * f.y);
+    const float turn = std::atan2(f.y, f.x) / kTau + f.phase * 0.25f;
+    if (r <= 0.8f) {
+        if (r > 0.62f) return Frac(turn * 12.0f) < 0.5f ? DARK : LIGHT;    // the treads
+        if (r <= 0.16f) return DARK;                                       // the axle
+        if (Frac(turn * 4.0f) < 0.16f) return DARK;                        // the spokes
+        return f.x + f.y < -0.5f ? LIGHT : ACCENT;
+    }
+    if (f.y < -0.84f || f.x < -0.84f) return LIGHT;
+    if (f.y > 0.84f || f.x > 0.84f) return DARK;
+    return InEllipse(f.ax, std::fabs(f.y), 0.88f, 0.88f, 0.06f, 0.06f) ? DARK : BODY;   // corner bolts
+}
+
+Part Breakable(const Frame& f)
+{
+    // Stones stacked along the long side, cracked outward from a blast mark in the accent.
+    const bool tall = f.aspect < 1.0f;
+    const float along = tall ? f.y : f.x, across = tall ? f.x : f.y;
+    const float ratio = tall ? 1.0f / f.aspect : f.aspect;   // stones are square
+    const int stones = std::max(1, static_cast<int>(std::lround(ratio)));
+    const float u = (along + 1.0f) * 0.5f * stones, local = (Frac(u) - 0.5f) * 2.0f;   // -1..1 in its stone
+    const float corner = std::fabs(local) + std::fabs(across);
+    if (corner > 1.7f) return NONE;   // each stone's corners chipped
+    if (std::fabs(local) > 0.92f) return DARK;   // the joint between stones
+    // The mark and its cracks, in the picture's own square units around the middle.
+    const float mx = f.x * (tall ? 1.0f : ratio), my = f.y * (tall ? ratio : 1.0f);
+    const float mr = std::sqrt(mx * mx + my * my), ma = std::atan2(my, mx);
+    const float star = 0.3f + 0.22f * std::fabs(std::sin(ma * 4.0f));
+    if (f.accented && mr <= star) return ACCENT;
+    for (int i = 0; i < 5; ++i) {
+        const float a = kTau * (i + 0.3f) / 5.0f, len = 0.95f + 0.3f * (i % 2);
+        const float kx = std::cos(a + 0.35f) * len * 0.5f, ky = std::sin(a + 0.35f) * len * 0.5f;
+        if (SegmentDistance(mx, my, 0.0f, 0.0f, kx, ky) < 0.09f ||
+            SegmentDistance(mx, my, kx, ky, std::cos(a) * len, std::sin(a) * len) < 0.08f)
+            return DARK;
+    }
+    const float lit = tall ? f.x : f.y;
+    if (lit < -0.74f || local < -0.7f) return LIGHT;
+    if (lit > 0.74f || local > 0.7f) return DARK;
+    return BODY;
+}
+
 Part PropPartAt(PlaceholderShape shape, const Frame& f, float seed)
 {
     switch (shape) {
@@ -316,13 +362,19 @@ Part PropPartAt(PlaceholderShape shape, const Frame& f, float seed)
     case PlaceholderShape::HOLE: return Hole(f);
     case PlaceholderShape::SHOT: return Shot(f);
     case PlaceholderShape::BOLT: return Bolt(f);
+    case PlaceholderShape::ROLLER: return Roller(f);
+    case PlaceholderShape::BREAKABLE: return Breakable(f);
     default: return NONE;
     }
 }
 
 } // namespace
 
-bool IsPropShape(PlaceholderShape shape) { return shape >= PlaceholderShape::SPIKES && shape <= PlaceholderShape::BOLT; }
+bool IsPropShape(PlaceholderShape shape)
+{
+    return (shape >= PlaceholderShape::SPIKES && shape <= PlaceholderShape::BOLT) || shape == PlaceholderShape::ROLLER ||
+           shape == PlaceholderShape::BREAKABLE;
+}
 
 Image MakePropImage(std::string_view name, const PlaceholderDesc& desc)
 {

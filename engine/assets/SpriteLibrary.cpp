@@ -73,6 +73,7 @@ std::optional<PlaceholderShape> ShapeNamed(const std::string& name)
         {"mine", PlaceholderShape::MINE},     {"cell", PlaceholderShape::CELL},   {"lumps", PlaceholderShape::LUMPS},
         {"nest", PlaceholderShape::NEST},     {"orb", PlaceholderShape::ORB},     {"hole", PlaceholderShape::HOLE},
         {"shot", PlaceholderShape::SHOT},     {"bolt", PlaceholderShape::BOLT},
+        {"roller", PlaceholderShape::ROLLER}, {"breakable", PlaceholderShape::BREAKABLE},
         // Background decorations and effect pieces.
         {"arch", PlaceholderShape::ARCH}, {"pillar", PlaceholderShape::PILLAR}, {"banner", PlaceholderShape::BANNER},
         {"chandelier", PlaceholderShape::CHANDELIER}, {"armour", PlaceholderShape::ARMOUR}, {"crystal", PlaceholderShape::CRYSTAL},
@@ -195,7 +196,7 @@ PlaceholderDesc ReadDescription(const Value& v, const std::string& what)
         else refuse("shape", "one of square, box, round, gem, heart, figure, chest, key, potion, fruit, root, drumstick, "
                              "bomb, door, cog, book, bag, lamp, crate, scroll, icon, rod, ring, "
                              "spikes, rock, block, reeds, plank, belt, beam, lens, lever, wheel, bubble, hatch, mine, cell, "
-                             "lumps, nest, orb, hole, shot, bolt, arch, pillar, banner, chandelier, "
+                             "lumps, nest, orb, hole, shot, bolt, roller, breakable, arch, pillar, banner, chandelier, "
                              "armour, crystal, geode, comb, bottle, pile, mushroom, chimney, crucible, girder, pipe, coral, "
                              "weed, shell, froth, padlock, puff, spark, shard, streak, bone, page, splash, " + Placeholders::CreatureNames());
     }

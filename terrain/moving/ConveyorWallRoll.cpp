@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include "engine/core/Templates.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/links/HeroLink.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "terrain/ITerrainLevel.hpp"
+#include "terrain/TerrainLayers.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/moving/DirtDestructor.hpp"
 #include "terrain/moving/DirtGenerator.hpp"
@@ -25,6 +27,7 @@ constexpr engine::Vec3 kRollerPivot{8.0f, -16.0f, 0.0f};
 constexpr engine::Vec3 kGeneratorOffset{16.0f, 8.0f, 0.0f};
 constexpr engine::Vec3 kDestructorOffset{0.0f, 8.0f, 0.0f};
 constexpr engine::Vec3 kVaultAnimPosition{32.0f, 0.0f, 0.0f};
+constexpr std::string_view kRollerClipPrefix = "conveyor roller ";
 
 void BuildRoller(engine::SceneObject& root, bool generatorSide)
 {
@@ -44,7 +47,15 @@ void BuildRoller(engine::SceneObject& root, bool generatorSide)
     destructor.SetEnabled(!generatorSide);
     roll.m_Destructors.push_back(&destructor);
     engine::SceneObject& anim = root.CreateChild("anim");
+    engine::SpriteRenderer& look = anim.AddComponent<engine::SpriteRenderer>();
+    look.SetSortingLayerName(TerrainLayers::kSolid);
     roll.m_Anim = &anim.AddComponent<Animated>();
+    for (std::string_view clip : {ConveyorWallRoll::kDirtInAnimation, ConveyorWallRoll::kDirtOutAnimation}) {
+        Animated::ANIMATION& a = roll.m_Anim->AddAnimationFromLibrary(std::string(kRollerClipPrefix) + std::string(clip));
+        a.name = std::string(clip);
+        // A belt switched off before it ever ran still shows its roller.
+        if (!look.GetSprite() && !a.sprites.empty()) look.SetSprite(a.sprites.front());
+    }
 }
 
 } // namespace

@@ -28,6 +28,7 @@ constexpr std::string_view kTemplateName = "Crystal_core_platform";
 constexpr std::string_view kFlashOn = "flash on";
 constexpr std::string_view kFlashOff = "flash off";
 constexpr std::string_view kIdle = "idle";
+constexpr std::string_view kClipPrefix = "crystal core platform ";
 constexpr engine::Vec2 kCrystalSize{32.0f, 12.0f};
 
 float Length(engine::Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
@@ -50,6 +51,8 @@ void CrystalCorePlatform::RegisterTemplate()
         crystal.m_MovingProperty->m_UseMoveVector = true;
         crystal.m_Rend = &root.AddComponent<engine::SpriteRenderer>();
         crystal.m_Animated = &root.AddComponent<Animated>();
+        for (std::string_view clip : {kIdle, kFlashOn, kFlashOff})
+            crystal.m_Animated->AddAnimationFromLibrary(std::string(kClipPrefix) + std::string(clip)).name = std::string(clip);
     });
 }
 

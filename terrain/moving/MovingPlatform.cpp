@@ -4,8 +4,10 @@
 
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/util/Reset.hpp"
+#include "terrain/TerrainLayers.hpp"
 #include "terrain/moving/IMovingLevel.hpp"
 #include "terrain/moving/MovingProperty.hpp"
 #include "terrain/moving/PathObject.hpp"
@@ -13,6 +15,7 @@
 namespace {
 constexpr engine::Vec2 kPlatformSize{32.0f, 8.0f};
 constexpr engine::Vec3 kPlatformPivot{8.0f, -8.0f, 0.0f};
+constexpr std::string_view kClipPrefix = "moving platform ";
 
 void BuildPlatform(engine::SceneObject& root)
 {
@@ -25,7 +28,15 @@ void BuildPlatform(engine::SceneObject& root)
     path.m_ObjectImporter = &importer;
     MovingPlatform& platform = root.AddComponent<MovingPlatform>();
     platform.m_PathObject = &path;
-    root.AddComponent<Animated>();
+    engine::SpriteRenderer& look = root.AddComponent<engine::SpriteRenderer>();
+    look.SetSortingLayerName(TerrainLayers::kSolid);
+    Animated& anim = root.AddComponent<Animated>();
+    for (std::string_view clip : {MovingPlatform::kForwardAnimation, MovingPlatform::kBackwardAnimation}) {
+        Animated::ANIMATION& a = anim.AddAnimationFromLibrary(std::string(kClipPrefix) + std::string(clip));
+        a.name = std::string(clip);
+        // A platform that never moves still shows its first frame.
+        if (!look.GetSprite() && !a.sprites.empty()) look.SetSprite(a.sprites.front());
+    }
     root.SetTag("platform");
 }
 } // namespace

@@ -5,12 +5,15 @@
 #include <map>
 
 #include "engine/core/Random.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "save/SaveContext.hpp"
 #include "terrain/ITerrainLevel.hpp"
+#include "terrain/TerrainLayers.hpp"
 #include "terrain/objects/GroundObjectSupport.hpp"
 #include "terrain/objects/IGroundLevel.hpp"
 #include "terrain/objects/IGroundStage.hpp"
@@ -24,6 +27,7 @@ std::map<const IGroundLevel*, std::vector<DrawBridge*>>& Bridges()
 }
 
 constexpr int kBombableWallThemes = 7;
+constexpr std::string_view kBombableWallPicture = "bombable wall ";
 constexpr std::string_view kBlowUpWallQuest = "BLOW_UP_WALL";
 constexpr int kBlowUpAWallMemento = 31;   // Memento::ID BLOW_UP_A_WALL   // one per theme, MUSHROOM 1 ... CHRYSTAL_CORE 7
 
@@ -56,8 +60,11 @@ void BombableWall::RegisterTemplates()
 {
     for (int theme = 1; theme <= kBombableWallThemes; ++theme) {
         engine::Templates::Register(std::string(kTemplatePrefix) + std::to_string(theme),
-                                    [](engine::SceneObject& root, const engine::Value&) {
+                                    [theme](engine::SceneObject& root, const engine::Value&) {
                                         BombableWall& wall = root.AddComponent<BombableWall>();
+                                        engine::SpriteRenderer& look = root.AddComponent<engine::SpriteRenderer>();
+                                        look.SetSprite(engine::SpriteLibrary::Get(std::string(kBombableWallPicture) + std::to_string(theme)));
+                                        look.SetSortingLayerName(TerrainLayers::kSolid);
                                         root.AddComponent<engine::BoxCollider>().SetSize({16.0f, 32.0f});
                                         root.CreateChild("broken").SetActive(false);
                                         root.SetTag("destructible");

@@ -24,6 +24,8 @@ namespace {
 
 constexpr int kEffectOrder = 2;
 constexpr int kOverlayOrder = 5;
+constexpr std::string_view kOutletPicture = "water source outlet";
+constexpr std::string_view kOutletPictureLeft = "water source outlet left";
 
 engine::SpriteRenderer& Renderer(engine::SceneObject& root, std::string_view layer, int order)
 {
@@ -118,6 +120,8 @@ void WaterTemplates::RegisterAll()
             root.AddComponent<ObjectImporter>().m_EditorToGamePositionOffset = engine::Vec3{8.0f, -8.0f, 0.0f};
             WaterSource& source = root.AddComponent<WaterSource>();
             source.m_FacingRight = right;
+            source.m_HasSprite = true;
+            source.m_BackgroundSprite = engine::SpriteLibrary::Get(right ? kOutletPicture : kOutletPictureLeft);
             ReadSource(source, v);
         });
     }

@@ -26,6 +26,7 @@ const struct {
     {"lumps", PlaceholderShape::LUMPS, false},    {"nest", PlaceholderShape::NEST, false},
     {"orb", PlaceholderShape::ORB, true},        {"hole", PlaceholderShape::HOLE, true},
     {"shot", PlaceholderShape::SHOT, true},      {"bolt", PlaceholderShape::BOLT, false},
+    {"roller", PlaceholderShape::ROLLER, true},  {"breakable", PlaceholderShape::BREAKABLE, false},
 };
 
 const Color kPropsBody = Color::FromBytes(150, 110, 70);
