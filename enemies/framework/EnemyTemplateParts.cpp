@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/assets/AnimationLibrary.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/CircleCollider.hpp"
@@ -92,6 +93,28 @@ Enemy& Build(engine::SceneObject& root, const engine::Value& v, std::string_view
     enemy.m_LiftedByFultonDeviceDistanceToBottom =
         v["liftedByFultonDeviceDistanceToBottom"].AsFloat(enemy.m_LiftedByFultonDeviceDistanceToBottom);
     return enemy;
+}
+
+int WearKindPictures(Enemy& enemy, std::string_view kind, const std::vector<Clip>& clips)
+{
+    if (!enemy.m_Anim) return 0;
+    const std::string prefix = "enemies/" + std::string(kind) + "/";
+    int replaced = 0;
+    for (const Clip& clip : clips) {
+        if (!enemy.m_Anim->HasAnimation(clip.played)) continue;
+        Animated::ANIMATION* record = enemy.m_Anim->GetAnimation(clip.played);
+        for (int i = 0; i < record->FrameCount(); ++i) {
+            const std::string picture = prefix + std::string(clip.library) + "_" + std::to_string(i);
+            if (!engine::SpriteLibrary::Has(picture)) continue;
+            record->sprites[static_cast<size_t>(i)] = engine::SpriteLibrary::Get(picture);
+            ++replaced;
+        }
+    }
+    if (replaced == 0 && FirstReport(kind, "kind pictures")) {
+        engine::Log::Error("enemy kind \"" + std::string(kind) + "\" has no pictures of its own (data/art/" + prefix +
+                           "CLIP_N); it shows the clips it shares with its other kinds");
+    }
+    return replaced;
 }
 
 engine::SceneObject& PictureOnChild(engine::SceneObject& parent, Enemy& enemy)

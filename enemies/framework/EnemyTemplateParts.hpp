@@ -27,6 +27,12 @@ Enemy& Build(engine::SceneObject& root, const engine::Value& v, std::string_view
 // solid": it rests on the ground but is no floor for the hero, who meets the hurtbox instead.
 void AddSolidBody(engine::SceneObject& root, float width, float height);
 
+// Kinds of one enemy share its clips (names, frames, timing); each kind tells apart by pictures of its
+// own: frame i of a clip shows "enemies/<kind>/<clip>_<i>" where data/art has that picture (a
+// description or a PNG), the shared frame where not. Flashes and tints draw over whichever it shows.
+// Answers the frames replaced; a kind with none is logged once and keeps the shared pictures.
+int WearKindPictures(Enemy& enemy, std::string_view kind, const std::vector<Clip>& clips);
+
 // Moves the enemy's picture from the root onto a new child "sprite" of parent (same material), so a
 // shake, turn or scale of the picture leaves the body and its colliders alone. Returns the child.
 engine::SceneObject& PictureOnChild(engine::SceneObject& parent, Enemy& enemy);

@@ -18,12 +18,13 @@ namespace {
 void BuildDriftlet(engine::SceneObject& root, const engine::Value& v, bool electric)
 {
     const std::string_view name = electric ? Driftlet::kElectricTemplate : Driftlet::kTemplate;
-    Enemy& enemy = EnemyTemplateParts::Build(root, v, name, electric ? "DRIFTLET_ELECTRIC" : "DRIFTLET",
-                                             {{"driftlet idle", "idle"},
-                                              {"driftlet anticipate", "anticipate"},
-                                              {"driftlet electrify", "electrify"},
-                                              {"driftlet hurt", "hurt"}},
-                                             true);
+    const std::vector<EnemyTemplateParts::Clip> clips = {{"driftlet idle", "idle"},
+                                                         {"driftlet anticipate", "anticipate"},
+                                                         {"driftlet electrify", "electrify"},
+                                                         {"driftlet hurt", "hurt"}};
+    Enemy& enemy = EnemyTemplateParts::Build(root, v, name, electric ? "DRIFTLET_ELECTRIC" : "DRIFTLET", clips, true);
+    // The electric kind plays the same clips in pictures of its own.
+    if (electric) EnemyTemplateParts::WearKindPictures(enemy, name, clips);
     enemy.m_Anim->PlayAnimation("idle");
     engine::SceneObject& pivot = root.CreateChild("floaty pivot");
     engine::PlaceholderDesc desc;
