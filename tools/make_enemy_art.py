@@ -51,6 +51,8 @@ LOOKS = {
     "charflounder": dict(shape="fish", color="#402020", accent="#ff6020", eyes=1, top="flame"),
     "lull wyrm": dict(shape="worm", color="#7060a0", accent="#a090d0", eyes=2, legs=6, top="horns"),
     "magic book": dict(shape="floater", color="#6040a0", accent="#e0d0a0", eyes=2),
+    # Its pages pile in it, but the clip shows the book itself.
+    "magic book open with pile": dict(shape="floater", color="#6040a0", accent="#e0d0a0", eyes=2, piece=True),
     "falling book": dict(shape="floater", color="#a04040", accent="#e0d0a0", eyes=2),
     "magic cauldron": dict(shape="floater", color="#404048", accent="#60e060", eyes=2, legs=2),
     "magic cauldron back": dict(shape="floater", color="#404048", accent="#60e060", eyes=0, legs=2),
@@ -131,6 +133,10 @@ KINDS = {
     "Driftlet_electric": ("driftlet", dict(color="#7060c0", accent="#f8f040", top="antennae")),
     "FlyingRat_with_bomb": ("flying rat", dict(color="#5a4e56", accent="#d06828", top="bomb")),
     "FlyingRat_with_ridur": ("flying rat", dict(color="#8a8270", accent="#7a8490", top="helmet")),
+    "MagicBookSnaptrap_death": ("magic book", dict(color="#34303c", accent="#e0dcc8", top="horns")),
+    "MagicBookSnaptrap_treasure": ("magic book", dict(color="#2f7a4c", accent="#f0c840", top="crown")),
+    "MagicBookSnaptrap_cheese": ("magic book", dict(color="#c8a030", accent="#f8e890")),
+    "MagicBookSnaptrap_fire": ("magic book", dict(color="#e06818", accent="#f8d060", top="flame")),
 }
 # A headless frame has nothing to wear.
 HEADLESS_TOP = "none"
@@ -197,7 +203,7 @@ def kind_frames(entries):
     for kind, (prefix, fields) in KINDS.items():
         for entry in entries:
             name = entry["name"]
-            if longest_prefix(name, LOOKS) != prefix or "frameSprites" in entry:
+            if not (name == prefix or name.startswith(prefix + " ")) or "frameSprites" in entry:
                 continue
             look = look_for(name)
             if look is None:

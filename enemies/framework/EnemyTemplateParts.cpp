@@ -97,12 +97,16 @@ Enemy& Build(engine::SceneObject& root, const engine::Value& v, std::string_view
 
 int WearKindPictures(Enemy& enemy, std::string_view kind, const std::vector<Clip>& clips)
 {
-    if (!enemy.m_Anim) return 0;
+    return enemy.m_Anim ? WearKindPictures(*enemy.m_Anim, kind, clips) : 0;
+}
+
+int WearKindPictures(Animated& anim, std::string_view kind, const std::vector<Clip>& clips)
+{
     const std::string prefix = "enemies/" + std::string(kind) + "/";
     int replaced = 0;
     for (const Clip& clip : clips) {
-        if (!enemy.m_Anim->HasAnimation(clip.played)) continue;
-        Animated::ANIMATION* record = enemy.m_Anim->GetAnimation(clip.played);
+        if (!anim.HasAnimation(clip.played)) continue;
+        Animated::ANIMATION* record = anim.GetAnimation(clip.played);
         for (int i = 0; i < record->FrameCount(); ++i) {
             const std::string picture = prefix + std::string(clip.library) + "_" + std::to_string(i);
             if (!engine::SpriteLibrary::Has(picture)) continue;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Value.hpp"
 
+class Animated;
 class Enemy;
 namespace engine {
 class SceneObject;
@@ -32,6 +33,8 @@ void AddSolidBody(engine::SceneObject& root, float width, float height);
 // description or a PNG), the shared frame where not. Flashes and tints draw over whichever it shows.
 // Answers the frames replaced; a kind with none is logged once and keeps the shared pictures.
 int WearKindPictures(Enemy& enemy, std::string_view kind, const std::vector<Clip>& clips);
+// The same for an animator that is not an Enemy's (clips by their played names).
+int WearKindPictures(Animated& anim, std::string_view kind, const std::vector<Clip>& clips);
 
 // Moves the enemy's picture from the root onto a new child "sprite" of parent (same material), so a
 // shake, turn or scale of the picture leaves the body and its colliders alone. Returns the child.

@@ -74,6 +74,13 @@ uint32_t MainColour(const engine::Sprite& sprite)
         if (n > most) std::tie(best, most) = std::tie(rgb, n);
     return best;
 }
+
+// The animator of the body: the Enemy's, else (a book) the first under the root.
+const Animated& BodyAnimator(engine::SceneObject& root)
+{
+    if (const Enemy* enemy = root.GetComponent<Enemy>()) return *enemy->m_Anim;
+    return *root.GetComponentsInChildren<Animated>(true).front();
+}
 } // namespace
 
 // Kinds of one enemy play the same clips (frames, timing, size and pivot alike, as the game reads
@@ -87,20 +94,22 @@ TEST_F(EnemyTest, KindsSharingClipsPlayThemAlikeInPicturesOfTheirOwn)
         {Skeleton::kTemplate, Skeleton::kBombTemplate, Skeleton::kHiveTemplate},
         {"Brassguard", "Brassguard_ridur", "Brassguard_anchor"},
         {"Driftlet", "Driftlet_electric"},
-        {"FlyingRat", "FlyingRat_with_bomb", "FlyingRat_with_ridur"}};
+        {"FlyingRat", "FlyingRat_with_bomb", "FlyingRat_with_ridur"},
+        {"MagicBook", "MagicBookSnaptrap_death", "MagicBookSnaptrap_treasure", "MagicBookSnaptrap_cheese",
+         "MagicBookSnaptrap_fire"}};
     for (const auto& group : groups) {
         std::vector<engine::SceneObject*> built;
         std::set<std::string> clipNames;
         for (std::string_view name : group) {
             built.push_back(engine::Templates::TryInstantiateInactive(name));
             ASSERT_NE(built.back(), nullptr) << name;
-            for (const Animated::AnimationPtr& clip : built.back()->GetComponent<Enemy>()->m_Anim->Animations())
+            for (const Animated::AnimationPtr& clip : BodyAnimator(*built.back()).Animations())
                 clipNames.insert(clip->name);
         }
         for (const std::string& clipName : clipNames) {
             std::vector<std::pair<std::string_view, const Animated::ANIMATION*>> playing;
             for (size_t k = 0; k < built.size(); ++k) {
-                const Animated& anim = *built[k]->GetComponent<Enemy>()->m_Anim;
+                const Animated& anim = BodyAnimator(*built[k]);
                 if (anim.HasAnimation(clipName)) playing.emplace_back(group[k], anim.GetAnimation(clipName));
             }
             const Animated::ANIMATION& first = *playing.front().second;
