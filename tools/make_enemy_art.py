@@ -137,6 +137,8 @@ KINDS = {
     "MagicBookSnaptrap_treasure": ("magic book", dict(color="#2f7a4c", accent="#f0c840", top="crown")),
     "MagicBookSnaptrap_cheese": ("magic book", dict(color="#c8a030", accent="#f8e890")),
     "MagicBookSnaptrap_fire": ("magic book", dict(color="#e06818", accent="#f8d060", top="flame")),
+    # Every size of armoured beetle; the dung ball it rolls stays the plain one's.
+    "DungBeetle_Armoured": ("dung beetle", dict(color="#5a6472", accent="#b8c4d0", top="helmet")),
 }
 # A headless frame has nothing to wear.
 HEADLESS_TOP = "none"
@@ -204,6 +206,8 @@ def kind_frames(entries):
         for entry in entries:
             name = entry["name"]
             if not (name == prefix or name.startswith(prefix + " ")) or "frameSprites" in entry:
+                continue
+            if longest_prefix(name, PIECES) is not None:   # what it carries keeps its look
                 continue
             look = look_for(name)
             if look is None:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Value.hpp"
+#include "engine/render/Sprite.hpp"
 
 class Animated;
 class Enemy;
@@ -35,6 +36,9 @@ void AddSolidBody(engine::SceneObject& root, float width, float height);
 int WearKindPictures(Enemy& enemy, std::string_view kind, const std::vector<Clip>& clips);
 // The same for an animator that is not an Enemy's (clips by their played names).
 int WearKindPictures(Animated& anim, std::string_view kind, const std::vector<Clip>& clips);
+// One library clip's frames as the kind shows them, for frames a behaviour picks itself. Answers the
+// frames replaced (nothing is logged).
+int WearKindFrames(std::vector<engine::SpritePtr>& frames, std::string_view kind, std::string_view clip);
 
 // Moves the enemy's picture from the root onto a new child "sprite" of parent (same material), so a
 // shake, turn or scale of the picture leaves the body and its colliders alone. Returns the child.

@@ -75,7 +75,7 @@ uint32_t MainColour(const engine::Sprite& sprite)
     return best;
 }
 
-// The animator of the body: the Enemy's, else (a book) the first under the root.
+// The animator of the body: the Enemy's, else (a book, a beetle with its ball) the first under the root.
 const Animated& BodyAnimator(engine::SceneObject& root)
 {
     if (const Enemy* enemy = root.GetComponent<Enemy>()) return *enemy->m_Anim;
@@ -96,7 +96,9 @@ TEST_F(EnemyTest, KindsSharingClipsPlayThemAlikeInPicturesOfTheirOwn)
         {"Driftlet", "Driftlet_electric"},
         {"FlyingRat", "FlyingRat_with_bomb", "FlyingRat_with_ridur"},
         {"MagicBook", "MagicBookSnaptrap_death", "MagicBookSnaptrap_treasure", "MagicBookSnaptrap_cheese",
-         "MagicBookSnaptrap_fire"}};
+         "MagicBookSnaptrap_fire"},
+        {"DungBeetle", "DungBeetle_Armoured"},
+        {"DungBeetle_Big", "DungBeetle_Big_Armoured"}};
     for (const auto& group : groups) {
         std::vector<engine::SceneObject*> built;
         std::set<std::string> clipNames;
