@@ -114,6 +114,7 @@ CODE_SPRITES = {
     "enemies/side ridur": dict(size=[96, 32], pivot=[0.5, 0.5], shape="turret", color="#707880", accent="#a0a8b0",
                                eyes=1),
     "driftlet debris": dict(size=[14, 6], pivot=[0.5, 0.5], shape="box", color="#8c6b4c"),
+    "enemies/driftlet electric debris": dict(size=[14, 6], pivot=[0.5, 0.5], shape="box", color="#6a5c9a"),
     "enemies/ridur small homing": dict(size=[8, 16], pivot=[0.5, 0.5], shape="biped", color="#b05060",
                                        accent="#506070", eyes=1, top="antennae"),
 }

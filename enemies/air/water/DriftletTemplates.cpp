@@ -32,7 +32,9 @@ void BuildDriftlet(engine::SceneObject& root, const engine::Value& v, bool elect
     desc.height = 6;
     desc.hasColor = true;
     desc.color = engine::Color{0.55f, 0.42f, 0.3f, 1.0f};
-    pivot.AddComponent<engine::SpriteRenderer>().SetSprite(engine::SpriteLibrary::Get("driftlet debris", desc));
+    // The electric kind's plank is charged.
+    pivot.AddComponent<engine::SpriteRenderer>().SetSprite(
+        engine::SpriteLibrary::Get(electric ? "enemies/driftlet electric debris" : "driftlet debris", desc));
     MoveAcrossLevels& across = root.AddComponent<MoveAcrossLevels>();
     across.m_Enemy = &enemy;
 
