@@ -178,12 +178,12 @@ void DrawTop(Canvas& c, PlaceholderTop top, const Head& h, float phase)
         c.Ellipse(h.u + h.ru * 0.7f + sway, tip, 0.03f, 0.03f, ACCENT);
         break;
     }
-    case PlaceholderTop::FLAME:   // three tongues of fire, flickering through the phase
+    case PlaceholderTop::FLAME:   // three tongues of fire from the head up, flickering through the phase
         for (int i = 0; i < 3; ++i) {
             const float pu = h.u + h.ru * (-0.75f + 0.75f * i);
             const float flicker = 0.5f + 0.5f * std::sin((phase + 0.33f * i) * 2.0f * math::kPi);
             const float tall = (i == 1 ? 1.5f : 0.9f) + 0.5f * flicker;
-            c.Triangle(pu - h.ru * 0.42f, crown + h.rv * 0.5f, pu + h.ru * 0.42f, crown + h.rv * 0.5f,
+            c.Triangle(pu - h.ru * 0.42f, crown + h.rv * 0.9f, pu + h.ru * 0.42f, crown + h.rv * 0.9f,
                        pu + h.ru * 0.3f * (flicker - 0.5f), std::max(0.0f, crown - h.rv * tall), ACCENT);
         }
         break;
@@ -191,7 +191,7 @@ void DrawTop(Canvas& c, PlaceholderTop top, const Head& h, float phase)
         constexpr float kLean[] = {-0.7f, 0.1f, 0.8f}, kTall[] = {1.0f, 1.9f, 1.2f};
         for (int i = 0; i < 3; ++i) {
             const float pu = h.u + h.ru * (-0.6f + 0.6f * i);
-            c.Triangle(pu - h.ru * 0.28f, crown + h.rv * 0.4f, pu + h.ru * 0.28f, crown + h.rv * 0.4f,
+            c.Triangle(pu - h.ru * 0.3f, crown + h.rv * 0.8f, pu + h.ru * 0.3f, crown + h.rv * 0.8f,
                        pu + h.ru * kLean[i] * 0.5f, std::max(0.0f, crown - h.rv * kTall[i]), ACCENT);
         }
         c.Bar(h.u, crown, h.u + h.ru * 0.05f, std::max(0.0f, crown - h.rv * 1.1f), 0.5f, EYE);
