@@ -49,10 +49,11 @@ void BuildSnaptrap(engine::SceneObject& root, const engine::Value& v, const Edit
     MagicBookParts::BindReset(root, book);
     // The editions play the plain book's clips in pictures of their own.
     if (kind.edition != MagicBook::EDITION::NORMAL) {
+        constexpr std::string_view kLook = "magic book ";
         static const std::string kLibrary[] = {"magic book idle", "magic book snap", "magic book snap 2",
                                                "magic book open", "magic book open with pile", "magic book die"};
         std::vector<EnemyTemplateParts::Clip> clips;
-        for (const std::string& library : kLibrary) clips.push_back({library, std::string_view(library).substr(11)});
+        for (const std::string& library : kLibrary) clips.push_back({library, std::string_view(library).substr(kLook.size())});
         EnemyTemplateParts::WearKindPictures(*book.anim, kind.name, clips);
     }
     book.edition = kind.edition;
