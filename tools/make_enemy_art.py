@@ -8,6 +8,7 @@ Run again after editing the table: it replaces the fields it wrote before."""
 import json
 import pathlib
 import re
+import shutil
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
@@ -36,8 +37,8 @@ LOOKS = {
     "driftlet": dict(shape="floater", color="#50b8d0", accent="#e0ff80", eyes=2),
     "dung beetle": dict(shape="beetle", color="#3a3550", accent="#7a6aa0", eyes=1, legs=3, top="horns"),
     "elite guard": dict(shape="biped", color="#50507a", accent="#c03040", eyes=1, top="horns"),
-    "fire glubb": dict(shape="blob", color="#e05020", accent="#ffd040", eyes=2),
-    "firedrake": dict(shape="winged", color="#e07020", accent="#f0c040", eyes=1),
+    "fire glubb": dict(shape="blob", color="#e05020", accent="#ffd040", eyes=2, top="flame"),
+    "firedrake": dict(shape="winged", color="#e07020", accent="#f0c040", eyes=1, top="flame"),
     "fish": dict(shape="fish", color="#4080c0", accent="#80c0f0", eyes=1),
     "flying rat": dict(shape="winged", color="#7a6a60", accent="#c09090", eyes=1, legs=2),
     "fuzz fly": dict(shape="winged", color="#a0c040", accent="#e0f0ff", eyes=2, top="antennae"),
@@ -46,10 +47,12 @@ LOOKS = {
     "grub": dict(shape="worm", color="#e0d0a0", accent="#c0a870", eyes=1, legs=3),
     "grub nest": dict(shape="blob", color="#a05070", accent="#d08090", eyes=3),
     "hive spitter": dict(shape="turret", color="#e0b020", accent="#604010", eyes=1),
-    "swarm enemy": dict(shape="winged", color="#e0a020", accent="#d0e0f0", eyes=1),
-    "charflounder": dict(shape="fish", color="#402020", accent="#ff6020", eyes=1),
+    "swarm enemy": dict(shape="winged", color="#e0a020", accent="#d0e0f0", eyes=1, legs=2, top="antennae"),
+    "charflounder": dict(shape="fish", color="#402020", accent="#ff6020", eyes=1, top="flame"),
     "lull wyrm": dict(shape="worm", color="#7060a0", accent="#a090d0", eyes=2, legs=6, top="horns"),
     "magic book": dict(shape="floater", color="#6040a0", accent="#e0d0a0", eyes=2),
+    # Its pages pile in it, but the clip shows the book itself.
+    "magic book open with pile": dict(shape="floater", color="#6040a0", accent="#e0d0a0", eyes=2, piece=True),
     "falling book": dict(shape="floater", color="#a04040", accent="#e0d0a0", eyes=2),
     "magic cauldron": dict(shape="floater", color="#404048", accent="#60e060", eyes=2, legs=2),
     "magic cauldron back": dict(shape="floater", color="#404048", accent="#60e060", eyes=0, legs=2),
@@ -65,7 +68,7 @@ LOOKS = {
     "ridur soldier": dict(shape="biped", color="#8090a0", accent="#506070", eyes=1, top="helmet"),
     "ridur soldier legs": dict(shape="beetle", color="#607080", accent="#404850", eyes=0, legs=4, piece=True),
     "shroom goon": dict(shape="biped", color="#e0d0b0", accent="#b04040", eyes=2, top="cap"),
-    "sinedagger": dict(shape="fish", color="#c0c0d0", accent="#8060a0", eyes=1),
+    "sinedagger": dict(shape="fish", color="#c0c0d0", accent="#8060a0", eyes=1, top="horns"),
     "skeleton": dict(shape="biped", color="#e0e0d0", accent="#a0a090", eyes=1),
     "snake": dict(shape="worm", color="#50a040", accent="#d0c040", eyes=0),
     "snake head": dict(shape="worm", color="#50a040", accent="#d0c040", eyes=1),
@@ -76,7 +79,7 @@ LOOKS = {
     "splodroid helmet": dict(shape="biped", color="#d05030", accent="#808890", eyes=1, top="helmet", piece=True),
     "spongeglubb": dict(shape="blob", color="#e0d060", accent="#c0a030", eyes=2, legs=2),
     "spore enemy": dict(shape="spiky", color="#a060c0", accent="#e0a0ff", eyes=1),
-    "tadvolt": dict(shape="fish", color="#306080", accent="#f0f060", eyes=1),
+    "tadvolt": dict(shape="fish", color="#306080", accent="#f0f060", eyes=1, top="antennae"),
     "torpeeto": dict(shape="beetle", color="#607080", accent="#c0d0e0", eyes=1, legs=4, top="horns"),
     "trash badger": dict(shape="quadruped", color="#404040", accent="#e0e0e0", eyes=1),
     "badger": dict(shape="quadruped", color="#504838", accent="#d0c8b0", eyes=1),
@@ -111,9 +114,35 @@ CODE_SPRITES = {
     "enemies/side ridur": dict(size=[96, 32], pivot=[0.5, 0.5], shape="turret", color="#707880", accent="#a0a8b0",
                                eyes=1),
     "driftlet debris": dict(size=[14, 6], pivot=[0.5, 0.5], shape="box", color="#8c6b4c"),
+    "enemies/driftlet electric debris": dict(size=[14, 6], pivot=[0.5, 0.5], shape="box", color="#6a5c9a"),
     "enemies/ridur small homing": dict(size=[8, 16], pivot=[0.5, 0.5], shape="biped", color="#b05060",
                                        accent="#506070", eyes=1, top="antennae"),
 }
+
+# Kinds that play one enemy's clips and tell apart by pictures of their own (the templates pick them
+# up frame by frame): template -> (the shared clips' prefix, the fields the kind draws differently).
+# Written as data/art/enemies/<template>/<clip>_<i>.json for every creature frame of those clips.
+KINDS = {
+    "Zanzim_fire": ("zanzim", dict(color="#c8402c", accent="#f0a030", top="flame")),
+    "Zanzim_ice": ("zanzim", dict(color="#68b8e8", accent="#eef8ff", top="shards")),
+    "Zanzim_earth": ("zanzim", dict(color="#8a6238", accent="#9a9a88", top="rocks")),
+    "Zanzim_wind": ("zanzim", dict(color="#b8d8d0", accent="#50b0a0", top="swirl")),
+    "SkeletonBomb": ("skeleton", dict(color="#a8a098", accent="#d06828", top="bomb")),
+    "SkeletonHive": ("skeleton", dict(color="#e8dca8", accent="#e0a818", top="comb")),
+    "Brassguard_ridur": ("brass guard", dict(color="#c07040", accent="#7a8490", top="antennae")),
+    "Brassguard_anchor": ("brass guard", dict(color="#a89058", accent="#404a58", top="cap")),
+    "Driftlet_electric": ("driftlet", dict(color="#7060c0", accent="#f8f040", top="antennae")),
+    "FlyingRat_with_bomb": ("flying rat", dict(color="#5a4e56", accent="#d06828", top="bomb")),
+    "FlyingRat_with_ridur": ("flying rat", dict(color="#8a8270", accent="#7a8490", top="helmet")),
+    "MagicBookSnaptrap_death": ("magic book", dict(color="#34303c", accent="#e0dcc8", top="horns")),
+    "MagicBookSnaptrap_treasure": ("magic book", dict(color="#2f7a4c", accent="#f0c840", top="crown")),
+    "MagicBookSnaptrap_cheese": ("magic book", dict(color="#c8a030", accent="#f8e890")),
+    "MagicBookSnaptrap_fire": ("magic book", dict(color="#e06818", accent="#f8d060", top="flame")),
+    # Every size of armoured beetle; the dung ball it rolls stays the plain one's.
+    "DungBeetle_Armoured": ("dung beetle", dict(color="#5a6472", accent="#b8c4d0", top="helmet")),
+}
+# A headless frame has nothing to wear.
+HEADLESS_TOP = "none"
 
 
 def darker(colour, f=0.68):
@@ -171,13 +200,42 @@ def describe(entry, look):
     return entry
 
 
+def kind_frames(entries):
+    """The kinds' frame descriptions for the animation entries given: {picture name: description}."""
+    out = {}
+    for kind, (prefix, fields) in KINDS.items():
+        for entry in entries:
+            name = entry["name"]
+            if not (name == prefix or name.startswith(prefix + " ")) or "frameSprites" in entry:
+                continue
+            if longest_prefix(name, PIECES) is not None:   # what it carries keeps its look
+                continue
+            look = look_for(name)
+            if look is None:
+                continue
+            look.update(fields)
+            if HEADLESS.search(name):
+                look["top"] = HEADLESS_TOP
+            frames = int(entry.get("frames", 1))
+            for f in range(frames):
+                desc = {"size": entry["size"], "pivot": entry["pivot"]}
+                desc.update(describe({}, look))
+                phase = (float(entry.get("phase", 0.0)) + f / frames) % 1.0
+                if phase:
+                    desc["phase"] = round(phase, 4)
+                out["enemies/%s/%s_%d" % (kind, name, f)] = desc
+    return out
+
+
 def main():
     described = 0
+    entries = []
     for path in sorted((ROOT / "data/animations").glob("*.json")):
         if path.stem not in ENEMY_FILES:
             continue
         text = path.read_text()
         doc = json.loads(text)
+        entries += doc["animations"]
         if json.dumps(doc, indent=1) == text:
             # A file written one field a line keeps that layout.
             for entry in doc["animations"]:
@@ -214,7 +272,14 @@ def main():
         out = ROOT / "data/art" / (name + ".json")
         out.parent.mkdir(parents=True, exist_ok=True)
         out.write_text(json.dumps(desc) + "\n")
-    print(f"{described} clips described")
+    for kind in KINDS:
+        shutil.rmtree(ROOT / "data/art/enemies" / kind, ignore_errors=True)
+    kind_pictures = kind_frames(entries)
+    for name, desc in kind_pictures.items():
+        out = ROOT / "data/art" / (name + ".json")
+        out.parent.mkdir(parents=True, exist_ok=True)
+        out.write_text(json.dumps(desc) + "\n")
+    print(f"{described} clips described, {len(kind_pictures)} kind frames")
 
 
 if __name__ == "__main__":

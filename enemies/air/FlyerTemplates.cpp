@@ -13,8 +13,10 @@
 namespace {
 void BuildFlyingRat(engine::SceneObject& root, const engine::Value& v, std::string_view name, FlyingRat::TYPE type)
 {
-    Enemy& enemy = EnemyTemplateParts::Build(root, v, name, "FLYINGRAT",
-                                             {{"flying rat fly", "fly"}, {"flying rat dead", "dead"}}, true);
+    const std::vector<EnemyTemplateParts::Clip> clips = {{"flying rat fly", "fly"}, {"flying rat dead", "dead"}};
+    Enemy& enemy = EnemyTemplateParts::Build(root, v, name, "FLYINGRAT", clips, true);
+    // The carrying kinds play the plain rat's clips in pictures of their own.
+    if (type != FlyingRat::TYPE::NORMAL) EnemyTemplateParts::WearKindPictures(enemy, name, clips);
     FlyingRat& rat = root.AddComponent<FlyingRat>();
     rat.m_Enemy = &enemy;
     rat.m_Anim = enemy.m_Anim;

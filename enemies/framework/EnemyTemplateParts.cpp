@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/assets/AnimationLibrary.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/CircleCollider.hpp"
@@ -92,6 +93,37 @@ Enemy& Build(engine::SceneObject& root, const engine::Value& v, std::string_view
     enemy.m_LiftedByFultonDeviceDistanceToBottom =
         v["liftedByFultonDeviceDistanceToBottom"].AsFloat(enemy.m_LiftedByFultonDeviceDistanceToBottom);
     return enemy;
+}
+
+int WearKindPictures(Enemy& enemy, std::string_view kind, const std::vector<Clip>& clips)
+{
+    return enemy.m_Anim ? WearKindPictures(*enemy.m_Anim, kind, clips) : 0;
+}
+
+int WearKindFrames(std::vector<engine::SpritePtr>& frames, std::string_view kind, std::string_view clip)
+{
+    const std::string prefix = "enemies/" + std::string(kind) + "/" + std::string(clip) + "_";
+    int replaced = 0;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const std::string picture = prefix + std::to_string(i);
+        if (!engine::SpriteLibrary::Has(picture)) continue;
+        frames[i] = engine::SpriteLibrary::Get(picture);
+        ++replaced;
+    }
+    return replaced;
+}
+
+int WearKindPictures(Animated& anim, std::string_view kind, const std::vector<Clip>& clips)
+{
+    int replaced = 0;
+    for (const Clip& clip : clips) {
+        if (anim.HasAnimation(clip.played)) replaced += WearKindFrames(anim.GetAnimation(clip.played)->sprites, kind, clip.library);
+    }
+    if (replaced == 0 && FirstReport(kind, "kind pictures")) {
+        engine::Log::Error("enemy kind \"" + std::string(kind) + "\" has no pictures of its own (data/art/enemies/" +
+                           std::string(kind) + "/CLIP_N); it shows the clips it shares with its other kinds");
+    }
+    return replaced;
 }
 
 engine::SceneObject& PictureOnChild(engine::SceneObject& parent, Enemy& enemy)

@@ -178,6 +178,61 @@ void DrawTop(Canvas& c, PlaceholderTop top, const Head& h, float phase)
         c.Ellipse(h.u + h.ru * 0.7f + sway, tip, 0.03f, 0.03f, ACCENT);
         break;
     }
+    case PlaceholderTop::FLAME:   // three tongues of fire from the head up, flickering through the phase
+        for (int i = 0; i < 3; ++i) {
+            const float pu = h.u + h.ru * (-0.75f + 0.75f * i);
+            const float flicker = 0.5f + 0.5f * std::sin((phase + 0.33f * i) * 2.0f * math::kPi);
+            const float tall = (i == 1 ? 1.5f : 0.9f) + 0.5f * flicker;
+            c.Triangle(pu - h.ru * 0.42f, crown + h.rv * 0.9f, pu + h.ru * 0.42f, crown + h.rv * 0.9f,
+                       pu + h.ru * 0.3f * (flicker - 0.5f), std::max(0.0f, crown - h.rv * tall), ACCENT);
+        }
+        break;
+    case PlaceholderTop::SHARDS: {   // ice crystals leaning apart, the middle one tallest, one glinting
+        constexpr float kLean[] = {-0.7f, 0.1f, 0.8f}, kTall[] = {1.0f, 1.9f, 1.2f};
+        for (int i = 0; i < 3; ++i) {
+            const float pu = h.u + h.ru * (-0.6f + 0.6f * i);
+            c.Triangle(pu - h.ru * 0.3f, crown + h.rv * 0.8f, pu + h.ru * 0.3f, crown + h.rv * 0.8f,
+                       pu + h.ru * kLean[i] * 0.5f, std::max(0.0f, crown - h.rv * kTall[i]), ACCENT);
+        }
+        c.Bar(h.u, crown, h.u + h.ru * 0.05f, std::max(0.0f, crown - h.rv * 1.1f), 0.5f, EYE);
+        break;
+    }
+    case PlaceholderTop::ROCKS:   // cracked stones heaped on the head
+        c.Ellipse(h.u - h.ru * 0.45f, crown + h.rv * 0.05f, h.ru * 0.6f, h.rv * 0.55f, ACCENT);
+        c.Ellipse(h.u + h.ru * 0.55f, crown - h.rv * 0.05f, h.ru * 0.5f, h.rv * 0.48f, ACCENT);
+        c.Ellipse(h.u + h.ru * 0.05f, std::max(0.0f, crown - h.rv * 0.6f), h.ru * 0.45f, h.rv * 0.42f, ACCENT);
+        c.Bar(h.u - h.ru * 0.5f, crown - h.rv * 0.2f, h.u - h.ru * 0.3f, crown + h.rv * 0.3f, 0.5f, MARK);
+        break;
+    case PlaceholderTop::SWIRL: {   // a whirl of air circling over the head, turning with the phase
+        const float cu = h.u, cv = std::max(h.rv * 0.6f, crown - h.rv * 0.7f);
+        constexpr int kSteps = 9;
+        float pu = cu, pv = cv;
+        for (int i = 1; i <= kSteps; ++i) {
+            const float t = static_cast<float>(i) / kSteps;
+            const float a = (phase + 1.4f * t) * 2.0f * math::kPi;
+            const float nu = cu + h.ru * 1.3f * t * std::cos(a), nv = cv + h.rv * 0.8f * t * std::sin(a);
+            c.Bar(pu, pv, nu, nv, 0.5f, ACCENT);
+            pu = nu, pv = nv;
+        }
+        break;
+    }
+    case PlaceholderTop::BOMB:   // the head is a bomb: a black ball with a glint, its fuse lit
+        c.Ellipse(h.u, h.v, h.ru * 1.25f, h.rv * 1.25f, PUPIL);
+        c.Ellipse(h.u - h.ru * 0.55f, h.v - h.rv * 0.5f, 0.001f, 0.001f, EYE);
+        c.Bar(h.u + h.ru * 0.3f, h.v - h.rv * 1.2f, h.u + h.ru * 0.75f, std::max(0.02f, h.v - h.rv * 1.9f), 0.5f, LIMB);
+        c.Ellipse(h.u + h.ru * 0.8f, std::max(0.02f, h.v - h.rv * 2.0f), 0.02f + 0.02f * std::fabs(std::sin(phase * 6.0f * math::kPi)),
+                  0.02f, ACCENT);
+        break;
+    case PlaceholderTop::COMB: {   // a honeycomb helmet, its cells marked, a bee circling it
+        c.Ellipse(h.u, h.v, h.ru * 1.2f, h.rv * 1.15f, ACCENT, -1.0f, h.v - h.rv * 0.1f);
+        for (int i = 0; i < 3; ++i)
+            c.Ellipse(h.u + h.ru * (-0.7f + 0.6f * i), h.v - h.rv * (i == 1 ? 0.85f : 0.45f), 0.001f, 0.001f, MARK);
+        const float a = phase * 2.0f * math::kPi;
+        const float bu = h.u + h.ru * 1.7f * std::cos(a), bv = std::max(0.03f, crown - h.rv * (0.5f + 0.4f * std::sin(a)));
+        c.Ellipse(bu, bv, 0.045f, 0.035f, ACCENT);
+        c.Ellipse(bu - 0.01f, bv - 0.045f, 0.001f, 0.001f, EYE);   // its wing
+        break;
+    }
     case PlaceholderTop::NONE: break;
     }
 }

@@ -238,12 +238,14 @@ PlaceholderDesc ReadDescription(const Value& v, const std::string& what)
     if (v.Has("top")) {
         static const std::pair<const char*, PlaceholderTop> kTops[] = {
             {"none", PlaceholderTop::NONE},   {"helmet", PlaceholderTop::HELMET}, {"cap", PlaceholderTop::CAP},
-            {"horns", PlaceholderTop::HORNS}, {"crown", PlaceholderTop::CROWN},   {"antennae", PlaceholderTop::ANTENNAE}};
+            {"horns", PlaceholderTop::HORNS}, {"crown", PlaceholderTop::CROWN},   {"antennae", PlaceholderTop::ANTENNAE},
+            {"flame", PlaceholderTop::FLAME}, {"shards", PlaceholderTop::SHARDS}, {"rocks", PlaceholderTop::ROCKS},
+            {"swirl", PlaceholderTop::SWIRL}, {"bomb", PlaceholderTop::BOMB},     {"comb", PlaceholderTop::COMB}};
         bool found = false;
         if (v["top"].IsString())
             for (const auto& [n, top] : kTops)
                 if (v["top"].AsString() == n) d.top = top, found = true;
-        if (!found) refuse("top", "one of none, helmet, cap, horns, crown, antennae");
+        if (!found) refuse("top", "one of none, helmet, cap, horns, crown, antennae, flame, shards, rocks, swirl, bomb, comb");
     }
     if (!bad.empty()) {
         // Today's look for the name: its colour and pattern, nothing drawn from the description.

@@ -12,7 +12,7 @@
 // description with a malformed field is logged naming the file and the field and draws the plain
 // square (its well-formed size, pivot and scale kept). A creature is "shape": "beetle"|"blob"|
 // "winged"|"worm"|"biped"|"quadruped"|"fish"|"spiky"|"floater"|"turret" with "eyes": 0-4, "legs":
-// 0-12, "accent": "#rrggbb" and "top": "none"|"helmet"|"cap"|"horns"|"crown"|"antennae"; its "pose"
+// 0-12, "accent": "#rrggbb" and "top": "none"|"helmet"|"cap"|"horns"|"crown"|"antennae"|"flame"|"shards"|"rocks"|"swirl"|"bomb"|"comb"; its "pose"
 // "hurt" shuts its eyes, "fallen" lays it on its back, "jump" stretches it; "phase" moves its legs,
 // wings, tail or body.
 // square (its well-formed size, pivot and scale kept). A ground piece takes "terrain": "rim"|"trim"|
@@ -49,8 +49,9 @@ enum class PlaceholderShape {
 };
 // Creature silhouettes, facing right, feet (where they have any) on the bottom row.
 enum class PlaceholderCreature { BEETLE, BLOB, WINGED, WORM, BIPED, QUADRUPED, FISH, SPIKY, FLOATER, TURRET };
-// What a creature wears on its head.
-enum class PlaceholderTop { NONE, HELMET, CAP, HORNS, CROWN, ANTENNAE };
+// What a creature wears on its head. The element marks (flames, ice shards, rocks, a whirl of air) stand on
+// it; a bomb is drawn in its place; a comb is a honeycomb helmet with a bee about it.
+enum class PlaceholderTop { NONE, HELMET, CAP, HORNS, CROWN, ANTENNAE, FLAME, SHARDS, ROCKS, SWIRL, BOMB, COMB };
 // A figure's stance, drawn facing right; NONE keeps the plain standing figure.
 enum class PlaceholderPose { NONE, STAND, RUN, JUMP, DIG_DOWN, DIG_SIDE, HURT, FALLEN, CROUCH, HOLD_UP, CAST };
 

@@ -2,6 +2,7 @@
 // special edition and "MagicBookFalling"; values from data/templates/<name>.json, clips from
 // data/animations/magic_books.json.
 #include <string>
+#include <vector>
 
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -10,6 +11,7 @@
 #include "enemies/air/books/MagicBookParts.hpp"
 #include "enemies/air/books/MagicBookSnaptrap.hpp"
 #include "enemies/framework/Destructible.hpp"
+#include "enemies/framework/EnemyTemplateParts.hpp"
 #include "foundation/anim/Animated.hpp"
 
 namespace {
@@ -31,10 +33,13 @@ Destructible& Hittable(engine::SceneObject& object, bool boppable)
     return hittable;
 }
 
-std::vector<engine::SpritePtr> Frames(const std::string& clip)
+// A clip's frames; an edition other than the plain book's takes its own pictures where it has them.
+std::vector<engine::SpritePtr> Frames(const std::string& clip, const Edition* kind = nullptr)
 {
     Animated scratch;
-    return scratch.AddAnimationFromLibrary(clip).sprites;
+    Animated::ANIMATION& record = scratch.AddAnimationFromLibrary(clip);
+    if (kind && kind->edition != MagicBook::EDITION::NORMAL) EnemyTemplateParts::WearKindPictures(scratch, kind->name, {{clip, clip}});
+    return record.sprites;
 }
 
 void BuildSnaptrap(engine::SceneObject& root, const engine::Value& v, const Edition& kind)
@@ -42,13 +47,22 @@ void BuildSnaptrap(engine::SceneObject& root, const engine::Value& v, const Edit
     MagicBookSnaptrap& book = root.AddComponent<MagicBookSnaptrap>();
     MagicBookParts::Build(root, book, v, "magic book", {"idle", "snap", "snap 2", "open", "open with pile", "die"});
     MagicBookParts::BindReset(root, book);
+    // The editions play the plain book's clips in pictures of their own.
+    if (kind.edition != MagicBook::EDITION::NORMAL) {
+        constexpr std::string_view kLook = "magic book ";
+        static const std::string kLibrary[] = {"magic book idle", "magic book snap", "magic book snap 2",
+                                               "magic book open", "magic book open with pile", "magic book die"};
+        std::vector<EnemyTemplateParts::Clip> clips;
+        for (const std::string& library : kLibrary) clips.push_back({library, std::string_view(library).substr(kLook.size())});
+        EnemyTemplateParts::WearKindPictures(*book.anim, kind.name, clips);
+    }
     book.edition = kind.edition;
     if (v["bookOfDeathSkeletonPrefab"].IsString()) book.bookOfDeathSkeletonPrefab = v["bookOfDeathSkeletonPrefab"].AsString();
     if (v["bookOfFireGlubbPrefab"].IsString()) book.bookOfFireGlubbPrefab = v["bookOfFireGlubbPrefab"].AsString();
-    book.sprites_idle_B = Frames("magic book idle B");
-    book.sprites_idle_C = Frames("magic book idle C");
-    book.sprites_snap_B = Frames("magic book snap B");
-    book.sprites_snap_C = Frames("magic book snap C");
+    book.sprites_idle_B = Frames("magic book idle B", &kind);
+    book.sprites_idle_C = Frames("magic book idle C", &kind);
+    book.sprites_snap_B = Frames("magic book snap B", &kind);
+    book.sprites_snap_C = Frames("magic book snap C", &kind);
 
     // The shovel digs into the book like dirt: each dig-down reaches the book as a hit.
     book.book->SetTag("destructible");

@@ -1,6 +1,7 @@
 // The "Zanzim_fire", "Zanzim_ice", "Zanzim_wind" and "Zanzim_earth" templates; values from
 // data/templates/Zanzim_<kind>.json, clips from data/animations/zanzim.json.
 #include <string>
+#include <vector>
 
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Templates.hpp"
@@ -28,13 +29,14 @@ constexpr Kind kKinds[] = {{"Zanzim_fire", Zanzim::TYPE::FIRE, "fire rod enemy",
 
 void BuildZanzim(engine::SceneObject& root, const engine::Value& v, const Kind& kind)
 {
-    Enemy& enemy = EnemyTemplateParts::Build(root, v, kind.name, "ZANZIM",
-                                             {{"zanzim idle", "idle"},
-                                              {"zanzim fall", "fall"},
-                                              {"zanzim charge", "charge"},
-                                              {"zanzim cast", "cast"},
-                                              {"zanzim hurt", "hurt"}},
-                                             false);
+    const std::vector<EnemyTemplateParts::Clip> clips = {{"zanzim idle", "idle"},
+                                                         {"zanzim fall", "fall"},
+                                                         {"zanzim charge", "charge"},
+                                                         {"zanzim cast", "cast"},
+                                                         {"zanzim hurt", "hurt"}};
+    Enemy& enemy = EnemyTemplateParts::Build(root, v, kind.name, "ZANZIM", clips, false);
+    // The four kinds share these clips; each shows its element in pictures of its own.
+    EnemyTemplateParts::WearKindPictures(enemy, kind.name, clips);
     // The beat rules read the states the clips enter.
     for (const auto& record : enemy.m_Anim->Animations()) {
         if (record->name == "idle") record->stateID = Zanzim::IDLE;

@@ -18,12 +18,13 @@ namespace {
 void BuildDriftlet(engine::SceneObject& root, const engine::Value& v, bool electric)
 {
     const std::string_view name = electric ? Driftlet::kElectricTemplate : Driftlet::kTemplate;
-    Enemy& enemy = EnemyTemplateParts::Build(root, v, name, electric ? "DRIFTLET_ELECTRIC" : "DRIFTLET",
-                                             {{"driftlet idle", "idle"},
-                                              {"driftlet anticipate", "anticipate"},
-                                              {"driftlet electrify", "electrify"},
-                                              {"driftlet hurt", "hurt"}},
-                                             true);
+    const std::vector<EnemyTemplateParts::Clip> clips = {{"driftlet idle", "idle"},
+                                                         {"driftlet anticipate", "anticipate"},
+                                                         {"driftlet electrify", "electrify"},
+                                                         {"driftlet hurt", "hurt"}};
+    Enemy& enemy = EnemyTemplateParts::Build(root, v, name, electric ? "DRIFTLET_ELECTRIC" : "DRIFTLET", clips, true);
+    // The electric kind plays the same clips in pictures of its own.
+    if (electric) EnemyTemplateParts::WearKindPictures(enemy, name, clips);
     enemy.m_Anim->PlayAnimation("idle");
     engine::SceneObject& pivot = root.CreateChild("floaty pivot");
     engine::PlaceholderDesc desc;
@@ -31,7 +32,9 @@ void BuildDriftlet(engine::SceneObject& root, const engine::Value& v, bool elect
     desc.height = 6;
     desc.hasColor = true;
     desc.color = engine::Color{0.55f, 0.42f, 0.3f, 1.0f};
-    pivot.AddComponent<engine::SpriteRenderer>().SetSprite(engine::SpriteLibrary::Get("driftlet debris", desc));
+    // The electric kind's plank is charged.
+    pivot.AddComponent<engine::SpriteRenderer>().SetSprite(
+        engine::SpriteLibrary::Get(electric ? "enemies/driftlet electric debris" : "driftlet debris", desc));
     MoveAcrossLevels& across = root.AddComponent<MoveAcrossLevels>();
     across.m_Enemy = &enemy;
 

@@ -132,6 +132,8 @@ void BuildBrassGuard(engine::SceneObject& root, const engine::Value& values, con
     std::vector<EnemyTemplateParts::Clip> clips;
     for (const BrassGuardClip& clip : kBrassGuardClips) clips.push_back({clip.library, clip.played});
     Enemy& enemy = EnemyTemplateParts::Build(root, values, kind.name, kind.baseId, clips, false);
+    // The hammer and anchor guards play the plain guard's clips in pictures of their own.
+    if (kind.type != BrassGuard::TYPE::NORMAL) EnemyTemplateParts::WearKindPictures(enemy, kind.name, clips);
     enemy.m_Flippable = true;
     enemy.m_DoDamageInstantKillCallsTakeHit = true;   // a killing drill still meets the shield's hit rules
     const std::map<std::string, int, std::less<>>& states = BrassGuardStates();

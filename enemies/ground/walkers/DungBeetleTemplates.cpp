@@ -3,6 +3,7 @@
 // height is the same for all of them; its pictures and the beetle grow with the size.
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/assets/AnimationLibrary.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
@@ -15,6 +16,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/Destructible.hpp"
 #include "enemies/framework/DoDamage.hpp"
+#include "enemies/framework/EnemyTemplateParts.hpp"
 #include "enemies/ground/walkers/DungBeetle.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/effects/GenericEventComponents.hpp"
@@ -52,12 +54,17 @@ void ReportMissing(std::string_view templateName, std::string_view clip)
                        "\" is missing; a placeholder shows instead");
 }
 
+// The armoured beetles, of every size, play the plain beetle's clips in pictures of their own.
+constexpr std::string_view kArmouredLook = "DungBeetle_Armoured";
+
 // The frames of a clip the ball picks from by its roll.
-std::vector<engine::SpritePtr> Frames(std::string_view templateName, std::string_view clip)
+std::vector<engine::SpritePtr> Frames(std::string_view templateName, std::string_view clip, bool armoured = false)
 {
     ReportMissing(templateName, clip);
     const engine::AnimationClipPtr found = engine::AnimationLibrary::FindOrPlaceholder(clip, 8);
-    return found ? found->frames : std::vector<engine::SpritePtr>{};
+    std::vector<engine::SpritePtr> frames = found ? found->frames : std::vector<engine::SpritePtr>{};
+    if (armoured) EnemyTemplateParts::WearKindFrames(frames, kArmouredLook, clip);
+    return frames;
 }
 
 engine::SpriteRenderer& Layer(engine::SceneObject& parent, std::string_view name, const engine::SpritePtr& sprite, int order, float lift)
@@ -84,7 +91,7 @@ Enemy& BuildBeetle(engine::SceneObject& root, const HazardValues& v, std::string
     box.SetOffset({0.0f, 5.0f});
     box.SetTrigger(true);
     Animated& anim = o.AddComponent<Animated>();
-    const std::pair<std::string_view, std::string_view> clips[] = {
+    const std::vector<EnemyTemplateParts::Clip> clips = {
         {"dung beetle walk", DungBeetle::WALK}, {"dung beetle bounce", DungBeetle::BOUNCE}, {"dung beetle dead", "dead"}, {"dung beetle hurt", "hurt"}};
     for (const auto& [library, played] : clips) {
         ReportMissing(templateName, library);
@@ -95,6 +102,7 @@ Enemy& BuildBeetle(engine::SceneObject& root, const HazardValues& v, std::string
             if (record->nextAnimation == library) record->nextAnimation = std::string(played);
         }
     }
+    if (armoured) EnemyTemplateParts::WearKindPictures(anim, kArmouredLook, clips);
     auto& sprite = o.AddComponent<engine::SpriteRenderer>();
     sprite.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
     sprite.SetSortingOrder(v.Int("beetleSortingOrder", 2));
@@ -207,7 +215,7 @@ void BuildDungBeetle(engine::SceneObject& root, const engine::Value& values, con
     b.m_BallBackSprite = &backSprite;
     b.m_BallMiddleSprite = &middleSprite;
     b.m_BallFrontSprite = &frontSprite;
-    b.m_BeetleSprites = Frames(kind.name, "dung beetle walk");
+    b.m_BeetleSprites = Frames(kind.name, "dung beetle walk", kind.armoured);
 
     engine::Handle<DungBeetle> self(&b);
     auto with = [self](auto fn) {

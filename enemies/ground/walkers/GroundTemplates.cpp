@@ -191,6 +191,8 @@ void BuildSkeleton(engine::SceneObject& root, const engine::Value& v, std::strin
                                    {"skeleton bopped nohead", "bopped nohead"}});
     }
     Enemy& enemy = EnemyTemplateParts::Build(root, v, name, "SKELETON", clips, false);
+    // The bomb and hive kinds wear their heads (and colours) in pictures of their own.
+    if (type != Skeleton::TYPE::NORMAL) EnemyTemplateParts::WearKindPictures(enemy, name, clips);
     RequireHandOver(name, "skeleton attack");
     enemy.m_Body->SetGravityScale(v["gravityScale"].AsFloat(kWalkerGravity));
     EnemyTemplateParts::AddSolidBody(root, v["width"].AsFloat(12.0f), v["height"].AsFloat(20.0f));

@@ -138,6 +138,54 @@ TEST(CreatureArtTest, EyesLookRightAndTheirCountAndTheLegsShow)
     EXPECT_NE(Placeholders::MakeImage("creature", bug).rgba, legged.rgba);
 }
 
+// Every headgear draws its own picture; the element marks stand above the head, the bomb darkens
+// the head itself, and the flame, whirl and the comb's bee move through the phase.
+TEST(CreatureArtTest, EachTopDrawsApartAndTheLivelyOnesMove)
+{
+    constexpr PlaceholderTop kTops[] = {PlaceholderTop::NONE,    PlaceholderTop::HELMET, PlaceholderTop::CAP,
+                                        PlaceholderTop::HORNS,   PlaceholderTop::CROWN,  PlaceholderTop::ANTENNAE,
+                                        PlaceholderTop::FLAME,   PlaceholderTop::SHARDS, PlaceholderTop::ROCKS,
+                                        PlaceholderTop::SWIRL,   PlaceholderTop::BOMB,   PlaceholderTop::COMB};
+    for (const auto [w, h] : {std::pair{14, 18}, std::pair{24, 24}}) {
+        PlaceholderDesc d = CreatureArtDesc(PlaceholderCreature::BIPED, w, h);
+        d.outline = kCreatureArtOutline;
+        std::vector<std::vector<uint8_t>> seen;
+        for (PlaceholderTop top : kTops) {
+            SCOPED_TRACE(testing::Message() << "top #" << static_cast<int>(top) << " at " << w << "x" << h);
+            d.top = top;
+            const Image still = Placeholders::MakeImage("creature", d);
+            for (const auto& other : seen) EXPECT_NE(still.rgba, other);
+            seen.push_back(still.rgba);
+            if (top == PlaceholderTop::FLAME || top == PlaceholderTop::SWIRL || top == PlaceholderTop::COMB) {
+                // The pixels the headgear changes over the bare creature, at two points of the motion.
+                auto headgear = [&](float phase) {
+                    PlaceholderDesc worn = d, bare = d;
+                    worn.phase = bare.phase = phase;
+                    bare.top = PlaceholderTop::NONE;
+                    const Image a = Placeholders::MakeImage("creature", worn), b = Placeholders::MakeImage("creature", bare);
+                    std::set<std::pair<int, int>> changed;
+                    for (int y = 0; y < a.height; ++y)
+                        for (int x = 0; x < a.width; ++x)
+                            if (!(a.PixelAt(x, y) == b.PixelAt(x, y))) changed.insert({x, y});
+                    return changed;
+                };
+                EXPECT_FALSE(headgear(0.0f).empty());
+                EXPECT_NE(headgear(0.0f), headgear(0.5f)) << "it moves";
+            }
+        }
+        // The bomb: far more of the picture's upper half in the dark tone than the plain head shows.
+        auto darkAbove = [&](PlaceholderTop top) {
+            d.top = top;
+            const Image img = Placeholders::MakeImage("creature", d);
+            int n = 0;
+            for (int y = 0; y < img.height / 2; ++y)
+                for (int x = 0; x < img.width; ++x) n += img.PixelAt(x, y) == kCreatureArtOutline ? 1 : 0;
+            return n;
+        };
+        EXPECT_GT(darkAbove(PlaceholderTop::BOMB), darkAbove(PlaceholderTop::NONE) + w / 2);
+    }
+}
+
 class CreatureArtFileTest : public test::DataFolderTest {};
 
 TEST_F(CreatureArtFileTest, DescriptionsNameCreaturesAndBadFieldsDrawThePlainSquare)

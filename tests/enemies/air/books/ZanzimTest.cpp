@@ -11,6 +11,8 @@
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/air/books/Zanzim.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
+#include "enemies/framework/HitFlashShader.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "player/hero/Player.hpp"
@@ -277,4 +279,36 @@ TEST_F(ZanzimTest, AFrozenHeroHoldsOnlyTheIceChargeAndADeadHeroEveryCharge)
         beat += 2;
     }
     stage.m_Player = nullptr;
+}
+
+// The kinds share their clips but not their pictures; the hit flash swaps the material only, so a
+// flashing zanzim still shows its own kind between the white steps, and after them.
+TEST_F(ZanzimTest, AFlashDrawsOverTheKindsOwnPictures)
+{
+    const std::string_view kinds[] = {"Zanzim_fire", "Zanzim_ice", "Zanzim_earth", "Zanzim_wind"};
+    std::vector<Zanzim*> made;
+    for (size_t k = 0; k < std::size(kinds); ++k) made.push_back(&Make(kinds[k], {-60.0f + 40.0f * k, 0.0f, 0.0f}));
+    auto showsOwnPicture = [&](size_t k) {
+        const engine::SpritePtr& shown = made[k]->m_Enemy->m_SpriteRenderer->GetSprite();
+        return shown && shown->name.starts_with("enemies/" + std::string(kinds[k]) + "/");
+    };
+    StepAt(1);
+    for (size_t k = 0; k < made.size(); ++k) {
+        EXPECT_TRUE(showsOwnPicture(k)) << kinds[k];
+        made[k]->m_Enemy->StartHitFlash();
+    }
+    for (int n = 2; n < 8; ++n) {
+        StepAt(n);
+        for (size_t k = 0; k < made.size(); ++k) {
+            SCOPED_TRACE(std::string(kinds[k]) + " step " + std::to_string(n));
+            EXPECT_EQ(made[k]->m_Enemy->m_SpriteRenderer->SharedMaterial()->ShaderName(), HitFlashShader::kName);
+            EXPECT_TRUE(showsOwnPicture(k));
+        }
+    }
+    for (size_t k = 0; k < made.size(); ++k) made[k]->m_Enemy->EndHitFlash();
+    StepAt(8);
+    for (size_t k = 0; k < made.size(); ++k) {
+        EXPECT_EQ(made[k]->m_Enemy->m_SpriteRenderer->SharedMaterial()->ShaderName(), engine::Shaders::kTintFlash);
+        EXPECT_TRUE(showsOwnPicture(k)) << kinds[k];
+    }
 }
