@@ -81,10 +81,14 @@ class Composer:
                     fn(x, y)
 
     def rx(self, margin=0):
-        return self.rng.randint(self.x0 + margin, self.x1 - margin)
+        return self.pick(self.x0 + margin, self.x1 - margin)
 
     def ry(self, margin=0):
-        return self.rng.randint(self.y0 + margin, self.y1 - margin)
+        return self.pick(self.y0 + margin, self.y1 - margin)
+
+    def pick(self, lo, hi):
+        # A region thinner than the margins asks for: its middle line.
+        return self.rng.randint(lo, hi) if lo <= hi else (lo + hi) // 2
 
     # ---- frames: the big shapes -------------------------------------------------------------
 
