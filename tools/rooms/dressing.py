@@ -5,17 +5,11 @@ import copy
 import random
 
 from . import checks
+from .composed import keep_openings, keep_rect
 from .motifs import Composer, THEME_POCKETS
-from .room import DIRT
 
 SEED = "burrowmere-rooms-2026-12/dressed"
 ATTEMPTS = 60
-
-
-def keep_rect(room, x0, y0, x1, y1):
-    for y in range(max(0, y0), min(room.h - 1, y1) + 1):
-        for x in range(max(0, x0), min(room.w - 1, x1) + 1):
-            room.keep.add((x, y))
 
 
 def keep_placed(room):
@@ -67,7 +61,6 @@ class Dress:
 def dress(room, parts, keep=()):
     """Lays the parts (Dress) over the room's plan. keep: rectangles (x0, y0, x1, y1) left as planned
     besides the openings and the placed cells."""
-    from .composed import keep_openings
     base = copy.deepcopy(room.cells)
     planned = set(checks.unreached_exits(room)) | set(checks.cell_unreached_exits(room))
     last = []
@@ -92,8 +85,3 @@ def dress(room, parts, keep=()):
             return room
     raise SystemExit("make_rooms: no dressing of %s passes its checks: %s" % (room.name, "; ".join(last)))
 
-
-def dirt_rows(room, x0, x1, y0, y1):
-    """The first and last row from y0 to y1 whose cells x0..x1 are all dirt, or None."""
-    rows = [y for y in range(y0, y1 + 1) if all(room.cells["t"][y][x] == DIRT for x in range(x0, x1 + 1))]
-    return (rows[0], rows[-1]) if rows else None
