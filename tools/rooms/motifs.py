@@ -428,7 +428,10 @@ def compose(room, rng, region, index, theme, walkers=1, flyers=1, gems=4, pocket
     if rng.random() < 0.4:
         c.frame(index + rng.randint(2, 6))   # a second frame over the first for mixed rooms
     c.side_bumps(rng.randint(4, 9))
-    c.boulders(rng.randint(2, 4))
+    # The crystal core's stone and dirt share one blue, so a lump of stone out in its dirt does not
+    # read as stone: there the stone keeps to the walls' bumps and the frame's ledges.
+    if theme != "crystal_core":
+        c.boulders(rng.randint(2, 4))
     c.hollow_out(rng.uniform(0.6, 0.68))
     kinds = THEME_POCKETS.get(theme, ["heap"])
     for i in range(pockets):
