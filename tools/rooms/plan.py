@@ -178,7 +178,8 @@ def shared_rooms():
     add("side_room_shared", side_room, "shared_secret_2", 1, "shared", contents=["Gem_val200", "Apple"])
     add("side_room_npc_shared", side_room, "shared_npc_1", 0, "shared", contents=["Editor_npc"])
     add("side_room_special_shared", side_room, "shared_special_1", 0, "shared", contents=["Spike_invisible"])
-    for i in range(8):
+    # A crystal core stage is five of these sections in a row: twelve, so runs do not meet the same ones.
+    for i in range(COUNTS["vertical"]):
         add("crystal_core/crystal_core_vertical", vertical, "crystal_core_vertical_%d" % (i + 1), i, "crystal_core",
             side_exits=SIDE_EXIT_SETS[i % 3])
     tower = "tower_of_dusk/tower_of_dusk_vertical"
