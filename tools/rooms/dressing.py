@@ -41,7 +41,8 @@ class Dress:
         if self.stone:
             if self.bumps[1]:
                 c.side_bumps(rng.randint(*self.bumps))
-            if self.boulders[1]:
+            # As in the composed rooms, no loose stone out in the crystal core's dirt.
+            if self.boulders[1] and self.theme != "crystal_core":
                 c.boulders(rng.randint(*self.boulders))
         if self.hollows and self.stone and self.pockets and self.theme:
             kinds = THEME_POCKETS.get(self.theme, [])
