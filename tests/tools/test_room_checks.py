@@ -6,7 +6,8 @@ import unittest
 
 sys.path.insert(0, os.environ.get("BM_TOOLS_DIR", os.path.join(os.path.dirname(__file__), "..", "..", "tools")))
 
-from rooms import checks, composed  # noqa: E402
+from rooms import checks, composed, plan  # noqa: E402
+from rooms import fixed as plan_fixed  # noqa: E402
 from rooms.room import Room, WALL, DIRT, CRACK_WALL  # noqa: E402
 
 
@@ -107,6 +108,62 @@ class ComposedRoomsTest(unittest.TestCase):
         self.assertEqual(a.xml(), b.xml())
         c = composed.side_room("case_side_2", 3, "hive", [], contents=["Chest"])
         self.assertNotEqual(a.xml(), c.xml())
+
+
+class DressedRoomsTest(unittest.TestCase):
+    """The rooms with fixed plans take motifs in their dirt only: every cell the plan places (openings,
+    the hero, triggers, doors, bone, what stands on a floor) stays where it was, stands on what it stood
+    on, and every exit the plan reached is reached still."""
+
+    DRESSING = ("Gem_2", "Gem_dirt_shape", "Hard_dirt", "Dirt_pile", "Spike", "Water_source", "Water_source_left",
+                "Water_wheel", "Hive_spitter_hole", "Production_line_mouth", "Production_line_mouth+",
+                "Production_line_ridur")
+
+    @staticmethod
+    def plans():
+        def fixed(undressed):
+            saved = plan_fixed.dress
+            if undressed:
+                plan_fixed.dress = lambda room, parts, keep=(): room
+            try:
+                return [r for _, r in plan.root_rooms()] + [r for _, r in plan.shared_rooms()
+                                                             if r.name.startswith(("maze_start", "genie_boss"))]
+            finally:
+                plan_fixed.dress = saved
+        return zip(fixed(True), fixed(False))
+
+    def test_dressing_keeps_the_plans_cells_and_ways(self):
+        changed = 0
+        for bare, room in self.plans():
+            with self.subTest(room=room.name):
+                for layer in ("g", "a", "f"):
+                    for y in range(room.h):
+                        for x in range(room.w):
+                            was, now = bare.cells[layer][y][x], room.cells[layer][y][x]
+                            if was != "-":
+                                self.assertEqual(now, was, "%s cell at %d,%d" % (layer, x, y))
+                                if layer == "g" and y + 1 < room.h:
+                                    self.assertEqual(checks.solid(room, x, y + 1) or room.cells["t"][y + 1][x] == DIRT,
+                                                     checks.solid(bare, x, y + 1) or bare.cells["t"][y + 1][x] == DIRT,
+                                                     "the ground under %s at %d,%d" % (was, x, y))
+                            elif now != "-":
+                                self.assertIn(now, self.DRESSING, "%s cell at %d,%d" % (layer, x, y))
+                # What the plan places keeps the tiles round it, and a start room's drop stays open
+                # from the top down to where the tunnel sets the hero.
+                for y in range(room.h):
+                    for x in range(room.w):
+                        name = bare.cells["g"][y][x]
+                        if name == "-" or name in self.DRESSING:
+                            continue
+                        for ty in range(max(0, y - 1), min(room.h, y + 2)):
+                            for tx in range(max(0, x - 1), min(room.w, x + 2)):
+                                self.assertEqual(room.cells["t"][ty][tx], bare.cells["t"][ty][tx],
+                                                 "tile %d,%d beside %s" % (tx, ty, name))
+                        if name == "Editor_tunnel_bottom":
+                            self.assertTrue(all(room.cells["t"][ty][x] == "-" for ty in range(y)), "the drop")
+                self.assertLessEqual(set(checks.unreached_exits(room)), set(checks.unreached_exits(bare)))
+                changed += bare.xml() != room.xml()
+        self.assertGreater(changed, 20, "the fixed rooms are dressed")
 
 
 if __name__ == "__main__":

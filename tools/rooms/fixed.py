@@ -1,5 +1,6 @@
 """Room kinds with fixed plans: the plain side rooms the maze's wrong paths and ends keep, the maze's
 start rooms, the closing, decision, start and hub rooms, and the conveyor patterns."""
+from .dressing import Dress, dress
 from .parts import *  # noqa: F401,F403
 
 
@@ -23,9 +24,10 @@ def plain_side_room(name, contents=(), gems=2, walkers=0, exits=(), entrance="si
     return room
 
 
-def closing_room(name, cells, h=24, exit_down=True, hall=None):
+def closing_room(name, cells, h=24, exit_down=True, hall=None, theme=None, arena=False, dressed=True):
     # Boss, vault, end rooms: wide top entrance, a hall (rows hall[0] to hall[1]; 6 to h - 8 unless
-    # given) with the cells on its floor, usually the wide way down.
+    # given) with the cells on its floor, usually the wide way down. An arena (a boss's hall) keeps
+    # its hall bare; the dirt over and under it is dressed all the same.
     room = Room(name, VERTICAL_W, h)
     vertical_shell(room)
     if not exit_down:
@@ -37,13 +39,23 @@ def closing_room(name, cells, h=24, exit_down=True, hall=None):
     room.fill("t", OPENING_X, top, OPENING_X + WIDE - 1, bottom, "-")
     for i, c in enumerate(cells):
         room.put("g", OPENING_X + 3 + 4 * i, bottom - 1, c)
-    return room
+    if not dressed:
+        return room
+    x0, x1 = OPENING_X, OPENING_X + WIDE - 1
+    parts = [Dress((x0, 0, x1, top - 1), gems=2, veins=(1, 2), slabs=(1, 2), caverns=(0, 2))]
+    if not arena:
+        parts.append(Dress((x0, top, x1, bottom), gems=0, veins=(0, 0), shape=0, slabs=(0, 0), bumps=(2, 4),
+                           piles=(1, 2)))
+    if h - 1 - bottom >= 4:
+        parts.append(Dress((x0, bottom + 1, x1, h - 1), gems=3, veins=(1, 2), shape=0.7, slabs=(1, 3),
+                           caverns=(1, 2), boulders=(1, 2), piles=(0, 1), pockets=1, theme=theme))
+    return dress(room, parts)
 
 
-def decision_room(name, extras=()):
+def decision_room(name, extras=(), dressed=True):
     # The wells sink below the camera's lower limit of the room (about 9 tiles above its bottom),
     # so the hero drops out of sight and meets the trigger, which sits at that limit, inside its well.
-    room = closing_room(name, [], h=24, exit_down=False)
+    room = closing_room(name, [], h=24, exit_down=False, dressed=False)
     floor = room.h - 9
     room.fill("t", 0, floor, room.w - 1, room.h - 1, WALL)
     room.fill("t", OPENING_X, floor - 2, OPENING_X + WIDE - 1, floor - 1, DIRT)
@@ -54,26 +66,47 @@ def decision_room(name, extras=()):
         room.put("g", x, floor - 3, "Verava_passage")
         room.put("g", x, floor, "Editor_tunnel_top")
         room.put("g", x + 1, floor, "End_of_stage_trigger")
-    return room
+    if not dressed:
+        return room
+    # The hero digs in from above and drops into the hall, so the entrance dirt keeps to dirt and
+    # slabs (no hollow to start in but the hall), and stone juts from the hall's sides only high up,
+    # clear of its floor and the wells.
+    x0, x1 = OPENING_X, OPENING_X + WIDE - 1
+    return dress(room, [Dress((x0, 0, x1, 5), gems=2, veins=(1, 2), shape=0.6, slabs=(1, 2), hollows=False),
+                        Dress((x0, 6, x1, 10), gems=0, veins=(0, 0), shape=0, slabs=(0, 0), bumps=(1, 3)),
+                        Dress((x0, floor - 2, x1, floor - 1), gems=2, veins=(0, 0), shape=0, slabs=(0, 0),
+                              stone=False, hollows=False)])
 
 
-def start_room(name, extras=(), h=22, floor=17, shaft=None):
+def start_room(name, extras=(), h=22, floor=17, shaft=None, theme=None, stone=True, plain_floor=False):
     # The tunnel drops the hero in from the top of the camera's view and the camera waits at a fixed
     # height (lower for the tutorial and relic rooms), so the shaft stays open down to a floor inside
-    # that view; the hero lands there and digs on through the few rows below.
+    # that view; the hero lands there and digs on through the few rows below. Without stone (the
+    # tutorial's) the room is dirt and hollows only; a plain floor (the tutorial's, whose first
+    # dig is the same in every run) keeps the dirt under the landing bare.
     room = Room(name, VERTICAL_W, h)
     vertical_shell(room)
     wide_top_entrance(room)
     wide_bottom_exit(room)
-    # shaft: the open columns (x0, x1), where dirt stands beside the drop; all the opening's unless given.
-    x0, x1 = shaft if shaft else (OPENING_X, OPENING_X + WIDE - 1)
-    room.fill("t", x0, 0, x1, floor - 1, "-")
+    # shaft: the open columns (x0, x1), between the banks of dirt beside the drop.
+    x0, x1 = shaft if shaft else (OPENING_X + 3, OPENING_X + WIDE - 6)
+    room.fill("t", OPENING_X, 0, OPENING_X + WIDE - 1, floor - 1, "-")
     room.put("g", 14, floor - 1, "Editor_tunnel_bottom")
     for i, c in enumerate(extras):
         room.put("g", 8 + 2 * i, floor - 1, c)
-    if room.h - 3 - (floor + 1) >= 3:
-        dress_dirt(room, 3, 0, 0, 2, y0=floor + 1, y1=room.h - 3)
-    return room
+    # Banks of dirt beside the drop, ragged on the shaft's side, from a few rows under the top.
+    bank_rng = random.Random(name + "/banks")
+    for y in range(3 + bank_rng.randint(0, 2), floor):
+        room.fill("t", OPENING_X, y, x0 - 1 + bank_rng.randint(-1, 1), y, DIRT)
+        room.fill("t", x1 + 1 + bank_rng.randint(-1, 1), y, OPENING_X + WIDE - 1, y, DIRT)
+    # The drop and what stands on its floor stay as they are; the landing keeps plain dirt under it.
+    keep = [(x0 + 1, 0, x1 - 1, floor - 1), (11, floor, 18, floor + 1)]
+    parts = [Dress((OPENING_X, 3, OPENING_X + WIDE - 1, floor - 1), gems=3, veins=(1, 2), shape=0.5,
+                   slabs=(0, 2), caverns=(1, 2), bumps=(1, 3), stone=stone, pockets=1, theme=theme)]
+    if not plain_floor:
+        parts.append(Dress((OPENING_X, floor, OPENING_X + WIDE - 1, h - 1), gems=2, veins=(1, 1), shape=0.6,
+                           slabs=(0, 0), hollows=False))
+    return dress(room, parts, keep)
 
 
 # The hub's rooms stand side by side at fixed places (the pit at the origin, the shop to its right,
@@ -113,13 +146,29 @@ def hub_room(name, w, h=SIDE_H, entrance="left", exit_right=False, roofed=False,
     return room
 
 
+def hub_ground(room, keep=()):
+    """The ground under the hub's floor line, four tiles deep, dressed under its top row: the floor
+    the hero walks stays whole, the veins, slabs and hollows lie under it."""
+    room.fill("t", SIDE_WALL, HUB_FLOOR + 2, room.w - 1 - SIDE_WALL, HUB_FLOOR + 3, DIRT)
+    for x0, x1 in keep:
+        room.fill("t", x0, HUB_FLOOR, x1, room.h - 2, "-")
+    x0, x1 = SIDE_WALL, room.w - 1 - SIDE_WALL
+    kept = [(x0, HUB_FLOOR, x1, HUB_FLOOR)] + [(a - 1, HUB_FLOOR, b + 1, room.h - 1) for a, b in keep]
+    return dress(room, [Dress((x0, HUB_FLOOR, x1, HUB_FLOOR + 3), gems=2 + room.w // 12, veins=(1, 2), shape=0.8,
+                              slabs=(1, 3), caverns=(1, room.w // 16), boulders=(0, 1))], kept)
+
+
+def hub_place(name, w, extras=(), **kwargs):
+    return hub_ground(hub_room(name, w, extras=extras, **kwargs))
+
+
 def hub_shop(name, extras=()):
     # Its way down at the far end drops into the guild's way in below.
     room = hub_room(name, HUB_SHOP_W, extras=extras)
     x0 = HUB_SHOP_WAY_DOWN_X
     room.fill("t", x0, HUB_FLOOR, x0 + NARROW - 1, room.h - 1, "-")
     room.put("f", x0, room.h - 1, "exit_bottom_5")
-    return room
+    return hub_ground(room, [(x0, x0 + NARROW - 1)])
 
 
 def overworld_pit(name):
@@ -136,7 +185,7 @@ def overworld_pit(name):
     room.fill("t", 15, HUB_FLOOR, 18, room.h - 2, "-")
     room.put("g", 16, room.h - 2, "Editor_tunnel_top")
     room.put("g", 17, room.h - 2, "End_of_stage_trigger")
-    return room
+    return hub_ground(room, [(15, 18)])
 
 
 def conveyor_pattern(name, index, count):
@@ -221,10 +270,14 @@ def maze_start_room(name, contents=(), super_skeleton=False, ambush=False):
     gx0, gy0, gx1, gy1 = MAZE_GUARD
     bone(room, gx0, gy0, gx1, gy1)
     bone(room, 22, 14, 23, 16)                 # a bone wall across the tunnel
+    parts = [Dress((9, 5, 17, 13), gems=0, veins=(0, 0), shape=0, slabs=(0, 0), stone=False, hollows=False,
+                   piles=(1, 2))]
     if super_skeleton:
         room.put("g", 16, 17, "Super_skeleton")
         # Before he is out the rock holds veins of dirt, sealed off from the way by a wall a tile thick.
         for x0, y0, x1, y1 in MAZE_SEALED_VEINS:
             room.fill("t", x0, y0, x1, y1, DIRT)
-    return room
+            parts.append(Dress((x0, y0, x1, y1), gems=2, veins=(0, 1), shape=0.5, slabs=(0, 1),
+                               caverns=(0, 1)))
+    return dress(room, parts)
 

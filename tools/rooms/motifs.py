@@ -81,10 +81,14 @@ class Composer:
                     fn(x, y)
 
     def rx(self, margin=0):
-        return self.rng.randint(self.x0 + margin, self.x1 - margin)
+        return self.pick(self.x0 + margin, self.x1 - margin)
 
     def ry(self, margin=0):
-        return self.rng.randint(self.y0 + margin, self.y1 - margin)
+        return self.pick(self.y0 + margin, self.y1 - margin)
+
+    def pick(self, lo, hi):
+        # A region thinner than the margins asks for: its middle line.
+        return self.rng.randint(lo, hi) if lo <= hi else (lo + hi) // 2
 
     # ---- frames: the big shapes -------------------------------------------------------------
 
@@ -424,7 +428,10 @@ def compose(room, rng, region, index, theme, walkers=1, flyers=1, gems=4, pocket
     if rng.random() < 0.4:
         c.frame(index + rng.randint(2, 6))   # a second frame over the first for mixed rooms
     c.side_bumps(rng.randint(4, 9))
-    c.boulders(rng.randint(2, 4))
+    # The crystal core's stone and dirt share one blue, so a lump of stone out in its dirt does not
+    # read as stone: there the stone keeps to the walls' bumps and the frame's ledges.
+    if theme != "crystal_core":
+        c.boulders(rng.randint(2, 4))
     c.hollow_out(rng.uniform(0.6, 0.68))
     kinds = THEME_POCKETS.get(theme, ["heap"])
     for i in range(pockets):

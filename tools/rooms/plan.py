@@ -117,9 +117,10 @@ def theme_rooms(set_name, prefix, themed, extras):
         add("bottom_connection", bottom_connection, name("bottom_connection", i), i, theme)
     for i in range(COUNTS["downthrust"]):
         add("downthrust", downthrust, name("downthrust", i), i, theme, side_exits=SIDE_EXIT_SETS[i % 3])
-    rooms.append((prefix + "boss", closing_room("%s_boss_1" % short, ["Bossman"])))
-    rooms.append((prefix + "boss_cooldown", closing_room("%s_boss_cooldown_1" % short, ["Apple", "Gem_2"])))
-    rooms.append((prefix + "boss_connection", closing_room("%s_boss_connection_1" % short, ["Gem_2"])))
+    rooms.append((prefix + "boss", closing_room("%s_boss_1" % short, ["Bossman"], theme=theme, arena=True)))
+    rooms.append((prefix + "boss_cooldown", closing_room("%s_boss_cooldown_1" % short, ["Apple", "Gem_2"],
+                                                         theme=theme)))
+    rooms.append((prefix + "boss_connection", closing_room("%s_boss_connection_1" % short, ["Gem_2"], theme=theme)))
     for i in range(COUNTS["bonus_stage"]):
         add("bonus_stage", vertical, name("bonus_stage", i), i, theme, side_exits=SIDE_EXIT_SETS[i % 3],
             gems=12 + i, walkers=0, flyers=0)
@@ -177,12 +178,13 @@ def shared_rooms():
     add("side_room_shared", side_room, "shared_secret_2", 1, "shared", contents=["Gem_val200", "Apple"])
     add("side_room_npc_shared", side_room, "shared_npc_1", 0, "shared", contents=["Editor_npc"])
     add("side_room_special_shared", side_room, "shared_special_1", 0, "shared", contents=["Spike_invisible"])
-    for i in range(8):
+    # A crystal core stage is five of these sections in a row: twelve, so runs do not meet the same ones.
+    for i in range(COUNTS["vertical"]):
         add("crystal_core/crystal_core_vertical", vertical, "crystal_core_vertical_%d" % (i + 1), i, "crystal_core",
             side_exits=SIDE_EXIT_SETS[i % 3])
     tower = "tower_of_dusk/tower_of_dusk_vertical"
     # The tower's start holds dirt beside its drop, as its other sections do.
-    rooms.append((tower, start_room("tower_of_dusk_00_start", shaft=(10, 21))))
+    rooms.append((tower, start_room("tower_of_dusk_00_start", shaft=(10, 21), theme="tower_of_dusk")))
     for i in range(3):
         add(tower, vertical, "tower_of_dusk_dig_%d" % (i + 1), i, "tower_of_dusk", h=24)
     for i in range(2):
@@ -209,10 +211,11 @@ def shared_rooms():
     rooms.append((maze + "end_side_entrance", plain_side_room("maze_end_side_1", ["Chest"])))
     rooms.append((maze + "ambush", maze_start_room("maze_ambush_1", ["Gem_2"], ambush=True)))
     genie = "genie_levels/"
-    rooms.append((genie + "boss", closing_room("genie_boss_1", ["Editor_genie_boss_passive"])))
+    rooms.append((genie + "boss", closing_room("genie_boss_1", ["Editor_genie_boss_passive"], arena=True)))
     # The second genie hall lies deep in the dirt, the first one high.
-    rooms.append((genie + "boss", closing_room("genie_boss_2", ["Editor_genie_boss_two_arms", "Gem_2"], hall=(14, 21))))
-    rooms.append((genie + "boss_alt", closing_room("genie_boss_alt_1", ["Editor_genie_boss_elec_pair"])))
+    rooms.append((genie + "boss", closing_room("genie_boss_2", ["Editor_genie_boss_two_arms", "Gem_2"], hall=(14, 21),
+                                               arena=True)))
+    rooms.append((genie + "boss_alt", closing_room("genie_boss_alt_1", ["Editor_genie_boss_elec_pair"], arena=True)))
     for i in range(2):
         add("magic_bag_rooms", side_room, "magic_bag_room_%d" % (i + 1), i, "shared", contents=["Chest"] * (i + 1))
     # Five patterns: the conveyor boss takes them in pairs after the first.
@@ -225,23 +228,24 @@ def root_rooms():
     rooms = [
         start_room("lvl_start"),
         start_room("lvl_start_stage", ["Gem_2"]),
-        start_room("lvl_start_tutorial", ["Sign_mushroom"], h=32, floor=26),
+        start_room("lvl_start_tutorial", ["Sign_mushroom"], h=32, floor=26, stone=False, plain_floor=True),
         start_room("lvl_start_relic_room", ["Chest"], h=32, floor=26),
-        start_room("lvl_start_crystal_core", ["Gem_2", "Gem_2"]),
+        start_room("lvl_start_crystal_core", ["Gem_2", "Gem_2"], theme="crystal_core"),
         decision_room("lvl_end_of_stage"),
         decision_room("lvl_end_of_stage_blocked", ["Gem_2"]),
         decision_room("lvl_end_of_stage_blocked_blueprint", ["Blueprint"]),
-        decision_room("lvl_end_of_stage_locked", ["Chest_locked"]),
+        # The locked decision room stays bare: the scripted runs through the first stage depend on its plan.
+        decision_room("lvl_end_of_stage_locked", ["Chest_locked"], dressed=False),
         decision_room("lvl_end_of_stage_relics", ["Chest"]),
         closing_room("lvl_vault_entrance", ["Gem_2"]),
-        closing_room("lvl_crystal_core_end", ["Gem_2", "Gem_2"]),
+        closing_room("lvl_crystal_core_end", ["Gem_2", "Gem_2"], theme="crystal_core"),
         closing_room("lvl_tomb_room", ["Chest"]),
-        closing_room("black_zirove_boss", ["Bossman"], h=30),
+        closing_room("black_zirove_boss", ["Bossman"], h=30, arena=True),
         overworld_pit("lvl_overworld_pit"),
         hub_shop("lvl_shop", extras=["Didarod"]),
-        hub_room("lvl_overworld_left", 65, entrance="right", extras=["Sign_mushroom"]),
-        hub_room("lvl_overworld_guild", 65, entrance="top", exit_right=True, roofed=True, extras=["Editor_npc"]),
-        hub_room("lvl_overworld_guild_secret", 34, roofed=True, extras=["Chest"]),
+        hub_place("lvl_overworld_left", 65, entrance="right", extras=["Sign_mushroom"]),
+        hub_place("lvl_overworld_guild", 65, entrance="top", exit_right=True, roofed=True, extras=["Editor_npc"]),
+        hub_place("lvl_overworld_guild_secret", 34, roofed=True, extras=["Chest"]),
     ]
     return [("", r) for r in rooms]
 
