@@ -6,7 +6,7 @@ import unittest
 
 sys.path.insert(0, os.environ.get("BM_TOOLS_DIR", os.path.join(os.path.dirname(__file__), "..", "..", "tools")))
 
-from rooms import checks, composed, plan  # noqa: E402
+from rooms import checks, composed, dressing, plan  # noqa: E402
 from rooms import fixed as plan_fixed  # noqa: E402
 from rooms.room import Room, WALL, DIRT, CRACK_WALL  # noqa: E402
 
@@ -110,6 +110,21 @@ class ComposedRoomsTest(unittest.TestCase):
         self.assertNotEqual(a.xml(), c.xml())
 
 
+class PlacedReachTest(unittest.TestCase):
+    # What a dead end holds counts as reached when the hero walks, digs or falls to its tile.
+    CASES = [
+        ("dug down to", ["#E....#", "#.....#", "#  .  #", "#######"], True),
+        ("behind a stone floor", ["#E....#", "#######", "#     #", "#######"], False),
+        ("through a gap in the floor", ["#E....#", "####.##", "#     #", "#######"], True),
+    ]
+
+    def test_placed_cells_reached_from_the_entrance(self):
+        for what, rows, reached in self.CASES:
+            with self.subTest(what):
+                found = dressing.placed_reached(small_room(rows, {(1, 2): "Chest"}))
+                self.assertEqual((1, 2, "Chest") in found, reached)
+
+
 class DressedRoomsTest(unittest.TestCase):
     """The rooms with fixed plans take motifs in their dirt only: every cell the plan places (openings,
     the hero, triggers, doors, bone, what stands on a floor) stays where it was, stands on what it stood
@@ -124,10 +139,11 @@ class DressedRoomsTest(unittest.TestCase):
         def fixed(undressed):
             saved = plan_fixed.dress
             if undressed:
-                plan_fixed.dress = lambda room, parts, keep=(): room
+                plan_fixed.dress = lambda room, parts, keep=(), reach=False: room
             try:
                 return [r for _, r in plan.root_rooms()] + [r for _, r in plan.shared_rooms()
-                                                             if r.name.startswith(("maze_start", "genie_boss"))]
+                                                             if r.name.startswith(("maze_start", "maze_ambush", "maze_wrong_path",
+                                                                                   "maze_end", "genie_boss"))]
             finally:
                 plan_fixed.dress = saved
         return zip(fixed(True), fixed(False))
@@ -162,6 +178,9 @@ class DressedRoomsTest(unittest.TestCase):
                         if name == "Editor_tunnel_bottom":
                             self.assertTrue(all(room.cells["t"][ty][x] == "-" for ty in range(y)), "the drop")
                 self.assertLessEqual(set(checks.unreached_exits(room)), set(checks.unreached_exits(bare)))
+                if room.name.startswith(("maze_wrong_path", "maze_end")):
+                    # A dead end's skeleton or chest is what the hero comes for.
+                    self.assertLessEqual(dressing.placed_reached(bare), dressing.placed_reached(room))
                 changed += bare.xml() != room.xml()
         self.assertGreater(changed, 20, "the fixed rooms are dressed")
 

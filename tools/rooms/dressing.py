@@ -59,11 +59,20 @@ class Dress:
         c.gems(self.gems)
 
 
-def dress(room, parts, keep=()):
+def placed_reached(room):
+    """The placed cells (besides the openings) whose tiles the hero reaches from the entrance."""
+    start = [tiles[0] for name, tiles in checks.openings(room) if name.startswith("entrance")][:1]
+    seen = checks.reachable(room, start) if start else set()
+    return {(x, y, room.cells["g"][y][x]) for (x, y) in seen if room.cells["g"][y][x] != "-"}
+
+
+def dress(room, parts, keep=(), reach=False):
     """Lays the parts (Dress) over the room's plan. keep: rectangles (x0, y0, x1, y1) left as planned
-    besides the openings and the placed cells."""
+    besides the openings and the placed cells. reach: what the plan lets the hero walk or dig to (a
+    dead end's chest) he still reaches, no stone laid across his way."""
     base = copy.deepcopy(room.cells)
     planned = set(checks.unreached_exits(room)) | set(checks.cell_unreached_exits(room))
+    things = placed_reached(room) if reach else set()
     last = []
     for attempt in range(ATTEMPTS):
         room.cells = copy.deepcopy(base)
@@ -78,6 +87,8 @@ def dress(room, parts, keep=()):
         last = ["exit %s not reached" % n for n in checks.unreached_exits(room) if n not in planned]
         if checks.enemies_in_walls(room):
             last.append("enemy in a wall")
+        if reach:
+            last += ["%s at %d,%d not reached" % (n, x, y) for x, y, n in sorted(things - placed_reached(room))]
         if not last:
             last = ["exit %s not reached on the cells" % n for n in checks.cell_unreached_exits(room)
                     if n not in planned]

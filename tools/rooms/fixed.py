@@ -4,10 +4,10 @@ from .dressing import Dress, dress
 from .parts import *  # noqa: F401,F403
 
 
-def plain_side_room(name, contents=(), gems=2, walkers=0, exits=(), entrance="side"):
+def plain_side_room(name, contents=(), gems=2, exits=(), entrance="side"):
     """A room off the main path: a narrow side entrance (or a narrow top one), a chamber with
-    what the room is for. exits: "left", "right" (plain side exits) or an int (the column of a
-    narrow bottom exit)."""
+    what the room is for, and the dirt round it dressed. exits: "left", "right" (plain side exits)
+    or an int (the column of a narrow bottom exit)."""
     room = Room(name, SIDE_W, SIDE_H)
     closed_shell(room)
     if entrance == "side":
@@ -19,9 +19,14 @@ def plain_side_room(name, contents=(), gems=2, walkers=0, exits=(), entrance="si
             open_side_exit(room, right=where == "right", row=SIDE_ENTRANCE_ROW)
         else:
             narrow_bottom_exit(room, where)
-    pocket(room, 12, 8, 10, 5, list(contents))
-    dress_dirt(room, gems, walkers, 0, 2)
-    return room
+    px, py, pw, ph = 12, 8, 10, 5
+    pocket(room, px, py, pw, ph, list(contents))
+    # The chamber keeps its shape and its rim; a dressing whose stone cuts the hero off from what
+    # the chamber holds is laid again.
+    x0, y0, x1, y1 = SIDE_WALL, SIDE_WALL, room.w - 1 - SIDE_WALL, room.h - 1 - SIDE_WALL
+    keep = [(px - 1, py - 1, px + pw, py + ph)]
+    return dress(room, [Dress((x0, y0, x1, y1), gems=gems + 1, veins=(1, 2), shape=0.6, slabs=(1, 3),
+                              caverns=(1, 2), bumps=(1, 3), boulders=(1, 2), piles=(0, 1))], keep, reach=True)
 
 
 def closing_room(name, cells, h=24, exit_down=True, hall=None, theme=None, arena=False, dressed=True):
@@ -263,15 +268,19 @@ def maze_start_room(name, contents=(), super_skeleton=False, ambush=False):
     room.put("g", 11, 12, "Player")
     for i, c in enumerate(contents):
         room.put("g", 13 + 2 * i, 12, c)
+    def piles(region, count):
+        return Dress(region, gems=0, veins=(0, 0), shape=0, slabs=(0, 0), stone=False, hollows=False, piles=count)
+
+    parts = [piles((9, 5, 17, 13), (1, 2))]
     if ambush:
+        # Its walkers take the hall's floor, so the piles lie on the steps and in the tunnel, clear of
+        # the ledge the second door shuts.
         for wx in (15, 17):
             room.put("g", wx, 12, "Enemy_walker")
-        return room
+        return dress(room, [piles((9, 5, 20, 13), (1, 2)), piles((19, 14, 26, 16), (1, 1))])
     gx0, gy0, gx1, gy1 = MAZE_GUARD
     bone(room, gx0, gy0, gx1, gy1)
     bone(room, 22, 14, 23, 16)                 # a bone wall across the tunnel
-    parts = [Dress((9, 5, 17, 13), gems=0, veins=(0, 0), shape=0, slabs=(0, 0), stone=False, hollows=False,
-                   piles=(1, 2))]
     if super_skeleton:
         room.put("g", 16, 17, "Super_skeleton")
         # Before he is out the rock holds veins of dirt, sealed off from the way by a wall a tile thick.

@@ -1,4 +1,4 @@
-"""The fixed parts of rooms: shells, openings, cracked side exits, portal pairs, plain dressing."""
+"""The fixed parts of rooms: shells, openings, cracked side exits, portal pairs, pockets."""
 from .room import *  # noqa: F401,F403  (the grid's names and sizes)
 
 
@@ -72,13 +72,6 @@ def free_cells(room, x0, y0, x1, y1):
             and room.get("a", x, y) == "-"]
 
 
-def scatter(room, names, x0, y0, x1, y1):
-    spots = free_cells(room, x0, y0, x1, y1)
-    room.rng.shuffle(spots)
-    for name, (x, y) in zip(names, spots):
-        room.put("g", x, y, name)
-
-
 PORTAL = "PortalEnd"
 PORTAL_W = 5        # a portal's two ends stand 4 tiles apart on one row
 PORTAL_BLOCK_W, PORTAL_BLOCK_H = 12, 10
@@ -143,38 +136,3 @@ def pocket(room, x, y, w, h, contents):
     room.fill("t", x, y, x + w - 1, y + h - 1, "-")
     for i, name in enumerate(contents):
         room.put("g", x + 1 + 2 * i, y + h - 1, name)
-
-
-def rock_islands(room, count, x0, y0, x1, y1):
-    """A few 2 x 2 wall blocks in the dirt; where they go tells the rooms of a category apart."""
-    for _ in range(count):
-        x = room.rng.randint(x0, x1 - 1)
-        y = room.rng.randint(y0, y1 - 1)
-        if all(room.get("t", x + dx, y + dy) == DIRT and room.get("f", x + dx, y + dy) == "-"
-               and room.get("g", x + dx, y + dy) == "-" for dx in (0, 1) for dy in (0, 1)):
-            room.fill("t", x, y, x + 1, y + 1, WALL)
-
-
-def is_clear(room, x, y):
-    # Nothing placed on the tile yet: a pocket dug there loses nothing.
-    return all(room.get(layer, x, y) == "-" for layer in ("g", "a", "f"))
-
-
-def dress_dirt(room, gems=4, walkers=1, flyers=0, islands=3, y0=SIDE_WALL, y1=None):
-    y1 = room.h - 1 - SIDE_WALL if y1 is None else y1
-    x0, x1 = SIDE_WALL + 1, room.w - SIDE_WALL - 2
-    # Islands keep clear of the side walls, so no rock stands behind a side opening.
-    rock_islands(room, islands, x0 + 3, y0, x1 - 3, y1)
-    scatter(room, ["Gem_2"] * gems, x0, y0, x1, y1)
-    for _ in range(walkers):
-        px = room.rng.randint(x0, x1 - 4)
-        py = room.rng.randint(y0 + 1, y1 - 2)
-        if all(is_clear(room, px + dx, py + dy) for dx in range(4) for dy in range(2)):
-            pocket(room, px, py, 4, 2, ["Enemy_walker"])
-    for _ in range(flyers):
-        px = room.rng.randint(x0, x1 - 4)
-        py = room.rng.randint(y0 + 1, y1 - 3)
-        if all(is_clear(room, px + dx, py + dy) for dx in range(4) for dy in range(3)):
-            pocket(room, px, py, 4, 3, [])
-            room.put("g", px + 1, py, "Enemy_flyer")
-
