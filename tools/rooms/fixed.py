@@ -277,7 +277,7 @@ def maze_start_room(name, contents=(), super_skeleton=False, ambush=False):
         # the ledge the second door shuts.
         for wx in (15, 17):
             room.put("g", wx, 12, "Enemy_walker")
-        return dress(room, [piles((9, 5, 20, 13), (1, 2)), piles((19, 14, 26, 16), (1, 1))])
+        return dress(room, [piles((9, 5, 20, 13), (1, 2)), piles((19, 14, 26, 17), (1, 1))])
     gx0, gy0, gx1, gy1 = MAZE_GUARD
     bone(room, gx0, gy0, gx1, gy1)
     bone(room, 22, 14, 23, 16)                 # a bone wall across the tunnel
