@@ -38,7 +38,8 @@ TEST_F(MoneyBagManagerTest, RunGoldSplitsIntoBags)
         int gold;
         std::vector<int> bags;
     };
-    const Case cases[] = {{43, {10}}, {44, {1, 2, 8}}, {100, {4, 8, 13}}, {3, {}}, {0, {}}};
+    // A quarter rounded down: 4 gems are the fewest that leave one in a bag.
+    const Case cases[] = {{43, {10}}, {44, {1, 2, 8}}, {100, {4, 8, 13}}, {4, {1}}, {3, {}}, {0, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gold);
         StageController::GoldInRun = c.gold;
