@@ -105,8 +105,13 @@ LOOKS = {
     "bubble loop sponge": look("bubble", "#a0d8f0", "#e0d060"),
     "bubble loop water": look("bubble", "#a0d8f0", WATER),
     "tunnel/Tunnel rock": look("rock", "#7a6a5a"),
-    "tunnel/Tunnel rock arrow": look("rock", "#7a6a5a", "#f0d040"),
+    # The arrow rocks show the way of their sequence: a yellow arrow on the stone (a quarter turn points down).
+    "tunnel/Tunnel rock arrow right": look("arrowrock", "#7a6a5a", "#f0d040"),
+    "tunnel/Tunnel rock arrow down": look("arrowrock", "#7a6a5a", "#f0d040", phase=0.25),
+    "tunnel/Tunnel rock arrow left": look("arrowrock", "#7a6a5a", "#f0d040", phase=0.5),
     "trap door": look("hatch", WOOD, IRON),
+    # A twinkle in the dirt where a secret lies buried.
+    "secret dirt hint": look("spark", "#f4e6a8", outline="#5a4a2a", shade="#d8c070", empty="#fffbe8"),
     "mine": look("mine", "#4a4e58", "#e04040"),
     "mine explode": look("shot", FIRE, "#f0d040", empty="#fff0c0"),
     "cell nucleus": look("cell", "#d08ab0", "#f0c0e0"),
@@ -185,6 +190,7 @@ NOT_A_PROP = re.compile(r"\b(debris|particles?|sparks?|ping|smoke|trail|collide|
 
 # Clips the code makes with no entry in data/animations (name: frames).
 CODE_CLIPS = {
+    **{f"secret dirt hint {n}": 4 for n in ("A", "B")},
     **{f"spike {n}": 4 for n in ("single", "middle", "left", "right", "genie boss a", "genie boss b")},
     **{f"spike flower {n}": 4 for n in ("single", "single alt", "middle", "middle alt", "left", "right", "single stepped",
                                         "single alt stepped", "middle stepped", "middle alt stepped", "left stepped",
@@ -217,8 +223,8 @@ SIZED_CLIPS = {
 # keeps the size the code asks for.
 CENTRE = ([0.5, 0.5], 1)
 SPRITES = {
-    "Bone_block": CENTRE, "Bone_block(Clone)": CENTRE, "Bone_block_big": CENTRE, "Bone_block_big(Clone)": CENTRE,
-    "bone_X_smelt": CENTRE, "bone_X_water": CENTRE,
+    "Bone_block": CENTRE, "Bone_block_big": CENTRE,
+    "secret dirt hint": CENTRE, "bone_X_smelt": CENTRE, "bone_X_water": CENTRE,
     "boulder": CENTRE, "boulder gems": CENTRE, "boulder broken 1": CENTRE, "boulder broken 2": CENTRE,
     "boulder gems broken 1": CENTRE, "boulder gems broken 2": CENTRE,
     "sand block": CENTRE, "sand block gem": CENTRE, "sand block small": CENTRE, "sand block small gem": CENTRE,
