@@ -110,8 +110,11 @@ LOOKS = {
     "tunnel/Tunnel rock arrow down": look("arrowrock", "#7a6a5a", "#f0d040", phase=0.25),
     "tunnel/Tunnel rock arrow left": look("arrowrock", "#7a6a5a", "#f0d040", phase=0.5),
     "trap door": look("hatch", WOOD, IRON),
+    # The smelt works close their shut exits with riveted iron plates.
+    "smelt_cover_panel": look("block", "#6e6a66", "#a0502e"),
+    "smelt_cover_panel_hor": look("block", "#6e6a66", "#a0502e"),
     # A twinkle in the dirt where a secret lies buried.
-    "secret dirt hint": look("spark", "#f4e6a8", outline="#5a4a2a", shade="#d8c070", empty="#fffbe8"),
+    "secret dirt hint": look("spark", "#f4e6a8", outline="#b09040", shade="#e0c870", empty="#fffbe8"),
     "mine": look("mine", "#4a4e58", "#e04040"),
     "mine explode": look("shot", FIRE, "#f0d040", empty="#fff0c0"),
     "cell nucleus": look("cell", "#d08ab0", "#f0c0e0"),
@@ -224,7 +227,7 @@ SIZED_CLIPS = {
 CENTRE = ([0.5, 0.5], 1)
 SPRITES = {
     "Bone_block": CENTRE, "Bone_block_big": CENTRE,
-    "secret dirt hint": CENTRE, "bone_X_smelt": CENTRE, "bone_X_water": CENTRE,
+    "secret dirt hint": CENTRE, "smelt_cover_panel": CENTRE, "smelt_cover_panel_hor": CENTRE, "bone_X_smelt": CENTRE, "bone_X_water": CENTRE,
     "boulder": CENTRE, "boulder gems": CENTRE, "boulder broken 1": CENTRE, "boulder broken 2": CENTRE,
     "boulder gems broken 1": CENTRE, "boulder gems broken 2": CENTRE,
     "sand block": CENTRE, "sand block gem": CENTRE, "sand block small": CENTRE, "sand block small gem": CENTRE,
@@ -283,8 +286,8 @@ def describe(entry, lk):
         entry.pop(key, None)
     entry["color"] = lk["color"]
     entry["shape"] = lk["shape"]
-    entry["outline"] = INK
-    entry["shade"] = darker(lk["color"])
+    entry["outline"] = lk.get("outline", INK)
+    entry["shade"] = lk.get("shade", darker(lk["color"]))
     for key in ("accent", "eyes", "legs", "top", "empty"):
         if key in lk:
             entry[key] = lk[key]
