@@ -252,17 +252,18 @@ def maze_pieces():
                                    "accent": "#4a4034", "outline": "#1a1420"}
     for i in (1, 2):
         MAZE[f"Bone_debris_{i}"] = effect("bone", BONE)
-    # The dead end's skull: it wakes (its sockets light) over four frames; its eyes spark; torches burn beside it.
+    # The dead end's skull: it wakes (its sockets light) over four frames; its eyes spark over eight, the torches
+    # beside it and the light behind it coming up at the sixth; the torches burn in four.
     for f in range(4):
         MAZE[f"tomb_skull_wake_{f}"] = {"size": [48, 48], **decor("skull", "#cfc5a8", BONE_DARK), "outline": "#1a1420",
                                         "empty": "#f06040", "phase": f / 4}
+        MAZE[f"tomb_skull_side_{f}"] = {"size": [12, 20], **effect("flame", "#f08a30", f / 4)}
+    for f in range(8):
         MAZE[f"tomb_skull_eyes_spark_{f}"] = {"size": [24, 10], **decor("eyes", "#f06040", "#f06040", light="#fff0c0"),
                                               "outline": "#20101a", "phase": round(0.15 * (f % 2), 4)}
-        MAZE[f"tomb_skull_side_{f}"] = {"size": [12, 20], **effect("flame", "#f08a30", f / 4)}
-    # The pieces draw the names of their instances ("NAME(Clone)", a damaged block "NAME(Clone)_damaged").
-    for name in [n for n in MAZE if n.startswith(("Maze_", "Bone_"))]:
-        clone = name.replace("_damaged", "(Clone)_damaged") if name.endswith("_damaged") else name + "(Clone)"
-        MAZE[clone] = MAZE[name]
+    # A warm glow on the wall, without an outline (the game fades it in).
+    MAZE["tomb_skull_wall_light"] = {"size": [64, 48], "shape": "puff", "color": "#f0a050", "shade": "#c86a38",
+                                     "empty": "#ffe0b0", "accent": "#e08848"}
     return MAZE
 
 
@@ -280,6 +281,8 @@ def main():
         if shape:
             out["effects/" + e["name"]] = effect(shape, first_match(EFFECT_COLOURS, e["name"],
                                                                     DEFAULT_SPARK if shape == "spark" else DEFAULT_PUFF))
+    # The splodroid's blast line: a glowing beam along it (the game tints it red and see-through).
+    out["effects/splodroid warning line"] = {"shape": "beam", "color": "#f4f4f4", "accent": "#ffffff", "empty": "#ffffff"}
     # Pooled pieces whose pictures carry their own names (the catalogues' variants), where no picture
     # is described yet and no clip of that name draws them.
     pooled = set()

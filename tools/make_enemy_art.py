@@ -93,6 +93,8 @@ PIECES = {
     "dung beetle ball": dict(shape="round", color="#7a5a34"),
     "queen bee small mid bulb": dict(shape="round", color="#f0d040"),
     "queen bee small bottom bulb": dict(shape="round", color="#f0d040"),
+    # The little legs under the snake's straight segments: a spiny, scuttling fringe darker than its scales.
+    "snake legs": dict(shape="spiky", color="#6a5020", outline="#1a1420", shade="#4a3818", legs=6, eyes=0),
 }
 # Pieces of an enemy that are not its body.
 NOT_THE_CREATURE = re.compile(

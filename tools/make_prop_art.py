@@ -105,8 +105,16 @@ LOOKS = {
     "bubble loop sponge": look("bubble", "#a0d8f0", "#e0d060"),
     "bubble loop water": look("bubble", "#a0d8f0", WATER),
     "tunnel/Tunnel rock": look("rock", "#7a6a5a"),
-    "tunnel/Tunnel rock arrow": look("rock", "#7a6a5a", "#f0d040"),
+    # The arrow rocks show the way of their sequence: a yellow arrow on the stone (a quarter turn points down).
+    "tunnel/Tunnel rock arrow right": look("arrowrock", "#7a6a5a", "#f0d040"),
+    "tunnel/Tunnel rock arrow down": look("arrowrock", "#7a6a5a", "#f0d040", phase=0.25),
+    "tunnel/Tunnel rock arrow left": look("arrowrock", "#7a6a5a", "#f0d040", phase=0.5),
     "trap door": look("hatch", WOOD, IRON),
+    # The smelt works close their shut exits with riveted iron plates.
+    "smelt_cover_panel": look("block", "#6e6a66", "#a0502e"),
+    "smelt_cover_panel_hor": look("block", "#6e6a66", "#a0502e"),
+    # A twinkle in the dirt where a secret lies buried.
+    "secret dirt hint": look("spark", "#f4e6a8", outline="#b09040", shade="#e0c870", empty="#fffbe8"),
     "mine": look("mine", "#4a4e58", "#e04040"),
     "mine explode": look("shot", FIRE, "#f0d040", empty="#fff0c0"),
     "cell nucleus": look("cell", "#d08ab0", "#f0c0e0"),
@@ -185,6 +193,7 @@ NOT_A_PROP = re.compile(r"\b(debris|particles?|sparks?|ping|smoke|trail|collide|
 
 # Clips the code makes with no entry in data/animations (name: frames).
 CODE_CLIPS = {
+    **{f"secret dirt hint {n}": 4 for n in ("A", "B")},
     **{f"spike {n}": 4 for n in ("single", "middle", "left", "right", "genie boss a", "genie boss b")},
     **{f"spike flower {n}": 4 for n in ("single", "single alt", "middle", "middle alt", "left", "right", "single stepped",
                                         "single alt stepped", "middle stepped", "middle alt stepped", "left stepped",
@@ -217,8 +226,8 @@ SIZED_CLIPS = {
 # keeps the size the code asks for.
 CENTRE = ([0.5, 0.5], 1)
 SPRITES = {
-    "Bone_block": CENTRE, "Bone_block(Clone)": CENTRE, "Bone_block_big": CENTRE, "Bone_block_big(Clone)": CENTRE,
-    "bone_X_smelt": CENTRE, "bone_X_water": CENTRE,
+    "Bone_block": CENTRE, "Bone_block_big": CENTRE,
+    "secret dirt hint": CENTRE, "smelt_cover_panel": CENTRE, "smelt_cover_panel_hor": CENTRE, "bone_X_smelt": CENTRE, "bone_X_water": CENTRE,
     "boulder": CENTRE, "boulder gems": CENTRE, "boulder broken 1": CENTRE, "boulder broken 2": CENTRE,
     "boulder gems broken 1": CENTRE, "boulder gems broken 2": CENTRE,
     "sand block": CENTRE, "sand block gem": CENTRE, "sand block small": CENTRE, "sand block small gem": CENTRE,
@@ -277,8 +286,8 @@ def describe(entry, lk):
         entry.pop(key, None)
     entry["color"] = lk["color"]
     entry["shape"] = lk["shape"]
-    entry["outline"] = INK
-    entry["shade"] = darker(lk["color"])
+    entry["outline"] = lk.get("outline", INK)
+    entry["shade"] = lk.get("shade", darker(lk["color"]))
     for key in ("accent", "eyes", "legs", "top", "empty"):
         if key in lk:
             entry[key] = lk[key]

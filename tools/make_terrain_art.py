@@ -49,7 +49,8 @@ THEMES = {
                            moss="#8a5ab0", backdrop="#1e1828"),
     "dk_castle": dict(dirt="#605046", pebble="#96969a", root="#785a3c", stone="#70707c", stone_light="#a8a8b6",
                       moss="#6c7a5a", backdrop="#18181e"),
-    "chrystal_core": dict(dirt="#5a4a64", pebble="#8cbed2", root="#7a5a8a", stone="#3e4a7a", stone_light="#7890d0",
+    # The core's dirt is the blue of its sections everywhere: its start and tomb rooms dig the theme's own set.
+    "chrystal_core": dict(dirt="#505e86", pebble="#8cbed2", root="#7a5a8a", stone="#3e4a7a", stone_light="#7890d0",
                           moss="#6ad0e0", backdrop="#121428"),
     "genie": dict(dirt="#7a6040", pebble="#c0a878", root="#8a6a3a", stone="#96804e", stone_light="#d0b478",
                   moss="#d8b050", backdrop="#241c10"),
@@ -65,7 +66,7 @@ DIRT_SETS = {
     "castle_dirt": ("dirt_dk_castle", "dk_castle", None),
     "castle_cell_dirt": ("dirt_dk_castle_cell", "dk_castle", "#6e5a48"),
     "crystal_core_dirt": ("dirt_chrystal_core", "chrystal_core", None),
-    "crystal_dirt": ("dirt_crystal", "chrystal_core", "#505e86"),
+    "crystal_dirt": ("dirt_crystal", "chrystal_core", None),
     "coal_dirt": ("dirt_coal", "smelt_works", "#34302e"),
     "ash_dirt": ("dirt_ash", "smelt_works", "#77726c"),
     "magic_dirt": ("dirt_magic", "magic_landfill", "#6e4690"),
@@ -266,7 +267,6 @@ def main():
         if "ppu" in desc:
             out["ppu"] = desc["ppu"]
         write(name, out)
-
 
 if __name__ == "__main__":
     main()

@@ -53,6 +53,25 @@ Part Rock(const Frame& f, float seed)
     return BODY;
 }
 
+// A stone with an arrow painted on its face (in the accent, else cut dark), ringed dark so it reads on
+// the stone; the phase turns it (a quarter: down).
+Part ArrowRock(const Frame& f, float seed)
+{
+    const float a = std::atan2(f.y, f.x), r = std::sqrt(f.x * f.x + f.y * f.y);
+    if (r > 0.94f * Lumpy(a, seed)) return NONE;
+    const float t = f.phase * kTau;
+    const auto inArrow = [&](float scale) {
+        const float rx = (f.x * std::cos(t) + f.y * std::sin(t)) / scale;
+        const float ry = (-f.x * std::sin(t) + f.y * std::cos(t)) / scale;
+        if (rx >= 0.05f && rx <= 0.95f && std::fabs(ry) <= 0.8f * (0.95f - rx) / 0.9f) return true;
+        return rx >= -0.9f && rx < 0.05f && std::fabs(ry) <= 0.26f;
+    };
+    if (inArrow(0.62f)) return f.accented ? ACCENT : DARK;
+    if (inArrow(0.76f)) return DARK;
+    if (InEllipse(f.x, f.y, -0.46f, -0.52f, 0.18f, 0.1f)) return LIGHT;
+    return BODY;
+}
+
 Part Block(const Frame& f)
 {
     // A bevelled slab: light top and left rims, dark bottom and right, a mark in the accent.
@@ -364,6 +383,7 @@ Part PropPartAt(PlaceholderShape shape, const Frame& f, float seed)
     case PlaceholderShape::BOLT: return Bolt(f);
     case PlaceholderShape::ROLLER: return Roller(f);
     case PlaceholderShape::BREAKABLE: return Breakable(f);
+    case PlaceholderShape::ARROWROCK: return ArrowRock(f, seed);
     default: return NONE;
     }
 }
@@ -373,7 +393,7 @@ Part PropPartAt(PlaceholderShape shape, const Frame& f, float seed)
 bool IsPropShape(PlaceholderShape shape)
 {
     return (shape >= PlaceholderShape::SPIKES && shape <= PlaceholderShape::BOLT) || shape == PlaceholderShape::ROLLER ||
-           shape == PlaceholderShape::BREAKABLE;
+           shape == PlaceholderShape::BREAKABLE || shape == PlaceholderShape::ARROWROCK;
 }
 
 Image MakePropImage(std::string_view name, const PlaceholderDesc& desc)

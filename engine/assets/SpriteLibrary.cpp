@@ -74,6 +74,7 @@ std::optional<PlaceholderShape> ShapeNamed(const std::string& name)
         {"nest", PlaceholderShape::NEST},     {"orb", PlaceholderShape::ORB},     {"hole", PlaceholderShape::HOLE},
         {"shot", PlaceholderShape::SHOT},     {"bolt", PlaceholderShape::BOLT},
         {"roller", PlaceholderShape::ROLLER}, {"breakable", PlaceholderShape::BREAKABLE},
+        {"arrowrock", PlaceholderShape::ARROWROCK},
         // Background decorations and effect pieces.
         {"arch", PlaceholderShape::ARCH}, {"pillar", PlaceholderShape::PILLAR}, {"banner", PlaceholderShape::BANNER},
         {"chandelier", PlaceholderShape::CHANDELIER}, {"armour", PlaceholderShape::ARMOUR}, {"crystal", PlaceholderShape::CRYSTAL},

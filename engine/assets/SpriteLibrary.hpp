@@ -7,7 +7,7 @@
 // without "size" the picture keeps the size the caller's own description gives;
 // the object shapes also take "accent": "#rrggbb" and "phase", see PlaceholderObjects.hpp; the props
 // "spikes"|"rock"|"block"|"reeds"|"plank"|"belt"|"beam"|"lens"|"lever"|"wheel"|"bubble"|"hatch"|"mine"|
-// "cell"|"lumps"|"nest"|"orb"|"hole"|"shot"|"bolt"|"roller"|"breakable" take them too, see PlaceholderProps.hpp)
+// "cell"|"lumps"|"nest"|"orb"|"hole"|"shot"|"bolt"|"roller"|"breakable"|"arrowrock" take them too, see PlaceholderProps.hpp)
 // or from defaults. A missing or corrupt file is logged naming it and replaced by a placeholder; a
 // description with a malformed field is logged naming the file and the field and draws the plain
 // square (its well-formed size, pivot and scale kept). A creature is "shape": "beetle"|"blob"|
@@ -44,8 +44,9 @@ enum class PlaceholderShape {
     PIPE, CORAL, WEED, SHELL, FROTH, PADLOCK, SKULL, OSSUARY, ARROW, EYES,
     // Effect pieces (PlaceholderObjects): their phase grows, shrinks or spreads them and fades them out.
     PUFF, SPARK, SHARD, STREAK, BONE, PAGE, SPLASH, WAVE, IMPACT, LIGHTNING, WARNING, RAYS, FLAME, FLAKE, GUST,
-    // More props (PlaceholderProps): a belt's drum in its housing, a stone wall cracked round a blast mark.
-    ROLLER, BREAKABLE,
+    // More props (PlaceholderProps): a belt's drum in its housing, a stone wall cracked round a blast mark, a
+    // stone with an arrow on it.
+    ROLLER, BREAKABLE, ARROWROCK,
 };
 // Creature silhouettes, facing right, feet (where they have any) on the bottom row.
 enum class PlaceholderCreature { BEETLE, BLOB, WINGED, WORM, BIPED, QUADRUPED, FISH, SPIKY, FLOATER, TURRET };

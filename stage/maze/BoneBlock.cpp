@@ -11,6 +11,7 @@
 #include "stage/maze/MazeLinks.hpp"
 #include "stage/maze/MazeManager.hpp"
 #include "stage/maze/MazeRoom.hpp"
+#include "stage/maze/MazePicture.hpp"
 
 namespace {
 
@@ -40,7 +41,7 @@ void BuildDebris(engine::SceneObject& root, const engine::Value& values)
     desc.width = 4;
     desc.height = 4;
     root.AddComponent<engine::SpriteRenderer>().SetSprite(
-        engine::SpriteLibrary::Get(values["sprite"].AsString(root.Name()), desc));
+        engine::SpriteLibrary::Get(values["sprite"].AsString(MazeTemplateName(root)), desc));
 }
 
 } // namespace
@@ -73,9 +74,9 @@ void BoneBlock::RegisterTemplates()
             desc.width = big ? 32 : 16;
             desc.height = big ? 32 : 16;
             sprite.AddComponent<engine::SpriteRenderer>().SetSprite(
-                engine::SpriteLibrary::Get(values["sprite"].AsString(root.Name()), desc));
+                engine::SpriteLibrary::Get(values["sprite"].AsString(MazeTemplateName(root)), desc));
             block.m_SpriteObject = &sprite;
-            block.m_DamagedSprite = values["damagedSprite"].AsString(std::string(root.Name()) + "_damaged");
+            block.m_DamagedSprite = values["damagedSprite"].AsString(MazeTemplateName(root) + "_damaged");
             block.m_Debris_prefabs = {"Bone_debris_1", "Bone_debris_2"};
             ObjectImporter& importer = root.AddComponent<ObjectImporter>();
             // Centred on its tile (a big block on its 2 x 2 tiles), where its hit box and the arrow rules expect it.

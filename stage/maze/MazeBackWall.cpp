@@ -11,6 +11,7 @@
 #include "stage/maze/MazeManager.hpp"
 #include "stage/maze/MazeRoom.hpp"
 #include "stage/maze/MazeWrongPathAnimation.hpp"
+#include "stage/maze/MazePicture.hpp"
 #include "terrain/TerrainLayers.hpp"
 
 namespace {
@@ -32,7 +33,7 @@ constexpr int kBackWallOrder = -850;
 void BuildPicture(engine::SceneObject& root, const engine::Value& values)
 {
     auto& renderer = root.AddComponent<engine::SpriteRenderer>();
-    renderer.SetSprite(engine::SpriteLibrary::Get(values["sprite"].AsString(root.Name())));
+    renderer.SetSprite(engine::SpriteLibrary::Get(values["sprite"].AsString(MazeTemplateName(root))));
     renderer.SetSortingLayerName(TerrainLayers::kBackground);
     renderer.SetSortingOrder(values["sortingOrder"].AsInt(kBackWallOrder));
 }

@@ -23,6 +23,7 @@
 #include "stage/maze/MazeLinks.hpp"
 #include "stage/maze/MazeRoom.hpp"
 #include "stage/maze/MazeWrongPathAnimation.hpp"
+#include "stage/maze/MazePicture.hpp"
 
 namespace {
 
@@ -92,7 +93,7 @@ void BuildCloud(engine::SceneObject& root, const engine::Value& values)
     desc.height = static_cast<int>(values["height"].AsDouble(96.0));
     desc.hasColor = true;
     desc.color = engine::Color{0.85f, 0.87f, 0.9f, 0.55f};
-    renderer.SetSprite(engine::SpriteLibrary::Get(values["sprite"].AsString(root.Name()), desc));
+    renderer.SetSprite(engine::SpriteLibrary::Get(values["sprite"].AsString(MazeTemplateName(root)), desc));
     renderer.SetColor(desc.color);
     // Fog hangs in front of the rooms and the hero.
     renderer.SetSortingLayerName(TerrainLayers::kDebrisForeground);
@@ -110,7 +111,7 @@ void BuildArrow(engine::SceneObject& root, const engine::Value& values)
     }
     engine::SceneObject& look = root.CreateChild("Arrow sprite");
     engine::SpriteRenderer& renderer = look.AddComponent<engine::SpriteRenderer>();
-    renderer.SetSprite(engine::SpriteLibrary::Get(values["sprite"].AsString(root.Name())));
+    renderer.SetSprite(engine::SpriteLibrary::Get(values["sprite"].AsString(MazeTemplateName(root))));
 }
 
 } // namespace

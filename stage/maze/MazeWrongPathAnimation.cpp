@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -13,9 +14,16 @@ namespace {
 constexpr std::string_view kWake = "tomb_skull_wake";
 constexpr std::string_view kEyesSpark = "tomb_skull_eyes_spark";
 
-Animated& AnimatedChild(engine::SceneObject& root, const std::string& name, std::string_view clip, bool loop)
+constexpr std::string_view kWallLightSprite = "tomb_skull_wall_light";
+// The torches burn either side of the skull; the light glows behind all of it.
+constexpr float kTorchOffset = 36.0f;
+constexpr int kWallLightOrder = -1;
+
+Animated& AnimatedChild(engine::SceneObject& root, const std::string& name, std::string_view clip, bool loop,
+                        float x = 0.0f)
 {
     engine::SceneObject& child = root.CreateChild(name);
+    child.SetLocalPosition(engine::Vec3{x, 0.0f, 0.0f});
     child.AddComponent<engine::SpriteRenderer>();
     Animated& anim = child.AddComponent<Animated>();
     anim.AddAnimationFromLibrary(clip).loop = loop;
@@ -36,10 +44,16 @@ void MazeWrongPathAnimation::RegisterTemplates()
         MazeWrongPathAnimation& skull = root.AddComponent<MazeWrongPathAnimation>();
         skull.m_CentralSkullAnim = &AnimatedChild(root, "Skull", kWake, false);
         skull.m_CentralSkullEyesAnim = &AnimatedChild(root, "Eyes", kEyesSpark, false);
-        skull.m_SideAnimations.push_back(&AnimatedChild(root, "Side left", "tomb_skull_side", true));
-        skull.m_SideAnimations.push_back(&AnimatedChild(root, "Side right", "tomb_skull_side", true));
+        skull.m_SideAnimations.push_back(&AnimatedChild(root, "Side left", "tomb_skull_side", true, -kTorchOffset));
+        skull.m_SideAnimations.push_back(&AnimatedChild(root, "Side right", "tomb_skull_side", true, kTorchOffset));
         engine::SceneObject& light = root.CreateChild("Wall light");
-        light.AddComponent<engine::SpriteRenderer>().SetColor(engine::Color{1.0f, 1.0f, 1.0f, 0.0f});
+        engine::PlaceholderDesc glow;
+        glow.width = 64;
+        glow.height = 48;
+        auto& lightRenderer = light.AddComponent<engine::SpriteRenderer>();
+        lightRenderer.SetSprite(engine::SpriteLibrary::Get(kWallLightSprite, glow));
+        lightRenderer.SetSortingOrder(kWallLightOrder);
+        lightRenderer.SetColor(engine::Color{1.0f, 1.0f, 1.0f, 0.0f});
         skull.m_WallLight = &light;
         for (Animated* anim : {skull.m_CentralSkullAnim, skull.m_CentralSkullEyesAnim}) anim->GetObject().SetActive(false);
         for (Animated* anim : skull.m_SideAnimations) anim->GetObject().SetActive(false);

@@ -1,6 +1,7 @@
 // Background decorations and effect pieces: each shape draws its own silhouette inside its box; effect
 // pieces grow, shrink or spread with their phase and fade; the shipped backgrounds are drawn things in
 // calm tones darker than the playfield, at the sizes the game asks for, and effect clips fade frame by frame.
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -340,14 +341,14 @@ TEST(DecorArtDataTest, TheMazeTheTunnelAndTheTelegraphsAreDrawnWhereTheGameLooks
         plain.height = h;
         return Placeholders::MakeImage(name, plain);
     };
-    // The maze's pieces draw the names of their instances; pieces without a size of the game's get their own.
+    // The maze's pieces draw their templates' names; pieces without a size of the game's get their own.
     const struct {
         const char* name;
         int width, height;
         bool whole;   // a tiling wall or a backdrop fills its picture
-    } kPieces[] = {{"Maze_back_wall(Clone)", 64, 64, true},      {"Maze_background_2(Clone)", 160, 112, true},
-                   {"Maze_arrow_left(Clone)", 24, 16, false},    {"Maze_arrow_down(Clone)", 16, 24, false},
-                   {"Maze_start_background(Clone)", 192, 128, false}, {"Bone_block(Clone)_damaged", 16, 16, false},
+    } kPieces[] = {{"Maze_back_wall", 64, 64, true},      {"Maze_background_2", 160, 112, true},
+                   {"Maze_arrow_left", 24, 16, false},    {"Maze_arrow_down", 16, 24, false},
+                   {"Maze_start_background", 192, 128, false}, {"Bone_block_damaged", 16, 16, false},
                    {"maze glowing eyes", 14, 6, false}};
     for (const auto& c : kPieces) {
         SCOPED_TRACE(c.name);
@@ -375,17 +376,52 @@ TEST(DecorArtDataTest, TheMazeTheTunnelAndTheTelegraphsAreDrawnWhereTheGameLooks
         }
         return at;
     };
-    EXPECT_LT(broadest(drawn("Maze_arrow_left(Clone)", 16, 16), true), 12);
-    EXPECT_GT(broadest(drawn("Maze_arrow_right(Clone)", 16, 16), true), 12);
-    EXPECT_GT(broadest(drawn("Maze_arrow_down(Clone)", 16, 16), false), 12);
+    EXPECT_LT(broadest(drawn("Maze_arrow_left", 16, 16), true), 12);
+    EXPECT_GT(broadest(drawn("Maze_arrow_right", 16, 16), true), 12);
+    EXPECT_GT(broadest(drawn("Maze_arrow_down", 16, 16), false), 12);
     // Fog keeps the size the game asks for; the dead end's skull wakes frame by frame.
-    const Image cloud = drawn("Maze_cloud_1(Clone)", 160, 96);
+    const Image cloud = drawn("Maze_cloud_1", 160, 96);
     EXPECT_EQ(cloud.width, 160);
     EXPECT_EQ(cloud.PixelAt(0, 0).a, 0.0f);
     const AnimationClipPtr wake = AnimationLibrary::FindOrPlaceholder("tomb_skull_wake");
     ASSERT_NE(wake, nullptr);
     EXPECT_NE(RegionImage(*wake->frames.front()).rgba, RegionImage(*wake->frames.back()).rgba) << "its sockets light";
     EXPECT_EQ(RegionImage(*wake->frames.front()).PixelAt(0, 0).a, 0.0f);
+    // The eyes spark long enough to reach the frame that lights the wall; the light is a glow, not a square.
+    const AnimationClipPtr spark = AnimationLibrary::Find("tomb_skull_eyes_spark");
+    ASSERT_NE(spark, nullptr);
+    EXPECT_FALSE(spark->loop);
+    EXPECT_GT(static_cast<int>(spark->frames.size()), 5);
+    const Image glow = drawn("tomb_skull_wall_light", 16, 16);
+    EXPECT_EQ(glow.PixelAt(0, 0).a, 0.0f);
+    EXPECT_GT(glow.PixelAt(glow.width / 2, glow.height / 2).a, 0.0f);
+    // The tunnel's arrow rocks carry their arrows: the yellow head lies the way the arrow points.
+    const auto yellowCentre = [](const Image& img) {
+        double sx = 0.0, sy = 0.0;
+        int n = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                const Color c = img.PixelAt(x, y);
+                if (c.a > 0.0f && c.r > 0.6f && c.g > 0.5f && c.b < 0.45f) sx += x, sy += y, ++n;
+            }
+        return std::array<double, 3>{n ? sx / n : 0.0, n ? sy / n : 0.0, static_cast<double>(n)};
+    };
+    const struct {
+        const char* name;
+        double dx, dy;   // which way the yellow sits from the middle
+    } kArrowRocks[] = {{"tunnel/Tunnel rock arrow right", 1, 0}, {"tunnel/Tunnel rock arrow left", -1, 0},
+                       {"tunnel/Tunnel rock arrow down", 0, 1}};
+    for (const auto& c : kArrowRocks) {
+        SCOPED_TRACE(c.name);
+        const Image rock = drawn(c.name, 40, 40);
+        const auto centre = yellowCentre(rock);
+        ASSERT_GT(centre[2], 40.0) << "an arrow, not a few flecks";
+        // Image rows run down the picture.
+        const double ox = centre[0] - (rock.width - 1) / 2.0, oy = centre[1] - (rock.height - 1) / 2.0;
+        // The head outweighs the shaft; across the arrow it stays balanced.
+        EXPECT_GT(ox * c.dx + oy * c.dy, 0.3);
+        EXPECT_LT(std::fabs(ox * c.dy + oy * c.dx), 0.3);
+    }
     // The tunnel's shaft wall is a calm rock face over the whole picture, not the patterned square.
     for (const char* name : {"tunnel/tunnel_loop", "tunnel/tunnel_crystal_core"}) {
         SCOPED_TRACE(name);
@@ -393,6 +429,13 @@ TEST(DecorArtDataTest, TheMazeTheTunnelAndTheTelegraphsAreDrawnWhereTheGameLooks
         EXPECT_EQ(DecorArtStatsOf(wall).opaque, 448 * 464);
         EXPECT_NE(wall.rgba, square(name, 448, 464).rgba);
     }
+    // The splodroid's blast line is a beam along its length, bright in its middle row, clear at its edges.
+    const Image line = drawn("effects/splodroid warning line", 160, 8);
+    ASSERT_EQ(line.width, 160);
+    EXPECT_NE(line.rgba, square("effects/splodroid warning line", 160, 8).rgba);
+    int across = 0;
+    for (int x = 0; x < line.width; ++x) across += line.PixelAt(x, 4).a > 0.0f ? 1 : 0;
+    EXPECT_GT(across, 150);
     // Telegraphs are warning marks: clear corners, the mark in the middle.
     for (const char* name : {"effects/explosion telegraph small", "effects/mine telegraph", "effects/splodroid warning plus"}) {
         SCOPED_TRACE(name);

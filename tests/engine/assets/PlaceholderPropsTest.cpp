@@ -27,6 +27,7 @@ const struct {
     {"orb", PlaceholderShape::ORB, true},        {"hole", PlaceholderShape::HOLE, true},
     {"shot", PlaceholderShape::SHOT, true},      {"bolt", PlaceholderShape::BOLT, false},
     {"roller", PlaceholderShape::ROLLER, true},  {"breakable", PlaceholderShape::BREAKABLE, false},
+    {"arrowrock", PlaceholderShape::ARROWROCK, true},
 };
 
 const Color kPropsBody = Color::FromBytes(150, 110, 70);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Templates.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "levelgen/Level.hpp"
@@ -138,6 +139,30 @@ TEST_F(BoneBlockTest, HitRules)
         }
         engine::Destroy(&level->GetObject());
         StepFixed();
+    }
+}
+
+// Placed blocks are clones ("Bone_block(Clone)") but draw their template's pictures, whole and dug.
+TEST_F(BoneBlockTest, PlacedBlocksDrawTheirTemplatesPictures)
+{
+    MakeLevel(SpecialRoomType::MAZE_NORMAL);
+    for (std::string_view name : {BoneBlock::kTemplateName, BoneBlock::kBigTemplateName}) {
+        SCOPED_TRACE(std::string(name));
+        engine::SceneObject& object = engine::Templates::Instantiate(name, {}, &level->GetObject());
+        ASSERT_NE(object.Name(), std::string(name));
+        BoneBlock& block = *object.GetComponent<BoneBlock>();
+        ObjectImporter::INIT_DATA data;
+        data.level = level;
+        data.xEditorTile = 10;
+        data.yEditorTile = 5;
+        block.Init(data);
+        const auto sprite = [&block] {
+            const auto* renderer = block.m_SpriteObject.Get()->GetComponent<engine::SpriteRenderer>();
+            return renderer->GetSprite() ? renderer->GetSprite()->name : std::string();
+        };
+        EXPECT_EQ(sprite(), std::string(name));
+        block.OnHit({true, nullptr});
+        EXPECT_EQ(sprite(), std::string(name) + "_damaged");
     }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/assets/PoolTestSupport.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
@@ -290,6 +291,44 @@ TEST_F(MazeTest, AWrongPathLocksInputWakesTheSkullLaughsAndOpensTheDialogue)
         MazeManager::Instance = nullptr;
         current = start;
     }
+}
+
+// The woken skull's eyes spark through their sixth frame, which brings up the light behind them and a torch
+// burning either side, each drawing its picture.
+TEST_F(MazeTest, TheDeadEndsEyesSparkThenTheWallLightAndTorchesShow)
+{
+    EnterMaze();
+    grounded = true;
+    Enter(*deadEnd);
+    engine::SceneObject* light = skullAnim->m_WallLight.Get();
+    ASSERT_NE(light, nullptr);
+    ASSERT_EQ(skullAnim->m_SideAnimations.size(), 2u);
+    engine::SceneObject& eyes = skullAnim->m_CentralSkullEyesAnim->GetObject();
+    int eyesAt = 0, litAt = 0;
+    while (skullAnim->m_Timer < MazeWrongPathAnimation::kDialogueStep - 1) {
+        Step();
+        if (!eyesAt && eyes.ActiveSelf()) eyesAt = skullAnim->m_Timer;
+        if (!litAt && light->ActiveSelf()) litAt = skullAnim->m_Timer;
+    }
+    ASSERT_GT(eyesAt, MazeWrongPathAnimation::kWakeAfterStep);
+    EXPECT_GT(litAt, eyesAt) << "the light waits for the eyes' spark";
+    EXPECT_GT(skullAnim->m_WallLightOpacity, 0.9f);
+    const auto* lightRenderer = light->GetComponent<engine::SpriteRenderer>();
+    ASSERT_NE(lightRenderer->GetSprite(), nullptr);
+    EXPECT_EQ(lightRenderer->GetSprite()->name, "tomb_skull_wall_light");
+    const auto* eyesRenderer = eyes.GetComponent<engine::SpriteRenderer>();
+    EXPECT_LT(lightRenderer->SortingOrder(), eyesRenderer->SortingOrder()) << "the light glows behind the eyes";
+    float x[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        engine::SceneObject& torch = skullAnim->m_SideAnimations[i]->GetObject();
+        EXPECT_TRUE(torch.ActiveSelf());
+        const auto* renderer = torch.GetComponent<engine::SpriteRenderer>();
+        ASSERT_NE(renderer->GetSprite(), nullptr);
+        EXPECT_EQ(renderer->GetSprite()->name.rfind("tomb_skull_side_", 0), 0u) << renderer->GetSprite()->name;
+        x[i] = torch.LocalPosition().x;
+    }
+    EXPECT_LT(x[0], 0.0f);
+    EXPECT_GT(x[1], 0.0f);
 }
 
 TEST_F(MazeTest, TheWrongPathRespawnRebuildsTheStartRoomAsAnAmbushBehindTheWhiteOut)
