@@ -1,6 +1,7 @@
 """The plan: which rooms every theme, the shared folders and the named rooms hold, and where each
 is written."""
 import json
+import multiprocessing
 import sys
 import os
 
@@ -293,13 +294,27 @@ def write(root, folder, room):
         f.write(room.xml())
 
 
+def write_theme(root, theme):
+    count = 0
+    for folder, room in theme_rooms(*theme):
+        write(root, folder, room)
+        count += 1
+    return count
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join("data", "levels")
+    # Every room draws from its own generator (the seed and its name), and a theme's rooms only look at
+    # each other: the themes are composed side by side, one process each, while this one does the rest.
+    with multiprocessing.Pool(len(THEMES)) as pool:
+        themes = pool.starmap_async(write_theme, [(root, theme) for theme in THEMES])
+        count = write_shared(root)
+        count += sum(themes.get())
+    print("make_rooms: wrote %d rooms under %s" % (count, root))
+
+
+def write_shared(root):
     count = 0
-    for set_name, prefix, themed, extras in THEMES:
-        for folder, room in theme_rooms(set_name, prefix, themed, extras):
-            write(root, folder, room)
-            count += 1
     for folder, room in shared_rooms() + root_rooms():
         write(root, folder, room)
         count += 1
@@ -310,7 +325,7 @@ def main():
     with open(os.path.join(root, "special", "lists.json"), "w", encoding="utf-8", newline="\n") as f:
         json.dump(dict(version=1, **lists), f, indent=2)
         f.write("\n")
-    print("make_rooms: wrote %d rooms under %s" % (count, root))
+    return count
 
 
 if __name__ == "__main__":
