@@ -13,6 +13,26 @@
 namespace engine {
 namespace {
 constexpr float kGroundCellUnits = 128.0f;       // area of one shared static body
+
+// Box2D lends a fixture's broad-phase proxies to its body alone, which makes them whenever the
+// fixture is made or the body switched on. Naming a protected member is allowed in an explicit
+// instantiation, which hands over DestroyProxies to take them away again.
+struct FixtureProxies {
+    using Destroy = void (b2Fixture::*)(b2BroadPhase*);
+    friend Destroy DestroyProxiesOf(FixtureProxies);
+};
+template <FixtureProxies::Destroy Member>
+struct LendFixtureProxies {
+    friend FixtureProxies::Destroy DestroyProxiesOf(FixtureProxies) { return Member; }
+};
+template struct LendFixtureProxies<&b2Fixture::DestroyProxies>;
+
+void TakeOutOfBroadPhase(b2World& world, b2Fixture& f)
+{
+    // The world is ours; Box2D only hands its contact manager out read-only.
+    auto* broadPhase = const_cast<b2BroadPhase*>(&world.GetContactManager().m_broadPhase);
+    (f.*DestroyProxiesOf(FixtureProxies{}))(broadPhase);
+}
 } // namespace
 
 // ---------------------------------------------------------------- helpers
@@ -252,6 +272,7 @@ Physics::Impl::~Impl()
         s->body = nullptr;
         s->fixtures.clear();
         s->triggerProxies.clear();
+        s->movingProxies.clear();
     }
     for (auto& r : bodies) {
         if (r->rigidbody) PhysicsAccess::ClearRecord(*r->rigidbody);
@@ -398,6 +419,7 @@ void Physics::Impl::TeleportToObject(BodyRecord& r)
     }
     r.badPoseLogged = false;
     r.body->SetTransform(ToB2(pos), rot * math::kDeg2Rad);
+    bodiesMoved = true;
     r.syncedPos = pos;
     r.syncedRot = rot;
     if (r.IsStatic()) {
@@ -605,6 +627,8 @@ void Physics::Impl::BuildFixtures(Collider& c)
                 f->GetShape()->ComputeAABB(&box, rec.body->GetTransform(), 0);
                 s->triggerProxies.push_back(staticTriggers.CreateProxy(box, f));
             }
+        } else if (c.IsTrigger()) {
+            CreateMovingProxies(c);
         }
     }
     ApplyMass(rec);
@@ -618,6 +642,7 @@ void Physics::Impl::DestroyFixtures(Collider& c)
     ColliderState* s = c.State();
     for (int proxy : s->triggerProxies) staticTriggers.DestroyProxy(proxy);
     s->triggerProxies.clear();
+    DestroyMovingProxies(c);
     if (s->body) {
         for (b2Fixture* f : s->fixtures) s->body->body->DestroyFixture(f);
         ApplyMass(*s->body);
@@ -655,6 +680,7 @@ void Physics::Impl::RefitFixtures(Collider& c)
     // Setting the body where it is re-fits every fixture's broad-phase box to its shape.
     rec.body->SetTransform(rec.body->GetPosition(), rec.body->GetAngle());
     MoveTriggerProxies(c);
+    FitMovingProxies(*s);
     if (!rec.IsStatic()) rec.body->SetAwake(true);
 }
 
@@ -670,6 +696,84 @@ void Physics::Impl::MoveTriggerProxies(Collider& c)
         staticTriggers.DestroyProxy(s->triggerProxies[i]);
         s->triggerProxies[i] = staticTriggers.CreateProxy(box, s->fixtures[i]);
     }
+}
+
+void Physics::Impl::SetBodyEnabled(BodyRecord& record, bool enabled)
+{
+    record.body->SetEnabled(enabled);
+    if (enabled) KeepTriggersOutOfBroadPhase(*record.body);
+}
+
+void Physics::Impl::KeepTriggersOutOfBroadPhase(b2Body& body)
+{
+    if (body.GetType() == b2_staticBody) return;   // static triggers stay where world queries look
+    for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+        if (f->IsSensor()) TakeOutOfBroadPhase(*world, *f);
+    }
+}
+
+void Physics::Impl::CreateMovingProxies(Collider& c)
+{
+    ColliderState* s = c.State();
+    if (s->fixtures.empty()) return;
+    const b2Transform& xf = s->body->body->GetTransform();
+    for (b2Fixture* f : s->fixtures) {
+        TakeOutOfBroadPhase(*world, *f);
+        b2AABB box;
+        f->GetShape()->ComputeAABB(&box, xf, 0);
+        s->movingProxies.push_back(movingTriggers.CreateProxy(box, f));
+    }
+    s->movingSyncedAt = xf;
+    s->movingIndex = movingTriggerColliders.size();
+    movingTriggerColliders.push_back(&c);
+}
+
+void Physics::Impl::DestroyMovingProxies(Collider& c)
+{
+    ColliderState* s = c.State();
+    if (s->movingProxies.empty()) return;
+    for (int proxy : s->movingProxies) movingTriggers.DestroyProxy(proxy);
+    s->movingProxies.clear();
+    const size_t i = s->movingIndex;
+    if (i + 1 != movingTriggerColliders.size()) {
+        std::swap(movingTriggerColliders[i], movingTriggerColliders.back());
+        movingTriggerColliders[i]->State()->movingIndex = i;
+    }
+    movingTriggerColliders.pop_back();
+}
+
+void Physics::Impl::FitMovingProxies(ColliderState& s)
+{
+    if (s.movingProxies.empty()) return;
+    const b2Transform& xf = s.body->body->GetTransform();
+    const b2Vec2 moved = xf.p - s.movingSyncedAt.p;
+    for (size_t i = 0; i < s.movingProxies.size(); ++i) {
+        b2AABB box;
+        s.fixtures[i]->GetShape()->ComputeAABB(&box, xf, 0);
+        movingTriggers.MoveProxy(s.movingProxies[i], box, moved);   // kept while its fattened box holds it
+    }
+    s.movingSyncedAt = xf;
+}
+
+void Physics::Impl::SyncMovingTriggers()
+{
+    if (!bodiesMoved) return;
+    bodiesMoved = false;
+    for (Collider* c : movingTriggerColliders) {
+        ColliderState& s = *c->State();
+        const b2Transform& xf = s.body->body->GetTransform();
+        const b2Transform& at = s.movingSyncedAt;
+        if (xf.p == at.p && xf.q.s == at.q.s && xf.q.c == at.q.c) continue;
+        FitMovingProxies(s);
+    }
+}
+
+void Physics::Impl::QueryMovingTriggers(const b2AABB& box, std::vector<b2Fixture*>& out)
+{
+    if (movingTriggerColliders.empty()) return;
+    SyncMovingTriggers();
+    TreeCollect collect{&movingTriggers, &out};
+    movingTriggers.Query(&collect, box);
 }
 
 void Physics::Impl::ReattachSubtree(SceneObject& root)
@@ -783,6 +887,7 @@ void Physics::Impl::SyncOut()
                 b2Vec2 p = r.hasMove ? ToB2(r.moveTarget) : b->GetPosition();
                 float a = r.hasMoveRot ? r.moveRotTarget * math::kDeg2Rad : b->GetAngle();
                 b->SetTransform(p, a);
+                bodiesMoved = true;
             }
             if (r.hasMove) b->SetLinearVelocity(r.savedVelocity);
             if (r.hasMoveRot) b->SetAngularVelocity(r.savedAngular);
@@ -798,6 +903,7 @@ void Physics::Impl::SyncOut()
                 if (fx) { p.x = r.preStepPos.x; v.x = 0.0f; }
                 if (fy) { p.y = r.preStepPos.y; v.y = 0.0f; }
                 b->SetTransform(p, b->GetAngle());
+                bodiesMoved = true;
                 b->SetLinearVelocity(v);
             }
         }
@@ -854,6 +960,8 @@ void Physics::Impl::CollectPairs(std::vector<PairFound>& sorted)
     AabbCollect worldCollect;
     worldCollect.out = &found;
     TreeCollect treeCollect{&staticTriggers, &found};
+    SyncMovingTriggers();
+    TreeCollect movingCollect{&movingTriggers, &found};
     auto touching = [](b2Fixture* f, b2Fixture* g) {
         return ShapesOverlap(*f->GetShape(), f->GetBody()->GetTransform(), *g->GetShape(), g->GetBody()->GetTransform());
     };
@@ -915,6 +1023,7 @@ void Physics::Impl::CollectPairs(std::vector<PairFound>& sorted)
             if (sensor) {
                 r.ownTriggers = true;
                 world->QueryAABB(&worldCollect, box);
+                movingTriggers.Query(&movingCollect, box);
                 r.restingProxies.push_back(restingTriggers.CreateProxy(box, f));
                 ++restingProxyCount;
             } else {
@@ -941,7 +1050,9 @@ void Physics::Impl::CollectPairs(std::vector<PairFound>& sorted)
             f->GetShape()->ComputeAABB(&box, b->GetTransform(), 0);
             found.clear();
             if (f->IsSensor()) {
-                world->QueryAABB(&worldCollect, box);   // meets moving and resting bodies alike
+                // Meets moving and resting bodies alike; other moving triggers are in their own tree.
+                world->QueryAABB(&worldCollect, box);
+                movingTriggers.Query(&movingCollect, box);
             } else {
                 staticTriggers.Query(&treeCollect, box);
                 if (restingProxyCount > 0) restingTriggers.Query(&restingCollect, box);
@@ -1217,6 +1328,7 @@ PhysicsStats Physics::Stats() const
     for (auto& r : m_Impl->bodies) st.awakeBodies += r->body->IsEnabled() && r->body->IsAwake() && !r->IsStatic();
     st.fixtureRebuilds = m_Impl->rebuilds;
     st.colliderChecks = m_Impl->colliderChecks;
+    st.broadPhaseProxies = m_Impl->world->GetProxyCount();
     return st;
 }
 
@@ -1238,6 +1350,7 @@ void Physics::OnPhysicsStep(double dt)
     m.touchingThisStep.clear();
     m.inTimedStep = true;
     m.world->Step(step, m_Config.velocityIterations, m_Config.positionIterations);
+    m.bodiesMoved = true;
     m.inTimedStep = false;
     m.SyncOut();
     // Refresh the contacts at the final positions, so notices describe where bodies are now.
