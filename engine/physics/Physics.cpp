@@ -13,26 +13,6 @@
 namespace engine {
 namespace {
 constexpr float kGroundCellUnits = 128.0f;       // area of one shared static body
-
-// Box2D lends a fixture's broad-phase proxies to its body alone, which makes them whenever the
-// fixture is made or the body switched on. Naming a protected member is allowed in an explicit
-// instantiation, which hands over DestroyProxies to take them away again.
-struct FixtureProxies {
-    using Destroy = void (b2Fixture::*)(b2BroadPhase*);
-    friend Destroy DestroyProxiesOf(FixtureProxies);
-};
-template <FixtureProxies::Destroy Member>
-struct LendFixtureProxies {
-    friend FixtureProxies::Destroy DestroyProxiesOf(FixtureProxies) { return Member; }
-};
-template struct LendFixtureProxies<&b2Fixture::DestroyProxies>;
-
-void TakeOutOfBroadPhase(b2World& world, b2Fixture& f)
-{
-    // The world is ours; Box2D only hands its contact manager out read-only.
-    auto* broadPhase = const_cast<b2BroadPhase*>(&world.GetContactManager().m_broadPhase);
-    (f.*DestroyProxiesOf(FixtureProxies{}))(broadPhase);
-}
 } // namespace
 
 // ---------------------------------------------------------------- helpers
@@ -698,84 +678,6 @@ void Physics::Impl::MoveTriggerProxies(Collider& c)
     }
 }
 
-void Physics::Impl::SetBodyEnabled(BodyRecord& record, bool enabled)
-{
-    record.body->SetEnabled(enabled);
-    if (enabled) KeepTriggersOutOfBroadPhase(*record.body);
-}
-
-void Physics::Impl::KeepTriggersOutOfBroadPhase(b2Body& body)
-{
-    if (body.GetType() == b2_staticBody) return;   // static triggers stay where world queries look
-    for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
-        if (f->IsSensor()) TakeOutOfBroadPhase(*world, *f);
-    }
-}
-
-void Physics::Impl::CreateMovingProxies(Collider& c)
-{
-    ColliderState* s = c.State();
-    if (s->fixtures.empty()) return;
-    const b2Transform& xf = s->body->body->GetTransform();
-    for (b2Fixture* f : s->fixtures) {
-        TakeOutOfBroadPhase(*world, *f);
-        b2AABB box;
-        f->GetShape()->ComputeAABB(&box, xf, 0);
-        s->movingProxies.push_back(movingTriggers.CreateProxy(box, f));
-    }
-    s->movingSyncedAt = xf;
-    s->movingIndex = movingTriggerColliders.size();
-    movingTriggerColliders.push_back(&c);
-}
-
-void Physics::Impl::DestroyMovingProxies(Collider& c)
-{
-    ColliderState* s = c.State();
-    if (s->movingProxies.empty()) return;
-    for (int proxy : s->movingProxies) movingTriggers.DestroyProxy(proxy);
-    s->movingProxies.clear();
-    const size_t i = s->movingIndex;
-    if (i + 1 != movingTriggerColliders.size()) {
-        std::swap(movingTriggerColliders[i], movingTriggerColliders.back());
-        movingTriggerColliders[i]->State()->movingIndex = i;
-    }
-    movingTriggerColliders.pop_back();
-}
-
-void Physics::Impl::FitMovingProxies(ColliderState& s)
-{
-    if (s.movingProxies.empty()) return;
-    const b2Transform& xf = s.body->body->GetTransform();
-    const b2Vec2 moved = xf.p - s.movingSyncedAt.p;
-    for (size_t i = 0; i < s.movingProxies.size(); ++i) {
-        b2AABB box;
-        s.fixtures[i]->GetShape()->ComputeAABB(&box, xf, 0);
-        movingTriggers.MoveProxy(s.movingProxies[i], box, moved);   // kept while its fattened box holds it
-    }
-    s.movingSyncedAt = xf;
-}
-
-void Physics::Impl::SyncMovingTriggers()
-{
-    if (!bodiesMoved) return;
-    bodiesMoved = false;
-    for (Collider* c : movingTriggerColliders) {
-        ColliderState& s = *c->State();
-        const b2Transform& xf = s.body->body->GetTransform();
-        const b2Transform& at = s.movingSyncedAt;
-        if (xf.p == at.p && xf.q.s == at.q.s && xf.q.c == at.q.c) continue;
-        FitMovingProxies(s);
-    }
-}
-
-void Physics::Impl::QueryMovingTriggers(const b2AABB& box, std::vector<b2Fixture*>& out)
-{
-    if (movingTriggerColliders.empty()) return;
-    SyncMovingTriggers();
-    TreeCollect collect{&movingTriggers, &out};
-    movingTriggers.Query(&collect, box);
-}
-
 void Physics::Impl::ReattachSubtree(SceneObject& root)
 {
     for (Collider* c : root.GetComponentsInChildren<Collider>(false)) {
@@ -960,8 +862,6 @@ void Physics::Impl::CollectPairs(std::vector<PairFound>& sorted)
     AabbCollect worldCollect;
     worldCollect.out = &found;
     TreeCollect treeCollect{&staticTriggers, &found};
-    SyncMovingTriggers();
-    TreeCollect movingCollect{&movingTriggers, &found};
     auto touching = [](b2Fixture* f, b2Fixture* g) {
         return ShapesOverlap(*f->GetShape(), f->GetBody()->GetTransform(), *g->GetShape(), g->GetBody()->GetTransform());
     };
@@ -1023,7 +923,7 @@ void Physics::Impl::CollectPairs(std::vector<PairFound>& sorted)
             if (sensor) {
                 r.ownTriggers = true;
                 world->QueryAABB(&worldCollect, box);
-                movingTriggers.Query(&movingCollect, box);
+                QueryMovingTriggers(box, found);
                 r.restingProxies.push_back(restingTriggers.CreateProxy(box, f));
                 ++restingProxyCount;
             } else {
@@ -1052,7 +952,7 @@ void Physics::Impl::CollectPairs(std::vector<PairFound>& sorted)
             if (f->IsSensor()) {
                 // Meets moving and resting bodies alike; other moving triggers are in their own tree.
                 world->QueryAABB(&worldCollect, box);
-                movingTriggers.Query(&movingCollect, box);
+                QueryMovingTriggers(box, found);
             } else {
                 staticTriggers.Query(&treeCollect, box);
                 if (restingProxyCount > 0) restingTriggers.Query(&restingCollect, box);
