@@ -161,6 +161,8 @@ bool RestsWithoutSubSteps(b2Contact& contact)
 
 void ContactListenerImpl::PreSolve(b2Contact* contact, const b2Manifold*)
 {
+    // The solver only reports; only the time-of-impact pass updates a contact after that.
+    if (m_Impl.solverReported && !m_Impl.sweepPassBegun) m_Impl.SetAsideUnsweptContacts();
     if (m_Impl.passingThrough.count(contact)) {
         contact->SetEnabled(false);
         return;
@@ -196,13 +198,38 @@ void ContactListenerImpl::PostSolve(b2Contact* contact, const b2ContactImpulse*)
     // The solver has just handled this touching contact; for resting bodies it is not swept again
     // this step. Switching it off now spares the time-of-impact pass working out a sub-step that
     // the second look above would refuse anyway. The next step's collision pass switches it on.
-    if (m_Impl.inTimedStep && RestsWithoutSubSteps(*contact)) contact->SetEnabled(false);
+    if (!m_Impl.inTimedStep) return;
+    m_Impl.solverReported = true;
+    if (RestsWithoutSubSteps(*contact)) contact->SetEnabled(false);
 }
 
 void ContactListenerImpl::EndContact(b2Contact* contact)
 {
     m_Impl.passingThrough.erase(contact);
     m_Impl.touchingThisStep.erase(contact);   // its memory may hold a new contact before the step ends
+}
+
+void Physics::Impl::SetAsideUnsweptContacts()
+{
+    sweepPassBegun = true;
+    for (b2Contact* c = world->GetContactList(); c; c = c->GetNext()) {
+        if (!c->IsEnabled()) continue;
+        const b2Body* a = c->GetFixtureA()->GetBody();
+        const b2Body* b = c->GetFixtureB()->GetBody();
+        // Box2D passes over such a pair in the sweeps and in the sub-step's island alike.
+        if (a->GetType() != b2_dynamicBody || b->GetType() != b2_dynamicBody || a->IsBullet() || b->IsBullet()) continue;
+        c->SetEnabled(false);
+        setAsideForSweeps.push_back(c);
+    }
+}
+
+void Physics::Impl::RestoreUnsweptContacts()
+{
+    // The pass only makes contacts, so every one set aside is still there.
+    for (b2Contact* c : setAsideForSweeps) c->SetEnabled(true);
+    setAsideForSweeps.clear();
+    solverReported = false;
+    sweepPassBegun = false;
 }
 
 // ---------------------------------------------------------------- Impl
@@ -1250,6 +1277,7 @@ void Physics::OnPhysicsStep(double dt)
     m.touchingThisStep.clear();
     m.inTimedStep = true;
     m.world->Step(step, m_Config.velocityIterations, m_Config.positionIterations);
+    m.RestoreUnsweptContacts();
     m.bodiesMoved = true;
     m.inTimedStep = false;
     m.SyncOut();

@@ -222,6 +222,15 @@ struct Physics::Impl {
     // bodies that rest without sub-steps skip that (it spent whole sub-steps on resting piles).
     std::unordered_set<b2Contact*> touchingThisStep;
     bool inTimedStep = false;
+    // The time-of-impact pass walks every contact again for each sub-step it looks for, and never
+    // sweeps two ordinary moving bodies against each other. Once it has begun (a contact looked at
+    // again after the solver), those contacts are switched off until the step ends, so each walk
+    // passes them at the first test.
+    bool solverReported = false;   // the step's solver has reported a contact
+    bool sweepPassBegun = false;
+    std::vector<b2Contact*> setAsideForSweeps;
+    void SetAsideUnsweptContacts();
+    void RestoreUnsweptContacts();
     std::vector<PairEntry> pairs;   // sorted by key
     std::vector<PairEntry> pairsNext;
     uint64_t matrixVersion = 0;

@@ -137,3 +137,41 @@ TEST_F(PhysicsTest, BodiesRestingWithoutSubStepsKeepTheirContacts)
 
 } // namespace
 } // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// Three boxes in a row fall asleep on a floor while, further along, a fast box sub-steps onto the
+// floor in every step. The end box is then driven into the other two: the whole row is pushed
+// along, the middle box is not pushed into the far one.
+TEST_F(PhysicsTest, BodiesThatFallAsleepDuringSubStepsStillHoldEachOtherWhenWoken)
+{
+    StaticBox("floor", {0.0f, 0.0f}, {400.0f, 2.0f});
+    Rigidbody& pusher = DynamicBox("pusher", {-8.0f, 5.0f}, {8.0f, 8.0f});
+    Rigidbody& middle = DynamicBox("middle", {0.0f, 5.0f}, {8.0f, 8.0f});
+    Rigidbody& far = DynamicBox("far", {8.0f, 5.0f}, {8.0f, 8.0f});
+    Rigidbody& faller = DynamicBox("faller", {150.0f, 12.0f}, {4.0f, 4.0f});
+    auto dropFaller = [&] {
+        // 20 units a step from 10 above the floor: it meets the floor within the step.
+        faller.GetObject().SetPosition(Vec2{150.0f, 12.0f});
+        faller.SetVelocity({0.0f, -1000.0f});
+    };
+    for (int step = 0; step < 300 && (pusher.IsAwake() || middle.IsAwake() || far.IsAwake()); ++step) {
+        dropFaller();
+        StepFixed(1);
+    }
+    ASSERT_FALSE(pusher.IsAwake() || middle.IsAwake() || far.IsAwake()) << "the row never fell asleep";
+
+    pusher.SetVelocity({400.0f, 0.0f});
+    float deepest = 0.0f;
+    for (int step = 0; step < 10; ++step) {
+        dropFaller();
+        StepFixed(1);
+        deepest = std::min(deepest, far.GetObject().Position2D().x - middle.GetObject().Position2D().x - 8.0f);
+    }
+    EXPECT_GT(far.GetObject().Position2D().x, 12.0f) << "the push reached the far box";
+    EXPECT_GT(deepest, -1.0f) << "the middle box was pushed into the far one";
+}
+
+} // namespace
+} // namespace engine::test
