@@ -145,11 +145,21 @@ bool ContactFilterImpl::ShouldCollide(b2Fixture* a, b2Fixture* b)
 
 namespace {
 // Every moving body of the pair leaves contacts it already touches to the step's solver.
+bool HoldsWithoutSubSteps(b2Body& body)
+{
+    if (body.GetType() != b2_kinematicBody) return false;
+    const auto* rec = reinterpret_cast<const BodyRecord*>(body.GetUserData().pointer);
+    return rec && rec->rigidbody && rec->rigidbody->HoldsWithoutSubSteps();
+}
+
 bool RestsWithoutSubSteps(b2Contact& contact)
 {
+    b2Body* a = contact.GetFixtureA()->GetBody();
+    b2Body* b = contact.GetFixtureB()->GetBody();
+    if (a->IsBullet() || b->IsBullet()) return false;
+    if (HoldsWithoutSubSteps(*a) || HoldsWithoutSubSteps(*b)) return true;
     bool any = false;
-    for (b2Body* body : {contact.GetFixtureA()->GetBody(), contact.GetFixtureB()->GetBody()}) {
-        if (body->IsBullet()) return false;
+    for (b2Body* body : {a, b}) {
         if (body->GetType() != b2_dynamicBody) continue;
         const auto* rec = reinterpret_cast<const BodyRecord*>(body->GetUserData().pointer);
         if (!rec || !rec->rigidbody || !rec->rigidbody->RestsWithoutSubSteps()) return false;
