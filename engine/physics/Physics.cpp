@@ -145,11 +145,21 @@ bool ContactFilterImpl::ShouldCollide(b2Fixture* a, b2Fixture* b)
 
 namespace {
 // Every moving body of the pair leaves contacts it already touches to the step's solver.
+bool HoldsWithoutSubSteps(b2Body& body)
+{
+    if (body.GetType() != b2_kinematicBody) return false;
+    const auto* rec = reinterpret_cast<const BodyRecord*>(body.GetUserData().pointer);
+    return rec && rec->rigidbody && rec->rigidbody->HoldsWithoutSubSteps();
+}
+
 bool RestsWithoutSubSteps(b2Contact& contact)
 {
+    b2Body* a = contact.GetFixtureA()->GetBody();
+    b2Body* b = contact.GetFixtureB()->GetBody();
+    if (a->IsBullet() || b->IsBullet()) return false;
+    if (HoldsWithoutSubSteps(*a) || HoldsWithoutSubSteps(*b)) return true;
     bool any = false;
-    for (b2Body* body : {contact.GetFixtureA()->GetBody(), contact.GetFixtureB()->GetBody()}) {
-        if (body->IsBullet()) return false;
+    for (b2Body* body : {a, b}) {
         if (body->GetType() != b2_dynamicBody) continue;
         const auto* rec = reinterpret_cast<const BodyRecord*>(body->GetUserData().pointer);
         if (!rec || !rec->rigidbody || !rec->rigidbody->RestsWithoutSubSteps()) return false;
@@ -161,6 +171,8 @@ bool RestsWithoutSubSteps(b2Contact& contact)
 
 void ContactListenerImpl::PreSolve(b2Contact* contact, const b2Manifold*)
 {
+    // The solver only reports; only the time-of-impact pass updates a contact after that.
+    if (m_Impl.solverReported && !m_Impl.sweepPassBegun) m_Impl.SetAsideUnsweptContacts();
     if (m_Impl.passingThrough.count(contact)) {
         contact->SetEnabled(false);
         return;
@@ -196,13 +208,38 @@ void ContactListenerImpl::PostSolve(b2Contact* contact, const b2ContactImpulse*)
     // The solver has just handled this touching contact; for resting bodies it is not swept again
     // this step. Switching it off now spares the time-of-impact pass working out a sub-step that
     // the second look above would refuse anyway. The next step's collision pass switches it on.
-    if (m_Impl.inTimedStep && RestsWithoutSubSteps(*contact)) contact->SetEnabled(false);
+    if (!m_Impl.inTimedStep) return;
+    m_Impl.solverReported = true;
+    if (RestsWithoutSubSteps(*contact)) contact->SetEnabled(false);
 }
 
 void ContactListenerImpl::EndContact(b2Contact* contact)
 {
     m_Impl.passingThrough.erase(contact);
     m_Impl.touchingThisStep.erase(contact);   // its memory may hold a new contact before the step ends
+}
+
+void Physics::Impl::SetAsideUnsweptContacts()
+{
+    sweepPassBegun = true;
+    for (b2Contact* c = world->GetContactList(); c; c = c->GetNext()) {
+        if (!c->IsEnabled()) continue;
+        const b2Body* a = c->GetFixtureA()->GetBody();
+        const b2Body* b = c->GetFixtureB()->GetBody();
+        // Box2D passes over such a pair in the sweeps and in the sub-step's island alike.
+        if (a->GetType() != b2_dynamicBody || b->GetType() != b2_dynamicBody || a->IsBullet() || b->IsBullet()) continue;
+        c->SetEnabled(false);
+        setAsideForSweeps.push_back(c);
+    }
+}
+
+void Physics::Impl::RestoreUnsweptContacts()
+{
+    // The pass only makes contacts, so every one set aside is still there.
+    for (b2Contact* c : setAsideForSweeps) c->SetEnabled(true);
+    setAsideForSweeps.clear();
+    solverReported = false;
+    sweepPassBegun = false;
 }
 
 // ---------------------------------------------------------------- Impl
@@ -252,6 +289,7 @@ Physics::Impl::~Impl()
         s->body = nullptr;
         s->fixtures.clear();
         s->triggerProxies.clear();
+        s->movingProxies.clear();
     }
     for (auto& r : bodies) {
         if (r->rigidbody) PhysicsAccess::ClearRecord(*r->rigidbody);
@@ -398,6 +436,7 @@ void Physics::Impl::TeleportToObject(BodyRecord& r)
     }
     r.badPoseLogged = false;
     r.body->SetTransform(ToB2(pos), rot * math::kDeg2Rad);
+    bodiesMoved = true;
     r.syncedPos = pos;
     r.syncedRot = rot;
     if (r.IsStatic()) {
@@ -605,6 +644,8 @@ void Physics::Impl::BuildFixtures(Collider& c)
                 f->GetShape()->ComputeAABB(&box, rec.body->GetTransform(), 0);
                 s->triggerProxies.push_back(staticTriggers.CreateProxy(box, f));
             }
+        } else if (c.IsTrigger()) {
+            CreateMovingProxies(c);
         }
     }
     ApplyMass(rec);
@@ -618,6 +659,7 @@ void Physics::Impl::DestroyFixtures(Collider& c)
     ColliderState* s = c.State();
     for (int proxy : s->triggerProxies) staticTriggers.DestroyProxy(proxy);
     s->triggerProxies.clear();
+    DestroyMovingProxies(c);
     if (s->body) {
         for (b2Fixture* f : s->fixtures) s->body->body->DestroyFixture(f);
         ApplyMass(*s->body);
@@ -655,6 +697,7 @@ void Physics::Impl::RefitFixtures(Collider& c)
     // Setting the body where it is re-fits every fixture's broad-phase box to its shape.
     rec.body->SetTransform(rec.body->GetPosition(), rec.body->GetAngle());
     MoveTriggerProxies(c);
+    FitMovingProxies(*s);
     if (!rec.IsStatic()) rec.body->SetAwake(true);
 }
 
@@ -783,6 +826,7 @@ void Physics::Impl::SyncOut()
                 b2Vec2 p = r.hasMove ? ToB2(r.moveTarget) : b->GetPosition();
                 float a = r.hasMoveRot ? r.moveRotTarget * math::kDeg2Rad : b->GetAngle();
                 b->SetTransform(p, a);
+                bodiesMoved = true;
             }
             if (r.hasMove) b->SetLinearVelocity(r.savedVelocity);
             if (r.hasMoveRot) b->SetAngularVelocity(r.savedAngular);
@@ -798,6 +842,7 @@ void Physics::Impl::SyncOut()
                 if (fx) { p.x = r.preStepPos.x; v.x = 0.0f; }
                 if (fy) { p.y = r.preStepPos.y; v.y = 0.0f; }
                 b->SetTransform(p, b->GetAngle());
+                bodiesMoved = true;
                 b->SetLinearVelocity(v);
             }
         }
@@ -915,6 +960,7 @@ void Physics::Impl::CollectPairs(std::vector<PairFound>& sorted)
             if (sensor) {
                 r.ownTriggers = true;
                 world->QueryAABB(&worldCollect, box);
+                QueryMovingTriggers(box, found);
                 r.restingProxies.push_back(restingTriggers.CreateProxy(box, f));
                 ++restingProxyCount;
             } else {
@@ -941,7 +987,9 @@ void Physics::Impl::CollectPairs(std::vector<PairFound>& sorted)
             f->GetShape()->ComputeAABB(&box, b->GetTransform(), 0);
             found.clear();
             if (f->IsSensor()) {
-                world->QueryAABB(&worldCollect, box);   // meets moving and resting bodies alike
+                // Meets moving and resting bodies alike; other moving triggers are in their own tree.
+                world->QueryAABB(&worldCollect, box);
+                QueryMovingTriggers(box, found);
             } else {
                 staticTriggers.Query(&treeCollect, box);
                 if (restingProxyCount > 0) restingTriggers.Query(&restingCollect, box);
@@ -1217,6 +1265,7 @@ PhysicsStats Physics::Stats() const
     for (auto& r : m_Impl->bodies) st.awakeBodies += r->body->IsEnabled() && r->body->IsAwake() && !r->IsStatic();
     st.fixtureRebuilds = m_Impl->rebuilds;
     st.colliderChecks = m_Impl->colliderChecks;
+    st.broadPhaseProxies = m_Impl->world->GetProxyCount();
     return st;
 }
 
@@ -1238,6 +1287,8 @@ void Physics::OnPhysicsStep(double dt)
     m.touchingThisStep.clear();
     m.inTimedStep = true;
     m.world->Step(step, m_Config.velocityIterations, m_Config.positionIterations);
+    m.RestoreUnsweptContacts();
+    m.bodiesMoved = true;
     m.inTimedStep = false;
     m.SyncOut();
     // Refresh the contacts at the final positions, so notices describe where bodies are now.

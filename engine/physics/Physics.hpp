@@ -45,6 +45,7 @@ struct PhysicsStats {
     int pairs = 0;           // touching collider pairs (trigger and solid)
     uint64_t fixtureRebuilds = 0;
     uint64_t colliderChecks = 0;   // colliders compared with their objects' transforms
+    int broadPhaseProxies = 0;     // in Box2D's broad phase: solid shapes and static triggers
 };
 
 class Physics : public IWorldSystem {

@@ -61,6 +61,11 @@ struct ColliderState {
     BodyRecord* body = nullptr;
     std::vector<b2Fixture*> fixtures;
     std::vector<int> triggerProxies;   // in the static-trigger tree
+    // A trigger on a moving body: its fixtures' proxies in the moving-trigger tree, and where its
+    // body stood when they were last fitted.
+    std::vector<int> movingProxies;
+    b2Transform movingSyncedAt{b2Vec2(0.0f, 0.0f), b2Rot(0.0f)};
+    size_t movingIndex = 0;   // in Physics::Impl::movingTriggerColliders
     size_t index = 0;
     int pairCount = 0;   // pairs this collider is part of
     std::string lastRefusal;
@@ -204,6 +209,11 @@ struct Physics::Impl {
     // Triggers of sleeping bodies that remember their meetings: moving bodies find them here.
     b2DynamicTree restingTriggers;
     int restingProxyCount = 0;
+    // Triggers of moving bodies, kept out of Box2D's broad phase: every pair it found for them the
+    // contact filter refused, and their meetings are found by our own pass anyway.
+    b2DynamicTree movingTriggers;
+    std::vector<Collider*> movingTriggerColliders;
+    bool bodiesMoved = true;   // some body may have moved since the moving-trigger tree was fitted
     // Bumped whenever a body is seen to wake, fall asleep, or be switched on or off.
     uint64_t restStamp = 1;
     std::set<b2Contact*> passingThrough;   // one-way contacts let through until they end
@@ -212,6 +222,15 @@ struct Physics::Impl {
     // bodies that rest without sub-steps skip that (it spent whole sub-steps on resting piles).
     std::unordered_set<b2Contact*> touchingThisStep;
     bool inTimedStep = false;
+    // The time-of-impact pass walks every contact again for each sub-step it looks for, and never
+    // sweeps two ordinary moving bodies against each other. Once it has begun (a contact looked at
+    // again after the solver), those contacts are switched off until the step ends, so each walk
+    // passes them at the first test.
+    bool solverReported = false;   // the step's solver has reported a contact
+    bool sweepPassBegun = false;
+    std::vector<b2Contact*> setAsideForSweeps;
+    void SetAsideUnsweptContacts();
+    void RestoreUnsweptContacts();
     std::vector<PairEntry> pairs;   // sorted by key
     std::vector<PairEntry> pairsNext;
     uint64_t matrixVersion = 0;
@@ -261,6 +280,16 @@ struct Physics::Impl {
     void ReattachSubtree(SceneObject& root);
     void CacheCollider(Collider& c);
     void MoveTriggerProxies(Collider& c);
+    // Switches a body on or off; a body switched on keeps its triggers out of the broad phase.
+    void SetBodyEnabled(BodyRecord& record, bool enabled);
+    void KeepTriggersOutOfBroadPhase(b2Body& body);
+    void CreateMovingProxies(Collider& c);
+    void DestroyMovingProxies(Collider& c);
+    void FitMovingProxies(ColliderState& s);
+    // Fits the moving-trigger tree to where the bodies are now; before every look into it.
+    void SyncMovingTriggers();
+    // Fixtures of moving bodies' triggers whose boxes overlap box.
+    void QueryMovingTriggers(const b2AABB& box, std::vector<b2Fixture*>& out);
 
     // Step
     void SyncColliders();

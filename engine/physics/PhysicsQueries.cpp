@@ -47,6 +47,7 @@ void Physics::Impl::OverlapShape(const b2Shape& shape, const b2Transform& xf, co
     AabbCollect collect;
     collect.out = &found;
     world->QueryAABB(&collect, box);
+    if (qf.includeTriggers) QueryMovingTriggers(box, found);
     for (b2Fixture* f : found) {
         if (!Accepts(f, qf)) continue;
         if (ShapesOverlap(shape, xf, *f->GetShape(), f->GetBody()->GetTransform())) out.push_back(ColliderOf(f));
@@ -154,6 +155,41 @@ struct RayQuery : b2RayCastCallback {
         return fn(f, normal, fraction);
     }
 };
+
+// The world's point and ray callbacks run over the moving triggers' own tree, each fixture
+// reported the way b2World reports the ones in its broad phase. Only queries that take triggers look.
+template <class Q>
+void ReportMovingTriggers(Physics::Impl& m, const QueryFilter& qf, const b2AABB& box, Q& query)
+{
+    if (!qf.includeTriggers || m.movingTriggerColliders.empty()) return;
+    m.SyncMovingTriggers();
+    struct Report {
+        const b2DynamicTree* tree;
+        Q* query;
+        bool QueryCallback(int32 proxy) { return query->ReportFixture(static_cast<b2Fixture*>(tree->GetUserData(proxy))); }
+    } report{&m.movingTriggers, &query};
+    m.movingTriggers.Query(&report, box);
+}
+
+template <class R>
+void RayCastMovingTriggers(Physics::Impl& m, const QueryFilter& qf, b2Vec2 p1, b2Vec2 p2, R& ray)
+{
+    if (!qf.includeTriggers || m.movingTriggerColliders.empty()) return;
+    m.SyncMovingTriggers();
+    struct Report {
+        const b2DynamicTree* tree;
+        R* ray;
+        float RayCastCallback(const b2RayCastInput& input, int32 proxy)
+        {
+            auto* f = static_cast<b2Fixture*>(tree->GetUserData(proxy));
+            b2RayCastOutput hit;
+            if (!f->RayCast(&hit, input, 0)) return input.maxFraction;
+            const b2Vec2 point = (1.0f - hit.fraction) * input.p1 + hit.fraction * input.p2;
+            return ray->ReportFixture(f, point, hit.normal, hit.fraction);
+        }
+    } report{&m.movingTriggers, &ray};
+    m.movingTriggers.RayCast(&report, b2RayCastInput{p1, p2, 1.0f});
+}
 } // namespace
 
 void Physics::Impl::RayAll(Vec2 origin, Vec2 dir, float distance, const QueryFilter& qf,
@@ -171,6 +207,7 @@ void Physics::Impl::RayAll(Vec2 origin, Vec2 dir, float distance, const QueryFil
         AddHit(out, h);
     });
     world->QueryAABB(&inside, PointBox(ray.p1));
+    ReportMovingTriggers(*this, qf, PointBox(ray.p1), inside);
     if (ray.cast) {
         RayQuery rc(*this, qf, [&](b2Fixture* f, const b2Vec2& normal, float fraction) {
             RayHit h = MakeHit(*ColliderOf(f));
@@ -182,6 +219,7 @@ void Physics::Impl::RayAll(Vec2 origin, Vec2 dir, float distance, const QueryFil
             return 1.0f;
         });
         world->RayCast(&rc, ray.p1, ray.p2);
+        RayCastMovingTriggers(*this, qf, ray.p1, ray.p2, rc);
     }
     SortHits(out);
 }
@@ -208,6 +246,7 @@ std::optional<RayHit> Physics::Impl::RayFirst(Vec2 origin, Vec2 dir, float dista
     };
     PointQuery inside(*this, qf, ray.p1, [&](b2Fixture* f) { offer(ColliderOf(f), 0.0f, {}, true); });
     world->QueryAABB(&inside, PointBox(ray.p1));
+    ReportMovingTriggers(*this, qf, PointBox(ray.p1), inside);
     if (ray.cast) {
         // Box2D walks its tree in no particular order, so a long ray down a column of tiles may
         // meet them far to near. Cast growing prefixes of the ray instead; a hit well inside the
@@ -224,7 +263,9 @@ std::optional<RayHit> Physics::Impl::RayFirst(Vec2 origin, Vec2 dir, float dista
                 clip = std::min(clip, fraction * (1.0f + kFirstRayClipSlack));
                 return std::max(clip, FLT_MIN);
             });
-            world->RayCast(&rc, ray.p1, ray.p1 + prefix * (ray.p2 - ray.p1));
+            const b2Vec2 end = ray.p1 + prefix * (ray.p2 - ray.p1);
+            world->RayCast(&rc, ray.p1, end);
+            RayCastMovingTriggers(*this, qf, ray.p1, end, rc);
             if (prefix >= 1.0f || (best && bestFraction < prefix * (1.0f - kFirstRaySafeMargin))) break;
             prefix = std::min(prefix * 4.0f, 1.0f);
         }
@@ -266,6 +307,7 @@ void Physics::Impl::CastAll(const b2Shape& shape, const b2Transform& xf, Vec2 di
     AabbCollect collect;
     collect.out = &found;
     world->QueryAABB(&collect, box);
+    if (qf.includeTriggers) QueryMovingTriggers(box, found);
     Vec2 center = FromB2(xf.p);
     for (b2Fixture* f : found) {
         if (!Accepts(f, qf)) continue;
@@ -366,6 +408,7 @@ void PointInto(Physics::Impl& m, Vec2 point, const QueryFilter& filter, std::vec
     const b2Vec2 p = m.ToB2(point);
     PointQuery q(m, filter, p, [&](b2Fixture* f) { out.push_back(ColliderOf(f)); });
     m.world->QueryAABB(&q, PointBox(p));
+    ReportMovingTriggers(m, filter, PointBox(p), q);
     SortUnique(out);
 }
 

@@ -39,13 +39,13 @@ void Rigidbody::OnEnable()
     if (!EnsureRecord()) return;
     Physics::Impl& impl = *m_Record->impl;
     impl.TeleportToObject(*m_Record);
-    m_Record->body->SetEnabled(m_Simulated);
+    impl.SetBodyEnabled(*m_Record, m_Simulated);
     impl.ReattachSubtree(GetObject());
 }
 
 void Rigidbody::OnDisable()
 {
-    if (m_Record) m_Record->body->SetEnabled(false);
+    if (m_Record) m_Record->impl->SetBodyEnabled(*m_Record, false);
 }
 
 void Rigidbody::OnDestroy()
@@ -220,7 +220,7 @@ void Rigidbody::SetSimulated(bool simulated)
 {
     m_Simulated = simulated;
     if (m_Record) {
-        m_Record->body->SetEnabled(simulated && IsActiveAndEnabled());
+        m_Record->impl->SetBodyEnabled(*m_Record, simulated && IsActiveAndEnabled());
         if (simulated) m_Record->impl->TeleportToObject(*m_Record);
     }
 }

@@ -93,6 +93,11 @@ public:
     // costs no sub-steps). It still sweeps against anything it does not yet touch.
     bool RestsWithoutSubSteps() const { return m_RestsWithoutSubSteps; }
     void SetRestsWithoutSubSteps(bool rests) { m_RestsWithoutSubSteps = rests; }
+    // A kinematic body held in place from code: bodies that already touch it are left to the step's
+    // solver rather than sub-stepped against it again. It is still swept against by anything
+    // meeting it. No effect on other body types.
+    bool HoldsWithoutSubSteps() const { return m_HoldsWithoutSubSteps; }
+    void SetHoldsWithoutSubSteps(bool holds) { m_HoldsWithoutSubSteps = holds; }
 
     // World units × mass per second² (FORCE, for one step) or per second (IMPULSE).
     void AddForce(Vec2 force, ForceMode mode = ForceMode::FORCE);
@@ -135,6 +140,7 @@ private:
     Interpolation m_Interpolation = Interpolation::NONE;
     CollisionDetection m_Detection = CollisionDetection::DISCRETE;
     bool m_RestsWithoutSubSteps = false;
+    bool m_HoldsWithoutSubSteps = false;
     bool m_Simulated = true;
 };
 

@@ -127,7 +127,11 @@ bool GhostCast::StartGhostCast()
     GhostSound("player_ghost_cast", 0.8f);
     if (GroundDetection* ground = hero->Ground()) ground->SetEnabled(false);
     if (GroundDetection* push = hero->PushDetection()) push->SetEnabled(false);
-    if (engine::Rigidbody* heroBody = hero->Body()) heroBody->SetKinematic(true);
+    if (engine::Rigidbody* heroBody = hero->Body()) {
+        heroBody->SetKinematic(true);
+        // The hero only stands there: what presses on it is the solver's, not the sub-steps'.
+        heroBody->SetHoldsWithoutSubSteps(true);
+    }
     hero->UpdateVirtualButtons();
 
     hasResetPlayer = false;
@@ -502,7 +506,10 @@ void GhostCast::ResetPlayer()
     if (hero->SpriteRenderer()) hero->SpriteRenderer()->SetEnabled(true);
     if (GroundDetection* ground = hero->Ground()) ground->SetEnabled(true);
     if (GroundDetection* push = hero->PushDetection()) push->SetEnabled(true);
-    if (engine::Rigidbody* body = hero->Body()) body->SetKinematic(false);
+    if (engine::Rigidbody* body = hero->Body()) {
+        body->SetKinematic(false);
+        body->SetHoldsWithoutSubSteps(false);
+    }
     hero->PlayAnimation(hero->IsGrounded() ? "idle" : "fall", true);
     hero->UpdateVirtualButtons();
     hero->EndOfInvincibility();

@@ -137,3 +137,75 @@ TEST_F(PhysicsTest, BodiesRestingWithoutSubStepsKeepTheirContacts)
 
 } // namespace
 } // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// A thin kinematic wall held still, holding what touches it without sub-steps or not: a fast body
+// still stops at its first meeting with it, and a body driven into it step after step stays out.
+TEST_F(PhysicsTest, AKinematicBodyHeldStillStopsFastBodiesAndKeepsPressedOnesOut)
+{
+    struct HeldWall {
+        Rigidbody* wall;
+        Rigidbody* shot;
+        Rigidbody* pressed;
+    };
+    std::vector<HeldWall> walls;
+    for (bool holds : {false, true}) {
+        const float ox = holds ? 1000.0f : 0.0f;
+        Rigidbody& wall = DynamicBox("held wall", {ox, 30.0f}, {2.0f, 60.0f}, 0.0f);
+        wall.SetKinematic(true);
+        wall.SetHoldsWithoutSubSteps(holds);
+        // 30 units a step: past the wall in one step without a sweep.
+        Rigidbody& shot = DynamicBox("shot", {ox - 70.0f, 30.0f}, {2.0f, 2.0f}, 0.0f);
+        shot.SetVelocity({1500.0f, 0.0f});
+        Rigidbody& pressed = DynamicBox("pressed", {ox + 4.0f, 30.0f}, {4.0f, 4.0f}, 0.0f);
+        walls.push_back({&wall, &shot, &pressed});
+    }
+    for (int step = 0; step < 30; ++step) {
+        for (const HeldWall& w : walls) w.pressed->SetVelocity({-600.0f, 0.0f});
+        StepFixed(1);
+    }
+    for (const HeldWall& w : walls) {
+        SCOPED_TRACE(w.wall->HoldsWithoutSubSteps() ? "holding without sub-steps" : "sub-stepping");
+        const float ox = w.wall->GetObject().Position2D().x;
+        EXPECT_LT(w.shot->GetObject().Position2D().x, ox - 1.0f) << "the shot passed the wall";
+        EXPECT_GT(w.pressed->GetObject().Position2D().x, ox + 1.0f + 2.0f - 0.5f) << "pressed into the wall";
+        EXPECT_TRUE(w.pressed->IsTouching(*w.wall->GetObject().GetComponent<BoxCollider>()));
+    }
+}
+
+// Three boxes in a row fall asleep on a floor while, further along, a fast box sub-steps onto the
+// floor in every step. The end box is then driven into the other two: the whole row is pushed
+// along, the middle box is not pushed into the far one.
+TEST_F(PhysicsTest, BodiesThatFallAsleepDuringSubStepsStillHoldEachOtherWhenWoken)
+{
+    StaticBox("floor", {0.0f, 0.0f}, {400.0f, 2.0f});
+    Rigidbody& pusher = DynamicBox("pusher", {-8.0f, 5.0f}, {8.0f, 8.0f});
+    Rigidbody& middle = DynamicBox("middle", {0.0f, 5.0f}, {8.0f, 8.0f});
+    Rigidbody& far = DynamicBox("far", {8.0f, 5.0f}, {8.0f, 8.0f});
+    Rigidbody& faller = DynamicBox("faller", {150.0f, 12.0f}, {4.0f, 4.0f});
+    auto dropFaller = [&] {
+        // 20 units a step from 10 above the floor: it meets the floor within the step.
+        faller.GetObject().SetPosition(Vec2{150.0f, 12.0f});
+        faller.SetVelocity({0.0f, -1000.0f});
+    };
+    for (int step = 0; step < 300 && (pusher.IsAwake() || middle.IsAwake() || far.IsAwake()); ++step) {
+        dropFaller();
+        StepFixed(1);
+    }
+    ASSERT_FALSE(pusher.IsAwake() || middle.IsAwake() || far.IsAwake()) << "the row never fell asleep";
+
+    pusher.SetVelocity({400.0f, 0.0f});
+    float deepest = 0.0f;
+    for (int step = 0; step < 10; ++step) {
+        dropFaller();
+        StepFixed(1);
+        deepest = std::min(deepest, far.GetObject().Position2D().x - middle.GetObject().Position2D().x - 8.0f);
+    }
+    EXPECT_GT(far.GetObject().Position2D().x, 12.0f) << "the push reached the far box";
+    EXPECT_GT(deepest, -1.0f) << "the middle box was pushed into the far one";
+}
+
+} // namespace
+} // namespace engine::test
