@@ -181,6 +181,8 @@ class DressedRoomsTest(unittest.TestCase):
                 if room.name.startswith(("maze_wrong_path", "maze_end")):
                     # A dead end's skeleton or chest is what the hero comes for.
                     self.assertLessEqual(dressing.placed_reached(bare), dressing.placed_reached(room))
+                # Every fixed room's dirt takes motifs, the locked decision room's too.
+                self.assertNotEqual(bare.xml(), room.xml(), "the room is left bare")
                 changed += bare.xml() != room.xml()
         self.assertGreater(changed, 20, "the fixed rooms are dressed")
 

@@ -57,7 +57,7 @@ def closing_room(name, cells, h=24, exit_down=True, hall=None, theme=None, arena
     return dress(room, parts)
 
 
-def decision_room(name, extras=(), dressed=True):
+def decision_room(name, extras=()):
     # The wells sink below the camera's lower limit of the room (about 9 tiles above its bottom),
     # so the hero drops out of sight and meets the trigger, which sits at that limit, inside its well.
     room = closing_room(name, [], h=24, exit_down=False, dressed=False)
@@ -71,8 +71,6 @@ def decision_room(name, extras=(), dressed=True):
         room.put("g", x, floor - 3, "Verava_passage")
         room.put("g", x, floor, "Editor_tunnel_top")
         room.put("g", x + 1, floor, "End_of_stage_trigger")
-    if not dressed:
-        return room
     # The hero digs in from above and drops into the hall, so the entrance dirt keeps to dirt and
     # slabs (no hollow to start in but the hall), and stone juts from the hall's sides only high up,
     # clear of its floor and the wells.

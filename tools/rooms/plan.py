@@ -235,8 +235,7 @@ def root_rooms():
         decision_room("lvl_end_of_stage"),
         decision_room("lvl_end_of_stage_blocked", ["Gem_2"]),
         decision_room("lvl_end_of_stage_blocked_blueprint", ["Blueprint"]),
-        # The locked decision room stays bare: the scripted runs through the first stage depend on its plan.
-        decision_room("lvl_end_of_stage_locked", ["Chest_locked"], dressed=False),
+        decision_room("lvl_end_of_stage_locked", ["Chest_locked"]),
         decision_room("lvl_end_of_stage_relics", ["Chest"]),
         closing_room("lvl_vault_entrance", ["Gem_2"]),
         closing_room("lvl_crystal_core_end", ["Gem_2", "Gem_2"], theme="crystal_core"),
