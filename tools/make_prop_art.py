@@ -227,7 +227,10 @@ SIZED_CLIPS = {
 CENTRE = ([0.5, 0.5], 1)
 SPRITES = {
     "Bone_block": CENTRE, "Bone_block_big": CENTRE,
-    "secret dirt hint": CENTRE, "smelt_cover_panel": CENTRE, "smelt_cover_panel_hor": CENTRE, "bone_X_smelt": CENTRE, "bone_X_water": CENTRE,
+    "secret dirt hint": CENTRE, "bone_X_smelt": CENTRE,
+    # The smelt works' plates close an exit where other themes wall it up with a block of 10 x 10 (top)
+    # or 10 x 8 (side) half-tiles: each plate is that block's size.
+    "smelt_cover_panel": (*CENTRE, [80, 80]), "smelt_cover_panel_hor": (*CENTRE, [80, 64]), "bone_X_water": CENTRE,
     "boulder": CENTRE, "boulder gems": CENTRE, "boulder broken 1": CENTRE, "boulder broken 2": CENTRE,
     "boulder gems broken 1": CENTRE, "boulder gems broken 2": CENTRE,
     "sand block": CENTRE, "sand block gem": CENTRE, "sand block small": CENTRE, "sand block small gem": CENTRE,

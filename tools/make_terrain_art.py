@@ -87,6 +87,23 @@ WALL_SETS = {
 BOMBABLE_THEMES = ("mushroom", "smelt_works", "water", "hive", "magic_landfill", "dk_castle", "chrystal_core")
 BLAST_MARK = "#d04a28"
 
+# The water's cells: name -> (frames, open sides, pivot, behind the playfield). Drawn only in the water
+# tile set's six colours (its "m_Electrified" "colours"), which the electrified look swaps one for one.
+WATER_TILESET = "water_tiles"
+TOP_LEFT, CENTRE = [0.0, 1.0], [0.5, 0.5]
+WATER_CELLS = {
+    "water start": (1, ["top"], TOP_LEFT, False),
+    "water bubble start": (8, [], TOP_LEFT, False),
+    "water right": (8, ["top"], TOP_LEFT, False),
+    "water down": (8, ["left", "right"], TOP_LEFT, False),
+    "water right to down": (8, ["top", "right"], TOP_LEFT, False),
+    "water down to right": (8, ["left"], TOP_LEFT, False),
+    "water down to right and left": (8, ["top"], TOP_LEFT, False),
+    "water front": (8, ["top", "right"], CENTRE, False),
+    "water back horizontal": (8, [], TOP_LEFT, True),
+    "water back vertical": (8, ["left", "right"], TOP_LEFT, True),
+}
+
 HARD_DIRT = dict(color="#3c3028", shade="#2a211c", outline="#140f0c", light="#6a5a4c")
 
 
@@ -267,6 +284,21 @@ def main():
         if "ppu" in desc:
             out["ppu"] = desc["ppu"]
         write(name, out)
+
+    water_cells()
+
+
+def water_cells():
+    with open(os.path.join(TILESETS, WATER_TILESET + ".json")) as f:
+        c = json.load(f)["m_Electrified"]["colours"]   # lightest first
+    front = {"light": c[0], "accent": c[1], "color": c[2], "shade": c[3], "outline": c[5]}
+    back = {"light": c[3], "accent": c[3], "color": c[4], "shade": c[5], "outline": c[5]}
+    for name, (frames, open_sides, pivot, behind) in WATER_CELLS.items():
+        for f in range(frames):
+            out = {"size": [8, 8], "pivot": pivot, "terrain": "water", "open": open_sides, "phase": f / frames}
+            out.update(back if behind else front)
+            write(name if frames == 1 else "%s %d" % (name, f + 1), out)
+
 
 if __name__ == "__main__":
     main()

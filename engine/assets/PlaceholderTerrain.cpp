@@ -413,6 +413,43 @@ void PaintBackdrop(Image& img, const GroundPalette& p, uint32_t seed)
             img.SetPixel(x, y, c);
         }
 }
+
+// Water lets the room behind it show a little; its crest is opaque.
+constexpr float kWaterAlpha = 0.8f;
+
+// Only the palette's own tones, never a blend, so the electrified look can swap each of them. The
+// streaks repeat every 8 pixels, so that cells side by side carry them on across the seam.
+void PaintWater(Image& img, const GroundPalette& p, const TerrainLook& look, float phase)
+{
+    const int w = img.width, h = img.height;
+    const bool sideways = look.open & (TerrainSide::LEFT | TerrainSide::RIGHT);
+    const bool falls = sideways && !(look.open & (TerrainSide::TOP | TerrainSide::BOTTOM));
+    const int along = falls ? h : w;
+    const int shift = static_cast<int>(std::lround(phase * along));
+    auto wrap = [](int v, int n) { return ((v % n) + n) % n; };
+    auto tone = [](Color c, float a) { return Color{c.r, c.g, c.b, a}; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // Across the flow: 0 at the lit surface, 1 at the far side; along it: where the streaks move.
+            const int a = falls ? y : x, b = falls ? x : y, across = falls ? w : h;
+            Color c = b * 8 >= across * 5 ? p.shade : p.body;   // the deep part, away from the light
+            const int lane = b * 8 / std::max(1, across);
+            if (lane == 2 || lane == 5) {
+                const int run = wrap(a - shift + lane * 3, 8);
+                if (run < 3) c = p.accent;
+                else if (run == 3 && lane == 2) c = p.light;   // a bubble riding the streak
+            }
+            c = tone(c, kWaterAlpha);
+            // The surfaces: a lit crest (with moving dips) where it faces up or left, dark where it faces away.
+            const int wave = wrap((falls ? y : x) - shift, 4);
+            if ((look.open & TerrainSide::TOP) && y == 0) c = wave == 3 ? tone(p.body, kWaterAlpha) : p.light;
+            if ((look.open & TerrainSide::TOP) && y == 1 && wave == 3) c = p.light;
+            if ((look.open & TerrainSide::LEFT) && x == 0) c = wave == 3 ? tone(p.body, kWaterAlpha) : p.light;
+            if ((look.open & TerrainSide::BOTTOM) && y == h - 1) c = p.outline;
+            if ((look.open & TerrainSide::RIGHT) && x == w - 1) c = p.outline;
+            img.SetPixel(x, y, c);
+        }
+}
 } // namespace
 
 Image MakeTerrainImage(std::string_view name, const PlaceholderDesc& desc)
@@ -432,6 +469,7 @@ Image MakeTerrainImage(std::string_view name, const PlaceholderDesc& desc)
     case TerrainPiece::PEBBLE: PaintStoneShape(img, p, desc.terrain, seed); break;
     case TerrainPiece::GRAIN: PaintGrain(img, p, seed); break;
     case TerrainPiece::BACKDROP: PaintBackdrop(img, p, seed); break;
+    case TerrainPiece::WATER: PaintWater(img, p, desc.terrain, desc.phase); break;
     case TerrainPiece::NONE: img.Fill(p.body); break;
     }
     return img;

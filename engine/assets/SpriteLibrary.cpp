@@ -108,12 +108,13 @@ void ReadTerrainLook(const Value& v, TerrainLook& look, Refuse refuse)
     if (v.Has("terrain")) {
         static const std::pair<const char*, TerrainPiece> kPieces[] = {
             {"rim", TerrainPiece::RIM},       {"trim", TerrainPiece::TRIM},   {"slab", TerrainPiece::SLAB},
-            {"pebble", TerrainPiece::PEBBLE}, {"grain", TerrainPiece::GRAIN}, {"backdrop", TerrainPiece::BACKDROP}};
+            {"pebble", TerrainPiece::PEBBLE}, {"grain", TerrainPiece::GRAIN}, {"backdrop", TerrainPiece::BACKDROP},
+            {"water", TerrainPiece::WATER}};
         bool found = false;
         if (v["terrain"].IsString())
             for (const auto& [n, piece] : kPieces)
                 if (v["terrain"].AsString() == n) look.piece = piece, found = true;
-        if (!found) refuse("terrain", "one of rim, trim, slab, pebble, grain, backdrop");
+        if (!found) refuse("terrain", "one of rim, trim, slab, pebble, grain, backdrop, water");
     }
     // A list of names, each adding its bit.
     auto bits = [&](const char* field, std::initializer_list<std::pair<const char*, uint8_t>> names, uint8_t& out, const char* wanted) {

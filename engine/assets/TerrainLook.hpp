@@ -10,8 +10,11 @@ namespace engine {
 // NONE: not a ground picture. RIM: the lip of a dug edge (lit where it faces up, dark underneath),
 // transparent elsewhere. TRIM: the bevel of a stone edge, transparent elsewhere. SLAB and PEBBLE: a
 // whole cracked stone. GRAIN: a few clods, pebbles and a root on a clear ground. BACKDROP: a calm,
-// tiling rock face for behind the playfield.
-enum class TerrainPiece { NONE, RIM, TRIM, SLAB, PEBBLE, GRAIN, BACKDROP };
+// tiling rock face for behind the playfield. WATER: a cell of a stream, its surfaces on the open
+// sides (a lit crest on top and left, the dark edge on bottom and right), streaks flowing along it by
+// phase: downwards when only left or right is open, else to the right. It is drawn in the
+// description's five colours and nothing else, so a palette swap reaches every pixel.
+enum class TerrainPiece { NONE, RIM, TRIM, SLAB, PEBBLE, GRAIN, BACKDROP, WATER };
 
 namespace TerrainSide {
 constexpr uint8_t TOP = 1, BOTTOM = 2, LEFT = 4, RIGHT = 8;

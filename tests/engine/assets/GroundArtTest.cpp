@@ -1,6 +1,7 @@
 // Generated ground art: dirt and stone textures tile, take their palette from their description and
 // read as grain and blocks; the pieces over them light a dug edge's top and darken its underside;
 // hard dirt is darker than dirt and cracked; backdrops are calmer and darker than the playfield.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -280,6 +281,66 @@ TEST(GroundArtTest, SlabsAndPebblesAreWholeCrackedStones)
         for (int y = 3; y < 21; ++y)
             for (int x = 3; x < 21; ++x) inner += cracked.PixelAt(x, y) == d.outline && whole.PixelAt(x, y) != d.outline;
         EXPECT_GT(inner, 4) << "cracks across the face";
+    }
+}
+
+// Water cells are drawn in their five tones and nothing between them (the electrified look swaps
+// colours one for one), lit where they face the open, and their streaks move one pixel per eighth of
+// the loop along the flow, so that eight frames loop without a jump.
+TEST(GroundArtTest, WaterCellsUseOnlyTheirTonesAndFlowAlongTheStream)
+{
+    struct Case {
+        const char* what;
+        uint8_t open;
+        int dx, dy;   // where one eighth of the loop moves the picture
+    };
+    const Case cases[] = {
+        {"surface flowing right", TerrainSide::TOP, 1, 0},
+        {"falling column", TerrainSide::LEFT | TerrainSide::RIGHT, 0, 1},
+        {"corner", TerrainSide::TOP | TerrainSide::RIGHT, 1, 0},
+        {"submerged", 0, 1, 0},
+    };
+    constexpr int kSize = 8;
+    PlaceholderDesc d = GroundArtPiece(TerrainPiece::WATER, kSize);
+    d.color = Color::FromBytes(45, 98, 170);
+    d.hasShade = d.hasOutline = d.hasAccent = d.terrain.hasLight = d.terrain.hasAccent = true;
+    d.shade = Color::FromBytes(38, 83, 170);
+    d.outline = Color::FromBytes(24, 54, 109);
+    d.terrain.light = Color::FromBytes(64, 140, 242);
+    d.accent = d.terrain.accent = Color::FromBytes(54, 119, 242);
+    auto rgb = [](Color c) { return std::lround(c.r * 255) << 16 | std::lround(c.g * 255) << 8 | std::lround(c.b * 255); };
+    const std::vector<long> tones = {rgb(d.color), rgb(d.shade), rgb(d.outline), rgb(d.terrain.light), rgb(d.accent)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d.terrain.open = c.open;
+        auto at = [&](float phase) {
+            d.phase = phase;
+            return Placeholders::MakeImage("water cell", d);
+        };
+        const Image first = at(0.0f);
+        std::vector<long> used;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const Color px = first.PixelAt(x, y);
+                EXPECT_GT(px.a, 0.5f) << "a cell is water all through, at " << x << "," << y;
+                EXPECT_NE(std::find(tones.begin(), tones.end(), rgb(px)), tones.end()) << "a blended tone at " << x << "," << y;
+                if (std::find(used.begin(), used.end(), rgb(px)) == used.end()) used.push_back(rgb(px));
+            }
+        EXPECT_GE(used.size(), 3u) << "body, streaks and a surface or depth";
+        if (c.open & TerrainSide::TOP) EXPECT_GT(GroundArtRowLuma(first, 0), GroundArtRowLuma(first, 4)) << "a lit crest";
+        if (c.open & TerrainSide::RIGHT) EXPECT_EQ(rgb(first.PixelAt(kSize - 1, 4)), rgb(d.outline)) << "the far edge dark";
+        const Image next = at(1.0f / 8.0f);
+        bool moved = false;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                if (c.dx && (c.open & (TerrainSide::LEFT | TerrainSide::RIGHT)) && (x == 0 || x == kSize - 1)) continue;
+                const int fx = (x - c.dx + kSize) % kSize, fy = (y - c.dy + kSize) % kSize;
+                EXPECT_EQ(rgb(next.PixelAt(x, y)), rgb(first.PixelAt(fx, fy))) << "at " << x << "," << y;
+                moved = moved || rgb(next.PixelAt(x, y)) != rgb(first.PixelAt(x, y));
+            }
+        EXPECT_TRUE(moved) << "the frames differ";
+        const Image looped = at(1.0f);
+        EXPECT_EQ(looped.rgba, first.rgba) << "the loop closes";
     }
 }
 

@@ -160,3 +160,37 @@ TEST_F(WaterTileSetTest, BothElectrifiedFramesDrawDifferentlyFromNormalWater)
         EXPECT_GT(std::get<0>(frame1[i]), std::get<0>(normal[i]) + 60);
     }
 }
+
+// The cells are drawn streams in several of the set's colours: not the patterned square, whose edge
+// is one colour all round.
+TEST_F(WaterTileSetTest, TheCellsAreDrawnInSeveralOfTheSetsColours)
+{
+    const WaterTileSet& set = WaterTileSet::ForTheme(ThemeId::WATER);
+    WaterTileSet::Sequence cells = {set.m_Start};
+    for (const WaterTileSet::Sequence* seq :
+         {&set.m_BubbleStart, &set.m_AnimRight, &set.m_AnimDown, &set.m_AnimRightToDown, &set.m_AnimDownToRight,
+          &set.m_AnimDownToRightAndLeft, &set.m_AnimFront, &set.m_AnimBackHorizontal, &set.m_AnimBackVertical})
+        cells.insert(cells.end(), seq->begin(), seq->end());
+    const std::set<Rgb> palette = Palette(*set.m_Electrified, "_ColorArray1");
+    for (const engine::SpritePtr& cell : cells) {
+        ASSERT_TRUE(cell);
+        SCOPED_TRACE(cell->name);
+        const std::set<Rgb> used = ColoursOf(*cell);
+        int fromPalette = 0;
+        for (const Rgb& c : used) fromPalette += static_cast<int>(palette.count(c));
+        EXPECT_GE(fromPalette, 3) << "a body, its streaks and a surface or depth";
+        // The edge pixels, read from the texture (rows run top down in memory).
+        const engine::Texture& t = *cell->texture;
+        const int w = static_cast<int>(cell->rect.width), h = static_cast<int>(cell->rect.height);
+        std::set<Rgb> edge;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (x != 0 && y != 0 && x != w - 1 && y != h - 1) continue;
+                const int tx = static_cast<int>(cell->rect.x) + x;
+                const int ty = t.Height() - 1 - (static_cast<int>(cell->rect.y) + y);
+                const size_t at = (static_cast<size_t>(ty) * static_cast<size_t>(t.Width()) + static_cast<size_t>(tx)) * 4;
+                edge.insert({t.Pixels()[at], t.Pixels()[at + 1], t.Pixels()[at + 2]});
+            }
+        EXPECT_GT(edge.size(), 1u) << "an edge of one colour: the patterned square";
+    }
+}
