@@ -309,7 +309,7 @@ WATER_SPRAY = {
     "water splash edge": "puff",
     "water fall effect": "splash",
     "water wall effect": "puff",
-    "water corner effect": "spark",
+    "water corner effect": "splash",
 }
 SPRAY_FRAMES = 4
 
