@@ -286,6 +286,7 @@ def main():
         write(name, out)
 
     water_cells()
+    water_spray()
 
 
 def water_cells():
@@ -298,6 +299,32 @@ def water_cells():
             out = {"size": [8, 8], "pivot": pivot, "terrain": "water", "open": open_sides, "phase": f / frames}
             out.update(back if behind else front)
             write(name if frames == 1 else "%s %d" % (name, f + 1), out)
+
+
+# The water's spray: name -> effect shape, 4 frames of 8 x 8 hung from the top left like the cells.
+# The spray keeps its own colours when the water is electrified (only the cells are swapped), so it
+# is foam white outlined in the stream's blue to stand out against it.
+WATER_SPRAY = {
+    "water splash middle": "splash",
+    "water splash edge": "puff",
+    "water fall effect": "splash",
+    "water wall effect": "puff",
+    "water corner effect": "splash",
+}
+SPRAY_FRAMES = 4
+
+
+def water_spray():
+    with open(os.path.join(TILESETS, WATER_TILESET + ".json")) as f:
+        c = json.load(f)["m_Electrified"]["colours"]
+    foam = "#e6f6ff"
+    tones = {"color": foam, "shade": mix(foam, c[0], 0.35), "accent": mix(foam, c[0], 0.6), "outline": c[2],
+             "empty": "#ffffff"}
+    for name, shape in WATER_SPRAY.items():
+        for f in range(SPRAY_FRAMES):
+            out = {"size": [8, 8], "pivot": TOP_LEFT, "shape": shape, "phase": f / SPRAY_FRAMES}
+            out.update(tones)
+            write("%s %d" % (name, f + 1), out)
 
 
 if __name__ == "__main__":

@@ -2,10 +2,12 @@
 // what its two frames draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "../SpriteColoursSupport.hpp"
 #include "engine/core/Log.hpp"
@@ -192,5 +194,41 @@ TEST_F(WaterTileSetTest, TheCellsAreDrawnInSeveralOfTheSetsColours)
                 edge.insert({t.Pixels()[at], t.Pixels()[at + 1], t.Pixels()[at + 2]});
             }
         EXPECT_GT(edge.size(), 1u) << "an edge of one colour: the patterned square";
+    }
+}
+
+// The spray is drawn foam over clear ground, changing frame to frame; the patterned square it
+// replaces is opaque all over.
+TEST_F(WaterTileSetTest, TheSprayIsDrawnFoamThatMovesByFrame)
+{
+    const WaterTileSet& set = WaterTileSet::ForTheme(ThemeId::WATER);
+    for (const WaterTileSet::Sequence* seq :
+         {&set.m_SplashMiddle, &set.m_SplashEdge, &set.m_FallEffect, &set.m_WallEffect, &set.m_CornerEffect}) {
+        ASSERT_EQ(seq->size(), 4u);
+        std::set<std::vector<uint8_t>> looks;
+        std::set<Rgb> colours;
+        for (const engine::SpritePtr& piece : *seq) {
+            ASSERT_TRUE(piece);
+            SCOPED_TRACE(piece->name);
+            EXPECT_EQ(piece->rect.width, 8.0f);
+            EXPECT_EQ(piece->rect.height, 8.0f);
+            const engine::Texture& t = *piece->texture;
+            std::vector<uint8_t> alpha;
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x) {
+                    const int tx = static_cast<int>(piece->rect.x) + x;
+                    const int ty = t.Height() - 1 - (static_cast<int>(piece->rect.y) + y);
+                    alpha.push_back(t.Pixels()[(static_cast<size_t>(ty) * static_cast<size_t>(t.Width()) + static_cast<size_t>(tx)) * 4 + 3]);
+                }
+            const auto clear = std::count(alpha.begin(), alpha.end(), uint8_t{0});
+            EXPECT_GT(clear, 0) << "opaque all over: the patterned square";
+            EXPECT_LT(clear, 64) << "nothing drawn";
+            const std::set<Rgb> used = ColoursOf(*piece);
+            colours.insert(used.begin(), used.end());
+            looks.insert(alpha);
+        }
+        // The smallest drops are a pixel or two of one tone; the sequence shows foam and outline.
+        EXPECT_GE(colours.size(), 2u) << "foam and its outline";
+        EXPECT_GT(looks.size(), 1u) << "every frame alike";
     }
 }
