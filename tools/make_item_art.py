@@ -103,6 +103,8 @@ def main():
     for name in ("items/Generic_Max_Magic_Container", "items/chest_magic_container"):
         out[name] = look("potion", ("#4c8cf4", "#2a52b8", "#f4c834"), empty="#d8f0f8")
     out["items/Generic_Buff"] = look("ring", GOLD)
+    # The glow behind a pickup that asks for one: a pale ring, clear in the middle so the item shows through.
+    out["items/pickup_glow"] = {"shape": "wave", "color": "#fff0a0", "shade": "#f4c834", "outline": "#b88818"}
     # Gems by value.
     for name, value in (("items/Gem_new1", 1), ("items/Gem_new2", 5), ("items/Gem_new3", 10), ("items/Gem_big_1", 50),
                         ("items/Gem_big_2", 100), ("items/Gem_big_force_cog", 50), ("items/chest_big_gem", 100),
