@@ -97,8 +97,9 @@ FAMILIARS = {"amiibo delvar": look("figure", ("#4c8cf4", "#2a52b8", "#f0d8b8"), 
              "fairy": look("winged", PINK, eyes=2, legs=0),
              "fruddle": look("blob", ("#e8a040", "#a86820", "#f0f0f0"), eyes=2),
              "grivane": look("winged", FIRE, eyes=2, legs=0, top="flame")}
+SMALL_COG = look("cog", GOLD, outline="#7a5010")   # at 8 px a black rim would swallow the teeth
 CLIPS = {"bomb cell off": look("bomb", ("#3c3c50", "#24242e", "#a8a8b8"), phase=0),
-         "cog on string return idle": look("cog", GOLD), "gear collected rise": look("cog", GOLD),
+         "cog on string return idle": SMALL_COG, "gear collected rise": SMALL_COG,
          "earth rod block": look("rock", ("#7a5a3c", "#4c3824", "#5cb048")),
          "familiar zudozeda wings": look("winged", ("#b65ae6", "#7430a8", "#e8d8f8"), eyes=0, legs=0),
          "familiar_zudozeda_idle": look("floater", ("#b65ae6", "#7430a8", "#f4c834"), eyes=2, legs=2),
