@@ -54,6 +54,90 @@ RELICS = {
 }
 
 
+# Pickups' effects, the familiars and the relics' moving parts: sprites by name, clips by clip (every frame).
+PINK = ("#f478d8", "#b0409c", "#fff0a0")
+FIRE = ("#f08a2c", "#c04018", "#ffe070")
+ICE = ("#9ce4f0", "#58a8c0", "#e8fcff")
+BLUEPRINT = ("#4c78c8", "#2c4c90", "#c8dcf8")
+SPRITES = {
+    "blueprint spawn_0": look("scroll", ("#4c78c8", "#2c4c90", "#2c4c90"), empty="#c8dcf8"),
+    "blueprint tunnel plank 1": look("plank", BLUEPRINT, empty="#c8dcf8"),
+    "blueprint tunnel plank 2": look("plank", BLUEPRINT, empty="#c8dcf8"),
+    "coffer appear_0": look("chest", WOOD), "relics/coffer delvar": look("chest", WOOD),
+    "dark magic hoop_0": look("ring", ("#4a3468", "#2c1e44", "#c058f0")),
+    "flame jump spawn_0": look("flame", FIRE),
+    "fulton lift balloon": {"shape": "round", "color": "#e04040", "shade": "#a02828", "outline": INK},
+    "gear/familiar glubb idle 0": look("blob", ("#60c8b0", "#348878", "#f0f0f0"), eyes=2),
+    "ghost": look("floater", ("#dce4f4", "#9ca8c4", "#7c88b0"), eyes=2, legs=2),
+    "items/bomb_sparks": look("spark", ("#ffe070", "#f08a2c", "#fff8d0")),
+    "items/chest_lock_particle": look("shard", ("#f4c834", "#b88818", "#fff0a0")),
+    "items/cloche_lid_left": look("lamp", METAL), "items/cloche_lid_right": look("lamp", METAL),
+    "items/silver_plate": look("plank", METAL, empty="#e8ecf0"),
+    "items/floor_grate": look("hatch", ("#5c6470", "#3a4048", "#28221e")),
+    "items/gem collect small": gem(1), "items/gem collect big": gem(50), "items/gem collect biggest": gem(100),
+    "items/genie_open_bombable_wall": look("rays", PINK), "items/genie_open_locked_door": look("rays", PINK),
+    "items/genie_open_secret w1": look("rays", PINK), "items/genie_open_skeleton_door": look("rays", PINK),
+    "items/lantern_sign": look("lamp", GOLD),
+    "items/pickup glow twinkle": look("spark", ("#fff0a0", "#f4c834", "#ffffff")),
+    "items/ridur capsule buff prize": look("ring", GOLD),
+    "items/ridur capsule health prize": {"shape": "heart", "color": "#f0a0b8", "shade": "#c06080", "outline": INK},
+    "items/ridur capsule out of stock": look("icon", ("#28221e", "#1c1814", "#5c5048")),
+    "mobile gear idle_0": look("cog", ("#a8b0bc", "#6c7480", "#f4c834")),
+    "phasing delvar_0": look("figure", ("#9cc8f0", "#5c88c0", "#e8fcff"), pose="stand"),
+    "relics chest chest_0": look("chest", GOLD),
+    "relics/bubble frog bubble": look("bubble", ICE, empty="#ffffff"),
+    "relics/reverse axe": look("rod", ("#8a5a30", "#5c3a1c", "#d04040")),
+    "skeleton head": look("skull", ("#e8e0cc", "#a89e88", "#5c5448")),
+}
+FAMILIARS = {"amiibo delvar": look("figure", ("#4c8cf4", "#2a52b8", "#f0d8b8"), pose="stand"),
+             "amiibo gold delvar": look("figure", GOLD, pose="stand"),
+             "amiibo kelbrin": look("figure", ("#58b848", "#347a2c", "#f0d8b8"), pose="stand"),
+             "amiibo ostrum": look("figure", ("#a8b0bc", "#6c7480", "#f0d8b8"), pose="stand"),
+             "amiibo zaphet": look("figure", ("#b65ae6", "#7430a8", "#f0d8b8"), pose="stand"),
+             "fairy": look("winged", PINK, eyes=2, legs=0),
+             "fruddle": look("blob", ("#e8a040", "#a86820", "#f0f0f0"), eyes=2),
+             "grivane": look("winged", FIRE, eyes=2, legs=0, top="flame")}
+SMALL_COG = look("cog", GOLD, outline="#7a5010")   # at 8 px a black rim would swallow the teeth
+CLIPS = {"bomb cell off": look("bomb", ("#3c3c50", "#24242e", "#a8a8b8"), phase=0),
+         "cog on string return idle": SMALL_COG, "gear collected rise": SMALL_COG,
+         "earth rod block": look("rock", ("#7a5a3c", "#4c3824", "#5cb048")),
+         "familiar zudozeda wings": look("winged", ("#b65ae6", "#7430a8", "#e8d8f8"), eyes=0, legs=0),
+         "familiar_zudozeda_idle": look("floater", ("#b65ae6", "#7430a8", "#f4c834"), eyes=2, legs=2),
+         "fire rod genie right": look("shot", PINK), "fire rod right": look("shot", FIRE),
+         "grivane fireball": look("shot", FIRE), "ice spell fly": look("shot", ICE),
+         "flare razer flame burn": look("flame", FIRE),
+         "lantern field loop": look("lightning", ("#fff070", "#c8a018", "#ffffff")),
+         "lantern ring normal": look("ring", GOLD), "lantern ring out a": look("wave", GOLD),
+         "magic screwdriver spin": look("rod", ("#d0d4dc", "#8c909c", "#e85ab0")),
+         "pet rock whacked": look("rock", STONE), "pink ping idle": look("orb", PINK),
+         "relic collect": look("rays", GOLD),
+         "ridur capsule bottom idle": look("block", METAL), "ridur capsule middle idle": look("crate", METAL),
+         "ridur capsule top idle": look("block", METAL), "ridur capsule glass norm": look("bubble", GLASS, empty="#ffffff"),
+         "wind rod gust": look("gust", ("#e8f4f0", "#a8c8c0", "#ffffff"))}
+for _kind, _desc in FAMILIARS.items():
+    CLIPS[f"familiar {_kind} idle"] = _desc
+    CLIPS[f"familiar {_kind} wings"] = look("winged", (_desc["accent"] if _kind == "grivane" else "#f0f4ff", "#a8b0c8",
+                                                      "#ffffff"), eyes=0, legs=0)
+
+
+STILL = {"bomb cell off"}   # an unlit bomb's fuse stays dark in every frame
+
+
+def clip_frames(out):
+    """Every frame of each clip, at the entry's size and pivot, moving through the phase as the entry would."""
+    entries = {}
+    for path in sorted((ROOT / "data/animations").glob("*.json")):
+        for entry in json.loads(path.read_text()).get("animations", []):
+            entries.setdefault(entry["name"], entry)
+    for clip, desc in CLIPS.items():
+        entry = entries.get(clip, {})
+        frames = entry.get("frames", 4)
+        kept = {k: entry[k] for k in ("size", "pivot", "ppu") if k in entry}
+        for frame in range(frames):
+            moving = clip not in STILL
+            out[f"{clip}_{frame}"] = {**kept, **desc, "phase": desc.get("phase", 0) + moving * frame / frames}
+
+
 def main():
     out = {}
     for kind, desc in FRESH.items():
@@ -125,6 +209,8 @@ def main():
             kept = json.loads((ART / f"{name}.json").read_text())
             kept = {k: kept[k] for k in ("size", "pivot", "color", "ppu") if k in kept}
             out[name] = {**kept, "shape": "door", "accent": "#4a4a58", "outline": INK}
+    out.update(SPRITES)
+    clip_frames(out)
     for name, desc in sorted(out.items()):
         if desc["shape"] in ("round", "heart", "gem"):
             desc.pop("accent", None)   # only the object shapes have a second material
