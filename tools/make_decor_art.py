@@ -12,6 +12,8 @@
   "<clip>_<f>".
 - The maze's pieces (back wall, room pictures, fog, bone arrows, eyes, the dead end's skull) and the
   tunnel's shaft walls.
+- Loose pieces of the level (pebbles, motes, bubbles, blast pieces, lava) and the clips of some things (chains,
+  spores, door eyes, the cauldron's hand, phantom and portal) as "<clip>_<f>" with the clip's size and pivot.
 - The heads-up display's gem beside the gem digits, the chest's shine and its item's sparks, and the door's lock.
 
 Only descriptions are written (no sizes but those kept); run again after editing the tables."""
@@ -267,6 +269,87 @@ def maze_pieces():
     return MAZE
 
 
+def piece(shape, colour, accent=None, outline=None, light=None, **extra):
+    # Small things of the level: two tones of their colour, outlined darker, lit in a pale tone of it.
+    desc = {"shape": shape, "color": colour, "shade": darker(colour, 0.75), "accent": accent or darker(colour, 0.6),
+            "outline": outline or darker(colour, 0.4), "empty": light or mix(colour, "#ffffff", 0.55)}
+    desc.update(extra)
+    return desc
+
+
+LAVA = {"color": "#e05010", "shade": "#a82c08", "outline": "#4a1006", "light": "#ffc040", "accent": "#ff8a20"}
+
+# Loose pieces drawn at the size the game asks for: sparks, motes, bubbles, stones and the lava.
+LOOSE_PIECES = {
+    "Door lock debris": effect("shard", "#c8a040"),
+    "effects/borscht potion trail 1": effect("splash", "#b02848"),
+    "effects/borscht potion trail 2": effect("splash", "#8a2050", 0.4),
+    # Sunlight through a grate: a pale beam, the grate's iron bars, and dust glinting in it.
+    "effects/light beam": piece("beam", "#fff0b8", accent="#fffbe8", light="#ffffff"),
+    "effects/light beam grate": piece("hatch", "#4a4a52", accent="#2c2c34"),
+    "effects/light beam dust 1": effect("spark", "#fff4d0"),
+    "effects/light beam dust 2": effect("spark", "#f0e4c0", 0.4),
+    "effects/poison pip bubble": piece("bubble", "#80d040", accent="#c8f080"),
+    "effects/poison well bubble": piece("bubble", "#60b030", accent="#a8e060"),
+    # The splodroid's blast along its lines: a hit star at the middle, fire along them, flames licking at the ends.
+    "effects/splodexpl center plus": effect("impact", "#ffb040"),
+    "effects/splodexpl hor middle": piece("beam", "#ff9030", accent="#fff0a0", light="#ffffc0"),
+    "effects/splodexpl hor end": effect("flame", "#ff8a30"),
+    "enemies/ridur lance particle": effect("streak", "#e8c870"),
+    "enemies/warning debris": piece("rock", "#8a7058"),
+    # Molten rock: a glowing pool whose crest is lit, its crust dark lumps with glowing cracks, its drops sparks.
+    "lava/lava_tile": {"terrain": "water", "open": ["top"], **LAVA},
+    "lava/lava_solid": piece("lumps", "#4a2a22", accent="#ff7a20"),
+    "lava_particle": effect("spark", "#ffa040"),
+    "nightmare ember_0": effect("spark", "#ff6a48"),
+    "nightmare smoke_0": effect("puff", "#4a3c5a"),
+    "pebble 1": piece("rock", "#7a7068"),
+    "pebble 2": piece("rock", "#6a625c"),
+    "pebble 3": piece("rock", "#857a6c"),
+}
+
+# Clips of the level's things, each frame written as "<clip>_<f>" at phase f / frames with the clip's size and
+# pivot: (file, clip) -> description.
+THING_CLIPS = {
+    ("explosives", "bomb_vortex spawn"): effect("gust", "#9050d0"),
+    ("magic_books", "book circle node"): effect("spark", "#c8a0ff"),
+    ("brass_guard", "brass guard anchor spin"): effect("shard", "#7a828c"),
+    # A chain of iron links hung between its two rings.
+    ("crossbow", "crossbow chain top idle"): piece("ring", "#5e5e66", outline="#1a1a20"),
+    ("crossbow", "crossbow chain bottom idle"): piece("ring", "#5e5e66", outline="#1a1a20"),
+    ("crossbow", "crossbow chain tile idle"): piece("ring", "#7a7a84", outline="#1a1a20"),
+    ("cursed_lantern_sign", "cursed lantern sign tel_vfx"): effect("warning", "#c070ff"),
+    ("doors", "door eyes idle"): {**decor("eyes", "#f04030", "#f04030", light="#ffd0a0"), "outline": "#20101a"},
+    ("magic_cauldron", "magic cauldron hand idle"): piece("orb", "#d8c0f0"),
+    ("magic_cauldron", "magic cauldron phantom after image"): piece("floater", "#a0c0e0", eyes=2, legs=2),
+    ("magic_cauldron", "magic cauldron portal spawn"): piece("beam", "#60f0d0", accent="#e0fff8", light="#ffffff"),
+    ("ridur_capsule", "ridur fart start"): effect("puff", "#9b8f6a"),
+    ("ridur_cannon", "ridur secret idle"): piece("shot", "#8a7050", accent="#e0c060"),
+    ("spore_enemy", "spore 1"): piece("orb", "#e8d8a0"),
+    ("spore_enemy", "spore 2"): piece("orb", "#d8e8a0"),
+    ("spore_enemy", "spore 3"): piece("orb", "#f0c8d8"),
+    ("spore_enemy", "spore 4"): piece("orb", "#f8f0d0"),
+    # Between telegraphs: a last faint glint.
+    ("tadvolt", "tadvolt telegraph none"): effect("spark", "#606070", 0.9),
+}
+
+
+def thing_clips():
+    out = {}
+    for (stem, clip), desc in THING_CLIPS.items():
+        entry = next(a for a in json.loads((ROOT / "data/animations" / f"{stem}.json").read_text())["animations"]
+                     if a["name"] == clip)
+        frames = int(entry.get("frames", 4))
+        kept = {k: entry[k] for k in ("size", "pivot", "ppu") if k in entry}
+        base = desc.get("phase", 0)
+        for f in range(frames):
+            frame = {**kept, **desc}
+            if frames > 1 or base:
+                frame["phase"] = round(base + f / frames, 4)
+            out[f"{clip}_{f}"] = frame
+    return out
+
+
 def main():
     out = {}
     for name, desc in DECOR.items():
@@ -338,6 +421,8 @@ def main():
     out["items/chest_item_sparks"] = effect("spark", "#fff8d0")
     out["door lock idle_0"] = decor("padlock", "#c8a040", "#8a8c96")
     out["door lock idle_0"]["outline"] = "#1a1420"
+    out.update(LOOSE_PIECES)
+    out.update(thing_clips())
     for name, desc in sorted(out.items()):
         path = ART / f"{name}.json"
         path.parent.mkdir(parents=True, exist_ok=True)
