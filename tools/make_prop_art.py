@@ -262,6 +262,19 @@ SPRITES = {
 PROP_FILES = {"armour_effects", "big_laser", "bubbles", "explosives", "genie", "portals"}
 
 
+# Pictures by name drawn at the size and pivot the game already gives them: wooden signs on their boards,
+# the digging tools and the mushroom boss's bones (one frame each).
+FIXED = {
+    **{f"sign_{n}": look("plank", WOOD, "#e0c890") for n in ("didarod", "dovovi", "generic", "genie", "genie_cursed",
+                                                           "super_skeleton", "tombola", "varuzuvevoru", "zedivedazazi")},
+    "trowel": look("rod", IRON, WOOD),
+    "Secret_hammer": look("rod", WOOD, IRON),
+}
+FIXED_CLIPS = {f"mushdoom bone {n}": (1, [28, 28], [0.5, 0.5], look("rod", "#f0e6c8", "#c8b48c"))
+               for n in ("vertical", "horizontal", "diagonal top left", "diagonal top right", "diagonal bottom left",
+                         "diagonal bottom right")}
+
+
 def longest_prefix(name, table):
     best = None
     for prefix in table:
@@ -381,6 +394,16 @@ def main():
             desc["phase"] = phase
         write_json(ART / f"{name}.json", desc)
         described += 1
+    for name, lk in FIXED.items():
+        write_json(ART / f"{name}.json", describe({}, lk))
+        described += 1
+    for clip, (frames, size, pivot, lk) in FIXED_CLIPS.items():
+        for f in range(frames):
+            desc = {"size": size, "pivot": pivot}
+            desc.update(describe({}, lk))
+            desc["phase"] = round(f / frames, 4)
+            write_json(ART / f"{clip}_{f}.json", desc)
+            described += 1
     print(f"{described} prop pictures described")
     make_enemy_art.main()
 
