@@ -300,7 +300,7 @@ void GhostCast::MovingStep()
 
 bool GhostCast::IsProhibitedRoom(const Level* level)
 {
-    if (!level) return false;
+    if (!level) return true;   // outside every level there is nothing to arrive in
     if (level->m_SpecialType == SpecialRoomType::TOMB_ROOM) return true;
     const StageController* stage = StageController::Instance();
     const Level* current = stage ? stage->m_CurrentLevel : nullptr;

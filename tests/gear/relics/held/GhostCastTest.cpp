@@ -215,7 +215,7 @@ TEST_F(GhostCastTest, MagicDirtLevelsAndProhibitedRoomsCloseSpots)
     }
     room->level->m_SpecialType = SpecialRoomType::NONE;
     StageController::Instance()->m_CurrentLevel = room->level;
-    EXPECT_FALSE(GhostCast::IsProhibitedRoom(nullptr));
+    EXPECT_TRUE(GhostCast::IsProhibitedRoom(nullptr)) << "outside every level";
 }
 
 // The armourer's ambush room keeps the ghost off its sides; the snow globe keeps it off a decision
