@@ -48,6 +48,20 @@ fs::path KeepBadCopy(const fs::path& file)
     }
     return {};
 }
+// Moves the file aside under a name no save ever writes; empty when it could not.
+fs::path SetBadFileAside(const fs::path& file)
+{
+    std::error_code ec;
+    for (int n = 1; n < 1000; ++n) {
+        fs::path copy = file;
+        copy += kBadCopySuffix;
+        if (n > 1) copy += std::to_string(n);
+        if (fs::status(copy, ec).type() != fs::file_type::not_found) continue;
+        fs::rename(file, copy, ec);
+        return ec ? fs::path{} : copy;
+    }
+    return {};
+}
 } // namespace
 
 // ---------------------------------------------------------------- life cycle
@@ -130,23 +144,14 @@ void SaveManager::LoadFile()
 
     fs::path tmp = file;
     tmp += kTempSuffix;
-    if (!fileExists && fs::is_regular_file(tmp, ec)) {
-        // The very first save stopped just before its rename: a whole temporary file is that save.
-        std::string problem;
-        Table table;
-        auto bytes = ReadSaveBytes(tmp, problem);
-        if (bytes && DecodeFile(*bytes, table, problem)) {
-            fs::rename(tmp, file, ec);
-            if (!ec) {
-                fileExists = true;
-                engine::Log::Warning("save file: the first save did not finish its last step; '" + tmp.string() +
-                                     "' is complete and becomes the save file");
-            }
+    if (fs::status(tmp, ec).type() != fs::file_type::not_found) {
+        if (AdoptTempFile(tmp, file)) fileExists = true;
+        // Whatever else stands there must be out of the way before the next save opens it.
+        if (fs::status(tmp, ec).type() != fs::file_type::not_found) {
+            s_WriteProtected = true;
+            engine::Log::Error("save file: '" + tmp.string() + "' is left from a save that did not finish and could "
+                               "not be set aside; nothing is saved this session so that it is left as it is");
         }
-    }
-    if (fs::exists(tmp, ec)) {
-        engine::Log::Warning("save file: '" + tmp.string() + "' is left from a save that did not finish; the last complete save is used");
-        fs::remove(tmp, ec);
     }
 
     // A missing file is an empty store; the first save writes it.
@@ -182,6 +187,33 @@ void SaveManager::LoadFile()
                                          : ", copy kept as '" + copy.string() + "'"));
         s_OnLoadFail.Invoke();
     }
+}
+
+bool SaveManager::AdoptTempFile(const fs::path& tmp, const fs::path& file)
+{
+    // The temporary file is only ever written by a save newer than the file: when it is whole (every
+    // announced pair there and nothing after them) the process stopped between its write and the end
+    // of its rename, and it is the newest save.
+    std::string problem;
+    Table table;
+    auto bytes = ReadSaveBytes(tmp, problem);
+    if (bytes && DecodeFile(*bytes, table, problem)) {
+        std::error_code ec;
+        fs::rename(tmp, file, ec);
+        if (!ec) {
+            engine::Files::SyncDirectory(file.parent_path());
+            engine::Log::Warning("save file: '" + tmp.string() + "' is a complete save that stopped before its rename; "
+                                 "it becomes the save file");
+            return true;
+        }
+        problem = "it could not be renamed over the save file: " + ec.message();
+    }
+    const fs::path aside = SetBadFileAside(tmp);
+    if (!aside.empty()) {
+        engine::Log::Warning("save file: '" + tmp.string() + "' is left from a save that did not finish (" + problem +
+                             "); kept as '" + aside.string() + "', the last complete save is used");
+    }
+    return false;
 }
 
 std::optional<std::vector<uint8_t>> SaveManager::ReadSaveBytes(const fs::path& file, std::string& problem)

@@ -101,6 +101,9 @@ public:
 
 private:
     static void LoadFile();
+    // A temporary file left by a save that stopped: renames it over the file when whole (true), else
+    // sets it aside as "<name>.tmp.bad".
+    static bool AdoptTempFile(const std::filesystem::path& tmp, const std::filesystem::path& file);
     static std::optional<std::vector<uint8_t>> ReadSaveBytes(const std::filesystem::path& file, std::string& problem);
     static std::string SlotKey(std::string_view key, int targetSlot);
 

@@ -5,7 +5,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config lld
   libsdl2-dev libepoxy-dev libbox2d-dev libopenal-dev libfreetype-dev libharfbuzz-dev
   libpugixml-dev nlohmann-json3-dev libutf8proc-dev libstb-dev
-  python3
+  python3 strace
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl-mesa0
   fonts-dejavu-core fonts-wqy-microhei fonts-kacst-one fonts-ipafont-gothic

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "engine/core/Log.hpp"
@@ -112,32 +114,77 @@ std::optional<std::vector<uint8_t>> Files::ReadBytes(const fs::path& path)
     }
 }
 
+namespace {
+Files::WriteStepHook& StepHook()
+{
+    static Files::WriteStepHook hook;
+    return hook;
+}
+void ReachStep(Files::WriteStep step, const fs::path& path)
+{
+    if (StepHook()) StepHook()(step, path);
+}
+bool WriteAll(int fd, const uint8_t* p, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+// The rename is only durable once the folder's entry is on disk.
+bool SyncFolder(const fs::path& dir)
+{
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+} // namespace
+
+void Files::SetWriteStepHook(WriteStepHook hook) { StepHook() = std::move(hook); }
+
+bool Files::SyncDirectory(const fs::path& dir) { return SyncFolder(dir); }
+
 bool Files::WriteAtomic(const fs::path& path, const void* data, size_t size)
 {
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
     fs::path tmp = path;
     tmp += ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
         Log::Error("could not open '" + tmp.string() + "' for writing");
         return false;
     }
-    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    ReachStep(WriteStep::BeforeWrite, path);
+    const size_t half = size / 2;
+    bool ok = WriteAll(fd, bytes, half);
+    ReachStep(WriteStep::MidWrite, path);
+    ok = ok && WriteAll(fd, bytes + half, size - half);
+    ReachStep(WriteStep::AfterWrite, path);
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
     if (!ok) {
         Log::Error("writing '" + tmp.string() + "' failed; '" + path.string() + "' left as it was");
         fs::remove(tmp, ec);
         return false;
     }
+    ReachStep(WriteStep::AfterSync, path);
     fs::rename(tmp, path, ec);
     if (ec) {
         Log::Error("could not replace '" + path.string() + "': " + ec.message());
         fs::remove(tmp, ec);
         return false;
     }
+    ReachStep(WriteStep::AfterRename, path);
+    // The new file is complete either way; a folder that cannot be synced only risks the rename on power loss.
+    if (!SyncFolder(path.parent_path())) Log::Warning("could not sync the folder of '" + path.string() + "'");
     return true;
 }
 

@@ -2,6 +2,7 @@
 // Files under the persistent data path and the game data folder, binary I/O and preferences.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,7 +28,8 @@ std::optional<std::filesystem::path> SafeJoin(const std::filesystem::path& root,
 namespace Files {
 std::optional<std::string> ReadText(const std::filesystem::path& path);
 std::optional<std::vector<uint8_t>> ReadBytes(const std::filesystem::path& path);
-// Writes through a temporary file beside the target, flushed, then renamed over it.
+// Writes through a temporary file beside the target ("<name>.tmp"): written, synced, renamed over
+// the target, then the folder synced.
 bool WriteAtomic(const std::filesystem::path& path, const void* data, size_t size);
 inline bool WriteAtomic(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
 {
@@ -37,6 +39,12 @@ inline bool WriteAtomic(const std::filesystem::path& path, std::string_view text
 {
     return WriteAtomic(path, text.data(), text.size());
 }
+// The moments of WriteAtomic a kill can fall between, in order; a test hook stops the process at one
+// to see what the next start finds. MidWrite: half of the bytes are in the temporary file.
+enum class WriteStep { BeforeWrite, MidWrite, AfterWrite, AfterSync, AfterRename };
+using WriteStepHook = std::function<void(WriteStep, const std::filesystem::path& target)>;
+void SetWriteStepHook(WriteStepHook hook);   // empty: none (the default)
+bool SyncDirectory(const std::filesystem::path& dir);
 bool EnsureDirectory(const std::filesystem::path& dir);
 // Sorted list of regular files in dir whose names end with suffix (e.g. ".xml").
 std::vector<std::filesystem::path> List(const std::filesystem::path& dir, std::string_view suffix = {},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "SaveTestSupport.hpp"
 #include "engine/core/Log.hpp"
@@ -173,40 +174,69 @@ TEST_F(SaveTest, FailedWriteLeavesTheOldFileIntact)
     fs::remove(tmp);
 }
 
-TEST_F(SaveTest, CrashBeforeRenameKeepsTheLastCompleteSave)
+TEST_F(SaveTest, TemporaryFileLeftBeforeItsRenameIsUsedOnlyWhenWhole)
 {
     SaveManager::Table newer;
     newer["slot 1 gold"] = "999";
+    const auto whole = SaveManager::EncodeFile(newer);
     struct Case {
         const char* name;
+        bool firstSave;   // no save file yet
         std::vector<uint8_t> tmpBytes;
+        bool used;
     };
-    // What a kill between writing the temporary file and the rename leaves behind: the
-    // temporary file cut short, or written whole.
+    // What a kill between opening the temporary file and the end of its rename leaves behind.
     const Case cases[] = {
-        {"cut short", Bytes({0x05, 0x00, 0x00, 0x00, 0x04, 'g'})},
-        {"written whole", SaveManager::EncodeFile(newer)},
+        {"whole", false, whole, true},
+        {"whole, first save", true, whole, true},
+        {"cut short", false, std::vector<uint8_t>(whole.begin(), whole.end() - 2), false},
+        {"cut short, first save", true, std::vector<uint8_t>(whole.begin(), whole.end() - 2), false},
+        {"empty", false, {}, false},
+        {"zeros after the pairs", false, [&] { auto b = whole; b.resize(b.size() + 8, 0); return b; }(), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Restart();
-        SaveManager::Initialize();
-        SaveManager::SetString("gold", "100");
-        ASSERT_TRUE(SaveManager::SaveImmediate());
-        const auto good = SaveFileBytes();
-
+        fs::remove_all(SaveManager::GetUserSavePath());
+        std::vector<uint8_t> good;
+        if (!c.firstSave) {
+            SaveManager::Initialize();
+            SaveManager::SetString("gold", "100");
+            ASSERT_TRUE(SaveManager::SaveImmediate());
+            good = SaveFileBytes();
+            Restart();
+        }
+        fs::create_directories(SaveManager::GetUserSavePath());
         fs::path tmp = SaveFile();
         tmp += ".tmp";
-        ASSERT_TRUE(engine::Files::WriteAtomic(tmp.string() + "x", c.tmpBytes));
-        fs::rename(tmp.string() + "x", tmp);
+        {
+            std::ofstream out(tmp, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(c.tmpBytes.data()), static_cast<std::streamsize>(c.tmpBytes.size()));
+        }
 
-        Restart();
         engine::LogCapture log;
         SaveManager::Initialize();
-        EXPECT_EQ(SaveFileBytes(), good);
-        EXPECT_EQ(SaveManager::GetString("gold"), "100");
-        EXPECT_TRUE(log.Contains(engine::LogLevel::WARNING, "did not finish"));
         EXPECT_FALSE(fs::exists(tmp));
+        EXPECT_EQ(log.CountAtLeast(engine::LogLevel::ERROR), 0);
+        fs::path aside = tmp;
+        aside += ".bad";
+        if (c.used) {
+            EXPECT_EQ(SaveManager::GetString("gold"), "999");
+            EXPECT_EQ(SaveFileBytes(), whole);
+            EXPECT_TRUE(log.Contains(engine::LogLevel::WARNING, "stopped before its rename"));
+            EXPECT_FALSE(fs::exists(aside));
+        } else {
+            // Never deleted unread: the cut file is kept aside whole, the last complete save is used.
+            EXPECT_EQ(SaveManager::GetString("gold", "none"), c.firstSave ? "none" : "100");
+            EXPECT_EQ(fs::exists(SaveFile()), !c.firstSave);
+            if (!c.firstSave) {
+                EXPECT_EQ(SaveFileBytes(), good);
+            }
+            EXPECT_TRUE(log.Contains(engine::LogLevel::WARNING, "did not finish"));
+            auto kept = engine::Files::ReadBytes(aside);
+            ASSERT_TRUE(kept.has_value());
+            EXPECT_EQ(*kept, c.tmpBytes);
+        }
         EXPECT_TRUE(BadCopies().empty());
         // The session saves as usual afterwards.
         SaveManager::SetString("gold", "101");
@@ -217,38 +247,21 @@ TEST_F(SaveTest, CrashBeforeRenameKeepsTheLastCompleteSave)
     }
 }
 
-TEST_F(SaveTest, FirstSaveStoppedBeforeItsRenameIsKeptWhenWhole)
+TEST_F(SaveTest, EarlierTemporaryFilesKeptAsideAreNeverReplaced)
 {
-    SaveManager::Table first;
-    first["slot 1 gold"] = "12";
-    const auto whole = SaveManager::EncodeFile(first);
-    struct Case {
-        const char* name;
-        std::vector<uint8_t> tmpBytes;
-        bool kept;
-    };
-    const Case cases[] = {
-        {"written whole", whole, true},
-        {"cut short", std::vector<uint8_t>(whole.begin(), whole.end() - 2), false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    fs::path tmp = SaveFile();
+    tmp += ".tmp";
+    fs::path aside = tmp;
+    aside += ".bad";
+    for (int n = 1; n <= 2; ++n) {
         Restart();
-        fs::remove_all(SaveManager::GetUserSavePath());
-        fs::create_directories(SaveManager::GetUserSavePath());
-        fs::path tmp = SaveFile();
-        tmp += ".tmp";
-        ASSERT_TRUE(engine::Files::WriteAtomic(tmp.string() + "x", c.tmpBytes));
-        fs::rename(tmp.string() + "x", tmp);
-
+        engine::Files::EnsureDirectory(SaveManager::GetUserSavePath());
+        std::ofstream(tmp, std::ios::binary) << "cut " << n;
         SaveManager::Initialize();
-        EXPECT_FALSE(fs::exists(tmp));
-        EXPECT_EQ(SaveManager::GetInt("gold", -1), c.kept ? 12 : -1);
-        EXPECT_EQ(fs::exists(SaveFile()), c.kept);
-        if (c.kept) {
-            EXPECT_EQ(SaveFileBytes(), whole);
-        }
     }
+    EXPECT_EQ(engine::Files::ReadText(aside).value_or(""), "cut 1");
+    EXPECT_EQ(engine::Files::ReadText(aside.string() + "2").value_or(""), "cut 2");
+    EXPECT_FALSE(fs::exists(tmp));
 }
 
 TEST_F(SaveTest, FileThatCannotBeReadIsNeverWrittenOver)

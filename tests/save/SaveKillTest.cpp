@@ -11,7 +11,7 @@
 namespace {
 
 constexpr std::string_view kCounterKey = "kill test counter";
-constexpr int kKills = 20;
+constexpr int kKills = 30;
 constexpr int kChildSaveLimit = 200000;   // a child the test lost track of still stops
 
 std::string PairKey(int n) { return "kill test pair " + std::to_string(n); }
@@ -84,6 +84,74 @@ TEST_F(SaveKillTest, KilledWhileSavingKeepsTheLastCompleteSave)
             ASSERT_EQ(SaveManager::GetIntWithoutSlot(PairKey(n), -1), n) << "pair " << n << " lost";
         }
         confirmed = loaded;
+        savetest::ResetAll();
+    }
+}
+
+// One save stopped at each moment of the file write, by a process that dies there: the next start
+// has the newer save from the moment its temporary file is whole, the older one before, and keeps
+// any cut temporary file aside.
+TEST_F(SaveKillTest, EachKillPointOfAWriteLeavesAUsableSave)
+{
+    using Step = engine::Files::WriteStep;
+    struct Case {
+        const char* name;
+        Step step;
+        const char* goldAfter;
+        bool keptAside;
+    };
+    const Case cases[] = {
+        {"before the write", Step::BeforeWrite, "100", true},
+        {"mid-write", Step::MidWrite, "100", true},
+        {"after the write, before its sync", Step::AfterWrite, "200", false},
+        {"after the sync, before the rename", Step::AfterSync, "200", false},
+        {"after the rename, before the folder sync", Step::AfterRename, "200", false},
+    };
+    constexpr int kStopped = 42;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(SaveManager::GetUserSavePath());
+        savetest::ResetAll();
+        SaveManager::Initialize();
+        SaveManager::SetString("gold", "100");
+        ASSERT_TRUE(SaveManager::SaveImmediate());
+        savetest::ResetAll();
+
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SaveManager::Initialize();
+            const std::filesystem::path save = SaveManager::GetUserSaveFile();
+            engine::Files::SetWriteStepHook([&](Step step, const std::filesystem::path& target) {
+                if (step == c.step && target == save) _exit(kStopped);
+            });
+            // A long value so that a cut falls inside it.
+            SaveManager::SetString("note", std::string(4000, 'n'));
+            SaveManager::SetString("gold", "200");
+            SaveManager::SaveImmediate();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), kStopped) << "the write never reached its stop";
+
+        savetest::ResetAll();
+        engine::LogCapture log;
+        SaveManager::Initialize();
+        EXPECT_FALSE(SaveManager::IsWriteProtected());
+        EXPECT_EQ(log.CountAtLeast(engine::LogLevel::ERROR), 0);
+        EXPECT_EQ(SaveManager::GetString("gold"), c.goldAfter);
+        std::filesystem::path tmp = SaveFile();
+        tmp += ".tmp";
+        EXPECT_FALSE(std::filesystem::exists(tmp));
+        EXPECT_EQ(std::filesystem::exists(tmp.string() + ".bad"), c.keptAside);
+        // The session saves over it as usual.
+        SaveManager::SetString("gold", "300");
+        ASSERT_TRUE(SaveManager::SaveImmediate());
+        savetest::ResetAll();
+        SaveManager::Initialize();
+        EXPECT_EQ(SaveManager::GetString("gold"), "300");
         savetest::ResetAll();
     }
 }

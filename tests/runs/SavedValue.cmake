@@ -1,0 +1,21 @@
+# bm_saved_value(key out_var): the number saved under key in ${content} (a save file read as HEX),
+# "" when the save lacks it or it is not a number.
+function(bm_saved_value key out_var)
+  string(HEX "${key}" key_hex)
+  string(FIND "${content}" "${key_hex}" at)
+  set(value "")
+  if(at GREATER_EQUAL 0)
+    string(LENGTH "${key_hex}" key_len)
+    math(EXPR at "${at} + ${key_len}")
+    string(SUBSTRING "${content}" ${at} 2 n_hex)
+    math(EXPR n "0x${n_hex}")
+    math(EXPR at "${at} + 2")
+    math(EXPR hex_len "${n} * 2")
+    string(SUBSTRING "${content}" ${at} ${hex_len} value_hex)
+    # Only decimal digits are read back (ASCII 0x30 to 0x39).
+    if(value_hex MATCHES "^(3[0-9])+$")
+      string(REGEX REPLACE "3([0-9])" "\\1" value "${value_hex}")
+    endif()
+  endif()
+  set(${out_var} "${value}" PARENT_SCOPE)
+endfunction()
