@@ -28,6 +28,7 @@
 #include "items/UpgradeItem.hpp"
 #include "levelgen/ChunkFormat.hpp"
 #include "levelgen/Level.hpp"
+#include "levelgen/LevelImporter.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "player/PlayerDeathSequence.hpp"
 #include "player/health/HealthBarLink.hpp"
@@ -234,6 +235,11 @@ std::optional<engine::Vec2> FindHeroStart(const std::filesystem::path& chunk, st
     if (!width || !height) {
         error = "room file '" + chunk.string() + "' is not a readable level chunk: \"w\" and \"h\" must be sizes from 1 to " +
                 std::to_string(ChunkFormat::kMaxRoomSide);
+        return std::nullopt;
+    }
+    // Whatever else the importer refuses (a merged rectangle outside the room) it names in its own line.
+    if (!LevelImporter::IsReadableChunk(*text, chunk.stem().string())) {
+        error.clear();
         return std::nullopt;
     }
     const int64_t total = int64_t{*width} * *height;

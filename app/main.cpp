@@ -82,7 +82,8 @@ constexpr const char* kUsage =
     "  --built             with --dump-room: build the room as a stage does and print its slopes,\n"
     "                      dirt border pieces and wall masks\n"
     "  --theme T           with --built or --room: the theme (MUSHROOM, SMELT_WORKS, ...)\n"
-    "  --dig X,Y,R         with --built or --room: dig a circle of R units at cell (X, Y)\n"
+    "  --dig X,Y,R         with --built or --room: dig a circle of R units at cell (X, Y); the cell\n"
+    "                      in the room, R from 1 to the room's diagonal in cells\n"
     "  --room FILE         play the built (and dug) room as stage 1 with the hero at its \"Player\"\n"
     "                      cell; a headless run ends with the hero's state line\n"
     "  --generate          generate a stage headless and print one line per level, then exit\n"
@@ -209,7 +210,7 @@ int Parse(int argc, char** argv, Options& o)
         } else if (a == "--dig") {
             if (!value(v)) return 2;
             if (!ParseDigOption(v, o.room)) {
-                std::fprintf(stderr, "burrowmere: --dig wants X,Y,R (whole numbers, R >= 0), not '%.*s'\n", static_cast<int>(v.size()), v.data());
+                std::fprintf(stderr, "burrowmere: --dig wants X,Y,R (whole numbers, R >= 1), not '%.*s'\n", static_cast<int>(v.size()), v.data());
                 return 2;
             }
         } else if (a == "--room") {
@@ -389,7 +390,10 @@ int main(int argc, char** argv)
         std::string error;
         const std::optional<engine::Vec2> start = FindHeroStart(options.room.file, error);
         if (!start) {
-            std::fprintf(stderr, "burrowmere: %s\n", error.c_str());
+            if (!error.empty()) std::fprintf(stderr, "burrowmere: %s\n", error.c_str());
+            return 2;
+        }
+        if (const auto text = engine::Files::ReadText(options.room.file); text && !DigFitsChunk(options.room, *text)) {
             return 2;
         }
         RegisterHeroRoomScene(options.room);

@@ -339,9 +339,14 @@ void Level::AddMergedTileGroup(const engine::Rect& rect, const AutoTilingSet* ti
     }
     if (!addTilesToGrid) return;
 
+    // A cell that an earlier group already walls keeps that one tile: rectangles that overlap never
+    // build more tiles than the room has cells.
     for (int y = clip->y; y < clip->y + clip->height; ++y) {
         for (int x = clip->x; x < clip->x + clip->width; ++x) {
-            if (isEntrancePlate && grid->GetAutoTileWithinLevel(x, y)) continue;
+            if (const AutoTile* existing = grid->GetAutoTileWithinLevel(x, y);
+                existing && (isEntrancePlate || existing->m_BelongsToGroup)) {
+                continue;
+            }
             AutoTile& tile = NewAutoTile();
             tile.Init(tileset, nullptr, nullptr, grid, &TerrainLink(), x, y, false);
             tile.m_BelongsToGroup = true;

@@ -90,6 +90,39 @@ struct RoomHeader {
     int height = 0;
 };
 
+// Every merged rectangle must cover at least one cell and stay inside the room's grid: one that
+// leaves it is a broken file (its walls would stand nowhere), and the room is refused before any of
+// it is built. A rectangle with a missing or non-numeric side is skipped later, with its own line.
+bool MergedRectanglesInside(const RoomHeader& header, std::string_view fileName)
+{
+    const int64_t gridWidth = int64_t{2} * header.width;
+    const int64_t gridHeight = int64_t{2} * header.height;
+    for (const engine::XmlNode& element : header.root.Children()) {
+        if (!IsMergedTilesElement(element.Name())) continue;
+        for (const engine::XmlNode& rect : element.Children("rect")) {
+            int64_t v[4] = {};
+            bool numeric = true;
+            int i = 0;
+            for (std::string_view attribute : {"x", "y", "width", "height"}) {
+                const std::optional<std::string_view> text = rect.Attribute(attribute);
+                const std::optional<int> value = text ? ChunkFormat::ParseInt(*text) : std::nullopt;
+                numeric = numeric && value.has_value();
+                v[i++] = value.value_or(0);
+            }
+            if (!numeric) continue;
+            const bool inside = v[2] >= 1 && v[3] >= 1 && v[0] >= 0 && v[1] >= 0 && v[0] + v[2] <= gridWidth &&
+                                v[1] + v[3] <= gridHeight;
+            if (inside) continue;
+            engine::Log::Error(Prefix(fileName) + "\"" + std::string(element.Name()) + "\" rectangle x=" +
+                               std::to_string(v[0]) + " y=" + std::to_string(v[1]) + " width=" + std::to_string(v[2]) +
+                               " height=" + std::to_string(v[3]) + " does not lie inside the room's " +
+                               std::to_string(gridWidth) + " x " + std::to_string(gridHeight) + " cells; room refused");
+            return false;
+        }
+    }
+    return true;
+}
+
 // The nesting, the "level" element and its size; nullopt (logged) when the room would be left empty.
 std::optional<RoomHeader> ReadRoomHeader(const engine::XmlDocument& document, std::string_view fileName)
 {
@@ -150,7 +183,9 @@ bool LevelImporter::ReadLevelXml(std::string_view text, Level& level, bool level
 bool LevelImporter::IsReadableChunk(std::string_view text, std::string_view fileName)
 {
     engine::XmlDocument document;
-    return ParseChunkText(text, document, fileName) && ReadRoomHeader(document, fileName).has_value();
+    if (!ParseChunkText(text, document, fileName)) return false;
+    const std::optional<RoomHeader> header = ReadRoomHeader(document, fileName);
+    return header && MergedRectanglesInside(*header, fileName);
 }
 
 std::optional<std::filesystem::path> LevelImporter::ChunkPath(std::string_view chunkName,
@@ -208,6 +243,8 @@ bool LevelImporter::ProcessXmlDocument(const engine::XmlDocument& document, std:
     HEIGHT = 0;
     const std::optional<RoomHeader> header = ReadRoomHeader(document, fileName);
     if (!header) return false;
+    // A stored level keeps no merged rectangles, so only a room refuses them.
+    if (level && !MergedRectanglesInside(*header, fileName)) return false;
     const engine::XmlNode& root = header->root;
     WIDTH = header->width;
     HEIGHT = header->height;
@@ -290,22 +327,10 @@ void LevelImporter::ReadMergedTiles(const engine::XmlNode& element, Level& level
     for (const engine::XmlNode& rect : element.Children("rect")) {
         int v[4] = {};
         if (!ReadInts(rect, kRectAttributes, v, fileName)) continue;
-        const int64_t x = levelFlippedX ? int64_t{2} * WIDTH - v[0] - v[2] : v[0];
-        const std::optional<ChunkFormat::CellRect> cells =
-            ChunkFormat::ClipToGrid(x, v[1], v[2], v[3], 2 * WIDTH, 2 * HEIGHT);
-        const std::string written = "merged rectangle x=" + std::to_string(v[0]) + " y=" + std::to_string(v[1]) +
-                                    " width=" + std::to_string(v[2]) + " height=" + std::to_string(v[3]);
-        if (!cells) {
-            engine::Log::Error(Prefix(fileName) + written + " covers no cell of the room's " +
-                                 std::to_string(2 * WIDTH) + " x " + std::to_string(2 * HEIGHT) + " cells; refused");
-            continue;
-        }
-        if (cells->width != v[2] || cells->height != v[3]) {
-            engine::Log::Warning(Prefix(fileName) + written + " reaches outside the room; cut to its " +
-                                 std::to_string(2 * WIDTH) + " x " + std::to_string(2 * HEIGHT) + " cells");
-        }
-        level.AddMergedTileGroup(engine::Rect{static_cast<float>(cells->x), static_cast<float>(cells->y),
-                                              static_cast<float>(cells->width), static_cast<float>(cells->height)},
+        // The room's header check has kept every rectangle inside the grid.
+        const int x = levelFlippedX ? 2 * WIDTH - v[0] - v[2] : v[0];
+        level.AddMergedTileGroup(engine::Rect{static_cast<float>(x), static_cast<float>(v[1]), static_cast<float>(v[2]),
+                                              static_cast<float>(v[3])},
                                  tileSet, true, waterColumns, false);
     }
 }

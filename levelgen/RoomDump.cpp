@@ -71,7 +71,7 @@ int DumpRoomCommand(const std::filesystem::path& file, bool mirror, std::ostream
     const std::optional<std::string> text = engine::Files::ReadText(file);
     if (!text) {
         engine::Log::Error("--dump-room: cannot read room file '" + file.string() + "'");
-        return 1;
+        return 2;
     }
     TerrainTemplates::RegisterAll();
     engine::World* previous = engine::World::Current();
@@ -85,8 +85,7 @@ int DumpRoomCommand(const std::filesystem::path& file, bool mirror, std::ostream
         LevelImporter& importer = scene.CreateObject("Level importer").AddComponent<LevelImporter>();
         const std::string name = file.filename().string();
         if (!importer.ReadLevelXml(*text, level, mirror, name)) {
-            engine::Log::Error("--dump-room: '" + file.string() + "' is not a readable level chunk");
-            code = 1;
+            code = 2;   // the importer's line names the file and the reason
         } else {
             while (!level.BuildNextStep(true)) {
             }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <ostream>
 
 #include "engine/core/Files.hpp"
@@ -10,6 +12,8 @@
 #include "engine/render/Camera.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/core/Xml.hpp"
+#include "levelgen/ChunkFormat.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelImporter.hpp"
@@ -103,7 +107,7 @@ bool ParseDigOption(std::string_view text, RoomBuildOptions& options)
     if (b == std::string_view::npos) return false;
     int x = 0, y = 0, r = 0;
     if (!ParseIntPart(text.substr(0, a), x) || !ParseIntPart(text.substr(a + 1, b - a - 1), y) ||
-        !ParseIntPart(text.substr(b + 1), r) || r < 0) {
+        !ParseIntPart(text.substr(b + 1), r) || r < 1) {
         return false;
     }
     options.dig = true;
@@ -111,6 +115,39 @@ bool ParseDigOption(std::string_view text, RoomBuildOptions& options)
     options.digY = y;
     options.digRadius = static_cast<float>(r);
     return true;
+}
+
+bool DigFitsRoom(const RoomBuildOptions& options, int widthTiles, int heightTiles)
+{
+    if (!options.dig) return true;
+    const int64_t columns = int64_t{2} * widthTiles;
+    const int64_t rows = int64_t{2} * heightTiles;
+    const std::string where = "--dig " + std::to_string(options.digX) + "," + std::to_string(options.digY) + "," +
+                              std::to_string(static_cast<int64_t>(options.digRadius)) + ": ";
+    if (options.digX < 0 || options.digX >= columns || options.digY < 0 || options.digY >= rows) {
+        engine::Log::Error(where + "the cell must lie in the room, x from 0 to " + std::to_string(columns - 1) +
+                           " and y from 0 to " + std::to_string(rows - 1));
+        return false;
+    }
+    // A wider circle digs nothing more, and only costs time.
+    const int64_t diagonal = static_cast<int64_t>(std::sqrt(static_cast<double>(columns * columns + rows * rows)));
+    if (options.digRadius < 1.0f || options.digRadius > static_cast<float>(diagonal)) {
+        engine::Log::Error(where + "the radius must lie from 1 to the room's diagonal, " + std::to_string(diagonal) +
+                           " cells");
+        return false;
+    }
+    return true;
+}
+
+bool DigFitsChunk(const RoomBuildOptions& options, std::string_view text)
+{
+    if (!options.dig) return true;
+    engine::XmlDocument document;
+    if (!document.Parse(text)) return true;
+    const engine::XmlNode level = document.Child("level");
+    const std::optional<int> width = ChunkFormat::ParseRoomSide(level.AttributeOr("w", ""));
+    const std::optional<int> height = ChunkFormat::ParseRoomSide(level.AttributeOr("h", ""));
+    return !width || !height || DigFitsRoom(options, *width, *height);
 }
 
 Level* BuildRoom(engine::Scene& scene, const RoomBuildOptions& options)
@@ -127,6 +164,9 @@ Level* BuildRoom(engine::Scene& scene, const RoomBuildOptions& options)
 
 Level* BuildRoomFromText(engine::Scene& scene, const RoomBuildOptions& options, std::string text)
 {
+    // A chunk the importer refuses builds nothing; its own line names the file and the reason.
+    if (!LevelImporter::IsReadableChunk(text, options.file.stem().string())) return nullptr;
+    if (!DigFitsChunk(options, text)) return nullptr;
     StageLink::Theme() = options.theme;
     StageController::Stage = options.stage;
     // The stage reads the room as it reads a generated level, with itself as the level's context.
@@ -186,7 +226,7 @@ int DumpBuiltRoomCommand(const RoomBuildOptions& options, std::ostream& out)
     std::optional<std::string> text = engine::Files::ReadText(options.file);
     if (!text) {
         engine::Log::Error("room file '" + options.file.string() + "' cannot be read");
-        return 1;
+        return 2;
     }
     return DumpBuiltRoomText(options, std::move(*text), out);
 }
@@ -201,7 +241,7 @@ int DumpBuiltRoomText(const RoomBuildOptions& options, std::string text, std::os
         world.SetActiveScene(scene);
         Level* level = BuildRoomFromText(scene, options, std::move(text));
         if (!level) {
-            code = 1;
+            code = 2;
         } else {
             for (int i = 0; i < kSettleFrames; ++i) world.RunFrame(kFrameSeconds);
             DigRoom(*level, options);

@@ -27,8 +27,14 @@ struct RoomBuildOptions {
     float digRadius = 0.0f;   // world units
 };
 
-// "X,Y,R" into the dig fields; false when it does not read as two whole numbers and a number.
+// "X,Y,R" into the dig fields; false when it does not read as three whole numbers with R >= 1.
 bool ParseDigOption(std::string_view text, RoomBuildOptions& options);
+// True when there is no dig, or (X, Y) is a cell of a room of that many editor tiles and R lies from 1
+// to the room's diagonal in cells; otherwise logs one line naming the bound and answers false.
+bool DigFitsRoom(const RoomBuildOptions& options, int widthTiles, int heightTiles);
+// As DigFitsRoom for the room of a chunk's text, before anything is built (true when the text is no
+// readable chunk: the importer refuses it with its own line).
+bool DigFitsChunk(const RoomBuildOptions& options, std::string_view text);
 
 // Reads and builds the room into the scene under a stage controller made there; nullptr (logged)
 // when the file is missing or unreadable. Frames must run for the activation to finish.

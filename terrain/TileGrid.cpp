@@ -19,10 +19,18 @@ std::vector<std::vector<TileGrid::TILE>>& SpareCellArrays()
 }
 } // namespace
 
-Int2 TileGrid::GridPositionFromPosition(engine::Vec2 pos)
+namespace {
+// A position far past any grid (or not a number) stays a cell far past it, never an overflow.
+int CellIndex(float units)
 {
-    return {static_cast<int>(std::trunc(pos.x / kCellSize)), -static_cast<int>(std::trunc(pos.y / kCellSize))};
+    constexpr float kFar = 1.0e9f;   // inside int, with room to negate and add to
+    const float cells = std::trunc(units / TileGrid::kCellSize);
+    if (!(cells > -kFar)) return cells != cells ? 0 : -static_cast<int>(kFar);
+    return cells < kFar ? static_cast<int>(cells) : static_cast<int>(kFar);
 }
+} // namespace
+
+Int2 TileGrid::GridPositionFromPosition(engine::Vec2 pos) { return {CellIndex(pos.x), -CellIndex(pos.y)}; }
 
 Int2 TileGrid::GridPositionFromPositionAllowNegative(engine::Vec2 pos)
 {

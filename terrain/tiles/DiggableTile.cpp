@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -139,10 +140,12 @@ void ForEachTileAround(ITerrainLevel& level, int x, int y, int rangeX, int range
     if (!grid) return;
     if (rangeY == -1) rangeY = rangeX;
     const int widthCells = 2 * level.LevelWidth();
-    const int x0 = std::clamp(x - rangeX, 0, widthCells - 1);
-    const int x1 = std::clamp(x + rangeX, 0, widthCells - 1);
-    const int y0 = std::clamp(y - rangeY, -kIsolatedRowLimit, kIsolatedRowLimit);
-    const int y1 = std::clamp(y + rangeY, -kIsolatedRowLimit, kIsolatedRowLimit);
+    // In 64 bits: a far cell and a wide range never overflow before the clamp.
+    const auto clampTo = [](int64_t v, int lo, int hi) { return static_cast<int>(std::clamp<int64_t>(v, lo, hi)); };
+    const int x0 = clampTo(int64_t{x} - rangeX, 0, widthCells - 1);
+    const int x1 = clampTo(int64_t{x} + rangeX, 0, widthCells - 1);
+    const int y0 = clampTo(int64_t{y} - rangeY, -kIsolatedRowLimit, kIsolatedRowLimit);
+    const int y1 = clampTo(int64_t{y} + rangeY, -kIsolatedRowLimit, kIsolatedRowLimit);
     for (int cx = x0; cx <= x1; ++cx) {
         for (int cy = y0; cy <= y1; ++cy) {
             if (DiggableTile* tile = grid->GetDiggableTile(cx, cy, withinLevelOnly)) visit(*tile);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cmath>
 #include <optional>
 
@@ -529,68 +531,91 @@ TEST_F(LevelImportTest, BrokenElementsAreSkippedAndTheRestIsRead)
         <g>Tile_16:999999999</g>
         <merged_tiles>
             <rect x="a" y="0" width="2" height="2"/>
-            <rect x="6" y="0" width="4" height="2"/>
+            <rect x="6" y="0" width="2" height="2"/>
             <rect x="0" y="2" width="2" height="2"/>
         </merged_tiles>
         <conn sx="1" sy="0" mx="2"/>
     </level>)"));
     const TileGrid& front = *level.FrontGrid();
     EXPECT_EQ(level.m_StoredTiles.size(), 2u);
-    EXPECT_EQ(front.m_AutoTiles.size(), 2u);   // the clipped rectangle's cells inside the room, even cells listed
+    EXPECT_EQ(front.m_AutoTiles.size(), 2u);   // the two rectangles read, their even cells listed
     EXPECT_NE(front.GetAutoTileWithinLevel(7, 1), nullptr);
     EXPECT_NE(front.GetAutoTileWithinLevel(1, 3), nullptr);
     EXPECT_EQ(log.Count("has cell \"Tile_dig:x\" with a count that is not a number"), 1);
     EXPECT_EQ(log.Count("layer \"g\" runs past its 4 x 2 tiles"), 1);
     EXPECT_EQ(log.Count("\"rect\" has a non-numeric \"x\"; element skipped"), 1);
-    EXPECT_EQ(log.Count("reaches outside the room"), 1);
     EXPECT_EQ(log.Count("\"conn\" has no \"my\"; element skipped"), 1);
 }
 
-// Rectangles are cut to the room's cells before anything walks them; one wholly outside the room
-// (whatever its numbers, mirrored or not) is refused with one line naming the chunk.
-TEST_F(LevelImportTest, MergedRectanglesAreCutToTheRoomOrRefused)
+// A merged rectangle that leaves the room (whatever its numbers, mirrored or not) or covers no cell
+// refuses the whole room with one line naming the chunk, before anything walks it.
+TEST_F(LevelImportTest, MergedRectangleOutsideTheRoomRefusesTheRoom)
 {
     struct Case {
+        const char* element;
         const char* rect;
         bool mirrored;
-        std::optional<engine::Rect> group;   // in the room of 10 x 4 cells
-        const char* logged;
+        bool refused;
     };
     const Case kCases[] = {
-        {R"(x="0" y="0" width="2000000000" height="1000")", false, engine::Rect{0, 0, 10, 4}, "reaches outside the room"},
-        {R"(x="0" y="0" width="2000000000" height="4")", true, engine::Rect{0, 0, 10, 4}, "reaches outside the room"},
-        {R"(x="-3" y="-1" width="5" height="3")", false, engine::Rect{0, 0, 2, 2}, "reaches outside the room"},
-        {R"(x="-2147483648" y="0" width="1" height="1")", true, std::nullopt, "covers no cell"},
-        {R"(x="-2147483648" y="0" width="-1" height="1")", false, std::nullopt, "covers no cell"},
-        {R"(x="0" y="-2147483648" width="1" height="-1")", false, std::nullopt, "covers no cell"},
-        {R"(x="2147483647" y="2147483647" width="2147483647" height="2147483647")", false, std::nullopt, "covers no cell"},
-        {R"(x="4" y="1" width="0" height="3")", false, std::nullopt, "covers no cell"},
+        {"merged_tiles", R"(x="0" y="0" width="2000000000" height="1000")", false, true},
+        {"merged_tiles", R"(x="0" y="0" width="2000000000" height="4")", true, true},
+        {"merged_tiles_back", R"(x="-3" y="-1" width="5" height="3")", false, true},
+        {"merged_tiles", R"(x="-2147483648" y="0" width="1" height="1")", true, true},
+        {"merged_tiles", R"(x="-2147483648" y="0" width="-1" height="1")", false, true},
+        {"merged_tiles", R"(x="0" y="-2147483648" width="1" height="-1")", false, true},
+        {"merged_tiles", R"(x="2147483647" y="2147483647" width="2147483647" height="2147483647")", false, true},
+        {"merged_tiles", R"(x="4" y="1" width="0" height="3")", false, true},
+        {"merged_tiles", R"(x="0" y="0" width="64" height="64")", false, true},
+        // Checked in every theme, although only two themes build the second back walls.
+        {"merged_tiles_back_2", R"(x="9" y="0" width="2" height="2")", false, true},
+        {"merged_tiles", R"(x="0" y="0" width="10" height="4")", false, false},
+        {"merged_tiles", R"(x="8" y="2" width="2" height="2")", true, false},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.rect) + (c.mirrored ? " mirrored" : ""));
+        const std::string xml = std::string(R"(<level w="5" h="2"><)") + c.element + "><rect " + c.rect + "/></" +
+                                c.element + "></level>";
         Level& level = NewLevel();
         engine::LogCapture log;
-        ASSERT_TRUE(Import(level, std::string(R"(<level w="5" h="2"><merged_tiles><rect )") + c.rect +
-                                      "/></merged_tiles></level>", c.mirrored));
-        EXPECT_EQ(log.Count("level chunk 'test_room.xml': merged rectangle"), 1);
-        EXPECT_EQ(log.Count(c.logged), 1);
-        if (!c.group) {
-            EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "refused"));
+        EXPECT_EQ(Import(level, xml, c.mirrored), !c.refused);
+        EXPECT_EQ(LevelImporter::IsReadableChunk(xml, "test_room.xml"), !c.refused);
+        if (c.refused) {
+            EXPECT_EQ(log.Count("level chunk 'test_room.xml': \"" + std::string(c.element) + "\" rectangle"), 2);
+            EXPECT_EQ(log.Count("does not lie inside the room's 10 x 4 cells; room refused"), 2);   // once per reading
+            EXPECT_EQ(level.FrontGrid(), nullptr);
             EXPECT_TRUE(level.m_MergedTileGroups.empty());
-            EXPECT_TRUE(level.FrontGrid()->m_AutoTiles.empty());
         } else {
-            ASSERT_EQ(level.m_MergedTileGroups.size(), 1u);
-            EXPECT_EQ(level.m_MergedTileGroups[0].rect, *c.group);
-            const TileGrid& front = *level.FrontGrid();
-            for (int y = 0; y < 4; ++y) {
-                for (int x = 0; x < 10; ++x) {
-                    EXPECT_EQ(front.GetAutoTileWithinLevel(x, y) != nullptr, c.group->Contains({x + 0.5f, y + 0.5f}))
-                        << x << "," << y;
-                }
-            }
+            EXPECT_EQ(log.CountAtLeast(engine::LogLevel::WARNING), 0);
+            EXPECT_EQ(level.m_MergedTileGroups.size(), 1u);
         }
         engine::DestroyImmediate(&level.GetObject());
     }
+}
+
+// Rectangles that cover the same cells build one wall tile per cell: the first rectangle's stays,
+// and no tile is listed that the grid does not hold.
+TEST_F(LevelImportTest, OverlappingMergedRectanglesBuildEachCellOnce)
+{
+    Level& level = NewLevel();
+    ASSERT_TRUE(Import(level, R"(<level w="5" h="2"><merged_tiles>
+        <rect x="0" y="0" width="10" height="4"/>
+        <rect x="0" y="0" width="10" height="4"/>
+        <rect x="2" y="0" width="4" height="2"/>
+        <rect x="4" y="2" width="6" height="2"/>
+    </merged_tiles></level>)"));
+    const TileGrid& front = *level.FrontGrid();
+    EXPECT_EQ(level.m_MergedTileGroups.size(), 4u);
+    ASSERT_EQ(front.m_AutoTiles.size(), 10u);   // the even cells of 10 x 4
+    for (const AutoTile* tile : front.m_AutoTiles) {
+        EXPECT_EQ(front.GetAutoTileWithinLevel(tile->xT, tile->yT), tile);
+    }
+    std::set<const AutoTile*> distinct;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 10; ++x) distinct.insert(front.GetAutoTileWithinLevel(x, y));
+    }
+    EXPECT_EQ(distinct.size(), 40u);
+    EXPECT_EQ(distinct.count(nullptr), 0u);
 }
 
 // Other builders hand the level float rectangles; far or broken numbers never reach a loop.

@@ -49,14 +49,15 @@ TEST(RoomDumpTest, MissingAndMalformedFilesFailWithAMessage)
     struct Case { std::filesystem::path file; const char* logged; };
     const Case kCases[] = {
         {dir / "missing.xml", "cannot read room file"},
-        {dir / "broken.xml", "is not a readable level chunk"},
-        {dir / "not_xml.xml", "is not a readable level chunk"},
+        {dir / "broken.xml", "\"h\" is \"x\""},
+        {dir / "not_xml.xml", "not readable as XML"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.file.string());
         engine::LogCapture log;
         std::ostringstream out;
-        EXPECT_EQ(DumpRoomCommand(c.file, false, out), 1);
+        EXPECT_EQ(DumpRoomCommand(c.file, false, out), 2);
+        EXPECT_EQ(log.CountAtLeast(engine::LogLevel::WARNING), 1);   // one line says what is wrong
         EXPECT_TRUE(out.str().empty());
         EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, c.logged));
         EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, c.file.filename().string()));

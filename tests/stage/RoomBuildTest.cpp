@@ -69,11 +69,45 @@ TEST_F(RoomBuildTest, DigOptionReadsThreeNumbers)
         bool ok;
     };
     const Case cases[] = {{"8,6,12", true}, {"-1,0,4", true}, {"8,6", false}, {"a,6,12", false}, {"8,6,-2", false},
+                          {"8,6,0", false},
                           {"8,6,12,1", false}};
     for (const Case& c : cases) {
         RoomBuildOptions options;
         EXPECT_EQ(ParseDigOption(c.text, options), c.ok) << c.text;
     }
+}
+
+// A room of 12 x 10 editor tiles: 24 x 20 cells, a diagonal of 31 whole cells.
+TEST_F(RoomBuildTest, DigMustFallInTheRoom)
+{
+    struct Case {
+        const char* text;
+        bool fits;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"0,0,1", true, nullptr},
+        {"23,19,31", true, nullptr},
+        {"24,0,4", false, "the cell must lie in the room, x from 0 to 23 and y from 0 to 19"},
+        {"0,20,4", false, "the cell must lie in the room"},
+        {"-1,0,4", false, "the cell must lie in the room"},
+        {"0,-2147483648,1", false, "the cell must lie in the room"},
+        {"-2147483648,0,1", false, "the cell must lie in the room"},
+        {"5,5,32", false, "the radius must lie from 1 to the room's diagonal, 31 cells"},
+        {"5,5,1000000000", false, "the radius must lie from 1 to the room's diagonal, 31 cells"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        RoomBuildOptions options;
+        ASSERT_TRUE(ParseDigOption(c.text, options));
+        engine::LogCapture log;
+        EXPECT_EQ(DigFitsRoom(options, 12, 10), c.fits);
+        EXPECT_EQ(log.CountAtLeast(engine::LogLevel::WARNING), c.fits ? 0 : 1);
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, std::string("--dig ") + c.text + ": " + c.logged));
+        }
+    }
+    EXPECT_TRUE(DigFitsRoom(RoomBuildOptions{}, 12, 10));   // no dig asked
 }
 
 TEST_F(RoomBuildTest, EveryThemeDrawsDirtWallsAndBorders)
