@@ -19,7 +19,7 @@ void TutorialPromptObject::RegisterTemplates()
 {
     const std::pair<std::string_view, TYPE> kinds[] = {{kRunTemplate, TYPE::RUN}, {kDigTemplate, TYPE::DIG}, {kJumpTemplate, TYPE::JUMP}};
     for (const auto& [name, type] : kinds) {
-        engine::Templates::Register(std::string(name), [type](engine::SceneObject& root, const engine::Value&) {
+        engine::Templates::Register(std::string(name), [type = type](engine::SceneObject& root, const engine::Value&) {
             auto& prompt = root.AddComponent<TutorialPromptObject>();
             prompt.m_Type = type;
             ObjectImporter& importer = root.AddComponent<ObjectImporter>();

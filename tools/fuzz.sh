@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets with clang (BM_FUZZ=ON in build/fuzz) and runs each for a while.
 #   tools/fuzz.sh [TARGET] [SECONDS]     TARGET: fuzz_chunk, fuzz_save, fuzz_input_script, fuzz_data or all
 # New inputs go to a scratch corpus (build/fuzz/corpus/<target>, seeded from fuzz/corpus/<target>); a crash,
-# leak or hang (over 2 s for one input) leaves its input in fuzz/crashes/ and the script exits non-zero.
+# leak or hang (over 2 s for one input, again when replayed alone) leaves its input in fuzz/crashes/ and the
+# script exits non-zero.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
@@ -38,7 +39,7 @@ max_len() {
   esac
 }
 
-mkdir -p fuzz/crashes
+mkdir -p fuzz/crashes build/fuzz/slow
 failed=0
 for t in "${TARGETS[@]}"; do
   dict="fuzz/${t#fuzz_}.dict"
@@ -50,22 +51,50 @@ for t in "${TARGETS[@]}"; do
   # The processor time it got as well: on a loaded machine the inputs a second of the wall clock say
   # more about the other work than about the target.
   timer=()
-  [ -x /usr/bin/time ] && timer=(/usr/bin/time -f "%U %S" -o "$cpu")
-  rm -f "$cpu"
-  set +e
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "${timer[@]}" "build/fuzz/fuzz/$t" "$scratch" "fuzz/corpus/$t" -dict="$dict" -max_len="$(max_len "$t")" \
-    -max_total_time="$SECONDS_EACH" -timeout=2 -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 \
-    -entropic_scale_per_exec_time=1 \
-    -close_fd_mask=2 -artifact_prefix="fuzz/crashes/$t-" >"$log" 2>&1
-  rc=$?
-  set -e
-  runs=$(grep -a -o 'stat::number_of_executed_units: *[0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || echo 0)
-  rate=$(grep -a -o 'exec/s: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || echo 0)
+  [ -x /usr/bin/time ] && timer=(/usr/bin/time -a -f "%U %S" -o "$cpu")
+  rm -f "$cpu" "$log"
+  runs=0
+  rc=0
+  started=$(date +%s)
+  remaining=$SECONDS_EACH
+  # A suspected hang (an input over the time limit) is replayed alone first: on a loaded machine an input
+  # that runs in a tenth of a second once went over 2 s. Only one that is slow again is a finding; one
+  # that is not is kept in build/fuzz/slow/ and the run goes on for the time left.
+  while [ "$remaining" -gt 0 ]; do
+    set +e
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      "${timer[@]}" "build/fuzz/fuzz/$t" "$scratch" "fuzz/corpus/$t" -dict="$dict" -max_len="$(max_len "$t")" \
+      -max_total_time="$remaining" -timeout=2 -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 \
+      -entropic_scale_per_exec_time=1 \
+      -close_fd_mask=2 -artifact_prefix="fuzz/crashes/$t-" >"$log.part" 2>&1
+    rc=$?
+    set -e
+    cat "$log.part" >>"$log"
+    part=$(grep -a -o 'stat::number_of_executed_units: *[0-9]*' "$log.part" | tail -1 | grep -o '[0-9]*$' || true)
+    runs=$((runs + ${part:-0}))
+    [ "$rc" -eq 0 ] && break
+    hang=$(grep -a -o "Test unit written to fuzz/crashes/$t-timeout-[0-9a-f]*" "$log.part" | tail -1 | sed 's/^Test unit written to //' || true)
+    [ -n "$hang" ] && [ -e "$hang" ] || break
+    set +e
+    "build/fuzz/fuzz/$t" -timeout=2 -rss_limit_mb=2048 -malloc_limit_mb=1024 "$hang" >"$log.replay" 2>&1
+    replay=$?
+    set -e
+    if [ "$replay" -ne 0 ]; then
+      echo "fuzz: $t: $hang is slow again when replayed alone: a hang"
+      break
+    fi
+    echo "fuzz: $t: $hang went over the limit but replays in time; not a finding (kept in build/fuzz/slow/)"
+    mv "$hang" build/fuzz/slow/
+    rc=0
+    remaining=$((SECONDS_EACH - ($(date +%s) - started)))
+  done
+  rm -f "$log.part" "$log.replay"
+  elapsed=$(($(date +%s) - started))
+  rate=$((runs / (elapsed > 0 ? elapsed : 1)))
   corpus=$(ls "$scratch" | wc -l)
   cpurate=""
   if [ -s "$cpu" ]; then
-    cpurate=$(tail -1 "$cpu" | awk -v n="$runs" '{ t = $1 + $2; if (t > 0) printf ", %d inputs per processor second (%.0f s of it)", n / t, t }')
+    cpurate=$(awk -v n="$runs" '{ t += $1 + $2 } END { if (t > 0) printf ", %d inputs per processor second (%.0f s of it)", n / t, t }' "$cpu")
   fi
   echo "fuzz: $t: $runs inputs, $rate inputs/s$cpurate, corpus $corpus files, exit $rc (load $(cut -d' ' -f1-3 /proc/loadavg))"
   if [ "$rc" -ne 0 ]; then

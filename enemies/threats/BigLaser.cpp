@@ -353,17 +353,17 @@ void BigLaser::BindTurnOnCallbacks()
         stateMachine->ChangeState("attack");
     });
     for (auto [generator, shake, right] : {std::tuple{generatorLeft, &generatorShakeLeft, false}, std::tuple{generatorRight, &generatorShakeRight, true}}) {
-        generator->SetAnimFrameDelegate("pre fire", 1, [shake] {
+        generator->SetAnimFrameDelegate("pre fire", 1, [shake = shake] {
             if (*shake) (*shake)->StartShake(2.0f, 0.0f, true, 1.3f, 0.87f);
         });
-        generator->SetAnimFrameDelegate("fire", 1, [shake, right] {
+        generator->SetAnimFrameDelegate("fire", 1, [shake = shake, right = right] {
             if (*shake) (*shake)->StopShake();
             if (right && Camera()) Camera()->ScreenShake(0.0f, 8.0f);
         });
     }
     for (auto [engineAnim, sr] : {std::pair{engineLeft, leftEngineSR}, std::pair{engineRight, rightEngineSR}}) {
-        engineAnim->SetEndOfAnimDelegate("rotate up", [sr] { sr->SetFlipY(true); });
-        engineAnim->SetEndOfAnimDelegate("rotate down", [sr] { sr->SetFlipY(false); });
+        engineAnim->SetEndOfAnimDelegate("rotate up", [sr = sr] { sr->SetFlipY(true); });
+        engineAnim->SetEndOfAnimDelegate("rotate down", [sr = sr] { sr->SetFlipY(false); });
     }
 }
 

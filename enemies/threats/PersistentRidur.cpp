@@ -624,7 +624,7 @@ void PersistentRidur::RegisterTemplate()
     for (const auto& [name, type] : {std::pair{PersistentChasing::kNormalTemplate, NORMAL},
                                      std::pair{PersistentChasing::kDovoviTemplate, DOVOVI_TRAINING},
                                      std::pair{PersistentChasing::kDovoviHardTemplate, DOVOVI_HARD}}) {
-        engine::Templates::Register(std::string(name), [type](engine::SceneObject& root, const engine::Value& values) {
+        engine::Templates::Register(std::string(name), [type = type](engine::SceneObject& root, const engine::Value& values) {
             PersistentRidur& drill = root.AddComponent<PersistentRidur>();
             drill.m_Type = type;
             const float l0 = values["armLength0"].AsFloat(260.0f);

@@ -129,7 +129,7 @@ void MushDoom::RegisterTemplates()
                                                            {kBodyBottomLeftTemplate, BodyCut::BOTTOM_LEFT},
                                                            {kBodyBottomRightTemplate, BodyCut::BOTTOM_RIGHT}};
     for (auto [name, cut] : bodies) {
-        engine::Templates::Register(std::string(name), [cut](engine::SceneObject& root, const engine::Value&) { BuildBody(root, cut); });
+        engine::Templates::Register(std::string(name), [cut = cut](engine::SceneObject& root, const engine::Value&) { BuildBody(root, cut); });
     }
     const std::pair<const char*, const char*> bones[] = {
         {"Mushdoom_bone_vertical", "vertical"},
