@@ -34,33 +34,36 @@ SaveManager::LocalTime SystemLocalTime()
 
 bool IsDotNetWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// Sets the bad file aside under a name no save ever writes, never replacing an earlier copy.
-fs::path KeepBadCopy(const fs::path& file)
+// A name no save ever writes for a bad file kept aside: "<name>.bad", then "<name>.bad2" and on, never
+// an earlier copy's. Empty when a thousand are taken.
+fs::path FreeBadCopyName(const fs::path& file)
 {
     std::error_code ec;
     for (int n = 1; n < 1000; ++n) {
         fs::path copy = file;
         copy += kBadCopySuffix;
         if (n > 1) copy += std::to_string(n);
-        if (fs::exists(copy, ec)) continue;
-        if (fs::copy_file(file, copy, ec)) return copy;
-        return {};
+        if (fs::status(copy, ec).type() == fs::file_type::not_found) return copy;
     }
     return {};
 }
-// Moves the file aside under a name no save ever writes; empty when it could not.
+
+// Copies the bad file aside; empty when it could not.
+fs::path KeepBadCopy(const fs::path& file)
+{
+    std::error_code ec;
+    const fs::path copy = FreeBadCopyName(file);
+    return !copy.empty() && fs::copy_file(file, copy, ec) ? copy : fs::path{};
+}
+
+// Moves the file aside; empty when it could not.
 fs::path SetBadFileAside(const fs::path& file)
 {
     std::error_code ec;
-    for (int n = 1; n < 1000; ++n) {
-        fs::path copy = file;
-        copy += kBadCopySuffix;
-        if (n > 1) copy += std::to_string(n);
-        if (fs::status(copy, ec).type() != fs::file_type::not_found) continue;
-        fs::rename(file, copy, ec);
-        return ec ? fs::path{} : copy;
-    }
-    return {};
+    const fs::path copy = FreeBadCopyName(file);
+    if (copy.empty()) return {};
+    fs::rename(file, copy, ec);
+    return ec ? fs::path{} : copy;
 }
 } // namespace
 
