@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include <cmath>
+
 #include "engine/core/World.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "terrain/tiles/AutoTile.hpp"
@@ -222,6 +226,10 @@ TEST(TileGridPositionTest, ConversionsTruncateTowardZero)
         {{4, 8}, {0, -1}, {0, -2}},
         {{17, -23.9f}, {2, 2}, {2, 2}},
         {{-9, 0.5f}, {-1, 0}, {-1, -1}},
+        // Far past any grid (a dig at the edge of int), or not a number: a far cell, never an overflow.
+        {{8.0f * -2147483648.0f, 8.0f * -2147483648.0f}, {-1000000000, 1000000000}, {-1000000000, 1000000000}},
+        {{3e38f, 3e38f}, {1000000000, -1000000000}, {1000000000, -1000000001}},
+        {{std::nanf(""), -std::numeric_limits<float>::infinity()}, {0, 1000000000}, {0, 1000000000}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.pos.x << "," << c.pos.y);
