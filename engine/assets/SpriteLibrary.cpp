@@ -266,9 +266,9 @@ PlaceholderDesc ReadDescription(const Value& v, const std::string& what)
 namespace {
 
 
-// Reads data/art/*.json once: atlases register their sprites, other files describe placeholders.
-// Only for a name nothing else answers (an atlas's sprite): the folder holds thousands of files, and
-// reading them all was most of a launch's first stage build.
+// Reads the atlases among data/art/*.json once, which register their sprites. Only for a name
+// nothing else answers (an atlas's sprite): the folder holds thousands of files, and parsing them
+// all was most of a launch's first stage build.
 void Scan()
 {
     if (S().scanned) return;
@@ -278,8 +278,11 @@ void Scan()
         // resolved every path's links on disk.
         std::string rel = path.lexically_relative(ArtDir()).replace_extension().generic_string();
         if (S().looked.count(rel)) continue;   // read already, by its name
-        S().looked[rel] = true;
         auto text = Files::ReadText(path);
+        // Only atlases are wanted here: a description is read (and a fault in it logged) when its
+        // own name is asked for.
+        if (text && text->find("\"sprites\"") == std::string::npos) continue;
+        S().looked[rel] = true;
         std::string error;
         auto doc = text ? Value::Parse(*text, &error) : std::nullopt;
         if (!doc || !doc->IsObject()) {
@@ -296,7 +299,7 @@ void Scan()
 const PlaceholderDesc* Describe(std::string_view name)
 {
     if (auto it = S().descs.find(name); it != S().descs.end()) return &it->second;
-    if (S().scanned || S().looked.count(name)) return nullptr;
+    if (S().looked.count(name)) return nullptr;
     S().looked[std::string(name)] = true;
     auto path = Paths::SafeJoin(ArtDir(), std::string(name) + ".json");
     std::error_code ec;

@@ -169,5 +169,7 @@ TEST_F(AssetsTest, ADescriptionIsReadByItsNameAndTheFolderOnlyForAnUnknownName)
     EXPECT_TRUE(SpriteLibrary::Has("crate"));
     EXPECT_FALSE(log.Contains(LogLevel::ERROR, "broken.json")) << "the other files are not read for a described name";
     EXPECT_EQ(SpriteLibrary::Get("corner")->rect, (Rect{0, 2, 2, 2})) << "an atlas's sprite is still found";
-    EXPECT_TRUE(log.Contains(LogLevel::ERROR, "broken.json")) << "the folder was read for it";
+    EXPECT_FALSE(log.Contains(LogLevel::ERROR, "broken.json")) << "only the atlases are parsed for it";
+    EXPECT_TRUE(SpriteLibrary::Get("broken") != nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::ERROR, "broken.json")) << "a broken description is named when asked for";
 }

@@ -57,8 +57,10 @@ protected:
         EXPECT_EQ(kept.sprites, full.sprites) << what;
         EXPECT_EQ(kept.meshes, full.meshes) << what;
         EXPECT_EQ(kept.indices, full.indices) << what;
+        // Bit for bit (an empty list has no data to compare).
         EXPECT_TRUE(kept.vertices.size() == full.vertices.size() &&
-                    std::memcmp(kept.vertices.data(), full.vertices.data(), kept.vertices.size() * sizeof(float)) == 0)
+                    (kept.vertices.empty() ||
+                     std::memcmp(kept.vertices.data(), full.vertices.data(), kept.vertices.size() * sizeof(float)) == 0))
             << what;
         return kept;
     }
