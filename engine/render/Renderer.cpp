@@ -44,6 +44,17 @@ std::unordered_map<uint64_t, std::vector<Renderer*>>& Cells()
     return *cells;
 }
 
+// Takes a renderer out of a list whose members know their places, the last taking its place.
+void SwapOut(std::vector<Renderer*>& list, int32_t Renderer::*place, Renderer& r)
+{
+    const size_t at = static_cast<size_t>(r.*place);
+    Renderer* last = list.back();
+    list[at] = last;
+    last->*place = static_cast<int32_t>(at);
+    list.pop_back();
+    r.*place = -1;
+}
+
 int32_t CellOf(float v) { return static_cast<int32_t>(std::floor(v / RendererIndex::kCellSize)); }
 
 bool Placeable(const Rect& b)
@@ -86,15 +97,8 @@ void RendererIndex::QueueAll()
 
 void RendererIndex::Remove(Renderer& r)
 {
-    if (r.m_IndexDirtySlot >= 0) {
-        // Swapped out, so that a run that never draws (headless) keeps the queue as short as its renderers.
-        const size_t slot = static_cast<size_t>(r.m_IndexDirtySlot);
-        Renderer* last = m_Dirty.back();
-        m_Dirty[slot] = last;
-        last->m_IndexDirtySlot = static_cast<int32_t>(slot);
-        m_Dirty.pop_back();
-        r.m_IndexDirtySlot = -1;
-    }
+    // Swapped out, so that a run that never draws (headless) keeps the queue as short as its renderers.
+    if (r.m_IndexDirtySlot >= 0) SwapOut(m_Dirty, &Renderer::m_IndexDirtySlot, r);
     Unplace(r);
 }
 
@@ -104,15 +108,7 @@ void RendererIndex::AddLoose(Renderer& r)
     m_Loose.push_back(&r);
 }
 
-void RendererIndex::RemoveLoose(Renderer& r)
-{
-    const size_t slot = static_cast<size_t>(r.m_IndexLooseSlot);
-    Renderer* last = m_Loose.back();
-    m_Loose[slot] = last;
-    last->m_IndexLooseSlot = static_cast<int32_t>(slot);
-    m_Loose.pop_back();
-    r.m_IndexLooseSlot = -1;
-}
+void RendererIndex::RemoveLoose(Renderer& r) { SwapOut(m_Loose, &Renderer::m_IndexLooseSlot, r); }
 
 void RendererIndex::Unplace(Renderer& r)
 {
