@@ -12,7 +12,7 @@ SpriteAtlas::SpriteAtlas(std::string name, int pageSize) : m_Name(std::move(name
 
 SpriteAtlas& SpriteAtlas::Placeholders()
 {
-    static SpriteAtlas atlas("placeholder atlas", 512);
+    static SpriteAtlas atlas("placeholder atlas");
     return atlas;
 }
 
