@@ -1,6 +1,6 @@
 // The far background and its parallax elements step every rendered frame behind every run stage:
 // one frame of the mushroom grid (both layers) and 100 elements under a moving camera, with the
-// draw list built, stays under 0.3 ms (2 % of a 16.7 ms frame).
+// draw list built, stays within its budget (bench/budgets.json).
 #include <benchmark/benchmark.h>
 
 #include <memory>

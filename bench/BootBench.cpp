@@ -1,6 +1,6 @@
 // The boot's loading work without its fixed waits: the three shared theme catalogues, the session
 // start (save store, asset and character catalogues, settings, run history) and the hub built at
-// once with the hero from its "Player" cell. The target is under 300 ms, so boot to hub stays
+// once with the hero from its "Player" cell. Its budget (bench/budgets.json) keeps boot to hub
 // under 1.5 s with the logos' and the bar's waits.
 #include <benchmark/benchmark.h>
 

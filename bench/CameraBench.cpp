@@ -1,5 +1,5 @@
 // The camera moves once per rendered frame and answers on-screen queries for the whole game
-// (culling, off-screen removal, generators). Budget: well under 1 % of the 20 ms step.
+// (culling, off-screen removal, generators). Budget: bench/budgets.json.
 #include <benchmark/benchmark.h>
 
 #include <vector>

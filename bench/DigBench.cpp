@@ -1,5 +1,5 @@
 // The digging service in a level full of dirt: the hero's 36 x 24 swing box and a radius-40 circle
-// (a bomb), each on untouched dirt. Both must stay well under the 20 ms fixed step.
+// (a bomb), each on untouched dirt. Budget: bench/budgets.json.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 // A busy moment of falling and rising effects: one fixed step of 300 debris fragments, 40 warning
 // grits, 150 smoke puffs (plume and lava), 50 light-beam motes and an 8-link gloop string.
-// Budget: 0.3 ms, 1.5 % of the 20 ms step.
+// Budget: bench/budgets.json.
 #include <benchmark/benchmark.h>
 
 #include <vector>

@@ -244,7 +244,7 @@ struct DrillRoom {
 };
 
 // One fixed step with 20 drills digging down and a plus blast alive (a new one as the last goes,
-// its layout inside the timing). Well under 1 ms, 5 % of the step.
+// its layout inside the timing). Budget: bench/budgets.json.
 void BM_StepTwentyDiggingDrillsAndAPlusBlast(benchmark::State& state)
 {
     engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
@@ -268,7 +268,7 @@ void BM_StepTwentyDiggingDrillsAndAPlusBlast(benchmark::State& state)
 BENCHMARK(BM_StepTwentyDiggingDrillsAndAPlusBlast)->Unit(benchmark::kMicrosecond);
 
 // One fixed step with 6 cannon drills tunnelling down through the dirt, a fresh volley when they
-// are deep in. Part of the castle's 0.3 ms budget for its traps.
+// are deep in. Part of the castle's budget for its traps (bench/budgets.json).
 void BM_StepSixCannonDrillsDigging(benchmark::State& state)
 {
     engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
@@ -372,11 +372,11 @@ void StepCastleTraps(benchmark::State& state, bool withCauldron)
 }
 
 // Four crossbows on their 50 chain tiles cycling through volleys of four bolts every 300 steps,
-// beside six cannon drills digging. Under 0.3 ms, 1.5 % of the step.
+// beside six cannon drills digging. Budget: bench/budgets.json.
 void BM_StepCrossbowsVolleysAndSixCannonDrills(benchmark::State& state) { StepCastleTraps(state, false); }
 BENCHMARK(BM_StepCrossbowsVolleysAndSixCannonDrills)->Unit(benchmark::kMicrosecond);
 
-// The same step with the cauldron. Under 0.3 ms, 1.5 % of the step.
+// The same step with the cauldron. Budget: bench/budgets.json.
 void BM_StepCauldronCrossbowsVolleysAndSixCannonDrills(benchmark::State& state) { StepCastleTraps(state, true); }
 BENCHMARK(BM_StepCauldronCrossbowsVolleysAndSixCannonDrills)->Unit(benchmark::kMicrosecond);
 
@@ -424,7 +424,7 @@ BENCHMARK(BM_StepSwarmSpittersPeckletsAndLanterns)->Unit(benchmark::kMicrosecond
 
 // The hive's and smelt works' flyers of one view: 8 swarm bugs, 2 spitter holes with their bugs out,
 // the queen bee, 2 wizards with a fireball each, 6 sine daggers and 8 pecklets, one fixed step.
-// Under 0.3 ms (1.5 % of the step).
+// Budget: bench/budgets.json.
 void BM_StepHiveAndSmeltThreats(benchmark::State& state)
 {
     engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
@@ -500,7 +500,7 @@ void AddBenchFloor(engine::World& world, bool walls)
     }
 }
 
-// One fixed step with 15 splodroids and 15 torpeetoes wandering a long floor. Under 0.2 ms.
+// One fixed step with 15 splodroids and 15 torpeetoes wandering a long floor. Budget: bench/budgets.json.
 void BM_StepThirtyWanderingDroidsAndTorpeetoes(benchmark::State& state)
 {
     engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
@@ -526,7 +526,7 @@ void BM_StepThirtyWanderingDroidsAndTorpeetoes(benchmark::State& state)
 BENCHMARK(BM_StepThirtyWanderingDroidsAndTorpeetoes)->Unit(benchmark::kMicrosecond);
 
 // One fixed step with 6 dung balls rolling between walls (every size, riders and lone balls) and 4
-// giant crabs walking a floor in view. Part of the 0.25 ms the shielded walkers, crabs, beetles and
+// giant crabs walking a floor in view. Part of the budget the shielded walkers, crabs, beetles and
 // wyrms may take together.
 void BM_StepSixDungBallsAndFourCrabs(benchmark::State& state)
 {
@@ -556,7 +556,7 @@ void BM_StepSixDungBallsAndFourCrabs(benchmark::State& state)
 BENCHMARK(BM_StepSixDungBallsAndFourCrabs)->Unit(benchmark::kMicrosecond);
 
 // One fixed step with 4 stacks of 3 drill soldiers walking a floor between walls and 2 lull wyrms
-// lying on it, all in view. Part of the 0.25 ms the shielded walkers, crabs, beetles and wyrms may
+// lying on it, all in view. Part of the budget the shielded walkers, crabs, beetles and wyrms may
 // take together.
 void BM_StepFourSoldierStacksAndTwoWyrms(benchmark::State& state)
 {
@@ -587,7 +587,7 @@ void BM_StepFourSoldierStacksAndTwoWyrms(benchmark::State& state)
 BENCHMARK(BM_StepFourSoldierStacksAndTwoWyrms)->Unit(benchmark::kMicrosecond);
 
 // One fixed step with 6 brass guards of the three kinds walking a floor at the hero and 4 elite
-// guards hovering near him, all in view. Part of the 0.25 ms the shielded walkers, crabs, beetles
+// guards hovering near him, all in view. Part of the budget the shielded walkers, crabs, beetles
 // and wyrms may take together.
 void BM_StepSixBrassGuardsAndFourEliteGuards(benchmark::State& state)
 {
@@ -694,8 +694,8 @@ struct GroundBenchRoom {
 // Out of line, so an instruction count can take the timed steps alone, without the room's set-up.
 [[gnu::noinline]] void StepSettledGroundRoom(GroundBenchRoom& room) { room.env.StepFixed(1); }
 
-// One fixed step with 30 grubs tunnelling, 3 nests, 2 hunting worms, 10 glubbs and 4 millbugs. Under
-// 0.3 ms, 1.5 % of the step.
+// One fixed step with 30 grubs tunnelling, 3 nests, 2 hunting worms, 10 glubbs and 4 millbugs. Budget:
+// bench/budgets.json.
 void BM_StepGrubsNestsWormsGlubbsAndMillbugs(benchmark::State& state)
 {
     GroundBenchRoom room;
@@ -722,7 +722,7 @@ BENCHMARK(BM_StepGrubsNestsWormsGlubbsAndMillbugs)->Unit(benchmark::kMicrosecond
 //   bench_enemies --benchmark_filter='BM_StepGrubsNestsWormsGlubbsAndMillbugs/iterations:300'
 BENCHMARK(BM_StepGrubsNestsWormsGlubbsAndMillbugs)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
-// One fixed step in which a worm lays one segment of its body along a long path. Under 0.2 ms.
+// One fixed step in which a worm lays one segment of its body along a long path. Budget: bench/budgets.json.
 void BM_WormLaysOneSegment(benchmark::State& state)
 {
     auto room = std::make_unique<GroundBenchRoom>();

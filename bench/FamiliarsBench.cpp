@@ -1,6 +1,6 @@
 // One fixed step on which the grivanes and fairies search (the stage's counter a multiple of 10):
 // 8 flyers, two each of grivane, fairy, fruddle and zudozeda, with the zudozedas mid-toss, among 50
-// enemies of the current level. Budget: 0.15 ms.
+// enemies of the current level. Budget: bench/budgets.json.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -89,7 +89,7 @@ BENCHMARK(BM_FamiliarsSearchStep)->Unit(benchmark::kMicrosecond);
 
 // One fixed step of 4 glubbs on a floor beside the hero, then both of 2 figure companions
 // gathering the candidates of every action they may do, with 10 pickups in the box and 20 dirt
-// piles about. Budget: 0.1 ms (0.5 % of 20 ms).
+// piles about. Budget: bench/budgets.json.
 void BM_GlubbsAndFiguresGather(benchmark::State& state)
 {
     engine::Log::SetStderrLevel(engine::LogLevel::ERROR);

@@ -1,6 +1,5 @@
 // The follow chain behind the hero, loose keys and eggs lying about, and a chest spraying its gems.
-// Budget: a fixed step of a 3-item chain, 40 loose follow items and a spraying chest under 0.1 ms
-// (0.5 % of the 20 ms step).
+// A fixed step of a 3-item chain, 40 loose follow items and a spraying chest (budget: bench/budgets.json).
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Templates.hpp"

@@ -1,6 +1,6 @@
 // The ground tests of one fixed step in a built test room: the hero's two detectors (tested every
 // step) plus 50 detectors testing every third step, spread over the steps as startTimer spreads
-// them (the target is under 2 % of the 20 ms step, 400 us).
+// them (budget: bench/budgets.json).
 #include <benchmark/benchmark.h>
 
 #include <memory>

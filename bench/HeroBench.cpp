@@ -1,6 +1,6 @@
 // One frame of a built test room with the input service and a hero running back and forth: the
-// hero's fixed step and frame work with the room's physics around it (the target is under 1 % of
-// the 20 ms step).
+// hero's fixed step and frame work with the room's physics around it (budget:
+// bench/budgets.json).
 #include <benchmark/benchmark.h>
 
 #include <memory>

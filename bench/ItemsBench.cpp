@@ -1,5 +1,5 @@
-// Pickups lie in every level of a stage, most of them out of view. Budget: a fixed step of 500
-// lying pickups, half of them off screen, under 0.2 ms (1 % of the 20 ms step).
+// Pickups lie in every level of a stage, most of them out of view. A fixed step of 500
+// lying pickups, half of them off screen (budget: bench/budgets.json).
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Templates.hpp"
@@ -93,8 +93,8 @@ void BM_FixedStepOfFiveHundredRestingPickups(benchmark::State& state)
 }
 BENCHMARK(BM_FixedStepOfFiveHundredRestingPickups)->Unit(benchmark::kMicrosecond);
 
-// Rewards credited by themselves and relics lying about. Budget: a step of 100 auto gems, 3 caught
-// bags with their rings and 20 lying relics under 0.1 ms (0.5 % of the 20 ms step).
+// Rewards credited by themselves and relics lying about. A step of 100 auto gems, 3 caught
+// bags with their rings and 20 lying relics (budget: bench/budgets.json).
 void BM_FixedStepOfAutoGemsBagsAndRelics(benchmark::State& state)
 {
     Scene scene;

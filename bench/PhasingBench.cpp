@@ -1,6 +1,6 @@
 // The hero's phasing form in a 40 x 40 room of magic dirt: one step of its swim with the shipped
 // check sets (the cells ahead, the rebounder ray, the move, a held bend with its wall and cell
-// tests, the wall test ahead). It must stay under 0.1 ms, half a percent of the 20 ms step.
+// tests, the wall test ahead). Budget: bench/budgets.json.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 // One fixed step of a magic landfill room with two portal pairs: 60 teleportables track their
 // motion, 20 of them stand in teleporter triggers, masks switch on and off, and one behind queue
-// is processed (the budget is 0.1 ms, 0.5 % of the 20 ms step).
+// is processed (budget: bench/budgets.json).
 #include <benchmark/benchmark.h>
 
 #include <string>

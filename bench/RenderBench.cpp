@@ -86,6 +86,46 @@ void BuildInterleavedScene(World& world)
 void BM_BuildDrawList5000InterleavedSprites(benchmark::State& state) { MeasureDrawList(state, BuildInterleavedScene); }
 BENCHMARK(BM_BuildDrawList5000InterleavedSprites)->Unit(benchmark::kMillisecond);
 
+// A stage's worth of renderers, 5,000 sprites 16 units apart on a 100 x 50 grid (a deep stage's
+// tiles), of which the camera sees 500 (25 x 20 of them): the frame visits those near the view,
+// not the other 4,500. A tenth move each frame, as the hero, enemies and pickups do.
+void BM_BuildDrawList5000With500InView(benchmark::State& state)
+{
+    test::HeadlessWorld env;
+    World& world = env.GetWorld();
+    SortingLayers::Define({"Background", "Default", "Effects"});
+    auto& cam = world.CreateObject("Main Camera").AddComponent<Camera>();
+    // 25 x 20 sprites: a view 400 by 320 units wide, so a half height of 160 on a 5 : 4 target.
+    cam.SetOrthographicSize(160);
+    cam.GetObject().SetPosition(Vec2{200.0f, 160.0f});
+    RenderSystem& r = RenderSystem::For(world);
+    r.SetTargetSize(1000, 800);
+    PlaceholderDesc d;
+    d.width = d.height = 12;
+    d.hasSize = true;
+    std::vector<SpritePtr> sprites;
+    for (int k = 0; k < 8; ++k) sprites.push_back(Placeholders::MakeSprite("in view " + std::to_string(k), d));
+    std::vector<SceneObject*> movers;
+    for (int i = 0; i < kSprites; ++i) {
+        SceneObject& o = world.CreateObject("s");
+        // Centres at 8, 24, ...: the view's edges fall between sprites.
+        o.SetPosition(Vec2{static_cast<float>(i % 100) * 16.0f + 8.0f, static_cast<float>(i / 100) * 16.0f + 8.0f});
+        o.AddComponent<SpriteRenderer>(sprites[static_cast<size_t>(i % 8)]);
+        if (i % 10 == 0) movers.push_back(&o);
+    }
+    r.BuildDrawList();
+    float wobble = 0.25f;
+    for (auto _ : state) {
+        wobble = -wobble;
+        for (SceneObject* o : movers) o->Translate(Vec3{wobble, 0.0f, 0.0f});
+        r.BuildDrawList();
+        benchmark::DoNotOptimize(r.LastDrawList().vertices.data());
+    }
+    state.counters["sprites"] = r.Stats().sprites;
+    state.counters["draw_calls"] = r.Stats().drawCalls;
+}
+BENCHMARK(BM_BuildDrawList5000With500InView)->Unit(benchmark::kMicrosecond);
+
 void BM_RenderOffscreen5000Sprites(benchmark::State& state)
 {
     static GlWindow* s_Window = [] {

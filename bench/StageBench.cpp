@@ -58,6 +58,11 @@ void GenerateStages(benchmark::State& state, int stageNumber, const std::filesys
 void BM_GenerateMushroomStage1(benchmark::State& state) { GenerateStages(state, 1, BM_STAGE_ROOMS); }
 BENCHMARK(BM_GenerateMushroomStage1)->Unit(benchmark::kMillisecond);
 
+// The first stage of a launch pays for what is made once per process (art read, textures
+// generated, catalogues): one build, alone in its process (tools/bench.sh runs each in a new one).
+void BM_GenerateMushroomStage1InFreshProcess(benchmark::State& state) { GenerateStages(state, 1, BM_STAGE_ROOMS); }
+BENCHMARK(BM_GenerateMushroomStage1InFreshProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_GenerateHub(benchmark::State& state) { GenerateStages(state, 0, engine::Paths::DataPath() / "levels"); }
 BENCHMARK(BM_GenerateHub)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,5 @@
 // One fixed step of a 12-level stage: the stage controller's own steps and 200 objects tracking
-// the level they are in, spread over the chain (the budget is 0.2 ms, 1 % of the 20 ms step).
+// the level they are in, spread over the chain (budget: bench/budgets.json).
 #include <benchmark/benchmark.h>
 
 

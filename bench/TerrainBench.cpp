@@ -150,8 +150,8 @@ void BM_ConveyorRoomFixedStep(benchmark::State& state)
     Level::SetContext(nullptr);
 }
 BENCHMARK(BM_ConveyorRoomFixedStep)->Unit(benchmark::kMicrosecond);
-// One step of a room holding 100 hard dirt slabs, 20 gem shapes and 10 fountain holes (the target
-// is under 2.5 % of the 20 ms step, 0.5 ms).
+// One step of a room holding 100 hard dirt slabs, 20 gem shapes and 10 fountain holes (budget:
+// bench/budgets.json).
 void BM_GroundObjectsStep(benchmark::State& state)
 {
     engine::Log::SetStderrLevel(engine::LogLevel::ERROR);

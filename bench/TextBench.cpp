@@ -117,7 +117,7 @@ BENCHMARK(BM_CanvasImagesAndLabels)->Unit(benchmark::kMillisecond);
 } // namespace
 
 // One rendered frame of 20 labels with 80 effect characters each (40 waving, 40 jittering): the
-// effects reset the layout and move the glyphs after the frame's updates. Budget: 0.4 ms. Argument 0
+// effects reset the layout and move the glyphs after the frame's updates. Budget: bench/budgets.json. Argument 0
 // leaves the effects off (the tags then show as text), for comparison.
 void BM_EffectLabelsFrame(benchmark::State& state)
 {
@@ -141,7 +141,7 @@ void BM_EffectLabelsFrame(benchmark::State& state)
 }
 BENCHMARK(BM_EffectLabelsFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
-// A six-digit counter changing every call: the glyph objects are made again. Budget: 20 us.
+// A six-digit counter changing every call: the glyph objects are made again. Budget: bench/budgets.json.
 void BM_SixDigitCounter(benchmark::State& state)
 {
     test::HeadlessWorld env;

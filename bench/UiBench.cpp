@@ -134,7 +134,7 @@ void BM_StripAndScrollViewsFrame(benchmark::State& state)
 BENCHMARK(BM_StripAndScrollViewsFrame);
 
 // One fixed step of 40 info bubbles around the hero (one of them current) with a corner notice
-// fading under him: the budget is 0.1 ms, half a percent of the 20 ms step.
+// fading under him: budget: bench/budgets.json.
 void BM_InfoBubblesAndNoticeStep(benchmark::State& state)
 {
     engine::test::HeadlessWorld env;
@@ -172,7 +172,7 @@ void BM_InfoBubblesAndNoticeStep(benchmark::State& state)
 }
 BENCHMARK(BM_InfoBubblesAndNoticeStep);
 
-// The gear page's build with 30 buffs and 3 follow items: the budget is 1 ms.
+// The gear page's build with 30 buffs and 3 follow items: budget: bench/budgets.json.
 void BM_GearMenuPopulate(benchmark::State& state)
 {
     engine::test::HeadlessWorld env;
@@ -282,7 +282,7 @@ struct BenchCompendium {
 };
 
 // The compendium's opening frame: the wipe, the counts over 300 items and 400 records, and its first
-// rows (four buffs and one of every other category). Budget: 4 ms.
+// rows (four buffs and one of every other category). Budget: bench/budgets.json.
 void BM_CompendiumOpeningFrame(benchmark::State& state)
 {
     BenchCompendium bench(true);
@@ -298,7 +298,7 @@ void BM_CompendiumOpeningFrame(benchmark::State& state)
 }
 BENCHMARK(BM_CompendiumOpeningFrame)->Unit(benchmark::kMillisecond);
 
-// One later frame of the compendium, which adds one row (budget 0.5 ms): the row's own cost without a
+// One later frame of the compendium, which adds one row (budget: bench/budgets.json): the row's own cost without a
 // canvas, and the whole frame with the canvas drawing the list (the rows outside its window are
 // passed over, but still walked, so this grows a little with the list).
 void CompendiumLaterRowFrame(benchmark::State& state, bool drawn)

@@ -61,6 +61,8 @@ int RunHeadless(World& world, const LoopOptions& o)
 {
     RenderSystem& renderer = RenderSystem::For(world);
     renderer.SetTargetSize(o.windowWidth, o.windowHeight);
+    // Nothing is shown: a picture (the screenshot, F12) builds its own draw list when taken.
+    renderer.SetDrawEachFrame(false);
     // A screenshot needs GL even headless: a hidden window gives the context.
     std::unique_ptr<GlWindow> hidden;
     if (!o.screenshot.empty() || o.offscreenContext) {

@@ -1,5 +1,6 @@
 #include "engine/assets/AnimationLibrary.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -30,9 +31,19 @@ int AnimationClip::FrameAt(float seconds) const
 
 namespace AnimationLibrary {
 namespace {
+// A clip read from a file whose frames are not drawn yet: the files name thousands of clips and a
+// run plays a few hundred, so each clip's frames are made (and take atlas room) when first asked for.
+struct Pending {
+    AnimationClip clip;                    // all but the frames
+    PlaceholderDesc desc;
+    std::vector<std::string> frameSprites;   // sprite names, or empty: `frames` generated frames
+    int frames = 1;
+};
+
 struct State {
-    std::mutex mutex;
+    std::recursive_mutex mutex;
     std::map<std::string, AnimationClipPtr, std::less<>> clips;
+    std::map<std::string, Pending, std::less<>> pending;
     std::set<std::string, std::less<>> warned;
     bool loaded = false;
 };
@@ -40,6 +51,36 @@ State& S()
 {
     static State s;
     return s;
+}
+
+// The clip of that name, its frames made now if it was read but not yet drawn; null when unknown.
+// Called with the lock held.
+AnimationClipPtr Lookup(std::string_view name)
+{
+    if (auto it = S().clips.find(name); it != S().clips.end()) return it->second;
+    auto p = S().pending.find(name);
+    if (p == S().pending.end()) return nullptr;
+    Pending entry = std::move(p->second);
+    S().pending.erase(p);
+    AnimationClip clip = std::move(entry.clip);
+    if (!entry.frameSprites.empty()) {
+        for (const std::string& f : entry.frameSprites) clip.frames.push_back(SpriteLibrary::Get(f, entry.desc));
+    } else {
+        for (int f = 0; f < entry.frames; ++f) {
+            std::string frameName = clip.name + "_" + std::to_string(f);
+            if (SpriteLibrary::Has(frameName)) {
+                clip.frames.push_back(SpriteLibrary::Get(frameName, entry.desc));
+                continue;
+            }
+            PlaceholderDesc frame = entry.desc;
+            frame.phase = std::fmod(entry.desc.phase + static_cast<float>(f) / entry.frames, 1.0f);
+            clip.frames.push_back(Placeholders::MakeSprite(clip.name, frame, f));
+        }
+    }
+    std::string key = clip.name;
+    auto made = std::make_shared<const AnimationClip>(std::move(clip));
+    S().clips[key] = made;
+    return made;
 }
 
 void EnsureLoaded()
@@ -99,16 +140,18 @@ int LoadText(std::string_view json, std::string_view sourceName)
             Log::Error("animation file '" + src + "': entry " + std::to_string(i) + " has no name; skipped");
             continue;
         }
-        AnimationClip clip;
+        Pending entry;
+        AnimationClip& clip = entry.clip;
         clip.name = name;
         clip.framesPerSecond = a["fps"].AsFloat(12.0f);
         clip.loop = a["loop"].AsBool(true);
         clip.nextAnimation = a["next"].AsString();
         // The entry describes its frames as a data/art description would; frame f of n is drawn f / n
-        // further through the motion, so a drawn clip moves.
-        const PlaceholderDesc desc = SpriteLibrary::ReadDescription(a, "animation '" + name + "' in '" + src + "'");
+        // further through the motion, so a drawn clip moves. Read (and its faults logged) now; the
+        // frames are drawn on the clip's first look-up.
+        entry.desc = SpriteLibrary::ReadDescription(a, "animation '" + name + "' in '" + src + "'");
         if (a["frameSprites"].IsArray()) {
-            for (const Value& f : a["frameSprites"].Items()) clip.frames.push_back(SpriteLibrary::Get(f.AsString(), desc));
+            for (const Value& f : a["frameSprites"].Items()) entry.frameSprites.push_back(f.AsString());
         } else {
             int frames = a["frames"].AsInt(1);
             if (frames < 1 || frames > 4096) {
@@ -116,18 +159,13 @@ int LoadText(std::string_view json, std::string_view sourceName)
                            " is out of range; using 1");
                 frames = 1;
             }
-            for (int f = 0; f < frames; ++f) {
-                std::string frameName = name + "_" + std::to_string(f);
-                if (SpriteLibrary::Has(frameName)) {
-                    clip.frames.push_back(SpriteLibrary::Get(frameName, desc));
-                    continue;
-                }
-                PlaceholderDesc frame = desc;
-                frame.phase = std::fmod(desc.phase + static_cast<float>(f) / frames, 1.0f);
-                clip.frames.push_back(Placeholders::MakeSprite(name, frame, f));
-            }
+            entry.frames = frames;
         }
-        Register(std::move(clip));
+        {
+            std::lock_guard lock(S().mutex);
+            S().clips.erase(name);
+            S().pending[name] = std::move(entry);
+        }
         ++count;
     }
     return count;
@@ -137,6 +175,7 @@ void Register(AnimationClip clip)
 {
     std::lock_guard lock(S().mutex);
     std::string name = clip.name;
+    S().pending.erase(name);
     S().clips[name] = std::make_shared<const AnimationClip>(std::move(clip));
 }
 
@@ -144,15 +183,14 @@ bool Has(std::string_view name)
 {
     EnsureLoaded();
     std::lock_guard lock(S().mutex);
-    return S().clips.find(name) != S().clips.end();
+    return S().clips.find(name) != S().clips.end() || S().pending.find(name) != S().pending.end();
 }
 
 AnimationClipPtr Find(std::string_view name)
 {
     EnsureLoaded();
     std::lock_guard lock(S().mutex);
-    auto it = S().clips.find(name);
-    if (it != S().clips.end()) return it->second;
+    if (AnimationClipPtr clip = Lookup(name)) return clip;
     if (S().warned.insert(std::string(name)).second) Log::Warning("animation '" + std::string(name) + "' is not defined");
     return nullptr;
 }
@@ -162,8 +200,7 @@ AnimationClipPtr FindOrPlaceholder(std::string_view name, int frameCount, float 
     EnsureLoaded();
     {
         std::lock_guard lock(S().mutex);
-        auto it = S().clips.find(name);
-        if (it != S().clips.end()) return it->second;
+        if (AnimationClipPtr clip = Lookup(name)) return clip;
     }
     AnimationClip clip;
     clip.name = std::string(name);
@@ -184,6 +221,8 @@ std::vector<std::string> Names()
     std::lock_guard lock(S().mutex);
     std::vector<std::string> out;
     for (const auto& [n, c] : S().clips) out.push_back(n);
+    for (const auto& [n, p] : S().pending) out.push_back(n);
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -191,6 +230,7 @@ void Clear()
 {
     std::lock_guard lock(S().mutex);
     S().clips.clear();
+    S().pending.clear();
     S().warned.clear();
     S().loaded = false;
 }

@@ -22,6 +22,7 @@ struct State {
     std::map<std::string, SpritePtr, std::less<>> sprites;
     std::map<std::string, PlaceholderDesc, std::less<>> descs;
     std::map<std::string, TexturePtr, std::less<>> textures;
+    std::map<std::string, bool, std::less<>> looked;   // names whose own description file was read for
     bool scanned = false;
 };
 State& S()
@@ -265,16 +266,25 @@ PlaceholderDesc ReadDescription(const Value& v, const std::string& what)
 namespace {
 
 
-// Reads data/art/*.json once: atlases register their sprites, other files describe placeholders.
+// Reads the atlases among data/art/*.json once, which register their sprites. Only for a name
+// nothing else answers (an atlas's sprite): the folder holds thousands of files, and parsing them
+// all was most of a launch's first stage build.
 void Scan()
 {
     if (S().scanned) return;
     S().scanned = true;
     for (const auto& path : Files::List(ArtDir(), ".json", true)) {
+        // The listing's paths start with the folder: lexically, not through relative(), which
+        // resolved every path's links on disk.
+        std::string rel = path.lexically_relative(ArtDir()).replace_extension().generic_string();
+        if (S().looked.count(rel)) continue;   // read already, by its name
         auto text = Files::ReadText(path);
+        // Only atlases are wanted here: a description is read (and a fault in it logged) when its
+        // own name is asked for.
+        if (text && text->find("\"sprites\"") == std::string::npos) continue;
+        S().looked[rel] = true;
         std::string error;
         auto doc = text ? Value::Parse(*text, &error) : std::nullopt;
-        std::string rel = std::filesystem::relative(path, ArtDir()).replace_extension().generic_string();
         if (!doc || !doc->IsObject()) {
             Log::Error("sprite description '" + path.string() + "' is not valid JSON (" + error + "); using a plain placeholder");
             continue;
@@ -282,6 +292,46 @@ void Scan()
         if (doc->Has("sprites")) LoadAtlasFrom(path, *doc, rel);
         else S().descs[rel] = ReadDescription(*doc, "sprite description '" + path.string() + "'");
     }
+}
+
+// The description of one name, from its own file data/art/NAME.json (read once); null without one.
+// An atlas read this way registers its sprites.
+const PlaceholderDesc* Describe(std::string_view name)
+{
+    if (auto it = S().descs.find(name); it != S().descs.end()) return &it->second;
+    if (S().looked.count(name)) return nullptr;
+    S().looked[std::string(name)] = true;
+    auto path = Paths::SafeJoin(ArtDir(), std::string(name) + ".json");
+    std::error_code ec;
+    if (!path || !std::filesystem::is_regular_file(*path, ec)) return nullptr;
+    auto text = Files::ReadText(*path);
+    std::string error;
+    auto doc = text ? Value::Parse(*text, &error) : std::nullopt;
+    if (!doc || !doc->IsObject()) {
+        Log::Error("sprite description '" + path->string() + "' is not valid JSON (" + error + "); using a plain placeholder");
+        return nullptr;
+    }
+    if (doc->Has("sprites")) {
+        LoadAtlasFrom(*path, *doc, std::string(name));
+        return nullptr;
+    }
+    auto [it, added] = S().descs.emplace(std::string(name), ReadDescription(*doc, "sprite description '" + path->string() + "'"));
+    return &it->second;
+}
+
+bool HasPng(std::string_view name)
+{
+    auto path = Paths::SafeJoin(ArtDir(), std::string(name) + ".png");
+    std::error_code ec;
+    return path && std::filesystem::exists(*path, ec);
+}
+
+// A name with no sprite, description or picture of its own may be an atlas's sprite: the whole
+// folder is read then, once.
+void ScanUnless(std::string_view name)
+{
+    if (S().scanned || S().sprites.count(name) || Describe(name) || HasPng(name)) return;
+    Scan();
 }
 
 SpritePtr LoadPngSprite(const std::filesystem::path& png, const std::string& name, const PlaceholderDesc& desc)
@@ -337,19 +387,19 @@ int LoadAtlasFrom(const std::filesystem::path& json, const Value& doc, const std
 SpritePtr Get(std::string_view name)
 {
     std::lock_guard lock(S().mutex);
-    Scan();
-    auto it = S().descs.find(name);
-    return Get(name, it != S().descs.end() ? it->second : PlaceholderDesc{});
+    ScanUnless(name);
+    const PlaceholderDesc* desc = Describe(name);
+    return Get(name, desc ? *desc : PlaceholderDesc{});
 }
 
 SpritePtr Get(std::string_view name, const PlaceholderDesc& placeholder)
 {
     std::lock_guard lock(S().mutex);
-    Scan();
+    ScanUnless(name);
     if (auto it = S().sprites.find(name); it != S().sprites.end()) return it->second;
     PlaceholderDesc desc = placeholder;
-    if (auto it = S().descs.find(name); it != S().descs.end()) {
-        desc = it->second;
+    if (const PlaceholderDesc* described = Describe(name)) {
+        desc = *described;
         if (!desc.hasSize) {
             desc.width = placeholder.width;
             desc.height = placeholder.height;
@@ -387,8 +437,8 @@ void Register(std::string name, SpritePtr sprite)
 bool Has(std::string_view name)
 {
     std::lock_guard lock(S().mutex);
-    Scan();
-    if (S().sprites.count(name) || S().descs.count(name)) return true;
+    ScanUnless(name);
+    if (S().sprites.count(name) || Describe(name)) return true;
     auto path = Paths::SafeJoin(ArtDir(), std::string(name) + ".png");
     std::error_code ec;
     return path && std::filesystem::exists(*path, ec);
@@ -427,15 +477,14 @@ TexturePtr GetTexture(std::string_view name)
         if (digits != std::string_view::npos && digits + 1 < name.size() && name.size() - digits <= 4)
             variant = std::stoi(std::string(name.substr(digits + 1)));
         // A described ground texture takes its palette from the description; its seed is its name.
-        Scan();
-        const auto described = S().descs.find(name);
+        const PlaceholderDesc* described = Describe(name);
         const bool ground = name.starts_with("dirt") || name.starts_with("wall");
-        if (ground && described != S().descs.end()) {
+        if (ground && described) {
             const uint32_t seed = Placeholders::GroundSeed(name);
             tex = name.starts_with("dirt")
-                      ? Placeholders::MakeDirtTexture(Placeholders::PaletteOf(described->second, Placeholders::DefaultDirtPalette(variant)),
+                      ? Placeholders::MakeDirtTexture(Placeholders::PaletteOf(*described, Placeholders::DefaultDirtPalette(variant)),
                                                       seed, std::string(name))
-                      : Placeholders::MakeWallTexture(Placeholders::PaletteOf(described->second, Placeholders::DefaultWallPalette(variant)),
+                      : Placeholders::MakeWallTexture(Placeholders::PaletteOf(*described, Placeholders::DefaultWallPalette(variant)),
                                                       seed, std::string(name));
         } else if (name.starts_with("dirt")) {
             tex = Placeholders::MakeDirtTexture(variant);
@@ -443,7 +492,7 @@ TexturePtr GetTexture(std::string_view name)
             tex = Placeholders::MakeWallTexture(variant);
         } else {
             // A described placeholder keeps its size, so a strip of tiles is addressed as drawn.
-            tex = Texture::FromImage(Placeholders::MakeImage(name, described != S().descs.end() ? described->second : PlaceholderDesc{}),
+            tex = Texture::FromImage(Placeholders::MakeImage(name, described ? *described : PlaceholderDesc{}),
                                      std::string(name));
         }
     }
@@ -458,6 +507,7 @@ void Clear()
     S().textures.clear();
     S().sprites.clear();
     S().descs.clear();
+    S().looked.clear();
     S().scanned = false;
 }
 

@@ -534,6 +534,7 @@ void SceneObject::AttachComponent(std::unique_ptr<Component> c)
     ref.m_Order = ref.ExecutionOrder();
     World* world = World::Current();
     ref.m_Seq = world ? ++world->Internal().nextSeq : 0;
+    if (ref.m_WatchesTransform) m_TransformWatched = true;
     if (m_Components.empty()) m_Components.reserve(4);   // most objects carry a few: skip the 1, 2, 4 regrowth
     m_Components.push_back(std::move(c));
     if (m_ActiveInHierarchy && world) world->Internal().ActivateComponent(ref);
@@ -546,6 +547,10 @@ void SceneObject::MarkTransformChanged()
     ++s_TransformEpoch;   // counted even when the cache is already dirty: physics reads it as "something moved"
     if (m_WorldDirty) return;
     m_WorldDirty = true;
+    // Dirty implies the subtree is dirty: a watcher hears once, until someone reads the transform again.
+    if (m_TransformWatched)
+        for (const auto& c : m_Components)
+            if (c && c->m_WatchesTransform) c->OnTransformMarked();
     for (const auto& c : m_Children) {
         if (c) c->MarkTransformChanged();   // removed children leave empty slots until compacted
     }

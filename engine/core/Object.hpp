@@ -190,6 +190,13 @@ public:
     virtual void OnCollisionEnter(const Collision& /*c*/) {}
     virtual void OnCollisionStay(const Collision& /*c*/) {}
     virtual void OnCollisionExit(const Collision& /*c*/) {}
+    // Its object's world transform went stale (the object or an ancestor moved or was reparented);
+    // only for components that asked with WatchTransform. Must not touch the hierarchy.
+    virtual void OnTransformMarked() {}
+
+protected:
+    // Asked before the component is added to an object (from its constructor).
+    void WatchTransform() { m_WatchesTransform = true; }
 
 private:
     friend class SceneObject;
@@ -212,6 +219,7 @@ private:
     bool m_WantsLateUpdate = false;
     bool m_WantsStart = false;
     bool m_InStartQueue = false;
+    bool m_WatchesTransform = false;
 };
 
 class SceneObject : public Object {
@@ -404,6 +412,7 @@ private:
     bool m_ActiveInHierarchy = false;   // true once attached to a loaded scene
     bool m_Destroying = false;
     bool m_UnderConstruction = false;
+    bool m_TransformWatched = false;   // a component asked for OnTransformMarked (kept once set)
     Scene* m_Scene = nullptr;
     SceneObject* m_Parent = nullptr;
     // A removed child leaves an empty slot (removal stays O(1)); the slots are closed up before

@@ -61,6 +61,8 @@ public:
     // Lower orders draw first (below). Remove a layer from the render system before it is destroyed.
     virtual int CanvasOrder() const { return 0; }
     virtual void DrawCanvas(CanvasPainter& painter) = 0;
+    // A frame not drawn (headless): what DrawCanvas would have left behind (its layout), without painting.
+    virtual void LayOutCanvas(Vec2 /*screenSize*/) {}
 };
 
 } // namespace engine

@@ -3,12 +3,54 @@
 #include <atomic>
 #include <cmath>
 
+#include "engine/render/MeshRenderer.hpp"
+
 namespace engine {
 namespace {
 std::atomic<uint64_t> s_NextMeshId{0};
 }
 
 Mesh::Mesh() : m_Id(++s_NextMeshId) {}
+
+Mesh::Mesh(const Mesh& o)
+    : m_Id(o.m_Id), m_Vertices(o.m_Vertices), m_Uvs(o.m_Uvs), m_Colors(o.m_Colors), m_Triangles(o.m_Triangles),
+      m_Version(o.m_Version)
+{
+}
+
+Mesh& Mesh::operator=(const Mesh& o)
+{
+    if (this == &o) return *this;
+    m_Vertices = o.m_Vertices;
+    m_Uvs = o.m_Uvs;
+    m_Colors = o.m_Colors;
+    m_Triangles = o.m_Triangles;
+    m_Id = o.m_Id;
+    m_Version = o.m_Version;
+    Reshaped();
+    return *this;
+}
+
+// A tile set's mesh is drawn by thousands of renderers: each knows its place in the list.
+void Mesh::AddUser(MeshRenderer* r)
+{
+    r->m_MeshUserSlot = m_Users.size();
+    m_Users.push_back(r);
+}
+
+void Mesh::RemoveUser(MeshRenderer* r)
+{
+    const size_t slot = r->m_MeshUserSlot;
+    if (slot >= m_Users.size() || m_Users[slot] != r) return;
+    m_Users[slot] = m_Users.back();
+    m_Users[slot]->m_MeshUserSlot = slot;
+    m_Users.pop_back();
+}
+
+void Mesh::Reshaped()
+{
+    for (MeshRenderer* r : m_Users) r->OnMeshReshaped();
+}
 
 std::shared_ptr<Mesh> Mesh::CreateQuad(Rect r)
 {
@@ -34,6 +76,7 @@ void Mesh::Clear()
     m_Colors.clear();
     m_Triangles.clear();
     ++m_Version;
+    Reshaped();
 }
 
 Rect Mesh::Bounds() const

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class MeshRenderer;
+
 class Mesh {
 public:
     static std::shared_ptr<Mesh> Create() { return std::shared_ptr<Mesh>(new Mesh()); }
@@ -19,7 +21,12 @@ public:
     const std::vector<Vec2>& Uvs() const { return m_Uvs; }
     const std::vector<Color>& Colors() const { return m_Colors; }   // empty: white
     const std::vector<int>& Triangles() const { return m_Triangles; }
-    void SetVertices(std::vector<Vec3> v) { m_Vertices = std::move(v); ++m_Version; }
+    void SetVertices(std::vector<Vec3> v)
+    {
+        m_Vertices = std::move(v);
+        ++m_Version;
+        Reshaped();
+    }
     void SetUvs(std::vector<Vec2> uv) { m_Uvs = std::move(uv); ++m_Version; }
     void SetUv(int index, Vec2 uv);
     void SetColors(std::vector<Color> c) { m_Colors = std::move(c); ++m_Version; }
@@ -34,8 +41,18 @@ public:
     // meshes: uv = (origin + vertex) / textureSize.
     void SetWorldSpaceUvs(Vec2 worldOrigin, Vec2 textureSizeUnits);
 
+    Mesh(const Mesh& o);
+    Mesh& operator=(const Mesh& o);
+
 private:
+    friend class MeshRenderer;
     Mesh();
+    // The renderers drawing it hear when its vertices change (their bounds may have).
+    void AddUser(MeshRenderer* r);
+    void RemoveUser(MeshRenderer* r);
+    void Reshaped();
+
+    std::vector<MeshRenderer*> m_Users;   // not copied with the mesh
     uint64_t m_Id = 0;
     std::vector<Vec3> m_Vertices;
     std::vector<Vec2> m_Uvs;

@@ -12,6 +12,7 @@
 #include "engine/render/LineRenderer.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/PostProcessVolume.hpp"
+#include "engine/render/RendererIndex.hpp"
 #include "engine/render/RenderGl.hpp"
 #include "engine/render/SortingGroup.hpp"
 #include "engine/render/SpriteMask.hpp"
@@ -580,6 +581,8 @@ private:
 } // namespace
 
 struct RenderSystem::Scratch {
+    std::vector<Rect> views;         // each camera's
+    std::vector<Renderer*> near;     // the renderers that may be in one of them
     std::vector<SortItem> items;
     std::vector<SortKey> keys;
     std::vector<SortKey> itemKeys;   // in the items' order, before sorting
@@ -605,7 +608,29 @@ RenderSystem& RenderSystem::For(World& world)
     return *r;
 }
 
-void RenderSystem::OnRender() { BuildDrawList(); }
+void RenderSystem::OnRender()
+{
+    if (m_DrawEachFrame) {
+        BuildDrawList();
+        return;
+    }
+    // What a frame's drawing leaves behind that play can read: the cameras' screen sizes and the
+    // canvases' layout.
+    World* world = m_World ? m_World : World::Current();
+    if (!world) return;
+    const std::vector<Scene*> scenes = world->LoadedScenes();
+    for (Camera* c : Camera::Instances()) {
+        if (!c->IsActiveAndEnabled() || std::find(scenes.begin(), scenes.end(), c->GetObject().GetScene()) == scenes.end())
+            continue;
+        const TexturePtr& target = c->TargetTexture();
+        if (target) c->SetScreenSize({static_cast<float>(target->Width()), static_cast<float>(target->Height())});
+        else c->SetScreenSize({static_cast<float>(m_Width), static_cast<float>(m_Height)});
+    }
+    std::vector<ICanvasLayer*> layers = m_CanvasLayers;
+    std::stable_sort(layers.begin(), layers.end(),
+                     [](ICanvasLayer* a, ICanvasLayer* b) { return a->CanvasOrder() < b->CanvasOrder(); });
+    for (ICanvasLayer* layer : layers) layer->LayOutCanvas({static_cast<float>(m_Width), static_cast<float>(m_Height)});
+}
 
 void RenderSystem::SetTargetSize(int width, int height)
 {
@@ -651,15 +676,26 @@ void RenderSystem::BuildDrawList()
 
     // The items are kept from frame to frame and every field an item reads is set: clearing them
     // each frame cost more than the rest of the pass.
+    // Only the renderers near a camera's view are visited; each camera still culls them exactly.
+    std::vector<Rect>& views = m_Scratch->views;
+    views.clear();
+    for (Camera* cam : cameras) {
+        const TexturePtr& target = cam->TargetTexture();
+        if (target) cam->SetScreenSize({static_cast<float>(target->Width()), static_cast<float>(target->Height())});
+        else cam->SetScreenSize({static_cast<float>(m_Width), static_cast<float>(m_Height)});
+        views.push_back(cam->ViewRect());
+    }
+    std::vector<Renderer*>& near = m_Scratch->near;
+    RendererIndex::Get().Gather(views, near);
+    std::erase_if(near, [&](Renderer* r) { return !inWorld(*r); });
     std::vector<SortItem>& items = m_Scratch->items;
-    if (items.size() < Renderer::Instances().size()) items.resize(Renderer::Instances().size());
+    items.resize(near.size());
     std::vector<uint64_t>& ids = m_Scratch->ids;
     ids.resize(items.size());
     std::vector<Level>& pool = m_Scratch->groupLevels;
     pool.clear();
     size_t itemCount = 0;
-    for (Renderer* r : Renderer::Instances()) {
-        if (!inWorld(*r)) continue;
+    for (Renderer* r : near) {
         SortItem& it = items[itemCount++];
         it.renderer = r;
         const SceneObject& o = r->GetObject();

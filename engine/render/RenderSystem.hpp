@@ -31,6 +31,11 @@ public:
     void SetWorld(World* world) { m_World = world; }
 
     void OnRender() override;
+    // False: OnRender builds no draw list (a headless run draws nothing; a screenshot builds its own
+    // in RenderOffscreen). Cameras still learn the target's size and canvases still lay out, as
+    // play may read them. True by default.
+    void SetDrawEachFrame(bool draw) { m_DrawEachFrame = draw; }
+    bool DrawsEachFrame() const { return m_DrawEachFrame; }
 
     // Size of the target the next frame is drawn to (the window's drawable size), in pixels.
     void SetTargetSize(int width, int height);
@@ -63,6 +68,7 @@ private:
     World* m_World = nullptr;
     int m_Width = 1280;
     int m_Height = 720;
+    bool m_DrawEachFrame = true;
     DrawList m_List;
     RenderStats m_Stats;
     int m_LoggedMaskRanges = 0;   // mask ranges in view when the overflow was last logged

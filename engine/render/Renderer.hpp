@@ -1,5 +1,6 @@
 #pragma once
 // Base of the components that draw in the world (sprites, meshes): sorting, material, mask interaction.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -48,11 +49,29 @@ public:
     // World-space bounds of what it draws (empty when nothing).
     virtual Rect Bounds() const = 0;
 
+    ~Renderer() override;
+    void OnTransformMarked() override { MarkBoundsChanged(); }
+
 protected:
-    explicit Renderer(RendererKind kind) : m_Kind(kind) {}
+    explicit Renderer(RendererKind kind);
+    // What it draws changed its bounds (a new sprite, size, mesh, points): the draw list's index
+    // reads them again before it next draws.
+    void MarkBoundsChanged()
+    {
+        if (m_IndexDirtySlot < 0) QueueIndexUpdate();
+    }
 
 private:
+    friend class RendererIndex;
+    void QueueIndexUpdate();
+
     RendererKind m_Kind;
+    // The draw list's index (see RendererIndex): its cells, or a slot of the list of those without.
+    int32_t m_IndexDirtySlot = -1;
+    int32_t m_IndexLooseSlot = -1;
+    bool m_InGrid = false;
+    int32_t m_CellX0 = 0, m_CellY0 = 0, m_CellX1 = -1, m_CellY1 = -1;
+    uint32_t m_IndexStamp = 0;
     SortingKey m_Sorting;
     mutable int m_LayerOrder = 0;
     mutable int m_LayerGeneration = -1;

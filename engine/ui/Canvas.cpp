@@ -357,6 +357,12 @@ void Canvas::DrawCanvas(CanvasPainter& painter)
     }
 }
 
+void Canvas::LayOutCanvas(Vec2 screenSize)
+{
+    if (!m_HasScreenSize) m_ScreenSize = screenSize;
+    Refresh();
+}
+
 float CanvasScaler::ComputeScaleFactor(Vec2 screen) const
 {
     if (m_Mode == Mode::CONSTANT_PIXEL_SIZE) return m_ScaleFactor;

@@ -54,6 +54,7 @@ public:
 
     int CanvasOrder() const override { return m_SortingOrder; }
     void DrawCanvas(CanvasPainter& painter) override;
+    void LayOutCanvas(Vec2 screenSize) override;
 
 protected:
     void OnAwake() override;

@@ -150,3 +150,26 @@ TEST_F(AssetsTest, SpritesComeFromPngsAtlasesOrPlaceholders)
     EXPECT_EQ(unknown->Size(), Vec2(16, 16));
     EXPECT_EQ(SpriteLibrary::Get("never drawn"), unknown) << "made once";
 }
+
+// The art folder holds thousands of descriptions: a name's own file is read when it is asked for,
+// and the whole folder only for a name nothing else answers (it may be an atlas's sprite).
+TEST_F(AssetsTest, ADescriptionIsReadByItsNameAndTheFolderOnlyForAnUnknownName)
+{
+    Write("art/crate.json", R"({"size": [24, 8], "pivot": [0.5, 0]})");
+    Write("art/broken.json", "{ not json");
+    ASSERT_TRUE(ImageIo::WritePng(m_Dir / "art/sheet.png", [] {
+        Image img;
+        img.width = img.height = 4;
+        img.Fill({1, 1, 1});
+        return img;
+    }()));
+    Write("art/sheet.json", R"({"sprites": [{"name": "corner", "rect": [0, 0, 2, 2]}]})");
+    LogCapture log;
+    EXPECT_EQ(SpriteLibrary::Get("crate")->Size(), Vec2(24, 8));
+    EXPECT_TRUE(SpriteLibrary::Has("crate"));
+    EXPECT_FALSE(log.Contains(LogLevel::ERROR, "broken.json")) << "the other files are not read for a described name";
+    EXPECT_EQ(SpriteLibrary::Get("corner")->rect, (Rect{0, 2, 2, 2})) << "an atlas's sprite is still found";
+    EXPECT_FALSE(log.Contains(LogLevel::ERROR, "broken.json")) << "only the atlases are parsed for it";
+    EXPECT_TRUE(SpriteLibrary::Get("broken") != nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::ERROR, "broken.json")) << "a broken description is named when asked for";
+}
