@@ -68,6 +68,10 @@ public:
     {
         if (Player* p = Of(hero)) p->InTunnelTransition = in;
     }
+    void ResetForStageTransition(engine::SceneObject& hero) override
+    {
+        if (Player* p = Of(hero)) p->ResetForStageTransition();
+    }
     void DropBody(engine::SceneObject& hero, float maxFallSpeed, float fallSpeed) override
     {
         if (Player* p = Of(hero); p && p->SpriteObject()) p->SpriteObject()->SetActive(true);
@@ -154,6 +158,10 @@ public:
     void FamiliarsHealed(Player& hero, bool isFullHeal) override
     {
         if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(&hero)) familiars->OnPlayerHealed(isFullHeal);
+    }
+    void FigureCompanionsLaugh(Player& hero, float chance) override
+    {
+        if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(&hero)) familiars->Amiibo_Laugh(chance);
     }
     void StartComboCounter(Player& hero) override
     {

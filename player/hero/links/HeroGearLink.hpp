@@ -157,6 +157,8 @@ public:
     // The hero's familiars share his hurt and his healing.
     virtual void FamiliarsHurt(Player& /*hero*/) {}
     virtual void FamiliarsHealed(Player& /*hero*/, bool /*isFullHeal*/) {}
+    // The figure companions laugh (chance in percent), as when the hero has shrunk.
+    virtual void FigureCompanionsLaugh(Player& /*hero*/, float /*chance*/) {}
     virtual void StartComboCounter(Player& /*hero*/) {}
     // The final guard's keep-one-item picker in the death sequence: true when it opened; while it
     // is open the sequence waits.
