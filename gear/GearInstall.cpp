@@ -174,6 +174,11 @@ public:
         const GhostCast* cast = GhostCast::Find(hero);
         return cast && cast->IsMoving();
     }
+    bool GhostCastOut(const Player& hero) const override
+    {
+        const GhostCast* cast = GhostCast::Find(hero);
+        return cast && cast->IsEnabled() && cast->IsCast();
+    }
     void GhostCastTeleportPressed(Player& hero) override
     {
         if (GhostCast* cast = GhostCast::Find(hero)) cast->TryTeleport(true);

@@ -98,6 +98,8 @@ public:
     // The ghost cast: a relic press while its ghost moves asks for the teleport, and the hero's
     // resets (general, hurt, camera pan, boss death, stage change) interrupt a cast that is out.
     virtual bool GhostCastMoving(const Player& /*hero*/) const { return false; }
+    // The ghost-cast relic is enabled and its ghost is out.
+    virtual bool GhostCastOut(const Player& /*hero*/) const { return false; }
     virtual void GhostCastTeleportPressed(Player& /*hero*/) {}
     virtual void InterruptGhostCast(Player& /*hero*/) {}
     // The fishing rod: a relic press pulls in a rod that can be pulled in; a general reset without
