@@ -405,6 +405,10 @@ void InstallLinks()
         return object.GetComponentInParent<Blitzsharpner>(true) != nullptr;
     };
     // The queen bee's sacs tell the relics that struck them apart.
+    EnemyGearHooks::Get().hookFishAsFood = [](engine::SceneObject& hook, int fishKind, Level* level, engine::Vec3 at) {
+        FishingRod* rod = FishingRod::OfHook(hook);
+        return rod && rod->HookFishAsFood(fishKind, level, at);
+    };
     EnemyGearHooks::Get().isMagicScrewdriver = [](const engine::SceneObject& object) {
         return object.GetComponentInParent<MagicScrewdriver>(true) != nullptr;
     };
