@@ -61,11 +61,16 @@
 #include "terrain/tiles/TileSetLibrary.hpp"
 
 namespace {
+// Rendered frames a second --frame-rate takes (below 10 the world would cut each frame short).
+constexpr int kMinFrameRate = 10;
+constexpr int kMaxFrameRate = 1000;
 constexpr const char* kUsage =
     "usage: burrowmere [options]\n"
     "  --headless          run without a window or audio device\n"
     "  --steps N           stop after N fixed steps\n"
     "  --frames N          stop after N rendered frames (a frozen game runs no fixed steps)\n"
+    "  --frame-rate N      simulate N rendered frames a second (10-1000), headless or in a window;\n"
+    "                      without it a headless frame is one fixed step (50 a second)\n"
     "  --input FILE        scripted input: lines FRAME ACTION down|up (frames from 1;\n"
     "                      ACTION pad:ELEMENT presses a virtual gamepad's element,\n"
     "                      key:NAME a keyboard key)\n"
@@ -156,6 +161,14 @@ int Parse(int argc, char** argv, Options& o)
                 return 2;
             }
             o.loop.maxFixedSteps = n;
+        } else if (a == "--frame-rate") {
+            if (!value(v)) return 2;
+            if (!ParseInt(v, n) || n < kMinFrameRate || n > kMaxFrameRate) {
+                std::fprintf(stderr, "burrowmere: --frame-rate wants rendered frames a second from %d to %d, not '%.*s'\n",
+                             kMinFrameRate, kMaxFrameRate, static_cast<int>(v.size()), v.data());
+                return 2;
+            }
+            o.loop.frameSeconds = 1.0 / static_cast<double>(n);
         } else if (a == "--seed") {
             if (!value(v)) return 2;
             if (!ParseInt(v, n) || n < INT32_MIN || n > INT32_MAX) {

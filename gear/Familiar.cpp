@@ -355,6 +355,12 @@ void Familiar::Die()
     }
     FamiliarFlash(m_SpriteRenderer, nullptr, 0.0f);
     m_OnDeath.Invoke();
+    // Every kind plays its death the same way: "dead" from the start, shaking all through.
+    if (Animated* body = BodyAnim()) body->PlayAnimation("dead", true);
+    if (Shake* shake = BodyShake()) {
+        shake->StopShake();
+        shake->StartShake(1.0f, 1.0f, true, 1.3f, 0.87f);
+    }
     m_DeathTimer = 0;
 }
 

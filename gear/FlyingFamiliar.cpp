@@ -198,11 +198,6 @@ void FlyingFamiliar::OnDeath()
     StopAllRoutines();
     ReleaseFairyClaim();
     m_FruddleCor = {};
-    if (m_Anim) m_Anim->PlayAnimation("dead", true);
-    if (m_Shake) {
-        m_Shake->StopShake();
-        m_Shake->StartShake(1.0f, 1.0f, true, 1.3f, 0.87f);
-    }
 }
 
 void FlyingFamiliar::OnDestroy()

@@ -19,6 +19,7 @@
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/effects/motion/Shake.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/PlaceholderEffects.hpp"
@@ -119,6 +120,7 @@ void FriendlyGlubb::RegisterTemplate()
         GlubbClip(anim, ANIM_PREPARE, 6, kPrepareFpsLevel1, false);
         GlubbClip(anim, ANIM_JUMP, 4, 12.0f, true);
         GlubbClip(anim, "dead", 1, 8.0f, true);
+        Shake& shake = bodyObject.AddComponent<Shake>();
 
         // The body hurts enemies while in the air.
         engine::SceneObject& hit = root.CreateChild("hitbox");
@@ -137,6 +139,7 @@ void FriendlyGlubb::RegisterTemplate()
         glubb.m_CrushDetection = &crush;
         glubb.m_Body = &body;
         glubb.m_Anim = &anim;
+        glubb.m_Shake = &shake;
         glubb.m_SpriteRenderer = &sprite;
         glubb.m_Renderers = {&sprite};
         glubb.m_FlipPivot = &pivot;

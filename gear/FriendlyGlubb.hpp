@@ -89,11 +89,13 @@ public:
     void OnGlubbReactivate();
     void OnTeleport(const Teleportable::OnTeleportData& data);
     Animated* BodyAnim() const override { return m_Anim; }
+    Shake* BodyShake() const override { return m_Shake; }
 
     // Template data.
     GroundDetection* m_GroundDetection = nullptr;
     std::array<engine::SceneObject*, 2> m_WallPoints{};
     Animated* m_Anim = nullptr;
+    Shake* m_Shake = nullptr;
     engine::Rigidbody* m_Body = nullptr;
     engine::SceneObject* m_ColliderForFriendlyGlubb = nullptr;
     CrushDetection* m_CrushDetection = nullptr;

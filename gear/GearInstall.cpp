@@ -68,6 +68,10 @@ public:
     {
         if (Player* p = Of(hero)) p->InTunnelTransition = in;
     }
+    void ResetForStageTransition(engine::SceneObject& hero) override
+    {
+        if (Player* p = Of(hero)) p->ResetForStageTransition();
+    }
     void DropBody(engine::SceneObject& hero, float maxFallSpeed, float fallSpeed) override
     {
         if (Player* p = Of(hero); p && p->SpriteObject()) p->SpriteObject()->SetActive(true);
@@ -155,6 +159,10 @@ public:
     {
         if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(&hero)) familiars->OnPlayerHealed(isFullHeal);
     }
+    void FigureCompanionsLaugh(Player& hero, float chance) override
+    {
+        if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(&hero)) familiars->Amiibo_Laugh(chance);
+    }
     void StartComboCounter(Player& hero) override
     {
         if (ComboCuirass* combo = ComboCuirass::Of(hero)) combo->StartCounter();
@@ -165,6 +173,11 @@ public:
     {
         const GhostCast* cast = GhostCast::Find(hero);
         return cast && cast->IsMoving();
+    }
+    bool GhostCastOut(const Player& hero) const override
+    {
+        const GhostCast* cast = GhostCast::Find(hero);
+        return cast && cast->IsEnabled() && cast->IsCast();
     }
     void GhostCastTeleportPressed(Player& hero) override
     {
@@ -392,6 +405,10 @@ void InstallLinks()
         return object.GetComponentInParent<Blitzsharpner>(true) != nullptr;
     };
     // The queen bee's sacs tell the relics that struck them apart.
+    EnemyGearHooks::Get().hookFishAsFood = [](engine::SceneObject& hook, int fishKind, Level* level, engine::Vec3 at) {
+        FishingRod* rod = FishingRod::OfHook(hook);
+        return rod && rod->HookFishAsFood(fishKind, level, at);
+    };
     EnemyGearHooks::Get().isMagicScrewdriver = [](const engine::SceneObject& object) {
         return object.GetComponentInParent<MagicScrewdriver>(true) != nullptr;
     };

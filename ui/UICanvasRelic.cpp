@@ -5,7 +5,6 @@
 
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
-#include "engine/core/Random.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -15,6 +14,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "foundation/util/Utilities.hpp"
 #include "gear/relics/wands/FireRod.hpp"
 #include "gear/relics/held/FishingRod.hpp"
 #include "gear/relics/wands/WindRod.hpp"
@@ -350,8 +350,9 @@ void UICanvas::SpawnGrimeyTwinkle()
     }
     engine::Vec2 at{};
     if (m_RelicWhiteOverlay) at = CanvasPosition(m_RelicWhiteOverlay->GetObject(), root);
-    at.x += engine::Random::Range(-kTwinkleSpreadX, kTwinkleSpreadX);
-    at.y += engine::Random::Range(-kTwinkleSpreadY, kTwinkleSpreadY);
+    // Cosmetic: the system generator, never the run's.
+    at.x += Utilities::srand(-kTwinkleSpreadX, kTwinkleSpreadX);
+    at.y += Utilities::srand(-kTwinkleSpreadY, kTwinkleSpreadY);
     engine::RectOf(*twinkle).SetAnchoredPosition(at);
     ++m_GrimeyTwinklesMade;
 }

@@ -43,6 +43,9 @@ constexpr int kVortexRestoreSortingAfter = 10;
 constexpr int kVortexTrailEvery = 3;
 constexpr float kVortexTrailSpread = 8.0f;
 constexpr float kBodyRadius = 6.0f;
+// World gravity is 9.81 units/s²: a bomb falls as the enemies and their pieces do, so a thrown or
+// dropped bomb lands before its fuse ends.
+constexpr float kGravityScale = 60.0f;
 const engine::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 void PlayExplosionSound(std::string_view name, float volume, float pitch = 1.0f)
@@ -96,14 +99,17 @@ void BuildBomb(engine::SceneObject& root, const engine::Value& v)
 {
     root.SetLayer(engine::Layers::NameToLayer("Debris"));
     engine::Rigidbody& body = root.AddComponent<engine::Rigidbody>();
-    body.SetGravityScale(v["gravityScale"].AsFloat(1.0f));
-    root.AddComponent<engine::CircleCollider>().SetRadius(v["radius"].AsFloat(kBodyRadius));
+    body.SetGravityScale(v["gravityScale"].AsFloat(kGravityScale));
+    engine::CircleCollider& collider = root.AddComponent<engine::CircleCollider>();
+    collider.SetRadius(v["radius"].AsFloat(kBodyRadius));
     Bomb& bomb = root.AddComponent<Bomb>();
     bomb.m_SpriteRenderer = &AddFlashSprite(root);
     bomb.m_Anim = &AddClips(root, "bomb ", {{Bomb::kStart, true}, {Bomb::kAlmost, true}, {Bomb::kExplode, false}, {Bomb::kVortexSpawn, false}});
     // A thrown bomb's spin settles into the fuse.
     if (Animated::ANIMATION* spin = bomb.m_Anim->GetAnimation(Bomb::kVortexSpawn)) spin->nextAnimation = std::string(Bomb::kStart);
     bomb.m_FallsThroughWallsOnOverlap = &root.AddComponent<FallsThroughWallsOnOverlap>();
+    // Its own collider is what it switches off, and no wall to fall through.
+    bomb.m_FallsThroughWallsOnOverlap->_cols = {&collider};
     bomb.m_StartTimer = v["startTimer"].AsInt(Bomb::kDefaultStartTimer);
     bomb.m_ExplosionID = v["explosionId"].AsString("");
     ObjectImporter& importer = root.AddComponent<ObjectImporter>();

@@ -17,6 +17,7 @@
 #include "foundation/util/Utilities.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
+#include "player/hero/links/HeroGearLink.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
@@ -173,8 +174,12 @@ bool BombVortex::CanSpawnBomb() const
     return (!hero || hero->InputLive()) && !(camera && camera->m_Panning);
 }
 
-// The hero's ghost cast would hold the vortex's height; no relic casts one yet.
-bool BombVortex::CanFollowY() const { return true; }
+// While the hero's ghost is out the vortex keeps its height.
+bool BombVortex::CanFollowY() const
+{
+    const Player* hero = Hero();
+    return !hero || !HeroGearLink::Current().GhostCastOut(*hero);
+}
 
 float BombVortex::GetVortexY() const { return ViewTop() - camTopOffset; }
 

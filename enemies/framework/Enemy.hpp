@@ -435,6 +435,9 @@ public:
 
     engine::Vec3 Centre() const;
     bool StandsOnSpikes(const GroundDetection& ground) const;
+    // The fishing rod's hook touched this enemy: true when that is all that happens (a fish out of
+    // view, or one the rod took as food); false when it takes the hook's ordinary hit.
+    bool HookedByFishingRod(DoDamage& hook);
 
 protected:
     void OnAwake() override;

@@ -20,10 +20,14 @@
 
 #include "enemies/framework/Projectile.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
+#include "enemies/air/water/Fish.hpp"
+#include "enemies/threats/Charflounder.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
+#include "stage/links/LavaTideLink.hpp"
 #include "stage/links/StageFlowLinks.hpp"
 
 namespace {
@@ -39,6 +43,10 @@ constexpr std::string_view kDoTheBopFeat = "DO_THE_BOP";
 // Upright spikes: a source turned less than this many degrees points up.
 constexpr float kUprightSpikeDegrees = 1.0f;
 constexpr float kMinPushMove = 1.0f;   // a push that moves less than this is stuck
+// The fish kinds the fishing rod turns into food, and how far over the lava a charflounder must be.
+constexpr int kCavefish = 0;
+constexpr int kCharflounder = 1;
+constexpr float kCharflounderLavaMargin = 20.0f;
 
 // Push lengths and speeds, in steps and units per step.
 constexpr float kNormalPushStart = 13.0f;
@@ -230,6 +238,7 @@ void Enemy::CheckDoDamage(engine::Collider& col, bool shieldedCollider)
     }
     if (source->DisableDamageToEnemies) return;
     if (source->IsBlackListed(GetObject().Name())) return;
+    if (source->m_IsFishingRodHook && HookedByFishingRod(*source)) return;
 
     if (source->m_IsSpike) {
         const float turn = source->GetObject().Rotation();
@@ -271,6 +280,26 @@ void Enemy::CheckDoDamage(engine::Collider& col, bool shieldedCollider)
     if (isWind) m_PushType = PUSH_TPE::WIND;
     source->CallEnemyEvent(this, nullptr);
     DoDamage::s_StruckHittable(*source);
+}
+
+bool Enemy::HookedByFishingRod(DoDamage& hook)
+{
+    const bool charflounder = GetObject().GetComponent<Charflounder>() != nullptr;
+    int kind = -1;
+    if (GetObject().GetComponent<Fish>()) kind = kCavefish;
+    else if (charflounder) kind = kCharflounder;
+    if (kind < 0) return false;
+    // A fish out of view, or a charflounder still deep in the lava, is left alone.
+    const engine::Vec3 at = GetObject().Position();
+    if (CameraController::IsOnScreen(at, engine::Vec3{16.0f, 16.0f, 0.0f}) == CameraController::OnScreenState::OffScreen) return true;
+    const StageController* stage = StageController::Instance();
+    const ILavaTide* lava = stage ? stage->m_LavaTide : nullptr;
+    if (charflounder && lava && lava->IsLavaActive() && at.y < lava->SurfaceHeight() + kCharflounderLavaMargin) return true;
+    // The first fish of a cast becomes the rod's food; a later one takes the hook's ordinary hit.
+    const auto& hookFish = EnemyGearHooks::Get().hookFishAsFood;
+    if (!hookFish || !hookFish(hook.GetObject(), kind, CurrentLevel(), at)) return false;
+    RemoveSafely();
+    return true;
 }
 
 bool Enemy::StandsOnSpikes(const GroundDetection& ground) const

@@ -12,6 +12,7 @@
 class Player;
 class Enemy;
 class Destructible;
+class Level;
 namespace engine {
 class SceneObject;
 }
@@ -129,6 +130,10 @@ struct Hooks {
     Hook<void(engine::SceneObject& object)> blitzsharpenerHit{"EnemyGearHooks.blitzsharpenerHit", LinkOwner::kGear};
     // The queen bee died (the combo cuirass's big bonus).
     Hook<void()> queenBeeKilled{"EnemyGearHooks.queenBeeKilled", LinkOwner::kGear};
+    // The fishing rod's hook touched a fish of that kind (0 cavefish, 1 charflounder, 2 goldfish):
+    // true when the rod took it as its catch, hanging the fish's food on the line there.
+    Hook<bool(engine::SceneObject& hook, int fishKind, Level* level, engine::Vec3 at)> hookFishAsFood{
+        "EnemyGearHooks.hookFishAsFood", LinkOwner::kGear};
     // A thrown skull is offered to the familiars as a target (the fire figure lights it).
     Hook<void(engine::SceneObject& skull, Projectile& throwable)> makeSkullTarget{"EnemyGearHooks.makeSkullTarget", LinkOwner::kGear};
     // A caster's relic spell (0 a flare, 1 an ice spell, 2 a wind gust) from the template; the

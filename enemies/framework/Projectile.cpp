@@ -11,6 +11,7 @@
 #include "enemies/framework/EnemyLinks.hpp"
 #include "enemies/framework/Explosion.hpp"
 #include "enemies/framework/VeravaEffect.hpp"
+#include "enemies/ground/worms/MushDoom.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
@@ -257,8 +258,7 @@ void Projectile::OnTriggerEnter(engine::Collider& other)
         GetWhacked(at, name != StageController::BOP_ATTACK, false, hero);
         return;
     }
-    // The mushdoom worm's own break comes with that enemy.
-    if (o.CompareTag(kKillAllTag) && m_BreakOnDeadlyStuff) BreakObject();
+    if ((o.CompareTag(kKillAllTag) && m_BreakOnDeadlyStuff) || o.GetComponentInParent<MushDoom>(true)) BreakObject();
 }
 
 void Projectile::GetWhacked(engine::Vec3 position, bool throwing, bool forceWacked, Player* player)

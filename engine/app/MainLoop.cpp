@@ -28,7 +28,21 @@ void RunOneFrame(World& world, const LoopOptions& o, double dt)
 {
     ++s_FramesRun;
     if (o.beforeFrame) o.beforeFrame->Invoke(s_FramesRun);
+    // A step limit is met exactly, whatever number of steps a frame runs.
+    TimeConfig& config = world.Config();
+    const int cap = config.maxFixedStepsPerFrame;
+    if (o.maxFixedSteps >= 0) {
+        const int64_t left = o.maxFixedSteps - static_cast<int64_t>(world.TimeNow().fixedStepCount);
+        if (left < cap) config.maxFixedStepsPerFrame = static_cast<int>(left < 0 ? 0 : left);
+    }
     world.RunFrame(dt);
+    config.maxFixedStepsPerFrame = cap;
+}
+
+// The length of a simulated frame: the asked frame rate's, else one fixed step.
+double SimulatedFrameSeconds(World& world, const LoopOptions& o)
+{
+    return o.frameSeconds > 0.0 ? o.frameSeconds : world.Config().fixedDeltaSeconds;
 }
 
 // An exception that got past every per-callback catch is logged, not fatal.
@@ -81,7 +95,7 @@ int RunHeadless(World& world, const LoopOptions& o)
             Log::Warning("no OpenGL 3.3 display: pictures cannot be taken in this headless run");
         }
     }
-    const double dt = world.Config().fixedDeltaSeconds;
+    const double dt = SimulatedFrameSeconds(world, o);
     while (!world.QuitRequested() && !StepLimitReached(world, o)) Guarded("the frame", [&] { RunOneFrame(world, o, dt); });
     int code = 0;
     if (hidden) {
@@ -115,7 +129,8 @@ int RunWindowed(World& world, const LoopOptions& o)
     if (!renderer.AttachGl()) Log::Error("the renderer could not start on this OpenGL context; the window stays black");
     // A replayed run keeps real time on the step clock too (as headless: the summed frame times), so
     // real-time waits (splash, title, panels) end on the same frame as in the headless run.
-    if (!o.fixedStepFrames) {
+    const bool simulated = o.fixedStepFrames || o.frameSeconds > 0.0;
+    if (!simulated) {
         world.SetRealTimeSource([] { return static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency(); });
     }
 
@@ -139,7 +154,7 @@ int RunWindowed(World& world, const LoopOptions& o)
         auto now = Clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
-        if (o.fixedStepFrames) dt = world.Config().fixedDeltaSeconds;
+        if (simulated) dt = SimulatedFrameSeconds(world, o);
         Guarded("the frame", [&] { RunOneFrame(world, o, dt); });
         renderer.Submit();
         if (const int wanted = world.Config().vSyncCount > 0 ? 1 : 0; wanted != swapInterval) {

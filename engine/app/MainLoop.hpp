@@ -22,6 +22,9 @@ struct LoopOptions {
     // A window's frames each advance one fixed step instead of the real time passed, so a scripted
     // run replays the same in a window as headless.
     bool fixedStepFrames = false;
+    // Above 0: every rendered frame, headless or in a window, simulates this many seconds (the
+    // frame rate a run is played at); 0 keeps one fixed step a frame headless.
+    double frameSeconds = 0.0;
     std::string windowTitle = "Burrowmere";
     int windowWidth = 1280;
     int windowHeight = 720;

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
 #include "engine/text/RichText.hpp"
 #include "engine/ui/TextLabel.hpp"
+#include "foundation/util/Utilities.hpp"
 
 namespace {
 constexpr int kAllVisible = 99999;
@@ -173,9 +173,10 @@ void TextEffects::RunPass(const std::vector<Range>& ranges, int kind)
             if (v < 0 || v + 4 > static_cast<int>(live.size()) || v + 4 > static_cast<int>(rest.size())) continue;
             engine::Vec3 offset{0.0f, 0.0f, 0.0f};
             if (kind == kJitterPass) {
-                // Run draws, rx then ry, per visible character and frame.
-                const float rx = engine::Random::Range(-jitterStepX, jitterStepX);
-                const float ry = engine::Random::Range(-jitterStepY, jitterStepY);
+                // Drawn every rendered frame: the system generator, so a seeded run does not depend on
+                // the frame rate.
+                const float rx = Utilities::srand(-jitterStepX, jitterStepX);
+                const float ry = Utilities::srand(-jitterStepY, jitterStepY);
                 offset.x = jitterAmplitudeX * std::sin(jitterFrequencyX * t + rx);
                 offset.y = jitterAmplitudeY * std::cos(jitterFrequencyY * t + ry);
             } else if (kind == kWavePass) {

@@ -16,9 +16,11 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
+#include "items/genie/GenieItems.hpp"
 #include "items/genie/GenieLamp.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
+#include "player/input/PlayerInput.hpp"
 #include "player/hero/links/HeroHudLink.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
@@ -295,6 +297,7 @@ void Genie::ApplyWish()
     for (ID id : m_Wish.IDs) DifficultySettings::SetFeature(DifficultySettings::IdName(id), true);
     WishID = WishDialogueId(m_Wish);
     m_WishHasBeenGiven = true;
+    engine::Log::Info("genie: wish " + WishID + " granted");
 }
 
 void Genie::AnnouceCurse()
@@ -316,6 +319,7 @@ void Genie::ApplyCurse()
         HeroItemBuffs::Ensure(*hero).AddTempItem(std::string(kCurseItem), UpgradeItem::TYPE::WISHES_AND_CURSES);
     }
     CurseID = CurseDialogueId(m_Curse);
+    engine::Log::Info("genie: curse " + CurseID + " laid");
 }
 
 void Genie::StopCurseEvent()
@@ -453,6 +457,7 @@ void Genie::UpdateHoveringWithTimescaleBypass()
         if (alpha <= 0.0f) {
             m_DisappearTimer = 0;
             SetPictureAlpha(1.0f);
+            engine::Log::Info("genie: faded");
             GetObject().SetActive(false);
             if (m_HasClosedDialogueTTOH40 && m_LampObject) {
                 SetSpriteAlpha(m_LampObject, 1.0f);
@@ -472,7 +477,43 @@ void Genie::OpenShop()
 {
     if (!GenieLinks::Get().openShop(*this, m_ShopItems)) {
         engine::Log::Info("genie shop: " + std::to_string(m_ShopItems.size()) + " items offered");
+        m_StandInOfferOpen = true;
+        m_StandInOfferArmed = false;
     }
+}
+
+void Genie::OnUpdate()
+{
+    if (!m_StandInOfferOpen) return;
+    // Presses are read per rendered frame; the one that struck the lamp does not close the offer.
+    if (!m_StandInOfferArmed) {
+        m_StandInOfferArmed = true;
+        return;
+    }
+    if (PlayerInput::instance && PlayerInput::instance->GetSelectButtonDown()) CloseStandInOffer();
+}
+
+void Genie::CloseStandInOffer()
+{
+    if (!m_StandInOfferOpen) return;
+    m_StandInOfferOpen = false;
+    const bool bought = !m_ShopItems.empty();
+    if (bought) {
+        const std::string item = m_ShopItems.front();
+        engine::Log::Info("genie shop: \"" + item + "\" taken");
+        if (StageController* stage = StageController::Instance()) {
+            stage->UseBuffEvent(item, 0, true);
+        } else {
+            GenieItems::UseGenieItem(item);
+        }
+    }
+    StartRoutine(OutroThenClose(bought));
+}
+
+engine::Routine Genie::OutroThenClose(bool hasBoughtAnyItem)
+{
+    if (!m_OutroDialogue.empty()) co_await PlayLinesOneASecond(m_OutroDialogue);
+    OnCloseShopInteraction(hasBoughtAnyItem);
 }
 
 void Genie::OnCloseShopInteraction(bool /*hasBoughtAnyItem*/)

@@ -87,6 +87,12 @@ public:
     void PlayOutroDialogue();
     // The vendor opens with the current list.
     void OpenShop();
+    // Until a shop screen is linked: the next confirm press takes the offer's first item, the
+    // closing dialogue plays and the shop closes.
+    void CloseStandInOffer();
+    bool StandInOfferOpen() const { return m_StandInOfferOpen; }
+    void SetShopPromptOn(bool on) { m_ShopPromptOn = on; }
+    bool ShopPromptOn() const { return m_ShopPromptOn; }
 
     engine::Routine SpawnParticlesFromGenie(engine::Vec3 pos, int total, float timeGap, float bigSmokePercentage,
                                             float globalOffsetScale);
@@ -109,6 +115,7 @@ public:
     std::vector<GenieLinks::DialogueLine> m_OutroDialogue;
     bool m_PickOneItemOnly = true;
     bool m_FreeItems = true;
+    bool m_ShopPromptOn = true;
 
     int m_DisappearTimer = 0;
     bool m_WishHasBeenGiven = false;
@@ -139,6 +146,7 @@ public:
 
 protected:
     void OnStart() override;
+    void OnUpdate() override;
     void OnFixedUpdate() override;
 
 private:
@@ -146,4 +154,9 @@ private:
     void EndLeadInFade();
     void BurstFromCentre(int total, float gap, float bigSmoke, float scale);
     engine::Routine PlayLinesOneASecond(std::vector<GenieLinks::DialogueLine> lines);
+    engine::Routine OutroThenClose(bool hasBoughtAnyItem);
+
+    // The stand-in offer: open, and whether the press that opened it has passed.
+    bool m_StandInOfferOpen = false;
+    bool m_StandInOfferArmed = false;
 };

@@ -123,7 +123,8 @@ void GenieLamp::GenieAppears()
     m_Genie->GetObject().SetActive(true);
     ShowLampPicture(false);
     m_Genie->AppearFromLamp();
-    SetPromptOn(false);
+    // The shop's prompt goes; the lamp's stays until a wish is taken.
+    m_Genie->SetShopPromptOn(false);
     if (StageController::Stage == 0) {
         StageFlowLinks::LevelHooks().lockInput("npc dialogue");
         return;

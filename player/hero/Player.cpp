@@ -238,6 +238,7 @@ void Player::FindLinks()
     m_Sorting = obj.GetComponent<PlayerSorting>();
     m_Anim = obj.GetComponent<Animated>();
     m_SpriteObject = obj.FindChild("Sprite");
+    m_AttackObjContainer = m_SpriteObject ? m_SpriteObject->FindChild(kAttackObjContainer) : nullptr;
     if (!m_Anim && m_SpriteObject) m_Anim = m_SpriteObject->GetComponent<Animated>();
     m_Input = engine::Handle<PlayerInput>(m_PlayerIndex == 1 ? PlayerInput::instance : PlayerInput::instanceP2);
     if (m_Input) {
@@ -1356,6 +1357,7 @@ void Player::ResetForStageTransition()
 {
     HeroGearLink::Current().InterruptGhostCast(*this);
     if (IsState(GLIDE_CLOUD)) StopGlideCloud();
+    if (IsState(SMALL)) ReGrow();
     if (IsState(SPECIAL_SLAM) || IsState(FLARE_RAZER)) SetState(DEFAULT, false);
     if (SPECIAL_MOVE_ATTACK_CHARGE_BOOMERANG) {
         m_AttackChargingTimer = 0;

@@ -293,6 +293,9 @@ public:
     static constexpr std::string_view kAirAttack = "vazovi air attack";
     static constexpr std::string_view kAirSideAttack = "vazovi air attack side";
     static constexpr std::string_view kBopAttack = "bop attack";
+    // The sprite's child holding every hit object above.
+    static constexpr std::string_view kAttackObjContainer = "attack objects";
+    static constexpr float kSmallAttackScale = 0.6f;
     static constexpr std::string_view kSwingExtension = "vazovi swing extension";
     static constexpr int kChargeVisibleFrames = 4;
     static constexpr int kChargedFrames = 31;
@@ -888,6 +891,7 @@ private:
     CrushDetection* m_CrushDetection = nullptr;
     MultiplayerOnScreenHandler* m_MultiplayerHandler = nullptr;
     engine::SceneObject* m_Colliders = nullptr;
+    engine::SceneObject* m_AttackObjContainer = nullptr;
     engine::SceneObject* m_StepPointLeft = nullptr;
     engine::SceneObject* m_StepPointRight = nullptr;
     std::vector<engine::SceneObject*> m_HeadPoints;

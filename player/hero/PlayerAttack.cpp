@@ -53,6 +53,9 @@ engine::SceneObject* Player::SpawnPooled(std::string_view name, int variant, eng
 
 engine::SceneObject* Player::HitObject(std::string_view name) const
 {
+    if (m_AttackObjContainer) {
+        if (engine::SceneObject* hit = m_AttackObjContainer->FindChild(name)) return hit;
+    }
     engine::SceneObject* holder = m_SpriteObject ? m_SpriteObject : &GetObject();
     return holder->FindChild(name);
 }

@@ -26,6 +26,7 @@
 #include "save/DigResults.hpp"
 #include "player/tools/VazoviBoomerang.hpp"
 #include "stage/StageController.hpp"
+#include "terrain/CircularFloodFill.hpp"
 #include "stage/links/StageFlowLinks.hpp"
 
 namespace {
@@ -80,6 +81,10 @@ constexpr float kFlameSpread = 24.0f;
 constexpr float kFlameNoHitDrop = 18.0f;
 constexpr float kRazerLandingRise = 14.0f;
 constexpr float kRazerWaterProbe = 12.0f;
+// The landing's fire spreads from 20 below the landing effect, one cell sideways and three up and down.
+constexpr float kRazerFireDrop = 20.0f;
+constexpr int kRazerFireSideCells = 1;
+constexpr int kRazerFireUpDownCells = 3;
 
 // Each missing template or unknown relic is named once.
 void LogOnce(const std::string& what)
@@ -510,6 +515,8 @@ void Player::FlareRazerLand()
     const engine::Vec2 effectAt{p.x, p.y + kRazerLandingRise};
     if (!water) {
         engine::Templates::TryInstantiate(kFlareRazerLandingTemplate, {effectAt.x, effectAt.y, 0.0f}, GetObject().Parent());
+        CircularFloodFill::LaunchFireSpread(DigLevel(), {effectAt.x, effectAt.y - kRazerFireDrop}, kRazerFireSideCells,
+                                            kRazerFireUpDownCells);
         PlaySoundPitched("firedrake shoot", 0.55f, engine::Random::Range(0.95f, 1.0f));
     } else {
         engine::Templates::TryInstantiate(kFlareRazerLandingSmallTemplate, {effectAt.x, effectAt.y, 0.0f}, GetObject().Parent());

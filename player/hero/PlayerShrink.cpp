@@ -11,6 +11,7 @@
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
+#include "player/hero/links/HeroGearLink.hpp"
 #include "player/hero/links/HeroHudLink.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
@@ -20,6 +21,7 @@ constexpr std::string_view kShrinkLock = "shrink";
 constexpr std::string_view kGrowLock = "grow";
 constexpr float kSizeSoundVolume = 0.7f;
 constexpr float kShrinkStepForward = 2.0f;
+constexpr float kShrinkLaughChance = 100.0f;
 // The tiny hero's points are half the normal ones, as its colliders and art are.
 constexpr float kSmallPointScale = 0.5f;
 // The regrow probes sit at the height of a grown hero's middle (one tile above the feet).
@@ -81,6 +83,7 @@ void Player::FinishShrink()
     PlayAnimation(IDLE);
     MoveHeroTo(Position() + Forward({kShrinkStepForward, 0.0f}));
     TimeScaleBypass::UnfreezeGame(kDefaultFreeze);
+    HeroGearLink::Current().FigureCompanionsLaugh(*this, kShrinkLaughChance);
 }
 
 void Player::SetSmall(bool small)
@@ -89,6 +92,10 @@ void Player::SetSmall(bool small)
     if (engine::SceneObject* colliders = m_Colliders) {
         if (engine::SceneObject* normal = colliders->FindChild("normal")) normal->SetActive(!small);
         if (engine::SceneObject* tiny = colliders->FindChild("small")) tiny->SetActive(small);
+    }
+    if (m_AttackObjContainer) {
+        const float scale = small ? kSmallAttackScale : 1.0f;
+        m_AttackObjContainer->SetLocalScale(engine::Vec2{scale, scale});
     }
 }
 

@@ -103,8 +103,10 @@ void AddHitObjects(engine::SceneObject& sprite)
         {Player::kHeadbuttAttack, {0.0f, 26.0f}, {14.0f, 8.0f}},
     };
     const int layer = engine::Layers::NameToLayer("Player Attack");
+    // One container, so a shrunk hero's swing and bop boxes scale with him.
+    engine::SceneObject& container = sprite.CreateChild(std::string(Player::kAttackObjContainer));
     for (const HitBox& b : kBoxes) {
-        engine::SceneObject& hit = sprite.CreateChild(std::string(b.name));
+        engine::SceneObject& hit = container.CreateChild(std::string(b.name));
         if (layer >= 0) hit.SetLayer(layer);
         auto& box = hit.AddComponent<engine::BoxCollider>();
         box.SetOffset(b.offset);

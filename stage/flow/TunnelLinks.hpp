@@ -17,6 +17,8 @@ public:
     // Object and body together.
     virtual void SetPosition(engine::SceneObject& hero, engine::Vec3 position);
     virtual void SetInTunnelTransition(engine::SceneObject& /*hero*/, bool /*in*/) {}
+    // The hero's own reset on entering the well (a small hero regrows, a ghost cast is interrupted, ...).
+    virtual void ResetForStageTransition(engine::SceneObject& /*hero*/) {}
     // Body kinematic and still.
     virtual void HoldBody(engine::SceneObject& hero);
     // Sprite shown, body dynamic, the fall limit and the fall speed.

@@ -134,6 +134,7 @@ void TunnelLoop::RegisterTemplates()
     if (!hooks.resetHeroForTransition) {
         hooks.resetHeroForTransition = [] {
             if (engine::SceneObject* hero = GameSessionController::player1.Get()) {
+                TunnelLinks::Hero().ResetForStageTransition(*hero);
                 TunnelLinks::Hero().HoldBody(*hero);
                 TunnelLinks::Hero().SetSpriteLayer(*hero, StageController::EFFECTS);
             }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "foundation/effects/motion/Shake.hpp"
 #include <unistd.h>
 
 #include <cmath>
@@ -422,6 +424,37 @@ TEST_F(FriendlyGlubbTest, DyingOrLeavingAShopWhilePhasedBringsItBackBesideTheHer
         EXPECT_NEAR(g.GetObject().Position().x, 30.0f, 1e-3f);
         engine::Destroy(&g.GetObject());
         StepFixed(1);
+    }
+}
+
+// A glubb losing its last pip, standing or phased back, plays "dead" and shakes on the spot all
+// through its 20 death steps, then goes.
+TEST_F(FriendlyGlubbTest, ADyingGlubbPlaysItsDeadClipAndShakesUntilItGoes)
+{
+    PlaceHero({30.0f, 20.0f, 0.0f});
+    for (bool phased : {false, true}) {
+        SCOPED_TRACE(phased ? "phased" : "standing");
+        FriendlyGlubb& g = MakeGlubb({0.0f, 100.0f, 0.0f});
+        engine::Handle<FriendlyGlubb> alive(&g);
+        g.Health = 1;
+        StepFixed(phased ? 1 : 30);
+        if (phased) {
+            g.OnSetPhasing(true);
+            StepFixed(12);
+            ASSERT_TRUE(g.IsPhasing());
+        }
+        g.OnPlayerDamaged();
+        ASSERT_TRUE(g.Dead());
+        for (int step = 1; step < Familiar::kDeathSteps; ++step) {
+            EXPECT_EQ(Playing(g), "dead") << step;
+            ASSERT_NE(g.BodyShake(), nullptr);
+            EXPECT_TRUE(g.BodyShake()->IsShaking()) << step;
+            EXPECT_TRUE(g.BodyShake()->Constant()) << step;
+            StepFixed(1);
+            ASSERT_TRUE(alive) << step;
+        }
+        StepFixed(1);
+        EXPECT_FALSE(alive);
     }
 }
 

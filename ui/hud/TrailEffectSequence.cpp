@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/util/Utilities.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
@@ -123,8 +123,9 @@ void TrailEffectSequence::MakeParticle()
         image->SetNativeSize();
     }
     particle->SetLocalScale({1.0f, 1.0f, 1.0f});
-    const float jx = engine::Random::Range(-kParticleJitter, kParticleJitter);
-    const float jy = engine::Random::Range(-kParticleJitter, kParticleJitter);
+    // Made on real time: the system generator, so a seeded run does not depend on the frame rate.
+    const float jx = Utilities::srand(-kParticleJitter, kParticleJitter);
+    const float jy = Utilities::srand(-kParticleJitter, kParticleJitter);
     engine::RectOf(*particle).SetAnchoredPosition({m_TrailCurrentPosition.x + jx, m_TrailCurrentPosition.y + jy});
     particle->SetSiblingIndex(m_SiblingIndex);
     ++m_ParticlesMade;

@@ -2,12 +2,12 @@
 
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
-#include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "foundation/util/Utilities.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/StageController.hpp"
@@ -267,8 +267,9 @@ engine::Routine NewItem::SpawnSparkle()
 {
     for (int i = 0; i < kSparkles; ++i) {
         if (!m_LightCircle) co_return;
-        const float r1 = engine::Random::Range(-1.0f, 1.0f);
-        const float r2 = engine::Random::Range(-1.0f, 1.0f);
+        // Cosmetic and on real time: the system generator, never the run's.
+        const float r1 = Utilities::srand(-1.0f, 1.0f);
+        const float r2 = Utilities::srand(-1.0f, 1.0f);
         engine::SceneObject& sparkle = MakeRingPiece(m_SparklePrefab, {r1 * kSparkleSpread, r2 * kSparkleSpread}, kNewItemSparkleSize);
         engine::Vec3 local = sparkle.LocalPosition();
         sparkle.SetLocalPosition({local.x, local.y, -5.0f});

@@ -29,6 +29,8 @@ constexpr std::string_view kDebrisClip = "sinedagger debris";
 constexpr engine::Vec2 kBodySize{16.0f, 8.0f};
 constexpr float kDebrisRise = 250.0f;
 constexpr float kDebrisSpin = 400.0f;
+// The broken blade falls as other debris does (world gravity is 9.81 units/s²).
+constexpr float kDebrisGravity = 60.0f;
 constexpr float kShakeY = 7.0f;
 } // namespace
 
@@ -62,6 +64,7 @@ void SineDagger::RegisterTemplate()
         debrisAnim.AddAnimationFromLibrary(kDebrisClip).name = "idle";
         debris.AddComponent<engine::SpriteRenderer>();
         engine::Rigidbody& debrisBody = debris.AddComponent<engine::Rigidbody>();
+        debrisBody.SetGravityScale(kDebrisGravity);
         // The thrown blade is a fragment with a lifetime, so broken daggers do not pile up.
         Debris& fragment = debris.AddComponent<Debris>();
         fragment.m_Body = &debrisBody;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/util/Utilities.hpp"
 #include "foundation/links/FireflyHubLink.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
@@ -46,8 +46,9 @@ bool OutsideView(engine::Vec3 p, float margin)
 
 void FireFly::GeneratePosition(const ILevelLink& level)
 {
-    m_HomePosition = {engine::Random::Range(0.0f, static_cast<float>(level.WidthTiles()) * kLevelTileUnits),
-                      engine::Random::Range(-210.0f, -165.0f), 0.0f};
+    // Cosmetic: the system generator, never the run's.
+    m_HomePosition = {Utilities::srand(0.0f, static_cast<float>(level.WidthTiles()) * kLevelTileUnits),
+                      Utilities::srand(-210.0f, -165.0f), 0.0f};
     m_HomePositionRef = m_HomePosition;
 }
 
@@ -56,15 +57,15 @@ void FireFly::TurnOffTimeScaleBypass()
     if (m_TimeScaleBypass) m_TimeScaleBypass->SetEnabled(false);
 }
 
-void FireFly::OnEnable() { timer = engine::Random::Range(0.0f, 1000.0f); }
+void FireFly::OnEnable() { timer = Utilities::srand(0.0f, 1000.0f); }
 
 void FireFly::OnStart()
 {
-    timer = engine::Random::Range(0.0f, 1000.0f);
+    timer = Utilities::srand(0.0f, 1000.0f);
     if (!m_Sr) m_Sr = GetObject().GetComponent<engine::SpriteRenderer>();
-    speed1 = engine::Random::Range(40.0f, 80.0f);
-    speed2 = engine::Random::Range(40.0f, 80.0f);
-    switchLightTimer = engine::Random::Range(0.0f, 5.0f);
+    speed1 = Utilities::srand(40.0f, 80.0f);
+    speed2 = Utilities::srand(40.0f, 80.0f);
+    switchLightTimer = Utilities::srand(0.0f, 5.0f);
 }
 
 void FireFly::OnFixedUpdate() { Advance(static_cast<float>(engine::Time::FixedDeltaTime())); }
@@ -136,7 +137,7 @@ void FireFly::MovementTick()
         switchLightTimer -= kTickSeconds;
         if (switchLightTimer <= 0.0f) {
             SetLit(!IsLit());
-            switchLightTimer = kLitMinSeconds + engine::Random::Range(0.0f, 1.0f) * (IsLit() ? kLitExtraSeconds : kDarkExtraSeconds);
+            switchLightTimer = kLitMinSeconds + Utilities::srand(0.0f, 1.0f) * (IsLit() ? kLitExtraSeconds : kDarkExtraSeconds);
         }
         self.SetLocalPosition(m_HomePosition + engine::Vec3{kCircleRadius * std::cos(timer / speed1),
                                                             kCircleRadius * std::sin(timer / speed2), 0.0f});

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/Random.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/util/Utilities.hpp"
 
 namespace {
 constexpr float kSlowStep = 0.3f;
@@ -16,9 +16,10 @@ constexpr int kFrames = 14;
 void FireFlyInJar::OnStart()
 {
     m_StartPos = GetObject().LocalPosition();
-    m_TimerX = static_cast<float>(engine::Random::Range(0, 1000));
-    m_TimerY = static_cast<float>(engine::Random::Range(0, 1000));
-    const int frame = engine::Random::Range(0, kFrames);   // drawn with or without an animator
+    // Cosmetic: the system generator, never the run's.
+    m_TimerX = static_cast<float>(Utilities::srand(0, 1000));
+    m_TimerY = static_cast<float>(Utilities::srand(0, 1000));
+    const int frame = Utilities::srand(0, kFrames);   // drawn with or without an animator
     if (m_Anim) m_Anim->SetCurrentFrame(frame);
 }
 
@@ -30,10 +31,10 @@ void FireFlyInJar::OnFixedUpdate()
         if (++m_PausedTimer > kSlowSpellFrames) m_PausedTimer = 0;
     } else {
         m_TimerX += 1.0f;
-        m_TimerY += engine::Random::Range(0.5f, 1.5f);
+        m_TimerY += Utilities::srand(0.5f, 1.5f);
     }
     const float dx = std::trunc(kJitter * std::cos(m_TimerX / kPeriodX));
     const float dy = std::trunc(kJitter * std::sin(m_TimerY / kPeriodY));
     GetObject().SetLocalPosition(m_StartPos + engine::Vec3{dx, dy, 0.0f});
-    if (m_PausedTimer == 0 && engine::Random::Range(0, kSlowSpellOneIn) == 0) m_PausedTimer = 1;
+    if (m_PausedTimer == 0 && Utilities::srand(0, kSlowSpellOneIn) == 0) m_PausedTimer = 1;
 }

@@ -74,6 +74,16 @@ engine::SceneObject& FishingRodPart(engine::SceneObject& rod, std::string name, 
     part.SetLocalPosition(local);
     return part;
 }
+
+// The picture a catch hangs by: its own sprite, else its first child's.
+engine::SpriteRenderer* CatchSprite(engine::SceneObject& obj)
+{
+    if (engine::SpriteRenderer* sr = obj.GetComponent<engine::SpriteRenderer>()) return sr;
+    for (const auto& child : obj.Children()) {
+        if (engine::SpriteRenderer* sr = child->GetComponent<engine::SpriteRenderer>()) return sr;
+    }
+    return nullptr;
+}
 } // namespace
 
 FishingRod* FishingRod::Find(const Player& hero)
@@ -127,6 +137,10 @@ FishingRod& FishingRod::Ensure(Player& hero)
     rod.m_OffscreenFood_prefabs = {"food apple", "food carrot", "food meat"};
     // No cooked food of its own yet: the lava's catch is the ordinary food.
     rod.m_OffscreenLavaFood_prefabs = rod.m_OffscreenFood_prefabs;
+    // No fish food of its own yet either: a hooked fish hangs on the line as meat.
+    rod.m_Cavefish_food_prefab = "food meat";
+    rod.m_Charflounder_food_prefab = "food meat";
+    rod.m_Goldfish_food_prefab = "food meat";
     rod.m_OffscreenGems_prefabs = {"gem 100", "gem 50", "gem 10", "gem 5", "gem 1"};
     rod.m_OffscreenGenieBigGem_prefab = "gem genie";
     // Junk: the loose stones the hero can throw.
@@ -490,6 +504,25 @@ FishingRod::OFFSCREEN_ITEM FishingRod::PickOffscreenItem(const std::array<float,
     return static_cast<OFFSCREEN_ITEM>(lastWeighted);
 }
 
+bool FishingRod::HookFishAsFood(int fishKind, Level* level, engine::Vec3 at)
+{
+    // Only the first fish of a cast, or the first after another catch, becomes food.
+    if (StageController::CurrentHero() && m_HasHookedAnyEnemy) return false;
+    const std::string& name = fishKind == kCharflounderFood ? m_Charflounder_food_prefab
+                              : fishKind == kGoldfishFood   ? m_Goldfish_food_prefab
+                                                            : m_Cavefish_food_prefab;
+    engine::SceneObject* food = engine::Templates::Has(name)
+                                    ? engine::Templates::TryInstantiate(name, at, level ? &level->GetObject() : nullptr)
+                                    : nullptr;
+    if (!food) {
+        engine::Log::Error("fishing rod: no \"" + name + "\" template for the hooked fish; it takes the hit");
+        return false;
+    }
+    food->SetPosition(at);
+    HookObject(*food, false, true, -1, CatchSprite(*food));
+    return true;
+}
+
 void FishingRod::SpawnOffscreen(std::string_view templateName, Level* level, bool counted, bool junk)
 {
     const engine::Vec3 at = m_Slots.empty() ? GetObject().Position() : m_Slots.back()->Position();
@@ -503,12 +536,7 @@ void FishingRod::SpawnOffscreen(std::string_view templateName, Level* level, boo
     }
     if (counted) ++ItemsSpawned;
     if (Bomb* bomb = obj->GetComponent<Bomb>()) bomb->m_Level = level;
-    engine::SpriteRenderer* sr = obj->GetComponent<engine::SpriteRenderer>();
-    if (!sr) {
-        for (const auto& child : obj->Children()) {
-            if ((sr = child->GetComponent<engine::SpriteRenderer>())) break;
-        }
-    }
+    engine::SpriteRenderer* sr = CatchSprite(*obj);
     if (Projectile* stone = junk ? obj->GetComponent<Projectile>() : nullptr) {
         // A throwable hangs from the hook as if already whacked out of the dirt.
         if (stone->RendererReference) sr = stone->RendererReference;

@@ -73,6 +73,12 @@ public:
     void DestroyFishingRodAndObjectsImmediate();
     // A new stage allows 3 to 6 catches of value.
     static void InitOffscreenPoolForStage();
+    // The hook touched a fish (0 cavefish, 1 charflounder, 2 goldfish) at a point of a level: true
+    // when its food now hangs on the line in its place.
+    static constexpr int kCavefishFood = 0;
+    static constexpr int kCharflounderFood = 1;
+    static constexpr int kGoldfishFood = 2;
+    bool HookFishAsFood(int fishKind, Level* level, engine::Vec3 at);
     // The kind the off-screen catch brings for a draw in 0..the weights' sum; a kind of weight 0 is
     // never taken, even for a draw of 0.
     static OFFSCREEN_ITEM PickOffscreenItem(const std::array<float, 5>& weights, float draw);
@@ -103,6 +109,10 @@ public:
     std::vector<std::string> m_OffscreenLavaFood_prefabs;
     std::vector<std::string> m_OffscreenGems_prefabs;   // the largest first
     std::string m_OffscreenGenieBigGem_prefab;
+    // The food a hooked fish turns into, by kind.
+    std::string m_Cavefish_food_prefab;
+    std::string m_Charflounder_food_prefab;
+    std::string m_Goldfish_food_prefab;
     std::string m_BombTemplate = "Bomb";
     engine::Handle<Player> m_Player;
 

@@ -98,6 +98,8 @@ public:
     // The ghost cast: a relic press while its ghost moves asks for the teleport, and the hero's
     // resets (general, hurt, camera pan, boss death, stage change) interrupt a cast that is out.
     virtual bool GhostCastMoving(const Player& /*hero*/) const { return false; }
+    // The ghost-cast relic is enabled and its ghost is out.
+    virtual bool GhostCastOut(const Player& /*hero*/) const { return false; }
     virtual void GhostCastTeleportPressed(Player& /*hero*/) {}
     virtual void InterruptGhostCast(Player& /*hero*/) {}
     // The fishing rod: a relic press pulls in a rod that can be pulled in; a general reset without
@@ -157,6 +159,8 @@ public:
     // The hero's familiars share his hurt and his healing.
     virtual void FamiliarsHurt(Player& /*hero*/) {}
     virtual void FamiliarsHealed(Player& /*hero*/, bool /*isFullHeal*/) {}
+    // The figure companions laugh (chance in percent), as when the hero has shrunk.
+    virtual void FigureCompanionsLaugh(Player& /*hero*/, float /*chance*/) {}
     virtual void StartComboCounter(Player& /*hero*/) {}
     // The final guard's keep-one-item picker in the death sequence: true when it opened; while it
     // is open the sequence waits.

@@ -5,6 +5,7 @@
 #include "enemies/framework/Bomb.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Explosion.hpp"
+#include "foundation/effects/motion/FallsThroughWallsOnOverlap.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -117,6 +118,36 @@ TEST_F(BombTest, AVortexBombOutOfViewVanishesWithoutABlast)
     EXPECT_EQ(LiveBlast(), nullptr);
     for (int i = 0; i < 4; ++i) room.Frame();
     EXPECT_EQ(room.DirtCount(), dirt);
+}
+
+// A bomb let go in the open rows above the dirt, as a rat drops one or the vortex throws one, falls
+// under its gravity and rests on the dirt within a few steps (at a scale of 1 against 9.81 units/s²
+// it would take 45); the vortex's fall-through
+// does not take the bomb's own collider for a wall, so its collisions stay on.
+TEST_F(BombTest, ADroppedOrThrownBombLandsBeforeItsFuseEnds)
+{
+    for (bool vortex : {false, true}) {
+        SCOPED_TRACE(vortex ? "thrown by the vortex" : "dropped");
+        // Clear of the wall above and 3 units over the dirt.
+        const engine::Vec3 at = room.level->GetObject().Position() + digtest::CellCentre(11, 2) + engine::Vec3{0.0f, -3.0f, 0.0f};
+        engine::SceneObject* object = engine::Templates::TryInstantiate(Bomb::kTemplateName, at);
+        ASSERT_NE(object, nullptr);
+        Bomb& bomb = *object->GetComponent<Bomb>();
+        if (vortex) bomb.OnVortexSpawn();
+        const float dirtTop = room.level->GetObject().Position().y - 8.0f * 4.0f;
+        int landedAt = 0;
+        for (int step = 1; step <= Bomb::kDefaultStartTimer && !landedAt; ++step) {
+            room.Frame();
+            if (bomb.GetObject().Position().y < dirtTop + 6.5f) landedAt = step;
+        }
+        EXPECT_GT(landedAt, 0) << "still in the air when the fuse turns";
+        EXPECT_LT(landedAt, 12);
+        for (int i = 0; i < 10; ++i) room.Frame();
+        EXPECT_GT(bomb.GetObject().Position().y, dirtTop) << "it rests on the dirt, not in it";
+        EXPECT_TRUE(bomb.m_FallsThroughWallsOnOverlap->CollisonEnabled);
+        engine::Destroy(object);
+        room.Frame();
+    }
 }
 
 // An ambush brings a hidden bomb in white: full for five rendered frames, then 0.15 less a frame.

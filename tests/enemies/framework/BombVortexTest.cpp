@@ -12,6 +12,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "player/hero/DigTestSupport.hpp"
 #include "player/hero/Player.hpp"
+#include "player/hero/links/HeroGearLink.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/links/StageLinks.hpp"
 
@@ -165,4 +166,36 @@ TEST_F(BombVortexTest, EachRainbowSparkleDrawsItsPlaceThenTheWaitForTheNext)
     ASSERT_GE(sparkleSteps.size(), 5u);
     for (size_t k = 1; k < sparkleSteps.size(); ++k) EXPECT_EQ(sparkleSteps[k] - sparkleSteps[k - 1], waits[k - 1]) << k;
     EXPECT_GT(pool.Live("rainbow sparkle"), 0);
+}
+
+// While the hero's ghost is out the vortex keeps its height as the view moves; once the ghost is
+// back it eases a tenth of the way a frame to the top of the view and then sits there again.
+TEST_F(BombVortexTest, WhileTheGhostIsOutTheVortexKeepsItsHeightThenEasesBack)
+{
+    struct GhostGear : IHeroGearLink {
+        bool out = false;
+        bool GhostCastOut(const Player&) const override { return out; }
+    } gear;
+    HeroGearLink::Install(&gear);
+    CameraController& camera = room.scene->CreateObject("Main Camera").AddComponent<CameraController>();
+    room.Frame();
+    camera.SetEnabled(false);
+    camera.HEIGHT = 120.0f;
+    BombVortex::Toggle(true);
+    ASSERT_NE(BombVortex::Instance(), nullptr);
+    engine::SceneObject& vortex = BombVortex::Instance()->GetObject();
+    for (int i = 0; i < 3; ++i) room.Frame();
+    const float top = camera.GetFloatPosition().y + camera.HEIGHT - BombVortex::camTopOffset;
+    EXPECT_FLOAT_EQ(vortex.Position().y, top);
+    gear.out = true;
+    camera.HEIGHT = 80.0f;
+    for (int i = 0; i < 5; ++i) room.Frame();
+    EXPECT_FLOAT_EQ(vortex.Position().y, top) << "held while the ghost is out";
+    gear.out = false;
+    room.Frame();
+    const float lower = top - 40.0f;
+    EXPECT_NEAR(vortex.Position().y, top + (lower - top) * 0.1f, 0.01f);
+    for (int i = 0; i < 100; ++i) room.Frame();
+    EXPECT_FLOAT_EQ(vortex.Position().y, lower);
+    HeroGearLink::Install(nullptr);
 }

@@ -5,6 +5,7 @@
 #include "enemies/framework/EnemyLinks.hpp"
 #include "enemies/framework/Explosion.hpp"
 #include "enemies/framework/Projectile.hpp"
+#include "enemies/ground/worms/MushDoom.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -509,4 +510,26 @@ TEST_F(ProjectileTest, AHitOnAnEnemyIsLoggedWithItsName)
     stone.HitEnemy(stone.GetObject());
     EXPECT_EQ(log.Count("projectile hit " + stone.GetObject().Name() + " at "), 2);
     EXPECT_TRUE(log.Contains(engine::LogLevel::DEBUG, "projectile hit "));
+}
+
+// A stone touching any part of a mushdoom worm breaks, deadly tag or not; another trigger that is
+// neither an attack nor deadly leaves it whole.
+TEST_F(ProjectileTest, ATouchOfAMushdoomWormBreaksTheStone)
+{
+    Projectile& stone = HeldStone(true);
+    stone.m_BreakOnDeadlyStuff = false;
+    engine::SceneObject& other = room.scene->CreateObject("plain trigger");
+    auto& plain = other.AddComponent<engine::BoxCollider>();
+    plain.SetTrigger(true);
+    stone.OnTriggerEnter(plain);
+    EXPECT_FALSE(stone.IsBroken());
+    // The worm sits still off the field: only its presence on the segment's parents counts.
+    engine::SceneObject& worm = room.scene->CreateObject("mushdoom");
+    worm.SetActive(false);
+    worm.AddComponent<MushDoom>();
+    engine::SceneObject& segment = worm.CreateChild("segment");
+    auto& body = segment.AddComponent<engine::BoxCollider>();
+    body.SetTrigger(true);
+    stone.OnTriggerEnter(body);
+    EXPECT_TRUE(stone.IsBroken());
 }

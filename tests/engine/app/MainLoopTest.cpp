@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 #include "engine/app/MainLoop.hpp"
 #include "engine/core/Log.hpp"
@@ -89,5 +90,34 @@ TEST(MainLoopTest, FixedStepFramesKeepRealTimeOnTheStepClock)
         EXPECT_EQ(RunMainLoop(world, options), 0);
         EXPECT_NEAR(world.TimeNow().realtime, 40 * stepSeconds, 1e-6);
         EXPECT_EQ(s_ResumedOnFrame, 26u);   // the scene and its wait start in frame 1
+    }
+}
+
+// A run simulated at another frame rate, headless or in a window, runs frames of that length and
+// stops on its step limit exactly, though a frame may run two steps or none.
+TEST(MainLoopTest, AFrameRateSetsTheSimulatedFrameAndTheStepLimitIsMetExactly)
+{
+    struct Case {
+        bool headless;
+        int rate;
+    };
+    for (const Case c : {Case{true, 30}, Case{true, 144}, Case{false, 30}}) {
+        if (!c.headless && !std::getenv("DISPLAY")) continue;
+        SCOPED_TRACE(std::to_string(c.rate) + (c.headless ? " headless" : " window"));
+        test::HeadlessWorld env;
+        World& world = env.GetWorld();
+        World::RegisterScene("frame rate scene", [](Scene& s) { s.CreateObject("thing"); });
+        world.LoadScene("frame rate scene");
+        LoopOptions options;
+        options.headless = c.headless;
+        options.frameSeconds = 1.0 / c.rate;
+        options.maxFixedSteps = 101;
+        options.windowWidth = 64;
+        options.windowHeight = 64;
+        EXPECT_EQ(RunMainLoop(world, options), 0);
+        EXPECT_EQ(world.TimeNow().fixedStepCount, 101u);
+        const double frames = static_cast<double>(world.TimeNow().frameCount);
+        EXPECT_NEAR(frames, 101.0 * world.Config().fixedDeltaSeconds * c.rate, 2.0);
+        EXPECT_NEAR(world.TimeNow().realtime, frames / c.rate, 1e-6);
     }
 }

@@ -115,7 +115,7 @@ TEST_F(TextEffectsTest, LoadingLiftsAlternateCharactersByParity)
     EXPECT_FLOAT_EQ(second[3] - restNow[3], 4.0f);
 }
 
-TEST_F(TextEffectsTest, JitterUnderAWaveOnlyWavesYetStillDrawsTwoRunNumbersPerCharacter)
+TEST_F(TextEffectsTest, JitterUnderAWaveOnlyWavesAndDrawsNoRunNumbers)
 {
     label->SetText("<w><j>ab</j></w>");
     effects->waveAmplitude = 3.0f;
@@ -127,14 +127,8 @@ TEST_F(TextEffectsTest, JitterUnderAWaveOnlyWavesYetStillDrawsTwoRunNumbersPerCh
     ASSERT_EQ(effects->jitterRanges, (TextEffectsRanges{{0, 2}}));
     engine::RandomDrawRecorder draws;
     RunFrame(0.02);
-    // The run's generator, rx then ry for each of the two characters, even though the wave wins.
-    ASSERT_EQ(draws.Count(), 4);
-    for (int i = 0; i < 4; ++i) {
-        const double step = i % 2 == 0 ? 0.25 : 0.75;
-        EXPECT_EQ(draws.Draws()[static_cast<size_t>(i)].kind, engine::DrawKind::RANGE_FLOAT) << i;
-        EXPECT_DOUBLE_EQ(draws.Draws()[static_cast<size_t>(i)].a, -step) << i;
-        EXPECT_DOUBLE_EQ(draws.Draws()[static_cast<size_t>(i)].b, step) << i;
-    }
+    // Drawn every rendered frame, so from the system generator: the run's is left alone.
+    EXPECT_EQ(draws.Count(), 0);
     const engine::TextInfo& drawn = label->MutableTextInfo();
     const engine::TextCharacterInfo& a = drawn.characters[0];
     const float drawnX = drawn.subMeshes[static_cast<size_t>(a.subMeshIndex)].vertices[static_cast<size_t>(a.vertexIndex)].position.x;

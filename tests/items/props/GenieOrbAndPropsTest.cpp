@@ -16,6 +16,7 @@
 #include "items/ItemsTestSupport.hpp"
 #include "items/capsule/RidurCapsule.hpp"
 #include "items/genie/Genie.hpp"
+#include "items/genie/GenieItems.hpp"
 #include "items/genie/GenieLamp.hpp"
 #include "items/genie/GenieLinks.hpp"
 #include "items/genie/GenieOrb.hpp"
@@ -26,6 +27,7 @@
 #include "levelgen/Level.hpp"
 #include "levelgen/RoomExit.hpp"
 #include "stage/links/StageFlowLinks.hpp"
+#include "stage/services/BuffActionLinks.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/SaveContext.hpp"
 
@@ -334,6 +336,57 @@ TEST_F(GenieOrbPropsTest, AStruckLampOpensItsShopOnceAndTheOffersFollowTheQuest)
     replay.OverrideListForReplay();
     ASSERT_EQ(replay.m_ShopItems.size(), 3u);
     EXPECT_NE(replay.m_ShopItems[1], replay.m_ShopItems[2]);
+}
+
+// With no shop screen linked the offer stands in: closing it takes the first item, plays the closing
+// dialogue and closes the shop. A wish turns the lamp's prompt off; with nothing taken the lamp can be
+// struck again.
+TEST_F(GenieOrbPropsTest, ClosingTheStandInOfferGrantsTheWishAndCurseAndTheGenieFades)
+{
+    StageController::Stage = 1;
+    // The pick arrives through the stage's item handling, as items links it in the game.
+    BuffActionLinks::Current().itemAction = [](std::string_view id) { return GenieItems::UseGenieItem(id); };
+    struct Case {
+        const char* what;
+        std::vector<std::string> items;
+        bool wish;
+    };
+    for (const Case& c : {Case{"a category taken", {"GENIE_INSIGHT", "GENIE_AID"}, true}, Case{"nothing offered", {}, false}}) {
+        SCOPED_TRACE(c.what);
+        Genie::WishID.clear();
+        Genie::CurseID.clear();
+        DifficultySettings::ResetForTests();
+        GenieLamp& lamp = *engine::Templates::Instantiate(GenieLamp::kTemplateName).GetComponent<GenieLamp>();
+        Genie& genie = *lamp.m_Genie;
+        genie.m_ShopItems = c.items;
+        lamp.OnHit();
+        ASSERT_TRUE(genie.StandInOfferOpen());
+        EXPECT_FALSE(genie.ShopPromptOn()) << "the strike turns the shop's prompt off";
+        EXPECT_TRUE(lamp.PromptOn()) << "and leaves the lamp's";
+        StepFixed(120);
+        genie.CloseStandInOffer();
+        EXPECT_FALSE(genie.StandInOfferOpen());
+        StepFixed(600);
+        EXPECT_FALSE(genie.GetObject().ActiveSelf()) << "the genie has faded";
+        EXPECT_EQ(genie.m_WishHasBeenGiven, c.wish);
+        EXPECT_EQ(lamp.PromptOn(), !c.wish);
+        if (c.wish) {
+            EXPECT_TRUE(Genie::WishID == "GENIE_WISH_SIDE_ROOMS_OPEN" || Genie::WishID == "GENIE_WISH_SPIN_THE_SIGNS" ||
+                        Genie::WishID == "GENIE_WISH_BONUS_STAGE")
+                << Genie::WishID;
+            EXPECT_TRUE(DifficultySettings::IsOn(genie.m_Wish.IDs.front()));
+            EXPECT_TRUE(DifficultySettings::IsOn(genie.m_Curse.ID));
+            EXPECT_EQ(Genie::CurseID, Genie::CurseDialogueId(genie.m_Curse));
+            lamp.OnHit();
+            EXPECT_FALSE(genie.GetObject().ActiveSelf()) << "one wish per lamp";
+        } else {
+            EXPECT_TRUE(Genie::WishID.empty());
+            EXPECT_TRUE(Genie::CurseID.empty());
+            lamp.OnHit();
+            EXPECT_TRUE(genie.GetObject().ActiveSelf()) << "no wish taken: the lamp is struck again";
+        }
+    }
+    BuffActionLinks::Current().itemAction = {};
 }
 
 TEST_F(GenieOrbPropsTest, TheGenieFadesInEightStepsAndItsSmokeRunsUntilThen)

@@ -75,6 +75,8 @@ public:
     void FishingRodRetractInput(Player&) override { ++rodRetracts; }
     void InterruptFishingRod(Player&) override { ++rodInterrupts; }
     void DestroyFishingRodAndObjectsImmediate(Player&) override { ++rodDestroys; }
+    void FigureCompanionsLaugh(Player&, float chance) override { laughs.push_back(chance); }
+    std::vector<float> laughs;
 };
 
 // The display's relic slot and the slot's relic, counted on the gear recorder: while relicUsable a

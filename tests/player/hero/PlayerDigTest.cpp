@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "HeroDigTestSupport.hpp"
 #include "engine/audio/AudioClip.hpp"
@@ -14,6 +15,7 @@
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "player/hero/links/IDigDestructible.hpp"
 #include "stage/maze/BoneBlock.hpp"
+#include "terrain/CircularFloodFill.hpp"
 #include "terrain/TerrainDig.hpp"
 #include "terrain/tiles/DiggableBigTile.hpp"
 #include "terrain/tiles/DiggableTileSet.hpp"
@@ -532,3 +534,30 @@ TEST_F(PlayerDigMoveTest, InsideACellASwingCountsAsDigging)
     EXPECT_TRUE(p.m_DigginInLastMove);
 }
 } // namespace
+
+namespace {
+std::vector<engine::SceneObject*> s_FireSpreads;
+} // namespace
+
+// A flare razer landing on dry dirt sets the ground alight: the fire spread looks for burnable dirt
+// from 20 below the landing effect (14 over the hero's feet), a cell either side and three up and
+// down.
+TEST_F(PlayerDigTest, AFlareRazerLandingOnDirtSpreadsFireUnderTheHero)
+{
+    Player& p = MakeHero();
+    // After the room, whose terrain registers the plain fill.
+    engine::Templates::Register(std::string(CircularFloodFill::kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
+        s_FireSpreads.push_back(&root);
+        root.AddComponent<CircularFloodFill>();
+    });
+    s_FireSpreads.clear();
+    p.FlareRazerLand();
+    // Read before the frame ends: a fill that finds nothing to burn goes then.
+    ASSERT_FALSE(s_FireSpreads.empty()) << "the dirt under the hero was looked at";
+    const engine::Vec2 feet = p.Position();
+    for (const engine::SceneObject* spread : s_FireSpreads) {
+        const engine::Vec2 at = spread->Position2D();
+        EXPECT_FLOAT_EQ(at.x, feet.x);
+        EXPECT_FLOAT_EQ(at.y, feet.y + 14.0f - 20.0f);
+    }
+}

@@ -69,6 +69,52 @@ TEST_F(PlayerShrinkTest, ShrinkingLastsSixHundredFiftyStepsThenTheHeroGrowsBack)
     EXPECT_EQ(p.RawAnimation(), "idle");
 }
 
+// Once small the swing and bop boxes scale to 0.6 with their container and the figure companions
+// laugh; grown back they are full size again.
+TEST_F(PlayerShrinkTest, ATinyHerosAttackBoxesShrinkWithHimAndTheCompanionsLaugh)
+{
+    Player& p = StandingHero();
+    engine::SceneObject* swing = p.HitObject(Player::kSideAttack);
+    engine::SceneObject* bop = p.HitObject(Player::kBopAttack);
+    ASSERT_NE(swing, nullptr);
+    ASSERT_NE(bop, nullptr);
+    auto size = [](engine::SceneObject* hit) {
+        hit->SetActive(true);
+        const engine::Rect box = hit->GetComponent<engine::BoxCollider>()->Bounds();
+        hit->SetActive(false);
+        return engine::Vec2{box.width, box.height};
+    };
+    const engine::Vec2 swingFull = size(swing);
+    const engine::Vec2 bopFull = size(bop);
+    p.Shrink();
+    ASSERT_GT(StepWhile(p, Player::SHRINK), 0);
+    ASSERT_TRUE(p.m_IsSmall);
+    EXPECT_EQ(scope.gear.laughs, (std::vector<float>{100.0f})) << "the laugh comes when the shrink ends";
+    EXPECT_NEAR(size(swing).x, swingFull.x * 0.6f, 0.01f);
+    EXPECT_NEAR(size(swing).y, swingFull.y * 0.6f, 0.01f);
+    EXPECT_NEAR(size(bop).x, bopFull.x * 0.6f, 0.01f);
+    p.SetSmall(false);
+    EXPECT_NEAR(size(swing).x, swingFull.x, 0.01f);
+    EXPECT_NEAR(size(bop).y, bopFull.y, 0.01f);
+}
+
+// Entering a well regrows a small hero: the stage change resets him as the well's trigger asks.
+TEST_F(PlayerShrinkTest, AStageTransitionRegrowsASmallHero)
+{
+    Player& p = StandingHero();
+    p.Shrink();
+    ASSERT_GT(StepWhile(p, Player::SHRINK), 0);
+    ASSERT_TRUE(p.IsState(Player::SMALL));
+    p.ResetForStageTransition();
+    EXPECT_FALSE(p.IsState(Player::SMALL));
+    EXPECT_EQ(p.RawAnimation(), "tiny regrow");
+    ASSERT_GT(StepWhile(p, Player::SHRINK), 0);
+    EXPECT_FALSE(p.m_IsSmall);
+    EXPECT_FALSE(SmallCollidersOn(p));
+    p.ResetForStageTransition();
+    EXPECT_EQ(p.RawAnimation(), "idle") << "a full-size hero is left as he is";
+}
+
 TEST_F(PlayerShrinkTest, ATinyHeroInAOneTileCorridorStaysSmallAndRetriesEveryNinetySteps)
 {
     Player& p = StandingHero();

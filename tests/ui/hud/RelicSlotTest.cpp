@@ -504,8 +504,7 @@ TEST_F(RelicSlotTest, AnInfiniteMagicZoneShowsTheSymbolWithOneBurst)
 
 namespace {
 // The reveal of a grimey relic pops the white overlay over the box twice and spreads nine twinkles
-// around it, each drawing its x then its y offset from the run's generator; scrubbing a layer off
-// draws nothing.
+// around it, drawing their places from the system generator only; scrubbing a layer off draws nothing.
 TEST_F(RelicSlotTest, RevealingAGrimeyRelicFlashesTheBoxTwiceWithNineTwinkles)
 {
     RelicCollectible& relic = Carry("FIRE_ROD", 0, 0);
@@ -536,14 +535,7 @@ TEST_F(RelicSlotTest, RevealingAGrimeyRelicFlashesTheBoxTwiceWithNineTwinkles)
     EXPECT_TRUE(overlay->IsFinished());
     EXPECT_EQ(pops, 2);
     EXPECT_EQ(m_Canvas->m_GrimeyTwinklesMade, UICanvas::kGrimeyTwinkles);
-    ASSERT_EQ(draws.Count(), 2 * UICanvas::kGrimeyTwinkles);
-    for (int i = 0; i < draws.Count(); ++i) {
-        const engine::DrawRecord& draw = draws.Draws()[static_cast<size_t>(i)];
-        const double spread = i % 2 == 0 ? 32.0 : 28.0;
-        EXPECT_EQ(draw.kind, engine::DrawKind::RANGE_FLOAT) << i;
-        EXPECT_EQ(draw.a, -spread) << i;
-        EXPECT_EQ(draw.b, spread) << i;
-    }
+    EXPECT_EQ(draws.Count(), 0);
 }
 } // namespace
 

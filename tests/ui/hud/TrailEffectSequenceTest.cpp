@@ -79,17 +79,14 @@ TEST_F(TrailEffectSequenceTest, ATrailToAWorldPositionFollowsAMovingCamera)
     }
 }
 
-// Each particle the trail leaves is placed around its head by two run draws, x then y, -2 to 2.
-TEST_F(TrailEffectSequenceTest, EachParticleDrawsItsOffsetFromTheRunsGenerator)
+// The particles the trail leaves on real time take their offsets from the system generator, never
+// the run's.
+TEST_F(TrailEffectSequenceTest, ParticlesDrawNothingFromTheRunsGenerator)
 {
     TrailEffectSequence& trail = TrailEffectSequence::Create(m_Canvas);
     trail.Launch(trail.m_DefaultTrail_prefab, {}, {500, 0, 0}, {1, 0, 0}, 10.0f, 11.0f, {});
     engine::RandomDrawRecorder draws;
     trail.Advance(TrailEffectSequence::kSubStepSeconds * 3.5f);
-    ASSERT_EQ(draws.Count(), 6);   // three particles
-    for (const engine::DrawRecord& d : draws.Draws()) {
-        EXPECT_EQ(d.kind, engine::DrawKind::RANGE_FLOAT);
-        EXPECT_EQ(d.a, -2.0);
-        EXPECT_EQ(d.b, 2.0);
-    }
+    EXPECT_EQ(trail.m_ParticlesMade, 3);
+    EXPECT_EQ(draws.Count(), 0);
 }

@@ -194,7 +194,7 @@ TEST_F(NewItemTest, TheOtherBoxsFreezeSurvivesTheNewItemBoxClosing)
     EXPECT_FALSE(TimeScaleBypass::IsHeld(NewItem::kFreezeName));
 }
 
-TEST_F(NewItemTest, EachSparkleDrawsItsPlaceFromTheRunsGeneratorAndBeamsDrawNothing)
+TEST_F(NewItemTest, SparklesAndBeamsDrawNothingFromTheRunsGenerator)
 {
     Hero({0.0f, 0.0f});
     Settle();
@@ -205,13 +205,7 @@ TEST_F(NewItemTest, EachSparkleDrawsItsPlaceFromTheRunsGeneratorAndBeamsDrawNoth
     for (int i = 0; i < 20; ++i) RunFrame(0.16);
     EXPECT_EQ(m_Box->BeamsMade(), 5);
     EXPECT_GE(m_Box->SparklesMade(), 20);
-    // r1 then r2 in [-1, 1] for every sparkle, and nothing else.
-    ASSERT_EQ(recorder.Count(), 2 * m_Box->SparklesMade());
-    for (const engine::DrawRecord& draw : recorder.Draws()) {
-        EXPECT_EQ(draw.kind, engine::DrawKind::RANGE_FLOAT);
-        EXPECT_EQ(draw.a, -1.0);
-        EXPECT_EQ(draw.b, 1.0);
-    }
+    EXPECT_EQ(recorder.Count(), 0);   // cosmetic, on real time: the system generator
     // The ring's second layer rests at 68 once its spawn has ended.
     EXPECT_EQ(m_Box->m_RingLayer2->SizeDelta(), (engine::Vec2{68.0f, 68.0f}));
 }

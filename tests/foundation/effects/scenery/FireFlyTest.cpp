@@ -160,59 +160,24 @@ TEST_F(FireFlyTest, AJarFireflyStepsInWholeUnitsWithSlowSpellsOfFourteen)
     EXPECT_EQ(slow, FireFlyInJar::kSlowSpellFrames);
 }
 
-namespace {
-struct FireFlyTestDraw {
-    engine::DrawKind kind;
-    double a, b;
-};
-void FireFlyTestExpectDraws(const engine::RandomDrawRecorder& draws, const std::vector<FireFlyTestDraw>& expected)
+// A free firefly's start and a jar firefly's steps are cosmetic: their timers, speeds, spells and
+// shown frame come from the system generator, and the run's is left alone.
+TEST_F(FireFlyTest, FirefliesDrawNothingFromTheRunsGenerator)
 {
-    ASSERT_EQ(draws.Count(), static_cast<int>(expected.size()));
-    for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(draws.Draws()[i].kind, expected[i].kind) << i;
-        EXPECT_EQ(draws.Draws()[i].a, expected[i].a) << i;
-        EXPECT_EQ(draws.Draws()[i].b, expected[i].b) << i;
-    }
-}
-} // namespace
-
-// A free firefly's start and a jar firefly's steps draw on the run's generator in a set order:
-// enabling draws the tick timer, starting draws it again, both speeds and the first light spell; a
-// jar's start draws both timers and the shown frame, each normal step the y timer's growth and
-// then the 1 in 50 roll for a slow spell, which draws nothing while it lasts.
-TEST_F(FireFlyTest, FirefliesDrawTheirTimersSpeedsAndSpellsFromTheRunsGenerator)
-{
-    using K = engine::DrawKind;
-    {
-        engine::RandomDrawRecorder draws;
-        engine::SceneObject& o = world.CreateObject("firefly");
-        o.AddComponent<engine::SpriteRenderer>();
-        FireFly& fly = o.AddComponent<FireFly>();
-        StepFixed(1);
-        FireFlyTestExpectDraws(draws, {{K::RANGE_FLOAT, 0, 1000}, {K::RANGE_FLOAT, 0, 1000}, {K::RANGE_FLOAT, 40, 80},
-                                       {K::RANGE_FLOAT, 40, 80}, {K::RANGE_FLOAT, 0, 5}});
-        if (draws.Count() == 5) {
-            EXPECT_FLOAT_EQ(fly.speed1, static_cast<float>(draws.Draws()[2].result));
-            EXPECT_FLOAT_EQ(fly.speed2, static_cast<float>(draws.Draws()[3].result));
-        }
-        engine::Destroy(&o);
-    }
     engine::RandomDrawRecorder draws;
-    engine::SceneObject& o = world.CreateObject("jar firefly");
-    FireFlyInJar& jar = o.AddComponent<FireFlyInJar>();
-    world.RunPendingStarts();
-    FireFlyTestExpectDraws(draws, {{K::RANGE_INT, 0, 1000}, {K::RANGE_INT, 0, 1000}, {K::RANGE_INT, 0, 14}});
+    engine::SceneObject& o = world.CreateObject("firefly");
+    o.AddComponent<engine::SpriteRenderer>();
+    FireFly& fly = o.AddComponent<FireFly>();
+    StepFixed(1);
+    EXPECT_GE(fly.speed1, 40.0f);
+    EXPECT_LE(fly.speed1, 80.0f);
+    engine::SceneObject& jarObject = world.CreateObject("jar firefly");
+    FireFlyInJar& jar = jarObject.AddComponent<FireFlyInJar>();
     bool sawSlowSpell = false;
     for (int i = 0; i < 2000 && !sawSlowSpell; ++i) {
-        draws.Clear();
-        const bool slow = jar.m_PausedTimer >= 1;
         StepFixed(1);
-        if (slow) {
-            sawSlowSpell = true;
-            EXPECT_EQ(draws.Count(), 0);
-        } else {
-            FireFlyTestExpectDraws(draws, {{K::RANGE_FLOAT, 0.5, 1.5}, {K::RANGE_INT, 0, 50}});
-        }
+        sawSlowSpell = jar.m_PausedTimer >= 1;
     }
     EXPECT_TRUE(sawSlowSpell);
+    EXPECT_EQ(draws.Count(), 0);
 }

@@ -3,12 +3,16 @@
 #include <cmath>
 #include <set>
 
+#include "enemies/air/water/Fish.hpp"
 #include "enemies/framework/DoDamage.hpp"
+#include "enemies/framework/Enemy.hpp"
 #include "enemies/framework/Projectile.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "gear/GearInstall.hpp"
 #include "gear/relics/held/FishingRod.hpp"
 #include "stage/portals/Teleportable.hpp"
@@ -445,4 +449,46 @@ TEST_F(FishingRodTest, PortalsLeaveWhatHangsOnTheRodAlone)
     EXPECT_EQ(found, nullptr);
     EXPECT_TRUE(Teleportable::TryGetTeleportable(loose, found));
     EXPECT_NE(found, nullptr);
+}
+
+// The first fish the hook touches in a cast hangs on the line as its food and the fish goes; a
+// second fish takes the hook's ordinary hit, until something that is no fish was hooked in between.
+TEST_F(FishingRodTest, TheFirstFishOfACastBecomesItsFood)
+{
+    GearInstall::InstallLinks();
+    Collectible::RegisterTemplates();
+    Fish::RegisterTemplate();
+    StageController::Instance()->m_Player = hero;
+    // The fish must be in view: the room's camera, held over the hero.
+    if (!CameraController::Instance()) world.CreateObject("Main Camera").AddComponent<CameraController>();
+    CameraController& camera = *CameraController::Instance();
+    camera.SetEnabled(false);
+    camera.GetObject().SetPosition(hero->GetObject().Position());
+    camera.WIDTH = 200.0f;
+    camera.HEIGHT = 200.0f;
+    ASSERT_TRUE(rod->StartCast());
+    engine::Collider& hook = *rod->m_End->GetComponent<engine::BoxCollider>();
+    auto fish = [&](float dx) -> Enemy& {
+        engine::SceneObject& o = engine::Templates::Instantiate(Fish::kTemplate, hero->GetObject().Position() + engine::Vec3{dx, -30.0f, 0.0f});
+        return *o.GetComponent<Enemy>();
+    };
+    // Touched while the line is out (the rod's own steps would reel it in without a relic slot).
+    Enemy& first = fish(10.0f);
+    first.CheckDoDamage(hook, false);
+    ASSERT_EQ(rod->Hooked().size(), 1u);
+    EXPECT_EQ(rod->Hooked()[0].obj->Name().rfind("food meat", 0), 0u) << rod->Hooked()[0].obj->Name();
+    EXPECT_EQ(first.m_DestroyTimer, 1) << "the fish goes";
+
+    Enemy& second = fish(20.0f);
+    second.CheckDoDamage(hook, false);
+    EXPECT_EQ(rod->Hooked().size(), 1u) << "a second fish is only hit";
+    EXPECT_EQ(second.m_DestroyTimer, 0);
+
+    engine::SceneObject& loose = Loose("loose gem");
+    ASSERT_TRUE(rod->HookObject(loose, false, false, -1, Sprite(loose)));
+    Enemy& third = fish(30.0f);
+    third.CheckDoDamage(hook, false);
+    EXPECT_EQ(rod->Hooked().size(), 3u) << "after another catch a fish is food again";
+    rod->DestroyFishingRodAndObjectsImmediate();
+    StageController::Instance()->m_Player = nullptr;
 }
