@@ -16,21 +16,35 @@
 #include "levelgen/generator/WellParameters.hpp"
 #include "stage/StageController.hpp"
 
+namespace {
+
+void BuildPedestal(engine::SceneObject& root, bool fromRelicRoom)
+{
+    engine::SceneObject& sprite = root.CreateChild("sprite");
+    engine::PlaceholderDesc desc;
+    desc.width = 32;
+    desc.height = 16;
+    auto& renderer = sprite.AddComponent<engine::SpriteRenderer>();
+    renderer.SetSprite(engine::SpriteLibrary::Get("items/relic_pedestal", desc));
+    renderer.SetSortingLayerName("Default");
+    auto& pedestal = root.AddComponent<RelicPedestal>();
+    pedestal.m_FromRelicRoom = fromRelicRoom;
+    auto& importer = root.AddComponent<ObjectImporter>();
+    RelicPedestal* p = &pedestal;
+    importer.m_InitEvent.Add([p](const ObjectImporter::INIT_DATA& data) { p->Init(data); });
+}
+
+} // namespace
+
 void RelicPedestal::RegisterTemplate()
 {
     engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value& v) {
-        engine::SceneObject& sprite = root.CreateChild("sprite");
-        engine::PlaceholderDesc desc;
-        desc.width = 32;
-        desc.height = 16;
-        auto& renderer = sprite.AddComponent<engine::SpriteRenderer>();
-        renderer.SetSprite(engine::SpriteLibrary::Get("items/relic_pedestal", desc));
-        renderer.SetSortingLayerName("Default");
-        auto& pedestal = root.AddComponent<RelicPedestal>();
-        pedestal.m_FromRelicRoom = v["fromRelicRoom"].AsBool(true);
-        auto& importer = root.AddComponent<ObjectImporter>();
-        RelicPedestal* p = &pedestal;
-        importer.m_InitEvent.Add([p](const ObjectImporter::INIT_DATA& data) { p->Init(data); });
+        BuildPedestal(root, v["fromRelicRoom"].AsBool(true));
+    });
+    // What a locked room's merchant chest becomes in a heart or magic upgrade room: the same pedestal
+    // holding the room's container.
+    engine::Templates::Register(std::string(kReplacesDidarodName), [](engine::SceneObject& root, const engine::Value& v) {
+        BuildPedestal(root, v["fromRelicRoom"].AsBool(false));
     });
     engine::Templates::Register(std::string(kFloorGrate), [](engine::SceneObject& root, const engine::Value&) {
         engine::PlaceholderDesc desc;

@@ -129,8 +129,9 @@ void WarpDoor::Init(Level& level, bool backDoor)
     const bool warpRoom = (info.verticalChunkHasWarpDoor && info.warpDoorRoomQuestID != kBlueprintHive) ||
                           info.exitType == SideExitType::WARP_DOOR;
     if (warpRoom && !backDoor) {
-        RoomExit::Create(level, 0, 0, false, RoomExit::TYPE::EXIT, RoomExit::GEOMETRY::WARP, RoomExit::EXIT_TYPE::SIDE_ROOM,
-                         false, false);
+        // The exit builder does not register a warp exit: the door appends it, last in the list.
+        level.m_Exits.push_back(RoomExit::Create(level, 0, 0, false, RoomExit::TYPE::EXIT, RoomExit::GEOMETRY::WARP,
+                                                 RoomExit::EXIT_TYPE::SIDE_ROOM, false, false));
     }
     // A side room's own door is the one its pairing looks for.
     if (warpRoom || backDoor) level.m_WarpDoor = this;

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.hpp"
@@ -110,6 +112,23 @@ TEST_F(WarpDoorTest, TheDoorsOfAPairLeadToEachOther)
     EXPECT_TRUE(frontDoor->FlipX());
     EXPECT_EQ(Playing(*sideDoor), WarpDoor::kClosed);
     EXPECT_EQ(Playing(*frontDoor), WarpDoor::kEmpty);
+}
+
+// The front door of a warp room puts its exit last in its room's list, which the stage generator walks
+// to make the side room; the back door in the side room adds none.
+TEST_F(WarpDoorTest, TheFrontDoorAppendsItsWarpExitAndTheBackDoorNone)
+{
+    ASSERT_FALSE(front->m_Exits.empty());
+    EXPECT_EQ(front->m_Exits.back()->m_Geometry, RoomExit::GEOMETRY::WARP);
+    EXPECT_EQ(front->m_Exits.back()->m_ExitType, RoomExit::EXIT_TYPE::SIDE_ROOM);
+    EXPECT_EQ(front->m_WarpDoor, frontDoor);
+    EXPECT_TRUE(std::none_of(side->m_Exits.begin(), side->m_Exits.end(),
+                             [](const auto& e) { return e->m_Geometry == RoomExit::GEOMETRY::WARP; }));
+    // A door in a room planned without a warp room is no exit.
+    Level& plain = Room(20, 10, {0.0f, -800.0f}, "Level plain(0)");
+    Door(plain, {64.0f, -896.0f}, false);
+    EXPECT_TRUE(plain.m_Exits.empty());
+    EXPECT_EQ(plain.m_WarpDoor, nullptr);
 }
 
 TEST_F(WarpDoorTest, TheEntryCountsTwentyThenSpinsAndWarpsAtSixtyFourAndTheArrivalSeventy)
