@@ -75,6 +75,12 @@ void RelicPedestal::Init(const ObjectImporter::INIT_DATA& data)
 void RelicPedestal::OnStart()
 {
     if (m_HasHeartOrMagicContainer || m_Empty) return;
+    // A room read before its stage knew its well (a room played on its own) looks again.
+    if (m_FromRelicRoom && !m_Item) {
+        const ItemsRunState run = ItemsRunLink::Current();
+        const UpgradeItem* item = run.well ? run.well->m_RelicRoomItem : nullptr;
+        if (item && item->m_Type == UpgradeItem::TYPE::RELIC) m_Item = item;
+    }
     const engine::Vec3 at = GetObject().Position();
     engine::SceneObject* made = engine::Templates::TryInstantiate(RelicCollectible::kTemplateName, {at.x, at.y + kRelicHeight, at.z});
     RelicCollectible* relic = made ? made->GetComponent<RelicCollectible>() : nullptr;

@@ -253,10 +253,12 @@ void WarpDoor::Step(IPortalHero* hero)
             m_PlayerHasBeenAway = PlayerIsAway(*hero);
         } else if (TestForEntrance(*hero)) {
             if (m_WarpInTimer == 0) {
-                // A door without its partner would carry the hero to nothing.
+                // A door without its partner would carry the hero to nothing. A room's buried door
+                // leads nowhere when its stage planned no warp room there: that is no fault.
                 WarpDoor* other = OtherDoor();
                 if (!other) {
-                    if (!m_LoggedNoPartner) {
+                    const bool planned = m_Level && m_Level->m_WarpDoor == this;
+                    if (planned && !m_LoggedNoPartner) {
                         engine::Log::Error("warp door in '" + (m_Level ? m_Level->m_SourceName : std::string("?")) +
                                            "' has no paired door; it does not open");
                         m_LoggedNoPartner = true;

@@ -208,7 +208,7 @@ def shared_rooms():
     # A crystal core stage is five of these sections in a row: twelve, so runs do not meet the same ones.
     for i in range(COUNTS["vertical"]):
         add("crystal_core/crystal_core_vertical", vertical, "crystal_core_vertical_%d" % (i + 1), i, "crystal_core",
-            side_exits=exit_set(i))
+            side_exits=exit_set(i), extras=warp_door(i))
     tower = "tower_of_dusk/tower_of_dusk_vertical"
     # The tower's start holds dirt beside its drop, as its other sections do.
     rooms.append((tower, start_room("tower_of_dusk_00_start", shaft=(10, 21), theme="tower_of_dusk")))
@@ -257,7 +257,7 @@ def root_rooms():
         start_room("lvl_start"),
         start_room("lvl_start_stage", ["Gem_2"]),
         start_room("lvl_start_tutorial", ["Sign_mushroom"], h=32, floor=26, stone=False, plain_floor=True),
-        start_room("lvl_start_relic_room", ["Relic_pedestal", "Chest"], h=32, floor=26),
+        start_room("lvl_start_relic_room", ["Relic_pedestal"], h=32, floor=26),
         start_room("lvl_start_crystal_core", ["Gem_2", "Gem_2"], theme="crystal_core"),
         decision_room("lvl_end_of_stage"),
         decision_room("lvl_end_of_stage_blocked", ["Gem_2"]),
@@ -293,7 +293,7 @@ def special_rooms():
                      if key in name), "shared")
 
     for i, name in enumerate(RELIC_ROOMS):
-        rooms.append(vertical(name, i, theme_of(name), made, extras=["Relic_pedestal", "Chest"], walkers=0, flyers=0))
+        rooms.append(vertical(name, i, theme_of(name), made, extras=["Relic_pedestal"], walkers=0, flyers=0))
         lists["relicChallengeRooms"].append(name)
     # The tutorial's sections are dug straight down: dirt and hollows, no stone in the way.
     for i in range(4):

@@ -247,18 +247,24 @@ TEST_F(WarpDoorTest, AHeroFacingAwayIsNeverTaken)
     EXPECT_TRUE(hero->spriteShown);
 }
 
+// A planned warp room's door without its partner is a fault, named once; a buried door in a room the
+// stage planned no warp room for leads nowhere, quietly. Neither takes the hero.
 TEST_F(WarpDoorTest, ADoorWithoutAPartnerNeverSpins)
 {
-    Level& lone = Room(20, 10, {0.0f, -900.0f}, "Level lone(0)");
-    WarpDoor& door = Door(lone, {64.0f, -996.0f}, false);
-    hero->position = Spot(door, 20.0f);
-    door.Step(hero);
-    hero->position = Spot(door);
-    engine::LogCapture log;
-    for (int i = 0; i < 100; ++i) door.Step(hero);
-    EXPECT_EQ(door.m_WarpInTimer, 0);
-    EXPECT_TRUE(hero->spriteShown);
-    EXPECT_EQ(log.Count("has no paired door"), 1);
+    for (const bool planned : {true, false}) {
+        SCOPED_TRACE(planned ? "planned" : "not planned");
+        Level& lone = Room(20, 10, {0.0f, -900.0f}, "Level lone(0)");
+        if (planned) lone.m_SideRoomInfo.exitType = SideExitType::WARP_DOOR;
+        WarpDoor& door = Door(lone, {64.0f, -996.0f}, false);
+        hero->position = Spot(door, 20.0f);
+        door.Step(hero);
+        hero->position = Spot(door);
+        engine::LogCapture log;
+        for (int i = 0; i < 100; ++i) door.Step(hero);
+        EXPECT_EQ(door.m_WarpInTimer, 0);
+        EXPECT_TRUE(hero->spriteShown);
+        EXPECT_EQ(log.Count("has no paired door"), planned ? 1 : 0);
+    }
 }
 
 TEST_F(WarpDoorTest, AShovelStrikeCloseByUncoversTheDoorAndABopDoesNot)
