@@ -38,8 +38,10 @@
 #include "devtools/RoomCheck.hpp"
 #include "levelgen/RoomDump.hpp"
 #include "levelgen/WallCrack.hpp"
+#include "stage/StageCensus.hpp"
 #include "stage/StageGenerate.hpp"
 #include "save/Accessibility.hpp"
+#include "save/SaveManager.hpp"
 #include "app/DevCommands.hpp"
 #include "app/GameWiring.hpp"
 #include "app/GameScenes.hpp"
@@ -108,6 +110,9 @@ constexpr const char* kUsage =
     "  --check-rooms PATH  check a level chunk, or every chunk under a folder, and print one line\n"
     "                      per finding (ROOM: RULE: detail) and the totals; exit code 1 with findings\n"
     "  --art-sheet FILE    write the first frame of every template, labelled, into one PNG and exit\n"
+    "  --census            generate every theme's stages 1-3 and the hub for seeds 1 to N (--seeds N,\n"
+    "                      1-100, default 1) and print how many objects each template and how many\n"
+    "                      cells each cell name placed, then exit\n"
     "  --help              this text\n";
 
 struct Options {
@@ -121,6 +126,8 @@ struct Options {
     RoomBuildOptions room;
     std::string showRoom;
     std::string artSheet;
+    bool census = false;
+    int censusSeeds = 1;
     std::string inputScript;
     bool demo = false;
     bool developer = false;
@@ -269,6 +276,15 @@ int Parse(int argc, char** argv, Options& o)
                 start = comma + 1;
             }
             SetHeroRoomFamiliars(std::move(kinds));
+        } else if (a == "--census") {
+            o.census = true;
+        } else if (a == "--seeds") {
+            if (!value(v)) return 2;
+            if (!ParseInt(v, n) || n < 1 || n > kMaxCensusSeeds) {
+                std::fprintf(stderr, "burrowmere: --seeds wants 1 to %d, not '%.*s'\n", kMaxCensusSeeds, static_cast<int>(v.size()), v.data());
+                return 2;
+            }
+            o.censusSeeds = static_cast<int>(n);
         } else if (a == "--art-sheet") {
             if (!value(v)) return 2;
             o.artSheet = std::string(v);
@@ -326,6 +342,13 @@ int main(int argc, char** argv)
     if (!options.dumpRoom.empty() && options.built) {
         options.room.file = options.dumpRoom;
         return DumpBuiltRoomCommand(options.room, std::cout);
+    }
+    if (options.census) {
+        RegisterGame();
+        SaveManager::Initialize();
+        // The counts, and the stages' warnings: the info lines (cells nothing builds yet) are left out.
+        if (!options.verbose) engine::Log::SetStderrLevel(engine::LogLevel::WARNING);
+        return StageCensusCommand(options.censusSeeds, std::cout);
     }
     if (!options.artSheet.empty()) {
         RegisterGame();

@@ -18,6 +18,7 @@
 #include "engine/core/Xml.hpp"
 #include "engine/physics/Physics.hpp"
 #include "foundation/assets/ThemeCatalogue.hpp"
+#include "levelgen/ChunkFormat.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelImporter.hpp"
 #include "player/hero/Player.hpp"
@@ -363,13 +364,106 @@ std::vector<RoomFinding> CheckRoomText(std::string_view text, const std::string&
     return out;
 }
 
+SideExitKinds ReadSideExitKinds(std::string_view text, const std::string& room)
+{
+    SideExitKinds kinds;
+    engine::XmlDocument document;
+    if (!document.Parse(text)) return kinds;
+    const engine::XmlNode root = document.Root();
+    const std::optional<int> w = ChunkFormat::ParseRoomSide(root.AttributeOr("w", ""));
+    const std::optional<int> h = ChunkFormat::ParseRoomSide(root.AttributeOr("h", ""));
+    if (!w || !h) return kinds;
+    struct Exit {
+        int x, y;
+    };
+    std::vector<Exit> exits;
+    std::set<std::pair<int, int>> cracks;
+    for (const engine::XmlNode& layer : root.Children()) {
+        if (!ChunkFormat::IsLayerName(layer.Name())) continue;
+        const bool front = layer.Name() == "f";
+        ChunkFormat::ReadCellList(layer.Text(), *w, *h, room, layer.Name(), [&](int x, int y, const ChunkCell& cell) {
+            if (cell.name == "Wall_crack") cracks.insert({x, y});
+            if (cell.name == "WarpDoor") kinds.warpDoor = true;
+            if (front && (cell.name == "exit_side_5_random" || cell.name == "exit_side_5_bombable")) {
+                exits.push_back({x, y});
+                kinds.bombable = kinds.bombable || cell.name == "exit_side_5_bombable";
+            }
+        });
+    }
+    // The cracks in front of an exit: on its side of the room, over the opening's rows.
+    constexpr int kOpeningRows = 4;
+    auto simpleColumn = [](int gridX) {
+        return gridX == LevelImporter::kSimpleCrackLeftColumn || gridX == LevelImporter::kSimpleCrackRightColumn;
+    };
+    for (const Exit& e : exits) {
+        std::vector<int> columns;
+        for (const auto& [cx, cy] : cracks) {
+            if (cy >= e.y && cy < e.y + kOpeningRows && (cx < *w / 2) == (e.x < *w / 2)) columns.push_back(cx);
+        }
+        if (columns.empty()) continue;
+        kinds.cracked = true;
+        kinds.simpleCrack = kinds.simpleCrack ||
+                            std::all_of(columns.begin(), columns.end(), [&](int cx) { return simpleColumn(2 * cx); });
+        kinds.simpleCrackMirrored =
+            kinds.simpleCrackMirrored ||
+            std::all_of(columns.begin(), columns.end(), [&](int cx) { return simpleColumn(2 * (*w - 1 - cx)); });
+    }
+    return kinds;
+}
+
+std::vector<RoomFinding> CheckSpecialExits(const std::vector<CheckedRoom>& rooms)
+{
+    static constexpr std::array<std::string_view, 10> kSections = {
+        "_vertical", "_downthrust", "_bonus_stage", "_top_connection", "_side_drills",
+        "_lava_well", "_lance_well", "_queen_bee_well", "_special_section", "_stage_1_vertical"};
+    struct Folder {
+        std::string path;
+        bool sections = false;
+        bool secrets = false;
+        SideExitKinds any;
+    };
+    std::map<std::string, Folder> folders;
+    for (const CheckedRoom& r : rooms) {
+        const bool sections = std::any_of(kSections.begin(), kSections.end(), [&](std::string_view c) {
+            return r.folder.ends_with(c);
+        });
+        const bool secrets = r.folder.ends_with("_secrets") || r.folder.ends_with("_locked_secrets");
+        if (!sections && !secrets) continue;
+        Folder& f = folders[r.folder];
+        f.path = std::filesystem::path(r.room).parent_path().string();
+        f.sections = sections;
+        f.secrets = secrets;
+        f.any.cracked |= r.exits.cracked;
+        f.any.simpleCrack |= r.exits.simpleCrack;
+        f.any.simpleCrackMirrored |= r.exits.simpleCrackMirrored;
+        f.any.bombable |= r.exits.bombable;
+        f.any.warpDoor |= r.exits.warpDoor;
+    }
+    std::vector<RoomFinding> out;
+    auto missing = [&](const Folder& f, const char* what) {
+        out.push_back({f.path, std::string(kRuleSpecialExits), std::string("no room ") + what, -1, -1});
+    };
+    for (const auto& [name, f] : folders) {
+        if (f.sections && f.any.cracked) {
+            if (!f.any.simpleCrack) missing(f, "with a simple crack side exit as drawn");
+            if (!f.any.simpleCrackMirrored) missing(f, "with a simple crack side exit when mirrored");
+            if (!f.any.bombable) missing(f, "with a bombable side exit");
+            if (!f.any.warpDoor && !name.ends_with("_top_connection")) missing(f, "with a warp door");
+        }
+        if (f.secrets && !f.any.warpDoor) missing(f, "with a warp door for a warp exit's side room");
+    }
+    return out;
+}
+
 std::vector<RoomFinding> CheckRoom(const std::filesystem::path& file, const RoomCheckOptions& options,
                                    CheckedRoom* checked)
 {
     const std::string room = file.string();
     const std::optional<std::string> text = engine::Files::ReadText(file);
     if (!text) return {{room, std::string(kRuleImport), "the file cannot be read", -1, -1}};
-    return CheckRoomText(*text, room, file.parent_path().filename().string(), options, checked);
+    std::vector<RoomFinding> found = CheckRoomText(*text, room, file.parent_path().filename().string(), options, checked);
+    if (checked) checked->exits = ReadSideExitKinds(*text, room);
+    return found;
 }
 
 std::vector<RoomFinding> CheckSharing(const std::vector<CheckedRoom>& rooms)
@@ -426,6 +520,8 @@ RoomCheckReport CheckRooms(const std::filesystem::path& path, const RoomCheckOpt
     }
     std::vector<RoomFinding> shared = CheckSharing(rooms);
     report.findings.insert(report.findings.end(), shared.begin(), shared.end());
+    std::vector<RoomFinding> special = CheckSpecialExits(rooms);
+    report.findings.insert(report.findings.end(), special.begin(), special.end());
     return report;
 }
 

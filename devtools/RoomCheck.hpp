@@ -18,6 +18,7 @@ inline constexpr std::string_view kRuleHeroGround = "hero-ground";
 inline constexpr std::string_view kRuleEnemyInWall = "enemy-in-wall";
 inline constexpr std::string_view kRuleDirt = "dirt";
 inline constexpr std::string_view kRuleSharing = "sharing";
+inline constexpr std::string_view kRuleSpecialExits = "special-exits";
 
 // A normal room's dirt share of its open (non-wall) cells, and the largest share of equal front cells
 // two rooms of one folder may have.
@@ -40,6 +41,16 @@ struct RoomCheckOptions {
     std::function<bool(std::string_view)> isEnemy;
 };
 
+// The side exits a room offers the special side rooms, as the stage's chunk search and side-exit
+// choice ask for them.
+struct SideExitKinds {
+    bool cracked = false;          // a cracked side exit at all
+    bool simpleCrack = false;      // one whose cracks all stand in a simple crack column, as drawn
+    bool simpleCrackMirrored = false;   // ... and one in the room mirrored
+    bool bombable = false;
+    bool warpDoor = false;
+};
+
 // One room read for the checks across rooms: its folder and front grid as characters.
 struct CheckedRoom {
     std::string room;
@@ -47,7 +58,17 @@ struct CheckedRoom {
     int width = 0;
     int height = 0;
     std::string front;   // width x height cells, row by row
+    SideExitKinds exits;
 };
+
+// The side exit kinds of a chunk's text (no kinds for one that does not read).
+SideExitKinds ReadSideExitKinds(std::string_view text, const std::string& room);
+// The special-exits rule over rooms already read, one finding per folder and kind missing: a folder
+// of main-path sections with cracked side exits holds a section whose simple crack serves a forced
+// side room (the blueprint, the armourer's ambush, the maze start, a tiny exit) drawn and one mirrored,
+// one with a bombable wall and one with a warp door; a folder of secrets or locked secrets a room with
+// a warp door (a warp exit's side room).
+std::vector<RoomFinding> CheckSpecialExits(const std::vector<CheckedRoom>& rooms);
 
 // The hero's full jump (the jump button held) in cells, from the "Player" template's data and the
 // game's gravity.

@@ -9,6 +9,7 @@
 #include "items/pickups/Collectible.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
+#include "items/ItemTable.hpp"
 #include "items/armour/ArmourGearLink.hpp"
 #include "items/capsule/RidurCapsule.hpp"
 #include "items/armour/PlayerGildedMail.hpp"
@@ -594,12 +595,15 @@ void InstallLinks()
     };
     items.unownedThemeRelics = [](ThemeId theme) {
         std::vector<const UpgradeItem*> out;
-        if (const Inventory* inventory = Inventory::Player1Inventory) {
-            for (const UpgradeItem& item : inventory->Catalogue()) {
-                if (item.m_Type == UpgradeItem::TYPE::RELIC && item.m_ThemeSpecific && item.m_ThemeId == theme &&
-                    !inventory->DoesPlayerHavePermItem(item.m_ID)) {
-                    out.push_back(&item);
-                }
+        const Inventory* inventory = Inventory::Player1Inventory;
+        // Without a hero's catalogue yet (a stage generated headless, a room's well chosen before the
+        // inventory has read its table) the shipped table stands for it, nothing owned.
+        if (inventory && inventory->Catalogue().empty()) inventory = nullptr;
+        static const ItemTable shipped = ItemTable::LoadShipped();
+        for (const UpgradeItem& item : inventory ? inventory->Catalogue() : shipped.items) {
+            if (item.m_Type == UpgradeItem::TYPE::RELIC && item.m_ThemeSpecific && item.m_ThemeId == theme &&
+                !(inventory && inventory->DoesPlayerHavePermItem(item.m_ID))) {
+                out.push_back(&item);
             }
         }
         return out;

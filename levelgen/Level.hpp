@@ -171,6 +171,8 @@ public:
     int m_ProgressionValue = 0;
     bool m_IsTutorialChunk = false;
     bool m_IsSideRoom = false;
+    // A room played on its own (a test room, no stage around it): it may have no entrance.
+    bool m_PlayedAlone = false;
     ::SpecialRoomType m_SpecialType = ::SpecialRoomType::NONE;
     bool m_ForcedSimpleCrack = false;
     bool m_ForceTinyExitForRegularShrunkLevel = false;

@@ -189,6 +189,7 @@ Level* BuildRoomFromText(engine::Scene& scene, const RoomBuildOptions& options, 
         return nullptr;
     }
     Level& level = *created;
+    level.m_PlayedAlone = true;
     if (maze) stage.m_CurrentLevel = &level;
     // The room is the whole stage: its belts fill now, before it is built.
     DirtGenerator::OnReadyForNextSceneAction.Invoke();

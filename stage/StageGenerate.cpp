@@ -14,6 +14,7 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/assets/TemporaryAssetLoader.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelContentData.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
@@ -81,6 +82,12 @@ std::optional<WellParametersPtr> WellForId(std::string_view id, ThemeId theme, i
         auto well = std::make_shared<WellParameters>();
         well->wellType = id == kBonusWellId ? WellType::BONUS : WellType::RELICS;
         well->name = id == kBonusWellId ? "BONUS" : "RELICS";
+        // A decision room's relic well offers an unowned relic of the theme; this one the first, so
+        // that the run's draws stay as they are.
+        if (well->wellType == WellType::RELICS) {
+            const std::vector<const UpgradeItem*> relics = GeneratorLinks::UnownedThemeRelics(theme);
+            if (!relics.empty()) well->m_RelicRoomItem = relics.front();
+        }
         return well;
     }
     if (WellParametersPtr well = WellTable::FindWellById(WellTable::BuildSpecialWellList(), id, theme, stage)) return well;
@@ -155,7 +162,8 @@ std::string DescribeStage(const std::vector<Level*>& levels)
     return out;
 }
 
-int GenerateStageCommand(const GenerateStageOptions& options, std::ostream& out)
+int GenerateStageCommand(const GenerateStageOptions& options, std::ostream& out,
+                         const std::function<void(const StageController&)>& visit)
 {
     std::string error;
     if (!WellForId(options.wellId, options.theme, options.stage, error)) {
@@ -179,6 +187,7 @@ int GenerateStageCommand(const GenerateStageOptions& options, std::ostream& out)
                 << " sections " << (options.stage > 0 ? LevelGenerator::TOTAL_SECTIONS : 0) << " levels "
                 << stage->levels.size() << "\n";
             out << DescribeStage(stage->levels);
+            if (visit) visit(*stage);
         }
         AssetCatalogue::ClearInstance();
     }

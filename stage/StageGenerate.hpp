@@ -2,6 +2,7 @@
 // A stage generated headless, as the stage start makes it, and printed one line per level in
 // creation order (burrowmere --generate); also the scene that shows the whole stage zoomed out.
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -42,8 +43,10 @@ StageController* GenerateStageInScene(engine::Scene& scene, const GenerateStageO
 // One line per level: index, name, flip, position, progression, special type, entrance, exits,
 // and for a side room what it holds and how it is entered.
 std::string DescribeStage(const std::vector<Level*>& levels);
-// Runs in a world of its own; answers the process exit code (2 for a bad well ID).
-int GenerateStageCommand(const GenerateStageOptions& options, std::ostream& out);
+// Runs in a world of its own; answers the process exit code (2 for a bad well ID). visit (if given)
+// sees the built stage before its world closes.
+int GenerateStageCommand(const GenerateStageOptions& options, std::ostream& out,
+                         const std::function<void(const StageController&)>& visit = {});
 // Registers the scene "Stage view": the generated stage under a camera that frames all of it, or
 // (framed) its first level under the game camera with the far background, as play starts.
 void RegisterStageViewScene(const GenerateStageOptions& options);

@@ -16,21 +16,35 @@
 #include "levelgen/generator/WellParameters.hpp"
 #include "stage/StageController.hpp"
 
+namespace {
+
+void BuildPedestal(engine::SceneObject& root, bool fromRelicRoom)
+{
+    engine::SceneObject& sprite = root.CreateChild("sprite");
+    engine::PlaceholderDesc desc;
+    desc.width = 32;
+    desc.height = 16;
+    auto& renderer = sprite.AddComponent<engine::SpriteRenderer>();
+    renderer.SetSprite(engine::SpriteLibrary::Get("items/relic_pedestal", desc));
+    renderer.SetSortingLayerName("Default");
+    auto& pedestal = root.AddComponent<RelicPedestal>();
+    pedestal.m_FromRelicRoom = fromRelicRoom;
+    auto& importer = root.AddComponent<ObjectImporter>();
+    RelicPedestal* p = &pedestal;
+    importer.m_InitEvent.Add([p](const ObjectImporter::INIT_DATA& data) { p->Init(data); });
+}
+
+} // namespace
+
 void RelicPedestal::RegisterTemplate()
 {
     engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value& v) {
-        engine::SceneObject& sprite = root.CreateChild("sprite");
-        engine::PlaceholderDesc desc;
-        desc.width = 32;
-        desc.height = 16;
-        auto& renderer = sprite.AddComponent<engine::SpriteRenderer>();
-        renderer.SetSprite(engine::SpriteLibrary::Get("items/relic_pedestal", desc));
-        renderer.SetSortingLayerName("Default");
-        auto& pedestal = root.AddComponent<RelicPedestal>();
-        pedestal.m_FromRelicRoom = v["fromRelicRoom"].AsBool(true);
-        auto& importer = root.AddComponent<ObjectImporter>();
-        RelicPedestal* p = &pedestal;
-        importer.m_InitEvent.Add([p](const ObjectImporter::INIT_DATA& data) { p->Init(data); });
+        BuildPedestal(root, v["fromRelicRoom"].AsBool(true));
+    });
+    // What a locked room's merchant chest becomes in a heart or magic upgrade room: the same pedestal
+    // holding the room's container.
+    engine::Templates::Register(std::string(kReplacesDidarodName), [](engine::SceneObject& root, const engine::Value& v) {
+        BuildPedestal(root, v["fromRelicRoom"].AsBool(false));
     });
     engine::Templates::Register(std::string(kFloorGrate), [](engine::SceneObject& root, const engine::Value&) {
         engine::PlaceholderDesc desc;
@@ -61,6 +75,12 @@ void RelicPedestal::Init(const ObjectImporter::INIT_DATA& data)
 void RelicPedestal::OnStart()
 {
     if (m_HasHeartOrMagicContainer || m_Empty) return;
+    // A room read before its stage knew its well (a room played on its own) looks again.
+    if (m_FromRelicRoom && !m_Item) {
+        const ItemsRunState run = ItemsRunLink::Current();
+        const UpgradeItem* item = run.well ? run.well->m_RelicRoomItem : nullptr;
+        if (item && item->m_Type == UpgradeItem::TYPE::RELIC) m_Item = item;
+    }
     const engine::Vec3 at = GetObject().Position();
     engine::SceneObject* made = engine::Templates::TryInstantiate(RelicCollectible::kTemplateName, {at.x, at.y + kRelicHeight, at.z});
     RelicCollectible* relic = made ? made->GetComponent<RelicCollectible>() : nullptr;

@@ -14,6 +14,7 @@ class RelicCollectible;
 class RelicPedestal : public engine::Component {
 public:
     static constexpr std::string_view kTemplateName = "Relic_pedestal";
+    static constexpr std::string_view kReplacesDidarodName = "Relic_pedestal_replace_didarod";
     static constexpr float kRelicHeight = 50.0f;
     static constexpr float kContainerHeight = 56.0f;
     static constexpr std::string_view kHeartContainer = "Generic_Temp_Heart_Container";

@@ -41,6 +41,8 @@ constexpr Picture kPictures[] = {
     {"sign_dovovi", TerrainLayers::kDefault, kDressingOrder},
     {"sign_genie", TerrainLayers::kDefault, kDressingOrder},
     {"sign_generic", TerrainLayers::kDefault, kDressingOrder},
+    // The arrow signs a room's "Sign_mushroom" cell draws from its theme's list (the tutorial's way down).
+    {"sign_arrow", TerrainLayers::kDefault, kDressingOrder},
 };
 
 // The side exit cells build their exit first; the object of their own name only marks the cell.

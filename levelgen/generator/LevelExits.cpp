@@ -26,7 +26,12 @@ bool Level::HasEntranceOrLog() const
     if (m_Entrance) return true;
     if (!m_LoggedNoEntrance) {
         m_LoggedNoEntrance = true;
-        engine::Log::Error("level chunk '" + m_SourceName + "': room has no entrance; entrance queries answer false");
+        const std::string message = "level chunk '" + m_SourceName + "': room has no entrance; entrance queries answer false";
+        if (m_PlayedAlone) {
+            engine::Log::Info(message);
+        } else {
+            engine::Log::Error(message);
+        }
     }
     return false;
 }

@@ -129,8 +129,9 @@ void WarpDoor::Init(Level& level, bool backDoor)
     const bool warpRoom = (info.verticalChunkHasWarpDoor && info.warpDoorRoomQuestID != kBlueprintHive) ||
                           info.exitType == SideExitType::WARP_DOOR;
     if (warpRoom && !backDoor) {
-        RoomExit::Create(level, 0, 0, false, RoomExit::TYPE::EXIT, RoomExit::GEOMETRY::WARP, RoomExit::EXIT_TYPE::SIDE_ROOM,
-                         false, false);
+        // The exit builder does not register a warp exit: the door appends it, last in the list.
+        level.m_Exits.push_back(RoomExit::Create(level, 0, 0, false, RoomExit::TYPE::EXIT, RoomExit::GEOMETRY::WARP,
+                                                 RoomExit::EXIT_TYPE::SIDE_ROOM, false, false));
     }
     // A side room's own door is the one its pairing looks for.
     if (warpRoom || backDoor) level.m_WarpDoor = this;
@@ -252,10 +253,12 @@ void WarpDoor::Step(IPortalHero* hero)
             m_PlayerHasBeenAway = PlayerIsAway(*hero);
         } else if (TestForEntrance(*hero)) {
             if (m_WarpInTimer == 0) {
-                // A door without its partner would carry the hero to nothing.
+                // A door without its partner would carry the hero to nothing. A room's buried door
+                // leads nowhere when its stage planned no warp room there: that is no fault.
                 WarpDoor* other = OtherDoor();
                 if (!other) {
-                    if (!m_LoggedNoPartner) {
+                    const bool planned = m_Level && m_Level->m_WarpDoor == this;
+                    if (planned && !m_LoggedNoPartner) {
                         engine::Log::Error("warp door in '" + (m_Level ? m_Level->m_SourceName : std::string("?")) +
                                            "' has no paired door; it does not open");
                         m_LoggedNoPartner = true;

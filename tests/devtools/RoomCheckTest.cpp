@@ -342,3 +342,85 @@ TEST(RoomCheck, TheCommandPrintsOneLinePerFindingAndTheTotals)
 }
 
 } // namespace
+
+namespace {
+
+// A 32-wide room's "f" and "a" layers with a side exit on the left (its cracks in column 4) and one on
+// the right (cracks in the given column), each four rows from row 2; the right one bombable if asked.
+std::string SideExitChunk(int rightCrackColumn, bool bombable, bool warpDoor)
+{
+    constexpr int w = 32;
+    constexpr int h = 8;
+    std::vector<std::string> front(w * h, "-");
+    std::vector<std::string> above(w * h, "-");
+    front[2 * w + 0] = "exit_side_5_random";
+    front[2 * w + (w - 1)] = bombable ? "exit_side_5_bombable" : "exit_side_5_random";
+    for (int y = 2; y < 6; ++y) {
+        above[y * w + 4] = "Wall_crack";
+        above[y * w + rightCrackColumn] = "Wall_crack";
+    }
+    if (warpDoor) above[7 * w + 10] = "WarpDoor";
+    auto join = [](const std::vector<std::string>& cells) {
+        std::string out;
+        for (const std::string& c : cells) out += (out.empty() ? "" : ",") + c;
+        return out;
+    };
+    return "<level w=\"32\" h=\"8\"><a>" + join(above) + "</a><f>" + join(front) + "</f></level>";
+}
+
+TEST(RoomCheck, SideExitKindsReadTheCracksDrawnAndMirrored)
+{
+    struct Case {
+        const char* label;
+        int rightCrack;
+        bool bombable;
+        bool drawn, mirrored;
+    };
+    const Case cases[] = {
+        {"cracks in mirrored columns 4 and 27", 27, true, true, true},
+        {"the right crack in column 28: drawn only", 28, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const devtools::SideExitKinds kinds = devtools::ReadSideExitKinds(SideExitChunk(c.rightCrack, c.bombable, true), "room.xml");
+        EXPECT_TRUE(kinds.cracked);
+        EXPECT_EQ(kinds.simpleCrack, c.drawn);
+        EXPECT_EQ(kinds.simpleCrackMirrored, c.mirrored);
+        EXPECT_EQ(kinds.bombable, c.bombable);
+        EXPECT_TRUE(kinds.warpDoor);
+    }
+    EXPECT_FALSE(devtools::ReadSideExitKinds("not a chunk", "bad.xml").cracked);
+}
+
+TEST(RoomCheck, EachFolderOfSectionsOffersTheSpecialRoomsTheirExits)
+{
+    auto room = [](const std::string& folder, const std::string& text) {
+        devtools::CheckedRoom r;
+        r.room = "levels/t/" + folder + "/r.xml";
+        r.folder = folder;
+        r.exits = devtools::ReadSideExitKinds(text, r.room);
+        return r;
+    };
+    // Sections whose cracks serve only as drawn, none bombable, no warp door: three findings; a
+    // folder of secrets without a warp door: one; a folder with all of them, or no cracked exits: none.
+    const std::vector<devtools::CheckedRoom> rooms = {
+        room("t_vertical", SideExitChunk(28, false, false)),
+        room("t_downthrust", SideExitChunk(27, true, true)),
+        room("t_secrets", SideExitChunk(27, false, false)),
+        room("t_horizontal", SideExitChunk(28, false, false)),
+    };
+    const std::vector<devtools::RoomFinding> findings = devtools::CheckSpecialExits(rooms);
+    std::vector<std::string> details;
+    for (const devtools::RoomFinding& f : findings) {
+        EXPECT_EQ(f.rule, "special-exits");
+        details.push_back(std::filesystem::path(f.room).filename().string() + ": " + f.detail);
+    }
+    EXPECT_EQ(details, (std::vector<std::string>{
+                           "t_secrets: no room with a warp door for a warp exit's side room",
+                           "t_vertical: no room with a simple crack side exit when mirrored",
+                           "t_vertical: no room with a bombable side exit",
+                           "t_vertical: no room with a warp door",
+                       }));
+}
+
+} // namespace

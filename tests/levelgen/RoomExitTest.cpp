@@ -270,6 +270,13 @@ TEST_F(RoomExitTest, EntranceQueriesOfARoomWithoutEntranceAnswerFalseAndLogOnce)
     EXPECT_FALSE(level.HasLeftEntrance());
     EXPECT_FALSE(level.HasRightEntrance());
     EXPECT_EQ(log.Count("level chunk 'exit_room.xml': room has no entrance"), 1);
+    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::ERROR), 1);
+    // A room played on its own may have none: the same line, not an error.
+    Level& alone = NewLevel();
+    alone.m_PlayedAlone = true;
+    EXPECT_FALSE(alone.HasTopEntrance());
+    EXPECT_EQ(log.Count("room has no entrance"), 2);
+    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::ERROR), 1);
 }
 
 TEST_F(RoomExitTest, RemovedCracksAreReportedAsPlainWallForTheMagicLandfill)

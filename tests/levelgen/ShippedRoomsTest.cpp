@@ -279,7 +279,8 @@ void ExpectOpeningsClear(const CellModel& room)
         for (const auto& [layer, x, y] : room.Find(cell)) {
             SCOPED_TRACE(std::string(cell) + " at " + std::to_string(x) + "," + std::to_string(y));
             ASSERT_TRUE(x == 0 || x == room.w - 1) << "side exits stand on the room's edge";
-            const int crackColumn = x == 0 ? 4 : room.w - 4;
+            // The cracks of the two sides stand in mirrored columns, 4 from either edge.
+            const int crackColumn = x == 0 ? 4 : room.w - 5;
             int cracks = 0;
             for (int row = y; row < y + kSideOpeningRows; ++row) {
                 for (int cx = std::min(x, crackColumn); cx <= std::max(x, crackColumn); ++cx) {

@@ -99,12 +99,13 @@ def compose_into(room, c, index, theme, walkers, flyers, gems, stone=True):
             stone=stone)
 
 
-def downthrust(name, index, theme, category_rooms, side_exits=()):
+def downthrust(name, index, theme, category_rooms, side_exits=(), extras=()):
     """Halls stacked down the room with dirt shelves and stone ledges between them: enemies hang
-    in the halls to be bounced on on the way down."""
+    in the halls to be bounced on on the way down; extras stand in its dirt."""
     region = main_region(VERTICAL_H)
 
     def fill(room, c):
+        place_elements(room, list(extras), region[0] + 1, region[1], region[2] - 1, region[3])
         y = c.y0 + room.rng.randint(1, 4)
         while y + 3 <= c.y1:
             tall = room.rng.randint(2, 3)

@@ -53,11 +53,12 @@ def open_side_exit(room, right=True, row=SIDE_ENTRANCE_ROW):
 
 
 def cracked_side_exit(room, right, row, cell="exit_side_5_random"):
-    """A side exit behind a cracked wall: breakable wall over the side wall's width (one column
-    more on the left, so the cracks stand in editor column 4 or 28), the crack overlays on the
-    inner column."""
+    """A side exit behind a cracked wall: breakable wall over the side wall's width and one column
+    more, the crack overlays on that inner column. The cracks of the two sides stand in mirrored
+    columns (4 and 27), so that in the room as drawn or mirrored one side's cracks are in column 4,
+    where a room forced to a simple crack looks for them."""
     if right:
-        x0, x1, crack_x, exit_x = room.w - SIDE_WALL, room.w - 1, room.w - SIDE_WALL, room.w - 1
+        x0, x1, crack_x, exit_x = room.w - SIDE_WALL - 1, room.w - 1, room.w - SIDE_WALL - 1, room.w - 1
     else:
         x0, x1, crack_x, exit_x = 0, SIDE_WALL, SIDE_WALL, 0
     room.fill("t", x0, row, x1, row + SIDE_OPENING_ROWS - 1, CRACK_WALL)

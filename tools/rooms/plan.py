@@ -8,11 +8,20 @@ import os
 from .composed import vertical, downthrust, bottom_connection, top_connection, horizontal, side_room
 from .fixed import *  # noqa: F401,F403
 
+# Every set has a cracked exit on each side (so a room forced to a simple crack finds one however it
+# is mirrored) and one of them bombable (a bombable side room finds its wall in any room); half the
+# sets sit low on both sides (the low secrets a low exit above asks for).
 SIDE_EXIT_SETS = [
-    [(False, HIGH_SIDE_EXIT_ROW, "exit_side_5_random"), (True, HIGH_SIDE_EXIT_ROW, "exit_side_5_random")],
+    [(False, HIGH_SIDE_EXIT_ROW, "exit_side_5_random"), (True, HIGH_SIDE_EXIT_ROW, "exit_side_5_bombable")],
     [(False, LOW_SIDE_EXIT_ROW, "exit_side_5_random"), (True, HIGH_SIDE_EXIT_ROW, "exit_side_5_bombable")],
     [(True, LOW_SIDE_EXIT_ROW, "exit_side_5_random"), (False, LOW_SIDE_EXIT_ROW, "exit_side_5_bombable")],
+    [(False, LOW_SIDE_EXIT_ROW, "exit_side_5_random"), (True, LOW_SIDE_EXIT_ROW, "exit_side_5_bombable")],
 ]
+
+
+def exit_set(i):
+    return SIDE_EXIT_SETS[i % len(SIDE_EXIT_SETS)]
+
 
 THEMES = [
     # set name, prefix, a cell for the dirt, the theme's extra categories and their kind of room
@@ -48,16 +57,19 @@ MAIN_ELEMENTS = {
 # Stages whose sections show their main element always (or nearly): more such rooms.
 MAIN_VERTICALS = {("smeltworks", 3): 8, ("magic_landfill", 3): 8, ("water", 3): 8}
 
+# The travelling merchant's chest: the room's planned shop, nest or upgrade pedestal is built in its place.
+MERCHANT = "Didarod_chest"
+
 SIDE_CATEGORY_CONTENTS = {
-    "secrets": [["Chest"], ["Gem_val200"], ["Didarod"], ["Chest", "Apple"], ["Gem_val200", "Gem_2"],
-                ["Spike_invisible"], ["Didarod", "Gem_2"]],
-    "locked_secrets": [["Chest", "Gem_val200"], ["Didarod"], ["Gem_val200", "Gem_val200"]],
+    "secrets": [["Chest"], ["Gem_val200"], [MERCHANT], ["Chest", "Apple"], ["Gem_val200", "Gem_2"],
+                ["Spike_invisible"], [MERCHANT, "Gem_2"]],
+    "locked_secrets": [["Chest", "Gem_val200"], [MERCHANT], ["Gem_val200", "Gem_val200"]],
     "secrets_special": [["Spike_invisible", "Chest"], ["Chest", "Gem_2"]],
     "side_room_npc": [["Editor_npc"], ["Editor_npc", "Apple"]],
     "dovovi": [["Dovovi_block_number"]],
     "giant_gem": [["Gem_big_1"]],
-    "genie": [["Chest"]],
-    "genie_lamp_final": [["Gem_big_2"]],
+    "genie": [["GenieLamp", "Chest"]],
+    "genie_lamp_final": [["GenieLamp", "Gem_big_2"]],
     "super_skeleton": [["Skeleton"]],
     "blueprint": [["Blueprint"]],
     "owl": [["Editor_owl"], ["Editor_owl_on_chest", "Chest"], ["Editor_owl"], ["Editor_owl", "Gem_val200"]],
@@ -75,11 +87,22 @@ COUNTS = {
 FIXED_SIDE_CATEGORIES = ("dovovi", "giant_gem", "genie", "genie_lamp_final", "super_skeleton", "blueprint", "owl")
 
 
+# A warp exit's section holds a buried warp door and so does the side room behind it: a third of
+# the sections with cracked side exits; of the side rooms a warp exit may lead to, all but every
+# fourth secret (a stage may take several, none twice) and half the locked ones.
+WARP_DOOR = ["WarpDoor"]
+WARP_SIDE_CATEGORIES = {"secrets": lambda i: i % 4 != 3, "locked_secrets": lambda i: i % 2 == 0}
+
+
+def warp_door(i):
+    return WARP_DOOR if i % 3 == 1 else []
+
+
 def side_exits_for(i):
-    # Every sixth room has an always open side exit; the others take the three cracked sets in turn.
+    # Every sixth room has an always open side exit; the others take the cracked sets in turn.
     if i % 6 == 5:
         return [(i % 2 == 0, HIGH_SIDE_EXIT_ROW, "exit_side_5_open")]
-    return SIDE_EXIT_SETS[i % len(SIDE_EXIT_SETS)]
+    return exit_set(i)
 
 
 def side_contents(category, i):
@@ -108,22 +131,22 @@ def theme_rooms(set_name, prefix, themed, extras):
     theme = set_name
     for i in range(COUNTS["vertical"]):
         add("vertical", vertical, name("vertical", i), i, theme, side_exits=side_exits_for(i),
-            extras=themed if i % 3 == 0 else [])
+            extras=themed if i % 3 == 0 else warp_door(i))
     for i in range(COUNTS["horizontal"]):
         add("horizontal", horizontal, name("horizontal", i), i, theme, exit_x=8 if i % 2 else None)
     for i in range(COUNTS["top_connection"]):
         add("top_connection", top_connection, name("top_connection", i), i, theme, x=8 + 4 * (i % 3),
-            side_exits=SIDE_EXIT_SETS[i % 3][:1])
+            side_exits=exit_set(i))
     for i in range(COUNTS["bottom_connection"]):
         add("bottom_connection", bottom_connection, name("bottom_connection", i), i, theme)
     for i in range(COUNTS["downthrust"]):
-        add("downthrust", downthrust, name("downthrust", i), i, theme, side_exits=SIDE_EXIT_SETS[i % 3])
+        add("downthrust", downthrust, name("downthrust", i), i, theme, side_exits=exit_set(i), extras=warp_door(i))
     rooms.append((prefix + "boss", closing_room("%s_boss_1" % short, ["Bossman"], theme=theme, arena=True)))
     rooms.append((prefix + "boss_cooldown", closing_room("%s_boss_cooldown_1" % short, ["Apple", "Gem_2"],
                                                          theme=theme)))
     rooms.append((prefix + "boss_connection", closing_room("%s_boss_connection_1" % short, ["Gem_2"], theme=theme)))
     for i in range(COUNTS["bonus_stage"]):
-        add("bonus_stage", vertical, name("bonus_stage", i), i, theme, side_exits=SIDE_EXIT_SETS[i % 3],
+        add("bonus_stage", vertical, name("bonus_stage", i), i, theme, side_exits=exit_set(i), extras=warp_door(i),
             gems=12 + i, walkers=0, flyers=0)
     # Main-element rooms of every main-path category; the hive's first stage has its own categories.
     for stage, elements in enumerate(MAIN_ELEMENTS[set_name], start=1):
@@ -133,10 +156,10 @@ def theme_rooms(set_name, prefix, themed, extras):
         tag = "%s_main_%d" % (short, stage)
         for i in range(MAIN_VERTICALS.get((set_name, stage), 3)):
             add(pre + "vertical", vertical, "%s_%svertical_%d" % (tag, pre, i + 1), 3 * stage + i, theme,
-                side_exits=SIDE_EXIT_SETS[(stage + i) % 3], extras=elements)
+                side_exits=exit_set(stage + i), extras=elements + (WARP_DOOR if i % 4 == 1 else []))
         for i in range(3 if set_name == "magic_landfill" else 1):
             add(pre + "top_connection", top_connection, "%s_%stop_connection_%d" % (tag, pre, i + 1), stage + i,
-                theme, x=8 + 4 * i, side_exits=SIDE_EXIT_SETS[i % 3][:1], elements=elements)
+                theme, x=8 + 4 * i, side_exits=exit_set(i), elements=elements)
         add(pre + "bottom_connection", bottom_connection, "%s_%sbottom_connection" % (tag, pre), stage, theme,
             elements=elements)
         add(pre + "horizontal", horizontal, "%s_%shorizontal" % (tag, pre), stage, theme, elements=elements)
@@ -144,7 +167,10 @@ def theme_rooms(set_name, prefix, themed, extras):
         if category in ("side_room_npc", "blueprint", "genie_lamp_final", "owl"):
             continue
         for i in range(side_count(category)):
-            add(category, side_room, name(category, i), i, theme, contents=side_contents(category, i))
+            contents = side_contents(category, i)
+            if category in WARP_SIDE_CATEGORIES and WARP_SIDE_CATEGORIES[category](i):
+                contents = contents + WARP_DOOR
+            add(category, side_room, name(category, i), i, theme, contents=contents)
     for category, kind in extras.items():
         if kind in ("side", "owl"):
             source = "owl" if kind == "owl" else category
@@ -152,10 +178,10 @@ def theme_rooms(set_name, prefix, themed, extras):
                 add(category, side_room, name(category, i), i, theme, contents=side_contents(source, i))
         elif kind == "vertical":
             for i in range(COUNTS["special_section"]):
-                add(category, vertical, name(category, i), i, theme, side_exits=SIDE_EXIT_SETS[i % 3])
+                add(category, vertical, name(category, i), i, theme, side_exits=exit_set(i), extras=warp_door(i))
         elif kind == "vertical3":
             for i in range(COUNTS["stage_1_vertical"]):
-                add(category, vertical, name(category, i), i, theme, side_exits=side_exits_for(i))
+                add(category, vertical, name(category, i), i, theme, side_exits=side_exits_for(i), extras=warp_door(i))
         elif kind == "horizontal":
             for i in range(COUNTS["stage_1_other"]):
                 add(category, horizontal, name(category, i), i, theme, exit_x=8 if i % 2 else None)
@@ -182,7 +208,7 @@ def shared_rooms():
     # A crystal core stage is five of these sections in a row: twelve, so runs do not meet the same ones.
     for i in range(COUNTS["vertical"]):
         add("crystal_core/crystal_core_vertical", vertical, "crystal_core_vertical_%d" % (i + 1), i, "crystal_core",
-            side_exits=SIDE_EXIT_SETS[i % 3])
+            side_exits=exit_set(i), extras=warp_door(i))
     tower = "tower_of_dusk/tower_of_dusk_vertical"
     # The tower's start holds dirt beside its drop, as its other sections do.
     rooms.append((tower, start_room("tower_of_dusk_00_start", shaft=(10, 21), theme="tower_of_dusk")))
@@ -212,11 +238,12 @@ def shared_rooms():
     rooms.append((maze + "end_side_entrance", plain_side_room("maze_end_side_1", ["Chest"])))
     rooms.append((maze + "ambush", maze_start_room("maze_ambush_1", ["Gem_2"], ambush=True)))
     genie = "genie_levels/"
-    rooms.append((genie + "boss", closing_room("genie_boss_1", ["Editor_genie_boss_passive"], arena=True)))
+    # The genie's halls are shut by a trap door the hero passes one way, until the genie opens them for good.
+    rooms.append((genie + "boss", closing_room("genie_boss_1", ["Editor_genie_boss_passive", "TrapDoor"], arena=True)))
     # The second genie hall lies deep in the dirt, the first one high.
-    rooms.append((genie + "boss", closing_room("genie_boss_2", ["Editor_genie_boss_two_arms", "Gem_2"], hall=(14, 21),
+    rooms.append((genie + "boss", closing_room("genie_boss_2", ["Editor_genie_boss_two_arms", "Gem_2", "TrapDoor"], hall=(14, 21),
                                                arena=True)))
-    rooms.append((genie + "boss_alt", closing_room("genie_boss_alt_1", ["Editor_genie_boss_elec_pair"], arena=True)))
+    rooms.append((genie + "boss_alt", closing_room("genie_boss_alt_1", ["Editor_genie_boss_elec_pair", "TrapDoor"], arena=True)))
     for i in range(2):
         add("magic_bag_rooms", side_room, "magic_bag_room_%d" % (i + 1), i, "shared", contents=["Chest"] * (i + 1))
     # Five patterns: the conveyor boss takes them in pairs after the first.
@@ -230,7 +257,7 @@ def root_rooms():
         start_room("lvl_start"),
         start_room("lvl_start_stage", ["Gem_2"]),
         start_room("lvl_start_tutorial", ["Sign_mushroom"], h=32, floor=26, stone=False, plain_floor=True),
-        start_room("lvl_start_relic_room", ["Chest"], h=32, floor=26),
+        start_room("lvl_start_relic_room", ["Relic_pedestal"], h=32, floor=26),
         start_room("lvl_start_crystal_core", ["Gem_2", "Gem_2"], theme="crystal_core"),
         decision_room("lvl_end_of_stage"),
         decision_room("lvl_end_of_stage_blocked", ["Gem_2"]),
@@ -266,7 +293,7 @@ def special_rooms():
                      if key in name), "shared")
 
     for i, name in enumerate(RELIC_ROOMS):
-        rooms.append(vertical(name, i, theme_of(name), made, extras=["Chest"], walkers=0, flyers=0))
+        rooms.append(vertical(name, i, theme_of(name), made, extras=["Relic_pedestal"], walkers=0, flyers=0))
         lists["relicChallengeRooms"].append(name)
     # The tutorial's sections are dug straight down: dirt and hollows, no stone in the way.
     for i in range(4):

@@ -339,9 +339,10 @@ TEST_F(RelicPickupTest, ASideRoomPedestalHoldsTheOmegaDriverOrAContainer)
         level.m_Height = 12;
         level.m_IsSideRoom = true;
         level.m_SideRoomInfo.element = c.element;
-        engine::SceneObject& o = engine::Templates::Instantiate(RelicPedestal::kTemplateName, {64.0f, -96.0f, 0.0f});
+        // What the merchant chest cell of a side room becomes: a pedestal of no relic room.
+        engine::SceneObject& o = engine::Templates::Instantiate(RelicPedestal::kReplacesDidarodName, {64.0f, -96.0f, 0.0f});
         RelicPedestal& pedestal = *o.GetComponent<RelicPedestal>();
-        pedestal.m_FromRelicRoom = false;
+        EXPECT_FALSE(pedestal.m_FromRelicRoom);
         ObjectImporter::INIT_DATA data;
         data.level = &level;
         pedestal.Init(data);

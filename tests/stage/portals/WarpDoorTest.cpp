@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.hpp"
@@ -110,6 +112,23 @@ TEST_F(WarpDoorTest, TheDoorsOfAPairLeadToEachOther)
     EXPECT_TRUE(frontDoor->FlipX());
     EXPECT_EQ(Playing(*sideDoor), WarpDoor::kClosed);
     EXPECT_EQ(Playing(*frontDoor), WarpDoor::kEmpty);
+}
+
+// The front door of a warp room puts its exit last in its room's list, which the stage generator walks
+// to make the side room; the back door in the side room adds none.
+TEST_F(WarpDoorTest, TheFrontDoorAppendsItsWarpExitAndTheBackDoorNone)
+{
+    ASSERT_FALSE(front->m_Exits.empty());
+    EXPECT_EQ(front->m_Exits.back()->m_Geometry, RoomExit::GEOMETRY::WARP);
+    EXPECT_EQ(front->m_Exits.back()->m_ExitType, RoomExit::EXIT_TYPE::SIDE_ROOM);
+    EXPECT_EQ(front->m_WarpDoor, frontDoor);
+    EXPECT_TRUE(std::none_of(side->m_Exits.begin(), side->m_Exits.end(),
+                             [](const auto& e) { return e->m_Geometry == RoomExit::GEOMETRY::WARP; }));
+    // A door in a room planned without a warp room is no exit.
+    Level& plain = Room(20, 10, {0.0f, -800.0f}, "Level plain(0)");
+    Door(plain, {64.0f, -896.0f}, false);
+    EXPECT_TRUE(plain.m_Exits.empty());
+    EXPECT_EQ(plain.m_WarpDoor, nullptr);
 }
 
 TEST_F(WarpDoorTest, TheEntryCountsTwentyThenSpinsAndWarpsAtSixtyFourAndTheArrivalSeventy)
@@ -228,18 +247,24 @@ TEST_F(WarpDoorTest, AHeroFacingAwayIsNeverTaken)
     EXPECT_TRUE(hero->spriteShown);
 }
 
+// A planned warp room's door without its partner is a fault, named once; a buried door in a room the
+// stage planned no warp room for leads nowhere, quietly. Neither takes the hero.
 TEST_F(WarpDoorTest, ADoorWithoutAPartnerNeverSpins)
 {
-    Level& lone = Room(20, 10, {0.0f, -900.0f}, "Level lone(0)");
-    WarpDoor& door = Door(lone, {64.0f, -996.0f}, false);
-    hero->position = Spot(door, 20.0f);
-    door.Step(hero);
-    hero->position = Spot(door);
-    engine::LogCapture log;
-    for (int i = 0; i < 100; ++i) door.Step(hero);
-    EXPECT_EQ(door.m_WarpInTimer, 0);
-    EXPECT_TRUE(hero->spriteShown);
-    EXPECT_EQ(log.Count("has no paired door"), 1);
+    for (const bool planned : {true, false}) {
+        SCOPED_TRACE(planned ? "planned" : "not planned");
+        Level& lone = Room(20, 10, {0.0f, -900.0f}, "Level lone(0)");
+        if (planned) lone.m_SideRoomInfo.exitType = SideExitType::WARP_DOOR;
+        WarpDoor& door = Door(lone, {64.0f, -996.0f}, false);
+        hero->position = Spot(door, 20.0f);
+        door.Step(hero);
+        hero->position = Spot(door);
+        engine::LogCapture log;
+        for (int i = 0; i < 100; ++i) door.Step(hero);
+        EXPECT_EQ(door.m_WarpInTimer, 0);
+        EXPECT_TRUE(hero->spriteShown);
+        EXPECT_EQ(log.Count("has no paired door"), planned ? 1 : 0);
+    }
 }
 
 TEST_F(WarpDoorTest, AShovelStrikeCloseByUncoversTheDoorAndABopDoesNot)
