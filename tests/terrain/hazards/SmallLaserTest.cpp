@@ -101,7 +101,7 @@ TEST_F(SmallLaserTest, EndSwitchesTheBeamPiecesReachableFromItsCell)
     ASSERT_EQ(end.m_TilesInGroup.size(), 2u);
     EXPECT_FALSE(end.SwitchLaser());
     for (SmallLaser* piece : beam) {
-        EXPECT_FALSE(piece->IsOn());
+        EXPECT_TRUE(piece->IsOn()) << "a beam piece keeps its own state";
         EXPECT_FALSE(piece->m_CollidersToToggle[0]->IsEnabled());
     }
     EXPECT_TRUE(apart.IsOn());
@@ -157,6 +157,34 @@ TEST_F(SmallLaserTest, TwoPlainEndsBothStayEndsAndABlinkingOneDrivesAlone)
     }
 }
 
+TEST_F(SmallLaserTest, AnotherEndOfTheGroupTogglesFromItsOwnState)
+{
+    FakeGroundLevel room(world, 12, 8);
+    auto piece = [&](bool end, int xe, int rotation) -> SmallLaser& {
+        engine::SceneObject* o = engine::Templates::TryInstantiate(end ? SmallLaser::kEndTemplate : SmallLaser::kBeamTemplate,
+                                                                   {}, &room.terrain.LevelObject());
+        SmallLaser& laser = *o->GetComponent<SmallLaser>();
+        laser.Setup(&room.terrain, Data("laser", xe, 1, rotation));
+        return laser;
+    };
+    SmallLaser& left = piece(true, 0, 0);
+    SmallLaser& middle = piece(false, 2, 0);
+    piece(false, 3, 0);
+    SmallLaser& right = piece(true, 5, 180);
+    StepFixed(1);
+    ASSERT_TRUE(right.IsEnd());
+    EXPECT_FALSE(left.SwitchLaser());
+    EXPECT_FALSE(middle.m_CollidersToToggle[0]->IsEnabled());
+    EXPECT_TRUE(right.IsOn()) << "the left end switched the group, not the right end's state";
+    EXPECT_FALSE(right.SwitchLaser()) << "the right end toggles from on, so the group stays off";
+    EXPECT_FALSE(middle.m_CollidersToToggle[0]->IsEnabled());
+    EXPECT_TRUE(right.SwitchLaser());
+    EXPECT_TRUE(middle.m_CollidersToToggle[0]->IsEnabled());
+    EXPECT_FALSE(left.IsOn());
+    engine::Destroy(&room.terrain.LevelObject());
+    StepFixed(1);
+}
+
 TEST_F(SmallLaserTest, EndFacingOutOfTheRoomLogsAndWorksAlone)
 {
     engine::LogCapture log;
@@ -182,7 +210,7 @@ TEST_F(SmallLaserTest, SwitchTakesOneStrikePerTwentySteps)
     lever.SwitchLasers(hit);
     EXPECT_FALSE(end.IsOn());
     EXPECT_FALSE(lever.IsOn());
-    EXPECT_FALSE(beam[0]->IsOn());
+    EXPECT_FALSE(beam[0]->m_CollidersToToggle[0]->IsEnabled());
     StepFixed(19);
     lever.SwitchLasers(hit);
     EXPECT_FALSE(end.IsOn()) << "a second strike within 19 steps";
