@@ -155,6 +155,16 @@ std::string DescribeStage(const std::vector<Level*>& levels)
     return out;
 }
 
+namespace {
+void CollectTemplates(const engine::SceneObject& object, std::set<std::string>& names)
+{
+    for (const auto& child : object.Children()) {
+        if (!child->TemplateName().empty()) names.insert(child->TemplateName());
+        CollectTemplates(*child, names);
+    }
+}
+} // namespace
+
 int GenerateStageCommand(const GenerateStageOptions& options, std::ostream& out)
 {
     std::string error;
@@ -179,6 +189,9 @@ int GenerateStageCommand(const GenerateStageOptions& options, std::ostream& out)
                 << " sections " << (options.stage > 0 ? LevelGenerator::TOTAL_SECTIONS : 0) << " levels "
                 << stage->levels.size() << "\n";
             out << DescribeStage(stage->levels);
+            if (options.placedTemplates) {
+                for (const Level* level : stage->levels) CollectTemplates(level->GetObject(), *options.placedTemplates);
+            }
         }
         AssetCatalogue::ClearInstance();
     }

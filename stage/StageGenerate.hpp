@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,8 @@ struct GenerateStageOptions {
     std::string wellId;   // empty: a plain well; "bonus" and "relics" name the decision room's two kinds
     std::filesystem::path levelsFolder;   // empty: the game's data/levels
     bool framed = false;   // the view: the first level under the game camera instead of the whole stage
+    // When given, the templates of every object the stage's levels hold once built (the art checks).
+    std::set<std::string>* placedTemplates = nullptr;
 };
 
 inline constexpr int kHighestStage = 3;

@@ -28,6 +28,15 @@ protected:
         beam = {&Piece(false, 2, 1), &Piece(false, 3, 1)};
         return end;
     }
+    // A piece on row 1 of a room of its own.
+    SmallLaser& PieceIn(FakeGroundLevel& room, bool end, int xe, int rotation)
+    {
+        engine::SceneObject* o = engine::Templates::TryInstantiate(end ? SmallLaser::kEndTemplate : SmallLaser::kBeamTemplate,
+                                                                   {}, &room.terrain.LevelObject());
+        SmallLaser& laser = *o->GetComponent<SmallLaser>();
+        laser.Setup(&room.terrain, Data("laser", xe, 1, rotation));
+        return laser;
+    }
     // Steps after which the end changed its state, over a number of steps.
     std::vector<int> Toggles(SmallLaser& end, int steps, bool& startedOn)
     {
@@ -134,13 +143,7 @@ TEST_F(SmallLaserTest, TwoPlainEndsBothStayEndsAndABlinkingOneDrivesAlone)
     for (bool blinking : {false, true}) {
         SCOPED_TRACE(blinking ? "blinking" : "plain");
         FakeGroundLevel room(world, 12, 8);
-        auto piece = [&](bool end, int xe, int rotation) -> SmallLaser& {
-            engine::SceneObject* o = engine::Templates::TryInstantiate(end ? SmallLaser::kEndTemplate : SmallLaser::kBeamTemplate,
-                                                                       {}, &room.terrain.LevelObject());
-            SmallLaser& laser = *o->GetComponent<SmallLaser>();
-            laser.Setup(&room.terrain, Data("laser", xe, 1, rotation));
-            return laser;
-        };
+        auto piece = [&](bool end, int xe, int rotation) -> SmallLaser& { return PieceIn(room, end, xe, rotation); };
         SmallLaser& left = piece(true, 0, 0);        // cell 2
         piece(false, 2, 0);                          // cell 4
         piece(false, 3, 0);                          // cell 6
@@ -160,13 +163,7 @@ TEST_F(SmallLaserTest, TwoPlainEndsBothStayEndsAndABlinkingOneDrivesAlone)
 TEST_F(SmallLaserTest, AnotherEndOfTheGroupTogglesFromItsOwnState)
 {
     FakeGroundLevel room(world, 12, 8);
-    auto piece = [&](bool end, int xe, int rotation) -> SmallLaser& {
-        engine::SceneObject* o = engine::Templates::TryInstantiate(end ? SmallLaser::kEndTemplate : SmallLaser::kBeamTemplate,
-                                                                   {}, &room.terrain.LevelObject());
-        SmallLaser& laser = *o->GetComponent<SmallLaser>();
-        laser.Setup(&room.terrain, Data("laser", xe, 1, rotation));
-        return laser;
-    };
+    auto piece = [&](bool end, int xe, int rotation) -> SmallLaser& { return PieceIn(room, end, xe, rotation); };
     SmallLaser& left = piece(true, 0, 0);
     SmallLaser& middle = piece(false, 2, 0);
     piece(false, 3, 0);
