@@ -6,6 +6,7 @@ Descriptions give no size (but the doors', which keep theirs), so each picture k
 the gem table's values already described in data/art/items/gem N.json."""
 import json
 import pathlib
+import zlib
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 ART = ROOT / "data/art"
@@ -195,6 +196,32 @@ def sign_art():
     return out
 
 
+# The gear page's, compendium's and shops' icons of the items with no picture of their own, from the
+# item table: a shape for the kind of item (a suit for an armour, a charm for a buff, a scroll for a
+# move, a lamp for a wish, ...) in one of a set of colours picked by the item's ID, so neighbours differ.
+ICON_COLOURS = ["#e04040", "#f08a2c", "#f4c834", "#60c040", "#40b0a0", "#4c8cf4", "#7060c0", "#b65ae6", "#e070c8",
+                "#a06a3a", "#8a8e9c", "#c8ccd8"]
+ICON_SHAPES = {"ARMOUR": "armour", "BUFF": "ring", "MOVE": "scroll", "WISHES_AND_CURSES": "lamp"}
+ICON_WORDS = [("SKIP_TO", "arrow"), ("CAPSULE", "crate"), ("CONTAINER", "crate"), ("EGG", "round"), ("AMIIBO", "ring"),
+              ("LEADERBOARD", "banner"), ("SAW", "cog"), ("COG", "cog"), ("HEART", "heart"), ("MAGIC", "potion"),
+              ("BOMB", "bomb"), ("KEY", "key"), ("FOOD", "drumstick")]
+
+
+def item_icons(out):
+    items = json.loads((ROOT / "data/items/items.json").read_text())["items"]
+    for item in items:
+        name = "items/" + item["id"].lower()
+        if name in out or item.get("sprite") or item["type"] == "RELIC":
+            continue
+        shape = ICON_SHAPES.get(item["type"])
+        if shape is None:
+            shape = next((s for word, s in ICON_WORDS if word in item["id"]), None)
+        if shape is None:
+            continue
+        colour = ICON_COLOURS[zlib.crc32(item["id"].encode()) % len(ICON_COLOURS)]
+        out[name] = look(shape, (colour, darker(colour), "#f4c834" if colour != "#f4c834" else "#a06a3a"))
+
+
 def darker(colour, f=0.68):
     v = int(colour[1:], 16)
     r, g, b = (v >> 16) & 255, (v >> 8) & 255, v & 255
@@ -275,6 +302,7 @@ def main():
             out[name] = {**kept, "shape": "door", "accent": "#4a4a58", "outline": INK}
     out.update(SPRITES)
     out.update(sign_art())
+    item_icons(out)
     clip_frames(out)
     for name, desc in sorted(out.items()):
         if desc["shape"] in ("round", "heart", "gem"):
