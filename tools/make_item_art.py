@@ -68,6 +68,8 @@ SPRITES = {
     "dark magic hoop_0": look("ring", ("#4a3468", "#2c1e44", "#c058f0")),
     "flame jump spawn_0": look("flame", FIRE),
     "fulton lift balloon": {"shape": "round", "color": "#e04040", "shade": "#a02828", "outline": INK},
+    # The paused HUD's touch play button: a pointing arrow on the touch buttons' green.
+    "ui touch play": look("arrow", ("#4aa060", "#2e6a3c", "#f0f0e0")),
     # The folded balloon pack the hero throws: the balloon's red with a brass clasp.
     "fulton device": look("bag", ("#e04040", "#a02828", "#c89a40")),
     "gear/familiar glubb idle 0": look("blob", ("#60c8b0", "#348878", "#f0f0f0"), eyes=2),
