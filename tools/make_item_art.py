@@ -188,6 +188,10 @@ SIGN_THREATS = {
 def sign_art():
     out = {f"signs/{name}": look("pillar", (colour, darker(colour), "#e0c890")) for name, colour in SIGN_POSTS.items()}
     out["signs/top"] = look("icon", ("#3a3040", "#2a2230", "#a89070"))
+    # The compendium's well records show the kind of sign a well had, in its post's colour.
+    for kind, post in (("good", "post nice"), ("neutral", "post neutral"), ("hard", "post hard")):
+        colour = SIGN_POSTS[post]
+        out[f"compendium sign {kind}"] = look("icon", (colour, darker(colour), "#e0c890"))
     out["signs/spin prompt"] = look("arrow", ("#f4c834", "#b88818", "#fff0a0"))
     for name, (shape, colour, accent) in SIGN_SYMBOLS.items():
         out[f"signs/{name}"] = look(shape, (colour, darker(colour), accent))
