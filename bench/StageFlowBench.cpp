@@ -67,7 +67,12 @@ void TunnelLoopStep(benchmark::State& state)
     engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
     engine::test::HeadlessWorld env;
     engine::World& world = env.GetWorld();
-    RegisterGame();
+    // The library runs this function several times: the game's templates and links go in once.
+    static const bool registered = [] {
+        RegisterGame();
+        return true;
+    }();
+    (void)registered;
     StageController::Stage = 1;
     // The tunnel's far background takes its pieces from the theme's shared pool, as on a stage.
     world.CreateObject("Temporary Asset Loader").AddComponent<TemporaryAssetLoader>();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Math.hpp"
+#include "foundation/assets/CharacterCatalogue.hpp"
 #include "foundation/assets/ThemeId.hpp"
 
 class AutoTile;
@@ -89,6 +90,9 @@ public:
 
     // The stage was chosen at a relics well.
     virtual bool IsRelicsWell() const { return false; }
+    // The template of a character placed by an "Editor_npc_" cell; empty for a character without one
+    // (the characters' templates come with the story folder; until then none has one).
+    virtual std::string CharacterTemplateName(CharacterCatalogue::CHARACTER_ID character) const { return {}; }
     // The hero is created or moved to the room's start cell by the game session.
     virtual void AttemptToCreatePlayer(Level& level, int xT, int yT, bool flipped) {}
 

@@ -418,7 +418,8 @@ engine::SceneObject* Level::BuildSingleBlock(const std::string& name, int xT, in
 {
     const std::string rest = name.substr(kSingleBlock.size());
     // A longer rest is an index digit followed by a marker: the block hides a secret.
-    const std::string indexText = rest.size() > 2 ? rest.substr(0, 1) : rest;
+    const bool hidesSecret = rest.size() > 2;
+    const std::string indexText = hidesSecret ? rest.substr(0, 1) : rest;
     int index = 0;
     for (char c : indexText) {
         if (c < '0' || c > '9') {
@@ -443,6 +444,12 @@ engine::SceneObject* Level::BuildSingleBlock(const std::string& name, int xT, in
     engine::SceneObject* block = engine::Templates::TryInstantiate(templateName, {}, &GetObject());
     if (!block) return nullptr;
     block->SetLocalPosition(engine::Vec3{16.0f * xT + (m_FlippedX ? 16.0f : 0.0f), -16.0f * yT, 0.0f});
+    if (hidesSecret) {
+        // The block stays solid in the wall; only its picture goes until the wall breaks.
+        InsideWallSecret* secret = block->GetComponent<InsideWallSecret>();
+        if (!secret) secret = &block->AddComponent<InsideWallSecret>();
+        secret->DisableSpriteRendererInsteadOfDeactivate = true;
+    }
     if (inGameFlip) {
         const engine::Vec3 scale = block->LocalScale();
         block->SetLocalScale(engine::Vec3{-scale.x, scale.y, scale.z});

@@ -1,6 +1,7 @@
 // What a cell name becomes before it is built: the random, theme, room and difficulty variants,
 // and the walker and flyer placeholders' spawn rule.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ std::string WithOffset(const std::string& base, const std::string& name)
 {
     return name.find("offset") != std::string::npos ? base + "_offset" : base;
 }
+
+constexpr std::string_view kNpcPrefix = "Editor_npc_";
 
 bool Percent(float share) { return engine::Random::Range(0.0f, 100.0f) <= share; }
 
@@ -95,6 +98,18 @@ std::optional<std::string> Level::ReplaceCellName(const std::string& name)
         case ThemeId::DK_CASTLE: return "Spike_dk";
         default: return name;
         }
+    }
+    if (name.starts_with(kNpcPrefix)) {
+        std::string id = name.substr(kNpcPrefix.size());
+        std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        const std::optional<CharacterCatalogue::CHARACTER_ID> character = CharacterCatalogue::CharacterIdFromName(id);
+        if (!character) {
+            engine::Log::Error("level chunk '" + m_SourceName + "': \"" + name + "\" names no character; nothing built");
+            return std::nullopt;
+        }
+        std::string characterTemplate = context.CharacterTemplateName(*character);
+        if (characterTemplate.empty()) return std::nullopt;
+        return characterTemplate;
     }
     if (name == "Gem_big_2" || name == "Gem_big_2_offset") {
         const bool keep = engine::Random::Range(0, 5) == 0 || m_IsTutorialChunk || element == Element::HIGH_REWARD ||

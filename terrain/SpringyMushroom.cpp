@@ -13,6 +13,7 @@
 #include "terrain/hazards/HazardValues.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 #include "terrain/objects/GroundObjectTemplates.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
 
 namespace {
 
@@ -145,9 +146,12 @@ void SpringyMushroom::RegisterTemplate()
         m.m_Stem = &root.CreateChild(std::string(kStemChild));
         m.m_StemSr = &m.m_Stem->AddComponent<engine::SpriteRenderer>();
         m.m_StemSr->SetSortingLayerName(TerrainLayers::kSolid);
+        m.m_StemSr->SetSprite(engine::SpriteLibrary::Get("springy mushroom stem"));
+        m.m_StemCutSprite = engine::SpriteLibrary::Get("springy mushroom stem cut");
         m.m_Head = &root.CreateChild(std::string(kHeadChild));
         m.m_HeadSr = &m.m_Head->AddComponent<engine::SpriteRenderer>();
         m.m_HeadSr->SetSortingLayerName(TerrainLayers::kSolid);
+        m.m_HeadSr->SetSprite(engine::SpriteLibrary::Get("springy mushroom head"));
         engine::Handle<SpringyMushroom> handle(&m);
         if (auto& attach = GroundObjectLinks::Services().attachHitReceiver) {
             attach(root, [handle](const GroundHit& hit) {

@@ -111,6 +111,12 @@ HEADLESS = re.compile(r"\bnohead\b")
 
 # Enemies drawn from code: their sprite names, sizes and pivots as the code makes them.
 CODE_SPRITES = {
+    # The snake's gem segments carry a cut gem over their scales (a large one on the large-gem segment);
+    # plain segments a yellow spot of the scales' accent.
+    "enemies/snake gem small": dict(size=[8, 8], pivot=[0.5, 0.5], shape="gem", color="#f04a7a"),
+    "enemies/snake gem large": dict(size=[8, 8], pivot=[0.5, 0.5], shape="gem", color="#4ad0f0"),
+    **{f"enemies/snake centre {n}": dict(size=[8, 8], pivot=[0.5, 0.5], shape="round", color="#d0c040")
+       for n in ("side", "up", "turn")},
     "enemies/ridur small": dict(size=[8, 16], pivot=[0.5, 0.5], shape="biped", color="#8090a0", accent="#506070",
                                 eyes=1, top="helmet"),
     "enemies/side ridur": dict(size=[96, 32], pivot=[0.5, 0.5], shape="turret", color="#707880", accent="#a0a8b0",

@@ -6,6 +6,7 @@ Descriptions give no size (but the doors', which keep theirs), so each picture k
 the gem table's values already described in data/art/items/gem N.json."""
 import json
 import pathlib
+import zlib
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 ART = ROOT / "data/art"
@@ -67,6 +68,10 @@ SPRITES = {
     "dark magic hoop_0": look("ring", ("#4a3468", "#2c1e44", "#c058f0")),
     "flame jump spawn_0": look("flame", FIRE),
     "fulton lift balloon": {"shape": "round", "color": "#e04040", "shade": "#a02828", "outline": INK},
+    # The paused HUD's touch play button: a pointing arrow on the touch buttons' green.
+    "ui touch play": look("arrow", ("#4aa060", "#2e6a3c", "#f0f0e0")),
+    # The folded balloon pack the hero throws: the balloon's red with a brass clasp.
+    "fulton device": look("bag", ("#e04040", "#a02828", "#c89a40")),
     "gear/familiar glubb idle 0": look("blob", ("#60c8b0", "#348878", "#f0f0f0"), eyes=2),
     "ghost": look("floater", ("#dce4f4", "#9ca8c4", "#7c88b0"), eyes=2, legs=2),
     "items/bomb_sparks": look("spark", ("#ffe070", "#f08a2c", "#fff8d0")),
@@ -138,6 +143,97 @@ def clip_frames(out):
             out[f"{clip}_{frame}"] = {**kept, **desc, "phase": desc.get("phase", 0) + moving * frame / frames}
 
 
+# The decision room's path signs: a post a kind of well (green for a nice one, red for a hard one ...)
+# and the symbols of what the well holds, each its own shape and colour, so two wells tell apart.
+SIGN_POSTS = {"post nice": "#4aa060", "post neutral": "#7a8aa0", "post risk reward": "#9050c0", "post hard": "#c04838",
+              "post ultra hard": "#7a1c24", "post relic room": "#c89a40", "post genie bonus stage": "#e070c8",
+              "post spin end short": "#4aa060", "post spin end medium": "#4aa060", "post spin end tall": "#4aa060"}
+SIGN_SYMBOLS = {
+    "food": ("fruit", "#e04040", "#4a8a30"), "gold": ("gem", "#f4c834", "#f4c834"), "magic": ("potion", "#4c8cf4", "#a06a3a"),
+    "relics": ("ring", "#c89a40", "#e04070"), "infinite_magic": ("ring", "#4c8cf4", "#f4c834"),
+    "no_big_ridur": ("cog", "#8a8e9c", "#4aa060"), "slow_big_ridur": ("cog", "#8a8e9c", "#4c8cf4"),
+    "fast_big_ridur": ("cog", "#8a8e9c", "#e04040"), "didarod": ("chest", "#9a6434", "#c89a40"),
+    "zedivedazazi": ("bag", "#6a8a40", "#c89a40"), "varuzu_vevoru": ("book", "#8a3a6a", "#f0e0a0"),
+    "tombola": ("ring", "#e070c8", "#f4c834"), "dovovi": ("crate", "#7a5a3a", "#c8a060"), "genie": ("lamp", "#f4c834", "#e070c8"),
+    "special_bomb_vortex": ("bomb", "#3c3c50", "#f07a28"), "special_poison_well": ("potion", "#60c040", "#3a6a20"),
+    "special_flame_landing": ("flame", "#f07a28", "#f8d040"), "special_sidedrill": ("cog", "#a8b0bc", "#5c6070"),
+    "special_lava_well": ("flame", "#e04020", "#f0a030"), "special_ridur_lance": ("rod", "#a0a8b0", "#e0f0ff"),
+    "special_queen_bee": ("comb", "#e0a818", "#3a2a1e"), "bopping_well": ("round", "#e05a7a", "#e05a7a"),
+    "blank": ("icon", "#3a3040", "#a89070"),
+    "element_flamethrower": ("flame", "#8a8e9c", "#f07a28"), "element_small_laser": ("lightning", "#e83838", "#f8c0c0"),
+    "mine": ("mine", "#4a4e5a", "#e04040"), "ridur_block": ("crate", "#707880", "#f04040"),
+    "ash_dirt": ("pile", "#6a6470", "#a8a0a8"), "moving_platform": ("plank", "#9a6434", "#8a8e9c"),
+}
+# The creatures a well brings: a skull in the creature's colour.
+SIGN_CREATURES = {
+    "glubb": "#60c8b0", "glubb_fire": "#e0602c", "cloddle": "#8a6040", "bonerattle": "#e0e0d0", "flying_rat": "#7a6a70",
+    "shroom_goon": "#c86a8a", "mushroom_spitter": "#a84a8a", "mushdoom": "#e8dcc8", "brassguard": "#c89a40",
+    "pecklet": "#e0c060", "splodroid": "#b04a3a", "spongeglubb": "#e0d060", "driftlet": "#8c6b4c",
+    "driftlet_electric": "#7060c0", "plungewyrm": "#4a8a5a", "crab": "#d0603c", "frog": "#5ab04a", "torpeeto": "#5a7890",
+    "bonerattle_helmet": "#e8dca8", "grub": "#d8c080", "zanzim_fire": "#c8402c", "zanzim_ice": "#68b8e8",
+    "zanzim_wind": "#b8d8d0", "magic_book": "#2f7a4c", "trashbadger": "#6a6a70", "bolthoof": "#8a5a3a",
+    "brassguard_hammer": "#c07040", "ridur_soldier": "#8090a0", "elite": "#a04040",
+}
+# The continuous threats of the themes, a shape each.
+SIGN_THREATS = {
+    "big_laser": ("lightning", "#e83838", "#f8c0c0"), "bubbles": ("round", "#8ad0f0", "#8ad0f0"),
+    "crossbow": ("rod", "#9a6434", "#c8ccd8"), "fire_sorcerer": ("flame", "#c8402c", "#f8d040"),
+    "fish": ("shell", "#4aa0e0", "#f0e0a0"), "fuzzfly": ("spark", "#e0c060", "#fff4c0"),
+    "hive_spitter": ("comb", "#e0a818", "#7a4a18"), "hive_swarmer": ("comb", "#f0c040", "#3a2a1e"),
+    "magic_cauldron": ("crucible", "#4a3a5a", "#60c040"), "shrinking_spores": ("puff", "#c8a0e0", "#f0e0ff"),
+    "sinedagger": ("shard", "#c8ccd8", "#5c6070"), "trash_goon": ("pile", "#7a7a68", "#c8b048"),
+}
+
+
+def sign_art():
+    out = {f"signs/{name}": look("pillar", (colour, darker(colour), "#e0c890")) for name, colour in SIGN_POSTS.items()}
+    out["signs/top"] = look("icon", ("#3a3040", "#2a2230", "#a89070"))
+    # The compendium's well records show the kind of sign a well had, in its post's colour.
+    for kind, post in (("good", "post nice"), ("neutral", "post neutral"), ("hard", "post hard")):
+        colour = SIGN_POSTS[post]
+        out[f"compendium sign {kind}"] = look("icon", (colour, darker(colour), "#e0c890"))
+    out["signs/spin prompt"] = look("arrow", ("#f4c834", "#b88818", "#fff0a0"))
+    for name, (shape, colour, accent) in SIGN_SYMBOLS.items():
+        out[f"signs/{name}"] = look(shape, (colour, darker(colour), accent))
+    for name, colour in SIGN_CREATURES.items():
+        out[f"signs/enemy_{name}"] = look("skull", (colour, darker(colour), "#1a1420"))
+    for name, (shape, colour, accent) in SIGN_THREATS.items():
+        out[f"signs/threat_{name}"] = look(shape, (colour, darker(colour), accent))
+    return out
+
+
+# The gear page's, compendium's and shops' icons of the items with no picture of their own, from the
+# item table: a shape for the kind of item (a suit for an armour, a charm for a buff, a scroll for a
+# move, a lamp for a wish, ...) in one of a set of colours picked by the item's ID, so neighbours differ.
+ICON_COLOURS = ["#e04040", "#f08a2c", "#f4c834", "#60c040", "#40b0a0", "#4c8cf4", "#7060c0", "#b65ae6", "#e070c8",
+                "#a06a3a", "#8a8e9c", "#c8ccd8"]
+ICON_SHAPES = {"ARMOUR": "armour", "BUFF": "ring", "MOVE": "scroll", "WISHES_AND_CURSES": "lamp"}
+ICON_WORDS = [("SKIP_TO", "arrow"), ("CAPSULE", "crate"), ("CONTAINER", "crate"), ("EGG", "round"), ("AMIIBO", "ring"),
+              ("LEADERBOARD", "banner"), ("SAW", "cog"), ("COG", "cog"), ("HEART", "heart"), ("MAGIC", "potion"),
+              ("BOMB", "bomb"), ("KEY", "key"), ("FOOD", "drumstick")]
+
+
+def item_icons(out):
+    items = json.loads((ROOT / "data/items/items.json").read_text())["items"]
+    for item in items:
+        name = "items/" + item["id"].lower()
+        if name in out or item.get("sprite") or item["type"] == "RELIC":
+            continue
+        shape = ICON_SHAPES.get(item["type"])
+        if shape is None:
+            shape = next((s for word, s in ICON_WORDS if word in item["id"]), None)
+        if shape is None:
+            continue
+        colour = ICON_COLOURS[zlib.crc32(item["id"].encode()) % len(ICON_COLOURS)]
+        out[name] = look(shape, (colour, darker(colour), "#f4c834" if colour != "#f4c834" else "#a06a3a"))
+
+
+def darker(colour, f=0.68):
+    v = int(colour[1:], 16)
+    r, g, b = (v >> 16) & 255, (v >> 8) & 255, v & 255
+    return "#%02x%02x%02x" % (int(r * f), int(g * f), int(b * f))
+
+
 def main():
     out = {}
     for kind, desc in FRESH.items():
@@ -172,7 +268,8 @@ def main():
     for name in ("items/Gear_collectible", "items/gear collected", "items/gear on a string", "items/ridur capsule cog",
                  "items/ridur capsule string cog"):
         out[name] = look("cog", GOLD)
-    for name in ("items/money bag", "items/chest_bag", "items/death bag small"):
+    for name in ("items/money bag", "items/chest_bag", "items/death bag small", "items/death bag medium",
+                 "items/death bag big"):
         out[name] = look("bag", ("#c8a060", "#8a6a3a", "#6a4020"))
     for name in ("items/genie_lamp", "items/genie_lamp_open"):
         out[name] = look("lamp", GOLD)
@@ -210,6 +307,8 @@ def main():
             kept = {k: kept[k] for k in ("size", "pivot", "color", "ppu") if k in kept}
             out[name] = {**kept, "shape": "door", "accent": "#4a4a58", "outline": INK}
     out.update(SPRITES)
+    out.update(sign_art())
+    item_icons(out)
     clip_frames(out)
     for name, desc in sorted(out.items()):
         if desc["shape"] in ("round", "heart", "gem"):

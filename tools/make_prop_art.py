@@ -186,6 +186,30 @@ LOOKS = {
     **{f"dirt_pile_egg_{n}": look("nest", "#7a4e2e", "#f0e8d0") for n in (1, 2, 3)},
     **{f"dirt_pile_glass_egg_{n}": look("nest", "#7a4e2e", "#a8e8f8") for n in (1, 2, 3)},
     **{f"page_pile_{n}": look("pile", "#e8dcc0", "#8a5ab0") for n in (1, 2, 3)},
+    # Flamethrowers: an iron base (square, or round on the rotating ones) under a nozzle whose eye glows
+    # while it fires, dims when off and flickers yellow before it starts.
+    "flamethrower base": look("block", IRON, FIRE),
+    "flamethrower round base": look("wheel", IRON, FIRE),
+    "flamethrower top off": look("lens", "#5c6070", "#5a3020"),
+    "flamethrower top on": look("lens", "#5c6070", FIRE),
+    "flamethrower top warning": look("lens", "#5c6070", "#f0d040"),
+    # The balls of fire it throws: an orange core with a hot yellow front.
+    "flamethrower ball": look("orb", FIRE, "#f8d040"),
+    "flamethrower ball front": look("orb", "#f8d040", "#fff4c0"),
+    # The gold bags of a run that ended badly, one size a value.
+    "money bag": look("bag", "#c8a060", "#6a4020"),
+    # The burrow a dung beetle rolls out of.
+    "beetle hole": look("hole", ROCK, "#3a2a1e"),
+    # The springy mushroom: a pale stem (a stub once cut) under a pink cap.
+    "springy mushroom stem": look("rod", "#e8dcc8", "#c8b48c"),
+    "springy mushroom head": look("mushroom", "#e05a7a", "#f8e0e8"),
+    # Doors across side exits: a plain wooden one, one with a brass lock, one of bones for the skeleton key.
+    "path door": look("door", WOOD, IRON),
+    "key door": look("door", WOOD, BRASS),
+    "skeleton door": look("door", BONE, "#5a5048"),
+    # A side exit's cracked wall, and the pad a bouncy teleporter throws the hero out of.
+    "wall crack": look("breakable", ROCK, "#3a2a1e"),
+    "bouncy teleport exit": look("lens", "#5a4e6a", "#e070ff"),
 }
 # Pieces named like a prop above that are not it: effects, debris and overlays stay as they are.
 NOT_A_PROP = re.compile(r"\b(debris|particles?|sparks?|ping|smoke|trail|collide|despawn|glow|outline|backdrop|"
@@ -218,6 +242,11 @@ SIZED_CLIPS = {
     "conveyor roller dirt in": (4, [16, 16], [0.5, 0.0], False),
     "conveyor roller dirt out": (4, [16, 16], [0.5, 0.0], True),
     **{f"crystal core platform {n}": (4, [32, 12], [0.5, 0.5], False) for n in ("idle", "flash on", "flash off")},
+    **{f"flamethrower top {n}": (4, [16, 16], [0.5, 0.5], False) for n in ("off", "on", "warning")},
+    **{f"flamethrower ball {n}": (4, [12, 12], [0.5, 0.5], False) for n in ("start", "shrink")},
+    "money bag small": (4, [16, 16], [0.5, 0.5], False), "money bag medium": (4, [20, 20], [0.5, 0.5], False),
+    "money bag big": (4, [26, 26], [0.5, 0.5], False),
+    **{f"flamethrower ball front {n}": (4, [8, 8], [0.5, 0.5], False) for n in ("start", "shrink")},
     "moving platform forward": (4, [32, 8], [0.5, 0.5], False),
     "moving platform backward": (4, [32, 8], [0.5, 0.5], True),
 }
@@ -254,6 +283,13 @@ SPRITES = {
     "portal end": CENTRE,
     **{f"{k}_{n}": ([0.5, 0.0], 1, [24, 16]) for k in ("dirt_pile", "dirt_pile_egg", "dirt_pile_glass_egg", "page_pile")
        for n in (1, 2, 3)},
+    "flamethrower base": (*CENTRE, [16, 16]), "flamethrower round base": (*CENTRE, [32, 32]),
+    "beetle hole": ([0.5, 0.0], 1, [32, 32]),
+    "springy mushroom stem": ([0.5, 0.0], 1, [8, 16]), "springy mushroom stem cut": ([0.5, 0.0], 1, [8, 8]),
+    "springy mushroom head": (*CENTRE, [24, 12]),
+    "path door": (*CENTRE, [16, 48]), "key door": (*CENTRE, [16, 48]), "skeleton door": (*CENTRE, [16, 48]),
+    "wall crack": ([0.0, 1.0], 1, [16, 16]),
+    "bouncy teleport exit": (*CENTRE, [16, 16]),
 }
 
 
@@ -273,6 +309,9 @@ FIXED = {
 FIXED_CLIPS = {f"mushdoom bone {n}": (1, [28, 28], [0.5, 0.5], look("rod", "#f0e6c8", "#c8b48c"))
                for n in ("vertical", "horizontal", "diagonal top left", "diagonal top right", "diagonal bottom left",
                          "diagonal bottom right")}
+# The fountain's spout hole in the floor (its "telegraph" clip is the hole, not an effect's warning).
+FIXED_CLIPS.update({f"fountain hole {n}": (4, [32, 16], [0.5, 0.5], look("hole", "#58687a", WATER))
+                    for n in ("idle", "open", "telegraph", "close")})
 
 
 def longest_prefix(name, table):

@@ -267,6 +267,9 @@ def main():
                                             "shade": scale(body, 0.62), "outline": scale(body, 0.3),
                                             "empty": lighten(body, 0.3), "accent": BLAST_MARK})
 
+    # The crystal core lays a single far piece (its grid is one by one): its picture is large enough to fill
+    # the widest view on its own, its stone drawn across it as on the other themes' tiles.
+    BACKDROP_SIZES = {"background tile crystalcore": [640, 640]}
     # Backdrops: the far tiles, calm and darker than the playfield (the "bg …" decorations in front of
     # them are tools/make_decor_art.py's).
     for f in sorted(os.listdir(ART)):
@@ -279,8 +282,8 @@ def main():
         base = THEMES[key]["backdrop"] if key else "#1c1c24"
         if "front" in name:
             base = lighten(base, 0.06)
-        out = {"size": desc.get("size", [16, 16]), "pivot": desc.get("pivot", [0.5, 0.5]), "terrain": "backdrop",
-               "color": base, "shade": scale(base, 0.8)}
+        out = {"size": BACKDROP_SIZES.get(name, desc.get("size", [16, 16])), "pivot": desc.get("pivot", [0.5, 0.5]),
+               "terrain": "backdrop", "color": base, "shade": scale(base, 0.8)}
         if "ppu" in desc:
             out["ppu"] = desc["ppu"]
         write(name, out)

@@ -14,6 +14,7 @@
 #include "engine/ui/UiImage.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/camera/TransitionController.hpp"
 #include "foundation/effects/sprites/FadeAlpha.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/sound/SoundManager.hpp"
@@ -365,6 +366,15 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     // The armour item pickers, over the frozen game.
     canvas.m_RegimentedArmourUI = &ArmourPickerScreen::Build(root, "Regimented armour UI", ArmourPickerLink::Kind::REGIMENTED_ARMOUR);
     canvas.m_FinalGuardUI = &ArmourPickerScreen::Build(root, "Final guard UI", ArmourPickerLink::Kind::FINAL_GUARD);
+    // The black frame whose hole grows as a scene opens on the game (the transition drives it).
+    engine::SceneObject& iris = root.CreateChild("Iris out image");
+    TransitionController::LayoutIrisImage(iris);
+    engine::UiImage& irisImage = iris.AddComponent<engine::UiImage>();
+    irisImage.SetColor(engine::Color::Black());
+    irisImage.SetRaycastTarget(false);
+    TransitionController::ResetTransparentCircleMaterial(irisImage);
+    iris.SetActive(false);
+    canvas.m_IrisOutImage = &irisImage;
     canvas.m_GenericMessagePopup = &GenericMessagePopup::Build(root);   // last: the box draws over everything
 
     canvas.SetSize();

@@ -13,6 +13,7 @@
 #include "engine/physics/Layers.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
@@ -79,6 +80,11 @@ void MoneyBag::RegisterTemplate()
         auto& renderer = picture.AddComponent<engine::SpriteRenderer>();
         renderer.SetSprite(engine::SpriteLibrary::Get("items/money bag", desc));
         renderer.SetSortingLayerName("Gems");
+        // One picture a size: the bag's value picks "small", "medium" or "big" as it is placed.
+        Animated& sizes = picture.AddComponent<Animated>();
+        for (std::string_view size : {kSmall, kMedium, kBig}) {
+            sizes.AddAnimationFromLibrary("money bag " + std::string(size)).name = std::string(size);
+        }
         MoneyBag& bag = root.AddComponent<MoneyBag>();
         // Hits by the hero, a thrown reverse axe or the fishing rod's hook.
         auto& hittable = root.AddComponent<Destructible>();
@@ -93,6 +99,7 @@ void MoneyBag::OnAwake()
     m_Collider = GetObject().GetComponent<engine::CircleCollider>();
     m_Picture = GetObject().FindChild("picture");
     if (m_Picture) m_Display = m_Picture->GetComponent<engine::SpriteRenderer>();
+    if (m_Picture) m_SizeAnim = m_Picture->GetComponent<Animated>();
 }
 
 void MoneyBag::OnDestroy() { m_Level = nullptr; }
@@ -197,17 +204,18 @@ void MoneyBag::Init(int gemValue, Level* level, MoneyBagManager::MoneyBagInfo* b
     m_RotVel = 18.0f;
     float collider = 12.0f;
     if (gemValue > 100) {
-        m_SizeAnimation = "big";
+        m_SizeAnimation = kBig;
         collider = 20.0f;
         m_CircleGemRadius = 24.0f;
     } else if (gemValue > 50) {
-        m_SizeAnimation = "medium";
+        m_SizeAnimation = kMedium;
         collider = 16.0f;
         m_CircleGemRadius = 24.0f;
     } else {
-        m_SizeAnimation = "small";
+        m_SizeAnimation = kSmall;
         m_CircleGemRadius = 16.0f;
     }
+    if (m_SizeAnim && m_SizeAnim->HasAnimation(m_SizeAnimation)) m_SizeAnim->PlayAnimation(m_SizeAnimation, true);
     if (m_Collider) m_Collider->SetRadius(collider);
     m_Direction = engine::Random::Range(0, 2) == 0 ? -1 : 1;
     SetPositionWithinLevel(1, 0);

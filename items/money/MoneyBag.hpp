@@ -128,7 +128,10 @@ private:
     float m_Radius = 6.0f;
     float m_Delta = 0.0f;
     float m_RotVel = 18.0f;
-    std::string_view m_SizeAnimation = "small";
+    static constexpr std::string_view kSmall = "small";
+    static constexpr std::string_view kMedium = "medium";
+    static constexpr std::string_view kBig = "big";
+    std::string_view m_SizeAnimation = kSmall;
     std::vector<RingGem> m_RingGems;
     engine::Handle<engine::SceneObject> m_PlayerCollected;
     Level* m_Level = nullptr;
@@ -137,4 +140,5 @@ private:
     engine::CircleCollider* m_Collider = nullptr;
     engine::SceneObject* m_Picture = nullptr;
     engine::SpriteRenderer* m_Display = nullptr;
+    Animated* m_SizeAnim = nullptr;
 };

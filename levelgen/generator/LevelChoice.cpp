@@ -155,7 +155,7 @@ bool IsMainElementSectionByStage(int stage)
     switch (stage) {
     case 3:
         if (theme == ThemeId::SMELT_WORKS || theme == ThemeId::MAGIC_LANDFILL) return true;
-        if (theme == ThemeId::WATER) return engine::Random::Range(0, 100) >= 80;
+        if (theme == ThemeId::WATER) return engine::Random::Range(0.0f, 100.0f) >= 80.0f;
         return DrawHalf();
     case 2:
         if (theme == ThemeId::MUSHROOM) return engine::Random::Range(0, 3) == 0;

@@ -415,7 +415,7 @@ engine::Routine LevelGenerator::DoGenerateStage(int stage, bool showTutorial)
     if (!run.downthrust_section && !run.side_drills_section && !m_IsLavaWell && !run.showTutorial &&
         !run.queen_bee_section && !run.lance_section && !editor && !testChunk && theme != ThemeId::CHRYSTAL_CORE &&
         !builder.IsDebugBoss() && normalWell) {
-        const int r = engine::Random::Range(0, 100);
+        const float r = engine::Random::Range(0.0f, 100.0f);
         const bool longEnough = theme == ThemeId::MUSHROOM ? TOTAL_SECTIONS >= 5 : TOTAL_SECTIONS >= 6;
         if (r < (longEnough ? kBottomConnectionChance : 0)) {
             if (TOTAL_SECTIONS <= 5) TOTAL_SECTIONS = 6;

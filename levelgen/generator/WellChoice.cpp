@@ -113,7 +113,7 @@ void LevelGenerator::SetVeravaRoomPaths()
     }
     if (!SelectRelicRoomItem()) relicChance = -1;
     const bool bonus = !RunInfo.hasCreatedGenieBonusStage && DifficultySettings::IsOn(DifficultySettings::ID::BONUS_STAGE);
-    const int r = engine::Random::Range(0, 100);
+    const float r = engine::Random::Range(0.0f, 100.0f);
     bool forcedLock = false;
     if (GeneratorLinks::NumberOfLocksLeftToForce() >= 1) forcedLock = engine::Random::Range(0, 2) == 0;
     const bool relicWanted = r <= relicChance;
@@ -133,8 +133,8 @@ void LevelGenerator::SetVeravaRoomPaths()
         wells[1]->m_RelicRoomItem = SelectRelicRoomItem();
         return;
     }
-    if (forcedLock || engine::Random::Range(0, 100) <= kCategoryPairMaxRoll) {
-        const bool lockedPath = engine::Random::Range(0, 100) < kLockedPathBelow || forcedLock;
+    if (forcedLock || engine::Random::Range(0.0f, 100.0f) <= kCategoryPairMaxRoll) {
+        const bool lockedPath = engine::Random::Range(0.0f, 100.0f) < kLockedPathBelow || forcedLock;
         const WellTable::CategoryPair pair = GetRandomChoice(lockedPath);
         const bool hardThreats = DifficultySettings::IsOn(DifficultySettings::ID::HARD_CONTINUOUS_THREATS);
         for (size_t i = 0; i < 2; ++i) {
@@ -189,7 +189,7 @@ std::vector<WellParametersPtr> LevelGenerator::GetRandomWellForAllConditions(con
                         (std::find(kShopIds.begin(), kShopIds.end(), row->ID) != kShopIds.end() || row->moreGold);
         if (Has(row->ID, "_poison") || Has(row->ID, "_bombs") || Has(row->ID, "_flamelanding")) {
             // Drawn for every landing row that got this far, so the draw count does not depend on the armour.
-            if (engine::Random::Range(0, 100) < kLandingEffectDropBelow) excluded = true;
+            if (engine::Random::Range(0.0f, 100.0f) < kLandingEffectDropBelow) excluded = true;
         }
         if (!excluded) candidates.push_back(row);
     }

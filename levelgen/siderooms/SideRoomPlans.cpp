@@ -81,7 +81,7 @@ bool LevelGenerator::AddSideRoomInfo(int minIndexRoom, int maxIndexRoom, SIDE_EX
     if (exitType == Exit::BOMBABLE_WALL && StageLink::StageNumber() == 1 &&
         !SideRoomLinks::Enchantress().hasSpawnedBombableWallForEscapeRoom && keyElement != Element::SUPER_SKELETON &&
         questID != "BLOW_UP_WALL" && !HasQuest(m_SideRoomInfos, "PROTECT_SKELETON_KEY")) {
-        if (engine::Random::Range(0, 100) <= kEscapeWallChance) {
+        if (engine::Random::Range(0.0f, 100.0f) <= kEscapeWallChance) {
             keyElement = Element::PIPE_ROOM_NO_OWL;
             placesEscapeWall = true;
         }
@@ -204,7 +204,7 @@ LevelGenerator::KEY_ELEMENT LevelGenerator::ChooseRandomSideRoom()
     if (kind == Element::DIDAROD) {
         kind = GetRandomShop(true);
     } else if (kind == Element::CHEST) {
-        if (static_cast<float>(engine::Random::Range(0, 100)) < Level::Context().ChestReplacedByClochePercentage(true)) {
+        if (engine::Random::Range(0.0f, 100.0f) < Level::Context().ChestReplacedByClochePercentage(true)) {
             kind = Element::CLOCHE;
         }
     } else if (kind == Element::GEM) {

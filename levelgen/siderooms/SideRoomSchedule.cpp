@@ -171,7 +171,7 @@ void LevelGenerator::SetSecretRooms(int stage, bool downthrustSection, bool tuto
         }
         if (tier == 2 && cogMachine && stage == 1) AddSideRoomInfo(1, last, Exit::OPEN, Element::DIDAROD);
         if (tier == 3 && !enchantress.hasSpawnedSkeletonDoor &&
-            ((stage == 1 && SideRoomLinks::HoldsSkeletonKey()) || engine::Random::Range(0, 100) < kSkeletonDoorChance)) {
+            ((stage == 1 && SideRoomLinks::HoldsSkeletonKey()) || engine::Random::Range(0.0f, 100.0f) < kSkeletonDoorChance)) {
             if (AddSideRoomInfo(last, last, Exit::LOCKED, Element::SCREWDRIVER_RELIC, "PROTECT_SKELETON_KEY")) {
                 SideRoomLinks::Enchantress().hasSpawnedSkeletonDoor = true;
             }
@@ -224,13 +224,13 @@ void LevelGenerator::SetSecretRooms(int stage, bool downthrustSection, bool tuto
 
     const int stageCount = context.StageCountInRun();
     if (stage == 1 && stageCount > 1 && engine::Random::Range(0.0f, 1.0f) <= DifficultySettings::GetValue(DF::FOOD_SHOPS)) {
-        const Exit exit = engine::Random::Range(0, 100) <= kOpenFoodShopChance ? Exit::OPEN : Exit::SECRET;
+        const Exit exit = engine::Random::Range(0.0f, 100.0f) <= kOpenFoodShopChance ? Exit::OPEN : Exit::SECRET;
         AddSideRoomInfo(1, 2, exit, Element::FOOD_SHOP);
     }
 
     int rooms = 0;
     for (int i = 0; i < TOTAL_SECTIONS; ++i) {
-        if (engine::Random::Range(0, 100) < kRandomRoomChance) ++rooms;
+        if (engine::Random::Range(0.0f, 100.0f) < kRandomRoomChance) ++rooms;
     }
     rooms = std::max(rooms, 1);
     const bool forceNest = context.NumberOfNestsLeftToForce() > 0;

@@ -31,10 +31,12 @@
 #include "stage/StageController.hpp"
 #include "terrain/moving/BigShell.hpp"
 #include "terrain/moving/FlameJump.hpp"
+#include "terrain/moving/MovingProperty.hpp"
 
 namespace {
 // Jumps
 constexpr int kCoyoteAirFrames = 4;          // a jump is still accepted in the first four air steps
+constexpr float kMovingGroundWallShift = 0.65f;   // off the wall the carrying ground pushes the hero against
 constexpr int kEarlyJumpBufferFrames = 6;    // a refused press this close before landing jumps on landing
 constexpr int kBufferResetFrames = 1000;
 constexpr int kVariableJumpHoldFrames = 8;
@@ -893,6 +895,22 @@ void Player::StoppingStep()
 
 // ---------------------------------------------------------------- jumps
 
+// Ground carrying the hero sideways presses him against a wall it runs along; a jump from there
+// would catch on the wall's edge, so he takes off a little away from it.
+void Player::StepOffWallBesideMovingGround()
+{
+    if (!m_GroundDetection || !m_Body) return;
+    const MovingProperty* moving = m_GroundDetection->m_MovingObject.Get();
+    const float groundX = moving ? moving->Movement().x : 0.0f;
+    const float waterX = m_GroundDetection->IsInWater() ? m_GroundDetection->CurrentVelocityInWater().x : 0.0f;
+    const bool right = groundX > 0.0f || waterX > 0.0f;
+    const bool left = !right && (groundX < 0.0f || waterX < 0.0f);
+    if (!right && !left) return;
+    if (!ExtraWallCollisionResult(right)) return;
+    const engine::Vec2 p = Position();
+    m_Body->SetPosition({p.x + (right ? -kMovingGroundWallShift : kMovingGroundWallShift), p.y});
+}
+
 void Player::Jump(bool forced, float jumpMultilpy, bool forceNonVariableJump)
 {
     const std::string anim = GetCurrentAnimation();
@@ -904,6 +922,7 @@ void Player::Jump(bool forced, float jumpMultilpy, bool forceNonVariableJump)
         return;
     }
     if (m_GroundDetection) m_GroundDetection->m_Grounded = false;
+    StepOffWallBesideMovingGround();
     // A stage with the flame-jump well effect leaves a flame where the hero took off.
     if (!forced) FlameJump::OnPlayerJump(Position(), false);
     if (m_GroundDetection) m_GroundDetection->m_MovingObject = nullptr;

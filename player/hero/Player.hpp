@@ -759,6 +759,7 @@ public:
     static constexpr int kHeadDigBurst = 4;
     void SpawnParticleBurst(std::string_view name, engine::Vec2 at, int total, float range, float delaySeconds);
     bool ExtraWallCollisionResult(bool goingRight) const;
+    void StepOffWallBesideMovingGround();
     SpikeCollisions* Spikes() const { return m_SpikeCollisions; }
     GroundDetection* PushDetection() const { return m_PushDetection; }
     CrushDetection* Crush() const { return m_CrushDetection; }

@@ -136,7 +136,8 @@ void PlayerInput::SetControlType(CONTROL_TYPE type)
         const bool show = type == CONTROL_TYPE::VIRTUAL_BUTTONS;
         if (m_ButtonsPanel->m_DirectionButtons) m_ButtonsPanel->m_DirectionButtons->SetActive(show);
         if (m_ButtonsPanel->m_ActionButtons) m_ButtonsPanel->m_ActionButtons->SetActive(show);
-    } else if (!m_MissingPanelLogged) {
+    } else if (type == CONTROL_TYPE::VIRTUAL_BUTTONS && !m_MissingPanelLogged) {
+        // The panel is made on touch screens only; other schemes have no buttons to show or hide.
         m_MissingPanelLogged = true;
         engine::Log::Warning("PlayerInput: no canvas button panel; the on-screen buttons are not shown or hidden");
     }

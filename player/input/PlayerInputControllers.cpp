@@ -83,7 +83,12 @@ void PlayerInput::OnControllerPluggedIn()
 
 void PlayerInput::OnControllerPluggedOut()
 {
-    engine::Log::Info("OnControllerPluggedOut");
+    // Without any pad this run, the steps below only set the keyboard prompts: not worth a line.
+    if (m_ControllerSeen) {
+        engine::Log::Info("OnControllerPluggedOut");
+    } else {
+        engine::Log::Debug("OnControllerPluggedOut (no controller yet)");
+    }
     RefreshControllerPrompts();
     if (engine::InputSystem* input = engine::InputSystem::Current()) input->SetCursorVisible(MouseShouldBeVisible());
     // Only a controller that was there pauses by going away: a keyboard player starting without

@@ -6,6 +6,9 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "stage/portals/IPortalHero.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "terrain/TerrainLayers.hpp"
 
 void BouncyTeleportExit::RegisterTemplate()
 {
@@ -15,6 +18,9 @@ void BouncyTeleportExit::RegisterTemplate()
         engine::BoxCollider& box = root.AddComponent<engine::BoxCollider>();
         box.SetSize({16.0f, 16.0f});
         box.SetTrigger(true);
+        engine::SpriteRenderer& picture = root.AddComponent<engine::SpriteRenderer>();
+        picture.SetSortingLayerName(TerrainLayers::kSolid);
+        picture.SetSprite(engine::SpriteLibrary::Get("bouncy teleport exit"));
     });
 }
 

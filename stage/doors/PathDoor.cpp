@@ -6,6 +6,9 @@
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/objects/AddTileProperty.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "terrain/TerrainLayers.hpp"
 
 namespace PathDoorLinks {
 
@@ -41,6 +44,11 @@ void PathDoor::RegisterTemplate()
         }
         engine::BoxCollider& box = root.AddComponent<engine::BoxCollider>();
         box.SetSize({16.0f, 48.0f});
+        engine::SpriteRenderer& picture = root.AddComponent<engine::SpriteRenderer>();
+        picture.SetSortingLayerName(TerrainLayers::kSolid);
+        picture.SetSprite(engine::SpriteLibrary::Get(door.m_Type == TYPE::SIDE_LOCKED_DOOR             ? "key door"
+                                                     : door.m_Type == TYPE::SIDE_LOCKED_SKELETON_DOOR ? "skeleton door"
+                                                                                                       : "path door"));
         ObjectImporter& importer = root.AddComponent<ObjectImporter>();
         importer.m_InitEvent.Add([&door](const ObjectImporter::INIT_DATA& data) { door.Init(data); });
     };
@@ -127,6 +135,8 @@ void PathDoor::OpenWithKey()
 void PathDoor::OnOpened()
 {
     if (engine::BoxCollider* box = GetObject().GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
+    // An open door is out of the way: its closed picture goes with its collider.
+    if (engine::SpriteRenderer* picture = GetObject().GetComponent<engine::SpriteRenderer>()) picture->SetEnabled(false);
     IsOpen = true;
     for (const engine::Handle<AddTileProperty>& marks : m_TilePropertiesToRemoveWhenOpen) {
         if (AddTileProperty* property = marks.Get()) property->RemoveProperties();

@@ -172,8 +172,8 @@ void SmallLaser::SwitchLaser(bool on)
         for (engine::Collider* c : piece->m_CollidersToToggle) {
             if (c) c->SetEnabled(on);
         }
-        piece->m_IsOn = on;
     }
+    // Only the piece that switched keeps the state: another end of the group toggles from its own.
     m_IsOn = on;
 }
 

@@ -12,6 +12,9 @@
 #include "terrain/moving/IMovingLevel.hpp"
 #include "terrain/moving/PathObject.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "terrain/TerrainLayers.hpp"
 
 namespace {
 
@@ -69,7 +72,16 @@ void BuildThrower(engine::SceneObject& root, bool round)
     spawn.SetLocalPosition(engine::Vec3{0.0f, round ? 12.0f : 8.0f, 0.0f});
     thrower.m_SpawnPoints.push_back(&spawn);
     engine::SceneObject& top = nozzle.CreateChild("top");
+    engine::SpriteRenderer& topSprite = top.AddComponent<engine::SpriteRenderer>();
+    topSprite.SetSortingLayerName(TerrainLayers::kSolid);
+    topSprite.SetSortingOrder(1);
     thrower.m_TopAnim = &top.AddComponent<Animated>();
+    for (std::string_view name : {kOff, kOn, kWarning}) {
+        thrower.m_TopAnim->AddAnimationFromLibrary("flamethrower top " + std::string(name)).name = std::string(name);
+    }
+    engine::SpriteRenderer& base = root.AddComponent<engine::SpriteRenderer>();
+    base.SetSortingLayerName(TerrainLayers::kSolid);
+    base.SetSprite(engine::SpriteLibrary::Get(round ? "flamethrower round base" : "flamethrower base"));
 }
 
 } // namespace
@@ -81,10 +93,18 @@ void FlameThrower::RegisterTemplates()
     engine::Templates::Register(std::string(kRoundTemplateName),
                                 [](engine::SceneObject& root, const engine::Value&) { BuildThrower(root, true); });
     engine::Templates::Register(std::string(kBallTemplate), [](engine::SceneObject& root, const engine::Value&) {
-        root.AddComponent<Animated>();
+        root.AddComponent<engine::SpriteRenderer>().SetSortingLayerName(TerrainLayers::kEffects);
+        Animated& own = root.AddComponent<Animated>();
         FlameBall& ball = root.AddComponent<FlameBall>();
         engine::SceneObject& front = root.CreateChild("front");
+        engine::SpriteRenderer& frontSprite = front.AddComponent<engine::SpriteRenderer>();
+        frontSprite.SetSortingLayerName(TerrainLayers::kEffects);
+        frontSprite.SetSortingOrder(1);
         ball.m_FrontAnim = &front.AddComponent<Animated>();
+        for (std::string_view name : {kStart, kShrink}) {
+            own.AddAnimationFromLibrary("flamethrower ball " + std::string(name)).name = std::string(name);
+            ball.m_FrontAnim->AddAnimationFromLibrary("flamethrower ball front " + std::string(name)).name = std::string(name);
+        }
     });
 }
 

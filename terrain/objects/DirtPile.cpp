@@ -39,6 +39,8 @@ void RegisterPile(std::string_view name, bool onWall)
         DirtPile& pile = root.AddComponent<DirtPile>();
         pile.m_OnWall = onWall;
         pile.m_Display = &root.AddComponent<engine::SpriteRenderer>();
+        // The first picture until the placement picks the room's.
+        if (!pile.m_Sprites.empty()) pile.m_Display->SetSprite(engine::SpriteLibrary::Get(pile.m_Sprites.front()));
         root.AddComponent<engine::BoxCollider>().SetSize({24.0f, 16.0f});
         root.SetTag("destructible");
         GroundObjects::AddImporter<DirtPile>(root, engine::Vec3{8.0f, -16.0f, 0.0f});

@@ -13,6 +13,8 @@
 #include "terrain/objects/GroundObjectLinks.hpp"
 #include "terrain/objects/GroundObjectSupport.hpp"
 #include "terrain/objects/IGroundLevel.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "terrain/TerrainLayers.hpp"
 
 namespace {
 
@@ -26,6 +28,7 @@ void FountainHole::RegisterTemplate()
 {
     engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
         FountainHole& hole = root.AddComponent<FountainHole>();
+        root.AddComponent<engine::SpriteRenderer>().SetSortingLayerName(TerrainLayers::kSolid);
         Animated& anim = root.AddComponent<Animated>();
         for (const char* name : {"idle", "open", "telegraph", "close"}) anim.AddAnimationFromLibrary(std::string("fountain hole ") + name).name = name;
         hole.m_Anim = &anim;

@@ -36,6 +36,8 @@ void HardDirt::RegisterTemplate()
         dirt.m_Rend = &root.AddComponent<engine::SpriteRenderer>();
         dirt.m_Rend->SetSortingLayerName(TerrainLayers::kSolid);
         dirt.m_Rend->SetSortingOrder(kSolidOrder);
+        // A pebble until the placement decides the piece's size and picture.
+        if (!dirt.m_PebbleSprites.empty()) dirt.m_Rend->SetSprite(engine::SpriteLibrary::Get(dirt.m_PebbleSprites.front()));
         dirt.m_Collider = &root.AddComponent<engine::BoxCollider>();
         dirt.m_Collider->SetSize({kSmallSize, kSmallSize});
         root.SetTag("destructible");

@@ -46,12 +46,15 @@ void WaterSource::SetUp()
         // An outlet in the open shows its picture; one buried in a solid collider does not.
         const engine::Collider* hit =
             engine::Physics::Get().OverlapCircle(object.Position2D(), kOutletProbeRadius, engine::QueryFilter{m_TileLayer, true});
+        engine::SpriteRenderer* r = object.GetComponent<engine::SpriteRenderer>();
         if (!hit || hit->IsTrigger()) {
-            engine::SpriteRenderer* r = object.GetComponent<engine::SpriteRenderer>();
             if (!r) r = &object.AddComponent<engine::SpriteRenderer>();
             r->SetSprite(m_BackgroundSprite);
             r->SetSortingLayerName(kBackgroundLayer);
             r->SetSortingOrder(kBackgroundOrder);
+            r->SetEnabled(true);
+        } else if (r) {
+            r->SetEnabled(false);
         }
     }
     if (m_SnapToGrid) {

@@ -122,6 +122,8 @@ void WaterTemplates::RegisterAll()
             source.m_FacingRight = right;
             source.m_HasSprite = true;
             source.m_BackgroundSprite = engine::SpriteLibrary::Get(right ? kOutletPicture : kOutletPictureLeft);
+            // Shown from the start; the set-up hides it again for an outlet buried in a wall.
+            root.AddComponent<engine::SpriteRenderer>().SetSprite(source.m_BackgroundSprite);
             ReadSource(source, v);
         });
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
@@ -15,8 +16,30 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/HeadlessWorld.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
+#include "save/SaveManager.hpp"
+#include "stage/StageController.hpp"
+#include "stage/StageGenerate.hpp"
 
 namespace {
+// The templates of every object under a built level.
+void CollectTemplates(const engine::SceneObject& object, std::set<std::string>& names)
+{
+    for (const auto& child : object.Children()) {
+        if (!child) continue;
+        if (!child->TemplateName().empty()) names.insert(child->TemplateName());
+        CollectTemplates(*child, names);
+    }
+}
+// Placed by rooms but drawing nothing of their own on the sheet, left out by the generated stage test
+// below: triggers and markers meant to be unseen, the ground pieces whose grid gives them their
+// pictures as it lays them, the merged rectangles' mesh (not a sprite), and the decision room's
+// passages, which draw their parts once their level registers them.
+const std::set<std::string> kMeantToBeUnseen = {
+    "End_of_stage_trigger", "Gem_dirt_shape", "Spike_invisible", "exit_side_5", "filling square", "Verava_passage",
+    "tile_16", "tile_16_dirt", "tile_16_l2", "tile_dig_border", "tile_dig_dk_castle_conveyor_16",
+    "tile_dig_dk_castle_conveyor_16_90", "tile_dig_slope", "water tile"};
+
 const engine::Color kArtSheetRed = engine::Color::FromBytes(220, 20, 20);
 const engine::Color kArtSheetGreen = engine::Color::FromBytes(20, 200, 40);
 const engine::Color kArtSheetBlue = engine::Color::FromBytes(30, 40, 230);
@@ -143,4 +166,45 @@ TEST(ArtSheetTest, CommandWritesEveryRegisteredTemplateIntoOnePng)
     EXPECT_EQ(ArtSheetCommand(blocker / "sheet.png", refused), 2);
     std::filesystem::remove(blocker);
     EXPECT_NE(refused.str().find("cannot write"), std::string::npos);
+}
+
+// Every template a generated stage places shows a picture on the sheet, but for the pieces that are
+// meant to be unseen (triggers, markers, managers and the ground a grid draws).
+TEST(ArtSheetTest, EveryTemplateGeneratedStagesPlaceDrawsSomething)
+{
+    engine::test::HeadlessWorld env;
+    RegisterGame();
+    SaveManager::SetInt(LevelGenerator::HAS_PASSED_TUTORIAL, 1);
+    std::set<std::string> placed;
+    for (ThemeId theme : {ThemeId::MUSHROOM, ThemeId::SMELT_WORKS, ThemeId::WATER, ThemeId::HIVE, ThemeId::MAGIC_LANDFILL,
+                          ThemeId::DK_CASTLE, ThemeId::CHRYSTAL_CORE}) {
+        for (int stage = 1; stage <= kHighestStage; ++stage) {
+            for (int seed : {1, 2}) {
+                LevelGenerator::ResetStatics();
+                GenerateStageOptions options;
+                options.seed = seed;
+                options.theme = theme;
+                options.stage = stage;
+                std::ostringstream out;
+                const auto collect = [&placed](const StageController& built) {
+                    for (const Level* level : built.levels) {
+                        if (level) CollectTemplates(level->GetObject(), placed);
+                    }
+                };
+                ASSERT_EQ(GenerateStageCommand(options, out, collect), 0) << ThemeIdName(theme) << " " << stage;
+            }
+        }
+    }
+    ASSERT_GT(placed.size(), 20u);
+    std::vector<std::string> blank;
+    for (const std::string& name : placed) {
+        if (kMeantToBeUnseen.contains(name)) continue;
+        if (TemplateFirstFrame(name, nullptr).IsEmpty()) blank.push_back(name);
+    }
+    std::string names;
+    for (const std::string& n : blank) names += n + ", ";
+    EXPECT_TRUE(blank.empty()) << "placed but drawing nothing: " << names;
+    LevelGenerator::ResetStatics();
+    StageController::Stage = 0;
+    StageController::Theme = ThemeId::MUSHROOM;
 }

@@ -32,6 +32,10 @@ public:
     const std::vector<std::string>* ThemeFilter() const override { return m_Filter ? &*m_Filter : nullptr; }
     std::vector<std::string> Walkers() const override { return {"Walker", "Other walker"}; }
     std::vector<std::string> Flyers() const override { return {"Flyer"}; }
+    std::string CharacterTemplateName(CharacterCatalogue::CHARACTER_ID character) const override
+    {
+        return character == CharacterCatalogue::CHARACTER_ID::OWL ? "Owl_guide" : "";
+    }
     int m_SpawnValue = 1;
     int m_LocksToForce = 0;
     std::optional<std::vector<std::string>> m_Filter;
@@ -314,6 +318,19 @@ TEST_F(LevelReplacementTest, RecordCellsStoreWhatTheyMark)
 
 // A placeholder whose room picked no enemy builds nothing and says nothing; one whose pick has no
 // template builds nothing and names both, once per level.
+TEST_F(LevelReplacementTest, NpcCellsBecomeTheTemplateOfTheCharacterTheyName)
+{
+    Level& level = NewLevel();
+    engine::LogCapture log;
+    EXPECT_EQ(level.ReplaceCellName("Editor_npc_owl").value_or("(nothing)"), "Owl_guide");
+    EXPECT_EQ(level.ReplaceCellName("Editor_npc_Owl").value_or("(nothing)"), "Owl_guide");
+    EXPECT_FALSE(level.ReplaceCellName("Editor_npc_genie").has_value()) << "a character without a template";
+    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::WARNING), 0);
+    EXPECT_FALSE(level.ReplaceCellName("Editor_npc_nobody").has_value());
+    EXPECT_EQ(log.Count("\"Editor_npc_nobody\" names no character"), 1);
+    EXPECT_EQ(level.ReplaceCellName("Editor_npc").value_or("(nothing)"), "Editor_npc") << "the marker is not a prefix row";
+}
+
 TEST_F(LevelReplacementTest, PlaceholdersWithoutABuildableEnemyBuildNothing)
 {
     Level& level = NewLevel();

@@ -7,6 +7,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/ILevelContext.hpp"
@@ -18,6 +19,7 @@
 #include "foundation/assets/ThemeTileSet.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "foundation/util/Reset.hpp"
+#include "terrain/objects/InsideWallSecret.hpp"
 #include "terrain/tiles/AutoTile.hpp"
 #include "terrain/TileGrid.hpp"
 #include "foundation/links/LinkLedger.hpp"
@@ -508,13 +510,16 @@ protected:
         for (const char* name : {"Tunnel_top_mushroom", "Tunnel_bottom_mushroom", "Editor_tunnel_top", "BuildingCellTest_block"}) {
             engine::Templates::Register(name, [](engine::SceneObject&, const engine::Value&) {});
         }
+        engine::Templates::Register("BuildingCellTest_block_picture", [](engine::SceneObject& root, const engine::Value&) {
+            root.AddComponent<engine::SpriteRenderer>();
+        });
         engine::Templates::Register("BuildingCellTest_resettable", [](engine::SceneObject& root, const engine::Value&) {
             root.AddComponent<::Reset>();
         });
     }
     void SetUp() override
     {
-        context.m_Set.singleBlock_prefabs = {"BuildingCellTest_block"};
+        context.m_Set.singleBlock_prefabs = {"BuildingCellTest_block", "BuildingCellTest_block_picture"};
         Level::SetContext(&context);
     }
     void TearDown() override { Level::SetContext(nullptr); }
@@ -574,6 +579,31 @@ TEST_F(BuildingCellTest, SingleBlocksFillTheirCellsAndBadIndicesAreLogged)
     engine::LogCapture log;
     EXPECT_EQ(level.CreateObject("f", "Single_block4", 1, 1, 0, false), nullptr);
     EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "level chunk 'cells.xml': \"Single_block4\""));
+}
+
+TEST_F(BuildingCellTest, SingleBlockWithAMarkerHidesItsPictureInTheWall)
+{
+    Level& level = NewLevel();
+    engine::SceneObject* plain = level.CreateObject("f", "Single_block2", 5, 1, 0, false);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->GetComponent<InsideWallSecret>(), nullptr);
+
+    level.CreateObject("t", "Tile_destructible", 2, 3, 0, false);
+    engine::SceneObject* hidden = level.CreateObject("f", "Single_block2_secret", 2, 3, 0, false);
+    ASSERT_NE(hidden, nullptr);
+    const InsideWallSecret* secret = hidden->GetComponent<InsideWallSecret>();
+    ASSERT_NE(secret, nullptr);
+    EXPECT_TRUE(secret->m_InsideWall);
+    EXPECT_TRUE(hidden->ActiveSelf()) << "the block stays in the grid, solid";
+    EXPECT_FALSE(hidden->GetComponent<engine::SpriteRenderer>()->IsEnabled());
+    EXPECT_EQ(level.FrontGrid()->GetGenericTile(5, 7), hidden);
+    ASSERT_EQ(level.SecretItems().size(), 1u);
+
+    // Index 2 is read from the first character after the name alone.
+    engine::SceneObject* open = level.CreateObject("f", "Single_block2_secret", 6, 5, 0, false);
+    ASSERT_NE(open, nullptr);
+    EXPECT_FALSE(open->GetComponent<InsideWallSecret>()->m_InsideWall) << "no wall there";
+    EXPECT_TRUE(open->GetComponent<engine::SpriteRenderer>()->IsEnabled());
 }
 
 TEST_F(BuildingCellTest, ResetChildJoinsItsLevelOnce)

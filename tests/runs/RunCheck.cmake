@@ -4,6 +4,7 @@
 # [-DLOG=<regex>]: the run's log file (debug lines only with --verbose or --dev) must match it too.
 # [-DREJECT=<regex>]: the output must not match it.
 # [-DSAVE_FROM=<file>]: the run starts from a copy of that save.
+# [-DWINDOWED=1]: the run opens its window (the suite runs under Xvfb) instead of running headless.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 if(DEFINED SAVE_FROM AND NOT SAVE_FROM STREQUAL "")
@@ -21,7 +22,11 @@ endif()
 if(NOT DEFINED ENV{LP_NUM_THREADS})
   set(ENV{LP_NUM_THREADS} 0)
 endif()
-execute_process(COMMAND ${EXE} --headless --user-dir ${WORK} ${ARGS}
+set(mode --headless)
+if(WINDOWED)
+  set(mode "")
+endif()
+execute_process(COMMAND ${EXE} ${mode} --user-dir ${WORK} ${ARGS}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(NOT DEFINED RC)
   set(RC 0)

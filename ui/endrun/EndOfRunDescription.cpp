@@ -73,7 +73,6 @@ void EndOfRunDescription::CloseDescription()
 
 void EndOfRunDescription::CheckItemPress()
 {
-    engine::Log::Debug("check item press");
     const EndOfRunPanel* panel = GetObject().GetComponent<EndOfRunPanel>();
     if (!panel || panel->lockPages || panel->m_StartedTransition) return;
     if (IsOpen()) {

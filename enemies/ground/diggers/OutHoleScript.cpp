@@ -8,6 +8,9 @@
 #include "foundation/util/Reset.hpp"
 #include "levelgen/Level.hpp"
 #include "terrain/hazards/HazardValues.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "terrain/TerrainLayers.hpp"
 
 void OutHoleScript::OnFixedUpdate()
 {
@@ -49,6 +52,9 @@ void OutHoleScript::RegisterTemplate()
         engine::SceneObject& spawn = root.CreateChild("spawn position");
         spawn.SetLocalPosition(engine::Vec3{v.Float("spawnX", 8.0f), v.Float("spawnY", 0.0f), 0.0f});
         hole.m_SpawnPosition = &spawn;
+        engine::SpriteRenderer& picture = root.AddComponent<engine::SpriteRenderer>();
+        picture.SetSortingLayerName(TerrainLayers::kBackground);
+        picture.SetSprite(engine::SpriteLibrary::Get("beetle hole"));
         // The mouth rolling balls enter and leave.
         engine::BoxCollider& mouth = root.AddComponent<engine::BoxCollider>();
         mouth.SetSize(v.Vec2("mouthSize", {32.0f, 32.0f}));

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "items/ItemsTestSupport.hpp"
 #include "items/pickups/AutoGem.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/assets/SpriteAtlas.hpp"
+#include "engine/render/ImageIo.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "items/money/MoneyBag.hpp"
 #include "levelgen/Level.hpp"
 
@@ -228,3 +233,41 @@ TEST_F(MoneyBagTest, ACaughtBagDrawsItsRingThenFourSparkleOffsets)
 }
 
 } // namespace
+
+// Each size plays its own animation, a bigger bag for more gold; the three pictures side by side are
+// kept beside the test binary for a look.
+TEST_F(MoneyBagTest, EachSizeShowsItsOwnPicture)
+{
+    const struct {
+        int value;
+        const char* size;
+    } kCases[] = {{20, "small"}, {60, "medium"}, {150, "big"}};
+    std::vector<engine::Image> shown;
+    float lastWidth = 0.0f;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.size);
+        MoneyBag& bag = MakeBag(c.value);
+        StepFixed();
+        engine::SceneObject* picture = bag.GetObject().FindChild("picture");
+        ASSERT_NE(picture, nullptr);
+        Animated* anim = picture->GetComponent<Animated>();
+        ASSERT_NE(anim, nullptr);
+        EXPECT_EQ(anim->GetCurrentAnimation(), c.size);
+        const engine::SpritePtr sprite = picture->GetComponent<engine::SpriteRenderer>()->GetSprite();
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_GT(sprite->Size().x, lastWidth);
+        lastWidth = sprite->Size().x;
+        shown.push_back(engine::RegionImage(*sprite));
+    }
+    engine::Image strip;
+    strip.width = 0;
+    for (const engine::Image& i : shown) strip.width += i.width + 4, strip.height = std::max(strip.height, i.height);
+    strip.rgba.assign(static_cast<size_t>(strip.width) * strip.height * 4, 0);
+    int x = 0;
+    for (const engine::Image& i : shown) {
+        for (int py = 0; py < i.height; ++py)
+            for (int px = 0; px < i.width; ++px) strip.SetPixel(x + px, strip.height - i.height + py, i.PixelAt(px, py));
+        x += i.width + 4;
+    }
+    EXPECT_TRUE(engine::ImageIo::WritePng("money_bag_sizes.png", strip));
+}

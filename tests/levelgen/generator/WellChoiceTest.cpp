@@ -130,7 +130,10 @@ TEST_F(WellChoiceTest, RelicChallengeFollowsTheRoll)
             engine::RandomDrawRecorder draws;
             generator.SetVeravaRoomPaths();
             ASSERT_GE(draws.Count(), 2);
-            const int roll = static_cast<int>(draws.Draws()[1].result);   // after the relic pick
+            const engine::DrawRecord& rollDraw = draws.Draws()[1];   // after the relic pick
+            EXPECT_EQ(rollDraw.kind, engine::DrawKind::RANGE_FLOAT);
+            EXPECT_EQ(rollDraw.b, 100.0);
+            const double roll = rollDraw.result;
             const bool relic = generator.m_VeravaRoomWellParameters[1]->wellType == WellType::RELICS;
             EXPECT_EQ(relic, roll <= c.chance) << seed;
             if (relic) {
@@ -197,6 +200,30 @@ TEST_F(WellChoiceTest, PairsAndBlockedWells)
     }
     EXPECT_GT(pairs, 100);
     EXPECT_GT(blocked, 20);
+}
+
+TEST_F(WellChoiceTest, PercentRollsAreFloatDrawsOverZeroToHundred)
+{
+    EnterStage(ThemeId::MUSHROOM, 2);
+    for (int seed = 0; seed < 40; ++seed) {
+        engine::Random::InitState(seed);
+        LevelGenerator generator;
+        engine::RandomDrawRecorder draws;
+        generator.SetVeravaRoomPaths();
+        std::vector<double> rolls;
+        for (const engine::DrawRecord& d : draws.Draws()) {
+            EXPECT_FALSE(d.kind == engine::DrawKind::RANGE_INT && d.b == 100.0) << seed;
+            if (d.kind == engine::DrawKind::RANGE_FLOAT && d.a == 0.0 && d.b == 100.0) rolls.push_back(d.result);
+        }
+        // The relic roll and the pair roll, then the locked-path roll unless the pair roll blocked a well.
+        ASSERT_GE(rolls.size(), 2u) << seed;
+        const bool blocked = generator.m_VeravaRoomWellParameters[1]->pathIsBlocked;
+        EXPECT_EQ(blocked, rolls[1] > 75.0) << rolls[1];
+        if (!blocked) {
+            ASSERT_GE(rolls.size(), 3u);
+            EXPECT_EQ(generator.m_VeravaRoomWellParameters[0]->locked, rolls[2] < 25.0) << rolls[2];
+        }
+    }
 }
 
 TEST_F(WellChoiceTest, ForcedLockSkipsThePairRoll)

@@ -217,6 +217,28 @@ TEST_F(SideRoomPlansTest, RandomKindsFollowTheirWeightsAndAGemRoomIsEmptyHalfThe
     }
 }
 
+TEST_F(SideRoomPlansTest, ClocheChanceIsAFloatRollSoAThirdIsAThird)
+{
+    // A whole-number roll would turn 33.3 % into 34 %.
+    context.cloche = 33.3f;
+    LevelGenerator& generator = NewGenerator();
+    int checked = 0;
+    for (int seed = 1; seed <= 400; ++seed) {
+        engine::Random::InitState(seed);
+        engine::RandomDrawRecorder recorder;
+        const Element kind = generator.ChooseRandomSideRoom();
+        if (kind != Element::CHEST && kind != Element::CLOCHE) continue;
+        ASSERT_EQ(recorder.Count(), 2);
+        const engine::DrawRecord& roll = recorder.Draws()[1];
+        EXPECT_EQ(roll.kind, engine::DrawKind::RANGE_FLOAT);
+        EXPECT_EQ(roll.a, 0.0);
+        EXPECT_EQ(roll.b, 100.0);
+        EXPECT_EQ(kind == Element::CLOCHE, static_cast<float>(roll.result) < context.cloche) << roll.result;
+        ++checked;
+    }
+    EXPECT_GT(checked, 20);
+}
+
 TEST_F(SideRoomPlansTest, EntranceWeightsFollowTheStage)
 {
     struct Case {

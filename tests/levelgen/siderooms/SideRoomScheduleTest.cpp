@@ -206,6 +206,23 @@ TEST_F(SideRoomScheduleTest, CarriedEggsAndKeysShapeTheFirstRandomRoom)
     }
 }
 
+TEST_F(SideRoomScheduleTest, PercentRollsAreFloatDrawsOverZeroToHundred)
+{
+    // Tier 3 stage 1 of a later theme: the skeleton-door roll, the food-shop rolls and one roll per section.
+    context.stageCount = 2;
+    for (int seed = 1; seed <= 20; ++seed) {
+        engine::Random::InitState(seed);
+        engine::RandomDrawRecorder recorder;
+        Schedule(ThemeId::HIVE, 1, 7);
+        int percentRolls = 0;
+        for (const engine::DrawRecord& d : recorder.Draws()) {
+            EXPECT_FALSE(d.kind == engine::DrawKind::RANGE_INT && d.b == 100.0) << seed;
+            if (d.kind == engine::DrawKind::RANGE_FLOAT && d.a == 0.0 && d.b == 100.0) ++percentRolls;
+        }
+        EXPECT_GE(percentRolls, 7 + 1) << seed;
+    }
+}
+
 TEST_F(SideRoomScheduleTest, FirstStageShopsStayOutOfTheTopSections)
 {
     int shops = 0;

@@ -11,6 +11,7 @@
 #include "stage/StageController.hpp"
 #include "terrain/moving/BigShell.hpp"
 #include "terrain/moving/FlameJump.hpp"
+#include "terrain/moving/MovingProperty.hpp"
 #include "player/hero/links/HeroPortalAnswers.hpp"
 
 using herotest::HeroTest;
@@ -431,6 +432,48 @@ TEST_F(HeroJumpTest, JumpingOffTheBigShellLeavesIt)
         EXPECT_EQ(shell.IsInside(p.GetObject()), !c.onShell);
         engine::Destroy(&p.GetObject());
         engine::Destroy(&shellObject);
+        StepFixed();
+    }
+}
+
+// Ground that carries the hero toward a wall beside his foot: the jump starts 0.65 off that wall.
+TEST_F(HeroJumpTest, JumpOnMovingGroundStepsOffTheWallItPushesTowards)
+{
+    struct Case {
+        const char* name;
+        float groundX;   // the carrying ground's movement this step; 0 for none
+        float wallSide;  // +1 a wall just right of the right foot, -1 left of the left foot
+        float shift;
+    };
+    const Case cases[] = {
+        {"carried right into a wall", 1.0f, 1.0f, -0.65f},
+        {"carried left into a wall", -1.0f, -1.0f, 0.65f},
+        {"carried away from the wall", -1.0f, 1.0f, 0.0f},
+        {"carried right, no wall", 1.0f, 0.0f, 0.0f},
+        {"still ground beside a wall", 0.0f, 1.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player& p = Standing();
+        engine::SceneObject* wall = nullptr;
+        if (c.wallSide != 0.0f) {
+            wall = &world.CreateObject("wall");
+            wall->SetLocalPosition(p.Position() + engine::Vec2{11.0f * c.wallSide, 15.0f});
+            wall->AddComponent<engine::BoxCollider>().SetSize({2.0f, 10.0f});
+        }
+        engine::SceneObject& carrier = world.CreateObject("carrier");
+        MovingProperty& moving = carrier.AddComponent<MovingProperty>();
+        moving.m_UseMoveVector = true;
+        moving.m_Move = engine::Vec3{c.groundX, 0.0f, 0.0f};
+        if (c.groundX != 0.0f) p.Ground()->m_MovingObject = &moving;
+        const float x = p.Position().x;
+        p.Jump();
+        EXPECT_EQ(p.m_JumpsThisRun, 1);
+        EXPECT_NEAR(p.Position().x - x, c.shift, 1e-4f);
+        EXPECT_EQ(p.Ground()->m_MovingObject.Get(), nullptr) << "the detector forgets the moving ground";
+        engine::Destroy(&p.GetObject());
+        engine::Destroy(&carrier);
+        if (wall) engine::Destroy(wall);
         StepFixed();
     }
 }

@@ -28,6 +28,15 @@ protected:
         beam = {&Piece(false, 2, 1), &Piece(false, 3, 1)};
         return end;
     }
+    // A piece on row 1 of a room of its own.
+    SmallLaser& PieceIn(FakeGroundLevel& room, bool end, int xe, int rotation)
+    {
+        engine::SceneObject* o = engine::Templates::TryInstantiate(end ? SmallLaser::kEndTemplate : SmallLaser::kBeamTemplate,
+                                                                   {}, &room.terrain.LevelObject());
+        SmallLaser& laser = *o->GetComponent<SmallLaser>();
+        laser.Setup(&room.terrain, Data("laser", xe, 1, rotation));
+        return laser;
+    }
     // Steps after which the end changed its state, over a number of steps.
     std::vector<int> Toggles(SmallLaser& end, int steps, bool& startedOn)
     {
@@ -101,7 +110,7 @@ TEST_F(SmallLaserTest, EndSwitchesTheBeamPiecesReachableFromItsCell)
     ASSERT_EQ(end.m_TilesInGroup.size(), 2u);
     EXPECT_FALSE(end.SwitchLaser());
     for (SmallLaser* piece : beam) {
-        EXPECT_FALSE(piece->IsOn());
+        EXPECT_TRUE(piece->IsOn()) << "a beam piece keeps its own state";
         EXPECT_FALSE(piece->m_CollidersToToggle[0]->IsEnabled());
     }
     EXPECT_TRUE(apart.IsOn());
@@ -134,13 +143,7 @@ TEST_F(SmallLaserTest, TwoPlainEndsBothStayEndsAndABlinkingOneDrivesAlone)
     for (bool blinking : {false, true}) {
         SCOPED_TRACE(blinking ? "blinking" : "plain");
         FakeGroundLevel room(world, 12, 8);
-        auto piece = [&](bool end, int xe, int rotation) -> SmallLaser& {
-            engine::SceneObject* o = engine::Templates::TryInstantiate(end ? SmallLaser::kEndTemplate : SmallLaser::kBeamTemplate,
-                                                                       {}, &room.terrain.LevelObject());
-            SmallLaser& laser = *o->GetComponent<SmallLaser>();
-            laser.Setup(&room.terrain, Data("laser", xe, 1, rotation));
-            return laser;
-        };
+        auto piece = [&](bool end, int xe, int rotation) -> SmallLaser& { return PieceIn(room, end, xe, rotation); };
         SmallLaser& left = piece(true, 0, 0);        // cell 2
         piece(false, 2, 0);                          // cell 4
         piece(false, 3, 0);                          // cell 6
@@ -155,6 +158,28 @@ TEST_F(SmallLaserTest, TwoPlainEndsBothStayEndsAndABlinkingOneDrivesAlone)
         engine::Destroy(&room.terrain.LevelObject());
         StepFixed(1);
     }
+}
+
+TEST_F(SmallLaserTest, AnotherEndOfTheGroupTogglesFromItsOwnState)
+{
+    FakeGroundLevel room(world, 12, 8);
+    auto piece = [&](bool end, int xe, int rotation) -> SmallLaser& { return PieceIn(room, end, xe, rotation); };
+    SmallLaser& left = piece(true, 0, 0);
+    SmallLaser& middle = piece(false, 2, 0);
+    piece(false, 3, 0);
+    SmallLaser& right = piece(true, 5, 180);
+    StepFixed(1);
+    ASSERT_TRUE(right.IsEnd());
+    EXPECT_FALSE(left.SwitchLaser());
+    EXPECT_FALSE(middle.m_CollidersToToggle[0]->IsEnabled());
+    EXPECT_TRUE(right.IsOn()) << "the left end switched the group, not the right end's state";
+    EXPECT_FALSE(right.SwitchLaser()) << "the right end toggles from on, so the group stays off";
+    EXPECT_FALSE(middle.m_CollidersToToggle[0]->IsEnabled());
+    EXPECT_TRUE(right.SwitchLaser());
+    EXPECT_TRUE(middle.m_CollidersToToggle[0]->IsEnabled());
+    EXPECT_FALSE(left.IsOn());
+    engine::Destroy(&room.terrain.LevelObject());
+    StepFixed(1);
 }
 
 TEST_F(SmallLaserTest, EndFacingOutOfTheRoomLogsAndWorksAlone)
@@ -182,7 +207,7 @@ TEST_F(SmallLaserTest, SwitchTakesOneStrikePerTwentySteps)
     lever.SwitchLasers(hit);
     EXPECT_FALSE(end.IsOn());
     EXPECT_FALSE(lever.IsOn());
-    EXPECT_FALSE(beam[0]->IsOn());
+    EXPECT_FALSE(beam[0]->m_CollidersToToggle[0]->IsEnabled());
     StepFixed(19);
     lever.SwitchLasers(hit);
     EXPECT_FALSE(end.IsOn()) << "a second strike within 19 steps";
