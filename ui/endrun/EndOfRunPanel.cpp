@@ -1,4 +1,5 @@
 #include "ui/endrun/EndOfRunPanel.hpp"
+#include "foundation/text/Localize.hpp"
 #include "ui/endrun/EndOfRunDescription.hpp"
 
 #include <algorithm>
@@ -305,9 +306,9 @@ EndOfRunPanel& EndOfRunPanel::Build(engine::SceneObject& canvasRoot, bool winEdi
 
     engine::SceneObject& gold = root.CreateChild("Gold page");
     panel.pages[0] = &gold;
-    AddText(gold, "Run gems label", {-80.0f, 40.0f}, 10.0f).SetText(engine::Localization::Translate(kGemsTerm));
+    Localize::Term(AddText(gold, "Run gems label", {-80.0f, 40.0f}, 10.0f), kGemsTerm);
     panel.m_GemGoldText = &AddText(gold, "Run gems", {-80.0f, 22.0f}, 14.0f);
-    AddText(gold, "Bank label", {80.0f, 40.0f}, 10.0f).SetText(engine::Localization::Translate(kBankTerm));
+    Localize::Term(AddText(gold, "Bank label", {80.0f, 40.0f}, 10.0f), kBankTerm);
     panel.m_ChestGoldText = &AddText(gold, "Bank", {80.0f, 22.0f}, 14.0f);
     panel.m_GoldLostValue = &AddText(gold, "Gold lost", {-80.0f, 4.0f}, 10.0f);
     for (int i = 0; i < 3; ++i) {
@@ -326,14 +327,14 @@ EndOfRunPanel& EndOfRunPanel::Build(engine::SceneObject& canvasRoot, bool winEdi
     stats.SetActive(false);
 
     panel.m_ContinueText = &AddText(root, "Continue", {-80.0f, -90.0f}, 10.0f);
-    panel.m_ContinueText->SetText(engine::Localization::Translate(kBackToSurfaceTerm));
+    Localize::Term(*panel.m_ContinueText, kBackToSurfaceTerm);
     engine::SceneObject& digAgain = root.CreateChild("Dig again");
     panel.m_DigAgainElements = &digAgain;
     panel.m_DigAgainText = &AddText(digAgain, "Dig again text", {80.0f, -90.0f}, 10.0f);
-    panel.m_DigAgainText->SetText(engine::Localization::Translate(kDigAgainTerm));
+    Localize::Term(*panel.m_DigAgainText, kDigAgainTerm);
     engine::SceneObject& rebuy = root.CreateChild("Rebuy loadout elements");
     panel.m_RebuyLoadoutElements = &rebuy;
-    AddText(rebuy, "Rebuy text", {0.0f, -104.0f}, 10.0f).SetText(engine::Localization::Translate(kRebuyTerm));
+    Localize::Term(AddText(rebuy, "Rebuy text", {0.0f, -104.0f}, 10.0f), kRebuyTerm);
     panel.m_RebuyLoadoutUI = &RebuyLoadoutUI::Build(root);
     panel.m_NavInfo = &NavigationInfo::Build(root, NavigationInfo::NAV_INFO::OK_BACK);
     engine::RectOf(panel.m_NavInfo->GetObject()).SetAnchoredPosition(kNavInfoPosition);
@@ -343,7 +344,7 @@ EndOfRunPanel& EndOfRunPanel::Build(engine::SceneObject& canvasRoot, bool winEdi
         // A completed run goes back to its cutscene: one continue line, no dig again.
         panel.m_ContinueText->GetObject().SetActive(false);
         engine::TextLabel& prompt = AddText(root, "Win edition continue prompt", {0.0f, -90.0f}, 10.0f);
-        prompt.SetText(engine::Localization::Translate(kRunCompleteTerm));
+        Localize::Term(prompt, kRunCompleteTerm);
         panel.m_WinEditionContinuePrompt = &prompt.GetObject();
         prompt.GetObject().SetActive(false);
     }
@@ -387,9 +388,9 @@ void EndOfRunPanel::ShowPanel()
     } else if (m_Title) {
         if (leaderboard) {
             const bool daily = Session::LeaderboardChallenge == Session::LEADERBOARD_CHALLENGE::DAILY_RUN;
-            m_Title->SetText(engine::Localization::Translate(daily ? kDailyRunTerm : kWeeklyRunTerm));
+            Localize::Term(*m_Title, daily ? kDailyRunTerm : kWeeklyRunTerm);
         } else {
-            m_Title->SetText(engine::Localization::Translate(kDigResultsTerm));
+            Localize::Term(*m_Title, kDigResultsTerm);
         }
     }
     if (m_LeaderboardScore) m_LeaderboardScore->SetText(leaderboard ? std::to_string(m_GemsToAdd) : std::string());

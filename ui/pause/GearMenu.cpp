@@ -1,5 +1,6 @@
 #include "ui/pause/GearMenu.hpp"
 
+#include "foundation/text/Localize.hpp"
 #include <algorithm>
 
 #include "engine/assets/SpriteLibrary.hpp"
@@ -199,7 +200,7 @@ GearMenu& GearMenu::Build(OptionsMenu& list)
     snap.keyboardInput = false;
     menu.m_BuffScrollSnap = &snap;
     menu.m_NoneBuffsText = &GearText(grid, "No buffs", {45.0f, -7.0f}, {100.0f, 10.0f}, engine::HorizontalAlignment::LEFT).GetObject();
-    if (auto* label = menu.m_NoneBuffsText->GetComponent<engine::TextLabel>()) label->SetText(T("UI_NO_BUFFS"));
+    if (auto* label = menu.m_NoneBuffsText->GetComponent<engine::TextLabel>()) Localize::Term(*label, "UI_NO_BUFFS");
     menu.m_BuffPagesIndicator = &GearImage(grid, "Buff pages indicator", {kCellPitch * kBuffsPerRow + 4.0f, -7.0f}, {4.0f, 10.0f},
                                            "gear pages indicator")
                                      .GetObject();

@@ -1,5 +1,6 @@
 #include "ui/pause/PauseMenu.hpp"
 
+#include "foundation/text/Localize.hpp"
 #include "ui/settings/SettingsPages.hpp"
 #include "ui/settings/ControllerOptions.hpp"
 #include "ui/settings/GameplaySettings.hpp"
@@ -88,7 +89,7 @@ engine::TextLabel& AddText(engine::SceneObject& parent, std::string name, engine
     label.SetFontSize(kTextSize);
     label.SetAlignment(engine::HorizontalAlignment::CENTER, engine::VerticalAlignment::MIDDLE);
     label.SetRaycastTarget(false);
-    if (!term.empty()) label.SetText(engine::Localization::Translate(term));
+    if (!term.empty()) Localize::Term(label, term);
     return label;
 }
 

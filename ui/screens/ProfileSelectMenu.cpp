@@ -1,5 +1,6 @@
 #include "ui/screens/ProfileSelectMenu.hpp"
 
+#include "foundation/text/Localize.hpp"
 #include <array>
 #include <set>
 
@@ -102,13 +103,18 @@ std::string ProfileSelectMenu::FormatSlotDate(int month, int day, int year, int 
     const std::string dayText = ScreenWidgets::TwoDigits(day);
     const std::string yearText = FourDigits(year);
     const std::string minuteText = ScreenWidgets::TwoDigits(minute);
-    if (region == kUsRegion && languageCode == kEnglishCode) {
-        // A 12-hour clock: midnight and noon read 12, no leading zero.
-        const int h12 = hour % 12 == 0 ? 12 : hour % 12;
-        const bool pm = hour >= 12 && hour <= 23;
-        return monthName + " " + dayText + ", " + yearText + "\n" + std::to_string(h12) + ":" + minuteText + (pm ? " PM" : " AM");
+    // A US device counts hours on a 12-hour dial: up to 12 with two digits (midnight's 0 stays "00"),
+    // 24 as "00", 13 to 23 less twelve without a leading zero.
+    std::string hourText = ScreenWidgets::TwoDigits(hour);
+    if (region == kUsRegion) {
+        if (hour == 24) hourText = "00";
+        else if (hour >= 13 && hour <= 23) hourText = std::to_string(hour - 12);
     }
-    const std::string clock = ScreenWidgets::TwoDigits(hour) + ":" + minuteText;
+    const std::string clock = hourText + ":" + minuteText;
+    if (region == kUsRegion && languageCode == kEnglishCode) {
+        const bool pm = hour >= 12 && hour <= 23;
+        return monthName + " " + dayText + ", " + yearText + "\n" + clock + (pm ? " PM" : " AM");
+    }
     for (std::string_view code : kYearFirstCodes) {
         if (languageCode == code) return yearText + " " + monthName + " " + dayText + "\n" + clock;
     }
@@ -160,7 +166,7 @@ ProfileSelectMenu& ProfileSelectMenu::Build(engine::SceneObject& canvasRoot)
                                                           {0.0f, kSlotTopY - kSlotPitch * i}, kSlotSize);
         slot.AddComponent<engine::UiImage>().SetColor(kSlotColour);
         menu.m_SaveSlots[static_cast<size_t>(i)] = &slot;
-        ScreenWidgets::AddText(slot, std::string(kEmptyChild), {}, kSlotSize, 12.0f).SetText(SaveContext::Translate("UI_EMPTY_SLOT"));
+        Localize::Compose(ScreenWidgets::AddText(slot, std::string(kEmptyChild), {}, kSlotSize, 12.0f), [term = std::string("UI_EMPTY_SLOT")] { return SaveContext::Translate(term); });
         ScreenWidgets::AddText(slot, std::string(kSelectedChild), {-130.0f, 18.0f}, {30.0f, 12.0f}, kSmallFont).SetText("*");
         engine::SceneObject& pips = ScreenWidgets::AddBox(slot, std::string(kPipsChild), {-60.0f, -16.0f}, {100.0f, 10.0f});
         for (int p = 0; p < kPipImages; ++p) {
@@ -200,7 +206,7 @@ ProfileSelectMenu& ProfileSelectMenu::Build(engine::SceneObject& canvasRoot)
     for (bool yes : {true, false}) {
         engine::SceneObject& b = ScreenWidgets::AddBox(confirm, yes ? "yes" : "no", {yes ? -40.0f : 40.0f, -24.0f}, {50.0f, 16.0f});
         b.AddComponent<engine::UiImage>().SetColor({0.25f, 0.25f, 0.3f, 1.0f});
-        ScreenWidgets::AddText(b, "label", {}, {50.0f, 16.0f}, kSmallFont).SetText(SaveContext::Translate(yes ? "UI_YES" : "UI_NO"));
+        Localize::Compose(ScreenWidgets::AddText(b, "label", {}, {50.0f, 16.0f}, kSmallFont), [term = std::string(yes ? "UI_YES" : "UI_NO")] { return SaveContext::Translate(term); });
         (yes ? menu.m_DeleteYesButton : menu.m_DeleteNoButton) = &b.AddComponent<SimpleButton>();
     }
     confirm.SetActive(false);
@@ -302,9 +308,10 @@ void ProfileSelectMenu::FillInSlotInfo(int index)
     }
     if (engine::TextLabel* t = m_DateTexts[i].Get()) {
         const std::string region = m_RegionOverride.empty() ? engine::SystemRegion() : m_RegionOverride;
-        t->SetText(FormatSlotDate(ReadSlotInt("month", 1, n), ReadSlotInt("day", 1, n), ReadSlotInt("year", 1, n),
-                                  ReadSlotInt("hour", 0, n), ReadSlotInt("minute", 0, n), region,
-                                  engine::Localization::CurrentLanguageCode()));
+        Localize::Compose(*t, [month = ReadSlotInt("month", 1, n), day = ReadSlotInt("day", 1, n), year = ReadSlotInt("year", 1, n),
+                               hour = ReadSlotInt("hour", 0, n), minute = ReadSlotInt("minute", 0, n), region] {
+            return FormatSlotDate(month, day, year, hour, minute, region, engine::Localization::CurrentLanguageCode());
+        });
     }
 }
 

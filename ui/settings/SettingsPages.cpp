@@ -8,6 +8,7 @@
 #include "engine/input/InputPlayer.hpp"
 #include "engine/loc/Languages.hpp"
 #include "engine/loc/Localization.hpp"
+#include "foundation/text/Localize.hpp"
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
@@ -85,7 +86,7 @@ OptionsMenu::OptionsMenuOption& PageRow(OptionsMenu& list, engine::SceneObject& 
     engine::RectTransform& r = engine::RectOf(rect);
     r.SetSizeDelta({kPageSize.x - 40.0f, kPageTextSize + 4.0f});
     r.SetAnchoredPosition({0.0f, kPageRowTop - kPageRowGap * static_cast<float>(index)});
-    PageText(rect, "Label", {kLabelX, 0.0f}, 150.0f, engine::Localization::Translate(term));
+    Localize::Term(PageText(rect, "Label", {kLabelX, 0.0f}, 150.0f, ""), term);
     row.rect = &rect;
     row.activateEvent = std::move(activate);
     list.AddOption(std::move(row));
@@ -418,8 +419,8 @@ ControllerOptions& BuildRemapPage(engine::SceneObject& parent, std::function<voi
         row.rect->SetName(std::string(action));   // the row's object names its action
         RemapSymbol(*row.rect, ControllerOptions::kFirstInputName, kValueX - 14.0f);
         RemapSymbol(*row.rect, ControllerOptions::kSecondInputName, kValueX + 14.0f);
-        engine::TextLabel& prompt = PageText(*row.rect, "Prompt", {kValueX, 0.0f}, 80.0f,
-                                             engine::Localization::Translate("UI_REMAP_PRESS"));
+        engine::TextLabel& prompt = PageText(*row.rect, "Prompt", {kValueX, 0.0f}, 80.0f, "");
+        Localize::Term(prompt, "UI_REMAP_PRESS");
         prompt.GetObject().SetActive(false);
         ++index;
     }
@@ -522,8 +523,8 @@ AccessibilityMenu& BuildAccessibility(engine::SceneObject& parent, std::function
         AccessibilityPageView* v = viewHandle.Get();
         if (m && v && v->m_Screenshake) m->SetScreenshake(!v->m_Screenshake->IsOn());
     };
-    engine::TextLabel& warning = PageText(page, "Warning", {0.0f, kPageRowTop - kPageRowGap * static_cast<float>(index) - 4.0f}, 200.0f,
-                                          engine::Localization::Translate("UI_ACCESS_WARNING"));
+    engine::TextLabel& warning = PageText(page, "Warning", {0.0f, kPageRowTop - kPageRowGap * static_cast<float>(index) - 4.0f}, 200.0f, "");
+    Localize::Term(warning, "UI_ACCESS_WARNING");
     warning.SetColor(kValueColor);
     view.m_Warning = &warning.GetObject();
     return menu;

@@ -1,5 +1,6 @@
 #include "ui/title/TitleScreen.hpp"
 
+#include "foundation/text/Localize.hpp"
 #include <algorithm>
 #include <initializer_list>
 #include <vector>
@@ -73,9 +74,9 @@ TitleScreen& TitleScreen::Build(engine::SceneObject& canvasRoot)
     root.SetActive(false);
     TitleScreen& title = root.AddComponent<TitleScreen>();
     title.m_Logo = &AddText(root, "Logo", kLogoPos, 36.0f, {400.0f, 48.0f}).GetObject();
-    title.m_Logo->GetComponent<engine::TextLabel>()->SetText(engine::Localization::Translate(kGameTitleTerm));
+    Localize::Term(*title.m_Logo->GetComponent<engine::TextLabel>(), kGameTitleTerm);
     title.m_PressStar = &AddText(root, "Press start", kPromptPos, 14.0f, {300.0f, 20.0f}).GetObject();
-    title.m_PressStar->GetComponent<engine::TextLabel>()->SetText(engine::Localization::Translate(kPressStartTerm));
+    Localize::Term(*title.m_PressStar->GetComponent<engine::TextLabel>(), kPressStartTerm);
 
     // The rows under the start prompt; the title dispatches the select press by the row.
     auto& menu = title.m_PressStar->AddComponent<OptionsMenu>();
@@ -85,12 +86,12 @@ TitleScreen& TitleScreen::Build(engine::SceneObject& canvasRoot)
     start.rect = title.m_PressStar;
     menu.AddOption(std::move(start));
     engine::SceneObject& profileRow = AddText(*title.m_PressStar, "profile", {0.0f, -kRowPitch}, 12.0f, {300.0f, 16.0f}).GetObject();
-    profileRow.GetComponent<engine::TextLabel>()->SetText(engine::Localization::Translate(kProfileTerm));
+    Localize::Term(*profileRow.GetComponent<engine::TextLabel>(), kProfileTerm);
     OptionsMenu::OptionsMenuOption profile("profile");
     profile.rect = &profileRow;
     menu.AddOption(std::move(profile));
     engine::SceneObject& settingsRow = AddText(*title.m_PressStar, "settings", {0.0f, -2.0f * kRowPitch}, 12.0f, {300.0f, 16.0f}).GetObject();
-    settingsRow.GetComponent<engine::TextLabel>()->SetText(engine::Localization::Translate(kSettingsTerm));
+    Localize::Term(*settingsRow.GetComponent<engine::TextLabel>(), kSettingsTerm);
     settingsRow.SetActive(false);   // no settings screen at the title yet
     OptionsMenu::OptionsMenuOption settings("settings");
     settings.rect = &settingsRow;
@@ -110,7 +111,7 @@ TitleScreen& TitleScreen::Build(engine::SceneObject& canvasRoot)
     title.m_VazoviIndicator = &shovel;
 
     engine::TextLabel& legal = AddText(root, "Legal line", kLegalLinePos, 9.0f, {400.0f, 14.0f});
-    legal.SetText(engine::Localization::Translate(kLegalLineTerm));
+    Localize::Term(legal, kLegalLineTerm);
     title.m_LegalLine = &legal.GetObject();
     title.m_LegalLineAnim = &title.m_LegalLine->AddComponent<TitleClipPlayer>();
 

@@ -42,11 +42,12 @@ TEST(ProfileSelectFormatTest, DatesByRegionAndLanguage)
     };
     const std::vector<Case> cases = {
         {3, 15, 7, "US", "en", "March 05, 2024\n3:07 PM"},
-        {3, 9, 30, "US", "en", "March 05, 2024\n9:30 AM"},
-        {3, 0, 10, "US", "en", "March 05, 2024\n12:10 AM"},   // midnight on a 12-hour clock
+        {3, 9, 30, "US", "en", "March 05, 2024\n09:30 AM"},   // hours up to 12 keep two digits
+        {3, 0, 10, "US", "en", "March 05, 2024\n00:10 AM"},
+        {3, 24, 5, "US", "en", "March 05, 2024\n00:05 AM"},
         {3, 12, 0, "US", "en", "March 05, 2024\n12:00 PM"},
         {3, 15, 7, "DE", "de", "05 March 2024\n15:07"},
-        {3, 15, 7, "US", "de", "05 March 2024\n15:07"},         // a US device in German keeps 24 hours
+        {3, 15, 7, "US", "de", "05 March 2024\n3:07"},          // the US dial whatever the language
         {3, 15, 7, "GB", "en", "05 March 2024\n15:07"},
         {3, 15, 7, "JP", "ja", "2024 March 05\n15:07"},
         {3, 15, 7, "", "zh-TW", "2024 March 05\n15:07"},

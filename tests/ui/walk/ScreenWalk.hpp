@@ -1,0 +1,33 @@
+#pragma once
+// The screens a player reads, built by the in-game canvas and opened one by one as play opens them,
+// and the checks the screen walk and the layout test run over their visible labels.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.hpp"
+#include "engine/ui/TextLabel.hpp"
+
+class UICanvas;
+
+namespace screenwalk {
+
+struct Screen {
+    std::string name;
+    // Opens the screen; answers the object whose visible labels are the screen's.
+    std::function<engine::SceneObject*(UICanvas&)> open;
+    std::function<void(UICanvas&)> close;
+};
+
+// Every screen of the walk, in the order a player meets them.
+std::vector<Screen> Screens();
+
+// The labels shown under root (active in the hierarchy, enabled, with text).
+std::vector<engine::TextLabel*> VisibleLabels(engine::SceneObject& root);
+// The label's path of object names from root, for messages.
+std::string PathOf(const engine::SceneObject& o);
+// Why the label's text reads wrong ("" when it reads right): a term key, a key-like text, or a
+// character no font of the current language draws.
+std::string CheckText(engine::TextLabel& label);
+
+} // namespace screenwalk
