@@ -73,12 +73,14 @@ std::string FourDigits(int value)
     return value < 0 ? "-" + s : s;
 }
 
+// The whole catalogue of a type: progress counts what is owned of everything there is to own (the
+// owned items alone would score each list as nearly complete).
 std::vector<std::string> PermIdsOfType(UpgradeItem::TYPE type)
 {
     std::vector<std::string> ids;
     if (const Inventory* inv = Inventory::Player1Inventory) {
-        for (const UpgradeItem* item : inv->PermItems()) {
-            if (item && item->m_Type == type) ids.push_back(item->m_ID);
+        for (const UpgradeItem& item : inv->Catalogue()) {
+            if (item.m_Type == type) ids.push_back(item.m_ID);
         }
     }
     return ids;

@@ -5,6 +5,9 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/ui/TextLabel.hpp"
+#include "items/Inventory.hpp"
+#include "items/ItemTable.hpp"
+#include "stage/RunCompletion.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "tests/save/SaveTestSupport.hpp"
 #include "ui/screens/ProfileSelectMenu.hpp"
@@ -264,3 +267,21 @@ TEST_F(ProfileSelectMenuTest, LeavingRaisesTheBackList)
 }
 
 } // namespace
+
+// A new player owns only the starting items: progress counts them against the whole catalogue, so a
+// fresh slot reads 0%, not the share of the owned list that is owned.
+TEST_F(ProfileSelectMenuTest, AFreshSlotsProgressCountsTheWholeCatalogue)
+{
+    engine::SceneObject& o = world.CreateObject("Inventory Player 1");
+    o.SetActive(false);
+    Inventory& inventory = o.AddComponent<Inventory>();
+    inventory.SetCatalogue(ItemTable::LoadShipped());
+    o.SetActive(true);
+    RunFrame(1.0 / 60.0);
+    ASSERT_FALSE(inventory.PermItems().empty());   // the starting items are owned
+    RunCompletion::Links().ownsPermItem = [&inventory](const std::string& id) { return inventory.DoesPlayerHavePermItem(id); };
+    Open();
+    RunCompletion::Links().ownsPermItem = nullptr;
+    EXPECT_EQ(SaveManager::GetInt("PlayerStats_Progress", -1, 1), 0);
+    EXPECT_EQ(menu->m_ProgressionTexts[0]->GetText(), "0%");
+}
