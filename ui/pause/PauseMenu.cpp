@@ -58,6 +58,7 @@ constexpr float kTabY = 82.0f;
 constexpr float kTabGap = 90.0f;
 constexpr float kRowGap = 20.0f;
 constexpr float kRowTop = 40.0f;
+constexpr float kRowBottom = -60.0f;   // the lowest row stays above the prompts
 constexpr float kTextSize = 10.0f;
 constexpr engine::Vec2 kNavInfoPosition{130.0f, -82.0f};
 constexpr engine::Vec2 kMapPosition{70.0f, -62.0f};
@@ -93,6 +94,29 @@ engine::TextLabel& AddText(engine::SceneObject& parent, std::string name, engine
     return label;
 }
 
+// The rows the platform shows, stacked from the top with no gap where a hidden row was; a list too
+// long for one column between the tabs and the prompts takes two, read down the left one first.
+void StackShownRows(OptionsMenu& list)
+{
+    std::vector<engine::SceneObject*> shown;
+    for (const OptionsMenu::OptionsMenuOption& row : list.options) {
+        if (row.rect && row.rect->ActiveSelf()) shown.push_back(row.rect.Get());
+    }
+    if (shown.empty()) return;
+    const float span = kRowTop - kRowBottom;
+    const size_t perColumn = span / kRowGap + 1.0f >= static_cast<float>(shown.size()) ? shown.size() : (shown.size() + 1) / 2;
+    const size_t columns = (shown.size() + perColumn - 1) / perColumn;
+    const float gap = perColumn > 1 ? std::min(kRowGap, span / static_cast<float>(perColumn - 1)) : kRowGap;
+    const float width = (kMenuSize.x - 40.0f) / static_cast<float>(columns);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const size_t column = i / perColumn;
+        const float x = columns == 1 ? 0.0f : (static_cast<float>(column) + 0.5f) * width - (kMenuSize.x - 40.0f) / 2.0f;
+        engine::RectTransform& r = engine::RectOf(*shown[i]);
+        r.SetSizeDelta({columns == 1 ? width : width - 8.0f, kTextSize + 8.0f});
+        r.SetAnchoredPosition({x, kRowTop - gap * static_cast<float>(i % perColumn)});
+    }
+}
+
 // A list with one row per term; the selection frame is a dim bar behind the selected row.
 OptionsMenu& AddList(engine::SceneObject& parent, std::string name, const std::vector<std::pair<std::string_view, std::function<void()>>>& rows)
 {
@@ -114,6 +138,7 @@ OptionsMenu& AddList(engine::SceneObject& parent, std::string name, const std::v
         row.activateEvent = rows[i].second;
         list.AddOption(std::move(row));
     }
+    if (!rows.empty()) list.onRowsShown = [](OptionsMenu& l) { StackShownRows(l); };
     return list;
 }
 // A screen opened over the options tab covers the whole menu and needs no selection bar of its own.
@@ -528,12 +553,26 @@ void PauseMenu::BackToOptions(engine::SceneObject* page)
     BackToDefaultRow(list);
 }
 
+void PauseMenu::ShowTabs(bool shown)
+{
+    if (shown) {
+        SetTabLooks(OpenTab());
+        return;
+    }
+    // A screen that covers the whole menu hides the tab names under it.
+    for (size_t i = 0; i < 3; ++i) {
+        if (m_TabOpen[i]) m_TabOpen[i]->SetActive(false);
+        if (m_TabClosed[i]) m_TabClosed[i]->SetActive(false);
+    }
+}
+
 void PauseMenu::OpenCompendium()
 {
     OptionsMenu* list = GameSessionController::MobilePlatform ? m_CompendiumMobileMenu.Get() : m_CompendiumMenu.Get();
     CompendiumUI* screen = GameSessionController::MobilePlatform ? m_CompendiumMobile.Get() : m_Compendium.Get();
     if (!list) return;
     OpenOverOptions(list->GetObject(), list);
+    ShowTabs(false);
     if (screen) screen->ShowCategory(0);
 }
 
@@ -543,20 +582,25 @@ void PauseMenu::CloseCompendium()
         if (list && list->GetObject().ActiveSelf()) {
             list->LockInput(true);
             BackToOptions(&list->GetObject());
+            ShowTabs(true);
         }
     }
 }
 
 void PauseMenu::OpenDiggingLog()
 {
-    if (m_DiggingLogMenu) OpenOverOptions(m_DiggingLogMenu->GetObject(), m_DiggingLogMenu.Get());
+    if (!m_DiggingLogMenu) return;
+    OpenOverOptions(m_DiggingLogMenu->GetObject(), m_DiggingLogMenu.Get());
+    ShowTabs(false);
 }
 
 void PauseMenu::CloseDiggingLog()
 {
     if (!m_DiggingLogMenu) return;
     m_DiggingLogMenu->LockInput(true);
+    const bool wasOpen = m_DiggingLogMenu->GetObject().ActiveSelf();
     BackToOptions(&m_DiggingLogMenu->GetObject());
+    if (wasOpen) ShowTabs(true);
 }
 
 void PauseMenu::ShowList(OptionsMenu* list, bool shown)

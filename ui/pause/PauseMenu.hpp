@@ -142,6 +142,7 @@ private:
     void ShowList(OptionsMenu* list, bool shown);
     void ShowMissions(bool shown);
     void SetTabLooks(TAB open);
+    void ShowTabs(bool shown);
     void HideSubMenus();
     void ApplyTutorialRows();
     void ParkMissionsSelection();

@@ -34,7 +34,7 @@ constexpr float kPanSpeedFirstTime = 1.65f;
 constexpr std::string_view kStartSound = "ui_startgame";
 constexpr std::string_view kMobileStartSound = "ui_startgame_mobile";
 constexpr std::string_view kLegalLineTerm = "UI_LEGAL_LINE";
-constexpr engine::Vec2 kLegalLinePos{0.0f, -124.0f};   // along the bottom edge
+constexpr engine::Vec2 kLegalLinePos{0.0f, 8.0f};   // above the screen's bottom edge, at every aspect
 constexpr engine::Vec2 kCursorPos{-70.0f, 0.0f};   // left of the start row
 constexpr std::string_view kCursorIdleClip = "titlescreen shovel idle";
 constexpr std::string_view kCursorSelectClip = "titlescreen shovel select";
@@ -46,8 +46,8 @@ constexpr int kJingleGap = 8;
 constexpr std::string_view kConfirmSound = "ui_menu_confirm";
 constexpr std::string_view kPressStartTerm = "UI_PRESS_START";
 constexpr std::string_view kGameTitleTerm = "UI_GAME_TITLE";
-constexpr engine::Vec2 kLogoPos{0.0f, 60.0f};
-constexpr engine::Vec2 kPromptPos{0.0f, -60.0f};
+constexpr engine::Vec2 kLogoPos{0.0f, 44.0f};
+constexpr engine::Vec2 kPromptPos{0.0f, -30.0f};   // the rows under it stay clear of the legal line
 constexpr std::string_view kProfileTerm = "UI_PROFILE_SELECT";
 constexpr std::string_view kSettingsTerm = "UI_SETTINGS";
 constexpr float kRowPitch = 18.0f;
@@ -72,6 +72,7 @@ TitleScreen& TitleScreen::Build(engine::SceneObject& canvasRoot)
 {
     engine::SceneObject& root = canvasRoot.CreateChild("Title screen");
     root.SetActive(false);
+    engine::RectOf(root).Stretch();   // the screen's edges are the canvas's
     TitleScreen& title = root.AddComponent<TitleScreen>();
     title.m_Logo = &AddText(root, "Logo", kLogoPos, 36.0f, {400.0f, 48.0f}).GetObject();
     Localize::Term(*title.m_Logo->GetComponent<engine::TextLabel>(), kGameTitleTerm);
@@ -92,9 +93,14 @@ TitleScreen& TitleScreen::Build(engine::SceneObject& canvasRoot)
     menu.AddOption(std::move(profile));
     engine::SceneObject& settingsRow = AddText(*title.m_PressStar, "settings", {0.0f, -2.0f * kRowPitch}, 12.0f, {300.0f, 16.0f}).GetObject();
     Localize::Term(*settingsRow.GetComponent<engine::TextLabel>(), kSettingsTerm);
-    settingsRow.SetActive(false);   // no settings screen at the title yet
+    // The title has no settings screen of its own: the row stays hidden on every platform (the list
+    // would show it again otherwise) and the pause menu's options hold the settings.
+    settingsRow.SetActive(false);
     OptionsMenu::OptionsMenuOption settings("settings");
     settings.rect = &settingsRow;
+    settings.pc = false;
+    settings.touch = false;
+    settings.controller = false;
     menu.AddOption(std::move(settings));
     title.m_Menu = &menu;
     for (engine::SceneObject* text : {title.m_PressStar.Get(), &profileRow, &settingsRow})
@@ -109,8 +115,21 @@ TitleScreen& TitleScreen::Build(engine::SceneObject& canvasRoot)
     shovel.AddAnimationFromLibrary(kCursorSelectClip).name = std::string(kCursorSelect);
     shovel.SetIgnoreGameSpeed(true);
     title.m_VazoviIndicator = &shovel;
+    // The shovel points at the selected row.
+    const engine::Handle<engine::SceneObject> cursorHandle(&cursor);
+    for (OptionsMenu::OptionsMenuOption& row : menu.options) {
+        const engine::Handle<engine::SceneObject> rowHandle = row.rect;
+        row.selectEvent = [cursorHandle, rowHandle] {
+            engine::SceneObject* c = cursorHandle.Get();
+            engine::SceneObject* r = rowHandle.Get();
+            if (!c || !r) return;
+            c->SetParent(r, false);
+            engine::RectOf(*c).SetAnchoredPosition(kCursorPos);
+        };
+    }
 
     engine::TextLabel& legal = AddText(root, "Legal line", kLegalLinePos, 9.0f, {400.0f, 14.0f});
+    engine::RectOf(legal.GetObject()).SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
     Localize::Term(legal, kLegalLineTerm);
     title.m_LegalLine = &legal.GetObject();
     title.m_LegalLineAnim = &title.m_LegalLine->AddComponent<TitleClipPlayer>();

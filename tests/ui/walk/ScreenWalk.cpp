@@ -1,10 +1,15 @@
 #include "tests/ui/walk/ScreenWalk.hpp"
 
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <regex>
 
 #include "engine/loc/Localization.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/UiImage.hpp"
 #include "engine/text/FontLibrary.hpp"
 #include "engine/text/RichText.hpp"
 #include "items/Inventory.hpp"
@@ -250,6 +255,108 @@ std::string CheckText(engine::TextLabel& label)
         if (!drawn) return "no font draws U+" + std::to_string(static_cast<unsigned>(c)) + " of '" + text + "'";
     }
     return {};
+}
+
+} // namespace screenwalk
+
+namespace screenwalk {
+namespace {
+constexpr float kSlack = 1.0f;   // canvas units a glyph's edge may touch past a box
+
+engine::Rect Shrunk(engine::Rect r, float by) { return {r.x + by, r.y + by, r.width - 2.0f * by, r.height - 2.0f * by}; }
+
+bool Inside(const engine::Rect& inner, const engine::Rect& outer)
+{
+    return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack && inner.x + inner.width <= outer.x + outer.width + kSlack &&
+           inner.y + inner.height <= outer.y + outer.height + kSlack;
+}
+
+std::string Describe(const engine::Rect& r)
+{
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "(%.0f,%.0f %.0fx%.0f)", r.x, r.y, r.width, r.height);
+    return buf;
+}
+
+// The nearest ancestor drawn as a picture behind the label and larger than the label's own box: the
+// box the label must stay in. Without one, the canvas (the screen).
+engine::SceneObject* PanelOf(engine::SceneObject& o)
+{
+    const engine::Rect own = engine::RectOf(o).CanvasRect();
+    engine::SceneObject* top = &o;
+    for (engine::SceneObject* p = o.Parent(); p; p = p->Parent()) {
+        top = p;
+        auto* image = p->GetComponent<engine::UiImage>();
+        if (!image || !image->IsEnabled() || image->GetColor().a <= 0.05f) continue;
+        const engine::Rect box = engine::RectOf(*p).CanvasRect();
+        if (box.width >= own.width && box.height >= own.height) return p;
+    }
+    return top;
+}
+
+// The window a masked list shows its rows through, or nullptr.
+engine::SceneObject* MaskOf(engine::SceneObject& o)
+{
+    for (engine::SceneObject* p = o.Parent(); p; p = p->Parent()) {
+        if (p->GetComponent<engine::RectMask>()) return p;
+    }
+    return nullptr;
+}
+
+// One label drawn over another on purpose: its shadow or outline (same text, nearly the same place).
+bool IsTwin(const LabelBox& a, const LabelBox& b)
+{
+    if (a.label->GetText() != b.label->GetText()) return false;
+    const auto shadow = [](const LabelBox& box) {
+        const std::string& name = box.label->GetObject().Name();
+        return name.find("shadow") != std::string::npos || name.find("outline") != std::string::npos;
+    };
+    return shadow(a) || shadow(b) || (std::abs(a.text.x - b.text.x) < 4.0f && std::abs(a.text.y - b.text.y) < 4.0f);
+}
+} // namespace
+
+std::vector<LabelBox> LabelBoxes(engine::SceneObject& root)
+{
+    std::vector<LabelBox> out;
+    for (engine::TextLabel* label : VisibleLabels(root)) {
+        if (label->CharacterCount() == 0) continue;
+        const engine::Rect bounds = label->TextBounds();
+        if (bounds.width <= 0.0f || bounds.height <= 0.0f) continue;
+        const engine::RectTransform& rect = engine::RectOf(label->GetObject());
+        LabelBox box;
+        box.label = label;
+        box.text = engine::RectTransform::MapRect(rect.CanvasFrame(), bounds);
+        // A row scrolled out of its list's window is not drawn; one partly in is clipped to it.
+        if (engine::SceneObject* mask = MaskOf(label->GetObject())) {
+            const engine::Rect window = engine::RectOf(*mask).CanvasRect();
+            if (!window.Overlaps(box.text)) continue;
+            box.panelObject = mask;
+        } else {
+            box.panelObject = PanelOf(label->GetObject());
+        }
+        box.panel = engine::RectOf(*box.panelObject).CanvasRect();
+        out.push_back(box);
+    }
+    return out;
+}
+
+std::string CheckLayout(const std::vector<LabelBox>& boxes, std::vector<std::string>& faults, const std::string& where)
+{
+    const size_t before = faults.size();
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const LabelBox& a = boxes[i];
+        if (!Inside(a.text, a.panel)) {
+            faults.push_back(where + ": " + PathOf(a.label->GetObject()) + " '" + a.label->GetText() + "' " + Describe(a.text) +
+                             " leaves its panel " + PathOf(*a.panelObject) + " " + Describe(a.panel));
+        }
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const LabelBox& b = boxes[j];
+            if (IsTwin(a, b) || !Shrunk(a.text, kSlack).Overlaps(Shrunk(b.text, kSlack))) continue;
+            faults.push_back(where + ": " + PathOf(a.label->GetObject()) + " '" + a.label->GetText() + "' " + Describe(a.text) +
+                             " overlaps " + PathOf(b.label->GetObject()) + " '" + b.label->GetText() + "' " + Describe(b.text));
+        }
+    }
+    return faults.size() == before ? std::string() : faults.back();
 }
 
 } // namespace screenwalk

@@ -31,3 +31,18 @@ std::string PathOf(const engine::SceneObject& o);
 std::string CheckText(engine::TextLabel& label);
 
 } // namespace screenwalk
+
+namespace screenwalk {
+
+// A label's drawn text in canvas units, and the panel it sits on.
+struct LabelBox {
+    engine::TextLabel* label = nullptr;
+    engine::Rect text;
+    engine::Rect panel;
+    engine::SceneObject* panelObject = nullptr;
+};
+std::vector<LabelBox> LabelBoxes(engine::SceneObject& root);
+// Why two labels' boxes, or a label and its panel, are laid out wrong ("" when right).
+std::string CheckLayout(const std::vector<LabelBox>& boxes, std::vector<std::string>& faults, const std::string& where);
+
+} // namespace screenwalk
