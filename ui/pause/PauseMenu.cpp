@@ -196,13 +196,43 @@ void PauseMenu::UpdateVolumeTexts()
     }
 }
 
-PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
+namespace {
+using Row = std::pair<std::string_view, std::function<void()>>;
+
+std::function<void()> ResumeAction(engine::Handle<PauseMenu> self)
 {
-    engine::SceneObject& root = canvasRoot.CreateChild("Pause menu");
-    root.SetActive(false);
-    engine::RectOf(root).SetSizeDelta(kMenuSize);
-    root.AddComponent<engine::UiImage>().SetColor(kBackground);
-    PauseMenu& menu = root.AddComponent<PauseMenu>();
+    return [self] {
+        if (PauseMenu* m = self.Get()) m->CloseEvent();
+    };
+}
+
+// A settings page's row: opens the page over the options list.
+template <class Page>
+std::function<void()> OpenPageAction(engine::Handle<PauseMenu> self, engine::Handle<Page> PauseMenu::*member)
+{
+    return [self, member] {
+        PauseMenu* m = self.Get();
+        auto* page = m ? (m->*member).Get() : nullptr;
+        if (page) m->OpenSettingsPage(&page->GetObject());
+    };
+}
+
+// A way out of the run: the row opens its sub-menu, which leaves at once.
+template <class Menu>
+std::function<void()> OpenSubMenuAction(engine::Handle<PauseMenu> self, engine::Handle<Menu> PauseMenu::*member, void (Menu::*enter)())
+{
+    return [self, member, enter] {
+        PauseMenu* m = self.Get();
+        auto* sub = m ? (m->*member).Get() : nullptr;
+        if (!sub) return;
+        sub->GetObject().SetActive(true);
+        (sub->*enter)();
+    };
+}
+
+// The three tab names, each as an open and a closed look.
+void BuildTabs(PauseMenu& menu, engine::SceneObject& root)
+{
     for (size_t i = 0; i < 3; ++i) {
         const engine::Vec2 pos{kTabGap * (static_cast<float>(i) - 1.0f), kTabY};
         engine::TextLabel& open = AddText(root, "Tab open " + std::to_string(i), pos, kTabTerms[i]);
@@ -212,62 +242,11 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
         menu.m_TabOpen[i] = &open.GetObject();
         menu.m_TabClosed[i] = &closed.GetObject();
     }
-    engine::Handle<PauseMenu> self(&menu);
-    auto resume = [self] {
-        if (PauseMenu* m = self.Get()) m->CloseEvent();
-    };
-    auto quit = [self] {
-        if (PauseMenu* m = self.Get()) m->QuitGamePopout();
-    };
-    // The gear list: its rows come with the gear menu's item strip; the world map sits beside it.
-    menu.m_GearMenu = &AddList(root, "Gear menu", {});
-    GearMenu::Build(*menu.m_GearMenu);
-    // The ways out of the run: each row opens its sub-menu, which leaves at once.
-    auto openSubMenu = [self](auto member, auto enter) {
-        return [self, member, enter] {
-            PauseMenu* m = self.Get();
-            auto* sub = m ? (m->*member).Get() : nullptr;
-            if (!sub) return;
-            sub->GetObject().SetActive(true);
-            (sub->*enter)();
-        };
-    };
-    auto openPage = [self](auto member) {
-        return [self, member] {
-            PauseMenu* m = self.Get();
-            auto* page = m ? (m->*member).Get() : nullptr;
-            if (page) m->OpenSettingsPage(&page->GetObject());
-        };
-    };
-    auto openCompendium = [self] {
-        if (PauseMenu* m = self.Get()) m->OpenCompendium();
-    };
-    auto openDiggingLog = [self] {
-        if (PauseMenu* m = self.Get()) m->OpenDiggingLog();
-    };
-    using Row = std::pair<std::string_view, std::function<void()>>;
-    const Row resumeRow{"UI_RESUME", resume};
-    const Row quickRestartRow{kQuickRestartTerm, openSubMenu(&PauseMenu::m_QuickRestartMenu, &QuickRestartMenu::QuickRestart)};
-    const Row compendiumRow{kCompendiumTerm, openCompendium};
-    const Row diggingLogRow{kDiggingLogTerm, openDiggingLog};
-    const Row surfaceRow{kBackToSurfaceTerm, openSubMenu(&PauseMenu::m_ReturnToSurfaceMenu, &ReturnToSurfaceMenu::ReturnToSurface)};
-    const Row titleRow{kBackToTitleTerm, openSubMenu(&PauseMenu::m_ReturnToTitlescreenMenu, &ReturnToTitlescreenMenu::ReturnToTitlescreen)};
-    const Row quitRow{"UI_QUIT_GAME", quit};
-    const Row musicRow{kMusicTerm, {}};
-    const Row effectsRow{kEffectsTerm, {}};
-    const std::vector<Row> settingsRows = {{kGameplayTerm, openPage(&PauseMenu::m_GameplayPage)},
-                                           {kVideoTerm, openPage(&PauseMenu::m_VideoPage)},
-                                           {kLanguageTerm, openPage(&PauseMenu::m_LanguagePage)},
-                                           {kControlsTerm, openPage(&PauseMenu::m_ControlsPage)},
-                                           {kAccessibilityTerm, openPage(&PauseMenu::m_AccessibilityPage)}};
-    // The compendium (which the mementos open) is the third row and the digging log, shown once the
-    // tutorial is passed, the fourth; on touch the log is the third.
-    std::vector<Row> optionRows = {resumeRow, musicRow, compendiumRow, diggingLogRow, effectsRow,
-                                   quitRow, titleRow, quickRestartRow, surfaceRow};
-    std::vector<Row> mobileOptionRows = {resumeRow, compendiumRow, diggingLogRow, musicRow, effectsRow,
-                                         quitRow, titleRow, quickRestartRow, surfaceRow};
-    optionRows.insert(optionRows.end(), settingsRows.begin(), settingsRows.end());
-    mobileOptionRows.insert(mobileOptionRows.end(), settingsRows.begin(), settingsRows.end());
+}
+
+// The ways out of the run, each a sub-menu its option row opens.
+void BuildExitMenus(PauseMenu& menu, engine::SceneObject& root)
+{
     engine::SceneObject& quickRestart = root.CreateChild("Quick restart menu");
     quickRestart.SetActive(false);
     menu.m_QuickRestartMenu = &quickRestart.AddComponent<QuickRestartMenu>();
@@ -279,6 +258,13 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     title.SetActive(false);
     menu.m_ReturnToTitlescreenMenu = &title.AddComponent<ReturnToTitlescreenMenu>();
     menu.m_ReturnToTitlescreenMenu->m_InRunWarning = &AddText(title, "In-run warning", {0.0f, -98.0f}, kRunLostTerm).GetObject();
+    for (engine::SceneObject* sub : {&quickRestart, &surface, &title}) menu.m_OptionsSubMenus.emplace_back(sub);
+}
+
+// The settings pages of the options tab; back on each returns to the options list.
+void BuildSettingsPages(PauseMenu& menu, engine::SceneObject& root)
+{
+    const engine::Handle<PauseMenu> self(&menu);
     const auto closePage = [self] {
         if (PauseMenu* m = self.Get()) m->OpenSettingsPage(nullptr);
     };
@@ -293,12 +279,16 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
                                     &menu.m_LanguagePage->GetObject(), &menu.m_MobileLanguagePage->GetObject(),
                                     &menu.m_AccessibilityPage->GetObject(), &menu.m_ControlsPage->GetObject(),
                                     &menu.m_RemapPage->GetObject()};
-    for (engine::SceneObject* sub : {&quickRestart, &surface, &title}) menu.m_OptionsSubMenus.emplace_back(sub);
     for (engine::SceneObject* page : pages) {
         menu.m_OptionsSubMenus.emplace_back(page);
         menu.m_SubmenusPreventingTabCycling.emplace_back(page);
     }
-    // The well-exit confirmation: back to the surface, quit, or back to the options list.
+}
+
+// The well-exit confirmation: back to the surface, quit, or back to the options list.
+void BuildWellExitConfirm(PauseMenu& menu, engine::SceneObject& root)
+{
+    const engine::Handle<PauseMenu> self(&menu);
     engine::SceneObject& wellExit = root.CreateChild("Well exit confirm");
     wellExit.SetActive(false);
     engine::RectOf(wellExit).SetSizeDelta({kMenuSize.x, kMenuSize.y - 40.0f});
@@ -322,7 +312,11 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     menu.m_WellExitGameConfirmList = &wellExitList;
     menu.m_OptionsSubMenus.emplace_back(&wellExit);
     menu.m_SubmenusPreventingTabCycling.emplace_back(&wellExit);
-    // The touch close button in the corner, and the developer's button (hidden at each opening).
+}
+
+// The touch close button in the corner, and the developer's button (hidden at each opening).
+void BuildCornerButtons(PauseMenu& menu, engine::SceneObject& root)
+{
     engine::SceneObject& closeHolder = root.CreateChild("Touch close");
     engine::RectOf(closeHolder).SetSizeDelta({24.0f, 24.0f});
     engine::RectOf(closeHolder).SetAnchoredPosition({kMenuSize.x / 2.0f - 14.0f, kMenuSize.y / 2.0f - 14.0f});
@@ -336,6 +330,45 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     engine::RectOf(debug).SetAnchoredPosition({-kMenuSize.x / 2.0f + 10.0f, -kMenuSize.y / 2.0f + 10.0f});
     debug.AddComponent<engine::UiImage>();
     menu.m_DebugButton = &debug.AddComponent<SimpleButton>();
+}
+
+// The options tab's two lists (standard and touch): resume, the volumes, the compendium and the
+// digging log, the ways out and the settings pages.
+void BuildOptionsLists(PauseMenu& menu, engine::SceneObject& root)
+{
+    const engine::Handle<PauseMenu> self(&menu);
+    auto quit = [self] {
+        if (PauseMenu* m = self.Get()) m->QuitGamePopout();
+    };
+    auto openCompendium = [self] {
+        if (PauseMenu* m = self.Get()) m->OpenCompendium();
+    };
+    auto openDiggingLog = [self] {
+        if (PauseMenu* m = self.Get()) m->OpenDiggingLog();
+    };
+    const Row resumeRow{"UI_RESUME", ResumeAction(self)};
+    const Row quickRestartRow{kQuickRestartTerm, OpenSubMenuAction(self, &PauseMenu::m_QuickRestartMenu, &QuickRestartMenu::QuickRestart)};
+    const Row compendiumRow{kCompendiumTerm, openCompendium};
+    const Row diggingLogRow{kDiggingLogTerm, openDiggingLog};
+    const Row surfaceRow{kBackToSurfaceTerm, OpenSubMenuAction(self, &PauseMenu::m_ReturnToSurfaceMenu, &ReturnToSurfaceMenu::ReturnToSurface)};
+    const Row titleRow{kBackToTitleTerm,
+                       OpenSubMenuAction(self, &PauseMenu::m_ReturnToTitlescreenMenu, &ReturnToTitlescreenMenu::ReturnToTitlescreen)};
+    const Row quitRow{"UI_QUIT_GAME", quit};
+    const Row musicRow{kMusicTerm, {}};
+    const Row effectsRow{kEffectsTerm, {}};
+    const std::vector<Row> settingsRows = {{kGameplayTerm, OpenPageAction(self, &PauseMenu::m_GameplayPage)},
+                                           {kVideoTerm, OpenPageAction(self, &PauseMenu::m_VideoPage)},
+                                           {kLanguageTerm, OpenPageAction(self, &PauseMenu::m_LanguagePage)},
+                                           {kControlsTerm, OpenPageAction(self, &PauseMenu::m_ControlsPage)},
+                                           {kAccessibilityTerm, OpenPageAction(self, &PauseMenu::m_AccessibilityPage)}};
+    // The compendium (which the mementos open) is the third row and the digging log, shown once the
+    // tutorial is passed, the fourth; on touch the log is the third.
+    std::vector<Row> optionRows = {resumeRow, musicRow, compendiumRow, diggingLogRow, effectsRow,
+                                   quitRow, titleRow, quickRestartRow, surfaceRow};
+    std::vector<Row> mobileOptionRows = {resumeRow, compendiumRow, diggingLogRow, musicRow, effectsRow,
+                                         quitRow, titleRow, quickRestartRow, surfaceRow};
+    optionRows.insert(optionRows.end(), settingsRows.begin(), settingsRows.end());
+    mobileOptionRows.insert(mobileOptionRows.end(), settingsRows.begin(), settingsRows.end());
     menu.m_OptionsMenu = &AddList(root, "Options menu", optionRows);
     menu.m_MobileOptionsMenu = &AddList(root, "Mobile options menu", mobileOptionRows);
     // A restart and the way back up only make sense inside a run.
@@ -345,7 +378,7 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
         }
     }
     for (OptionsMenu::OptionsMenuOption& row : menu.m_MobileOptionsMenu->options) {
-        if (row.name == kLanguageTerm) row.activateEvent = openPage(&PauseMenu::m_MobileLanguagePage);
+        if (row.name == kLanguageTerm) row.activateEvent = OpenPageAction(self, &PauseMenu::m_MobileLanguagePage);
         // On touch the controls row chooses between swipes and on-screen buttons.
         if (row.name == kControlsTerm) {
             row.activateEvent = [self] {
@@ -357,18 +390,17 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     }
     AddVolumeRows(menu, *menu.m_OptionsMenu, 0);
     AddVolumeRows(menu, *menu.m_MobileOptionsMenu, 1);
-    menu.m_GearMenuMap = &GearMenuMapView::Build(menu.m_GearMenu->GetObject());
-    engine::RectOf(menu.m_GearMenuMap->GetObject()).SetAnchoredPosition(kMapPosition);
-    for (OptionsMenu* list : {menu.m_GearMenu.Get(), menu.m_OptionsMenu.Get(), menu.m_MobileOptionsMenu.Get()}) {
-        list->backEvent = resume;
-    }
+}
 
+// The missions tab: the quest list, the selected mission's texts, the completion and the game mode.
+void BuildMissionsTab(PauseMenu& menu, engine::SceneObject& root)
+{
     engine::SceneObject& missions = root.CreateChild("Missions menu");
     missions.SetActive(false);
     MissionsMenu& m = missions.AddComponent<MissionsMenu>();
     m.canvasGroup = &missions.AddComponent<engine::CanvasGroup>();
     m.m_OptionsMenu = &missions.AddComponent<OptionsMenu>();
-    m.m_OptionsMenu->backEvent = resume;
+    m.m_OptionsMenu->backEvent = ResumeAction(&menu);
     m.m_QuestList = &missions.CreateChild("Quest list");
     m.m_Viewport = &missions.CreateChild("Viewport");
     engine::RectOf(*m.m_Viewport).SetSizeDelta({MissionsMenu::kWideViewport, 100.0f});
@@ -402,8 +434,13 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     disabled.SetActive(false);
     m.disabledText = &disabled;
     menu.m_MissionMenu = &m;
-    // Drawn over the tabs, so made after them.
-    // The compendium: a list of its eight categories over the screen; moving the selection shows a category.
+}
+
+// The compendium: a list of its eight categories over the screen, standard and touch; moving the
+// selection shows a category.
+void BuildCompendium(PauseMenu& menu, engine::SceneObject& root)
+{
+    const engine::Handle<PauseMenu> self(&menu);
     auto backFromCompendium = [self] {
         if (PauseMenu* m = self.Get()) m->CloseCompendium();
     };
@@ -442,7 +479,12 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
         menu.m_OptionsSubMenus.emplace_back(&list.GetObject());
         menu.m_SubmenusPreventingTabCycling.emplace_back(&list.GetObject());
     }
-    // The lifetime digging log; back returns to the options list.
+}
+
+// The lifetime digging log; back returns to the options list.
+void BuildDiggingLog(PauseMenu& menu, engine::SceneObject& root)
+{
+    const engine::Handle<PauseMenu> self(&menu);
     OptionsMenu& logList = AddList(root, "Digging log menu", {});
     CoverPanel(logList);
     DiggingLogUI& log = DiggingLogUI::Build(logList.GetObject(), DiggingLogUI::DigLogType::Total, false);
@@ -454,6 +496,11 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     menu.m_DiggingLog = &log;
     menu.m_OptionsSubMenus.emplace_back(&logList.GetObject());
     menu.m_SubmenusPreventingTabCycling.emplace_back(&logList.GetObject());
+}
+
+// The prompts bar, which the remapping page shares.
+void BuildNavigationBar(PauseMenu& menu, engine::SceneObject& root)
+{
     NavigationInfo& nav = NavigationInfo::Build(root, NavigationInfo::NAV_INFO::OK_BACK);
     engine::RectOf(nav.GetObject()).SetAnchoredPosition(kNavInfoPosition);
     // The remapping page shows its device's prompts on the menu's own bar rather than a second one.
@@ -461,6 +508,36 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
         if (NavigationInfo* own = remap->m_NavInfo.Get()) engine::Destroy(&own->GetObject());
         remap->m_NavInfo = &nav;
     }
+}
+} // namespace
+
+PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
+{
+    engine::SceneObject& root = canvasRoot.CreateChild("Pause menu");
+    root.SetActive(false);
+    engine::RectOf(root).SetSizeDelta(kMenuSize);
+    root.AddComponent<engine::UiImage>().SetColor(kBackground);
+    PauseMenu& menu = root.AddComponent<PauseMenu>();
+    // Made in drawing order: later parts draw over earlier ones.
+    BuildTabs(menu, root);
+    // The gear list: its rows come with the gear menu's item strip; the world map sits beside it.
+    menu.m_GearMenu = &AddList(root, "Gear menu", {});
+    GearMenu::Build(*menu.m_GearMenu);
+    BuildExitMenus(menu, root);
+    BuildSettingsPages(menu, root);
+    BuildWellExitConfirm(menu, root);
+    BuildCornerButtons(menu, root);
+    BuildOptionsLists(menu, root);
+    menu.m_GearMenuMap = &GearMenuMapView::Build(menu.m_GearMenu->GetObject());
+    engine::RectOf(menu.m_GearMenuMap->GetObject()).SetAnchoredPosition(kMapPosition);
+    for (OptionsMenu* list : {menu.m_GearMenu.Get(), menu.m_OptionsMenu.Get(), menu.m_MobileOptionsMenu.Get()}) {
+        list->backEvent = ResumeAction(&menu);
+    }
+    BuildMissionsTab(menu, root);
+    // Drawn over the tabs, so made after them.
+    BuildCompendium(menu, root);
+    BuildDiggingLog(menu, root);
+    BuildNavigationBar(menu, root);
     return menu;
 }
 
