@@ -24,6 +24,7 @@
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/widgets/ArabicLayout.hpp"
 #include "ui/popups/ArmourPickerScreen.hpp"
 #include "ui/popups/NewItem.hpp"
 #include "ui/popups/NotificationSystem.hpp"
@@ -366,6 +367,7 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     canvas.m_RegimentedArmourUI = &ArmourPickerScreen::Build(root, "Regimented armour UI", ArmourPickerLink::Kind::REGIMENTED_ARMOUR);
     canvas.m_FinalGuardUI = &ArmourPickerScreen::Build(root, "Final guard UI", ArmourPickerLink::Kind::FINAL_GUARD);
     canvas.m_GenericMessagePopup = &GenericMessagePopup::Build(root);   // last: the box draws over everything
+    ArabicLayout::Apply(root);   // once every screen is built
 
     canvas.SetSize();
     // The display starts off screen until the start-up placement decides.
