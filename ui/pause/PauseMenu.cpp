@@ -15,6 +15,7 @@
 #include "engine/input/InputSystem.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/loc/Localization.hpp"
+#include "foundation/text/ArabicHelper.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
@@ -108,9 +109,11 @@ void StackShownRows(OptionsMenu& list)
     const size_t columns = (shown.size() + perColumn - 1) / perColumn;
     const float gap = perColumn > 1 ? std::min(kRowGap, span / static_cast<float>(perColumn - 1)) : kRowGap;
     const float width = (kMenuSize.x - 40.0f) / static_cast<float>(columns);
+    // Arabic reads the columns from the right.
+    const float side = ArabicHelper::IsArabic() ? -1.0f : 1.0f;
     for (size_t i = 0; i < shown.size(); ++i) {
         const size_t column = i / perColumn;
-        const float x = columns == 1 ? 0.0f : (static_cast<float>(column) + 0.5f) * width - (kMenuSize.x - 40.0f) / 2.0f;
+        const float x = columns == 1 ? 0.0f : side * ((static_cast<float>(column) + 0.5f) * width - (kMenuSize.x - 40.0f) / 2.0f);
         engine::RectTransform& r = engine::RectOf(*shown[i]);
         r.SetSizeDelta({columns == 1 ? width : width - 8.0f, kTextSize + 8.0f});
         r.SetAnchoredPosition({x, kRowTop - gap * static_cast<float>(i % perColumn)});
@@ -230,11 +233,18 @@ std::function<void()> OpenSubMenuAction(engine::Handle<PauseMenu> self, engine::
     };
 }
 
+// The tabs' places: gear, options, missions from the left, or from the right in Arabic.
+engine::Vec2 TabPosition(size_t i)
+{
+    const float side = ArabicHelper::IsArabic() ? -1.0f : 1.0f;
+    return {side * kTabGap * (static_cast<float>(i) - 1.0f), kTabY};
+}
+
 // The three tab names, each as an open and a closed look.
 void BuildTabs(PauseMenu& menu, engine::SceneObject& root)
 {
     for (size_t i = 0; i < 3; ++i) {
-        const engine::Vec2 pos{kTabGap * (static_cast<float>(i) - 1.0f), kTabY};
+        const engine::Vec2 pos = TabPosition(i);
         engine::TextLabel& open = AddText(root, "Tab open " + std::to_string(i), pos, kTabTerms[i]);
         open.SetColor(kOpenTab);
         engine::TextLabel& closed = AddText(root, "Tab closed " + std::to_string(i), pos, kTabTerms[i]);
@@ -538,7 +548,23 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     BuildCompendium(menu, root);
     BuildDiggingLog(menu, root);
     BuildNavigationBar(menu, root);
+    const engine::Handle<PauseMenu> self(&menu);
+    menu.m_LocalizeHandler = engine::ScopedEventHandler<>(engine::Localization::LanguageChanged(), [self] {
+        if (PauseMenu* m = self.Get()) m->ApplyReadingDirection();
+    });
     return menu;
+}
+
+void PauseMenu::ApplyReadingDirection()
+{
+    for (size_t i = 0; i < 3; ++i) {
+        for (engine::SceneObject* tab : {m_TabOpen[i].Get(), m_TabClosed[i].Get()}) {
+            if (tab) engine::RectOf(*tab).SetAnchoredPosition(TabPosition(i));
+        }
+    }
+    for (OptionsMenu* list : {m_OptionsMenu.Get(), m_MobileOptionsMenu.Get()}) {
+        if (list) StackShownRows(*list);
+    }
 }
 
 bool PauseMenu::ControllerPluggedIn() const

@@ -1,5 +1,7 @@
 #include "ui/screens/ProfileSelectMenu.hpp"
 
+#include <tuple>
+
 #include "foundation/text/Localize.hpp"
 #include <array>
 #include <set>
@@ -48,7 +50,9 @@ constexpr int kPipImages = 8;
 constexpr engine::Vec2 kSlotSize{300.0f, 56.0f};
 constexpr float kSlotTopY = 70.0f;
 constexpr float kSlotPitch = 64.0f;
-constexpr engine::Color kSlotColour{0.08f, 0.07f, 0.1f, 0.9f};
+constexpr engine::Color kSlotColour{0.08f, 0.07f, 0.1f, 1.0f};   // opaque: the title's logo stays behind it
+constexpr engine::Color kCaptionColour{0.65f, 0.65f, 0.7f, 1.0f};
+constexpr float kCaptionFont = 7.0f;
 constexpr engine::Color kPipColour{0.85f, 0.15f, 0.2f, 1.0f};
 constexpr float kPipSize = 7.0f;
 constexpr float kSmallFont = 8.0f;
@@ -157,7 +161,7 @@ ProfileSelectMenu& ProfileSelectMenu::Build(engine::SceneObject& canvasRoot)
 
     engine::SceneObject& outside = root.CreateChild("outside close");
     engine::RectOf(outside).Stretch();
-    outside.AddComponent<engine::UiImage>().SetColor({0.0f, 0.0f, 0.0f, 0.6f});
+    outside.AddComponent<engine::UiImage>().SetColor({0.0f, 0.0f, 0.0f, 0.85f});
     menu.m_OutsideCloseButton = &outside.AddComponent<SimpleButton>();
 
     auto& list = root.CreateChild("slot list").AddComponent<OptionsMenu>();
@@ -181,6 +185,14 @@ ProfileSelectMenu& ProfileSelectMenu::Build(engine::SceneObject& canvasRoot)
         menu.m_DateTexts[static_cast<size_t>(i)] = &ScreenWidgets::AddText(slot, "date", {90.0f, 10.0f}, {110.0f, 24.0f}, kSmallFont);
         menu.m_ProgressionTexts[static_cast<size_t>(i)] = &ScreenWidgets::AddText(slot, "progress", {-100.0f, 6.0f}, {60.0f, 12.0f}, 10.0f);
         menu.m_TimePlayedTexts[static_cast<size_t>(i)] = &ScreenWidgets::AddText(slot, "time played", {-30.0f, 6.0f}, {70.0f, 12.0f}, 10.0f);
+        // What each figure is: the completion, the time played and the banked gems.
+        for (const auto& [name, pos, term] : {std::tuple{"progress caption", engine::Vec2{-100.0f, 18.0f}, "UI_COMPLETED"},
+                                              std::tuple{"time played caption", engine::Vec2{-30.0f, 18.0f}, "UI_DIGGING_LOG_TIME_PLAYED"},
+                                              std::tuple{"bank caption", engine::Vec2{40.0f, -16.0f}, "UI_TOTAL_GEMS"}}) {
+            engine::TextLabel& caption = ScreenWidgets::AddText(slot, name, pos, {70.0f, 9.0f}, kCaptionFont);
+            caption.SetColor(kCaptionColour);
+            Localize::Compose(caption, [t = std::string(term)] { return SaveContext::Translate(t); });
+        }
         engine::SceneObject& confirm = ScreenWidgets::AddBox(slot, "touch confirm", {135.0f, 0.0f}, {24.0f, 24.0f});
         confirm.AddComponent<engine::UiImage>().SetColor({0.3f, 0.7f, 0.3f, 1.0f});
         menu.m_SelectSlotButtons[static_cast<size_t>(i)] = &confirm.AddComponent<SimpleButton>();
@@ -280,7 +292,8 @@ void ProfileSelectMenu::LoadSlotData(bool slotJustErased)
         const bool used = SaveManager::HasKey(kUsedSlotKey, i + 1);
         if (engine::SceneObject* empty = GetChildByName(slot, kEmptyChild)) empty->SetActive(!used);
         // An empty slot shows its "Empty" alone.
-        for (std::string_view part : {kPipsChild, kBankChild}) {
+        for (std::string_view part : {kPipsChild, kBankChild, std::string_view("progress caption"), std::string_view("time played caption"),
+                                      std::string_view("bank caption")}) {
             if (engine::SceneObject* o = GetChildByName(slot, part)) o->SetActive(used);
         }
         for (const auto* texts : {&m_DateTexts, &m_ProgressionTexts, &m_TimePlayedTexts}) {

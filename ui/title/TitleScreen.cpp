@@ -1,5 +1,6 @@
 #include "ui/title/TitleScreen.hpp"
 
+#include "foundation/text/ArabicHelper.hpp"
 #include "foundation/text/Localize.hpp"
 #include <algorithm>
 #include <initializer_list>
@@ -36,6 +37,7 @@ constexpr std::string_view kMobileStartSound = "ui_startgame_mobile";
 constexpr std::string_view kLegalLineTerm = "UI_LEGAL_LINE";
 constexpr engine::Vec2 kLegalLinePos{0.0f, 8.0f};   // above the screen's bottom edge, at every aspect
 constexpr engine::Vec2 kCursorPos{-70.0f, 0.0f};   // left of the start row
+constexpr float kCursorGap = 10.0f;                  // between the shovel's centre and its row's text
 constexpr std::string_view kCursorIdleClip = "titlescreen shovel idle";
 constexpr std::string_view kCursorSelectClip = "titlescreen shovel select";
 constexpr float kStartVolume = 0.7f;
@@ -65,6 +67,16 @@ engine::TextLabel& AddText(engine::SceneObject& parent, std::string name, engine
     label.SetAlignment(engine::HorizontalAlignment::CENTER, engine::VerticalAlignment::MIDDLE);
     label.SetRaycastTarget(false);
     return label;
+}
+// The shovel stands just before the start of its row's text (after its end in Arabic), however long
+// the text reads in the language shown.
+void PlaceCursor(engine::SceneObject& cursor)
+{
+    engine::SceneObject* row = cursor.Parent();
+    auto* label = row ? row->GetComponent<engine::TextLabel>() : nullptr;
+    const float half = label && !label->GetText().empty() ? label->PreferredWidth() / 2.0f : -kCursorPos.x - kCursorGap;
+    const float side = ArabicHelper::IsArabic() ? 1.0f : -1.0f;
+    engine::RectOf(cursor).SetAnchoredPosition({side * (half + kCursorGap), kCursorPos.y});
 }
 } // namespace
 
@@ -124,7 +136,7 @@ TitleScreen& TitleScreen::Build(engine::SceneObject& canvasRoot)
             engine::SceneObject* r = rowHandle.Get();
             if (!c || !r) return;
             c->SetParent(r, false);
-            engine::RectOf(*c).SetAnchoredPosition(kCursorPos);
+            PlaceCursor(*c);
         };
     }
 
@@ -203,6 +215,8 @@ void TitleScreen::QueueTitleMessages()
 
 void TitleScreen::OnUpdate()
 {
+    if (Animated* cursor = m_VazoviIndicator.Get()) PlaceCursor(cursor->GetObject());   // texts change with the language
+
     // The message box takes the keys while it is open, and for a moment after, so that answering it
     // does not also start the game.
     const UICanvas* ui = UICanvas::UI();
