@@ -1,5 +1,6 @@
 #include "ui/widgets/ArabicLayout.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -122,9 +123,15 @@ int ApplyRule(engine::SceneObject& root, const engine::Value& rule, std::string_
         if (flip && h.m_Text) AddFlippedAlignment(h, *h.m_Text);
         ++placed;
         if (!labels) continue;
-        // Every label under it reads right to left, its alignment turned.
+        // Every label under it reads right to left, its alignment turned; but those named in
+        // "except" (figures alone, which read left to right in every language).
+        std::vector<std::string> except;
+        if (rule["except"].IsArray()) {
+            for (const engine::Value& name : rule["except"].Items()) except.push_back(name.AsString(""));
+        }
         for (engine::TextLabel* label : o->GetComponentsInChildren<engine::TextLabel>(true)) {
             if (&label->GetObject() == o) continue;
+            if (std::find(except.begin(), except.end(), label->GetObject().Name()) != except.end()) continue;
             ArabicHelper& lh = HelperOf(label->GetObject());
             AddFlippedAlignment(lh, *label);
             ++placed;
