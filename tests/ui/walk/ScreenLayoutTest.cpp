@@ -29,36 +29,9 @@ struct Resolution {
 constexpr Resolution kResolutions[] = {{1280, 720}, {1920, 1080}, {2560, 1080}};
 const char* const kLanguages[] = {"en", "ja", "ar"};
 
-class ScreenLayoutTest : public savetest::SaveTest, public ::testing::WithParamInterface<Resolution> {
+class ScreenLayoutTest : public screenwalk::CanvasFixture, public ::testing::WithParamInterface<Resolution> {
 protected:
-    void SetUp() override
-    {
-        SaveManager::ResetForTests();
-        SaveManager::Initialize();
-        engine::Camera::SetTargetScreenSizeOverride(engine::Vec2{static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)});
-        engine::SceneObject& inventory = world.CreateObject("Inventory Player 1");
-        inventory.SetActive(false);
-        inventory.AddComponent<Inventory>().SetCatalogue(ItemTable::LoadShipped());
-        inventory.SetActive(true);
-        world.CreateObject("Sound Manager").AddComponent<SoundManager>(std::vector<SoundManager::SOUND>{}, std::vector<SoundManager::SOUND>{});
-        world.CreateObject("Main Camera").AddComponent<CameraController>();
-        m_Canvas = &UICanvas::Build(world.CreateObject("Canvas game"));
-        RunFrame(kFrame);
-    }
-    void TearDown() override
-    {
-        if (LanguageMenu* menu = m_Canvas->m_LanguageMenu.Get()) menu->SetLanguage("en");
-        engine::Camera::SetTargetScreenSizeOverride(std::nullopt);
-        SaveManager::ResetForTests();
-    }
-    void Settle()
-    {
-        for (int i = 0; i < 2; ++i) RunFrame(kFrame);
-        const CompendiumUI* compendium = m_Canvas->m_PauseMenuMenu->m_Compendium.Get();
-        for (int i = 0; i < 600 && compendium && compendium->IsPopulating(); ++i) RunFrame(kFrame);
-    }
-
-    UICanvas* m_Canvas = nullptr;
+    void SetUp() override { BuildCanvas({static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)}); }
 };
 
 TEST_P(ScreenLayoutTest, NoLabelOverlapsAnotherOrLeavesItsPanel)
@@ -73,7 +46,7 @@ TEST_P(ScreenLayoutTest, NoLabelOverlapsAnotherOrLeavesItsPanel)
             Settle();
             screenwalk::CheckLayout(screenwalk::LabelBoxes(*root), faults, size + " " + code + " " + screen.name);
             screen.close(*m_Canvas);
-            RunFrame(kFrame);
+            Frames(1);
         }
     }
     if (const char* dump = std::getenv("BM_SCREEN_LAYOUT_DUMP")) {

@@ -27,27 +27,16 @@ namespace {
 constexpr int kShotWidth = 1280;
 constexpr int kShotHeight = 720;
 
-class ScreenShotsTest : public savetest::SaveTest {};
+class ScreenShotsTest : public screenwalk::CanvasFixture {};
 
 TEST_F(ScreenShotsTest, TheReadScreensInThreeLanguages)
 {
     if (!engine::test::EnsureUiGlContext()) GTEST_SKIP() << "no display (run under xvfb-run)";
-    SaveManager::ResetForTests();
-    SaveManager::Initialize();
-    engine::Camera::SetTargetScreenSizeOverride(engine::Vec2{kShotWidth, kShotHeight});
     engine::RenderSystem& rs = engine::RenderSystem::For(world);
     ASSERT_TRUE(rs.AttachGl());
-    engine::SceneObject& camera = world.CreateObject("Main Camera");
-    camera.AddComponent<engine::Camera>().SetBackgroundColor({0.18f, 0.22f, 0.3f, 1.0f});
-    camera.AddComponent<CameraController>();   // the canvas takes its pixel scale from the game camera
-    engine::SceneObject& inventory = world.CreateObject("Inventory Player 1");
-    inventory.SetActive(false);
-    inventory.AddComponent<Inventory>().SetCatalogue(ItemTable::LoadShipped());
-    inventory.SetActive(true);
-    world.CreateObject("Sound Manager").AddComponent<SoundManager>(std::vector<SoundManager::SOUND>{}, std::vector<SoundManager::SOUND>{});
-    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    BuildCanvas({kShotWidth, kShotHeight}, true);
+    UICanvas& canvas = *m_Canvas;
     UICanvas::Routing().isPaused = [] { return true; };
-    RunFrame(1.0 / 60.0);
     const std::pair<const char*, const char*> shots[] = {{"title", "title"},          {"pause gear", "gear_page"},
                                                          {"pause options", "options"}, {"compendium 0", "compendium"},
                                                          {"profile", "profile"},       {"end panel", "end_of_run"}};
@@ -57,9 +46,8 @@ TEST_F(ScreenShotsTest, TheReadScreensInThreeLanguages)
             for (const screenwalk::Screen& screen : screenwalk::Screens()) {
                 if (screen.name != screenName) continue;
                 ASSERT_NE(screen.open(canvas), nullptr) << screenName;
-                for (int i = 0; i < 3; ++i) RunFrame(1.0 / 60.0);
-                const CompendiumUI* compendium = canvas.m_PauseMenuMenu->m_Compendium.Get();
-                for (int i = 0; i < 600 && compendium && compendium->IsPopulating(); ++i) RunFrame(1.0 / 60.0);
+                Settle();
+                Frames(1);
                 const engine::Image shot = rs.RenderOffscreen(kShotWidth, kShotHeight);
                 std::string error;
                 const std::string name = std::string(file) + "_" + code + ".png";
@@ -69,8 +57,5 @@ TEST_F(ScreenShotsTest, TheReadScreensInThreeLanguages)
             }
         }
     }
-    canvas.m_LanguageMenu->SetLanguage("en");
-    UICanvas::Routing() = {};
-    engine::Camera::SetTargetScreenSizeOverride(std::nullopt);
 }
 } // namespace

@@ -4,9 +4,15 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <regex>
 
 #include "engine/loc/Localization.hpp"
+#include "engine/render/Camera.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/sound/SoundManager.hpp"
+#include "items/ItemTable.hpp"
+#include "save/SaveManager.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/UiImage.hpp"
@@ -357,6 +363,49 @@ std::string CheckLayout(const std::vector<LabelBox>& boxes, std::vector<std::str
         }
     }
     return faults.size() == before ? std::string() : faults.back();
+}
+
+} // namespace screenwalk
+
+namespace screenwalk {
+
+void CanvasFixture::BuildCanvas(engine::Vec2 screenSize, bool drawn)
+{
+    SaveManager::ResetForTests();
+    SaveManager::Initialize();
+    engine::Camera::SetTargetScreenSizeOverride(screenSize);
+    engine::SceneObject& inventory = world.CreateObject("Inventory Player 1");
+    inventory.SetActive(false);
+    inventory.AddComponent<Inventory>().SetCatalogue(ItemTable::LoadShipped());
+    inventory.SetActive(true);
+    world.CreateObject("Sound Manager").AddComponent<SoundManager>(std::vector<SoundManager::SOUND>{}, std::vector<SoundManager::SOUND>{});
+    engine::SceneObject& camera = world.CreateObject("Main Camera");
+    if (drawn) camera.AddComponent<engine::Camera>().SetBackgroundColor({0.18f, 0.22f, 0.3f, 1.0f});
+    camera.AddComponent<CameraController>();   // the canvas takes its pixel scale from the game camera
+    m_Canvas = &UICanvas::Build(world.CreateObject("Canvas game"));
+    RunFrame(1.0 / 60.0);
+}
+
+void CanvasFixture::TearDown()
+{
+    if (m_Canvas) {
+        if (LanguageMenu* menu = m_Canvas->m_LanguageMenu.Get()) menu->SetLanguage("en");
+    }
+    UICanvas::Routing() = {};
+    engine::Camera::SetTargetScreenSizeOverride(std::nullopt);
+    SaveManager::ResetForTests();
+}
+
+void CanvasFixture::Frames(int n)
+{
+    for (int i = 0; i < n; ++i) RunFrame(1.0 / 60.0);
+}
+
+void CanvasFixture::Settle()
+{
+    Frames(2);
+    const CompendiumUI* compendium = m_Canvas->m_PauseMenuMenu->m_Compendium.Get();
+    for (int i = 0; i < 600 && compendium && compendium->IsPopulating(); ++i) Frames(1);
 }
 
 } // namespace screenwalk

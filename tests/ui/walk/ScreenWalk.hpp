@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "engine/core/Object.hpp"
+#include "engine/core/World.hpp"
 #include "engine/ui/TextLabel.hpp"
+#include "tests/save/SaveTestSupport.hpp"
 
 class UICanvas;
 
@@ -44,5 +46,22 @@ struct LabelBox {
 std::vector<LabelBox> LabelBoxes(engine::SceneObject& root);
 // Why two labels' boxes, or a label and its panel, are laid out wrong ("" when right).
 std::string CheckLayout(const std::vector<LabelBox>& boxes, std::vector<std::string>& faults, const std::string& where);
+
+} // namespace screenwalk
+
+namespace screenwalk {
+
+// The in-game canvas as the game builds it (with the shipped items, a sound manager and the game
+// camera), at a screen size; the walk, layout and picture tests start from it.
+class CanvasFixture : public savetest::SaveTest {
+protected:
+    void BuildCanvas(engine::Vec2 screenSize, bool drawn = false);
+    void TearDown() override;
+    void Frames(int n);
+    // A few frames, and more while the compendium still builds its rows.
+    void Settle();
+
+    UICanvas* m_Canvas = nullptr;
+};
 
 } // namespace screenwalk

@@ -26,41 +26,9 @@
 namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
-class ScreenWalkTest : public savetest::SaveTest {
+class ScreenWalkTest : public screenwalk::CanvasFixture {
 protected:
-    void SetUp() override
-    {
-        SaveManager::ResetForTests();
-        SaveManager::Initialize();
-        engine::Camera::SetTargetScreenSizeOverride(engine::Vec2{1280, 720});
-        engine::SceneObject& inventory = world.CreateObject("Inventory Player 1");
-        inventory.SetActive(false);
-        inventory.AddComponent<Inventory>().SetCatalogue(ItemTable::LoadShipped());
-        inventory.SetActive(true);
-        world.CreateObject("Sound Manager").AddComponent<SoundManager>(std::vector<SoundManager::SOUND>{}, std::vector<SoundManager::SOUND>{});
-        world.CreateObject("Main Camera").AddComponent<CameraController>();
-        m_Canvas = &UICanvas::Build(world.CreateObject("Canvas game"));
-        RunFrame(kFrame);
-    }
-    void TearDown() override
-    {
-        if (LanguageMenu* menu = m_Canvas->m_LanguageMenu.Get()) menu->SetLanguage("en");
-        engine::Camera::SetTargetScreenSizeOverride(std::nullopt);
-        SaveManager::ResetForTests();
-    }
-    void Frames(int n)
-    {
-        for (int i = 0; i < n; ++i) RunFrame(kFrame);
-    }
-    // A few frames, and more while the compendium still builds its rows.
-    void Settle()
-    {
-        Frames(2);
-        const CompendiumUI* compendium = m_Canvas->m_PauseMenuMenu->m_Compendium.Get();
-        for (int i = 0; i < 600 && compendium && compendium->IsPopulating(); ++i) Frames(1);
-    }
-
-    UICanvas* m_Canvas = nullptr;
+    void SetUp() override { BuildCanvas({1280, 720}); }
 };
 
 // The faults of the labels shown under root, and of the log since the capture began.
