@@ -26,7 +26,10 @@
 #include "items/ItemTable.hpp"
 #include "player/hero/Player.hpp"
 #include "ui/endrun/PanelClips.hpp"
+#include "foundation/text/Localize.hpp"
+#include "save/LanguageMenu.hpp"
 #include "ui/pause/GearMenu.hpp"
+#include "ui/pause/PauseMenu.hpp"
 #include "ui/popups/InfoBubble.hpp"
 #include "ui/popups/NotificationSystem.hpp"
 #include "ui/screens/CompendiumUI.hpp"
@@ -206,6 +209,38 @@ void BM_GearMenuPopulate(benchmark::State& state)
     SaveManager::ResetForTests();
 }
 BENCHMARK(BM_GearMenuPopulate);
+
+// A language switch in the open pause menu: every label of every screen is set again (the hidden
+// ones too), the open options tab lays out in the new language, and the next frame draws it. The
+// budget is 5 ms.
+void BM_LanguageSwitchRelabel(benchmark::State& state)
+{
+    engine::test::HeadlessWorld env;
+    engine::World& world = env.GetWorld();
+    SaveManager::ResetForTests();
+    SaveManager::Initialize();
+    engine::SceneObject& inventoryObject = world.CreateObject("Inventory Player 1");
+    inventoryObject.SetActive(false);
+    inventoryObject.AddComponent<Inventory>().SetCatalogue(ItemTable::LoadShipped());
+    inventoryObject.SetActive(true);
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    PauseMenu& pause = *canvas.m_PauseMenuMenu;
+    pause.GetObject().SetActive(true);
+    pause.OpenOptions();
+    env.RunFrame(1.0 / 60.0);
+    const char* const codes[] = {"ja", "ar", "de", "en"};
+    size_t next = 0;
+    const long long before = Localize::RelabelCount();
+    for (auto _ : state) {
+        canvas.m_LanguageMenu->SetLanguage(codes[next++ % std::size(codes)]);
+        env.RunFrame(1.0 / 60.0);
+    }
+    state.counters["labels per switch"] =
+        static_cast<double>(Localize::RelabelCount() - before) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    canvas.m_LanguageMenu->SetLanguage("en");
+    SaveManager::ResetForTests();
+}
+BENCHMARK(BM_LanguageSwitchRelabel)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -65,7 +65,11 @@ void VideoOptions::Setup()
     if (!m_View || !settings) return;
     m_View->SetVSyncText(VideoTerm(VideoSettings::GetVsync() ? kEnabledTerm : kDisabledTerm));
     m_View->SetMonitorText(GetFullScreenMonitorText(settings->m_FullscreenMonitor));
+    // The page shows how the window really is (a run may start windowed whatever was stored); cycling
+    // goes on from there.
+    settings->m_FullscreenMode = engine::Display::Current().CurrentMode();
     m_View->SetFullscreenText(VideoTerm(modeText[static_cast<size_t>(settings->m_FullscreenMode)]));
+    m_View->SetScalerModeText(ScalerModeText());
     if (m_View->ResolutionRowCount() == 0) {
         const engine::ScreenSize screen = VideoSettings::GetResolution();
         for (size_t i = 0; i < settings->m_QZ_Resolutions.size(); ++i) {
@@ -227,6 +231,14 @@ void VideoOptions::SwitchMode()
         if (screen.width > 0) settings->SetViewportScale(w * static_cast<float>(factor) / static_cast<float>(screen.width));
     }
     UpdateScreenscalerUI();
+    if (m_View) m_View->SetScalerModeText(ScalerModeText());
+}
+
+std::string VideoOptions::ScalerModeText()
+{
+    VideoSettings* settings = Settings();
+    const bool fit = !settings || settings->m_ScreenscalerMode == VideoSettings::ScreenScalerMode::FIT;
+    return fit ? VideoTerm(kFitTerm) : std::string("1:1");
 }
 
 void VideoOptions::UpdateScreenscalerUI()

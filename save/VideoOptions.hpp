@@ -17,6 +17,8 @@ public:
     virtual void SetVSyncText(const std::string& text) = 0;
     virtual void SetMonitorText(const std::string& text) = 0;
     virtual void SetFullscreenText(const std::string& text) = 0;
+    // The screen-scaler row's value: the scaler mode in use.
+    virtual void SetScalerModeText(const std::string& /*text*/) {}
     // Resolution rows built so far; a new row runs apply when chosen.
     virtual int ResolutionRowCount() const = 0;
     virtual void AddResolutionRow(const std::string& text, std::function<void()> apply) = 0;
@@ -62,6 +64,8 @@ public:
     void SwitchMode();
     void UpdateScreenscalerUI();
     void ResetTextColors();
+    // The scaler row's value text ("Fit" or "1:1") for the mode in use.
+    std::string ScalerModeText();
     static std::string GetFullScreenMonitorText(int index);
     // The largest whole-number factor from 1 to 99 at which a view of viewW x viewH fits the screen.
     static int OneToOneFactor(float viewW, float viewH, engine::ScreenSize screen);

@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Log.hpp"
+#include "foundation/text/TextComponent.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/InputPlayer.hpp"
 #include "engine/input/InputSystem.hpp"
@@ -234,10 +235,19 @@ void UICanvas::OnUpdate()
         m_TitleScreen->GetObject().SetActive(false);
         StageController::inTitleScreen = false;
     }
-    // A new stage starts with an empty gear row.
+    // A new stage starts with an empty gear row, and a run stage with the run's gems on the counter
+    // (the scene start shows the banked total, which is the hub's figure).
     if (StageController* stage = StageController::Instance(); stage && m_GearsStage.Get() != stage) {
         m_GearsStage = stage;
         if (m_GearCounter) m_GearCounter->HideAllGoldGears();
+        if (StageLink::StageNumber() >= 1) {
+            DoUpdateGoldCounter();
+            m_ShouldUpdateGoldCounter = false;
+            if (m_GoldText) {
+                engine::Log::Info("gem counter: " + m_GoldText->getStringValue() + " (the run's " + std::to_string(StageController::GoldInRun) +
+                                  ") at the start of stage " + std::to_string(StageLink::StageNumber()));
+            }
+        }
     }
     if (m_ShouldUpdateGoldCounter) {
         DoUpdateGoldCounter();

@@ -25,6 +25,7 @@
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/widgets/ArabicLayout.hpp"
 #include "ui/popups/ArmourPickerScreen.hpp"
 #include "ui/popups/NewItem.hpp"
 #include "ui/popups/NotificationSystem.hpp"
@@ -86,7 +87,7 @@ constexpr float kOutsidePerPipTrim = 2.0f;
 // Right side (relic and magic) and the pause button.
 constexpr float kRightSideRight = 30.0f;
 constexpr float kRightSideTop = 18.0f;
-constexpr engine::Vec2 kRightSideOutside{110.0f, 0.0f};   // the relic box and the counter both leave the screen
+constexpr engine::Vec2 kRightSideOutside{130.0f, 0.0f};   // the relic box (its left edge 114 in) and the counter both leave the screen
 constexpr float kPauseButtonLeft = 18.0f;
 constexpr std::string_view kPlayButtonSprite = "ui touch play";
 constexpr engine::Vec2 kPlayButtonSize{16.0f, 16.0f};
@@ -376,6 +377,7 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     iris.SetActive(false);
     canvas.m_IrisOutImage = &irisImage;
     canvas.m_GenericMessagePopup = &GenericMessagePopup::Build(root);   // last: the box draws over everything
+    ArabicLayout::Apply(root);   // once every screen is built
 
     canvas.SetSize();
     // The display starts off screen until the start-up placement decides.

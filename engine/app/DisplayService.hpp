@@ -34,6 +34,8 @@ public:
     // The game's screen (window or full screen) now.
     virtual ScreenSize CurrentSize() const = 0;
     virtual void SetResolution(ScreenSize size, FullScreenMode mode) = 0;
+    // How the game's window shows now (a run without a window: windowed).
+    virtual FullScreenMode CurrentMode() const { return FullScreenMode::WINDOWED; }
     // Moves the game to display i (ignored outside 0 to DisplayCount() - 1).
     virtual void ActivateDisplay(int index) = 0;
     virtual int ActiveDisplay() const = 0;

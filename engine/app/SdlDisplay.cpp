@@ -41,6 +41,17 @@ ScreenSize SdlDisplay::CurrentSize() const
     return {w, h};
 }
 
+FullScreenMode SdlDisplay::CurrentMode() const
+{
+    SDL_Window* window = Window(m_Window);
+    if (!window) return FullScreenMode::WINDOWED;
+    const Uint32 flags = SDL_GetWindowFlags(window);
+    if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP) return FullScreenMode::FULLSCREEN_WINDOW;
+    if (flags & SDL_WINDOW_FULLSCREEN) return FullScreenMode::EXCLUSIVE_FULLSCREEN;
+    if (flags & SDL_WINDOW_MAXIMIZED) return FullScreenMode::MAXIMIZED_WINDOW;
+    return FullScreenMode::WINDOWED;
+}
+
 void SdlDisplay::SetResolution(ScreenSize size, FullScreenMode mode)
 {
     SDL_Window* window = Window(m_Window);

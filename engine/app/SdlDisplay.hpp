@@ -13,6 +13,7 @@ public:
     std::vector<DisplayResolution> Resolutions() const override;
     ScreenSize CurrentSize() const override;
     void SetResolution(ScreenSize size, FullScreenMode mode) override;
+    FullScreenMode CurrentMode() const override;
     void ActivateDisplay(int index) override;
     int ActiveDisplay() const override;
 

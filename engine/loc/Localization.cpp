@@ -98,6 +98,15 @@ std::string Translate(std::string_view term, std::string_view overrideLanguage, 
     State& s = S();
     const std::string_view language = overrideLanguage.empty() ? std::string_view(s.current) : overrideLanguage;
     const std::string* text = s.table.Find(term, language);
+    if (language != kDefaultLanguage && (!text || !s.table.HasCell(term, language))) {
+        // A term the language's column lacks reads in English, which every term file starts from.
+        if (const std::string* english = s.table.HasCell(term, kDefaultLanguage) ? s.table.Find(term, kDefaultLanguage) : nullptr) {
+            if (s.loggedMissing.insert(std::string(term) + "\n" + std::string(language)).second) {
+                Log::Warning("localisation: no term '" + std::string(term) + "' for " + std::string(language) + "; showing the English text");
+            }
+            return *english;
+        }
+    }
     if (!text) {
         if (s.loggedMissing.insert(std::string(term) + "\n" + std::string(language)).second) {
             Log::Warning("localisation: no term '" + std::string(term) + "' for " + std::string(language) + "; showing the key");

@@ -27,7 +27,8 @@ std::string CurrentLanguageCode();   // "" when the language has no code
 bool IsRightToLeft();                // the current language reads right to left
 Event<>& LanguageChanged();
 
-// The term in the current language, or in overrideLanguage when given. A term missing from the table
+// The term in the current language, or in overrideLanguage when given. A term the language lacks
+// answers its English text (logged once per term and language). A term missing from the table
 // answers the term itself and is logged once per term; a term present with an empty text answers "".
 // applyRtlFix runs FixRightToLeft when the language reads right to left.
 std::string Translate(std::string_view term, std::string_view overrideLanguage = {}, bool applyRtlFix = true);

@@ -127,6 +127,15 @@ const std::string* TermTable::Find(std::string_view term, std::string_view colum
     return FindAt(term, ColumnIndex(columnName));
 }
 
+bool TermTable::HasCell(std::string_view term, std::string_view columnName) const
+{
+    auto it = m_Cells.find(std::string(term));
+    const int column = ColumnIndex(columnName);
+    if (it == m_Cells.end() || column < 0) return false;
+    const auto& cells = it->second;
+    return static_cast<size_t>(column) < cells.size() && cells[static_cast<size_t>(column)].has_value();
+}
+
 std::vector<std::string> TermTable::TermsInCategory(std::string_view category) const
 {
     std::vector<std::string> out;

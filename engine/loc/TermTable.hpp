@@ -39,6 +39,8 @@ public:
     // nullptr when the term or the column is absent; an empty string when the cell is empty.
     const std::string* Find(std::string_view term, std::string_view columnName) const;
     const std::string* FindAt(std::string_view term, int columnIndex) const;
+    // The term has a cell of its own in the column (an empty text counts; a cell left out does not).
+    bool HasCell(std::string_view term, std::string_view columnName) const;
     std::vector<std::string> TermsInCategory(std::string_view category) const;
     std::vector<std::string> Categories() const;
     const std::vector<std::string>& Terms() const { return m_Order; }

@@ -27,7 +27,9 @@ public:
     {
         applied.push_back({size, mode});
         if (size.width > 0 && size.height > 0) current = size;
+        currentMode = mode;
     }
+    FullScreenMode CurrentMode() const override { return currentMode; }
     void ActivateDisplay(int index) override
     {
         activated.push_back(index);
@@ -38,6 +40,7 @@ public:
     int displays = 1;
     int active = 0;
     ScreenSize system{1920, 1080};
+    FullScreenMode currentMode = FullScreenMode::WINDOWED;   // how the window shows: windowed until told
     ScreenSize current{1920, 1080};
     std::vector<DisplayResolution> resolutions{{1920, 1080, 60}};
     std::vector<Applied> applied;

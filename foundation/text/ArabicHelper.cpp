@@ -11,7 +11,7 @@ constexpr std::string_view kArabic = "Arabic";
 
 bool ArabicHelper::IsArabic() { return engine::Localization::CurrentLanguage() == kArabic; }
 
-void ArabicHelper::OnAwake()
+ArabicHelper::ArabicHelper()
 {
     const engine::Handle<ArabicHelper> self(this);
     m_LocalizeHandler = engine::ScopedEventHandler<>(engine::Localization::LanguageChanged(), [self] {

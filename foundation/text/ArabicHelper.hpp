@@ -15,6 +15,9 @@ class TextLabel;
 
 class ArabicHelper : public engine::Component {
 public:
+    // Subscribed from creation, so a helper on a screen never shown yet follows the language too.
+    ArabicHelper();
+
     engine::EventList onEnableDefault;
     engine::EventList onEnableArabic;
     engine::Handle<engine::TextLabel> m_Text;
@@ -31,7 +34,6 @@ public:
     static bool IsArabic();
 
 protected:
-    void OnAwake() override;
     void OnEnable() override { UpdateRightToLeft(); }
 
 private:

@@ -1,4 +1,5 @@
 #include "ui/endrun/EndOfRunPanel.hpp"
+#include "foundation/text/Localize.hpp"
 #include "ui/endrun/EndOfRunDescription.hpp"
 
 #include <algorithm>
@@ -95,7 +96,18 @@ constexpr engine::Vec2 kPanelSize{360.0f, 220.0f};
 constexpr engine::Vec2 kHeroFigurePosition{0.0f, 40.0f};
 constexpr engine::Vec2 kHeroFigureSize{32.0f, 48.0f};
 constexpr std::string_view kHeroFigureClip = "idle";
-constexpr engine::Vec2 kNavInfoPosition{165.0f, -95.0f};
+constexpr engine::Vec2 kNavInfoPosition{165.0f, -100.0f};
+// The bottom rows: the two ways on above the prompts, the re-buy line between them.
+constexpr float kChoiceY = -76.0f;
+constexpr float kRebuyY = -90.0f;
+constexpr engine::Vec2 kPageHintPosition{-120.0f, -100.0f};
+constexpr engine::Vec2 kBagPictureSize{16.0f, 16.0f};
+constexpr std::string_view kBagSprite = "items/money bag";
+constexpr std::string_view kStatsHintTerm = "UI_STATS_HINT";
+constexpr std::string_view kGemsHintTerm = "UI_GEMS_HINT";
+constexpr std::string_view kKeptInBagsTerm = "UI_KEPT_IN_BAGS";
+constexpr std::string_view kNoLoadoutTerm = "UI_REBUY_NO_LOADOUT";
+constexpr std::string_view kNotEnoughGemsTerm = "UI_REBUY_NOT_ENOUGH_GEMS";
 
 // The stats page.
 constexpr float kIconSize = 16.0f;
@@ -305,17 +317,28 @@ EndOfRunPanel& EndOfRunPanel::Build(engine::SceneObject& canvasRoot, bool winEdi
 
     engine::SceneObject& gold = root.CreateChild("Gold page");
     panel.pages[0] = &gold;
-    AddText(gold, "Run gems label", {-80.0f, 40.0f}, 10.0f).SetText(engine::Localization::Translate(kGemsTerm));
+    Localize::Term(AddText(gold, "Run gems label", {-80.0f, 40.0f}, 10.0f), kGemsTerm);
     panel.m_GemGoldText = &AddText(gold, "Run gems", {-80.0f, 22.0f}, 14.0f);
-    AddText(gold, "Bank label", {80.0f, 40.0f}, 10.0f).SetText(engine::Localization::Translate(kBankTerm));
+    Localize::Term(AddText(gold, "Bank label", {80.0f, 40.0f}, 10.0f), kBankTerm);
     panel.m_ChestGoldText = &AddText(gold, "Bank", {80.0f, 22.0f}, 14.0f);
     panel.m_GoldLostValue = &AddText(gold, "Gold lost", {-80.0f, 4.0f}, 10.0f);
+    // The share of the run's gems the money bags keep: each bag's picture over its gems, one line naming them.
+    engine::TextLabel& keptLabel = AddText(gold, "Kept in bags label", {0.0f, -14.0f}, 8.0f);
+    Localize::Term(keptLabel, kKeptInBagsTerm);
+    keptLabel.GetObject().SetActive(false);
+    panel.m_KeptInBagsLabel = &keptLabel.GetObject();
     for (int i = 0; i < 3; ++i) {
         engine::SceneObject& bag = gold.CreateChild("Bag " + std::to_string(i));
-        engine::RectOf(bag).SetAnchoredPosition({-40.0f + 40.0f * static_cast<float>(i), -30.0f});
+        engine::RectOf(bag).SetAnchoredPosition({-40.0f + 40.0f * static_cast<float>(i), -34.0f});
         auto& b = bag.AddComponent<EndOfRunBag>();
-        b.m_GemsText = &AddText(bag, "Gems", {}, 10.0f);
-        engine::RectOf(b.m_GemsText->GetObject()).SetSizeDelta({38.0f, 14.0f});
+        engine::SceneObject& picture = bag.CreateChild("Bag picture");
+        engine::RectOf(picture).SetSizeDelta(kBagPictureSize);
+        engine::RectOf(picture).SetAnchoredPosition({0.0f, 4.0f});
+        auto& pictureImage = picture.AddComponent<engine::UiImage>();
+        pictureImage.SetSprite(engine::SpriteLibrary::Get(kBagSprite));
+        pictureImage.SetRaycastTarget(false);
+        b.m_GemsText = &AddText(bag, "Gems", {0.0f, -10.0f}, 9.0f);
+        engine::RectOf(b.m_GemsText->GetObject()).SetSizeDelta({38.0f, 12.0f});
         panel.m_EndofRunBags[static_cast<size_t>(i)] = &b;
         bag.SetActive(false);
     }
@@ -325,15 +348,20 @@ EndOfRunPanel& EndOfRunPanel::Build(engine::SceneObject& canvasRoot, bool winEdi
     BuildStatsPage(panel, stats);
     stats.SetActive(false);
 
-    panel.m_ContinueText = &AddText(root, "Continue", {-80.0f, -90.0f}, 10.0f);
-    panel.m_ContinueText->SetText(engine::Localization::Translate(kBackToSurfaceTerm));
+    panel.m_ContinueText = &AddText(root, "Continue", {-80.0f, kChoiceY}, 10.0f);
+    Localize::Term(*panel.m_ContinueText, kBackToSurfaceTerm);
     engine::SceneObject& digAgain = root.CreateChild("Dig again");
     panel.m_DigAgainElements = &digAgain;
-    panel.m_DigAgainText = &AddText(digAgain, "Dig again text", {80.0f, -90.0f}, 10.0f);
-    panel.m_DigAgainText->SetText(engine::Localization::Translate(kDigAgainTerm));
+    panel.m_DigAgainText = &AddText(digAgain, "Dig again text", {80.0f, kChoiceY}, 10.0f);
+    Localize::Term(*panel.m_DigAgainText, kDigAgainTerm);
     engine::SceneObject& rebuy = root.CreateChild("Rebuy loadout elements");
     panel.m_RebuyLoadoutElements = &rebuy;
-    AddText(rebuy, "Rebuy text", {0.0f, -104.0f}, 10.0f).SetText(engine::Localization::Translate(kRebuyTerm));
+    Localize::Term(AddText(rebuy, "Rebuy text", {0.0f, kRebuyY}, 10.0f), kRebuyTerm);
+    panel.m_RebuyMessage = &AddText(root, "Rebuy message", {0.0f, kRebuyY}, 9.0f);
+    panel.m_RebuyMessage->GetObject().SetActive(false);
+    panel.m_PageHint = &AddText(root, "Page hint", kPageHintPosition, 8.0f);
+    engine::RectOf(panel.m_PageHint->GetObject()).SetSizeDelta({90.0f, 12.0f});
+    panel.m_PageHint->GetObject().SetActive(false);
     panel.m_RebuyLoadoutUI = &RebuyLoadoutUI::Build(root);
     panel.m_NavInfo = &NavigationInfo::Build(root, NavigationInfo::NAV_INFO::OK_BACK);
     engine::RectOf(panel.m_NavInfo->GetObject()).SetAnchoredPosition(kNavInfoPosition);
@@ -342,8 +370,8 @@ EndOfRunPanel& EndOfRunPanel::Build(engine::SceneObject& canvasRoot, bool winEdi
     if (winEdition) {
         // A completed run goes back to its cutscene: one continue line, no dig again.
         panel.m_ContinueText->GetObject().SetActive(false);
-        engine::TextLabel& prompt = AddText(root, "Win edition continue prompt", {0.0f, -90.0f}, 10.0f);
-        prompt.SetText(engine::Localization::Translate(kRunCompleteTerm));
+        engine::TextLabel& prompt = AddText(root, "Win edition continue prompt", {0.0f, kChoiceY}, 10.0f);
+        Localize::Term(prompt, kRunCompleteTerm);
         panel.m_WinEditionContinuePrompt = &prompt.GetObject();
         prompt.GetObject().SetActive(false);
     }
@@ -387,9 +415,9 @@ void EndOfRunPanel::ShowPanel()
     } else if (m_Title) {
         if (leaderboard) {
             const bool daily = Session::LeaderboardChallenge == Session::LEADERBOARD_CHALLENGE::DAILY_RUN;
-            m_Title->SetText(engine::Localization::Translate(daily ? kDailyRunTerm : kWeeklyRunTerm));
+            Localize::Term(*m_Title, daily ? kDailyRunTerm : kWeeklyRunTerm);
         } else {
-            m_Title->SetText(engine::Localization::Translate(kDigResultsTerm));
+            Localize::Term(*m_Title, kDigResultsTerm);
         }
     }
     if (m_LeaderboardScore) m_LeaderboardScore->SetText(leaderboard ? std::to_string(m_GemsToAdd) : std::string());
@@ -541,6 +569,8 @@ void EndOfRunPanel::OnEnable()
     for (auto& bag : m_EndofRunBags) {
         if (bag) bag->GetObject().SetActive(false);
     }
+    if (m_KeptInBagsLabel) m_KeptInBagsLabel->SetActive(false);
+    if (m_RebuyMessage) m_RebuyMessage->GetObject().SetActive(false);
     PlayClip(m_WinEdition ? kWinStartClip : kStartClip);
 
     // The session uploads a completed run's score itself.
@@ -674,6 +704,7 @@ engine::Routine EndOfRunPanel::BagCoroutine()
     for (int i = 0; i < 3; ++i) {
         if (auto* bag = m_EndofRunBags[static_cast<size_t>(i)].Get()) bag->GetObject().SetActive(i < shown);
     }
+    if (m_KeptInBagsLabel) m_KeptInBagsLabel->SetActive(shown > 0);
     if (skippedTransfer) {
         m_BagCor = {};
         co_return;
@@ -980,6 +1011,24 @@ void EndOfRunPanel::ReadInput()
         if (swipeLeft && pageIndex == 1) TurnPage(2);
         else if (swipeRight && pageIndex == 2) TurnPage(1);
     }
+    ReadPageKeys(player && (player->GetButtonDown("R") || player->GetButtonDown("right")),
+                 player && (player->GetButtonDown("L") || player->GetButtonDown("left")));
+}
+
+void EndOfRunPanel::ReadPageKeys(bool next, bool previous)
+{
+    if (!m_TransferComplete || lockPages || m_StartedTransition || !m_FinishedAnim || IsRebuyPopupOpen()) return;
+    if (next && pageIndex == 1) TurnPage(2);
+    else if (previous && pageIndex == 2) TurnPage(1);
+}
+
+void EndOfRunPanel::UpdatePageHint()
+{
+    engine::TextLabel* hint = m_PageHint.Get();
+    if (!hint) return;
+    const bool shown = !m_WinEdition && m_TransferComplete && m_FinishedAnim && !m_StartedTransition;
+    if (hint->GetObject().ActiveSelf() != shown) hint->GetObject().SetActive(shown);
+    if (shown) Localize::Term(*hint, pageIndex == 1 ? kStatsHintTerm : kGemsHintTerm);
 }
 
 void EndOfRunPanel::HandleChoice(bool confirm, bool back, bool fire)
@@ -1012,6 +1061,14 @@ void EndOfRunPanel::HandleChoice(bool confirm, bool back, bool fire)
     } else if (fire && !m_StartedTransition && allowRebuyLoadout && m_FinishedAnim &&
                RebuyLoadoutUI::PlayerHasEnoughGemsToRebuyLoadout()) {
         ToggleRebuyPopup();
+    } else if (fire && !m_StartedTransition && m_FinishedAnim && !m_WinEdition) {
+        // The key did nothing: say why, in place of the re-buy line.
+        if (engine::TextLabel* message = m_RebuyMessage.Get()) {
+            Localize::Term(*message, allowRebuyLoadout ? kNotEnoughGemsTerm : kNoLoadoutTerm);
+            message->GetObject().SetActive(true);
+            if (m_RebuyLoadoutElements) m_RebuyLoadoutElements->SetActive(false);
+        }
+        Play(kBackSound, kMenuVolume);
     }
 }
 
@@ -1038,4 +1095,5 @@ void EndOfRunPanel::OnUpdate()
     BankLateGems();
     StepCounting();
     UpdateNavInfo();
+    UpdatePageHint();
 }

@@ -66,6 +66,9 @@ public:
     engine::Handle<engine::SceneObject> m_WinEditionContinuePrompt;
     engine::Handle<RebuyLoadoutUI> m_RebuyLoadoutUI;
     engine::Handle<NavigationInfo> m_NavInfo;   // the key prompts, once the opening has finished
+    engine::Handle<engine::TextLabel> m_PageHint;       // the other page's key, once the pages can turn
+    engine::Handle<engine::TextLabel> m_RebuyMessage;   // why the re-buy key did nothing
+    engine::Handle<engine::SceneObject> m_KeptInBagsLabel;   // names the bags' share, shown with the bags
     engine::Handle<engine::SceneObject> m_RebuyLoadoutElements;
 
     // The stats page: the run's moves (one icon per move type), buffs, relics, armour and magic level.
@@ -149,6 +152,8 @@ public:
     void PressSkip();
     void InstantlyBankGems();
     void TurnPage(int toPage);
+    // The panel's next-page input (right or the right shoulder; left or the left shoulder back).
+    void ReadPageKeys(bool next, bool previous);
     // Back to the surface, or a new run from stage 1 when m_DigAgain.
     void Finish();
     // The victory edition's continue: hands back to the cutscene player, or first shows the
@@ -170,6 +175,7 @@ public:
     void StepCounting();
     void ReadInput();
     void UpdateNavInfo();
+    void UpdatePageHint();
     // Test input: the swipe flags of the canvas are read through this when set.
     std::function<std::pair<bool, bool>()> m_SwipeSource;
     // The bags' values; the money-bag manager's bags when unset.

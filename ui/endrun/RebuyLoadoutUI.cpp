@@ -1,5 +1,6 @@
 #include "ui/endrun/RebuyLoadoutUI.hpp"
 
+#include "foundation/text/Localize.hpp"
 #include "engine/loc/Localization.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
@@ -173,8 +174,8 @@ void RebuyLoadoutUI::SetType(TYPE type)
 void RebuyLoadoutUI::UpdateButtons()
 {
     const bool yesNo = m_Type == TYPE::YES_NO;
-    if (m_BackText) m_BackText->SetText(engine::Localization::Translate(yesNo ? "UI_NO" : "UI_BACK"));
-    if (m_ConfirmText) m_ConfirmText->SetText(engine::Localization::Translate(yesNo ? "UI_YES" : "UI_OKAY"));
+    if (m_BackText) Localize::Term(*m_BackText, yesNo ? "UI_NO" : "UI_BACK");
+    if (m_ConfirmText) Localize::Term(*m_ConfirmText, yesNo ? "UI_YES" : "UI_OKAY");
     const std::string_view backTerm = yesNo ? "UI_NO" : "UI_BACK";
     const std::string_view confirmTerm = yesNo ? "UI_YES" : "UI_OKAY";
     // A question has blank buttons with their words; an acknowledgement has drawn ones without.
@@ -190,7 +191,7 @@ void RebuyLoadoutUI::UpdateButtons()
     for (const auto& [o, term] : texts) {
         if (!o) continue;
         o->SetActive(yesNo);
-        if (auto* label = o->GetComponent<engine::TextLabel>()) label->SetText(engine::Localization::Translate(term));
+        if (auto* label = o->GetComponent<engine::TextLabel>()) Localize::Term(*label, term);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/map/GearMenuMapView.hpp"
 
+#include "foundation/text/Localize.hpp"
 #include <algorithm>
 #include <cctype>
 
@@ -138,7 +139,7 @@ void GearMenuMapView::ResetMap()
     }
     if (!EndOfRunVersion && !m_MapWorlds.empty()) {
         SetSprite(m_WorldIcon.Get(), m_MapWorlds[0].m_BigIcon);
-        if (m_WorldName) m_WorldName->SetText(engine::Localization::Translate(WorldNameTerm(0)));
+        if (m_WorldName) Localize::Term(*m_WorldName, WorldNameTerm(0));
         UpdateWorldNamePos();
     }
 }
@@ -173,7 +174,7 @@ void GearMenuMapView::UpdateMap()
 
 void GearMenuMapView::UpdateLocalisation()
 {
-    if (m_WorldName) m_WorldName->SetText(engine::Localization::Translate(WorldNameTerm(CurrentWorld())));
+    if (m_WorldName) Localize::Term(*m_WorldName, WorldNameTerm(CurrentWorld()));
     UpdateWorldNamePos();
 }
 

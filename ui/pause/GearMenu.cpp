@@ -1,5 +1,6 @@
 #include "ui/pause/GearMenu.hpp"
 
+#include "foundation/text/Localize.hpp"
 #include <algorithm>
 
 #include "engine/assets/SpriteLibrary.hpp"
@@ -29,8 +30,9 @@
 namespace {
 constexpr float kRowGap = 12.0f;
 constexpr float kRowTop = 48.0f;
-constexpr float kRowX = -70.0f;
-constexpr float kRowWidth = 130.0f;
+constexpr float kRowX = -95.0f;
+constexpr float kRowWidth = 80.0f;
+constexpr engine::Vec2 kDescriptionAreaPosition{25.0f, 0.0f};
 constexpr float kTextSize = 8.0f;
 constexpr float kCellPitch = 14.0f;
 constexpr engine::Vec2 kCellSize{12.0f, 12.0f};
@@ -199,7 +201,7 @@ GearMenu& GearMenu::Build(OptionsMenu& list)
     snap.keyboardInput = false;
     menu.m_BuffScrollSnap = &snap;
     menu.m_NoneBuffsText = &GearText(grid, "No buffs", {45.0f, -7.0f}, {100.0f, 10.0f}, engine::HorizontalAlignment::LEFT).GetObject();
-    if (auto* label = menu.m_NoneBuffsText->GetComponent<engine::TextLabel>()) label->SetText(T("UI_NO_BUFFS"));
+    if (auto* label = menu.m_NoneBuffsText->GetComponent<engine::TextLabel>()) Localize::Term(*label, "UI_NO_BUFFS");
     menu.m_BuffPagesIndicator = &GearImage(grid, "Buff pages indicator", {kCellPitch * kBuffsPerRow + 4.0f, -7.0f}, {4.0f, 10.0f},
                                            "gear pages indicator")
                                      .GetObject();
@@ -220,19 +222,22 @@ GearMenu& GearMenu::Build(OptionsMenu& list)
     swap.SetRaycastTarget(true);
     menu.m_SwapItemButton = &swap.GetObject().AddComponent<SimpleButton>();
 
-    // The description area.
-    menu.m_ItemName = &GearText(o, "Item name", {kDescriptionX, 40.0f}, {130.0f, 12.0f}, engine::HorizontalAlignment::CENTER);
-    menu.m_ItemDescription = &GearText(o, "Item description", {kDescriptionX, 10.0f}, {130.0f, 40.0f}, engine::HorizontalAlignment::CENTER);
-    menu.m_ItemIconBorder = &GearImage(o, "Item icon border", {kDescriptionX - 52.0f, 40.0f}, {20.0f, 20.0f}, "gear item icon border");
-    menu.m_ItemIcon = &GearImage(o, "Item icon", {kDescriptionX - 52.0f, 40.0f}, {16.0f, 16.0f}, {});
-    engine::SceneObject& typeHolder = o.CreateChild("Item type");
+    // The description area, right of the rows' pictures so its text never runs over them; what it
+    // holds is placed in the area's own frame.
+    engine::SceneObject& area = o.CreateChild("Description area");
+    engine::RectOf(area).SetAnchoredPosition(kDescriptionAreaPosition);
+    menu.m_ItemName = &GearText(area, "Item name", {kDescriptionX, 40.0f}, {130.0f, 12.0f}, engine::HorizontalAlignment::CENTER);
+    menu.m_ItemDescription = &GearText(area, "Item description", {kDescriptionX, 10.0f}, {130.0f, 40.0f}, engine::HorizontalAlignment::CENTER);
+    menu.m_ItemIconBorder = &GearImage(area, "Item icon border", {kDescriptionX - 52.0f, 40.0f}, {20.0f, 20.0f}, "gear item icon border");
+    menu.m_ItemIcon = &GearImage(area, "Item icon", {kDescriptionX - 52.0f, 40.0f}, {16.0f, 16.0f}, {});
+    engine::SceneObject& typeHolder = area.CreateChild("Item type");
     engine::RectOf(typeHolder).SetAnchoredPosition({kDescriptionX + 40.0f, 52.0f});
     typeHolder.AddComponent<TextContainerResize>();
     menu.m_ItemTypeIcon = &GearImage(typeHolder, "Item type icon", {0.0f, 0.0f}, {10.0f, 10.0f}, {});
     menu.m_ItemTypeIconArabic = &GearImage(typeHolder, "Item type icon Arabic", {-20.0f, 0.0f}, {10.0f, 10.0f}, {});
-    menu.m_MoveTypeIcon = &GearImage(o, "Move type icon", {kDescriptionX + 52.0f, 40.0f}, {10.0f, 10.0f}, {});
-    menu.m_MoveTypeIconArabic = &GearImage(o, "Move type icon Arabic", {kDescriptionX - 52.0f, 28.0f}, {10.0f, 10.0f}, {});
-    engine::SceneObject& corner = o.CreateChild("Corner panel");
+    menu.m_MoveTypeIcon = &GearImage(area, "Move type icon", {kDescriptionX + 52.0f, 40.0f}, {10.0f, 10.0f}, {});
+    menu.m_MoveTypeIconArabic = &GearImage(area, "Move type icon Arabic", {kDescriptionX - 52.0f, 28.0f}, {10.0f, 10.0f}, {});
+    engine::SceneObject& corner = area.CreateChild("Corner panel");
     engine::RectOf(corner).SetAnchoredPosition({kDescriptionX, -16.0f});
     menu.m_CornerPanel = &corner;
     menu.m_CornerText = &GearText(corner, "Corner text", {0.0f, 0.0f}, {130.0f, 10.0f}, engine::HorizontalAlignment::RIGHT);

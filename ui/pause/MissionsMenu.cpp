@@ -1,5 +1,6 @@
 #include "ui/pause/MissionsMenu.hpp"
 
+#include "foundation/text/Localize.hpp"
 #include <algorithm>
 
 #include "engine/loc/Localization.hpp"
@@ -22,7 +23,7 @@ constexpr std::string_view kCompletedTerm = "UI_COMPLETED";
 constexpr std::string_view kInProgressTerm = "UI_INPROGRESS";
 constexpr std::string_view kNoGameModeTerm = "UI_NOGAMEMODE";
 constexpr std::string_view kZirovemareTerm = "UI_ZIROVEMARE";
-constexpr std::string_view kGameModePrefix = "Game Mode: ";
+constexpr std::string_view kGameModeTerm = "UI_GAME_MODE";   // "Game Mode:", the mode's name follows
 
 bool Listed(const MissionQuest& q) { return q.appearsInObjectivesTab && q.showInObjectivesTab; }
 
@@ -47,16 +48,16 @@ void MissionsMenu::UpdateGamemodeText()
     using Session = GameSessionController;
     SetIsInLeaderboardRun(Session::GameMode() == Session::GAME_MODE::LEADERBOARD_RUN);
     if (!m_GamemodeText) return;
-    std::string mode;
-    if (Session::GameMode() == Session::GAME_MODE::ZIROVEMARE) {
-        mode = engine::Localization::Translate(kZirovemareTerm);
-        const std::string level = std::to_string(DifficultySettings::DifficultyLevel());
-        ReplaceAll(mode, "<x>", level);
-        ReplaceAll(mode, "<X>", level);
-    } else {
-        mode = engine::Localization::Translate(kNoGameModeTerm);
-    }
-    m_GamemodeText->SetText(std::string(kGameModePrefix) + mode);
+    const bool zirovemare = Session::GameMode() == Session::GAME_MODE::ZIROVEMARE;
+    const int level = DifficultySettings::DifficultyLevel();
+    Localize::Compose(*m_GamemodeText, [zirovemare, level] {
+        std::string mode = engine::Localization::Translate(zirovemare ? kZirovemareTerm : kNoGameModeTerm);
+        if (zirovemare) {
+            ReplaceAll(mode, "<x>", std::to_string(level));
+            ReplaceAll(mode, "<X>", std::to_string(level));
+        }
+        return engine::Localization::Translate(kGameModeTerm) + " " + mode;
+    });
 }
 
 void MissionsMenu::SetIsInLeaderboardRun(bool inRun)
@@ -153,7 +154,7 @@ void MissionsMenu::SelectMission(int index)
                                   engine::VerticalAlignment::TOP);
         description->SetLineSpacing(arabic ? kArabicLineSpacing : kLineSpacing);
     }
-    if (m_MissionProgressText) m_MissionProgressText->SetText(engine::Localization::Translate(q.progress < 1.0f ? kInProgressTerm : kCompletedTerm));
+    if (m_MissionProgressText) Localize::Term(*m_MissionProgressText, q.progress < 1.0f ? kInProgressTerm : kCompletedTerm);
     if (m_CompletedSeal) m_CompletedSeal->SetActive(q.progress >= 1.0f);
     if (m_MissionHighscoreText) m_MissionHighscoreText->SetText(q.highscore);
     if (engine::UiImage* portrait = m_MissionNPCPortrait.Get()) {
@@ -193,5 +194,5 @@ void MissionsMenu::UpdateCompletionText()
         ++listed;
         complete += q.IsComplete() ? 1 : 0;
     }
-    m_MissionPercent->SetText(CompletionText(complete, listed));
+    Localize::Compose(*m_MissionPercent, [complete, listed] { return CompletionText(complete, listed); });
 }

@@ -1,5 +1,6 @@
 #include "ui/pause/PauseMenu.hpp"
 
+#include "foundation/text/Localize.hpp"
 #include "ui/settings/SettingsPages.hpp"
 #include "ui/settings/ControllerOptions.hpp"
 #include "ui/settings/GameplaySettings.hpp"
@@ -14,6 +15,7 @@
 #include "engine/input/InputSystem.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/loc/Localization.hpp"
+#include "foundation/text/ArabicHelper.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
@@ -57,6 +59,7 @@ constexpr float kTabY = 82.0f;
 constexpr float kTabGap = 90.0f;
 constexpr float kRowGap = 20.0f;
 constexpr float kRowTop = 40.0f;
+constexpr float kRowBottom = -60.0f;   // the lowest row stays above the prompts
 constexpr float kTextSize = 10.0f;
 constexpr engine::Vec2 kNavInfoPosition{130.0f, -82.0f};
 constexpr engine::Vec2 kMapPosition{70.0f, -62.0f};
@@ -88,8 +91,33 @@ engine::TextLabel& AddText(engine::SceneObject& parent, std::string name, engine
     label.SetFontSize(kTextSize);
     label.SetAlignment(engine::HorizontalAlignment::CENTER, engine::VerticalAlignment::MIDDLE);
     label.SetRaycastTarget(false);
-    if (!term.empty()) label.SetText(engine::Localization::Translate(term));
+    if (!term.empty()) Localize::Term(label, term);
     return label;
+}
+
+// The rows the platform shows, stacked from the top with no gap where a hidden row was; a list too
+// long for one column between the tabs and the prompts takes two, read down the left one first.
+void StackShownRows(OptionsMenu& list)
+{
+    std::vector<engine::SceneObject*> shown;
+    for (const OptionsMenu::OptionsMenuOption& row : list.options) {
+        if (row.rect && row.rect->ActiveSelf()) shown.push_back(row.rect.Get());
+    }
+    if (shown.empty()) return;
+    const float span = kRowTop - kRowBottom;
+    const size_t perColumn = span / kRowGap + 1.0f >= static_cast<float>(shown.size()) ? shown.size() : (shown.size() + 1) / 2;
+    const size_t columns = (shown.size() + perColumn - 1) / perColumn;
+    const float gap = perColumn > 1 ? std::min(kRowGap, span / static_cast<float>(perColumn - 1)) : kRowGap;
+    const float width = (kMenuSize.x - 40.0f) / static_cast<float>(columns);
+    // Arabic reads the columns from the right.
+    const float side = ArabicHelper::IsArabic() ? -1.0f : 1.0f;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const size_t column = i / perColumn;
+        const float x = columns == 1 ? 0.0f : side * ((static_cast<float>(column) + 0.5f) * width - (kMenuSize.x - 40.0f) / 2.0f);
+        engine::RectTransform& r = engine::RectOf(*shown[i]);
+        r.SetSizeDelta({columns == 1 ? width : width - 8.0f, kTextSize + 8.0f});
+        r.SetAnchoredPosition({x, kRowTop - gap * static_cast<float>(i % perColumn)});
+    }
 }
 
 // A list with one row per term; the selection frame is a dim bar behind the selected row.
@@ -113,6 +141,7 @@ OptionsMenu& AddList(engine::SceneObject& parent, std::string name, const std::v
         row.activateEvent = rows[i].second;
         list.AddOption(std::move(row));
     }
+    if (!rows.empty()) list.onRowsShown = [](OptionsMenu& l) { StackShownRows(l); };
     return list;
 }
 // A screen opened over the options tab covers the whole menu and needs no selection bar of its own.
@@ -170,15 +199,52 @@ void PauseMenu::UpdateVolumeTexts()
     }
 }
 
-PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
+namespace {
+using Row = std::pair<std::string_view, std::function<void()>>;
+
+std::function<void()> ResumeAction(engine::Handle<PauseMenu> self)
 {
-    engine::SceneObject& root = canvasRoot.CreateChild("Pause menu");
-    root.SetActive(false);
-    engine::RectOf(root).SetSizeDelta(kMenuSize);
-    root.AddComponent<engine::UiImage>().SetColor(kBackground);
-    PauseMenu& menu = root.AddComponent<PauseMenu>();
+    return [self] {
+        if (PauseMenu* m = self.Get()) m->CloseEvent();
+    };
+}
+
+// A settings page's row: opens the page over the options list.
+template <class Page>
+std::function<void()> OpenPageAction(engine::Handle<PauseMenu> self, engine::Handle<Page> PauseMenu::*member)
+{
+    return [self, member] {
+        PauseMenu* m = self.Get();
+        auto* page = m ? (m->*member).Get() : nullptr;
+        if (page) m->OpenSettingsPage(&page->GetObject());
+    };
+}
+
+// A way out of the run: the row opens its sub-menu, which leaves at once.
+template <class Menu>
+std::function<void()> OpenSubMenuAction(engine::Handle<PauseMenu> self, engine::Handle<Menu> PauseMenu::*member, void (Menu::*enter)())
+{
+    return [self, member, enter] {
+        PauseMenu* m = self.Get();
+        auto* sub = m ? (m->*member).Get() : nullptr;
+        if (!sub) return;
+        sub->GetObject().SetActive(true);
+        (sub->*enter)();
+    };
+}
+
+// The tabs' places: gear, options, missions from the left, or from the right in Arabic.
+engine::Vec2 TabPosition(size_t i)
+{
+    const float side = ArabicHelper::IsArabic() ? -1.0f : 1.0f;
+    return {side * kTabGap * (static_cast<float>(i) - 1.0f), kTabY};
+}
+
+// The three tab names, each as an open and a closed look.
+void BuildTabs(PauseMenu& menu, engine::SceneObject& root)
+{
     for (size_t i = 0; i < 3; ++i) {
-        const engine::Vec2 pos{kTabGap * (static_cast<float>(i) - 1.0f), kTabY};
+        const engine::Vec2 pos = TabPosition(i);
         engine::TextLabel& open = AddText(root, "Tab open " + std::to_string(i), pos, kTabTerms[i]);
         open.SetColor(kOpenTab);
         engine::TextLabel& closed = AddText(root, "Tab closed " + std::to_string(i), pos, kTabTerms[i]);
@@ -186,62 +252,11 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
         menu.m_TabOpen[i] = &open.GetObject();
         menu.m_TabClosed[i] = &closed.GetObject();
     }
-    engine::Handle<PauseMenu> self(&menu);
-    auto resume = [self] {
-        if (PauseMenu* m = self.Get()) m->CloseEvent();
-    };
-    auto quit = [self] {
-        if (PauseMenu* m = self.Get()) m->QuitGamePopout();
-    };
-    // The gear list: its rows come with the gear menu's item strip; the world map sits beside it.
-    menu.m_GearMenu = &AddList(root, "Gear menu", {});
-    GearMenu::Build(*menu.m_GearMenu);
-    // The ways out of the run: each row opens its sub-menu, which leaves at once.
-    auto openSubMenu = [self](auto member, auto enter) {
-        return [self, member, enter] {
-            PauseMenu* m = self.Get();
-            auto* sub = m ? (m->*member).Get() : nullptr;
-            if (!sub) return;
-            sub->GetObject().SetActive(true);
-            (sub->*enter)();
-        };
-    };
-    auto openPage = [self](auto member) {
-        return [self, member] {
-            PauseMenu* m = self.Get();
-            auto* page = m ? (m->*member).Get() : nullptr;
-            if (page) m->OpenSettingsPage(&page->GetObject());
-        };
-    };
-    auto openCompendium = [self] {
-        if (PauseMenu* m = self.Get()) m->OpenCompendium();
-    };
-    auto openDiggingLog = [self] {
-        if (PauseMenu* m = self.Get()) m->OpenDiggingLog();
-    };
-    using Row = std::pair<std::string_view, std::function<void()>>;
-    const Row resumeRow{"UI_RESUME", resume};
-    const Row quickRestartRow{kQuickRestartTerm, openSubMenu(&PauseMenu::m_QuickRestartMenu, &QuickRestartMenu::QuickRestart)};
-    const Row compendiumRow{kCompendiumTerm, openCompendium};
-    const Row diggingLogRow{kDiggingLogTerm, openDiggingLog};
-    const Row surfaceRow{kBackToSurfaceTerm, openSubMenu(&PauseMenu::m_ReturnToSurfaceMenu, &ReturnToSurfaceMenu::ReturnToSurface)};
-    const Row titleRow{kBackToTitleTerm, openSubMenu(&PauseMenu::m_ReturnToTitlescreenMenu, &ReturnToTitlescreenMenu::ReturnToTitlescreen)};
-    const Row quitRow{"UI_QUIT_GAME", quit};
-    const Row musicRow{kMusicTerm, {}};
-    const Row effectsRow{kEffectsTerm, {}};
-    const std::vector<Row> settingsRows = {{kGameplayTerm, openPage(&PauseMenu::m_GameplayPage)},
-                                           {kVideoTerm, openPage(&PauseMenu::m_VideoPage)},
-                                           {kLanguageTerm, openPage(&PauseMenu::m_LanguagePage)},
-                                           {kControlsTerm, openPage(&PauseMenu::m_ControlsPage)},
-                                           {kAccessibilityTerm, openPage(&PauseMenu::m_AccessibilityPage)}};
-    // The compendium (which the mementos open) is the third row and the digging log, shown once the
-    // tutorial is passed, the fourth; on touch the log is the third.
-    std::vector<Row> optionRows = {resumeRow, musicRow, compendiumRow, diggingLogRow, effectsRow,
-                                   quitRow, titleRow, quickRestartRow, surfaceRow};
-    std::vector<Row> mobileOptionRows = {resumeRow, compendiumRow, diggingLogRow, musicRow, effectsRow,
-                                         quitRow, titleRow, quickRestartRow, surfaceRow};
-    optionRows.insert(optionRows.end(), settingsRows.begin(), settingsRows.end());
-    mobileOptionRows.insert(mobileOptionRows.end(), settingsRows.begin(), settingsRows.end());
+}
+
+// The ways out of the run, each a sub-menu its option row opens.
+void BuildExitMenus(PauseMenu& menu, engine::SceneObject& root)
+{
     engine::SceneObject& quickRestart = root.CreateChild("Quick restart menu");
     quickRestart.SetActive(false);
     menu.m_QuickRestartMenu = &quickRestart.AddComponent<QuickRestartMenu>();
@@ -253,6 +268,13 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     title.SetActive(false);
     menu.m_ReturnToTitlescreenMenu = &title.AddComponent<ReturnToTitlescreenMenu>();
     menu.m_ReturnToTitlescreenMenu->m_InRunWarning = &AddText(title, "In-run warning", {0.0f, -98.0f}, kRunLostTerm).GetObject();
+    for (engine::SceneObject* sub : {&quickRestart, &surface, &title}) menu.m_OptionsSubMenus.emplace_back(sub);
+}
+
+// The settings pages of the options tab; back on each returns to the options list.
+void BuildSettingsPages(PauseMenu& menu, engine::SceneObject& root)
+{
+    const engine::Handle<PauseMenu> self(&menu);
     const auto closePage = [self] {
         if (PauseMenu* m = self.Get()) m->OpenSettingsPage(nullptr);
     };
@@ -267,12 +289,16 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
                                     &menu.m_LanguagePage->GetObject(), &menu.m_MobileLanguagePage->GetObject(),
                                     &menu.m_AccessibilityPage->GetObject(), &menu.m_ControlsPage->GetObject(),
                                     &menu.m_RemapPage->GetObject()};
-    for (engine::SceneObject* sub : {&quickRestart, &surface, &title}) menu.m_OptionsSubMenus.emplace_back(sub);
     for (engine::SceneObject* page : pages) {
         menu.m_OptionsSubMenus.emplace_back(page);
         menu.m_SubmenusPreventingTabCycling.emplace_back(page);
     }
-    // The well-exit confirmation: back to the surface, quit, or back to the options list.
+}
+
+// The well-exit confirmation: back to the surface, quit, or back to the options list.
+void BuildWellExitConfirm(PauseMenu& menu, engine::SceneObject& root)
+{
+    const engine::Handle<PauseMenu> self(&menu);
     engine::SceneObject& wellExit = root.CreateChild("Well exit confirm");
     wellExit.SetActive(false);
     engine::RectOf(wellExit).SetSizeDelta({kMenuSize.x, kMenuSize.y - 40.0f});
@@ -296,7 +322,11 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     menu.m_WellExitGameConfirmList = &wellExitList;
     menu.m_OptionsSubMenus.emplace_back(&wellExit);
     menu.m_SubmenusPreventingTabCycling.emplace_back(&wellExit);
-    // The touch close button in the corner, and the developer's button (hidden at each opening).
+}
+
+// The touch close button in the corner, and the developer's button (hidden at each opening).
+void BuildCornerButtons(PauseMenu& menu, engine::SceneObject& root)
+{
     engine::SceneObject& closeHolder = root.CreateChild("Touch close");
     engine::RectOf(closeHolder).SetSizeDelta({24.0f, 24.0f});
     engine::RectOf(closeHolder).SetAnchoredPosition({kMenuSize.x / 2.0f - 14.0f, kMenuSize.y / 2.0f - 14.0f});
@@ -310,6 +340,45 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     engine::RectOf(debug).SetAnchoredPosition({-kMenuSize.x / 2.0f + 10.0f, -kMenuSize.y / 2.0f + 10.0f});
     debug.AddComponent<engine::UiImage>();
     menu.m_DebugButton = &debug.AddComponent<SimpleButton>();
+}
+
+// The options tab's two lists (standard and touch): resume, the volumes, the compendium and the
+// digging log, the ways out and the settings pages.
+void BuildOptionsLists(PauseMenu& menu, engine::SceneObject& root)
+{
+    const engine::Handle<PauseMenu> self(&menu);
+    auto quit = [self] {
+        if (PauseMenu* m = self.Get()) m->QuitGamePopout();
+    };
+    auto openCompendium = [self] {
+        if (PauseMenu* m = self.Get()) m->OpenCompendium();
+    };
+    auto openDiggingLog = [self] {
+        if (PauseMenu* m = self.Get()) m->OpenDiggingLog();
+    };
+    const Row resumeRow{"UI_RESUME", ResumeAction(self)};
+    const Row quickRestartRow{kQuickRestartTerm, OpenSubMenuAction(self, &PauseMenu::m_QuickRestartMenu, &QuickRestartMenu::QuickRestart)};
+    const Row compendiumRow{kCompendiumTerm, openCompendium};
+    const Row diggingLogRow{kDiggingLogTerm, openDiggingLog};
+    const Row surfaceRow{kBackToSurfaceTerm, OpenSubMenuAction(self, &PauseMenu::m_ReturnToSurfaceMenu, &ReturnToSurfaceMenu::ReturnToSurface)};
+    const Row titleRow{kBackToTitleTerm,
+                       OpenSubMenuAction(self, &PauseMenu::m_ReturnToTitlescreenMenu, &ReturnToTitlescreenMenu::ReturnToTitlescreen)};
+    const Row quitRow{"UI_QUIT_GAME", quit};
+    const Row musicRow{kMusicTerm, {}};
+    const Row effectsRow{kEffectsTerm, {}};
+    const std::vector<Row> settingsRows = {{kGameplayTerm, OpenPageAction(self, &PauseMenu::m_GameplayPage)},
+                                           {kVideoTerm, OpenPageAction(self, &PauseMenu::m_VideoPage)},
+                                           {kLanguageTerm, OpenPageAction(self, &PauseMenu::m_LanguagePage)},
+                                           {kControlsTerm, OpenPageAction(self, &PauseMenu::m_ControlsPage)},
+                                           {kAccessibilityTerm, OpenPageAction(self, &PauseMenu::m_AccessibilityPage)}};
+    // The compendium (which the mementos open) is the third row and the digging log, shown once the
+    // tutorial is passed, the fourth; on touch the log is the third.
+    std::vector<Row> optionRows = {resumeRow, musicRow, compendiumRow, diggingLogRow, effectsRow,
+                                   quitRow, titleRow, quickRestartRow, surfaceRow};
+    std::vector<Row> mobileOptionRows = {resumeRow, compendiumRow, diggingLogRow, musicRow, effectsRow,
+                                         quitRow, titleRow, quickRestartRow, surfaceRow};
+    optionRows.insert(optionRows.end(), settingsRows.begin(), settingsRows.end());
+    mobileOptionRows.insert(mobileOptionRows.end(), settingsRows.begin(), settingsRows.end());
     menu.m_OptionsMenu = &AddList(root, "Options menu", optionRows);
     menu.m_MobileOptionsMenu = &AddList(root, "Mobile options menu", mobileOptionRows);
     // A restart and the way back up only make sense inside a run.
@@ -319,7 +388,7 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
         }
     }
     for (OptionsMenu::OptionsMenuOption& row : menu.m_MobileOptionsMenu->options) {
-        if (row.name == kLanguageTerm) row.activateEvent = openPage(&PauseMenu::m_MobileLanguagePage);
+        if (row.name == kLanguageTerm) row.activateEvent = OpenPageAction(self, &PauseMenu::m_MobileLanguagePage);
         // On touch the controls row chooses between swipes and on-screen buttons.
         if (row.name == kControlsTerm) {
             row.activateEvent = [self] {
@@ -331,18 +400,17 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     }
     AddVolumeRows(menu, *menu.m_OptionsMenu, 0);
     AddVolumeRows(menu, *menu.m_MobileOptionsMenu, 1);
-    menu.m_GearMenuMap = &GearMenuMapView::Build(menu.m_GearMenu->GetObject());
-    engine::RectOf(menu.m_GearMenuMap->GetObject()).SetAnchoredPosition(kMapPosition);
-    for (OptionsMenu* list : {menu.m_GearMenu.Get(), menu.m_OptionsMenu.Get(), menu.m_MobileOptionsMenu.Get()}) {
-        list->backEvent = resume;
-    }
+}
 
+// The missions tab: the quest list, the selected mission's texts, the completion and the game mode.
+void BuildMissionsTab(PauseMenu& menu, engine::SceneObject& root)
+{
     engine::SceneObject& missions = root.CreateChild("Missions menu");
     missions.SetActive(false);
     MissionsMenu& m = missions.AddComponent<MissionsMenu>();
     m.canvasGroup = &missions.AddComponent<engine::CanvasGroup>();
     m.m_OptionsMenu = &missions.AddComponent<OptionsMenu>();
-    m.m_OptionsMenu->backEvent = resume;
+    m.m_OptionsMenu->backEvent = ResumeAction(&menu);
     m.m_QuestList = &missions.CreateChild("Quest list");
     m.m_Viewport = &missions.CreateChild("Viewport");
     engine::RectOf(*m.m_Viewport).SetSizeDelta({MissionsMenu::kWideViewport, 100.0f});
@@ -376,8 +444,13 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     disabled.SetActive(false);
     m.disabledText = &disabled;
     menu.m_MissionMenu = &m;
-    // Drawn over the tabs, so made after them.
-    // The compendium: a list of its eight categories over the screen; moving the selection shows a category.
+}
+
+// The compendium: a list of its eight categories over the screen, standard and touch; moving the
+// selection shows a category.
+void BuildCompendium(PauseMenu& menu, engine::SceneObject& root)
+{
+    const engine::Handle<PauseMenu> self(&menu);
     auto backFromCompendium = [self] {
         if (PauseMenu* m = self.Get()) m->CloseCompendium();
     };
@@ -416,7 +489,12 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
         menu.m_OptionsSubMenus.emplace_back(&list.GetObject());
         menu.m_SubmenusPreventingTabCycling.emplace_back(&list.GetObject());
     }
-    // The lifetime digging log; back returns to the options list.
+}
+
+// The lifetime digging log; back returns to the options list.
+void BuildDiggingLog(PauseMenu& menu, engine::SceneObject& root)
+{
+    const engine::Handle<PauseMenu> self(&menu);
     OptionsMenu& logList = AddList(root, "Digging log menu", {});
     CoverPanel(logList);
     DiggingLogUI& log = DiggingLogUI::Build(logList.GetObject(), DiggingLogUI::DigLogType::Total, false);
@@ -428,6 +506,11 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     menu.m_DiggingLog = &log;
     menu.m_OptionsSubMenus.emplace_back(&logList.GetObject());
     menu.m_SubmenusPreventingTabCycling.emplace_back(&logList.GetObject());
+}
+
+// The prompts bar, which the remapping page shares.
+void BuildNavigationBar(PauseMenu& menu, engine::SceneObject& root)
+{
     NavigationInfo& nav = NavigationInfo::Build(root, NavigationInfo::NAV_INFO::OK_BACK);
     engine::RectOf(nav.GetObject()).SetAnchoredPosition(kNavInfoPosition);
     // The remapping page shows its device's prompts on the menu's own bar rather than a second one.
@@ -435,7 +518,53 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
         if (NavigationInfo* own = remap->m_NavInfo.Get()) engine::Destroy(&own->GetObject());
         remap->m_NavInfo = &nav;
     }
+}
+} // namespace
+
+PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
+{
+    engine::SceneObject& root = canvasRoot.CreateChild("Pause menu");
+    root.SetActive(false);
+    engine::RectOf(root).SetSizeDelta(kMenuSize);
+    root.AddComponent<engine::UiImage>().SetColor(kBackground);
+    PauseMenu& menu = root.AddComponent<PauseMenu>();
+    // Made in drawing order: later parts draw over earlier ones.
+    BuildTabs(menu, root);
+    // The gear list: its rows come with the gear menu's item strip; the world map sits beside it.
+    menu.m_GearMenu = &AddList(root, "Gear menu", {});
+    GearMenu::Build(*menu.m_GearMenu);
+    BuildExitMenus(menu, root);
+    BuildSettingsPages(menu, root);
+    BuildWellExitConfirm(menu, root);
+    BuildCornerButtons(menu, root);
+    BuildOptionsLists(menu, root);
+    menu.m_GearMenuMap = &GearMenuMapView::Build(menu.m_GearMenu->GetObject());
+    engine::RectOf(menu.m_GearMenuMap->GetObject()).SetAnchoredPosition(kMapPosition);
+    for (OptionsMenu* list : {menu.m_GearMenu.Get(), menu.m_OptionsMenu.Get(), menu.m_MobileOptionsMenu.Get()}) {
+        list->backEvent = ResumeAction(&menu);
+    }
+    BuildMissionsTab(menu, root);
+    // Drawn over the tabs, so made after them.
+    BuildCompendium(menu, root);
+    BuildDiggingLog(menu, root);
+    BuildNavigationBar(menu, root);
+    const engine::Handle<PauseMenu> self(&menu);
+    menu.m_LocalizeHandler = engine::ScopedEventHandler<>(engine::Localization::LanguageChanged(), [self] {
+        if (PauseMenu* m = self.Get()) m->ApplyReadingDirection();
+    });
     return menu;
+}
+
+void PauseMenu::ApplyReadingDirection()
+{
+    for (size_t i = 0; i < 3; ++i) {
+        for (engine::SceneObject* tab : {m_TabOpen[i].Get(), m_TabClosed[i].Get()}) {
+            if (tab) engine::RectOf(*tab).SetAnchoredPosition(TabPosition(i));
+        }
+    }
+    for (OptionsMenu* list : {m_OptionsMenu.Get(), m_MobileOptionsMenu.Get()}) {
+        if (list) StackShownRows(*list);
+    }
 }
 
 bool PauseMenu::ControllerPluggedIn() const
@@ -527,12 +656,26 @@ void PauseMenu::BackToOptions(engine::SceneObject* page)
     BackToDefaultRow(list);
 }
 
+void PauseMenu::ShowTabs(bool shown)
+{
+    if (shown) {
+        SetTabLooks(OpenTab());
+        return;
+    }
+    // A screen that covers the whole menu hides the tab names under it.
+    for (size_t i = 0; i < 3; ++i) {
+        if (m_TabOpen[i]) m_TabOpen[i]->SetActive(false);
+        if (m_TabClosed[i]) m_TabClosed[i]->SetActive(false);
+    }
+}
+
 void PauseMenu::OpenCompendium()
 {
     OptionsMenu* list = GameSessionController::MobilePlatform ? m_CompendiumMobileMenu.Get() : m_CompendiumMenu.Get();
     CompendiumUI* screen = GameSessionController::MobilePlatform ? m_CompendiumMobile.Get() : m_Compendium.Get();
     if (!list) return;
     OpenOverOptions(list->GetObject(), list);
+    ShowTabs(false);
     if (screen) screen->ShowCategory(0);
 }
 
@@ -542,20 +685,25 @@ void PauseMenu::CloseCompendium()
         if (list && list->GetObject().ActiveSelf()) {
             list->LockInput(true);
             BackToOptions(&list->GetObject());
+            ShowTabs(true);
         }
     }
 }
 
 void PauseMenu::OpenDiggingLog()
 {
-    if (m_DiggingLogMenu) OpenOverOptions(m_DiggingLogMenu->GetObject(), m_DiggingLogMenu.Get());
+    if (!m_DiggingLogMenu) return;
+    OpenOverOptions(m_DiggingLogMenu->GetObject(), m_DiggingLogMenu.Get());
+    ShowTabs(false);
 }
 
 void PauseMenu::CloseDiggingLog()
 {
     if (!m_DiggingLogMenu) return;
     m_DiggingLogMenu->LockInput(true);
+    const bool wasOpen = m_DiggingLogMenu->GetObject().ActiveSelf();
     BackToOptions(&m_DiggingLogMenu->GetObject());
+    if (wasOpen) ShowTabs(true);
 }
 
 void PauseMenu::ShowList(OptionsMenu* list, bool shown)

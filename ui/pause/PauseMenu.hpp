@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Event.hpp"
 #include "engine/core/Object.hpp"
 
 namespace engine {
@@ -106,6 +107,9 @@ public:
     std::vector<engine::Handle<engine::Slider>> m_VolumeSliders;   // the options rows' music and effects
     void UpdateVolumeTexts();
 
+    // The tabs and the options columns in the current language's reading order.
+    void ApplyReadingDirection();
+
     TAB OpenTab() const;
     bool StandardOptionsShown() const;
     bool CanCycleTabs() const;
@@ -142,6 +146,7 @@ private:
     void ShowList(OptionsMenu* list, bool shown);
     void ShowMissions(bool shown);
     void SetTabLooks(TAB open);
+    void ShowTabs(bool shown);
     void HideSubMenus();
     void ApplyTutorialRows();
     void ParkMissionsSelection();
@@ -156,6 +161,8 @@ private:
     double m_ClipElapsed = 0.0;
     size_t m_ClipNext = 0;
     bool m_ClipRunning = false;
+
+    engine::ScopedEventHandler<> m_LocalizeHandler;
 
     static inline PauseMenuServices s_Services;
 };

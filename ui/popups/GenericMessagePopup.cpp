@@ -1,5 +1,6 @@
 #include "ui/popups/GenericMessagePopup.hpp"
 
+#include "foundation/text/Localize.hpp"
 #include "engine/core/World.hpp"
 #include "engine/loc/Localization.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -66,7 +67,7 @@ engine::SceneObject& AddAnswer(OptionsMenu& list, std::string_view term, std::fu
     label.SetFontSize(kAnswerTextSize);
     label.SetAlignment(engine::HorizontalAlignment::CENTER, engine::VerticalAlignment::MIDDLE);
     label.SetRaycastTarget(false);
-    label.SetText(engine::Localization::Translate(term));
+    Localize::Term(label, term);
     OptionsMenu::OptionsMenuOption option{std::string(term)};
     option.rect = &o;
     option.activateEvent = std::move(activate);
@@ -128,7 +129,7 @@ GenericMessagePopup& GenericMessagePopup::Build(engine::SceneObject& canvasRoot)
         text.SetFontSize(12.0f);
         text.SetAlignment(engine::HorizontalAlignment::CENTER, engine::VerticalAlignment::MIDDLE);
         text.SetRaycastTarget(false);
-        text.SetText(engine::Localization::Translate(kPanelTerms[i]));
+        Localize::Term(text, kPanelTerms[i]);
         if (progress) {
             engine::SceneObject& bodyObject = panel.CreateChild(std::string(kBodyTextName));
             engine::RectOf(bodyObject).SetSizeDelta({kBoxSize.x - 20.0f, 30.0f});
@@ -213,8 +214,8 @@ void GenericMessagePopup::ShowZirovemareProgress()
     engine::TextLabel* body = bodyObject ? bodyObject->GetComponent<engine::TextLabel>() : nullptr;
     const int level = DifficultySettings::DifficultyLevel();
     if (level == DifficultySettings::kMaxLevel) {
-        if (title) title->SetText(engine::Localization::Translate(kCompleteTitleTerm));
-        if (body) body->SetText(engine::Localization::Translate(kCompleteBodyTerm));
+        if (title) Localize::Term(*title, kCompleteTitleTerm);
+        if (body) Localize::Term(*body, kCompleteBodyTerm);
         if (RunHistory* run = RunHistory::Current()) {
             run->SetInt(RunHistory::INT::ID::SHOULD_SHOW_ZIROVEMARE_POPUP_ON_END_TALLY, kZirovemarePopupShown, true);
         }
@@ -231,7 +232,7 @@ void GenericMessagePopup::ShowZirovemareProgress()
             text.replace(at, mark.size(), number);
     }
     if (title) title->SetText(text);
-    if (body) body->SetText(engine::Localization::Translate(kProgressBodyTerm));
+    if (body) Localize::Term(*body, kProgressBodyTerm);
 }
 
 void GenericMessagePopup::Close()

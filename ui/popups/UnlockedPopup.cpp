@@ -1,5 +1,6 @@
 #include "ui/popups/UnlockedPopup.hpp"
 
+#include "foundation/text/Localize.hpp"
 #include <string>
 
 #include "engine/assets/SpriteLibrary.hpp"
@@ -78,7 +79,7 @@ void UnlockedPopup::SetItem(const UpgradeItem& item)
         if (m_ItemName) m_ItemName->SetColor(nameColor);
         if (m_Title) {
             m_Title->SetColor(titleColor);
-            m_Title->SetText(engine::Localization::Translate(titleTerm));
+            Localize::Term(*m_Title, titleTerm);
         }
     }
     if (m_ItemName) m_ItemName->SetText(Shown(item.m_ItemName));

@@ -1,5 +1,6 @@
 #include "ui/screens/CompendiumUI.hpp"
 
+#include "foundation/text/Localize.hpp"
 #include <algorithm>
 
 #include "engine/assets/SpriteLibrary.hpp"
@@ -78,7 +79,7 @@ int CompendiumUI::Percentage(int owned, int total)
 
 std::string CompendiumUI::ProgressLine(std::string_view term, int owned, int total)
 {
-    return Tr(term) + " - " + std::to_string(owned) + "/" + std::to_string(total) + "(" + std::to_string(Percentage(owned, total)) + "%)";
+    return Tr(term) + " - " + std::to_string(owned) + "/" + std::to_string(total) + " (" + std::to_string(Percentage(owned, total)) + "%)";
 }
 
 CompendiumUI& CompendiumUI::Build(engine::SceneObject& parent)
@@ -86,6 +87,10 @@ CompendiumUI& CompendiumUI::Build(engine::SceneObject& parent)
     engine::SceneObject& root = ScreenWidgets::AddBox(parent, "Compendium", {}, kScreenSize);
     root.SetActive(false);
     auto& ui = root.AddComponent<CompendiumUI>();
+    const engine::Handle<CompendiumUI> self(&ui);
+    ui.m_LocalizeHandler = engine::ScopedEventHandler<>(engine::Localization::LanguageChanged(), [self] {
+        if (CompendiumUI* c = self.Get()) c->Relabel();
+    });
     ui.m_CountText = &ScreenWidgets::AddText(root, "count", {-120.0f, 115.0f}, {100.0f, 14.0f}, 10.0f);
     ui.m_PercentText = &ScreenWidgets::AddText(root, "percent", {-60.0f, 115.0f}, {60.0f, 14.0f}, 10.0f);
     for (int c = 0; c < CATEGORY_COUNT; ++c) {
@@ -143,6 +148,19 @@ int CompendiumUI::RowCount(Category category) const
 
 void CompendiumUI::OnEnable() { Open(); }
 
+void CompendiumUI::Relabel()
+{
+    if (!GetObject().ActiveInHierarchy()) return;   // a hidden screen fills itself when it opens
+    int shown = 0;
+    for (int c = 0; c < CATEGORY_COUNT; ++c) {
+        const CategoryWidgets& w = m_Categories[static_cast<size_t>(c)];
+        const engine::SceneObject* tab = w.progress ? w.progress->GetObject().Parent() : nullptr;
+        if (tab && tab->ActiveSelf()) shown = c;
+    }
+    Open();
+    ShowCategory(shown);
+}
+
 void CompendiumUI::OnDisable()
 {
     for (CategoryWidgets& w : m_Categories) {
@@ -199,7 +217,9 @@ void CompendiumUI::CountItems()
     for (int c = 0; c < kItemCategories; ++c) {
         const int owned = static_cast<int>(ItemList(static_cast<Category>(c)).size());
         if (engine::TextLabel* t = m_Categories[static_cast<size_t>(c)].progress.Get())
-            t->SetText(ProgressLine(kCategoryTerms[static_cast<size_t>(c)], owned, totals[static_cast<size_t>(c)]));
+            Localize::Compose(*t, [term = kCategoryTerms[static_cast<size_t>(c)], owned, total = totals[static_cast<size_t>(c)]] {
+                return ProgressLine(term, owned, total);
+            });
         totalCount += totals[static_cast<size_t>(c)];
         unlockedCount += owned;
     }
@@ -220,7 +240,8 @@ void CompendiumUI::CountRecords()
     for (int r = 0; r < 4; ++r) {
         const auto c = static_cast<size_t>(MEMENTOS + r);
         const auto [owned, total] = counts[static_cast<size_t>(r)];
-        if (engine::TextLabel* t = m_Categories[c].progress.Get()) t->SetText(ProgressLine(kCategoryTerms[c], owned, total));
+        if (engine::TextLabel* t = m_Categories[c].progress.Get())
+            Localize::Compose(*t, [term = kCategoryTerms[c], owned = owned, total = total] { return ProgressLine(term, owned, total); });
         totalCount += total;
         unlockedCount += owned;
     }

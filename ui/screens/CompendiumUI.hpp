@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Math.hpp"
+#include "engine/core/Event.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/render/Sprite.hpp"
@@ -77,6 +78,9 @@ protected:
     void OnDisable() override;
 
 private:
+    // The open screen fills its rows again in the language just chosen, on the category it shows.
+    void Relabel();
+    engine::ScopedEventHandler<> m_LocalizeHandler;
     void Open();
     void WipeAll();
     void Wipe(Category category);

@@ -1,5 +1,6 @@
 #include "ui/screens/DiggingLogUI.hpp"
 
+#include "foundation/text/Localize.hpp"
 #include <cmath>
 
 #include "engine/core/World.hpp"
@@ -92,16 +93,16 @@ DiggingLogUI& DiggingLogUI::Build(engine::SceneObject& parent, DigLogType type, 
     }
     log.DiggingLogTextShadow = &AddShadow(titleBar, "title shadow", {}, {200.0f, kBannerHeight});
     log.DiggingLogText = &ScreenWidgets::AddText(titleBar, "title", {}, {200.0f, kBannerHeight}, 10.0f);
-    log.DiggingLogText->SetText(SaveContext::Translate(kTitleTerm));
-    log.DiggingLogTextShadow->SetText(SaveContext::Translate(kTitleTerm));
+    Localize::Compose(*log.DiggingLogText, [term = std::string(kTitleTerm)] { return SaveContext::Translate(term); });
+    Localize::Compose(*log.DiggingLogTextShadow, [term = std::string(kTitleTerm)] { return SaveContext::Translate(term); });
     ScreenWidgets::AddBox(logObject, "spacer", {}, {kLogSize.x, 4.0f});
     ScreenWidgets::AddBox(logObject, "spacer", {}, {kLogSize.x, 4.0f});
 
     for (int s = 0; s < STAT_COUNT; ++s) {
         const std::string name(kStatNames[static_cast<size_t>(s)]);
         engine::SceneObject& row = ScreenWidgets::AddBox(logObject, name, {}, {kLogSize.x, kRowPitch});
-        ScreenWidgets::AddText(row, "label", {kLabelX, 0.0f}, {150.0f, kRowPitch}, kFontSize)
-            .SetText(SaveContext::Translate(kStatTerms[static_cast<size_t>(s)]));
+        Localize::Compose(ScreenWidgets::AddText(row, "label", {kLabelX, 0.0f}, {150.0f, kRowPitch}, kFontSize),
+                          [term = std::string(kStatTerms[static_cast<size_t>(s)])] { return SaveContext::Translate(term); });
         const bool withShadows = creditsEdition || type == DigLogType::Run;
         if (withShadows) log.m_ValueShadows[static_cast<size_t>(s)] = &AddShadow(row, name + "TextShadow", {kValueX, 0.0f}, {70.0f, kRowPitch});
         engine::TextLabel& value = ScreenWidgets::AddText(row, name + "Text", {kValueX, 0.0f}, {70.0f, kRowPitch}, kFontSize);

@@ -1,5 +1,6 @@
 #include "ui/screens/FeatsUI.hpp"
 
+#include "foundation/text/Localize.hpp"
 #include <cctype>
 
 #include "engine/assets/SpriteLibrary.hpp"
@@ -32,10 +33,10 @@ FeatsUI& FeatsUI::Build(engine::SceneObject& parent)
     root.SetActive(false);
     auto& ui = root.AddComponent<FeatsUI>();
     engine::TextLabel& title = ScreenWidgets::AddText(root, "feats title", {0.0f, 110.0f}, {200.0f, 14.0f}, 11.0f);
-    title.SetText(SaveContext::Translate("UI_FEATS"));
+    Localize::Compose(title, [term = std::string("UI_FEATS")] { return SaveContext::Translate(term); });
     ui.m_FeatsTitle = &title.GetObject();
     engine::TextLabel& logTitle = ScreenWidgets::AddText(root, "digging log title", {0.0f, 110.0f}, {200.0f, 14.0f}, 11.0f);
-    logTitle.SetText(SaveContext::Translate("UI_DIGGING_LOG"));
+    Localize::Compose(logTitle, [term = std::string("UI_DIGGING_LOG")] { return SaveContext::Translate(term); });
     ui.m_DiggingLogTitle = &logTitle.GetObject();
     ui.m_CountText = &ScreenWidgets::AddText(root, "count", {90.0f, 110.0f}, {60.0f, 14.0f}, 9.0f);
     ui.m_PercentText = &ScreenWidgets::AddText(root, "percent", {130.0f, 110.0f}, {50.0f, 14.0f}, 9.0f);

@@ -1,5 +1,8 @@
 #include "ui/screens/ProfileSelectMenu.hpp"
 
+#include <tuple>
+
+#include "foundation/text/Localize.hpp"
 #include <array>
 #include <set>
 
@@ -47,7 +50,9 @@ constexpr int kPipImages = 8;
 constexpr engine::Vec2 kSlotSize{300.0f, 56.0f};
 constexpr float kSlotTopY = 70.0f;
 constexpr float kSlotPitch = 64.0f;
-constexpr engine::Color kSlotColour{0.08f, 0.07f, 0.1f, 0.9f};
+constexpr engine::Color kSlotColour{0.08f, 0.07f, 0.1f, 1.0f};   // opaque: the title's logo stays behind it
+constexpr engine::Color kCaptionColour{0.65f, 0.65f, 0.7f, 1.0f};
+constexpr float kCaptionFont = 7.0f;
 constexpr engine::Color kPipColour{0.85f, 0.15f, 0.2f, 1.0f};
 constexpr float kPipSize = 7.0f;
 constexpr float kSmallFont = 8.0f;
@@ -72,12 +77,14 @@ std::string FourDigits(int value)
     return value < 0 ? "-" + s : s;
 }
 
+// The whole catalogue of a type: progress counts what is owned of everything there is to own (the
+// owned items alone would score each list as nearly complete).
 std::vector<std::string> PermIdsOfType(UpgradeItem::TYPE type)
 {
     std::vector<std::string> ids;
     if (const Inventory* inv = Inventory::Player1Inventory) {
-        for (const UpgradeItem* item : inv->PermItems()) {
-            if (item && item->m_Type == type) ids.push_back(item->m_ID);
+        for (const UpgradeItem& item : inv->Catalogue()) {
+            if (item.m_Type == type) ids.push_back(item.m_ID);
         }
     }
     return ids;
@@ -102,13 +109,18 @@ std::string ProfileSelectMenu::FormatSlotDate(int month, int day, int year, int 
     const std::string dayText = ScreenWidgets::TwoDigits(day);
     const std::string yearText = FourDigits(year);
     const std::string minuteText = ScreenWidgets::TwoDigits(minute);
-    if (region == kUsRegion && languageCode == kEnglishCode) {
-        // A 12-hour clock: midnight and noon read 12, no leading zero.
-        const int h12 = hour % 12 == 0 ? 12 : hour % 12;
-        const bool pm = hour >= 12 && hour <= 23;
-        return monthName + " " + dayText + ", " + yearText + "\n" + std::to_string(h12) + ":" + minuteText + (pm ? " PM" : " AM");
+    // A US device counts hours on a 12-hour dial: up to 12 with two digits (midnight's 0 stays "00"),
+    // 24 as "00", 13 to 23 less twelve without a leading zero.
+    std::string hourText = ScreenWidgets::TwoDigits(hour);
+    if (region == kUsRegion) {
+        if (hour == 24) hourText = "00";
+        else if (hour >= 13 && hour <= 23) hourText = std::to_string(hour - 12);
     }
-    const std::string clock = ScreenWidgets::TwoDigits(hour) + ":" + minuteText;
+    const std::string clock = hourText + ":" + minuteText;
+    if (region == kUsRegion && languageCode == kEnglishCode) {
+        const bool pm = hour >= 12 && hour <= 23;
+        return monthName + " " + dayText + ", " + yearText + "\n" + clock + (pm ? " PM" : " AM");
+    }
     for (std::string_view code : kYearFirstCodes) {
         if (languageCode == code) return yearText + " " + monthName + " " + dayText + "\n" + clock;
     }
@@ -149,7 +161,7 @@ ProfileSelectMenu& ProfileSelectMenu::Build(engine::SceneObject& canvasRoot)
 
     engine::SceneObject& outside = root.CreateChild("outside close");
     engine::RectOf(outside).Stretch();
-    outside.AddComponent<engine::UiImage>().SetColor({0.0f, 0.0f, 0.0f, 0.6f});
+    outside.AddComponent<engine::UiImage>().SetColor({0.0f, 0.0f, 0.0f, 0.85f});
     menu.m_OutsideCloseButton = &outside.AddComponent<SimpleButton>();
 
     auto& list = root.CreateChild("slot list").AddComponent<OptionsMenu>();
@@ -160,7 +172,7 @@ ProfileSelectMenu& ProfileSelectMenu::Build(engine::SceneObject& canvasRoot)
                                                           {0.0f, kSlotTopY - kSlotPitch * i}, kSlotSize);
         slot.AddComponent<engine::UiImage>().SetColor(kSlotColour);
         menu.m_SaveSlots[static_cast<size_t>(i)] = &slot;
-        ScreenWidgets::AddText(slot, std::string(kEmptyChild), {}, kSlotSize, 12.0f).SetText(SaveContext::Translate("UI_EMPTY_SLOT"));
+        Localize::Compose(ScreenWidgets::AddText(slot, std::string(kEmptyChild), {}, kSlotSize, 12.0f), [term = std::string("UI_EMPTY_SLOT")] { return SaveContext::Translate(term); });
         ScreenWidgets::AddText(slot, std::string(kSelectedChild), {-130.0f, 18.0f}, {30.0f, 12.0f}, kSmallFont).SetText("*");
         engine::SceneObject& pips = ScreenWidgets::AddBox(slot, std::string(kPipsChild), {-60.0f, -16.0f}, {100.0f, 10.0f});
         for (int p = 0; p < kPipImages; ++p) {
@@ -173,6 +185,14 @@ ProfileSelectMenu& ProfileSelectMenu::Build(engine::SceneObject& canvasRoot)
         menu.m_DateTexts[static_cast<size_t>(i)] = &ScreenWidgets::AddText(slot, "date", {90.0f, 10.0f}, {110.0f, 24.0f}, kSmallFont);
         menu.m_ProgressionTexts[static_cast<size_t>(i)] = &ScreenWidgets::AddText(slot, "progress", {-100.0f, 6.0f}, {60.0f, 12.0f}, 10.0f);
         menu.m_TimePlayedTexts[static_cast<size_t>(i)] = &ScreenWidgets::AddText(slot, "time played", {-30.0f, 6.0f}, {70.0f, 12.0f}, 10.0f);
+        // What each figure is: the completion, the time played and the banked gems.
+        for (const auto& [name, pos, term] : {std::tuple{"progress caption", engine::Vec2{-100.0f, 18.0f}, "UI_COMPLETED"},
+                                              std::tuple{"time played caption", engine::Vec2{-30.0f, 18.0f}, "UI_DIGGING_LOG_TIME_PLAYED"},
+                                              std::tuple{"bank caption", engine::Vec2{40.0f, -16.0f}, "UI_TOTAL_GEMS"}}) {
+            engine::TextLabel& caption = ScreenWidgets::AddText(slot, name, pos, {70.0f, 9.0f}, kCaptionFont);
+            caption.SetColor(kCaptionColour);
+            Localize::Compose(caption, [t = std::string(term)] { return SaveContext::Translate(t); });
+        }
         engine::SceneObject& confirm = ScreenWidgets::AddBox(slot, "touch confirm", {135.0f, 0.0f}, {24.0f, 24.0f});
         confirm.AddComponent<engine::UiImage>().SetColor({0.3f, 0.7f, 0.3f, 1.0f});
         menu.m_SelectSlotButtons[static_cast<size_t>(i)] = &confirm.AddComponent<SimpleButton>();
@@ -200,7 +220,7 @@ ProfileSelectMenu& ProfileSelectMenu::Build(engine::SceneObject& canvasRoot)
     for (bool yes : {true, false}) {
         engine::SceneObject& b = ScreenWidgets::AddBox(confirm, yes ? "yes" : "no", {yes ? -40.0f : 40.0f, -24.0f}, {50.0f, 16.0f});
         b.AddComponent<engine::UiImage>().SetColor({0.25f, 0.25f, 0.3f, 1.0f});
-        ScreenWidgets::AddText(b, "label", {}, {50.0f, 16.0f}, kSmallFont).SetText(SaveContext::Translate(yes ? "UI_YES" : "UI_NO"));
+        Localize::Compose(ScreenWidgets::AddText(b, "label", {}, {50.0f, 16.0f}, kSmallFont), [term = std::string(yes ? "UI_YES" : "UI_NO")] { return SaveContext::Translate(term); });
         (yes ? menu.m_DeleteYesButton : menu.m_DeleteNoButton) = &b.AddComponent<SimpleButton>();
     }
     confirm.SetActive(false);
@@ -272,7 +292,8 @@ void ProfileSelectMenu::LoadSlotData(bool slotJustErased)
         const bool used = SaveManager::HasKey(kUsedSlotKey, i + 1);
         if (engine::SceneObject* empty = GetChildByName(slot, kEmptyChild)) empty->SetActive(!used);
         // An empty slot shows its "Empty" alone.
-        for (std::string_view part : {kPipsChild, kBankChild}) {
+        for (std::string_view part : {kPipsChild, kBankChild, std::string_view("progress caption"), std::string_view("time played caption"),
+                                      std::string_view("bank caption")}) {
             if (engine::SceneObject* o = GetChildByName(slot, part)) o->SetActive(used);
         }
         for (const auto* texts : {&m_DateTexts, &m_ProgressionTexts, &m_TimePlayedTexts}) {
@@ -302,9 +323,10 @@ void ProfileSelectMenu::FillInSlotInfo(int index)
     }
     if (engine::TextLabel* t = m_DateTexts[i].Get()) {
         const std::string region = m_RegionOverride.empty() ? engine::SystemRegion() : m_RegionOverride;
-        t->SetText(FormatSlotDate(ReadSlotInt("month", 1, n), ReadSlotInt("day", 1, n), ReadSlotInt("year", 1, n),
-                                  ReadSlotInt("hour", 0, n), ReadSlotInt("minute", 0, n), region,
-                                  engine::Localization::CurrentLanguageCode()));
+        Localize::Compose(*t, [month = ReadSlotInt("month", 1, n), day = ReadSlotInt("day", 1, n), year = ReadSlotInt("year", 1, n),
+                               hour = ReadSlotInt("hour", 0, n), minute = ReadSlotInt("minute", 0, n), region] {
+            return FormatSlotDate(month, day, year, hour, minute, region, engine::Localization::CurrentLanguageCode());
+        });
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/settings/ControllerOptions.hpp"
 
+#include "foundation/text/Localize.hpp"
 #include <algorithm>
 #include <vector>
 
@@ -316,8 +317,8 @@ void ControlOptions::UpdateControllerTypeDisplay()
 {
     engine::TextLabel* text = m_ControllerEnabledTxt.Get();
     if (!text) return;
-    if (m_ControlType == NavigationInfo::CONTROL_TYPE::KEYBOARD) text->SetText(engine::Localization::Translate(kDisabledTerm));
-    else if (m_ControlType == NavigationInfo::CONTROL_TYPE::CONTROLLER) text->SetText(engine::Localization::Translate(kEnabledTerm));
+    if (m_ControlType == NavigationInfo::CONTROL_TYPE::KEYBOARD) Localize::Term(*text, kDisabledTerm);
+    else if (m_ControlType == NavigationInfo::CONTROL_TYPE::CONTROLLER) Localize::Term(*text, kEnabledTerm);
 }
 
 void ControlOptions::OnUpdate()

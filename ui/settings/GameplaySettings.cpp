@@ -1,5 +1,6 @@
 #include "ui/settings/GameplaySettings.hpp"
 
+#include "foundation/text/Localize.hpp"
 #include <charconv>
 
 #include "engine/core/Log.hpp"
@@ -141,7 +142,7 @@ void GameplaySettings::ShowRefusal()
     if (!field) return;
     field->SetTextWithoutNotify({});
     if (auto* placeholder = dynamic_cast<engine::TextLabel*>(field->Placeholder()))
-        placeholder->SetText(engine::Localization::Translate(INVALID_SEED));
+        Localize::Term(*placeholder, INVALID_SEED);
 }
 
 void GameplaySettings::ConfirmSeedValue(const std::string& text)

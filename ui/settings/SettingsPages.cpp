@@ -8,6 +8,7 @@
 #include "engine/input/InputPlayer.hpp"
 #include "engine/loc/Languages.hpp"
 #include "engine/loc/Localization.hpp"
+#include "foundation/text/Localize.hpp"
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
@@ -37,6 +38,7 @@ constexpr engine::Color kPageSelection{1.0f, 1.0f, 1.0f, 0.12f};
 constexpr engine::Color kRowWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr engine::Color kRowGrey{0.2f, 0.2f, 0.2f, 1.0f};
 constexpr engine::Color kValueColor{1.0f, 0.9f, 0.5f, 1.0f};
+constexpr engine::Color kToggleOffColor{0.3f, 0.28f, 0.22f, 1.0f};   // the empty box of a switch that is off
 constexpr float kPageSoundVolume = 0.7f;
 constexpr std::string_view kUpAction = "up";
 constexpr std::string_view kDownAction = "down";
@@ -76,6 +78,24 @@ OptionsMenu& PageList(engine::SceneObject& page, std::function<void()> onBack)
     return list;
 }
 
+// A switch at the row's value place: a dim box, and inside it a bright check shown while it is on,
+// so a row reads its state.
+engine::Toggle& ToggleBox(engine::SceneObject& row)
+{
+    engine::SceneObject& box = row.CreateChild("Toggle");
+    engine::RectOf(box).SetAnchoredPosition({kValueX, 0.0f});
+    engine::RectOf(box).SetSizeDelta({10.0f, 10.0f});
+    box.AddComponent<engine::UiImage>().SetColor(kToggleOffColor);
+    engine::SceneObject& check = box.CreateChild("Check");
+    engine::RectOf(check).SetSizeDelta({6.0f, 6.0f});
+    auto& checkImage = check.AddComponent<engine::UiImage>();
+    checkImage.SetColor(kValueColor);
+    checkImage.SetRaycastTarget(false);
+    engine::Toggle& toggle = box.AddComponent<engine::Toggle>();
+    toggle.SetCheckGraphic(&checkImage);
+    return toggle;
+}
+
 // A row: its label at the left, an optional value text at the right.
 OptionsMenu::OptionsMenuOption& PageRow(OptionsMenu& list, engine::SceneObject& page, std::string_view term, int index,
                                         std::function<void()> activate)
@@ -85,7 +105,7 @@ OptionsMenu::OptionsMenuOption& PageRow(OptionsMenu& list, engine::SceneObject& 
     engine::RectTransform& r = engine::RectOf(rect);
     r.SetSizeDelta({kPageSize.x - 40.0f, kPageTextSize + 4.0f});
     r.SetAnchoredPosition({0.0f, kPageRowTop - kPageRowGap * static_cast<float>(index)});
-    PageText(rect, "Label", {kLabelX, 0.0f}, 150.0f, engine::Localization::Translate(term));
+    Localize::Term(PageText(rect, "Label", {kLabelX, 0.0f}, 150.0f, ""), term);
     row.rect = &rect;
     row.activateEvent = std::move(activate);
     list.AddOption(std::move(row));
@@ -98,6 +118,7 @@ public:
     engine::Handle<engine::TextLabel> m_VSync;
     engine::Handle<engine::TextLabel> m_Monitor;
     engine::Handle<engine::TextLabel> m_Fullscreen;
+    engine::Handle<engine::TextLabel> m_ScalerMode;
     engine::Handle<engine::SceneObject> m_RowsParent;
     engine::Handle<OptionsMenu> m_List;
     engine::Handle<engine::SceneObject> m_Panel;
@@ -109,6 +130,7 @@ public:
     void SetVSyncText(const std::string& t) override { Set(m_VSync, t); }
     void SetMonitorText(const std::string& t) override { Set(m_Monitor, t); }
     void SetFullscreenText(const std::string& t) override { Set(m_Fullscreen, t); }
+    void SetScalerModeText(const std::string& t) override { Set(m_ScalerMode, t); }
     int ResolutionRowCount() const override { return static_cast<int>(m_Rows.size()); }
     void AddResolutionRow(const std::string& text, std::function<void()> apply) override
     {
@@ -247,11 +269,7 @@ GameplaySettings& BuildGameplay(engine::SceneObject& parent, std::function<void(
     auto toggleRow = [&](std::string_view term, int index) -> engine::Toggle& {
         engine::Handle<engine::Toggle> toggleHandle;
         OptionsMenu::OptionsMenuOption& row = PageRow(list, page, term, index, {});
-        engine::SceneObject& box = row.rect->CreateChild("Toggle");
-        engine::RectOf(box).SetAnchoredPosition({kValueX, 0.0f});
-        engine::RectOf(box).SetSizeDelta({10.0f, 10.0f});
-        box.AddComponent<engine::UiImage>().SetColor(kValueColor);
-        engine::Toggle& toggle = box.AddComponent<engine::Toggle>();
+        engine::Toggle& toggle = ToggleBox(*row.rect);
         toggleHandle = &toggle;
         row.activateEvent = [toggleHandle] {
             if (engine::Toggle* t = toggleHandle.Get()) t->SetIsOn(!t->IsOn());
@@ -259,13 +277,17 @@ GameplaySettings& BuildGameplay(engine::SceneObject& parent, std::function<void(
         return toggle;
     };
     settings.m_SkipSeenCutscenesToggle = &toggleRow("UI_SKIP_SEEN_CUTSCENES", 0);
-    // Row 1 is the feedback panel's, which this platform does not have.
+    // Row 1 is the feedback panel's, which this platform does not have: it keeps its place in the
+    // list (the rows after it are counted from it) but is never shown, and the rows below close up.
     OptionsMenu::OptionsMenuOption& feedback = PageRow(list, page, "UI_GAMEPLAY", 1, {});
     feedback.active = false;
-    if (auto* label = feedback.rect->GetComponentInChildren<engine::TextLabel>()) label->SetText({});
-    settings.m_AutoDownthrustToggle = &toggleRow("UI_AUTO_DOWNTHRUST", 2);
+    feedback.pc = false;
+    feedback.touch = false;
+    feedback.controller = false;
+    feedback.rect->SetActive(false);
+    settings.m_AutoDownthrustToggle = &toggleRow("UI_AUTO_DOWNTHRUST", 1);
 
-    OptionsMenu::OptionsMenuOption& seedRow = PageRow(list, page, "UI_CUSTOM_SEED", 3, [self] {
+    OptionsMenu::OptionsMenuOption& seedRow = PageRow(list, page, "UI_CUSTOM_SEED", 2, [self] {
         if (GameplaySettings* g = self.Get()) g->OnSelectSeedOption();
     });
     engine::SceneObject& fieldObject = seedRow.rect->CreateChild("Seed field");
@@ -322,7 +344,7 @@ VideoOptions& BuildVideo(engine::SceneObject& parent, std::function<void()> onBa
     view.m_VSync = &valueRow("UI_VSYNC", 2, [self] {
         if (VideoOptions* o = self.Get()) o->VSyncToggle();
     });
-    PageRow(list, page, "UI_SCREENSCALER", 3, [self] {
+    view.m_ScalerMode = &valueRow("UI_SCREENSCALER", 3, [self] {
         if (VideoOptions* o = self.Get()) o->ToggleScreenscaler(true);
     });
     engine::SceneObject& rows = page.CreateChild("Resolution rows");
@@ -364,7 +386,7 @@ namespace {
 // The actions the remapping page lists, each with its label's term.
 constexpr std::pair<std::string_view, std::string_view> kRemapActions[] = {
     {"jump", "UI_ACTION_JUMP"}, {"attack", "UI_ACTION_ATTACK"}, {"fire", "UI_ACTION_RELIC"}, {"left", "UI_ACTION_LEFT"},
-    {"right", "UI_ACTION_RIGHT"}, {"up", "UI_ACTION_UP"},      {"down", "UI_ACTION_DOWN"}};
+    {"right", "UI_ACTION_RIGHT"}, {"up", "UI_ACTION_UP"},      {"down", "UI_ACTION_DOWN"}, {"plus", "UI_ACTION_PAUSE"}};
 constexpr float kRemapRowGap = 11.0f;
 constexpr float kRemapRowTop = 58.0f;
 
@@ -418,8 +440,8 @@ ControllerOptions& BuildRemapPage(engine::SceneObject& parent, std::function<voi
         row.rect->SetName(std::string(action));   // the row's object names its action
         RemapSymbol(*row.rect, ControllerOptions::kFirstInputName, kValueX - 14.0f);
         RemapSymbol(*row.rect, ControllerOptions::kSecondInputName, kValueX + 14.0f);
-        engine::TextLabel& prompt = PageText(*row.rect, "Prompt", {kValueX, 0.0f}, 80.0f,
-                                             engine::Localization::Translate("UI_REMAP_PRESS"));
+        engine::TextLabel& prompt = PageText(*row.rect, "Prompt", {kValueX, 0.0f}, 80.0f, "");
+        Localize::Term(prompt, "UI_REMAP_PRESS");
         prompt.GetObject().SetActive(false);
         ++index;
     }
@@ -511,19 +533,15 @@ AccessibilityMenu& BuildAccessibility(engine::SceneObject& parent, std::function
     }
     const engine::Handle<AccessibilityMenu> menuHandle(&menu);
     OptionsMenu::OptionsMenuOption& shake = PageRow(list, page, "UI_SCREENSHAKE", index++, {});
-    engine::SceneObject& box = shake.rect->CreateChild("Toggle");
-    engine::RectOf(box).SetAnchoredPosition({kValueX, 0.0f});
-    engine::RectOf(box).SetSizeDelta({10.0f, 10.0f});
-    box.AddComponent<engine::UiImage>().SetColor(kValueColor);
-    engine::Toggle& toggle = box.AddComponent<engine::Toggle>();
+    engine::Toggle& toggle = ToggleBox(*shake.rect);
     view.m_Screenshake = &toggle;
     shake.activateEvent = [menuHandle, viewHandle] {
         AccessibilityMenu* m = menuHandle.Get();
         AccessibilityPageView* v = viewHandle.Get();
         if (m && v && v->m_Screenshake) m->SetScreenshake(!v->m_Screenshake->IsOn());
     };
-    engine::TextLabel& warning = PageText(page, "Warning", {0.0f, kPageRowTop - kPageRowGap * static_cast<float>(index) - 4.0f}, 200.0f,
-                                          engine::Localization::Translate("UI_ACCESS_WARNING"));
+    engine::TextLabel& warning = PageText(page, "Warning", {0.0f, kPageRowTop - kPageRowGap * static_cast<float>(index) - 4.0f}, 200.0f, "");
+    Localize::Term(warning, "UI_ACCESS_WARNING");
     warning.SetColor(kValueColor);
     view.m_Warning = &warning.GetObject();
     return menu;

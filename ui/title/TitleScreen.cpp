@@ -1,5 +1,7 @@
 #include "ui/title/TitleScreen.hpp"
 
+#include "foundation/text/ArabicHelper.hpp"
+#include "foundation/text/Localize.hpp"
 #include <algorithm>
 #include <initializer_list>
 #include <vector>
@@ -33,8 +35,9 @@ constexpr float kPanSpeedFirstTime = 1.65f;
 constexpr std::string_view kStartSound = "ui_startgame";
 constexpr std::string_view kMobileStartSound = "ui_startgame_mobile";
 constexpr std::string_view kLegalLineTerm = "UI_LEGAL_LINE";
-constexpr engine::Vec2 kLegalLinePos{0.0f, -124.0f};   // along the bottom edge
+constexpr engine::Vec2 kLegalLinePos{0.0f, 8.0f};   // above the screen's bottom edge, at every aspect
 constexpr engine::Vec2 kCursorPos{-70.0f, 0.0f};   // left of the start row
+constexpr float kCursorGap = 10.0f;                  // between the shovel's centre and its row's text
 constexpr std::string_view kCursorIdleClip = "titlescreen shovel idle";
 constexpr std::string_view kCursorSelectClip = "titlescreen shovel select";
 constexpr float kStartVolume = 0.7f;
@@ -45,8 +48,8 @@ constexpr int kJingleGap = 8;
 constexpr std::string_view kConfirmSound = "ui_menu_confirm";
 constexpr std::string_view kPressStartTerm = "UI_PRESS_START";
 constexpr std::string_view kGameTitleTerm = "UI_GAME_TITLE";
-constexpr engine::Vec2 kLogoPos{0.0f, 60.0f};
-constexpr engine::Vec2 kPromptPos{0.0f, -60.0f};
+constexpr engine::Vec2 kLogoPos{0.0f, 44.0f};
+constexpr engine::Vec2 kPromptPos{0.0f, -30.0f};   // the rows under it stay clear of the legal line
 constexpr std::string_view kProfileTerm = "UI_PROFILE_SELECT";
 constexpr std::string_view kSettingsTerm = "UI_SETTINGS";
 constexpr float kRowPitch = 18.0f;
@@ -65,17 +68,28 @@ engine::TextLabel& AddText(engine::SceneObject& parent, std::string name, engine
     label.SetRaycastTarget(false);
     return label;
 }
+// The shovel stands just before the start of its row's text (after its end in Arabic), however long
+// the text reads in the language shown.
+void PlaceCursor(engine::SceneObject& cursor)
+{
+    engine::SceneObject* row = cursor.Parent();
+    auto* label = row ? row->GetComponent<engine::TextLabel>() : nullptr;
+    const float half = label && !label->GetText().empty() ? label->PreferredWidth() / 2.0f : -kCursorPos.x - kCursorGap;
+    const float side = ArabicHelper::IsArabic() ? 1.0f : -1.0f;
+    engine::RectOf(cursor).SetAnchoredPosition({side * (half + kCursorGap), kCursorPos.y});
+}
 } // namespace
 
 TitleScreen& TitleScreen::Build(engine::SceneObject& canvasRoot)
 {
     engine::SceneObject& root = canvasRoot.CreateChild("Title screen");
     root.SetActive(false);
+    engine::RectOf(root).Stretch();   // the screen's edges are the canvas's
     TitleScreen& title = root.AddComponent<TitleScreen>();
     title.m_Logo = &AddText(root, "Logo", kLogoPos, 36.0f, {400.0f, 48.0f}).GetObject();
-    title.m_Logo->GetComponent<engine::TextLabel>()->SetText(engine::Localization::Translate(kGameTitleTerm));
+    Localize::Term(*title.m_Logo->GetComponent<engine::TextLabel>(), kGameTitleTerm);
     title.m_PressStar = &AddText(root, "Press start", kPromptPos, 14.0f, {300.0f, 20.0f}).GetObject();
-    title.m_PressStar->GetComponent<engine::TextLabel>()->SetText(engine::Localization::Translate(kPressStartTerm));
+    Localize::Term(*title.m_PressStar->GetComponent<engine::TextLabel>(), kPressStartTerm);
 
     // The rows under the start prompt; the title dispatches the select press by the row.
     auto& menu = title.m_PressStar->AddComponent<OptionsMenu>();
@@ -85,15 +99,20 @@ TitleScreen& TitleScreen::Build(engine::SceneObject& canvasRoot)
     start.rect = title.m_PressStar;
     menu.AddOption(std::move(start));
     engine::SceneObject& profileRow = AddText(*title.m_PressStar, "profile", {0.0f, -kRowPitch}, 12.0f, {300.0f, 16.0f}).GetObject();
-    profileRow.GetComponent<engine::TextLabel>()->SetText(engine::Localization::Translate(kProfileTerm));
+    Localize::Term(*profileRow.GetComponent<engine::TextLabel>(), kProfileTerm);
     OptionsMenu::OptionsMenuOption profile("profile");
     profile.rect = &profileRow;
     menu.AddOption(std::move(profile));
     engine::SceneObject& settingsRow = AddText(*title.m_PressStar, "settings", {0.0f, -2.0f * kRowPitch}, 12.0f, {300.0f, 16.0f}).GetObject();
-    settingsRow.GetComponent<engine::TextLabel>()->SetText(engine::Localization::Translate(kSettingsTerm));
-    settingsRow.SetActive(false);   // no settings screen at the title yet
+    Localize::Term(*settingsRow.GetComponent<engine::TextLabel>(), kSettingsTerm);
+    // The title has no settings screen of its own: the row stays hidden on every platform (the list
+    // would show it again otherwise) and the pause menu's options hold the settings.
+    settingsRow.SetActive(false);
     OptionsMenu::OptionsMenuOption settings("settings");
     settings.rect = &settingsRow;
+    settings.pc = false;
+    settings.touch = false;
+    settings.controller = false;
     menu.AddOption(std::move(settings));
     title.m_Menu = &menu;
     for (engine::SceneObject* text : {title.m_PressStar.Get(), &profileRow, &settingsRow})
@@ -108,9 +127,22 @@ TitleScreen& TitleScreen::Build(engine::SceneObject& canvasRoot)
     shovel.AddAnimationFromLibrary(kCursorSelectClip).name = std::string(kCursorSelect);
     shovel.SetIgnoreGameSpeed(true);
     title.m_VazoviIndicator = &shovel;
+    // The shovel points at the selected row.
+    const engine::Handle<engine::SceneObject> cursorHandle(&cursor);
+    for (OptionsMenu::OptionsMenuOption& row : menu.options) {
+        const engine::Handle<engine::SceneObject> rowHandle = row.rect;
+        row.selectEvent = [cursorHandle, rowHandle] {
+            engine::SceneObject* c = cursorHandle.Get();
+            engine::SceneObject* r = rowHandle.Get();
+            if (!c || !r) return;
+            c->SetParent(r, false);
+            PlaceCursor(*c);
+        };
+    }
 
     engine::TextLabel& legal = AddText(root, "Legal line", kLegalLinePos, 9.0f, {400.0f, 14.0f});
-    legal.SetText(engine::Localization::Translate(kLegalLineTerm));
+    engine::RectOf(legal.GetObject()).SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+    Localize::Term(legal, kLegalLineTerm);
     title.m_LegalLine = &legal.GetObject();
     title.m_LegalLineAnim = &title.m_LegalLine->AddComponent<TitleClipPlayer>();
 
@@ -183,6 +215,8 @@ void TitleScreen::QueueTitleMessages()
 
 void TitleScreen::OnUpdate()
 {
+    if (Animated* cursor = m_VazoviIndicator.Get()) PlaceCursor(cursor->GetObject());   // texts change with the language
+
     // The message box takes the keys while it is open, and for a moment after, so that answering it
     // does not also start the game.
     const UICanvas* ui = UICanvas::UI();

@@ -1,5 +1,6 @@
 #include "ui/touch/MobileControlsPopup.hpp"
 
+#include "foundation/text/Localize.hpp"
 #include "engine/loc/Localization.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -27,7 +28,7 @@ engine::TextLabel& MobileControlsText(engine::SceneObject& parent, std::string n
     label.SetFontSize(kMobileControlsTextSize);
     label.SetAlignment(engine::HorizontalAlignment::CENTER, engine::VerticalAlignment::MIDDLE);
     label.SetRaycastTarget(false);
-    label.SetText(engine::Localization::Translate(term));
+    Localize::Term(label, term);
     return label;
 }
 

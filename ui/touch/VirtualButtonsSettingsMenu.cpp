@@ -1,5 +1,6 @@
 #include "ui/touch/VirtualButtonsSettingsMenu.hpp"
 
+#include "foundation/text/Localize.hpp"
 #include <string>
 
 #include "engine/loc/Localization.hpp"
@@ -124,7 +125,7 @@ void VirtualButtonsSettingsMenu::UpdateTexts()
     const int layout = m_LivePanel->CurrentPosPreset();
     if (m_SizeText) {
         const std::string_view term = size == 2 ? kBigTerm : size == 1 ? kMediumTerm : size == 0 ? kSmallTerm : std::string_view{};
-        if (!term.empty()) m_SizeText->SetText(engine::Localization::Translate(term));
+        if (!term.empty()) Localize::Term(*m_SizeText, term);
     }
     if (m_PosText) m_PosText->SetText(std::to_string(layout + 1));
     for (SimpleButton* b : {m_SizeDecrease, m_SizeIncrease, m_LayoutDecrease, m_LayoutIncrease}) SetDimmed(b, false);

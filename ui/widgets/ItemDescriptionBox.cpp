@@ -124,6 +124,10 @@ ItemDescriptionBox& ItemDescriptionBox::Build(engine::SceneObject& parent)
     engine::RectOf(root).SetSizeDelta(kItemBoxSize);
     root.AddComponent<engine::UiImage>().SetColor(kItemBoxColor);
     auto& box = root.AddComponent<ItemDescriptionBox>();
+    const engine::Handle<ItemDescriptionBox> self(&box);
+    box.m_LocalizeHandler = engine::ScopedEventHandler<>(engine::Localization::LanguageChanged(), [self] {
+        if (ItemDescriptionBox* b = self.Get()) b->Relabel();
+    });
 
     engine::TextLabel& text = ItemBoxText(root, "Description", {0.0f, -4.0f}, {kItemBoxSize.x - 16.0f, kItemBoxSize.y - 14.0f});
     text.SetWordWrap(true);
@@ -244,6 +248,10 @@ std::string ItemDescriptionBox::ItemDescription(const UpgradeItem& item)
 void ItemDescriptionBox::DisplayTextScroll(const UpgradeItem& item, bool typeWriterEffect, bool showTypeInfo,
                                            bool inOverworld, bool showTypeAsUnlock)
 {
+    if (!m_ShownItem || &*m_ShownItem != &item) m_ShownItem = item;
+    m_ShownTypeInfo = showTypeInfo;
+    m_ShownInOverworld = inOverworld;
+    m_ShownAsUnlock = showTypeAsUnlock;
     std::string name = ItemBoxTermOrEmpty("Items/" + item.m_ID + "_NAME");
     if (name.empty()) name = item.m_ItemName;
     const std::string title = TitleColor(item) + name + std::string(kWhite);
@@ -254,6 +262,7 @@ void ItemDescriptionBox::DisplayTextScroll(const UpgradeItem& item, bool typeWri
 
 void ItemDescriptionBox::DisplayTextScroll(std::string_view title, std::string_view description, bool typeWriterEffect)
 {
+    m_ShownItem.reset();
     DisplayTextScroll(std::string(kRelicColor) + std::string(title) + std::string(kWhite) + "\n" + std::string(description),
                       typeWriterEffect);
 }
@@ -397,6 +406,13 @@ void ItemDescriptionBox::DisplayItemTypeInfo(const UpgradeItem& item, bool inOve
         label->SetRightToLeft(arabic);
         if (auto* resize = label->GetObject().GetComponentInParent<TextContainerResize>()) resize->Resize();
     }
+}
+
+void ItemDescriptionBox::Relabel()
+{
+    if (!m_ShownItem) return;
+    const UpgradeItem item = *m_ShownItem;
+    DisplayTextScroll(item, false, m_ShownTypeInfo, m_ShownInOverworld, m_ShownAsUnlock);
 }
 
 void ItemDescriptionBox::ResetScrollbar()

@@ -5,11 +5,13 @@
 // tells its owner when a text needs more than three lines.
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/core/EventList.hpp"
 #include "engine/core/Math.hpp"
+#include "engine/core/Event.hpp"
 #include "engine/core/Object.hpp"
 
 namespace engine {
@@ -106,5 +108,13 @@ protected:
 
 private:
     void Hurry();
+    // Shows the last item again in the language just chosen.
+    void Relabel();
     bool m_Started = false;
+    // The item shown, kept so a language change can show it again (none for a text given as is).
+    std::optional<UpgradeItem> m_ShownItem;
+    bool m_ShownTypeInfo = false;
+    bool m_ShownInOverworld = false;
+    bool m_ShownAsUnlock = false;
+    engine::ScopedEventHandler<> m_LocalizeHandler;
 };

@@ -1,5 +1,6 @@
 #include "ui/widgets/NavigationInfo.hpp"
 
+#include "foundation/text/Localize.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/loc/Localization.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -70,7 +71,7 @@ engine::SceneObject& AddPrompt(engine::SceneObject& parent, const char* name, en
     label.SetFontSize(kWordSize);
     label.SetAlignment(engine::HorizontalAlignment::RIGHT, engine::VerticalAlignment::MIDDLE);
     label.SetRaycastTarget(false);
-    label.SetText(engine::Localization::Translate(term));
+    Localize::Term(label, term);
     return o;
 }
 } // namespace

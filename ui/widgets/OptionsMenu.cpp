@@ -255,6 +255,7 @@ void OptionsMenu::UpdateAvailableOptions()
     for (const auto& o : touchOnlyObjects) {
         if (o) o->SetActive(touchMode && !p.controllerActive);
     }
+    if (onRowsShown) onRowsShown(*this);
 }
 
 void OptionsMenu::UpdateGreyedOutOptions(bool forceUpdate)

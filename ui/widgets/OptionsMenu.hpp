@@ -106,6 +106,8 @@ public:
     static inline std::string s_VersionText = "1.0";
 
     std::function<void()> backEvent;
+    // Runs once the rows the platform shows are chosen, so a list can lay out the shown rows alone.
+    std::function<void(OptionsMenu&)> onRowsShown;
     std::function<void()> generalUpEvent;
     std::function<void()> generalDownEvent;
     std::function<void()> generalLeftEvent;

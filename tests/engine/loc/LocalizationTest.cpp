@@ -51,7 +51,11 @@ TEST_F(LocalizationTest, MissingTermAnswersItselfAndLogsOnce)
     EXPECT_EQ(Localization::Translate("UI_NOT_THERE"), "UI_NOT_THERE");
     EXPECT_EQ(Localization::Translate("UI_NOT_THERE"), "UI_NOT_THERE");
     EXPECT_EQ(log.Count("UI_NOT_THERE"), 1);
-    EXPECT_EQ(Localization::Translate("Items/1_NAME", "Japanese"), "");   // present, not translated
+    // Present but not translated: the English text, with one warning naming term and language.
+    EXPECT_EQ(Localization::Translate("Items/1_NAME", "Japanese"), "Shovel");
+    EXPECT_EQ(Localization::Translate("Items/1_NAME", "Japanese"), "Shovel");
+    EXPECT_EQ(log.Count("no term 'Items/1_NAME' for Japanese; showing the English text"), 1);
+    EXPECT_EQ(Localization::Translate("Dialogues/INTRO_2", "French"), "");   // translated as empty on purpose
     EXPECT_FALSE(Localization::TermExists("UI_NOT_THERE"));
     EXPECT_TRUE(Localization::TermExists("Items/1_NAME"));
 }

@@ -783,3 +783,36 @@ TEST_F(EndOfRunPanelTest, ZirovemareHeaderNamesTheLevelInRed)
     DifficultySettings::SetDifficultyLevel(0);
 }
 } // namespace
+
+// The bags' share shows with the bag pictures and a line naming it; the stats page turns by the
+// panel's next-page keys with a hint naming the other page; the re-buy key says why it did nothing.
+TEST_F(EndOfRunPanelTest, BagsAreNamedPagesTurnByKeyAndReBuyExplainsItself)
+{
+    StageController::GoldInRun = 50;
+    m_Bags = {10};
+    m_Panel->ShowPanel();
+    Frames(120);
+    ASSERT_TRUE(m_Panel->m_EndofRunBags[0]->GetObject().ActiveSelf());
+    EXPECT_NE(m_Panel->m_EndofRunBags[0]->GetObject().FindInDescendants("Bag picture"), nullptr);
+    ASSERT_TRUE(m_Panel->m_KeptInBagsLabel);
+    EXPECT_TRUE(m_Panel->m_KeptInBagsLabel->ActiveSelf());
+
+    for (int i = 0; i < 600 && !(m_Panel->m_TransferComplete && m_Panel->m_FinishedAnim); ++i) RunFrame(kPanelFrame);
+    ASSERT_TRUE(m_Panel->m_TransferComplete && m_Panel->m_FinishedAnim);
+    RunFrame(kPanelFrame);
+    ASSERT_TRUE(m_Panel->m_PageHint->GetObject().ActiveSelf());
+    EXPECT_EQ(m_Panel->m_PageHint->GetText(), engine::Localization::Translate("UI_STATS_HINT"));
+    m_Panel->ReadPageKeys(false, true);   // nothing before the first page
+    EXPECT_EQ(m_Panel->pageIndex, 1);
+    m_Panel->ReadPageKeys(true, false);
+    EXPECT_EQ(m_Panel->pageIndex, 2);
+    Frames(60);   // the page turn's clip frees the pages
+    EXPECT_EQ(m_Panel->m_PageHint->GetText(), engine::Localization::Translate("UI_GEMS_HINT"));
+    m_Panel->ReadPageKeys(false, true);
+    EXPECT_EQ(m_Panel->pageIndex, 1);
+
+    ASSERT_FALSE(m_Panel->allowRebuyLoadout);   // no loadout was bought
+    m_Panel->HandleChoice(false, false, true);
+    ASSERT_TRUE(m_Panel->m_RebuyMessage->GetObject().ActiveSelf());
+    EXPECT_EQ(m_Panel->m_RebuyMessage->GetText(), engine::Localization::Translate("UI_REBUY_NO_LOADOUT"));
+}

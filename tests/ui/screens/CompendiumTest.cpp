@@ -105,11 +105,11 @@ protected:
 TEST_F(CompendiumTest, NothingCollectedReadsZeroEverywhere)
 {
     Open();
-    EXPECT_EQ(Progress(CompendiumUI::BUFFS), "UI_BUFFS - 0/6(0%)");
-    EXPECT_EQ(Progress(CompendiumUI::MOVES), "UI_VARUZU_VEVORU_MOVES - 0/2(0%)");   // moves count unflagged
-    EXPECT_EQ(Progress(CompendiumUI::ARMORS), "UI_ARMORS - 0/3(0%)");
-    EXPECT_EQ(Progress(CompendiumUI::MEMENTOS), "UI_MEMENTOS - 0/0(0%)");
-    EXPECT_EQ(Progress(CompendiumUI::FOODS), "UI_FOODS - 0/0(0%)");
+    EXPECT_EQ(Progress(CompendiumUI::BUFFS), "UI_BUFFS - 0/6 (0%)");
+    EXPECT_EQ(Progress(CompendiumUI::MOVES), "UI_VARUZU_VEVORU_MOVES - 0/2 (0%)");   // moves count unflagged
+    EXPECT_EQ(Progress(CompendiumUI::ARMORS), "UI_ARMORS - 0/3 (0%)");
+    EXPECT_EQ(Progress(CompendiumUI::MEMENTOS), "UI_MEMENTOS - 0/0 (0%)");
+    EXPECT_EQ(Progress(CompendiumUI::FOODS), "UI_FOODS - 0/0 (0%)");
     EXPECT_EQ(ui->m_PercentText->GetText(), "(0%)");
     EXPECT_EQ(ui->m_CountText->GetText(), "0/12");
     EXPECT_EQ(ui->RowCount(CompendiumUI::BUFFS), 0);
@@ -127,11 +127,11 @@ TEST_F(CompendiumTest, CountsOwnedAgainstFlaggedTotalsAndListsArmoursLastFirst)
     SaveManager::SetBitValue(UnlockingSystem::kSeenEnemiesKey, 1, true);
     SaveManager::SetBitValue(UnlockingSystem::kSeenEnemiesKey, 7, true);   // beyond the records: not counted
     Open();
-    EXPECT_EQ(Progress(CompendiumUI::BUFFS), "UI_BUFFS - 2/6(33%)");
-    EXPECT_EQ(Progress(CompendiumUI::RELICS), "UI_RELICS - 1/1(100%)");
-    EXPECT_EQ(Progress(CompendiumUI::ARMORS), "UI_ARMORS - 3/3(100%)");
-    EXPECT_EQ(Progress(CompendiumUI::MEMENTOS), "UI_MEMENTOS - 1/2(50%)");
-    EXPECT_EQ(Progress(CompendiumUI::ENEMIES), "UI_ENEMIES - 1/3(33%)");
+    EXPECT_EQ(Progress(CompendiumUI::BUFFS), "UI_BUFFS - 2/6 (33%)");
+    EXPECT_EQ(Progress(CompendiumUI::RELICS), "UI_RELICS - 1/1 (100%)");
+    EXPECT_EQ(Progress(CompendiumUI::ARMORS), "UI_ARMORS - 3/3 (100%)");
+    EXPECT_EQ(Progress(CompendiumUI::MEMENTOS), "UI_MEMENTOS - 1/2 (50%)");
+    EXPECT_EQ(Progress(CompendiumUI::ENEMIES), "UI_ENEMIES - 1/3 (33%)");
     ASSERT_EQ(ui->armors.size(), 3u);
     EXPECT_EQ(ui->armors[0]->m_ID, "ARMOUR_3");
     EXPECT_EQ(ui->armors[2]->m_ID, "ARMOUR_1");
@@ -149,12 +149,12 @@ TEST_F(CompendiumTest, MoreOwnedThanTotalStaysWithinAHundred)
     inventory->SetCatalogue(std::move(table));
     Own("BUFF_X");
     Open();
-    EXPECT_EQ(Progress(CompendiumUI::BUFFS), "UI_BUFFS - 1/1(100%)");
+    EXPECT_EQ(Progress(CompendiumUI::BUFFS), "UI_BUFFS - 1/1 (100%)");
     ui->GetObject().SetActive(false);
     Own("BUFF_Y");
     Own("BUFF_Z");
     Open();
-    EXPECT_EQ(Progress(CompendiumUI::BUFFS), "UI_BUFFS - 3/1(100%)");
+    EXPECT_EQ(Progress(CompendiumUI::BUFFS), "UI_BUFFS - 3/1 (100%)");
 }
 
 TEST_F(CompendiumTest, RowsComeFourBuffsAndOneOfEachAtOnceThenOneAFrame)

@@ -5,6 +5,9 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/ui/TextLabel.hpp"
+#include "items/Inventory.hpp"
+#include "items/ItemTable.hpp"
+#include "stage/RunCompletion.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "tests/save/SaveTestSupport.hpp"
 #include "ui/screens/ProfileSelectMenu.hpp"
@@ -42,11 +45,12 @@ TEST(ProfileSelectFormatTest, DatesByRegionAndLanguage)
     };
     const std::vector<Case> cases = {
         {3, 15, 7, "US", "en", "March 05, 2024\n3:07 PM"},
-        {3, 9, 30, "US", "en", "March 05, 2024\n9:30 AM"},
-        {3, 0, 10, "US", "en", "March 05, 2024\n12:10 AM"},   // midnight on a 12-hour clock
+        {3, 9, 30, "US", "en", "March 05, 2024\n09:30 AM"},   // hours up to 12 keep two digits
+        {3, 0, 10, "US", "en", "March 05, 2024\n00:10 AM"},
+        {3, 24, 5, "US", "en", "March 05, 2024\n00:05 AM"},
         {3, 12, 0, "US", "en", "March 05, 2024\n12:00 PM"},
         {3, 15, 7, "DE", "de", "05 March 2024\n15:07"},
-        {3, 15, 7, "US", "de", "05 March 2024\n15:07"},         // a US device in German keeps 24 hours
+        {3, 15, 7, "US", "de", "05 March 2024\n3:07"},          // the US dial whatever the language
         {3, 15, 7, "GB", "en", "05 March 2024\n15:07"},
         {3, 15, 7, "JP", "ja", "2024 March 05\n15:07"},
         {3, 15, 7, "", "zh-TW", "2024 March 05\n15:07"},
@@ -263,3 +267,21 @@ TEST_F(ProfileSelectMenuTest, LeavingRaisesTheBackList)
 }
 
 } // namespace
+
+// A new player owns only the starting items: progress counts them against the whole catalogue, so a
+// fresh slot reads 0%, not the share of the owned list that is owned.
+TEST_F(ProfileSelectMenuTest, AFreshSlotsProgressCountsTheWholeCatalogue)
+{
+    engine::SceneObject& o = world.CreateObject("Inventory Player 1");
+    o.SetActive(false);
+    Inventory& inventory = o.AddComponent<Inventory>();
+    inventory.SetCatalogue(ItemTable::LoadShipped());
+    o.SetActive(true);
+    RunFrame(1.0 / 60.0);
+    ASSERT_FALSE(inventory.PermItems().empty());   // the starting items are owned
+    RunCompletion::Links().ownsPermItem = [&inventory](const std::string& id) { return inventory.DoesPlayerHavePermItem(id); };
+    Open();
+    RunCompletion::Links().ownsPermItem = nullptr;
+    EXPECT_EQ(SaveManager::GetInt("PlayerStats_Progress", -1, 1), 0);
+    EXPECT_EQ(menu->m_ProgressionTexts[0]->GetText(), "0%");
+}

@@ -139,7 +139,8 @@ TEST_F(ControllerOptionsTest, OneRemapSavesAtOnceAndAFullPassOnlyAfterItsLastAct
 
     remap->EditAll();
     Frame();
-    const KeyCode keys[] = {KeyCode::J, KeyCode::K, KeyCode::L, KeyCode::N, KeyCode::O, KeyCode::H, KeyCode::I};
+    // jump, attack, relic, left, right, up, down, and the pause key the page lists last.
+    const KeyCode keys[] = {KeyCode::J, KeyCode::K, KeyCode::L, KeyCode::N, KeyCode::O, KeyCode::H, KeyCode::I, KeyCode::U};
     const std::vector<std::string> before = SavedKeys();
     for (size_t i = 0; i < std::size(keys); ++i) {
         SCOPED_TRACE(i);

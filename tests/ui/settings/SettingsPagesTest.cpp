@@ -12,6 +12,8 @@
 #include "engine/testing/FakeDisplay.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/TextLabel.hpp"
+#include "engine/ui/Toggle.hpp"
+#include "engine/ui/UiImage.hpp"
 #include "engine/ui/UiGlSupport.hpp"
 #include "engine/input/InputSystem.hpp"
 #include "player/input/ButtonBinding.hpp"
@@ -180,4 +182,34 @@ TEST_F(SettingsPagesTest, PagesPictures)
     Shot("settings_controls_polling.png");
     menu->m_RemapPage->GetObject().SetActive(false);
     GameSessionController::RandomSeed = 0;
+}
+
+// A switch reads its state (its check shows only while on), and the video page shows how the window
+// really is and which scaler mode is in use.
+TEST_F(SettingsPagesTest, SwitchesShowTheirStateAndTheVideoPageTheRealMode)
+{
+    SaveManager::SetInt("FULLSCREEN_MODE", 0);   // stored as full screen, but the run is windowed
+    Canvas();
+    engine::SceneObject& gameplay = menu->m_GameplayPage->GetObject();
+    menu->OpenSettingsPage(&gameplay);
+    RunFrame(1.0 / 60.0);
+    for (engine::Toggle* toggle : gameplay.GetComponentsInChildren<engine::Toggle>(true)) {
+        engine::SceneObject* check = toggle->GetObject().FindInDescendants("Check");
+        ASSERT_NE(check, nullptr);
+        auto* image = check->GetComponent<engine::UiImage>();
+        for (bool on : {true, false}) {
+            toggle->SetIsOnWithoutNotify(on);
+            EXPECT_EQ(image->IsEnabled() && check->ActiveInHierarchy(), on) << toggle->GetObject().Parent()->Name();
+        }
+    }
+    // The feedback row this platform lacks is not shown.
+    EXPECT_EQ(gameplay.FindInDescendants("UI_GAMEPLAY")->ActiveSelf(), false);
+
+    display.currentMode = engine::FullScreenMode::WINDOWED;
+    menu->OpenSettingsPage(&menu->m_VideoPage->GetObject());
+    RunFrame(1.0 / 60.0);
+    engine::SceneObject& video = menu->m_VideoPage->GetObject();
+    auto value = [&](const char* row) { return video.FindInDescendants(row)->FindInDescendants("Value")->GetComponent<engine::TextLabel>()->GetText(); };
+    EXPECT_EQ(value("UI_FULLSCREEN"), engine::Localization::Translate("UI_WINDOWED"));
+    EXPECT_EQ(value("UI_SCREENSCALER"), engine::Localization::Translate("UI_FIT"));
 }

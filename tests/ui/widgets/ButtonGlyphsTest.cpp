@@ -4,6 +4,8 @@
 
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/input/KeyCode.hpp"
+#include "engine/text/RichText.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "player/input/InputTestSupport.hpp"
@@ -124,3 +126,16 @@ TEST_F(PromptGlyphTest, ADisallowedControllerKeepsTheKeyboardsPrompts)
     }
 }
 } // namespace
+
+// Every key has a short name that fits its cap: at most three characters, the wide cap from two on.
+TEST(ButtonGlyphsKeyCapTest, EveryKeysNameFitsItsCap)
+{
+    for (engine::KeyCode code : engine::AllKeyCodes()) {
+        const std::string_view name = engine::KeyCodeName(code);
+        if (name.empty()) continue;
+        const ButtonGlyphs::Glyph g = ButtonGlyphs::KeyGlyph(name);
+        EXPECT_LE(engine::DecodeUtf8(g.label).size(), 3u) << name << " reads '" << g.label << "'";
+    }
+    EXPECT_EQ(ButtonGlyphs::KeyGlyph("LeftArrow").label, "←");
+    EXPECT_EQ(ButtonGlyphs::KeyGlyph("LeftControl").label, "Ctl");
+}

@@ -1,0 +1,66 @@
+// Every screen a player reads, at 1280x720, 1920x1080 and 21:9, in English, Japanese and Arabic: no
+// label's text overlaps another's or runs out of the panel it sits on.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+
+#include "engine/render/Camera.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/sound/SoundManager.hpp"
+#include "items/Inventory.hpp"
+#include "items/ItemTable.hpp"
+#include "save/LanguageMenu.hpp"
+#include "save/SaveManager.hpp"
+#include "tests/save/SaveTestSupport.hpp"
+#include "tests/ui/walk/ScreenWalk.hpp"
+#include "ui/UICanvas.hpp"
+#include "ui/pause/PauseMenu.hpp"
+#include "ui/screens/CompendiumUI.hpp"
+
+namespace {
+constexpr double kFrame = 1.0 / 60.0;
+
+struct Resolution {
+    int width;
+    int height;
+};
+constexpr Resolution kResolutions[] = {{1280, 720}, {1920, 1080}, {2560, 1080}};
+const char* const kLanguages[] = {"en", "ja", "ar"};
+
+class ScreenLayoutTest : public screenwalk::CanvasFixture, public ::testing::WithParamInterface<Resolution> {
+protected:
+    void SetUp() override { BuildCanvas({static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)}); }
+};
+
+TEST_P(ScreenLayoutTest, NoLabelOverlapsAnotherOrLeavesItsPanel)
+{
+    std::vector<std::string> faults;
+    const std::string size = std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
+    for (const char* code : kLanguages) {
+        m_Canvas->m_LanguageMenu->SetLanguage(code);
+        for (const screenwalk::Screen& screen : screenwalk::Screens()) {
+            engine::SceneObject* root = screen.open(*m_Canvas);
+            ASSERT_NE(root, nullptr) << screen.name;
+            Settle();
+            screenwalk::CheckLayout(screenwalk::LabelBoxes(*root), faults, size + " " + code + " " + screen.name);
+            screen.close(*m_Canvas);
+            Frames(1);
+        }
+    }
+    if (const char* dump = std::getenv("BM_SCREEN_LAYOUT_DUMP")) {
+        std::ofstream out(dump, std::ios::app);
+        for (const std::string& f : faults) out << f << "\n";
+    }
+    std::string list;
+    for (size_t i = 0; i < faults.size() && i < 60; ++i) list += faults[i] + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << list;
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, ScreenLayoutTest, ::testing::ValuesIn(kResolutions),
+                         [](const ::testing::TestParamInfo<Resolution>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+} // namespace

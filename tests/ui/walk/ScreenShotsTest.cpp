@@ -1,0 +1,61 @@
+// The screens a player reads, drawn through the real renderer at 1280x720 in English, Japanese and
+// Arabic: title, gear page, options, compendium, profile and end panel. The PNGs are kept next to the
+// test binary (docs/screenshots holds the looked-at copies).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/render/Camera.hpp"
+#include "engine/render/ImageIo.hpp"
+#include "engine/render/RenderSystem.hpp"
+#include "engine/ui/UiGlSupport.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/sound/SoundManager.hpp"
+#include "items/Inventory.hpp"
+#include "items/ItemTable.hpp"
+#include "save/LanguageMenu.hpp"
+#include "save/SaveManager.hpp"
+#include "tests/save/SaveTestSupport.hpp"
+#include "tests/ui/walk/ScreenWalk.hpp"
+#include "ui/UICanvas.hpp"
+#include "ui/pause/PauseMenu.hpp"
+#include "ui/screens/CompendiumUI.hpp"
+
+namespace {
+constexpr int kShotWidth = 1280;
+constexpr int kShotHeight = 720;
+
+class ScreenShotsTest : public screenwalk::CanvasFixture {};
+
+TEST_F(ScreenShotsTest, TheReadScreensInThreeLanguages)
+{
+    if (!engine::test::EnsureUiGlContext()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    engine::RenderSystem& rs = engine::RenderSystem::For(world);
+    ASSERT_TRUE(rs.AttachGl());
+    BuildCanvas({kShotWidth, kShotHeight}, true);
+    UICanvas& canvas = *m_Canvas;
+    UICanvas::Routing().isPaused = [] { return true; };
+    const std::pair<const char*, const char*> shots[] = {{"title", "title"},          {"pause gear", "gear_page"},
+                                                         {"pause options", "options"}, {"compendium 0", "compendium"},
+                                                         {"profile", "profile"},       {"end panel", "end_of_run"}};
+    for (const char* code : {"en", "ja", "ar"}) {
+        canvas.m_LanguageMenu->SetLanguage(code);
+        for (const auto& [screenName, file] : shots) {
+            for (const screenwalk::Screen& screen : screenwalk::Screens()) {
+                if (screen.name != screenName) continue;
+                ASSERT_NE(screen.open(canvas), nullptr) << screenName;
+                Settle();
+                Frames(1);
+                const engine::Image shot = rs.RenderOffscreen(kShotWidth, kShotHeight);
+                std::string error;
+                const std::string name = std::string(file) + "_" + code + ".png";
+                EXPECT_TRUE(engine::ImageIo::WritePng(std::filesystem::current_path() / name, shot, &error)) << error;
+                screen.close(canvas);
+                RunFrame(1.0 / 60.0);
+            }
+        }
+    }
+}
+} // namespace
