@@ -73,7 +73,7 @@ void ContinuousEnemySpawning::InitThreatInLevel(Level& level)
 
 bool ContinuousEnemySpawning::ShouldBeInactiveInAmbush(Level& level)
 {
-    return level.m_IsAmbushRoom && (!level.m_AmbushIsActivated || level.AmbushIsCompleted);
+    return AmbushNotRunning(level);
 }
 
 bool ContinuousEnemySpawning::IsInsideBannedChunk(engine::Vec3 p)

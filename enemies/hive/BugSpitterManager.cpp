@@ -21,10 +21,6 @@ constexpr float kNearHoleSquared = 16384.0f;
 constexpr int kNearHolePercent = 75;
 constexpr int kSkipHolePercent = 50;
 
-bool AmbushNotRunning(const Level& level)
-{
-    return level.m_IsAmbushRoom && (!level.m_AmbushIsActivated || level.AmbushIsCompleted);
-}
 } // namespace
 
 void BugSpitterManager::RegisterOnStage()

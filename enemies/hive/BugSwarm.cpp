@@ -68,7 +68,7 @@ void BugSwarm::InitThreatInLevel(Level& level)
 
 bool BugSwarm::ShouldBeInactiveInAmbush(Level& level)
 {
-    return level.m_IsAmbushRoom && (!level.m_AmbushIsActivated || level.AmbushIsCompleted);
+    return AmbushNotRunning(level);
 }
 
 void BugSwarm::OnDisable()

@@ -72,7 +72,7 @@ void BigLaserManager::InitThreatInLevel(Level& level)
 
 bool BigLaserManager::ShouldBeInactiveInAmbush(Level& level)
 {
-    return level.m_IsAmbushRoom && (!level.m_AmbushIsActivated || level.AmbushIsCompleted);
+    return AmbushNotRunning(level);
 }
 
 bool BigLaserManager::IsLaserActive() const

@@ -118,7 +118,7 @@ void BubbleSpawner::OnDestroy()
 
 bool BubbleSpawner::ShouldBeInactiveInAmbush(Level& level)
 {
-    return level.m_IsAmbushRoom && (!level.m_AmbushIsActivated || level.AmbushIsCompleted);
+    return AmbushNotRunning(level);
 }
 
 void BubbleSpawner::StopWaves()

@@ -15,6 +15,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/links/StageLink.hpp"
+#include "foundation/util/LogOnce.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "player/hero/links/HeroGearLink.hpp"
 #include "player/hero/sensing/HeroWater.hpp"
@@ -80,13 +81,6 @@ constexpr float kFlameSpread = 24.0f;
 constexpr float kFlameNoHitDrop = 18.0f;
 constexpr float kRazerLandingRise = 14.0f;
 constexpr float kRazerWaterProbe = 12.0f;
-
-// Each missing template or unknown relic is named once.
-void LogOnce(const std::string& what)
-{
-    static std::set<std::string> logged;
-    if (logged.insert(what).second) engine::Log::Error(what);
-}
 
 int RoundHalfToEven(float v)
 {

@@ -30,6 +30,9 @@ public:
     bool ActivateOnStartChunk() const final { return m_ActivateOnStartChunk; }
     void SetActivateOnStartChunk(bool activate) final { m_ActivateOnStartChunk = activate; }
 
+    // An ambush room whose ambush has not started or is over: where most threats stand still.
+    static bool AmbushNotRunning(const Level& level);
+
     int m_Frequency;
     bool m_ActivateOnStartChunk = false;
 };

@@ -15,10 +15,6 @@
 #include "stage/session/GameSessionController.hpp"
 
 namespace {
-bool AmbushNotRunning(const Level& level)
-{
-    return level.m_IsAmbushRoom && (!level.m_AmbushIsActivated || level.AmbushIsCompleted);
-}
 }  // namespace
 
 void MagicCauldronManager::RegisterOnStage()

@@ -134,7 +134,7 @@ void CrossbowManager::InitThreatInLevel(Level& level)
 
 bool CrossbowManager::ShouldBeInactiveInAmbush(Level& level)
 {
-    return level.m_IsAmbushRoom && (!level.m_AmbushIsActivated || level.AmbushIsCompleted);
+    return AmbushNotRunning(level);
 }
 
 void CrossbowManager::OnReactivate()

@@ -18,10 +18,6 @@ constexpr float kLowestOffset = -55.0f;
 constexpr float kHighestOffset = 20.0f;
 constexpr float kCameraSmoothing = 10.0f;
 
-bool AmbushNotRunning(const Level& level)
-{
-    return level.m_IsAmbushRoom && (!level.m_AmbushIsActivated || level.AmbushIsCompleted);
-}
 } // namespace
 
 void SinedaggerSpawner::RegisterOnStage()

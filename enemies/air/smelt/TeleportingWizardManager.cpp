@@ -9,13 +9,6 @@
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "stage/StageController.hpp"
 
-namespace {
-bool AmbushNotRunning(const Level& level)
-{
-    return level.m_IsAmbushRoom && (!level.m_AmbushIsActivated || level.AmbushIsCompleted);
-}
-} // namespace
-
 void TeleportingWizardManager::RegisterOnStage()
 {
     StageController::RegisterThreatManager("TeleportingWizardManager", [](engine::SceneObject& stage) {

@@ -55,7 +55,7 @@ void FishInStreams::InitThreatInLevel(Level& level)
 
 bool FishInStreams::ShouldBeInactiveInAmbush(Level& level)
 {
-    return level.m_IsAmbushRoom && (!level.m_AmbushIsActivated || level.AmbushIsCompleted);
+    return AmbushNotRunning(level);
 }
 
 void FishInStreams::OnEnable()

@@ -26,11 +26,6 @@ namespace {
 constexpr int kEnclosed = 255;
 constexpr float kCell = static_cast<float>(TileGrid::kCellSize);
 
-bool AmbushNotRunning(const Level& level)
-{
-    return level.m_IsAmbushRoom && (!level.m_AmbushIsActivated || level.AmbushIsCompleted);
-}
-
 bool HarderWell()
 {
     const LevelGenerator* generator = LevelGenerator::Current();
