@@ -61,8 +61,6 @@ void BugSpitterManager::InitThreatInLevel(Level& level)
     if (HARDER) m_Frequency = kHarderFrequency;
 }
 
-bool BugSpitterManager::ShouldBeInactiveInAmbush(Level& level) { return AmbushNotRunning(level); }
-
 void BugSpitterManager::OnFixedUpdate()
 {
     const StageController* stage = StageController::Instance();

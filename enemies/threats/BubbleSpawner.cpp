@@ -116,11 +116,6 @@ void BubbleSpawner::OnDestroy()
     if (Instance == this) Instance = nullptr;
 }
 
-bool BubbleSpawner::ShouldBeInactiveInAmbush(Level& level)
-{
-    return AmbushNotRunning(level);
-}
-
 void BubbleSpawner::StopWaves()
 {
     if (m_BubbleSpawningRoutine) StopRoutine(m_BubbleSpawningRoutine);

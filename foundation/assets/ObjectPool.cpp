@@ -164,11 +164,11 @@ bool ObjectPool::HasPool(std::string_view name, int index) const
 }
 
 engine::SceneObject* ObjectPool::CreateIfPooled(std::string_view name, int index, engine::Vec3 pos,
-                                                engine::SceneObject* parent)
+                                                engine::SceneObject* parent, bool flippedX)
 {
     ObjectPool* pool = Instance();
     if (!pool || !pool->HasPool(name, index)) return nullptr;
-    return pool->Create(name, index, pos, parent);
+    return pool->Create(name, index, pos, parent, flippedX);
 }
 
 engine::SceneObject* ObjectPool::CreateIfPooledOrFirst(std::string_view name, int index, engine::Vec3 pos,

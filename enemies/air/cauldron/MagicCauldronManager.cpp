@@ -45,8 +45,6 @@ void MagicCauldronManager::InitThreatInLevel(Level& level)
     if (stage && stage->m_CurrentLevel && stage->m_CurrentLevel->m_IsAmbushRoom) m_Timer.AmbushStarts();
 }
 
-bool MagicCauldronManager::ShouldBeInactiveInAmbush(Level& level) { return AmbushNotRunning(level); }
-
 void MagicCauldronManager::OnCauldronDie()
 {
     cauldronInstance = {};

@@ -63,8 +63,6 @@ void SinedaggerSpawner::InitThreatInLevel(Level& level)
     }
 }
 
-bool SinedaggerSpawner::ShouldBeInactiveInAmbush(Level& level) { return AmbushNotRunning(level); }
-
 void SinedaggerSpawner::OnFixedUpdate()
 {
     StageController* stage = StageController::Instance();

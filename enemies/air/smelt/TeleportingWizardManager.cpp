@@ -32,8 +32,6 @@ void TeleportingWizardManager::InitThreatInLevel(Level& level)
     m_MaxWizards = more ? 2 : 1;
 }
 
-bool TeleportingWizardManager::ShouldBeInactiveInAmbush(Level& level) { return AmbushNotRunning(level); }
-
 void TeleportingWizardManager::DropGoneWizards()
 {
     std::erase_if(m_Wizards, [](const engine::Handle<engine::SceneObject>& wizard) { return !wizard.Get(); });

@@ -81,8 +81,6 @@ void TrashGoonManager::InitThreatInLevel(Level& level)
     hasInitOnce = true;
 }
 
-bool TrashGoonManager::ShouldBeInactiveInAmbush(Level& level) { return AmbushNotRunning(level); }
-
 void TrashGoonManager::AddGoon(TrashGoon& goon)
 {
     for (const auto& h : trashGoonsInPlay) {
