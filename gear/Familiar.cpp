@@ -57,9 +57,7 @@ void FamiliarFlash(engine::SpriteRenderer* r, const engine::Color* colour, float
 // Cosmetic effects are skipped when their pool entry is missing.
 engine::SceneObject* FamiliarPoolEffect(const char* name, int variant, engine::Vec3 at)
 {
-    ObjectPool* pool = ObjectPool::Instance();
-    if (!pool || !pool->objNames.count(std::string(name) + std::to_string(variant))) return nullptr;
-    return pool->Create(name, variant, at);
+    return ObjectPool::CreateIfPooled(name, variant, at);
 }
 
 bool FamiliarCutsceneOrSnowGlobe()
@@ -135,7 +133,7 @@ void Familiar::Appear(APPEAR_TYPE type, bool flashEffect, bool spawnedByGenie, i
         if (worse) m_ZirovemareReduceMaxHealthTimer = 1;
         // Twins hop apart on their first jump.
         if (type == APPEAR_TYPE::FROM_EGG_TWINS && IsGrounded()) {
-            if (auto* glubb = dynamic_cast<FriendlyGlubb*>(this)) {
+            if (auto* glubb = AsFriendlyGlubb()) {
                 glubb->ForceNextJumpDirection(eggSiblingID == 1 ? FriendlyGlubb::HOR_DIRECTION::LEFT : FriendlyGlubb::HOR_DIRECTION::RIGHT);
             }
         }
@@ -470,7 +468,7 @@ void Familiar::UpdateReappearTarget(engine::Vec3& targetPos, bool& moveFaster, b
 
 void Familiar::SetInShop(bool inShop, engine::Vec3 shopPosition, bool reposition)
 {
-    FriendlyGlubb* glubb = dynamic_cast<FriendlyGlubb*>(this);
+    FriendlyGlubb* glubb = AsFriendlyGlubb();
     if (inShop) {
         if (m_IsSittingInShop) {
             SetLayering("Effects", 19, 0.0f);
@@ -504,7 +502,7 @@ engine::Vec3 Familiar::GetShopPos(engine::Vec3 shopPosition)
 {
     const engine::Vec3 self = GetObject().Position();
     const engine::Vec3 hero = m_Player ? m_Player->GetObject().Position() : self;
-    if (FriendlyGlubb* glubb = dynamic_cast<FriendlyGlubb*>(this)) {
+    if (FriendlyGlubb* glubb = AsFriendlyGlubb()) {
         engine::Vec3 at{shopPosition.x + static_cast<float>(engine::Random::Range(-kShopGlubbSpread, kShopGlubbSpread)),
                         hero.y - kShopGlubbBelowHero, self.z};
         // A spot in a wall: it comes out beside the hero instead.
@@ -514,7 +512,7 @@ engine::Vec3 Familiar::GetShopPos(engine::Vec3 shopPosition)
     std::vector<Familiar*> line;
     if (const PlayerFamiliarManager* manager = PlayerFamiliarManager::Of(m_Player)) {
         for (Familiar* f : manager->GetFlyingFamiliars()) {
-            if (!f->m_IsSittingInShop && !dynamic_cast<FriendlyGlubb*>(f)) line.push_back(f);
+            if (!f->m_IsSittingInShop && !f->AsFriendlyGlubb()) line.push_back(f);
         }
     }
     const auto mine = std::find(line.begin(), line.end(), this);
@@ -551,7 +549,7 @@ engine::Vec3 Familiar::GetShopPos(engine::Vec3 shopPosition)
 void Familiar::UpdateInShop()
 {
     if (m_ShopState == SHOP_STATE::NONE) return;
-    FriendlyGlubb* glubb = dynamic_cast<FriendlyGlubb*>(this);
+    FriendlyGlubb* glubb = AsFriendlyGlubb();
     StepGenieEffects(kShopFrameSeconds);
     StepHealFlash();
     if (glubb) glubb->UpdatePhaseTimer();

@@ -15,6 +15,7 @@
 
 class Animated;
 class FamiliarHealthBar;
+class FriendlyGlubb;
 class IFamiliarTarget;
 class Player;
 class RecolourSprite;
@@ -147,6 +148,9 @@ public:
     // The body's animator and shaker (the kind component's).
     virtual Animated* BodyAnim() const { return nullptr; }
     virtual Shake* BodyShake() const { return nullptr; }
+    // The glubb walks and phases through the ground where the others fly: the places that treat
+    // it apart ask it here.
+    virtual FriendlyGlubb* AsFriendlyGlubb() { return nullptr; }
     // The level-reset component's pause and resume.
     void OnDeactivate() { IsPaused = true; }
     void OnReactivate() { IsPaused = false; }

@@ -40,9 +40,7 @@ constexpr std::string_view kCollectibleLayerName = "collectible";
 // Cosmetic effects are skipped when their pool entry is missing.
 engine::SceneObject* FlyingPoolEffect(std::string_view name, int variant, engine::Vec3 at, bool flipped = false)
 {
-    ObjectPool* pool = ObjectPool::Instance();
-    if (!pool || !pool->objNames.count(std::string(name) + std::to_string(variant))) return nullptr;
-    return pool->Create(name, variant, at, nullptr, flipped);
+    return ObjectPool::CreateIfPooled(name, variant, at, nullptr, flipped);
 }
 
 bool FlyingIsPlaying(Animated* anim, std::string_view name)

@@ -83,6 +83,7 @@ public:
     void ApplyPowerLevel();
 
     void SnapToPlayer() override;
+    FriendlyGlubb* AsFriendlyGlubb() override { return this; }
     void OnDeath();
     void OnLeaveShop();
     void OnGlubbDeactivate();

@@ -329,8 +329,15 @@ void InstallLinks()
                                                         spawnedByGenie, false, sibling, -1, -1);
     };
     // The genie's pet wishes: companions made by the genie, then placed around its shop.
-    ItemsGearLink::Genie().addGeniePet = [](Player& hero, int kind, bool infiniteHealth) {
-        PlayerFamiliarManager::Ensure(hero).AddFamiliar(static_cast<Familiar::FamiliarType>(kind), true, nullptr, false, true,
+    using Pet = ItemsGearLink::GeniePet;
+    using Kind = Familiar::FamiliarType;
+    static_assert(static_cast<int>(Pet::GRIVANE) == static_cast<int>(Kind::Grivane) &&
+                  static_cast<int>(Pet::FRUDDLE) == static_cast<int>(Kind::Fruddle) &&
+                  static_cast<int>(Pet::FAIRY) == static_cast<int>(Kind::Fairy) &&
+                  static_cast<int>(Pet::GLUBB) == static_cast<int>(Kind::Glubb) &&
+                  static_cast<int>(Pet::ZUDOZEDA) == static_cast<int>(Kind::Zudozeda));
+    ItemsGearLink::Genie().addGeniePet = [](Player& hero, Pet kind, bool infiniteHealth) {
+        PlayerFamiliarManager::Ensure(hero).AddFamiliar(static_cast<Kind>(kind), true, nullptr, false, true,
                                                         infiniteHealth, 1, -1, -1);
     };
     ItemsGearLink::Genie().petsToShop = [](Player& hero, engine::Vec3 shop) {

@@ -9,7 +9,6 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/util/Extensions.hpp"
-#include "items/HeroItemBuffs.hpp"
 #include "items/follow/ItemFollow.hpp"
 #include "player/hero/Player.hpp"
 #include "save/SaveManager.hpp"
@@ -110,7 +109,6 @@ Familiar* PlayerFamiliarManager::AddFamiliar(FamiliarType type, bool flashEffect
     familiar->m_Type = type;
     const bool amiibo = familiar->IsAmiibo();
     int power = 1;
-    const HeroItemBuffs* buffs = HeroItemBuffs::Of(player);
     if (forcedPowerLevel >= 1) {
         power = forcedPowerLevel;
     } else if (player && player->BUFF_FAMILIAR_LEVEL_UP && !amiibo) {

@@ -157,24 +157,27 @@ std::vector<Int2> ParsePointList(std::string_view text, std::string_view fileNam
 {
     std::vector<Int2> points;
     std::string number;
-    std::optional<int> x;
+    int x = 0;
     bool xRead = false;
+    bool xIsNumber = false;
     bool broken = false;
     for (char c : text) {
         if (c == '[' || c == '>') continue;
         if (c == ',') {
-            x = ParseInt(Trim(number));
+            const std::optional<int> parsed = ParseInt(Trim(number));
+            x = parsed.value_or(0);
+            xIsNumber = parsed.has_value();
             xRead = true;
             number.clear();
         } else if (c == ']') {
             const std::optional<int> y = ParseInt(Trim(number));
-            if (xRead && x && y) {
-                points.push_back({*x, *y});
+            if (xRead && xIsNumber && y) {
+                points.push_back({x, *y});
             } else {
                 broken = true;
             }
             number.clear();
-            x.reset();
+            xIsNumber = false;
             xRead = false;
         } else {
             number += c;

@@ -298,7 +298,8 @@ DiggableTile& Level::NewDiggableTile()
     constexpr size_t kBlockSize = 64;
     if (m_OwnedDiggableTiles.empty() || m_UsedInLastDiggableBlock == kBlockSize) {
         // Default-initialised: every field has its initialiser, so the block is written once.
-        m_OwnedDiggableTiles.push_back(std::unique_ptr<DiggableTile[]>(new DiggableTile[kBlockSize]));
+        // Built in place: GCC 12 reads a moved-from temporary's destructor as a use after free.
+        m_OwnedDiggableTiles.emplace_back(new DiggableTile[kBlockSize]);
         m_UsedInLastDiggableBlock = 0;
     }
     return m_OwnedDiggableTiles.back()[m_UsedInLastDiggableBlock++];

@@ -25,7 +25,8 @@ run_tests() {
 build() {
   local build="$1"
   shift
-  cmake -S "$ROOT" -B "$build" -G Ninja -DBM_TESTS=ON "$@" >/dev/null
+  # Warnings are errors here: both builds stay free of them.
+  cmake -S "$ROOT" -B "$build" -G Ninja -DBM_TESTS=ON -DBM_WERROR=ON "$@" >/dev/null
   cmake --build "$build" -j "$JOBS"
 }
 

@@ -71,11 +71,6 @@ void ContinuousEnemySpawning::InitThreatInLevel(Level& level)
     m_LastLevelContinuousValue = v;
 }
 
-bool ContinuousEnemySpawning::ShouldBeInactiveInAmbush(Level& level)
-{
-    return level.m_IsAmbushRoom && (!level.m_AmbushIsActivated || level.AmbushIsCompleted);
-}
-
 bool ContinuousEnemySpawning::IsInsideBannedChunk(engine::Vec3 p)
 {
     const StageController* stage = StageController::Instance();

@@ -45,7 +45,6 @@ public:
 
     // IContinuousThreat
     void InitThreatInLevel(Level& level) override;
-    bool ShouldBeInactiveInAmbush(Level& level) override;
 
     // Puts a spawner on every stage the "Stage Controller" template builds.
     static void RegisterOnStage();

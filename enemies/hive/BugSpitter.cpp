@@ -19,6 +19,7 @@
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
+#include "stage/StageQuery.hpp"
 
 namespace BugSpitterBlockChallenge {
 Hooks& Get()
@@ -38,13 +39,6 @@ constexpr int kGemHoldSteps = 5;
 void PlayHoleSound(std::string_view name, float volume)
 {
     SoundManager::Play(name, volume);
-}
-
-const CameraController* HoleCamera()
-{
-    const StageController* stage = StageController::Instance();
-    if (stage && stage->m_Camera) return stage->m_Camera;
-    return CameraController::Instance();
 }
 
 bool AmbushNotRunningNow()
@@ -119,20 +113,20 @@ bool BugSpitter::IsHorizontalLevel()
 
 bool BugSpitter::AboveScreenBottom() const
 {
-    const CameraController* camera = HoleCamera();
+    const CameraController* camera = StageQuery::Camera();
     return camera && GetObject().Position().y > camera->GetObject().Position().y - camera->HEIGHT;
 }
 
 bool BugSpitter::AboveScreenTop() const
 {
-    const CameraController* camera = HoleCamera();
+    const CameraController* camera = StageQuery::Camera();
     const float margin = IsHorizontalLevel() ? 0.0f : kTopMargin;
     return camera && GetObject().Position().y > camera->GetObject().Position().y + camera->HEIGHT - margin;
 }
 
 bool BugSpitter::IsOnScreenHorizontally() const
 {
-    const CameraController* camera = HoleCamera();
+    const CameraController* camera = StageQuery::Camera();
     if (!camera) return false;
     const float x = GetObject().Position().x;
     const float cx = camera->GetObject().Position().x;

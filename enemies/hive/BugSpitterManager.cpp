@@ -21,10 +21,6 @@ constexpr float kNearHoleSquared = 16384.0f;
 constexpr int kNearHolePercent = 75;
 constexpr int kSkipHolePercent = 50;
 
-bool AmbushNotRunning(const Level& level)
-{
-    return level.m_IsAmbushRoom && (!level.m_AmbushIsActivated || level.AmbushIsCompleted);
-}
 } // namespace
 
 void BugSpitterManager::RegisterOnStage()
@@ -64,8 +60,6 @@ void BugSpitterManager::InitThreatInLevel(Level& level)
     HARDER = generator && generator->m_WellParameters && generator->m_WellParameters->moreContinuousThreat;
     if (HARDER) m_Frequency = kHarderFrequency;
 }
-
-bool BugSpitterManager::ShouldBeInactiveInAmbush(Level& level) { return AmbushNotRunning(level); }
 
 void BugSpitterManager::OnFixedUpdate()
 {

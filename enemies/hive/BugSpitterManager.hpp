@@ -54,7 +54,6 @@ public:
 
     // IContinuousThreat
     void InitThreatInLevel(Level& level) override;
-    bool ShouldBeInactiveInAmbush(Level& level) override;
     bool InitedByEveryLevel() const override { return true; }
 
     // The holes' side.

@@ -66,11 +66,6 @@ void BugSwarm::InitThreatInLevel(Level& level)
     if (const Player* hero = Hero()) m_PlayerPosition_last = hero->GetObject().Position();
 }
 
-bool BugSwarm::ShouldBeInactiveInAmbush(Level& level)
-{
-    return level.m_IsAmbushRoom && (!level.m_AmbushIsActivated || level.AmbushIsCompleted);
-}
-
 void BugSwarm::OnDisable()
 {
     if (IsRunning(m_MainCor)) StopRoutine(m_MainCor);

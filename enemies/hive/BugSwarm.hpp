@@ -60,7 +60,6 @@ public:
 
     // IContinuousThreat
     void InitThreatInLevel(Level& level) override;
-    bool ShouldBeInactiveInAmbush(Level& level) override;
 
     void DisperseAll(const SwarmEnemy* bugBeingHit);
     // Removes every bug, last first (a game reset).

@@ -13,6 +13,7 @@
 #include "levelgen/GeneratorLinks.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
+#include "stage/StageQuery.hpp"
 
 namespace {
 constexpr float kOffscreenMargin = 10.0f;
@@ -23,12 +24,6 @@ constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
 
 engine::Vec3 Normalised(engine::Vec3 v) { return v.Length() > 0.0f ? v.Normalized() : v; }
 
-const CameraController* SwarmCamera()
-{
-    const StageController* stage = StageController::Instance();
-    if (stage && stage->m_Camera) return stage->m_Camera;
-    return CameraController::Instance();
-}
 } // namespace
 
 void SwarmEnemy::Begin(Player* hero)
@@ -94,7 +89,7 @@ void SwarmEnemy::PhysicsUpdate()
     if (m_DisperseTimer > 0) m_DisperseTimer = m_DisperseTimer == kDisperseSteps ? 0 : m_DisperseTimer + 1;
     ++m_AttackPhaseTimer;
 
-    const CameraController* camera = SwarmCamera();
+    const CameraController* camera = StageQuery::Camera();
     const engine::Vec3 view = camera ? camera->GetObject().Position() : engine::Vec3{};
     const engine::Vec3 hero = m_Player ? m_Player->GetObject().Position() : m_TargetCenter;
     if (m_AttackPhase == ATTACK_PHASE::GATHER || m_AttackPhase == ATTACK_PHASE::PREPARE_LAUNCH ||
@@ -282,7 +277,7 @@ engine::Routine SwarmEnemy::LaunchCor()
                 const float a = std::atan2(m_Dir.y, m_Dir.x) + turn;
                 m_Dir = engine::Vec3{std::cos(a), std::sin(a), 0.0f};
                 MoveBy(m_Dir * kDiveSpeed);
-                const CameraController* camera = SwarmCamera();
+                const CameraController* camera = StageQuery::Camera();
                 const float cx = camera ? camera->GetObject().Position().x : at.x;
                 const float hy = m_Player ? m_Player->GetObject().Position().y : hero.y;
                 const engine::Vec3 mid{cx, hy, GetObject().Position().z};

@@ -70,11 +70,6 @@ void BigLaserManager::InitThreatInLevel(Level& level)
     }
 }
 
-bool BigLaserManager::ShouldBeInactiveInAmbush(Level& level)
-{
-    return level.m_IsAmbushRoom && (!level.m_AmbushIsActivated || level.AmbushIsCompleted);
-}
-
 bool BigLaserManager::IsLaserActive() const
 {
     for (const engine::Handle<BigLaser>& laser : {big_laser_medium, big_laser_large}) {

@@ -28,7 +28,6 @@ public:
 
     // IContinuousThreat
     void InitThreatInLevel(Level& level) override;
-    bool ShouldBeInactiveInAmbush(Level& level) override;
 
     bool IsLaserActive() const;
     bool StartLasers();

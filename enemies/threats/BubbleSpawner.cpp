@@ -116,11 +116,6 @@ void BubbleSpawner::OnDestroy()
     if (Instance == this) Instance = nullptr;
 }
 
-bool BubbleSpawner::ShouldBeInactiveInAmbush(Level& level)
-{
-    return level.m_IsAmbushRoom && (!level.m_AmbushIsActivated || level.AmbushIsCompleted);
-}
-
 void BubbleSpawner::StopWaves()
 {
     if (m_BubbleSpawningRoutine) StopRoutine(m_BubbleSpawningRoutine);

@@ -47,7 +47,6 @@ public:
 
     // IContinuousThreat
     void InitThreatInLevel(Level& level) override;
-    bool ShouldBeInactiveInAmbush(Level& level) override;
 
     const std::vector<engine::Vec2>& GetRandomCluster(int limit) const;
     Bubble::ItemInside GetRandomItem(bool shouldBeCog, const std::vector<WeightedItemsChance>& chances);

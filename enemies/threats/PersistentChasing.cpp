@@ -20,6 +20,7 @@
 #include "player/hero/Player.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
+#include "stage/StageQuery.hpp"
 
 namespace {
 
@@ -30,19 +31,6 @@ IChaserNeighbours* g_ChaserNeighbours = nullptr;
 // challenge's questions join their answers once those folders exist.
 constexpr std::string_view kChaserNeighboursLink = "ChaserNeighboursLink";
 [[maybe_unused]] const bool kChaserInLedger = (LinkLedger::Declare(kChaserNeighboursLink, LinkOwner::kItems), true);
-
-CameraController* ChaserCamera()
-{
-    StageController* stage = StageController::Instance();
-    if (stage && stage->m_Camera) return stage->m_Camera;
-    return CameraController::Instance();
-}
-
-Level* ChaserCurrentLevel()
-{
-    StageController* stage = StageController::Instance();
-    return stage ? stage->m_CurrentLevel : nullptr;
-}
 
 float ChaserLevelCentreX(const Level& level) { return level.GetObject().Position().x + static_cast<float>(level.m_Width) * 16.0f * 0.5f; }
 
@@ -137,7 +125,7 @@ void PersistentChasing::Init(Level& level)
 
 void PersistentChasing::Setup()
 {
-    CameraController* camera = m_CamController ? m_CamController : ChaserCamera();
+    CameraController* camera = m_CamController ? m_CamController : StageQuery::Camera();
     if (camera) {
         const engine::Vec3 c = camera->GetObject().Position();
         m_Position = {c.x, c.y + camera->HEIGHT + m_MaxDist};
@@ -156,7 +144,7 @@ void PersistentChasing::OnEnable()
     // first real enable, when the camera stands over the stage.
     if (m_HasSetup || !m_SetupArmed) return;
     m_HasSetup = true;
-    m_CamController = ChaserCamera();
+    m_CamController = StageQuery::Camera();
     Setup();
 }
 
@@ -188,7 +176,7 @@ bool PersistentChasing::ChaserIsActive() const { return m_Chaser && m_Chaser->Ac
 
 bool PersistentChasing::IsRidurOnScreen() const
 {
-    const CameraController* camera = m_CamController ? m_CamController : ChaserCamera();
+    const CameraController* camera = m_CamController ? m_CamController : StageQuery::Camera();
     if (!m_PersistentRidur || !camera) return false;
     const engine::Vec3 hand = m_PersistentRidur->HandPosition();
     const engine::Vec3 c = camera->GetObject().Position();
@@ -217,7 +205,7 @@ void PersistentChasing::Tick(float frameTime)
 void PersistentChasing::ApplyShake()
 {
     if (m_ScreenShake == NONE) return;
-    CameraController* camera = m_CamController ? m_CamController : ChaserCamera();
+    CameraController* camera = m_CamController ? m_CamController : StageQuery::Camera();
     if (!camera) return;
     const float amplitude = static_cast<float>(m_ScreenShake);
     camera->ScreenShake(amplitude, amplitude);
@@ -244,7 +232,7 @@ float PersistentChasing::ChaseFactor() const
 
 void PersistentChasing::UpdateLevelDirection()
 {
-    const Level* level = ChaserCurrentLevel();
+    const Level* level = StageQuery::CurrentLevel();
     Direction dir{0, -1};
     if (level && level->HasRightEntrance()) dir = {-1, 0};
     else if (level && level->HasLeftEntrance()) dir = {1, 0};
@@ -287,7 +275,7 @@ void PersistentChasing::Pursue(float frameTime)
     m_Position.y = std::max(m_Position.y, hero.y);
 
     if (PersistentRidur::inPlay && m_Chaser && m_PersistentRidur) {
-        const CameraController* camera = m_CamController ? m_CamController : ChaserCamera();
+        const CameraController* camera = m_CamController ? m_CamController : StageQuery::Camera();
         const float top = camera ? camera->GetObject().Position().y + camera->HEIGHT : 0.0f;
         const bool high = m_PersistentRidur->HandPosition().y > top + 16.0f;
         const int curse = m_PersistentRidur->AppearDueToCurseTimer;
@@ -300,8 +288,8 @@ void PersistentChasing::Pursue(float frameTime)
 PersistentRidur* PersistentChasing::CreateChaser(PersistentRidur::TYPE type, bool cursed)
 {
     m_ScreenShake = MILD;
-    const CameraController* camera = m_CamController ? m_CamController : ChaserCamera();
-    const Level* level = ChaserCurrentLevel();
+    const CameraController* camera = m_CamController ? m_CamController : StageQuery::Camera();
+    const Level* level = StageQuery::CurrentLevel();
     const std::string_view name = type == PersistentRidur::DOVOVI_TRAINING ? kDovoviTemplate
                                 : type == PersistentRidur::DOVOVI_HARD   ? kDovoviHardTemplate
                                                                           : kNormalTemplate;
@@ -372,7 +360,7 @@ void PersistentChasing::TriggerDovoviVersion(PersistentRidur::TYPE type)
     m_SetupArmed = true;
     Reset();
     SetEnabled(true);
-    if (const CameraController* camera = m_CamController ? m_CamController : ChaserCamera()) m_Position = camera->GetObject().Position2D();
+    if (const CameraController* camera = m_CamController ? m_CamController : StageQuery::Camera()) m_Position = camera->GetObject().Position2D();
     CreateChaser(type);
 }
 
@@ -386,7 +374,7 @@ void PersistentChasing::WarningDebrisAndShake(bool allowEmbers, bool allowCurseS
     if (!m_PersistentRidur || !m_Chaser) return;
     if (m_PersistentRidur->m_SweepPaused && engine::Random::Value() < 0.8f) return;
     if (!m_BeenOnScreen) m_BeenOnScreen = IsRidurOnScreen();
-    const CameraController* camera = m_CamController ? m_CamController : ChaserCamera();
+    const CameraController* camera = m_CamController ? m_CamController : StageQuery::Camera();
     if (!camera) return;
     const engine::Vec3 c = camera->GetObject().Position();
     const float top = c.y + camera->HEIGHT;

@@ -35,21 +35,9 @@
 #include "stage/links/LavaTideLink.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "stage/StageController.hpp"
+#include "stage/StageQuery.hpp"
 
 namespace {
-
-CameraController* RidurCamera()
-{
-    StageController* stage = StageController::Instance();
-    if (stage && stage->m_Camera) return stage->m_Camera;
-    return CameraController::Instance();
-}
-
-Level* RidurCurrentLevel()
-{
-    StageController* stage = StageController::Instance();
-    return stage ? stage->m_CurrentLevel : nullptr;
-}
 
 void RidurSound(std::string_view name, float volume, bool loop = false)
 {
@@ -128,7 +116,7 @@ void PersistentRidur::OnEnable()
 
 void PersistentRidur::OnDisable()
 {
-    if (CameraController* camera = RidurCamera()) camera->ResetCenterYOffset();
+    if (CameraController* camera = StageQuery::Camera()) camera->ResetCenterYOffset();
     inPlay = false;
     StopLoop();
     if (m_Type == NORMAL) UpdateSMMAchievement(IsOffScreen(true));
@@ -177,7 +165,7 @@ void PersistentRidur::ZirovemareEffects(Animated* jointAnimated, engine::SceneOb
                                         engine::SpriteRenderer* ridurScrew_sr, engine::SceneObject* hand)
 {
     bool on = jointAnimated && jointAnimated->GetCurrentAnimation() == "idle";
-    if (const Level* level = RidurCurrentLevel(); on && level && level->m_SpecialType == SpecialRoomType::VAULT) {
+    if (const Level* level = StageQuery::CurrentLevel(); on && level && level->m_SpecialType == SpecialRoomType::VAULT) {
         const engine::SceneObject* boss = level->m_Boss.Get();
         const Enemy* enemy = boss ? boss->GetComponent<Enemy>() : nullptr;
         if (!boss || (enemy && enemy->m_Health <= 0.0f)) on = false;
@@ -270,7 +258,7 @@ void PersistentRidur::BackgroundFadeManager(bool offScreen)
 void PersistentRidur::OnLateUpdate()
 {
     ArmScrewRotation();
-    const CameraController* camera = RidurCamera();
+    const CameraController* camera = StageQuery::Camera();
     if (m_Background && camera) {
         const engine::Vec3 c = camera->GetObject().Position();
         m_Background->SetPosition(engine::Vec3{c.x, c.y, m_Background->Position().z});
@@ -286,7 +274,7 @@ void PersistentRidur::StopLoop()
 
 bool PersistentRidur::IsOffScreen(bool entirely) const
 {
-    const CameraController* camera = RidurCamera();
+    const CameraController* camera = StageQuery::Camera();
     if (!camera) return true;
     const engine::Vec3 h = HandPosition();
     const float r = m_RidurColliderRadius;
@@ -298,7 +286,7 @@ bool PersistentRidur::IsOffScreen(bool entirely) const
 
 bool PersistentRidur::IsOffscreenOnVerticalAxis() const
 {
-    const CameraController* camera = RidurCamera();
+    const CameraController* camera = StageQuery::Camera();
     if (!camera) return true;
     const engine::Vec3 h = HandPosition();
     return h.y - m_RidurColliderRadius < camera->GetScreenBottom() || h.y + m_RidurColliderRadius > camera->GetScreenTop();
@@ -307,8 +295,8 @@ bool PersistentRidur::IsOffscreenOnVerticalAxis() const
 void PersistentRidur::SetTarget(bool playerBouncing)
 {
     StageController* stage = StageController::Instance();
-    const CameraController* camera = RidurCamera();
-    const Level* level = RidurCurrentLevel();
+    const CameraController* camera = StageQuery::Camera();
+    const Level* level = StageQuery::CurrentLevel();
     const engine::Vec3 from = m_TargetIK ? m_TargetIK->Position() : m_TargetPos;
     m_TargetPos = from;
     Player* hero = stage ? stage->m_Player : nullptr;
@@ -382,7 +370,7 @@ void PersistentRidur::MoveRoot()
         GetObject().SetPosition(root);
         return;
     }
-    const CameraController* camera = RidurCamera();
+    const CameraController* camera = StageQuery::Camera();
     if (!camera) return;
     if (IsDovoviVersion()) {
         const StageController* stage = StageController::Instance();
@@ -437,7 +425,7 @@ void PersistentRidur::Dig()
 {
     ++m_Counter;
     if (m_Counter % 10 == 0 && !IsOffScreen(true) && m_RidurCollider && m_RidurCollider->IsEnabled()) {
-        Level* level = RidurCurrentLevel();
+        Level* level = StageQuery::CurrentLevel();
         Vazovi* shovel = Vazovi::Instance();
         if (shovel && level) {
             m_Digging = shovel->Dig(HandPosition(), level, m_RidurColliderRadius - 4.0f, true, false, 0).digging;
@@ -463,7 +451,7 @@ void PersistentRidur::Dig()
 
 void PersistentRidur::ManageCameraOffset(float distance)
 {
-    CameraController* camera = RidurCamera();
+    CameraController* camera = StageQuery::Camera();
     if (!camera) return;
     if (m_CamIsClose) {
         if (distance > m_RangeForFar) {
@@ -478,8 +466,8 @@ void PersistentRidur::ManageCameraOffset(float distance)
 
 void PersistentRidur::DecideRemovalAndRetreat()
 {
-    const CameraController* camera = RidurCamera();
-    const Level* level = RidurCurrentLevel();
+    const CameraController* camera = StageQuery::Camera();
+    const Level* level = StageQuery::CurrentLevel();
     if (!camera) return;
     const engine::Vec3 hand = HandPosition();
     const engine::Vec3 c = camera->GetObject().Position();
@@ -552,7 +540,7 @@ void PersistentRidur::OnFixedUpdate()
 
     StageController* stage = StageController::Instance();
     if (m_Type == NORMAL && stage && stage->m_LavaTide && stage->m_LavaTide->IsLavaActive()) m_ReverseUp = true;
-    const CameraController* camera = RidurCamera();
+    const CameraController* camera = StageQuery::Camera();
     Player* hero = stage ? stage->m_Player : nullptr;
     Player* hero2 = stage ? stage->m_Player2 : nullptr;
     const bool inputLocked = PlayerInput::instance && PlayerInput::instance->DisabledInput();
@@ -566,7 +554,7 @@ void PersistentRidur::OnFixedUpdate()
         m_TargetPos = HandPosition();
         SetTarget(false);
     }
-    const Level* level = RidurCurrentLevel();
+    const Level* level = StageQuery::CurrentLevel();
     m_LvlDir = {0, -1};
     if (level && level->HasRightEntrance()) m_LvlDir = {-1, 0};
     else if (level && level->HasLeftEntrance()) m_LvlDir = {1, 0};
@@ -615,6 +603,286 @@ void PersistentRidur::OnFixedUpdate()
 // joint's x axis as the arm's solver turns them (arm lengths 260 and 240: from its top corner the drill reaches the far
 // bottom corner of the view); the bit and the armour shell at the hand, the wrist guard on the arm just behind it, the
 // cutting collider and damage source on the hand.
+namespace {
+engine::SpriteRenderer* RidurSprite(engine::SceneObject& object, const char* art, int w, int h, int order)
+{
+    engine::PlaceholderDesc desc;
+    desc.width = w;
+    desc.height = h;
+    engine::SpriteRenderer& r = object.AddComponent<engine::SpriteRenderer>();
+    r.SetSprite(engine::SpriteLibrary::Get(std::string("enemies/") + art, desc));
+    r.SetSortingOrder(order);
+    return &r;
+}
+
+Shake* RidurShake(engine::SceneObject& object)
+{
+    Shake& shake = object.AddComponent<Shake>();
+    shake.SetScaledTime(true);
+    return &shake;
+}
+
+void RidurClips(Animated& anim, const char* art, std::initializer_list<std::pair<const char*, int>> list, bool loop, int size)
+{
+    engine::PlaceholderDesc desc;
+    desc.width = desc.height = size;
+    for (const auto& [name, frames] : list) {
+        Animated::ANIMATION clip;
+        clip.name = name;
+        clip.fps = 20.0f;
+        clip.loop = loop;
+        clip.sprites.assign(static_cast<size_t>(frames), engine::SpriteLibrary::Get(std::string("enemies/") + art + " " + name, desc));
+        anim.AddAnimation(std::move(clip));
+    }
+}
+} // namespace
+
+// One drill machine being built, a part at a time, in the order its parts are made.
+struct PersistentRidur::TemplateBuild {
+    PersistentRidur& drill;
+    engine::SceneObject& root;
+    const engine::Value& values;
+    float l0 = 0.0f;   // upper arm
+    float l1 = 0.0f;   // lower arm
+    engine::SceneObject* shoulder = nullptr;
+    engine::SceneObject* elbow = nullptr;
+    engine::SceneObject* hand = nullptr;
+    engine::SceneObject* bit = nullptr;
+    engine::SceneObject* guard = nullptr;
+    Animated* shell = nullptr;
+    engine::CircleCollider* cut = nullptr;
+
+    void RootAndArmadillo()
+    {
+        RidurSprite(root, "ridur root", 48, 48, 90);
+        engine::SceneObject& body = root.CreateChild("armadillo");
+        drill.m_Armadillo_sr = RidurSprite(body, "ridur armadillo", 40, 28, 89);
+        drill.m_ArmadilloShake = RidurShake(body);
+    }
+
+    void UpperArm()
+    {
+        shoulder = &root.CreateChild("shoulder");
+        engine::SceneObject& upperJoint = shoulder->CreateChild("joint 2");
+        RidurSprite(upperJoint, "ridur shoulder", 20, 20, 91);
+        drill.m_Joint2Shake = RidurShake(upperJoint);
+        engine::SceneObject& upperArm = shoulder->CreateChild("arm top");
+        upperArm.SetLocalPosition({l0 * 0.5f, 0.0f, 0.0f});
+        RidurSprite(upperArm, "ridur arm top", static_cast<int>(l0), 12, 89);
+        engine::SceneObject& upperScrew = shoulder->CreateChild("arm screw");
+        upperScrew.SetLocalPosition({l0 * 0.5f, 0.0f, 0.0f});
+        RidurSprite(upperScrew, "ridur arm screw", 8, 8, 92);
+        drill.m_RidurScrews.push_back(&upperScrew);
+    }
+
+    void ElbowAndLowerArm()
+    {
+        elbow = &shoulder->CreateChild("elbow");
+        elbow->SetLocalPosition({l0, 0.0f, 0.0f});
+        // The joint's look sits on its own child, so that its shake never fights the arm's solver.
+        engine::SceneObject& jointLook = elbow->CreateChild("joint");
+        RidurSprite(jointLook, "ridur elbow", 24, 24, 91);
+        Animated& joint = jointLook.AddComponent<Animated>();
+        RidurClips(joint, "ridur joint", {{"idle", 1}, {"spin", 4}, {"empty", 1}}, true, 24);
+        joint.PlayAnimation("idle");
+        drill.m_JointAnimated = &joint;
+        drill.m_JointShake = RidurShake(jointLook);
+        engine::SceneObject& lowerArm = elbow->CreateChild("arm bottom");
+        lowerArm.SetLocalPosition({l1 * 0.5f, 0.0f, 0.0f});
+        RidurSprite(lowerArm, "ridur arm bottom", static_cast<int>(l1), 10, 90);
+        drill.m_ArmBtmShake = RidurShake(lowerArm);
+        engine::SceneObject& lowerScrew = lowerArm.CreateChild("arm screw");
+        RidurSprite(lowerScrew, "ridur arm screw", 8, 8, 92);
+        drill.m_RidurScrews.push_back(&lowerScrew);
+    }
+
+    void DrillBit()
+    {
+        hand = &elbow->CreateChild("hand");
+        hand->SetLocalPosition({l1, 0.0f, 0.0f});
+        bit = &hand->CreateChild("bit");
+        drill.m_CircleRidur_sr = RidurSprite(*bit, "ridur bit", 108, 108, 92);
+        drill.m_CircleRidur_sr->SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
+        drill.m_CircleRidurShake = RidurShake(*bit);
+        Animated& bitAnim = bit->AddComponent<Animated>();
+        for (const char* look : {"normal", "zirovemare"}) {
+            Animated::ANIMATION clip;
+            clip.name = look;
+            clip.fps = 25.0f;
+            engine::PlaceholderDesc art;
+            art.width = art.height = 108;
+            clip.sprites.assign(4, engine::SpriteLibrary::Get(std::string("enemies/ridur bit ") + look, art));
+            bitAnim.AddAnimation(std::move(clip));
+        }
+        bitAnim.PlayAnimation("normal");
+    }
+
+    void Screw()
+    {
+        engine::SceneObject& screw = hand->CreateChild("screw");
+        drill.m_RidurScrew_sr = RidurSprite(screw, "ridur screw", 12, 12, 95);
+        engine::SceneObject& screwGlow = screw.CreateChild("zirovemare");
+        RidurSprite(screwGlow, "ridur screw zirovemare", 12, 12, 96);
+        screwGlow.SetActive(false);
+        engine::SceneObject& sparks = screw.CreateChild("screw sparks");
+        RidurSprite(sparks, "ridur screw sparks", 16, 16, 97);
+        drill.m_ScrewSparks = &sparks.AddComponent<Animated>();
+        RidurClips(*drill.m_ScrewSparks, "ridur screw", {{"spark", 6}}, true, 16);
+        sparks.SetActive(false);
+        engine::SceneObject& ping = screw.CreateChild("screw ping");
+        RidurSprite(ping, "ridur screw ping", 16, 16, 97);
+        drill.m_ScrewPingEffects = &ping.AddComponent<Animated>();
+        RidurClips(*drill.m_ScrewPingEffects, "ridur screw ping", {{"idle", 4}}, true, 16);
+        ping.SetActive(false);
+        engine::SceneObject& screwDebris = hand->CreateChild("screw debris");
+        RidurSprite(screwDebris, "ridur screw", 12, 12, 95);
+        drill.m_ScrewDebris = &screwDebris.AddComponent<engine::Rigidbody>();
+        drill.m_ScrewDebris->SetKinematic(true);
+        screwDebris.SetLayer(engine::Layers::NameToLayer("Debris"));
+        screwDebris.SetActive(false);
+    }
+
+    void Hittable(engine::SceneObject& object, engine::Vec2 size, void (PersistentRidur::*handler)(const Destructible::HitData&))
+    {
+        object.SetTag(std::string(Vazovi::DESTRUCTIBLE_TAG));
+        object.AddComponent<engine::BoxCollider>().SetSize(size);
+        Destructible& target = object.AddComponent<Destructible>();
+        target.m_Boppable = true;
+        PersistentRidur& self = drill;
+        target.m_OnHitEvent.Add([&self, handler](const Destructible::HitData& hit) { (self.*handler)(hit); });
+    }
+
+    // The wrist guard above the drill: the hero bops it (six bops break it) and its three extended
+    // parts; its six pieces fly off when it breaks.
+    void WristGuard()
+    {
+        guard = &hand->CreateChild("wrist guard");
+        guard->SetLocalPosition({-62.0f, 0.0f, 0.0f});
+        drill.m_WristGuard_sr = RidurSprite(*guard, "ridur wrist guard", 14, 56, 94);
+        drill.m_WristGuard_sr->SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
+        drill.m_WristGuardShake = RidurShake(*guard);
+        engine::SceneObject& boppable = guard->CreateChild("wrist guard hittable");
+        Hittable(boppable, {12.0f, 48.0f}, &PersistentRidur::BounceOnMe);
+        drill.m_BoppableCollider = &boppable;
+    }
+
+    void WristGuardParts()
+    {
+        struct PartPlace {
+            const char* name;
+            float x;
+            void (PersistentRidur::*handler)(const Destructible::HitData&);
+        };
+        const PartPlace parts[3] = {{"guard centre", 0.0f, &PersistentRidur::BounceOnMePartCentre},
+                                    {"guard left", -34.0f, &PersistentRidur::BounceOnMePartLeft},
+                                    {"guard right", 34.0f, &PersistentRidur::BounceOnMePartRight}};
+        for (size_t i = 0; i < 3; ++i) {
+            engine::SceneObject& part = guard->CreateChild(parts[i].name);
+            part.SetLocalPosition({-8.0f, parts[i].x, 0.0f});
+            RidurSprite(part, "ridur guard part", 10, 14, 95);
+            drill.m_ExtendedWristGuardShakes[i] = RidurShake(part);
+            Hittable(part, {8.0f, 12.0f}, parts[i].handler);
+            drill.m_ExtendedWristGuardParts[i] = &part;
+        }
+    }
+
+    void WristGuardPieces()
+    {
+        struct PiecePlace {
+            engine::Rigidbody* PersistentRidur::*field;
+            const char* name;
+            float x, y;
+            int w, h;
+        };
+        const PiecePlace pieces[6] = {{&PersistentRidur::m_WristBitFront, "guard front", 0.0f, 0.0f, 20, 10},
+                                      {&PersistentRidur::m_WristBitBig, "guard big", -16.0f, 0.0f, 16, 10},
+                                      {&PersistentRidur::m_WristBitMedium, "guard medium", 16.0f, 0.0f, 12, 8},
+                                      {&PersistentRidur::m_WristBitSmall1, "guard small 1", -24.0f, -4.0f, 6, 6},
+                                      {&PersistentRidur::m_WristBitSmall2, "guard small 2", 24.0f, -4.0f, 6, 6},
+                                      {&PersistentRidur::m_WristBitSmall3, "guard small 3", 8.0f, 4.0f, 6, 6}};
+        for (const PiecePlace& piece : pieces) {
+            engine::SceneObject& piecePart = guard->CreateChild(piece.name);
+            piecePart.SetLocalPosition({piece.y, piece.x, 0.0f});
+            piecePart.SetLayer(engine::Layers::NameToLayer("Debris"));
+            RidurSprite(piecePart, "ridur guard bit", piece.h, piece.w, 94);
+            engine::Rigidbody& body = piecePart.AddComponent<engine::Rigidbody>();
+            body.SetKinematic(true);
+            drill.*piece.field = &body;
+        }
+    }
+
+    void ArmourShell()
+    {
+        engine::SceneObject& armour = hand->CreateChild("armour");
+        RidurSprite(armour, "ridur armour", 112, 112, 93);
+        shell = &armour.AddComponent<Animated>();
+        const engine::SpritePtr shellArt = engine::SpriteLibrary::Get("enemies/ridur armour", engine::PlaceholderDesc{});
+        Animated::ANIMATION closed;
+        closed.name = "closed";
+        closed.sprites.assign(1, shellArt);
+        shell->AddAnimation(std::move(closed));
+        Animated::ANIMATION open;
+        open.name = "open";
+        open.fps = 30.0f;
+        open.loop = false;
+        open.sprites.assign(40, shellArt);
+        shell->AddAnimation(std::move(open));
+        shell->PlayAnimation("closed");
+        armour.AddComponent<engine::Rigidbody>().SetKinematic(true);
+        armour.AddComponent<engine::CircleCollider>().SetRadius(56.0f);
+        drill.m_ArmourCollider = &armour.AddComponent<RidurArmour>();
+    }
+
+    void CuttingHand()
+    {
+        cut = &hand->AddComponent<engine::CircleCollider>();
+        cut->SetRadius(drill.m_RidurColliderRadius);
+        cut->SetTrigger(true);
+        cut->SetEnabled(false);
+        hand->AddComponent<engine::Rigidbody>().SetKinematic(true);
+        hand->SetTag("kill all");
+        hand->SetLayer(engine::Layers::NameToLayer("enemy"));
+        hand->AddComponent<DoDamage>().m_DamagePoints = values["damage"].AsInt(2);
+    }
+
+    void Backdrop()
+    {
+        engine::SceneObject& backdrop = root.CreateChild("backdrop");
+        // A black shade over the whole view: its alpha is all the fade changes.
+        engine::PlaceholderDesc shadeArt;
+        shadeArt.width = 1024;
+        shadeArt.height = 576;
+        shadeArt.hasColor = true;
+        shadeArt.color = {0.0f, 0.0f, 0.0f, 1.0f};
+        engine::SpriteRenderer* shade = &backdrop.AddComponent<engine::SpriteRenderer>();
+        shade->SetSprite(engine::SpriteLibrary::Get("enemies/ridur backdrop", shadeArt));
+        shade->SetSortingOrder(-50);
+        shade->SetColor({1.0f, 1.0f, 1.0f, 0.0f});
+        drill.m_Background = &backdrop;
+        drill.m_BackgroundDisplay = shade;
+    }
+
+    void ArmSolver()
+    {
+        engine::SceneObject& target = root.CreateChild("target");
+        target.SetLocalPosition({0.0f, -l0 - l1, 0.0f});
+        InverseKinematicArm& arm = root.AddComponent<InverseKinematicArm>();
+        arm.Joint0 = shoulder;
+        arm.Joint1 = elbow;
+        arm.Hand = hand;
+        arm.Target = &target;
+        arm.length0 = l0;
+        arm.length1 = l1;
+        drill.m_IK = &arm;
+        drill.m_Hand = hand;
+        drill.m_RidurBit = bit;
+        drill.m_DoDamageCollider = hand;
+        drill.m_Armour = shell;
+        drill.m_TargetIK = &target;
+        drill.m_RidurCollider = cut;
+    }
+};
+
 void PersistentRidur::RegisterTemplate()
 {
     engine::Value defaults;
@@ -627,213 +895,21 @@ void PersistentRidur::RegisterTemplate()
         engine::Templates::Register(std::string(name), [type = type](engine::SceneObject& root, const engine::Value& values) {
             PersistentRidur& drill = root.AddComponent<PersistentRidur>();
             drill.m_Type = type;
-            const float l0 = values["armLength0"].AsFloat(260.0f);
-            const float l1 = values["armLength1"].AsFloat(240.0f);
-            auto sprite = [](engine::SceneObject& object, const char* art, int w, int h, int order) {
-                engine::PlaceholderDesc desc;
-                desc.width = w;
-                desc.height = h;
-                engine::SpriteRenderer& r = object.AddComponent<engine::SpriteRenderer>();
-                r.SetSprite(engine::SpriteLibrary::Get(std::string("enemies/") + art, desc));
-                r.SetSortingOrder(order);
-                return &r;
-            };
-            auto shaken = [](engine::SceneObject& object) {
-                Shake& shake = object.AddComponent<Shake>();
-                shake.SetScaledTime(true);
-                return &shake;
-            };
-            auto clips = [](Animated& anim, const char* art, std::initializer_list<std::pair<const char*, int>> list, bool loop, int size) {
-                engine::PlaceholderDesc desc;
-                desc.width = desc.height = size;
-                for (const auto& [name, frames] : list) {
-                    Animated::ANIMATION clip;
-                    clip.name = name;
-                    clip.fps = 20.0f;
-                    clip.loop = loop;
-                    clip.sprites.assign(static_cast<size_t>(frames), engine::SpriteLibrary::Get(std::string("enemies/") + art + " " + name, desc));
-                    anim.AddAnimation(std::move(clip));
-                }
-            };
-            sprite(root, "ridur root", 48, 48, 90);
-            engine::SceneObject& body = root.CreateChild("armadillo");
-            drill.m_Armadillo_sr = sprite(body, "ridur armadillo", 40, 28, 89);
-            drill.m_ArmadilloShake = shaken(body);
-            engine::SceneObject& shoulder = root.CreateChild("shoulder");
-            engine::SceneObject& upperJoint = shoulder.CreateChild("joint 2");
-            sprite(upperJoint, "ridur shoulder", 20, 20, 91);
-            drill.m_Joint2Shake = shaken(upperJoint);
-            engine::SceneObject& upperArm = shoulder.CreateChild("arm top");
-            upperArm.SetLocalPosition({l0 * 0.5f, 0.0f, 0.0f});
-            sprite(upperArm, "ridur arm top", static_cast<int>(l0), 12, 89);
-            engine::SceneObject& upperScrew = shoulder.CreateChild("arm screw");
-            upperScrew.SetLocalPosition({l0 * 0.5f, 0.0f, 0.0f});
-            sprite(upperScrew, "ridur arm screw", 8, 8, 92);
-            drill.m_RidurScrews.push_back(&upperScrew);
-            engine::SceneObject& elbow = shoulder.CreateChild("elbow");
-            elbow.SetLocalPosition({l0, 0.0f, 0.0f});
-            // The joint's look sits on its own child, so that its shake never fights the arm's solver.
-            engine::SceneObject& jointLook = elbow.CreateChild("joint");
-            sprite(jointLook, "ridur elbow", 24, 24, 91);
-            Animated& joint = jointLook.AddComponent<Animated>();
-            clips(joint, "ridur joint", {{"idle", 1}, {"spin", 4}, {"empty", 1}}, true, 24);
-            joint.PlayAnimation("idle");
-            drill.m_JointAnimated = &joint;
-            drill.m_JointShake = shaken(jointLook);
-            engine::SceneObject& lowerArm = elbow.CreateChild("arm bottom");
-            lowerArm.SetLocalPosition({l1 * 0.5f, 0.0f, 0.0f});
-            sprite(lowerArm, "ridur arm bottom", static_cast<int>(l1), 10, 90);
-            drill.m_ArmBtmShake = shaken(lowerArm);
-            engine::SceneObject& lowerScrew = lowerArm.CreateChild("arm screw");
-            sprite(lowerScrew, "ridur arm screw", 8, 8, 92);
-            drill.m_RidurScrews.push_back(&lowerScrew);
-            engine::SceneObject& hand = elbow.CreateChild("hand");
-            hand.SetLocalPosition({l1, 0.0f, 0.0f});
-            engine::SceneObject& bit = hand.CreateChild("bit");
-            drill.m_CircleRidur_sr = sprite(bit, "ridur bit", 108, 108, 92);
-            drill.m_CircleRidur_sr->SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
-            drill.m_CircleRidurShake = shaken(bit);
-            Animated& bitAnim = bit.AddComponent<Animated>();
-            for (const char* look : {"normal", "zirovemare"}) {
-                Animated::ANIMATION clip;
-                clip.name = look;
-                clip.fps = 25.0f;
-                engine::PlaceholderDesc art;
-                art.width = art.height = 108;
-                clip.sprites.assign(4, engine::SpriteLibrary::Get(std::string("enemies/ridur bit ") + look, art));
-                bitAnim.AddAnimation(std::move(clip));
-            }
-            bitAnim.PlayAnimation("normal");
-            engine::SceneObject& screw = hand.CreateChild("screw");
-            drill.m_RidurScrew_sr = sprite(screw, "ridur screw", 12, 12, 95);
-            engine::SceneObject& screwGlow = screw.CreateChild("zirovemare");
-            sprite(screwGlow, "ridur screw zirovemare", 12, 12, 96);
-            screwGlow.SetActive(false);
-            engine::SceneObject& sparks = screw.CreateChild("screw sparks");
-            sprite(sparks, "ridur screw sparks", 16, 16, 97);
-            drill.m_ScrewSparks = &sparks.AddComponent<Animated>();
-            clips(*drill.m_ScrewSparks, "ridur screw", {{"spark", 6}}, true, 16);
-            sparks.SetActive(false);
-            engine::SceneObject& ping = screw.CreateChild("screw ping");
-            sprite(ping, "ridur screw ping", 16, 16, 97);
-            drill.m_ScrewPingEffects = &ping.AddComponent<Animated>();
-            clips(*drill.m_ScrewPingEffects, "ridur screw ping", {{"idle", 4}}, true, 16);
-            ping.SetActive(false);
-            engine::SceneObject& screwDebris = hand.CreateChild("screw debris");
-            sprite(screwDebris, "ridur screw", 12, 12, 95);
-            drill.m_ScrewDebris = &screwDebris.AddComponent<engine::Rigidbody>();
-            drill.m_ScrewDebris->SetKinematic(true);
-            screwDebris.SetLayer(engine::Layers::NameToLayer("Debris"));
-            screwDebris.SetActive(false);
-            // The wrist guard above the drill: the hero bops it (six bops break it) and its three
-            // extended parts; its six pieces fly off when it breaks.
-            engine::SceneObject& guard = hand.CreateChild("wrist guard");
-            guard.SetLocalPosition({-62.0f, 0.0f, 0.0f});
-            drill.m_WristGuard_sr = sprite(guard, "ridur wrist guard", 14, 56, 94);
-            drill.m_WristGuard_sr->SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
-            drill.m_WristGuardShake = shaken(guard);
-            auto hittable = [&drill](engine::SceneObject& object, engine::Vec2 size, void (PersistentRidur::*handler)(const Destructible::HitData&)) {
-                object.SetTag(std::string(Vazovi::DESTRUCTIBLE_TAG));
-                object.AddComponent<engine::BoxCollider>().SetSize(size);
-                Destructible& target = object.AddComponent<Destructible>();
-                target.m_Boppable = true;
-                target.m_OnHitEvent.Add([&drill, handler](const Destructible::HitData& hit) { (drill.*handler)(hit); });
-            };
-            engine::SceneObject& boppable = guard.CreateChild("wrist guard hittable");
-            hittable(boppable, {12.0f, 48.0f}, &PersistentRidur::BounceOnMe);
-            drill.m_BoppableCollider = &boppable;
-            struct PartPlace {
-                const char* name;
-                float x;
-                void (PersistentRidur::*handler)(const Destructible::HitData&);
-            };
-            const PartPlace parts[3] = {{"guard centre", 0.0f, &PersistentRidur::BounceOnMePartCentre},
-                                        {"guard left", -34.0f, &PersistentRidur::BounceOnMePartLeft},
-                                        {"guard right", 34.0f, &PersistentRidur::BounceOnMePartRight}};
-            for (size_t i = 0; i < 3; ++i) {
-                engine::SceneObject& part = guard.CreateChild(parts[i].name);
-                part.SetLocalPosition({-8.0f, parts[i].x, 0.0f});
-                sprite(part, "ridur guard part", 10, 14, 95);
-                drill.m_ExtendedWristGuardShakes[i] = shaken(part);
-                hittable(part, {8.0f, 12.0f}, parts[i].handler);
-                drill.m_ExtendedWristGuardParts[i] = &part;
-            }
-            struct PiecePlace {
-                engine::Rigidbody* PersistentRidur::*field;
-                const char* name;
-                float x, y;
-                int w, h;
-            };
-            const PiecePlace pieces[6] = {{&PersistentRidur::m_WristBitFront, "guard front", 0.0f, 0.0f, 20, 10},
-                                          {&PersistentRidur::m_WristBitBig, "guard big", -16.0f, 0.0f, 16, 10},
-                                          {&PersistentRidur::m_WristBitMedium, "guard medium", 16.0f, 0.0f, 12, 8},
-                                          {&PersistentRidur::m_WristBitSmall1, "guard small 1", -24.0f, -4.0f, 6, 6},
-                                          {&PersistentRidur::m_WristBitSmall2, "guard small 2", 24.0f, -4.0f, 6, 6},
-                                          {&PersistentRidur::m_WristBitSmall3, "guard small 3", 8.0f, 4.0f, 6, 6}};
-            for (const PiecePlace& piece : pieces) {
-                engine::SceneObject& bit = guard.CreateChild(piece.name);
-                bit.SetLocalPosition({piece.y, piece.x, 0.0f});
-                bit.SetLayer(engine::Layers::NameToLayer("Debris"));
-                sprite(bit, "ridur guard bit", piece.h, piece.w, 94);
-                engine::Rigidbody& body = bit.AddComponent<engine::Rigidbody>();
-                body.SetKinematic(true);
-                drill.*piece.field = &body;
-            }
-            engine::SceneObject& armour = hand.CreateChild("armour");
-            sprite(armour, "ridur armour", 112, 112, 93);
-            Animated& shell = armour.AddComponent<Animated>();
-            const engine::SpritePtr shellArt = engine::SpriteLibrary::Get("enemies/ridur armour", engine::PlaceholderDesc{});
-            Animated::ANIMATION closed;
-            closed.name = "closed";
-            closed.sprites.assign(1, shellArt);
-            shell.AddAnimation(std::move(closed));
-            Animated::ANIMATION open;
-            open.name = "open";
-            open.fps = 30.0f;
-            open.loop = false;
-            open.sprites.assign(40, shellArt);
-            shell.AddAnimation(std::move(open));
-            shell.PlayAnimation("closed");
-            armour.AddComponent<engine::Rigidbody>().SetKinematic(true);
-            armour.AddComponent<engine::CircleCollider>().SetRadius(56.0f);
-            drill.m_ArmourCollider = &armour.AddComponent<RidurArmour>();
-            engine::CircleCollider& cut = hand.AddComponent<engine::CircleCollider>();
-            cut.SetRadius(drill.m_RidurColliderRadius);
-            cut.SetTrigger(true);
-            cut.SetEnabled(false);
-            hand.AddComponent<engine::Rigidbody>().SetKinematic(true);
-            hand.SetTag("kill all");
-            hand.SetLayer(engine::Layers::NameToLayer("enemy"));
-            hand.AddComponent<DoDamage>().m_DamagePoints = values["damage"].AsInt(2);
-            engine::SceneObject& backdrop = root.CreateChild("backdrop");
-            // A black shade over the whole view: its alpha is all the fade changes.
-            engine::PlaceholderDesc shadeArt;
-            shadeArt.width = 1024;
-            shadeArt.height = 576;
-            shadeArt.hasColor = true;
-            shadeArt.color = {0.0f, 0.0f, 0.0f, 1.0f};
-            engine::SpriteRenderer* shade = &backdrop.AddComponent<engine::SpriteRenderer>();
-            shade->SetSprite(engine::SpriteLibrary::Get("enemies/ridur backdrop", shadeArt));
-            shade->SetSortingOrder(-50);
-            shade->SetColor({1.0f, 1.0f, 1.0f, 0.0f});
-            drill.m_Background = &backdrop;
-            drill.m_BackgroundDisplay = shade;
-            engine::SceneObject& target = root.CreateChild("target");
-            target.SetLocalPosition({0.0f, -l0 - l1, 0.0f});
-            InverseKinematicArm& arm = root.AddComponent<InverseKinematicArm>();
-            arm.Joint0 = &shoulder;
-            arm.Joint1 = &elbow;
-            arm.Hand = &hand;
-            arm.Target = &target;
-            arm.length0 = l0;
-            arm.length1 = l1;
-            drill.m_IK = &arm;
-            drill.m_Hand = &hand;
-            drill.m_RidurBit = &bit;
-            drill.m_DoDamageCollider = &hand;
-            drill.m_Armour = &shell;
-            drill.m_TargetIK = &target;
-            drill.m_RidurCollider = &cut;
+            TemplateBuild build{drill, root, values};
+            build.l0 = values["armLength0"].AsFloat(260.0f);
+            build.l1 = values["armLength1"].AsFloat(240.0f);
+            build.RootAndArmadillo();
+            build.UpperArm();
+            build.ElbowAndLowerArm();
+            build.DrillBit();
+            build.Screw();
+            build.WristGuard();
+            build.WristGuardParts();
+            build.WristGuardPieces();
+            build.ArmourShell();
+            build.CuttingHand();
+            build.Backdrop();
+            build.ArmSolver();
         }, defaults);
     }
 }

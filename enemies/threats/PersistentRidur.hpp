@@ -233,6 +233,7 @@ protected:
 
 private:
     void BounceOnMePart(int index, const Destructible::HitData& hitData);
+    struct TemplateBuild;   // the template, built a part at a time
     void StartWristGuardBreak(bool buffed);
     void BuffedBreakEffects(const Player* hero);
     void StartTrainingJointShake();

@@ -21,15 +21,9 @@
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
+#include "stage/StageQuery.hpp"
 
 namespace {
-
-CameraController* BreakdownCamera()
-{
-    StageController* stage = StageController::Instance();
-    if (stage && stage->m_Camera) return stage->m_Camera;
-    return CameraController::Instance();
-}
 
 int BreakdownStageTimer()
 {
@@ -168,7 +162,7 @@ void PersistentRidur::PlayWristGuardExplosionEffect(engine::Vec3 pos)
 {
     StartRoutine(DK_BigRidur::SpawnStandardExplosions(pos, false));
     BreakdownSound("explode", 0.8f);
-    if (CameraController* camera = BreakdownCamera()) camera->ScreenShake(24.0f, 24.0f, 1.3f, 0.82f, 1.0f, false, true);
+    if (CameraController* camera = StageQuery::Camera()) camera->ScreenShake(24.0f, 24.0f, 1.3f, 0.82f, 1.0f, false, true);
 }
 
 engine::Routine PersistentRidur::ReenableDamageCor()
@@ -185,7 +179,7 @@ engine::Routine PersistentRidur::DestroyWristGuardCor(bool buffed)
     m_SweepPauseCounter = 0;
     SetAtTarget(HandPosition());
     if (buffed) {
-        if (CameraController* camera = BreakdownCamera()) camera->ScreenShake(4.0f, 5.0f, 1.3f, 0.82f, 1.0f, false, true);
+        if (CameraController* camera = StageQuery::Camera()) camera->ScreenShake(4.0f, 5.0f, 1.3f, 0.82f, 1.0f, false, true);
     } else if (PersistentChasing* chaser = PersistentChasing::instance) {
         chaser->ToggleScreenShake(false);
     }
@@ -407,7 +401,7 @@ void PersistentRidur::StepFinalJolt()
         if (BreakdownActive(m_WristGuard_sr)) BreakdownShake(m_WristGuardShake, 6.0f, 0.0f, false, 1.3f, 0.87f);
         BreakdownShake(m_ArmBtmShake, 6.0f, 0.0f, false, 1.3f, 0.87f);
         BreakdownShake(m_Joint2Shake, 6.0f, 6.0f, false, 1.3f, 0.87f);
-        if (CameraController* camera = BreakdownCamera()) camera->ScreenShake(13.0f, 13.0f, 1.3f, 0.82f, 1.0f, false, true);
+        if (CameraController* camera = StageQuery::Camera()) camera->ScreenShake(13.0f, 13.0f, 1.3f, 0.82f, 1.0f, false, true);
         StartRoutine(DK_BigRidur::BigFlashPink(m_CircleRidur_sr));
         DK_BigRidur::PlayFinalGiveOutBursts(m_JointAnimated ? m_JointAnimated->GetObject().Position() : HandPosition());
         m_LooseRidurBitTimer = -1;
@@ -415,7 +409,7 @@ void PersistentRidur::StepFinalJolt()
     if (step >= 175) {
         SpinBit();
         if (timer % 12 == 0) DK_BigRidur::PlaySmokeBurstAnyDirection(m_JointShake);
-        if (timer % 4 == 0) DK_BigRidur::DoExplosionOverRidur(m_IK, BreakdownCamera(), true);
+        if (timer % 4 == 0) DK_BigRidur::DoExplosionOverRidur(m_IK, StageQuery::Camera(), true);
     }
     if (step == kFinalJoltSteps) {
         m_DoFinalJolt = false;
@@ -431,13 +425,13 @@ void PersistentRidur::StepFallOffscreen()
     root.y -= m_FallOffscreenSpeed;
     GetObject().SetPosition(root);
     SpinBit();
-    const CameraController* camera = BreakdownCamera();
+    const CameraController* camera = StageQuery::Camera();
     if (!camera) return;
     const float bottom = camera->GetScreenBottom();
     const float drillY = m_CircleRidur_sr ? m_CircleRidur_sr->GetObject().Position().y : HandPosition().y;
     if (drillY > bottom - 160.0f) {
         DK_BigRidur::PlayAlternatingVerticalSmokeBursts(24, m_JointShake);
-        if (BreakdownStageTimer() % 4 == 0) DK_BigRidur::DoExplosionOverRidur(m_IK, BreakdownCamera(), false);
+        if (BreakdownStageTimer() % 4 == 0) DK_BigRidur::DoExplosionOverRidur(m_IK, StageQuery::Camera(), false);
     }
     if (drillY < bottom - 5000.0f) m_ShouldRemove = true;
 }

@@ -26,24 +26,12 @@
 #include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
 #include "stage/StageController.hpp"
+#include "stage/StageQuery.hpp"
 
 namespace {
 
 constexpr int kLastSortingOrder = 10;
 constexpr float kBodyWidth = 96.0f;
-
-CameraController* StageCamera()
-{
-    StageController* stage = StageController::Instance();
-    if (stage && stage->m_Camera) return stage->m_Camera;
-    return CameraController::Instance();
-}
-
-Level* CurrentLevel()
-{
-    StageController* stage = StageController::Instance();
-    return stage ? stage->m_CurrentLevel : nullptr;
-}
 
 float LevelLeft(const Level& level) { return level.GetObject().Position().x; }
 float LevelRight(const Level& level) { return level.GetObject().Position().x + 16.0f * static_cast<float>(level.m_Width); }
@@ -57,13 +45,13 @@ bool HeroBusyWithChest(const Player* hero) { return hero && hero->IsState(Player
 
 bool SideRidur::IsSideRoom()
 {
-    const Level* level = CurrentLevel();
+    const Level* level = StageQuery::CurrentLevel();
     return level && level->m_IsSideRoom;
 }
 
 bool SideRidur::IsOnScreenX(float padding) const
 {
-    const CameraController* camera = StageCamera();
+    const CameraController* camera = StageQuery::Camera();
     if (!camera) return false;
     const float x = GetObject().Position().x;
     return x >= camera->GetScreenLeft() - padding && x <= camera->GetScreenRight() + padding;
@@ -71,7 +59,7 @@ bool SideRidur::IsOnScreenX(float padding) const
 
 bool SideRidur::IsOnScreenY(float yBuffer) const
 {
-    const CameraController* camera = StageCamera();
+    const CameraController* camera = StageQuery::Camera();
     if (!camera) return false;
     const float y = GetObject().Position().y;
     const float cy = camera->GetObject().Position().y;
@@ -95,7 +83,7 @@ void SideRidur::Init(int dir, engine::Vec3 start, bool hardVersion)
 
     // Free row: down in 16-unit steps while another drill lies on this row's way across the
     // level. Our own colliders never count, and the search stops at the level's bottom.
-    const Level* level = CurrentLevel();
+    const Level* level = StageQuery::CurrentLevel();
     engine::World* world = engine::World::Current();
     float y = start.y;
     if (level && world) {
@@ -172,7 +160,7 @@ void SideRidur::PuffOutStep()
 
 void SideRidur::OnFixedUpdate()
 {
-    const CameraController* camera = StageCamera();
+    const CameraController* camera = StageQuery::Camera();
     if (camera && camera->Panning()) return;
     if (m_State == State::PUFF_OUT) {
         PuffOutStep();
@@ -234,7 +222,7 @@ void SideRidur::MoveAcross()
     engine::Vec3 p = GetObject().Position();
     const float dir = static_cast<float>(m_RidurDir);
     if (m_Counter % 8 == 0) {
-        Level* level = CurrentLevel();
+        Level* level = StageQuery::CurrentLevel();
         Vazovi* shovel = Vazovi::Instance();
         if (shovel && level) {
             m_Digging = shovel->Dig(p, level, 32.0f, false, false, 0).digging;
@@ -254,14 +242,14 @@ void SideRidur::MoveAcross()
         const float jy = engine::Random::Range(-3.0f, 3.0f);
         if (ObjectPool* pool = ObjectPool::GetSharedInstance()) pool->Create("smoke puff", 0, {p.x - 64.0f * dir + jx, p.y + 12.0f * sign + jy, p.z});
     }
-    const CameraController* camera = StageCamera();
+    const CameraController* camera = StageQuery::Camera();
     if (m_HasEnteredGameArea && camera && std::fabs(p.x - camera->GetObject().Position().x) > camera->WIDTH + 120.0f) RemoveRidur();
 }
 
 void SideRidur::UpdateAttackTrigger()
 {
     if (!m_AttackTrigger) return;
-    const CameraController* camera = StageCamera();
+    const CameraController* camera = StageQuery::Camera();
     const float centre = GetObject().Position().x + GetObject().LocalScale().x * m_TriggerOffsetX;
     const float r = m_AttackTrigger->Radius();
     const bool touches = camera && centre + r >= camera->GetScreenLeft() && centre - r <= camera->GetScreenRight();
@@ -363,7 +351,7 @@ SideRidur* SideRidurManager::AddRidur(engine::Vec3 start, int dir)
 {
     m_Counter = 0;
     m_LastRidurY = m_StartPos.y;
-    const Level* level = CurrentLevel();
+    const Level* level = StageQuery::CurrentLevel();
     const float a = start.x - 16.0f * static_cast<float>(dir);
     if (level && RoomType({a, start.y, start.z}) == 1) {
         dir = -dir;

@@ -62,27 +62,27 @@ struct PlaceholderDesc {
     Vec2 pivot{0.5f, 0.5f};
     float pixelsPerUnit = 1.0f;
     bool hasColor = false;   // otherwise a colour derived from the name
-    Color color;
-    TerrainLook terrain;     // a ground piece, drawn instead of a shape
+    Color color{};
+    TerrainLook terrain{};     // a ground piece, drawn instead of a shape
     PlaceholderShape shape = PlaceholderShape::SQUARE;
     bool hasOutline = false;   // a one-pixel edge around the shape
-    Color outline;
+    Color outline{};
     bool hasShade = false;     // the second tone, on the side away from the light (upper left)
-    Color shade;
+    Color shade{};
     float fill = 1.0f;         // share of the shape filled from the left; the rest shows `empty`
     bool hasEmpty = false;     // otherwise a dark tone of the colour
-    Color empty;
+    Color empty{};
     PlaceholderPose pose = PlaceholderPose::NONE;   // figures only
     float phase = 0.0f;        // 0..1 through the pose's motion (stride, swing, fall)
     bool hasTool = false;      // a figure holds a shovel of this colour
-    Color tool;
+    Color tool{};
     PlaceholderCreature creature = PlaceholderCreature::BLOB;   // with shape CREATURE
     int eyes = 1;              // creatures: how many eyes look ahead (0 to 4)
     int legs = -1;             // creatures: legs, segments or spikes; -1 the silhouette's own count
     // The second material: a creature's wings, shell, helmet, fins and barrels (else a light tone); an
     // object's bands, lock, cork and stem (else a dark tone).
     bool hasAccent = false;
-    Color accent;
+    Color accent{};
     PlaceholderTop top = PlaceholderTop::NONE;
     bool hasSize = false;      // the description gave a size; without one, the caller's size is drawn
 

@@ -75,11 +75,18 @@ struct ObjectPool {
 thread_local ObjectPool t_ObjectPool;
 
 std::size_t PoolClass(std::size_t size) { return (std::max<std::size_t>(size, 1) - 1) / kPoolGrain; }
+
+// The heap's block for an object the pool does not take. Kept out of line: inlined into a
+// `new SceneObject(...)`, GCC pairs the ::operator new with Object::operator delete and warns
+// (-Wmismatched-new-delete). The pair is sound: both pick their branch from the same size (a sized
+// delete gets the size its new got, the virtual destructor giving the most derived type's), so a heap
+// block goes back through ::operator delete and only a pooled block back to the pool.
+[[gnu::noinline]] void* TakeFromHeap(std::size_t size) { return ::operator new(size); }
 } // namespace
 
 void* Object::operator new(std::size_t size)
 {
-    if (!kPoolObjects || size > kPoolLargest) return ::operator new(size);
+    if (!kPoolObjects || size > kPoolLargest) return TakeFromHeap(size);
     return t_ObjectPool.Take(PoolClass(size));
 }
 

@@ -36,11 +36,11 @@ public:
         bool destroyOnEnd = false;
         int lifetime = 0;          // seconds; 1 or more destroys the object once the frame time exceeds it
         bool loop = true;
-        std::string nextAnimation;
-        std::vector<engine::SpritePtr> sprites;
-        AnimCallback m_EndOfAnimationDelegate;
-        std::map<int, AnimCallback> m_FrameDelegates;
-        std::map<int, AnimCallback> m_TimerDelegates;
+        std::string nextAnimation{};
+        std::vector<engine::SpritePtr> sprites{};
+        AnimCallback m_EndOfAnimationDelegate{};
+        std::map<int, AnimCallback> m_FrameDelegates{};
+        std::map<int, AnimCallback> m_TimerDelegates{};
 
         int FrameCount() const { return static_cast<int>(sprites.size()); }
         // A record from the animation library's clip (name, frames, fps, loop, next).

@@ -163,6 +163,25 @@ bool ObjectPool::HasPool(std::string_view name, int index) const
     return objNames.find(std::string(name) + std::to_string(index)) != objNames.end();
 }
 
+engine::SceneObject* ObjectPool::CreateIfPooled(std::string_view name, int index, engine::Vec3 pos,
+                                                engine::SceneObject* parent, bool flippedX)
+{
+    ObjectPool* pool = Instance();
+    if (!pool || !pool->HasPool(name, index)) return nullptr;
+    return pool->Create(name, index, pos, parent, flippedX);
+}
+
+engine::SceneObject* ObjectPool::CreateIfPooledOrFirst(std::string_view name, int index, engine::Vec3 pos,
+                                                       engine::SceneObject* parent, bool& pooled)
+{
+    pooled = true;
+    ObjectPool* pool = Instance();
+    if (pool && pool->HasPool(name, index)) return pool->Create(name, index, pos, parent);
+    if (pool && pool->HasPool(name, 0)) return pool->Create(name, 0, pos, parent);
+    pooled = false;
+    return nullptr;
+}
+
 const ObjectPool::OBJECT_PREF* ObjectPool::FindPref(std::string_view name) const
 {
     for (const OBJECT_PREF& p : object_prefs) {

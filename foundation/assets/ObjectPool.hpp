@@ -64,6 +64,15 @@ public:
     // pool is built: callers test for nullptr.
     engine::SceneObject* Create(std::string_view name, int index, engine::Vec3 pos, engine::SceneObject* parent = nullptr,
                                 bool flippedX = false);
+    // From the shared pool, for pieces that are only skipped when missing (effects, debris): an
+    // instance of variant index of the entry, or nullptr, nothing logged, when there is no shared
+    // pool or it has no such variant (or, as Create, when it is spent).
+    static engine::SceneObject* CreateIfPooled(std::string_view name, int index, engine::Vec3 pos,
+                                               engine::SceneObject* parent = nullptr, bool flippedX = false);
+    // As CreateIfPooled, taking variant 0 when the entry lacks that variant; `pooled` tells whether
+    // the pool had either, for a caller that then builds the template itself.
+    static engine::SceneObject* CreateIfPooledOrFirst(std::string_view name, int index, engine::Vec3 pos,
+                                                      engine::SceneObject* parent, bool& pooled);
     // Create with a variant drawn uniformly by the global generator (one draw).
     engine::SceneObject* CreateRandom(std::string_view name, engine::Vec3 pos, engine::SceneObject* parent = nullptr,
                                       bool flippedX = false);

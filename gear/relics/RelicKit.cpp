@@ -11,6 +11,7 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "foundation/util/LogOnce.hpp"
 #include "levelgen/Level.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -32,11 +33,6 @@ namespace {
 constexpr int kRelicLayerSlot = 20;
 constexpr std::string_view kRelicLayerName = "relic projectile";
 
-void LogOnce(const std::string& text)
-{
-    static std::set<std::string> said;
-    if (said.insert(text).second) engine::Log::Error(text);
-}
 } // namespace
 
 engine::SceneObject* Effect(std::string_view name, int variant, engine::Vec3 at, engine::SceneObject* parent, bool flipped)

@@ -266,9 +266,7 @@ std::string_view RidurCapsule::OpenOrCloseName(bool open) const
 
 void RidurCapsule::SpawnPooled(std::string_view name, engine::Vec3 at, engine::Vec2 velocity)
 {
-    ObjectPool* pool = ObjectPool::Instance();
-    if (!pool || pool->objNames.count(std::string(name) + "0") == 0) return;
-    engine::SceneObject* made = pool->Create(name, 0, at);
+    engine::SceneObject* made = ObjectPool::CreateIfPooled(name, 0, at);
     // An effect the pool cannot give is only skipped.
     if (!made) return;
     if (velocity.x == 0.0f && velocity.y == 0.0f) return;

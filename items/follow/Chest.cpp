@@ -77,11 +77,9 @@ SoundManager* Sound() { return RunEconomy::SoundService(); }
 
 engine::SceneObject* FromPool(std::string_view name, int variant, engine::Vec3 at, engine::SceneObject* parent = nullptr)
 {
-    if (ObjectPool* pool = ObjectPool::Instance()) {
-        if (pool->objNames.count(std::string(name) + std::to_string(variant))) return pool->Create(name, variant, at, parent);
-        if (pool->objNames.count(std::string(name) + "0")) return pool->Create(name, 0, at, parent);
-    }
-    return engine::Templates::TryInstantiate(name, at, parent);
+    bool pooled = false;
+    engine::SceneObject* made = ObjectPool::CreateIfPooledOrFirst(name, variant, at, parent, pooled);
+    return pooled ? made : engine::Templates::TryInstantiate(name, at, parent);
 }
 
 void AddClip(Animated& anim, std::string_view name, int frames, bool loop, std::string_view sprite)

@@ -60,9 +60,7 @@ constexpr std::array<std::pair<int, int>, 9> kBobOffsets = {{{0, -1}, {-1, -2}, 
 
 engine::SceneObject* FromPool(std::string_view name, engine::Vec3 at)
 {
-    ObjectPool* pool = ObjectPool::Instance();
-    if (pool && pool->objNames.count(std::string(name) + "0")) return pool->Create(name, 0, at);
-    return nullptr;
+    return ObjectPool::CreateIfPooled(name, 0, at);
 }
 
 void Sound(std::string_view name, float volume, int gap = 8)

@@ -38,9 +38,7 @@ using D = DifficultySettings::ID;
 
 engine::SceneObject* FromPool(std::string_view name, int variant, engine::Vec3 at, engine::SceneObject* parent = nullptr)
 {
-    ObjectPool* pool = ObjectPool::Instance();
-    if (pool && pool->objNames.count(std::string(name) + std::to_string(variant))) return pool->Create(name, variant, at, parent);
-    return nullptr;
+    return ObjectPool::CreateIfPooled(name, variant, at, parent);
 }
 
 void Sound(std::string_view name, float volume, float pitch = 1.0f)

@@ -46,10 +46,12 @@ struct Hooks {
     Hook<void(Player& hero, bool worn)> comboCuirassWorn{"ItemsGearLink.comboCuirassWorn", LinkOwner::kGear};
 };
 Hooks& Get();
+// The companions the genie can give, numbered as the familiar manager numbers its kinds.
+enum class GeniePet : int { GRIVANE = 0, FRUDDLE = 1, FAIRY = 2, GLUBB = 3, ZUDOZEDA = 10 };
 // The genie's pet wishes: a companion made by the genie (with flash, egg sibling 1, no forced power
 // or recolour), and the companions taking their places around a shop.
 struct GenieHooks {
-    Hook<void(Player& hero, int kind, bool infiniteHealth)> addGeniePet{"ItemsGearLink.addGeniePet", LinkOwner::kGear};
+    Hook<void(Player& hero, GeniePet kind, bool infiniteHealth)> addGeniePet{"ItemsGearLink.addGeniePet", LinkOwner::kGear};
     Hook<void(Player& hero, engine::Vec3 shopPosition)> petsToShop{"ItemsGearLink.petsToShop", LinkOwner::kGear};
     // A hit object is the fishing rod's or a part of it (it breaks a genie orb at once).
     Hook<bool(const engine::SceneObject& object)> belongsToFishingRod{"ItemsGearLink.belongsToFishingRod", LinkOwner::kGear};

@@ -54,10 +54,9 @@ void Sound(std::string_view clip, float volume, float pitch = 1.0f, int gap = 8,
 
 engine::SceneObject* Effect(std::string_view name, int variant, engine::Vec3 at)
 {
-    if (ObjectPool* pool = ObjectPool::Instance()) {
-        if (pool->objNames.count(std::string(name) + std::to_string(variant))) return pool->Create(name, variant, at);
-        if (pool->objNames.count(std::string(name) + "0")) return pool->Create(name, 0, at);
-    }
+    bool pooled = false;
+    engine::SceneObject* made = ObjectPool::CreateIfPooledOrFirst(name, variant, at, nullptr, pooled);
+    if (pooled) return made;
     return engine::Templates::Has(name) ? engine::Templates::TryInstantiate(name, at) : nullptr;
 }
 

@@ -31,12 +31,7 @@
 namespace {
 using ID = DifficultySettings::ID;
 
-// Companion kinds, as the familiar manager numbers them.
-constexpr int kGrivane = 0;
-constexpr int kFruddle = 1;
-constexpr int kFairy = 2;
-constexpr int kGlubb = 3;
-constexpr int kZudozeda = 10;
+using Pet = ItemsGearLink::GeniePet;
 
 constexpr float kNarrowExitInset = 56.0f;
 constexpr float kSecretExitInset = -2.0f;
@@ -81,7 +76,7 @@ void PlaceAtExit(engine::SceneObject& opening, const RoomExit& exit, const Level
 }
 
 // A companion of that kind joins the hero, made by the genie.
-void AddPet(int kind, bool infiniteHealth)
+void AddPet(Pet kind, bool infiniteHealth)
 {
     if (Player* hero = Hero()) ItemsGearLink::Genie().addGeniePet(*hero, kind, infiniteHealth);
 }
@@ -230,8 +225,8 @@ void WishesAndCurses::GenieBigGems()
 
 void WishesAndCurses::GiveManyPetsInOneGo()
 {
-    for (int kind : {kGlubb, kFairy, kGrivane, kFruddle}) AddPet(kind, false);
-    if (OwnsZudozeda()) AddPet(kZudozeda, false);
+    for (Pet kind : {Pet::GLUBB, Pet::FAIRY, Pet::GRIVANE, Pet::FRUDDLE}) AddPet(kind, false);
+    if (OwnsZudozeda()) AddPet(Pet::ZUDOZEDA, false);
     Player* hero = Hero();
     if (!hero) return;
     const engine::Vec3 shop = GenieLinks::ShopPosition().value_or(hero->GetObject().Position());
@@ -283,9 +278,9 @@ void WishesAndCurses::FreeSkipInOverworld()
 
 void WishesAndCurses::PetWithInfiniteHealth()
 {
-    std::vector<int> kinds = {kGrivane, kGlubb, kFairy};
-    if (OwnsZudozeda()) kinds.push_back(kZudozeda);
-    const int kind = kinds[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(kinds.size())))];
+    std::vector<Pet> kinds = {Pet::GRIVANE, Pet::GLUBB, Pet::FAIRY};
+    if (OwnsZudozeda()) kinds.push_back(Pet::ZUDOZEDA);
+    const Pet kind = kinds[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(kinds.size())))];
     AddPet(kind, true);
     Player* hero = Hero();
     if (!hero) return;

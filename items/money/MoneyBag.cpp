@@ -57,10 +57,7 @@ std::vector<MoneyBag*>& Registry()
 
 engine::SceneObject* Effect(std::string_view name, engine::Vec3 at, int variant = 0)
 {
-    if (ObjectPool* pool = ObjectPool::Instance(); pool && pool->objNames.count(std::string(name) + std::to_string(variant))) {
-        return pool->Create(name, variant, at);
-    }
-    return nullptr;
+    return ObjectPool::CreateIfPooled(name, variant, at);
 }
 } // namespace
 

@@ -84,10 +84,7 @@ engine::SpritePtr SpriteFor(std::string_view address)
 
 engine::SceneObject* SpawnPooled(std::string_view name, int variant, engine::Vec3 at)
 {
-    if (ObjectPool* pool = ObjectPool::Instance()) {
-        if (pool->objNames.count(std::string(name) + std::to_string(variant)) != 0) return pool->Create(name, variant, at);
-    }
-    return nullptr;
+    return ObjectPool::CreateIfPooled(name, variant, at);
 }
 } // namespace
 

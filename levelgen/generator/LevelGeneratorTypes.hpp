@@ -39,9 +39,9 @@ enum class Side : int32_t {
 struct SideRoomInfo {
     KeyElement element = KeyElement::NONE;
     SideExitType exitType = SideExitType::NONE;
-    std::string questID;
+    std::string questID{};
     bool verticalChunkHasWarpDoor = false;
     KeyElement warpDoorRoomElement = KeyElement::NONE;
-    std::string warpDoorRoomQuestID;
+    std::string warpDoorRoomQuestID{};
     bool shopCanBeAmbush = false;
 };

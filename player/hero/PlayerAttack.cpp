@@ -41,10 +41,8 @@ void SetActive(engine::SceneObject* obj, bool active)
 
 engine::SceneObject* Player::SpawnPooled(std::string_view name, int variant, engine::Vec2 at, float degrees)
 {
-    ObjectPool* pool = ObjectPool::Instance();
     // Pools are kept per variant ("iron boots particle0"): a missing one is skipped quietly.
-    if (!pool || !pool->objNames.count(std::string(name) + std::to_string(variant))) return nullptr;
-    engine::SceneObject* obj = pool->Create(name, variant, engine::Vec3{at.x, at.y, GetObject().Position().z});
+    engine::SceneObject* obj = ObjectPool::CreateIfPooled(name, variant, engine::Vec3{at.x, at.y, GetObject().Position().z});
     if (obj) obj->SetRotation(degrees);
     return obj;
 }

@@ -15,6 +15,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/links/StageLink.hpp"
+#include "foundation/util/LogOnce.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "player/hero/links/HeroGearLink.hpp"
 #include "player/hero/sensing/HeroWater.hpp"
@@ -85,13 +86,6 @@ constexpr float kRazerWaterProbe = 12.0f;
 constexpr float kRazerFireDrop = 20.0f;
 constexpr int kRazerFireSideCells = 1;
 constexpr int kRazerFireUpDownCells = 3;
-
-// Each missing template or unknown relic is named once.
-void LogOnce(const std::string& what)
-{
-    static std::set<std::string> logged;
-    if (logged.insert(what).second) engine::Log::Error(what);
-}
 
 int RoundHalfToEven(float v)
 {

@@ -11,6 +11,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
+#include "foundation/util/LogOnce.hpp"
 #include "levelgen/Level.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
@@ -83,12 +84,6 @@ std::string_view FollowItemOf(TYPE type)
     case TYPE::FOLLOW_BOMB: return "bomb";
     default: return {};
     }
-}
-
-void LogOnce(const std::string& what)
-{
-    static std::set<std::string> logged;
-    if (logged.insert(what).second) engine::Log::Error(what);
 }
 
 // A world point as the canvas places it: relative to the camera.

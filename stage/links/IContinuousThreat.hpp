@@ -30,6 +30,11 @@ public:
     bool ActivateOnStartChunk() const final { return m_ActivateOnStartChunk; }
     void SetActivateOnStartChunk(bool activate) final { m_ActivateOnStartChunk = activate; }
 
+    // An ambush room whose ambush has not started or is over: where most threats stand still.
+    static bool AmbushNotRunning(const Level& level);
+    // Most threats stand still in an ambush room until its fight starts and after it is over.
+    bool ShouldBeInactiveInAmbush(Level& level) override { return AmbushNotRunning(level); }
+
     int m_Frequency;
     bool m_ActivateOnStartChunk = false;
 };

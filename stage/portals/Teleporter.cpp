@@ -305,8 +305,18 @@ void Teleporter::SpawnFX(const Teleportable& t, engine::Vec3 localOffset, bool i
 {
     bool small = isIn ? t.inEffectIsSmall : t.outEffectIsSmall;
     if (!isIn && t.IsDelvar() && ZRot() == 0) small = false;   // the hero always leaves a floor with the big splash
-    const float limit = Width * 0.5f - (small ? kSmallSplashMargin : kBigSplashMargin);
-    const float a = std::clamp(Dot(XY(localOffset), Right()), -std::max(limit, 0.0f), std::max(limit, 0.0f));
+    SpawnSplash(localOffset, small);
+}
+
+void Teleporter::SpawnScrapZiroveTelegraph(engine::Vec3 localOffset)
+{
+    SpawnSplash(localOffset, true);
+}
+
+void Teleporter::SpawnSplash(engine::Vec3 localOffset, bool small)
+{
+    const float limit = std::max(Width * 0.5f - (small ? kSmallSplashMargin : kBigSplashMargin), 0.0f);
+    const float a = std::clamp(Dot(XY(localOffset), Right()), -limit, limit);
     const bool blue = Data.primaryEnd && Data.primaryEnd->colour == PortalEnd::COLOUR::blue;
     const std::string name = std::string("portal fx ") + (blue ? "blue" : "red") + (small ? " small" : " big");
     ObjectPool* pool = ObjectPool::Instance();
@@ -314,21 +324,6 @@ void Teleporter::SpawnFX(const Teleportable& t, engine::Vec3 localOffset, bool i
     const engine::Vec3 p = GetObject().Position();
     const engine::Vec2 at = XY(p) + Up() * kSplashRise + Right() * a;
     engine::SceneObject* fx = pool->Create(name, 0, engine::Vec3{at.x, at.y, p.z});
-    if (!fx) return;
-    fx->SetRotation(GetObject().Rotation());
-    if (Animated* anim = fx->GetComponent<Animated>()) anim->PlayAnimation(kSplashAnimation, true);
-}
-
-void Teleporter::SpawnScrapZiroveTelegraph(engine::Vec3 localOffset)
-{
-    const float limit = std::max(Width * 0.5f - kSmallSplashMargin, 0.0f);
-    const float a = std::clamp(Dot(XY(localOffset), Right()), -limit, limit);
-    const bool blue = Data.primaryEnd && Data.primaryEnd->colour == PortalEnd::COLOUR::blue;
-    ObjectPool* pool = ObjectPool::Instance();
-    if (!pool) return;
-    const engine::Vec3 p = GetObject().Position();
-    const engine::Vec2 at = XY(p) + Up() * kSplashRise + Right() * a;
-    engine::SceneObject* fx = pool->Create(std::string("portal fx ") + (blue ? "blue" : "red") + " small", 0, engine::Vec3{at.x, at.y, p.z});
     if (!fx) return;
     fx->SetRotation(GetObject().Rotation());
     if (Animated* anim = fx->GetComponent<Animated>()) anim->PlayAnimation(kSplashAnimation, true);

@@ -45,6 +45,8 @@ public:
     bool IsClippingOutEffector(const Teleportable& t, const Teleporter& out) const;
     void SpawnFX(const Teleportable& t, engine::Vec3 localOffset, bool isIn);
     void SpawnScrapZiroveTelegraph(engine::Vec3 localOffset);
+    // The portal's splash, a big or a small one, kept inside the portal's width.
+    void SpawnSplash(engine::Vec3 localOffset, bool small);
     std::vector<engine::Vec3> GetScrapZiroveExitsNearThis();
 
     // The pass's arithmetic, one step each; in is this teleporter.

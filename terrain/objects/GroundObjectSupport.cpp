@@ -19,9 +19,7 @@ void PlaySound(std::string_view name, float volume, int minimumGap, int priority
 
 engine::SceneObject* FromPool(std::string_view name, int variant, engine::Vec3 position, engine::SceneObject* parent)
 {
-    ObjectPool* pool = ObjectPool::Instance();
-    if (!pool || !pool->objNames.count(std::string(name) + std::to_string(variant))) return nullptr;
-    return pool->Create(name, variant, position, parent);
+    return ObjectPool::CreateIfPooled(name, variant, position, parent);
 }
 
 void SetVelocity(engine::SceneObject& object, engine::Vec2 velocity)

@@ -16,9 +16,7 @@ engine::SystemRandom& Cosmetic()
 engine::SceneObject* Create(std::string_view name, int variant, engine::Vec3 position, engine::SceneObject* parent,
                             bool mirrored)
 {
-    ObjectPool* pool = ObjectPool::Instance();
-    if (!pool || !pool->objNames.count(std::string(name) + std::to_string(variant))) return nullptr;
-    return pool->Create(name, variant, position, parent, mirrored);
+    return ObjectPool::CreateIfPooled(name, variant, position, parent, mirrored);
 }
 
 engine::SceneObject* CreateRandomVariant(std::string_view name, engine::Vec3 position, engine::SceneObject* parent,

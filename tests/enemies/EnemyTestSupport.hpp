@@ -1,5 +1,6 @@
 #pragma once
 // A stage with one level and enemies built in code, with fake difficulty rules and a drop counter.
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -14,6 +15,9 @@
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
+#include "terrain/TileGrid.hpp"
+#include "terrain/tiles/AutoTile.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
 
 // An enemy with an animator, a renderer and one "deadly" hurtbox 16 x 16, not yet set up.
 inline Enemy& BuildTestEnemy(engine::World& world, const std::string& name, float health, engine::Vec3 at)
@@ -116,5 +120,31 @@ protected:
     bool Hit(Enemy& enemy, float damage, DoDamage* source = nullptr, bool bopped = false)
     {
         return enemy.TakeHit(bopped, damage, nullptr, nullptr, false, false, false, source, nullptr);
+    }
+};
+
+// Drops that also keep the auto gems a kill inside dirt pays.
+class AutoGemDrops : public CountingDrops {
+public:
+    std::vector<int> autoGems;
+    void SpawnAutoGem(int value, engine::Vec3) override { autoGems.push_back(value); }
+};
+
+// A level at the origin with a tile grid for the enemies that dig and crawl through it; the test
+// lays its dirt and walls (kept here) and reads the auto gems from gemDrops.
+class GridLevelTest : public EnemyTest {
+protected:
+    AutoGemDrops gemDrops;
+    TileGrid& grid = levelObject.AddComponent<TileGrid>();
+    std::deque<DiggableTile> dirt;
+    std::deque<AutoTile> walls;
+
+    void SetUpGridLevel(int widthCells, int heightCells)
+    {
+        levelObject.SetPosition(engine::Vec3{});
+        EnemyLinks::SetDrops(nullptr);
+        EnemyLinks::SetDrops(&gemDrops);
+        grid.CreateGrid(widthCells, heightCells);
+        level.m_TileGrid = &grid;
     }
 };

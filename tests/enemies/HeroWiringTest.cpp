@@ -528,7 +528,7 @@ TEST_F(HeroWiringTest, TheHeroReadsTheWaterOfHisRoom)
         SCOPED_TRACE(c.what);
         const std::optional<WaterFlow> flow = GroundLinks::SampleWater(c.point);
         EXPECT_EQ(flow.has_value(), c.carried);
-        if (flow && c.carried) EXPECT_EQ(flow->facingRight, c.right);
+        if (flow && c.carried) { EXPECT_EQ(flow->facingRight, c.right); }
     }
     EXPECT_NE(HeroWater::TileAt(at(3, 5)), nullptr) << "falling water is still water";
 
@@ -755,7 +755,7 @@ TEST_F(HeroWiringTest, ALanternFieldsShockReachesTheRealHeroWithoutThrowingHimBa
         EXPECT_LT(StageController::Health(), before) << "the shock hurts";
         EXPECT_TRUE(p.IsState(Player::ELECTROCUTED_HIT));
         EXPECT_EQ(p.WillJumpBackWithElectricityHit, c.throwBack);
-        if (field) EXPECT_EQ(field->m_Anim.Get()->GetCurrentAnimation(), LanternElectricField::kDisappear) << "its toll taken";
+        if (field) { EXPECT_EQ(field->m_Anim.Get()->GetCurrentAnimation(), LanternElectricField::kDisappear) << "its toll taken"; }
         engine::Destroy(source);
         engine::Destroy(&p.GetObject());
         StepFixed();

@@ -355,7 +355,7 @@ TEST_F(AmiiboReactionTest, EachFigureCarriesTheEffectsItPlays)
         EXPECT_EQ(has(f.m_ConfettiEffect1, "ami_part_ostrum_confetti1") && has(f.m_ConfettiEffect2, "ami_part_ostrum_confetti2"),
                   c.confetti);
         for (Animated* effect : {f.m_TearsEffect1, f.m_LiftEffect1, f.m_StarEffect1, f.m_ConfettiEffect1}) {
-            if (effect) EXPECT_FALSE(effect->GetObject().ActiveSelf()) << "effects wait hidden";
+            if (effect) { EXPECT_FALSE(effect->GetObject().ActiveSelf()) << "effects wait hidden"; }
         }
         f.AmiiboPlayAnim("cry");
         EXPECT_TRUE(f.m_TearsEffect1->GetObject().ActiveSelf());

@@ -86,7 +86,7 @@ TEST_F(FamiliarHealthBarTest, InitBuildsPipsAndTheMark)
             EXPECT_EQ(bar.pips[i]->spriteRenderer->GetSprite(), bar.pips[i]->fullSprite);
         }
         ASSERT_EQ(bar.powerLevelIndicator != nullptr, c.mark);
-        if (c.mark) EXPECT_EQ(bar.powerLevelIndicator->GetObject().LocalPosition().x, -5.0f);
+        if (c.mark) { EXPECT_EQ(bar.powerLevelIndicator->GetObject().LocalPosition().x, -5.0f); }
         EXPECT_TRUE(bar.IsFullyHidden());
         bar.ShowBar(false);
         EXPECT_EQ(bar.IsFullyHidden(), c.pips == 0 && !c.mark) << "shown means not hidden";

@@ -426,7 +426,7 @@ TEST_F(FamiliarKindsTest, HitAndHealFlashes)
             EXPECT_FALSE(s.red);
         } else if (s.timer < 20) {
             EXPECT_FLOAT_EQ(s.intensity, s.timer % 6 < 3 ? 0.8f : 0.0f);
-            if (s.timer % 6 < 3) EXPECT_TRUE(s.red);
+            if (s.timer % 6 < 3) { EXPECT_TRUE(s.red); }
         }
     }
     f.OnPlayerDamaged();

@@ -201,7 +201,7 @@ TEST_F(FriendlyGlubbTest, StaysBesideTheHeroAndHopsTowardItFromFarther)
         FriendlyGlubb& g = MakeGlubb({0.0f, 0.0f, 0.0f});
         StepFixed(60);
         EXPECT_EQ(g.m_JumpsMade > 0, c.hops);
-        if (c.hops && c.hero.x != 0.0f) EXPECT_EQ(g.m_NextJumpDirection, c.hero.x < 0.0f ? GlubbDir::LEFT : GlubbDir::RIGHT);
+        if (c.hops && c.hero.x != 0.0f) { EXPECT_EQ(g.m_NextJumpDirection, c.hero.x < 0.0f ? GlubbDir::LEFT : GlubbDir::RIGHT); }
         engine::Destroy(&g.GetObject());
         StepFixed(1);
     }
@@ -220,7 +220,7 @@ TEST_F(FriendlyGlubbTest, FallingSpeedIsCappedAndTheSideSpeedDamped)
         const engine::Vec2 v = g.m_Body->Velocity();
         if (g.m_GroundDetection->m_Grounded) break;
         slowest = std::min(slowest, v.y);
-        if (i == 0) EXPECT_NEAR(v.x, previousX * FriendlyGlubb::kFallSideDamping, 1e-3f);
+        if (i == 0) { EXPECT_NEAR(v.x, previousX * FriendlyGlubb::kFallSideDamping, 1e-3f); }
     }
     // The cap applies before the step's gravity.
     const float oneStep = std::abs(engine::Physics::Get().Gravity().y) * g.m_Body->GravityScale() * 0.02f;

@@ -447,7 +447,7 @@ TEST_F(ItemsServicesTest, AHitDropsTheLastFollowItemOrAllOfThem)
         const ItemFollow* first = inv.FollowItems().front();
         hero.DropFollowItemOnHit(c.source);
         EXPECT_EQ(inv.FollowItems().size(), c.left);
-        if (c.left > 0) EXPECT_EQ(inv.FollowItems().front(), first) << "the last one goes first";
+        if (c.left > 0) { EXPECT_EQ(inv.FollowItems().front(), first) << "the last one goes first"; }
         stage->m_Player = nullptr;
         engine::Destroy(&hero.GetObject());
         engine::Destroy(&inv.GetObject());

@@ -134,8 +134,8 @@ TEST_F(RunStatisticsTest, AFloatingChestCountsTheGemsItIsExpectedToGive)
             static_cast<int>((100.0f - chance) * 0.01f * static_cast<float>(54 + Modifiers::GetNumExtraSmallGemsFromRelicChest()));
         FloatingRelicsChest& chest = *FloatingRelicsChest::SpawnRelic(nullptr, false);
         EXPECT_EQ(Count(Id::TOTAL_GEMS), expected);
-        if (c.regimented) EXPECT_EQ(expected, 0);
-        if (!c.regimented) EXPECT_GT(expected, 0);
+        if (c.regimented) { EXPECT_EQ(expected, 0); }
+        if (!c.regimented) { EXPECT_GT(expected, 0); }
         engine::Destroy(&chest.GetObject());
         StepFixed();
     }

@@ -398,13 +398,9 @@ public:
     void InitLevelThreat(Level& level) override { log->push_back(std::to_string(order) + ":" + level.m_SourceName); }
     void KeepObjectsWithStage(engine::SceneObject&) override { log->push_back(std::to_string(order) + ":keep"); }
 };
-class LevelChainTestContinuous : public engine::Component, public IContinuousThreat {
+class LevelChainTestContinuous : public engine::Component, public ContinuousThreat {
 public:
     std::vector<std::string>* log = nullptr;
-    int Frequency() const override { return 0; }
-    void SetFrequency(int) override {}
-    bool ActivateOnStartChunk() const override { return false; }
-    void SetActivateOnStartChunk(bool) override {}
     void InitThreatInLevel(Level& level) override { log->push_back("continuous:" + level.m_SourceName); }
     bool ShouldBeInactiveInAmbush(Level&) override { return false; }
 };

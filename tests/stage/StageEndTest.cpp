@@ -425,7 +425,7 @@ TEST_F(StageEndTest, TheRunResetPutsTheHealthPerPipBackAndStoresTheStatisticsWhe
         EXPECT_EQ(healthAtBarReset, 3);
         EXPECT_EQ(StageController::health, 8);   // set after the bar's reset
         EXPECT_EQ(SaveManager::HasKey(DigResults::kDirtDugKey), saveDigResults);
-        if (saveDigResults) EXPECT_EQ(SaveManager::GetInt(DigResults::kDirtDugKey), 7);
+        if (saveDigResults) { EXPECT_EQ(SaveManager::GetInt(DigResults::kDirtDugKey), 7); }
     }
 }
 

@@ -290,7 +290,7 @@ TEST_F(StageGenerationTest, TheStageStartPlaysItsMusicAndPlaysTheScheduledLeader
         music.played.clear();
         StageController& stage = Generate(ThemeId::SMELT_WORKS, c.stage);
         EXPECT_EQ(GameSessionController::LeaderboardState(), c.expected);
-        if (c.stage > 0) EXPECT_EQ(music.played, std::vector<std::string>{"bgm_smeltworks"});
+        if (c.stage > 0) { EXPECT_EQ(music.played, std::vector<std::string>{"bgm_smeltworks"}); }
         engine::Destroy(&stage.GetObject());
         RunFrame(0.02);
     }

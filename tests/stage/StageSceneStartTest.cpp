@@ -188,12 +188,8 @@ TEST_F(SceneStartTest, TheFirstStageOfTheProgramBuildsTheHubWithTheHeroAtItsPlay
 
 namespace {
 // A threat manager that counts the levels it was set up for.
-class CountingThreat : public engine::Component, public IContinuousThreat {
+class CountingThreat : public engine::Component, public ContinuousThreat {
 public:
-    int Frequency() const override { return 0; }
-    void SetFrequency(int) override {}
-    bool ActivateOnStartChunk() const override { return false; }
-    void SetActivateOnStartChunk(bool) override {}
     void InitThreatInLevel(Level&) override { ++setUps; }
     bool ShouldBeInactiveInAmbush(Level&) override { return false; }
     int setUps = 0;

@@ -264,7 +264,7 @@ TEST_F(StageStepTest, TheStepsThemeDrawsComeInTheirOrder)
             }
             EXPECT_EQ(steps, 1000);
             EXPECT_EQ(heard, shakes.size());
-            if (c.listener) EXPECT_GT(shakes.size(), 100u);
+            if (c.listener) { EXPECT_GT(shakes.size(), 100u); }
             continue;
         }
         // The crystal core: no draw in the first 450 steps, then one-in-60 draws; a bolt takes the

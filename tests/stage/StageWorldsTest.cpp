@@ -38,19 +38,11 @@ protected:
 };
 
 // A threat manager that records the levels it was set up for.
-class FakeThreat : public engine::Component, public IContinuousThreat {
+class FakeThreat : public engine::Component, public ContinuousThreat {
 public:
-    int Frequency() const override { return m_Frequency; }
-    void SetFrequency(int frequency) override { m_Frequency = frequency; }
-    bool ActivateOnStartChunk() const override { return m_OnStart; }
-    void SetActivateOnStartChunk(bool activate) override { m_OnStart = activate; }
     void InitThreatInLevel(Level& level) override { initialisedIn.push_back(&level); }
     bool ShouldBeInactiveInAmbush(Level&) override { return false; }
     std::vector<Level*> initialisedIn;
-
-private:
-    int m_Frequency = 0;
-    bool m_OnStart = false;
 };
 
 } // namespace

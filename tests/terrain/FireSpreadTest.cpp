@@ -58,9 +58,9 @@ TEST_F(FireSpreadTest, TheFirstBurnableCellWithinReachCatches)
         right.m_Burnt = false;
         EXPECT_EQ(CircularFloodFill::LaunchFireSpread(&level, CellCentre(3, 5), c.xCells, c.yCells), c.starts);
         StepFixed();
-        if (c.first) EXPECT_TRUE(c.first->m_Burnt);
+        if (c.first) { EXPECT_TRUE(c.first->m_Burnt); }
         for (DiggableTile* other : {&lowLeft, &right}) {
-            if (other != c.first) EXPECT_FALSE(other->m_Burnt) << "one fill, from one cell";
+            if (other != c.first) { EXPECT_FALSE(other->m_Burnt) << "one fill, from one cell"; }
         }
         for (CircularFloodFill* fill : std::vector<CircularFloodFill*>(CircularFloodFill::Running())) engine::Destroy(&fill->GetObject());
         StepFixed();

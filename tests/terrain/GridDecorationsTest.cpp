@@ -71,7 +71,7 @@ TEST_F(GridDecorationsTest, PillarsStandOnEvenRunsAndGrowWithTheirColumn)
         EXPECT_EQ(Count("fountain background pillar top"), c.pillars);
         EXPECT_EQ(Count("middle"), c.middles);
         EXPECT_EQ(Count("fountain background pillar bottom"), c.bottoms);
-        if (c.run == 3) EXPECT_TRUE(back.GetPropertyWithinLevel(2, 2, TileGrid::BACKGROUND_DECO)) << "the left block stays bare";
+        if (c.run == 3) { EXPECT_TRUE(back.GetPropertyWithinLevel(2, 2, TileGrid::BACKGROUND_DECO)) << "the left block stays bare"; }
         engine::Destroy(&level.terrain.LevelObject());
         RunFrame(0.02);
     }
@@ -107,7 +107,7 @@ TEST_F(GridDecorationsTest, ReedWallsByRoomKind)
         int clumps = 0;
         for (int i = 0; i < 40; ++i) clumps += grid.GetPropertyWithinLevel(2 * i, 40, TileGrid::REED_ON_TOP);
         EXPECT_LE(clumps, c.maxClumps);
-        if (c.maxClumps > 0) EXPECT_GE(clumps, c.maxClumps / 4 * 2) << "each picked wall and at least one neighbour";
+        if (c.maxClumps > 0) { EXPECT_GE(clumps, c.maxClumps / 4 * 2) << "each picked wall and at least one neighbour"; }
         engine::Destroy(&level.terrain.LevelObject());
         RunFrame(0.02);
     }
@@ -254,9 +254,9 @@ TEST_F(ReedClumpTest, BurstPiecesAndChipsGoByTheirLifetime)
         StepFixed(c.step - stepped);
         stepped = c.step;
         EXPECT_EQ(static_cast<bool>(pieceHandle), c.pieceThere);
-        if (pieceHandle) EXPECT_EQ(pieceHandle->LocalScale().y < 1.0f, c.pieceShrunk);
+        if (pieceHandle) { EXPECT_EQ(pieceHandle->LocalScale().y < 1.0f, c.pieceShrunk); }
         EXPECT_EQ(chip->ActiveSelf(), c.chipActive);
-        if (chip->ActiveSelf()) EXPECT_EQ(chip->LocalScale().y < 1.0f, c.chipShrunk);
+        if (chip->ActiveSelf()) { EXPECT_EQ(chip->LocalScale().y < 1.0f, c.chipShrunk); }
     }
 }
 

@@ -150,7 +150,7 @@ TEST_F(InsideWallSecretTest, SideRoomsDecideWhatIsAccessible)
         InsideWallSecret& secret = Secret(c.inWall ? 1 : 0, 1, c.reward);
         secret.CheckForInsideWall(&level, c.inWall ? 1 : 0, 1);
         EXPECT_EQ(secret.m_InsideWall, c.inWall);
-        if (c.inWall) EXPECT_EQ(secret.m_IsAccessible, c.accessible);
+        if (c.inWall) { EXPECT_EQ(secret.m_IsAccessible, c.accessible); }
         EXPECT_EQ(secret.GetObject().ActiveSelf(), c.active);
         engine::Destroy(&secret.GetObject());
         RunFrame(0.02);

@@ -55,7 +55,7 @@ void Zanzim::PhysicsUpdate()
 {
     if (!m_Anim) return;
     if (m_GroundDetection) {
-        m_GroundDetection->m_Grounded = m_GroundDetection->CheckForGrounded(0.0f, true, false, false);
+        m_GroundDetection->UpdateGrounded();
         if (!m_GroundDetection->m_Grounded) {
             m_Anim->PlayAnimation("fall");
             HideGlow();

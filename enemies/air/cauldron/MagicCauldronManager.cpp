@@ -15,10 +15,6 @@
 #include "stage/session/GameSessionController.hpp"
 
 namespace {
-bool AmbushNotRunning(const Level& level)
-{
-    return level.m_IsAmbushRoom && (!level.m_AmbushIsActivated || level.AmbushIsCompleted);
-}
 }  // namespace
 
 void MagicCauldronManager::RegisterOnStage()
@@ -48,8 +44,6 @@ void MagicCauldronManager::InitThreatInLevel(Level& level)
     const StageController* stage = StageController::Instance();
     if (stage && stage->m_CurrentLevel && stage->m_CurrentLevel->m_IsAmbushRoom) m_Timer.AmbushStarts();
 }
-
-bool MagicCauldronManager::ShouldBeInactiveInAmbush(Level& level) { return AmbushNotRunning(level); }
 
 void MagicCauldronManager::OnCauldronDie()
 {

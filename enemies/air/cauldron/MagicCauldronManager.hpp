@@ -17,7 +17,6 @@ public:
 
     // IContinuousThreat
     void InitThreatInLevel(Level& level) override;
-    bool ShouldBeInactiveInAmbush(Level& level) override;
 
     void OnCauldronDie();
     MagicCauldronTuning Tuning() const { return MagicCauldronTuning::For(HARDER); }

@@ -132,11 +132,6 @@ void CrossbowManager::InitThreatInLevel(Level& level)
     if (crossbowInstances.empty()) CreateCrossbows(level);
 }
 
-bool CrossbowManager::ShouldBeInactiveInAmbush(Level& level)
-{
-    return level.m_IsAmbushRoom && (!level.m_AmbushIsActivated || level.AmbushIsCompleted);
-}
-
 void CrossbowManager::OnReactivate()
 {
     isPaused = false;

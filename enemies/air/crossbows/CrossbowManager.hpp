@@ -49,7 +49,6 @@ public:
 
     // IContinuousThreat
     void InitThreatInLevel(Level& level) override;
-    bool ShouldBeInactiveInAmbush(Level& level) override;
 
     void OnReactivate();
     void OnDeactivate() { isPaused = true; }

@@ -18,10 +18,6 @@ constexpr float kLowestOffset = -55.0f;
 constexpr float kHighestOffset = 20.0f;
 constexpr float kCameraSmoothing = 10.0f;
 
-bool AmbushNotRunning(const Level& level)
-{
-    return level.m_IsAmbushRoom && (!level.m_AmbushIsActivated || level.AmbushIsCompleted);
-}
 } // namespace
 
 void SinedaggerSpawner::RegisterOnStage()
@@ -66,8 +62,6 @@ void SinedaggerSpawner::InitThreatInLevel(Level& level)
         m_Frequency = kHarderFrequency;
     }
 }
-
-bool SinedaggerSpawner::ShouldBeInactiveInAmbush(Level& level) { return AmbushNotRunning(level); }
 
 void SinedaggerSpawner::OnFixedUpdate()
 {

@@ -36,7 +36,6 @@ public:
 
     // IContinuousThreat
     void InitThreatInLevel(Level& level) override;
-    bool ShouldBeInactiveInAmbush(Level& level) override;
 
     void Spawn(float cameraSpeed);
     // Just past the view's left or right edge at the given height.

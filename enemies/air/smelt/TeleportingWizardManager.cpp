@@ -9,13 +9,6 @@
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "stage/StageController.hpp"
 
-namespace {
-bool AmbushNotRunning(const Level& level)
-{
-    return level.m_IsAmbushRoom && (!level.m_AmbushIsActivated || level.AmbushIsCompleted);
-}
-} // namespace
-
 void TeleportingWizardManager::RegisterOnStage()
 {
     StageController::RegisterThreatManager("TeleportingWizardManager", [](engine::SceneObject& stage) {
@@ -38,8 +31,6 @@ void TeleportingWizardManager::InitThreatInLevel(Level& level)
     const bool more = generator && generator->m_WellParameters && generator->m_WellParameters->moreContinuousThreat;
     m_MaxWizards = more ? 2 : 1;
 }
-
-bool TeleportingWizardManager::ShouldBeInactiveInAmbush(Level& level) { return AmbushNotRunning(level); }
 
 void TeleportingWizardManager::DropGoneWizards()
 {

@@ -31,7 +31,6 @@ public:
 
     // IContinuousThreat
     void InitThreatInLevel(Level& level) override;
-    bool ShouldBeInactiveInAmbush(Level& level) override;
 
     // A dying wizard calls this.
     void SetTimerOnDeath();

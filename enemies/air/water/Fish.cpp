@@ -71,8 +71,7 @@ void Fish::OnStart()
 bool Fish::Grounded()
 {
     if (!m_GroundDetection) return false;
-    m_GroundDetection->m_Grounded = m_GroundDetection->CheckForGrounded(0.0f, true, false, false);
-    return m_GroundDetection->m_Grounded;
+    return m_GroundDetection->UpdateGrounded();
 }
 
 WaterTile* Fish::WaterBehind() const

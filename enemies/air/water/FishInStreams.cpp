@@ -53,11 +53,6 @@ void FishInStreams::InitThreatInLevel(Level& level)
     m_MaxFishAtOnce = more ? kMoreThreatMax : kMax;
 }
 
-bool FishInStreams::ShouldBeInactiveInAmbush(Level& level)
-{
-    return level.m_IsAmbushRoom && (!level.m_AmbushIsActivated || level.AmbushIsCompleted);
-}
-
 void FishInStreams::OnEnable()
 {
     // The routine lives with the stage object; it idles while the manager is off.

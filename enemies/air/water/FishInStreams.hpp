@@ -29,7 +29,6 @@ public:
 
     // IContinuousThreat
     void InitThreatInLevel(Level& level) override;
-    bool ShouldBeInactiveInAmbush(Level& level) override;
 
     bool TryGetValidTile(std::vector<WaterTile*>& tiles) const;
     std::vector<WaterTile*> GetOneSpawnTilePerStream(const std::vector<WaterTile*>& candidates) const;

@@ -38,8 +38,7 @@ void Cloddle::OnStart()
 bool Cloddle::Grounded()
 {
     if (!m_GroundDetection) return true;
-    m_GroundDetection->m_Grounded = m_GroundDetection->CheckForGrounded(0.0f, true, false, false);
-    return m_GroundDetection->m_Grounded;
+    return m_GroundDetection->UpdateGrounded();
 }
 
 bool Cloddle::WallAhead() const

@@ -425,7 +425,7 @@ void GrubEnemy::OnStart()
 void GrubEnemy::SetInitialState()
 {
     if (m_GroundDetection) {
-        m_GroundDetection->m_Grounded = m_GroundDetection->CheckForGrounded(0.0f, true, false, false);
+        m_GroundDetection->UpdateGrounded();
         m_GroundDetection->m_Grounded_last = m_GroundDetection->m_Grounded;
     }
     m_GridPos = GridPointOf(GetObject().Position());
@@ -467,7 +467,7 @@ void GrubEnemy::GoInsideDirt(DIRECTION direction)
     const engine::Vec3 snapped = PositionOnClosestTile();
     if (m_Enemy && m_Enemy->m_Body) m_Enemy->m_Body->SetPosition(snapped.XY());
     GetObject().SetPosition(snapped);
-    if (m_GroundDetection) m_GroundDetection->m_Grounded = true;
+    if (m_GroundDetection) m_GroundDetection->SetGrounded(true);
 }
 
 void GrubEnemy::GoOutsideDirt(DIRECTION direction)
@@ -499,7 +499,7 @@ void GrubEnemy::GoOutsideDirt(DIRECTION direction)
             m_Direction = DIRECTION::RIGHT;
             break;
     }
-    if (m_GroundDetection) m_GroundDetection->m_Grounded = false;
+    if (m_GroundDetection) m_GroundDetection->SetGrounded(false);
     SpawnDebris();
 }
 
@@ -554,7 +554,7 @@ void GrubEnemy::PhysicsUpdate()
         if (t == kDigOutDone) {
             GoOutsideDirt(m_Direction);
             m_GoOutsideDirtTimer = 0;
-            if (m_GroundDetection) m_GroundDetection->m_Grounded = m_GroundDetection->CheckForGrounded(0.0f, true, false, false);
+            if (m_GroundDetection) m_GroundDetection->UpdateGrounded();
             AnimationStep();
         }
         return;
@@ -598,7 +598,7 @@ void GrubEnemy::PhysicsUpdate()
     m_GroundDetection->m_Grounded_last = m_GroundDetection->m_Grounded;
     // On the probe's periodic steps its test has just looked from where the grub still stands.
     if (!m_GroundDetection->AutoTestedThisStep()) {
-        m_GroundDetection->m_Grounded = m_GroundDetection->CheckForGrounded(0.0f, true, false, false);
+        m_GroundDetection->UpdateGrounded();
     }
     if (!m_GroundDetection->m_Grounded) return;
     const Int2 g = GridPointOf(GetObject().Position());

@@ -14,6 +14,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/Enemy.hpp"
+#include "enemies/ground/WalkerAutoStep.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/sound/SoundManager.hpp"
@@ -38,10 +39,6 @@ constexpr float kDebrisUpMax = 300.0f;
 constexpr float kDebrisSide = 80.0f;
 constexpr float kDebrisAwayMin = 60.0f;
 constexpr float kDebrisAwayMax = 150.0f;
-constexpr float kStepLow = 8.0f;
-constexpr float kStepHigh = 16.0f;
-constexpr float kHeadroomLow = 32.0f;
-constexpr float kHeadroomHigh = 40.0f;
 
 bool IsGone(const engine::Handle<RidurSoldier>& h) { return h.Get() == nullptr; }
 
@@ -631,22 +628,12 @@ void RidurSoldier::CheckForAutoStep(bool right)
     const engine::LayerMask layers = m_GroundDetection ? m_GroundDetection->m_GroundLayer : engine::LayerMask::Everything();
     const engine::Physics& physics = engine::Physics::Of(*world);
     const engine::QueryFilter filter{layers, true};
-    const engine::Vec2 p = point->Position2D();
-    engine::Collider* step = physics.OverlapCircle(p, 1.0f, filter);
     const int spikes = engine::Layers::NameToLayer("Spike");
-    if (!step || (spikes >= 0 && step->GetObject().Layer() == spikes)) return;
-    float height = 0.0f;
-    float headroom = 0.0f;
-    if (!physics.OverlapCircle({p.x, p.y + kStepLow}, 1.0f, filter)) {
-        height = kStepLow;
-        headroom = kHeadroomLow;
-    } else if (physics.OverlapCircle({p.x, p.y + kStepHigh}, 1.0f, filter)) {
-        return;
-    } else {
-        height = kStepHigh;
-        headroom = kHeadroomHigh;
-    }
-    if (!physics.OverlapCircle({p.x, p.y + headroom}, 1.0f, filter)) AutoStep(right, height);
+    const std::optional<float> height =
+        WalkerAutoStep::Probe(physics, filter, point->Position2D(), [spikes](const engine::Collider& step) {
+            return spikes < 0 || step.GetObject().Layer() != spikes;
+        });
+    if (height) AutoStep(right, *height);
 }
 
 void RidurSoldier::AutoStep(bool right, float height)
@@ -657,18 +644,12 @@ void RidurSoldier::AutoStep(bool right, float height)
 
 engine::Routine RidurSoldier::AutoStepCor(bool right, float height)
 {
-    engine::Log::Info(std::string("DoAutStep: ") + (right ? "True" : "False"));
-    co_await engine::NextFixedStep{};
-    const engine::Vec3 start = GetObject().Position();
-    const float forward = right ? 1.0f : -1.0f;
-    GetObject().SetPosition(engine::Vec3{start.x, start.y + height * 0.5f, start.z});
-    co_await engine::NextFixedStep{};
-    GetObject().SetPosition(engine::Vec3{start.x, start.y + height, start.z});
-    co_await engine::NextFixedStep{};
-    GetObject().SetPosition(engine::Vec3{start.x + 1.5f * forward, start.y + height, start.z});
-    co_await engine::NextFixedStep{};
-    const engine::Vec3 end{start.x + 3.0f * forward, start.y + height, start.z};
-    GetObject().SetPosition(end);
+    return WalkerAutoStep::StepUp(GetObject(), right, height,
+                                  [this](engine::Vec3 end, float forward) { LandAutoStep(end, forward); });
+}
+
+void RidurSoldier::LandAutoStep(engine::Vec3 end, float forward)
+{
     const float dx1 = engine::Random::Range(5.0f, 14.0f);
     const float dy1 = engine::Random::Range(-18.0f, -15.0f);
     DustPuff(engine::Vec3{end.x + dx1 * forward, end.y + dy1, end.z});

@@ -136,6 +136,7 @@ protected:
 
 private:
     engine::Routine AutoStepCor(bool right, float height);
+    void LandAutoStep(engine::Vec3 end, float forward);   // the dust as the step-up ends
     void DustPuff(engine::Vec3 at) const;
     RidurSoldier* TopSoldier();
     void FindSoldierBelow();

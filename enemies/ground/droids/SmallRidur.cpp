@@ -19,6 +19,7 @@
 #include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
 #include "stage/StageController.hpp"
+#include "stage/StageQuery.hpp"
 
 namespace {
 constexpr float kCellUnits = 8.0f;
@@ -44,13 +45,6 @@ constexpr float kStuckMaxIntensity = 0.3f;
 constexpr int kSinkFrom = 20;
 constexpr float kSmokeSpread = 14.0f;
 
-CameraController* MainCamera()
-{
-    StageController* stage = StageController::Instance();
-    if (stage && stage->m_Camera) return stage->m_Camera;
-    return CameraController::Instance();
-}
-
 bool Contains(const Level& level, engine::Vec3 p, float margin)
 {
     const engine::Vec3 corner = level.GetObject().Position();
@@ -64,7 +58,7 @@ void SmallRidur::Init(Level* level)
 {
     m_Initialised = true;
     m_StartPos = GetObject().Position();
-    m_Cam = MainCamera();
+    m_Cam = StageQuery::Camera();
     m_TimeBasedExtraSpeed = 0.0f;
     if (!level) {
         StageController* stage = StageController::Instance();
@@ -108,7 +102,7 @@ void SmallRidur::Hit()
 
 bool SmallRidur::IsOffScreen(bool topOnly) const
 {
-    const CameraController* cam = m_Cam ? m_Cam : MainCamera();
+    const CameraController* cam = m_Cam ? m_Cam : StageQuery::Camera();
     if (!cam) return false;
     const engine::Vec3 p = GetObject().Position();
     if (p.y > cam->GetScreenTop() + kOffScreenMargin) return true;
@@ -152,7 +146,7 @@ void SmallRidur::OnFixedUpdate()
         } else if (m_HasStartedHoming) {
             HomingStep(p);
         } else {
-            const CameraController* cam = m_Cam ? m_Cam : MainCamera();
+            const CameraController* cam = m_Cam ? m_Cam : StageQuery::Camera();
             const bool nearBottom = cam && p.y < cam->GetObject().Position().y - cam->HEIGHT + kSpinStartAboveBottom;
             p.y -= m_CurrentFallSpeed;
             if (nearBottom) {
@@ -278,7 +272,7 @@ void SmallRidur::DiggingManager()
         return;
     }
     const engine::Vec3 tip = m_DigPoint ? m_DigPoint->Position() : GetObject().Position();
-    m_Digging = shovel->Dig(tip, m_CurrentLevel, engine::Vec2{m_DigWidth, m_DigWidth}, false, 0, 0).digging;
+    m_Digging = shovel->Dig(tip, m_CurrentLevel.Get(), engine::Vec2{m_DigWidth, m_DigWidth}, false, 0, 0).digging;
     if (!m_Digging) return;
     if (m_CurrentFallSpeed > m_FallSpeedDigging) m_CurrentFallSpeed = m_FallSpeedDigging;
     if (SoundManager* sound = SoundManager::Instance()) {

@@ -52,7 +52,7 @@ public:
     int m_Counter = 0;
     engine::Vec3 m_StartPos;
     bool m_OffScreen = false;
-    Level* m_CurrentLevel = nullptr;
+    engine::Handle<Level> m_CurrentLevel;   // a rebuild may replace the level: the handle then reads empty
     bool m_Initialised = false;
     bool m_Rotating = false;
     bool m_HasStartedHoming = false;

@@ -194,7 +194,7 @@ void SploDroid::PhysicsUpdate()
     }
     bool grounded = true;
     if (m_GroundDetection) {
-        m_GroundDetection->m_Grounded = m_GroundDetection->CheckForGrounded(0.0f, true, false, false);
+        m_GroundDetection->UpdateGrounded();
         grounded = m_GroundDetection->m_Grounded;
     }
     if (grounded) {

@@ -61,8 +61,7 @@ void Torpeeto::Restart(std::string_view clip)
 bool Torpeeto::Grounded()
 {
     if (!m_GroundDetection) return true;
-    m_GroundDetection->m_Grounded = m_GroundDetection->CheckForGrounded(0.0f, true, false, false);
-    return m_GroundDetection->m_Grounded;
+    return m_GroundDetection->UpdateGrounded();
 }
 
 bool Torpeeto::IsCharging() const

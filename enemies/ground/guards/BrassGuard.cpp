@@ -14,6 +14,7 @@
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/SnowGlobeLink.hpp"
 #include "enemies/framework/VeravaDeflectable.hpp"
+#include "enemies/ground/WalkerAutoStep.hpp"
 #include "enemies/ground/guards/Anchor.hpp"
 #include "enemies/threats/Lance.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -72,12 +73,6 @@ constexpr float kLanceLineLift = 6.0f;
 constexpr float kLanceAboveTop = 4.0f;
 constexpr float kLanceBelowTop = 64.0f;
 constexpr float kLanceBlockerBox = 32.0f;
-
-// Step-up
-constexpr float kStepLow = 8.0f;
-constexpr float kStepHigh = 16.0f;
-constexpr float kLandingLow = 32.0f;
-constexpr float kLandingHigh = 40.0f;
 
 // Death
 constexpr float kDebrisOffscreenMargin = 32.0f;
@@ -401,17 +396,11 @@ void BrassGuard::CheckForAutoStep(bool right)
     if (!world || !point) return;
     const engine::Physics& physics = engine::Physics::Of(*world);
     const engine::QueryFilter filter{m_GroundLayer, true};
-    const engine::Vec2 p = point->Position2D();
-    const engine::Collider* at = physics.OverlapCircle(p, 1.0f, filter);
-    if (!at || at->IsTrigger() || HasLayer(*at, "Spike") || HasLayer(*at, "Destructible")) return;
-    float height = kStepLow;
-    float landing = kLandingLow;
-    if (physics.OverlapCircle(p + engine::Vec2{0.0f, kStepLow}, 1.0f, filter)) {
-        if (physics.OverlapCircle(p + engine::Vec2{0.0f, kStepHigh}, 1.0f, filter)) return;
-        height = kStepHigh;
-        landing = kLandingHigh;
-    }
-    if (!physics.OverlapCircle(p + engine::Vec2{0.0f, landing}, 1.0f, filter)) AutoStep(right, height);
+    const std::optional<float> height =
+        WalkerAutoStep::Probe(physics, filter, point->Position2D(), [](const engine::Collider& at) {
+            return !at.IsTrigger() && !HasLayer(at, "Spike") && !HasLayer(at, "Destructible");
+        });
+    if (height) AutoStep(right, *height);
 }
 
 void BrassGuard::AutoStep(bool right, float height)
@@ -422,18 +411,11 @@ void BrassGuard::AutoStep(bool right, float height)
 
 engine::Routine BrassGuard::DoAutoStep(bool right, float height)
 {
-    engine::Log::Info(std::string("DoAutStep: ") + (right ? "True" : "False"));
-    co_await engine::NextFixedStep();
-    const engine::Vec3 s = GetObject().Position();
-    const float side = right ? 1.0f : -1.0f;
-    GetObject().SetPosition(engine::Vec3{s.x, s.y + height * 0.5f, s.z});
-    co_await engine::NextFixedStep();
-    GetObject().SetPosition(engine::Vec3{s.x, s.y + height, s.z});
-    co_await engine::NextFixedStep();
-    GetObject().SetPosition(engine::Vec3{s.x + 1.5f * side, s.y + height, s.z});
-    co_await engine::NextFixedStep();
-    const engine::Vec3 at{s.x + 3.0f * side, s.y + height, s.z};
-    GetObject().SetPosition(at);
+    return WalkerAutoStep::StepUp(GetObject(), right, height, [this](engine::Vec3 at, float side) { LandAutoStep(at, side); });
+}
+
+void BrassGuard::LandAutoStep(engine::Vec3 at, float side)
+{
     const float x1 = engine::Random::Range(5.0f, 14.0f) * side;
     const float y1 = engine::Random::Range(-31.0f, -28.0f);
     FromPool(kDustPuffPool, at + engine::Vec3{x1, y1, 0.0f});

@@ -106,6 +106,7 @@ public:
     void CheckForAutoStep(bool right);
     void AutoStep(bool right, float height);
     engine::Routine DoAutoStep(bool right, float height);
+    void LandAutoStep(engine::Vec3 at, float side);   // the dust as the step-up ends
     void SpawnAnchor();
     void HammerSlam();
     bool ShouldBlockRidurFromSide(const IVeravaDeflectable& drill) const;

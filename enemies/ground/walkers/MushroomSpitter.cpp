@@ -46,7 +46,7 @@ void MushroomSpitter::PhysicsUpdate()
     if (!m_Enemy || !m_Enemy->m_Anim) return;
     Animated& anim = *m_Enemy->m_Anim;
     if (m_GroundDetection) {
-        m_GroundDetection->m_Grounded = m_GroundDetection->CheckForGrounded(0.0f, true, false, false);
+        m_GroundDetection->UpdateGrounded();
         if (!m_GroundDetection->m_Grounded) {
             anim.PlayAnimation("fall");
             return;

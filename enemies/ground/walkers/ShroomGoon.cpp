@@ -74,7 +74,7 @@ void ShroomGoon::PhysicsUpdate()
     const float dx = std::fabs(p.x - h.x);
     const float dy = p.y - h.y;
     if (m_GroundDetection) {
-        m_GroundDetection->m_Grounded = m_GroundDetection->CheckForGrounded(0.0f, true, false, false);
+        m_GroundDetection->UpdateGrounded();
         if (!m_GroundDetection->m_Grounded) {
             SetHorizontalVelocity(0.0f);
             anim.PlayAnimation("fall");

@@ -162,7 +162,7 @@ void Skeleton::PhysicsUpdate()
 
     bool grounded = true;
     if (m_GroundDetection) {
-        m_GroundDetection->m_Grounded = m_GroundDetection->CheckForGrounded(0.0f, true, false, false);
+        m_GroundDetection->UpdateGrounded();
         grounded = m_GroundDetection->m_Grounded;
     }
     Player* hero = m_Enemy->NearestPlayer();

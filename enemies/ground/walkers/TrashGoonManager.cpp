@@ -26,11 +26,6 @@ namespace {
 constexpr int kEnclosed = 255;
 constexpr float kCell = static_cast<float>(TileGrid::kCellSize);
 
-bool AmbushNotRunning(const Level& level)
-{
-    return level.m_IsAmbushRoom && (!level.m_AmbushIsActivated || level.AmbushIsCompleted);
-}
-
 bool HarderWell()
 {
     const LevelGenerator* generator = LevelGenerator::Current();
@@ -85,8 +80,6 @@ void TrashGoonManager::InitThreatInLevel(Level& level)
     if (!hasInitOnce) m_Timer = std::max(0, m_Frequency - kRetrySteps);
     hasInitOnce = true;
 }
-
-bool TrashGoonManager::ShouldBeInactiveInAmbush(Level& level) { return AmbushNotRunning(level); }
 
 void TrashGoonManager::AddGoon(TrashGoon& goon)
 {

@@ -49,7 +49,6 @@ public:
 
     // IContinuousThreat
     void InitThreatInLevel(Level& level) override;
-    bool ShouldBeInactiveInAmbush(Level& level) override;
 
     // The search over the current level; fills validSpawnPoints.
     void GetSpawnPoints();

@@ -112,8 +112,7 @@ TileGrid* SpongeGlubb::Grid() const
 bool SpongeGlubb::Grounded()
 {
     if (!m_GroundDetection) return true;
-    m_GroundDetection->m_Grounded = m_GroundDetection->CheckForGrounded(0.0f, true, false, false);
-    return m_GroundDetection->m_Grounded;
+    return m_GroundDetection->UpdateGrounded();
 }
 
 void SpongeGlubb::TrySetBig(bool big)

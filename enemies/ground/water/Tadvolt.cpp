@@ -63,8 +63,7 @@ void Tadvolt::SetUp()
 bool Tadvolt::Grounded()
 {
     if (!m_GroundDetection) return true;
-    m_GroundDetection->m_Grounded = m_GroundDetection->CheckForGrounded(0.0f, true, false, false);
-    return m_GroundDetection->m_Grounded;
+    return m_GroundDetection->UpdateGrounded();
 }
 
 bool Tadvolt::WhollyOnScreen() const

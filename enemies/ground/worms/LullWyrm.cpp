@@ -75,8 +75,7 @@ engine::Vec2 LullWyrm::ProbePoint(engine::Vec2 local) const
 bool LullWyrm::Grounded() const
 {
     if (!m_GroundDetection) return true;
-    m_GroundDetection->m_Grounded = m_GroundDetection->CheckForGrounded(0.0f, true, false, false);
-    return m_GroundDetection->m_Grounded;
+    return m_GroundDetection->UpdateGrounded();
 }
 
 void LullWyrm::PhysicsUpdate()

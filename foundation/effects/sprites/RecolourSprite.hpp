@@ -26,8 +26,8 @@ public:
         std::string hexColor1;
         std::string hexColor2;
         bool UseColors = false;
-        engine::Color color1;
-        engine::Color color2;
+        engine::Color color1{};
+        engine::Color color2{};
 
         // colorN when UseColors is set or hexColorN is shorter than 6 characters, else the hex text.
         engine::Color Color1() const;

@@ -51,9 +51,7 @@ void GhostSound(std::string_view name, float volume, int priority = 128)
 
 void GhostPoolEffect(std::string_view name, int variant, engine::Vec3 at)
 {
-    ObjectPool* pool = ObjectPool::Instance();
-    if (!pool || !pool->objTotals.count(name)) return;
-    pool->Create(name, variant, at);
+    ObjectPool::CreateIfPooled(name, variant, at);
 }
 
 float GhostAngleRadians(float degrees) { return degrees * 3.14159265f / 180.0f; }

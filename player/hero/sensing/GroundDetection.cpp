@@ -278,6 +278,12 @@ void GroundDetection::OnFixedUpdate()
     }
 }
 
+bool GroundDetection::UpdateGrounded()
+{
+    m_Grounded = CheckForGrounded(0.0f, true, false, false);
+    return m_Grounded;
+}
+
 bool GroundDetection::AutoTestedThisStep() const
 {
     return m_HasAutoTested && engine::Time::InFixedStep() && m_AutoTestedStep == engine::Time::FixedStepCount();

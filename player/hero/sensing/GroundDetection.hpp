@@ -76,6 +76,10 @@ public:
     // The ground test. automaticUpdate lets it change the moving-ground, ground-object, dirt and
     // deadly bookkeeping; checkForSpikes asks for the spike result and skips the off-screen shortcut.
     bool CheckForGrounded(float addedDepth, bool automaticUpdate, bool checkForSpikes, bool checkAllCollisionResults);
+    // An owner's own ground test in its step (the bookkeeping updated, no spikes): kept as m_Grounded.
+    bool UpdateGrounded();
+    // An owner that knows without a test that it has left or reached the ground (a dig in, a dig out).
+    void SetGrounded(bool grounded) { m_Grounded = grounded; }
     // World position of a ground point.
     engine::Vec2 GroundPoint(size_t index) const;
     // Whether the periodic test has already run in the current fixed step: an owner that tests

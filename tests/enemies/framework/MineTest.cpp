@@ -106,7 +106,7 @@ TEST_F(MineTest, ABlastSetsOffNeighboursWithin70InAChain)
             EXPECT_EQ(b.State(), Mine::DEFAULT);
         }
         for (int i = 0; i < 40; ++i) room.Frame();
-        if (&c == &cases[0]) EXPECT_LT(room.DirtCount(), dirt);   // later cases blast the same hole
+        if (&c == &cases[0]) { EXPECT_LT(room.DirtCount(), dirt); }   // later cases blast the same hole
         EXPECT_EQ(room.level->m_Mines.size(), c.chains ? 0u : 1u);
         if (!c.chains) engine::Destroy(second);
         room.Frame();

@@ -133,12 +133,12 @@ TEST_F(ThrowableHitsTest, StonesThatDestroyHittablesBreakThem)
         bell.ProcessTrigger2D(*stone.m_Collider, false);
         StepFixed(2);
         EXPECT_EQ(hits.size(), c.touchHits) << c.what;
-        if (!hits.empty()) EXPECT_EQ(hits[0].hitObject, &stone.GetObject()) << c.what;
+        if (!hits.empty()) { EXPECT_EQ(hits[0].hitObject, &stone.GetObject()) << c.what; }
         hits.clear();
         bell.OnCollisionEnter(ContactWith(stone.GetObject()));
         StepFixed(2);
         EXPECT_EQ(hits.size(), c.solidHits) << c.what;
-        if (!hits.empty()) EXPECT_EQ(hits[0].hitObject, nullptr) << c.what;
+        if (!hits.empty()) { EXPECT_EQ(hits[0].hitObject, nullptr) << c.what; }
         engine::Destroy(&object);
         engine::Destroy(&stone.GetObject());
         StepFixed();
@@ -372,7 +372,7 @@ TEST_F(ThrowableHitsTest, ACoalLumpIsThrowableButACoalPebbleIsNot)
         EXPECT_EQ(lump->GetComponent<Catalyst>() != nullptr, c.throwable) << c.name;
         EXPECT_EQ(lump->CompareTag("projectile"), c.throwable) << c.name;
         // One solid body collider: the lump's own.
-        if (c.throwable) EXPECT_EQ(lump->GetComponents<engine::Collider>().size(), 1u) << c.name;
+        if (c.throwable) { EXPECT_EQ(lump->GetComponents<engine::Collider>().size(), 1u) << c.name; }
         engine::Destroy(lump);
     }
     HazardLinks::Services().makeThrowable = {};

@@ -4,6 +4,7 @@
 
 #include "engine/core/Templates.hpp"
 #include "enemies/EnemyTestSupport.hpp"
+#include "enemies/ThreatTestSupport.hpp"
 #include "enemies/hive/BugSwarm.hpp"
 #include "enemies/hive/SwarmEnemy.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -15,30 +16,16 @@
 namespace {
 using Phase = SwarmEnemy::ATTACK_PHASE;
 
-class BugSwarmTest : public EnemyTest {
+class BugSwarmTest : public ThreatViewTest<BugSwarm> {
 protected:
-    BugSwarm& swarm = stageObject.AddComponent<BugSwarm>();
-    CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
-    engine::SceneObject& heroObject = world.CreateObject("Player");
-    Animated& heroAnim = heroObject.AddComponent<Animated>();
-    Player& hero = heroObject.AddComponent<Player>();
-    LevelGenerator& generator = world.CreateObject("Level Generator").AddComponent<LevelGenerator>();
+    BugSwarm& swarm = manager;
 
     void SetUp() override
     {
         EnemyTest::SetUp();
         StageController::Theme = StageController::THEME_ID::HIVE;
         SwarmEnemy::RegisterTemplate();
-        world.RunPendingStarts();
-        camera.SetEnabled(false);
-        camera.WIDTH = 400.0f;
-        camera.HEIGHT = 300.0f;
-        camera.GetObject().SetPosition(engine::Vec3{0.0f, 0.0f, -10.0f});
-        stage.m_Camera = &camera;
-        stage.m_CurrentLevel = &level;
-        stage.m_Player = &hero;
-        stage.m_LevelGenerator = &generator;
-        stage.levels = {&level};
+        SetUpThreatView(400.0f, 300.0f);
         heroObject.SetPosition(engine::Vec3{40.0f, 0.0f, 0.0f});   // right of the view's centre
         swarm.m_PlayerPosition_last = heroObject.Position();
     }

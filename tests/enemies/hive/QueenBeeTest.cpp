@@ -8,6 +8,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Collider.hpp"
 #include "enemies/EnemyTestSupport.hpp"
+#include "enemies/ThreatTestSupport.hpp"
 #include "enemies/hive/QueenBee.hpp"
 #include "enemies/hive/QueenBeeManager.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -28,14 +29,8 @@ public:
     }
 };
 
-class QueenBeeTest : public EnemyTest {
+class QueenBeeTest : public ThreatViewTest<QueenBeeManager> {
 protected:
-    QueenBeeManager& manager = stageObject.AddComponent<QueenBeeManager>();
-    CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
-    engine::SceneObject& heroObject = world.CreateObject("Player");
-    Animated& heroAnim = heroObject.AddComponent<Animated>();
-    Player& hero = heroObject.AddComponent<Player>();
-    LevelGenerator& generator = world.CreateObject("Level Generator").AddComponent<LevelGenerator>();
     QueenBeeGemLink gems;
     EnemyGearHooks::Hooks savedHooks = EnemyGearHooks::Get();
 
@@ -46,16 +41,7 @@ protected:
         EnemyLinks::SetDrops(&gems);
         StageController::Theme = StageController::THEME_ID::HIVE;
         QueenBeeManager::RegisterTemplates();
-        world.RunPendingStarts();
-        camera.SetEnabled(false);
-        camera.WIDTH = 200.0f;
-        camera.HEIGHT = 120.0f;
-        camera.GetObject().SetPosition(engine::Vec3{0.0f, 0.0f, -10.0f});
-        stage.m_Camera = &camera;
-        stage.m_CurrentLevel = &level;
-        stage.m_Player = &hero;
-        stage.m_LevelGenerator = &generator;
-        stage.levels = {&level};
+        SetUpThreatView(200.0f, 120.0f);
         heroObject.SetPosition(engine::Vec3{30.0f, -40.0f, 0.0f});
         engine::Random::InitState(7);
     }

@@ -115,7 +115,7 @@ TEST_F(BubbleSpawnerTest, TheMarkersSetThePaceBetweenWaves)
         spawner->SetEnabled(!c.on);
         spawner->InitThreatInLevel(level);
         EXPECT_EQ(spawner->IsEnabled(), c.on);
-        if (c.on) EXPECT_NEAR(spawner->WaveWait(6.0f), c.wait, 1e-5f);
+        if (c.on) { EXPECT_NEAR(spawner->WaveWait(6.0f), c.wait, 1e-5f); }
     }
 }
 

@@ -286,7 +286,7 @@ TEST_F(BubbleTest, OnlyBreakingSourcesAndTheHeroPopIt)
         hit.hitObject = &hitter;
         bool byHero = false;
         EXPECT_EQ(bubble.CanPop(hit, byHero), c.pops);
-        if (c.pops) EXPECT_EQ(byHero, c.byHero);
+        if (c.pops) { EXPECT_EQ(byHero, c.byHero); }
         const engine::Handle<engine::SceneObject> object(&bubble.GetObject());
         bubble.OnHit(hit);
         EXPECT_EQ(Gone(object), c.pops);
@@ -333,7 +333,7 @@ TEST_F(BubbleTest, ABlowCarriesItWithoutCollidersForElevenMovesThenItRisesAtOnce
     while (bubble.m_Blowing && moves < 40) {
         StepFixed();
         ++moves;
-        if (bubble.m_Blowing) EXPECT_EQ(bubble.m_Col->IsEnabled(), moves > 11) << "move " << moves;
+        if (bubble.m_Blowing) { EXPECT_EQ(bubble.m_Col->IsEnabled(), moves > 11) << "move " << moves; }
     }
     EXPECT_FALSE(bubble.m_Blowing);
     EXPECT_NEAR(object.Position().x, start.x + 100.0f, 0.2f);

@@ -146,7 +146,7 @@ TEST(CreatureArtTest, EachTopDrawsApartAndTheLivelyOnesMove)
                                         PlaceholderTop::HORNS,   PlaceholderTop::CROWN,  PlaceholderTop::ANTENNAE,
                                         PlaceholderTop::FLAME,   PlaceholderTop::SHARDS, PlaceholderTop::ROCKS,
                                         PlaceholderTop::SWIRL,   PlaceholderTop::BOMB,   PlaceholderTop::COMB};
-    for (const auto [w, h] : {std::pair{14, 18}, std::pair{24, 24}}) {
+    for (const auto& [w, h] : {std::pair{14, 18}, std::pair{24, 24}}) {
         PlaceholderDesc d = CreatureArtDesc(PlaceholderCreature::BIPED, w, h);
         d.outline = kCreatureArtOutline;
         std::vector<std::vector<uint8_t>> seen;

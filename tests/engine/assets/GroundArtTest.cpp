@@ -236,7 +236,7 @@ TEST(GroundArtTest, PiecesLightTheEdgeTheyFaceAndLeaveTheRestClear)
         const Image img = Placeholders::MakeImage("ground piece", d);
         const float body = GroundArtLuma(d.color);
         // The middle of the piece is left to the texture under it.
-        if (c.slope == TerrainSlope::NONE) EXPECT_TRUE(GroundArtAllClear(img, 7, 7, 9, 9));
+        if (c.slope == TerrainSlope::NONE) { EXPECT_TRUE(GroundArtAllClear(img, 7, 7, 9, 9)); }
         if (c.open & TerrainSide::TOP) {
             EXPECT_GT(GroundArtRowLuma(img, 0), body) << "a lit lip";
             EXPECT_TRUE(GroundArtAllClear(img, 0, kSize - 4, kSize, kSize));
@@ -327,8 +327,8 @@ TEST(GroundArtTest, WaterCellsUseOnlyTheirTonesAndFlowAlongTheStream)
                 if (std::find(used.begin(), used.end(), rgb(px)) == used.end()) used.push_back(rgb(px));
             }
         EXPECT_GE(used.size(), 3u) << "body, streaks and a surface or depth";
-        if (c.open & TerrainSide::TOP) EXPECT_GT(GroundArtRowLuma(first, 0), GroundArtRowLuma(first, 4)) << "a lit crest";
-        if (c.open & TerrainSide::RIGHT) EXPECT_EQ(rgb(first.PixelAt(kSize - 1, 4)), rgb(d.outline)) << "the far edge dark";
+        if (c.open & TerrainSide::TOP) { EXPECT_GT(GroundArtRowLuma(first, 0), GroundArtRowLuma(first, 4)) << "a lit crest"; }
+        if (c.open & TerrainSide::RIGHT) { EXPECT_EQ(rgb(first.PixelAt(kSize - 1, 4)), rgb(d.outline)) << "the far edge dark"; }
         const Image next = at(1.0f / 8.0f);
         bool moved = false;
         for (int y = 0; y < kSize; ++y)

@@ -338,7 +338,7 @@ TEST_F(ObjectPoolTest, AnEntryBuiltOnRequestGrowsAndMeetsItsCatalogueQuietly)
     pool->UpdateForTheme(ThemeId::HIVE);
     pool->ResetPoolForSceneChange(ThemeId::HIVE, true, true);
     for (const engine::LogLine& line : log.Lines()) {
-        if (line.text.find("OBJECT POOL") != std::string::npos) EXPECT_NE(line.level, engine::LogLevel::ERROR) << line.text;
+        if (line.text.find("OBJECT POOL") != std::string::npos) { EXPECT_NE(line.level, engine::LogLevel::ERROR) << line.text; }
     }
     EXPECT_NE(pool->Create("honey drip", 0, Vec3{}), nullptr);
 

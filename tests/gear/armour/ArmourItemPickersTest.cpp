@@ -349,7 +349,7 @@ TEST_F(ArmourItemPickersTest, TheFinalGuardOffersUpToThreeTemporaryBuffs)
         for (size_t i = 0; i < list.size(); ++i) {
             EXPECT_EQ(list[i]->m_Type, UpgradeItem::TYPE::BUFF);
             EXPECT_NE(std::find(c.held.begin(), c.held.end(), list[i]->m_ID), c.held.end());
-            if (c.inOrder) EXPECT_EQ(list[i]->m_ID, c.held[i]);
+            if (c.inOrder) { EXPECT_EQ(list[i]->m_ID, c.held[i]); }
             ids.insert(list[i]->m_ID);
         }
         EXPECT_EQ(ids.size(), list.size());

@@ -146,7 +146,7 @@ TEST_F(ComboCuirassTest, GainsFollowTheirTableAndStopAtAHundred)
         EXPECT_EQ(combo.TimerStartDecrease(), 0);
         EXPECT_EQ(bar.flashTimer, ComboCuirass::kGainFlashSteps);
         EXPECT_EQ(bar.throbs.size(), c.throbs ? static_cast<size_t>(c.times) : 0u);
-        if (c.throbs && !bar.throbs.empty()) EXPECT_EQ(bar.throbs.front(), c.throb);
+        if (c.throbs && !bar.throbs.empty()) { EXPECT_EQ(bar.throbs.front(), c.throb); }
     }
 }
 

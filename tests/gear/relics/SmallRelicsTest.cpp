@@ -214,7 +214,7 @@ TEST_F(SmallRelicsTest, APetRockFadesInFromWhiteAndSettles)
         EXPECT_EQ(rock.m_SpriteRenderer->IsEnabled(), e.shown);
         EXPECT_NEAR(rock.Opacity(), e.intensity, 1e-4f);
         EXPECT_NEAR(rock.m_SpriteRenderer->GetMaterial()->GetFloat("_Intensity"), e.intensity, 1e-4f);
-        if (e.step <= 8) EXPECT_EQ(rock.m_Anim->GetCurrentAnimation(), "whacked") << "tumbles while flying fast";
+        if (e.step <= 8) { EXPECT_EQ(rock.m_Anim->GetCurrentAnimation(), "whacked") << "tumbles while flying fast"; }
     }
     // Down on the floor it cools down.
     StepFixed(120);

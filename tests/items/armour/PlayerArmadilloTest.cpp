@@ -269,8 +269,8 @@ TEST_F(PlayerArmadilloTest, TheSpinAttackHitsARealEnemyAndASurvivorBouncesTheBal
         StepFixed(2);
         EXPECT_LT(enemy.m_Health, c.health) << "the spin hurt it";
         EXPECT_EQ(roll.EnemyBounceTimer() > 0, c.bounces);
-        if (c.bounces) EXPECT_LT(hero->Body()->Velocity().x, 0.0f) << "sent back";
-        if (!c.bounces) EXPECT_GT(hero->Body()->Velocity().x, 0.0f) << "rolls on through";
+        if (c.bounces) { EXPECT_LT(hero->Body()->Velocity().x, 0.0f) << "sent back"; }
+        if (!c.bounces) { EXPECT_GT(hero->Body()->Velocity().x, 0.0f) << "rolls on through"; }
         hero->StopArmadillo();
         EXPECT_FALSE(roll.SpinAttack()->GetObject().ActiveSelf()) << "no attack once the ball is a hero again";
         engine::Destroy(&enemy.GetObject());

@@ -126,7 +126,7 @@ TEST_F(PlayerGildedMailTest, TheHubAndSporesDoNotBreakTheMail)
         hero->GetHurt(source, 2, false, nullptr);
         EXPECT_EQ(WornId(), Inventory::kGildedMail);
         EXPECT_FALSE(bars.bar.GildedMailLosePipsIsRunning());
-        if (c.stage != 0) EXPECT_LT(StageController::Health(), health);
+        if (c.stage != 0) { EXPECT_LT(StageController::Health(), health); }
         HeroCutsceneLinks::Reset();
         StepFixed(100);
     }

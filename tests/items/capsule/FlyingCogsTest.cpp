@@ -95,8 +95,8 @@ TEST_F(FlyingCogsTest, TheReturningCogStopsTurnsOffTheLineAndFliesStraightLater)
     const engine::Handle<CogOnStringReturn> handle(&cog);
     for (int step = 1; step <= 59; ++step) {
         StepFixed();
-        if (step >= 45) EXPECT_FLOAT_EQ(cog.m_LastSpeed, 0.0f) << step;
-        if (step < 20) EXPECT_FLOAT_EQ(cog.m_LastSpeed, 2.0f) << step;
+        if (step >= 45) { EXPECT_FLOAT_EQ(cog.m_LastSpeed, 0.0f) << step; }
+        if (step < 20) { EXPECT_FLOAT_EQ(cog.m_LastSpeed, 2.0f) << step; }
     }
     const engine::Vec3 toHero = cog.GetDirToTarget();
     StepFixed();   // step 60: the turn

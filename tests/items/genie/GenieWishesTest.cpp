@@ -187,9 +187,9 @@ TEST_F(GenieWishesTest, InfiniteHealthPetIsNeverAZudozedaWithoutTheItem)
     Player& hero = MakeHero();
     stage->m_Player = &hero;
     std::vector<int> kinds;
-    ItemsGearLink::Genie().addGeniePet = [&](Player&, int kind, bool infinite) {
+    ItemsGearLink::Genie().addGeniePet = [&](Player&, ItemsGearLink::GeniePet kind, bool infinite) {
         EXPECT_TRUE(infinite);
-        kinds.push_back(kind);
+        kinds.push_back(static_cast<int>(kind));
     };
     for (int i = 0; i < 200; ++i) WishesAndCurses::PetWithInfiniteHealth();
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 10), 0);

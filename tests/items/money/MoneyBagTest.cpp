@@ -91,7 +91,7 @@ TEST_F(MoneyBagTest, ABagPaysItsValueExactly)
         const std::vector<int> ring = CatchAndPay(bag, &paidDirectly);
         EXPECT_EQ(StageController::GoldInRun, c.value);
         EXPECT_EQ(ring.size(), c.ringGems);
-        if (c.direct >= 0) EXPECT_EQ(paidDirectly, c.direct);
+        if (c.direct >= 0) { EXPECT_EQ(paidDirectly, c.direct); }
         EXPECT_FALSE(handle.Get() && handle.Get()->GetObject().ActiveSelf() && !handle.Get()->Ring().empty());
         StepFixed();
     }

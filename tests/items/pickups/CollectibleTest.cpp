@@ -678,7 +678,7 @@ TEST_F(PickupBlastTest, PlacedBigGemsJoinTheSecretItemListOnTheMainPath)
         data.yEditorTile = 1;
         gem.GetComponent<Collectible>()->Init(data);
         ASSERT_EQ(stage->m_NonSideRoomHighValueGems.size(), c.listed ? 1u : 0u);
-        if (c.listed) EXPECT_EQ(stage->m_NonSideRoomHighValueGems[0].Get(), &gem);
+        if (c.listed) { EXPECT_EQ(stage->m_NonSideRoomHighValueGems[0].Get(), &gem); }
         EXPECT_EQ(stage->m_TotalPlacedGemsValue, c.counted);
         stage->m_NonSideRoomHighValueGems.clear();
         engine::Destroy(&levelObject);

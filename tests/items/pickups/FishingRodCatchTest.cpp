@@ -173,7 +173,7 @@ TEST_F(FishingRodCatchTest, TheHookHandsPickupsAndRelicsToTheRod)
         EXPECT_TRUE(o.ActiveInHierarchy()) << "not broken by the hook";
         EXPECT_FALSE(key.m_Collected);
         EXPECT_EQ(hooked, rod ? std::vector<std::string>{o.Name()} : std::vector<std::string>{});
-        if (rod) EXPECT_EQ(sprites.back(), key.Sprite());
+        if (rod) { EXPECT_EQ(sprites.back(), key.Sprite()); }
         engine::Destroy(&o);
         StepFixed();
     }
@@ -288,7 +288,7 @@ TEST_F(FishingRodBagTest, HitsCatchABagOnlyFromTheHeroOrAnAxe)
         bag.OnTakeHit(hit);
         EXPECT_EQ(bag.Caught(), c.caught);
         EXPECT_EQ(static_cast<int>(feats.size()), c.feats);
-        if (c.feats > 0) EXPECT_EQ(feats[0], "MONEY_GRABBER");
+        if (c.feats > 0) { EXPECT_EQ(feats[0], "MONEY_GRABBER"); }
         EXPECT_EQ(axe.caught - axeCatches, c.feats);
         EXPECT_EQ(static_cast<int>(hooked.size()), c.hooks);
         bag.OnTakeHit(hit);

@@ -502,8 +502,8 @@ TEST_F(RelicPickupTest, TheNewItemBoxOfARelicRoomAndOfTheFirstOmegaDriver)
             EXPECT_TRUE(log.Contains("OPEN RELIC NEW ITEM BOX ON COLLECT"));
         }
         EXPECT_EQ(owlCloses, c.owl);
-        if (c.log[0]) EXPECT_TRUE(log.Contains(c.log));
-        if (!c.log[0]) EXPECT_FALSE(log.Contains("NOT ENTER CORRECTLY"));
+        if (c.log[0]) { EXPECT_TRUE(log.Contains(c.log)); }
+        if (!c.log[0]) { EXPECT_FALSE(log.Contains("NOT ENTER CORRECTLY")); }
     }
     PickupStoryLinks::Get().closeOmegaDriverDescription = nullptr;
     stage->m_CurrentLevel = nullptr;

@@ -174,8 +174,8 @@ TEST_F(BackgroundTest, ALongMoveRecyclesOneLinePerAxisPerFrameAndKeepsBothLayers
         // Each axis moved back by exactly one piece this frame.
         const Vec3 unrecycled = c.move * (-1.0f / 2.5f);
         const Vec3 local = ContainerLocal();
-        if (c.move.x != 0) EXPECT_NEAR(std::abs(local.x - unrecycled.x), 128.0f, 1e-3f);
-        if (c.move.y != 0) EXPECT_NEAR(std::abs(local.y - unrecycled.y), 128.0f, 1e-3f);
+        if (c.move.x != 0) { EXPECT_NEAR(std::abs(local.x - unrecycled.x), 128.0f, 1e-3f); }
+        if (c.move.y != 0) { EXPECT_NEAR(std::abs(local.y - unrecycled.y), 128.0f, 1e-3f); }
         ExpectCanonicalGrid(background->Grid(), Vec3{});
         ExpectCanonicalGrid(background->Grid2(), Vec3{-64, 64, 0});
         // The camera stands still; the grid keeps catching up a line a frame.

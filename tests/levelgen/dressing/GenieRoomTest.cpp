@@ -66,7 +66,7 @@ TEST_F(GenieRoomTest, TheEnvironmentStateStepsWhileItsMachineIsSet)
         for (int i = 0; i < 5; ++i) RunFrame(0.02);
         ASSERT_GT(level.m_Timer, 2);
         EXPECT_EQ(environment->m_Steps, c.steps ? level.m_Timer - 1 : 0);
-        if (c.steps) EXPECT_FLOAT_EQ(environment->m_LastDelta, 0.02f);
+        if (c.steps) { EXPECT_FLOAT_EQ(environment->m_LastDelta, 0.02f); }
         level.CleanUpForGenieBoss();
         EXPECT_EQ(level.genieBossLevelStateMachine, nullptr);
     }

@@ -71,9 +71,9 @@ TEST_F(RandomEventsTest, QuestStagesBringTheirCharacterOncePerRun)
         EXPECT_EQ(LevelGenerator::RunInfo.hasCreatedSpelunker, c.first.spelunker);
         EXPECT_EQ(LevelGenerator::RunInfo.hasCreatedMoleThief, c.first.moleThief);
         const Seen again = Events(NewGenerator(), c.tutorial);
-        if (c.first.magician) EXPECT_FALSE(again.magician);
-        if (c.first.spelunker) EXPECT_FALSE(again.spelunker);
-        if (c.first.moleThief) EXPECT_FALSE(again.moleThief);
+        if (c.first.magician) { EXPECT_FALSE(again.magician); }
+        if (c.first.spelunker) { EXPECT_FALSE(again.spelunker); }
+        if (c.first.moleThief) { EXPECT_FALSE(again.moleThief); }
     }
 }
 

@@ -202,7 +202,7 @@ TEST_F(SideRoomScheduleTest, CarriedEggsAndKeysShapeTheFirstRandomRoom)
                 EXPECT_TRUE(lockedPlan);
             }
         }
-        if (c.firstKind == Element::NEST) EXPECT_GE(nestsFirst, 15);
+        if (c.firstKind == Element::NEST) { EXPECT_GE(nestsFirst, 15); }
     }
 }
 
@@ -360,7 +360,7 @@ TEST_F(SideRoomScheduleTest, MissionAndBlueprintRooms)
             EXPECT_EQ(Planned(generator, c.kind), c.planned) << "seed " << seed;
             for (const auto& [section, plan] : generator.m_SideRoomInfos) {
                 const bool ofKind = plan.element == c.kind || (plan.verticalChunkHasWarpDoor && plan.warpDoorRoomElement == c.kind);
-                if (ofKind) EXPECT_GE(section, c.firstSection);
+                if (ofKind) { EXPECT_GE(section, c.firstSection); }
             }
         }
     }

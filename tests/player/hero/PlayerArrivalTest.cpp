@@ -87,7 +87,7 @@ TEST_F(PlayerArrivalTest, TheZirovemareRuleTakesItemsFromTheSecondStageOfARunOn)
         p.PlayStartLandSlam();
         EXPECT_EQ(p.GetCurrentAnimation(), c.landing);
         ASSERT_EQ(static_cast<int>(lost.size()), c.losses);
-        if (!lost.empty()) EXPECT_TRUE(lost[0] == "SPEED_BOOTS" || lost[0] == "MOVE_ATTACK_CHARGE") << lost[0];
+        if (!lost.empty()) { EXPECT_TRUE(lost[0] == "SPEED_BOOTS" || lost[0] == "MOVE_ATTACK_CHARGE") << lost[0]; }
         engine::Destroy(&p.GetObject());
         StepFixed();
     }

@@ -43,7 +43,7 @@ TEST_F(PlayerAttackTest, ThePressBufferStartsTheNextSwingOrDropsAStalePress)
             if (launchedAt < 0 && stage.TotalVazoviSwings > swings) launchedAt = step;
         }
         EXPECT_EQ(launchedAt >= 0, c.launches);
-        if (c.launches) EXPECT_EQ(launchedAt, p.m_CurrentAttack.minAttackFrames + 1) << "as soon as the window opens";
+        if (c.launches) { EXPECT_EQ(launchedAt, p.m_CurrentAttack.minAttackFrames + 1) << "as soon as the window opens"; }
         EXPECT_EQ(p.m_DigBufferTimer, 0);
         engine::Destroy(&p.GetObject());
         StepFixed();

@@ -264,7 +264,7 @@ TEST_F(PlayerDigTest, MagicDirtStaysAWallForTheShovel)
 {
     DiggableTileSet magic;
     magic.m_Id = DiggableTileSet::MAGIC;
-    Player& p = MakeHero();
+    MakeHero();
     for (int x = 2; x <= 21; ++x) {
         for (int y = 6; y <= 17; ++y) {
             if (DiggableTile* cell = room->Cell(x, y)) cell->m_DiggableTileSet = &magic;

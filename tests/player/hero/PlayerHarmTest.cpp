@@ -336,7 +336,7 @@ TEST_F(PlayerHarmTest, TheIceDrawsOnTheRunGeneratorInOrder)
             if (pooled) {
                 ASSERT_EQ(scope->Live("ice impact"), 1);
                 for (const auto& h : scope->pool->objNames.at("ice impact0").objs) {
-                    if (h && h->ActiveSelf()) EXPECT_EQ(h->LocalScale().x < 0.0f, draws.Draws()[0].result == 0.0);
+                    if (h && h->ActiveSelf()) { EXPECT_EQ(h->LocalScale().x < 0.0f, draws.Draws()[0].result == 0.0); }
                 }
             }
         }
@@ -369,7 +369,7 @@ TEST_F(PlayerHarmTest, TheIceDrawsOnTheRunGeneratorInOrder)
             }
             EXPECT_EQ(matched, 1);
         }
-        if (pooled) EXPECT_EQ(scope->Live("ice impact"), 2) << "the thaw's impact joins the freeze's";
+        if (pooled) { EXPECT_EQ(scope->Live("ice impact"), 2) << "the thaw's impact joins the freeze's"; }
         engine::Destroy(&p.GetObject());
         StepFixed();
     }
@@ -494,7 +494,7 @@ TEST_F(PlayerHarmTest, ThePhoenixBlastsAt24_32_42_52AndGivesTheHeroBackAt106)
             lastCount = effects.m_PhoenixExplosionCount;
             widths.push_back(effects.m_PhoenixExplosionWidth);
         }
-        if (step < 106) EXPECT_TRUE(service->IsLockHeld(Player::kDeathLock)) << step;
+        if (step < 106) { EXPECT_TRUE(service->IsLockHeld(Player::kDeathLock)) << step; }
     }
     EXPECT_EQ(effects.m_ExplosionSteps, (std::vector<int>{24, 32, 42, 52}));
     ASSERT_EQ(widths.size(), 4u);
@@ -638,7 +638,7 @@ TEST_F(PlayerShockAndPushTest, APushSlidesTheHeroAndEnds)
         EXPECT_EQ(steps, c.endsAfter + 1);
         ASSERT_FALSE(speeds.empty());
         EXPECT_NEAR(speeds.front(), c.firstSpeed, 0.5f);
-        if (!c.wind) EXPECT_LT(speeds[3], speeds[0]) << "an ordinary push slows";
+        if (!c.wind) { EXPECT_LT(speeds[3], speeds[0]) << "an ordinary push slows"; }
         EXPECT_EQ(StageController::kStartHealth - StageController::Health(), c.healthLost);
         engine::Destroy(&p.GetObject());
         StepFixed();

@@ -241,7 +241,7 @@ TEST_F(HeroJumpTest, OwnJumpsLeaveAFlameWhileTheStageHasTheFlameJump)
         StepFixed();
         EXPECT_EQ(FlameJump::Instances().size(), c.flames);
         // The flame stands on the floor's top (y 0) where he left it, not inside the floor.
-        if (c.flames == 1) EXPECT_FLOAT_EQ(FlameJump::Instances().front()->GetObject().Position().y, 0.0f);
+        if (c.flames == 1) { EXPECT_FLOAT_EQ(FlameJump::Instances().front()->GetObject().Position().y, 0.0f); }
         for (FlameJump* flame : std::vector<FlameJump*>(FlameJump::Instances())) engine::Destroy(&flame->GetObject());
         engine::Destroy(&p.GetObject());
         StepFixed();
@@ -399,7 +399,7 @@ TEST_F(HeroJumpTest, AJumpDuringASideSwingTurnsItIntoTheAirSwing)
         EXPECT_EQ(p.m_JumpsThisRun, 1);
         EXPECT_EQ(p.m_CurrentAttack.animName, c.attack);
         EXPECT_EQ(p.RawAnimation().rfind(c.animation, 0), 0u) << p.RawAnimation();
-        if (!c.noShovel) EXPECT_EQ(p.Anim()->GetCurrentFrame(), frame);
+        if (!c.noShovel) { EXPECT_EQ(p.Anim()->GetCurrentFrame(), frame); }
         p.m_NoVazovi = false;
         engine::Destroy(&p.GetObject());
         StepFixed();

@@ -615,8 +615,8 @@ TEST_F(PlayerHandlersTest, TheWackyArmoursAirJumpRolls)
         const int jumps = p.m_JumpsThisRun;
         p.OnJumpInput();
         EXPECT_EQ(gear.rollStarts, c.rolls);
-        if (!c.inAir) EXPECT_EQ(p.m_JumpsThisRun, jumps + 1);
-        if (c.rolls) EXPECT_EQ(p.m_JumpsThisRun, jumps) << "the roll takes the jump's place";
+        if (!c.inAir) { EXPECT_EQ(p.m_JumpsThisRun, jumps + 1); }
+        if (c.rolls) { EXPECT_EQ(p.m_JumpsThisRun, jumps) << "the roll takes the jump's place"; }
         engine::Destroy(&p.GetObject());
         Settle(1);
     }

@@ -135,7 +135,7 @@ TEST(VazoviTest, ProbesReportAndChangeNothing)
         EXPECT_EQ(room.DirtCount(), before);
         EXPECT_EQ(DumpBuiltRoom(*room.level), dumpBefore);
         EXPECT_FALSE(room.Cell(8, 8)->m_BigTile->m_Divided) << "a probe divides no block";
-        if (object) EXPECT_EQ(object->m_TriggerCount, 0);
+        if (object) { EXPECT_EQ(object->m_TriggerCount, 0); }
     }
 }
 

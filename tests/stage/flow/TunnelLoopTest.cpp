@@ -413,7 +413,7 @@ TEST_F(TunnelLoopTest, TheArrowDecisionAndItsSequenceDrawFromTheEngineGeneratorI
             ASSERT_GE(d.size(), static_cast<size_t>(c.decisionDraws));
             EXPECT_EQ(d[0].kind, K::RANGE_INT);
             EXPECT_EQ(d[0].b, 6.0);
-            if (c.decisionDraws == 2) EXPECT_EQ(d[1].b, 2.0);
+            if (c.decisionDraws == 2) { EXPECT_EQ(d[1].b, 2.0); }
             // The arrows: a type in 0..2 (plus 1) per draw, a turn back drawn again.
             std::vector<ROCK> expected;
             for (size_t i = static_cast<size_t>(c.decisionDraws); i < d.size(); ++i) {

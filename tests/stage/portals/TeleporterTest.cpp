@@ -188,7 +188,7 @@ TEST_F(TeleporterTest, TheHerosRulesDependOnTheExit)
         EXPECT_TRUE(hero.teleportReset);
         EXPECT_EQ(hero.verticalStops, c.verticalStops);
         EXPECT_EQ(hero.invincibleSteps, c.invincibleSteps);
-        if (c.invincibleSteps) EXPECT_FALSE(hero.invincibleFlash);
+        if (c.invincibleSteps) { EXPECT_FALSE(hero.invincibleFlash); }
         ASSERT_EQ(hero.digs.size(), 1u);
         EXPECT_EQ(hero.digs[0].x, c.digWidth);
         EXPECT_EQ(hero.digs[0].y, 24.0f);

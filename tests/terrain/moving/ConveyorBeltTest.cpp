@@ -172,8 +172,8 @@ TEST_F(ConveyorBeltTest, SpeedChangeTakesEffectAtTheNextBlockAndItsPeriodCountsF
 TEST_F(ConveyorBeltTest, HoleEntryLeavesAGapInTheFillAndEveryCycle)
 {
     FakeMovingLevel& level = MakeMovingLevel(world, 12, 4, &m_Set);
-    TestBelt belt = Belt(level, DIRECTION::RIGHT, 3,
-                         {{1, "Ride1"}, {2, std::string(DirtGenerator::kHoleName)}, {3, "Ride3"}, {4, "Ride4"}});
+    [[maybe_unused]] TestBelt belt = Belt(level, DIRECTION::RIGHT, 3,
+                                          {{1, "Ride1"}, {2, std::string(DirtGenerator::kHoleName)}, {3, "Ride3"}, {4, "Ride4"}});
     StartBelts(level);
     EXPECT_EQ(level.m_Blocks.size(), 4u);
     EXPECT_EQ(level.m_Front->GetDiggableTile(4, 2, true), nullptr) << "block position 1 is the gap";

@@ -113,7 +113,7 @@ TEST_F(PDirtTest, SpotsCreateAndTakeBackTheirDirtAndGem)
         StepFixed(1);
         EXPECT_TRUE(spot.RemoveDirt());
         EXPECT_EQ(spot.TileExists(), c.dirtAfter);
-        if (gem) EXPECT_FALSE(gem->ActiveSelf()) << "the gem is taken back";
+        if (gem) { EXPECT_FALSE(gem->ActiveSelf()) << "the gem is taken back"; }
         EXPECT_FALSE(spot.m_Created);
         EXPECT_TRUE(spot.GetObject().ActiveSelf());
         engine::Destroy(&level.GetObject());

@@ -324,7 +324,7 @@ TEST_F(GearPageTest, FollowStripAndTheRelicKey)
     }
     const std::string all = GearMenu::FollowItemDescription(*key);
     EXPECT_EQ(all.find("<x>"), std::string::npos);
-    if (counts) EXPECT_NE(all.find('0'), std::string::npos) << all;
+    if (counts) { EXPECT_NE(all.find('0'), std::string::npos) << all; }
     m_Gear->OnFocusScrollList(key);
     EXPECT_EQ(m_Gear->m_ItemDescription->GetText(), all);
     m_Gear->OnFocusScrollList(nullptr);
@@ -419,7 +419,7 @@ TEST_F(GearPageTest, OnlyTheFirstFiveRowEndsTurnThePage)
         ASSERT_TRUE(c.right ? static_cast<bool>(row.rightEvent) : static_cast<bool>(row.leftEvent));
         (c.right ? row.rightEvent : row.leftEvent)();
         EXPECT_EQ(List().SelectionIndex(), c.selected);
-        if (c.p == 27 || c.p == 34 || c.p == 28) EXPECT_EQ(m_Gear->BuffPage(), c.page);
+        if (c.p == 27 || c.p == 34 || c.p == 28) { EXPECT_EQ(m_Gear->BuffPage(), c.page); }
     }
 }
 

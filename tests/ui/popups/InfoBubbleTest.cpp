@@ -100,7 +100,7 @@ TEST_F(InfoBubbleTest, PriorityAndDistanceAgainstTheCurrentBubble)
         InfoBubble::SetCurrentInfoBubble(&current);
         engine::LogCapture log;
         EXPECT_EQ(other.ShouldBeHidden(), c.hidden);
-        if (c.debugLine) EXPECT_TRUE(log.Contains(c.debugLine));
+        if (c.debugLine) { EXPECT_TRUE(log.Contains(c.debugLine)); }
         engine::Destroy(&current.GetObject());
         engine::Destroy(&other.GetObject());
         RunFrame(0.0);

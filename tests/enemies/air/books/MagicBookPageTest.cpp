@@ -172,7 +172,7 @@ TEST_F(MagicBookPageTest, TiltApproachesTargetsWithinTheirBoundsOnRenderedFrames
             EXPECT_LT(page.targetZRot, c.bound);
             for (int f = 0; f < 5; ++f) RunFrame(1.0 / 60.0);
             EXPECT_LE(std::abs(page.curZRot), std::abs(page.targetZRot) + 1e-3f);
-            if (page.targetZRot != 0.0f) EXPECT_GT(page.curZRot * page.targetZRot, 0.0f);
+            if (page.targetZRot != 0.0f) { EXPECT_GT(page.curZRot * page.targetZRot, 0.0f); }
             page.GetObject().SetActive(false);
         }
     }

@@ -194,7 +194,8 @@ TEST_F(MagicBookTest, PagePilesFollowTheEditionRules)
     int x = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip);
-        MagicBookTestBook& book = Make(++x, {16.0f * x, 50.0f, 0.0f}, c.edition);
+        ++x;
+        MagicBookTestBook& book = Make(x, {16.0f * x, 50.0f, 0.0f}, c.edition);
         book.Initialise(true);   // a treasure book takes its own pile here
         book.AddPagePile(c.pile);
         EXPECT_EQ(book.pileType, c.accepted ? c.pile : MagicBook::PILE_TYPE::TREASURE);

@@ -7,6 +7,7 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "enemies/EnemyTestSupport.hpp"
+#include "enemies/GuardTestSupport.hpp"
 #include "enemies/air/cannon/RidurCannon.hpp"
 #include "enemies/ground/guards/BrassGuard.hpp"
 #include "foundation/assets/PoolTestSupport.hpp"
@@ -21,12 +22,8 @@ constexpr float kRidurGuardCentreLift = 13.0f;
 
 // A castle floor in view with a real sword guard on it and the real drill in the shared pool; the
 // hero stands far off, so the guard idles where it is.
-class RidurGuardTest : public EnemyTest {
+class RidurGuardTest : public GuardViewTest {
 protected:
-    engine::SceneObject& heroObject = world.CreateObject("Player");
-    Animated& heroAnim = heroObject.AddComponent<Animated>();
-    Player& hero = heroObject.AddComponent<Player>();
-    CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
     std::unique_ptr<pooltest::PoolScope> poolScope;
 
     void SetUp() override
@@ -35,19 +32,8 @@ protected:
         BrassGuard::RegisterTemplates();
         RidurCannon::RegisterTemplates();
         PlaceholderEffects::RegisterMissing();
-        StepFixed();
-        stage.m_Player = &hero;
-        stage.m_CurrentLevel = &level;
-        stage.m_Camera = &camera;
-        camera.SetEnabled(false);
-        camera.GetObject().SetPosition(engine::Vec3{200.0f, 150.0f, -10.0f});
-        camera.HEIGHT = 120.0f;
-        camera.WIDTH = 200.0f;
-        heroObject.SetPosition(engine::Vec3{2000.0f, 2000.0f, 0.0f});
-        engine::SceneObject& floor = world.CreateObject("floor");
-        floor.SetPosition(engine::Vec3{200.0f, kRidurGuardFloorTop - 8.0f, 0.0f});
-        floor.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
-        floor.AddComponent<engine::BoxCollider>().SetSize({600.0f, 16.0f});
+        SetUpGuardView();
+        Floor(kRidurGuardFloorTop);
         poolScope = std::make_unique<pooltest::PoolScope>(
             pooltest::PoolScope::Entries{R"({"name": "ridur cannon projectile", "total": 2, "expandPool": true,
                 "variants": ["ridur cannon projectile"]})"},

@@ -8,6 +8,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Collider.hpp"
 #include "enemies/EnemyTestSupport.hpp"
+#include "enemies/ThreatTestSupport.hpp"
 #include "enemies/air/smelt/TeleportingWizard.hpp"
 #include "enemies/air/smelt/TeleportingWizardFireBall.hpp"
 #include "enemies/air/smelt/TeleportingWizardManager.hpp"
@@ -19,14 +20,8 @@
 #include "player/hero/Player.hpp"
 
 namespace {
-class TeleportingWizardTest : public EnemyTest {
+class TeleportingWizardTest : public ThreatViewTest<TeleportingWizardManager> {
 protected:
-    TeleportingWizardManager& manager = stageObject.AddComponent<TeleportingWizardManager>();
-    CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
-    engine::SceneObject& heroObject = world.CreateObject("Player");
-    Animated& heroAnim = heroObject.AddComponent<Animated>();
-    Player& hero = heroObject.AddComponent<Player>();
-    LevelGenerator& generator = world.CreateObject("Level Generator").AddComponent<LevelGenerator>();
     std::unique_ptr<pooltest::PoolScope> pool;
 
     void SetUp() override
@@ -44,16 +39,7 @@ protected:
             entries += std::string(R"({"name": ")") + name + R"(", "total": 2, "expandPool": true, "variants": [")" + name + R"("]})";
         }
         pool = std::make_unique<pooltest::PoolScope>(pooltest::PoolScope::Entries{entries}, world, ::testing::TempDir());
-        world.RunPendingStarts();
-        camera.SetEnabled(false);
-        camera.WIDTH = 200.0f;
-        camera.HEIGHT = 120.0f;
-        camera.GetObject().SetPosition(engine::Vec3{0.0f, 0.0f, -10.0f});
-        stage.m_Camera = &camera;
-        stage.m_CurrentLevel = &level;
-        stage.m_Player = &hero;
-        stage.m_LevelGenerator = &generator;
-        stage.levels = {&level};
+        SetUpThreatView(200.0f, 120.0f);
         level.m_Entrance = std::make_shared<RoomExit>();
         level.m_Entrance->m_Type = RoomExit::TYPE::ENTRANCE;
         level.m_Entrance->m_Geometry = RoomExit::GEOMETRY::TOP_NARROW;

@@ -100,7 +100,7 @@ TEST_F(SporeThreatTest, AStageWideThreatStartsInTopEntranceLevelsOrInTheEditor)
         generator.SetEnabled(false);
         generator.InitThreatInLevel(&level);
         EXPECT_EQ(generator.IsEnabled(), editor) << editor;
-        if (editor) EXPECT_EQ(generator.m_Frequency, 218);
+        if (editor) { EXPECT_EQ(generator.m_Frequency, 218); }
     }
     GameSessionController::EditorMode = false;
 }

@@ -119,7 +119,7 @@ TEST_F(DriftletTest, AStrikeWhileItElectrifiesHurtsTheHeroButNotInTheUnfreezingS
         EXPECT_EQ(hit.blocked, c.blocked);
         EXPECT_EQ(StageController::Health(), c.blocked ? health - Driftlet::kStrikeDamage : health);
         Step(150);   // past the hero's hurt time
-        if (Anim(d) != "electrify") ASSERT_GT(StepsUntil(d, "electrify", 400), 0);
+        if (Anim(d) != "electrify") { ASSERT_GT(StepsUntil(d, "electrify", 400), 0); }
     }
     Step();
     EXPECT_FALSE(d.m_UnfrozeThisFrame) << "cleared by its own step";

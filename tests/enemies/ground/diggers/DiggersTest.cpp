@@ -177,7 +177,7 @@ TEST_F(DiggersTest, MillbugWhirrsThroughTheWholeWindUp)
         sound.StopSound(MillBug::kSpinSound);
         StepFixed();
         ++windUpSteps;
-        if (bug.m_Anim->GetCurrentAnimation() == "spin start") EXPECT_TRUE(sound.IsSoundPlaying(MillBug::kSpinSound)) << "wind-up step " << windUpSteps;
+        if (bug.m_Anim->GetCurrentAnimation() == "spin start") { EXPECT_TRUE(sound.IsSoundPlaying(MillBug::kSpinSound)) << "wind-up step " << windUpSteps; }
     }
     ASSERT_GT(windUpSteps, 2);
     ASSERT_EQ(bug.m_Anim->GetCurrentAnimation(), "spinning");
@@ -258,14 +258,14 @@ TEST_F(DiggersTest, BolthoofRevsUpThenGainsSpeedToItsTop)
     for (int step = 0; step < 80; ++step) {
         StepFixed();
         speeds.push_back(hoof.m_CurrentSpeed);
-        if (step < 10) EXPECT_LE(hoof.GetObject().Position().x, start) << "backing off";
+        if (step < 10) { EXPECT_LE(hoof.GetObject().Position().x, start) << "backing off"; }
     }
     EXPECT_NEAR(hoof.GetObject().Position().y, -96.0f, 0.01f) << "on the cell line";
     float peak = 0.0f;
     for (size_t i = 1; i < speeds.size(); ++i) {
         peak = std::max(peak, speeds[i]);
         EXPECT_LE(speeds[i], 5.0f + 1e-4f);
-        if (speeds[i - 1] > 1.8f && speeds[i] < 5.0f) EXPECT_NEAR(speeds[i] - speeds[i - 1], 0.12f, 1e-4f) << i;
+        if (speeds[i - 1] > 1.8f && speeds[i] < 5.0f) { EXPECT_NEAR(speeds[i] - speeds[i - 1], 0.12f, 1e-4f) << i; }
     }
     EXPECT_FLOAT_EQ(peak, 5.0f);
 }

@@ -20,33 +20,19 @@
 namespace {
 using Dir = GrubEnemy::DIRECTION;
 
-class GrubTestDrops : public CountingDrops {
-public:
-    std::vector<int> autoGems;
-    void SpawnAutoGem(int value, engine::Vec3) override { autoGems.push_back(value); }
-};
-
 // A 20 x 20 level at the origin whose grid the grubs tunnel in; the hero is the stage's first hero.
 // Block (gx, gy) has its centre at (8 gx, -8 gy).
-class GrubEnemyTest : public EnemyTest {
+class GrubEnemyTest : public GridLevelTest {
 protected:
-    GrubTestDrops grubDrops;
-    TileGrid& grid = levelObject.AddComponent<TileGrid>();
     engine::SceneObject& heroObject = world.CreateObject("Player");
     Animated& heroAnim = heroObject.AddComponent<Animated>();
     Player& hero = heroObject.AddComponent<Player>();
-    std::deque<DiggableTile> dirt;
-    std::deque<AutoTile> walls;
 
     void SetUp() override
     {
         EnemyTest::SetUp();
-        levelObject.SetPosition(engine::Vec3{});
-        EnemyLinks::SetDrops(nullptr);
-        EnemyLinks::SetDrops(&grubDrops);
+        SetUpGridLevel(20, 20);
         GrubEnemy::RegisterTemplate();
-        grid.CreateGrid(20, 20);
-        level.m_TileGrid = &grid;
         stage.m_Player = &hero;
         HeroAt({1000.0f, 680.0f});
     }
@@ -156,7 +142,7 @@ TEST_F(GrubEnemyTest, TwoGrubsNeverShareABlock)
     EXPECT_NE(a.m_TargetPos, b.m_TargetPos);
     for (int step = 0; step < 200; ++step) {
         StepFixed();
-        if (a.m_IsInsideDirt && b.m_IsInsideDirt) ASSERT_NE(a.m_TargetPos, b.m_TargetPos) << "step " << step;
+        if (a.m_IsInsideDirt && b.m_IsInsideDirt) { ASSERT_NE(a.m_TargetPos, b.m_TargetPos) << "step " << step; }
     }
 }
 
@@ -400,8 +386,8 @@ TEST_F(GrubEnemyTest, AHerosKillInDirtGivesOneAutoGem)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        grubDrops.autoGems.clear();
-        grubDrops.drops.clear();
+        gemDrops.autoGems.clear();
+        gemDrops.drops.clear();
         grid.CreateGrid(20, 20);
         dirt.clear();
         if (c.inDirt) Dirt(grid, 0, 0, 19, 19);
@@ -413,10 +399,10 @@ TEST_F(GrubEnemyTest, AHerosKillInDirtGivesOneAutoGem)
         source.m_IsFromPlayer = c.bySourceOfHero;
         grub.m_Enemy->Die(false, c.byHero ? &hero : nullptr, c.bySourceOfHero ? &source : nullptr, false);
         StepFixed(3);
-        ASSERT_EQ(static_cast<int>(grubDrops.autoGems.size()), c.autoGems);
+        ASSERT_EQ(static_cast<int>(gemDrops.autoGems.size()), c.autoGems);
         if (c.autoGems) {
-            EXPECT_EQ(grubDrops.autoGems[0], 3);
-            for (const auto& d : grubDrops.drops) EXPECT_EQ(d.gems, 0);
+            EXPECT_EQ(gemDrops.autoGems[0], 3);
+            for (const auto& d : gemDrops.drops) EXPECT_EQ(d.gems, 0);
         }
         engine::Destroy(&source.GetObject());
         StepFixed();

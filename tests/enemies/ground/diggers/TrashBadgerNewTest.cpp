@@ -8,6 +8,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "enemies/EnemyTestSupport.hpp"
+#include "enemies/ground/diggers/BadgerTestSupport.hpp"
 #include "enemies/ground/diggers/TrashBadgerNew.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
@@ -21,44 +22,13 @@ using engine::Vec3;
 
 // An 80 x 40-cell level at the origin; the view is 400 x 240 around (160, -160). A badger placed
 // at (8c, -8r - 11) has its centre on cell (c, r).
-class TrashBadgerNewTest : public EnemyTest {
+class TrashBadgerNewTest : public BadgerLevelTest {
 protected:
-    CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
-    engine::SceneObject& heroObject = world.CreateObject("Player");
-    Animated& heroAnim = heroObject.AddComponent<Animated>();
-    Player& hero = heroObject.AddComponent<Player>();
-    TileGrid& grid = levelObject.AddComponent<TileGrid>();
-    std::deque<DiggableTile> dirt;
-
     void SetUp() override
     {
         EnemyTest::SetUp();
-        levelObject.SetPosition(Vec3{});
         TrashBadgerNew::RegisterTemplate();
-        grid.CreateGrid(80, 40);
-        level.m_TileGrid = &grid;
-        camera.SetEnabled(false);
-        camera.WIDTH = 200.0f;
-        camera.HEIGHT = 120.0f;
-        stage.m_Camera = &camera;
-        stage.m_Player = &hero;
-        stage.m_HeroLinks[0] = &hero;
-        stage.m_CurrentLevel = &level;
-        HeroAt({5000.0f, 5000.0f, 0.0f});
-        StepFixed();
-        ViewAt({160.0f, -160.0f});
-    }
-    void ViewAt(Vec2 at) { camera.GetObject().SetPosition(Vec3{at.x, at.y, -10.0f}); }
-    void HeroAt(Vec3 at)
-    {
-        heroObject.SetPosition(at);
-        if (auto* body = heroObject.GetComponent<engine::Rigidbody>()) body->SetPosition(at.XY());
-    }
-    void Dirt(int x0, int y0, int x1, int y1)
-    {
-        for (int y = y0; y <= y1; ++y) {
-            for (int x = x0; x <= x1; ++x) grid.AddDiggableTile(&dirt.emplace_back(), x, y, false);
-        }
+        SetUpBadgerLevel(80, 40);
     }
     static Vec3 OnCell(int c, int r) { return {8.0f * c, -8.0f * r - 11.0f, 0.0f}; }
 

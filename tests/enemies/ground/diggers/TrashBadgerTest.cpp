@@ -12,6 +12,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "enemies/EnemyTestSupport.hpp"
+#include "enemies/ground/diggers/BadgerTestSupport.hpp"
 #include "enemies/framework/MoveAcrossLevels.hpp"
 #include "enemies/ground/diggers/TrashBadger.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -25,23 +26,11 @@ namespace {
 using engine::Vec2;
 using engine::Vec3;
 
-class TrashBadgerTestDrops : public CountingDrops {
-public:
-    std::vector<int> autoGems;
-    void SpawnAutoGem(int value, engine::Vec3) override { autoGems.push_back(value); }
-};
-
 // A 40 x 40-cell level at the origin; block (x, y) (its even top-left cell) has its centre at
 // (8x + 8, -8y - 8). The view is 400 x 240 around (160, -160).
-class TrashBadgerTest : public EnemyTest {
+class TrashBadgerTest : public BadgerLevelTest {
 protected:
-    TrashBadgerTestDrops badgerDrops;
-    CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
-    engine::SceneObject& heroObject = world.CreateObject("Player");
-    Animated& heroAnim = heroObject.AddComponent<Animated>();
-    Player& hero = heroObject.AddComponent<Player>();
-    TileGrid& grid = levelObject.AddComponent<TileGrid>();
-    std::deque<DiggableTile> dirt;
+    AutoGemDrops badgerDrops;
     std::deque<AutoTile> walls;
 
     void SetUp() override
@@ -49,31 +38,8 @@ protected:
         EnemyTest::SetUp();
         EnemyLinks::SetDrops(nullptr);
         EnemyLinks::SetDrops(&badgerDrops);
-        levelObject.SetPosition(Vec3{});
         TrashBadger::RegisterTemplate();
-        grid.CreateGrid(40, 40);
-        level.m_TileGrid = &grid;
-        camera.SetEnabled(false);
-        camera.WIDTH = 200.0f;
-        camera.HEIGHT = 120.0f;
-        stage.m_Camera = &camera;
-        stage.m_Player = &hero;
-        stage.m_HeroLinks[0] = &hero;
-        stage.m_CurrentLevel = &level;
-        HeroAt({5000.0f, 5000.0f, 0.0f});
-        StepFixed();
-        camera.GetObject().SetPosition(Vec3{160.0f, -160.0f, -10.0f});   // the stage's start moved it
-    }
-    void HeroAt(Vec3 at)
-    {
-        heroObject.SetPosition(at);
-        if (auto* body = heroObject.GetComponent<engine::Rigidbody>()) body->SetPosition(at.XY());
-    }
-    void Dirt(int x0, int y0, int x1, int y1)
-    {
-        for (int y = y0; y <= y1; ++y) {
-            for (int x = x0; x <= x1; ++x) grid.AddDiggableTile(&dirt.emplace_back(), x, y, false);
-        }
+        SetUpBadgerLevel(40, 40);
     }
     void Wall(int x0, int y0, int x1, int y1)
     {
@@ -412,7 +378,7 @@ TEST_F(TrashBadgerTest, PortalExitsHoldFallOrReverseTheCharge)
         EXPECT_FALSE(b.isTeleportingHolding);
         EXPECT_EQ(b.CurrentAnim(), c.after);
         EXPECT_EQ(b.MoveDir().x, c.moveX);
-        if (c.out == 0 || c.out == 180) EXPECT_FLOAT_EQ(b.body->Velocity().y, -150.0f);
+        if (c.out == 0 || c.out == 180) { EXPECT_FLOAT_EQ(b.body->Velocity().y, -150.0f); }
         b.OnTeleportClear(data);
         EXPECT_EQ(b.GetObject().Layer(), TrashBadger::kBodyLayer);
         EXPECT_EQ(b.bodyCollider->GetObject().Layer(), engine::Layers::NameToLayer("enemy solid"));

@@ -404,9 +404,9 @@ TEST_F(RidurSoldierTest, AKnockBackOfAStackedSoldierMovesTheStack)
         ASSERT_LT(steps, 100);
         EXPECT_GT(holder.GetObject().Position().x, x0 + 1.0f) << "the stack went the push's way";
         for (RidurSoldier* r : s) {
-            if (r != &hit || c.health > 1.0f) EXPECT_NEAR(r->GetObject().Position().x, holder.GetObject().Position().x, 3.0f);
+            if (r != &hit || c.health > 1.0f) { EXPECT_NEAR(r->GetObject().Position().x, holder.GetObject().Position().x, 3.0f); }
         }
-        if (c.wall) EXPECT_GE(holder.m_FlipTimer, 1) << "the wall turns the stack";
+        if (c.wall) { EXPECT_GE(holder.m_FlipTimer, 1) << "the wall turns the stack"; }
         StepFixed(3);
         EXPECT_EQ(hitObject.Get() != nullptr, c.health > 1.0f);
         if (c.health <= 1.0f) {

@@ -104,7 +104,7 @@ TEST_F(SmallRidurTest, SetsItselfUpOnItsFirstStep)
     EXPECT_FALSE(drill.m_Initialised);
     StepFixed();
     EXPECT_TRUE(drill.m_Initialised);
-    EXPECT_EQ(drill.m_CurrentLevel, &level);
+    EXPECT_EQ(drill.m_CurrentLevel.Get(), &level);
     EXPECT_EQ(drill.m_Counter, 0);
     EXPECT_FLOAT_EQ(drill.GetObject().Position().x, 160.0f);
     EXPECT_FLOAT_EQ(drill.GetObject().Position().y, 200.0f);
@@ -122,9 +122,9 @@ TEST_F(SmallRidurTest, MadeAboveItsLevelItStartsInThePreviousOne)
     above.m_Width = above.m_Height = 20;
     level.m_PreviousLevel = &above;
     SmallRidur& inside = Drill({160.0f, 200.0f, 0.0f});
-    EXPECT_EQ(inside.m_CurrentLevel, &level);
+    EXPECT_EQ(inside.m_CurrentLevel.Get(), &level);
     SmallRidur& outside = Drill({160.0f, 400.0f, 0.0f});
-    EXPECT_EQ(outside.m_CurrentLevel, &above);
+    EXPECT_EQ(outside.m_CurrentLevel.Get(), &above);
 }
 
 // The stand-still rule: while the first hero is dead (or missing) the drill holds its place.
@@ -271,7 +271,7 @@ TEST_F(SmallRidurTest, TheProductionLineDropMakesASetUpDrill)
     }
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(made->m_Initialised);
-    EXPECT_EQ(made->m_CurrentLevel, &level);
+    EXPECT_EQ(made->m_CurrentLevel.Get(), &level);
     EXPECT_FLOAT_EQ(made->GetObject().Position().x, 96.0f);
 }
 
@@ -301,7 +301,7 @@ TEST(SmallRidurDigTest, DigsEveryFourthStepAndSlowsInDirt)
             digSteps.push_back(drill->m_Counter);
             EXPECT_LE(drill->m_CurrentFallSpeed, 1.4f + 1e-5f) << "step " << drill->m_Counter;
         }
-        if (wasDigging) EXPECT_LE(drill->m_CurrentFallSpeed, before) << "step " << drill->m_Counter;
+        if (wasDigging) { EXPECT_LE(drill->m_CurrentFallSpeed, before) << "step " << drill->m_Counter; }
         dirt = now;
     }
     ASSERT_GE(digSteps.size(), 3u);

@@ -193,11 +193,11 @@ TEST_F(SploDroidExplosionTest, TimelineDigsHurtsAndGoes)
     for (int step = 1; step <= 9; ++step) {
         room.Frame();
         SCOPED_TRACE(step);
-        if (step == 1) EXPECT_LT(room.DirtCount(), dirtBefore);
+        if (step == 1) { EXPECT_LT(room.DirtCount(), dirtBefore); }
         for (const auto& c : colliders) {
-            if (c) EXPECT_EQ(c->IsEnabled(), step <= 7);
+            if (c) { EXPECT_EQ(c->IsEnabled(), step <= 7); }
         }
-        if (step < 9) EXPECT_FALSE(SploDroidExplosionGone(obj));
+        if (step < 9) { EXPECT_FALSE(SploDroidExplosionGone(obj)); }
     }
     EXPECT_TRUE(SploDroidExplosionGone(obj));
     for (const auto& piece : pieces) {

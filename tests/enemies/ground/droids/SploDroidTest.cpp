@@ -204,7 +204,7 @@ TEST_F(SploDroidTest, AKillDuringTheWarningCancelsTheBlast)
     const engine::Handle<SploDroid> live(&droid);
     for (int i = 0; i < 40; ++i) {
         StepFixed();
-        if (live && !live->IsDestroyed()) EXPECT_FALSE(live->m_DiedFromExplosion) << i;
+        if (live && !live->IsDestroyed()) { EXPECT_FALSE(live->m_DiedFromExplosion) << i; }
     }
 }
 

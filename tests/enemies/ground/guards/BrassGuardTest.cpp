@@ -16,6 +16,7 @@
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "enemies/EnemyTestSupport.hpp"
+#include "enemies/GuardTestSupport.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/VeravaDeflectable.hpp"
 #include "enemies/ground/guards/BrassGuard.hpp"
@@ -40,31 +41,16 @@ public:
 };
 
 // Guards on a long floor in view, the hero far off; a pool that hands out anchors.
-class BrassGuardTest : public EnemyTest {
+class BrassGuardTest : public GuardViewTest {
 protected:
-    engine::SceneObject& heroObject = world.CreateObject("Player");
-    Animated& heroAnim = heroObject.AddComponent<Animated>();
-    Player& hero = heroObject.AddComponent<Player>();
-    CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
     std::unique_ptr<pooltest::PoolScope> poolScope;
 
     void SetUp() override
     {
         EnemyTest::SetUp();
         BrassGuard::RegisterTemplates();
-        StepFixed();
-        stage.m_Player = &hero;
-        stage.m_CurrentLevel = &level;
-        stage.m_Camera = &camera;
-        camera.SetEnabled(false);
-        camera.GetObject().SetPosition(engine::Vec3{200.0f, 150.0f, -10.0f});
-        camera.HEIGHT = 120.0f;
-        camera.WIDTH = 200.0f;
-        HeroAt({2000.0f, 2000.0f});
-        engine::SceneObject& floor = world.CreateObject("floor");
-        floor.SetPosition(engine::Vec3{200.0f, kBrassFloorTop - 8.0f, 0.0f});
-        floor.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
-        floor.AddComponent<engine::BoxCollider>().SetSize({600.0f, 16.0f});
+        SetUpGuardView();
+        Floor(kBrassFloorTop);
         poolScope = std::make_unique<pooltest::PoolScope>(
             pooltest::PoolScope::Entries{R"({"name": "anchor", "total": 1, "expandPool": true, "variants": ["anchor"]})"}, world,
             ::testing::TempDir());
@@ -77,7 +63,6 @@ protected:
         StageController::Theme = ThemeId::MUSHROOM;
         EnemyTest::TearDown();
     }
-    void HeroAt(engine::Vec2 at) { heroObject.SetPosition(engine::Vec3{at.x, at.y, 0.0f}); }
     BrassGuard& Guard(std::string_view kind = BrassGuard::kTemplate, float x = 200.0f)
     {
         engine::SceneObject& o = engine::Templates::Instantiate(kind, {x, kBrassFloorTop, 0.0f});
@@ -207,7 +192,7 @@ TEST_F(BrassGuardTest, ShovelHitsFromTheFrontAreBlockedAndOthersTurnTheGuardAfte
         g.OnTakeHit(&d);
         EXPECT_EQ(d.blocked, c.blocked);
         EXPECT_EQ(g.FacingRight(), !c.turned);
-        if (c.blocked) EXPECT_EQ(Anim(g), "verava pushed");
+        if (c.blocked) { EXPECT_EQ(Anim(g), "verava pushed"); }
     }
     hero.BUFF_BREAK_HARD_DIRT = false;
 }

@@ -9,6 +9,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "enemies/EnemyTestSupport.hpp"
+#include "enemies/GuardTestSupport.hpp"
 #include "enemies/ground/guards/EliteGuard.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "player/hero/Player.hpp"
@@ -19,31 +20,17 @@ constexpr int kEliteDecideFrom = 51;
 constexpr float kEliteStopEarlyBefore = 0.85f;
 
 // Guards hovering in a still view over a wide level; the hero far off.
-class EliteGuardTest : public EnemyTest {
+class EliteGuardTest : public GuardViewTest {
 protected:
-    engine::SceneObject& heroObject = world.CreateObject("Player");
-    Animated& heroAnim = heroObject.AddComponent<Animated>();
-    Player& hero = heroObject.AddComponent<Player>();
-    CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
-
     void SetUp() override
     {
         EnemyTest::SetUp();
         EliteGuard::RegisterTemplates();
-        StepFixed();
-        stage.m_Player = &hero;
-        stage.m_CurrentLevel = &level;
-        stage.m_Camera = &camera;
-        camera.SetEnabled(false);
-        camera.GetObject().SetPosition(engine::Vec3{200.0f, 150.0f, -10.0f});
+        SetUpGuardView();
         camera.m_FloatPosition = camera.GetObject().Position();
-        camera.HEIGHT = 120.0f;
-        camera.WIDTH = 200.0f;
         level.m_Width = 100;   // 1600 wide, from x 0
-        HeroAt({2000.0f, 2000.0f});
         engine::Random::InitState(75);
     }
-    void HeroAt(engine::Vec2 at) { heroObject.SetPosition(engine::Vec3{at.x, at.y, 0.0f}); }
     EliteGuard& Guard(engine::Vec2 at = {200.0f, 150.0f})
     {
         engine::SceneObject& o = engine::Templates::Instantiate(EliteGuard::kTemplate, {at.x, at.y, 0.0f});

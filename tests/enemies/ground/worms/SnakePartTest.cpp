@@ -20,29 +20,14 @@
 namespace {
 using SnakeDir = SnakePart::DIRECTION;
 
-class SnakeTestDrops : public CountingDrops {
-public:
-    std::vector<int> autoGems;
-    void SpawnAutoGem(int value, engine::Vec3) override { autoGems.push_back(value); }
-};
-
 // A 20 x 20 level at the origin. The segment on editor tile (gx, gy) sits at (8 gx + 8, -8 gy - 8).
-class SnakePartTest : public EnemyTest {
+class SnakePartTest : public GridLevelTest {
 protected:
-    SnakeTestDrops snakeDrops;
-    TileGrid& grid = levelObject.AddComponent<TileGrid>();
-    std::deque<DiggableTile> dirt;
-    std::deque<AutoTile> walls;
-
     void SetUp() override
     {
         EnemyTest::SetUp();
-        levelObject.SetPosition(engine::Vec3{});
-        EnemyLinks::SetDrops(nullptr);
-        EnemyLinks::SetDrops(&snakeDrops);
+        SetUpGridLevel(20, 20);
         SnakePart::RegisterTemplate();
-        grid.CreateGrid(20, 20);
-        level.m_TileGrid = &grid;
     }
 
     void Dirt(int x0, int y0, int x1, int y1)
@@ -194,7 +179,7 @@ TEST_F(SnakePartTest, ADugGemSegmentDropsItsGemAndTheRearPieceRegrowsAHead)
     grid.RemoveDiggableTile(13, 3);    // under the small gem segment on tile (12, 2)
     grid.RemoveDiggableTile(12, 12);   // under the large one on tile (12, 12)
     StepFixed();
-    std::vector<int> gems = snakeDrops.autoGems;
+    std::vector<int> gems = gemDrops.autoGems;
     std::sort(gems.begin(), gems.end());
     EXPECT_EQ(gems, (std::vector<int>{10, 100}));
     for (auto* w : {&smallWatch, &largeWatch}) EXPECT_TRUE(Gone((*w)[1]));
@@ -215,7 +200,7 @@ TEST_F(SnakePartTest, ADugGemSegmentDropsItsGemAndTheRearPieceRegrowsAHead)
         EXPECT_EQ((*s)[3]->m_WaitingTime, 7);
     }
     for (auto* w : {&smallWatch, &largeWatch}) EXPECT_TRUE(Gone((*w)[0])) << "a head with nothing behind dies";
-    EXPECT_EQ(snakeDrops.autoGems.size(), 2u);
+    EXPECT_EQ(gemDrops.autoGems.size(), 2u);
 }
 
 // The step a headless piece regrows its head, its front segment (now the tail) still dies when
@@ -246,7 +231,7 @@ TEST_F(SnakePartTest, ASegmentWithoutAHeadDiesFiftyStepsLater)
     EXPECT_FALSE(Gone(lone));
     StepFixed();
     EXPECT_TRUE(Gone(lone));
-    EXPECT_TRUE(snakeDrops.autoGems.empty());
+    EXPECT_TRUE(gemDrops.autoGems.empty());
 }
 
 // At a junction the head follows the dirt path map toward the hero; without following it keeps
@@ -287,7 +272,7 @@ TEST_F(SnakePartTest, AHeadWithOneSegmentLeftDiesWithItWithoutAGem)
     StepFixed();
     EXPECT_TRUE(Gone(s[0]));
     EXPECT_TRUE(Gone(s[1]));
-    EXPECT_TRUE(snakeDrops.autoGems.empty());
+    EXPECT_TRUE(gemDrops.autoGems.empty());
     EXPECT_EQ(Marked(), 0) << "the dead give back their tiles";
 }
 

@@ -175,7 +175,7 @@ TEST_F(BlitzsharpnerTest, HitEnemiesShowTheLetterOnceAndTheFeatNeedsABossKilledA
         EXPECT_FLOAT_EQ(strike.EnemyPositions()[0].y, 40.0f) << "30 above the enemy";
         EXPECT_EQ(canvas.letters, std::vector<std::string>{c.letter});
         EXPECT_EQ(feats.size(), c.feat ? 1u : 0u);
-        if (c.feat) EXPECT_EQ(feats[0], "BLITZSHARPNER");
+        if (c.feat) { EXPECT_EQ(feats[0], "BLITZSHARPNER"); }
         engine::Destroy(&enemy.GetObject());
     }
 }

@@ -227,11 +227,11 @@ TEST_F(CofferRelicTest, ABouncingCofferStaysInsideTheLevel)
         const engine::Vec3 at = coffer.GetObject().Position();
         const engine::Vec2 v = coffer.Body()->Velocity();
         // The step moves it by its speed after the clamp.
-        if (c.placed.x != keep) EXPECT_NEAR(at.x, c.placed.x + c.after.x * 0.02f, 1.0f);
-        if (c.placed.y != keep) EXPECT_NEAR(at.y, c.placed.y + c.after.y * 0.02f, 1.0f);
-        if (c.after.x != keep) EXPECT_NEAR(v.x, c.after.x, 40.0f);
-        if (c.after.y != keep) EXPECT_NEAR(v.y, c.after.y, 40.0f);
-        if (c.placed.x == keep && c.placed.y == keep) EXPECT_GT(v.x, 0.0f);
+        if (c.placed.x != keep) { EXPECT_NEAR(at.x, c.placed.x + c.after.x * 0.02f, 1.0f); }
+        if (c.placed.y != keep) { EXPECT_NEAR(at.y, c.placed.y + c.after.y * 0.02f, 1.0f); }
+        if (c.after.x != keep) { EXPECT_NEAR(v.x, c.after.x, 40.0f); }
+        if (c.after.y != keep) { EXPECT_NEAR(v.y, c.after.y, 40.0f); }
+        if (c.placed.x == keep && c.placed.y == keep) { EXPECT_GT(v.x, 0.0f); }
         EXPECT_EQ(log.Contains("stop right"), c.log && std::string(c.log) == "stop right");
         EXPECT_EQ(log.Contains("stop left"), c.log && std::string(c.log) == "stop left");
         engine::Destroy(&p.GetObject());

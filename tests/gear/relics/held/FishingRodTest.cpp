@@ -323,7 +323,7 @@ TEST_F(FishingRodTest, EachKindOfCatchHangsAndCountsAsItShould)
         for (const FishingRod::HOOKED_OBJECT& h : rod->Hooked()) slots.push_back(h.slot);
         EXPECT_EQ(slots, c.slots);
         EXPECT_EQ(FishingRod::ItemsSpawned, c.counted);
-        if (c.kind == K::GEM && !rod->Hooked().empty()) EXPECT_EQ(rod->Hooked()[0].obj->Name(), "gem_hooked");
+        if (c.kind == K::GEM && !rod->Hooked().empty()) { EXPECT_EQ(rod->Hooked()[0].obj->Name(), "gem_hooked"); }
         rod->DestroyFishingRodAndObjectsImmediate();
     }
 }

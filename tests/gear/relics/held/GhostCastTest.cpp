@@ -165,7 +165,7 @@ TEST_F(GhostCastTest, TheSpotSearchTriesTheCellCornersInOrder)
         bool solid = false;
         const std::optional<engine::Vec2> found = cast.CanTeleport(spot, &solid);
         EXPECT_EQ(found.has_value(), c.expected.has_value()) << c.cellX << "," << c.cellY;
-        if (found && c.expected) EXPECT_EQ(*found, *c.expected) << c.cellX << "," << c.cellY;
+        if (found && c.expected) { EXPECT_EQ(*found, *c.expected) << c.cellX << "," << c.cellY; }
         EXPECT_EQ(solid, !c.expected.has_value());
     }
 }

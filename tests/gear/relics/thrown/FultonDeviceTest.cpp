@@ -146,7 +146,7 @@ TEST_F(FultonDeviceTest, TheLiftRisesAtSixteenThenSpeedsUpWithTheFourthPowerOfTi
         const float y = object->Position().y;
         Steps(1);
         ++steps;
-        if (object && !object->IsDestroyed()) EXPECT_LE(y - 10.0f, 80.0f + 16.0f);
+        if (object && !object->IsDestroyed()) { EXPECT_LE(y - 10.0f, 80.0f + 16.0f); }
     }
     EXPECT_TRUE(!object || object->IsDestroyed());
 }

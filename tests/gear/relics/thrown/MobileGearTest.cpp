@@ -247,7 +247,7 @@ TEST_F(MobileGearTest, ThreeWallStallsEndItAndEachRestartsTheKillCount)
         if (gear.Bounces() != lastBounces) {
             lastBounces = gear.Bounces();
             EXPECT_EQ(gear.EnemiesHitInOneMove(), 0);
-            if (lastBounces == 1) EXPECT_FALSE(gear.GoingRight()) << "the first wall is on the right";
+            if (lastBounces == 1) { EXPECT_FALSE(gear.GoingRight()) << "the first wall is on the right"; }
         }
         wentRight = wentRight || gear.GetObject().Position().x > 150.0f;
     }
@@ -284,7 +284,7 @@ TEST_F(MobileGearTest, ATurnBackToDrillingAtTheLastTurnsSpotDestroysIt)
         gear.OnHit(hero, false, true);
         StepFixed(1);
         EXPECT_EQ(!Alive(), c.destroyed);
-        if (!c.destroyed) EXPECT_TRUE(gear.MovingDown());
+        if (!c.destroyed) { EXPECT_TRUE(gear.MovingDown()); }
         if (Alive()) engine::Destroy(handle.Get());
         engine::Destroy(&hero->GetObject());
         StepFixed(2);

@@ -336,7 +336,7 @@ TEST_F(PlayerInCellDirtTest, AReadyLightningRingSwallowsTheZapInside)
         EXPECT_EQ(StageController::Health(), StageController::kStartHealth - (c.hurt ? 2 : 0));
         EXPECT_TRUE(hero->IsInvincible());
         EXPECT_EQ(scope.gear.ringHits.size(), c.hurt ? 0u : 1u);
-        if (!c.hurt) EXPECT_EQ(hero->m_InvincibleTimer, PlayerInCellDirt::kInvincibleAfterHurtFrames);
+        if (!c.hurt) { EXPECT_EQ(hero->m_InvincibleTimer, PlayerInCellDirt::kInvincibleAfterHurtFrames); }
         a.SpreadElectrifyState(false, &a);
         engine::Destroy(&hero->GetObject());
         StepFixed();
