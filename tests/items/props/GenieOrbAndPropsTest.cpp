@@ -372,6 +372,39 @@ TEST_F(GenieOrbPropsTest, ClosingTheStandInOfferGrantsTheWishAndCurseAndTheGenie
     BuffActionLinks::Current().itemAction = {};
 }
 
+// However long the genie smokes over its lamp before the offer is taken (in a window that is real
+// time, so frame rate and machine speed), the seeded wish and curse stay the same.
+TEST_F(GenieOrbPropsTest, TheSeededWishDoesNotDependOnHowLongTheGenieSmokedFirst)
+{
+    BuffActionLinks::Current().itemAction = [](std::string_view id) { return GenieItems::UseGenieItem(id); };
+    std::string firstWish;
+    std::string firstCurse;
+    for (int wait : {60, 150, 400}) {
+        SCOPED_TRACE(wait);
+        Genie::WishID.clear();
+        Genie::CurseID.clear();
+        DifficultySettings::ResetForTests();
+        GenieLamp& lamp = *engine::Templates::Instantiate(GenieLamp::kTemplateName).GetComponent<GenieLamp>();
+        Genie& genie = *lamp.m_Genie;
+        genie.m_ShopItems = {"GENIE_INSIGHT"};
+        engine::Random::InitState(7);
+        lamp.OnHit();
+        engine::RandomDrawRecorder draws;
+        StepFixed(wait);
+        EXPECT_EQ(draws.Count(), 0) << "the smoke over the lamp draws nothing of the run's";
+        genie.CloseStandInOffer();
+        StepFixed(600);
+        ASSERT_FALSE(Genie::WishID.empty());
+        if (firstWish.empty()) {
+            firstWish = Genie::WishID;
+            firstCurse = Genie::CurseID;
+        }
+        EXPECT_EQ(Genie::WishID, firstWish);
+        EXPECT_EQ(Genie::CurseID, firstCurse);
+    }
+    BuffActionLinks::Current().itemAction = {};
+}
+
 TEST_F(GenieOrbPropsTest, TheGenieFadesInEightStepsAndItsSmokeRunsUntilThen)
 {
     GenieLamp& lamp = *engine::Templates::Instantiate(GenieLamp::kTemplateName).GetComponent<GenieLamp>();
