@@ -14,6 +14,7 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "foundation/util/Utilities.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
 #include "items/genie/GenieItems.hpp"
@@ -43,9 +44,10 @@ constexpr float kOwlAbove = 8.0f;
 constexpr float kOwlNear = 40.0f;
 constexpr float kFlashStep = 0.03f;
 
-// The smoke and sparks are drawn on the run's generator, each draw in the order it is made.
-float Draw(float a, float b) { return engine::Random::Range(a, b); }
-int Draw(int minInclusive, int maxExclusive) { return engine::Random::Range(minInclusive, maxExclusive); }
+// The smoke and sparks are cosmetic and come in real time or per frame, so they draw on the system
+// generator: the run's generator would give another wish at another frame rate.
+float Draw(float a, float b) { return Utilities::srand(a, b); }
+int Draw(int minInclusive, int maxExclusive) { return Utilities::srand(minInclusive, maxExclusive); }
 
 void Sound(std::string_view clip, float volume, float pitch = 1.0f, int gap = 8, int priority = 128)
 {

@@ -54,23 +54,6 @@ void GenieExpectDraws(const std::vector<engine::DrawRecord>& got, const std::vec
     }
 }
 
-// What a smoke-or-spark choice draws after its position: the big-smoke chance, then the spark's
-// one-in-n and its variant, as far as the results lead.
-void GenieWantSmokeOrSpark(const std::vector<engine::DrawRecord>& got, size_t& at, float bigPercent, int sparkOdds,
-                           std::vector<GenieDrawWant>& want)
-{
-    want.push_back(GenieFloat(0.0f, 100.0f));
-    if (at >= got.size()) return;
-    const bool big = got[at++].result < bigPercent;
-    if (big) return;
-    want.push_back(GenieInt(0, sparkOdds));
-    if (at >= got.size()) return;
-    if (got[at++].result == 0.0) {
-        want.push_back(GenieInt(0, 2));
-        ++at;
-    }
-}
-
 class GenieOrbPropsSession : public ISessionState {
 public:
     int Stage() const override { return 1; }
@@ -389,6 +372,39 @@ TEST_F(GenieOrbPropsTest, ClosingTheStandInOfferGrantsTheWishAndCurseAndTheGenie
     BuffActionLinks::Current().itemAction = {};
 }
 
+// However long the genie smokes over its lamp before the offer is taken (in a window that is real
+// time, so frame rate and machine speed), the seeded wish and curse stay the same.
+TEST_F(GenieOrbPropsTest, TheSeededWishDoesNotDependOnHowLongTheGenieSmokedFirst)
+{
+    BuffActionLinks::Current().itemAction = [](std::string_view id) { return GenieItems::UseGenieItem(id); };
+    std::string firstWish;
+    std::string firstCurse;
+    for (int wait : {60, 150, 400}) {
+        SCOPED_TRACE(wait);
+        Genie::WishID.clear();
+        Genie::CurseID.clear();
+        DifficultySettings::ResetForTests();
+        GenieLamp& lamp = *engine::Templates::Instantiate(GenieLamp::kTemplateName).GetComponent<GenieLamp>();
+        Genie& genie = *lamp.m_Genie;
+        genie.m_ShopItems = {"GENIE_INSIGHT"};
+        engine::Random::InitState(7);
+        lamp.OnHit();
+        engine::RandomDrawRecorder draws;
+        StepFixed(wait);
+        EXPECT_EQ(draws.Count(), 0) << "the smoke over the lamp draws nothing of the run's";
+        genie.CloseStandInOffer();
+        StepFixed(600);
+        ASSERT_FALSE(Genie::WishID.empty());
+        if (firstWish.empty()) {
+            firstWish = Genie::WishID;
+            firstCurse = Genie::CurseID;
+        }
+        EXPECT_EQ(Genie::WishID, firstWish);
+        EXPECT_EQ(Genie::CurseID, firstCurse);
+    }
+    BuffActionLinks::Current().itemAction = {};
+}
+
 TEST_F(GenieOrbPropsTest, TheGenieFadesInEightStepsAndItsSmokeRunsUntilThen)
 {
     GenieLamp& lamp = *engine::Templates::Instantiate(GenieLamp::kTemplateName).GetComponent<GenieLamp>();
@@ -521,7 +537,7 @@ TEST_F(GenieOrbPropsTest, TheJinglePlaysAtTheFirstAppearanceOnly)
     EXPECT_EQ(stage->m_CurForceFadeOutState, StageMusic::FORCE_FADE_OUT_STATE::NONE);
 }
 
-TEST_F(GenieOrbPropsTest, TheGenieAndItsPropsDrawOnTheRunsGeneratorInTheirOrder)
+TEST_F(GenieOrbPropsTest, TheOrbDrawsOnTheRunsGeneratorAndTheGeniesSmokeNever)
 {
     Player& hero = MakeHero();
     stage->m_Player = &hero;
@@ -550,56 +566,34 @@ TEST_F(GenieOrbPropsTest, TheGenieAndItsPropsDrawOnTheRunsGeneratorInTheirOrder)
         stage->m_Player = &hero;
         StepFixed();
     }
-    // Sparks on the hero on every fourth step, 0 to 24: variant 1 or 2, then the offset.
+    // The genie's smoke and sparks are cosmetic and come per frame or in real time: they leave the
+    // run's generator alone, or the wish drawn later would change with the frame rate.
     {
         SCOPED_TRACE("sparks on the hero");
         engine::RandomDrawRecorder draws;
-        genie.StartRoutine(genie.SpawnParticlesOnPlayer());
+        engine::RoutineHandle sparks = genie.StartRoutine(genie.SpawnParticlesOnPlayer());
         StepFixed(30);
-        std::vector<GenieDrawWant> want;
-        for (int i = 0; i < 7; ++i) {
-            for (GenieDrawWant w : {GenieInt(1, 3), GenieFloat(-22.0f, 22.0f), GenieFloat(-22.0f, 22.0f)}) want.push_back(w);
-        }
-        GenieExpectDraws(draws.Draws(), want);
+        EXPECT_FALSE(genie.IsRunning(sparks)) << "the sparks end after frame 25";
+        EXPECT_EQ(draws.Count(), 0);
     }
-    // A burst of smoke: a direction, then the smoke-or-spark choice, per particle.
     for (float big : {0.0f, 50.0f, 100.0f}) {
         SCOPED_TRACE(big);
         engine::RandomDrawRecorder draws;
         engine::RoutineHandle burst = genie.StartRoutine(genie.SpawnParticlesFromGenie({}, 4, 0.0f, big, 1.0f));
         for (int i = 0; i < 20 && genie.IsRunning(burst); ++i) StepFixed();
-        const std::vector<engine::DrawRecord>& got = draws.Draws();
-        std::vector<GenieDrawWant> want;
-        size_t at = 0;
-        for (int i = 0; i < 4; ++i) {
-            want.push_back(GenieFloat(-1.0f, 1.0f));
-            want.push_back(GenieFloat(-1.0f, 1.0f));
-            at += 2;
-            GenieWantSmokeOrSpark(got, at, big, 3, want);
-        }
-        GenieExpectDraws(got, want);
-        if (big >= 100.0f) {
-            EXPECT_EQ(got.size(), 12u) << "all big smoke: no spark drawn";
-        }
+        EXPECT_FALSE(genie.IsRunning(burst)) << "a burst of 4 ends";
+        EXPECT_EQ(draws.Count(), 0);
     }
-    // The lead-in's smoke on the hero, every fourth frame until the genie goes.
     {
         SCOPED_TRACE("smoke on the hero");
         engine::RandomDrawRecorder draws;
-        genie.StartRoutine(genie.SpawnDisapperaParticleFromPlayer({}));
-        StepFixed(9);   // frames 0, 4 and 8
+        engine::RoutineHandle smoke = genie.StartRoutine(genie.SpawnDisapperaParticleFromPlayer({}));
+        StepFixed(9);
+        EXPECT_TRUE(genie.IsRunning(smoke)) << "it runs until the genie goes";
+        EXPECT_EQ(draws.Count(), 0);
         genie.GetObject().SetActive(false);
         StepFixed(8);
-        const std::vector<engine::DrawRecord>& got = draws.Draws();
-        std::vector<GenieDrawWant> want;
-        size_t at = 0;
-        for (int i = 0; i < 3; ++i) {
-            want.push_back(GenieFloat(-22.0f, 22.0f));
-            want.push_back(GenieFloat(-5.0f, 22.0f));
-            at += 2;
-            GenieWantSmokeOrSpark(got, at, 30.0f, 4, want);
-        }
-        GenieExpectDraws(got, want);
+        EXPECT_EQ(draws.Count(), 0);
     }
 }
 
@@ -786,15 +780,12 @@ TEST_F(GenieOrbPropsTest, TheHubScenesCloseTheGenieAndItsLamp)
     Genie& genie = *lamp.m_Genie;
     genie.GetObject().SetActive(true);
     StepFixed();
-    // The quest scene's closing: two spark circles with drawn variants, after the burst's own draws.
+    // The quest scene's closing: its burst and two spark circles, none drawn on the run's generator.
     {
         engine::RandomDrawRecorder draws;
         genie.TTOH40GenieDialogueClose();
         EXPECT_TRUE(genie.m_HasClosedDialogueTTOH40);
         EXPECT_EQ(genie.m_Anim->GetCurrentAnimation(), "disappear");
-        const std::vector<engine::DrawRecord>& got = draws.Draws();
-        ASSERT_GE(got.size(), 2u);
-        GenieExpectDraws({got.end() - 2, got.end()}, {GenieInt(0, 2), GenieInt(0, 2)});
         // After the fade the lamp picture goes too.
         ASSERT_NE(genie.m_LampObject, nullptr);
         genie.m_LampObject->SetActive(true);
@@ -802,6 +793,7 @@ TEST_F(GenieOrbPropsTest, TheHubScenesCloseTheGenieAndItsLamp)
         StepFixed(Genie::kFadeSteps + 1);
         EXPECT_FALSE(genie.GetObject().ActiveSelf());
         EXPECT_FALSE(genie.m_LampObject->ActiveSelf());
+        EXPECT_EQ(draws.Count(), 0);
     }
     // The confession's end: the prompt and lamp picture off, the burst centre 6 units against the way.
     for (bool goingRight : {true, false}) {
