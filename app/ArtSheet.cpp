@@ -15,6 +15,7 @@
 #include "engine/text/FontLibrary.hpp"
 #include "engine/text/TextLayout.hpp"
 #include "engine/ui/UiImage.hpp"
+#include "enemies/framework/Enemy.hpp"
 #include "foundation/anim/Animated.hpp"
 
 namespace {
@@ -241,6 +242,17 @@ engine::Image TemplateFirstFrame(std::string_view templateName, std::vector<std:
         root->SetActive(true);
         showFirstFrames();
     }
+    // An enemy hidden until it appears (the wizard) draws nothing placed: the sheet's own copy, thrown
+    // away after, shows the picture it appears with.
+    const auto drawsSomething = [root] {
+        for (engine::SpriteRenderer* r : root->GetComponentsInChildren<engine::SpriteRenderer>(true))
+            if (r->IsEnabled() && r->GetSprite() && ShownInside(r->GetObject(), *root)) return true;
+        return false;
+    };
+    if (!drawsSomething())
+        for (Enemy* enemy : root->GetComponentsInChildren<Enemy>(true))
+            if (enemy->m_IsHidden && enemy->m_SpriteRenderer && enemy->m_SpriteRenderer->GetSprite())
+                enemy->m_SpriteRenderer->SetEnabled(true);
     std::vector<Drawable> drawables;
     for (engine::SpriteRenderer* r : root->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
         if (!r->IsEnabled() || !r->GetSprite() || !ShownInside(r->GetObject(), *root)) continue;

@@ -297,9 +297,11 @@ LOOSE_PIECES = {
     "effects/splodexpl hor end": effect("flame", "#ff8a30"),
     "enemies/ridur lance particle": effect("streak", "#e8c870"),
     "enemies/warning debris": piece("rock", "#8a7058"),
-    # Molten rock: a glowing pool whose crest is lit, its crust dark lumps with glowing cracks, its drops sparks.
+    # Molten rock: a glowing pool whose crest is lit, its drops sparks. The depth under the crest is one
+    # square the tide stretches over the shaft and tints: plain white, hung from its top left at a pixel a
+    # unit as the code's square is (a description's pivot and scale replace the code's).
     "lava/lava_tile": {"terrain": "water", "open": ["top"], **LAVA},
-    "lava/lava_solid": piece("lumps", "#4a2a22", accent="#ff7a20"),
+    "lava/lava_solid": {"shape": "box", "color": "#ffffff", "shade": "#ffffff", "pivot": [0, 1], "ppu": 1},
     "lava_particle": effect("spark", "#ffa040"),
     "nightmare ember_0": effect("spark", "#ff6a48"),
     "nightmare smoke_0": effect("puff", "#4a3c5a"),

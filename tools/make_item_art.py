@@ -68,6 +68,15 @@ SPRITES = {
     "dark magic hoop_0": look("ring", ("#4a3468", "#2c1e44", "#c058f0")),
     "flame jump spawn_0": look("flame", FIRE),
     "fulton lift balloon": {"shape": "round", "color": "#e04040", "shade": "#a02828", "outline": INK},
+    # The gear page's world map: grey stones for rooms not reached, a lit path, a marker for the hero
+    # and an orb for the run's well; each world is its own emblem (big beside its name, small on its node).
+    "map node": look("round", ("#6c6c78", "#484850", "#9c9ca8")),
+    "map path grey": look("round", ("#5c5c66", "#3c3c44", "#7c7c88")),
+    "map path white": look("round", ("#f0f0e8", "#b8b8b0", "#ffffff")),
+    "map orb": look("orb", ("#b65ae6", "#7430a8", "#f4c834")),
+    "map overworld": look("round", ("#58a8e0", "#3a78b0", "#60b048")),
+    "map pip": look("gem", GOLD),
+    "map hero": look("heart", ("#e04040", "#a02828", "#ffd0d0")),
     # The paused HUD's touch play button: a pointing arrow on the touch buttons' green.
     "ui touch play": look("arrow", ("#4aa060", "#2e6a3c", "#f0f0e0")),
     # The folded balloon pack the hero throws: the balloon's red with a brass clasp.
@@ -234,8 +243,24 @@ def darker(colour, f=0.68):
     return "#%02x%02x%02x" % (int(r * f), int(g * f), int(b * f))
 
 
+# The world map's emblems by world: (shape, colours).
+MAP_WORLDS = {
+    "UI_MAP_SURFACE": ("round", ("#58a8e0", "#3a78b0", "#60b048")),
+    "UI_MAP_MUSHROOM": ("mushroom", ("#d04848", "#8a2c2c", "#f0e8d8")),
+    "UI_MAP_SMELT_WORKS": ("crucible", ("#8a6a58", "#5a4234", "#f08a2c")),
+    "UI_MAP_WATER": ("shell", ("#58a8c0", "#386c88", "#e8fcff")),
+    "UI_MAP_HIVE": ("comb", ("#e0a830", "#a07018", "#fff0a0")),
+    "UI_MAP_MAGIC_LANDFILL": ("pile", ("#7a8a4c", "#4c5a30", "#c058f0")),
+    "UI_MAP_DK_CASTLE": ("arch", ("#8c8c98", "#5c5c68", "#d04040")),
+    "UI_MAP_CHRYSTAL_CORE": ("crystal", ("#58c8f0", "#3078a8", "#e8fcff")),
+    "UI_MAP_SKIPPED": ("round", ("#48484e", "#303036", "#6c6c74")),
+}
+
+
 def main():
     out = {}
+    for world, (shape, colours) in MAP_WORLDS.items():
+        out[f"map icon small {world}"] = out[f"map icon big {world}"] = look(shape, colours)
     for kind, desc in FRESH.items():
         out[f"items/food {kind}"] = desc
         out[f"items/food rotten {kind}"] = ROTTEN[kind]

@@ -290,6 +290,20 @@ def main():
 
     water_cells()
     water_spray()
+    cell_dirt()
+
+
+# Cell dirt: packed cells, each outlined, lit from the upper left. Only the three tones the cell's
+# palette sets key on (body, pattern, border), never a blend, so electrified and waking cells recolour.
+CELL_DIRT = {"shape": "box", "color": "#7e5e4c", "shade": "#584235", "outline": "#392a22"}
+CELL_DIRT_MASKS = ["single", "up", "down", "up down", "left", "left up", "left down", "up down left",
+                   "left right", "left right up", "left right down", "all"]
+
+
+def cell_dirt():
+    for mask in CELL_DIRT_MASKS:
+        for f in range(4):
+            write("cell dirt %s_%d" % (mask, f), dict(CELL_DIRT))
 
 
 def water_cells():

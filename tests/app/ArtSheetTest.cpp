@@ -208,3 +208,19 @@ TEST(ArtSheetTest, EveryTemplateGeneratedStagesPlaceDrawsSomething)
     StageController::Stage = 0;
     StageController::Theme = ThemeId::MUSHROOM;
 }
+
+// The wizard is hidden until it appears; the sheet shows the picture it appears with, and a placed
+// one still starts hidden.
+TEST(ArtSheetTest, AnEnemyHiddenUntilItAppearsShowsItsPicture)
+{
+    engine::test::HeadlessWorld env;
+    RegisterGame();
+    const ArtSheet sheet = BuildArtSheet({"Wizard"});
+    ASSERT_EQ(sheet.cells.size(), 1u);
+    EXPECT_TRUE(sheet.cells[0].drawn);
+    EXPECT_EQ(sheet.cells[0].pictures, std::vector<std::string>{"wizard idle_0"});
+    engine::SceneObject* placed = engine::Templates::TryInstantiate("Wizard");
+    ASSERT_NE(placed, nullptr);
+    for (const engine::SpriteRenderer* r : placed->GetComponentsInChildren<engine::SpriteRenderer>(true)) EXPECT_FALSE(r->IsEnabled());
+    engine::DestroyImmediate(placed);
+}

@@ -65,7 +65,9 @@ GearMenuMapView& GearMenuMapView::Build(engine::SceneObject& parent)
     map.m_Container = &container;
     map.m_WorldIcon = &AddImage(container, "World icon", {-40.0f, 0.0f}, 16.0f);
     map.m_OrbIcon = &AddImage(container, "Orb icon", {-58.0f, 0.0f}, 10.0f);
+    SetSprite(map.m_OrbIcon.Get(), "map orb");
     map.m_OverworldIcon = &AddImage(container, "Overworld icon", {-40.0f, 0.0f}, 16.0f);
+    SetSprite(map.m_OverworldIcon.Get(), "map overworld");
     engine::SceneObject& name = container.CreateChild("World name");
     engine::RectOf(name).SetSizeDelta({140.0f, 14.0f});
     auto& label = name.AddComponent<engine::TextLabel>();
@@ -77,13 +79,18 @@ GearMenuMapView& GearMenuMapView::Build(engine::SceneObject& parent)
     engine::RectOf(pips).SetAnchoredPosition({0.0f, 20.0f});
     map.m_EmptyPips = &pips;
     for (size_t i = 0; i < 3; ++i) {
-        map.m_StagePip[i] = &AddImage(pips, "Stage pip " + std::to_string(i), {kPipGap * (static_cast<float>(i) - 1.0f), 0.0f}, 5.0f)
-                                 .GetObject();
+        engine::UiImage& pip = AddImage(pips, "Stage pip " + std::to_string(i), {kPipGap * (static_cast<float>(i) - 1.0f), 0.0f}, 5.0f);
+        SetSprite(&pip, "map pip");
+        map.m_StagePip[i] = &pip.GetObject();
     }
-    map.m_SoloPip = &AddImage(root, "Solo pip", {0.0f, 20.0f}, 5.0f).GetObject();
+    engine::UiImage& solo = AddImage(root, "Solo pip", {0.0f, 20.0f}, 5.0f);
+    SetSprite(&solo, "map pip");
+    map.m_SoloPip = &solo.GetObject();
     map.m_NodesParent = &root.CreateChild("Nodes");
     engine::RectOf(*map.m_NodesParent).SetAnchoredPosition({-kNodeGap * 2.0f, kNodesY});
-    map.m_QZLocation = &AddImage(root, "QZ location", {}, 10.0f).GetObject();
+    engine::UiImage& hero = AddImage(root, "QZ location", {}, 10.0f);
+    SetSprite(&hero, "map hero");
+    map.m_QZLocation = &hero.GetObject();
     map.ResetMap();
     root.SetActive(true);
     return map;

@@ -127,6 +127,19 @@ TEST_F(LavaTideTest, TheSurfaceStartsUnderTheLevelsTopWhateverTheMarkersRow)
     }
     EXPECT_EQ(tiles, 51);
     EXPECT_EQ(live, 17);
+    // The depth hangs from its top left, a unit a pixel, so its scale fills the shaft under the crest
+    // (its picture's description keeps the code's pivot and scale).
+    const engine::SceneObject* solid = nullptr;
+    for (const auto& child : container.Children())
+        if (child->Name().find("lava_solid") != std::string::npos) solid = child.get();
+    ASSERT_NE(solid, nullptr);
+    const auto* depth = solid->GetComponent<engine::SpriteRenderer>();
+    ASSERT_TRUE(depth && depth->GetSprite());
+    const engine::Rect bounds = depth->GetSprite()->LocalBounds();
+    EXPECT_FLOAT_EQ(bounds.x, 0.0f);
+    EXPECT_FLOAT_EQ(bounds.y, -32.0f);
+    EXPECT_FLOAT_EQ(bounds.width, 32.0f);
+    EXPECT_FLOAT_EQ(bounds.height, 32.0f);
     // The same level again changes nothing.
     tide->Init(level);
     EXPECT_FLOAT_EQ(tide->Height, 320.0f - 77.0f);
