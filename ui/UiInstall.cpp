@@ -24,6 +24,7 @@
 #include "stage/doors/DoorLinks.hpp"
 #include "stage/maze/MazeLinks.hpp"
 #include "stage/services/BuffActionLinks.hpp"
+#include "ui/popups/InfoBubble.hpp"
 #include "ui/popups/NotificationSystem.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
@@ -296,6 +297,21 @@ void InstallLinks()
         } else if (callback) {
             callback();
         }
+    };
+    // The lamp's strike prompt: a bubble over the lamp, its area centred on the lamp; pressing
+    // action at it opens the lamp as a strike does.
+    GenieLinks::Get().buildPromptBubble = [](engine::SceneObject& at, std::function<void()> use) {
+        InfoBubble& bubble = InfoBubble::Build(at);
+        bubble.m_DetectionPointOffset = {0.0f, -at.LocalPosition().y};
+        bubble.m_InfoBubbleRange = 40.0f;
+        bubble.m_OverridePlayerAttack = true;
+        bubble.m_ActionButtonEvent.Add([use = std::move(use)](bool used) {
+            if (used && use) use();
+        });
+        return true;
+    };
+    GenieLinks::Get().setPromptBubbleEnabled = [](engine::SceneObject& at, bool on) {
+        if (InfoBubble* bubble = at.GetComponent<InfoBubble>()) bubble->SetEnabled(on);
     };
 }
 

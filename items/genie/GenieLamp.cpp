@@ -16,6 +16,7 @@
 
 namespace {
 constexpr float kGenieAbove = 24.0f;
+constexpr float kBubbleAbove = 20.0f;
 
 void Sound(std::string_view clip, float volume, float pitch = 1.0f)
 {
@@ -44,13 +45,17 @@ void GenieLamp::RegisterTemplate()
         picture.SetLocalPosition(engine::Vec3{0.0f, 6.0f, 0.0f});
         lamp.m_LampObject = &picture;
         engine::SceneObject& bubble = root.CreateChild("info bubble");
-        bubble.SetLocalPosition(engine::Vec3{0.0f, 20.0f, 0.0f});
-        Picture(bubble, "ui/info_bubble_strike", 10, 10, "Effects");
+        bubble.SetLocalPosition(engine::Vec3{0.0f, kBubbleAbove, 0.0f});
         lamp.m_InfoBubble = &bubble;
         auto& collider = root.AddComponent<engine::BoxCollider>();
         collider.SetSize({20.0f, 14.0f});
         collider.SetTrigger(true);
         GenieLamp* self = &lamp;
+        engine::Handle<GenieLamp> handle(self);
+        lamp.m_HasBubble = GenieLinks::Get().buildPromptBubble(bubble, [handle] {
+            if (GenieLamp* me = handle.Get()) me->OnHit();
+        });
+        if (!lamp.m_HasBubble) Picture(bubble, "ui/info_bubble_strike", 10, 10, "Effects");
         root.AddComponent<Destructible>().m_OnHitEvent.Add([self](const Destructible::HitData&) { self->OnHit(); });
         engine::SceneObject* genieObject = engine::Templates::TryInstantiate(Genie::kTemplateName, {}, &root);
         if (genieObject) {
@@ -85,7 +90,12 @@ void GenieLamp::OnStart()
 void GenieLamp::SetPromptOn(bool on)
 {
     m_PromptOn = on;
-    if (m_InfoBubble) m_InfoBubble->SetActive(on);
+    if (!m_InfoBubble) return;
+    if (m_HasBubble) {
+        GenieLinks::Get().setPromptBubbleEnabled(*m_InfoBubble, on);
+    } else {
+        m_InfoBubble->SetActive(on);
+    }
 }
 
 void GenieLamp::ShowLampPicture(bool on)

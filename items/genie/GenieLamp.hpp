@@ -24,6 +24,8 @@ public:
     Genie* m_Genie = nullptr;
     engine::SceneObject* m_InfoBubble = nullptr;
     engine::SceneObject* m_LampObject = nullptr;
+    // The prompt is an info bubble (the interface made one), not a plain picture.
+    bool m_HasBubble = false;
 
 protected:
     void OnStart() override;

@@ -13,6 +13,9 @@
 
 class Genie;
 class Level;
+namespace engine {
+class SceneObject;
+}
 
 namespace GenieLinks {
 
@@ -62,6 +65,13 @@ struct Hooks {
     // The screen swipes up and calls back halfway.
     Hook<void(std::function<void()> callback, bool movingUp, float speed, float pause)> swipeScreen{
         "GenieLinks.swipeScreen", LinkOwner::kUi};
+    // The lamp's strike prompt as an info bubble on the object, raising use when the hero presses
+    // action at it; false when none was made (the lamp keeps a plain picture).
+    Hook<bool(engine::SceneObject& at, std::function<void()> use)> buildPromptBubble{"GenieLinks.buildPromptBubble",
+                                                                                   LinkOwner::kUi};
+    // Switches the prompt bubble made above on or off.
+    Hook<void(engine::SceneObject& at, bool on)> setPromptBubbleEnabled{"GenieLinks.setPromptBubbleEnabled",
+                                                                       LinkOwner::kUi};
 };
 Hooks& Get();
 void Reset();

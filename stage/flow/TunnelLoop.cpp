@@ -74,12 +74,29 @@ void BuildTunnelTemplate(engine::SceneObject& root, bool toCrystalCore)
     }
     engine::SceneObject& art = root.CreateChild("tunnel art");
     engine::PlaceholderDesc desc;
-    desc.width = 448;
-    desc.height = 464;
+    desc.width = static_cast<int>(TunnelLoop::kArtWidth);
+    desc.height = static_cast<int>(TunnelLoop::kArtHeight);
     desc.pivot = {0.5f, 1.0f};
     auto& renderer = art.AddComponent<engine::SpriteRenderer>();
     renderer.SetSprite(engine::SpriteLibrary::Get(toCrystalCore ? "tunnel/tunnel_crystal_core" : "tunnel/tunnel_loop", desc));
     renderer.SetSortingLayerName("Background");
+    tunnel.m_Art = &renderer;
+    // The art is narrower than a wide view, the camera need not stand over its middle, and the
+    // loop's view reaches below it: rock beside and under it, sized every step to the view.
+    const std::pair<const char*, engine::Handle<engine::SpriteRenderer>*> fills[] = {
+        {"tunnel wall left", &tunnel.m_WallLeft}, {"tunnel wall right", &tunnel.m_WallRight}, {"tunnel floor", &tunnel.m_Floor}};
+    for (const auto& [name, handle] : fills) {
+        engine::SceneObject& fill = root.CreateChild(name);
+        engine::PlaceholderDesc fillDesc;
+        fillDesc.width = static_cast<int>(TunnelLoop::kArtWidth) / 2;
+        fillDesc.height = static_cast<int>(TunnelLoop::kArtHeight) / 2;
+        auto& fillRenderer = fill.AddComponent<engine::SpriteRenderer>();
+        fillRenderer.SetSprite(engine::SpriteLibrary::Get("tunnel/tunnel_wall", fillDesc));
+        fillRenderer.SetSortingLayerName("Background");
+        fillRenderer.SetDrawMode(engine::SpriteDrawMode::TILED);
+        fillRenderer.SetEnabled(false);
+        *handle = &fillRenderer;
+    }
 }
 
 void RegisterRock(const std::string& name, int width, int height)
@@ -299,6 +316,43 @@ void TunnelLoop::SetCameraPosition(engine::Vec3 p)
 
 void TunnelLoop::MoveCamera(engine::Vec3 offset) { SetCameraPosition(CameraPosition() + offset); }
 
+void TunnelLoop::FitBackdrop()
+{
+    const CameraController* camera = CameraController::Instance();
+    const engine::SpriteRenderer* art = m_Art.Get();
+    if (!camera || !art || !art->GetSprite()) return;
+    // The art's edges in the tunnel's frame, whatever pivot its picture came with.
+    const engine::Vec2 artPivot = art->GetSprite()->pivot;
+    const engine::Vec2 artSize = art->Size();
+    const float artLeft = -artPivot.x * artSize.x;
+    const float artRight = artLeft + artSize.x;
+    const float artBottom = -artPivot.y * artSize.y;
+    const float artTop = artBottom + artSize.y;
+    const engine::Vec3 cam = camera->GetObject().Position() - GetObject().Position();
+    const float viewLeft = cam.x - camera->WIDTH;
+    const float viewRight = cam.x + camera->WIDTH;
+    // While the hero falls through the loop the rock goes on below the art; once the camera
+    // leaves for the new stage it shows that stage instead.
+    const bool looping = m_Phase == PHASE::CAMERA_TOP_TUNNEL || m_Phase == PHASE::LOOP_QZ_MOVES_TO_CENTER ||
+                         m_Phase == PHASE::LOOP_QZ_MOVES_TO_TOP;
+    const float bottom = looping ? std::min(artBottom, std::floor(cam.y - camera->HEIGHT) - 1.0f) : artBottom;
+    // Each piece overlaps the art by a unit so no seam shows.
+    auto place = [](engine::SpriteRenderer* piece, float left, float right, float low, float high) {
+        if (!piece) return;
+        const bool show = right > left && high > low && piece->GetSprite();
+        piece->SetEnabled(show);
+        if (!show) return;
+        const engine::Vec2 pivot = piece->GetSprite()->pivot;
+        const engine::Vec2 size{std::ceil(right - left), std::ceil(high - low)};
+        piece->GetObject().SetLocalPosition(engine::Vec3{left + pivot.x * size.x, high - (1.0f - pivot.y) * size.y, 0.0f});
+        piece->SetSize(size);
+    };
+    place(m_WallLeft.Get(), std::min(viewLeft - 1.0f, artLeft), viewLeft < artLeft ? artLeft + 1.0f : artLeft, bottom, artTop);
+    place(m_WallRight.Get(), viewRight > artRight ? artRight - 1.0f : artRight, std::max(viewRight + 1.0f, artRight), bottom,
+          artTop);
+    place(m_Floor.Get(), artLeft, artRight, bottom, bottom < artBottom ? artBottom + 1.0f : bottom);
+}
+
 float TunnelLoop::CameraHalfHeight() const
 {
     const CameraController* camera = CameraController::Instance();
@@ -333,6 +387,7 @@ void TunnelLoop::Advance()
     case PHASE::CAMERA_BOTTOM_TUNNEL: CameraBottomTunnel(); break;
     case PHASE::CAMERA_WAITS_FOR_PLAYER: CameraWaitsForPlayer(); break;
     }
+    FitBackdrop();
 }
 
 void TunnelLoop::LoopStep()

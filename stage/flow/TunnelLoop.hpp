@@ -21,6 +21,9 @@
 #include "stage/session/GameSessionController.hpp"
 
 class VeravaPassage;
+namespace engine {
+class SpriteRenderer;
+}
 
 class TunnelLoop : public engine::Component, public ITunnelLoop {
 public:
@@ -45,6 +48,9 @@ public:
     // Steps the swap waits for the new stage after its load began before it gives up.
     static constexpr int kNewStageTimeout = 1500;
     static constexpr int kArrowCount = 5;
+    // The tunnel picture, hanging from the tunnel's position.
+    static constexpr float kArtWidth = 448.0f;
+    static constexpr float kArtHeight = 464.0f;
     static constexpr int kMinRockTemplates = 3;
 
     // Registers both tunnel templates (placeholder art) and hands the end-of-stage trigger its
@@ -57,6 +63,8 @@ public:
                               bool digAgainOption);
     void EnterSequenceFromSameScene(engine::SceneObject& player);
     void SetPhase(PHASE phase);
+    // Sizes the rock beside and under the tunnel picture to the camera's view.
+    void FitBackdrop();
     // One fixed step of the phase machine.
     void Advance();
     void OnReadyForNextScene();
@@ -108,6 +116,10 @@ public:
     bool m_LoadStarted = false;
     int m_StepsSinceLoad = 0;
     bool m_GaveUp = false;
+    engine::Handle<engine::SpriteRenderer> m_Art;
+    engine::Handle<engine::SpriteRenderer> m_WallLeft;
+    engine::Handle<engine::SpriteRenderer> m_WallRight;
+    engine::Handle<engine::SpriteRenderer> m_Floor;
 
 protected:
     void OnAwake() override;
@@ -115,6 +127,8 @@ protected:
     void OnDisable() override;
     void OnDestroy() override;
     void OnFixedUpdate() override { Advance(); }
+    // The camera may move after the tunnel's step (its own follow): the walls follow it.
+    void OnLateUpdate() override { FitBackdrop(); }
 
 private:
     engine::Routine LoadAsyncScene();

@@ -39,6 +39,7 @@
 #include "ui/popups/GenericMessagePopup.hpp"
 #include "ui/widgets/SimpleButton.hpp"
 #include "ui/screens/CompendiumUI.hpp"
+#include "ui/screens/DiggingLogBubbles.hpp"
 #include "ui/screens/DiggingLogUI.hpp"
 #include <algorithm>
 #include <cctype>
@@ -497,6 +498,15 @@ void BuildDiggingLog(PauseMenu& menu, engine::SceneObject& root)
     const engine::Handle<PauseMenu> self(&menu);
     OptionsMenu& logList = AddList(root, "Digging log menu", {});
     CoverPanel(logList);
+    // Bubbles rise behind the log (drawn before it) from the panel's lower half.
+    engine::SceneObject& bubbleLayer = logList.GetObject().CreateChild("Digging log bubbles");
+    engine::SceneObject& leftLimit = bubbleLayer.CreateChild("left bubble limit");
+    engine::SceneObject& rightLimit = bubbleLayer.CreateChild("right bubble limit");
+    leftLimit.SetLocalPosition(engine::Vec3{-kCoverSize.x * 0.5f, -kCoverSize.y * 0.5f, 0.0f});
+    rightLimit.SetLocalPosition(engine::Vec3{kCoverSize.x * 0.5f, 0.0f, 0.0f});
+    auto& bubbles = bubbleLayer.AddComponent<DiggingLogBubbles>();
+    bubbles.m_LeftBubbleLimit = &leftLimit;
+    bubbles.m_RightBubbleLimit = &rightLimit;
     DiggingLogUI& log = DiggingLogUI::Build(logList.GetObject(), DiggingLogUI::DigLogType::Total, false);
     log.GetObject().SetActive(true);   // it fills itself each time its list opens
     logList.backEvent = [self] {

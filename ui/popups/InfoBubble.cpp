@@ -306,6 +306,7 @@ void InfoBubble::TriggerInteraction()
     if (InteractionShouldStopPlayerMovement()) {
         if (Player* hero = StageController::CurrentHero()) hero->ResetForInfoBubble();
     }
+    engine::Log::Info("info bubble '" + GetObject().Name() + "' used");
     m_ActionButtonEvent.Invoke(true);
 }
 

@@ -10,6 +10,8 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/GeneratorLinks.hpp"
 #include "engine/core/Templates.hpp"
@@ -244,6 +246,64 @@ TEST_F(TunnelLoopTest, TheCameraStopsAtTheTopOfTheStartRoom)
         StepFixed();
         engine::Destroy(&room.GetObject());
     }
+}
+
+// The tunnel's backdrop (its picture and the rock walls beside it) fills the view from edge to
+// edge at every screen shape, with the camera over the tunnel's middle or off to one side.
+TEST_F(TunnelLoopTest, TheBackdropCoversTheWholeViewAtEveryAspect)
+{
+    struct Case {
+        engine::Vec2 screen;
+        float cameraShift;
+    };
+    const Case cases[] = {{{1280, 720}, 0.0f},    {{1280, 720}, 40.0f},   {{1920, 1080}, -100.0f},
+                          {{1920, 1080}, 40.0f},  {{2560, 1080}, 0.0f},   {{2560, 1080}, 120.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.screen.x)) + "x" + std::to_string(static_cast<int>(c.screen.y)) +
+                     " shift " + std::to_string(static_cast<int>(c.cameraShift)));
+        engine::Camera::SetTargetScreenSizeOverride(c.screen);
+        camera->SetCameraSize();
+        Level& room = MakeLevel({0.0f, 0.0f}, "Level start");
+        room.m_LevelName = "lvl_start";
+        oldStage->m_CurrentLevel = &room;
+        StageController::Stage = 1;
+        TunnelLoop* tunnel = TunnelLoop::Create(*player, true, nullptr, false);
+        ASSERT_NE(tunnel, nullptr);
+        engine::Vec3 at = camera->GetObject().Position();
+        camera->GetObject().SetPosition(engine::Vec3{at.x + c.cameraShift, at.y, at.z});
+        int looped = 0;
+        for (int i = 0; i < 400 && tunnel->m_Phase != PHASE::CAMERA_WAITS_FOR_PLAYER; ++i) {
+            StepFixed();
+            const engine::Vec3 cam = camera->GetObject().Position();
+            const float halfWidth = camera->WIDTH;
+            const float halfHeight = camera->HEIGHT;
+            std::vector<engine::Rect> pieces;
+            for (const engine::SpriteRenderer* backdrop : tunnel->GetObject().GetComponentsInChildren<engine::SpriteRenderer>()) {
+                if (backdrop->IsEnabled() && backdrop->SortingLayerName() == "Background") pieces.push_back(backdrop->Bounds());
+            }
+            // Sideways the backdrop always reaches the view's edges; while looping it fills the view.
+            const bool loop = tunnel->m_Phase == PHASE::LOOP_QZ_MOVES_TO_CENTER || tunnel->m_Phase == PHASE::LOOP_QZ_MOVES_TO_TOP;
+            if (loop) ++looped;
+            const engine::Rect art = tunnel->m_Art->Bounds();
+            const float low = loop ? cam.y - halfHeight : art.y + 0.5f;
+            const float high = loop ? cam.y + halfHeight : art.y + art.height - 0.5f;
+            for (int gx = 0; gx <= 16; ++gx) {
+                for (int gy = 0; gy <= 8; ++gy) {
+                    const engine::Vec2 p{cam.x - halfWidth + 2.0f * halfWidth * static_cast<float>(gx) / 16.0f,
+                                         low + (high - low) * static_cast<float>(gy) / 8.0f};
+                    const bool covered = std::any_of(pieces.begin(), pieces.end(), [p](const engine::Rect& r) {
+                        return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
+                    });
+                    ASSERT_TRUE(covered) << "step " << i << " point " << p.x << ", " << p.y;
+                }
+            }
+        }
+        EXPECT_GT(looped, 20);
+        tunnel->DestroyTunnel();
+        StepFixed();
+        engine::Destroy(&room.GetObject());
+    }
+    engine::Camera::SetTargetScreenSizeOverride(std::nullopt);
 }
 
 // The tunnel stands at a well's mouth and the carried hero arrives at a start room's: every theme's

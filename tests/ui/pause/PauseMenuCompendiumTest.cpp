@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/World.hpp"
@@ -12,6 +13,7 @@
 #include "ui/pause/MissionsMenu.hpp"
 #include "ui/pause/PauseMenu.hpp"
 #include "ui/screens/CompendiumUI.hpp"
+#include "ui/screens/DiggingLogBubbles.hpp"
 #include "ui/screens/DiggingLogUI.hpp"
 #include "ui/widgets/OptionsMenu.hpp"
 
@@ -220,6 +222,31 @@ TEST_F(PauseMenuCompendiumTest, TheDiggingLogRowShowsTheLifetimeTotalsAndBackRet
     EXPECT_EQ(options.SelectionIndex(), static_cast<int>(PauseMenu::kTutorialRow));
     engine::Destroy(&DigResults::Instance()->GetObject());
 }
+// The open digging log fills its panel's background with rising bubbles; closed, none are made.
+TEST_F(PauseMenuCompendiumTest, TheOpenDiggingLogRaisesBubblesBehindItsPanel)
+{
+    Open();
+    m_Menu->OpenOptions();
+    m_Menu->OpenDiggingLog();
+    engine::SceneObject& panel = m_Menu->m_DiggingLogMenu->GetObject();
+    DiggingLogBubbles* bubbles = panel.GetComponentInChildren<DiggingLogBubbles>();
+    ASSERT_NE(bubbles, nullptr);
+    EXPECT_EQ(bubbles->GetObject().Parent(), &panel);
+    for (int i = 0; i < 60; ++i) RunFrame(1.0 / 60.0);
+    ASSERT_FALSE(bubbles->m_BigLayerBubbles.empty());
+    const engine::Vec3 centre = panel.Position();
+    for (const auto& bubble : bubbles->m_SmallLayerBubbles) {
+        const engine::Vec3 p = bubble->Position();
+        // Born in the panel's lower half, then rising.
+        EXPECT_LE(std::abs(p.x - centre.x), 190.0f);
+        EXPECT_GE(p.y, centre.y - 140.0f);
+    }
+    m_Menu->CloseMenu();
+    const size_t made = bubbles->m_SmallLayerBubbles.size();
+    for (int i = 0; i < 30; ++i) RunFrame(1.0 / 60.0);
+    EXPECT_EQ(bubbles->m_SmallLayerBubbles.size(), made);
+}
+
 // With no quest rows, turning to the gear or options tab parks the missions list's frame under the tab.
 TEST_F(PauseMenuCompendiumTest, AnEmptyMissionsListParksItsFrameUnderTheTab)
 {
