@@ -37,6 +37,19 @@
 
 namespace {
 
+// A fresh save and the player's inventory on the shipped item table, as a stage start has them.
+Inventory& FreshSaveAndShippedInventory(engine::World& world)
+{
+    SaveManager::ResetForTests();
+    SaveManager::Initialize();
+    engine::SceneObject& inventoryObject = world.CreateObject("Inventory Player 1");
+    inventoryObject.SetActive(false);
+    Inventory& inventory = inventoryObject.AddComponent<Inventory>();
+    inventory.SetCatalogue(ItemTable::LoadShipped());
+    inventoryObject.SetActive(true);
+    return inventory;
+}
+
 void BM_CanvasFrame(benchmark::State& state)
 {
     engine::test::HeadlessWorld env;
@@ -180,13 +193,7 @@ void BM_GearMenuPopulate(benchmark::State& state)
 {
     engine::test::HeadlessWorld env;
     engine::World& world = env.GetWorld();
-    SaveManager::ResetForTests();
-    SaveManager::Initialize();
-    engine::SceneObject& inventoryObject = world.CreateObject("Inventory Player 1");
-    inventoryObject.SetActive(false);
-    Inventory& inventory = inventoryObject.AddComponent<Inventory>();
-    inventory.SetCatalogue(ItemTable::LoadShipped());
-    inventoryObject.SetActive(true);
+    Inventory& inventory = FreshSaveAndShippedInventory(world);
     UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
     StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
     engine::SceneObject& heroObject = world.CreateObject("Hero");
@@ -217,12 +224,7 @@ void BM_LanguageSwitchRelabel(benchmark::State& state)
 {
     engine::test::HeadlessWorld env;
     engine::World& world = env.GetWorld();
-    SaveManager::ResetForTests();
-    SaveManager::Initialize();
-    engine::SceneObject& inventoryObject = world.CreateObject("Inventory Player 1");
-    inventoryObject.SetActive(false);
-    inventoryObject.AddComponent<Inventory>().SetCatalogue(ItemTable::LoadShipped());
-    inventoryObject.SetActive(true);
+    FreshSaveAndShippedInventory(world);
     UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
     PauseMenu& pause = *canvas.m_PauseMenuMenu;
     pause.GetObject().SetActive(true);
