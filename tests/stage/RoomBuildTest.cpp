@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <sstream>
 
 #include "engine/core/Files.hpp"
@@ -12,6 +13,7 @@
 #include "stage/RoomBuild.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/tiles/DiggableTile.hpp"
+#include "terrain/TerrainTemplates.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/tiles/TileSetLibrary.hpp"
 #include "TestPaths.hpp"
@@ -145,6 +147,47 @@ TEST_F(RoomBuildTest, EveryThemeDrawsDirtWallsAndBorders)
         EXPECT_GT(wallBorders, 0);
         Level::SetContext(nullptr);
     }
+}
+
+// Every room the game or the room runs read carries its merged wall rectangles: building it as the
+// stage does logs no run-time merge. A room's text without them does log it, so the check can fail.
+TEST_F(RoomBuildTest, EveryShippedAndTestRoomCarriesItsWallRectangles)
+{
+    constexpr std::string_view kMerged = "MERGED TILES";
+    const auto build = [](const std::filesystem::path& file, std::string text, engine::LogCapture& log) {
+        engine::World world;
+        engine::Scene& scene = world.CreateScene("Room build");
+        world.SetActiveScene(scene);
+        TerrainTemplates::RegisterAll();
+        RoomBuildOptions options;
+        options.file = file;
+        log.Clear();
+        const bool built = BuildRoomFromText(scene, options, std::move(text)) != nullptr;
+        Level::SetContext(nullptr);
+        return built;
+    };
+    const std::filesystem::path levels = engine::Paths::DataPath() / "levels";
+    int rooms = 0;
+    for (const std::filesystem::path& file : engine::Files::List(levels, ".xml", true)) {
+        // Conveyor patterns share the format but are read for their dirt layer only.
+        if (file.parent_path().filename() == "conveyor_dirt_patterns") continue;
+        SCOPED_TRACE(file.string());
+        const std::optional<std::string> text = engine::Files::ReadText(file);
+        ASSERT_TRUE(text.has_value());
+        engine::LogCapture log;
+        EXPECT_TRUE(build(file, *text, log));
+        EXPECT_FALSE(log.Contains(kMerged));
+        ++rooms;
+    }
+    EXPECT_GT(rooms, 800);
+
+    const std::optional<std::string> cave = engine::Files::ReadText(kBuildRooms / "small_cave.xml");
+    ASSERT_TRUE(cave.has_value());
+    const std::string plain = std::regex_replace(*cave, std::regex(R"(<merged_tiles(_back)?>[^]*?</merged_tiles(_back)?>)"), "");
+    ASSERT_NE(plain, *cave);
+    engine::LogCapture log;
+    EXPECT_TRUE(build(kBuildRooms / "small_cave.xml", plain, log));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::WARNING, kMerged));
 }
 
 } // namespace
