@@ -58,7 +58,9 @@ TEST_F(QuestCatalogueTest, BrokenInputIsLoggedByNameAndLeavesTheSaveAlone)
         std::vector<Quests::Quest> quests = QuestCatalogue::Parse(c.text, "case.json");
         EXPECT_EQ(quests.size(), c.quests) << c.label;
         EXPECT_TRUE(log.Contains(c.logged)) << c.label;
-        if (std::string(c.label) == "duplicate") EXPECT_EQ(quests[0].facts, std::vector<std::string>{"FIRST"});
+        if (std::string(c.label) == "duplicate") {
+            EXPECT_EQ(quests[0].facts, std::vector<std::string>{"FIRST"});
+        }
         if (std::string(c.label) == "unknown condition quest") {
             QuestCatalogue::SetQuests(quests);
             EXPECT_FALSE(QuestCatalogue::GetQuest(QuestId::PINBALL).Start()) << "never met";
