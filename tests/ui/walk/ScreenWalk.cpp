@@ -87,6 +87,40 @@ Screen CompendiumCategory(int category)
             ClosePause};
 }
 
+// The catalogue items a player can own, unlocked for the walk; answers the ones it unlocked.
+std::vector<const UpgradeItem*>& UnlockedForTheWalk()
+{
+    static std::vector<const UpgradeItem*> s_Added;
+    return s_Added;
+}
+
+// A compendium category with every catalogue item owned, so each row shows the item's own name and
+// description rather than the few a new profile has.
+Screen UnlockedCompendiumCategory(int category)
+{
+    Screen screen = CompendiumCategory(category);
+    screen.name += " (everything unlocked)";
+    auto open = screen.open;
+    screen.open = [open](UICanvas& ui) -> engine::SceneObject* {
+        if (Inventory* inv = Inventory::Player1Inventory) {
+            for (const UpgradeItem& item : inv->Catalogue()) {
+                if (inv->DoesPlayerHavePermItem(item)) continue;
+                inv->AddPermItem(item, false, false);
+                UnlockedForTheWalk().push_back(&item);
+            }
+        }
+        return open(ui);
+    };
+    screen.close = [](UICanvas& ui) {
+        ClosePause(ui);
+        if (Inventory* inv = Inventory::Player1Inventory) {
+            for (const UpgradeItem* item : UnlockedForTheWalk()) inv->RemovePermItem(*item);
+        }
+        UnlockedForTheWalk().clear();
+    };
+    return screen;
+}
+
 Screen Popup(GenericMessagePopup::TYPE type)
 {
     return {"message pop-up " + std::to_string(static_cast<int>(type)),
@@ -155,6 +189,7 @@ std::vector<Screen> Screens()
     out.push_back(SettingsPage("options controls", &PauseMenu::m_ControlsPage));
     out.push_back(SettingsPage("options remap", &PauseMenu::m_RemapPage));
     for (int c = 0; c < CompendiumUI::CATEGORY_COUNT; ++c) out.push_back(CompendiumCategory(c));
+    for (int c = 0; c < CompendiumUI::kItemCategories; ++c) out.push_back(UnlockedCompendiumCategory(c));
     out.push_back({"digging log", [](UICanvas& ui) -> engine::SceneObject* {
                        engine::SceneObject* root = Pause(ui);
                        ui.m_PauseMenuMenu->OpenOptions();
