@@ -41,6 +41,7 @@
 #include "ui/screens/CompendiumUI.hpp"
 #include "ui/screens/DiggingLogBubbles.hpp"
 #include "ui/screens/DiggingLogUI.hpp"
+#include "ui/screens/FeatsUI.hpp"
 #include <algorithm>
 #include <cctype>
 #include "ui/widgets/NavigationInfo.hpp"
@@ -81,6 +82,7 @@ constexpr std::string_view kAccessibilityTerm = "UI_ACCESSIBILITY";
 constexpr std::string_view kControlsTerm = "UI_CONTROLS";
 constexpr std::string_view kCompendiumTerm = "UI_COMPENDIUM";
 constexpr std::string_view kDiggingLogTerm = "UI_DIGGING_LOG";
+constexpr std::string_view kFeatsTerm = "UI_FEATS";
 
 engine::TextLabel& AddText(engine::SceneObject& parent, std::string name, engine::Vec2 pos, std::string_view term)
 {
@@ -361,6 +363,9 @@ void BuildOptionsLists(PauseMenu& menu, engine::SceneObject& root)
     const Row quickRestartRow{kQuickRestartTerm, OpenSubMenuAction(self, &PauseMenu::m_QuickRestartMenu, &QuickRestartMenu::QuickRestart)};
     const Row compendiumRow{kCompendiumTerm, openCompendium};
     const Row diggingLogRow{kDiggingLogTerm, openDiggingLog};
+    const Row featsRow{kFeatsTerm, [self] {
+        if (PauseMenu* m = self.Get()) m->OpenFeats();
+    }};
     const Row surfaceRow{kBackToSurfaceTerm, OpenSubMenuAction(self, &PauseMenu::m_ReturnToSurfaceMenu, &ReturnToSurfaceMenu::ReturnToSurface)};
     const Row titleRow{kBackToTitleTerm,
                        OpenSubMenuAction(self, &PauseMenu::m_ReturnToTitlescreenMenu, &ReturnToTitlescreenMenu::ReturnToTitlescreen)};
@@ -374,9 +379,10 @@ void BuildOptionsLists(PauseMenu& menu, engine::SceneObject& root)
                                            {kAccessibilityTerm, OpenPageAction(self, &PauseMenu::m_AccessibilityPage)}};
     // The compendium (which the mementos open) is the third row and the digging log, shown once the
     // tutorial is passed, the fourth; on touch the log is the third.
-    std::vector<Row> optionRows = {resumeRow, musicRow, compendiumRow, diggingLogRow, effectsRow,
+    // The feats follow the digging log they share a panel with on touch.
+    std::vector<Row> optionRows = {resumeRow, musicRow, compendiumRow, diggingLogRow, featsRow, effectsRow,
                                    quitRow, titleRow, quickRestartRow, surfaceRow};
-    std::vector<Row> mobileOptionRows = {resumeRow, compendiumRow, diggingLogRow, musicRow, effectsRow,
+    std::vector<Row> mobileOptionRows = {resumeRow, compendiumRow, diggingLogRow, featsRow, musicRow, effectsRow,
                                          quitRow, titleRow, quickRestartRow, surfaceRow};
     optionRows.insert(optionRows.end(), settingsRows.begin(), settingsRows.end());
     mobileOptionRows.insert(mobileOptionRows.end(), settingsRows.begin(), settingsRows.end());
@@ -518,6 +524,23 @@ void BuildDiggingLog(PauseMenu& menu, engine::SceneObject& root)
     menu.m_SubmenusPreventingTabCycling.emplace_back(&logList.GetObject());
 }
 
+// The feats screen over the options tab; back returns to the options list.
+void BuildFeats(PauseMenu& menu, engine::SceneObject& root)
+{
+    const engine::Handle<PauseMenu> self(&menu);
+    OptionsMenu& featsList = AddList(root, "Feats menu", {});
+    CoverPanel(featsList);
+    FeatsUI& feats = FeatsUI::Build(featsList.GetObject());
+    feats.GetObject().SetActive(true);   // it makes its rows each time its list opens
+    featsList.backEvent = [self] {
+        if (PauseMenu* m = self.Get()) m->CloseFeats();
+    };
+    menu.m_FeatsMenu = &featsList;
+    menu.m_Feats = &feats;
+    menu.m_OptionsSubMenus.emplace_back(&featsList.GetObject());
+    menu.m_SubmenusPreventingTabCycling.emplace_back(&featsList.GetObject());
+}
+
 // The prompts bar, which the remapping page shares.
 void BuildNavigationBar(PauseMenu& menu, engine::SceneObject& root)
 {
@@ -557,6 +580,7 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     // Drawn over the tabs, so made after them.
     BuildCompendium(menu, root);
     BuildDiggingLog(menu, root);
+    BuildFeats(menu, root);
     BuildNavigationBar(menu, root);
     const engine::Handle<PauseMenu> self(&menu);
     menu.m_LocalizeHandler = engine::ScopedEventHandler<>(engine::Localization::LanguageChanged(), [self] {
@@ -713,6 +737,22 @@ void PauseMenu::CloseDiggingLog()
     m_DiggingLogMenu->LockInput(true);
     const bool wasOpen = m_DiggingLogMenu->GetObject().ActiveSelf();
     BackToOptions(&m_DiggingLogMenu->GetObject());
+    if (wasOpen) ShowTabs(true);
+}
+
+void PauseMenu::OpenFeats()
+{
+    if (!m_FeatsMenu) return;
+    OpenOverOptions(m_FeatsMenu->GetObject(), m_FeatsMenu.Get());
+    ShowTabs(false);
+}
+
+void PauseMenu::CloseFeats()
+{
+    if (!m_FeatsMenu) return;
+    m_FeatsMenu->LockInput(true);
+    const bool wasOpen = m_FeatsMenu->GetObject().ActiveSelf();
+    BackToOptions(&m_FeatsMenu->GetObject());
     if (wasOpen) ShowTabs(true);
 }
 

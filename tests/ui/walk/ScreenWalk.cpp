@@ -52,6 +52,7 @@ void ClosePause(UICanvas& ui)
         menu->OpenSettingsPage(nullptr);
         menu->CloseCompendium();
         menu->CloseDiggingLog();
+        menu->CloseFeats();
         menu->GetObject().SetActive(false);
     }
 }
@@ -194,6 +195,12 @@ std::vector<Screen> Screens()
                        engine::SceneObject* root = Pause(ui);
                        ui.m_PauseMenuMenu->OpenOptions();
                        ui.m_PauseMenuMenu->OpenDiggingLog();
+                       return root;
+                   }, ClosePause});
+    out.push_back({"feats", [](UICanvas& ui) -> engine::SceneObject* {
+                       engine::SceneObject* root = Pause(ui);
+                       ui.m_PauseMenuMenu->OpenOptions();
+                       ui.m_PauseMenuMenu->OpenFeats();
                        return root;
                    }, ClosePause});
     out.push_back({"end panel", [](UICanvas& ui) -> engine::SceneObject* {
