@@ -88,14 +88,14 @@ Screen CompendiumCategory(int category)
             ClosePause};
 }
 
-// The catalogue items a player can own, unlocked for the walk; answers the ones it unlocked.
+// The catalogue items the walk unlocked, to lock again when it leaves the screen.
 std::vector<const UpgradeItem*>& UnlockedForTheWalk()
 {
     static std::vector<const UpgradeItem*> s_Added;
     return s_Added;
 }
 
-// A compendium category with every catalogue item owned, so each row shows the item's own name and
+// A compendium category with every item a player can own owned, so each row shows the item's own name and
 // description rather than the few a new profile has.
 Screen UnlockedCompendiumCategory(int category)
 {
@@ -105,7 +105,8 @@ Screen UnlockedCompendiumCategory(int category)
     screen.open = [open](UICanvas& ui) -> engine::SceneObject* {
         if (Inventory* inv = Inventory::Player1Inventory) {
             for (const UpgradeItem& item : inv->Catalogue()) {
-                if (inv->DoesPlayerHavePermItem(item)) continue;
+                // Items never kept for good (the genie's rod, the broken mail) are not the compendium's.
+                if (inv->DoesPlayerHavePermItem(item) || !item.m_UnlockableForCompletionPurposes) continue;
                 inv->AddPermItem(item, false, false);
                 UnlockedForTheWalk().push_back(&item);
             }
