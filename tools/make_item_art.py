@@ -297,7 +297,7 @@ def ui_art():
     for name in ("vial of revival used", "vial of revival used small"):
         out[name] = look("potion", ("#8a8e9c", "#5c5c68", "#a06a3a"), empty="#c8ccd8")
     for level in range(1, 6):
-        out[f"relic level {level}"] = {"shape": "numeral", "number": level, "size": [7, 9], "color": "#f4e050",
+        out[f"relic level {level}"] = {"shape": "numeral", "number": level, "size": [12, 16], "color": "#f4e050",
                                        "shade": "#c0a020", "outline": INK}
         for name in (f"blitzsharpener icon 80 {level}", f"relic icon BLITZSHARPER {level}"):
             out[name] = RELICS["BLITZSHARPER"]
