@@ -83,6 +83,8 @@ constexpr std::string_view kControlsTerm = "UI_CONTROLS";
 constexpr std::string_view kCompendiumTerm = "UI_COMPENDIUM";
 constexpr std::string_view kDiggingLogTerm = "UI_DIGGING_LOG";
 constexpr std::string_view kFeatsTerm = "UI_FEATS";
+// A row names what it does; the pop-up it opens asks the question ("UI_QUIT_GAME").
+constexpr std::string_view kQuitTerm = "UI_QUIT";
 
 engine::TextLabel& AddText(engine::SceneObject& parent, std::string name, engine::Vec2 pos, std::string_view term)
 {
@@ -318,7 +320,7 @@ void BuildWellExitConfirm(PauseMenu& menu, engine::SceneObject& root)
         if (PauseMenu* m = self.Get()) m->ExitGame();
     };
     OptionsMenu& wellExitList =
-        AddList(wellExit, "Well exit list", {{kBackToSurfaceTerm, wellExitSurface}, {"UI_QUIT_GAME", wellExitQuit}, {"UI_BACK", closeWellExit}});
+        AddList(wellExit, "Well exit list", {{kBackToSurfaceTerm, wellExitSurface}, {kQuitTerm, wellExitQuit}, {"UI_BACK", closeWellExit}});
     wellExitList.GetObject().SetActive(true);
     wellExitList.backEvent = closeWellExit;
     menu.m_WellExitGameConfrimPopup = &wellExit;
@@ -369,7 +371,7 @@ void BuildOptionsLists(PauseMenu& menu, engine::SceneObject& root)
     const Row surfaceRow{kBackToSurfaceTerm, OpenSubMenuAction(self, &PauseMenu::m_ReturnToSurfaceMenu, &ReturnToSurfaceMenu::ReturnToSurface)};
     const Row titleRow{kBackToTitleTerm,
                        OpenSubMenuAction(self, &PauseMenu::m_ReturnToTitlescreenMenu, &ReturnToTitlescreenMenu::ReturnToTitlescreen)};
-    const Row quitRow{"UI_QUIT_GAME", quit};
+    const Row quitRow{kQuitTerm, quit};
     const Row musicRow{kMusicTerm, {}};
     const Row effectsRow{kEffectsTerm, {}};
     const std::vector<Row> settingsRows = {{kGameplayTerm, OpenPageAction(self, &PauseMenu::m_GameplayPage)},
@@ -379,13 +381,15 @@ void BuildOptionsLists(PauseMenu& menu, engine::SceneObject& root)
                                            {kAccessibilityTerm, OpenPageAction(self, &PauseMenu::m_AccessibilityPage)}};
     // The compendium (which the mementos open) is the third row and the digging log, shown once the
     // tutorial is passed, the fourth; on touch the log is the third.
-    // The feats follow the digging log they share a panel with on touch.
-    std::vector<Row> optionRows = {resumeRow, musicRow, compendiumRow, diggingLogRow, featsRow, effectsRow,
+    std::vector<Row> optionRows = {resumeRow, musicRow, compendiumRow, diggingLogRow, effectsRow,
                                    quitRow, titleRow, quickRestartRow, surfaceRow};
-    std::vector<Row> mobileOptionRows = {resumeRow, compendiumRow, diggingLogRow, featsRow, musicRow, effectsRow,
+    std::vector<Row> mobileOptionRows = {resumeRow, compendiumRow, diggingLogRow, musicRow, effectsRow,
                                          quitRow, titleRow, quickRestartRow, surfaceRow};
     optionRows.insert(optionRows.end(), settingsRows.begin(), settingsRows.end());
     mobileOptionRows.insert(mobileOptionRows.end(), settingsRows.begin(), settingsRows.end());
+    // The feats come last, so the rows above keep the places players (and scripted runs) know.
+    optionRows.push_back(featsRow);
+    mobileOptionRows.push_back(featsRow);
     menu.m_OptionsMenu = &AddList(root, "Options menu", optionRows);
     menu.m_MobileOptionsMenu = &AddList(root, "Mobile options menu", mobileOptionRows);
     // A restart and the way back up only make sense inside a run.
