@@ -288,6 +288,9 @@ def ui_art():
     out["ui item type buff"] = look("ring", ("#58a2ff", "#3c70b2", "#f4c834"))
     out["ui item type armour"] = look("armour", ("#6cb856", "#4a7e3a", "#f4c834"))
     out["ui item type unlock"] = look("padlock", ("#d37b00", "#945600", "#f4c834"))
+    # The HUD's relic box: opaque, so nothing of the stage or the tunnel shows through its slot.
+    out["relic container"] = look("icon", ("#1a1424", "#120e1a", "#a89070"))
+    out["relic container conjurers coat"] = look("icon", ("#1a1424", "#120e1a", "#b65ae6"))
     out["achievement border unlocked"] = look("icon", ("#2a2438", "#1c1828", "#f4c834"))
     out["achievement border locked"] = look("icon", ("#2a2438", "#1c1828", "#6c6c74"))
     out["feat placeholder"] = look("ring", GOLD)

@@ -20,7 +20,7 @@ std::vector<std::string> InterfacePictureNames()
         "gear magic bottle", "gear item icon border", "gear relic slot", "gear pages indicator", "gear swap follow items",
         "relic grimey", "vial of revival used", "vial of revival used small",
         // The relic box's swap prompt on touch, the description box's item kinds, the end panel's empty relic.
-        "relic swap prompt touch", "ui item type temporary", "ui item type permanent", "ui item type relic",
+        "relic swap prompt touch", "relic container", "relic container conjurers coat", "ui item type temporary", "ui item type permanent", "ui item type relic",
         "ui item type buff", "ui item type armour", "ui item type move", "ui item type unlock", "endpanel empty relic",
         // The achievement and feat frames, the compendium's placeholder and the missions' completion mark.
         "achievement border unlocked", "achievement border locked", "feat placeholder", "compendium record placeholder",
