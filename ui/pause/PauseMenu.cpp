@@ -728,37 +728,26 @@ void PauseMenu::CloseCompendium()
     }
 }
 
-void PauseMenu::OpenDiggingLog()
+void PauseMenu::OpenCovering(OptionsMenu* list)
 {
-    if (!m_DiggingLogMenu) return;
-    OpenOverOptions(m_DiggingLogMenu->GetObject(), m_DiggingLogMenu.Get());
+    if (!list) return;
+    OpenOverOptions(list->GetObject(), list);
     ShowTabs(false);
 }
 
-void PauseMenu::CloseDiggingLog()
+void PauseMenu::CloseCovering(OptionsMenu* list)
 {
-    if (!m_DiggingLogMenu) return;
-    m_DiggingLogMenu->LockInput(true);
-    const bool wasOpen = m_DiggingLogMenu->GetObject().ActiveSelf();
-    BackToOptions(&m_DiggingLogMenu->GetObject());
+    if (!list) return;
+    list->LockInput(true);
+    const bool wasOpen = list->GetObject().ActiveSelf();
+    BackToOptions(&list->GetObject());
     if (wasOpen) ShowTabs(true);
 }
 
-void PauseMenu::OpenFeats()
-{
-    if (!m_FeatsMenu) return;
-    OpenOverOptions(m_FeatsMenu->GetObject(), m_FeatsMenu.Get());
-    ShowTabs(false);
-}
-
-void PauseMenu::CloseFeats()
-{
-    if (!m_FeatsMenu) return;
-    m_FeatsMenu->LockInput(true);
-    const bool wasOpen = m_FeatsMenu->GetObject().ActiveSelf();
-    BackToOptions(&m_FeatsMenu->GetObject());
-    if (wasOpen) ShowTabs(true);
-}
+void PauseMenu::OpenDiggingLog() { OpenCovering(m_DiggingLogMenu.Get()); }
+void PauseMenu::CloseDiggingLog() { CloseCovering(m_DiggingLogMenu.Get()); }
+void PauseMenu::OpenFeats() { OpenCovering(m_FeatsMenu.Get()); }
+void PauseMenu::CloseFeats() { CloseCovering(m_FeatsMenu.Get()); }
 
 void PauseMenu::ShowList(OptionsMenu* list, bool shown)
 {

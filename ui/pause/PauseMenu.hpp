@@ -159,6 +159,9 @@ private:
     OptionsMenu* CurrentOptionsList() const;
     void OpenOverOptions(engine::SceneObject& page, OptionsMenu* pageList);
     void BackToOptions(engine::SceneObject* page);
+    // A list that covers the options and the tabs (the digging log, the feats), opened and closed.
+    void OpenCovering(OptionsMenu* list);
+    void CloseCovering(OptionsMenu* list);
     static void KeepRow(OptionsMenu* list);
     static void BackToDefaultRow(OptionsMenu* list);
     bool ControllerPluggedIn() const;
