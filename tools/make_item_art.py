@@ -282,6 +282,11 @@ def ui_art():
     out["gear pages indicator"] = look("arrow", GOLD)
     out["gear swap follow items"] = out["relic swap prompt touch"] = look("arrow", SWAP, phase=0.5)
     out["ui touch back"] = look("arrow", ("#d86a6a", "#a04040", "#f0f0e0"), phase=0.5)
+    out["ui touch back down"] = look("arrow", ("#a04040", "#702828", "#d0d0c0"), phase=0.5)
+    out["ui touch ok"] = {"shape": "round", "color": "#48b048", "shade": "#2e7a2e", "outline": INK}
+    out["ui touch ok down"] = {"shape": "round", "color": "#2e7a2e", "shade": "#1e5a1e", "outline": INK}
+    out["ui touch blank"] = look("icon", ("#5a5470", "#3a3450", "#8a84a0"))
+    out["ui touch blank down"] = look("icon", ("#3a3450", "#2a2440", "#6a6480"))
     out["ui item type temporary"] = {"shape": "round", "color": "#da47ff", "shade": "#9830b2", "outline": INK}
     out["ui item type permanent"] = {"shape": "gem", "color": "#6cb856", "shade": "#4a7e3a", "outline": INK}
     out["ui item type relic"] = look("rod", ("#fb4a04", "#b03402", "#f4c834"))
@@ -291,6 +296,13 @@ def ui_art():
     # The HUD's relic box: opaque, so nothing of the stage or the tunnel shows through its slot.
     out["relic container"] = look("icon", ("#1a1424", "#120e1a", "#a89070"))
     out["relic container conjurers coat"] = look("icon", ("#1a1424", "#120e1a", "#b65ae6"))
+    # The new-item box's burst: pale pieces, which the box tints gold.
+    out["new item ring"] = {"shape": "wave", "color": "#fff8e0", "shade": "#f4e0a0", "outline": "#e8c860"}
+    out["new item ring inner"] = {"shape": "wave", "color": "#ffffff", "shade": "#fff0c0", "outline": "#f4e0a0"}
+    out["new item sparkle"] = {"shape": "spark", "color": "#ffffff", "shade": "#fff0c0", "outline": "#f4e0a0"}
+    for name in ("new item beam vertical", "new item beam diagonal"):
+        out[name] = look("beam", ("#ffffff", "#fff0c0", "#fff8e0"))
+    out["ui prompt ok"] = look("round", ("#60c040", "#41822b", "#f0f0e0"))
     out["achievement border unlocked"] = look("icon", ("#2a2438", "#1c1828", "#f4c834"))
     out["achievement border locked"] = look("icon", ("#2a2438", "#1c1828", "#6c6c74"))
     out["feat placeholder"] = look("ring", GOLD)

@@ -24,7 +24,12 @@ std::vector<std::string> InterfacePictureNames()
         "ui item type buff", "ui item type armour", "ui item type move", "ui item type unlock", "endpanel empty relic",
         // The achievement and feat frames, the compendium's placeholder and the missions' completion mark.
         "achievement border unlocked", "achievement border locked", "feat placeholder", "compendium record placeholder",
-        "quest horseshoe", "ui touch back"};
+        "quest horseshoe", "ui touch back",
+        // The new-item box's burst and prompt.
+        "new item ring", "new item ring inner", "new item sparkle", "new item beam vertical", "new item beam diagonal",
+        "ui prompt ok",
+        // The touch buttons, up and pressed.
+        "ui touch ok", "ui touch ok down", "ui touch back down", "ui touch blank", "ui touch blank down"};
     for (int level = 1; level <= 5; ++level) {
         names.push_back("relic level " + std::to_string(level));
         names.push_back("blitzsharpener icon 80 " + std::to_string(level));
