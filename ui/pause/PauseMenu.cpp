@@ -502,12 +502,24 @@ void BuildCompendium(PauseMenu& menu, engine::SceneObject& root)
     }
 }
 
-// The lifetime digging log; back returns to the options list.
-void BuildDiggingLog(PauseMenu& menu, engine::SceneObject& root)
+// A list that covers the options tab and its tabs; back (the menu's close) returns to the options list.
+OptionsMenu& AddCoveringList(PauseMenu& menu, engine::SceneObject& root, std::string name, void (PauseMenu::*close)())
 {
     const engine::Handle<PauseMenu> self(&menu);
-    OptionsMenu& logList = AddList(root, "Digging log menu", {});
-    CoverPanel(logList);
+    OptionsMenu& list = AddList(root, std::move(name), {});
+    CoverPanel(list);
+    list.backEvent = [self, close] {
+        if (PauseMenu* m = self.Get()) (m->*close)();
+    };
+    menu.m_OptionsSubMenus.emplace_back(&list.GetObject());
+    menu.m_SubmenusPreventingTabCycling.emplace_back(&list.GetObject());
+    return list;
+}
+
+// The lifetime digging log.
+void BuildDiggingLog(PauseMenu& menu, engine::SceneObject& root)
+{
+    OptionsMenu& logList = AddCoveringList(menu, root, "Digging log menu", &PauseMenu::CloseDiggingLog);
     // Bubbles rise behind the log (drawn before it) from the panel's lower half.
     engine::SceneObject& bubbleLayer = logList.GetObject().CreateChild("Digging log bubbles");
     engine::SceneObject& leftLimit = bubbleLayer.CreateChild("left bubble limit");
@@ -519,30 +531,18 @@ void BuildDiggingLog(PauseMenu& menu, engine::SceneObject& root)
     bubbles.m_RightBubbleLimit = &rightLimit;
     DiggingLogUI& log = DiggingLogUI::Build(logList.GetObject(), DiggingLogUI::DigLogType::Total, false);
     log.GetObject().SetActive(true);   // it fills itself each time its list opens
-    logList.backEvent = [self] {
-        if (PauseMenu* m = self.Get()) m->CloseDiggingLog();
-    };
     menu.m_DiggingLogMenu = &logList;
     menu.m_DiggingLog = &log;
-    menu.m_OptionsSubMenus.emplace_back(&logList.GetObject());
-    menu.m_SubmenusPreventingTabCycling.emplace_back(&logList.GetObject());
 }
 
-// The feats screen over the options tab; back returns to the options list.
+// The feats screen.
 void BuildFeats(PauseMenu& menu, engine::SceneObject& root)
 {
-    const engine::Handle<PauseMenu> self(&menu);
-    OptionsMenu& featsList = AddList(root, "Feats menu", {});
-    CoverPanel(featsList);
+    OptionsMenu& featsList = AddCoveringList(menu, root, "Feats menu", &PauseMenu::CloseFeats);
     FeatsUI& feats = FeatsUI::Build(featsList.GetObject());
     feats.GetObject().SetActive(true);   // it makes its rows each time its list opens
-    featsList.backEvent = [self] {
-        if (PauseMenu* m = self.Get()) m->CloseFeats();
-    };
     menu.m_FeatsMenu = &featsList;
     menu.m_Feats = &feats;
-    menu.m_OptionsSubMenus.emplace_back(&featsList.GetObject());
-    menu.m_SubmenusPreventingTabCycling.emplace_back(&featsList.GetObject());
 }
 
 // The prompts bar, which the remapping page shares.
