@@ -257,6 +257,78 @@ MAP_WORLDS = {
 }
 
 
+# The interface's own pictures: the gear page's empty move slots and move-kind badges (an arrow down
+# for the downthrust, up for the air slash, ahead for the slash, a bolt for the charge), its upgrade
+# rows, frames and page arrow, the swap prompts, the item-kind badges of the description box, the
+# feat and achievement frames, the relic box's level figures and the nightmare levels' numerals.
+# A picture that already has a description keeps its size, pivot and pixels per unit.
+MOVE_KINDS = {"downthrust": ("arrow", 0.25), "jump slash": ("arrow", 0.75), "slash": ("arrow", 0.0),
+              "charge": ("lightning", 0.0)}
+SLOT = ("#b4aca4", "#7c746c", "#e8e0d8")
+FRAME = ("#3a3040", "#2a2230", "#a89070")
+SWAP = ("#9ce4f0", "#58a8c0", "#e8fcff")
+
+
+def ui_art():
+    out = {}
+    # Drawn at twice the slots' size so the small marks read.
+    for kind, (shape, phase) in MOVE_KINDS.items():
+        out[f"move slot {kind}"] = look(shape, SLOT, phase=phase, size=[20, 20], ppu=2)
+        out[f"move type {kind}"] = look(shape, GOLD, phase=phase, size=[20, 20], ppu=2)
+    out["item type move"] = out["ui item type move"] = look("impact", ("#dbcf33", "#9a9024", "#fff0a0"))
+    out["gear heart container"] = {"shape": "heart", "color": "#e04040", "shade": "#a02828", "outline": INK}
+    out["gear magic bottle"] = look("potion", ("#4c8cf4", "#2a52b8", "#a06a3a"), empty="#d8f0f8")
+    out["gear item icon border"] = out["gear relic slot"] = out["endpanel empty relic"] = look("icon", FRAME)
+    out["gear pages indicator"] = look("arrow", GOLD)
+    out["gear swap follow items"] = out["relic swap prompt touch"] = look("arrow", SWAP, phase=0.5)
+    out["ui touch back"] = look("arrow", ("#d86a6a", "#a04040", "#f0f0e0"), phase=0.5)
+    out["ui touch back down"] = look("arrow", ("#a04040", "#702828", "#d0d0c0"), phase=0.5)
+    out["ui touch ok"] = {"shape": "round", "color": "#48b048", "shade": "#2e7a2e", "outline": INK}
+    out["ui touch ok down"] = {"shape": "round", "color": "#2e7a2e", "shade": "#1e5a1e", "outline": INK}
+    out["ui touch blank"] = look("icon", ("#5a5470", "#3a3450", "#8a84a0"))
+    out["ui touch blank down"] = look("icon", ("#3a3450", "#2a2440", "#6a6480"))
+    out["ui item type temporary"] = {"shape": "round", "color": "#da47ff", "shade": "#9830b2", "outline": INK}
+    out["ui item type permanent"] = {"shape": "gem", "color": "#6cb856", "shade": "#4a7e3a", "outline": INK}
+    out["ui item type relic"] = look("rod", ("#fb4a04", "#b03402", "#f4c834"))
+    out["ui item type buff"] = look("ring", ("#58a2ff", "#3c70b2", "#f4c834"))
+    out["ui item type armour"] = look("armour", ("#6cb856", "#4a7e3a", "#f4c834"))
+    out["ui item type unlock"] = look("padlock", ("#d37b00", "#945600", "#f4c834"))
+    # The HUD's relic box: opaque, so nothing of the stage or the tunnel shows through its slot.
+    out["relic container"] = look("icon", ("#1a1424", "#120e1a", "#a89070"))
+    out["relic container conjurers coat"] = look("icon", ("#1a1424", "#120e1a", "#b65ae6"))
+    # The new-item box's burst: pale pieces, which the box tints gold.
+    out["new item ring"] = {"shape": "wave", "color": "#fff8e0", "shade": "#f4e0a0", "outline": "#e8c860"}
+    out["new item ring inner"] = {"shape": "wave", "color": "#ffffff", "shade": "#fff0c0", "outline": "#f4e0a0"}
+    out["new item sparkle"] = {"shape": "spark", "color": "#ffffff", "shade": "#fff0c0", "outline": "#f4e0a0"}
+    for name in ("new item beam vertical", "new item beam diagonal"):
+        out[name] = look("beam", ("#ffffff", "#fff0c0", "#fff8e0"))
+    out["ui prompt ok"] = look("round", ("#60c040", "#41822b", "#f0f0e0"))
+    out["achievement border unlocked"] = look("icon", ("#2a2438", "#1c1828", "#f4c834"))
+    out["achievement border locked"] = look("icon", ("#2a2438", "#1c1828", "#6c6c74"))
+    out["feat placeholder"] = look("ring", GOLD)
+    out["compendium record placeholder"] = look("scroll", ("#8a8e9c", "#5c5c68", "#5c5c68"), empty="#c8ccd8")
+    out["quest horseshoe"] = look("ring", GOLD)
+    out["relic grimey"] = look("bag", ("#6a5a3a", "#4a3e28", "#3a3020"))
+    for name in ("vial of revival used", "vial of revival used small"):
+        out[name] = look("potion", ("#8a8e9c", "#5c5c68", "#a06a3a"), empty="#c8ccd8")
+    for level in range(1, 6):
+        out[f"relic level {level}"] = {"shape": "numeral", "number": level, "size": [12, 16], "color": "#f4e050",
+                                       "shade": "#c0a020", "outline": INK}
+        for name in (f"blitzsharpener icon 80 {level}", f"relic icon BLITZSHARPER {level}"):
+            out[name] = RELICS["BLITZSHARPER"]
+    for level in range(1, 11):
+        out[f"zirovemare level {level}"] = {"shape": "numeral", "number": level, "size": [16, 16], "color": "#e8c8ff",
+                                            "shade": "#b65ae6", "outline": INK}
+    for name in out:
+        desc = out[name] = dict(out[name])   # pictures that look alike keep sizes of their own
+        path = ART / f"{name}.json"
+        if path.exists():
+            kept = json.loads(path.read_text())
+            desc.update({k: kept[k] for k in ("size", "pivot", "ppu") if k in kept and k not in desc})
+        desc.setdefault("pivot", [0.5, 0.5])
+    return out
+
+
 def main():
     out = {}
     for world, (shape, colours) in MAP_WORLDS.items():
@@ -333,6 +405,7 @@ def main():
             out[name] = {**kept, "shape": "door", "accent": "#4a4a58", "outline": INK}
     out.update(SPRITES)
     out.update(sign_art())
+    out.update(ui_art())
     item_icons(out)
     clip_frames(out)
     for name, desc in sorted(out.items()):

@@ -409,7 +409,7 @@ public:
     static constexpr std::string_view kSwapAnimation = "swap";
     static constexpr std::string_view kSwapAction = "ZR";
     static constexpr float kCantSwapAlpha = 0.4f;
-    std::array<std::string, 2> m_RelicContainer_CC_Sprites{"", "relic container conjurers coat"};   // "": the plain box
+    std::array<std::string, 2> m_RelicContainer_CC_Sprites{"relic container", "relic container conjurers coat"};
     engine::Handle<Animated> m_RelicContainer_ConjurersCoat;
     engine::Handle<engine::UiImage> m_RelicContainer_SwapPrompt;
     engine::Handle<engine::UiImage> m_RelicContainer_SwapPrompt_iOS;

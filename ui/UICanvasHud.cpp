@@ -111,7 +111,6 @@ constexpr engine::Vec2 kSwapPromptOffset{0.0f, -18.0f};
 constexpr std::string_view kCoatFrameIdle = "idle";
 constexpr std::string_view kCoatFrameSprite = "relic container second";
 constexpr std::string_view kTouchSwapPromptSprite = "relic swap prompt touch";
-constexpr engine::Color kRelicBoxColor{0.1f, 0.08f, 0.14f, 1.0f};   // opaque: nothing of the stage or the tunnel shows through
 
 UIElementPositionning& AddPositioning(engine::SceneObject& object, float left, float right, float top)
 {
@@ -194,7 +193,7 @@ void BuildRelicSlot(UICanvas& canvas, engine::SceneObject& rightSide)
     boxRect.SetSizeDelta({kRelicBoxSize, kRelicBoxSize});
     boxRect.SetAnchoredPosition(kRelicBoxPosition);
     auto& boxImage = box.AddComponent<engine::UiImage>();
-    boxImage.SetColor(kRelicBoxColor);
+    boxImage.SetSprite(engine::SpriteLibrary::Get(canvas.m_RelicContainer_CC_Sprites[0]));   // a framed slot, opaque
     boxImage.SetRaycastTarget(false);
     canvas.m_RelicContainer = &boxImage;
     canvas.m_RelicContainerShake = &box.AddComponent<RelicContainerShake>();
@@ -401,7 +400,11 @@ void UICanvas::ToggleHUD(bool active)
     if (m_GoldText) m_GoldText->GetObject().Parent()->SetActive(active);
     if (m_PlayerUIRightSide) m_PlayerUIRightSide->SetActive(active);
     if (m_PauseButtonObj) {
-        if (auto* g = m_PauseButtonObj->GetComponent<engine::CanvasGroup>()) g->SetAlpha(active ? 1.0f : 0.0f);
+        // The touch pause button (and the play button in it) shows only where touch is on: a shown
+        // HUD on a desktop keeps it clear rather than drawing it over the first heart.
+        const float alpha = active && ShouldShowMobilePauseButton() ? 1.0f : 0.0f;
+        if (auto* g = m_PauseButtonObj->GetComponent<engine::CanvasGroup>()) g->SetAlpha(alpha);
+        if (FadeAlpha* fade = m_PauseButtonFade.Get(); fade && !fade->IsFading()) fade->SetCurAlpha(alpha);
     }
     if (m_BossHealthBar) {
         if (auto* g = m_BossHealthBar->GetObject().GetComponent<engine::CanvasGroup>()) g->SetAlpha(active ? 1.0f : 0.0f);

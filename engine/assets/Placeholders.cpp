@@ -199,8 +199,39 @@ Image MakePosedFigure(std::string_view name, const PlaceholderDesc& desc)
     return img;
 }
 
+// The number in 3 by 5 digits, scaled up as far as the picture holds them with a pixel of outline all
+// round; the lower half of each stroke in the shade.
+Image MakeNumeralImage(std::string_view name, const PlaceholderDesc& desc)
+{
+    Image img;
+    img.width = std::max(1, desc.width);
+    img.height = std::max(1, desc.height);
+    img.rgba.assign(static_cast<size_t>(img.width) * img.height * 4, 0);
+    const Color base = desc.hasColor ? desc.color : ColorFor(name);
+    const Color shade = desc.hasShade ? desc.shade : Darker(base, 0.7f);
+    const Color outline = desc.hasOutline ? desc.outline : Darker(base, 0.45f);
+    const std::string digits = std::to_string(std::max(0, desc.number));
+    const int cells = static_cast<int>(digits.size()) * 4 - 1;   // a column of space between digits
+    const int scale = std::max(1, std::min((img.width - 2) / cells, (img.height - 2) / 5));
+    const int x0 = (img.width - cells * scale) / 2, y0 = (img.height - 5 * scale) / 2;
+    Image ink = img;
+    DrawNumber(ink, desc.number, x0, y0, scale, base);
+    auto inked = [&](int x, int y) { return x >= 0 && y >= 0 && x < img.width && y < img.height && ink.PixelAt(x, y).a > 0.0f; };
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            if (inked(x, y)) {
+                img.SetPixel(x, y, (y - y0) % (5 * scale) >= 5 * scale / 2 + scale / 2 ? shade : base);
+            } else if (inked(x - 1, y) || inked(x + 1, y) || inked(x, y - 1) || inked(x, y + 1) || inked(x - 1, y - 1) ||
+                       inked(x + 1, y - 1) || inked(x - 1, y + 1) || inked(x + 1, y + 1)) {
+                img.SetPixel(x, y, outline);
+            }
+        }
+    return img;
+}
+
 Image MakeShapeImage(std::string_view name, const PlaceholderDesc& desc)
 {
+    if (desc.shape == PlaceholderShape::NUMERAL) return MakeNumeralImage(name, desc);
     if (IsObjectShape(desc.shape)) return MakeObjectImage(name, desc);
     if (IsPropShape(desc.shape)) return MakePropImage(name, desc);
     if (desc.shape == PlaceholderShape::FIGURE && (desc.pose != PlaceholderPose::NONE || desc.hasTool)) return MakePosedFigure(name, desc);

@@ -90,7 +90,7 @@ std::optional<PlaceholderShape> ShapeNamed(const std::string& name)
         {"page", PlaceholderShape::PAGE}, {"splash", PlaceholderShape::SPLASH}, {"wave", PlaceholderShape::WAVE},
         {"impact", PlaceholderShape::IMPACT}, {"lightning", PlaceholderShape::LIGHTNING}, {"warning", PlaceholderShape::WARNING},
         {"rays", PlaceholderShape::RAYS}, {"flame", PlaceholderShape::FLAME}, {"flake", PlaceholderShape::FLAKE},
-        {"gust", PlaceholderShape::GUST}};
+        {"gust", PlaceholderShape::GUST}, {"numeral", PlaceholderShape::NUMERAL}};
     for (const auto& [n, shape] : kShapes)
         if (name == n) return shape;
     return std::nullopt;
@@ -201,7 +201,8 @@ PlaceholderDesc ReadDescription(const Value& v, const std::string& what)
                              "spikes, rock, block, reeds, plank, belt, beam, lens, lever, wheel, bubble, hatch, mine, cell, "
                              "lumps, nest, orb, hole, shot, bolt, roller, breakable, arch, pillar, banner, chandelier, "
                              "armour, crystal, geode, comb, bottle, pile, mushroom, chimney, crucible, girder, pipe, coral, "
-                             "weed, shell, froth, padlock, puff, spark, shard, streak, bone, page, splash, " + Placeholders::CreatureNames());
+                             "weed, shell, froth, padlock, puff, spark, shard, streak, bone, page, splash, numeral, " +
+                             Placeholders::CreatureNames());
     }
     if (v.Has("pose")) {
         static const std::pair<const char*, PlaceholderPose> kPoses[] = {
@@ -238,6 +239,7 @@ PlaceholderDesc ReadDescription(const Value& v, const std::string& what)
     };
     count("eyes", d.eyes, 4);
     count("legs", d.legs, 12);
+    count("number", d.number, 9999);
     if (v.Has("top")) {
         static const std::pair<const char*, PlaceholderTop> kTops[] = {
             {"none", PlaceholderTop::NONE},   {"helmet", PlaceholderTop::HELMET}, {"cap", PlaceholderTop::CAP},

@@ -47,6 +47,8 @@ enum class PlaceholderShape {
     // More props (PlaceholderProps): a belt's drum in its housing, a stone wall cracked round a blast mark, a
     // stone with an arrow on it.
     ROLLER, BREAKABLE, ARROWROCK,
+    // A figure written in blocky digits (`number`), outlined, as large as the picture holds.
+    NUMERAL,
 };
 // Creature silhouettes, facing right, feet (where they have any) on the bottom row.
 enum class PlaceholderCreature { BEETLE, BLOB, WINGED, WORM, BIPED, QUADRUPED, FISH, SPIKY, FLOATER, TURRET };
@@ -84,6 +86,7 @@ struct PlaceholderDesc {
     bool hasAccent = false;
     Color accent{};
     PlaceholderTop top = PlaceholderTop::NONE;
+    int number = 0;            // the figure a numeral writes
     bool hasSize = false;      // the description gave a size; without one, the caller's size is drawn
 
     bool IsDrawnShape() const { return shape != PlaceholderShape::SQUARE || hasOutline || hasShade; }

@@ -88,6 +88,18 @@ std::vector<int> ResolveLevels(const std::u32string& p, bool rtlBase)
     enum Kind { L, R, EN, N };
     std::vector<Kind> kind(p.size());
     for (size_t i = 0; i < p.size(); ++i) kind[i] = IsRtl(p[i]) ? R : IsDigit(p[i]) ? EN : IsNeutral(p[i]) ? N : L;
+    // A number keeps its separators and signs with it: one ':' ',' '.' '/' '+' '-' between digits
+    // ("15:38", "3/33") and '%' '#' '$' '°' touching them ("70%") read as part of the number, so the
+    // number is not cut in pieces that the right-to-left order would swap.
+    auto separator = [](char32_t c) { return c == ':' || c == ',' || c == '.' || c == '/' || c == '+' || c == '-' || c == 0xA0; };
+    auto terminator = [](char32_t c) { return c == '%' || c == '#' || c == '$' || c == 0xB0 || c == 0x2030 || c == 0x066A; };
+    for (size_t i = 1; i + 1 < p.size(); ++i)
+        if (kind[i] == N && separator(p[i]) && kind[i - 1] == EN && kind[i + 1] == EN) kind[i] = EN;
+    for (size_t i = 0; i < p.size(); ++i) {
+        if (kind[i] != EN) continue;
+        for (size_t j = i; j > 0 && kind[j - 1] == N && terminator(p[j - 1]); --j) kind[j - 1] = EN;
+        for (size_t j = i + 1; j < p.size() && kind[j] == N && terminator(p[j]); ++j) kind[j] = EN;
+    }
     std::vector<int> level(p.size(), base);
     // Digits read left to right; inside right-to-left text they sit one level up.
     Kind prevStrong = rtlBase ? R : L;

@@ -39,6 +39,7 @@
 #include "ui/hud/ComboCuirassBar.hpp"
 #include "ui/hud/UIElementPositionning.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
+#include "ui/widgets/SimpleButton.hpp"
 #include "ui/title/TitleScreen.hpp"
 
 namespace {
@@ -552,5 +553,22 @@ TEST_F(UICanvasHudTest, TheCanvasScreensBlockThePause)
     engine::Destroy(&root);
     RunFrame(kHudFrame);
     EXPECT_FALSE(StageFlowLinks::LevelHooks().pauseBlocked) << "a destroyed canvas answers no more";
+}
+} // namespace
+
+namespace {
+// On a desktop the touch pause button is hidden, and so is the play button it holds while the game
+// is paused: nothing is drawn over the first heart.
+TEST_F(UICanvasHudTest, TheTouchPlayButtonStaysHiddenWhilePausedOnADesktop)
+{
+    world.CreateObject("Stage Controller").AddComponent<StageController>();
+    m_Canvas->SlideHud(true);
+    Frames(25);
+    m_Canvas->OnPauseGame();
+    Frames(30);
+    engine::SceneObject& play = m_Canvas->m_PlayButton->GetObject();
+    ASSERT_TRUE(play.ActiveInHierarchy());   // it answers a touch on phones
+    EXPECT_FLOAT_EQ(engine::CanvasGroup::EffectiveAlpha(play), 0.0f);
+    m_Canvas->OnUnpauseGame();
 }
 } // namespace

@@ -179,7 +179,8 @@ GearMenu& GearMenu::Build(OptionsMenu& list)
         menu.m_MoveSlotDefaults[s] = kMoveDefaults[s];
     }
     menu.m_Armor = &GearImage(o, "Armour", {pictureX, rowY(kArmorIndex)}, {10.0f, 10.0f}, {});
-    menu.m_Relic = &GearImage(o, "Relic", {pictureX, rowY(kRelicIndex)}, {10.0f, 10.0f}, {});
+    // The empty slot until a relic is held (the row keeps its picture while none is).
+    menu.m_Relic = &GearImage(o, "Relic", {pictureX, rowY(kRelicIndex)}, {10.0f, 10.0f}, "gear relic slot");
     menu.m_SmallRelic = &GearImage(o, "Second relic", {pictureX + 10.0f, rowY(kRelicIndex) - 2.0f}, {6.0f, 6.0f}, {});
     menu.m_SmallRelic->GetObject().SetActive(false);
     menu.m_HealthUpgrade = &GearImage(o, "Health upgrade", {pictureX, rowY(kHealthUpgradeIndex)}, {10.0f, 10.0f}, "gear heart container");

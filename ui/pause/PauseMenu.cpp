@@ -41,6 +41,7 @@
 #include "ui/screens/CompendiumUI.hpp"
 #include "ui/screens/DiggingLogBubbles.hpp"
 #include "ui/screens/DiggingLogUI.hpp"
+#include "ui/screens/FeatsUI.hpp"
 #include <algorithm>
 #include <cctype>
 #include "ui/widgets/NavigationInfo.hpp"
@@ -81,6 +82,9 @@ constexpr std::string_view kAccessibilityTerm = "UI_ACCESSIBILITY";
 constexpr std::string_view kControlsTerm = "UI_CONTROLS";
 constexpr std::string_view kCompendiumTerm = "UI_COMPENDIUM";
 constexpr std::string_view kDiggingLogTerm = "UI_DIGGING_LOG";
+constexpr std::string_view kFeatsTerm = "UI_FEATS";
+// A row names what it does; the pop-up it opens asks the question ("UI_QUIT_GAME").
+constexpr std::string_view kQuitTerm = "UI_QUIT";
 
 engine::TextLabel& AddText(engine::SceneObject& parent, std::string name, engine::Vec2 pos, std::string_view term)
 {
@@ -316,7 +320,7 @@ void BuildWellExitConfirm(PauseMenu& menu, engine::SceneObject& root)
         if (PauseMenu* m = self.Get()) m->ExitGame();
     };
     OptionsMenu& wellExitList =
-        AddList(wellExit, "Well exit list", {{kBackToSurfaceTerm, wellExitSurface}, {"UI_QUIT_GAME", wellExitQuit}, {"UI_BACK", closeWellExit}});
+        AddList(wellExit, "Well exit list", {{kBackToSurfaceTerm, wellExitSurface}, {kQuitTerm, wellExitQuit}, {"UI_BACK", closeWellExit}});
     wellExitList.GetObject().SetActive(true);
     wellExitList.backEvent = closeWellExit;
     menu.m_WellExitGameConfrimPopup = &wellExit;
@@ -361,10 +365,13 @@ void BuildOptionsLists(PauseMenu& menu, engine::SceneObject& root)
     const Row quickRestartRow{kQuickRestartTerm, OpenSubMenuAction(self, &PauseMenu::m_QuickRestartMenu, &QuickRestartMenu::QuickRestart)};
     const Row compendiumRow{kCompendiumTerm, openCompendium};
     const Row diggingLogRow{kDiggingLogTerm, openDiggingLog};
+    const Row featsRow{kFeatsTerm, [self] {
+        if (PauseMenu* m = self.Get()) m->OpenFeats();
+    }};
     const Row surfaceRow{kBackToSurfaceTerm, OpenSubMenuAction(self, &PauseMenu::m_ReturnToSurfaceMenu, &ReturnToSurfaceMenu::ReturnToSurface)};
     const Row titleRow{kBackToTitleTerm,
                        OpenSubMenuAction(self, &PauseMenu::m_ReturnToTitlescreenMenu, &ReturnToTitlescreenMenu::ReturnToTitlescreen)};
-    const Row quitRow{"UI_QUIT_GAME", quit};
+    const Row quitRow{kQuitTerm, quit};
     const Row musicRow{kMusicTerm, {}};
     const Row effectsRow{kEffectsTerm, {}};
     const std::vector<Row> settingsRows = {{kGameplayTerm, OpenPageAction(self, &PauseMenu::m_GameplayPage)},
@@ -380,6 +387,9 @@ void BuildOptionsLists(PauseMenu& menu, engine::SceneObject& root)
                                          quitRow, titleRow, quickRestartRow, surfaceRow};
     optionRows.insert(optionRows.end(), settingsRows.begin(), settingsRows.end());
     mobileOptionRows.insert(mobileOptionRows.end(), settingsRows.begin(), settingsRows.end());
+    // The feats come last, so the rows above keep the places players (and scripted runs) know.
+    optionRows.push_back(featsRow);
+    mobileOptionRows.push_back(featsRow);
     menu.m_OptionsMenu = &AddList(root, "Options menu", optionRows);
     menu.m_MobileOptionsMenu = &AddList(root, "Mobile options menu", mobileOptionRows);
     // A restart and the way back up only make sense inside a run.
@@ -492,12 +502,24 @@ void BuildCompendium(PauseMenu& menu, engine::SceneObject& root)
     }
 }
 
-// The lifetime digging log; back returns to the options list.
-void BuildDiggingLog(PauseMenu& menu, engine::SceneObject& root)
+// A list that covers the options tab and its tabs; back (the menu's close) returns to the options list.
+OptionsMenu& AddCoveringList(PauseMenu& menu, engine::SceneObject& root, std::string name, void (PauseMenu::*close)())
 {
     const engine::Handle<PauseMenu> self(&menu);
-    OptionsMenu& logList = AddList(root, "Digging log menu", {});
-    CoverPanel(logList);
+    OptionsMenu& list = AddList(root, std::move(name), {});
+    CoverPanel(list);
+    list.backEvent = [self, close] {
+        if (PauseMenu* m = self.Get()) (m->*close)();
+    };
+    menu.m_OptionsSubMenus.emplace_back(&list.GetObject());
+    menu.m_SubmenusPreventingTabCycling.emplace_back(&list.GetObject());
+    return list;
+}
+
+// The lifetime digging log.
+void BuildDiggingLog(PauseMenu& menu, engine::SceneObject& root)
+{
+    OptionsMenu& logList = AddCoveringList(menu, root, "Digging log menu", &PauseMenu::CloseDiggingLog);
     // Bubbles rise behind the log (drawn before it) from the panel's lower half.
     engine::SceneObject& bubbleLayer = logList.GetObject().CreateChild("Digging log bubbles");
     engine::SceneObject& leftLimit = bubbleLayer.CreateChild("left bubble limit");
@@ -509,13 +531,18 @@ void BuildDiggingLog(PauseMenu& menu, engine::SceneObject& root)
     bubbles.m_RightBubbleLimit = &rightLimit;
     DiggingLogUI& log = DiggingLogUI::Build(logList.GetObject(), DiggingLogUI::DigLogType::Total, false);
     log.GetObject().SetActive(true);   // it fills itself each time its list opens
-    logList.backEvent = [self] {
-        if (PauseMenu* m = self.Get()) m->CloseDiggingLog();
-    };
     menu.m_DiggingLogMenu = &logList;
     menu.m_DiggingLog = &log;
-    menu.m_OptionsSubMenus.emplace_back(&logList.GetObject());
-    menu.m_SubmenusPreventingTabCycling.emplace_back(&logList.GetObject());
+}
+
+// The feats screen.
+void BuildFeats(PauseMenu& menu, engine::SceneObject& root)
+{
+    OptionsMenu& featsList = AddCoveringList(menu, root, "Feats menu", &PauseMenu::CloseFeats);
+    FeatsUI& feats = FeatsUI::Build(featsList.GetObject());
+    feats.GetObject().SetActive(true);   // it makes its rows each time its list opens
+    menu.m_FeatsMenu = &featsList;
+    menu.m_Feats = &feats;
 }
 
 // The prompts bar, which the remapping page shares.
@@ -557,6 +584,7 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     // Drawn over the tabs, so made after them.
     BuildCompendium(menu, root);
     BuildDiggingLog(menu, root);
+    BuildFeats(menu, root);
     BuildNavigationBar(menu, root);
     const engine::Handle<PauseMenu> self(&menu);
     menu.m_LocalizeHandler = engine::ScopedEventHandler<>(engine::Localization::LanguageChanged(), [self] {
@@ -700,21 +728,26 @@ void PauseMenu::CloseCompendium()
     }
 }
 
-void PauseMenu::OpenDiggingLog()
+void PauseMenu::OpenCovering(OptionsMenu* list)
 {
-    if (!m_DiggingLogMenu) return;
-    OpenOverOptions(m_DiggingLogMenu->GetObject(), m_DiggingLogMenu.Get());
+    if (!list) return;
+    OpenOverOptions(list->GetObject(), list);
     ShowTabs(false);
 }
 
-void PauseMenu::CloseDiggingLog()
+void PauseMenu::CloseCovering(OptionsMenu* list)
 {
-    if (!m_DiggingLogMenu) return;
-    m_DiggingLogMenu->LockInput(true);
-    const bool wasOpen = m_DiggingLogMenu->GetObject().ActiveSelf();
-    BackToOptions(&m_DiggingLogMenu->GetObject());
+    if (!list) return;
+    list->LockInput(true);
+    const bool wasOpen = list->GetObject().ActiveSelf();
+    BackToOptions(&list->GetObject());
     if (wasOpen) ShowTabs(true);
 }
+
+void PauseMenu::OpenDiggingLog() { OpenCovering(m_DiggingLogMenu.Get()); }
+void PauseMenu::CloseDiggingLog() { CloseCovering(m_DiggingLogMenu.Get()); }
+void PauseMenu::OpenFeats() { OpenCovering(m_FeatsMenu.Get()); }
+void PauseMenu::CloseFeats() { CloseCovering(m_FeatsMenu.Get()); }
 
 void PauseMenu::ShowList(OptionsMenu* list, bool shown)
 {

@@ -29,6 +29,7 @@ class ReturnToTitlescreenMenu;
 class SimpleButton;
 class CompendiumUI;
 class DiggingLogUI;
+class FeatsUI;
 
 // What the pause menu asks of its neighbours; neutral until they install theirs.
 struct PauseMenuServices {
@@ -63,6 +64,9 @@ public:
     // The lifetime digging log, opened from the options list; its list only takes the back key.
     engine::Handle<OptionsMenu> m_DiggingLogMenu;
     engine::Handle<DiggingLogUI> m_DiggingLog;
+    // The feats screen, opened from the options list like the digging log.
+    engine::Handle<OptionsMenu> m_FeatsMenu;
+    engine::Handle<FeatsUI> m_Feats;
     // Rows that appear only once the tutorial is passed: this row of the standard list, and of the touch one.
     static constexpr size_t kTutorialRow = 3;
     static constexpr size_t kMobileTutorialRow = 2;
@@ -127,6 +131,8 @@ public:
     void CloseCompendium();
     void OpenDiggingLog();
     void CloseDiggingLog();
+    void OpenFeats();
+    void CloseFeats();
     // Inside a run the well-exit confirmation; in the hub the quit pop-up.
     void QuitGamePopout();
     void CloseEvent();
@@ -153,6 +159,9 @@ private:
     OptionsMenu* CurrentOptionsList() const;
     void OpenOverOptions(engine::SceneObject& page, OptionsMenu* pageList);
     void BackToOptions(engine::SceneObject* page);
+    // A list that covers the options and the tabs (the digging log, the feats), opened and closed.
+    void OpenCovering(OptionsMenu* list);
+    void CloseCovering(OptionsMenu* list);
     static void KeepRow(OptionsMenu* list);
     static void BackToDefaultRow(OptionsMenu* list);
     bool ControllerPluggedIn() const;

@@ -27,12 +27,15 @@ constexpr std::string_view kNameSuffix = "_NAME";
 constexpr std::string_view kDescriptionSuffix = "_DESCRIPTION";
 constexpr std::string_view kAchievementText = "achievement description";
 constexpr std::string_view kPlaceholderSprite = "compendium record placeholder";
+constexpr std::string_view kBorderSprite = "achievement border unlocked";
 
 // Layout of the built screen.
 constexpr engine::Vec2 kScreenSize{360.0f, 260.0f};
-constexpr engine::Vec2 kListSize{300.0f, 180.0f};
-constexpr engine::Vec2 kRowSize{280.0f, 34.0f};
-constexpr float kRowGap = 36.0f;
+// Five rows in the list's window, which ends above the pause menu's prompts.
+constexpr engine::Vec2 kListSize{300.0f, 160.0f};
+constexpr float kListY = 6.0f;
+constexpr engine::Vec2 kRowSize{280.0f, 30.0f};
+constexpr float kRowGap = 32.0f;
 constexpr int kVisibleRows = 5;
 constexpr std::array<engine::Color, 4> kItemColours = {engine::Color{0.345f, 0.635f, 1.0f, 1.0f}, engine::Color{0.984f, 0.29f, 0.016f, 1.0f},
                                                        engine::Color{0.424f, 0.722f, 0.337f, 1.0f}, engine::Color{0.859f, 0.812f, 0.2f, 1.0f}};
@@ -49,8 +52,9 @@ AchievementBoxItem& PlainItemRow(engine::SceneObject& parent)
 {
     engine::SceneObject& row = ScreenWidgets::AddBox(parent, "compendium item", {}, kRowSize);
     auto& item = row.AddComponent<AchievementBoxItem>();
-    engine::SceneObject& border = ScreenWidgets::AddBox(row, "border", {-kRowSize.x / 2.0f + 17.0f, 0.0f}, {30.0f, 30.0f});
+    engine::SceneObject& border = ScreenWidgets::AddBox(row, "border", {-kRowSize.x / 2.0f + 17.0f, 0.0f}, {28.0f, 28.0f});
     item.m_Border = &border.AddComponent<engine::UiImage>();
+    item.m_Border->SetSprite(engine::SpriteLibrary::Get(kBorderSprite));   // the compendium keeps its rows' frame
     item.m_Icon = &ScreenWidgets::AddBox(border, "icon", {}, {24.0f, 24.0f}).AddComponent<engine::UiImage>();
     item.m_Title = &ScreenWidgets::AddText(row, "title", {18.0f, 8.0f}, {kRowSize.x - 40.0f, 14.0f}, 9.0f);
     item.m_Description = &ScreenWidgets::AddText(row, "description", {18.0f, -8.0f}, {kRowSize.x - 40.0f, 14.0f}, 8.0f);
@@ -96,7 +100,7 @@ CompendiumUI& CompendiumUI::Build(engine::SceneObject& parent)
     for (int c = 0; c < CATEGORY_COUNT; ++c) {
         CategoryWidgets& w = ui.m_Categories[static_cast<size_t>(c)];
         const std::string name(kCategoryTerms[static_cast<size_t>(c)]);
-        engine::SceneObject& tab = ScreenWidgets::AddBox(root, name + " tab", {0.0f, -10.0f}, kListSize);
+        engine::SceneObject& tab = ScreenWidgets::AddBox(root, name + " tab", {0.0f, kListY}, kListSize);
         w.progress = &ScreenWidgets::AddText(tab, "progress", {0.0f, kListSize.y / 2.0f + 12.0f}, {kListSize.x, 14.0f}, 9.0f);
         engine::SceneObject& menuObject = ScreenWidgets::AddBox(tab, "menu", {}, kListSize);
         // The window of the list: rows scrolled past or still below it do not show over the screen.

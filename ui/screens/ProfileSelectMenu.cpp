@@ -1,5 +1,7 @@
 #include "ui/screens/ProfileSelectMenu.hpp"
 
+#include "engine/assets/SpriteLibrary.hpp"
+
 #include <tuple>
 
 #include "foundation/text/Localize.hpp"
@@ -53,7 +55,8 @@ constexpr float kSlotPitch = 64.0f;
 constexpr engine::Color kSlotColour{0.08f, 0.07f, 0.1f, 1.0f};   // opaque: the title's logo stays behind it
 constexpr engine::Color kCaptionColour{0.65f, 0.65f, 0.7f, 1.0f};
 constexpr float kCaptionFont = 7.0f;
-constexpr engine::Color kPipColour{0.85f, 0.15f, 0.2f, 1.0f};
+constexpr std::string_view kPipSprite = "pip full";   // the health bar's own heart
+constexpr std::string_view kInUseTerm = "UI_PROFILE_IN_USE";
 constexpr float kPipSize = 7.0f;
 constexpr float kSmallFont = 8.0f;
 constexpr engine::Vec2 kConfirmSize{240.0f, 80.0f};
@@ -173,12 +176,13 @@ ProfileSelectMenu& ProfileSelectMenu::Build(engine::SceneObject& canvasRoot)
         slot.AddComponent<engine::UiImage>().SetColor(kSlotColour);
         menu.m_SaveSlots[static_cast<size_t>(i)] = &slot;
         Localize::Compose(ScreenWidgets::AddText(slot, std::string(kEmptyChild), {}, kSlotSize, 12.0f), [term = std::string("UI_EMPTY_SLOT")] { return SaveContext::Translate(term); });
-        ScreenWidgets::AddText(slot, std::string(kSelectedChild), {-130.0f, 18.0f}, {30.0f, 12.0f}, kSmallFont).SetText("*");
+        Localize::Compose(ScreenWidgets::AddText(slot, std::string(kSelectedChild), {-126.0f, -16.0f}, {44.0f, 12.0f}, kSmallFont),
+                          [term = std::string(kInUseTerm)] { return SaveContext::Translate(term); });
         engine::SceneObject& pips = ScreenWidgets::AddBox(slot, std::string(kPipsChild), {-60.0f, -16.0f}, {100.0f, 10.0f});
         for (int p = 0; p < kPipImages; ++p) {
             ScreenWidgets::AddBox(pips, "pip " + std::to_string(p), {-40.0f + 10.0f * p, 0.0f}, {kPipSize, kPipSize})
                 .AddComponent<engine::UiImage>()
-                .SetColor(kPipColour);
+                .SetSprite(engine::SpriteLibrary::Get(kPipSprite));
         }
         engine::SceneObject& bank = ScreenWidgets::AddBox(slot, std::string(kBankChild), {90.0f, -16.0f}, {80.0f, 12.0f});
         ScreenWidgets::AddText(bank, std::string(kBankTextChild), {}, {80.0f, 12.0f}, kSmallFont);

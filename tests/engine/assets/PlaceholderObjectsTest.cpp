@@ -1,5 +1,6 @@
 // Pictures of things: each object shape draws inside its box and transparent around it, in its own
 // silhouette, with its accent and phase where it has them; unknown shape names stay plain squares.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "DataFolder.hpp"
 #include "engine/assets/PlaceholderObjects.hpp"
 #include "engine/assets/Placeholders.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Value.hpp"
@@ -287,4 +289,37 @@ TEST(PlaceholderObjectsDataTest, EveryHeroClipIsAPosedFigure)
     EXPECT_NE(tiny.rgba, PlaceholderObjectsShipped("tiny run_1").rgba);
     SpriteLibrary::Clear();
     AnimationLibrary::Clear();
+}
+
+// A numeral writes its figure: each value its own pattern, outlined and clear round it, filling the
+// picture's height where it can; a figure out of range is refused with the file's name.
+TEST(PlaceholderObjectsTest, NumeralsWriteTheirFigureOutlinedAndRefuseBadNumbers)
+{
+    std::vector<std::vector<bool>> seen;
+    for (const int number : {1, 2, 7, 10}) {
+        SCOPED_TRACE(number);
+        PlaceholderDesc d = PlaceholderObjectsDesc(PlaceholderShape::NUMERAL, 16, 16);
+        d.number = number;
+        const Image img = Placeholders::MakeImage("numeral", d);
+        ASSERT_EQ(img.width, 16);
+        ASSERT_EQ(img.height, 16);
+        EXPECT_GT(PlaceholderObjectsCount(img, d.color), 0);
+        EXPECT_GT(PlaceholderObjectsCount(img, d.outline), 0);
+        int top = img.height, bottom = -1;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x)
+                if (img.PixelAt(x, y).a > 0.0f && img.PixelAt(x, y) != d.outline) top = std::min(top, y), bottom = std::max(bottom, y);
+        EXPECT_GE(bottom - top + 1, 10) << "the figure is drawn large";
+        EXPECT_LT(PlaceholderObjectsCount(img, d.color), (bottom - top + 1) * img.width / 2) << "strokes, not a filled box";
+        for (const std::vector<bool>& other : seen) EXPECT_NE(PlaceholderObjectsMask(img), other);
+        seen.push_back(PlaceholderObjectsMask(img));
+    }
+    LogCapture log;
+    const auto v = Value::Parse(R"({"shape":"numeral","number":-3})");
+    ASSERT_TRUE(v);
+    const PlaceholderDesc bad = SpriteLibrary::ReadDescription(*v, "art 'relic level x'");
+    EXPECT_EQ(bad.shape, PlaceholderShape::SQUARE);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].text.find("relic level x"), std::string::npos);
+    EXPECT_NE(log.Lines()[0].text.find("number"), std::string::npos);
 }

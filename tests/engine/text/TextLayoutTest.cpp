@@ -138,7 +138,20 @@ TEST_F(TextLayoutTest, RightToLeftRunsReadFromTheRight)
     EXPECT_GT(c[3].originX, c[6].originX);   // and the Arabic word is leftmost
     EXPECT_GT(c[6].originX, c[7].originX);
 
+    // A number keeps its separators and signs in place: "15:38" is not shown as "38:15", "0%" not as
+    // "%0", "3/33" not as "33/3".
+    for (const char* number : {"15:38", "0%", "3/33", "01:02:05"}) {
+        SCOPED_TRACE(number);
+        s.text = std::string("جج ") + number;
+        info = LayoutText(s);
+        const size_t first = 3, count = std::string(number).size();
+        ASSERT_EQ(info.characterCount, static_cast<int>(first + count));
+        for (size_t k = first; k + 1 < first + count; ++k) EXPECT_LT(info.characters[k].originX, info.characters[k + 1].originX) << k;
+        EXPECT_LT(info.characters[first + count - 1].originX, info.characters[0].originX) << "the number stands left of the word";
+    }
+
     // Without the flag the same line reads left to right, except for the Arabic word itself.
+    s.text = "ab 12 جج";
     s.rightToLeft = false;
     info = LayoutText(s);
     EXPECT_LT(info.characters[0].originX, info.characters[3].originX);

@@ -15,6 +15,8 @@
 #include "ui/screens/CompendiumUI.hpp"
 #include "ui/screens/DiggingLogBubbles.hpp"
 #include "ui/screens/DiggingLogUI.hpp"
+#include "ui/screens/FeatsUI.hpp"
+#include "ui/screens/ProgressRecordsLink.hpp"
 #include "ui/widgets/OptionsMenu.hpp"
 
 namespace {
@@ -222,6 +224,50 @@ TEST_F(PauseMenuCompendiumTest, TheDiggingLogRowShowsTheLifetimeTotalsAndBackRet
     EXPECT_EQ(options.SelectionIndex(), static_cast<int>(PauseMenu::kTutorialRow));
     engine::Destroy(&DigResults::Instance()->GetObject());
 }
+// The feats row opens the feats screen over the options, which lists the story's feats; back returns
+// to the row, on both layouts.
+TEST_F(PauseMenuCompendiumTest, TheFeatsRowOpensTheFeatsScreenAndBackReturnsToTheRow)
+{
+    struct Records : IProgressRecords {
+        std::vector<FeatsManager::FEAT> Feats() override { return {{1, "QUICK", "", 600, ""}, {2, "GEMSINRUN", "", 50, ""}}; }
+        bool IsFeatLocked(int id) override { return id != 2; }
+        std::vector<UnlockingSystem::MementoRecord> MementoData() override { return {}; }
+        bool IsMementoUnlocked(int) override { return false; }
+        std::vector<UnlockingSystem::EnemyRecord> EnemyData() override { return {}; }
+        std::vector<UnlockingSystem::SignRecord> SignData() override { return {}; }
+        std::vector<UpgradeItem> GetAllFoodList() override { return {}; }
+    } records;
+    ProgressRecordsLink::Install(&records);
+    for (const bool touch : {false, true}) {
+        SCOPED_TRACE(touch ? "touch" : "standard");
+        GameSessionController::MobilePlatform = touch;
+        Open();
+        m_Menu->OpenOptions();
+        RunFrame(1.0 / 60.0);
+        OptionsMenu& options = touch ? *m_Menu->m_MobileOptionsMenu : *m_Menu->m_OptionsMenu;
+        const int row = RowNamed(options, "UI_FEATS");
+        ASSERT_GE(row, 0);
+        options.SetSelectionIndex(row);
+        options.InvokeSelectedOption();
+        RunFrame(1.0 / 60.0);
+        FeatsUI* feats = m_Menu->m_Feats.Get();
+        ASSERT_TRUE(feats && m_Menu->m_FeatsMenu);
+        EXPECT_TRUE(feats->GetObject().ActiveInHierarchy());
+        EXPECT_EQ(feats->RowCount(), 2);
+        EXPECT_EQ(feats->m_CountText->GetText(), "1/2");
+        EXPECT_FALSE(Shown(&options));
+        EXPECT_FALSE(m_Menu->CanCycleTabs());
+        m_Menu->m_FeatsMenu->backEvent();
+        EXPECT_FALSE(feats->GetObject().ActiveInHierarchy());
+        EXPECT_EQ(feats->RowCount(), 0);   // the rows go with the screen
+        EXPECT_TRUE(Shown(&options));
+        EXPECT_EQ(options.SelectionIndex(), row);
+        engine::Destroy(&m_Canvas->GetObject());
+        RunFrame(1.0 / 60.0);
+    }
+    ProgressRecordsLink::Install(nullptr);
+}
+
 // The open digging log fills its panel's background with rising bubbles; closed, none are made.
 TEST_F(PauseMenuCompendiumTest, TheOpenDiggingLogRaisesBubblesBehindItsPanel)
 {

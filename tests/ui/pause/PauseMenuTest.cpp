@@ -235,23 +235,27 @@ TEST(MissionsMenuTextTest, CompletionIsAWholePercentColouredAtAHundred)
 TEST_F(PauseMenuTest, OptionRowsStepTheMusicAndEffectsVolumes)
 {
     struct Case {
-        int row;
+        const char* rowName;
         bool right;
         const char* key;
         int percent;
     };
-    const Case cases[] = {{1, true, "MUSIC_VOLUME", 80}, {1, false, "MUSIC_VOLUME", 70}, {4, false, "EFFECTS_VOLUME", 60}};
+    const Case cases[] = {{"UI_MUSIC", true, "MUSIC_VOLUME", 80}, {"UI_MUSIC", false, "MUSIC_VOLUME", 70},
+                          {"UI_SOUND_EFFECTS", false, "EFFECTS_VOLUME", 60}};
     world.CreateObject("Sound Manager")
         .AddComponent<SoundManager>(std::vector<SoundManager::SOUND>{}, std::vector<SoundManager::SOUND>{});
     m_Menu->OpenOptions();
     RunFrame(1.0 / 60.0);
     OptionsMenu& options = *m_Menu->m_OptionsMenu;
     for (const Case& c : cases) {
-        options.SetSelectionIndex(c.row);
+        size_t row = 0;
+        while (row < options.options.size() && options.options[row].name != c.rowName) ++row;
+        ASSERT_LT(row, options.options.size()) << c.rowName;
+        options.SetSelectionIndex(static_cast<int>(row));
         c.right ? options.InvokeRightEvent() : options.InvokeLeftEvent();
         RunFrame(1.0 / 60.0);
         EXPECT_EQ(SaveManager::GetInt(c.key, -1), c.percent) << c.key;
-        const auto* label = options.options[static_cast<size_t>(c.row)].rect->GetComponent<engine::TextLabel>();
+        const auto* label = options.options[row].rect->GetComponent<engine::TextLabel>();
         EXPECT_NE(label->GetText().find(std::to_string(c.percent) + "%"), std::string::npos) << label->GetText();
     }
     // The canvas mutes through the same sliders.

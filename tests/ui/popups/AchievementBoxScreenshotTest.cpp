@@ -30,6 +30,7 @@ public:
             DazeviDivudaZiveDavaraZevozez::ACHIEVEMENT a;
             a.ID = static_cast<DazeviDivudaZiveDavaraZevozez::ACHIEVEMENTS_ID>(i);
             a.varuzuVevoruMove.m_ID = "MOVE_AIR_GLIDE";
+            a.varuzuVevoruMove.m_ItemSprite = "items/move_air_glide";   // as the catalogue names it
             a.targetValue = 10;
             a.bestAttemptFormat = "Best {bestValue}";
             a.bestValue = i % 2 == 0 ? 7 : INT_MIN;

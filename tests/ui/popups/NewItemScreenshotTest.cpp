@@ -39,7 +39,7 @@ TEST_F(NewItemScreenshotTest, TheBoxWithItsRingBeamsAndSparkles)
     relic.m_Type = UpgradeItem::TYPE::RELIC;
     relic.m_ItemName = "Fire rod";
     relic.m_ItemDescription = "Throws a ball of fire that burns through dirt.";
-    relic.m_ItemSprite = "fire rod";
+    relic.m_ItemSprite = "items/fire_rod";   // as the catalogue names it
     box.Open(relic, false, {}, false, false, true);
     StepFixed(1);
     ASSERT_EQ(box.m_OpenCondition, NewItem::OPEN_CONDITION::NONE);

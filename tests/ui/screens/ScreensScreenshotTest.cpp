@@ -139,11 +139,11 @@ TEST_F(ScreensScreenshotTest, CompendiumScrolledToALaterRow)
     CustomMenuScrollRect& window = *compendium.m_Categories[CompendiumUI::BUFFS].scrollRect;
     for (int row = 1; row <= 12; ++row) window.SetIndex(row, true, true);
     const Image shot = Shoot("compendium_scrolled.png");
-    // The icons' white frames run down the column at x 208: inside the window (y 110 to 470 of the
+    // The icons' gold frames run down the column at x 211: inside the window (y 98 to 418 of the
     // 540-pixel shot), not above it over the counts nor below it.
-    EXPECT_GT(shot.PixelAt(208, 140).r, 0.9f) << "the window's first row";
-    EXPECT_LT(shot.PixelAt(208, 60).r, 0.5f) << "a row scrolled past shows over the counts";
-    EXPECT_LT(shot.PixelAt(208, 500).r, 0.5f) << "a row below the window shows";
+    EXPECT_GT(shot.PixelAt(211, 140).r, 0.9f) << "the window's first row";
+    EXPECT_LT(shot.PixelAt(211, 60).r, 0.5f) << "a row scrolled past shows over the counts";
+    EXPECT_LT(shot.PixelAt(211, 500).r, 0.5f) << "a row below the window shows";
 }
 
 TEST_F(ScreensScreenshotTest, CreditsDiggingLog)

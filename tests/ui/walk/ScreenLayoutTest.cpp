@@ -20,7 +20,6 @@
 #include "ui/screens/CompendiumUI.hpp"
 
 namespace {
-constexpr double kFrame = 1.0 / 60.0;
 
 struct Resolution {
     int width;

@@ -1,6 +1,7 @@
 // The screens a player reads, drawn through the real renderer at 1280x720 in English, Japanese and
-// Arabic: title, gear page, options, compendium, profile and end panel. The PNGs are kept next to the
-// test binary (docs/screenshots holds the looked-at copies).
+// Arabic: title, gear page, options, compendium, profile and end panel, and the compendium with
+// every item owned. The PNGs are kept next to the test binary (docs/screenshots holds the looked-at
+// copies).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -39,7 +40,9 @@ TEST_F(ScreenShotsTest, TheReadScreensInThreeLanguages)
     UICanvas::Routing().isPaused = [] { return true; };
     const std::pair<const char*, const char*> shots[] = {{"title", "title"},          {"pause gear", "gear_page"},
                                                          {"pause options", "options"}, {"compendium 0", "compendium"},
-                                                         {"profile", "profile"},       {"end panel", "end_of_run"}};
+                                                         {"profile", "profile"},       {"end panel", "end_of_run"},
+                                                         {"compendium 0 (everything unlocked)", "compendium_unlocked"},
+                                                         {"compendium 3 (everything unlocked)", "compendium_moves_unlocked"}};
     for (const char* code : {"en", "ja", "ar"}) {
         canvas.m_LanguageMenu->SetLanguage(code);
         for (const auto& [screenName, file] : shots) {

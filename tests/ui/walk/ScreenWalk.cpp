@@ -52,6 +52,7 @@ void ClosePause(UICanvas& ui)
         menu->OpenSettingsPage(nullptr);
         menu->CloseCompendium();
         menu->CloseDiggingLog();
+        menu->CloseFeats();
         menu->GetObject().SetActive(false);
     }
 }
@@ -85,6 +86,41 @@ Screen CompendiumCategory(int category)
                 return root;
             },
             ClosePause};
+}
+
+// The catalogue items the walk unlocked, to lock again when it leaves the screen.
+std::vector<const UpgradeItem*>& UnlockedForTheWalk()
+{
+    static std::vector<const UpgradeItem*> s_Added;
+    return s_Added;
+}
+
+// A compendium category with every item a player can own owned, so each row shows the item's own name and
+// description rather than the few a new profile has.
+Screen UnlockedCompendiumCategory(int category)
+{
+    Screen screen = CompendiumCategory(category);
+    screen.name += " (everything unlocked)";
+    auto open = screen.open;
+    screen.open = [open](UICanvas& ui) -> engine::SceneObject* {
+        if (Inventory* inv = Inventory::Player1Inventory) {
+            for (const UpgradeItem& item : inv->Catalogue()) {
+                // Items never kept for good (the genie's rod, the broken mail) are not the compendium's.
+                if (inv->DoesPlayerHavePermItem(item) || !item.m_UnlockableForCompletionPurposes) continue;
+                inv->AddPermItem(item, false, false);
+                UnlockedForTheWalk().push_back(&item);
+            }
+        }
+        return open(ui);
+    };
+    screen.close = [](UICanvas& ui) {
+        ClosePause(ui);
+        if (Inventory* inv = Inventory::Player1Inventory) {
+            for (const UpgradeItem* item : UnlockedForTheWalk()) inv->RemovePermItem(*item);
+        }
+        UnlockedForTheWalk().clear();
+    };
+    return screen;
 }
 
 Screen Popup(GenericMessagePopup::TYPE type)
@@ -155,10 +191,17 @@ std::vector<Screen> Screens()
     out.push_back(SettingsPage("options controls", &PauseMenu::m_ControlsPage));
     out.push_back(SettingsPage("options remap", &PauseMenu::m_RemapPage));
     for (int c = 0; c < CompendiumUI::CATEGORY_COUNT; ++c) out.push_back(CompendiumCategory(c));
+    for (int c = 0; c < CompendiumUI::kItemCategories; ++c) out.push_back(UnlockedCompendiumCategory(c));
     out.push_back({"digging log", [](UICanvas& ui) -> engine::SceneObject* {
                        engine::SceneObject* root = Pause(ui);
                        ui.m_PauseMenuMenu->OpenOptions();
                        ui.m_PauseMenuMenu->OpenDiggingLog();
+                       return root;
+                   }, ClosePause});
+    out.push_back({"feats", [](UICanvas& ui) -> engine::SceneObject* {
+                       engine::SceneObject* root = Pause(ui);
+                       ui.m_PauseMenuMenu->OpenOptions();
+                       ui.m_PauseMenuMenu->OpenFeats();
                        return root;
                    }, ClosePause});
     out.push_back({"end panel", [](UICanvas& ui) -> engine::SceneObject* {

@@ -24,7 +24,6 @@
 #include "ui/screens/CompendiumUI.hpp"
 
 namespace {
-constexpr double kFrame = 1.0 / 60.0;
 
 class ScreenWalkTest : public screenwalk::CanvasFixture {
 protected:

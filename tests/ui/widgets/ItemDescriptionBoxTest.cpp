@@ -9,6 +9,8 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "foundation/text/TypeWriterText.hpp"
+#include "engine/core/Log.hpp"
+#include "items/ItemTable.hpp"
 #include "items/UpgradeItem.hpp"
 #include "ui/widgets/ItemDescriptionBox.hpp"
 
@@ -204,5 +206,40 @@ TEST_F(ItemDescriptionBoxInputTest, PressesInATextsFirstThreeFramesDoNotHurryIt)
             RunFrame(1.0 / 60.0);
         }
     }
+}
+} // namespace
+
+namespace {
+// Every item of the shipped catalogue, unlocked, reads its own name and description in every shipped
+// language: no term key, no English stand-in with its warning, no stored placeholder words.
+TEST(ItemCatalogueTermsTest, EveryCatalogueItemHasItsNameAndDescriptionInEveryLanguage)
+{
+    engine::Localization::Reload();
+    const ItemTable table = ItemTable::LoadShipped();
+    ASSERT_FALSE(table.items.empty());
+    const engine::TermTable& terms = engine::Localization::Table();
+    std::vector<std::string> faults;
+    for (const std::string& code : engine::Localization::LanguageCodes()) {
+        ASSERT_TRUE(engine::Localization::SetCurrentLanguageByCode(code));
+        const std::string& language = engine::Localization::CurrentLanguage();
+        for (const UpgradeItem& item : table.items) {
+            // A stage skip's unlock borrows the skip's description.
+            const std::string descriptionOwner =
+                item.HasPrefix("UNLOCK_SKIP_TO") ? item.m_ID.substr(std::string_view("UNLOCK_").size()) : item.m_ID;
+            for (const std::string& term : {"Items/" + item.m_ID + "_NAME", "Items/" + descriptionOwner + "_DESCRIPTION"}) {
+                const std::string* cell = terms.Find(term, language);
+                if (!terms.HasCell(term, language) || !cell || cell->empty()) faults.push_back(code + ": no text for " + term);
+            }
+            engine::LogCapture log;
+            const std::string description = ItemDescriptionBox::ItemDescription(item);
+            if (description.empty() || description.find("Items/") != std::string::npos || description == item.m_ItemDescription)
+                faults.push_back(code + ": " + item.m_ID + " describes itself as '" + description + "'");
+            for (const engine::LogLine& line : log.Lines()) faults.push_back(code + ": " + item.m_ID + " logs " + line.text);
+        }
+    }
+    engine::Localization::SetCurrentLanguageByCode("en");
+    std::string list;
+    for (size_t i = 0; i < faults.size() && i < 40; ++i) list += faults[i] + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << list;
 }
 } // namespace

@@ -1,0 +1,60 @@
+// The interface's own pictures are drawn from their descriptions in data/art: none of them is left the
+// name's patterned square, which is how a picture nobody described shows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/assets/SpriteLibrary.hpp"
+#include "engine/core/Files.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Value.hpp"
+
+namespace {
+std::vector<std::string> InterfacePictureNames()
+{
+    std::vector<std::string> names = {
+        // The gear page: empty move slots, move-kind badges, upgrade rows, frames, page arrow, swap prompt.
+        "move slot downthrust", "move slot jump slash", "move slot slash", "move slot charge", "move type downthrust",
+        "move type jump slash", "move type slash", "move type charge", "item type move", "gear heart container",
+        "gear magic bottle", "gear item icon border", "gear relic slot", "gear pages indicator", "gear swap follow items",
+        "relic grimey", "vial of revival used", "vial of revival used small",
+        // The relic box's swap prompt on touch, the description box's item kinds, the end panel's empty relic.
+        "relic swap prompt touch", "relic container", "relic container conjurers coat", "ui item type temporary", "ui item type permanent", "ui item type relic",
+        "ui item type buff", "ui item type armour", "ui item type move", "ui item type unlock", "endpanel empty relic",
+        // The achievement and feat frames, the compendium's placeholder and the missions' completion mark.
+        "achievement border unlocked", "achievement border locked", "feat placeholder", "compendium record placeholder",
+        "quest horseshoe", "ui touch back",
+        // The new-item box's burst and prompt.
+        "new item ring", "new item ring inner", "new item sparkle", "new item beam vertical", "new item beam diagonal",
+        "ui prompt ok",
+        // The touch buttons, up and pressed.
+        "ui touch ok", "ui touch ok down", "ui touch back down", "ui touch blank", "ui touch blank down"};
+    for (int level = 1; level <= 5; ++level) {
+        names.push_back("relic level " + std::to_string(level));
+        names.push_back("blitzsharpener icon 80 " + std::to_string(level));
+        names.push_back("relic icon BLITZSHARPER " + std::to_string(level));
+    }
+    for (int level = 1; level <= 10; ++level) names.push_back("zirovemare level " + std::to_string(level));
+    return names;
+}
+
+TEST(InterfacePicturesTest, EveryInterfacePictureIsDrawnFromItsDescription)
+{
+    engine::LogCapture log;
+    for (const std::string& name : InterfacePictureNames()) {
+        SCOPED_TRACE(name);
+        const auto text = engine::Files::ReadText(engine::Paths::DataPath() / "art" / (name + ".json"));
+        ASSERT_TRUE(text) << "no description";
+        const auto json = engine::Value::Parse(*text);
+        ASSERT_TRUE(json);
+        const engine::PlaceholderDesc desc = engine::SpriteLibrary::ReadDescription(*json, "art '" + name + "'");
+        EXPECT_TRUE(desc.IsDrawnShape()) << "draws the patterned square";
+        if (name.rfind("relic level ", 0) == 0 || name.rfind("zirovemare level ", 0) == 0) {
+            EXPECT_EQ(desc.shape, engine::PlaceholderShape::NUMERAL);
+            EXPECT_EQ(std::to_string(desc.number), name.substr(name.rfind(' ') + 1)) << "writes its own level";
+        }
+    }
+    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::WARNING), 0);
+}
+} // namespace
