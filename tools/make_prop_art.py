@@ -90,6 +90,9 @@ LOOKS = {
     "water wheel door top": look("hatch", WOOD, IRON),
     "water wheel door bottom": look("hatch", WOOD, IRON),
     "water zapper": look("lens", "#405070", "#f0f060"),
+    # P-dirt: the spot's marker where dirt or a gem will form, and the trigger buried in the dirt.
+    "p dirt spot": look("cell", "#8a4ab0", "#e0a0ff"),
+    "p dirt trigger": look("lens", "#6a3a8a", "#e0a0ff"),
     "water projectile": look("shot", WATER, "#a0d8ff"),
     "bubbles/bubble block": look("bubble", "#a0d8f0", "#60a0c0"),
     "bubble": look("bubble", "#a0d8f0"),
@@ -269,6 +272,7 @@ SPRITES = {
     "water wheel door top": CENTRE, "water wheel door bottom": CENTRE, "water projectile": CENTRE,
     "gear/nest fairy": CENTRE, "gear/nest fruddle": CENTRE, "gear/nest glubb": CENTRE, "gear/nest grivane": CENTRE,
     "bubbles/bubble block": CENTRE, "lava/lava wave ball": CENTRE, "water zapper": CENTRE,
+    "p dirt spot": (*CENTRE, [16, 16]), "p dirt trigger": (*CENTRE, [16, 16]),
     **{f"tunnel/Tunnel rock {n}": CENTRE for n in ("1", "2", "3", "4", "arrow left", "arrow right", "arrow down")},
     **{f"enemies/ridur {n}": CENTRE for n in ("root", "armadillo", "shoulder", "arm top", "arm screw", "elbow", "arm bottom",
                                               "bit", "bit normal", "bit zirovemare", "screw", "screw zirovemare",
