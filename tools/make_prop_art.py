@@ -227,7 +227,6 @@ CODE_CLIPS = {
                                         "right stepped")},
     **{f"reeds {n}": 4 for n in ("idle", "cut", "left start", "left loop", "left end", "right start", "right loop",
                                  "right end")},
-    **{f"weight block {n}": 4 for n in ("active", "inactive", "big active", "big inactive")},
     "triggered block on": 4, "triggered block off": 4,
     **{f"bouncy mushroom {n}": 4 for n in ("idle", "bounce", "exit")},
     **{f"screw platform {n}": 4 for n in ("idle", "turn", "hit block")},
@@ -250,6 +249,9 @@ SIZED_CLIPS = {
     "money bag small": (4, [16, 16], [0.5, 0.5], False), "money bag medium": (4, [20, 20], [0.5, 0.5], False),
     "money bag big": (4, [26, 26], [0.5, 0.5], False),
     **{f"flamethrower ball front {n}": (4, [8, 8], [0.5, 0.5], False) for n in ("start", "shrink")},
+    # The crushers cover 4 by 4 grid cells (32 units) or, the big ones, 8 by 8.
+    **{f"weight block {n}": (4, [32, 32], [0.5, 0.5], False) for n in ("active", "inactive")},
+    **{f"weight block big {n}": (4, [64, 64], [0.5, 0.5], False) for n in ("active", "inactive")},
     "moving platform forward": (4, [32, 8], [0.5, 0.5], False),
     "moving platform backward": (4, [32, 8], [0.5, 0.5], True),
 }

@@ -5,6 +5,7 @@ seed, the room's name and the attempt), so a room without them keeps the layout 
 import random
 
 from .motifs import Composer
+from .room import WALL
 
 FEATURE_SEED = "burrowmere-rooms-2026-12/features"
 
@@ -298,7 +299,8 @@ class Features(Composer):
         # Four books six tiles round the circle's centre ride its nodes.
         r = 6
         spots = [(x, y) for y in range(self.y0 + r + 1, self.y1 - r) for x in range(self.x0 + r + 1, self.x1 - r)
-                 if all(self.in_dirt(x + dx, y + dy) for dx, dy in ((0, 0), (0, -r), (0, r), (-r, 0), (r, 0)))]
+                 if all(self.inside(x + dx, y + dy) and self.bare(x + dx, y + dy) and not self.t(x + dx, y + dy).startswith(WALL)
+                        for dx, dy in ((0, 0), (0, -r), (0, r), (-r, 0), (r, 0)))]
         if not spots:
             return
         cx, cy = self.rng.choice(spots)
