@@ -46,6 +46,7 @@ def build(name, w, h, shell, region, index, theme, category_rooms, min_dirt=chec
         keep_openings(room)
         fill(room, Composer(room, room.rng, region))
         last = checks.faults(room, category_rooms, min_dirt)
+        last += ["no room for its %s" % name for name in room.unlaid]
         if targets:
             seen = checks.reachable(room, [t for n, tiles in checks.openings(room) if n.startswith("entrance")
                                            for t in tiles if not checks.solid(room, *t)])

@@ -11,10 +11,17 @@ FEATURE_SEED = "burrowmere-rooms-2026-12/features"
 
 
 class Features(Composer):
-    """Lays one named feature into the region; a feature that finds no room for itself lays nothing."""
+    """Lays one named feature into the region. A feature that finds no room for itself lays nothing and
+    is named in the room's `unlaid`, which refuses the layout (the room is composed again)."""
 
     def lay(self, name):
+        before = self.placed()
         getattr(self, "f_" + name)()
+        if self.placed() == before:
+            self.room.unlaid.append(name)
+
+    def placed(self):
+        return sum(1 for layer in ("g", "a") for row in self.room.cells[layer] for c in row if c != "-")
 
     def floor(self, x, y, name):
         self.put(x, y, name)

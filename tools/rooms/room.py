@@ -33,6 +33,7 @@ class Room:
         self.connections = []   # (sx, sy, mx, my): objects the importer joins, such as portal pairs
         self.paths = []         # (x, y, [(px, py), ...]): the way the object on tile (x, y) travels
         self.attempt = 0
+        self.unlaid = []        # features that found no room in this layout
 
     def put(self, layer, x, y, name):
         if 0 <= x < self.w and 0 <= y < self.h:
