@@ -26,6 +26,7 @@
 #include "stage/StageController.hpp"
 #include "stage/StageInstall.hpp"
 #include "stage/objects/VeravaPassage.hpp"
+#include "story/StoryWiring.hpp"
 #include "stage/doors/DoorsInstall.hpp"
 #include "devtools/DevtoolsInstall.hpp"
 #include "stage/flow/TunnelLoop.hpp"
@@ -72,6 +73,7 @@ void RegisterGame()
     GearInstall::InstallLinks();
     PlayerInstall::InstallLinks();
     UiInstall::InstallLinks();
+    StoryWiring::Install();
     DevtoolsInstall::InstallLinks();
     TrailEffectSequence::RegisterTemplate();
     RegisterGameServices();

@@ -44,7 +44,10 @@ void ReedClump::RegisterTemplates()
                 anim.AddAnimationFromLibrary(std::string("reeds ") + name).name = name;
             }
             clump.m_Anim = &anim;
-            root.AddComponent<engine::BoxCollider>().SetSize({12.0f, 12.0f});
+            // A plant: swings and digs find it, but the hero and what falls pass through it.
+            engine::BoxCollider& hitBox = root.AddComponent<engine::BoxCollider>();
+            hitBox.SetSize({12.0f, 12.0f});
+            hitBox.SetTrigger(true);
             root.SetTag("destructible");
             engine::Handle<ReedClump> handle(&clump);
             if (auto& attach = GroundObjectLinks::Services().attachHitReceiver) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -18,12 +19,26 @@ std::filesystem::path Room(std::string_view name)
     return engine::Paths::DataPath() / "levels" / "test_rooms" / name;
 }
 
+// The room's text without its merged wall rectangles, under the room's own file name.
+std::filesystem::path WithoutRectangles(std::string_view name)
+{
+    const std::optional<std::string> text = engine::Files::ReadText(Room(name));
+    if (!text) return {};
+    const std::string plain = std::regex_replace(*text, std::regex(R"(\s*<merged_tiles(_back)?>[^]*?</merged_tiles(_back)?>)"), "");
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bm_room_dump_unmerged";
+    std::filesystem::create_directories(dir);
+    if (!engine::Files::WriteAtomic(dir / name, std::string_view(plain))) return {};
+    return dir / name;
+}
+
 TEST(RoomDumpTest, DumpsMatchTheGoldenFiles)
 {
-    struct Case { const char* room; bool mirror; const char* golden; };
+    // Without rectangles the walls are built one by one and dump as plain walls ("#").
+    struct Case { const char* room; bool mirror; const char* golden; bool unmerged = false; };
     const Case kCases[] = {
         {"small_cave.xml", false, "small_cave.txt"},
         {"small_cave.xml", true, "small_cave_mirrored.txt"},
+        {"small_cave.xml", false, "small_cave_unmerged.txt", true},
         {"merged_hall.xml", false, "merged_hall.txt"},
         {"exits_room.xml", false, "exits_room.txt"},
         {"exits_room.xml", true, "exits_room_mirrored.txt"},
@@ -31,7 +46,9 @@ TEST(RoomDumpTest, DumpsMatchTheGoldenFiles)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.golden);
         std::ostringstream out;
-        EXPECT_EQ(DumpRoomCommand(Room(c.room), c.mirror, out), 0);
+        const std::filesystem::path file = c.unmerged ? WithoutRectangles(c.room) : Room(c.room);
+        ASSERT_FALSE(file.empty());
+        EXPECT_EQ(DumpRoomCommand(file, c.mirror, out), 0);
         const std::optional<std::string> golden = engine::Files::ReadText(kGoldenDir / c.golden);
         ASSERT_TRUE(golden.has_value());
         EXPECT_EQ(out.str(), *golden);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "engine/core/Files.hpp"
@@ -11,7 +14,9 @@
 #include "levelgen/Level.hpp"
 #include "stage/RoomBuild.hpp"
 #include "stage/StageController.hpp"
+#include "terrain/tiles/AutoTilingSet.hpp"
 #include "terrain/tiles/DiggableTile.hpp"
+#include "terrain/TerrainTemplates.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/tiles/TileSetLibrary.hpp"
 #include "TestPaths.hpp"
@@ -145,6 +150,104 @@ TEST_F(RoomBuildTest, EveryThemeDrawsDirtWallsAndBorders)
         EXPECT_GT(wallBorders, 0);
         Level::SetContext(nullptr);
     }
+}
+
+std::string WithoutWallRectangles(const std::string& text)
+{
+    return std::regex_replace(text, std::regex(R"(<merged_tiles(_back)?>[^]*?</merged_tiles(_back)?>)"), "");
+}
+
+// A room's merged wall groups as sorted "x,y WxH set" lines. Their order follows when each was made
+// (an exit's plate while the room is read, a file's rectangles at their element, a merge after the
+// read), so only the groups themselves are compared.
+std::string WallGroups(const Level& level)
+{
+    std::vector<std::string> lines;
+    for (const Level::MERGED_TILE_GROUP& g : level.m_MergedTileGroups) {
+        std::ostringstream line;
+        line << g.rect.x << "," << g.rect.y << " " << g.rect.width << "x" << g.rect.height << " "
+             << (g.tileset ? g.tileset->m_Name : "-") << "\n";
+        lines.push_back(line.str());
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const std::string& line : lines) out += line;
+    return out;
+}
+
+// Builds the room from its text as the stage does; the log keeps what the build logged.
+bool BuildAsTheStageDoes(const std::filesystem::path& file, std::string text, engine::LogCapture& log,
+                         std::string* groups = nullptr)
+{
+    engine::World world;
+    engine::Scene& scene = world.CreateScene("Room build");
+    world.SetActiveScene(scene);
+    TerrainTemplates::RegisterAll();
+    RoomBuildOptions options;
+    options.file = file;
+    log.Clear();
+    const Level* level = BuildRoomFromText(scene, options, std::move(text));
+    if (level && groups) *groups = WallGroups(*level);
+    Level::SetContext(nullptr);
+    return level != nullptr;
+}
+
+// Every room the game or the room runs read carries its merged wall rectangles: building it as the
+// stage does logs no run-time merge. A room's text without them does log it, so the check can fail.
+TEST_F(RoomBuildTest, EveryShippedAndTestRoomCarriesItsWallRectangles)
+{
+    constexpr std::string_view kMerged = "MERGED TILES";
+    const auto build = [](const std::filesystem::path& file, std::string text, engine::LogCapture& log) {
+        return BuildAsTheStageDoes(file, std::move(text), log);
+    };
+    const std::filesystem::path levels = engine::Paths::DataPath() / "levels";
+    int rooms = 0;
+    for (const std::filesystem::path& file : engine::Files::List(levels, ".xml", true)) {
+        // Conveyor patterns share the format but are read for their dirt layer only.
+        if (file.parent_path().filename() == "conveyor_dirt_patterns") continue;
+        SCOPED_TRACE(file.string());
+        const std::optional<std::string> text = engine::Files::ReadText(file);
+        ASSERT_TRUE(text.has_value());
+        engine::LogCapture log;
+        EXPECT_TRUE(build(file, *text, log));
+        EXPECT_FALSE(log.Contains(kMerged));
+        ++rooms;
+    }
+    EXPECT_GT(rooms, 800);
+
+    const std::optional<std::string> cave = engine::Files::ReadText(kBuildRooms / "small_cave.xml");
+    ASSERT_TRUE(cave.has_value());
+    const std::string plain = WithoutWallRectangles(*cave);
+    ASSERT_NE(plain, *cave);
+    engine::LogCapture log;
+    EXPECT_TRUE(build(kBuildRooms / "small_cave.xml", plain, log));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::WARNING, kMerged));
+}
+
+// The test rooms' rectangles are the ones the run-time merge makes of their walls: read from the
+// file or merged from the walls, a room gets the same wall groups.
+TEST_F(RoomBuildTest, TestRoomRectanglesAreTheWallGroupsTheMergeMakes)
+{
+    // Rooms whose rectangles were drawn by hand before the test rooms took the merge's.
+    const std::set<std::string> drawnByHand = {"dig_room.xml",  "figure_room.xml", "gem_dirt.xml",      "glubb_room.xml",
+                                               "goon_hall.xml", "merged_hall.xml", "mushroom_enemies.xml"};
+    int compared = 0;
+    for (const std::filesystem::path& file : engine::Files::List(kBuildRooms, ".xml", false)) {
+        if (drawnByHand.contains(file.filename().string())) continue;
+        SCOPED_TRACE(file.filename().string());
+        const std::optional<std::string> text = engine::Files::ReadText(file);
+        ASSERT_TRUE(text.has_value());
+        const std::string plain = WithoutWallRectangles(*text);
+        if (plain == *text) continue;
+        engine::LogCapture log;
+        std::string written, merged;
+        ASSERT_TRUE(BuildAsTheStageDoes(file, *text, log, &written));
+        ASSERT_TRUE(BuildAsTheStageDoes(file, plain, log, &merged));
+        ASSERT_TRUE(log.Contains("MERGED TILES"));
+        EXPECT_EQ(written, merged);
+        ++compared;
+    }
+    EXPECT_GT(compared, 50);
 }
 
 } // namespace
