@@ -90,6 +90,9 @@ LOOKS = {
     "water wheel door top": look("hatch", WOOD, IRON),
     "water wheel door bottom": look("hatch", WOOD, IRON),
     "water zapper": look("lens", "#405070", "#f0f060"),
+    # P-dirt: the spot's marker where dirt or a gem will form, and the trigger buried in the dirt.
+    "p dirt spot": look("cell", "#8a4ab0", "#e0a0ff"),
+    "p dirt trigger": look("lens", "#6a3a8a", "#e0a0ff"),
     "water projectile": look("shot", WATER, "#a0d8ff"),
     "bubbles/bubble block": look("bubble", "#a0d8f0", "#60a0c0"),
     "bubble": look("bubble", "#a0d8f0"),
@@ -224,7 +227,6 @@ CODE_CLIPS = {
                                         "right stepped")},
     **{f"reeds {n}": 4 for n in ("idle", "cut", "left start", "left loop", "left end", "right start", "right loop",
                                  "right end")},
-    **{f"weight block {n}": 4 for n in ("active", "inactive", "big active", "big inactive")},
     "triggered block on": 4, "triggered block off": 4,
     **{f"bouncy mushroom {n}": 4 for n in ("idle", "bounce", "exit")},
     **{f"screw platform {n}": 4 for n in ("idle", "turn", "hit block")},
@@ -247,6 +249,9 @@ SIZED_CLIPS = {
     "money bag small": (4, [16, 16], [0.5, 0.5], False), "money bag medium": (4, [20, 20], [0.5, 0.5], False),
     "money bag big": (4, [26, 26], [0.5, 0.5], False),
     **{f"flamethrower ball front {n}": (4, [8, 8], [0.5, 0.5], False) for n in ("start", "shrink")},
+    # The crushers cover 4 by 4 grid cells (32 units) or, the big ones, 8 by 8.
+    **{f"weight block {n}": (4, [32, 32], [0.5, 0.5], False) for n in ("active", "inactive")},
+    **{f"weight block big {n}": (4, [64, 64], [0.5, 0.5], False) for n in ("active", "inactive")},
     "moving platform forward": (4, [32, 8], [0.5, 0.5], False),
     "moving platform backward": (4, [32, 8], [0.5, 0.5], True),
 }
@@ -269,6 +274,7 @@ SPRITES = {
     "water wheel door top": CENTRE, "water wheel door bottom": CENTRE, "water projectile": CENTRE,
     "gear/nest fairy": CENTRE, "gear/nest fruddle": CENTRE, "gear/nest glubb": CENTRE, "gear/nest grivane": CENTRE,
     "bubbles/bubble block": CENTRE, "lava/lava wave ball": CENTRE, "water zapper": CENTRE,
+    "p dirt spot": (*CENTRE, [16, 16]), "p dirt trigger": (*CENTRE, [16, 16]),
     **{f"tunnel/Tunnel rock {n}": CENTRE for n in ("1", "2", "3", "4", "arrow left", "arrow right", "arrow down")},
     **{f"enemies/ridur {n}": CENTRE for n in ("root", "armadillo", "shoulder", "arm top", "arm screw", "elbow", "arm bottom",
                                               "bit", "bit normal", "bit zirovemare", "screw", "screw zirovemare",

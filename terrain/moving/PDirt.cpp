@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
@@ -36,6 +37,9 @@ constexpr float kRemoveDigHalf = 4.0f;   // the four cells around the spot's cen
 constexpr int kSparkleEveryFrames = 13;
 constexpr double kSparkleChance = 0.18;
 constexpr float kSparkleRadius = 8.0f;
+// The spot's marker while nothing has formed there, and the trigger's picture in the dirt.
+constexpr std::string_view kSpotSprite = "p dirt spot";
+constexpr std::string_view kTriggerSprite = "p dirt trigger";
 
 // Cosmetic draws: effects are not part of the run's seeded order.
 engine::SystemRandom& Cosmetic()
@@ -88,6 +92,7 @@ void PDirt::RegisterTemplates()
             PDirt& spot = root.AddComponent<PDirt>();
             spot.m_Type = type;
             spot.m_Rend = &root.AddComponent<engine::SpriteRenderer>();
+            spot.m_Rend->SetSprite(engine::SpriteLibrary::Get(kSpotSprite));
             importer.m_InitEvent.Add([&spot](const ObjectImporter::INIT_DATA& data) { spot.Init(data); });
         });
     }
@@ -96,6 +101,7 @@ void PDirt::RegisterTemplates()
         importer.m_EditorToGamePositionOffset = {8.0f, -8.0f, 0.0f};
         PDirtTrigger& trigger = root.AddComponent<PDirtTrigger>();
         trigger.m_Sprite = &root.AddComponent<engine::SpriteRenderer>();
+        trigger.m_Sprite->SetSprite(engine::SpriteLibrary::Get(kTriggerSprite));
         trigger.m_Animated = &root.AddComponent<Animated>();
         engine::BoxCollider& box = root.AddComponent<engine::BoxCollider>();
         box.SetSize({PDirtTrigger::kHitBox, PDirtTrigger::kHitBox});

@@ -1,7 +1,6 @@
 // The census of what generated stages place, and the rule it keeps: every template built from a room
 // cell is placed by a shipped room or the stages generated from them, or is named in
-// data/census_code_spawned.json with the code that spawns it (or, until they do, the rooms that are
-// to place it).
+// data/census_code_spawned.json with the code that spawns it.
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -77,8 +76,7 @@ std::map<std::string, int> ShippedCells()
     return cells;
 }
 
-// {"version": 1, "spawnedByCode": {"template": "what spawns it", ...},
-//  "notYetInRooms": {"template": "the rooms that are to place it", ...}}
+// {"version": 1, "spawnedByCode": {"template": "what spawns it", ...}}
 std::map<std::string, std::string> AllowList(std::string_view section)
 {
     std::map<std::string, std::string> out;
@@ -110,25 +108,27 @@ TEST_F(StageCensusTest, EveryRoomCellTemplateIsPlacedByARoomOrSpawnedByCode)
     EXPECT_GT(census.templates.at("WarpDoor"), 0);
     const std::map<std::string, int> shipped = ShippedCells();
     const std::map<std::string, std::string> byCode = AllowList("spawnedByCode");
-    const std::map<std::string, std::string> awaiting = AllowList("notYetInRooms");
     for (const std::string& name : engine::Templates::Names()) {
         if (!IsRoomCellTemplate(name)) continue;
         const auto placed = census.templates.find(name);
-        if ((placed != census.templates.end() && placed->second > 0) || shipped.count(name) || byCode.count(name) ||
-            awaiting.count(name)) {
+        if ((placed != census.templates.end() && placed->second > 0) || shipped.count(name) || byCode.count(name)) {
             continue;
         }
         ADD_FAILURE() << "room-cell template \"" << name << "\" is placed by no shipped room, and data/"
                       << kAllowListFile << " names no code that spawns it";
     }
-    // The lists stay true: each entry a registered template no shipped room places, with its spawner or
-    // the rooms that are to place it.
-    for (const auto* list : {&byCode, &awaiting}) {
-        for (const auto& [name, what] : *list) {
-            EXPECT_TRUE(engine::Templates::Has(name)) << "\"" << name << "\" is not registered; take it off the list";
-            EXPECT_FALSE(shipped.count(name)) << "\"" << name << "\" is placed by a shipped room; take it off the list";
-            EXPECT_FALSE(what.empty()) << "\"" << name << "\" names no spawner or rooms";
-        }
+    // The list stays true: each entry a registered template no shipped room places, with its spawner.
+    for (const auto& [name, what] : byCode) {
+        EXPECT_TRUE(engine::Templates::Has(name)) << "\"" << name << "\" is not registered; take it off the list";
+        EXPECT_FALSE(shipped.count(name)) << "\"" << name << "\" is placed by a shipped room; take it off the list";
+        EXPECT_FALSE(what.empty()) << "\"" << name << "\" names no spawner";
+    }
+    // Only code-spawned templates are listed: a list of rooms still to come is no allow-list.
+    const std::optional<std::string> text = engine::Files::ReadText(engine::Paths::DataPath() / kAllowListFile);
+    const std::optional<engine::Value> doc = text ? engine::Value::Parse(*text) : std::nullopt;
+    ASSERT_TRUE(doc);
+    for (const auto& [section, entries] : doc->Members()) {
+        EXPECT_TRUE(section == "version" || section == "spawnedByCode") << "unexpected section \"" << section << "\"";
     }
 }
 

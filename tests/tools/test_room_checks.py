@@ -6,7 +6,7 @@ import unittest
 
 sys.path.insert(0, os.environ.get("BM_TOOLS_DIR", os.path.join(os.path.dirname(__file__), "..", "..", "tools")))
 
-from rooms import checks, composed, dressing, plan  # noqa: E402
+from rooms import checks, composed, dressing, features, plan  # noqa: E402
 from rooms import fixed as plan_fixed  # noqa: E402
 from rooms.room import Room, WALL, DIRT, CRACK_WALL  # noqa: E402
 
@@ -185,6 +185,85 @@ class DressedRoomsTest(unittest.TestCase):
                 self.assertNotEqual(bare.xml(), room.xml(), "the room is left bare")
                 changed += bare.xml() != room.xml()
         self.assertGreater(changed, 20, "the fixed rooms are dressed")
+
+
+class FeaturesTest(unittest.TestCase):
+    # What each feature must leave in the room: its cells (marks stripped) and how many joins and
+    # travel paths it writes.
+    CASES = {
+        "mines": ({"Mine"}, 0, 0), "boulder": ({"Boulder"}, 0, 0), "boulder_gems": ({"Boulder_gems"}, 0, 0),
+        "bouncy": ({"Bouncy_mushroom"}, 0, 0), "chandelier": ({"Chandelier_platform"}, 0, 0),
+        "sand": ({"Sand_block", "Sand_block_small"}, 0, 0),
+        "screws": ({"Screw_platform_left", "Screw_platform_right"}, 0, 0),
+        "dirt_pile_wall": ({"Dirt_pile_wall"}, 0, 0),
+        "triggered_block": ({"Coal_pile", "Coal_lump_forced", "Triggered_block"}, 1, 1),
+        "m_platform": ({"M_platform"}, 0, 1), "m_platform_triggered": ({"M_platform_triggered"}, 0, 1),
+        "coal_pile": ({"Coal_pile", "Coal_lump_forced"}, 0, 0), "flamethrower_round": ({"FlameThrower_round"}, 0, 0),
+        "small_laser": ({"Small_laser", "Small_laser_end", "Small_laser_switch"}, 1, 0),
+        "smelt_moving_block": ({"Smelt_moving_block"}, 0, 1),
+        **{"weight_%s%s" % (big, d): ({"Weight_block_%s%s" % (big, d)}, 0, 0)
+           for big in ("", "big_") for d in ("down", "left", "right")},
+        "production_direction": ({"Production_line_mouth", "Production_line_ridur", "Production_line_mouth_direction"},
+                                 0, 0),
+        "bubble_block": ({"BubbleBlock"}, 0, 0), "fountain_hole": ({"Fountain_hole"}, 0, 0),
+        "pdirt": ({"PDirt", "PDirt_dirt_only", "PDirt_gem_only"}, 0, 0),
+        "wheel_door": ({"Water_source", "Water_wheel", "Water_wheel_door"}, 1, 0),
+        "wheel_door_open": ({"Water_source", "Water_wheel", "Water_wheel_door_open"}, 1, 0),
+        "water_zapper": ({"Water_source", "Water_zapper"}, 0, 0),
+        "dung_beetles": ({"DungBeetle", "DungBeetle_Armoured"}, 0, 0),
+        "dung_beetles_medium": ({"DungBeetle_Medium", "DungBeetle_Medium_Armoured"}, 0, 0),
+        "dung_beetles_big": ({"DungBeetle_Big", "DungBeetle_Big_Armoured"}, 0, 0),
+        "beetle_hole": ({"Beetle_hole"}, 0, 0), "grub_burrow": ({"Grub_burrow", "Grub_burrow_trigger"}, 2, 0),
+        "book_falling": ({"MagicBookFalling"}, 0, 0),
+        **{"snaptrap_" + k: ({"MagicBookSnaptrap_" + k}, 0, 0) for k in ("cheese", "death", "fire", "treasure")},
+        "ridur_cannon": ({"ridur cannon"}, 0, 0), "ridur_cannon_up": ({"ridur cannon up"}, 0, 0),
+        "ridur_cannon_down": ({"ridur cannon down"}, 0, 0),
+    }
+
+    @staticmethod
+    def names(room):
+        return {room.cells[layer][y][x].rstrip("*+") for layer in ("g", "a") for y in range(room.h)
+                for x in range(room.w)} - {"-"}
+
+    def test_every_theme_feature_lays_its_cells_and_joins_what_it_names(self):
+        listed = {name for names in features.THEME_FEATURES.values() for name in names}
+        self.assertEqual(listed, set(self.CASES), "every listed feature has a case and every case is listed")
+        for theme, names in features.THEME_FEATURES.items():
+            for i, name in enumerate(names):
+                cells, joins, paths = self.CASES[name]
+                with self.subTest(theme=theme, feature=name):
+                    plain = composed.vertical("case_feature_%d" % i, i, theme, [])
+                    room = composed.vertical("case_feature_%d" % i, i, theme, [], features=[name])
+                    self.assertEqual(checks.faults(room), [])
+                    self.assertLessEqual(cells, self.names(room) - self.names(plain) | cells & self.names(plain))
+                    self.assertTrue(cells - self.names(plain), "the feature adds its own cells")
+                    self.assertEqual((len(room.connections), len(room.paths)), (joins, paths))
+                    # A join or a path that starts on an empty tile is dropped by the game without a word.
+                    for sx, sy, mx, my in room.connections:
+                        self.assertNotEqual(room.cells["g"][sy][sx], "-")
+                        self.assertNotEqual(room.cells["g"][my][mx], "-")
+                    for x, y, points in room.paths:
+                        self.assertNotEqual(room.cells["g"][y][x], "-")
+                        self.assertEqual(points[0], (x, y))
+                        self.assertGreater(len(points), 1)
+
+    def test_a_room_without_features_keeps_its_layout(self):
+        # The features draw from their own generator: the room's frame is the one it has without them.
+        a = composed.vertical("case_plain", 2, "smeltworks", [])
+        b = composed.vertical("case_plain", 2, "smeltworks", [], features=[])
+        self.assertEqual(a.xml(), b.xml())
+        c = composed.vertical("case_plain", 2, "smeltworks", [], features=["small_laser"])
+        differ = sum(a.cells["t"][y][x] != c.cells["t"][y][x] for y in range(a.h) for x in range(a.w))
+        self.assertLess(differ, 40, "only the feature's pocket is dug")
+
+    def test_the_conveyors_far_end_stands_on_the_rollers_row(self):
+        room = composed.vertical("case_conveyor", 1, "dk_castle", [], extras=["Conveyor_roller_left_top"],
+                                 features=["conveyor_end"])
+        roller = [(x, y) for y in range(room.h) for x in range(room.w) if room.cells["g"][y][x] == "Conveyor_roller_left_top"]
+        end = [(x, y) for y in range(room.h) for x in range(room.w) if room.cells["g"][y][x] == "Conveyor_roller_end"]
+        self.assertEqual(len(roller), 1)
+        self.assertEqual([y for _, y in end], [roller[0][1]])
+        self.assertGreaterEqual(abs(end[0][0] - roller[0][0]), 8)
 
 
 if __name__ == "__main__":

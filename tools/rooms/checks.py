@@ -111,7 +111,9 @@ JUMP_CELLS = 8          # his template's full jump is nine cells
 OPEN, WALL_CELL, BREAKABLE, DIRT_CELL, HARD, THING = ".", "#", "%", "d", "x", "o"
 # Objects that may take their cell in the grid; taken as blocking it.
 BLOCKING_THINGS = ("Bone_block", "Dirt_pile", "Water_wheel", "Production_line", "Hive_spitter_hole",
-                   "Conveyor_roller", "Coal_pile", "Boulder", "Chest", "Didarod", "Dovovi", "Gem_big", "Editor_npc")
+                   "Conveyor_roller", "Coal_pile", "Boulder", "Chest", "Didarod", "Dovovi", "Gem_big", "Editor_npc",
+                   "Weight_block", "Sand_block", "Smelt_moving_block", "Triggered_block", "Path_door",
+                   "Fountain_hole", "BubbleBlock", "ridur cannon", "Beetle_hole", "Grub_burrow")
 
 
 def cell_grid(room):

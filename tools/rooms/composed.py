@@ -6,6 +6,7 @@ import random
 
 from . import checks
 from .motifs import Composer, compose, FLYER
+from .features import lay_features
 from .parts import *  # noqa: F401,F403
 
 SEED = "burrowmere-rooms-2026-12"
@@ -45,6 +46,7 @@ def build(name, w, h, shell, region, index, theme, category_rooms, min_dirt=chec
         keep_openings(room)
         fill(room, Composer(room, room.rng, region))
         last = checks.faults(room, category_rooms, min_dirt)
+        last += ["no room for its %s" % name for name in room.unlaid]
         if targets:
             seen = checks.reachable(room, [t for n, tiles in checks.openings(room) if n.startswith("entrance")
                                            for t in tiles if not checks.solid(room, *t)])
@@ -79,7 +81,7 @@ def main_region(h, top=0):
 
 
 def vertical(name, index, theme, category_rooms, side_exits=(), extras=(), h=VERTICAL_H, walkers=1, flyers=1,
-             gems=4, min_dirt=checks.MIN_DIRT_SHARE, stone=True):
+             gems=4, min_dirt=checks.MIN_DIRT_SHARE, stone=True, features=()):
     """A main-path section: wide top entrance, wide bottom exit, optional side exits given as
     (right, row, cell), the stage's elements in its dirt. Without stone: dirt and hollows only (the
     tutorial's sections, dug straight down)."""
@@ -87,19 +89,20 @@ def vertical(name, index, theme, category_rooms, side_exits=(), extras=(), h=VER
 
     def fill(room, c):
         place_elements(room, list(extras), region[0] + 1, region[1], region[2] - 1, region[3])
-        compose_into(room, c, index, theme, walkers, flyers, gems, stone)
+        compose_into(room, c, index, theme, walkers, flyers, gems, stone, features)
 
     return build(name, VERTICAL_W, h, lambda r: main_path_shell(r, side_exits), region, index, theme,
                  category_rooms, min_dirt, fill)
 
 
-def compose_into(room, c, index, theme, walkers, flyers, gems, stone=True):
+def compose_into(room, c, index, theme, walkers, flyers, gems, stone=True, features=()):
     # The frame moves on with each attempt, so a refused layout is not met again.
     compose(room, room.rng, (c.x0, c.y0, c.x1, c.y1), index + room.attempt, theme, walkers, flyers, gems,
             stone=stone)
+    lay_features(room, (c.x0, c.y0, c.x1, c.y1), features)
 
 
-def downthrust(name, index, theme, category_rooms, side_exits=(), extras=()):
+def downthrust(name, index, theme, category_rooms, side_exits=(), extras=(), features=()):
     """Halls stacked down the room with dirt shelves and stone ledges between them: enemies hang
     in the halls to be bounced on on the way down; extras stand in its dirt."""
     region = main_region(VERTICAL_H)
@@ -136,12 +139,13 @@ def downthrust(name, index, theme, category_rooms, side_exits=(), extras=()):
         if room.rng.random() < 0.5:
             c.gem_shape()
         c.gems(room.rng.randint(2, 4))
+        lay_features(room, (c.x0, c.y0, c.x1, c.y1), features)
 
     return build(name, VERTICAL_W, VERTICAL_H, lambda r: main_path_shell(r, side_exits), region, index, theme,
                  category_rooms, fill=fill)
 
 
-def bottom_connection(name, index, theme, category_rooms, elements=(), right=True):
+def bottom_connection(name, index, theme, category_rooms, elements=(), right=True, features=()):
     # The main path turns sideways: wide top entrance, a plain side exit, no way down.
     row = VERTICAL_H - SIDE_WALL - SIDE_OPENING_ROWS
 
@@ -155,18 +159,18 @@ def bottom_connection(name, index, theme, category_rooms, elements=(), right=Tru
 
     def fill(room, c):
         place_elements(room, list(elements), c.x0 + 1, c.y0, c.x1 - 1, row - 1)
-        compose_into(room, c, index, theme, 1, 0, 4)
+        compose_into(room, c, index, theme, 1, 0, 4, features=features)
 
     return build(name, VERTICAL_W, VERTICAL_H, shell, region, index, theme, category_rooms, fill=fill)
 
 
-def top_connection(name, index, theme, category_rooms, x=12, side_exits=(), elements=()):
+def top_connection(name, index, theme, category_rooms, x=12, side_exits=(), elements=(), features=()):
     # Entered from a horizontal room's narrow bottom exit, back to the wide main column.
     region = main_region(VERTICAL_H, RIM)
 
     def fill(room, c):
         place_elements(room, list(elements), c.x0 + 1, c.y0, c.x1 - 1, c.y1)
-        compose_into(room, c, index, theme, 1, 1, 4)
+        compose_into(room, c, index, theme, 1, 1, 4, features=features)
 
     return build(name, VERTICAL_W, VERTICAL_H, lambda r: main_path_shell(r, side_exits, top="narrow", narrow_x=x),
                  region, index, theme, category_rooms, fill=fill)
@@ -201,7 +205,7 @@ def rim_bumps(room, c):
             c.rect(x0, y, x0 + depth - 1, y + length - 1, c.wall)
 
 
-def horizontal(name, index, theme, category_rooms, exit_x=None, w=SIDE_W, elements=()):
+def horizontal(name, index, theme, category_rooms, exit_x=None, w=SIDE_W, elements=(), features=()):
     # Side entrance on the left, narrow exit down on the far side.
     def shell(room):
         cave_shell(room)
@@ -213,7 +217,7 @@ def horizontal(name, index, theme, category_rooms, exit_x=None, w=SIDE_W, elemen
     def fill(room, c):
         rim_bumps(room, c)
         place_elements(room, list(elements), c.x0 + 2, c.y0, c.x1 - 1, c.y1)
-        compose_into(room, c, index, theme, 1, 1, 4)
+        compose_into(room, c, index, theme, 1, 1, 4, features=features)
 
     return build(name, w, SIDE_H, shell, region, index, theme, category_rooms, fill=fill)
 

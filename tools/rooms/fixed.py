@@ -271,6 +271,8 @@ def maze_start_room(name, contents=(), super_skeleton=False, ambush=False):
 
     parts = [piles((9, 5, 17, 13), (1, 2))]
     if ambush:
+        # The hero passing the first door into the hall shuts both doors on him.
+        room.put("g", 8, SIDE_ENTRANCE_ROW + SIDE_OPENING_ROWS - 1, "Door_trigger")
         # Its walkers take the hall's floor, so the piles lie on the steps and in the tunnel, clear of
         # the ledge the second door shuts.
         for wx in (15, 17):

@@ -6,6 +6,7 @@ import sys
 import os
 
 from .composed import vertical, downthrust, bottom_connection, top_connection, horizontal, side_room
+from .features import features_for
 from .fixed import *  # noqa: F401,F403
 
 # Every set has a cracked exit on each side (so a room forced to a simple crack finds one however it
@@ -54,6 +55,9 @@ MAIN_ELEMENTS = {
     "dk_castle": [CONVEYORS[:2], [], CONVEYORS[2:]],
 }
 
+# Set pieces that come with a main element, in the rooms that show it.
+MAIN_ELEMENT_FEATURES = {CONVEYORS[0]: ["conveyor_end"], CONVEYORS[2]: ["conveyor_end"], "MagicBook": ["book_circle"]}
+
 # Stages whose sections show their main element always (or nearly): more such rooms.
 MAIN_VERTICALS = {("smeltworks", 3): 8, ("magic_landfill", 3): 8, ("water", 3): 8}
 
@@ -63,7 +67,7 @@ MERCHANT = "Didarod_chest"
 SIDE_CATEGORY_CONTENTS = {
     "secrets": [["Chest"], ["Gem_val200"], [MERCHANT], ["Chest", "Apple"], ["Gem_val200", "Gem_2"],
                 ["Spike_invisible"], [MERCHANT, "Gem_2"]],
-    "locked_secrets": [["Chest", "Gem_val200"], [MERCHANT], ["Gem_val200", "Gem_val200"]],
+    "locked_secrets": [["Chest", "Gem_val200"], [MERCHANT], ["Path_door", "Gem_val200", "Gem_val200"]],
     "secrets_special": [["Spike_invisible", "Chest"], ["Chest", "Gem_2"]],
     "side_room_npc": [["Editor_npc"], ["Editor_npc", "Apple"]],
     "dovovi": [["Dovovi_block_number"]],
@@ -71,7 +75,7 @@ SIDE_CATEGORY_CONTENTS = {
     "genie": [["GenieLamp", "Chest"]],
     "genie_lamp_final": [["GenieLamp", "Gem_big_2"]],
     "super_skeleton": [["Skeleton"]],
-    "blueprint": [["Blueprint"]],
+    "blueprint": [["Blueprint", "Tunnel_top_blueprint"]],
     "owl": [["Editor_owl"], ["Editor_owl_on_chest", "Chest"], ["Editor_owl"], ["Editor_owl", "Gem_val200"]],
 }
 
@@ -129,18 +133,23 @@ def theme_rooms(set_name, prefix, themed, extras):
 
     short = prefix.rstrip("_").split("/")[-1]
     theme = set_name
+    # The theme's hazards and set pieces go round the main-path rooms, each category starting
+    # further along the list, so each of them stands in rooms of several kinds.
     for i in range(COUNTS["vertical"]):
         add("vertical", vertical, name("vertical", i), i, theme, side_exits=side_exits_for(i),
-            extras=themed if i % 3 == 0 else warp_door(i))
+            extras=themed if i % 3 == 0 else warp_door(i), features=features_for(theme, i))
     for i in range(COUNTS["horizontal"]):
-        add("horizontal", horizontal, name("horizontal", i), i, theme, exit_x=8 if i % 2 else None)
+        add("horizontal", horizontal, name("horizontal", i), i, theme, exit_x=8 if i % 2 else None,
+            features=features_for(theme, i + 3))
     for i in range(COUNTS["top_connection"]):
         add("top_connection", top_connection, name("top_connection", i), i, theme, x=8 + 4 * (i % 3),
-            side_exits=exit_set(i))
+            side_exits=exit_set(i), features=features_for(theme, i + 6))
     for i in range(COUNTS["bottom_connection"]):
-        add("bottom_connection", bottom_connection, name("bottom_connection", i), i, theme)
+        add("bottom_connection", bottom_connection, name("bottom_connection", i), i, theme,
+            features=features_for(theme, i + 9))
     for i in range(COUNTS["downthrust"]):
-        add("downthrust", downthrust, name("downthrust", i), i, theme, side_exits=exit_set(i), extras=warp_door(i))
+        add("downthrust", downthrust, name("downthrust", i), i, theme, side_exits=exit_set(i), extras=warp_door(i),
+            features=features_for(theme, i + 1))
     rooms.append((prefix + "boss", closing_room("%s_boss_1" % short, ["Bossman"], theme=theme, arena=True)))
     rooms.append((prefix + "boss_cooldown", closing_room("%s_boss_cooldown_1" % short, ["Apple", "Gem_2"],
                                                          theme=theme)))
@@ -154,14 +163,19 @@ def theme_rooms(set_name, prefix, themed, extras):
             continue
         pre = "stage_1_" if set_name == "hive" and stage == 1 else ""
         tag = "%s_main_%d" % (short, stage)
+        # What belongs with the main element: a conveyor's far end and its trigger, a book circle
+        # among the books.
+        with_element = MAIN_ELEMENT_FEATURES.get(elements[0], [])
         for i in range(MAIN_VERTICALS.get((set_name, stage), 3)):
             add(pre + "vertical", vertical, "%s_%svertical_%d" % (tag, pre, i + 1), 3 * stage + i, theme,
-                side_exits=exit_set(stage + i), extras=elements + (WARP_DOOR if i % 4 == 1 else []))
+                side_exits=exit_set(stage + i), extras=elements + (WARP_DOOR if i % 4 == 1 else []),
+                features=with_element)
         for i in range(3 if set_name == "magic_landfill" else 1):
             add(pre + "top_connection", top_connection, "%s_%stop_connection_%d" % (tag, pre, i + 1), stage + i,
-                theme, x=8 + 4 * i, side_exits=exit_set(i), elements=elements)
+                theme, x=8 + 4 * i, side_exits=exit_set(i), elements=elements,
+                features=[f for f in with_element if f != "book_circle"])
         add(pre + "bottom_connection", bottom_connection, "%s_%sbottom_connection" % (tag, pre), stage, theme,
-            elements=elements)
+            elements=elements, features=[f for f in with_element if f != "book_circle"])
         add(pre + "horizontal", horizontal, "%s_%shorizontal" % (tag, pre), stage, theme, elements=elements)
     for category in SIDE_CATEGORY_CONTENTS:
         if category in ("side_room_npc", "blueprint", "genie_lamp_final", "owl"):

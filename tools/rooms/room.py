@@ -31,6 +31,9 @@ class Room:
         self.keep = set()
         self.cells = {layer: [["-"] * w for _ in range(h)] for layer in LAYERS}
         self.connections = []   # (sx, sy, mx, my): objects the importer joins, such as portal pairs
+        self.paths = []         # (x, y, [(px, py), ...]): the way the object on tile (x, y) travels
+        self.attempt = 0
+        self.unlaid = []        # features that found no room in this layout
 
     def put(self, layer, x, y, name):
         if 0 <= x < self.w and 0 <= y < self.h:
@@ -117,6 +120,8 @@ class Room:
                     lines.append("  <merged_tiles>")
                     lines.extend('    <rect x="%d" y="%d" width="%d" height="%d" />' % r for r in rects)
                     lines.append("  </merged_tiles>")
+        lines.extend('  <path x="%d" y="%d" pts="%s" />' % (x, y, "".join("[%d,%d]" % p for p in points))
+                     for x, y, points in self.paths)
         lines.extend('  <conn sx="%d" sy="%d" mx="%d" my="%d"/>' % c for c in self.connections)
         lines.append("</level>")
         return "\n".join(lines) + "\n"
