@@ -31,6 +31,7 @@
 #include "stage/flow/TunnelLoop.hpp"
 #include "stage/maze/MazeInstall.hpp"
 #include "stage/portals/PortalsInstall.hpp"
+#include "story/dialogue/DialogueInstall.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TerrainTemplates.hpp"
 #include "terrain/tiles/TileSetLibrary.hpp"
@@ -72,6 +73,7 @@ void RegisterGame()
     GearInstall::InstallLinks();
     PlayerInstall::InstallLinks();
     UiInstall::InstallLinks();
+    DialogueInstall::InstallLinks();
     DevtoolsInstall::InstallLinks();
     TrailEffectSequence::RegisterTemplate();
     RegisterGameServices();

@@ -76,6 +76,9 @@ struct CanvasRouting {
     std::function<void()> titleScreenEscape;
     std::function<bool()> isAchievementBoxActive;
     std::function<void()> closeAchievementBox;
+    // A skippable sequence is offered Escape, the options keys and Return (returnKey) before the
+    // pause; true when one took the key. Unset: the keys pause as always.
+    std::function<bool(bool returnKey)> skippableSequenceKey;
 };
 
 class UICanvas;
