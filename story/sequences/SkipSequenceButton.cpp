@@ -221,7 +221,11 @@ void SkipSequenceButton::StepFrame()
         return;
     }
     const TYPE type = GetCurrentType();
-    if (SimpleButton* b = button.Get()) b->setClickable(type == TYPE::BUTTON && IsVisible());
+    if (SimpleButton* b = button.Get()) {
+        b->setClickable(type == TYPE::BUTTON && IsVisible());
+        // A tap on the shown button is a skip request, routed as Escape is.
+        if (type == TYPE::BUTTON && b->isPressed()) SkippableSequence::ProcessEscOptionsOrReturnKey();
+    }
     if (type == TYPE::BUTTON) {
         SimpleButton* b = button.Get();
         if (b && b->IsDownState()) {
