@@ -32,7 +32,7 @@ constexpr std::string_view kJapanese = "Japanese";
 constexpr std::string_view kArabic = "Arabic";
 constexpr std::string_view kRtlFixerLog = "RTL FIXER: ";
 
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
+void ReplaceEvery(std::string& text, std::string_view from, std::string_view to)
 {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
 }
@@ -394,9 +394,9 @@ void DialogueBox::WriteLine(const LINE& line, bool showName, bool useTypeWriter)
         if (body.empty()) body = line.text;
     }
     std::string shown = prefix + body;
-    ReplaceAll(shown, "\\n", "\n");
-    ReplaceAll(shown, "<br>", "\n");
-    ReplaceAll(shown, "\xE2\x80\xA6", "...");
+    ReplaceEvery(shown, "\\n", "\n");
+    ReplaceEvery(shown, "<br>", "\n");
+    ReplaceEvery(shown, "\xE2\x80\xA6", "...");
 
     label.SetMaxVisibleLines(kMaxLines);
     if (GetLineCount(label, shown) > kMaxLines) {
