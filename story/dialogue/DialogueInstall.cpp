@@ -1,7 +1,7 @@
 #include "story/dialogue/DialogueInstall.hpp"
 
-#include "stage/links/StageFlowLinks.hpp"
 #include "stage/maze/MazeLinks.hpp"
+#include "story/StoryWiring.hpp"
 #include "story/dialogue/DialogueBox.hpp"
 #include "story/sequences/SkippableSequence.hpp"
 #include "ui/UICanvas.hpp"
@@ -64,7 +64,9 @@ void InstallLinks()
     };
     maze.dialogueShown = [] { return BoxActive(); };
 
-    StageFlowLinks::LevelHooks().gemDecayHeld = [] { return IsHoldingGemDecay(); };
+    // One of the gem decay's holds (the story fills the stage's hook once).
+    static const bool s_HoldAdded = (StoryWiring::AddGemDecayHold([] { return IsHoldingGemDecay(); }), true);
+    (void)s_HoldAdded;
 
     UICanvas::Routing().skippableSequenceKey = [](bool returnKey) {
         // Return is the open dialogue box's own skip.

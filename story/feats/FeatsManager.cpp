@@ -203,7 +203,11 @@ FeatsManager::FeatsManager(std::vector<FEAT> feats, Context context)
 FeatsManager& FeatsManager::Instance()
 {
     std::unique_ptr<FeatsManager>& slot = InstanceSlot();
-    if (!slot) slot = std::make_unique<FeatsManager>(LoadFile(engine::Paths::DataPath() / kAssetPath));
+    if (!slot) {
+        slot = std::make_unique<FeatsManager>(LoadFile(engine::Paths::DataPath() / kAssetPath));
+        // Made once the save is read (the session's start asks first): convert and load the unlocks.
+        if (SaveManager::IsInitialised()) slot->Start();
+    }
     return *slot;
 }
 
