@@ -129,29 +129,29 @@ std::optional<DialogueBox::PageCut> DialogueBox::CutPage(std::string_view s, con
     };
     auto fits = [&](size_t d) { return linesOf(s.substr(0, d)) <= kMaxLines; };
 
-    size_t cut = 0;
-    for (size_t d = n - 1; d > 0; --d) {
-        if (tagSafe(d) && showsText(d) && endsInBreak(d) && fits(d)) {
-            cut = d;
-            break;
-        }
-    }
-    if (cut == 0) {
-        // No break fits (a language written without spaces): the longest tag-safe start that fits.
-        std::vector<size_t> safe;
-        for (size_t d = 1; d < n; ++d) {
-            if (tagSafe(d) && showsText(d)) safe.push_back(d);
-        }
+    // The last position of the list whose page fits. A page's line count only grows with the page,
+    // so halving finds the one a walk from the end would, laying out a handful of pages, not each.
+    auto lastFitting = [&](const std::vector<size_t>& positions) -> size_t {
         size_t lo = 0;
-        size_t hi = safe.size();
+        size_t hi = positions.size();
         while (lo < hi) {
             const size_t mid = (lo + hi) / 2;
-            if (fits(safe[mid])) lo = mid + 1;
+            if (fits(positions[mid])) lo = mid + 1;
             else hi = mid;
         }
-        if (lo == 0) return std::nullopt;
-        cut = safe[lo - 1];
+        return lo == 0 ? 0 : positions[lo - 1];
+    };
+    std::vector<size_t> breaks;
+    std::vector<size_t> safe;
+    for (size_t d = 1; d < n; ++d) {
+        if (!tagSafe(d) || !showsText(d)) continue;
+        safe.push_back(d);
+        if (endsInBreak(d)) breaks.push_back(d);
     }
+    size_t cut = lastFitting(breaks);
+    // No break fits (a language written without spaces): the longest tag-safe start that fits.
+    if (cut == 0) cut = lastFitting(safe);
+    if (cut == 0) return std::nullopt;
 
     PageCut out;
     out.page = std::string(s.substr(0, cut));
