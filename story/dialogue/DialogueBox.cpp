@@ -135,6 +135,12 @@ void DialogueBox::OnDestroy()
     if (s_Main == this) s_Main = nullptr;
 }
 
+// A world torn down whole may free the box without its destroy step.
+DialogueBox::~DialogueBox()
+{
+    if (s_Main == this) s_Main = nullptr;
+}
+
 PlayerInput::CONTROL_TYPE DialogueBox::ControlType() const
 {
     if (m_ControlTypeSource) return m_ControlTypeSource();

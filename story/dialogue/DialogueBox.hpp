@@ -64,6 +64,7 @@ public:
 
     // Makes the box (inactive) under the canvas; the first one made is Main().
     static DialogueBox& Build(engine::SceneObject& parent);
+    ~DialogueBox() override;
     static DialogueBox* Main() { return s_Main; }
     // Opens of any box in the program run (the harness's end line tells "never" from "closed").
     static int OpenCount() { return s_OpenCount; }

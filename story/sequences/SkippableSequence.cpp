@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/World.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiImage.hpp"
@@ -26,15 +27,15 @@ void UpdateStageMusic()
     if (StageController* stage = StageController::Instance()) stage->UpdateMusic(false);
 }
 
-SkipButtonPositioning& BuildPositioning(engine::SceneObject& parent, const char* name, std::string_view sprite)
+SkipButtonPositioning& AddPositioning(engine::SceneObject& o, std::string_view sprite)
 {
-    engine::SceneObject& o = parent.CreateChild(name);
     engine::RectTransform& r = engine::RectOf(o);
     r.SetSizeDelta(kSkipButtonSize);
     r.SetAnchors({1.0f, 0.0f}, {1.0f, 0.0f});
     engine::UiImage& image = o.AddComponent<engine::UiImage>();
     image.SetRaycastTarget(true);
     if (sprite.empty()) image.SetColor({0.0f, 0.0f, 0.0f, 0.0f});
+    else image.SetSprite(engine::SpriteLibrary::Get(sprite));
     SkipButtonPositioning& positioning = o.AddComponent<SkipButtonPositioning>();
     positioning.button = &o.AddComponent<SimpleButton>();
     positioning.rect = &r;
@@ -65,7 +66,6 @@ engine::Routine ListenRoutine(ISkippableSequence& skippable, std::function<void(
                 p->GetObject().SetActive(true);
                 p->UpdatePosition(false);
             }
-            if (SkipSequenceButton* control = Canvas().m_SkipSequenceButton.Get()) control->GetObject().SetActive(true);
         }
         if (skippable.IsSkippable() && skippable.IsEscOrOptionsKeyDown()) {
             OnSkippableSequenceStartSkip(skippable);
@@ -166,11 +166,13 @@ void BuildCanvasParts(engine::SceneObject& canvasRoot)
     parts.m_CutsceneTapScreenButton = &tap.AddComponent<SimpleButton>();
     tap.SetActive(false);
 
-    parts.m_SkipSequenceButtonPositioning = &BuildPositioning(canvasRoot, "Skip sequence button", "");
-    SkipSequenceButton& control = SkipSequenceButton::Build(parts.m_SkipSequenceButtonPositioning->GetObject());
+    // The sequence's control is placed by the positioning on its own object, so switching the
+    // control off takes its button away too.
+    SkipSequenceButton& control = SkipSequenceButton::Build(canvasRoot);
+    parts.m_SkipSequenceButtonPositioning = &AddPositioning(control.GetObject(), "");
     control.button = parts.m_SkipSequenceButtonPositioning->button;
     parts.m_SkipSequenceButton = &control;
-    parts.m_SkipDialogueButton = &BuildPositioning(canvasRoot, "Skip dialogue button", "ui touch skip");
+    parts.m_SkipDialogueButton = &AddPositioning(canvasRoot.CreateChild("Skip dialogue button"), "ui touch skip");
 
     engine::SceneObject& fade = canvasRoot.CreateChild("Skip sequence fade");
     engine::RectOf(fade).SetSizeDelta({2000.0f, 2000.0f});

@@ -216,6 +216,36 @@ TEST_F(SkippableSequenceTest, SwipesLastTheirTimeEvenWithTheGameFrozen)
     EXPECT_NEAR(SkippableSequence::EaseOutQuart(0.5f), 1.0f - 1.0f / 16.0f, 1e-6f);
 }
 
+TEST_F(SkippableSequenceTest, FadesRunOnFramesOfRealTimeOrOnFixedSteps)
+{
+    engine::UiImage* fade = SkippableSequence::Canvas().m_SkipSequenceFade.Get();
+    ASSERT_TRUE(fade);
+    struct Case {
+        bool fixedTime;
+        double timeScale;
+        float from, to;
+        bool activeAfter;
+    };
+    // Frame time is real time, so a frozen game still fades; fixed steps stop with it.
+    const Case cases[] = {{false, 0.0, 0.0f, 1.0f, true}, {true, 1.0, 1.0f, 0.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixedTime ? "fixed steps" : "frames");
+        engine::Time::SetTimeScale(c.timeScale);
+        bool done = false;
+        m_Runner->StartRoutine(SkippableSequence::Fade(engine::Color::Black(), c.from, c.to, c.fixedTime, 0.3f, [&] { done = true; }));
+        EXPECT_FLOAT_EQ(fade->GetColor().a, c.from);
+        Frames(9);
+        EXPECT_FALSE(done);
+        const float half = fade->GetColor().a;
+        EXPECT_GT(half, std::min(c.from, c.to));
+        EXPECT_LT(half, std::max(c.from, c.to));
+        Frames(12);
+        EXPECT_TRUE(done);
+        EXPECT_FLOAT_EQ(fade->GetColor().a, c.to);
+        EXPECT_EQ(fade->GetObject().ActiveSelf(), c.activeAfter);
+    }
+}
+
 TEST_F(SkippableSequenceTest, SkipControlsSitInTheirCornerOrAboveTheDialogueBox)
 {
     SkipButtonPositioning* p = SkippableSequence::Canvas().m_SkipSequenceButtonPositioning.Get();
