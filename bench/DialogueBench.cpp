@@ -25,7 +25,6 @@ void BM_DialogueFiveLinePageCut(benchmark::State& state)
     engine::SceneObject& root = env.GetWorld().CreateObject("Canvas");
     root.AddComponent<engine::Canvas>();
     DialogueBox& box = DialogueBox::Build(root);
-    box.GetObject().SetActive(true);
     engine::TextLabel& label = *box.m_TMP_dialogue_keynav.Get();
     const int lines = DialogueBox::GetLineCount(label, kFiveLines);
     if (lines != 5) {
