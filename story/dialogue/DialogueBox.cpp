@@ -233,6 +233,13 @@ void DialogueBox::Open(bool topScreen, std::function<void()> closeAction, bool c
     if (closeAction) m_CloseEvent.Add(std::move(closeAction));
     if (overflowAction) m_OverflowEvent.Add(std::move(overflowAction));
     m_CanSkip = canSkip;
+    if (m_CharacterDialogue.m_Lines.empty()) {
+        // Nothing to say: the caller still hears the close it waits for.
+        engine::Log::Warning("dialogue box: dialogue '" + m_CharacterDialogue.Name() + "' has no lines; closed at once");
+        m_Active = true;
+        Close();
+        return;
+    }
     if (reposition) Reposition();
     // A box still scaling out from the last conversation starts over as a fresh one.
     if (GetObject().ActiveSelf() && !m_Active) GetObject().SetActive(false);
@@ -263,11 +270,8 @@ void DialogueBox::OnEnable()
     m_TimeSinceLineStart = 0;
     m_FastForwardBuffer = 0;
     Paused = false;
-    if (m_CharacterDialogue.m_Lines.empty()) {
-        engine::Log::Warning("dialogue box: dialogue '" + m_CharacterDialogue.Name() + "' has no lines; closed at once");
-        Close();
-        return;
-    }
+    // Switched on without a line (not through Open): the first step closes it.
+    if (m_CharacterDialogue.m_Lines.empty()) return;
     WriteNextLine();
 }
 
@@ -438,6 +442,10 @@ void DialogueBox::StepFrame()
         WriteLine(m_PendingLine, m_PendingShowName, m_PendingUseTypeWriter);
     }
     if (!m_Active) return;
+    if (m_CharacterDialogue.m_Lines.empty()) {
+        Close();
+        return;
+    }
     const Presses in = m_InputSource ? m_InputSource() : Presses{};
     if (m_CanSkip && in.skip) {
         CallAllLineEvents();

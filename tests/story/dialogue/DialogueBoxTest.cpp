@@ -282,8 +282,8 @@ TEST_F(DialogueBoxTest, BadDialoguesAreLoggedAndCloseOrShowWhatTheyCan)
         engine::LogCapture log;
         int closes = 0;
         OpenLines(CharacterDialogue("Empty"), [&] { ++closes; });
-        Frame();
         EXPECT_FALSE(m_Box->IsActive());
+        EXPECT_FALSE(m_Box->GetObject().ActiveSelf());
         EXPECT_EQ(closes, 1);
         EXPECT_TRUE(m_Started.empty());
         bool logged = false;
