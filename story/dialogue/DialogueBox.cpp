@@ -545,7 +545,10 @@ void DialogueBox::UpdateFullScreenButton()
 {
     SimpleButton* full = m_NextFullScreenButton.Get();
     if (!full) return;
-    full->GetObject().SetActive(m_Active && ControlType() != PlayerInput::CONTROL_TYPE::KEYS && !m_NavDisplayed);
+    // Touch players advance plain lines here: the prompt shows only for choices.
+    const NavigationInfo* nav = m_NavInfo.Get();
+    const bool promptShown = m_NavDisplayed && nav && nav->GetObject().ActiveSelf();
+    full->GetObject().SetActive(m_Active && ControlType() != PlayerInput::CONTROL_TYPE::KEYS && !promptShown);
 }
 
 void DialogueBox::UpdateSkipButton()

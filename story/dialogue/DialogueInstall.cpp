@@ -64,6 +64,11 @@ void InstallLinks()
     };
     maze.dialogueShown = [] { return BoxActive(); };
 
+    // The prompt and touch buttons follow a controller plugged in or out (subscribed once).
+    static const engine::EventToken s_ControlsToken = UICanvas::ControlsChanged().Add([] {
+        if (DialogueBox* box = DialogueBox::Main(); box && box->IsActive()) box->OnControllerUpdated();
+    });
+    (void)s_ControlsToken;
     // One of the gem decay's holds (the story fills the stage's hook once).
     static const bool s_HoldAdded = (StoryWiring::AddGemDecayHold([] { return IsHoldingGemDecay(); }), true);
     (void)s_HoldAdded;

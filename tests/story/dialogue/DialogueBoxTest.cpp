@@ -12,6 +12,10 @@
 #include "foundation/assets/CharacterCatalogue.hpp"
 #include "foundation/text/TypeWriterText.hpp"
 #include "story/dialogue/DialogueBox.hpp"
+#include "story/dialogue/DialogueInstall.hpp"
+#include "ui/UICanvas.hpp"
+#include "ui/widgets/NavigationInfo.hpp"
+#include "ui/widgets/SimpleButton.hpp"
 
 namespace {
 using NAV = CharacterDialogue::NAV_INFO;
@@ -309,6 +313,35 @@ TEST_F(DialogueBoxTest, BadDialoguesAreLoggedAndCloseOrShowWhatTheyCan)
         TypeOut();
         EXPECT_EQ(Shown(), "BOXTEST_MISSING_LINE_1");
     }
+}
+
+TEST_F(DialogueBoxTest, TouchPlayersAdvancePlainLinesThroughTheFullScreenArea)
+{
+    PlayerInput::CONTROL_TYPE type = PlayerInput::CONTROL_TYPE::VIRTUAL_BUTTONS;
+    m_Box->m_ControlTypeSource = [&] { return type; };
+    CharacterDialogue d("Touch");
+    d.m_Lines.emplace_back("BOXTEST_A_LINE_1", ID::VUREZUVAR);
+    d.m_Lines.emplace_back("BOXTEST_A_LINE_2", ID::VUREZUVAR, false, NAV::OK_BACK);
+    OpenLines(d);
+    TypeOut();
+    const engine::SceneObject& prompt = m_Box->m_NavInfo->GetObject();
+    const engine::SceneObject& fullScreen = m_Box->m_NextFullScreenButton->GetObject();
+    EXPECT_FALSE(prompt.ActiveSelf());
+    EXPECT_TRUE(fullScreen.ActiveSelf());
+    // Keys plugged in: the canvas tells the box, which shows its prompt and drops the area.
+    DialogueInstall::InstallLinks();
+    type = PlayerInput::CONTROL_TYPE::KEYS;
+    UICanvas::ControlsChanged().Invoke();
+    EXPECT_TRUE(prompt.ActiveSelf());
+    EXPECT_FALSE(fullScreen.ActiveSelf());
+    type = PlayerInput::CONTROL_TYPE::VIRTUAL_BUTTONS;
+    UICanvas::ControlsChanged().Invoke();
+    Frame(DialogueBox::Presses{.next = true});
+    EXPECT_EQ(m_Box->IndexLine(), 1);
+    // A choice shows its yes and no even on a touch screen.
+    TypeOut();
+    EXPECT_TRUE(prompt.ActiveSelf());
+    EXPECT_FALSE(fullScreen.ActiveSelf());
 }
 
 TEST_F(DialogueBoxTest, KeepsTheLastLineWhenClosingIsLeftToTheCaller)
