@@ -31,7 +31,7 @@ constexpr const char* kBoxTestTerms = R"({"version": 1, "terms": [
  {"term": "Dialogues/BOXTEST_A_LINE_2", "values": {"English": "Same speaker again.", "Speaker": "VUREZUVAR"}},
  {"term": "Dialogues/BOXTEST_A_LINE_3", "values": {"English": "Now the hero.", "Speaker": "DELVAR"}},
  {"term": "Dialogues/BOXTEST_B_LINE_1", "values": {"English": "Who speaks?", "Speaker": "NOBODY_AT_ALL"}},
- {"term": "Dialogues/BOXTEST_LONG_LINE_1", "values": {"English": "<w>These words go on and on and on, far past what one page of the box can hold, so that the box has to cut them into pages at a space, and they keep waving on the page after the cut as well as before it, which is the point of this line.</w>", "Speaker": "VUREZUVAR"}},
+ {"term": "Dialogues/BOXTEST_LONG_LINE_1", "values": {"English": "<w>These words go on and on and on, far past what one page of the box can hold, so that the box has to cut them into pages at a space, and they keep waving on the page after the cut as well as before it, which is the point of this line, and a few words more to fill a fifth line.</w>", "Speaker": "VUREZUVAR"}},
  {"term": "Dialogues/BOXTEST_LONG_LINE_2", "values": {"English": "After the pages.", "Speaker": "VUREZUVAR"}},
  {"term": "Speakers/VUREZUVAR", "values": {"English": "Vurezuvar", "Japanese": "ヴレズヴァー", "Arabic": "فوريزوفار"}},
  {"term": "Speakers/DELVAR", "values": {"English": "Delvar"}}
@@ -172,7 +172,10 @@ TEST_F(DialogueBoxTest, ALongLineBecomesPagesThatRaiseNothingAndKeepTheirWave)
     m_Box->Open(false, {}, true, true, [&] { ++overflows; });
     TypeOut();
     const auto& lines = m_Box->CurrentDialogue().m_Lines;
-    ASSERT_GE(lines.size(), 3u);
+    // Five rendered lines with the name: a page of three and one of two.
+    const std::string whole = std::string(kVurezuvarName) + ": " + engine::Localization::Translate("Dialogues/BOXTEST_LONG_LINE_1");
+    ASSERT_EQ(DialogueBox::GetLineCount(*m_Box->m_TMP_dialogue_keynav, whole), 5);
+    ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(overflows, 1);
     const LINE& page = lines[1];
     EXPECT_TRUE(page.isOverflowLine);
