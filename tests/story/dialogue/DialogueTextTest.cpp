@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/loc/Localization.hpp"
+#include "foundation/assets/CharacterCatalogue.hpp"
 #include "story/dialogue/DialogueBox.hpp"
 
 namespace {
@@ -164,4 +166,37 @@ TEST_F(DialogueTermRunTest, AnUnknownFirstTermShowsTheTermAndIsLogged)
     EXPECT_TRUE(logged);
 }
 
+} // namespace
+
+namespace {
+// The shipped dialogue terms: every line reads in every language, names a speaker with a character
+// record and a name term, and the box's test run is three lines long.
+TEST(ShippedDialoguesTest, EveryLineHasItsTextsAndASpeakerWithANameAndARecord)
+{
+    engine::Localization::Reload();
+    const auto characters = CharacterCatalogue::LoadAsset(engine::Paths::DataPath() / CharacterCatalogue::kAssetPath);
+    const engine::TermTable& table = engine::Localization::Table();
+    const int speakerColumn = table.ColumnIndex(DialogueBox::kSpeakerColumn);
+    ASSERT_GE(speakerColumn, 0);
+    int lines = 0;
+    for (const std::string& term : engine::Localization::TermsInCategory(DialogueBox::kDialoguesCategory)) {
+        if (term.rfind("Dialogues/GENIE_", 0) == 0) continue;   // the genie's shop texts, not spoken lines
+        SCOPED_TRACE(term);
+        ++lines;
+        for (const engine::LanguageColumn& column : table.Columns()) {
+            if (!column.enabled || column.code.empty()) continue;
+            const std::string* text = table.Find(term, column.name);
+            EXPECT_TRUE(text && !text->empty()) << column.name;
+        }
+        const std::string speaker = engine::Localization::RawEntry(term, speakerColumn);
+        const auto id = CharacterCatalogue::CharacterIdFromName(speaker);
+        ASSERT_TRUE(id) << "speaker '" << speaker << "'";
+        bool hasRecord = false;
+        for (const auto& c : characters->Characters()) hasRecord |= c.ID() == *id;
+        EXPECT_TRUE(hasRecord) << speaker;
+        EXPECT_TRUE(engine::Localization::TermExists(std::string(DialogueBox::kSpeakersPrefix) + speaker)) << speaker;
+    }
+    EXPECT_GE(lines, 4);
+    EXPECT_EQ(DialogueBox::GenerateCharacterDialogueFromFirstLine("NPC_TEST_LINE_1").m_Lines.size(), 3u);
+}
 } // namespace
