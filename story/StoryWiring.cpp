@@ -239,11 +239,7 @@ void StorySession::ResetRunParams() { FeatsManager::Instance().ResetRunParams();
 void StorySession::CheckForRetroactiveMementos() { QuestLinks::Get().checkForRetroactiveMementos(); }
 void StorySession::CheckForRetroactiveQuests() { Quest::CheckForRetroactiveQuests(); }
 void StorySession::SaveUnlocks() { UnlockingSystem::Instance().Save(); }
-void StorySession::ReloadUnlocksForSessionReset()
-{
-    UnlockingSystem::Instance().ReloadAllForGameSessionReset();
-    FeatsManager::Instance().LoadUnlockedFeats(false);
-}
+void StorySession::ReloadUnlocksForSessionReset() { UnlockingSystem::Instance().ReloadAllForGameSessionReset(); }
 void StorySession::PlayerSawSign(std::string_view id) { UnlockingSystem::Instance().PlayerSawSign(id, true); }
 
 // --- the install -----------------------------------------------------------------------------
