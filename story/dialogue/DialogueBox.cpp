@@ -1,5 +1,6 @@
 #include "story/dialogue/DialogueBox.hpp"
 
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/input/InputPlayer.hpp"
 #include "engine/input/InputSystem.hpp"
@@ -56,6 +57,7 @@ SimpleButton& AddTouchButton(engine::SceneObject& parent, const char* name, engi
     r.SetAnchoredPosition(pos);
     engine::UiImage& image = o.AddComponent<engine::UiImage>();
     if (sprite.empty()) image.SetColor({0.0f, 0.0f, 0.0f, 0.0f});
+    else image.SetSprite(engine::SpriteLibrary::Get(sprite));
     image.SetRaycastTarget(true);
     SimpleButton& button = o.AddComponent<SimpleButton>();
     o.SetActive(false);
@@ -524,13 +526,22 @@ void DialogueBox::ShowNav()
         // Touch players advance plain lines through the full-screen area; only choices get a prompt.
         nav->GetObject().SetActive(!IsTouch(ControlType()) || navInfo == NAV_INFO::OK_BACK);
     }
+    ShowTouchAnswers(IsTouch(ControlType()) && navInfo == NAV_INFO::OK_BACK);
     UpdateFullScreenButton();
+}
+
+void DialogueBox::ShowTouchAnswers(bool shown)
+{
+    for (const engine::Handle<SimpleButton>* b : {&m_NavNextTouchscreenButton, &m_NavBackTouchscreenButton}) {
+        if (SimpleButton* button = b->Get()) button->GetObject().SetActive(shown);
+    }
 }
 
 void DialogueBox::HideNav()
 {
     m_NavDisplayed = false;
     if (NavigationInfo* nav = m_NavInfo.Get()) nav->GetObject().SetActive(false);
+    ShowTouchAnswers(false);
     UpdateFullScreenButton();
 }
 

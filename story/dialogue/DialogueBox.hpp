@@ -186,6 +186,8 @@ private:
     bool IsTyping() const;
     bool IsScalingOut() const;
     std::string SpeakerName(const LINE& line) const;
+    // The touch yes and no buttons, for choices on a touch screen.
+    void ShowTouchAnswers(bool shown);
 
     bool m_Active = false;
     bool m_IsOpenScheduled = false;

@@ -341,10 +341,15 @@ TEST_F(DialogueBoxTest, TouchPlayersAdvancePlainLinesThroughTheFullScreenArea)
     UICanvas::ControlsChanged().Invoke();
     Frame(DialogueBox::Presses{.next = true});
     EXPECT_EQ(m_Box->IndexLine(), 1);
+    EXPECT_FALSE(m_Box->m_NavBackTouchscreenButton->GetObject().ActiveSelf());
     // A choice shows its yes and no even on a touch screen.
     TypeOut();
     EXPECT_TRUE(prompt.ActiveSelf());
     EXPECT_FALSE(fullScreen.ActiveSelf());
+    EXPECT_TRUE(m_Box->m_NavNextTouchscreenButton->GetObject().ActiveSelf());
+    EXPECT_TRUE(m_Box->m_NavBackTouchscreenButton->GetObject().ActiveSelf());
+    Frame(DialogueBox::Presses{.touchBack = true});
+    EXPECT_FALSE(m_Box->IsActive());
 }
 
 TEST_F(DialogueBoxTest, KeepsTheLastLineWhenClosingIsLeftToTheCaller)
