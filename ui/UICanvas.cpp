@@ -355,8 +355,10 @@ void UICanvas::ProcessEscOrOptionsKey(bool canCloseConsole, bool canCloseAnyMenu
         if (r.titleScreenEscape) r.titleScreenEscape();
         else if (m_TitleScreen) m_TitleScreen->OnEscOrOptionsButtonDown();
     }
-    // A running cutscene or scripted scene takes the key as its skip instead of a pause.
-    if (r.skippableSequenceKey && r.skippableSequenceKey(false)) return;
+    // A running cutscene or scripted scene takes the key as its skip instead of a pause (an open
+    // pause menu keeps it for closing).
+    const bool pausedNow = r.isPaused && r.isPaused();
+    if (!pausedNow && r.skippableSequenceKey && r.skippableSequenceKey(false)) return;
     const bool stageExists = r.hasStage ? r.hasStage() : StageController::Instance() != nullptr;
     if (stageExists) {
         const bool paused = r.isPaused && r.isPaused();

@@ -150,6 +150,16 @@ TEST_F(SkippableSequenceTest, TheKeyGoesToTheFirstSlotThatWantsItElseTheCanvasPa
         r.pause = [&] { paused = true; };
         m_Canvas->ProcessEscOrOptionsKey(true, true);
         EXPECT_EQ(paused, !c.asked.has_value());
+        // Paused, the key closes the pause and asks no sequence.
+        if (c.asked) {
+            paused = true;
+            r.unpause = [&] { paused = false; };
+            Control().promptTimer = 0;
+            m_Canvas->ProcessEscOrOptionsKey(true, true);
+            EXPECT_FALSE(paused);
+            EXPECT_EQ(Control().promptTimer, 0);
+            Control().promptTimer = SkipSequenceButton::kPromptFrames;
+        }
         for (size_t i = 0; i < c.registered.size(); ++i) {
             const bool asked = c.asked && c.registered[i].first == *c.asked;
             // With keys a first request only shows the prompt: the asked one's control is timed.
