@@ -270,6 +270,7 @@ public:
     {
         m_Layer = layer;
         ++s_TransformEpoch;
+        ++s_LayerEpoch;
     }
     // The template this object was built from (empty for objects made in code).
     const std::string& TemplateName() const { return m_TemplateName; }
@@ -333,6 +334,8 @@ public:
     // Bumped by every change of any object's local transform, layer or parent, so that systems
     // mirroring transforms can skip the reading when nothing changed.
     static uint64_t TransformEpoch() { return s_TransformEpoch; }
+    // Bumped by every layer change (which marks no transform).
+    static uint64_t LayerEpoch() { return s_LayerEpoch; }
 
     // Components.
     template <class T, class... Args>
@@ -456,6 +459,7 @@ private:
     std::vector<std::unique_ptr<Component>> m_Components;
 
     static inline uint64_t s_TransformEpoch = 0;
+    static inline uint64_t s_LayerEpoch = 0;
     Vec3 m_LocalPosition;
     float m_LocalRotation = 0.0f;
     Vec3 m_LocalScale{1.0f, 1.0f, 1.0f};
