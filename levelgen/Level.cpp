@@ -287,23 +287,9 @@ const DiggableTileSet* Level::GetDiggableTileSet() const
     return context.GetThemeDirtSet(context.Theme(), 0);
 }
 
-AutoTile& Level::NewAutoTile()
-{
-    m_OwnedAutoTiles.push_back(std::make_unique<AutoTile>());
-    return *m_OwnedAutoTiles.back();
-}
+AutoTile& Level::NewAutoTile() { return m_OwnedAutoTiles.New(); }
 
-DiggableTile& Level::NewDiggableTile()
-{
-    constexpr size_t kBlockSize = 64;
-    if (m_OwnedDiggableTiles.empty() || m_UsedInLastDiggableBlock == kBlockSize) {
-        // Default-initialised: every field has its initialiser, so the block is written once.
-        // Built in place: GCC 12 reads a moved-from temporary's destructor as a use after free.
-        m_OwnedDiggableTiles.emplace_back(new DiggableTile[kBlockSize]);
-        m_UsedInLastDiggableBlock = 0;
-    }
-    return m_OwnedDiggableTiles.back()[m_UsedInLastDiggableBlock++];
-}
+DiggableTile& Level::NewDiggableTile() { return m_OwnedDiggableTiles.New(); }
 
 void Level::AddMergedTileGroup(const engine::Rect& rect, const AutoTilingSet* tileset, bool addTilesToGrid,
                                bool waterColumns, bool isEntrancePlate)

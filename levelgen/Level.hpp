@@ -622,11 +622,26 @@ private:
     // The template a cell name builds, after the random and theme variants; nullopt when none.
     std::optional<std::string> ChooseTemplate(const std::string& name) const;
 
-    // The walls and dirt entered in the grids belong to the room.
-    std::vector<std::unique_ptr<AutoTile>> m_OwnedAutoTiles;
-    // Dirt cells come by the hundred: kept in blocks, one allocation per block instead of per cell.
-    std::vector<std::unique_ptr<DiggableTile[]>> m_OwnedDiggableTiles;
-    size_t m_UsedInLastDiggableBlock = 0;
+    // The walls and dirt entered in the grids belong to the room. They come by the thousand (a
+    // merged wall rectangle enters one per cell): kept in blocks, one allocation per block.
+    template <class T>
+    struct TileBlocks {
+        static constexpr size_t kBlockSize = 64;
+        std::vector<std::unique_ptr<T[]>> blocks;
+        size_t usedInLast = 0;
+        T& New()
+        {
+            if (blocks.empty() || usedInLast == kBlockSize) {
+                // Default-initialised: every field has its initialiser, so the block is written once.
+                // Built in place: GCC 12 reads a moved-from temporary's destructor as a use after free.
+                blocks.emplace_back(new T[kBlockSize]);
+                usedInLast = 0;
+            }
+            return blocks.back()[usedInLast++];
+        }
+    };
+    TileBlocks<AutoTile> m_OwnedAutoTiles;
+    TileBlocks<DiggableTile> m_OwnedDiggableTiles;
     std::vector<std::unique_ptr<DiggableTile>> m_MadeInPlay;   // slopes made in play
     std::set<std::string, std::less<>> m_MissingTemplates;
     bool HasEntranceOrLog() const;

@@ -6,7 +6,22 @@
 namespace engine {
 namespace {
 constexpr int kBorder = 1;
+
+// Copies the image to x, y of a page with its border: each border pixel repeats the nearest edge pixel.
+void CopyWithBorder(std::vector<uint8_t>& px, int pageSize, const Image& image, int x, int y)
+{
+    const int w = image.width + 2 * kBorder, h = image.height + 2 * kBorder;
+    const size_t stride = static_cast<size_t>(pageSize) * 4;
+    for (int row = 0; row < h; ++row) {
+        int sy = std::clamp(row - kBorder, 0, image.height - 1);
+        for (int col = 0; col < w; ++col) {
+            int sx = std::clamp(col - kBorder, 0, image.width - 1);
+            std::memcpy(&px[static_cast<size_t>(y + row) * stride + static_cast<size_t>(x + col) * 4],
+                        &image.rgba[(static_cast<size_t>(sy) * image.width + sx) * 4], 4);
+        }
+    }
 }
+} // namespace
 
 SpriteAtlas::SpriteAtlas(std::string name, int pageSize) : m_Name(std::move(name)), m_PageSize(std::max(16, pageSize)) {}
 
@@ -58,24 +73,29 @@ SpritePtr SpriteAtlas::Add(const Image& image, Vec2 pivot, float pixelsPerUnit, 
     Shelves* page = m_Pages.empty() ? nullptr : &m_Pages.back();
     if (!page || !Place(*page, w, h, x, y)) {
         Shelves fresh;
-        fresh.texture = Texture::Create(m_PageSize, m_PageSize);
+        // The page's pixels are made when something first draws or reads it: a headless run that
+        // takes no picture never holds its megabytes, only the sprites' own pixels.
+        fresh.pending = std::make_shared<std::vector<PendingCopy>>();
+        fresh.texture = Texture::CreatePending(m_PageSize, m_PageSize,
+                                               [pending = fresh.pending, size = m_PageSize](std::vector<uint8_t>& px) {
+                                                   for (const PendingCopy& c : *pending) CopyWithBorder(px, size, c.image, c.x, c.y);
+                                                   pending->clear();
+                                                   pending->shrink_to_fit();
+                                               });
         fresh.texture->SetName(m_Name + " " + std::to_string(m_Pages.size()));
         fresh.texture->SetWrap(TextureWrap::CLAMP);
         m_Pages.push_back(std::move(fresh));
         page = &m_Pages.back();
         Place(*page, w, h, x, y);
     }
-    // Copy with the border: each border pixel repeats the nearest edge pixel. Loads run in the
-    // background while the renderer may be uploading the page.
-    std::lock_guard pixels(page->texture->PixelMutex());
-    std::vector<uint8_t>& px = page->texture->MutablePixels();
-    const size_t stride = static_cast<size_t>(m_PageSize) * 4;
-    for (int row = 0; row < h; ++row) {
-        int sy = std::clamp(row - kBorder, 0, image.height - 1);
-        for (int col = 0; col < w; ++col) {
-            int sx = std::clamp(col - kBorder, 0, image.width - 1);
-            std::memcpy(&px[static_cast<size_t>(y + row) * stride + static_cast<size_t>(x + col) * 4],
-                        &image.rgba[(static_cast<size_t>(sy) * image.width + sx) * 4], 4);
+    {
+        // Loads run in the background while the renderer may be uploading the page.
+        std::lock_guard pixels(page->texture->PixelMutex());
+        if (page->texture->HasPendingPixels()) {
+            page->pending->push_back({image, x, y});
+            page->texture->MarkChanged();
+        } else {
+            CopyWithBorder(page->texture->MutablePixels(), m_PageSize, image, x, y);
         }
     }
     // Sprite rects count y up from the texture's bottom.

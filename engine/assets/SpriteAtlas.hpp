@@ -27,8 +27,15 @@ public:
     static SpriteAtlas& Placeholders();
 
 private:
+    // A sprite placed on a page whose pixels are not made yet.
+    struct PendingCopy {
+        Image image;
+        int x = 0;
+        int y = 0;
+    };
     struct Shelves {
         TexturePtr texture;
+        std::shared_ptr<std::vector<PendingCopy>> pending;   // shared with the page's fill
         int shelfTop = 0;      // from the image's top
         int shelfHeight = 0;
         int cursorX = 0;

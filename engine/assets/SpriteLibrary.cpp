@@ -389,6 +389,9 @@ int LoadAtlasFrom(const std::filesystem::path& json, const Value& doc, const std
 SpritePtr Get(std::string_view name)
 {
     std::lock_guard lock(S().mutex);
+    // A sprite made before whose description was read answers at once: the look-ups below
+    // change nothing for it (border and edge pictures are asked for by the thousand).
+    if (auto it = S().sprites.find(name); it != S().sprites.end() && S().looked.count(name)) return it->second;
     ScanUnless(name);
     const PlaceholderDesc* desc = Describe(name);
     return Get(name, desc ? *desc : PlaceholderDesc{});

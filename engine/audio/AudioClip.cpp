@@ -49,7 +49,14 @@ int64_t AudioClip::DecodedBytesInMemory() { return s_DecodedBytes.load(); }
 
 int64_t AudioClip::FrameCount() const
 {
+    if (m_Tone) return m_ToneFrames;
     return IsStreamed() ? m_StreamFrames : static_cast<int64_t>(m_Samples.size()) / m_Channels;
+}
+
+const std::vector<int16_t>& AudioClip::Samples() const
+{
+    if (m_Tone) std::call_once(m_ToneMade, [this] { SynthesizeNow(); });
+    return m_Samples;
 }
 
 double AudioClip::LengthSeconds() const { return static_cast<double>(FrameCount()) / m_SampleRate; }
@@ -226,14 +233,24 @@ StreamChunk StreamChunk::Decode(AudioStream& stream, bool loop)
 
 std::shared_ptr<AudioClip> AudioClip::Synthesize(std::string name, const ToneDescription& tone, int sampleRate)
 {
+    auto clip = std::make_shared<AudioClip>(std::move(name), sampleRate, 1, std::vector<int16_t>{});
     const double length = std::clamp<double>(tone.lengthSeconds, 0.0, kMaxToneSeconds);
-    const size_t count = static_cast<size_t>(length * sampleRate);
+    clip->m_Tone = tone;
+    clip->m_ToneFrames = static_cast<int64_t>(static_cast<size_t>(length * clip->m_SampleRate));
+    return clip;
+}
+
+void AudioClip::SynthesizeNow() const
+{
+    const ToneDescription& tone = *m_Tone;
+    const int sampleRate = m_SampleRate;
+    const size_t count = static_cast<size_t>(m_ToneFrames);
     std::vector<int16_t> samples(count);
     const double f0 = std::max(1.0f, tone.pitchHz);
     const double f1 = tone.pitchEndHz > 0.0f ? tone.pitchEndHz : f0;
     const double volume = std::clamp(tone.volume, 0.0f, 1.0f);
     const size_t fade = std::min(count / 2, static_cast<size_t>(kFadeSeconds * sampleRate));
-    uint32_t noise = static_cast<uint32_t>(Fnv1a(name)) | 1u;
+    uint32_t noise = static_cast<uint32_t>(Fnv1a(m_Name)) | 1u;
     double phase = 0.0;
     for (size_t i = 0; i < count; ++i) {
         const double t = count > 1 ? static_cast<double>(i) / static_cast<double>(count - 1) : 0.0;
@@ -257,7 +274,8 @@ std::shared_ptr<AudioClip> AudioClip::Synthesize(std::string name, const ToneDes
         if (fade > 0 && count - i <= fade) env = std::min(env, static_cast<double>(count - i - 1) / fade);
         samples[i] = static_cast<int16_t>(std::lround(std::clamp(v * volume * env, -1.0, 1.0) * 32767.0));
     }
-    return std::make_shared<AudioClip>(std::move(name), sampleRate, 1, std::move(samples));
+    m_Samples = std::move(samples);
+    CountDecodedBytes(static_cast<int64_t>(m_Samples.size() * sizeof(int16_t)));
 }
 
 std::shared_ptr<AudioClip> AudioClip::Silence(std::string name, double seconds)

@@ -2,6 +2,7 @@
 // PCM clips: decoded from WAV or OGG files, or synthesised from a placeholder tone description.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,7 +35,9 @@ public:
     const std::string& Name() const { return m_Name; }
     int SampleRate() const { return m_SampleRate; }
     int Channels() const { return m_Channels; }
-    const std::vector<int16_t>& Samples() const { return m_Samples; }   // interleaved; empty when streamed
+    // Interleaved; empty when streamed. A synthesised tone is made on the first call: a run without
+    // an audio device never asks, and never pays for the tones of every sound table.
+    const std::vector<int16_t>& Samples() const;
     bool IsStreamed() const { return !m_Encoded.empty(); }
     const std::vector<uint8_t>& EncodedBytes() const { return m_Encoded; }   // streamed clips
     int64_t FrameCount() const;
@@ -52,10 +55,16 @@ public:
     static std::shared_ptr<AudioClip> Silence(std::string name, double seconds = 0.05);
 
 private:
+    void SynthesizeNow() const;
+
     std::string m_Name;
     int m_SampleRate = 44100;
     int m_Channels = 1;
-    std::vector<int16_t> m_Samples;
+    mutable std::vector<int16_t> m_Samples;
+    // A tone not made yet: its description and length in frames.
+    std::optional<ToneDescription> m_Tone;
+    int64_t m_ToneFrames = 0;
+    mutable std::once_flag m_ToneMade;
     std::vector<uint8_t> m_Encoded;
     int64_t m_StreamFrames = 0;
 };

@@ -222,6 +222,39 @@ private:
     bool m_WatchesTransform = false;
 };
 
+// dynamic_cast<T*>(component), remembered per class: a failed cast walks the class hierarchy
+// (hundreds of instructions for deep ones) and GetComponent asks thousands of times per room
+// build. A class's T part sits at one fixed offset from its Component part, so a class seen
+// once answers by a pointer compare. A class with two type_info copies only misses the cache.
+template <class T>
+T* ComponentCast(Component* c)
+{
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        if (!c) return nullptr;
+        struct Entry {
+            const std::type_info* type = nullptr;
+            std::ptrdiff_t offset = 0;
+            bool castable = false;
+        };
+        constexpr size_t kEntries = 8;
+        thread_local Entry t_Entries[kEntries];
+        thread_local size_t t_Next = 0;
+        const std::type_info* type = &typeid(*c);
+        for (const Entry& e : t_Entries) {
+            if (e.type != type) continue;
+            return e.castable ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset) : nullptr;
+        }
+        T* t = dynamic_cast<T*>(c);
+        Entry& e = t_Entries[t_Next++ % kEntries];
+        e.type = type;
+        e.castable = t != nullptr;
+        e.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
+        return t;
+    }
+}
+
 class SceneObject : public Object {
 public:
     explicit SceneObject(std::string name = "GameObject");
@@ -237,6 +270,7 @@ public:
     {
         m_Layer = layer;
         ++s_TransformEpoch;
+        ++s_LayerEpoch;
     }
     // The template this object was built from (empty for objects made in code).
     const std::string& TemplateName() const { return m_TemplateName; }
@@ -300,6 +334,8 @@ public:
     // Bumped by every change of any object's local transform, layer or parent, so that systems
     // mirroring transforms can skip the reading when nothing changed.
     static uint64_t TransformEpoch() { return s_TransformEpoch; }
+    // Bumped by every layer change (which marks no transform).
+    static uint64_t LayerEpoch() { return s_LayerEpoch; }
 
     // Components.
     template <class T, class... Args>
@@ -316,7 +352,7 @@ public:
     {
         for (const auto& c : m_Components) {
             if (c->m_Destroying) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentCast<T>(c.get())) return t;
         }
         return nullptr;
     }
@@ -326,7 +362,7 @@ public:
         std::vector<T*> out;
         for (const auto& c : m_Components) {
             if (c->m_Destroying) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         }
         return out;
     }
@@ -381,7 +417,7 @@ private:
         if (!includeInactive && !m_ActiveInHierarchy) return;
         for (const auto& c : m_Components) {
             if (c->m_Destroying) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         }
         for (const auto& child : m_Children) {
             if (child) child->template CollectInChildren<T>(out, includeInactive);
@@ -423,6 +459,7 @@ private:
     std::vector<std::unique_ptr<Component>> m_Components;
 
     static inline uint64_t s_TransformEpoch = 0;
+    static inline uint64_t s_LayerEpoch = 0;
     Vec3 m_LocalPosition;
     float m_LocalRotation = 0.0f;
     Vec3 m_LocalScale{1.0f, 1.0f, 1.0f};

@@ -137,7 +137,12 @@ void ShapeBuilder::AddEdge(Vec2 a, Vec2 b)
 
 // ---------------------------------------------------------------- Collider
 
-Collider::Collider() : m_State(std::make_unique<ColliderState>()) {}
+Collider::Collider() : m_State(std::make_unique<ColliderState>()) { WatchTransform(); }
+
+void Collider::OnTransformMarked()
+{
+    if (m_State->registered) m_State->impl->NoteMoved(*this);
+}
 
 Collider::~Collider()
 {

@@ -69,6 +69,7 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void OnTransformMarked() override;
     // Subclasses call this after changing their geometry.
     void Rebuild();
 

@@ -285,6 +285,7 @@ Physics::Impl::~Impl()
         ColliderState* s = c->State();
         s->registered = false;
         s->pendingAttach = false;
+        s->queuedMove = false;
         s->impl = nullptr;
         s->body = nullptr;
         s->fixtures.clear();
@@ -483,6 +484,8 @@ void Physics::Impl::Register(Collider& c)
     s->impl = this;
     s->index = colliders.size();
     colliders.push_back(&c);
+    // Its object may have moved before (objects are made dirty): compared once at the next step.
+    NoteMoved(c);
     // Built at the next step or query: a collider is usually sized right after it is added, and
     // building it twice would make Box2D drop a fresh proxy from its move buffer, a linear search.
     s->pendingAttach = true;
@@ -513,6 +516,10 @@ void Physics::Impl::Unregister(Collider& c, bool sendExits)
         std::erase(pending, &c);
     }
     Detach(c);
+    if (s->queuedMove) {
+        s->queuedMove = false;
+        std::erase(moved, &c);
+    }
     s->registered = false;
     s->impl = nullptr;
     size_t i = s->index;
@@ -731,6 +738,14 @@ void Physics::Impl::ReattachSubtree(SceneObject& root)
 
 // ---------------------------------------------------------------- step
 
+void Physics::Impl::NoteMoved(Collider& c)
+{
+    ColliderState* s = c.State();
+    if (s->queuedMove) return;
+    s->queuedMove = true;
+    moved.push_back(&c);
+}
+
 void Physics::Impl::SyncColliders()
 {
     FlushPending();
@@ -744,16 +759,14 @@ void Physics::Impl::SyncColliders()
     // Colliders: layer, scale and placement changes made by code; none when nothing was moved.
     if (SceneObject::TransformEpoch() == syncedEpoch) return;
     PoseMemo memo;
-    colliderChecks += colliders.size();
-    for (size_t i = 0; i < colliders.size(); ++i) {
-        Collider& c = *colliders[i];
+    auto check = [&](Collider& c) {
         ColliderState* s = c.State();
         SceneObject& o = c.GetObject();
         if (o.Parent() != s->cachedParent) {
             s->cachedParent = o.Parent();
             Detach(c);
             Attach(c);
-            continue;
+            return;
         }
         const Pose wp = memo.Of(o);
         bool rebuild = !(wp.scale == s->cachedScale);
@@ -777,7 +790,26 @@ void Physics::Impl::SyncColliders()
             s->cachedLayer = o.Layer();
             for (b2Fixture* f : s->fixtures) f->Refilter();
         }
+    };
+    if (SceneObject::LayerEpoch() != syncedLayerEpoch) {
+        // A layer change marks no transform: every collider is compared, as it always was.
+        syncedLayerEpoch = SceneObject::LayerEpoch();
+        colliderChecks += colliders.size();
+        for (size_t i = 0; i < colliders.size(); ++i) check(*colliders[i]);
+    } else {
+        // Only the moved ones, in the order of the whole list: fixtures are rebuilt in the order
+        // they always were.
+        std::sort(moved.begin(), moved.end(),
+                  [](const Collider* a, const Collider* b) { return a->State()->index < b->State()->index; });
+        colliderChecks += moved.size();
+        for (size_t i = 0; i < moved.size(); ++i) check(*moved[i]);
     }
+    // A dirty transform tells no one when it moves again: reading it makes the next move heard.
+    for (Collider* c : moved) {
+        c->State()->queuedMove = false;
+        c->GetObject().Position();
+    }
+    moved.clear();
     syncedEpoch = SceneObject::TransformEpoch();
 }
 

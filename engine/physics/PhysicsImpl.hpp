@@ -29,6 +29,10 @@ struct BodyRecord {
     b2Body* body = nullptr;
     std::vector<Collider*> colliders;
     std::vector<Collider*> pending;   // registered, fixtures not built yet
+    // Registered colliders whose object (or an ancestor) was moved, scaled or reparented since they
+    // were last compared with it: a step compares only these, not every collider of every room.
+    std::vector<Collider*> moved;
+    void NoteMoved(Collider& c);
     size_t index = 0;
     Vec2 syncedPos;
     float syncedRot = 0.0f;
@@ -71,6 +75,7 @@ struct ColliderState {
     std::string lastRefusal;
     bool registered = false;
     bool pendingAttach = false;
+    bool queuedMove = false;   // in Physics::Impl::moved
     int cachedLayer = 0;
     Vec2 cachedScale;
     Vec2 cachedRelPos;
@@ -205,6 +210,10 @@ struct Physics::Impl {
     std::map<GroundKey, std::unique_ptr<BodyRecord>> grounds;
     std::vector<Collider*> colliders;
     std::vector<Collider*> pending;   // registered, fixtures not built yet
+    // Registered colliders whose object (or an ancestor) was moved, scaled or reparented since they
+    // were last compared with it: a step compares only these, not every collider of every room.
+    std::vector<Collider*> moved;
+    void NoteMoved(Collider& c);
     b2DynamicTree staticTriggers;
     // Triggers of sleeping bodies that remember their meetings: moving bodies find them here.
     b2DynamicTree restingTriggers;
@@ -235,6 +244,7 @@ struct Physics::Impl {
     std::vector<PairEntry> pairsNext;
     uint64_t matrixVersion = 0;
     uint64_t syncedEpoch = ~0ull;   // SceneObject::TransformEpoch() when colliders last matched their objects
+    uint64_t syncedLayerEpoch = ~0ull;   // SceneObject::LayerEpoch() then: a layer change compares them all
     float lastDt = 0.02f;
     uint64_t rebuilds = 0;
     uint64_t colliderChecks = 0;

@@ -48,6 +48,26 @@ std::shared_ptr<Texture> Texture::Create(int width, int height, TextureFormat fo
     return t;
 }
 
+std::shared_ptr<Texture> Texture::CreatePending(int width, int height, std::function<void(std::vector<uint8_t>&)> fill)
+{
+    if (width <= 0 || height <= 0) return nullptr;
+    std::shared_ptr<Texture> t(new Texture());
+    t->m_Id = ++s_NextTextureId;
+    t->m_Width = width;
+    t->m_Height = height;
+    t->m_PendingFill = std::move(fill);
+    return t;
+}
+
+void Texture::MakePendingPixelsNow() const
+{
+    // Taken out first: the fill may read the texture.
+    auto fill = std::move(m_PendingFill);
+    m_PendingFill = nullptr;
+    m_Pixels.assign(static_cast<size_t>(m_Width) * m_Height * BytesPerPixel(), 0);
+    if (fill) fill(m_Pixels);
+}
+
 std::shared_ptr<Texture> Texture::FromImage(const Image& image, std::string name)
 {
     auto t = Create(image.width, image.height);
@@ -69,6 +89,7 @@ std::shared_ptr<Texture> Texture::CreateRenderTarget(int width, int height, std:
 
 void Texture::SetPixels(const uint8_t* data, size_t size)
 {
+    MakePendingPixels();
     size_t n = std::min(size, m_Pixels.size());
     if (data && n) std::memcpy(m_Pixels.data(), data, n);
     Touch();
@@ -79,6 +100,7 @@ void Texture::SetRegion(int x, int y, int width, int height, const uint8_t* data
     const int x0 = std::max(0, x), y0 = std::max(0, y);
     const int x1 = std::min(m_Width, x + width), y1 = std::min(m_Height, y + height);
     if (!data || x1 <= x0 || y1 <= y0) return;
+    MakePendingPixels();
     const int bpp = BytesPerPixel();
     for (int row = y0; row < y1; ++row) {
         std::memcpy(&m_Pixels[(static_cast<size_t>(row) * m_Width + x0) * bpp],
@@ -114,6 +136,7 @@ Color Texture::Sample(Vec2 uv) const
     int yUp = wrap(uv.y, m_Height);
     int y = m_Height - 1 - yUp;
     size_t idx = static_cast<size_t>(y) * m_Width + x;
+    MakePendingPixels();
     if (m_Format == TextureFormat::ALPHA8) return {1, 1, 1, m_Pixels[idx] / 255.0f};
     const uint8_t* p = &m_Pixels[idx * 4];
     return Color::FromBytes(p[0], p[1], p[2], p[3]);

@@ -2,6 +2,7 @@
 // CPU-side textures and images. The renderer uploads a texture on first use and again whenever its
 // version changes; no GL type appears here.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -52,8 +53,14 @@ public:
     void SetWrap(TextureWrap w) { m_Wrap = w; Touch(); }
 
     // Rows top to bottom; SetPixels copies width*height*BytesPerPixel bytes.
-    const std::vector<uint8_t>& Pixels() const { return m_Pixels; }
-    std::vector<uint8_t>& MutablePixels() { Touch(); return m_Pixels; }
+    const std::vector<uint8_t>& Pixels() const { MakePendingPixels(); return m_Pixels; }
+    std::vector<uint8_t>& MutablePixels() { MakePendingPixels(); Touch(); return m_Pixels; }
+
+    // A texture whose pixels are made when first read: `fill` writes them into the cleared
+    // buffer then (an atlas page copies its sprites in only once something draws or reads it, so
+    // a run that never draws never holds the page). Until then the texture holds no pixels.
+    static std::shared_ptr<Texture> CreatePending(int width, int height, std::function<void(std::vector<uint8_t>&)> fill);
+    bool HasPendingPixels() const { return static_cast<bool>(m_PendingFill); }
     void SetPixels(const uint8_t* data, size_t size);
     // Bumped on every change, so the renderer knows to upload again.
     uint64_t Version() const { return m_Version; }
@@ -83,13 +90,19 @@ private:
     TextureFilter m_Filter = TextureFilter::POINT;
     TextureWrap m_Wrap = TextureWrap::REPEAT;
     bool m_RenderTarget = false;
-    std::vector<uint8_t> m_Pixels;
+    mutable std::vector<uint8_t> m_Pixels;
     uint64_t m_Version = 1;
     uint64_t m_WholeVersion = 1;   // the version of the last change that was not a SetRegion
     Rect m_Changed;
 
     void Touch() { m_WholeVersion = ++m_Version; }
+    void MakePendingPixels() const
+    {
+        if (m_PendingFill) MakePendingPixelsNow();
+    }
+    void MakePendingPixelsNow() const;
     mutable std::mutex m_PixelMutex;
+    mutable std::function<void(std::vector<uint8_t>&)> m_PendingFill;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

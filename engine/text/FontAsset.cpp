@@ -12,6 +12,11 @@
 #include <fstream>
 #include <iterator>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "engine/core/Log.hpp"
 
 namespace engine {
@@ -48,7 +53,7 @@ SizedFont::SizedFont(FontAsset& asset, int pixelSize, bool syntheticBold)
     : m_Impl(std::make_unique<Impl>()), m_Asset(&asset), m_PixelSize(pixelSize), m_SyntheticBold(syntheticBold)
 {
     m_Atlas.SetPointFilter(asset.PointFilter());
-    if (FT_New_Memory_Face(FreeType(), asset.m_Bytes.data(), static_cast<FT_Long>(asset.m_Bytes.size()), 0, &m_Impl->face) != 0) {
+    if (FT_New_Memory_Face(FreeType(), asset.m_Data, static_cast<FT_Long>(asset.m_Size), 0, &m_Impl->face) != 0) {
         m_Impl->face = nullptr;
         return;
     }
@@ -133,17 +138,32 @@ std::vector<ShapedGlyph> SizedFont::Shape(const std::u32string& text, size_t sta
 
 FontAsset::FontAsset(std::string name, std::string path) : m_Name(std::move(name)), m_Path(std::move(path))
 {
-    std::ifstream in(m_Path, std::ios::binary);
-    if (!in) {
-        Log::Error("Font \"" + m_Name + "\": cannot open " + m_Path);
-        return;
+    if (const int fd = ::open(m_Path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* map = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (map != MAP_FAILED) {
+                m_Mapping = map;
+                m_Data = static_cast<const unsigned char*>(map);
+                m_Size = static_cast<size_t>(st.st_size);
+            }
+        }
+        ::close(fd);
     }
-    m_Bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!m_Mapping) {
+        std::ifstream in(m_Path, std::ios::binary);
+        if (!in) {
+            Log::Error("Font \"" + m_Name + "\": cannot open " + m_Path);
+            return;
+        }
+        m_Bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        m_Data = m_Bytes.data();
+        m_Size = m_Bytes.size();
+    }
     FT_Library lib = FreeType();
     FT_Face face = nullptr;
-    if (!lib || m_Bytes.empty() || FT_New_Memory_Face(lib, m_Bytes.data(), static_cast<FT_Long>(m_Bytes.size()), 0, &face) != 0) {
+    if (!lib || m_Size == 0 || FT_New_Memory_Face(lib, m_Data, static_cast<FT_Long>(m_Size), 0, &face) != 0) {
         Log::Error("Font \"" + m_Name + "\": " + m_Path + " is not a readable font file");
-        m_Bytes.clear();
         return;
     }
     m_Face = face;
@@ -153,6 +173,7 @@ FontAsset::~FontAsset()
 {
     m_Sizes.clear();
     if (m_Face) FT_Done_Face(static_cast<FT_Face>(m_Face));
+    if (m_Mapping) ::munmap(m_Mapping, m_Size);   // after every face that reads it
 }
 
 bool FontAsset::HasGlyph(char32_t codepoint) const

@@ -100,6 +100,12 @@ private:
     friend class SizedFont;
     std::string m_Name;
     std::string m_Path;
+    // The file's bytes, mapped read-only (pages are read in as glyphs are asked for: a fallback
+    // font of megabytes costs little memory when few of its glyphs are drawn); read into m_Bytes
+    // where mapping fails.
+    const unsigned char* m_Data = nullptr;
+    size_t m_Size = 0;
+    void* m_Mapping = nullptr;
     std::vector<unsigned char> m_Bytes;
     void* m_Face = nullptr;   // FreeType face used for coverage queries
     std::vector<FontAsset*> m_Fallbacks;

@@ -57,15 +57,13 @@ void DiggableBigTile::BuildTemplateObject(engine::SceneObject& root)
     root.SetTag("dirt");
     // Most blocks never draw a top picture: its child is made when one is chosen.
     DiggableBigTile& block = root.AddComponent<DiggableBigTile>();
+    // Quarters get their renderers (and colliders) when the block divides: most blocks never do.
     for (int i = 0; i < 4; ++i) {
         engine::SceneObject& quarter = root.CreateChild(std::string(kQuarterChildren[i]));
         quarter.SetLocalPosition(kQuarterOffsets[i]);
-        engine::MeshRenderer& r = quarter.AddComponent<engine::MeshRenderer>(SharedQuarter());
-        r.SetSortingLayerName(TerrainLayers::kSolid);
         quarter.SetTag("dirt");
         quarter.SetActive(false);
         block.m_SmallTiles[i] = &quarter;
-        block.m_QuarterRenderers[i] = &r;
     }
     // The builder knows its parts: no search by name when the block wakes.
     block.m_MeshRenderer = &mesh;
@@ -196,6 +194,7 @@ void DiggableBigTile::Init(ITerrainLevel* level, int xT, int yT, bool textureFli
         for (engine::MeshRenderer* r : m_QuarterRenderers) {
             if (r) r->SetTexture(texture);
         }
+        m_QuarterTexture = texture;   // for quarters given their renderers later
     }
 
     if (!set.m_TopInsidePrefabs.empty() && engine::Random::Range(0, set.m_InsideSpriteOdds) == 0) {
@@ -287,9 +286,26 @@ void DiggableBigTile::CalculateUVCoordinates(float xOffset, float yOffset)
     m_HasCalculatedUVCoordinates = true;
 }
 
+void DiggableBigTile::MakeQuarterRenderers()
+{
+    for (int i = 0; i < 4; ++i) {
+        engine::SceneObject* quarter = m_SmallTiles[i];
+        if (m_QuarterRenderers[i] || !quarter) continue;
+        if (engine::MeshRenderer* r = quarter->GetComponent<engine::MeshRenderer>()) {
+            m_QuarterRenderers[i] = r;
+            continue;
+        }
+        engine::MeshRenderer& r = quarter->AddComponent<engine::MeshRenderer>(SharedQuarter());
+        r.SetSortingLayerName(TerrainLayers::kSolid);
+        if (m_QuarterTexture) r.SetTexture(m_QuarterTexture);
+        m_QuarterRenderers[i] = &r;
+    }
+}
+
 void DiggableBigTile::Divide(bool calculateUVForSmallTiles)
 {
     if (m_Divided) return;
+    MakeQuarterRenderers();
     for (int i = 0; i < 4; ++i) {
         DiggableTile* cell = m_DiggableTiles[i];
         if (!cell) continue;

@@ -7,6 +7,7 @@
 
 #include "engine/core/Object.hpp"
 #include "engine/render/Mesh.hpp"
+#include "engine/render/Texture.hpp"
 
 namespace engine {
 class BoxCollider;
@@ -51,6 +52,9 @@ public:
     // for what crawls through the block and leaves a trail on it); none when the block has no top.
     engine::SpriteRenderer* TopSpriteRenderer();
     void Divide(bool calculateUVForSmallTiles);
+    // Gives each quarter its renderer (the shared quad, the block's texture) if it has none yet:
+    // quarters draw only once their block divides, and most blocks never do.
+    void MakeQuarterRenderers();
     void RemoveBigTile(bool destroyForReal);
     void Clear();
 
@@ -77,4 +81,5 @@ private:
     void AddInternalEdge(int xT, int yT);
     bool m_PartsFound = false;
     bool m_TopMadeOnDemand = false;
+    engine::TexturePtr m_QuarterTexture;   // the set's texture Init gave the quarters
 };

@@ -464,6 +464,7 @@ void DiggableTile::CalculateUVCoordinatesFromGlobalPosition()
 {
     if (!m_DiggableTileSet) return;
     if (!m_Mesh) {
+        if (DiggableBigTile* block = m_BigTile.Get()) block->MakeQuarterRenderers();
         m_Mesh = MeshOf(m_Go.Get());
         if (!m_Mesh) return;
         TerrainStageLink::TrackMesh(m_Mesh);
@@ -487,6 +488,7 @@ void DiggableTile::CalculateUVCoordinatesFromBigTile()
         TerrainStageLink::TrackMesh(block->m_Mesh);
     }
     if (!m_Mesh) {
+        block->MakeQuarterRenderers();
         m_Mesh = MeshOf(m_Go.Get());
         if (!m_Mesh) return;
         TerrainStageLink::TrackMesh(m_Mesh);

@@ -1,6 +1,7 @@
 // Generated art: distinct looks per name, tiling dirt and wall textures, texture sampling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/assets/Placeholders.hpp"
@@ -127,6 +128,56 @@ TEST(SpriteAtlasTest, PacksRegionsWithBordersAndOpensPagesWhenFull)
     Image bad;
     bad.width = bad.height = 4;   // no pixels
     EXPECT_EQ(atlas.Add(bad, {0, 0}, 1.0f, "bad"), nullptr);
+}
+
+// A page's pixels are made when something first reads it (a headless run never does): until then
+// it holds none, and once made, every byte is the one an immediate copy would have written,
+// whether a sprite came before the page was read or after.
+TEST(SpriteAtlasTest, APageHoldsNoPixelsUntilReadAndThenTheSameBytes)
+{
+    auto image = [](int i) {
+        PlaceholderDesc d;
+        d.width = 9 + i % 4;
+        d.height = 7 + i % 3;
+        return Placeholders::MakeImage("pending " + std::to_string(i), d);
+    };
+    // The page an immediate copy gives: every region with its border, the rest clear.
+    auto expected = [&](const std::vector<SpritePtr>& sprites, int count) {
+        std::vector<uint8_t> px(64 * 64 * 4, 0);
+        for (int i = 0; i < count; ++i) {
+            const Image img = image(i);
+            const Sprite& s = *sprites[static_cast<size_t>(i)];
+            const int x0 = static_cast<int>(s.rect.x) - 1, top = 64 - static_cast<int>(s.rect.y) - img.height - 1;
+            for (int row = 0; row < img.height + 2; ++row)
+                for (int col = 0; col < img.width + 2; ++col) {
+                    const int sx = std::clamp(col - 1, 0, img.width - 1), sy = std::clamp(row - 1, 0, img.height - 1);
+                    for (int k = 0; k < 4; ++k)
+                        px[(static_cast<size_t>(top + row) * 64 + x0 + col) * 4 + k] =
+                            img.rgba[(static_cast<size_t>(sy) * img.width + sx) * 4 + k];
+                }
+        }
+        return px;
+    };
+    SpriteAtlas atlas("pending atlas", 64);
+    std::vector<SpritePtr> sprites;
+    for (int i = 0; i < 6; ++i) sprites.push_back(atlas.Add(image(i), {0.5f, 0.5f}, 1.0f, "p" + std::to_string(i)));
+    const TexturePtr page = atlas.Page(0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->HasPendingPixels());
+    const uint64_t version = page->Version();
+    EXPECT_EQ(page->Pixels(), expected(sprites, 6));
+    EXPECT_FALSE(page->HasPendingPixels());
+    EXPECT_EQ(page->Version(), version) << "making the pixels is no change to upload again";
+    for (int i = 6; i < 9; ++i) sprites.push_back(atlas.Add(image(i), {0.5f, 0.5f}, 1.0f, "p" + std::to_string(i)));
+    ASSERT_EQ(atlas.PageCount(), 1);
+    EXPECT_GT(page->Version(), version);
+    EXPECT_EQ(page->Pixels(), expected(sprites, 9));
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(RegionImage(*sprites[static_cast<size_t>(i)]).rgba, image(i).rgba) << i;
+    // Sampling a page not read yet makes its pixels too.
+    SpriteAtlas other("pending atlas 2", 64);
+    SpritePtr s = other.Add(image(0), {0.5f, 0.5f}, 1.0f, "q");
+    const Vec2 centre{(s->rect.x + 0.5f) / 64.0f, (s->rect.y + 0.5f) / 64.0f};
+    EXPECT_EQ(s->texture->Sample(centre), image(0).PixelAt(0, image(0).height - 1));
 }
 
 TEST(SpriteAtlasTest, PlaceholderSpritesOfDifferentNamesShareAPage)

@@ -74,6 +74,31 @@ TEST(AudioClipTest, TonesFollowTheirDescription)
     EXPECT_LE(AudioClip::Synthesize("huge", t, 8000)->LengthSeconds(), 10.0);
 }
 
+// A tone's samples are made when first asked for (a run without an audio device never asks):
+// its length is known before, and the memory is counted only once the samples exist.
+TEST(AudioClipTest, ToneSamplesAreMadeWhenFirstAskedFor)
+{
+    ToneDescription t;
+    t.waveform = Waveform::NOISE;
+    t.lengthSeconds = 0.25f;
+    const int64_t before = AudioClip::DecodedBytesInMemory();
+    auto clip = AudioClip::Synthesize("lazy noise", t, 8000);
+    EXPECT_EQ(clip->FrameCount(), 2000);
+    EXPECT_DOUBLE_EQ(clip->LengthSeconds(), 0.25);
+    EXPECT_EQ(AudioClip::DecodedBytesInMemory(), before);
+    const auto& s = clip->Samples();
+    ASSERT_EQ(s.size(), 2000u);
+    EXPECT_EQ(AudioClip::DecodedBytesInMemory() - before, 2000 * 2);
+    EXPECT_EQ(&clip->Samples(), &s);   // made once
+    EXPECT_EQ(clip->FrameCount(), 2000);
+    // The same name and description give the same samples, however late they are made.
+    auto twin = AudioClip::Synthesize("lazy noise", t, 8000);
+    EXPECT_EQ(twin->Samples(), s);
+    twin.reset();
+    clip.reset();
+    EXPECT_EQ(AudioClip::DecodedBytesInMemory(), before);
+}
+
 TEST(AudioClipTest, GeneratedTonesDifferForEveryKey)
 {
     std::set<std::tuple<int, float, float, float>> seen;

@@ -447,3 +447,86 @@ TEST_F(LifecycleTest, AComponentAddedBetweenUpdateAndLateUpdateStepsFromTheNextF
     const uint64_t added = std::stoull(g_Trace[0].substr(g_Trace[0].find('@') + 1));
     EXPECT_EQ(g_Trace[1], "late@" + std::to_string(added + 1));
 }
+
+namespace {
+// Interfaces reached by cross casts, at different offsets in the classes that carry them.
+class IHeard {
+public:
+    virtual ~IHeard() = default;
+    virtual int Heard() const = 0;
+};
+class IShown {
+public:
+    virtual ~IShown() = default;
+    virtual int Shown() const = 0;
+};
+class Plain : public Component {};
+class HeardOnly : public Component, public IHeard {
+public:
+    int Heard() const override { return 1; }
+};
+class Both : public Component, public IShown, public IHeard {
+public:
+    int Heard() const override { return 2; }
+    int Shown() const override { return 3; }
+};
+class DerivedBoth : public Both {
+public:
+    int Heard() const override { return 4; }
+};
+template <int N>
+class Filler : public Component {};
+} // namespace
+
+// GetComponent remembers which classes cast to what: every answer must stay the one dynamic_cast
+// gives, for base classes and interfaces at any offset, however many classes pass through.
+TEST_F(LifecycleTest, ComponentLookUpsAnswerAsACastWouldEveryTime)
+{
+    SceneObject& a = world.CreateObject("a");
+    SceneObject& b = world.CreateObject("b");
+    SceneObject& c = world.CreateObject("c");
+    a.AddComponent<Plain>();
+    HeardOnly& heard = a.AddComponent<HeardOnly>();
+    Both& both = b.AddComponent<Both>();
+    DerivedBoth& derived = c.AddComponent<DerivedBoth>();
+    for (int round = 0; round < 3; ++round) {
+        struct Case {
+            SceneObject* object;
+            const IHeard* heard;
+            const IShown* shown;
+            const Both* both;
+        };
+        const Case cases[] = {
+            {&a, &heard, nullptr, nullptr},
+            {&b, &both, &both, &both},
+            {&c, &derived, &derived, &derived},
+        };
+        for (const Case& k : cases) {
+            SCOPED_TRACE(k.object->Name() + " round " + std::to_string(round));
+            EXPECT_EQ(k.object->GetComponent<IHeard>(), k.heard);
+            EXPECT_EQ(k.object->GetComponent<IShown>(), k.shown);
+            EXPECT_EQ(k.object->GetComponent<Both>(), k.both);
+            EXPECT_EQ(k.object->GetComponent<Tracer>(), nullptr);
+        }
+        EXPECT_EQ(a.GetComponent<IHeard>()->Heard(), 1);
+        EXPECT_EQ(c.GetComponent<IHeard>()->Heard(), 4);
+        EXPECT_EQ(c.GetComponent<IShown>()->Shown(), 3);
+        EXPECT_EQ(a.GetComponent<Plain>(), a.Components()[0].get());
+        // More classes than the look-up remembers pass through between rounds.
+        SceneObject& fill = world.CreateObject("fill");
+        fill.AddComponent<Filler<0>>();
+        fill.AddComponent<Filler<1>>();
+        fill.AddComponent<Filler<2>>();
+        fill.AddComponent<Filler<3>>();
+        fill.AddComponent<Filler<4>>();
+        fill.AddComponent<Filler<5>>();
+        fill.AddComponent<Filler<6>>();
+        fill.AddComponent<Filler<7>>();
+        fill.AddComponent<Filler<8>>();
+        EXPECT_EQ(fill.GetComponent<IHeard>(), nullptr);
+        EXPECT_EQ(fill.GetComponents<Component>().size(), 9u);
+        EXPECT_NE(fill.GetComponent<Filler<8>>(), nullptr);
+        EXPECT_EQ(b.GetComponentInChildren<IShown>(), &both);
+        EXPECT_EQ(c.GetComponentsInChildren<IHeard>().size(), 1u);
+    }
+}

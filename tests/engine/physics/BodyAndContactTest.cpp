@@ -1,3 +1,4 @@
+#include <functional>
 #include <cmath>
 
 #include "PhysicsTestSupport.hpp"
@@ -332,6 +333,68 @@ TEST_F(PhysicsTest, CollidersAreReadBackOnlyWhenSomethingMoved)
     StepFixed(1);
     EXPECT_EQ(physics().OverlapPoint({100.0f, 140.0f}), &ledge);
     EXPECT_GT(physics().Stats().colliderChecks, checks);
+}
+
+// A step compares only the colliders whose objects were moved since the last one, among many that
+// were not; every way a collider's place can change is still seen, however often it repeats and
+// whether or not anything read the moved transform in between.
+TEST_F(PhysicsTest, AStepComparesOnlyTheCollidersThatMoved)
+{
+    SceneObject& room = world.CreateObject("room");
+    for (int i = 0; i < 200; ++i) {
+        SceneObject& cell = room.CreateChild("cell " + std::to_string(i));
+        cell.SetLocalPosition(Vec2{16.0f * (i % 20), -16.0f * (i / 20) - 200.0f});
+        cell.AddComponent<BoxCollider>().SetSize({16.0f, 16.0f});
+    }
+    SceneObject& rig = world.CreateObject("rig");
+    SceneObject& arm = rig.CreateChild("arm");
+    SceneObject& hand = arm.CreateChild("hand");
+    hand.SetLocalPosition(Vec2{10.0f, 0.0f});   // dirty, never read, before its collider comes
+    BoxCollider& grip = hand.AddComponent<BoxCollider>();
+    grip.SetSize({4.0f, 4.0f});
+    BoxCollider& lone = StaticBox("lone", {500.0f, 0.0f}, {8.0f, 8.0f});
+    StepFixed(2);
+    ASSERT_EQ(physics().OverlapPoint({10.0f, 0.0f}), &grip);
+
+    struct Move {
+        const char* what;
+        std::function<void()> apply;
+        Vec2 probe;
+        Collider* expected;
+        uint64_t mostChecks;   // compared in that step, at most
+    };
+    const Move moves[] = {
+        {"the root of a chain moves", [&] { rig.SetPosition(Vec2{0.0f, 50.0f}); }, {10.0f, 50.0f}, &grip, 1},
+        {"again, nothing read in between", [&] { rig.SetPosition(Vec2{0.0f, 80.0f}); }, {10.0f, 80.0f}, &grip, 1},
+        {"a middle link turns", [&] { arm.SetLocalRotation(90.0f); }, {0.0f, 90.0f}, &grip, 1},
+        {"a link is scaled", [&] { arm.SetLocalScale(Vec2{2.0f, 2.0f}); }, {0.0f, 100.0f}, &grip, 1},
+        {"the collider's own object moves", [&] { lone.GetObject().SetPosition(Vec2{500.0f, 30.0f}); },
+         {500.0f, 30.0f}, &lone, 1},
+        {"it is reparented", [&] { lone.GetObject().SetParent(&hand, true); }, {500.0f, 30.0f}, &lone, 1},
+        {"its new parent chain moves", [&] { rig.SetPosition(Vec2{0.0f, 0.0f}); }, {500.0f, -50.0f}, &lone, 2},
+        {"a room of cells moves together", [&] { room.SetPosition(Vec2{0.0f, 100.0f}); }, {0.0f, -100.0f}, nullptr, 200},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.what);
+        const uint64_t before = physics().Stats().colliderChecks;
+        m.apply();
+        StepFixed(1);
+        EXPECT_LE(physics().Stats().colliderChecks - before, m.mostChecks);
+        if (m.expected) EXPECT_EQ(physics().OverlapPoint(m.probe), m.expected);
+        else EXPECT_NE(physics().OverlapPoint(m.probe), nullptr);
+    }
+    // A layer change marks no transform: that step compares them all and sees it.
+    lone.GetObject().SetLayer(Layers::NameToLayer("Water"));
+    StepFixed(1);
+    EXPECT_EQ(physics().OverlapPoint({500.0f, -50.0f}, QueryFilter{LayerMask::Of(Layers::NameToLayer("Water")), true}),
+              &lone);
+    // A collider switched off while moved, then on again, is placed where its object now is.
+    grip.SetEnabled(false);
+    rig.SetPosition(Vec2{0.0f, 300.0f});
+    StepFixed(1);
+    grip.SetEnabled(true);
+    StepFixed(1);
+    EXPECT_EQ(physics().OverlapPoint({0.0f, 320.0f}), &grip);
 }
 
 TEST_F(PhysicsTest, ChildColliderMovedOnItsBodyKeepsItsFixturesAndContacts)

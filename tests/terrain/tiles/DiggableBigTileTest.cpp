@@ -275,3 +275,50 @@ TEST_F(DiggableBigTileTest, TheTopPictureChildIsMadeOnlyForABlockThatDrawsOne)
 }
 
 } // namespace
+
+// A block's quarters draw only once it divides, so they get their renderers then: the shared quad
+// on the solid layer with the texture the block's set gave it, a mesh of their own once their
+// texture coordinates are set; whichever way the block is divided or first textured.
+TEST_F(DiggableBigTileTest, QuartersGetTheirRenderersWhenTheBlockDivides)
+{
+    struct Case {
+        const char* name;
+        bool calculateUv;
+        bool uvsFromBigTile;
+        bool uvFirst;   // a cell's texture pass reaches the quarter before any divide
+    };
+    const Case cases[] = {
+        {"divided, no texture pass", false, false, false},
+        {"divided with world-space coordinates", true, false, false},
+        {"divided with the block's coordinates", true, true, false},
+        {"a cell's texture pass first", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DiggableTileSet set;
+        set.m_TextureName = "dirt_mushroom";
+        set.m_UseUVCoordinatesFromBigTile = c.uvsFromBigTile;
+        FakeTerrainLevel level(world, 2, 2);
+        DiggableBigTile& block = Block(level, 0, 0, &set);
+        ASSERT_NE(block.m_MeshRenderer->GetTexture(), nullptr);
+        for (engine::SceneObject* q : block.m_SmallTiles) EXPECT_EQ(q->GetComponent<engine::MeshRenderer>(), nullptr);
+        if (c.uvFirst) {
+            block.m_DiggableTiles[2]->CalculateUVCoordinatesFromGlobalPosition();
+        } else {
+            block.Divide(c.calculateUv);
+        }
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            const engine::MeshRenderer* r = block.m_SmallTiles[i]->GetComponent<engine::MeshRenderer>();
+            ASSERT_NE(r, nullptr);
+            EXPECT_EQ(block.m_QuarterRenderers[i], r);
+            EXPECT_EQ(r->GetTexture(), block.m_MeshRenderer->GetTexture());
+            EXPECT_EQ(r->SortingLayerName(), TerrainLayers::kSolid);
+            const bool ownMesh = c.calculateUv || (c.uvFirst && i == 2);
+            EXPECT_EQ(DiggableBigTile::IsSharedQuarterMesh(r->GetMesh()), !ownMesh);
+            EXPECT_EQ(block.m_SmallTiles[i]->GetComponents<engine::MeshRenderer>().size(), 1u);
+        }
+        block.Divide(true);   // a second divide makes no second renderer
+        for (engine::SceneObject* q : block.m_SmallTiles) EXPECT_EQ(q->GetComponents<engine::MeshRenderer>().size(), 1u);
+    }
+}
