@@ -5,7 +5,11 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
+#include "engine/input/InputPlayer.hpp"
+#include "player/input/PlayerInput.hpp"
 #include "save/SaveManager.hpp"
+#include "shops/ShopCatalogue.hpp"
+#include "shops/ShopScreenView.hpp"
 #include "shops/ShopUI_new.hpp"
 #include "shops/ShopWorld.hpp"
 
@@ -42,6 +46,14 @@ void InGameShop::SetType(SHOP_TYPE type)
     if (type == SHOP_TYPE::SMUGGLER) m_TotalItemsForSale = 1000;
 }
 
+void InGameShop::Init(Level* /*level*/)
+{
+    engine::SceneObject& o = GetObject();
+    const engine::Vec3 scale = o.LocalScale();
+    o.SetLocalScale(scale.x < 0.0f ? engine::Vec3{1.0f, 1.0f, 1.0f} : engine::Vec3{-1.0f, 1.0f, 1.0f});
+    m_Position = o.Position2D();
+}
+
 void InGameShop::OnDisable()
 {
     if (m_HitTimer > 0 || m_Waiting) IShopWorld::Get().SetHeroWaitingForShop(false);
@@ -59,6 +71,10 @@ void InGameShop::StartInteraction(bool downThrust)
 {
     if (m_HitTimer != 0) return;
     IShopWorld& world = IShopWorld::Get();
+    if (!m_CatalogueName.empty() && m_ItemCatalogue.empty() && !m_ShopHasBeenOpen) {
+        if (const std::optional<ShopCatalogue> catalogue = ShopCatalogue::LoadShipped(m_CatalogueName))
+            m_ItemCatalogue = ShopCatalogue::ItemsByID(catalogue->itemIds, m_CatalogueName);
+    }
     world.SetCanvasShopState(true);
     world.SetHeroInputEnabled(false);
     world.StopArmadilloRoll();
@@ -74,6 +90,8 @@ void InGameShop::StartInteraction(bool downThrust)
 void InGameShop::OnFixedUpdate()
 {
     if (m_Waiting) WaitForOpenUIStep();
+    ShopUI_new& screen = ShopUI_new::Get();
+    if (screen.m_InGameShop == this) screen.FixedStep();
 }
 
 bool InGameShop::WaitForOpenUIStep()
@@ -246,7 +264,22 @@ bool InGameShop::IsOutOfStock(std::string_view id) const
                        [&](const UpgradeItem& item) { return item.m_ID == id; });
 }
 
-void InGameShop::OnUpdate() { CurseFrame(static_cast<float>(engine::Time::UnscaledDeltaTime())); }
+void InGameShop::OnUpdate()
+{
+    CurseFrame(static_cast<float>(engine::Time::UnscaledDeltaTime()));
+    // The screen reads its input per rendered frame (the game is frozen while it is shown); the
+    // press that opened nothing yet is not read twice: the screen only takes presses once shown.
+    ShopUI_new& screen = ShopUI_new::Get();
+    if (screen.m_InGameShop != this) return;
+    if (ShopScreenView* view = ShopScreenView::Ensure()) view->Sync();
+    if (!screen.m_Shown || screen.m_Closing || !PlayerInput::instance) return;
+    const PlayerInput& input = *PlayerInput::instance;
+    const engine::InputPlayer* player = input.InputPlayer();
+    if (input.GetSelectButtonDown()) screen.PressSelect();
+    else if (input.GetBackButtonDown()) screen.PressBack();
+    else if (player && player->GetButtonDown("right")) screen.PressMove(1);
+    else if (player && player->GetButtonDown("left")) screen.PressMove(-1);
+}
 
 bool InGameShop::CurseApplies() const
 {
@@ -272,7 +305,7 @@ void InGameShop::UpdatePriceIncreaseFromCurse(float unscaledSeconds)
 {
     ShopUI_new& screen = ShopUI_new::Get();
     if (m_FirstOpenCurse) {
-        for (UIShopItem& fx : screen.m_TileEffects) fx.curseSymbolShown = true;
+        for (ShopTileEffects& fx : screen.m_TileEffects) fx.curseSymbolShown = true;
         m_FirstOpenCurse = false;
     }
     m_CursePriceIncreaseTime += unscaledSeconds;

@@ -11,6 +11,8 @@
 #include "engine/core/Object.hpp"
 #include "items/UpgradeItem.hpp"
 
+class Level;
+
 class InGameShop : public engine::Component {
 public:
     // Stored as bit numbers in "SHOPS SEEN": never renumber.
@@ -54,6 +56,8 @@ public:
     bool ConfirmOption = true;
     bool PickOneItemOnly = false;
     bool CanCloseShop = true;
+    // The data catalogue (data/shops/catalogues/<name>.json) read at the first hit, when set.
+    std::string m_CatalogueName;
     // The vendor's object stands at this point (the familiars line up by it).
     engine::Vec2 m_Position{};
 
@@ -64,6 +68,8 @@ public:
 
     // Sets the kind and applies what depends on it (the smuggler offers everything).
     void SetType(SHOP_TYPE type);
+    // Placed from a level chunk: faces the other way than authored and remembers where it stands.
+    void Init(Level* level);
     // The one entry point of a sale; ignored while waiting or open, in an ambush or under the tombola.
     void Hit(bool downThrust = false);
     void StartInteraction(bool downThrust = false);

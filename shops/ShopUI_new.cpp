@@ -59,7 +59,7 @@ bool ShopUI_new::AnyItemInStock() const
 void ShopUI_new::OpenShop(InGameShop& vendor)
 {
     m_InGameShop = &vendor;
-    m_TileEffects.assign(static_cast<size_t>(TileCount()), UIShopItem{});
+    m_TileEffects.assign(static_cast<size_t>(TileCount()), ShopTileEffects{});
     m_Shown = true;
     m_Closing = false;
     m_CloseTimer = 0;
@@ -157,6 +157,21 @@ void ShopUI_new::SelectTile(int index)
     if (m_DialogueState == DIALOGUE_STATE::THANK_YOU || m_DialogueState == DIALOGUE_STATE::NOT_ENOUGH_GOLD ||
         m_DialogueState == DIALOGUE_STATE::CONFIRM)
         SetDialogueState(DIALOGUE_STATE::DESCRIPTION);
+}
+
+void ShopUI_new::PressMove(int direction)
+{
+    if (!m_Shown || m_Closing || !m_InGameShop) return;
+    if (m_DialogueState == DIALOGUE_STATE::INTRO) {
+        if (m_ControlType == CONTROL_TYPE::KEYS) SetDialogueState(DIALOGUE_STATE::DESCRIPTION);
+        return;
+    }
+    if (m_DialogueState == DIALOGUE_STATE::NO_MORE_ITEMS) return;
+    const int next = m_Selected + direction;
+    if (next >= 0 && next < TileCount()) {
+        IShopWorld::Get().PlaySound("ui_menu_cursor_move", 0.7f);
+        SelectTile(next);
+    }
 }
 
 void ShopUI_new::PressSelect()
@@ -298,7 +313,7 @@ void ShopUI_new::SetOverworldShopList(InGameShop& shop, std::vector<UpgradeItem>
                                                 : StripLayout{3, 235.0f, 80.0f, {0.0f, 60.0f}};
     shop.m_SavedItemsInShop = std::move(itemsInShop);
     m_Layout.visibleTiles = std::min(m_Layout.visibleTiles, std::max(1, TileCount()));
-    m_TileEffects.assign(static_cast<size_t>(TileCount()), UIShopItem{});
+    m_TileEffects.assign(static_cast<size_t>(TileCount()), ShopTileEffects{});
 }
 
 void ShopUI_new::CreateInGameShopList(const std::vector<UpgradeItem>& itemList, int numItemsToPick, InGameShop& shop,
@@ -353,7 +368,7 @@ void ShopUI_new::SetInGameShopList(InGameShop& shop, std::vector<UpgradeItem> it
                                                         : StripLayout{3, 235.0f, 80.0f, {0.0f, 60.0f}};
     shop.m_SavedItemsInShop = std::move(itemsInShop);
     m_Layout.visibleTiles = std::min(m_Layout.visibleTiles, std::max(1, TileCount()));
-    m_TileEffects.assign(static_cast<size_t>(TileCount()), UIShopItem{});
+    m_TileEffects.assign(static_cast<size_t>(TileCount()), ShopTileEffects{});
 }
 
 int ShopUI_new::DiscountedPrice(int price, float percentage)

@@ -12,8 +12,8 @@
 
 class Inventory;
 
-// A tile's effects as the screen asked for them (drawn by the screen's view).
-struct UIShopItem {
+// A tile's effects as the screen asked for them (the view draws them on its tiles).
+struct ShopTileEffects {
     int priceBlinks = 0;
     bool unlockAnimation = false;
     int shakes = 0;
@@ -55,7 +55,7 @@ public:
     int m_CloseTimer = 0;
     int m_Selected = 0;
     StripLayout m_Layout;
-    std::vector<UIShopItem> m_TileEffects;
+    std::vector<ShopTileEffects> m_TileEffects;
 
     // Tiles: the vendor's saved offer.
     int TileCount() const;
@@ -76,6 +76,8 @@ public:
     void PressSelect();
     void PressBack();
     void SelectTile(int index);
+    // The "right" (1) or "left" (-1) action: from the intro to browsing, then along the strip.
+    void PressMove(int direction);
 
     // Offers.
     UpgradeItem CreateCopyOfItemForUI(const UpgradeItem& item, const InGameShop& shop) const;

@@ -15,10 +15,13 @@
 #include "story/compendium/UnlockingSystem.hpp"
 #include "story/feats/FeatsManager.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/popups/SharedFreeze.hpp"
 
 namespace {
 constexpr std::string_view kInputLock = "player input";
 constexpr std::string_view kFreeze = "default";
+// The shop screen's hold on the shared freeze (one screen: one holder).
+constexpr uint64_t kFreezeHolder = 0x53504F50ull;
 
 // The game's answers: the stage controller's hero, the canvas, the "default" freeze and the save.
 class GameShopWorld final : public IShopWorld {
@@ -49,8 +52,9 @@ public:
     }
     void SetFreeze(bool frozen) override
     {
-        if (frozen) TimeScaleBypass::FreezeGame(kFreeze, TimeScaleBypass::CATEGORY::ALL);
-        else TimeScaleBypass::UnfreezeGame(kFreeze);
+        // Shared with the other boxes that freeze under the same name.
+        if (frozen) SharedFreeze::Hold(kFreeze, kFreezeHolder, TimeScaleBypass::CATEGORY::ALL);
+        else SharedFreeze::Release(kFreeze, kFreezeHolder);
     }
     void SetHeroSorting(bool inShop) override
     {
