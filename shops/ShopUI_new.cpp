@@ -9,6 +9,7 @@
 #include "save/SaveManager.hpp"
 #include "shops/ItemCost.hpp"
 #include "shops/ShopWorld.hpp"
+#include "shops/Smuggler.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 
@@ -250,6 +251,15 @@ void ShopUI_new::BuildOrRestoreOffer(InGameShop& shop)
             const std::string freeBuff = SaveManager::GetString(kFreeBuffKey);
             for (int i = 0; i < TileCount() && !freeBuff.empty(); ++i)
                 if (TileItem(i).m_ID == freeBuff) DiscountList(0.0f, i, false, 200.0f);
+        }
+        const Smuggler* smuggler = shop.GetObject().GetComponent<Smuggler>();
+        if (shop.m_Type == SHOP_TYPE::SMUGGLER && smuggler && Smuggler::HasFreeSkipItemBeenAssigned()) {
+            const size_t n = static_cast<size_t>(Smuggler::GetFreeSkipItem() - 1);
+            const std::string freeId = n < smuggler->m_UnlockItems.size() ? smuggler->m_UnlockItems[n].m_ID
+                                       : n < smuggler->m_AllItems.size()  ? smuggler->m_AllItems[n].m_ID
+                                                                          : std::string();
+            for (int i = 0; i < TileCount() && !freeId.empty(); ++i)
+                if (TileItem(i).m_ID == freeId) DiscountList(0.0f, i, false, 200.0f);
         }
         return;
     }
@@ -543,6 +553,12 @@ bool ShopUI_new::BuyItem(int index)
     if (item.m_Type == TYPE::ARMOUR && !ownedArmour) world.UnlockFeat("DAPPER");
 
     const bool byDialogue = item.HasPrefix("SKIP_TO") || item.m_ID == "AMIIBO_SCAN" || item.HasPrefix("BLUEPRINT");
+    Smuggler* smuggler = shop.GetObject().GetComponent<Smuggler>();
+    // Until the pre-sack dialogue plays, the chosen skip starts at once.
+    if (item.HasPrefix("SKIP_TO") && smuggler) {
+        smuggler->ChosenItemIdSave = item.m_ID;
+        smuggler->SkipToWorld(item.m_ID);
+    }
     if (!byDialogue) {
         const bool food = item.m_Type == TYPE::FOOD;
         if (food) world.PlayerSawFood(item.m_ID);
@@ -586,6 +602,7 @@ bool ShopUI_new::BuyItem(int index)
                     TileItem(index) = CreateCopyOfItemForUI(*skip, shop);
                     m_TileEffects[static_cast<size_t>(index)].unlockAnimation = true;
                 }
+                if (smuggler) smuggler->OnUnlockBought(item.m_ID);
             }
         } else if (item.m_ID != "GENIE_PIXIES_REPLAY") {
             world.AddTempItem(item);
