@@ -34,6 +34,7 @@
 #include "stage/flow/TunnelLoop.hpp"
 #include "stage/maze/MazeInstall.hpp"
 #include "stage/portals/PortalsInstall.hpp"
+#include "story/dialogue/DialogueInstall.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TerrainTemplates.hpp"
 #include "terrain/tiles/TileSetLibrary.hpp"
@@ -76,6 +77,7 @@ void RegisterGame()
     PlayerInstall::InstallLinks();
     UiInstall::InstallLinks();
     StoryWiring::Install();
+    DialogueInstall::InstallLinks();
     ShopTemplates::RegisterTemplates();
     ShopsWiring::Install();
     DevtoolsInstall::InstallLinks();
