@@ -47,3 +47,31 @@ TEST_F(ShopCatalogueTest, ShippedCataloguesNameOnlyKnownRatedItems)
 }
 
 } // namespace
+
+#include "stage/services/BuffActionLinks.hpp"
+#include "ui/popups/InfoBubbleLinks.hpp"
+
+namespace {
+
+class ShopsWiringTest : public shopstest::ShopsTest {};
+
+// The links the shops fill: the bubbles see the screen, the charm discounts only a shown screen once.
+TEST_F(ShopsWiringTest, BubblesSeeTheScreenAndTheCharmDiscountsWhatIsShown)
+{
+    ShopsWiring::Install();
+    EXPECT_FALSE(InfoBubbleLinks::Get().shopScreenActive());
+    InGameShop& shop = Shown(InGameShop::SHOP_TYPE::DIDAROD, {{"HORSESHOE", 400}, {"CHARM_SPELL", 300}});
+    EXPECT_TRUE(InfoBubbleLinks::Get().shopScreenActive());
+    BuffActionLinks::Current().shopDiscount(true);
+    EXPECT_EQ(Screen().TileItem(0).m_Price, 300);
+    EXPECT_EQ(Screen().TileItem(1).m_Price, 300);   // the charm spell itself never changes
+    BuffActionLinks::Current().shopDiscount(false);
+    EXPECT_EQ(Screen().TileItem(0).m_Price, 300);
+    Screen().CloseShop(true, false, false);
+    for (int i = 0; i <= ShopUI_new::kCloseSteps; ++i) Screen().FixedStep();
+    EXPECT_FALSE(InfoBubbleLinks::Get().shopScreenActive());
+    BuffActionLinks::Current().shopDiscount(true);
+    EXPECT_EQ(shop.m_SavedItemsInShop[0].m_Price, 300);
+}
+
+} // namespace
