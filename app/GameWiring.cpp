@@ -26,6 +26,8 @@
 #include "stage/StageController.hpp"
 #include "stage/StageInstall.hpp"
 #include "stage/objects/VeravaPassage.hpp"
+#include "shops/ShopTemplates.hpp"
+#include "shops/ShopsWiring.hpp"
 #include "story/StoryWiring.hpp"
 #include "stage/doors/DoorsInstall.hpp"
 #include "devtools/DevtoolsInstall.hpp"
@@ -76,6 +78,8 @@ void RegisterGame()
     UiInstall::InstallLinks();
     StoryWiring::Install();
     DialogueInstall::InstallLinks();
+    ShopTemplates::RegisterTemplates();
+    ShopsWiring::Install();
     DevtoolsInstall::InstallLinks();
     TrailEffectSequence::RegisterTemplate();
     RegisterGameServices();

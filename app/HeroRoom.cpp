@@ -53,6 +53,7 @@ constexpr std::string_view kPadPrefix = "pad:";
 constexpr std::string_view kKeyPrefix = "key:";
 constexpr std::string_view kPadGuid = "03000000-5e04-0000-8e02-000010010000";
 int s_StartHealth = -1;
+int s_StartGold = -1;
 bool s_RoomRefused = false;
 std::string s_Relic;
 std::string s_Armour;
@@ -296,6 +297,7 @@ std::optional<engine::Vec2> FindHeroStart(const std::filesystem::path& chunk, st
 }
 
 void SetHeroRoomStartHealth(int halfPips) { s_StartHealth = halfPips; }
+void SetHeroRoomStartGold(int gems) { s_StartGold = gems; }
 void SetHeroRoomRelic(std::string itemId) { s_Relic = std::move(itemId); }
 void SetHeroRoomArmour(std::string itemId) { s_Armour = std::move(itemId); }
 
@@ -482,6 +484,7 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
             if (engine::World* world = engine::World::Current()) world->RequestQuit();
         }
         if (s_StartHealth >= 0) StageController::SetHealth(s_StartHealth);
+        if (s_StartGold >= 0) StageController::GoldInRun = s_StartGold;
         // The game's own camera: it frames and follows the hero as in a stage (the stage start resets it).
         if (!CameraController::Instance()) {
             if (!engine::Templates::TryInstantiate(CameraController::kTemplateName)) {

@@ -42,6 +42,8 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options);
 bool HeroRoomWasRefused();
 // The run's health when the room starts (half pips); negative keeps the default.
 void SetHeroRoomStartHealth(int halfPips);
+// The run's gems when the room starts; negative keeps the default.
+void SetHeroRoomStartGold(int gems);
 // The relic the hero holds in the room (full of magic), and the items given to him before the first
 // step (each through the stage's buff switch and into his temporary items). Empty: none.
 void SetHeroRoomRelic(std::string itemId);

@@ -91,6 +91,7 @@ constexpr const char* kUsage =
     "  --stage S           with --room: played as run stage S (1-3); with --generate: the stage (0 is the hub)\n"
     "  --well ID           with --room or --generate: the well the stage is entered through (a well-table ID, bonus or relics)\n"
     "  --health N          with --room: the run's health at the start, in half pips (default 8)\n"
+    "  --gold N            with --room: the run's gems at the start (default 0)\n"
     "  --relic ID          with --room: the hero holds that relic, full of magic\n"
     "  --armour ID         with --room: the hero wears that armour from the first step (not saved)\n"
     "  --give ID[,ID...]   with --room: items given to the hero before the first step\n"
@@ -240,6 +241,13 @@ int Parse(int argc, char** argv, Options& o)
                 return 2;
             }
             SetHeroRoomStartHealth(static_cast<int>(n));
+        } else if (a == "--gold") {
+            if (!value(v)) return 2;
+            if (!ParseInt(v, n) || n < 0 || n > 9999999) {
+                std::fprintf(stderr, "burrowmere: --gold wants gems from 0 to 9999999, not '%.*s'\n", static_cast<int>(v.size()), v.data());
+                return 2;
+            }
+            SetHeroRoomStartGold(static_cast<int>(n));
         } else if (a == "--relic") {
             if (!value(v)) return 2;
             SetHeroRoomRelic(std::string(v));

@@ -511,6 +511,8 @@ void Genie::CloseStandInOffer()
     StartRoutine(OutroThenClose(bought));
 }
 
+void Genie::CloseShopWithOutro(bool hasBoughtAnyItem) { StartRoutine(OutroThenClose(hasBoughtAnyItem)); }
+
 engine::Routine Genie::OutroThenClose(bool hasBoughtAnyItem)
 {
     if (!m_OutroDialogue.empty()) co_await PlayLinesOneASecond(m_OutroDialogue);

@@ -91,6 +91,8 @@ public:
     // closing dialogue plays and the shop closes.
     void CloseStandInOffer();
     bool StandInOfferOpen() const { return m_StandInOfferOpen; }
+    // The shop screen closed: the closing dialogue plays, then the genie goes.
+    void CloseShopWithOutro(bool hasBoughtAnyItem);
     void SetShopPromptOn(bool on) { m_ShopPromptOn = on; }
     bool ShopPromptOn() const { return m_ShopPromptOn; }
 

@@ -1,0 +1,115 @@
+// The shops: building and pricing a run vendor's offer from a forty-item catalogue (rating prices,
+// the charm and the difficulty's price), and one rendered frame of the shown screen with six tiles
+// whose prices rise every frame (the strip redrawn each time: the worst case of the curse).
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/testing/HeadlessWorld.hpp"
+#include "items/ItemTable.hpp"
+#include "items/Inventory.hpp"
+#include "shops/InGameShop.hpp"
+#include "shops/ItemCost.hpp"
+#include "shops/ShopScreenView.hpp"
+#include "shops/ShopUI_new.hpp"
+#include "shops/ShopWorld.hpp"
+
+namespace {
+
+// A world that answers "nothing happening" and a charmed hero under the difficulty's price of 1.5.
+class QuietShopWorld final : public IShopWorld {
+public:
+    bool AmbushActive() const override { return false; }
+    bool TombolaShown() const override { return false; }
+    Player* Hero() const override { return nullptr; }
+    float HeroVerticalVelocity() const override { return 0.0f; }
+    bool HeroAirborne() const override { return false; }
+    void SetHeroWaitingForShop(bool) override {}
+    void SetHeroInputEnabled(bool) override {}
+    void StopArmadilloRoll() override {}
+    void SetCanvasShopState(bool) override {}
+    void SetFreeze(bool) override {}
+    void SetHeroSorting(bool) override {}
+    void MoveLayer(ShopLayerTarget, std::string_view, int) override {}
+    void SetFamiliarsInShop(bool, engine::Vec2, bool) override {}
+    void SetFollowItemsInShop(bool) override {}
+    bool InMazeLevel() const override { return false; }
+    bool InTutorialLevel() const override { return false; }
+    Inventory* GetInventory() const override { return nullptr; }
+    std::vector<std::string> HeroTempItemIds() const override { return {"HORSESHOE", "FIRE_ROD"}; }
+    bool HeroHasCharm() const override { return true; }
+    bool PriceCurseOn() const override { return false; }
+    float ShopPriceValue() const override { return 1.5f; }
+    void PlaySound(std::string_view, float) override {}
+    void RefreshGemCounters() override {}
+    void RecordGemsSpent(int) override {}
+    void UnlockFeat(std::string_view) override {}
+    void IncreaseFeat(std::string_view, int) override {}
+    void SaveNow() override {}
+    void PlayerSawFood(std::string_view) override {}
+    void UseBuff(const UpgradeItem&) override {}
+    void HealHero(int) override {}
+    void AddTempItem(const UpgradeItem&) override {}
+    void GiveItemFromUI(const UpgradeItem&, int, bool) override {}
+    void ShopkeeperHappy() override {}
+};
+
+std::vector<UpgradeItem> RatedCatalogue(size_t count)
+{
+    const ItemTable table = ItemTable::LoadShipped();
+    std::vector<UpgradeItem> items;
+    while (items.size() < count) {
+        for (const UpgradeItem& item : table.items) {
+            if (items.size() == count) break;
+            if (ItemCost::Shipped().HasRating(item.m_ID)) items.push_back(item);
+        }
+    }
+    return items;
+}
+
+void BM_RunOfferAndPricesFromFortyItems(benchmark::State& state)
+{
+    engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
+    engine::test::HeadlessWorld env;
+    QuietShopWorld quiet;
+    IShopWorld::Install(&quiet);
+    InGameShop& shop = env.GetWorld().CreateObject("vendor").AddComponent<InGameShop>();
+    shop.SetType(InGameShop::SHOP_TYPE::DIDAROD);
+    shop.m_ItemCatalogue = RatedCatalogue(40);
+    engine::Random::InitState(5);
+    for (auto _ : state) {
+        shop.m_ShopHasBeenOpen = false;
+        ShopUI_new::Get().BuildOrRestoreOffer(shop);
+        benchmark::DoNotOptimize(shop.m_SavedItemsInShop.data());
+    }
+    ShopUI_new::Get().Reset();
+    IShopWorld::Install(nullptr);
+}
+BENCHMARK(BM_RunOfferAndPricesFromFortyItems)->Unit(benchmark::kMicrosecond);
+
+void BM_ShopScreenFrameWithSixRisingTiles(benchmark::State& state)
+{
+    engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
+    engine::test::HeadlessWorld env;
+    QuietShopWorld quiet;
+    IShopWorld::Install(&quiet);
+    InGameShop& shop = env.GetWorld().CreateObject("vendor").AddComponent<InGameShop>();
+    shop.SetType(InGameShop::SHOP_TYPE::DIDAROD);
+    shop.m_ShopHasBeenOpen = true;
+    ShopUI_new& screen = ShopUI_new::Get();
+    screen.SetInGameShopList(shop, RatedCatalogue(6));
+    screen.OpenShop(shop);
+    ShopScreenView* view = ShopScreenView::Ensure();
+    for (auto _ : state) {
+        for (int i = 0; i < screen.TileCount(); ++i) screen.TileItem(i).m_Price += 5;
+        if (view) view->Sync();
+        env.RunFrame(1.0 / 60.0);
+    }
+    screen.Reset();
+    IShopWorld::Install(nullptr);
+}
+BENCHMARK(BM_ShopScreenFrameWithSixRisingTiles)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,159 @@
+#include "shops/ShopScreenView.hpp"
+
+#include "engine/core/World.hpp"
+#include "engine/loc/Localization.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/TextLabel.hpp"
+#include "engine/ui/UiImage.hpp"
+#include "shops/ShopUI_new.hpp"
+#include "ui/UICanvas.hpp"
+#include "ui/widgets/ItemDescriptionBox.hpp"
+#include "ui/widgets/ItemScrollList.hpp"
+#include "ui/widgets/UIShopItem.hpp"
+
+namespace {
+constexpr float kTitleY = 110.0f;
+constexpr int kOwnCanvasSortingOrder = 12;   // over the room view's health and death canvases
+constexpr float kPriceBelowTile = -22.0f;
+constexpr float kTextBoxY = -60.0f;
+ShopScreenView* s_View = nullptr;
+
+engine::TextLabel& Label(engine::SceneObject& parent, const char* name, engine::Vec2 pos, engine::Vec2 size, float fontSize)
+{
+    engine::SceneObject& o = parent.CreateChild(name);
+    engine::RectTransform& r = engine::RectOf(o);
+    r.SetSizeDelta(size);
+    r.SetAnchoredPosition(pos);
+    auto& label = o.AddComponent<engine::TextLabel>();
+    label.SetFontSize(fontSize);
+    label.SetAlignment(engine::HorizontalAlignment::CENTER, engine::VerticalAlignment::MIDDLE);
+    label.SetRaycastTarget(false);
+    return label;
+}
+
+// A tile: the item's picture, its price under it and the selection marker.
+UIShopItem& Tile(engine::SceneObject& container)
+{
+    engine::SceneObject& object = container.CreateChild("shop tile");
+    engine::RectOf(object);
+    auto& slot = object.AddComponent<UIShopItem>();
+    slot.m_ItemImage = &object.CreateChild("item image").AddComponent<engine::UiImage>();
+    slot.m_PriceText = &Label(object, "price", {0.0f, kPriceBelowTile}, {70.0f, 14.0f}, 10.0f);
+    slot.m_SelectionObj = &object.CreateChild("selection");
+    return slot;
+}
+} // namespace
+
+ShopScreenView* ShopScreenView::Ensure()
+{
+    if (s_View) return s_View;
+    engine::SceneObject* parent = nullptr;
+    bool ownCanvas = false;
+    if (UICanvas* canvas = UICanvas::UI()) {
+        parent = &canvas->GetObject();
+    } else if (engine::World* world = engine::World::Current()) {
+        // A room without the heads-up display: a canvas of the screen's own over the room.
+        engine::SceneObject& own = world->ActiveScene().CreateObject("shop canvas");
+        own.AddComponent<engine::Canvas>().SetSortingOrder(kOwnCanvasSortingOrder);
+        own.AddComponent<engine::CanvasScaler>();
+        engine::RectOf(own);
+        parent = &own;
+        ownCanvas = true;
+    }
+    if (!parent) return nullptr;
+    engine::SceneObject& root = parent->CreateChild("Shop screen");
+    engine::RectOf(root);
+    ShopScreenView& view = root.AddComponent<ShopScreenView>();
+    if (ownCanvas) view.m_OwnCanvas = parent;
+    engine::SceneObject& panel = root.CreateChild("Panel");
+    engine::RectOf(panel);
+    panel.SetActive(false);
+    view.m_Panel = &panel;
+    view.m_Title = &Label(panel, "Title", {0.0f, kTitleY}, {240.0f, 18.0f}, 14.0f);
+    engine::SceneObject& stripObject = panel.CreateChild("Item strip");
+    auto& strip = stripObject.AddComponent<ItemScrollList>();
+    strip.m_ItemContainer = &stripObject.CreateChild("Items");
+    engine::RectOf(*strip.m_ItemContainer);
+    strip.m_Item_prefab = [](engine::SceneObject& container) -> UIShopItem& { return Tile(container); };
+    strip.m_ShowSelection = true;
+    view.m_Strip = &strip;
+    ItemDescriptionBox& box = ItemDescriptionBox::Build(panel);
+    engine::RectOf(box.GetObject()).SetAnchoredPosition({0.0f, kTextBoxY});
+    view.m_TextBox = &box;
+    s_View = &view;
+    return s_View;
+}
+
+void ShopScreenView::OnDestroy()
+{
+    if (s_View == this) s_View = nullptr;
+}
+
+void ShopScreenView::Sync()
+{
+    ShopUI_new& model = ShopUI_new::Get();
+    if (engine::SceneObject* own = m_OwnCanvas.Get()) {
+        // A canvas unit is a world unit, as on the in-game canvas.
+        const CameraController* cam = CameraController::Instance();
+        auto* scaler = own->GetComponent<engine::CanvasScaler>();
+        if (cam && scaler && cam->m_PixelRatio > 0.0f) scaler->SetScaleFactor(cam->m_PixelRatio);
+    }
+    engine::SceneObject* panel = m_Panel.Get();
+    if (!panel) return;
+    const bool shown = model.m_Shown && model.m_InGameShop;
+    if (panel->ActiveSelf() != shown) panel->SetActive(shown);
+    if (!shown) {
+        m_ShownTiles.clear();
+        m_ShownText.clear();
+        m_ShownSelection = -1;
+        return;
+    }
+    if (engine::TextLabel* title = m_Title.Get())
+        title->SetText(engine::Localization::Translate("SHOP_" + std::string(InGameShop::TypeName(model.m_InGameShop->m_Type))));
+    ItemScrollList* strip = m_Strip.Get();
+    std::vector<std::string> tiles;
+    for (int i = 0; i < model.TileCount(); ++i) {
+        const UpgradeItem& item = model.TileItem(i);
+        tiles.push_back(item.m_ID + ":" + std::to_string(item.m_Price) + (model.IsTileOutOfStock(i) ? ":sold" : ""));
+    }
+    if (strip && tiles != m_ShownTiles) {
+        m_ShownTiles = tiles;
+        const ShopUI_new::StripLayout& layout = model.m_Layout;
+        strip->SetParameters(layout.visibleTiles, layout.maskedWidth, layout.gap);
+        engine::RectOf(strip->GetObject()).SetAnchoredPosition(layout.anchoredPosition);
+        std::vector<const UpgradeItem*> items;
+        for (int i = 0; i < model.TileCount(); ++i) items.push_back(&model.TileItem(i));
+        strip->SetItemList(items, true);
+        strip->SetFocus(true);
+        for (size_t i = 0; i < strip->m_Items.size() && i < items.size(); ++i) {
+            UIShopItem* slot = strip->m_Items[i].Get();
+            engine::TextLabel* price = slot ? slot->m_PriceText.Get() : nullptr;
+            if (!price) continue;
+            price->GetObject().SetActive(true);
+            const bool sold = model.IsTileOutOfStock(static_cast<int>(i));
+            price->SetText(sold ? engine::Localization::Translate("ITEM_SOLD") : std::to_string(items[i]->m_Price));
+            slot->SetDisabled(false);
+        }
+        m_ShownSelection = -1;
+    }
+    if (strip && model.m_Selected != m_ShownSelection && model.m_Selected < static_cast<int>(strip->m_Items.size())) {
+        m_ShownSelection = model.m_Selected;
+        strip->SetIndexSelection(model.m_Selected);
+    }
+    const std::string term = model.TextTerm();
+    if (term != m_ShownText) {
+        m_ShownText = term;
+        if (ItemDescriptionBox* box = m_TextBox.Get()) {
+            if (model.m_DialogueState == ShopUI_new::DIALOGUE_STATE::DESCRIPTION && model.TileCount() > 0 &&
+                !model.IsTileOutOfStock(model.m_Selected)) {
+                const bool hub = model.m_InGameShop->m_ShopInOverworld;
+                box->DisplayTextScroll(model.TileItem(model.m_Selected), false, true, hub,
+                                       model.m_InGameShop->m_Type == InGameShop::SHOP_TYPE::DIDAROD_OVERWORLD);
+            } else {
+                box->DisplayTextScroll(term.empty() ? std::string() : engine::Localization::Translate(term), true);
+            }
+        }
+    }
+}

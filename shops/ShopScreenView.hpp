@@ -1,0 +1,35 @@
+#pragma once
+// The shop screen as drawn on the in-game canvas: the title, the strip of tiles with their prices and
+// the text box, following the screen's model (ShopUI_new) each rendered frame.
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.hpp"
+
+class ItemDescriptionBox;
+class ItemScrollList;
+namespace engine {
+class TextLabel;
+}
+
+class ShopScreenView : public engine::Component {
+public:
+    // The view under the canvas, made the first time it is asked for; none without a canvas.
+    static ShopScreenView* Ensure();
+    // One rendered frame: shown while the model is, tiles and text refreshed when they changed.
+    void Sync();
+
+    engine::Handle<ItemScrollList> m_Strip;
+    engine::Handle<ItemDescriptionBox> m_TextBox;
+    engine::Handle<engine::TextLabel> m_Title;
+    engine::Handle<engine::SceneObject> m_Panel;
+    engine::Handle<engine::SceneObject> m_OwnCanvas;   // without the heads-up canvas
+
+protected:
+    void OnDestroy() override;
+
+private:
+    std::vector<std::string> m_ShownTiles;   // "ID:price:sold" per tile as last drawn
+    std::string m_ShownText;
+    int m_ShownSelection = -1;
+};

@@ -1,0 +1,72 @@
+#pragma once
+// What a sale needs of the world around the vendor and the screen: the hero, the canvas, the time
+// freeze, the sorting layers, money, sounds and the systems a bought item reaches. The game's answer
+// (GameShopWorld) reaches the stage controller and the hero; tests install a recording one.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+
+struct UpgradeItem;
+class Inventory;
+class Player;
+
+// What the layering of a sale moves.
+enum class ShopLayerTarget {
+    HERO_SHOP_RENDERERS, VENDOR_SPRITE, SHOP_COUNTER, SHOPKEEPER_FIGURE, DOOR_WALL, FRONT_FLOOR, MERCHANT_FIGURE,
+    BROTHER_SPRITE, CHEF_FRONT_HALF, CHEF, ARMOUR_IN_HAND, PEDESTAL, CHARACTER_SPRITE, FIRST_SPRITE_IN_TREE,
+    LAMP_SPRITE, LAMP_OBJECT_SPRITE, RAVADA_SPRITE, OWL, SPELUNKER_CAPSULE,
+};
+
+class IShopWorld {
+public:
+    virtual ~IShopWorld() = default;
+    // The installed world; the game's by default.
+    static IShopWorld& Get();
+    static void Install(IShopWorld* world);   // nullptr: back to the game's
+
+    // Hits and the wait.
+    virtual bool AmbushActive() const = 0;
+    virtual bool TombolaShown() const = 0;
+    virtual Player* Hero() const = 0;
+    virtual float HeroVerticalVelocity() const = 0;
+    virtual bool HeroAirborne() const = 0;
+    virtual void SetHeroWaitingForShop(bool waiting) = 0;
+    virtual void SetHeroInputEnabled(bool enabled) = 0;
+    virtual void StopArmadilloRoll() = 0;
+    virtual void SetCanvasShopState(bool inShop) = 0;
+    virtual void SetFreeze(bool frozen) = 0;   // the "default" freeze of every category
+    // Layering: a layer name of "" hides the target, "show" shows it; order < 0 keeps the order.
+    virtual void SetHeroSorting(bool inShop) = 0;
+    virtual void MoveLayer(ShopLayerTarget target, std::string_view layer, int order) = 0;
+    virtual void SetFamiliarsInShop(bool inShop, engine::Vec2 vendorPosition, bool behindOpenShop) = 0;
+    virtual void SetFollowItemsInShop(bool inShop) = 0;
+    virtual bool InMazeLevel() const = 0;
+    virtual bool InTutorialLevel() const = 0;
+
+    // Run state.
+    virtual Inventory* GetInventory() const = 0;
+    virtual std::vector<std::string> HeroTempItemIds() const = 0;
+    virtual bool HeroHasCharm() const = 0;
+    virtual bool PriceCurseOn() const = 0;     // the genie's rising prices
+    virtual float ShopPriceValue() const = 0;  // the difficulty's price factor (1: none)
+    virtual bool DailyRunSubmittedToday() const { return false; }
+    virtual bool LeaderboardRunScheduledFor(std::string_view /*itemId*/) const { return false; }
+    virtual bool FigureVendorHasFriend() const { return true; }
+
+    // Effects of a purchase.
+    virtual void PlaySound(std::string_view name, float volume) = 0;
+    virtual void RefreshGemCounters() = 0;
+    virtual void RecordGemsSpent(int gems) = 0;
+    virtual void UnlockFeat(std::string_view feat) = 0;
+    virtual void IncreaseFeat(std::string_view feat, int amount) = 0;
+    virtual void SaveNow() = 0;
+    virtual void PlayerSawFood(std::string_view id) = 0;
+    virtual void UseBuff(const UpgradeItem& item) = 0;
+    virtual void HealHero(int halfPips) = 0;
+    virtual void AddTempItem(const UpgradeItem& item) = 0;
+    // The hand-over from the tile (index in the strip) to the hero or the heads-up display.
+    virtual void GiveItemFromUI(const UpgradeItem& item, int tileIndex, bool grimy) = 0;
+    virtual void ShopkeeperHappy() = 0;
+};

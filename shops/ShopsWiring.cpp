@@ -1,0 +1,68 @@
+#include "shops/ShopsWiring.hpp"
+
+#include "engine/core/Log.hpp"
+#include "gear/FamiliarLinks.hpp"
+#include "gear/armour/ArmourPickerLink.hpp"
+#include "items/Inventory.hpp"
+#include "items/genie/Genie.hpp"
+#include "items/genie/GenieLinks.hpp"
+#include "shops/InGameShop.hpp"
+#include "shops/ShopCatalogue.hpp"
+#include "shops/ShopUI_new.hpp"
+#include "stage/services/BuffActionLinks.hpp"
+#include "story/StoryWiring.hpp"
+#include "ui/popups/InfoBubbleLinks.hpp"
+
+namespace ShopsWiring {
+namespace {
+// The screen's item description box, in canvas units (familiars in a shop stand above it).
+constexpr float kDescriptionBoxHeight = 70.0f;
+
+// The genie's wishes go through the one screen: one free wish, the genie's own close.
+bool OpenGenieShop(Genie& genie, const std::vector<std::string>& items)
+{
+    InGameShop* shop = genie.GetObject().GetComponent<InGameShop>();
+    if (!shop) {
+        shop = &genie.GetObject().AddComponent<InGameShop>();
+        shop->SetType(InGameShop::SHOP_TYPE::GENIE);
+        shop->FreeItems = true;
+        shop->PickOneItemOnly = true;
+        shop->m_Position = genie.GetObject().Position2D();
+        shop->m_CloseEvent.push_back([&genie](bool bought) { genie.CloseShopWithOutro(bought); });
+    }
+    shop->m_ItemCatalogue = ShopCatalogue::ItemsByID(items, "genie");
+    shop->m_TotalItemsForSale = static_cast<int>(shop->m_ItemCatalogue.size());
+    shop->m_ShopHasBeenOpen = false;
+    shop->Hit();
+    return true;
+}
+} // namespace
+
+std::optional<std::vector<std::string>> FoodShopCatalogue()
+{
+    const std::optional<ShopCatalogue> catalogue = ShopCatalogue::LoadShipped("FoodShop");
+    if (!catalogue) return std::nullopt;
+    return catalogue->itemIds;
+}
+
+void Install()
+{
+    InfoBubbleLinks::Get().shopScreenActive = [] { return ShopUI_new::Get().m_Shown; };
+    FamiliarLinks::Canvas().shopDescriptionBoxHeight = [] { return kDescriptionBoxHeight; };
+    GenieLinks::Get().openShop = [](Genie& genie, const std::vector<std::string>& items) {
+        return OpenGenieShop(genie, items);
+    };
+    // The charm bought or used while a screen is shown discounts what it shows.
+    BuffActionLinks::Current().shopDiscount = [](bool on) {
+        ShopUI_new& screen = ShopUI_new::Get();
+        if (on && screen.m_Shown) screen.DiscountList(75.0f, -1, false, 200.0f);
+    };
+    ArmourPickerLink::Get().foodShopCatalogue = [] { return FoodShopCatalogue(); };
+    static bool s_HoldAdded = false;
+    if (!s_HoldAdded) {
+        s_HoldAdded = true;
+        StoryWiring::AddGemDecayHold([] { return ShopUI_new::Get().m_Shown; });
+    }
+}
+
+} // namespace ShopsWiring

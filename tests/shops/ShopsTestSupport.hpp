@@ -1,0 +1,124 @@
+#pragma once
+// A recording shop world over the items tests' headless world: a real inventory on the shipped item
+// table, the hero's motion and the run's state set by hand, every effect written down.
+#include <string>
+#include <vector>
+
+#include "items/ItemsTestSupport.hpp"
+#include "shops/InGameShop.hpp"
+#include "shops/ShopUI_new.hpp"
+#include "shops/ShopWorld.hpp"
+#include "stage/session/GameSessionController.hpp"
+
+namespace shopstest {
+
+class FakeShopWorld : public IShopWorld {
+public:
+    bool ambush = false, tombola = false, airborne = false, charm = false, curse = false, maze = false, tutorial = false;
+    bool figureFriend = true;
+    float vy = 0.0f, shopPrice = 1.0f;
+    Inventory* inventory = nullptr;
+    std::vector<std::string> tempItems;
+    int saves = 0, freezes = 0, unfreezes = 0, inputOff = 0, inputOn = 0;
+    bool canvasShop = false, waitingForShop = false;
+    std::vector<std::string> sounds, feats, used, handedOver, layers, sawFood;
+    std::vector<int> healed;
+    int gemsSpent = 0, happy = 0;
+
+    bool AmbushActive() const override { return ambush; }
+    bool TombolaShown() const override { return tombola; }
+    Player* Hero() const override { return nullptr; }
+    float HeroVerticalVelocity() const override { return vy; }
+    bool HeroAirborne() const override { return airborne; }
+    void SetHeroWaitingForShop(bool w) override { waitingForShop = w; }
+    void SetHeroInputEnabled(bool e) override { ++(e ? inputOn : inputOff); }
+    void StopArmadilloRoll() override {}
+    void SetCanvasShopState(bool s) override { canvasShop = s; }
+    void SetFreeze(bool f) override { ++(f ? freezes : unfreezes); }
+    void SetHeroSorting(bool inShop) override { layers.push_back(inShop ? "hero Effects 20" : "hero reset"); }
+    void MoveLayer(ShopLayerTarget t, std::string_view layer, int order) override
+    {
+        layers.push_back(std::to_string(static_cast<int>(t)) + " " + std::string(layer) + " " + std::to_string(order));
+    }
+    void SetFamiliarsInShop(bool inShop, engine::Vec2, bool behind) override
+    {
+        layers.push_back(std::string(behind ? "familiars behind " : "familiars ") + (inShop ? "in" : "out"));
+    }
+    void SetFollowItemsInShop(bool inShop) override { layers.push_back(inShop ? "follow in" : "follow out"); }
+    bool InMazeLevel() const override { return maze; }
+    bool InTutorialLevel() const override { return tutorial; }
+    Inventory* GetInventory() const override { return inventory; }
+    std::vector<std::string> HeroTempItemIds() const override { return tempItems; }
+    bool HeroHasCharm() const override { return charm; }
+    bool PriceCurseOn() const override { return curse; }
+    float ShopPriceValue() const override { return shopPrice; }
+    bool FigureVendorHasFriend() const override { return figureFriend; }
+    void PlaySound(std::string_view n, float) override { sounds.emplace_back(n); }
+    void RefreshGemCounters() override {}
+    void RecordGemsSpent(int g) override { gemsSpent += g; }
+    void UnlockFeat(std::string_view f) override { feats.emplace_back(f); }
+    void IncreaseFeat(std::string_view f, int a) override { feats.push_back(std::string(f) + "+" + std::to_string(a)); }
+    void SaveNow() override { ++saves; }
+    void PlayerSawFood(std::string_view id) override { sawFood.emplace_back(id); }
+    void UseBuff(const UpgradeItem& item) override { used.push_back(item.m_ID); }
+    void HealHero(int h) override { healed.push_back(h); }
+    void AddTempItem(const UpgradeItem& item) override { tempItems.push_back(item.m_ID); }
+    void GiveItemFromUI(const UpgradeItem& item, int, bool grimy) override
+    {
+        handedOver.push_back(item.m_ID + (grimy ? " grimy" : ""));
+    }
+    void ShopkeeperHappy() override { ++happy; }
+};
+
+class ShopsTest : public itemstest::ItemsTest {
+protected:
+    ShopsTest()
+    {
+        IShopWorld::Install(&fake);
+        ShopUI_new::Get().Reset();
+        GameSessionController::DEBUG_FREE_ITEMS = false;
+        fake.inventory = &MakeInventory();
+    }
+    ~ShopsTest() override
+    {
+        ShopUI_new::Get().Reset();
+        IShopWorld::Install(nullptr);
+        GameSessionController::DEBUG_FREE_ITEMS = false;
+    }
+    Inventory& Inv() { return *fake.inventory; }
+    const UpgradeItem& Def(std::string_view id)
+    {
+        const UpgradeItem* item = Inv().GetItemByID(id);
+        EXPECT_NE(item, nullptr) << id;
+        return *item;
+    }
+    InGameShop& MakeVendor(InGameShop::SHOP_TYPE type, std::vector<std::string> catalogue, bool hub = false)
+    {
+        InGameShop& shop = world.CreateObject("vendor").AddComponent<InGameShop>();
+        shop.SetType(type);
+        shop.m_ShopInOverworld = hub;
+        shop.m_NotEnoughGold = "NOT_ENOUGH";
+        shop.m_NoMoreItems = "NO_MORE";
+        for (const std::string& id : catalogue) shop.m_ItemCatalogue.push_back(Def(id));
+        return shop;
+    }
+    // A vendor whose offer is these items at these prices, shown on the screen.
+    InGameShop& Shown(InGameShop::SHOP_TYPE type, std::vector<std::pair<std::string, int>> offer, bool hub = false)
+    {
+        InGameShop& shop = MakeVendor(type, {}, hub);
+        std::vector<UpgradeItem> items;
+        for (auto& [id, price] : offer) {
+            UpgradeItem copy = Def(id);
+            copy.m_Price = price;
+            items.push_back(copy);
+        }
+        shop.m_ShopHasBeenOpen = true;
+        Screen().SetInGameShopList(shop, items);
+        Screen().OpenShop(shop);
+        return shop;
+    }
+    static ShopUI_new& Screen() { return ShopUI_new::Get(); }
+    FakeShopWorld fake;
+};
+
+} // namespace shopstest
