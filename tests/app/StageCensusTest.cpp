@@ -62,13 +62,13 @@ protected:
     engine::test::HeadlessWorld env;   // a user folder of the test's own: a fresh save
 };
 
-// The cells every shipped room holds (the tests' own test_rooms aside).
-std::map<std::string, int> ShippedCells()
+// The cells every shipped room holds, or (testRooms) those of the tests' own test_rooms.
+std::map<std::string, int> ShippedCells(bool testRooms = false)
 {
     std::map<std::string, int> cells;
     const fs::path levels = engine::Paths::DataPath() / "levels";
     for (const fs::path& file : engine::Files::List(levels, ".xml", true)) {
-        if (fs::relative(file, levels).begin()->string() == "test_rooms") continue;
+        if ((fs::relative(file, levels).begin()->string() == "test_rooms") != testRooms) continue;
         if (const std::optional<std::string> text = engine::Files::ReadText(file)) {
             CountChunkCells(*text, file.filename().string(), cells);
         }
@@ -108,14 +108,20 @@ TEST_F(StageCensusTest, EveryRoomCellTemplateIsPlacedByARoomOrSpawnedByCode)
     EXPECT_GT(census.templates.at("WarpDoor"), 0);
     const std::map<std::string, int> shipped = ShippedCells();
     const std::map<std::string, std::string> byCode = AllowList("spawnedByCode");
+    // A "Test_" template is a fixture of the tests' own rooms (a vendor, a boss), never the game's.
+    const std::map<std::string, int> testRooms = ShippedCells(true);
     for (const std::string& name : engine::Templates::Names()) {
         if (!IsRoomCellTemplate(name)) continue;
         const auto placed = census.templates.find(name);
         if ((placed != census.templates.end() && placed->second > 0) || shipped.count(name) || byCode.count(name)) {
             continue;
         }
+        if (name.rfind("Test_", 0) == 0 && testRooms.count(name)) continue;
         ADD_FAILURE() << "room-cell template \"" << name << "\" is placed by no shipped room, and data/"
                       << kAllowListFile << " names no code that spawns it";
+    }
+    for (const auto& [name, count] : shipped) {
+        EXPECT_NE(name.rfind("Test_", 0), 0u) << "a shipped room places the test fixture \"" << name << "\"";
     }
     // The list stays true: each entry a registered template no shipped room places, with its spawner.
     for (const auto& [name, what] : byCode) {
