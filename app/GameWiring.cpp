@@ -14,6 +14,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/DestroyMeEvents.hpp"
 #include "gear/GearInstall.hpp"
+#include "hub/HubInstall.hpp"
 #include "items/ItemsInstall.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
@@ -72,6 +73,7 @@ void RegisterGame()
     GearInstall::InstallLinks();
     PlayerInstall::InstallLinks();
     UiInstall::InstallLinks();
+    HubInstall::InstallLinks();
     DevtoolsInstall::InstallLinks();
     TrailEffectSequence::RegisterTemplate();
     RegisterGameServices();

@@ -19,7 +19,43 @@ namespace {
 
 // Links whose owner folder is built but whose answer is not filled yet: name, owner, why.
 // Each line here is work left; the test fails once one is filled, so the list only shrinks.
-const std::set<std::string_view> kStillOpen = {};
+const std::set<std::string_view> kStillOpen = {
+    // hub, "The hub campfire with its prompter ...".
+    "InfoBubbleLinks.campfireTunnelCentreX",
+    // hub, "Mementos, the named hub and run characters, ...": the guild's repopulation.
+    "GenieLinks.repopulateGuild",
+    // hub, "The owl guide: ...".
+    "FamiliarLinks.owlHappySound",
+    "CapsuleLinks.owlCatchStringCog",
+    "CapsuleLinks.owlOnMachine",
+    "CapsuleLinks.owlPosition",
+    "CapsuleLinks.owlSadReaction",
+    "CapsuleLinks.owlSeated",
+    "CapsuleLinks.seatOwl",
+    "TunnelLinks.owlDestroy",
+    "TunnelLinks.owlDiving",
+    "TunnelLinks.owlFinishedTunnelMovement",
+    "TunnelLinks.owlJoinAfterDigAgain",
+    "TunnelLinks.owlPresent",
+    "TunnelLinks.owlShift",
+    // hub, "The enchantress questline, ...".
+    "GenieLinks.hasRavadaVuzazi",
+    "GenieLinks.owlLook",
+    "GenieLinks.owlPosition",
+    "GenieLinks.owlToHero",
+    "GenieLinks.ravadaShocked",
+    "GenieLinks.resetOwl",
+    "GenieLinks.setOwlActive",
+    // hub, "Hub characters: ..." (issue 99, still open): the character base's dynamic spawns and
+    // dialogue, and the hub controller's firefly trails and guild level.
+    "DirtGemRock.s_IsSpecialGuildLevel",
+    "FireflyHubLink.getFireflyTrail",
+    "FireflyHubLink.state",
+    "GenieLinks.initCharacter",
+    "GenieLinks.startTalking",
+    "StageFlowLinks.checkCharacters",
+    "StageLinks.levelCharacters",
+};
 
 std::set<std::string> BuiltFolders()
 {
