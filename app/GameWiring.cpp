@@ -27,6 +27,7 @@
 #include "stage/StageController.hpp"
 #include "stage/StageInstall.hpp"
 #include "stage/objects/VeravaPassage.hpp"
+#include "story/StoryWiring.hpp"
 #include "stage/doors/DoorsInstall.hpp"
 #include "devtools/DevtoolsInstall.hpp"
 #include "stage/flow/TunnelLoop.hpp"
@@ -73,6 +74,7 @@ void RegisterGame()
     GearInstall::InstallLinks();
     PlayerInstall::InstallLinks();
     UiInstall::InstallLinks();
+    StoryWiring::Install();
     HubInstall::InstallLinks();
     DevtoolsInstall::InstallLinks();
     TrailEffectSequence::RegisterTemplate();

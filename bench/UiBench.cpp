@@ -255,24 +255,24 @@ public:
         for (int i = 0; i < 100; ++i) {
             mementos.push_back({i, "MEMENTO_" + std::to_string(i), ""});
             enemies.push_back({"ENEMY_" + std::to_string(i), ""});
-            signs.push_back({"SIGN_" + std::to_string(i), UnlockingSystem::SignCategory::GOOD, ""});
+            signs.push_back({"SIGN_" + std::to_string(i), CompendiumRecords::SignCategory::GOOD, ""});
             UpgradeItem food;
             food.m_ID = "FOOD_" + std::to_string(i);
             food.m_Type = UpgradeItem::TYPE::FOOD;
             foods.push_back(food);
         }
     }
-    std::vector<FeatsManager::FEAT> Feats() override { return {}; }
+    std::vector<FeatRecords::FEAT> Feats() override { return {}; }
     bool IsFeatLocked(int) override { return true; }
-    std::vector<UnlockingSystem::MementoRecord> MementoData() override { return mementos; }
+    std::vector<CompendiumRecords::MementoRecord> MementoData() override { return mementos; }
     bool IsMementoUnlocked(int) override { return true; }
-    std::vector<UnlockingSystem::EnemyRecord> EnemyData() override { return enemies; }
-    std::vector<UnlockingSystem::SignRecord> SignData() override { return signs; }
+    std::vector<CompendiumRecords::EnemyRecord> EnemyData() override { return enemies; }
+    std::vector<CompendiumRecords::SignRecord> SignData() override { return signs; }
     std::vector<UpgradeItem> GetAllFoodList() override { return foods; }
 
-    std::vector<UnlockingSystem::MementoRecord> mementos;
-    std::vector<UnlockingSystem::EnemyRecord> enemies;
-    std::vector<UnlockingSystem::SignRecord> signs;
+    std::vector<CompendiumRecords::MementoRecord> mementos;
+    std::vector<CompendiumRecords::EnemyRecord> enemies;
+    std::vector<CompendiumRecords::SignRecord> signs;
     std::vector<UpgradeItem> foods;
 };
 
@@ -287,7 +287,7 @@ struct BenchCompendium {
     {
         SaveManager::ResetForTests();
         SaveManager::Initialize();
-        for (const auto key : {UnlockingSystem::kSeenEnemiesKey, UnlockingSystem::kSeenSignsKey, UnlockingSystem::kSeenFoodsKey}) {
+        for (const auto key : {CompendiumRecords::kSeenEnemiesKey, CompendiumRecords::kSeenSignsKey, CompendiumRecords::kSeenFoodsKey}) {
             for (int i = 0; i < 100; ++i) SaveManager::SetBitValue(key, i, true);
         }
         ProgressRecordsLink::Install(&records);

@@ -8,6 +8,7 @@
 #include "items/Inventory.hpp"
 #include "items/blueprints/BlueprintManager.hpp"
 #include "levelgen/Level.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 
 void ChaserItemsAnswers::RemoveHeldRelic(std::string_view relic)
 {
@@ -25,4 +26,10 @@ void ChaserItemsAnswers::SpawnCastleBlueprint(Level& level, engine::Vec3 at)
         return;
     }
     if (Animated* anim = made->GetComponentInChildren<Animated>(); anim && anim->HasAnimation("spawn")) anim->PlayAnimation("spawn", true);
+}
+
+void ChaserItemsAnswers::UnlockFeat(std::string_view feat)
+{
+    const auto& unlock = StageFlowLinks::LevelHooks().unlockFeat;
+    if (unlock) unlock(std::string(feat));
 }

@@ -1,8 +1,8 @@
 #pragma once
 // What the chasing drill machine asks of the items: the magic screwdriver that breaks it leaves
 // the hero's inventory, and a broken wrist guard in the castle drops the castle's blueprint while
-// it can still be found. The story's and the Dovovi challenge's answers stay neutral until their
-// folders answer them.
+// it can still be found. The feat goes to the stage's feat hook, which the story fills. The
+// Dovovi challenge's answers stay neutral until its folder answers them.
 #include "enemies/threats/PersistentChasing.hpp"
 
 class ChaserItemsAnswers : public IChaserNeighbours {
@@ -10,4 +10,5 @@ public:
     void RemoveHeldRelic(std::string_view relic) override;
     bool IsCastleBlueprintInGame() const override;
     void SpawnCastleBlueprint(Level& level, engine::Vec3 at) override;
+    void UnlockFeat(std::string_view feat) override;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// The compendium's record of enemy kinds the hero has seen. Kept in memory until the unlocking
-// system stores it with the save.
+// The enemy kinds the hero has seen in this program run; each first sighting goes on to the
+// compendium (CompendiumLink), which keeps it in the save.
 #include <string>
 #include <string_view>
 

@@ -11,6 +11,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/effects/sprites/RecolourSprite.hpp"
+#include "foundation/links/CompendiumLink.hpp"
 #include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/tiles/DiggableTileSet.hpp"
 #include "terrain/ITerrainLevel.hpp"
@@ -437,6 +438,7 @@ void CellDirtBlock::Throb()
 void CellDirtBlock::PlayerHitsTadpole()
 {
     m_Content = CONTENT::NUCLEUS;
+    CompendiumLink::Get().playerSawEnemy(CompendiumLink::kTadpoleId);
     Show(m_Nucleus);
     if (m_Electrocuted) HurtPlayerInside();
     for (CellTadpole* tadpole : GetObject().GetComponentsInChildren<CellTadpole>(true)) tadpole->Kill();

@@ -20,6 +20,54 @@ namespace {
 // Links whose owner folder is built but whose answer is not filled yet: name, owner, why.
 // Each line here is work left; the test fails once one is filled, so the list only shrinks.
 const std::set<std::string_view> kStillOpen = {
+    // story, "Cutscenes: the player, ...": the cutscene player, credits, armour, relic, health-bar and
+    // vault-hit hooks.
+    "ArmourLinks.inGameCutscenePlaying",
+    "CreditsLink",
+    "HealthBarLinks.cutsceneOrSnowGlobePlaying",
+    "HealthBarLinks.tearsOfMercyTempPipsLost",
+    "HeroCutsceneLinks.isHitFromVaultEntranceCutscene",
+    "RelicLinks.levelHasCutscene",
+    "StageFlowLinks.creditsFlybyEntries",
+    "StageFlowLinks.flybyEndingFollows",
+    "StageFlowLinks.playDueCutscene",
+    "StageLinks.stageCutscenes",
+    // story, "The enchantress questline, ...": subquest, sacrifice-room, capsule-cog, vault and altar hooks.
+    "CapsuleLinks.breakCogMachineComplete",
+    "CapsuleLinks.cogMachineBrokenThisRun",
+    "EffectsLinks.altarTopDoorOpen",
+    "GeneratorLinks.isEnchantressSubquestActive",
+    "LevelEntryLinks.vaultReached",
+    "SideRoomLinks.enchantressRun",
+    "SideRoomLinks.hasStageSacrificeRoomForNonEuQuest",
+    "SideRoomLinks.isSubquestComplete",
+    "SideRoomLinks.setSacrificeRoomsForNonEuQuest",
+    "SideRoomLinks.stageForOwlInMushroom",
+    // story, "The snow-globe ambush, ...": snow-globe, nightmare-filter and move-master hooks.
+    "EnemyStoryHooks.addSnowGlobeDebris",
+    "InfoBubbleLinks.snowGlobePlaying",
+    "LevelEntryLinks.stopDiggingForSnowGlobe",
+    "MoveMasterLink",
+    "PickupStoryLinks.snowGlobeGemAnchor",
+    "RelicLinks.snowGlobeFloorCentreY",
+    "RelicLinks.snowGlobeInLevel",
+    "RelicLinks.snowGlobePlaying",
+    "SnowGlobeLink.addCustomDebris",
+    "SnowGlobeLink.addTrackedPooledObject",
+    "StageFlowLinks.playDueSnowGlobe",
+    "StageFlowLinks.reportMoveMaster",
+    "TunnelLinks.fadeOutNightmareFilter",
+    // story, "Hub characters: ...".
+    "FamiliarLinks.levelCharacters",
+    // story, "The owl guide: ...".
+    "PickupStoryLinks.closeOmegaDriverDescription",
+    // story, the dialogue box (built alongside the quests; it fills these and takes them off).
+    "GenieLinks.playDialogue",
+    "InfoBubbleLinks.dialogueBoxActive",
+    "InfoBubbleLinks.dialogueOpenScheduled",
+    "MazeLinks.dialogueShown",
+    "MazeLinks.openDialogue",
+    "NotificationLinks.dialogueBoxAtTopOfScreen",
     // hub, "The hub campfire with its prompter ...".
     "InfoBubbleLinks.campfireTunnelCentreX",
     // hub, "Mementos, the named hub and run characters, ...": the guild's repopulation.

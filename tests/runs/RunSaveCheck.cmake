@@ -1,6 +1,7 @@
 # A scripted run (RunCheck.cmake's arguments) whose save must then hold a key with a value.
 # -DSAVE_KEY=<key> -DSAVE_VALUE=<value as written, or RUN_GOLD for the gold of the run's state line>
 # [-DSAVE_HAS_KEY=<a key that must be there, any value>] [-DSAVE_KEY2=<key> -DSAVE_VALUE2=<value>]
+# [-DSAVE_NONZERO_KEY=<a key that must hold a number other than 0>; SAVE_KEY may then be left out]
 # RUN_GOLD_LESS_BAGS: that gold less the money bags saved for the next run (a death leaves a quarter
 # of the run's gold, rounded down, in bags; only the rest goes to the bank).
 include(${CMAKE_CURRENT_LIST_DIR}/RunCheck.cmake)
@@ -40,7 +41,15 @@ function(bm_expect_saved key value)
     message(FATAL_ERROR "the save file does not hold '${key}' = '${value}'")
   endif()
 endfunction()
-bm_expect_saved("${SAVE_KEY}" "${SAVE_VALUE}")
+if(DEFINED SAVE_KEY AND NOT SAVE_KEY STREQUAL "")
+  bm_expect_saved("${SAVE_KEY}" "${SAVE_VALUE}")
+endif()
+if(DEFINED SAVE_NONZERO_KEY AND NOT SAVE_NONZERO_KEY STREQUAL "")
+  bm_saved_value("${SAVE_NONZERO_KEY}" nonzero)
+  if(NOT nonzero MATCHES "^[0-9]+$" OR nonzero EQUAL 0)
+    message(FATAL_ERROR "the save file holds no number other than 0 under '${SAVE_NONZERO_KEY}' ('${nonzero}')")
+  endif()
+endif()
 # [-DSAVE_KEY2=<key> -DSAVE_VALUE2=<value>]: a second key the save must hold with its value.
 if(DEFINED SAVE_KEY2 AND NOT SAVE_KEY2 STREQUAL "")
   bm_expect_saved("${SAVE_KEY2}" "${SAVE_VALUE2}")

@@ -334,7 +334,7 @@ bool CompendiumUI::StepRecordBuilder(Category category)
     }
     case ENEMIES: {
         const auto list = records.EnemyData();
-        while (i < list.size() && !SaveManager::GetBitValue(UnlockingSystem::kSeenEnemiesKey, static_cast<int>(i))) ++i;
+        while (i < list.size() && !SaveManager::GetBitValue(CompendiumRecords::kSeenEnemiesKey, static_cast<int>(i))) ++i;
         if (i >= list.size()) return false;
         const auto& e = list[i++];
         QuestUI& row = MakeRecordRow(category);
@@ -344,15 +344,15 @@ bool CompendiumUI::StepRecordBuilder(Category category)
     }
     case SIGNS: {
         const auto list = records.SignData();
-        while (i < list.size() && !SaveManager::GetBitValue(UnlockingSystem::kSeenSignsKey, static_cast<int>(i))) ++i;
+        while (i < list.size() && !SaveManager::GetBitValue(CompendiumRecords::kSeenSignsKey, static_cast<int>(i))) ++i;
         if (i >= list.size()) return false;
         const auto& s = list[i++];
         QuestUI& row = MakeRecordRow(category);
-        row.SetContent("", Tr("SIGN_" + s.id + "_" + std::string(UnlockingSystem::SignCategoryName(s.category))), SpriteOrPlaceholder(s.sprite));
+        row.SetContent("", Tr("SIGN_" + s.id + "_" + std::string(CompendiumRecords::SignCategoryName(s.category))), SpriteOrPlaceholder(s.sprite));
         if (!row.GetObject().Children().empty()) {
             if (auto* image = row.GetObject().Children().front()->GetComponent<engine::UiImage>()) {
-                image->SetSprite(s.category == UnlockingSystem::SignCategory::GOOD   ? signSpriteGood
-                                 : s.category == UnlockingSystem::SignCategory::HARD ? signSpriteHard
+                image->SetSprite(s.category == CompendiumRecords::SignCategory::GOOD   ? signSpriteGood
+                                 : s.category == CompendiumRecords::SignCategory::HARD ? signSpriteHard
                                                                                      : signSpriteNeutral);
             }
         }
@@ -361,7 +361,7 @@ bool CompendiumUI::StepRecordBuilder(Category category)
     }
     case FOODS: {
         const auto list = records.GetAllFoodList();
-        while (i < list.size() && !SaveManager::GetBitValue(UnlockingSystem::kSeenFoodsKey, static_cast<int>(i))) ++i;
+        while (i < list.size() && !SaveManager::GetBitValue(CompendiumRecords::kSeenFoodsKey, static_cast<int>(i))) ++i;
         if (i >= list.size()) return false;
         const UpgradeItem& f = list[i++];
         std::string description;

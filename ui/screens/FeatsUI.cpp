@@ -57,7 +57,7 @@ FeatsUI& FeatsUI::Build(engine::SceneObject& parent)
     return ui;
 }
 
-FeatsUI::Terms FeatsUI::FeatTerms(const FeatsManager::FEAT& feat)
+FeatsUI::Terms FeatsUI::FeatTerms(const FeatRecords::FEAT& feat)
 {
     if (feat.iosAchievementId.empty()) {
         const std::string stem = "Achievements/FEAT_" + feat.idName;
@@ -70,7 +70,7 @@ FeatsUI::Terms FeatsUI::FeatTerms(const FeatsManager::FEAT& feat)
     return {"Achievements/" + key + "_NAME", "Achievements/" + key + "_EARNED", key};
 }
 
-std::string FeatsUI::ShownValue(const FeatsManager::FEAT& feat)
+std::string FeatsUI::ShownValue(const FeatRecords::FEAT& feat)
 {
     const int value = feat.idName == kQuickFeat ? feat.target / kQuickDivisor : feat.target;
     if (engine::Localization::CurrentLanguage() == kJapanese) return Utilities::ToFullWidthNumbers(std::to_string(value));
@@ -107,7 +107,7 @@ bool FeatsUI::StepPopulate()
     const auto feats = records.Feats();
     engine::SceneObject* parent = m_Parent.Get();
     if (!parent || m_NextFeat >= feats.size()) return false;
-    const FeatsManager::FEAT& feat = feats[m_NextFeat++];
+    const FeatRecords::FEAT& feat = feats[m_NextFeat++];
     FeatsUIItem& row = m_Item ? m_Item(*parent) : FeatsUIItem::Build(*parent);
     const Terms terms = FeatTerms(feat);
     const std::string name = SaveContext::Translate(terms.name);

@@ -39,9 +39,9 @@ public:
         std::string description;
         std::string key;   // the row's name after "feat item: "
     };
-    static Terms FeatTerms(const FeatsManager::FEAT& feat);
+    static Terms FeatTerms(const FeatRecords::FEAT& feat);
     // The value put in for "<value>": the target, QUICK's in minutes, full width in Japanese.
-    static std::string ShownValue(const FeatsManager::FEAT& feat);
+    static std::string ShownValue(const FeatRecords::FEAT& feat);
     // "(p%)" with p = earned / number × 100 in single precision, halves to even; no feats read 0.
     static std::string PercentText(int earned, int number);
 

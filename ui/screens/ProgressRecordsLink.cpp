@@ -9,19 +9,19 @@ constexpr std::string_view kLinkName = "ProgressRecordsLink";
 
 class OfflineRecords : public IProgressRecords {
 public:
-    std::vector<FeatsManager::FEAT> Feats() override { return {}; }
+    std::vector<FeatRecords::FEAT> Feats() override { return {}; }
     bool IsFeatLocked(int) override { return true; }
-    std::vector<UnlockingSystem::MementoRecord> MementoData() override { return {}; }
+    std::vector<CompendiumRecords::MementoRecord> MementoData() override { return {}; }
     bool IsMementoUnlocked(int) override { return false; }
-    std::vector<UnlockingSystem::EnemyRecord> EnemyData() override { return {}; }
-    std::vector<UnlockingSystem::SignRecord> SignData() override { return {}; }
+    std::vector<CompendiumRecords::EnemyRecord> EnemyData() override { return {}; }
+    std::vector<CompendiumRecords::SignRecord> SignData() override { return {}; }
     std::vector<UpgradeItem> GetAllFoodList() override { return {}; }
 };
 OfflineRecords s_Offline;
 IProgressRecords* s_Source = nullptr;
 } // namespace
 
-namespace UnlockingSystem {
+namespace CompendiumRecords {
 std::string_view SignCategoryName(SignCategory category)
 {
     switch (category) {
@@ -30,7 +30,7 @@ std::string_view SignCategoryName(SignCategory category)
     default: return "NEUTRAL";
     }
 }
-} // namespace UnlockingSystem
+} // namespace CompendiumRecords
 
 namespace ProgressRecordsLink {
 IProgressRecords& Current() { return s_Source ? *s_Source : s_Offline; }
@@ -48,7 +48,7 @@ int CountSeen(std::string_view bitSetKey, int count)
     for (int i = 0; i < count; ++i) seen += SaveManager::GetBitValue(bitSetKey, i) ? 1 : 0;
     return seen;
 }
-int TotalSeenEnemies() { return CountSeen(UnlockingSystem::kSeenEnemiesKey, static_cast<int>(Current().EnemyData().size())); }
-int TotalSeenSigns() { return CountSeen(UnlockingSystem::kSeenSignsKey, static_cast<int>(Current().SignData().size())); }
-int TotalSeenFoods() { return CountSeen(UnlockingSystem::kSeenFoodsKey, static_cast<int>(Current().GetAllFoodList().size())); }
+int TotalSeenEnemies() { return CountSeen(CompendiumRecords::kSeenEnemiesKey, static_cast<int>(Current().EnemyData().size())); }
+int TotalSeenSigns() { return CountSeen(CompendiumRecords::kSeenSignsKey, static_cast<int>(Current().SignData().size())); }
+int TotalSeenFoods() { return CountSeen(CompendiumRecords::kSeenFoodsKey, static_cast<int>(Current().GetAllFoodList().size())); }
 } // namespace ProgressRecordsLink

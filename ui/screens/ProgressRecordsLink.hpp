@@ -8,7 +8,7 @@
 
 #include "items/UpgradeItem.hpp"
 
-namespace FeatsManager {
+namespace FeatRecords {
 // One feat as the feats screen shows it.
 struct FEAT {
     int id = 0;
@@ -17,9 +17,9 @@ struct FEAT {
     int target = 0;
     std::string sprite;             // sprite address; empty shows a placeholder
 };
-} // namespace FeatsManager
+} // namespace FeatRecords
 
-namespace UnlockingSystem {
+namespace CompendiumRecords {
 enum class SignCategory { GOOD = 0, NEUTRAL = 1, HARD = 2 };
 std::string_view SignCategoryName(SignCategory category);
 
@@ -41,17 +41,17 @@ struct SignRecord {
 constexpr std::string_view kSeenEnemiesKey = "seen enemies";
 constexpr std::string_view kSeenSignsKey = "seen signs";
 constexpr std::string_view kSeenFoodsKey = "seen foods";
-} // namespace UnlockingSystem
+} // namespace CompendiumRecords
 
 class IProgressRecords {
 public:
     virtual ~IProgressRecords() = default;
-    virtual std::vector<FeatsManager::FEAT> Feats() = 0;
+    virtual std::vector<FeatRecords::FEAT> Feats() = 0;
     virtual bool IsFeatLocked(int featId) = 0;
-    virtual std::vector<UnlockingSystem::MementoRecord> MementoData() = 0;
+    virtual std::vector<CompendiumRecords::MementoRecord> MementoData() = 0;
     virtual bool IsMementoUnlocked(int mementoId) = 0;
-    virtual std::vector<UnlockingSystem::EnemyRecord> EnemyData() = 0;
-    virtual std::vector<UnlockingSystem::SignRecord> SignData() = 0;
+    virtual std::vector<CompendiumRecords::EnemyRecord> EnemyData() = 0;
+    virtual std::vector<CompendiumRecords::SignRecord> SignData() = 0;
     // The food shop's catalogue.
     virtual std::vector<UpgradeItem> GetAllFoodList() = 0;
 };

@@ -18,21 +18,21 @@ namespace {
 
 class CompendiumTestRecords : public IProgressRecords {
 public:
-    std::vector<FeatsManager::FEAT> feats;
-    std::vector<UnlockingSystem::MementoRecord> mementos;
+    std::vector<FeatRecords::FEAT> feats;
+    std::vector<CompendiumRecords::MementoRecord> mementos;
     std::vector<int> unlockedMementos;
-    std::vector<UnlockingSystem::EnemyRecord> enemies;
-    std::vector<UnlockingSystem::SignRecord> signs;
+    std::vector<CompendiumRecords::EnemyRecord> enemies;
+    std::vector<CompendiumRecords::SignRecord> signs;
     std::vector<UpgradeItem> foods;
-    std::vector<FeatsManager::FEAT> Feats() override { return feats; }
+    std::vector<FeatRecords::FEAT> Feats() override { return feats; }
     bool IsFeatLocked(int) override { return true; }
-    std::vector<UnlockingSystem::MementoRecord> MementoData() override { return mementos; }
+    std::vector<CompendiumRecords::MementoRecord> MementoData() override { return mementos; }
     bool IsMementoUnlocked(int id) override
     {
         return std::find(unlockedMementos.begin(), unlockedMementos.end(), id) != unlockedMementos.end();
     }
-    std::vector<UnlockingSystem::EnemyRecord> EnemyData() override { return enemies; }
-    std::vector<UnlockingSystem::SignRecord> SignData() override { return signs; }
+    std::vector<CompendiumRecords::EnemyRecord> EnemyData() override { return enemies; }
+    std::vector<CompendiumRecords::SignRecord> SignData() override { return signs; }
     std::vector<UpgradeItem> GetAllFoodList() override { return foods; }
 };
 
@@ -124,8 +124,8 @@ TEST_F(CompendiumTest, CountsOwnedAgainstFlaggedTotalsAndListsArmoursLastFirst)
     records.mementos = {{1, "LOCKET", ""}, {2, "SPOON", ""}};
     records.unlockedMementos = {2};
     records.enemies = {{"GRUB", ""}, {"BEETLE", ""}, {"CRAB", ""}};
-    SaveManager::SetBitValue(UnlockingSystem::kSeenEnemiesKey, 1, true);
-    SaveManager::SetBitValue(UnlockingSystem::kSeenEnemiesKey, 7, true);   // beyond the records: not counted
+    SaveManager::SetBitValue(CompendiumRecords::kSeenEnemiesKey, 1, true);
+    SaveManager::SetBitValue(CompendiumRecords::kSeenEnemiesKey, 7, true);   // beyond the records: not counted
     Open();
     EXPECT_EQ(Progress(CompendiumUI::BUFFS), "UI_BUFFS - 2/6 (33%)");
     EXPECT_EQ(Progress(CompendiumUI::RELICS), "UI_RELICS - 1/1 (100%)");
@@ -164,8 +164,8 @@ TEST_F(CompendiumTest, RowsComeFourBuffsAndOneOfEachAtOnceThenOneAFrame)
     Own("MOVE_A");
     Own("MOVE_B");
     records.enemies = {{"GRUB", ""}, {"BEETLE", ""}, {"CRAB", ""}};
-    SaveManager::SetBitValue(UnlockingSystem::kSeenEnemiesKey, 1, true);
-    SaveManager::SetBitValue(UnlockingSystem::kSeenEnemiesKey, 2, true);
+    SaveManager::SetBitValue(CompendiumRecords::kSeenEnemiesKey, 1, true);
+    SaveManager::SetBitValue(CompendiumRecords::kSeenEnemiesKey, 2, true);
     Open();
     EXPECT_EQ(ui->RowCount(CompendiumUI::BUFFS), 4);
     EXPECT_EQ(ui->RowCount(CompendiumUI::RELICS), 1);
@@ -215,8 +215,8 @@ TEST_F(CompendiumTest, ClosingMidBuildStopsAndReopeningStartsEmptyWithTemplatesK
 
 TEST_F(CompendiumTest, RecordRowsTermsAndPlaceholders)
 {
-    records.signs = {{"WELL", UnlockingSystem::SignCategory::HARD, ""}};
-    SaveManager::SetBitValue(UnlockingSystem::kSeenSignsKey, 0, true);
+    records.signs = {{"WELL", CompendiumRecords::SignCategory::HARD, ""}};
+    SaveManager::SetBitValue(CompendiumRecords::kSeenSignsKey, 0, true);
     records.mementos = {{4, "LOCKET", ""}};
     records.unlockedMementos = {4};
     Open();

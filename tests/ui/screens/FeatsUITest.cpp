@@ -15,28 +15,28 @@ namespace {
 
 class FeatsUITestRecords : public IProgressRecords {
 public:
-    std::vector<FeatsManager::FEAT> feats;
+    std::vector<FeatRecords::FEAT> feats;
     std::vector<int> earned;
-    std::vector<FeatsManager::FEAT> Feats() override { return feats; }
+    std::vector<FeatRecords::FEAT> Feats() override { return feats; }
     bool IsFeatLocked(int id) override { return std::find(earned.begin(), earned.end(), id) == earned.end(); }
-    std::vector<UnlockingSystem::MementoRecord> MementoData() override { return {}; }
+    std::vector<CompendiumRecords::MementoRecord> MementoData() override { return {}; }
     bool IsMementoUnlocked(int) override { return false; }
-    std::vector<UnlockingSystem::EnemyRecord> EnemyData() override { return {}; }
-    std::vector<UnlockingSystem::SignRecord> SignData() override { return {}; }
+    std::vector<CompendiumRecords::EnemyRecord> EnemyData() override { return {}; }
+    std::vector<CompendiumRecords::SignRecord> SignData() override { return {}; }
     std::vector<UpgradeItem> GetAllFoodList() override { return {}; }
 };
 
 TEST(FeatsUITermsTest, TermsByFeatOrPlatformId)
 {
-    FeatsManager::FEAT plain{3, "DIG_DEEP", "", 10, ""};
+    FeatRecords::FEAT plain{3, "DIG_DEEP", "", 10, ""};
     FeatsUI::Terms t = FeatsUI::FeatTerms(plain);
     EXPECT_EQ(t.name, "Achievements/FEAT_DIG_DEEP_NAME");
     EXPECT_EQ(t.description, "Achievements/FEAT_DIG_DEEP");
-    FeatsManager::FEAT dotted{4, "QUICK", "com.burrow.mere.speedyDigger", 600, ""};
+    FeatRecords::FEAT dotted{4, "QUICK", "com.burrow.mere.speedyDigger", 600, ""};
     t = FeatsUI::FeatTerms(dotted);
     EXPECT_EQ(t.name, "Achievements/SERVICES_ACHIEVEMENT_SPEEDYDIGGER_NAME");
     EXPECT_EQ(t.description, "Achievements/SERVICES_ACHIEVEMENT_SPEEDYDIGGER_EARNED");
-    FeatsManager::FEAT undotted{5, "X", "Gold", 1, ""};
+    FeatRecords::FEAT undotted{5, "X", "Gold", 1, ""};
     EXPECT_EQ(FeatsUI::FeatTerms(undotted).key, "SERVICES_ACHIEVEMENT_GOLD");
 }
 
@@ -55,9 +55,9 @@ TEST(FeatsUITermsTest, PercentHalvesToEvenAndNoFeatsReadZero)
 TEST(FeatsUITermsTest, QuickShowsMinutesAndJapaneseFullWidth)
 {
     engine::Localization::SetCurrentLanguage("English");
-    FeatsManager::FEAT quick{1, "QUICK", "", 600, ""};
+    FeatRecords::FEAT quick{1, "QUICK", "", 600, ""};
     EXPECT_EQ(FeatsUI::ShownValue(quick), "10");
-    FeatsManager::FEAT other{2, "GEMS", "", 600, ""};
+    FeatRecords::FEAT other{2, "GEMS", "", 600, ""};
     EXPECT_EQ(FeatsUI::ShownValue(other), "600");
     engine::Localization::SetCurrentLanguage("Japanese");
     EXPECT_EQ(FeatsUI::ShownValue(quick), "\xEF\xBC\x91\xEF\xBC\x90");   // "１０"

@@ -28,16 +28,16 @@ using namespace engine;
 namespace {
 class ScreensShotRecords : public IProgressRecords {
 public:
-    std::vector<FeatsManager::FEAT> Feats() override
+    std::vector<FeatRecords::FEAT> Feats() override
     {
         return {{0, "QUICK", "", 600, ""}, {1, "DIG_DEEP", "", 10, ""}, {2, "GEMS", "com.burrow.gemHoarder", 500, ""},
                 {3, "BOSS", "", 1, ""}, {4, "SECRETS", "", 5, ""}};
     }
     bool IsFeatLocked(int id) override { return id % 2 == 1; }
-    std::vector<UnlockingSystem::MementoRecord> MementoData() override { return {{1, "LOCKET", ""}}; }
+    std::vector<CompendiumRecords::MementoRecord> MementoData() override { return {{1, "LOCKET", ""}}; }
     bool IsMementoUnlocked(int) override { return true; }
-    std::vector<UnlockingSystem::EnemyRecord> EnemyData() override { return {{"GRUB", ""}, {"BEETLE", ""}}; }
-    std::vector<UnlockingSystem::SignRecord> SignData() override { return {}; }
+    std::vector<CompendiumRecords::EnemyRecord> EnemyData() override { return {{"GRUB", ""}, {"BEETLE", ""}}; }
+    std::vector<CompendiumRecords::SignRecord> SignData() override { return {}; }
     std::vector<UpgradeItem> GetAllFoodList() override { return {}; }
 };
 

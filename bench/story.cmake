@@ -1,0 +1,1 @@
+bm_add_bench(bench_story SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/StoryBench.cpp LIBS story)

@@ -1,0 +1,9 @@
+#include "foundation/links/CompendiumLink.hpp"
+
+namespace CompendiumLink {
+Hooks& Get()
+{
+    static Hooks hooks;
+    return hooks;
+}
+} // namespace CompendiumLink

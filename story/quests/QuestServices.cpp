@@ -1,0 +1,156 @@
+#include "story/quests/QuestServices.hpp"
+
+#include <vector>
+
+#include "engine/core/Log.hpp"
+#include "engine/loc/Localization.hpp"
+#include "gear/PlayerFamiliarManager.hpp"
+#include "items/Inventory.hpp"
+#include "player/hero/Player.hpp"
+#include "save/SaveManager.hpp"
+#include "stage/StageController.hpp"
+#include "stage/session/GameSessionController.hpp"
+#include "stage/session/SessionServices.hpp"
+#include "ui/UICanvas.hpp"
+#include "ui/popups/NotificationSystem.hpp"
+#include "story/quests/Quest.hpp"
+
+namespace Quests {
+namespace {
+
+constexpr std::string_view kTotalGoldKey = "total gold";
+constexpr float kNoticeIconSize = 16.0f;
+
+// The game's hand-over: items are made permanent and given to the hero of the stage.
+class GameRewardHolder : public IQuestRewardHolder {
+public:
+    bool CanTakeGemGift() const override { return StageController::Instance() && StageController::CurrentHero(); }
+
+    // Stands in for the thrown gem gift of the questline's side-room characters: the gems go
+    // straight to the run (in a run) or to the bank (in the hub).
+    void GiveGemGift(int gems, bool /*throwRight*/) override
+    {
+        if (StageController::Stage != 0) {
+            StageController::UpdateGoldInRun(gems);
+            engine::Log::Info("quest reward: " + std::to_string(gems) + " gems to the run");
+        } else {
+            SaveManager::SetInt(kTotalGoldKey, SaveManager::GetInt(kTotalGoldKey, 0) + gems);
+            StageController::totalGold = SaveManager::GetInt(kTotalGoldKey, 0);
+            engine::Log::Info("quest reward: " + std::to_string(gems) + " gems to the bank");
+        }
+    }
+
+    bool GiveBuff(const std::string& itemId) override
+    {
+        const UpgradeItem* item = MakePermanent(itemId);
+        if (!item) return false;
+        if (StageController::CurrentHero()) {
+            SessionServices::Inventory().GiveTemporaryItem(itemId);
+            SessionServices::Inventory().UseBuff(itemId);
+        }
+        return true;
+    }
+
+    bool GiveRelic(const std::string& itemId, engine::Vec3 trailStart) override
+    {
+        const UpgradeItem* item = MakePermanent(itemId);
+        if (!item) return false;
+        if (Player* hero = StageController::CurrentHero())
+            Inventory::CreateAndGiveRelicPickup(*hero, *item, false, true, trailStart, false, false, false, false, false);
+        return true;
+    }
+
+    bool GiveFamiliar(const std::string& itemId) override
+    {
+        const UpgradeItem* item = MakePermanent(itemId);
+        if (!item) return false;
+        const int type = item->m_FamiliarType;
+        m_Queued.push_back([type] {
+            if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(StageController::CurrentHero()))
+                familiars->AddFamiliar(static_cast<PlayerFamiliarManager::FamiliarType>(type), true, nullptr, false, false,
+                                       false, -1, -1, -1);
+        });
+        return true;
+    }
+
+    float HeroX() const override
+    {
+        const Player* hero = StageController::CurrentHero();
+        return hero ? hero->GetObject().Position().x : 0.0f;
+    }
+
+    void ShowRewardBox(const std::string& itemId, bool /*atTopOfScreen*/, std::function<void()> onClosed) override
+    {
+        UICanvas* canvas = UICanvas::UI();
+        const UpgradeItem* item = Inventory::FindItemByID(itemId);
+        if (!canvas || !item) {
+            onClosed();
+            return;
+        }
+        Player* hero = StageController::CurrentHero();
+        if (hero && hero->Input()) hero->Input()->DisableInput(std::string(Quest::kRewardInputLock));
+        NotificationSystem* notices = canvas->m_NotificationSystem.Get();
+        if (notices) notices->PauseNotifications();
+        canvas->OpenNewItemUI(*item, true, [onClosed] {
+            if (Player* player = StageController::CurrentHero(); player && player->Input())
+                player->Input()->EnableInput(Quest::kRewardInputLock);
+            if (UICanvas* ui = UICanvas::UI())
+                if (NotificationSystem* n = ui->m_NotificationSystem.Get()) n->UnpauseNotifications();
+            onClosed();
+        }, true);
+    }
+
+    void RunQueuedCloseActions() override
+    {
+        std::vector<std::function<void()>> actions;
+        actions.swap(m_Queued);
+        for (auto& action : actions) action();
+    }
+
+private:
+    static const UpgradeItem* MakePermanent(const std::string& itemId)
+    {
+        Inventory* inventory = Inventory::GetInventory(1);
+        const UpgradeItem* item = inventory ? inventory->GetItemByID(itemId) : Inventory::FindItemByID(itemId);
+        if (!item) {
+            engine::Log::Warning("quest reward: no item '" + itemId + "'; skipped");
+            return nullptr;
+        }
+        if (inventory) inventory->AddPermItem(*item, true, true);
+        return item;
+    }
+
+    std::vector<std::function<void()>> m_Queued;
+};
+
+void SendToCanvas(const QuestNotice& notice)
+{
+    UICanvas* canvas = UICanvas::UI();
+    NotificationSystem* notices = canvas ? canvas->m_NotificationSystem.Get() : nullptr;
+    if (!notices) return;
+    notices->SendNotification(notice.text, notice.portrait, nullptr, NotificationSystem::SIZE::LARGE, kNoticeIconSize,
+                              notice.sound, NotificationSystem::VARIATION::DEFAULT, notice.fadeOutMusicFrames);
+}
+
+QuestServices GameServices()
+{
+    static GameRewardHolder holder;
+    QuestServices services;
+    services.notify = SendToCanvas;
+    services.save = [] { SaveManager::Save(); };
+    services.translate = [](std::string_view term) { return engine::Localization::Translate(term); };
+    services.rewards = &holder;
+    return services;
+}
+
+} // namespace
+
+QuestServices& Services()
+{
+    static QuestServices services = GameServices();
+    return services;
+}
+
+void ResetServices() { Services() = GameServices(); }
+
+} // namespace Quests

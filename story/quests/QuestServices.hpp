@@ -1,0 +1,54 @@
+#pragma once
+// Where the quests send what the player sees: the start and completion notices, the save request,
+// and the rewards. The game's answers go to the canvas, the save store and the hero; tests put a
+// recorder in.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Math.hpp"
+
+namespace Quests {
+
+struct QuestNotice {
+    std::string text;
+    std::string portrait;   // the quest giver's portrait sprite
+    std::string sound;      // empty: none
+    int fadeOutMusicFrames = -1;
+};
+
+// One reward's hand-over, called in the Part's order: the gem gift, then each buff, relic and
+// familiar (each made permanent), then the box for the first item given.
+class IQuestRewardHolder {
+public:
+    virtual ~IQuestRewardHolder() = default;
+    // True when the hero exists to take a gem gift.
+    virtual bool CanTakeGemGift() const = 0;
+    virtual void GiveGemGift(int gems, bool throwRight) = 0;
+    // Each answers whether the item exists (an unknown ID is logged and skipped).
+    virtual bool GiveBuff(const std::string& itemId) = 0;
+    virtual bool GiveRelic(const std::string& itemId, engine::Vec3 trailStart) = 0;
+    // The companion joins when the item box closes: the holder queues it.
+    virtual bool GiveFamiliar(const std::string& itemId) = 0;
+    virtual float HeroX() const = 0;
+    // Opens the new-item box for the item (input locked, notices held); onClosed runs once after
+    // it closes. With no item box, onClosed runs at once.
+    virtual void ShowRewardBox(const std::string& itemId, bool atTopOfScreen, std::function<void()> onClosed) = 0;
+    // The familiar joins queued by GiveFamiliar, run.
+    virtual void RunQueuedCloseActions() = 0;
+};
+
+struct QuestServices {
+    std::function<void(const QuestNotice&)> notify;
+    std::function<void()> save;
+    std::function<std::string(std::string_view term)> translate;
+    IQuestRewardHolder* rewards = nullptr;
+};
+
+// The services in use (the game's by default).
+QuestServices& Services();
+// Back to the game's answers (tests).
+void ResetServices();
+
+} // namespace Quests
