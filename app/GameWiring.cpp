@@ -33,6 +33,7 @@
 #include "stage/flow/TunnelLoop.hpp"
 #include "stage/maze/MazeInstall.hpp"
 #include "stage/portals/PortalsInstall.hpp"
+#include "story/dialogue/DialogueInstall.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TerrainTemplates.hpp"
 #include "terrain/tiles/TileSetLibrary.hpp"
@@ -75,6 +76,7 @@ void RegisterGame()
     PlayerInstall::InstallLinks();
     UiInstall::InstallLinks();
     StoryWiring::Install();
+    DialogueInstall::InstallLinks();
     HubInstall::InstallLinks();
     DevtoolsInstall::InstallLinks();
     TrailEffectSequence::RegisterTemplate();

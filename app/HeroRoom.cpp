@@ -13,6 +13,7 @@
 #include "engine/input/InputScript.hpp"
 #include "engine/input/InputSystem.hpp"
 #include "engine/input/Joystick.hpp"
+#include "engine/loc/Localization.hpp"
 #include "engine/render/Camera.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -40,6 +41,7 @@
 #include "enemies/threats/BigLaserManager.hpp"
 #include "enemies/threats/LavaTide.hpp"
 #include "stage/session/GameSessionController.hpp"
+#include "story/dialogue/DialogueBox.hpp"
 #include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/TileGrid.hpp"
 #include "ui/endrun/DeathSequenceBackground.hpp"
@@ -57,6 +59,33 @@ std::string s_Armour;
 std::vector<std::string> s_Gifts;
 std::vector<std::string> s_Familiars;
 WellParametersPtr s_Well;
+std::string s_DialogueTerm;
+constexpr std::string_view kDialogueLock = "npc dialogue";
+
+// Opens the canvas's dialogue box with the term run at the first step, the hero's input locked until it closes.
+class HeroRoomDialogue : public engine::Component {
+protected:
+    void OnFixedUpdate() override
+    {
+        if (m_Opened) return;
+        m_Opened = true;
+        DialogueBox* box = DialogueBox::Main();
+        if (!box) {
+            engine::Log::Error("room: no dialogue box on the canvas; --dialogue " + s_DialogueTerm + " shows nothing");
+            return;
+        }
+        if (PlayerInput* input = PlayerInput::instance) input->DisableInput(std::string(kDialogueLock));
+        CharacterDialogue dialogue("HeroRoomDialogue");
+        dialogue.m_FirstLineID = s_DialogueTerm;
+        box->SetDialogue(dialogue);
+        box->Open(false, [] {
+            if (PlayerInput* input = PlayerInput::instance) input->EnableInput(kDialogueLock);
+        });
+    }
+
+private:
+    bool m_Opened = false;
+};
 
 std::string Trim(std::string s)
 {
@@ -408,6 +437,17 @@ bool HeroRoomWasRefused() { return s_RoomRefused; }
 
 void SetHeroRoomFamiliars(std::vector<std::string> kinds) { s_Familiars = std::move(kinds); }
 
+void SetHeroRoomDialogue(std::string firstTerm) { s_DialogueTerm = std::move(firstTerm); }
+
+bool IsDialogueTerm(std::string_view term)
+{
+    engine::Localization::EnsureLoaded();
+    const std::string key = term.starts_with(DialogueBox::kDialoguesPrefix) ? std::string(term)
+                                                                            : std::string(DialogueBox::kDialoguesPrefix) + std::string(term);
+    const std::vector<std::string> terms = engine::Localization::TermsInCategory(DialogueBox::kDialoguesCategory);
+    return std::find(terms.begin(), terms.end(), key) != terms.end();
+}
+
 std::string UnknownHeroRoomFamiliar()
 {
     for (const std::string& name : s_Familiars) {
@@ -514,6 +554,11 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
                 crossbows.InitThreatInLevel(*level);
             }
         }
+        if (!s_DialogueTerm.empty()) {
+            // The in-game canvas the box lives on, as a stage has it.
+            if (!DialogueBox::Main()) engine::Templates::TryInstantiate(GameSessionController::kCanvasTemplate);
+            scene.CreateObject("Room dialogue").AddComponent<HeroRoomDialogue>();
+        }
         HealthBarCanvas& bars = HealthBarCanvas::CreateStandIn(scene, HealthBar::kStartPermPips);   // until the heads-up display
         DeathBackgroundCanvas::CreateStandIn(scene);   // the death circles over the room
         engine::SceneObject* heroObj = GameSessionController::player1.Get();
@@ -540,6 +585,13 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
             }
         }
     });
+}
+
+std::string DialogueField()
+{
+    if (DialogueBox::OpenCount() == 0) return "-";
+    const DialogueBox* box = DialogueBox::Main();
+    return box && box->IsActive() ? "open" : "closed";
 }
 
 std::string HeroStateLine()
@@ -587,5 +639,5 @@ std::string HeroStateLine()
                              ? Inventory::Player1Inventory->GetCurrentArmour()->m_ID
                              : std::string("-")) +
            " cogs=" + std::to_string(stage ? stage->m_TotalGearsCollectedInStage : 0) +
-           " familiars=" + FamiliarsField(*hero);
+           " familiars=" + FamiliarsField(*hero) + " dialogue=" + DialogueField();
 }

@@ -59,8 +59,15 @@ void SetHeroRoomFamiliars(std::vector<std::string> kinds);
 std::string UnknownHeroRoomFamiliar();
 // The first ID of the relic and gifts the item catalogue does not know, or empty.
 std::string UnknownHeroRoomItem();
+// The dialogue box opens with the term run that starts at firstTerm at the room's first step, the
+// hero's input locked until it closes. Empty: none.
+void SetHeroRoomDialogue(std::string firstTerm);
+// The term (with or without "Dialogues/") is a dialogue term of the term table.
+bool IsDialogueTerm(std::string_view term);
+// The end line's dialogue field: - (no box opened), open or closed.
+std::string DialogueField();
 // "hero x=… y=… unique=… additive=… health=… pips=… dirt=… death=… gold=… kills=… magic=… armour=…", or empty when no hero
 // lives. dirt counts the dirt cells left (slopes not counted); death is -, pending, dead, or panel
 // once the death sequence has handed over to the end-of-run panel; magic is the relic's magic left,
-// - without a relic; armour is the worn armour's ID; familiars lists KIND:HEALTH per familiar, or -.
+// - without a relic; armour is the worn armour's ID; familiars lists KIND:HEALTH per familiar, or -; dialogue is -, open or closed.
 std::string HeroStateLine();

@@ -98,6 +98,7 @@ constexpr const char* kUsage =
     "  --armour ID         with --room: the hero wears that armour from the first step (not saved)\n"
     "  --give ID[,ID...]   with --room: items given to the hero before the first step\n"
     "  --familiar K[,K...] with --room: familiars of those kinds beside the hero (Grivane, Fruddle, Fairy, Glubb, ...)\n"
+    "  --dialogue TERM     with --room: the dialogue box opens with the term run from TERM (such as NPC_TEST_LINE_1) at the first step, the hero's input locked\n"
     "  --generate          generate a stage headless (with --seed, --theme, --stage), print one line per level and exit\n"
     "  --levels DIR        with --generate: read the rooms from DIR instead of the data's levels\n"
     "  --framed            with --generate --screenshot: the first level under the game camera instead of the whole stage\n"
@@ -120,6 +121,7 @@ struct Options {
     bool census = false;
     int censusSeeds = 1;
     std::string inputScript;
+    std::string dialogue;
     bool demo = false;
     bool developer = false;
     bool verbose = false;
@@ -276,6 +278,9 @@ int Parse(int argc, char** argv, Options& o)
                 start = comma + 1;
             }
             SetHeroRoomFamiliars(std::move(kinds));
+        } else if (a == "--dialogue") {
+            if (!value(v)) return 2;
+            o.dialogue = std::string(v);
         } else if (a == "--census") {
             o.census = true;
         } else if (a == "--seeds") {
@@ -390,6 +395,13 @@ int main(int argc, char** argv)
             return 2;
         }
         SetHeroRoomWell(*well);
+    }
+    if (!options.dialogue.empty()) {
+        if (!IsDialogueTerm(options.dialogue)) {
+            std::fprintf(stderr, "burrowmere: --dialogue wants a dialogue term such as NPC_TEST_LINE_1, not '%s'\n", options.dialogue.c_str());
+            return 2;
+        }
+        SetHeroRoomDialogue(options.dialogue);
     }
     if (HeroRoomArmourIsUnknown()) {
         std::fprintf(stderr, "burrowmere: --armour: that is no armour of the item table\n");

@@ -264,6 +264,10 @@ void UICanvas::OnUpdate()
         const engine::InputPlayer* player = input ? input->InputPlayer() : nullptr;
         RouteMenuKeys(in->GetKeyDown(engine::KeyCode::ESCAPE), player && player->GetButtonDown(kPlusAction),
                       player && player->GetButtonDown(kMinusAction), in->GetKeyDown(engine::KeyCode::P));
+        // Return skips a sequence too; it never pauses (the dialogue box keeps it while open).
+        if (in->GetKeyDown(engine::KeyCode::RETURN) && s_Routing.skippableSequenceKey && !ButtonBinding::Polling() &&
+            !GameplaySettings::SeedEditMode() && !GameplaySettings::WritingFeedbackMode && !GameSessionController::DebugConsoleOpen)
+            s_Routing.skippableSequenceKey(true);
     }
     if (m_GenericMessagePopup && m_GenericMessagePopup->IsOpen()) return;
     if (m_PauseMenu) {
@@ -351,6 +355,8 @@ void UICanvas::ProcessEscOrOptionsKey(bool canCloseConsole, bool canCloseAnyMenu
         if (r.titleScreenEscape) r.titleScreenEscape();
         else if (m_TitleScreen) m_TitleScreen->OnEscOrOptionsButtonDown();
     }
+    // A running cutscene or scripted scene takes the key as its skip instead of a pause.
+    if (r.skippableSequenceKey && r.skippableSequenceKey(false)) return;
     const bool stageExists = r.hasStage ? r.hasStage() : StageController::Instance() != nullptr;
     if (stageExists) {
         const bool paused = r.isPaused && r.isPaused();

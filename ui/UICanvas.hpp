@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Event.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "foundation/links/CanvasLink.hpp"
@@ -76,6 +77,9 @@ struct CanvasRouting {
     std::function<void()> titleScreenEscape;
     std::function<bool()> isAchievementBoxActive;
     std::function<void()> closeAchievementBox;
+    // A skippable sequence is offered Escape, the options keys and Return (returnKey) before the
+    // pause; true when one took the key. Unset: the keys pause as always.
+    std::function<bool(bool returnKey)> skippableSequenceKey;
 };
 
 class UICanvas;
@@ -286,6 +290,8 @@ public:
     void ToggleIOSUI(bool active);
     // A controller came or went, or the touch control mode changed.
     void UpdateControllerPluggedIn();
+    // Raised at the end of UpdateControllerPluggedIn, for the prompts of later folders (the dialogue box).
+    static engine::Event<>& ControlsChanged();
     // Both button panels read their saved presets; the live one goes to the input service.
     void StartVirtualButtons();
     engine::Handle<FadeAlpha> m_PauseButtonFade;

@@ -522,6 +522,13 @@ void UICanvas::UpdateControllerPluggedIn()
 {
     SetMobilePauseButtonVisible(ShouldShowMobilePauseButton());
     m_ShouldAdjustForPauseButton = true;
+    ControlsChanged().Invoke();
+}
+
+engine::Event<>& UICanvas::ControlsChanged()
+{
+    static engine::Event<> s_Event;
+    return s_Event;
 }
 
 bool UICanvas::ShouldShowMobilePauseButton()

@@ -61,13 +61,9 @@ const std::set<std::string_view> kStillOpen = {
     "FamiliarLinks.levelCharacters",
     // story, "The owl guide: ...".
     "PickupStoryLinks.closeOmegaDriverDescription",
-    // story, the dialogue box (built alongside the quests; it fills these and takes them off).
+    // story, the dialogue box: the genie's outro lines are its vendor's closing dialogue, played in
+    // the box when the shop screen (not built yet) closes; until then they play one a second.
     "GenieLinks.playDialogue",
-    "InfoBubbleLinks.dialogueBoxActive",
-    "InfoBubbleLinks.dialogueOpenScheduled",
-    "MazeLinks.dialogueShown",
-    "MazeLinks.openDialogue",
-    "NotificationLinks.dialogueBoxAtTopOfScreen",
     // hub, "The hub campfire with its prompter ...".
     "InfoBubbleLinks.campfireTunnelCentreX",
     // hub, "Mementos, the named hub and run characters, ...": the guild's repopulation.
