@@ -2,11 +2,18 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "hub/characters/NPCBehaviour.hpp"
+#include "hub/characters/NPCWalkingVariations.hpp"
 #include "levelgen/Level.hpp"
+#include "player/hero/Player.hpp"
+#include "player/input/PlayerInput.hpp"
 #include "save/SaveManager.hpp"
+#include "stage/StageController.hpp"
+#include "story/dialogue/DialogueBox.hpp"
+#include "ui/UICanvas.hpp"
 
 NPC::OnUpdateNPCsInLevel& NPC::OnUpdateNPCsInLevelEvent()
 {
@@ -107,4 +114,178 @@ int NPC::FamiliarGetSortingOrder() const { return m_SpriteRenderer ? m_SpriteRen
 bool NPC::FamiliarCanTarget(bool /*isAttack*/) const
 {
     return GetObject().ActiveInHierarchy() && m_SpriteRenderer && m_SpriteRenderer->IsEnabled();
+}
+
+// --------------------------------------------------------------------------------------- dialogue
+
+void NPC::ClearDialogues()
+{
+    m_LastDialogueIndex = -1;
+    m_Dialogues.clear();
+    m_RepeatDialogue.reset();
+    m_CloseDialogueDelegates.clear();
+    m_FirstTimeCloseDialogueDelegates.clear();
+}
+
+void NPC::AddDialogue(const CharacterDialogue& dialogue) { m_Dialogues.push_back(std::make_shared<CharacterDialogue>(dialogue)); }
+
+void NPC::SetRepeatDialogue(const CharacterDialogue& dialogue)
+{
+    m_RepeatDialogue = std::make_shared<CharacterDialogue>(dialogue);
+    m_Dialogues.push_back(m_RepeatDialogue);
+}
+
+void NPC::SetFirstTimeCloseAction(const CharacterDialogue& dialogue, std::function<void(bool topOfScreen)> action)
+{
+    m_FirstTimeCloseDialogueDelegates[dialogue.GetObjectBaseName()].push_back(std::move(action));
+}
+
+void NPC::AddCloseDialogueDelegate(const CharacterDialogue& dialogue, std::function<void()> action)
+{
+    m_CloseDialogueDelegates[dialogue.GetObjectBaseName()].push_back(std::move(action));
+}
+
+std::function<void(bool slideBack)> NPC::SlideHudBackSetter()
+{
+    return [toggle = m_SlideHudBackToggle](bool slideBack) { *toggle = slideBack; };
+}
+
+const CharacterDialogue* NPC::GetDialogue()
+{
+    if (NPCBehaviour* behaviour = ActiveBehaviour()) {
+        if (const CharacterDialogue* d = behaviour->GetDialogueOverride()) return d;
+    }
+    if (m_InGuild && (HasSpawnedAsGenericNPCInGuild || m_ConditionedDialogueAllowsFirstTimeMeetingDialogue) &&
+        m_FirstTimeInGuildDialogue && !GetHasMetNPCInGuild()) {
+        return &*m_FirstTimeInGuildDialogue;
+    }
+    const int count = static_cast<int>(m_Dialogues.size());
+    if (count == 0) {
+        // Nothing to say: answered as none rather than taking an entry of an empty list.
+        if (!m_LoggedNothingToSay) {
+            engine::Log::Error("character " + std::string(CharacterCatalogue::CharacterIdName(m_Id)) + " (" +
+                               GetObject().Name() + ") has no dialogue; it does not talk");
+            m_LoggedNothingToSay = true;
+        }
+        return nullptr;
+    }
+    // The repeat dialogue, once reached, repeats for ever.
+    if (m_LastDialogueIndex >= 0 && m_LastDialogueIndex < count && m_RepeatDialogue &&
+        m_Dialogues[static_cast<size_t>(m_LastDialogueIndex)] == m_RepeatDialogue) {
+        return m_RepeatDialogue.get();
+    }
+    m_LastDialogueIndex = m_LastDialogueIndex + 1 >= count ? 0 : m_LastDialogueIndex + 1;
+    return m_Dialogues[static_cast<size_t>(m_LastDialogueIndex)].get();
+}
+
+void NPC::ReleaseInput() const
+{
+    if (PlayerInput::instance) PlayerInput::instance->EnableInput(DISABLE_INPUT_KEY);
+}
+
+void NPC::OnInteract()
+{
+    if (m_IsTransforming) return;
+    SetIsTalking(true);
+    if (PlayerInput::instance) PlayerInput::instance->DisableInput(std::string(DISABLE_INPUT_KEY), true, true);
+    Player* hero = StageController::CurrentHero();
+    const float x = GetObject().Position().x;
+    if (hero && m_PlayerLookAtNPCDuringDialogue) hero->Flip(hero->GetObject().Position().x < x);
+    if (hero && !m_IsSitting && m_LookAtPlayerDuringDialogue) Flip(x < hero->GetObject().Position().x, false);
+
+    const CharacterDialogue* chosen = GetDialogue();
+    DialogueBox* box = DialogueBox::Main();
+    if (!chosen || !box) {
+        if (chosen) engine::Log::Error("character " + GetObject().Name() + ": no dialogue box to talk in");
+        SetIsTalking(false);
+        ReleaseInput();
+        return;
+    }
+    // The chosen entry may be replaced while the box is open (a close action reassigns dialogues).
+    auto kept = std::make_shared<const CharacterDialogue>(*chosen);
+    CharacterDialogue copy = chosen->Clone();
+    NPCBehaviour* behaviour = ActiveBehaviour();
+    if (behaviour) behaviour->AddLineEvents(*kept, copy);
+    box->SetDialogue(copy, false);
+    if (auto* walker = GetObject().GetComponent<NPCWalkingVariations>(); walker && walker->StopAndStartAutomaticallyForNPCDialogue) {
+        walker->StopWalking();
+    }
+    const bool top = DialogueAtTopOfScreenControl ? *DialogueAtTopOfScreenControl : chosen->m_TopofScreen;
+    UICanvas* canvas = UICanvas::UI();
+    if (top && canvas && (canvas->m_HudIsInside || canvas->m_HudShouldBeInside)) {
+        box->SetOpenScheduled();
+        const bool forced = canvas->m_HudShouldBeInside && !canvas->m_HudIsInside;
+        engine::Handle<NPC> self(this);
+        canvas->SlideHud(false, [self, top, kept] {
+            if (NPC* npc = self.Get()) npc->OpenDialogue(top, kept);
+        }, forced);
+    } else {
+        OpenDialogue(top, kept);
+    }
+    if (!m_IsSitting) PlayAnimation(kIdleAnim);
+    if (behaviour) behaviour->OnInteract(*kept);
+}
+
+void NPC::OpenDialogue(bool topOfScreen, std::shared_ptr<const CharacterDialogue> chosen)
+{
+    DialogueBox* box = DialogueBox::Main();
+    if (!box) return;
+    engine::Handle<NPC> self(this);
+    box->Open(topOfScreen, [self, topOfScreen, chosen] {
+        if (NPC* npc = self.Get()) npc->OnDialogueClosed(topOfScreen, *chosen);
+    });
+}
+
+void NPC::OnDialogueClosed(bool topOfScreen, const CharacterDialogue& chosen)
+{
+    if (m_SaveHasMetNPC) SaveHasMetNPC();
+    StopTalking();
+    Level* level = m_CurrentLevel.Get();
+    if (m_FirstTimeInGuildDialogue && level && level->LevelName() == kGuildLevelName) SaveHasMetNPCInGuild();
+    const std::string key = chosen.GetObjectBaseName();
+    if (auto it = m_CloseDialogueDelegates.find(key); it != m_CloseDialogueDelegates.end()) {
+        const auto actions = it->second;   // an action may change the map
+        for (const auto& action : actions) action();
+    }
+    if (auto it = m_FirstTimeCloseDialogueDelegates.find(key); it != m_FirstTimeCloseDialogueDelegates.end()) {
+        const auto actions = std::move(it->second);
+        m_FirstTimeCloseDialogueDelegates.erase(it);   // fires once
+        for (const auto& action : actions) action(topOfScreen);
+    }
+    OnDialogueStartClosing(chosen);
+    if (topOfScreen) {
+        m_OnDialogueFinishClosingTimer = 1;
+    } else {
+        OnDialogueFinishClosing(false);
+    }
+}
+
+void NPC::StopTalking()
+{
+    SetIsTalking(false);
+    if (!m_IsSitting) PlayAnimation(kIdleAnim);
+}
+
+void NPC::OnDialogueStartClosing(const CharacterDialogue& dialogue)
+{
+    ReleaseInput();
+    if (NPCBehaviour* behaviour = ActiveBehaviour()) behaviour->OnDialogueStartClosing(dialogue);
+    if (auto* walker = GetObject().GetComponent<NPCWalkingVariations>(); walker && walker->StopAndStartAutomaticallyForNPCDialogue) {
+        walker->StartWalking();
+    }
+}
+
+void NPC::OnDialogueFinishClosing(bool dialogueWasTopOfScreen)
+{
+    m_OnDialogueFinishClosingTimer = 0;
+    if (!dialogueWasTopOfScreen || !*m_SlideHudBackToggle || !m_DoSlideHUDBackInAfterDialogue) return;
+    if (UICanvas* canvas = UICanvas::UI()) canvas->SlideHud(true);
+}
+
+void NPC::OnFixedUpdate()
+{
+    if (m_OnDialogueFinishClosingTimer >= 1) {
+        ++m_OnDialogueFinishClosingTimer;
+        if (m_OnDialogueFinishClosingTimer >= kFinishClosingSteps + 1) OnDialogueFinishClosing(true);
+    }
 }

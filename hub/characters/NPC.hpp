@@ -1,14 +1,21 @@
 #pragma once
 // The component every speaking character carries, in the hub and in runs: identity, facing and seat,
-// its place in a room's character list and the "met" bits. The dialogue rotation and the talking
-// flow come with the story's dialogue box.
+// its place in a room's character list, the "met" bits, and the dialogue rotation it talks through the
+// dialogue box with.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Event.hpp"
 #include "engine/core/Object.hpp"
 #include "foundation/assets/CharacterCatalogue.hpp"
 #include "foundation/links/FamiliarTarget.hpp"
+#include "story/dialogue/CharacterDialogue.hpp"
+#include "story/dialogue/IDialogueHolder.hpp"
 
 class Animated;
 class Level;
@@ -17,7 +24,7 @@ namespace engine {
 class SpriteRenderer;
 }
 
-class NPC : public engine::Component, public IFamiliarTarget {
+class NPC : public engine::Component, public IFamiliarTarget, public IDialogueHolder {
 public:
     using CHARACTER_ID = CharacterCatalogue::CHARACTER_ID;
     using OnUpdateNPCsInLevel = engine::Event<Level&>;
@@ -30,6 +37,8 @@ public:
     static constexpr std::string_view kIdleAnim = "idle";
     static constexpr std::string_view kWalkAnim = "walk";
     static constexpr std::string_view kSitIdleAnim = "sit idle";
+    // Steps after a top-of-screen dialogue closed at which the heads-up display slides back.
+    static constexpr int kFinishClosingSteps = 5;
 
     // Raised whenever a character joins or leaves a room's character list.
     static OnUpdateNPCsInLevel& OnUpdateNPCsInLevelEvent();
@@ -78,6 +87,42 @@ public:
     // The first behaviour on the object, while it is active.
     NPCBehaviour* ActiveBehaviour() const;
 
+    // --- Dialogue ---------------------------------------------------------------------------------
+    // The next dialogue of the rotation (see the .cpp); none, logged once, when there is nothing to say.
+    const CharacterDialogue* GetDialogue();
+    // Talks: locks the hero's input under "npc dialogue", faces the hero and opens the chosen dialogue.
+    void OnInteract();
+    void StopTalking();
+    void OnDialogueStartClosing(const CharacterDialogue& dialogue);
+    void OnDialogueFinishClosing(bool dialogueWasTopOfScreen);
+    void AddCloseDialogueDelegate(const CharacterDialogue& dialogue, std::function<void()> action);
+    void ResetDialogueIndex() { m_LastDialogueIndex = -1; }
+    void RemoveRepeatDialogue() { m_RepeatDialogue.reset(); }
+    const std::vector<std::shared_ptr<CharacterDialogue>>& Dialogues() const { return m_Dialogues; }
+    int LastDialogueIndex() const { return m_LastDialogueIndex; }
+    void SetFirstTimeInGuildDialogue(std::optional<CharacterDialogue> dialogue) { m_FirstTimeInGuildDialogue = std::move(dialogue); }
+    bool HasSpawnedAsGenericNPCInGuild = false;
+    bool m_IsTransforming = false;
+    bool m_PlayerLookAtNPCDuringDialogue = true;
+    bool m_LookAtPlayerDuringDialogue = true;
+    bool m_DoSlideHUDBackInAfterDialogue = true;
+    std::optional<bool> DialogueAtTopOfScreenControl;
+    int OnDialogueFinishClosingTimer() const { return m_OnDialogueFinishClosingTimer; }
+
+    // IDialogueHolder
+    void ClearDialogues() override;
+    void AddDialogue(const CharacterDialogue& dialogue) override;
+    void SetRepeatDialogue(const CharacterDialogue& dialogue) override;
+    void SetFirstTimeCloseAction(const CharacterDialogue& dialogue, std::function<void(bool topOfScreen)> action) override;
+    void AllowFirstTimeMeetingDialogue() override { m_ConditionedDialogueAllowsFirstTimeMeetingDialogue = true; }
+    bool LetsConditionedDialogueUpdateBubble() const override { return m_ConditionedDialogueCanUpdateImportantDialogueState; }
+    void SetImportantDialogueBubble(bool important) override { m_ImportantDialogueBubble = important; }
+    const DialogueEquivalence& CurrentEquivalence() const override { return m_CurrentEquivalence; }
+    void SetCurrentEquivalence(const DialogueEquivalence& data) override { m_CurrentEquivalence = data; }
+    engine::Vec3 Position() const override { return GetObject().Position(); }
+    std::function<void(bool slideBack)> SlideHudBackSetter() override;
+    bool ImportantDialogueBubble() const { return m_ImportantDialogueBubble; }
+
     // IFamiliarTarget
     engine::Vec3 GetOffsetForFamiliar(int familiarType, int familiarFacing) const override;
     engine::SceneObject* FamiliarGetTransform() const override { return &GetObject(); }
@@ -88,9 +133,29 @@ public:
 
 protected:
     void OnDestroy() override { RemoveFromLevel(); }
+    void OnFixedUpdate() override;
 
 private:
     engine::SceneObject& FlipPivot() const { return m_FlipPivot ? *m_FlipPivot : GetObject(); }
+    void OpenDialogue(bool topOfScreen, std::shared_ptr<const CharacterDialogue> chosen);
+    void OnDialogueClosed(bool topOfScreen, const CharacterDialogue& chosen);
+    void ReleaseInput() const;
+
+    std::vector<std::shared_ptr<CharacterDialogue>> m_Dialogues;
+    std::shared_ptr<CharacterDialogue> m_RepeatDialogue;
+    std::optional<CharacterDialogue> m_FirstTimeInGuildDialogue;
+    // Keyed by the dialogue's base name: copies and the asset share it.
+    std::map<std::string, std::vector<std::function<void()>>> m_CloseDialogueDelegates;
+    std::map<std::string, std::vector<std::function<void(bool topOfScreen)>>> m_FirstTimeCloseDialogueDelegates;
+    int m_LastDialogueIndex = -1;
+    int m_OnDialogueFinishClosingTimer = 0;
+    bool m_ConditionedDialogueAllowsFirstTimeMeetingDialogue = false;
+    bool m_ConditionedDialogueCanUpdateImportantDialogueState = true;
+    bool m_ImportantDialogueBubble = false;
+    bool m_LoggedNothingToSay = false;
+    DialogueEquivalence m_CurrentEquivalence;
+    // Shared with the setter handed out, which must stay safe once the character is gone.
+    std::shared_ptr<bool> m_SlideHudBackToggle = std::make_shared<bool>(true);
 
     CHARACTER_ID m_Id = CHARACTER_ID::DELVAR;
     engine::Handle<Level> m_CurrentLevel;

@@ -3,6 +3,7 @@
 // of a subclass of it. The character uses the first one on its object, and only while it is active.
 #include "engine/core/Object.hpp"
 
+class CharacterDialogue;
 class NPCLocation;
 
 class NPCBehaviour : public engine::Component {
@@ -16,6 +17,11 @@ public:
     }
 
     virtual void OnInit() = 0;
+    virtual void OnInteract(const CharacterDialogue& dialogue) = 0;
+    // None: no override.
+    virtual const CharacterDialogue* GetDialogueOverride() = 0;
+    virtual void OnDialogueStartClosing(const CharacterDialogue& dialogue) = 0;
+    virtual void AddLineEvents(const CharacterDialogue& rawDialogue, CharacterDialogue& dialogueInstance) = 0;
     virtual void OnSetToNPCLocation(NPCLocation& location) = 0;
 
 private:

@@ -17,6 +17,10 @@ using ID = CharacterCatalogue::CHARACTER_ID;
 class CountingBehaviour : public NPCBehaviour {
 public:
     void OnInit() override { ++inits; }
+    void OnInteract(const CharacterDialogue&) override {}
+    const CharacterDialogue* GetDialogueOverride() override { return nullptr; }
+    void OnDialogueStartClosing(const CharacterDialogue&) override {}
+    void AddLineEvents(const CharacterDialogue&, CharacterDialogue&) override {}
     void OnSetToNPCLocation(NPCLocation&) override {}
     int inits = 0;
 };
