@@ -1,13 +1,30 @@
 #include "hub/HubInstall.hpp"
 
+#include "gear/FamiliarLinks.hpp"
 #include "hub/OverworldEvents.hpp"
+#include "hub/characters/NPC.hpp"
+#include "levelgen/Level.hpp"
 #include "levelgen/siderooms/SideRoomLinks.hpp"
+#include "stage/StageController.hpp"
 
 namespace HubInstall {
+
+FamiliarLinks::LevelCharacters CurrentLevelCharacters()
+{
+    FamiliarLinks::LevelCharacters out;
+    StageController* stage = StageController::Instance();
+    if (!stage || !stage->m_CurrentLevel) return out;
+    for (const auto& entry : stage->m_CurrentLevel->m_NPCsInLevel) {
+        if (NPC* npc = NPC::FromEntry(entry)) out.emplace_back(npc, npc->ID());
+    }
+    return out;
+}
 
 void InstallLinks()
 {
     SideRoomLinks::HubLink().hasUnlockedRavadaVuzazi = [] { return OverworldEvents::IsRavadaVuzaziUnlocked(); };
+    // The familiars follow or pester the characters of the room the hero is in.
+    FamiliarLinks::Characters().levelCharacters = CurrentLevelCharacters;
 }
 
 } // namespace HubInstall

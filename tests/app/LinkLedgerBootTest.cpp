@@ -57,8 +57,6 @@ const std::set<std::string_view> kStillOpen = {
     "StageFlowLinks.playDueSnowGlobe",
     "StageFlowLinks.reportMoveMaster",
     "TunnelLinks.fadeOutNightmareFilter",
-    // story, "Hub characters: ...".
-    "FamiliarLinks.levelCharacters",
     // story, "The owl guide: ...".
     "PickupStoryLinks.closeOmegaDriverDescription",
     // story, the dialogue box: the genie's outro lines are its vendor's closing dialogue, played in

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
+#include "hub/HubInstall.hpp"
 #include "hub/characters/NPC.hpp"
 #include "hub/characters/NPCBehaviour.hpp"
 #include "hub/characters/NPCUtilities.hpp"
@@ -211,6 +212,27 @@ TEST_F(NPCTest, FindingInTheHubSkipsTheSidesWhereDuplicatesAreAllowed)
     StageController::Stage = 2;
     EXPECT_EQ(NPCUtilities::IsNPCInOverworld(ID::MAGICIAN, false, false), &onSurface);
     EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "You are not in the overworld!!"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NPCTest, TheFamiliarsSeeTheCharactersOfTheCurrentRoomOnly)
+{
+    StageController& stage = world.CreateObject("stage").AddComponent<StageController>();
+    EXPECT_TRUE(HubInstall::CurrentLevelCharacters().empty());   // no current room
+    Level& left = MakeNamedLevel("lvl_overworld_left");
+    Level& pit = MakeNamedLevel("lvl_overworld_pit");
+    NPC& miner = MakeNPC(ID::MINER_SMILEY);
+    NPC& owl = MakeNPC(ID::OWL);
+    miner.Init(&left);
+    owl.Init(&pit);
+    stage.m_CurrentLevel = &left;
+    const FamiliarLinks::LevelCharacters seen = HubInstall::CurrentLevelCharacters();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first, static_cast<IFamiliarTarget*>(&miner));
+    EXPECT_EQ(seen[0].second, ID::MINER_SMILEY);
 }
 
 } // namespace
