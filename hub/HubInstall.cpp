@@ -6,6 +6,8 @@
 #include "levelgen/Level.hpp"
 #include "levelgen/siderooms/SideRoomLinks.hpp"
 #include "stage/StageController.hpp"
+#include "stage/links/StageFlowLinks.hpp"
+#include "stage/links/StageLinks.hpp"
 
 namespace HubInstall {
 
@@ -25,6 +27,15 @@ void InstallLinks()
     SideRoomLinks::HubLink().hasUnlockedRavadaVuzazi = [] { return OverworldEvents::IsRavadaVuzaziUnlocked(); };
     // The familiars follow or pester the characters of the room the hero is in.
     FamiliarLinks::Characters().levelCharacters = CurrentLevelCharacters;
+    // Characters that appear in run rooms by their templates' conditions.
+    StageFlowLinks::LevelHooks().checkCharacters = [](Level& level, bool cutsceneStarted) {
+        NPC::CheckForDynamicNPCInLevel(level, cutsceneStarted);
+    };
+    StageLinks::StageHooks().levelCharacters = [](StageController& stage) {
+        for (Level* level : stage.levels) {
+            if (level) NPC::CheckForDynamicNPCInLevel(*level, false);
+        }
+    };
 }
 
 } // namespace HubInstall

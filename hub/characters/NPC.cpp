@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "hub/characters/NPCUtilities.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "hub/characters/NPCBehaviour.hpp"
@@ -25,6 +28,7 @@ NPC* NPC::FromEntry(const engine::Handle<engine::Component>& entry) { return dyn
 
 void NPC::Init(Level* level)
 {
+    m_IsTransforming = false;
     SetLevel(level);
     if (GetObject().LocalScale().x < 0.0f) {
         // Placed mirrored: the pivot carries the facing instead.
@@ -284,8 +288,120 @@ void NPC::OnDialogueFinishClosing(bool dialogueWasTopOfScreen)
 
 void NPC::OnFixedUpdate()
 {
+    if (m_CurrentAppearInRunCondition && m_CurrentAppearInRunCondition->disappearCondition &&
+        m_CurrentAppearInRunCondition->disappearCondition()) {
+        RemoveSafely();
+        return;
+    }
     if (m_OnDialogueFinishClosingTimer >= 1) {
         ++m_OnDialogueFinishClosingTimer;
         if (m_OnDialogueFinishClosingTimer >= kFinishClosingSteps + 1) OnDialogueFinishClosing(true);
     }
+}
+
+// ------------------------------------------------------------------------- characters in run rooms
+
+namespace {
+std::map<std::string, NPC::AppearConditionsOfTemplate, std::less<>>& AppearingTemplates()
+{
+    static std::map<std::string, NPC::AppearConditionsOfTemplate, std::less<>> templates;
+    return templates;
+}
+
+constexpr std::string_view kSpelunkerTemplate = "NPC_QuestSpelunker";
+constexpr std::string_view kMagicianTemplate = "NPC_HarderVolleyball10Magician";
+constexpr std::string_view kRunLayer = "a";
+
+bool IsRelicOrBonusWell()
+{
+    const LevelGenerator* generator = LevelGenerator::Current();
+    return generator && generator->m_WellParameters && generator->m_WellParameters->wellType != WellType::NORMAL;
+}
+
+// A random one of the room's character cells, (0, 0) without any.
+Int2 RandomCharacterCell(const Level& level)
+{
+    if (level.m_NPCCoords.empty()) return Int2{0, 0};
+    return level.m_NPCCoords[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(level.m_NPCCoords.size())))];
+}
+} // namespace
+
+void NPC::RegisterAppearingTemplate(std::string templateName, AppearConditionsOfTemplate conditions)
+{
+    AppearingTemplates()[std::move(templateName)] = std::move(conditions);
+}
+
+void NPC::ClearAppearingTemplatesForTests()
+{
+    AppearingTemplates().clear();
+    OnceOnlyAppearConditionsPerformed().clear();
+}
+
+std::vector<std::string>& NPC::OnceOnlyAppearConditionsPerformed()
+{
+    static std::vector<std::string> performed;
+    return performed;
+}
+
+void NPC::CheckForDynamicNPCInLevel(Level& level, bool isCutsceneInLevel)
+{
+    if (StageController::Stage == 0) return;
+    auto trySpawn = [&level](CHARACTER_ID id, std::string_view templateName, auto cell) {
+        if (auto condition = WillDynamicallySpawnInLevel(id, level, std::string(templateName))) {
+            SpawnDynamicNPCInRun(id, level, cell(), *condition, std::string(templateName));
+        }
+    };
+    auto origin = [] { return Int2{0, 0}; };
+    if (!IsRelicOrBonusWell() && !isCutsceneInLevel) {
+        trySpawn(CHARACTER_ID::RAVADA_VUZAZI, {}, [&level] {
+            if (level.m_SpecialType == SpecialRoomType::DECISION_ROOM && !level.m_NPCCoords.empty()) {
+                return *std::max_element(level.m_NPCCoords.begin(), level.m_NPCCoords.end(),
+                                         [](Int2 a, Int2 b) { return a.x < b.x; });
+            }
+            return RandomCharacterCell(level);
+        });
+        trySpawn(CHARACTER_ID::OWL, {}, origin);
+    }
+    trySpawn(CHARACTER_ID::FETCHER, {}, origin);
+    trySpawn(CHARACTER_ID::SPELUNKER, kSpelunkerTemplate, origin);
+    trySpawn(CHARACTER_ID::MAGICIAN, kMagicianTemplate, [&level] { return RandomCharacterCell(level); });
+}
+
+std::optional<AppearInRunCondition> NPC::WillDynamicallySpawnInLevel(CHARACTER_ID id, Level& level, std::string templateName)
+{
+    if (NPCUtilities::IsNPCInLevel(id, level)) return std::nullopt;
+    if (templateName.empty()) templateName = std::string(NPCUtilities::GetTemplateNameFromID(id));
+    auto it = AppearingTemplates().find(templateName);
+    if (it == AppearingTemplates().end()) return std::nullopt;
+    const auto& performed = OnceOnlyAppearConditionsPerformed();
+    for (AppearInRunCondition& condition : it->second(level)) {
+        if (!condition.appearCondition || !condition.appearCondition()) continue;
+        if (condition.onceOnly && std::find(performed.begin(), performed.end(), condition.conditionName) != performed.end()) continue;
+        return condition;
+    }
+    return std::nullopt;
+}
+
+NPC* NPC::SpawnDynamicNPCInRun(CHARACTER_ID id, Level& level, Int2 coords, const AppearInRunCondition& condition,
+                               std::string templateName)
+{
+    if (templateName.empty()) templateName = std::string(NPCUtilities::GetTemplateNameFromID(id));
+    engine::SceneObject* object = level.CreateObject(kRunLayer, templateName, coords.x, coords.y, 0, false);
+    NPC* npc = object ? object->GetComponent<NPC>() : nullptr;
+    if (!npc) return nullptr;
+    npc->InitInRun(&level);
+    npc->OnCreateDynamically(level, condition);
+    return npc;
+}
+
+void NPC::InitInRun(Level* level)
+{
+    Init(level);
+    m_InRun = true;
+}
+
+void NPC::OnCreateDynamically(Level& /*level*/, const AppearInRunCondition& condition)
+{
+    if (condition.onceOnly) OnceOnlyAppearConditionsPerformed().push_back(condition.conditionName);
+    m_CurrentAppearInRunCondition = condition;
 }

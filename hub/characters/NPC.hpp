@@ -14,6 +14,8 @@
 #include "engine/core/Object.hpp"
 #include "foundation/assets/CharacterCatalogue.hpp"
 #include "foundation/links/FamiliarTarget.hpp"
+#include "foundation/util/Int2.hpp"
+#include "hub/characters/IAppearsDynamicallyInRun.hpp"
 #include "story/dialogue/CharacterDialogue.hpp"
 #include "story/dialogue/IDialogueHolder.hpp"
 
@@ -87,6 +89,24 @@ public:
     // The first behaviour on the object, while it is active.
     NPCBehaviour* ActiveBehaviour() const;
 
+    // --- Characters created in run rooms --------------------------------------------------------
+    using AppearConditionsOfTemplate = std::function<std::vector<AppearInRunCondition>(Level&)>;
+    // A template's answer as the character it makes would give it.
+    static void RegisterAppearingTemplate(std::string templateName, AppearConditionsOfTemplate conditions);
+    static void ClearAppearingTemplatesForTests();
+    // Once-only conditions already performed; held here until the enchantress questline keeps them.
+    static std::vector<std::string>& OnceOnlyAppearConditionsPerformed();
+    // Nothing on the hub; the companion and the owl not in relic or bonus wells nor rooms with a cutscene.
+    static void CheckForDynamicNPCInLevel(Level& level, bool isCutsceneInLevel);
+    static std::optional<AppearInRunCondition> WillDynamicallySpawnInLevel(CHARACTER_ID id, Level& level,
+                                                                           std::string templateName = {});
+    static NPC* SpawnDynamicNPCInRun(CHARACTER_ID id, Level& level, Int2 coords, const AppearInRunCondition& condition,
+                                     std::string templateName = {});
+    void InitInRun(Level* level);
+    void OnCreateDynamically(Level& level, const AppearInRunCondition& condition);
+    bool InRun() const { return m_InRun; }
+    const std::optional<AppearInRunCondition>& CurrentAppearInRunCondition() const { return m_CurrentAppearInRunCondition; }
+
     // --- Dialogue ---------------------------------------------------------------------------------
     // The next dialogue of the rotation (see the .cpp); none, logged once, when there is nothing to say.
     const CharacterDialogue* GetDialogue();
@@ -158,6 +178,8 @@ private:
     std::shared_ptr<bool> m_SlideHudBackToggle = std::make_shared<bool>(true);
 
     CHARACTER_ID m_Id = CHARACTER_ID::DELVAR;
+    bool m_InRun = false;
+    std::optional<AppearInRunCondition> m_CurrentAppearInRunCondition;
     engine::Handle<Level> m_CurrentLevel;
     bool m_InGuild = false;
     bool m_IsSitting = false;

@@ -93,15 +93,13 @@ const std::set<std::string_view> kStillOpen = {
     "GenieLinks.ravadaShocked",
     "GenieLinks.resetOwl",
     "GenieLinks.setOwlActive",
-    // hub, "Hub characters: ..." (issue 99, still open): the character base's dynamic spawns and
-    // dialogue, and the hub controller's firefly trails and guild level.
+    // hub, "Hub characters: ..." (issue 99, still open): the genie's character hooks, and the hub
+    // controller's firefly trails and guild level.
     "DirtGemRock.s_IsSpecialGuildLevel",
     "FireflyHubLink.getFireflyTrail",
     "FireflyHubLink.state",
     "GenieLinks.initCharacter",
     "GenieLinks.startTalking",
-    "StageFlowLinks.checkCharacters",
-    "StageLinks.levelCharacters",
 };
 
 std::set<std::string> BuiltFolders()

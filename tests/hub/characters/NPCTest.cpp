@@ -175,7 +175,7 @@ TEST_F(NPCTest, CreatingRefusesWhatCannotBeMadeAndInitialisesWhatCan)
     EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "no behaviour \"NoSuchBehaviour\" for MINER_SMILEY"));
     EXPECT_EQ(NPCUtilities::CreateNPC(ID::FETCHER, left, {10.0f, -20.0f}), nullptr);   // no character in it
     EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "\"Fetcher\" has no character"));
-    EXPECT_EQ(NPCUtilities::CreateNPC(ID::OWL, left, {10.0f, -20.0f}), nullptr);       // not registered
+    EXPECT_EQ(NPCUtilities::CreateNPC(ID::PIXIE_MINIGAME_NPC, left, {10.0f, -20.0f}), nullptr);   // not registered
     EXPECT_TRUE(left.m_NPCsInLevel.empty());
 
     NPC* miner = NPCUtilities::CreateNPC(ID::MINER_SMILEY, left, {10.0f, -20.0f}, "CountingBehaviour");
