@@ -17,6 +17,7 @@
 #include "stage/StageController.hpp"
 #include "story/dialogue/DialogueBox.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/popups/InfoBubble.hpp"
 
 NPC::OnUpdateNPCsInLevel& NPC::OnUpdateNPCsInLevelEvent()
 {
@@ -30,6 +31,18 @@ void NPC::Init(Level* level)
 {
     m_IsTransforming = false;
     SetLevel(level);
+    if (InfoBubble* bubble = m_InfoBubble.Get()) bubble->GetObject().SetActive(true);
+    if (InfoBubble* bubble = m_SeatedInfoBubble.Get()) bubble->GetObject().SetActive(false);
+    if (!m_BubblesBound) {
+        m_BubblesBound = true;
+        engine::Handle<NPC> self(this);
+        for (InfoBubble* bubble : {m_InfoBubble.Get(), m_SeatedInfoBubble.Get()}) {
+            if (!bubble) continue;
+            bubble->m_ActionButtonEvent.Add([self](bool) {
+                if (NPC* npc = self.Get()) npc->OnInteract();
+            });
+        }
+    }
     if (GetObject().LocalScale().x < 0.0f) {
         // Placed mirrored: the pivot carries the facing instead.
         GetObject().SetLocalScale(engine::Vec3{1.0f, 1.0f, 1.0f});
@@ -73,6 +86,24 @@ void NPC::RemoveSafely()
 {
     RemoveFromLevel();
     engine::Destroy(&GetObject());
+}
+
+void NPC::SetSitting(bool value)
+{
+    m_IsSitting = value;
+    InfoBubble* standing = m_InfoBubble.Get();
+    InfoBubble* seated = m_SeatedInfoBubble.Get();
+    if (value && !seated) return;
+    if (standing) standing->GetObject().SetActive(!value);
+    if (seated) seated->GetObject().SetActive(value);
+}
+
+void NPC::SetIsTalking(bool talking)
+{
+    m_IsTalking = talking;
+    if (InfoBubble* bubble = m_InfoBubble.Get()) bubble->m_InteractionActive = talking;
+    if (InfoBubble* bubble = m_SeatedInfoBubble.Get()) bubble->m_InteractionActive = talking;
+    if (talking) m_HasSpokenToPlayerAtLeastOnce = true;
 }
 
 float NPC::Facing() const { return FlipPivot().LocalScale().x >= 0.0f ? 1.0f : -1.0f; }

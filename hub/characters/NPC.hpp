@@ -20,6 +20,7 @@
 #include "story/dialogue/IDialogueHolder.hpp"
 
 class Animated;
+class InfoBubble;
 class Level;
 class NPCBehaviour;
 namespace engine {
@@ -59,6 +60,9 @@ public:
     engine::Vec2 m_CentreOffset{};
     bool m_CustomAnimControl = false;
     bool m_SaveHasMetNPC = false;
+    // The standing and the seated interaction bubble, either may be missing; their action calls OnInteract.
+    engine::Handle<InfoBubble> m_InfoBubble;
+    engine::Handle<InfoBubble> m_SeatedInfoBubble;
 
     void Init(Level* level);
     void InitSitting(bool goingRight);
@@ -73,9 +77,12 @@ public:
     float Facing() const;
     void Flip(bool goingRight, bool flipInfoBubble);
     bool IsSitting() const { return m_IsSitting; }
-    void SetSitting(bool value) { m_IsSitting = value; }
+    // Seated with a seated bubble, that one is shown instead of the standing one.
+    void SetSitting(bool value);
     bool IsTalking() const { return m_IsTalking; }
-    void SetIsTalking(bool talking) { m_IsTalking = talking; }
+    // Also holds both bubbles' interaction while talking.
+    void SetIsTalking(bool talking);
+    bool HasSpokenToPlayerAtLeastOnce() const { return m_HasSpokenToPlayerAtLeastOnce; }
     // Plays an animation unless other code owns them (not restarted when already playing).
     void PlayAnimation(std::string_view name);
 
@@ -184,4 +191,6 @@ private:
     bool m_InGuild = false;
     bool m_IsSitting = false;
     bool m_IsTalking = false;
+    bool m_HasSpokenToPlayerAtLeastOnce = false;
+    bool m_BubblesBound = false;
 };

@@ -13,6 +13,7 @@
 #include "player/input/PlayerInput.hpp"
 #include "stage/SessionFixture.hpp"
 #include "story/dialogue/DialogueBox.hpp"
+#include "ui/popups/InfoBubble.hpp"
 
 namespace {
 using ID = CharacterCatalogue::CHARACTER_ID;
@@ -199,6 +200,40 @@ TEST_F(NPCDialogueTest, ATransformingCharacterIgnoresTheHero)
     EXPECT_FALSE(box->IsActive());
     EXPECT_FALSE(npc->IsTalking());
     EXPECT_FALSE(input->IsLockHeld(NPC::DISABLE_INPUT_KEY));
+}
+
+TEST_F(NPCDialogueTest, TheBubblesActionTalksAndTheSeatChoosesTheBubble)
+{
+    engine::SceneObject& standing = npc->GetObject().CreateChild("bubble");
+    engine::SceneObject& seated = npc->GetObject().CreateChild("seated bubble");
+    npc->m_InfoBubble = &InfoBubble::Build(standing);
+    npc->m_SeatedInfoBubble = &InfoBubble::Build(seated);
+    npc->AddDialogue(Lines("Main"));
+    npc->Init(nullptr);
+    EXPECT_TRUE(standing.ActiveSelf());
+    EXPECT_FALSE(seated.ActiveSelf());
+
+    npc->m_InfoBubble->m_ActionButtonEvent.Invoke(true);
+    ASSERT_TRUE(box->IsActive());
+    EXPECT_TRUE(npc->IsTalking());
+    EXPECT_TRUE(npc->m_InfoBubble->m_InteractionActive);
+    EXPECT_TRUE(npc->m_SeatedInfoBubble->m_InteractionActive);
+    box->Close();
+    EXPECT_FALSE(npc->m_InfoBubble->m_InteractionActive);
+    EXPECT_TRUE(npc->HasSpokenToPlayerAtLeastOnce());
+
+    npc->SetSitting(true);
+    EXPECT_FALSE(standing.ActiveSelf());
+    EXPECT_TRUE(seated.ActiveSelf());
+    npc->SetSitting(false);
+    EXPECT_TRUE(standing.ActiveSelf());
+    EXPECT_FALSE(seated.ActiveSelf());
+    // A second set-up binds no second talk to the same press.
+    npc->Init(nullptr);
+    int opens = DialogueBox::OpenCount();
+    npc->m_InfoBubble->m_ActionButtonEvent.Invoke(true);
+    EXPECT_EQ(DialogueBox::OpenCount(), opens + 1);
+    box->Close();
 }
 
 } // namespace
