@@ -60,6 +60,28 @@ void NPC::InitSitting(bool goingRight)
     SetSitting(true);
 }
 
+void NPC::InitAtCampfire(int campfireSeatIndex)
+{
+    Level* left = nullptr;
+    if (StageController* stage = StageController::Instance()) {
+        for (Level* level : stage->levels) {
+            if (level && level->LevelName() == kCampfireLevelName) {
+                left = level;
+                break;
+            }
+        }
+    }
+    Init(left);
+    m_CampfireSeatIndex = campfireSeatIndex;
+    InitSitting(campfireSeatIndex >= 0 && campfireSeatIndex < 2);
+    if (engine::SpriteRenderer* renderer = m_SpriteRenderer) {
+        renderer->SetSortingLayerName("Default");
+        // Seats in front of and behind the fire's two halves.
+        const int order = campfireSeatIndex == 0 ? -699 : campfireSeatIndex == 1 ? -749 : campfireSeatIndex == 2 ? -748 : -698;
+        renderer->SetSortingOrder(order);
+    }
+}
+
 void NPC::SetLevel(Level* level)
 {
     if (Level* old = m_CurrentLevel.Get()) {

@@ -37,6 +37,7 @@ public:
     static constexpr std::string_view kNpcsMetInGuildKey = "NPCS MET IN GUILD";
     static constexpr std::string_view kOldMetInGuildPrefix = "HAS MET NPC IN GUILD: ";
     static constexpr std::string_view kGuildLevelName = "lvl_overworld_guild";
+    static constexpr std::string_view kCampfireLevelName = "lvl_overworld_left";
     static constexpr std::string_view kIdleAnim = "idle";
     static constexpr std::string_view kWalkAnim = "walk";
     static constexpr std::string_view kSitIdleAnim = "sit idle";
@@ -66,6 +67,9 @@ public:
 
     void Init(Level* level);
     void InitSitting(bool goingRight);
+    // Seated at the campfire of the hub's left room: seats 0 and 1 face right, the others left.
+    void InitAtCampfire(int campfireSeatIndex);
+    int CampfireSeatIndex() const { return m_CampfireSeatIndex; }
     void SetLevel(Level* level);
     Level* CurrentLevel() const { return m_CurrentLevel.Get(); }
     bool InGuild() const { return m_InGuild; }
@@ -186,6 +190,7 @@ private:
 
     CHARACTER_ID m_Id = CHARACTER_ID::DELVAR;
     bool m_InRun = false;
+    int m_CampfireSeatIndex = 0;
     std::optional<AppearInRunCondition> m_CurrentAppearInRunCondition;
     engine::Handle<Level> m_CurrentLevel;
     bool m_InGuild = false;

@@ -1,6 +1,8 @@
 // Putting a character at an authored place: position, facing or seat, dialogue side and drawing order.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "engine/core/Log.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "hub/characters/NPC.hpp"
@@ -79,6 +81,27 @@ TEST_F(NPCLocationTest, AWalkingPlaceStartsAtItsFirstAnchor)
     EXPECT_TRUE(location.IsWalking());
     EXPECT_FLOAT_EQ(location.GetPosition().x, -64.0f);
     EXPECT_FLOAT_EQ(location.GetPosition().y, -32.0f);
+}
+
+TEST_F(NPCLocationTest, CampfireSeatsFaceTheFireAndDrawAroundIt)
+{
+    StageController& stage = world.CreateObject("stage").AddComponent<StageController>();
+    Level& pit = MakeLevel({0.0f, 0.0f}, "pit");
+    pit.m_LevelName = "lvl_overworld_pit";
+    Level& left = MakeLevel({-400.0f, 0.0f}, "left");
+    left.m_LevelName = "lvl_overworld_left";
+    stage.levels = {&pit, &left};
+    const std::tuple<int, int, int> seats[] = {{0, 1, -699}, {1, 1, -749}, {2, -1, -748}, {3, -1, -698}, {-1, -1, -698}};
+    for (auto [seat, facing, order] : seats) {
+        SCOPED_TRACE(seat);
+        NPC& npc = MakeNPC();
+        npc.InitAtCampfire(seat);
+        EXPECT_EQ(npc.CurrentLevel(), &left);
+        EXPECT_TRUE(npc.IsSitting());
+        EXPECT_EQ(npc.FamiliarGetFacing(), facing);
+        EXPECT_EQ(npc.m_SpriteRenderer->SortingOrder(), order);
+        EXPECT_EQ(npc.CampfireSeatIndex(), seat);
+    }
 }
 
 } // namespace
