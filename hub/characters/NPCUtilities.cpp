@@ -109,6 +109,17 @@ NPC* NPCUtilities::CreateNPC(CHARACTER_ID characterID, Level& level, engine::Vec
     return npc;
 }
 
+NPC* NPCUtilities::CreateNPCInRun(CHARACTER_ID characterID, Level& level, engine::Vec2 position)
+{
+    const std::string name(GetTemplateNameFromID(characterID));
+    engine::SceneObject* object = name.empty() ? nullptr : level.CreateObject("a", name, 0, 0, 0, false);
+    NPC* npc = object ? object->GetComponent<NPC>() : nullptr;
+    if (!npc) return nullptr;
+    npc->InitInRun(&level);
+    object->SetPosition(engine::Vec3{position.x, position.y, 0.0f});
+    return npc;
+}
+
 void NPCUtilities::RegisterBehaviour(std::string_view name, BehaviourFactory factory)
 {
     Behaviours()[std::string(name)] = std::move(factory);

@@ -39,6 +39,10 @@ public:
     // without a character, or a behaviour name that is not registered.
     static NPC* CreateNPC(CHARACTER_ID characterID, Level& level, engine::Vec2 position, std::string_view behaviour = {});
 
+    // The ID's template made by the run room at its tile (0, 0), set up as a run character, then moved to
+    // position. None when the room declines to make it.
+    static NPC* CreateNPCInRun(CHARACTER_ID characterID, Level& level, engine::Vec2 position);
+
     // The closed set of behaviours a character can be given by name.
     static void RegisterBehaviour(std::string_view name, BehaviourFactory factory);
     static bool IsBehaviourRegistered(std::string_view name);

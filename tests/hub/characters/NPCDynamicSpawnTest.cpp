@@ -144,4 +144,20 @@ TEST_F(NPCDynamicSpawnTest, ADisappearConditionRemovesTheCharacter)
     EXPECT_TRUE(level.m_NPCsInLevel.empty());
 }
 
+TEST_F(NPCDynamicSpawnTest, ARunRoomMakesACharacterByIdAndMovesIt)
+{
+    Level& level = MakeLevel({0.0f, 0.0f});
+    NPC* fetcher = NPCUtilities::CreateNPCInRun(ID::FETCHER, level, {120.0f, -64.0f});
+    ASSERT_NE(fetcher, nullptr);
+    EXPECT_TRUE(fetcher->InRun());
+    EXPECT_EQ(fetcher->CurrentLevel(), &level);
+    EXPECT_FLOAT_EQ(fetcher->GetObject().Position().x, 120.0f);
+    EXPECT_FLOAT_EQ(fetcher->GetObject().Position().y, -64.0f);
+    EXPECT_FALSE(fetcher->CurrentAppearInRunCondition().has_value());
+    // No template of its own, or one the theme's catalogues lack: nothing made.
+    EXPECT_EQ(NPCUtilities::CreateNPCInRun(ID::DELVAR, level, {0.0f, 0.0f}), nullptr);
+    EXPECT_EQ(NPCUtilities::CreateNPCInRun(ID::GENIE, level, {0.0f, 0.0f}), nullptr);
+    EXPECT_EQ(level.m_NPCsInLevel.size(), 1u);
+}
+
 } // namespace
