@@ -14,6 +14,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/DestroyMeEvents.hpp"
 #include "gear/GearInstall.hpp"
+#include "hub/HubInstall.hpp"
 #include "items/ItemsInstall.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
@@ -78,6 +79,7 @@ void RegisterGame()
     UiInstall::InstallLinks();
     StoryWiring::Install();
     DialogueInstall::InstallLinks();
+    HubInstall::InstallLinks();
     ShopTemplates::RegisterTemplates();
     ShopsWiring::Install();
     DevtoolsInstall::InstallLinks();

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 #include <charconv>
+#include <optional>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -47,6 +48,7 @@
 #include "app/GameScenes.hpp"
 #include "app/GenerateStage.hpp"
 #include "app/HeroRoom.hpp"
+#include "app/SaveIntOption.hpp"
 #include "enemies/EnemiesInstall.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "engine/input/InputScript.hpp"
@@ -80,6 +82,7 @@ constexpr const char* kUsage =
     "  --verbose           log debug lines too (stderr and the log file)\n"
     "  --data DIR          the game data folder (default: the checkout's data/)\n"
     "  --user-dir DIR      the folder for saves, preferences and the log\n"
+    "  --save-int KEY=N    write the whole number N under KEY into the current slot of the save the boot reads (repeatable)\n"
     "  --screenshot FILE   write a PNG after the last of --steps or --frames (default: one step) and exit\n"
     "  --dump-room FILE    print a level chunk's grids, entrance and exits as text and exit\n"
     "  --built             with --dump-room: build the room as a stage does and print its slopes, dirt borders and wall masks\n"
@@ -124,6 +127,7 @@ struct Options {
     bool developer = false;
     bool verbose = false;
     GenerateRequest generate;
+    std::vector<SaveIntPair> saveInts;
 };
 
 bool ParseInt(std::string_view text, long long& out)
@@ -181,6 +185,14 @@ int Parse(int argc, char** argv, Options& o)
         } else if (a == "--user-dir") {
             if (!value(v)) return 2;
             engine::Paths::SetPersistentDataPath(std::string(v));
+        } else if (a == "--save-int") {
+            if (!value(v)) return 2;
+            std::optional<SaveIntPair> pair = ParseSaveIntPair(v);
+            if (!pair) {
+                std::fprintf(stderr, "burrowmere: --save-int wants KEY=N with a whole number N, not '%.*s'\n", static_cast<int>(v.size()), v.data());
+                return 2;
+            }
+            o.saveInts.push_back(std::move(*pair));
         } else if (a == "--dump-room") {
             if (!value(v)) return 2;
             o.dumpRoom = std::string(v);
@@ -378,6 +390,7 @@ int main(int argc, char** argv)
     GameSessionController::SeedGeneratorAtBoot(boot, std::chrono::system_clock::now());
     GameSessionController::DeveloperMode = options.developer;
     RegisterGame();
+    ApplySaveInts(options.saveInts);
     RegisterDemoScene();
     RegisterBootScene();
     // The one inventory of the program run; the creator of the "game" scene finds it and makes no other.

@@ -49,7 +49,7 @@ BossHooks& Bosses();
 // follow or pester (none until the characters exist).
 using LevelCharacters = std::vector<std::pair<IFamiliarTarget*, CharacterCatalogue::CHARACTER_ID>>;
 struct CharacterHooks {
-    Hook<LevelCharacters()> levelCharacters{"FamiliarLinks.levelCharacters", LinkOwner::kStory};
+    Hook<LevelCharacters()> levelCharacters{"FamiliarLinks.levelCharacters", LinkOwner::kHub};
 };
 CharacterHooks& Characters();
 

@@ -392,6 +392,8 @@ public:
     // The level's tutorial prompt object (digging or jumping taught on phones), when it has one.
     engine::Handle<engine::SceneObject> m_TutorialObject;
     std::vector<Int2> m_NPCCoords;
+    // The characters standing in this room (the hub's `NPC` components), in the order they joined.
+    std::vector<engine::Handle<engine::Component>> m_NPCsInLevel;
     int bigLaserFilter = 0;   // bit 0 right, bit 1 left, bit 2 middle: big lasers kept out
     std::optional<Int2> m_EditorOwlCoords;
     std::optional<Int2> m_EditorOwlOnChestCoords;

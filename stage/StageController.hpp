@@ -195,6 +195,8 @@ public:
 
     // Instance state.
     Player* m_Player = nullptr;
+    // The hub's controller (the hub folder's `Overworld`) while the hub is the stage.
+    engine::Handle<engine::Component> m_Overworld;
     Player* m_Player2 = nullptr;
     // The same heroes as the camera and other foundation code see them (each hero registers itself).
     IHeroLink* m_HeroLinks[2] = {nullptr, nullptr};

@@ -57,13 +57,49 @@ const std::set<std::string_view> kStillOpen = {
     "StageFlowLinks.playDueSnowGlobe",
     "StageFlowLinks.reportMoveMaster",
     "TunnelLinks.fadeOutNightmareFilter",
-    // story, "Hub characters: ...".
-    "FamiliarLinks.levelCharacters",
     // story, "The owl guide: ...".
     "PickupStoryLinks.closeOmegaDriverDescription",
     // story, the dialogue box: the genie's outro lines are its vendor's closing dialogue, played in
     // the box when the shop screen (not built yet) closes; until then they play one a second.
     "GenieLinks.playDialogue",
+    // hub, "The hub campfire with its prompter ...".
+    "InfoBubbleLinks.campfireTunnelCentreX",
+    // hub, "Mementos, the named hub and run characters, ...": the guild's repopulation, the story
+    // core's memento hooks and the black zirove's pointing.
+    "GenieLinks.repopulateGuild",
+    "QuestLinks.checkForRetroactiveMementos",
+    "QuestLinks.clearBlackZirovePointed",
+    "QuestLinks.isMementoUnlocked",
+    "QuestLinks.unlockMemento",
+    // hub, "The owl guide: ...".
+    "FamiliarLinks.owlHappySound",
+    "CapsuleLinks.owlCatchStringCog",
+    "CapsuleLinks.owlOnMachine",
+    "CapsuleLinks.owlPosition",
+    "CapsuleLinks.owlSadReaction",
+    "CapsuleLinks.owlSeated",
+    "CapsuleLinks.seatOwl",
+    "TunnelLinks.owlDestroy",
+    "TunnelLinks.owlDiving",
+    "TunnelLinks.owlFinishedTunnelMovement",
+    "TunnelLinks.owlJoinAfterDigAgain",
+    "TunnelLinks.owlPresent",
+    "TunnelLinks.owlShift",
+    // hub, "The enchantress questline, ...".
+    "GenieLinks.hasRavadaVuzazi",
+    "GenieLinks.owlLook",
+    "GenieLinks.owlPosition",
+    "GenieLinks.owlToHero",
+    "GenieLinks.ravadaShocked",
+    "GenieLinks.resetOwl",
+    "GenieLinks.setOwlActive",
+    // hub, "Hub characters: ..." (issue 99, still open): the genie's character hooks, and the hub
+    // controller's firefly trails and guild level.
+    "DirtGemRock.s_IsSpecialGuildLevel",
+    "FireflyHubLink.getFireflyTrail",
+    "FireflyHubLink.state",
+    "GenieLinks.initCharacter",
+    "GenieLinks.startTalking",
 };
 
 std::set<std::string> BuiltFolders()

@@ -4,7 +4,7 @@
 
 namespace {
 constexpr std::string_view kLinkName = "HubArmourShopLink";
-[[maybe_unused]] const bool kInLedger = (LinkLedger::Declare(kLinkName, LinkOwner::kHub), true);
+[[maybe_unused]] const bool kInLedger = (LinkLedger::Declare(kLinkName, LinkOwner::kShops), true);
 
 class NoShop : public IHubArmourShop {
 public:

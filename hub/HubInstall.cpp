@@ -1,0 +1,41 @@
+#include "hub/HubInstall.hpp"
+
+#include "gear/FamiliarLinks.hpp"
+#include "hub/OverworldEvents.hpp"
+#include "hub/characters/NPC.hpp"
+#include "levelgen/Level.hpp"
+#include "levelgen/siderooms/SideRoomLinks.hpp"
+#include "stage/StageController.hpp"
+#include "stage/links/StageFlowLinks.hpp"
+#include "stage/links/StageLinks.hpp"
+
+namespace HubInstall {
+
+FamiliarLinks::LevelCharacters CurrentLevelCharacters()
+{
+    FamiliarLinks::LevelCharacters out;
+    StageController* stage = StageController::Instance();
+    if (!stage || !stage->m_CurrentLevel) return out;
+    for (const auto& entry : stage->m_CurrentLevel->m_NPCsInLevel) {
+        if (NPC* npc = NPC::FromEntry(entry)) out.emplace_back(npc, npc->ID());
+    }
+    return out;
+}
+
+void InstallLinks()
+{
+    SideRoomLinks::HubLink().hasUnlockedRavadaVuzazi = [] { return OverworldEvents::IsRavadaVuzaziUnlocked(); };
+    // The familiars follow or pester the characters of the room the hero is in.
+    FamiliarLinks::Characters().levelCharacters = CurrentLevelCharacters;
+    // Characters that appear in run rooms by their templates' conditions.
+    StageFlowLinks::LevelHooks().checkCharacters = [](Level& level, bool cutsceneStarted) {
+        NPC::CheckForDynamicNPCInLevel(level, cutsceneStarted);
+    };
+    StageLinks::StageHooks().levelCharacters = [](StageController& stage) {
+        for (Level* level : stage.levels) {
+            if (level) NPC::CheckForDynamicNPCInLevel(*level, false);
+        }
+    };
+}
+
+} // namespace HubInstall

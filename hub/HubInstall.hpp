@@ -1,0 +1,9 @@
+#pragma once
+// The hub's answers to the links the folders before it own.
+#include "gear/FamiliarLinks.hpp"
+
+namespace HubInstall {
+void InstallLinks();
+// The characters listed in the stage's current room, with their IDs.
+FamiliarLinks::LevelCharacters CurrentLevelCharacters();
+}

@@ -1,0 +1,29 @@
+#pragma once
+// One quest's or scene's behaviour on a character, consulted by the character at fixed points instead
+// of a subclass of it. The character uses the first one on its object, and only while it is active.
+#include "engine/core/Object.hpp"
+
+class CharacterDialogue;
+class NPCLocation;
+
+class NPCBehaviour : public engine::Component {
+public:
+    bool IsActive() const { return m_IsActive; }
+    // Also switches the component, so that its own step stops as well.
+    void SetIsActive(bool active)
+    {
+        m_IsActive = active;
+        SetEnabled(active);
+    }
+
+    virtual void OnInit() = 0;
+    virtual void OnInteract(const CharacterDialogue& dialogue) = 0;
+    // None: no override.
+    virtual const CharacterDialogue* GetDialogueOverride() = 0;
+    virtual void OnDialogueStartClosing(const CharacterDialogue& dialogue) = 0;
+    virtual void AddLineEvents(const CharacterDialogue& rawDialogue, CharacterDialogue& dialogueInstance) = 0;
+    virtual void OnSetToNPCLocation(NPCLocation& location) = 0;
+
+private:
+    bool m_IsActive = true;
+};
