@@ -87,7 +87,7 @@ constexpr float kOutsidePerPipTrim = 2.0f;
 // Right side (relic and magic) and the pause button.
 constexpr float kRightSideRight = 30.0f;
 constexpr float kRightSideTop = 18.0f;
-constexpr engine::Vec2 kRightSideOutside{130.0f, 0.0f};   // the relic box (its left edge 114 in) and the counter both leave the screen
+constexpr engine::Vec2 kRightSideOutside{130.0f, 0.0f};   // the relic box (its left edge 109 in) and the counter both leave the screen
 constexpr float kPauseButtonLeft = 18.0f;
 constexpr std::string_view kPlayButtonSprite = "ui touch play";
 constexpr engine::Vec2 kPlayButtonSize{16.0f, 16.0f};
@@ -98,10 +98,10 @@ constexpr float kPauseButtonNear = 3.0f;
 constexpr float kCounterGlyphGap = 1.0f;   // units between the counters' pixel digits
 constexpr float kRelicBoxSize = 24.0f;
 constexpr float kRelicIconSize = 16.0f;
-constexpr engine::Vec2 kRelicBoxPosition{-72.0f, 0.0f};   // left of the potion
+constexpr engine::Vec2 kRelicBoxPosition{-67.0f, 0.0f};   // left of the potion, clear of the pause panel at 21:9
 constexpr engine::Vec2 kRelicLevelPosition{9.0f, -9.0f};
 constexpr engine::Vec2 kMagicLetteringPosition{-14.0f, -16.0f};   // under the magic counter, word first
-constexpr engine::Vec2 kGearRowPosition{-58.0f, -22.0f};   // under the relic box and the potion
+constexpr engine::Vec2 kGearRowPosition{-30.0f, -22.0f};   // under the potion and the magic counter, right of the pause panel
 // The gem symbol left of the digits; the combo cuirass's bar stands in its place while the armour is worn.
 constexpr engine::Vec2 kComboBarPosition{-14.0f, 0.0f};
 constexpr engine::Vec2 kGoldSymbolSize{10.0f, 10.0f};   // the picture's own pixels, one a unit

@@ -1,5 +1,7 @@
 #include "ui/pause/GearMenu.hpp"
 
+#include "foundation/text/ArabicHelper.hpp"
+
 #include "foundation/text/Localize.hpp"
 #include <algorithm>
 
@@ -90,6 +92,28 @@ engine::UiImage& GearImage(engine::SceneObject& parent, std::string name, engine
 }
 
 std::string T(const std::string& term) { return engine::Localization::Translate(term); }
+
+// +1, or -1 where the page reads from the right.
+float ReadingSide() { return ArabicHelper::IsArabic() ? -1.0f : 1.0f; }
+
+engine::HorizontalAlignment Flipped(engine::HorizontalAlignment h)
+{
+    if (h == engine::HorizontalAlignment::LEFT) return engine::HorizontalAlignment::RIGHT;
+    if (h == engine::HorizontalAlignment::RIGHT) return engine::HorizontalAlignment::LEFT;
+    return h;
+}
+
+// The reading side's alignment of a text laid out left-aligned (or right-aligned) for English.
+engine::HorizontalAlignment ForSide(engine::HorizontalAlignment h) { return ArabicHelper::IsArabic() ? Flipped(h) : h; }
+
+void CollectPlaced(engine::SceneObject& o, std::vector<engine::SceneObject*>& out)
+{
+    for (const auto& child : o.Children()) {
+        if (!child) continue;
+        out.push_back(child.get());
+        CollectPlaced(*child, out);
+    }
+}
 
 void GearSetActive(const engine::Handle<engine::UiImage>& image, bool on)
 {
@@ -243,6 +267,13 @@ GearMenu& GearMenu::Build(OptionsMenu& list)
     menu.m_CornerPanel = &corner;
     menu.m_CornerText = &GearText(corner, "Corner text", {0.0f, 0.0f}, {130.0f, 10.0f}, engine::HorizontalAlignment::RIGHT);
     menu.ShowIcons(false, false, false, false);
+    std::vector<engine::SceneObject*> placed;
+    CollectPlaced(o, placed);
+    for (engine::SceneObject* p : placed) {
+        if (p == &panel || p->GetComponent<OptionsMenu>()) continue;   // the pages glide; a list places its own rows
+        menu.m_BuiltX.push_back({p, engine::RectOf(*p).AnchoredPosition().x});
+    }
+    menu.ApplyReadingDirection();
     // From creation on, even while the page has never been shown.
     menu.SubscribeToLanguageChange();
     return menu;
@@ -425,7 +456,7 @@ void GearMenu::PopulateBuffs()
         engine::SceneObject& cell = holder.CreateChild(T(ItemNameTerm(item.m_ID)));
         engine::RectOf(cell).SetSizeDelta(kCellSize);
         engine::RectOf(cell).SetAnchoredPosition(
-            {kCellPitch * static_cast<float>(inPage % kBuffsPerRow), -kCellPitch * static_cast<float>(inPage / kBuffsPerRow)});
+            {ReadingSide() * kCellPitch * static_cast<float>(inPage % kBuffsPerRow), -kCellPitch * static_cast<float>(inPage / kBuffsPerRow)});
         auto& image = cell.AddComponent<engine::UiImage>();
         const bool usedVial = item.m_ID == kVialOfRevival && StageController::m_PlayerUsedVialOfRevival;
         std::string rowSprite = usedVial ? m_VialOfRevivalUsedSprite : item.m_ItemSprite;
@@ -695,14 +726,31 @@ void GearMenu::ShowIcons(bool itemIcon, bool corner, bool moveType, bool itemTyp
 
 void GearMenu::LayOutDescription(bool left, int width, float x)
 {
-    if (engine::TextLabel* name = m_ItemName.Get()) {
-        name->SetAlignment(left ? engine::HorizontalAlignment::LEFT : engine::HorizontalAlignment::CENTER, engine::VerticalAlignment::MIDDLE);
-    }
+    const engine::HorizontalAlignment side = left ? ForSide(engine::HorizontalAlignment::LEFT) : engine::HorizontalAlignment::CENTER;
+    if (engine::TextLabel* name = m_ItemName.Get()) name->SetAlignment(side, engine::VerticalAlignment::MIDDLE);
     if (engine::TextLabel* d = m_ItemDescription.Get()) {
-        d->SetAlignment(left ? engine::HorizontalAlignment::LEFT : engine::HorizontalAlignment::CENTER, engine::VerticalAlignment::TOP);
+        d->SetAlignment(side, engine::VerticalAlignment::TOP);
         engine::RectTransform& r = engine::RectOf(d->GetObject());
         r.SetSizeDelta({static_cast<float>(width), r.SizeDelta().y});
-        r.SetAnchoredPosition({kDescriptionX - 60.0f + x, r.AnchoredPosition().y});
+        r.SetAnchoredPosition({ReadingSide() * (kDescriptionX - 60.0f + x), r.AnchoredPosition().y});
+    }
+}
+
+void GearMenu::ApplyReadingDirection()
+{
+    const bool arabic = ArabicHelper::IsArabic();
+    const bool flip = m_Mirrored != arabic;
+    m_Mirrored = arabic;
+    for (const Placed& p : m_BuiltX) {
+        engine::SceneObject* o = p.object.Get();
+        if (!o) continue;
+        engine::RectTransform& r = engine::RectOf(*o);
+        r.SetAnchoredPosition({ReadingSide() * p.x, r.AnchoredPosition().y});
+        if (engine::TextLabel* label = o->GetComponent<engine::TextLabel>()) {
+            // Built left- or right-aligned for English; the other way round reads from the right.
+            if (flip) label->SetAlignment(Flipped(label->GetHorizontalAlignment()), label->GetVerticalAlignment());
+            label->SetRightToLeft(arabic);
+        }
     }
 }
 
@@ -844,6 +892,7 @@ void GearMenu::SelectBuffFromItems()
 
 void GearMenu::UpdateLocalisation()
 {
+    ApplyReadingDirection();
     Clear();
     Populate();
 }

@@ -150,6 +150,15 @@ private:
     void SelectRow(int row);
     void ShowIcons(bool itemIcon, bool corner, bool moveType, bool itemType);
     void LayOutDescription(bool left, int width, float x);
+    // Arabic reads the page from the right: every element built here stands mirrored across the
+    // page's centre line, and the left-aligned texts read from the right edge.
+    void ApplyReadingDirection();
+    struct Placed {
+        engine::Handle<engine::SceneObject> object;
+        float x = 0.0f;
+    };
+    std::vector<Placed> m_BuiltX;
+    bool m_Mirrored = false;   // the page stands as Arabic reads it
 
     int m_BuffCount = 0;
     std::vector<const UpgradeItem*> m_FollowItems;

@@ -577,6 +577,7 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     BuildOptionsLists(menu, root);
     menu.m_GearMenuMap = &GearMenuMapView::Build(menu.m_GearMenu->GetObject());
     engine::RectOf(menu.m_GearMenuMap->GetObject()).SetAnchoredPosition(kMapPosition);
+    menu.ApplyReadingDirection();
     for (OptionsMenu* list : {menu.m_GearMenu.Get(), menu.m_OptionsMenu.Get(), menu.m_MobileOptionsMenu.Get()}) {
         list->backEvent = ResumeAction(&menu);
     }
@@ -599,6 +600,10 @@ void PauseMenu::ApplyReadingDirection()
         for (engine::SceneObject* tab : {m_TabOpen[i].Get(), m_TabClosed[i].Get()}) {
             if (tab) engine::RectOf(*tab).SetAnchoredPosition(TabPosition(i));
         }
+    }
+    // The world map stands on the gear page's other side where the page reads from the right.
+    if (GearMenuMapView* map = m_GearMenuMap.Get()) {
+        engine::RectOf(map->GetObject()).SetAnchoredPosition({(ArabicHelper::IsArabic() ? -1.0f : 1.0f) * kMapPosition.x, kMapPosition.y});
     }
     for (OptionsMenu* list : {m_OptionsMenu.Get(), m_MobileOptionsMenu.Get()}) {
         if (list) StackShownRows(*list);

@@ -23,8 +23,11 @@ constexpr std::string_view kJapanese = "Japanese";
 constexpr std::string_view kValueTag = "<value>";
 constexpr std::string_view kPlaceholderSprite = "feat placeholder";
 constexpr engine::Vec2 kScreenSize{320.0f, 240.0f};
-constexpr engine::Vec2 kListSize{300.0f, 180.0f};
-constexpr float kRowGap = 36.0f;
+// Five rows end above the pause menu's Okay/Back prompts; the title line sits inside the panel's top.
+constexpr engine::Vec2 kListSize{300.0f, 160.0f};
+constexpr float kListY = 6.0f;
+constexpr float kRowGap = 32.0f;
+constexpr float kTitleY = 90.0f;
 } // namespace
 
 FeatsUI& FeatsUI::Build(engine::SceneObject& parent)
@@ -32,15 +35,15 @@ FeatsUI& FeatsUI::Build(engine::SceneObject& parent)
     engine::SceneObject& root = ScreenWidgets::AddBox(parent, "Feats", {}, kScreenSize);
     root.SetActive(false);
     auto& ui = root.AddComponent<FeatsUI>();
-    engine::TextLabel& title = ScreenWidgets::AddText(root, "feats title", {0.0f, 110.0f}, {200.0f, 14.0f}, 11.0f);
+    engine::TextLabel& title = ScreenWidgets::AddText(root, "feats title", {0.0f, kTitleY}, {200.0f, 14.0f}, 11.0f);
     Localize::Compose(title, [term = std::string("UI_FEATS")] { return SaveContext::Translate(term); });
     ui.m_FeatsTitle = &title.GetObject();
-    engine::TextLabel& logTitle = ScreenWidgets::AddText(root, "digging log title", {0.0f, 110.0f}, {200.0f, 14.0f}, 11.0f);
+    engine::TextLabel& logTitle = ScreenWidgets::AddText(root, "digging log title", {0.0f, kTitleY}, {200.0f, 14.0f}, 11.0f);
     Localize::Compose(logTitle, [term = std::string("UI_DIGGING_LOG")] { return SaveContext::Translate(term); });
     ui.m_DiggingLogTitle = &logTitle.GetObject();
-    ui.m_CountText = &ScreenWidgets::AddText(root, "count", {90.0f, 110.0f}, {60.0f, 14.0f}, 9.0f);
-    ui.m_PercentText = &ScreenWidgets::AddText(root, "percent", {130.0f, 110.0f}, {50.0f, 14.0f}, 9.0f);
-    engine::SceneObject& menuObject = ScreenWidgets::AddBox(root, "menu", {0.0f, -10.0f}, kListSize);
+    ui.m_CountText = &ScreenWidgets::AddText(root, "count", {90.0f, kTitleY}, {60.0f, 14.0f}, 9.0f);
+    ui.m_PercentText = &ScreenWidgets::AddText(root, "percent", {125.0f, kTitleY}, {50.0f, 14.0f}, 9.0f);
+    engine::SceneObject& menuObject = ScreenWidgets::AddBox(root, "menu", {0.0f, kListY}, kListSize);
     // The window of the list: rows scrolled past or still below it do not show over the screen.
     menuObject.AddComponent<engine::RectMask>();
     auto& menu = menuObject.AddComponent<OptionsMenu>();
@@ -68,6 +71,15 @@ FeatsUI::Terms FeatsUI::FeatTerms(const FeatRecords::FEAT& feat)
     for (char& ch : last) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     const std::string key = "SERVICES_ACHIEVEMENT_" + last;
     return {"Achievements/" + key + "_NAME", "Achievements/" + key + "_EARNED", key};
+}
+
+std::string FeatsUI::Description(const FeatRecords::FEAT& feat, const Terms& terms)
+{
+    std::string description = SaveContext::Translate(terms.description);
+    const std::string value = ShownValue(feat);
+    for (size_t at = description.find(kValueTag); at != std::string::npos; at = description.find(kValueTag, at + value.size()))
+        description.replace(at, kValueTag.size(), value);
+    return description;
 }
 
 std::string FeatsUI::ShownValue(const FeatRecords::FEAT& feat)
@@ -111,16 +123,15 @@ bool FeatsUI::StepPopulate()
     FeatsUIItem& row = m_Item ? m_Item(*parent) : FeatsUIItem::Build(*parent);
     const Terms terms = FeatTerms(feat);
     const std::string name = SaveContext::Translate(terms.name);
-    std::string description = SaveContext::Translate(terms.description);
-    const std::string value = ShownValue(feat);
-    for (size_t at = description.find(kValueTag); at != std::string::npos; at = description.find(kValueTag, at + value.size()))
-        description.replace(at, kValueTag.size(), value);
     if (!feat.iosAchievementId.empty() && name.empty()) engine::Log::Warning("feat " + terms.key + " is missing from loc sheet");
     row.GetObject().SetName("feat item: " + terms.key);
     row.SetLocked(records.IsFeatLocked(feat.id));
     row.SetContent(engine::SpriteLibrary::Get(feat.sprite.empty() ? kPlaceholderSprite : std::string_view(feat.sprite)), name,
-                   description, !records.IsFeatLocked(feat.id));
-    const float top = kListSize.y / 2.0f - 17.0f;
+                   Description(feat, terms), !records.IsFeatLocked(feat.id));
+    // A language picked with the screen open relabels its rows at once.
+    if (engine::TextLabel* t = row.m_Title.Get()) Localize::Compose(*t, [term = terms.name] { return SaveContext::Translate(term); });
+    if (engine::TextLabel* t = row.m_Description.Get()) Localize::Compose(*t, [feat, terms] { return Description(feat, terms); });
+    const float top = kListSize.y / 2.0f - kRowGap / 2.0f;
     engine::RectOf(row.GetObject()).SetAnchoredPosition({0.0f, top - kRowGap * static_cast<float>(RowCount() - 1)});
     if (OptionsMenu* menu = m_OptionsMenu.Get()) {
         OptionsMenu::OptionsMenuOption option(row.GetObject().Name());

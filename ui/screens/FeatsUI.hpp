@@ -42,6 +42,8 @@ public:
     static Terms FeatTerms(const FeatRecords::FEAT& feat);
     // The value put in for "<value>": the target, QUICK's in minutes, full width in Japanese.
     static std::string ShownValue(const FeatRecords::FEAT& feat);
+    // The feat's description in the current language, its value written in.
+    static std::string Description(const FeatRecords::FEAT& feat, const Terms& terms);
     // "(p%)" with p = earned / number × 100 in single precision, halves to even; no feats read 0.
     static std::string PercentText(int earned, int number);
 

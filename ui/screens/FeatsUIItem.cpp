@@ -1,4 +1,5 @@
 #include "ui/screens/FeatsUIItem.hpp"
+#include "foundation/text/ArabicHelper.hpp"
 
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
@@ -6,7 +7,7 @@
 #include "ui/screens/ScreenWidgets.hpp"
 
 namespace {
-constexpr engine::Vec2 kRowSize{280.0f, 34.0f};
+constexpr engine::Vec2 kRowSize{280.0f, 30.0f};   // under the list's 32-unit row gap
 constexpr engine::Color kOverlayColour{0.0f, 0.0f, 0.0f, 0.35f};
 } // namespace
 
@@ -17,6 +18,13 @@ FeatsUIItem& FeatsUIItem::Build(engine::SceneObject& parent)
     item.m_Icon = &ScreenWidgets::AddBox(row, "icon", {-kRowSize.x / 2.0f + 17.0f, 0.0f}, {24.0f, 24.0f}).AddComponent<engine::UiImage>();
     item.m_Title = &ScreenWidgets::AddText(row, "title", {18.0f, 8.0f}, {kRowSize.x - 40.0f, 14.0f}, 9.0f);
     item.m_Description = &ScreenWidgets::AddText(row, "description", {18.0f, -8.0f}, {kRowSize.x - 40.0f, 14.0f}, 8.0f);
+    // Rows are made after the canvas's Arabic rules ran: each text reads right to left itself, centred.
+    for (engine::TextLabel* label : {item.m_Title.Get(), item.m_Description.Get()}) {
+        ArabicHelper& helper = label->GetObject().AddComponent<ArabicHelper>();
+        helper.m_Text = label;
+        helper.defaultAlignment = helper.arabicAlignment = 0;
+        helper.UpdateRightToLeft();
+    }
     engine::SceneObject& overlay = ScreenWidgets::AddBox(row, "locked overlay", {}, kRowSize);
     overlay.AddComponent<engine::UiImage>().SetColor(kOverlayColour);
     item.m_LockedOverlay = &overlay;

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "engine/core/World.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
+#include "engine/ui/UiImage.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
 #include "items/genie/Genie.hpp"
 #include "items/ItemTable.hpp"
 #include "items/relics/RelicCollectible.hpp"
+#include "save/LanguageMenu.hpp"
 #include "save/SaveManager.hpp"
 #include "save/SaveTestSupport.hpp"
 #include "player/hero/Player.hpp"
@@ -486,3 +490,69 @@ TEST_F(GearPageTest, HealthRowCountsTheMailsPips)
         << m_Gear->m_TitleTexts[GearMenu::kHealthUpgradeIndex];
 }
 } // namespace
+
+namespace {
+// Where each picture and text of the gear page stands across the page's centre line (canvas units,
+// + right), by path; a buff cell is named by its place in the grid, its name being the item's.
+std::map<std::string, float> CentresAcross(GearMenu& gear, const engine::SceneObject* skip)
+{
+    std::map<std::string, float> out;
+    const engine::Rect page = engine::RectOf(gear.GetObject()).CanvasRect();
+    const float middle = page.x + page.width / 2.0f;
+    const auto add = [&](engine::SceneObject& o) {
+        std::string path;
+        for (engine::SceneObject* p = &o; p && p != &gear.GetObject(); p = p->Parent()) {
+            if (p == skip) return;
+            std::string name = p->Name();
+            if (p->Parent() && p->Parent()->Name() == "Cells") {
+                const auto& siblings = p->Parent()->Children();
+                for (size_t i = 0; i < siblings.size(); ++i)
+                    if (siblings[i].get() == p) name = "cell " + std::to_string(i);
+            }
+            path = name + "/" + path;
+        }
+        const engine::Rect r = engine::RectOf(o).CanvasRect();
+        out[path] = r.x + r.width / 2.0f - middle;
+    };
+    for (engine::UiImage* image : gear.GetObject().GetComponentsInChildren<engine::UiImage>(true)) add(image->GetObject());
+    for (engine::TextLabel* label : gear.GetObject().GetComponentsInChildren<engine::TextLabel>(true)) add(label->GetObject());
+    return out;
+}
+} // namespace
+
+// Arabic reads the gear page from the right: every picture and text, the buff grid's cells too,
+// stands mirrored across the page's centre line, and the world map on the other side keeps clear of
+// the cells.
+TEST_F(GearPageTest, ArabicMirrorsThePageAndItsBuffGrid)
+{
+    m_Buffs->m_TempItems.assign(m_BuffIds.begin(), m_BuffIds.begin() + 10);
+    PauseMenu& pause = *m_Canvas->m_PauseMenuMenu;
+    m_Gear->Populate();
+    RunFrame(1.0 / 60.0);
+    const engine::SceneObject* map = pause.m_GearMenuMap ? &pause.m_GearMenuMap->GetObject() : nullptr;
+    ASSERT_NE(map, nullptr);
+    const std::map<std::string, float> english = CentresAcross(*m_Gear, map);
+    ASSERT_GE(english.size(), 30u);
+    m_Canvas->m_LanguageMenu->SetLanguage("ar");
+    RunFrame(1.0 / 60.0);
+    const std::map<std::string, float> arabic = CentresAcross(*m_Gear, map);
+    std::vector<std::string> faults;
+    for (const auto& [path, x] : english) {
+        auto it = arabic.find(path);
+        if (it == arabic.end()) faults.push_back(path + " is gone in Arabic");
+        else if (std::abs(it->second + x) > 0.5f) faults.push_back(path + " stands at " + std::to_string(it->second) + ", not " + std::to_string(-x));
+    }
+    EXPECT_GT(std::count_if(english.begin(), english.end(), [](const auto& e) { return e.first.find("cell ") != std::string::npos; }), 9);
+    for (engine::UiImage* cell : m_Gear->m_BuffListParents[0]->GetComponentsInChildren<engine::UiImage>(true)) {
+        for (engine::UiImage* drawn : map->GetComponentsInChildren<engine::UiImage>(true)) {
+            if (engine::RectOf(cell->GetObject()).CanvasRect().Overlaps(engine::RectOf(drawn->GetObject()).CanvasRect()))
+                faults.push_back(cell->GetObject().Name() + " lies on the map's " + drawn->GetObject().Name());
+        }
+    }
+    m_Canvas->m_LanguageMenu->SetLanguage("en");
+    RunFrame(1.0 / 60.0);
+    EXPECT_EQ(CentresAcross(*m_Gear, map), english) << "back in English the page stands as before";
+    std::string list;
+    for (size_t i = 0; i < faults.size() && i < 30; ++i) list += faults[i] + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << list;
+}

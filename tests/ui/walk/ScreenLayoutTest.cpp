@@ -7,10 +7,13 @@
 #include <optional>
 
 #include "engine/render/Camera.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiImage.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemTable.hpp"
+#include "player/health/HealthBarObject.hpp"
 #include "save/LanguageMenu.hpp"
 #include "save/SaveManager.hpp"
 #include "tests/save/SaveTestSupport.hpp"
@@ -54,6 +57,45 @@ TEST_P(ScreenLayoutTest, NoLabelOverlapsAnotherOrLeavesItsPanel)
     }
     std::string list;
     for (size_t i = 0; i < faults.size() && i < 60; ++i) list += faults[i] + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << list;
+}
+
+// The display's pictures around the open pause panel (hearts, gems, the relic box, the potion, the gear
+// row) stay off it: a picture lying across the panel's edge reads as a fault.
+TEST_P(ScreenLayoutTest, TheHudStaysClearOfThePausePanel)
+{
+    const std::string size = std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
+    m_Canvas->ToggleHUD(true);
+    std::vector<engine::SceneObject*> hud;
+    for (engine::SceneObject* o : {m_Canvas->m_PlayerUIRightSide.Get(), m_Canvas->m_GoldObject.Get()}) hud.push_back(o);
+    if (m_Canvas->m_HealthBar) hud.push_back(&m_Canvas->m_HealthBar->GetObject());
+    std::vector<std::string> faults;
+    const std::pair<const char*, void (PauseMenu::*)()> tabs[] = {
+        {"gear", &PauseMenu::OpenGear}, {"options", &PauseMenu::OpenOptions}, {"missions", &PauseMenu::OpenMissions}};
+    for (const auto& [tab, open] : tabs) {
+        PauseMenu& menu = *m_Canvas->m_PauseMenuMenu;
+        menu.GetObject().SetActive(true);
+        (menu.*open)();
+        Settle();
+        const engine::Rect panel = engine::RectOf(menu.GetObject()).CanvasRect();
+        size_t pictures = 0;
+        for (engine::SceneObject* root : hud) {
+            ASSERT_NE(root, nullptr);
+            for (engine::UiImage* image : root->GetComponentsInChildren<engine::UiImage>(false)) {
+                if (!image->IsEnabled() || !image->GetObject().ActiveInHierarchy() || image->GetColor().a <= 0.05f) continue;
+                ++pictures;
+                const engine::Rect box = engine::RectOf(image->GetObject()).CanvasRect();
+                if (box.Overlaps(panel)) {
+                    faults.push_back(size + " " + tab + ": " + screenwalk::PathOf(image->GetObject()) + " lies on the pause panel");
+                }
+            }
+        }
+        EXPECT_GT(pictures, 5u) << size << " " << tab << ": the display is shown while paused";
+        menu.GetObject().SetActive(false);
+        Frames(1);
+    }
+    std::string list;
+    for (const std::string& f : faults) list += f + "\n";
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << list;
 }
 

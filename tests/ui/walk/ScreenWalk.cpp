@@ -30,6 +30,8 @@
 #include "ui/popups/NewItem.hpp"
 #include "ui/screens/CompendiumUI.hpp"
 #include "ui/screens/DiggingLogUI.hpp"
+#include "ui/screens/FeatsUI.hpp"
+#include "ui/screens/ProgressRecordsLink.hpp"
 #include "ui/screens/ProfileSelectMenu.hpp"
 #include "ui/settings/ControllerOptions.hpp"
 #include "ui/settings/GameplaySettings.hpp"
@@ -123,6 +125,44 @@ Screen UnlockedCompendiumCategory(int category)
     return screen;
 }
 
+// The feats the story ships, read back from the term table's feat names (the story's own list is a
+// later folder's), every other one earned, so the feats screen shows full rows in both looks.
+class TableFeats : public IProgressRecords {
+public:
+    TableFeats()
+    {
+        const std::string prefix = "Achievements/";
+        const std::string platform = "SERVICES_ACHIEVEMENT_";
+        const std::string suffix = "_NAME";
+        for (const std::string& term : engine::Localization::Table().Terms()) {
+            if (term.rfind(prefix, 0) != 0 || term.size() <= prefix.size() + suffix.size() ||
+                term.compare(term.size() - suffix.size(), suffix.size(), suffix) != 0)
+                continue;
+            std::string key = term.substr(prefix.size(), term.size() - prefix.size() - suffix.size());
+            FeatRecords::FEAT feat{static_cast<int>(m_Feats.size()), key, "", 10, ""};
+            if (key.rfind(platform, 0) == 0) {
+                std::string id = key.substr(platform.size());
+                for (char& c : id) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                feat.idName = key.substr(platform.size());
+                feat.iosAchievementId = "walk." + id;
+            } else if (key.rfind("FEAT_", 0) == 0) {
+                feat.idName = key.substr(5);
+            }
+            m_Feats.push_back(feat);
+        }
+    }
+    std::vector<FeatRecords::FEAT> Feats() override { return m_Feats; }
+    bool IsFeatLocked(int id) override { return id % 2 == 1; }
+    std::vector<CompendiumRecords::MementoRecord> MementoData() override { return {}; }
+    bool IsMementoUnlocked(int) override { return false; }
+    std::vector<CompendiumRecords::EnemyRecord> EnemyData() override { return {}; }
+    std::vector<CompendiumRecords::SignRecord> SignData() override { return {}; }
+    std::vector<UpgradeItem> GetAllFoodList() override { return {}; }
+
+private:
+    std::vector<FeatRecords::FEAT> m_Feats;
+};
+
 Screen Popup(GenericMessagePopup::TYPE type)
 {
     return {"message pop-up " + std::to_string(static_cast<int>(type)),
@@ -199,11 +239,17 @@ std::vector<Screen> Screens()
                        return root;
                    }, ClosePause});
     out.push_back({"feats", [](UICanvas& ui) -> engine::SceneObject* {
+                       static TableFeats s_Feats;
+                       ProgressRecordsLink::Install(&s_Feats);
                        engine::SceneObject* root = Pause(ui);
                        ui.m_PauseMenuMenu->OpenOptions();
                        ui.m_PauseMenuMenu->OpenFeats();
                        return root;
-                   }, ClosePause});
+                   },
+                   [](UICanvas& ui) {
+                       ClosePause(ui);
+                       ProgressRecordsLink::Install(nullptr);
+                   }});
     out.push_back({"end panel", [](UICanvas& ui) -> engine::SceneObject* {
                        EndOfRunPanel* p = ui.m_EndOfRunPanel.Get();
                        if (!p) return nullptr;
@@ -449,6 +495,8 @@ void CanvasFixture::Settle()
     Frames(2);
     const CompendiumUI* compendium = m_Canvas->m_PauseMenuMenu->m_Compendium.Get();
     for (int i = 0; i < 600 && compendium && compendium->IsPopulating(); ++i) Frames(1);
+    const FeatsUI* feats = m_Canvas->m_PauseMenuMenu->m_Feats.Get();
+    for (int i = 0; i < 600 && feats && feats->IsPopulating(); ++i) Frames(1);
 }
 
 } // namespace screenwalk

@@ -58,7 +58,7 @@ protected:
     void BuildCanvas(engine::Vec2 screenSize, bool drawn = false);
     void TearDown() override;
     void Frames(int n);
-    // A few frames, and more while the compendium still builds its rows.
+    // A few frames, and more while the compendium or the feats screen still builds its rows.
     void Settle();
 
     UICanvas* m_Canvas = nullptr;
