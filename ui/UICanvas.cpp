@@ -37,6 +37,7 @@
 #include "ui/map/GearMenuMapView.hpp"
 #include "ui/pause/PauseMenu.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
+#include "ui/popups/InfoBubbleLinks.hpp"
 #include "ui/popups/NotificationSystem.hpp"
 #include "ui/widgets/OptionsMenu.hpp"
 #include "ui/pause/GearMenu.hpp"
@@ -152,6 +153,10 @@ void UICanvas::FollowItemsSwapped()
     GearMenu* page = GearPage();
     if (page && page->GetObject().ActiveInHierarchy()) page->SwapFollowItemsInList();
 }
+
+bool UICanvasHeroHud::ShopScreenActive() const { return InfoBubbleLinks::Get().shopScreenActive(); }
+
+bool UICanvasHeroHud::DialogueBoxActive() const { return InfoBubbleLinks::Get().dialogueBoxActive(); }
 
 void UICanvasHeroHud::ClearGearMenu()
 {

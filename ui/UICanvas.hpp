@@ -107,6 +107,9 @@ private:
 class UICanvasHeroHud : public IHeroHudLink {
 public:
     explicit UICanvasHeroHud(UICanvas& canvas) : m_Canvas(canvas) {}
+    // The poison pulse and the combo cuirass hold while either is up; their owners fill the links.
+    bool ShopScreenActive() const override;
+    bool DialogueBoxActive() const override;
     void DisplayStageNameWithDelay(const std::string& text, float delaySeconds, BannerStyle style) override;
     void ShowPotionObject() override { HeroHudLink::Recorder().ShowPotionObject(); }
     void SlideHud(bool inside, bool forced, std::function<void()> completed) override;

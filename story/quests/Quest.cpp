@@ -248,7 +248,7 @@ bool Quest::GiveReward(std::string_view rewardID, const RewardGiver* giver, bool
         std::optional<std::string> shown;
         for (const std::string& buff : reward.buffs)
             if (holder->GiveBuff(buff) && !shown) shown = buff;
-        const engine::Vec3 trailStart = giver ? giver->position : engine::Vec3{};
+        const engine::Vec3 trailStart = giver ? holder->CameraRelative(giver->position) : engine::Vec3{};
         for (const std::string& relic : reward.relics)
             if (holder->GiveRelic(relic, trailStart) && !shown) shown = relic;
         for (const std::string& familiar : reward.familiars)
@@ -257,16 +257,36 @@ bool Quest::GiveReward(std::string_view rewardID, const RewardGiver* giver, bool
             holder->RunQueuedCloseActions();
             continue;
         }
-        if (giver && npcDialogueIsAtTopOfScreen && giver->setSlideHudBackAfterDialogue)
-            giver->setSlideHudBackAfterDialogue(false);
-        std::function<void(bool)> slideBack = giver ? giver->setSlideHudBackAfterDialogue : nullptr;
-        holder->ShowRewardBox(*shown, npcDialogueIsAtTopOfScreen, [holder, slideBack] {
-            if (slideBack) slideBack(true);
-            holder->RunQueuedCloseActions();
-        });
+        ShowRewardSequence(*holder, *shown, giver, npcDialogueIsAtTopOfScreen);
     }
     if (!any) engine::Log::Warning("quest " + std::string(IdName()) + " has no reward '" + std::string(rewardID) + "'");
     return any;
+}
+
+void Quest::ShowRewardSequence(IQuestRewardHolder& holder, const std::string& itemId, const RewardGiver* giver, bool atTop)
+{
+    holder.LockForReward();
+    const std::function<void(bool)> slideBack = giver ? giver->setSlideHudBackAfterDialogue : nullptr;
+    IQuestRewardHolder* h = &holder;
+    auto openBox = [h, itemId, atTop, slideBack] {
+        h->HeroParticle(kRewardParticle, kRewardParticleFrames);
+        h->ShowRewardBox(itemId, atTop, [h, atTop, slideBack] {
+            h->UnlockAfterReward();
+            if (slideBack) slideBack(true);
+            if (atTop) h->SlideHudIn();
+            h->RunQueuedCloseActions();
+        });
+    };
+    if (!giver) {
+        openBox();
+        return;
+    }
+    if (atTop && slideBack) slideBack(false);
+    const engine::Vec3 start = holder.CameraRelative(giver->position) + engine::Vec3{0.0f, kRewardTrailRise, 0.0f};
+    const engine::Vec3 target = holder.CameraRelative(holder.HeroPosition());
+    // It sets off away from the hero and curves back to him.
+    const engine::Vec3 direction = (target.x >= start.x ? engine::Vec3{-4.0f, 1.0f, 0.0f} : engine::Vec3{4.0f, 1.0f, 0.0f}).Normalized();
+    holder.LaunchTrail(start, target, direction, kRewardTrailSpeed, kRewardTrailSmoothing, std::move(openBox));
 }
 
 void Quest::Reset()

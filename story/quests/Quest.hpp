@@ -42,6 +42,8 @@ public:
 
 // Who hands a reward over: where from, and whether to keep the heads-up display out after its
 // dialogue. Absent, the reward box opens at once.
+class IQuestRewardHolder;
+
 struct RewardGiver {
     engine::Vec3 position;
     std::function<void(bool slideHudBack)> setSlideHudBackAfterDialogue;
@@ -69,6 +71,13 @@ public:
     static constexpr int kStartJingleFadeFrames = 140;
     static constexpr int kCompleteJingleFadeFrames = 300;
     static constexpr std::string_view kRewardInputLock = "quest_reward_sequence";
+    // The hand-over from a giver: a trail from above the giver's head to the hero, then a sparkle
+    // on the hero before the item box.
+    static constexpr float kRewardTrailRise = 48.0f;
+    static constexpr float kRewardTrailSpeed = 10.0f;
+    static constexpr float kRewardTrailSmoothing = 11.0f;
+    static constexpr std::string_view kRewardParticle = "health particle";
+    static constexpr int kRewardParticleFrames = 25;
 
     // Authored fields.
     ID id = ID::NONE;
@@ -156,6 +165,7 @@ public:
     static ID AbbreviationToID(std::string_view text) { return AbbreviationToQuestId(text); }
 
 private:
+    static void ShowRewardSequence(IQuestRewardHolder& holder, const std::string& itemId, const RewardGiver* giver, bool atTop);
     void OnQuestStateChanged();
     void ShowNotification(bool completed) const;
 };

@@ -4,9 +4,11 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/loc/Localization.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
 #include "items/Inventory.hpp"
 #include "player/hero/Player.hpp"
+#include "player/hero/links/HeroHudLink.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
@@ -79,6 +81,43 @@ public:
         return hero ? hero->GetObject().Position().x : 0.0f;
     }
 
+    engine::Vec3 HeroPosition() const override
+    {
+        const Player* hero = StageController::CurrentHero();
+        return hero ? hero->GetObject().Position() : engine::Vec3{};
+    }
+
+    engine::Vec3 CameraRelative(engine::Vec3 world) const override
+    {
+        const CameraController* camera = CameraController::Instance();
+        const engine::Vec3 cam = camera ? camera->GetObject().Position() : engine::Vec3{};
+        return {world.x - cam.x, world.y - cam.y, 0.0f};
+    }
+
+    void LockForReward() override
+    {
+        if (Player* hero = StageController::CurrentHero(); hero && hero->Input())
+            hero->Input()->DisableInput(std::string(Quest::kRewardInputLock));
+        if (NotificationSystem* notices = Notices()) notices->PauseNotifications();
+    }
+
+    void UnlockAfterReward() override
+    {
+        if (Player* hero = StageController::CurrentHero(); hero && hero->Input()) hero->Input()->EnableInput(Quest::kRewardInputLock);
+        if (NotificationSystem* notices = Notices()) notices->UnpauseNotifications();
+    }
+
+    void LaunchTrail(engine::Vec3 start, engine::Vec3 target, engine::Vec3 direction, float speed, float smoothing,
+                     std::function<void()> arrived) override
+    {
+        HeroHudLink::Current().LaunchTrail(start.XY(), target.XY(), direction.XY(), speed, smoothing, std::move(arrived));
+    }
+
+    void HeroParticle(std::string_view particle, int frames) override
+    {
+        if (Player* hero = StageController::CurrentHero()) hero->ParticleEffect(particle, frames);
+    }
+
     void ShowRewardBox(const std::string& itemId, bool /*atTopOfScreen*/, std::function<void()> onClosed) override
     {
         UICanvas* canvas = UICanvas::UI();
@@ -87,17 +126,12 @@ public:
             onClosed();
             return;
         }
-        Player* hero = StageController::CurrentHero();
-        if (hero && hero->Input()) hero->Input()->DisableInput(std::string(Quest::kRewardInputLock));
-        NotificationSystem* notices = canvas->m_NotificationSystem.Get();
-        if (notices) notices->PauseNotifications();
-        canvas->OpenNewItemUI(*item, true, [onClosed] {
-            if (Player* player = StageController::CurrentHero(); player && player->Input())
-                player->Input()->EnableInput(Quest::kRewardInputLock);
-            if (UICanvas* ui = UICanvas::UI())
-                if (NotificationSystem* n = ui->m_NotificationSystem.Get()) n->UnpauseNotifications();
-            onClosed();
-        }, true);
+        canvas->OpenNewItemUI(*item, true, std::move(onClosed), true);
+    }
+
+    void SlideHudIn() override
+    {
+        if (UICanvas* canvas = UICanvas::UI()) canvas->SlideHud(true);
     }
 
     void RunQueuedCloseActions() override
@@ -108,6 +142,12 @@ public:
     }
 
 private:
+    static NotificationSystem* Notices()
+    {
+        UICanvas* canvas = UICanvas::UI();
+        return canvas ? canvas->m_NotificationSystem.Get() : nullptr;
+    }
+
     static const UpgradeItem* MakePermanent(const std::string& itemId)
     {
         Inventory* inventory = Inventory::GetInventory(1);

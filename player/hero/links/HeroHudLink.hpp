@@ -39,7 +39,7 @@ public:
                              std::function<void()> arrived) = 0;
     // The pause menu's gear page forgets what it listed (the hero lost an item).
     virtual void ClearGearMenu() = 0;
-    // The shop screen and the dialogue box hold the poison back; neither is built yet.
+    // The shop screen and the dialogue box hold the poison back (no display: neither is up).
     virtual bool ShopScreenActive() const { return false; }
     virtual bool DialogueBoxActive() const { return false; }
 };

@@ -172,15 +172,16 @@ TEST_F(ConditionedDialogueTest, TheFirstCloseGivesRewardsThenAdvancesThenSetsFac
     FakeHolder npc;
     entry.AssignToNPC(npc, {"Pkg", 0});
     npc.Close("Welcome", true);
-    // The reward came first: the buff was handed over before any quest changed.
-    EXPECT_EQ(holder.calls, (std::vector<std::string>{"buff FOOD_GIFT", "box FOOD_GIFT top"}));
+    // The reward came first: the buff was handed over (and its trail from the character launched)
+    // before any quest changed.
+    EXPECT_EQ(holder.calls, (std::vector<std::string>{"buff FOOD_GIFT", "lock", "trail"}));
     EXPECT_EQ(Get(QuestId::GUILD_ENTRY).GetCurrentStageIndex(), 0);
     EXPECT_EQ(Get(QuestId::MOLE_THIEF).GetCurrentStageIndex(), 0);
     EXPECT_TRUE(Get(QuestId::GUILD_ENTRY).IsFact("PAID"));
     ASSERT_FALSE(order.empty());
     // The advance after the reward and before the fact.
-    EXPECT_EQ(order.front(), "state 0/unpaid after 2 reward calls");
-    EXPECT_EQ(order.back(), "state 0/paid after 2 reward calls");
+    EXPECT_EQ(order.front(), "state 0/unpaid after 3 reward calls");
+    EXPECT_EQ(order.back(), "state 0/paid after 3 reward calls");
     // At the top of the screen the reward keeps the display out until its box closes.
     EXPECT_EQ(npc.slides, std::vector<bool>{false});
 

@@ -352,6 +352,21 @@ TEST_F(DialogueBoxTest, TouchPlayersAdvancePlainLinesThroughTheFullScreenArea)
     EXPECT_FALSE(m_Box->IsActive());
 }
 
+// The health bar's poison and the combo cuirass ask the canvas's display whether the box is up.
+TEST_F(DialogueBoxTest, TheCanvasDisplayAnswersWhetherTheBoxIsUp)
+{
+    DialogueInstall::InstallLinks();
+    engine::SceneObject& canvasObject = world.CreateObject("Canvas game");
+    const UICanvasHeroHud hud(canvasObject.AddComponent<UICanvas>());
+    EXPECT_FALSE(hud.DialogueBoxActive());
+    OpenRun("BOXTEST_A_LINE_1");
+    EXPECT_TRUE(hud.DialogueBoxActive());
+    m_Box->Close();
+    EXPECT_FALSE(hud.DialogueBoxActive());
+    EXPECT_FALSE(hud.ShopScreenActive()) << "no shop screen is built";
+    engine::DestroyImmediate(&canvasObject);
+}
+
 TEST_F(DialogueBoxTest, KeepsTheLastLineWhenClosingIsLeftToTheCaller)
 {
     CharacterDialogue d("Kept");

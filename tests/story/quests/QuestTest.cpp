@@ -2,6 +2,7 @@
 // notices and mementos, re-entrant updates, the leaderboard rule, the retroactive checks and rewards.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -364,12 +365,16 @@ TEST_F(QuestFlowTest, RewardsGoInOrderAndTheFirstItemIsShown)
     std::vector<bool> slideBack;
     giver.setSlideHudBackAfterDialogue = [&](bool back) { slideBack.push_back(back); };
     ASSERT_TRUE(quest.GiveReward("LOOT", &giver, true));
-    EXPECT_EQ(holder.calls, (std::vector<std::string>{"buff BUFF_A", "relic RELIC_A", "familiar PET_A", "box BUFF_A top",
-                                                      "relic RELIC_B", "box RELIC_B top"}));
+    EXPECT_EQ(holder.calls, (std::vector<std::string>{"buff BUFF_A", "relic RELIC_A", "familiar PET_A", "lock", "trail",
+                                                      "relic RELIC_B", "lock", "trail"}));
     EXPECT_EQ(slideBack, (std::vector<bool>{false, false}));
     holder.calls.clear();
+    for (auto& arrived : holder.trailArrivals) arrived();
+    EXPECT_EQ(holder.calls, (std::vector<std::string>{"particle health particle 25", "box BUFF_A top",
+                                                      "particle health particle 25", "box RELIC_B top"}));
+    holder.calls.clear();
     for (auto& close : holder.boxClosers) close();
-    EXPECT_EQ(holder.calls, (std::vector<std::string>{"close actions", "close actions"}));
+    EXPECT_EQ(holder.calls, (std::vector<std::string>{"unlock", "hud in", "close actions", "unlock", "hud in", "close actions"}));
     EXPECT_EQ(slideBack, (std::vector<bool>{false, false, true, true}));
 
     holder.calls.clear();
@@ -379,6 +384,76 @@ TEST_F(QuestFlowTest, RewardsGoInOrderAndTheFirstItemIsShown)
     engine::LogCapture log;
     EXPECT_FALSE(quest.GiveReward("NOTHING", nullptr, false));
     EXPECT_TRUE(log.Contains("no reward 'NOTHING'"));
+}
+
+// The hand-over of an item: locked, then (from a giver) a trail from above the giver's head to the
+// hero that sets off away from him, then the sparkle and the box; its close unlocks, lets the giver
+// slide the display back, slides it in after a dialogue at the top, and runs the close actions.
+TEST_F(QuestFlowTest, TheItemHandOverFliesFromTheGiverThenSparklesAndOpensTheBox)
+{
+    UseQuests(R"([{"id": "MOLE_THIEF", "rewards": [{"rewardID": "RELIC", "relics": ["RELIC_A"]}]}])");
+    Quest& quest = Get(QuestId::MOLE_THIEF);
+    const float k = 1.0f / std::sqrt(17.0f);
+    struct Case {
+        const char* label;
+        bool giver;
+        float giverX;
+        float heroX;
+        bool atTop;
+        std::vector<std::string> beforeArrival;
+        engine::Vec3 direction;
+        std::vector<std::string> onClose;
+        std::vector<bool> slideBack;
+    };
+    const std::vector<Case> cases = {
+        {"no giver: the box at once", false, 0.0f, 100.0f, false, {"relic RELIC_A", "lock", "particle health particle 25", "box RELIC_A"},
+         {}, {"unlock", "close actions"}, {}},
+        {"no giver, at the top", false, 0.0f, 100.0f, true,
+         {"relic RELIC_A", "lock", "particle health particle 25", "box RELIC_A top"}, {}, {"unlock", "hud in", "close actions"}, {}},
+        {"hero right of the giver", true, 0.0f, 100.0f, false, {"relic RELIC_A", "lock", "trail"}, {-4.0f * k, k, 0.0f},
+         {"unlock", "close actions"}, {true}},
+        {"hero left of the giver", true, 300.0f, 100.0f, false, {"relic RELIC_A", "lock", "trail"}, {4.0f * k, k, 0.0f},
+         {"unlock", "close actions"}, {true}},
+        {"hero under the giver", true, 100.0f, 100.0f, false, {"relic RELIC_A", "lock", "trail"}, {-4.0f * k, k, 0.0f},
+         {"unlock", "close actions"}, {true}},
+        {"giver's dialogue at the top", true, 0.0f, 100.0f, true, {"relic RELIC_A", "lock", "trail"}, {-4.0f * k, k, 0.0f},
+         {"unlock", "hud in", "close actions"}, {false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        holder = {};
+        holder.heroX = c.heroX;
+        holder.heroY = -30.0f;
+        holder.camera = {50.0f, 20.0f, -10.0f};
+        std::vector<bool> slideBack;
+        Quests::RewardGiver giver{{c.giverX, 10.0f, 0.0f}, [&slideBack](bool back) { slideBack.push_back(back); }};
+        ASSERT_TRUE(quest.GiveReward("RELIC", c.giver ? &giver : nullptr, c.atTop));
+        EXPECT_EQ(holder.calls, c.beforeArrival);
+        ASSERT_EQ(holder.relicTrailStarts.size(), 1u);
+        const engine::Vec3 relicStart = c.giver ? engine::Vec3{c.giverX - 50.0f, -10.0f, 0.0f} : engine::Vec3{};
+        EXPECT_EQ(holder.relicTrailStarts[0], relicStart) << "the relic flies from the giver, seen from the camera";
+        if (c.giver) {
+            ASSERT_EQ(holder.trails.size(), 1u);
+            const auto& trail = holder.trails[0];
+            EXPECT_EQ(trail.start, (engine::Vec3{c.giverX - 50.0f, -10.0f + 48.0f, 0.0f}));
+            EXPECT_EQ(trail.target, (engine::Vec3{c.heroX - 50.0f, -50.0f, 0.0f}));
+            EXPECT_NEAR(trail.direction.x, c.direction.x, 1e-5f);
+            EXPECT_NEAR(trail.direction.y, c.direction.y, 1e-5f);
+            EXPECT_EQ(trail.speed, 10.0f);
+            EXPECT_EQ(trail.smoothing, 11.0f);
+            EXPECT_TRUE(holder.boxClosers.empty()) << "the box waits for the trail";
+            holder.calls.clear();
+            holder.trailArrivals[0]();
+            EXPECT_EQ(holder.calls, (std::vector<std::string>{"particle health particle 25", c.atTop ? "box RELIC_A top" : "box RELIC_A"}));
+        } else {
+            EXPECT_TRUE(holder.trails.empty());
+        }
+        ASSERT_EQ(holder.boxClosers.size(), 1u);
+        holder.calls.clear();
+        holder.boxClosers[0]();
+        EXPECT_EQ(holder.calls, c.onClose);
+        EXPECT_EQ(slideBack, c.slideBack);
+    }
 }
 
 TEST_F(QuestFlowTest, ConditionsReadBossesShieldAndQuestNone)

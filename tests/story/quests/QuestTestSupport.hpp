@@ -20,6 +20,15 @@ public:
     float heroX = 0.0f;
     std::vector<std::string> unknown;   // item IDs that do not exist
     std::vector<std::function<void()>> boxClosers;
+    float heroY = 0.0f;
+    engine::Vec3 camera{};   // the camera's world position
+    struct Trail {
+        engine::Vec3 start, target, direction;
+        float speed, smoothing;
+    };
+    std::vector<Trail> trails;
+    std::vector<engine::Vec3> relicTrailStarts;
+    std::vector<std::function<void()>> trailArrivals;
 
     bool CanTakeGemGift() const override { return heroPresent; }
     void GiveGemGift(int gems, bool throwRight) override
@@ -27,14 +36,34 @@ public:
         calls.push_back("gems " + std::to_string(gems) + (throwRight ? " right" : " left"));
     }
     bool GiveBuff(const std::string& id) override { return Give("buff ", id); }
-    bool GiveRelic(const std::string& id, engine::Vec3) override { return Give("relic ", id); }
+    bool GiveRelic(const std::string& id, engine::Vec3 trailStart) override
+    {
+        relicTrailStarts.push_back(trailStart);
+        return Give("relic ", id);
+    }
     bool GiveFamiliar(const std::string& id) override { return Give("familiar ", id); }
     float HeroX() const override { return heroX; }
+    engine::Vec3 HeroPosition() const override { return {heroX, heroY, 0.0f}; }
+    engine::Vec3 CameraRelative(engine::Vec3 world) const override { return {world.x - camera.x, world.y - camera.y, 0.0f}; }
+    void LockForReward() override { calls.push_back("lock"); }
+    void UnlockAfterReward() override { calls.push_back("unlock"); }
+    void LaunchTrail(engine::Vec3 start, engine::Vec3 target, engine::Vec3 direction, float speed, float smoothing,
+                     std::function<void()> arrived) override
+    {
+        calls.push_back("trail");
+        trails.push_back({start, target, direction, speed, smoothing});
+        trailArrivals.push_back(std::move(arrived));
+    }
+    void HeroParticle(std::string_view particle, int frames) override
+    {
+        calls.push_back("particle " + std::string(particle) + " " + std::to_string(frames));
+    }
     void ShowRewardBox(const std::string& id, bool atTop, std::function<void()> onClosed) override
     {
         calls.push_back("box " + id + (atTop ? " top" : ""));
         boxClosers.push_back(std::move(onClosed));
     }
+    void SlideHudIn() override { calls.push_back("hud in"); }
     void RunQueuedCloseActions() override { calls.push_back("close actions"); }
 
 private:
