@@ -91,6 +91,8 @@ constexpr const char* kUsage =
     "  --stage S           with --room: played as run stage S (1-3); with --generate: the stage (0 is the hub)\n"
     "  --well ID           with --room or --generate: the well the stage is entered through (a well-table ID, bonus or relics)\n"
     "  --health N          with --room: the run's health at the start, in half pips (default 8)\n"
+    "  --boss-health N     with --room: the health the room's boss starts its fight with (1-1000)\n"
+    "  --boss-advance F    with --room: the room's boss advances its phase once at rendered frame F (the console's boss command)\n"
     "  --relic ID          with --room: the hero holds that relic, full of magic\n"
     "  --armour ID         with --room: the hero wears that armour from the first step (not saved)\n"
     "  --give ID[,ID...]   with --room: items given to the hero before the first step\n"
@@ -233,6 +235,20 @@ int Parse(int argc, char** argv, Options& o)
                 return 2;
             }
             o.loop.maxFrames = n;
+        } else if (a == "--boss-health") {
+            if (!value(v)) return 2;
+            if (!ParseInt(v, n) || n < 1 || n > 1000) {
+                std::fprintf(stderr, "burrowmere: --boss-health wants a health from 1 to 1000, not '%.*s'\n", static_cast<int>(v.size()), v.data());
+                return 2;
+            }
+            SetHeroRoomBossHealth(static_cast<int>(n));
+        } else if (a == "--boss-advance") {
+            if (!value(v)) return 2;
+            if (!ParseInt(v, n) || n < 1) {
+                std::fprintf(stderr, "burrowmere: --boss-advance wants a rendered frame >= 1, not '%.*s'\n", static_cast<int>(v.size()), v.data());
+                return 2;
+            }
+            SetHeroRoomBossAdvance(n);
         } else if (a == "--health") {
             if (!value(v)) return 2;
             if (!ParseInt(v, n) || n < 0 || n > 1000) {

@@ -229,12 +229,12 @@ TEST_F(PauseMenuCompendiumTest, TheDiggingLogRowShowsTheLifetimeTotalsAndBackRet
 TEST_F(PauseMenuCompendiumTest, TheFeatsRowOpensTheFeatsScreenAndBackReturnsToTheRow)
 {
     struct Records : IProgressRecords {
-        std::vector<FeatsManager::FEAT> Feats() override { return {{1, "QUICK", "", 600, ""}, {2, "GEMSINRUN", "", 50, ""}}; }
+        std::vector<FeatRecords::FEAT> Feats() override { return {{1, "QUICK", "", 600, ""}, {2, "GEMSINRUN", "", 50, ""}}; }
         bool IsFeatLocked(int id) override { return id != 2; }
-        std::vector<UnlockingSystem::MementoRecord> MementoData() override { return {}; }
+        std::vector<CompendiumRecords::MementoRecord> MementoData() override { return {}; }
         bool IsMementoUnlocked(int) override { return false; }
-        std::vector<UnlockingSystem::EnemyRecord> EnemyData() override { return {}; }
-        std::vector<UnlockingSystem::SignRecord> SignData() override { return {}; }
+        std::vector<CompendiumRecords::EnemyRecord> EnemyData() override { return {}; }
+        std::vector<CompendiumRecords::SignRecord> SignData() override { return {}; }
         std::vector<UpgradeItem> GetAllFoodList() override { return {}; }
     } records;
     ProgressRecordsLink::Install(&records);
