@@ -1,5 +1,6 @@
 #include "bosses/BossesInstall.hpp"
 
+#include "bosses/framework/BadNewsFallingObject.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "bosses/framework/TestBoss.hpp"
 #include "gear/FamiliarLinks.hpp"
@@ -32,6 +33,10 @@ void InstallLinks()
     };
 }
 
-void RegisterTemplates() { TestBoss::RegisterTemplate(); }
+void RegisterTemplates()
+{
+    TestBoss::RegisterTemplate();
+    BadNewsFallingObject::RegisterTemplate();
+}
 
 } // namespace BossesInstall

@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "bosses/framework/BadNewsFallingObject.hpp"
 #include "bosses/framework/Boss.hpp"
 #include "bosses/framework/BossStandIns.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
+#include "foundation/assets/AssetCatalogue.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "items/HeroItemBuffs.hpp"
@@ -20,6 +22,7 @@
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "stage/StageMusic.hpp"
+#include "stage/links/StageLinks.hpp"
 #include "story/dialogue/DialogueBox.hpp"
 #include "story/feats/FeatsManager.hpp"
 #include "story/quests/Quest.hpp"
@@ -231,7 +234,10 @@ engine::Routine BossRoomEvents::CheckForDialogueEndedCor()
 
 engine::Routine BossRoomEvents::OnDialogueEnd()
 {
-    // The bad-news drop lands with its own issue; the room goes straight on.
+    if (PlayerHasBadNews()) {
+        DoBadNews();
+        co_await engine::WaitWhile([this] { return IsRunning(m_BadNewsWait); });
+    }
     DialogueHasEnded = true;
     m_DialogueEndEvent.Invoke();
     if (UICanvas* canvas = UICanvas::UI()) {
@@ -243,7 +249,49 @@ engine::Routine BossRoomEvents::OnDialogueEnd()
         m_IsIntroPartSkippable = true;
         SkippableSequence::ListenForSkip(*this, *this, [this] { OnSkipPostDialogue(); });
     }
-    co_return;
+}
+
+void BossRoomEvents::DoBadNews() { StartRoutine(BadNewsCor()); }
+
+engine::Routine BossRoomEvents::BadNewsCor()
+{
+    m_BadNewsWait = StartRoutine(OnBadNewsStart());
+    if (m_ShowHealthAtStartOfBadNewsAutomatically && m_Level && m_Level->m_Boss.Get()) {
+        ShowBossHealth(m_Level->m_Boss.Get()->GetComponentInParent<Enemy>());
+    }
+    SoundManager::Play("fall short", 0.7f);
+    co_await engine::WaitSeconds(0.5f);
+    engine::SceneObject* target = m_Level ? m_Level->m_Boss.Get() : nullptr;
+    if (!target) co_return;
+    CameraController* camera = CameraController::Instance();
+    const StageLinks::CameraView view = StageLinks::View();
+    const float cameraY = camera ? camera->GetObject().Position().y : target->Position().y;
+    const engine::Vec3 at{target->Position().x, cameraY + view.height + 64.0f, 0.0f};
+    std::string name(BadNewsFallingObject::kTemplate);
+    if (const AssetCatalogue* catalogue = AssetCatalogue::Instance(); catalogue && catalogue->HasObject(name)) {
+        name = catalogue->GetObject(name);
+    }
+    engine::SceneObject* object = engine::Templates::TryInstantiate(name, at);
+    if (!object) {
+        engine::Log::Error("boss room: no \"" + name + "\" template; no bad news drops");
+        co_return;
+    }
+    if (auto* news = object->GetComponent<BadNewsFallingObject>()) news->bossRoomEvents = this;
+}
+
+engine::Routine BossRoomEvents::OnBadNewsStart()
+{
+    float after = 0.0f;
+    switch (m_BossID) {
+    case BOSS::TINKER_ZIROVE:
+    case BOSS::HIVE_ZIROVE:
+    case BOSS::ZORID_OZAVUV:
+    case BOSS::BLACK_ZIROVE: after = 0.5f; break;
+    case BOSS::SCRAP_ZIROVE: after = 0.75f; break;
+    default: co_return;   // the object still drops
+    }
+    co_await engine::WaitUntil([this] { return BadNewsHasHitBoss; });
+    co_await engine::WaitSeconds(after);
 }
 
 bool BossRoomEvents::PlayerHasBadNews()

@@ -46,6 +46,8 @@ public:
     void OnSkipPostDialogue();
     static bool PlayerHasBadNews();
     void ShowBossHealth(const Enemy* boss);
+    // The bad-news drop alone (the enchantress's own intro calls it).
+    void DoBadNews();
     void OnDeath(Enemy::DeathData* data);
     void AdvanceBossPhase();
     void FeatUntouchedOnPlayerTakeDamage();
@@ -114,9 +116,12 @@ private:
     engine::Routine CheckForPanningDoneCor();
     engine::Routine CheckForDialogueEndedCor();
     engine::Routine OnDialogueEnd();
+    engine::Routine BadNewsCor();
+    engine::Routine OnBadNewsStart();
     void StopSkipListener();
     void BookDefeat();
 
+    engine::RoutineHandle m_BadNewsWait;
     engine::EventToken m_DamageToken{};
     bool m_Subscribed = false;
 };

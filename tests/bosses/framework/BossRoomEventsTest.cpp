@@ -9,9 +9,12 @@
 #include "bosses/framework/BossStandIns.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
+#include "items/HeroItemBuffs.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
+#include "save/RunHistory.hpp"
 #include "save/SaveBuffer.hpp"
+#include "stage/StageController.hpp"
 #include "story/feats/FeatsManager.hpp"
 #include "tests/save/SaveTestSupport.hpp"
 
@@ -149,6 +152,89 @@ TEST_F(BossRoomEventsTest, UntouchedIsLostByAnyHitAfterTheEntryOnly)
         // A destroyed room hears the hero no more.
         Player::OnFeatUntouchedOnPlayerTakeDamage.Invoke();
     }
+}
+
+// The entry by boss: the gear menu's last boss is this theme's except for the black zirove and the
+// genie; the enchantress's own intro opens its dialogue, every other room opens it after the pan.
+TEST_F(BossRoomEventsTest, TheEntryRecordsTheLastBossAndStartsTheIntroByBoss)
+{
+    struct Case {
+        BOSS boss;
+        bool recordsLastBoss;
+        bool opensDialogue;
+    };
+    const std::vector<Case> cases = {
+        {BOSS::SPORE_ZIROVE, true, true},
+        {BOSS::ENCHANTRESS, true, false},
+        {BOSS::BLACK_ZIROVE, false, true},
+        {BOSS::GENIE, false, true},
+    };
+    const StageController::THEME_ID savedTheme = StageController::Theme;
+    for (const Case& c : cases) {
+        const std::string name(AppearInOverworldCondition::BossName(c.boss));
+        Fresh();
+        RunHistory::Load();
+        ASSERT_TRUE(RunHistory::Current()) << name;
+        RunHistory& history = *RunHistory::Current();
+        history.SetInt(RunHistory::INT::ID::LAST_BOSS_ENCOUNTERED_IN_GEAR_MENU, -1);
+        StageController::Theme = StageController::THEME_ID::HIVE;
+        BossRoomEvents& room = MakeRoom(c.boss);
+        room.m_PreDialogueDelaySeconds = 0.0f;
+        room.OnPlayerEnterRoom(*level);
+        StepFixed(3);
+        EXPECT_EQ(history.GetInt(RunHistory::INT::ID::LAST_BOSS_ENCOUNTERED_IN_GEAR_MENU),
+                  c.recordsLastBoss ? static_cast<int>(StageController::THEME_ID::HIVE) : -1)
+            << name;
+        // Without a box the dialogue is over as soon as it is shown.
+        EXPECT_EQ(room.DialogueHasEnded, c.opensDialogue) << name;
+        EXPECT_EQ(room.IsUsingSkipInput(), c.opensDialogue) << name << ": the intro takes the pause key after the pan";
+        engine::Destroy(&level->GetObject());
+        StepFixed();
+    }
+    StageController::Theme = savedTheme;
+}
+
+// With the bad-news item the dialogue's end waits for the drop by boss: no wait for the spore boss,
+// the hit and 0.5 s for the hive boss, the hit and 0.75 s for the scrap boss.
+TEST_F(BossRoomEventsTest, TheBadNewsHoldsTheDialoguesEndByBoss)
+{
+    struct Case {
+        BOSS boss;
+        bool waitsForHit;
+        int stepsAfterHit;   // at 50 steps a second
+    };
+    const std::vector<Case> cases = {
+        {BOSS::SPORE_ZIROVE, false, 0},
+        {BOSS::HIVE_ZIROVE, true, 25},
+        {BOSS::SCRAP_ZIROVE, true, 38},
+    };
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Player& hero = world.CreateObject("hero").AddComponent<Player>();
+    stage.m_Player = &hero;
+    HeroItemBuffs::Ensure(hero).AddTempItem(std::string(BossRoomEvents::kBadNewsItem), UpgradeItem::TYPE::BUFF);
+    ASSERT_TRUE(BossRoomEvents::PlayerHasBadNews());
+    for (const Case& c : cases) {
+        const std::string name(AppearInOverworldCondition::BossName(c.boss));
+        BossRoomEvents& room = MakeRoom(c.boss);
+        room.m_PreDialogueDelaySeconds = 0.0f;
+        room.m_ManageShowingHealthBar = false;
+        room.OnPlayerEnterRoom(*level);
+        StepFixed(60);   // past the drop's half second: the object falls, but strikes no boss here
+        EXPECT_EQ(room.DialogueHasEnded, !c.waitsForHit) << name;
+        if (!c.waitsForHit) {
+            engine::Destroy(&level->GetObject());
+            continue;
+        }
+        room.BadNewsHasHitBoss = true;
+        int steps = 0;
+        while (!room.DialogueHasEnded && steps < 200) {
+            StepFixed();
+            ++steps;
+        }
+        EXPECT_NEAR(steps, c.stepsAfterHit, 2) << name;
+        engine::Destroy(&level->GetObject());
+    }
+    stage.m_Player = nullptr;
 }
 
 TEST(BossRoomEventsScaleTest, TheDefeatSequenceFacesAwayFromTheHero)
