@@ -91,6 +91,7 @@ constexpr const char* kUsage =
     "  --stage S           with --room: played as run stage S (1-3); with --generate: the stage (0 is the hub)\n"
     "  --well ID           with --room or --generate: the well the stage is entered through (a well-table ID, bonus or relics)\n"
     "  --health N          with --room: the run's health at the start, in half pips (default 8)\n"
+    "  --special TYPE      with --room: the room's special type by name (BOSS, POST_BOSS, DECISION_ROOM, ...)\n"
     "  --boss-health N     with --room: the health the room's boss starts its fight with (1-1000)\n"
     "  --boss-advance F    with --room: the room's boss advances its phase once at rendered frame F (the console's boss command)\n"
     "  --relic ID          with --room: the hero holds that relic, full of magic\n"
@@ -235,6 +236,14 @@ int Parse(int argc, char** argv, Options& o)
                 return 2;
             }
             o.loop.maxFrames = n;
+        } else if (a == "--special") {
+            if (!value(v)) return 2;
+            o.room.special = SpecialRoomTypeFromName(v);
+            if (!o.room.special) {
+                std::fprintf(stderr, "burrowmere: --special wants a special room type such as BOSS or POST_BOSS, not '%.*s'\n",
+                             static_cast<int>(v.size()), v.data());
+                return 2;
+            }
         } else if (a == "--boss-health") {
             if (!value(v)) return 2;
             if (!ParseInt(v, n) || n < 1 || n > 1000) {
