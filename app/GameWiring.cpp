@@ -32,6 +32,7 @@
 #include "story/StoryWiring.hpp"
 #include "stage/doors/DoorsInstall.hpp"
 #include "devtools/DevtoolsInstall.hpp"
+#include "bosses/BossesInstall.hpp"
 #include "stage/flow/TunnelLoop.hpp"
 #include "stage/maze/MazeInstall.hpp"
 #include "stage/portals/PortalsInstall.hpp"
@@ -79,6 +80,8 @@ void RegisterGame()
     UiInstall::InstallLinks();
     StoryWiring::Install();
     DialogueInstall::InstallLinks();
+    BossesInstall::RegisterTemplates();
+    BossesInstall::InstallLinks();
     HubInstall::InstallLinks();
     ShopTemplates::RegisterTemplates();
     ShopsWiring::Install();

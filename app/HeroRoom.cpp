@@ -4,6 +4,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "bosses/framework/BossRoomEvents.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
@@ -36,6 +37,7 @@
 #include "player/health/HealthBarObject.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
+#include "stage/links/LevelEntryLinks.hpp"
 #include "stage/StageController.hpp"
 #include "enemies/air/crossbows/CrossbowManager.hpp"
 #include "enemies/threats/BigLaserManager.hpp"
@@ -54,6 +56,8 @@ constexpr std::string_view kKeyPrefix = "key:";
 constexpr std::string_view kPadGuid = "03000000-5e04-0000-8e02-000010010000";
 int s_StartHealth = -1;
 int s_StartGold = -1;
+int s_BossHealth = 0;
+int64_t s_BossAdvanceFrame = 0;
 bool s_RoomRefused = false;
 std::string s_Relic;
 std::string s_Armour;
@@ -64,6 +68,22 @@ std::string s_DialogueTerm;
 constexpr std::string_view kDialogueLock = "npc dialogue";
 
 // Opens the canvas's dialogue box with the term run at the first step, the hero's input locked until it closes.
+// Advances the boss's phase once, at the rendered frame asked for, as the console's boss command does.
+class HeroRoomBossAdvance : public engine::Component {
+protected:
+    void OnUpdate() override
+    {
+        if (m_Done || static_cast<int64_t>(engine::Time::FrameCount()) < s_BossAdvanceFrame) return;
+        m_Done = true;
+        if (engine::World* world = engine::World::Current()) {
+            for (BossRoomEvents* room : world->FindComponents<BossRoomEvents>()) room->AdvanceBossPhase();
+        }
+    }
+
+private:
+    bool m_Done = false;
+};
+
 class HeroRoomDialogue : public engine::Component {
 protected:
     void OnFixedUpdate() override
@@ -298,6 +318,8 @@ std::optional<engine::Vec2> FindHeroStart(const std::filesystem::path& chunk, st
 
 void SetHeroRoomStartHealth(int halfPips) { s_StartHealth = halfPips; }
 void SetHeroRoomStartGold(int gems) { s_StartGold = gems; }
+void SetHeroRoomBossHealth(int health) { s_BossHealth = health; }
+void SetHeroRoomBossAdvance(int64_t frame) { s_BossAdvanceFrame = frame; }
 void SetHeroRoomRelic(std::string itemId) { s_Relic = std::move(itemId); }
 void SetHeroRoomArmour(std::string itemId) { s_Armour = std::move(itemId); }
 
@@ -586,6 +608,14 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
                     if (StageController* current = StageController::Instance()) current->OnPlayerLandOnLandingPlatform();
                 });
             }
+            // A boss room is entered at the start, as a stage's camera passing into it enters it.
+            if (level && level->m_IsBossLevel) {
+                if (const auto& entered = LevelEntryLinks::Get().bossRoomEntered) entered(*level);
+            }
+        }
+        if (s_BossAdvanceFrame > 0) scene.CreateObject("Room boss advance").AddComponent<HeroRoomBossAdvance>();
+        if (level && s_BossHealth > 0) {
+            if (BossRoomEvents* room = BossRoomEvents::Of(level)) room->SetBossHealth(static_cast<float>(s_BossHealth));
         }
     });
 }
@@ -642,5 +672,5 @@ std::string HeroStateLine()
                              ? Inventory::Player1Inventory->GetCurrentArmour()->m_ID
                              : std::string("-")) +
            " cogs=" + std::to_string(stage ? stage->m_TotalGearsCollectedInStage : 0) +
-           " familiars=" + FamiliarsField(*hero) + " dialogue=" + DialogueField();
+           " familiars=" + FamiliarsField(*hero) + " dialogue=" + DialogueField() + " boss=" + BossRoomEvents::StateField();
 }

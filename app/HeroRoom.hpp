@@ -44,6 +44,10 @@ bool HeroRoomWasRefused();
 void SetHeroRoomStartHealth(int halfPips);
 // The run's gems when the room starts; negative keeps the default.
 void SetHeroRoomStartGold(int gems);
+// The health the room's boss starts the fight with, set once the room is built; 0 keeps its own.
+void SetHeroRoomBossHealth(int health);
+// The boss's phase advances once at that rendered frame (the console's boss command); 0: never.
+void SetHeroRoomBossAdvance(int64_t frame);
 // The relic the hero holds in the room (full of magic), and the items given to him before the first
 // step (each through the stage's buff switch and into his temporary items). Empty: none.
 void SetHeroRoomRelic(std::string itemId);
@@ -71,5 +75,6 @@ std::string DialogueField();
 // "hero x=… y=… unique=… additive=… health=… pips=… dirt=… death=… gold=… kills=… magic=… armour=…", or empty when no hero
 // lives. dirt counts the dirt cells left (slopes not counted); death is -, pending, dead, or panel
 // once the death sequence has handed over to the end-of-run panel; magic is the relic's magic left,
-// - without a relic; armour is the worn armour's ID; familiars lists KIND:HEALTH per familiar, or -; dialogue is -, open or closed.
+// - without a relic; armour is the worn armour's ID; familiars lists KIND:HEALTH per familiar, or -; dialogue is -, open or closed; boss is the room's
+// boss fight: -, entered, dialogue, fight, defeatP<phase> or done.
 std::string HeroStateLine();

@@ -95,6 +95,9 @@ constexpr const char* kUsage =
     "  --well ID           with --room or --generate: the well the stage is entered through (a well-table ID, bonus or relics)\n"
     "  --health N          with --room: the run's health at the start, in half pips (default 8)\n"
     "  --gold N            with --room: the run's gems at the start (default 0)\n"
+    "  --special TYPE      with --room: the room's special type by name (BOSS, POST_BOSS, DECISION_ROOM, ...)\n"
+    "  --boss-health N     with --room: the health the room's boss starts its fight with (1-1000)\n"
+    "  --boss-advance F    with --room: the room's boss advances its phase once at rendered frame F (the console's boss command)\n"
     "  --relic ID          with --room: the hero holds that relic, full of magic\n"
     "  --armour ID         with --room: the hero wears that armour from the first step (not saved)\n"
     "  --give ID[,ID...]   with --room: items given to the hero before the first step\n"
@@ -246,6 +249,28 @@ int Parse(int argc, char** argv, Options& o)
                 return 2;
             }
             o.loop.maxFrames = n;
+        } else if (a == "--special") {
+            if (!value(v)) return 2;
+            o.room.special = SpecialRoomTypeFromName(v);
+            if (!o.room.special) {
+                std::fprintf(stderr, "burrowmere: --special wants a special room type such as BOSS or POST_BOSS, not '%.*s'\n",
+                             static_cast<int>(v.size()), v.data());
+                return 2;
+            }
+        } else if (a == "--boss-health") {
+            if (!value(v)) return 2;
+            if (!ParseInt(v, n) || n < 1 || n > 1000) {
+                std::fprintf(stderr, "burrowmere: --boss-health wants a health from 1 to 1000, not '%.*s'\n", static_cast<int>(v.size()), v.data());
+                return 2;
+            }
+            SetHeroRoomBossHealth(static_cast<int>(n));
+        } else if (a == "--boss-advance") {
+            if (!value(v)) return 2;
+            if (!ParseInt(v, n) || n < 1) {
+                std::fprintf(stderr, "burrowmere: --boss-advance wants a rendered frame >= 1, not '%.*s'\n", static_cast<int>(v.size()), v.data());
+                return 2;
+            }
+            SetHeroRoomBossAdvance(n);
         } else if (a == "--health") {
             if (!value(v)) return 2;
             if (!ParseInt(v, n) || n < 0 || n > 1000) {

@@ -183,6 +183,7 @@ Level* BuildRoomFromText(engine::Scene& scene, const RoomBuildOptions& options, 
     const bool maze = IsMazeChunkFile(options.file);
     SetMazeSingleRoomMode(maze);
     if (maze) init.specialRoomType = SpecialRoomType::MAZE_NORMAL;
+    if (options.special) init.specialRoomType = *options.special;
     Level* created = stage.CreateLevel(init);
     if (!created || created->m_Width <= 0) {
         engine::Log::Error("room file '" + options.file.string() + "' is not a readable level chunk");

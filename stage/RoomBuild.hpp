@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "foundation/assets/ThemeId.hpp"
+#include "levelgen/generator/SpecialRoomType.hpp"
 
 class Level;
 class StageController;
@@ -25,6 +26,8 @@ struct RoomBuildOptions {
     int digX = 0;   // cell
     int digY = 0;
     float digRadius = 0.0f;   // world units
+    // The room's special type (--special); none keeps the chunk's own (a maze's, or none).
+    std::optional<SpecialRoomType> special;
 };
 
 // "X,Y,R" into the dig fields; false when it does not read as three whole numbers with R >= 1.

@@ -1,6 +1,8 @@
 #pragma once
 // Kinds of special room a level can be (the stage generator names it LevelGenerator::SPECIAL_ROOM_TYPE).
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 enum class SpecialRoomType : int32_t {
     NONE = 0,
@@ -23,3 +25,8 @@ enum class SpecialRoomType : int32_t {
     BONUS_CHUNK = 17,
     GENIE_BOSS = 18,
 };
+
+// The member's name ("BOSS"), or "" for a value outside the enumeration; and back (nullopt for an
+// unknown name).
+std::string_view SpecialRoomTypeName(SpecialRoomType type);
+std::optional<SpecialRoomType> SpecialRoomTypeFromName(std::string_view name);

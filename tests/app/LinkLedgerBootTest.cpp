@@ -100,6 +100,26 @@ const std::set<std::string_view> kStillOpen = {
     "FireflyHubLink.state",
     "GenieLinks.initCharacter",
     "GenieLinks.startTalking",
+    // bosses, "The mushroom boss ...": the mole thief and its info-bubble hold.
+    "StageLinks.moleThief",
+    "InfoBubbleLinks.moleThiefPreventsBubbles",
+    // bosses, "The aqua mole boss: ...".
+    "FountainHole.s_DestroyOnReset",
+    "RelicLinks.belowWaterBossDrawbridge",
+    // bosses, "The tinker boss: ...".
+    "RelicLinks.tinkerBeforeSecondPhase",
+    // bosses, "The scrap boss ...".
+    "FollowLinks.scrapBossHidesFollowItems",
+    // bosses, "The drill boss: ...".
+    "FamiliarLinks.drillBossAttackPhase",
+    // bosses, "The drill boss's ...": its machine and the conveyor's columns.
+    "RelicLinks.drillMachine",
+    "RelicLinks.drillMachineDefeated",
+    "RelicLinks.drillMachineScrewdriverStart",
+    "ConveyorSlideInLinks.shakeColumns",
+    "ConveyorSlideInLinks.breakColumns",
+    // bosses, "Enemy body shapes, ...".
+    "GenieLinks.teleportToLamp",
 };
 
 std::set<std::string> BuiltFolders()

@@ -1,0 +1,42 @@
+#include "bosses/BossesInstall.hpp"
+
+#include "bosses/framework/BadNewsFallingObject.hpp"
+#include "bosses/framework/BossRoomEvents.hpp"
+#include "bosses/framework/TestBoss.hpp"
+#include "gear/FamiliarLinks.hpp"
+#include "levelgen/Level.hpp"
+#include "stage/links/LevelEntryLinks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
+#include "ui/UICanvas.hpp"
+#include "ui/hud/RelicRules.hpp"
+
+namespace BossesInstall {
+
+void InstallLinks()
+{
+    LevelEntryLinks::Get().bossRoomEntered = [](Level& level) {
+        if (BossRoomEvents* room = BossRoomEvents::Of(&level)) room->OnPlayerEnterRoom(level);
+    };
+    // A boss level without room events (a broken chunk) holds nothing back.
+    StageFlowLinks::LevelHooks().bossMusicReady = [] {
+        const BossRoomEvents* room = BossRoomEvents::Current();
+        return room && room->IntroHasEnded && !room->m_Defeated;
+    };
+    FamiliarLinks::Bosses().bossIntroRunning = [] {
+        const BossRoomEvents* room = BossRoomEvents::Current();
+        return room && !room->IntroHasEnded;
+    };
+    // The relic waits while the room's boss has not finished talking.
+    UICanvas::RelicFactsHook() = [](RelicUseFacts& facts) {
+        const BossRoomEvents* room = BossRoomEvents::Current();
+        if (room && room->m_Entered && !room->DialogueHasEnded) facts.bossDialoguePending = true;
+    };
+}
+
+void RegisterTemplates()
+{
+    TestBoss::RegisterTemplate();
+    BadNewsFallingObject::RegisterTemplate();
+}
+
+} // namespace BossesInstall

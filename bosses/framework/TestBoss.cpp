@@ -1,0 +1,37 @@
+// "Test_boss": a spore-theme boss without moves, for trying the boss room and its defeat. Its intro
+// is over once the room's dialogue is; values from data/templates/Test_boss.json.
+#include "bosses/framework/TestBoss.hpp"
+
+#include "bosses/framework/Boss.hpp"
+#include "bosses/framework/BossRoomEvents.hpp"
+#include "engine/core/Templates.hpp"
+#include "enemies/framework/EnemyTemplateParts.hpp"
+
+namespace {
+
+void BuildTestBoss(engine::SceneObject& root, const engine::Value& v)
+{
+    Enemy& enemy = EnemyTemplateParts::Build(root, v, TestBoss::kTemplate, "TEST_BOSS", {{"shroom goon idle", "idle"}}, true);
+    enemy.m_IsBoss = true;
+    enemy.m_DestroyOnDeath = false;   // the defeat sequence takes the beaten boss over
+    enemy.HealthWithoutZirovemare = enemy.m_Health;
+    BossRoomEvents& room = root.AddComponent<BossRoomEvents>();
+    room.m_BossID = AppearInOverworldCondition::BOSS::SPORE_ZIROVE;
+    room.m_DeathPrefab = v["deathPrefab"].AsString("");
+    room.m_PreDialogueDelaySeconds = v["preDialogueDelaySeconds"].AsFloat(room.m_PreDialogueDelaySeconds);
+    Boss& boss = root.AddComponent<Boss>();
+    boss.m_Enemy = &enemy;
+    boss.m_BossRoomEvents = &room;
+    // The bindings a boss's own component would have in its room data.
+    BossRoomEvents* roomPtr = &room;
+    Enemy* enemyPtr = &enemy;
+    room.m_DialogueEndEvent.Add(room, [roomPtr, enemyPtr] {
+        roomPtr->OnBossIntroEnded(enemyPtr);
+        roomPtr->OnBossIntroStopOverridingPauseInput();
+    });
+    enemy.m_DieEvent.Add([roomPtr](Enemy::DeathData* data) { roomPtr->OnDeath(data); });
+}
+
+} // namespace
+
+void TestBoss::RegisterTemplate() { engine::Templates::Register(std::string(kTemplate), BuildTestBoss); }
