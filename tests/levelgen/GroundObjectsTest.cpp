@@ -100,6 +100,9 @@ TEST_F(GroundObjectsTest, FourSmallSlabsMetAtTheirCornerBecomeOneBigSlab)
 
 TEST_F(GroundObjectsTest, AnAmbushRoomHoldsItsEnemiesBackAndWakesTheRest)
 {
+    // The level made by the fixture may have filled the hook in this install round, and a second
+    // fill would be refused: empty it first.
+    DelayedActivation::s_HoldsEnemy = nullptr;
     DelayedActivation::s_HoldsEnemy = [](const engine::SceneObject& o) { return o.Name().starts_with("enemy"); };
     DelayedActivation::s_IsSuperSkeleton = [](const engine::SceneObject& o) { return o.Name() == "enemy super skeleton"; };
     struct Case {

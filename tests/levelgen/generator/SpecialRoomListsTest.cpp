@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ListCase {
+struct RoomListCase {
     const char* label;
     const char* json;           // nullptr: no list file
     std::vector<std::string> relics;
@@ -23,7 +23,7 @@ struct ListCase {
 TEST(SpecialRoomListsTest, ListsAndBadInput)
 {
     const fs::path root = fs::temp_directory_path() / "bm_special_room_lists";
-    const std::vector<ListCase> cases = {
+    const std::vector<RoomListCase> cases = {
         {"good", R"({"relicChallengeRooms":["relic_a"],"tutorialRooms":["tuto_1","tuto_2"],"armourerAmbushRooms":[],
             "sacrificeRooms":[],"flyByRooms":[]})",
          {"special/relic_a"}, {"special/tuto_1", "special/tuto_2"}, nullptr},
@@ -36,7 +36,7 @@ TEST(SpecialRoomListsTest, ListsAndBadInput)
          {}, {"special/tuto_1"}, "relicChallengeRooms"},
         {"no file", nullptr, {}, {}, "cannot read"},
     };
-    for (const ListCase& c : cases) {
+    for (const RoomListCase& c : cases) {
         SCOPED_TRACE(c.label);
         fs::remove_all(root);
         fs::create_directories(root / "special");

@@ -181,15 +181,16 @@ TEST_F(WellChoiceTest, PairsAndBlockedWells)
         }
         // The RISK bonus of the fast chaser is never a weaker chaser.
         for (const auto& row : generator.m_SpecialWellList) {
-            if (row->ID == "RW_fasterchaser_1") EXPECT_FALSE(row->noChaser || row->slowerChaser);
+            if (row->ID == "RW_fasterchaser_1") { EXPECT_FALSE(row->noChaser || row->slowerChaser); }
         }
         // The well without a threat bans it.
         for (int j = 0; j < 2; ++j) {
             const auto& mine = *w[j];
             const auto& other = *w[1 - j];
             for (const char* k : {"continuousthreat1", "continuousthreat2", "sidedrills"}) {
-                if (mine.ID.find(k) != std::string::npos && other.ID.find(k) == std::string::npos)
+                if (mine.ID.find(k) != std::string::npos && other.ID.find(k) == std::string::npos) {
                     EXPECT_FALSE(other.bannedParameterId.empty()) << mine.ID << " / " << other.ID;
+                }
             }
         }
         // Every handed-out well is a copy.
@@ -287,8 +288,8 @@ TEST_F(WellChoiceTest, RegimentedArmourAndHardThreats)
             for (const char* shop : {"didarod", "gastromole", "varuzuvevoru", "tombola"}) EXPECT_NE(w->ID, shop);
             EXPECT_FALSE(w->moreGold) << w->ID;
             EXPECT_FALSE(w->noChaser || w->slowerChaser) << w->ID;
-            if (w->name.starts_with("CONTINUOUS_THREAT_")) EXPECT_EQ(w->category, WellCategory::HARD);
-            if (w->ID == "H_fasterchaser") EXPECT_TRUE(w->fasterChaser);
+            if (w->name.starts_with("CONTINUOUS_THREAT_")) { EXPECT_EQ(w->category, WellCategory::HARD); }
+            if (w->ID == "H_fasterchaser") { EXPECT_TRUE(w->fasterChaser); }
         }
     }
 }
@@ -303,7 +304,7 @@ TEST_F(WellChoiceTest, BannedParameterIdBetweenTheWells)
         const auto& w = generator.m_VeravaRoomWellParameters;
         const bool drills0 = w[0]->ID.find("sidedrills") != std::string::npos;
         const bool drills1 = w[1]->ID.find("sidedrills") != std::string::npos;
-        if (drills0 && !drills1) EXPECT_EQ(w[1]->bannedParameterId, "sidedrills");
+        if (drills0 && !drills1) { EXPECT_EQ(w[1]->bannedParameterId, "sidedrills"); }
         if (drills0 && drills1) {
             EXPECT_TRUE(w[0]->bannedParameterId.empty() || w[0]->bannedParameterId != "sidedrills");
             EXPECT_NE(w[1]->bannedParameterId, "sidedrills");

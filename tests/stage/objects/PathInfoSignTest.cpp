@@ -195,7 +195,7 @@ TEST_F(PathInfoSignTest, EachWellShowsItsPostAndSymbols)
         // Only posts with a prompt take the spin hooks.
         sign.SetGenieSpinSetting();
         EXPECT_EQ(sign.m_HasSetGenieSpinSetting, c.prompt);
-        if (c.prompt) EXPECT_TRUE(sign.m_SpinPrompt->GetObject().ActiveSelf());
+        if (c.prompt) { EXPECT_TRUE(sign.m_SpinPrompt->GetObject().ActiveSelf()); }
         engine::Destroy(&room->GetObject());
         for (VeravaPassage* p : VeravaPassage::PassagesOf(*room)) engine::Destroy(&p->GetObject());
         RunFrame(0.02);
