@@ -20,6 +20,9 @@ constexpr const char* kDefaultNode = "map node";
 constexpr float kIconSize = 12.0f;
 constexpr float kPipGap = 8.0f;
 constexpr float kNodesY = -10.0f;
+constexpr float kWorldIconSize = 16.0f;
+constexpr float kNameGap = 3.0f;      // between the world's picture and the start of its name
+constexpr float kOrbOffset = 18.0f;   // the orb stands this far left of the world's picture
 
 engine::UiImage& AddImage(engine::SceneObject& parent, std::string name, engine::Vec2 pos, float size)
 {
@@ -63,8 +66,8 @@ GearMenuMapView& GearMenuMapView::Build(engine::SceneObject& parent)
     auto& map = root.AddComponent<GearMenuMapView>();
     engine::SceneObject& container = root.CreateChild("Container");
     map.m_Container = &container;
-    map.m_WorldIcon = &AddImage(container, "World icon", {-40.0f, 0.0f}, 16.0f);
-    map.m_OrbIcon = &AddImage(container, "Orb icon", {-58.0f, 0.0f}, 10.0f);
+    map.m_WorldIcon = &AddImage(container, "World icon", {-40.0f, 0.0f}, kWorldIconSize);
+    map.m_OrbIcon = &AddImage(container, "Orb icon", {-40.0f - kOrbOffset, 0.0f}, 10.0f);
     SetSprite(map.m_OrbIcon.Get(), "map orb");
     map.m_OverworldIcon = &AddImage(container, "Overworld icon", {-40.0f, 0.0f}, 16.0f);
     SetSprite(map.m_OverworldIcon.Get(), "map overworld");
@@ -198,6 +201,17 @@ void GearMenuMapView::UpdateWorldNamePos()
     if (EndOfRunVersion) name.SetAnchoredPosition({p.x, -95.0f});
     else if (!InRun()) name.SetAnchoredPosition({p.x, kSurfaceNameY});
     else if (CurrentWorld() == 6) name.SetAnchoredPosition({p.x, 66.5f});
+    if (EndOfRunVersion || !m_WorldIcon) return;
+    // The name is centred and its length changes with the world and the language: the world's
+    // picture and the orb stand just before where its text starts, never on it.
+    const float width = std::min(m_WorldName->PreferredWidth(), name.SizeDelta().x);
+    const float iconX = name.AnchoredPosition().x - width * 0.5f - kNameGap - kWorldIconSize * 0.5f;
+    engine::RectTransform& icon = engine::RectOf(m_WorldIcon->GetObject());
+    icon.SetAnchoredPosition({iconX, icon.AnchoredPosition().y});
+    if (m_OrbIcon) {
+        engine::RectTransform& orb = engine::RectOf(m_OrbIcon->GetObject());
+        orb.SetAnchoredPosition({iconX - kOrbOffset, orb.AnchoredPosition().y});
+    }
 }
 
 void GearMenuMapView::SetStage(int index)

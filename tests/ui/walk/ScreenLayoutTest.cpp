@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/links/StageLink.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemTable.hpp"
@@ -19,6 +20,8 @@
 #include "tests/save/SaveTestSupport.hpp"
 #include "tests/ui/walk/ScreenWalk.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/map/GearMenuMap.hpp"
+#include "ui/map/GearMenuMapView.hpp"
 #include "ui/pause/PauseMenu.hpp"
 #include "ui/screens/CompendiumUI.hpp"
 
@@ -96,6 +99,62 @@ TEST_P(ScreenLayoutTest, TheHudStaysClearOfThePausePanel)
     }
     std::string list;
     for (const std::string& f : faults) list += f + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << list;
+}
+
+// In a run the gear page's map names the world the hero is in; the world's picture, the orb and the
+// path's pictures stand clear of that name, whatever its length in the language.
+TEST_P(ScreenLayoutTest, TheMapsPicturesStayOffTheWorldNameInARun)
+{
+    const std::string size = std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
+    struct RunStage {
+        int old = StageLink::StageNumber();
+        RunStage() { StageLink::StageNumber() = 1; }
+        ~RunStage()
+        {
+            StageLink::StageNumber() = old;
+            GearMenuMap::ResetPath();
+        }
+    } inRun;
+    std::vector<std::string> faults;
+    size_t names = 0;
+    for (const char* code : kLanguages) {
+        m_Canvas->m_LanguageMenu->SetLanguage(code);
+        for (int theme = 0; theme < 7; ++theme) {
+            GearMenuMap::ResetPath();
+            GearMenuMap::m_WorldsCompleted = {0};
+            for (int t = 1; t <= theme; ++t) GearMenuMap::m_WorldsCompleted.push_back(t);
+            GearMenuMap::SetCurrentWorld(theme);
+            PauseMenu& menu = *m_Canvas->m_PauseMenuMenu;
+            menu.GetObject().SetActive(true);
+            menu.OpenGear();
+            Settle();
+            const std::string where = size + " " + code + " theme " + std::to_string(theme);
+            std::vector<GearMenuMapView*> maps = menu.GetObject().GetComponentsInChildren<GearMenuMapView>(false);
+            ASSERT_FALSE(maps.empty()) << where;
+            for (GearMenuMapView* map : maps) {
+                if (map->EndOfRunVersion || !map->m_WorldName) continue;
+                std::vector<screenwalk::LabelBox> boxes = screenwalk::LabelBoxes(map->GetObject());
+                for (const screenwalk::LabelBox& box : boxes) {
+                    if (box.label != map->m_WorldName.Get()) continue;
+                    ++names;
+                    for (engine::UiImage* image : map->GetObject().GetComponentsInChildren<engine::UiImage>(false)) {
+                        if (!image->IsEnabled() || !image->GetObject().ActiveInHierarchy() || image->GetColor().a <= 0.05f) continue;
+                        const engine::Rect picture = engine::RectOf(image->GetObject()).CanvasRect();
+                        if (picture.Overlaps(box.text)) {
+                            faults.push_back(where + ": " + screenwalk::PathOf(image->GetObject()) + " lies on '" + box.label->GetText() + "'");
+                        }
+                    }
+                }
+            }
+            menu.GetObject().SetActive(false);
+            Frames(1);
+        }
+    }
+    m_Canvas->m_LanguageMenu->SetLanguage("en");
+    EXPECT_EQ(names, 21u) << "the world's name is shown in each language and theme";
+    std::string list;
+    for (size_t i = 0; i < faults.size() && i < 40; ++i) list += faults[i] + "\n";
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << list;
 }
 
