@@ -69,6 +69,13 @@ public:
     void SetDialogueState(DIALOGUE_STATE state);
     // The term the text box shows for the state (untranslated; the view translates it).
     std::string TextTerm() const;
+    // The text box's words for the state, translated, with the speaker, colours and line breaks.
+    // Empty in NONE; the view writes an in-stock item's description itself.
+    std::string BoxText() const;
+    // A tile's price label: the price glyph letter, a space and the price; empty when hidden.
+    std::string PriceLabel(int index) const;
+    // Every "؟" removed and one put at the end: Arabic questions are typed with it in odd places.
+    static std::string FixArabicConfirmationQuestionMarks(std::string_view text);
     void CloseShop(bool scaleEffect, bool afterOutro, bool playSound);
     // A fixed step: the scale-out's count; the vendor's layers reset when it ends.
     void FixedStep();
