@@ -136,6 +136,12 @@ void ShopScreenView::Sync()
         m_ShownSelection = -1;
         return;
     }
+    // While the vendor speaks the dialogue box stands alone.
+    const bool browsing = !model.m_DialogueShown;
+    if (engine::TextLabel* title = m_Title.Get(); title && title->GetObject().ActiveSelf() != browsing) title->GetObject().SetActive(browsing);
+    if (ItemScrollList* s = m_Strip.Get(); s && s->GetObject().ActiveSelf() != browsing) s->GetObject().SetActive(browsing);
+    if (ItemDescriptionBox* b = m_TextBox.Get(); b && b->GetObject().ActiveSelf() != browsing) b->GetObject().SetActive(browsing);
+    if (!browsing) return;
     if (engine::TextLabel* title = m_Title.Get())
         title->SetText(engine::Localization::Translate("SHOP_" + std::string(InGameShop::TypeName(model.m_InGameShop->m_Type))));
     if (engine::TextLabel* title = m_Title.Get()) title->SetRightToLeft(engine::Localization::CurrentLanguage() == "Arabic");

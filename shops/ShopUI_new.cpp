@@ -115,7 +115,10 @@ void ShopUI_new::OpenShop(InGameShop& vendor)
     m_ConfirmOption = m_ControlType == CONTROL_TYPE::KEYS && vendor.ConfirmOption &&
                       vendor.m_Type != SHOP_TYPE::RARIZ_ZAZUZO && vendor.m_Type != SHOP_TYPE::DOVOVI_REWARD;
     m_DialogueState = DIALOGUE_STATE::INTRO;
-    if (!InGameShop::GetHasSeenShop(vendor.m_Type)) InGameShop::SetHasSeenShop(vendor.m_Type, true);
+    m_DialogueShown = false;
+    ShowingOutro = false;
+    const bool firstEver = !InGameShop::GetHasSeenShop(vendor.m_Type);
+    if (firstEver) InGameShop::SetHasSeenShop(vendor.m_Type, true);
     m_Selected = 0;
     for (int i = 0; i < TileCount(); ++i) {
         if (!IsTileOutOfStock(i)) {
@@ -124,10 +127,33 @@ void ShopUI_new::OpenShop(InGameShop& vendor)
         }
     }
     engine::Log::Info("shop screen: " + std::string(InGameShop::TypeName(vendor.m_Type)));
+    if (firstEver && !vendor.m_FirstEverOpeningDialogue.empty()) StartDialogue(vendor.m_FirstEverOpeningDialogue);
+    else if (!vendor.m_ShopkeeperDialogue.empty()) StartDialogue(vendor.m_ShopkeeperDialogue);
+    else StartNormalShopInteraction();
     if (!AnyItemInStock()) {
         m_DialogueState = DIALOGUE_STATE::NO_MORE_ITEMS;
         IShopWorld::Get().PlaySound("ui_menu_error", 0.7f);
     }
+}
+
+void ShopUI_new::StartDialogue(const std::string& firstLine, std::function<void()> closeAction)
+{
+    if (!m_InGameShop) return;
+    m_DialogueShown = true;
+    if (!closeAction) closeAction = [this] { EndDialogue(); };
+    // The genie's words are part of its wish and cannot be skipped.
+    IShopWorld::Get().StartDialogue(firstLine, m_InGameShop->m_Type != SHOP_TYPE::GENIE, std::move(closeAction));
+}
+
+void ShopUI_new::StartNormalShopInteraction() { m_DialogueShown = false; }
+
+void ShopUI_new::EndDialogue()
+{
+    StartNormalShopInteraction();
+    m_DialogueJustEnded = true;
+    if (!m_Shown || !m_InGameShop) return;
+    if (m_InGameShop->m_Type == SHOP_TYPE::DOVOVI_REWARD) m_DialogueState = DIALOGUE_STATE::THANK_YOU;
+    else m_DialogueState = AnyItemInStock() ? DIALOGUE_STATE::DESCRIPTION : DIALOGUE_STATE::NO_MORE_ITEMS;
 }
 
 void ShopUI_new::SetDialogueState(DIALOGUE_STATE state)
@@ -249,13 +275,30 @@ std::string ShopUI_new::PriceLabel(int index) const
     return std::string(glyph) + std::to_string(item.m_Price);
 }
 
-void ShopUI_new::CloseShop(bool /*scaleEffect*/, bool /*afterOutro*/, bool playSound)
+void ShopUI_new::CloseShop(bool /*scaleEffect*/, bool afterOutro, bool playSound)
 {
     if (!m_Shown || m_Closing) return;
+    if (!afterOutro && m_InGameShop && !ShowingOutro) {
+        const std::string& outro = m_HasBoughtAnyItem && !m_InGameShop->m_OutroItemAcceptedDialogue.empty()
+                                       ? m_InGameShop->m_OutroItemAcceptedDialogue
+                                       : m_InGameShop->m_OutroDialogue;
+        if (!outro.empty()) {
+            ShowingOutro = true;
+            StartDialogue(outro, [this] { CloseShopAfterOutro(); });
+            return;
+        }
+    }
     m_Closing = true;
     m_CloseTimer = 0;
     if (playSound) IShopWorld::Get().PlaySound("ui_menu_back", 0.7f);
     if (m_InGameShop) m_InGameShop->Close(m_HasBoughtAnyItem);
+}
+
+void ShopUI_new::CloseShopAfterOutro()
+{
+    m_DialogueShown = false;
+    CloseShop(true, true, true);
+    ShowingOutro = false;
 }
 
 void ShopUI_new::FixedStep()
@@ -279,7 +322,7 @@ void ShopUI_new::SelectTile(int index)
 
 void ShopUI_new::PressMove(int direction)
 {
-    if (!m_Shown || m_Closing || !m_InGameShop) return;
+    if (!m_Shown || m_Closing || !m_InGameShop || m_DialogueShown) return;
     if (m_DialogueState == DIALOGUE_STATE::INTRO) {
         if (m_ControlType == CONTROL_TYPE::KEYS) SetDialogueState(DIALOGUE_STATE::DESCRIPTION);
         return;
@@ -294,7 +337,7 @@ void ShopUI_new::PressMove(int direction)
 
 void ShopUI_new::PressSelect()
 {
-    if (!m_Shown || m_Closing || !m_InGameShop) return;
+    if (!m_Shown || m_Closing || !m_InGameShop || m_DialogueShown) return;
     switch (m_DialogueState) {
     case DIALOGUE_STATE::INTRO: SetDialogueState(DIALOGUE_STATE::DESCRIPTION); break;
     case DIALOGUE_STATE::DESCRIPTION: TryToPickItem(m_Selected); break;
@@ -314,7 +357,7 @@ void ShopUI_new::PressSelect()
 
 void ShopUI_new::PressBack()
 {
-    if (!m_Shown || m_Closing || !m_InGameShop) return;
+    if (!m_Shown || m_Closing || !m_InGameShop || m_DialogueShown) return;
     switch (m_DialogueState) {
     // Kept as the game has it: back leaves from the intro and from a refused pick even where the
     // vendor does not let the hero leave otherwise.

@@ -2,6 +2,7 @@
 // glyph letters, the Arabic question mark, and every shop term present in every language.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,131 @@ TEST_F(ShopScreenTextTest, EveryShopTermHasItsOwnTextInEveryLanguage)
                 EXPECT_NE(text.find("<x>"), std::string::npos) << term << " " << code;
             }
         }
+    }
+}
+
+} // namespace
+
+namespace {
+using SHOP_TYPE = InGameShop::SHOP_TYPE;
+using DIALOGUE_STATE = ShopUI_new::DIALOGUE_STATE;
+
+class ShopDialogueTest : public shopstest::ShopsTest {
+protected:
+    InGameShop& Vendor(SHOP_TYPE type)
+    {
+        InGameShop& shop = MakeVendor(type, {});
+        UpgradeItem a = Def("FIRE_ROD");
+        a.m_Price = 100;
+        shop.m_ShopHasBeenOpen = true;
+        Screen().SetInGameShopList(shop, {a});
+        return shop;
+    }
+    void CloseBox()
+    {
+        ASSERT_TRUE(fake.closeDialogue);
+        auto close = std::move(fake.closeDialogue);
+        fake.closeDialogue = nullptr;
+        close();
+    }
+};
+
+TEST_F(ShopDialogueTest, OpeningSpeaksTheFirstEverThenTheShopkeeperLine)
+{
+    struct Case {
+        const char* name;
+        SHOP_TYPE type;
+        bool seen;
+        std::string first, keeper;
+        std::vector<std::string> spoken;
+    };
+    const std::vector<Case> cases = {
+        {"first ever", SHOP_TYPE::DIDAROD, false, "FIRST_LINE_1", "KEEPER_LINE_1", {"FIRST_LINE_1"}},
+        {"seen: the shopkeeper", SHOP_TYPE::DIDAROD, true, "FIRST_LINE_1", "KEEPER_LINE_1", {"KEEPER_LINE_1"}},
+        {"no first-ever dialogue", SHOP_TYPE::DIDAROD, false, "", "KEEPER_LINE_1", {"KEEPER_LINE_1"}},
+        {"genie cannot be skipped", SHOP_TYPE::GENIE, true, "", "WISH_LINE_1", {"WISH_LINE_1 unskippable"}},
+        {"nothing to say", SHOP_TYPE::DIDAROD, true, "FIRST_LINE_1", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen().Reset();
+        fake.dialogues.clear();
+        fake.closeDialogue = nullptr;
+        SaveManager::SetBitValue(InGameShop::kShopsSeenKey, static_cast<int>(c.type), c.seen);
+        InGameShop& shop = Vendor(c.type);
+        shop.m_FirstEverOpeningDialogue = c.first;
+        shop.m_ShopkeeperDialogue = c.keeper;
+        Screen().OpenShop(shop);
+        EXPECT_EQ(fake.dialogues, c.spoken);
+        EXPECT_TRUE(InGameShop::GetHasSeenShop(c.type));
+        EXPECT_EQ(Screen().m_DialogueShown, !c.spoken.empty());
+        if (c.spoken.empty()) continue;
+        // The strip takes no presses while the vendor speaks.
+        Screen().PressSelect();
+        Screen().PressBack();
+        EXPECT_EQ(Screen().m_DialogueState, DIALOGUE_STATE::INTRO);
+        EXPECT_TRUE(Screen().m_Shown);
+        CloseBox();
+        EXPECT_FALSE(Screen().m_DialogueShown);
+        EXPECT_EQ(Screen().m_DialogueState, DIALOGUE_STATE::DESCRIPTION);
+    }
+}
+
+TEST_F(ShopDialogueTest, EndDialogueLeadsToTheStateTheOfferAllows)
+{
+    InGameShop& shop = Vendor(SHOP_TYPE::DIDAROD);
+    shop.m_ShopkeeperDialogue = "KEEPER_LINE_1";
+    shop.m_ItemsOutOfStock.push_back(Screen().TileItem(0));
+    Screen().OpenShop(shop);
+    CloseBox();
+    EXPECT_EQ(Screen().m_DialogueState, DIALOGUE_STATE::NO_MORE_ITEMS);
+    Screen().Reset();
+    InGameShop& reward = Vendor(SHOP_TYPE::DOVOVI_REWARD);
+    reward.m_ShopkeeperDialogue = "KEEPER_LINE_1";
+    Screen().OpenShop(reward);
+    CloseBox();
+    EXPECT_EQ(Screen().m_DialogueState, DIALOGUE_STATE::THANK_YOU);
+}
+
+TEST_F(ShopDialogueTest, ClosingPlaysTheOutroFirstAndTheAcceptedOneOnlyAfterAPurchase)
+{
+    struct Case {
+        const char* name;
+        bool bought;
+        std::string accepted, plain, spoken;
+    };
+    const std::vector<Case> cases = {
+        {"plain outro", false, "ACCEPTED_LINE_1", "OUTRO_LINE_1", "OUTRO_LINE_1"},
+        {"bought: accepted outro", true, "ACCEPTED_LINE_1", "OUTRO_LINE_1", "ACCEPTED_LINE_1"},
+        {"bought, no accepted outro", true, "", "OUTRO_LINE_1", "OUTRO_LINE_1"},
+        {"no outro", true, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen().Reset();
+        fake.dialogues.clear();
+        fake.sounds.clear();
+        SaveManager::SetBitValue(InGameShop::kShopsSeenKey, static_cast<int>(SHOP_TYPE::DIDAROD), true);
+        InGameShop& shop = Vendor(SHOP_TYPE::DIDAROD);
+        shop.m_OutroItemAcceptedDialogue = c.accepted;
+        shop.m_OutroDialogue = c.plain;
+        Screen().OpenShop(shop);
+        Screen().m_HasBoughtAnyItem = c.bought;
+        Screen().CloseShop(true, false, true);
+        if (c.spoken.empty()) {
+            EXPECT_TRUE(fake.dialogues.empty());
+            EXPECT_TRUE(Screen().m_Closing);
+            continue;
+        }
+        EXPECT_EQ(fake.dialogues, std::vector<std::string>{c.spoken});
+        EXPECT_TRUE(Screen().ShowingOutro);
+        EXPECT_FALSE(Screen().m_Closing) << "the screen waits for the outro";
+        EXPECT_TRUE(std::find(fake.sounds.begin(), fake.sounds.end(), "ui_menu_back") == fake.sounds.end());
+        CloseBox();
+        EXPECT_TRUE(Screen().m_Closing);
+        EXPECT_FALSE(Screen().ShowingOutro);
+        EXPECT_EQ(fake.dialogues.size(), 1u) << "the outro is spoken once";
+        EXPECT_TRUE(std::find(fake.sounds.begin(), fake.sounds.end(), "ui_menu_back") != fake.sounds.end());
     }
 }
 
