@@ -100,7 +100,7 @@ TEST_F(ShopScreenTextTest, ConfirmQuestionPerVendorAndSoldLine)
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {SHOP_TYPE::GENIE, "GENIE_RICHES", "Wish for " + engine::Localization::Translate("Items/GENIE_RICHES_NAME") + "?"},
+        {SHOP_TYPE::GENIE, "GENIE_RICHES", "Choose " + engine::Localization::Translate("Items/GENIE_RICHES_NAME") + "?"},
         {SHOP_TYPE::LEADERBOARD_NPC, "FIRE_ROD", "Try Fire Rod?"},
         {SHOP_TYPE::SMUGGLER, "SKIP_TO_HIVE",
          "Jump to " + engine::Localization::Translate("Items/SKIP_TO_HIVE_NAME") +
