@@ -54,6 +54,7 @@ public:
     void AddTempItem(const UpgradeItem&) override {}
     void GiveItemFromUI(const UpgradeItem&, int, bool) override {}
     void ShopkeeperHappy() override {}
+    void StartDialogue(std::string_view, bool, std::function<void()>) override {}
 };
 
 std::vector<UpgradeItem> RatedCatalogue(size_t count)

@@ -272,6 +272,10 @@ void InGameShop::OnUpdate()
     ShopUI_new& screen = ShopUI_new::Get();
     if (screen.m_InGameShop != this) return;
     if (ShopScreenView* view = ShopScreenView::Ensure()) view->Sync();
+    if (screen.m_DialogueJustEnded) {
+        screen.m_DialogueJustEnded = false;
+        return;
+    }
     if (!screen.m_Shown || screen.m_Closing || !PlayerInput::instance) return;
     const PlayerInput& input = *PlayerInput::instance;
     const engine::InputPlayer* player = input.InputPlayer();

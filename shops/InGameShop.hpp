@@ -47,6 +47,9 @@ public:
     std::vector<std::string> m_OpeningLineAlt, m_OpeningLineAltEarthquakes;
     std::string m_NotEnoughGold, m_React, m_NoMoreItems, m_Charmed;
     std::vector<std::string> m_ReactAlt;
+    // The vendor's spoken dialogues, each named by its first line's term ("" for none): the first-ever
+    // opening, the shopkeeper's greeting, and the outros (after a purchase, and plain).
+    std::string m_FirstEverOpeningDialogue, m_ShopkeeperDialogue, m_OutroItemAcceptedDialogue, m_OutroDialogue;
     bool m_HideItemsDuringIntro = false;
     float m_CursePriceIncreaseTime = 0.0f;
     int m_CursePriceIncreaseCounter = 0;

@@ -1,5 +1,6 @@
 #include "shops/ShopScreenView.hpp"
 
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/World.hpp"
 #include "engine/loc/Localization.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -18,6 +19,8 @@ constexpr float kTitleY = 110.0f;
 constexpr int kOwnCanvasSortingOrder = 12;   // over the room view's health and death canvases
 constexpr float kPriceBelowTile = -22.0f;
 constexpr float kTextBoxY = -60.0f;
+constexpr float kPriceGemX = -21.0f;
+constexpr float kPriceGemSize = 8.0f;
 ShopScreenView* s_View = nullptr;
 
 engine::TextLabel& Label(engine::SceneObject& parent, const char* name, engine::Vec2 pos, engine::Vec2 size, float fontSize)
@@ -40,9 +43,32 @@ UIShopItem& Tile(engine::SceneObject& container)
     engine::RectOf(object);
     auto& slot = object.AddComponent<UIShopItem>();
     slot.m_ItemImage = &object.CreateChild("item image").AddComponent<engine::UiImage>();
-    slot.m_PriceText = &Label(object, "price", {0.0f, kPriceBelowTile}, {70.0f, 14.0f}, 10.0f);
+    slot.m_PriceText = &Label(object, "price", {6.0f, kPriceBelowTile}, {44.0f, 14.0f}, 10.0f);
+    slot.m_PriceText->SetAlignment(engine::HorizontalAlignment::LEFT, engine::VerticalAlignment::MIDDLE);
+    engine::SceneObject& gem = slot.m_PriceText->GetObject().CreateChild("price gem");
+    engine::RectTransform& gemRect = engine::RectOf(gem);
+    gemRect.SetSizeDelta({kPriceGemSize, kPriceGemSize});
+    gemRect.SetAnchoredPosition({kPriceGemX - 6.0f, 0.0f});
+    gem.AddComponent<engine::UiImage>().SetRaycastTarget(false);
     slot.m_SelectionObj = &object.CreateChild("selection");
     return slot;
+}
+
+// The gem symbol a price glyph letter stands for: plain, dearer, cursed, free (placeholders until the
+// sprite-digit font's symbols exist).
+engine::SpritePtr PriceGem(char letter)
+{
+    engine::PlaceholderDesc desc;
+    desc.width = desc.height = static_cast<int>(kPriceGemSize);
+    desc.shape = engine::PlaceholderShape::GEM;
+    desc.hasColor = true;
+    switch (letter) {
+    case 'B': desc.color = {0.95f, 0.45f, 0.2f}; break;
+    case 'C': desc.color = {0.7f, 0.3f, 0.9f}; break;
+    case 'D': desc.color = {1.0f, 0.85f, 0.25f}; break;
+    default: desc.color = {0.35f, 0.85f, 0.95f}; break;
+    }
+    return engine::SpriteLibrary::Get(std::string("shops/price_gem_") + letter, desc);
 }
 } // namespace
 
@@ -110,13 +136,20 @@ void ShopScreenView::Sync()
         m_ShownSelection = -1;
         return;
     }
+    // While the vendor speaks the dialogue box stands alone.
+    const bool browsing = !model.m_DialogueShown;
+    if (engine::TextLabel* title = m_Title.Get(); title && title->GetObject().ActiveSelf() != browsing) title->GetObject().SetActive(browsing);
+    if (ItemScrollList* s = m_Strip.Get(); s && s->GetObject().ActiveSelf() != browsing) s->GetObject().SetActive(browsing);
+    if (ItemDescriptionBox* b = m_TextBox.Get(); b && b->GetObject().ActiveSelf() != browsing) b->GetObject().SetActive(browsing);
+    if (!browsing) return;
     if (engine::TextLabel* title = m_Title.Get())
         title->SetText(engine::Localization::Translate("SHOP_" + std::string(InGameShop::TypeName(model.m_InGameShop->m_Type))));
+    if (engine::TextLabel* title = m_Title.Get()) title->SetRightToLeft(engine::Localization::CurrentLanguage() == "Arabic");
     ItemScrollList* strip = m_Strip.Get();
     std::vector<std::string> tiles;
     for (int i = 0; i < model.TileCount(); ++i) {
         const UpgradeItem& item = model.TileItem(i);
-        tiles.push_back(item.m_ID + ":" + std::to_string(item.m_Price) + (model.IsTileOutOfStock(i) ? ":sold" : ""));
+        tiles.push_back(item.m_ID + ":" + model.PriceLabel(i) + (model.IsTileOutOfStock(i) ? ":sold" : ""));
     }
     if (strip && tiles != m_ShownTiles) {
         m_ShownTiles = tiles;
@@ -131,10 +164,20 @@ void ShopScreenView::Sync()
             UIShopItem* slot = strip->m_Items[i].Get();
             engine::TextLabel* price = slot ? slot->m_PriceText.Get() : nullptr;
             if (!price) continue;
-            price->GetObject().SetActive(true);
+            // "A 500": the letter picks the gem drawn before the figure.
+            const std::string label = model.PriceLabel(static_cast<int>(i));
+            price->GetObject().SetActive(!label.empty());
+            price->SetText(label.size() > 2 ? label.substr(2) : label);
+            engine::SceneObject* gemObject = price->GetObject().FindChild("price gem");
+            engine::UiImage* gem = gemObject ? gemObject->GetComponent<engine::UiImage>() : nullptr;
+            if (gem && !label.empty()) gem->SetSprite(PriceGem(label.front()));
+            // Sold tiles stay in the strip, greyed.
             const bool sold = model.IsTileOutOfStock(static_cast<int>(i));
-            price->SetText(sold ? engine::Localization::Translate("ITEM_SOLD") : std::to_string(items[i]->m_Price));
-            slot->SetDisabled(false);
+            const engine::Color grey{0.4f, 0.4f, 0.4f, 1.0f};
+            price->SetColor(sold ? grey : engine::Color::White());
+            if (gem) gem->SetColor(sold ? grey : engine::Color::White());
+            if (engine::UiImage* image = slot->m_ItemImage.Get()) image->SetColor(sold ? grey : engine::Color::White());
+            slot->SetDisabled(sold);
         }
         m_ShownSelection = -1;
     }
@@ -142,17 +185,27 @@ void ShopScreenView::Sync()
         m_ShownSelection = model.m_Selected;
         strip->SetIndexSelection(model.m_Selected);
     }
+    // Written again when the state's term or the described tile changes, not every frame.
     const std::string term = model.TextTerm();
-    if (term != m_ShownText) {
-        m_ShownText = term;
+    const std::string shownKey = term + "#" + std::to_string(model.m_Selected);
+    if (shownKey != m_ShownText) {
+        m_ShownText = shownKey;
         if (ItemDescriptionBox* box = m_TextBox.Get()) {
-            if (model.m_DialogueState == ShopUI_new::DIALOGUE_STATE::DESCRIPTION && model.TileCount() > 0 &&
-                !model.IsTileOutOfStock(model.m_Selected)) {
-                const bool hub = model.m_InGameShop->m_ShopInOverworld;
-                box->DisplayTextScroll(model.TileItem(model.m_Selected), false, true, hub,
-                                       model.m_InGameShop->m_Type == InGameShop::SHOP_TYPE::DIDAROD_OVERWORLD);
-            } else {
-                box->DisplayTextScroll(term.empty() ? std::string() : engine::Localization::Translate(term), true);
+            using DIALOGUE_STATE = ShopUI_new::DIALOGUE_STATE;
+            const DIALOGUE_STATE state = model.m_DialogueState;
+            if (state == DIALOGUE_STATE::DESCRIPTION && model.TileCount() > 0 && !model.IsTileOutOfStock(model.m_Selected)) {
+                const UpgradeItem& item = model.TileItem(model.m_Selected);
+                const InGameShop::SHOP_TYPE type = model.m_InGameShop->m_Type;
+                // The hub's shopkeeper and merchant always tell the kind (the merchant as an unlock);
+                // run vendors only for relics, buffs and moves.
+                const bool hubForm = type == InGameShop::SHOP_TYPE::VUREZUVAR || type == InGameShop::SHOP_TYPE::DIDAROD_OVERWORLD;
+                const bool typeLine = hubForm || item.m_Type == UpgradeItem::TYPE::RELIC || item.m_Type == UpgradeItem::TYPE::BUFF ||
+                                      item.m_Type == UpgradeItem::TYPE::MOVE;
+                box->DisplayTextScroll(item, false, typeLine, hubForm, type == InGameShop::SHOP_TYPE::DIDAROD_OVERWORLD);
+            } else if (state != DIALOGUE_STATE::NONE) {
+                // Item descriptions and the sold line appear at once; the vendor's words are typed.
+                const bool typed = state != DIALOGUE_STATE::DESCRIPTION;
+                box->DisplayTextScroll(model.BoxText(), typed);
             }
         }
     }

@@ -5,6 +5,8 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/loc/Localization.hpp"
+#include "foundation/assets/CharacterCatalogue.hpp"
 #include "items/Inventory.hpp"
 #include "save/SaveManager.hpp"
 #include "shops/ItemCost.hpp"
@@ -30,6 +32,51 @@ std::optional<int> TutorialPrice(std::string_view id)
     if (id == "LOOKING_GLASS") return 350;
     if (id == "GOLD_MAGNET") return 700;
     return std::nullopt;
+}
+
+constexpr std::string_view kWhiteTag = "<color=#FFFFFF>";
+constexpr std::string_view kArabicQuestionMark = "\xD8\x9F";   // U+061F
+
+std::string Tr(std::string_view term) { return engine::Localization::Translate(term); }
+bool Arabic() { return engine::Localization::CurrentLanguage() == "Arabic"; }
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
+}
+
+// Authored lines write a break as the two characters backslash and "n".
+std::string WithLineBreaks(std::string text)
+{
+    ReplaceAll(text, "\\n", "\n");
+    return text;
+}
+
+// Which of several authored lines is said is cosmetic: the system generator, never the run's.
+const std::string& AnyOf(const std::vector<std::string>& lines)
+{
+    static engine::SystemRandom s_Random;
+    return lines[static_cast<size_t>(s_Random.Next(static_cast<int>(lines.size())))];
+}
+
+// "<color=...>Name<color=#FFFFFF>: " for the speaker a dialogue term names ("" when it names none).
+std::string SpeakerPrefix(const std::string& term)
+{
+    const int column = engine::Localization::Table().ColumnIndex("Speaker");
+    const std::string speaker = column >= 0 ? engine::Localization::RawEntry(term, column) : std::string();
+    if (speaker.empty()) return {};
+    const auto id = CharacterCatalogue::CharacterIdFromName(speaker);
+    if (!id) {
+        engine::Log::Error("shop screen: speaker '" + speaker + "' of '" + term + "' is no character; no name shown");
+        return {};
+    }
+    const std::string name = Tr("Speakers/" + speaker);
+    std::string prefix = name;
+    if (const CharacterCatalogue* catalogue = CharacterCatalogue::Instance()) {
+        for (const CharacterCatalogue::CharacterData& c : catalogue->Characters())
+            if (c.ID() == *id) prefix = "<color=" + c.DisplayColour() + ">" + name + std::string(kWhiteTag);
+    }
+    return prefix + (engine::Localization::CurrentLanguage() == "Japanese" ? " " : ": ");
 }
 } // namespace
 
@@ -68,7 +115,10 @@ void ShopUI_new::OpenShop(InGameShop& vendor)
     m_ConfirmOption = m_ControlType == CONTROL_TYPE::KEYS && vendor.ConfirmOption &&
                       vendor.m_Type != SHOP_TYPE::RARIZ_ZAZUZO && vendor.m_Type != SHOP_TYPE::DOVOVI_REWARD;
     m_DialogueState = DIALOGUE_STATE::INTRO;
-    if (!InGameShop::GetHasSeenShop(vendor.m_Type)) InGameShop::SetHasSeenShop(vendor.m_Type, true);
+    m_DialogueShown = false;
+    ShowingOutro = false;
+    const bool firstEver = !InGameShop::GetHasSeenShop(vendor.m_Type);
+    if (firstEver) InGameShop::SetHasSeenShop(vendor.m_Type, true);
     m_Selected = 0;
     for (int i = 0; i < TileCount(); ++i) {
         if (!IsTileOutOfStock(i)) {
@@ -77,10 +127,33 @@ void ShopUI_new::OpenShop(InGameShop& vendor)
         }
     }
     engine::Log::Info("shop screen: " + std::string(InGameShop::TypeName(vendor.m_Type)));
+    if (firstEver && !vendor.m_FirstEverOpeningDialogue.empty()) StartDialogue(vendor.m_FirstEverOpeningDialogue);
+    else if (!vendor.m_ShopkeeperDialogue.empty()) StartDialogue(vendor.m_ShopkeeperDialogue);
+    else StartNormalShopInteraction();
     if (!AnyItemInStock()) {
         m_DialogueState = DIALOGUE_STATE::NO_MORE_ITEMS;
         IShopWorld::Get().PlaySound("ui_menu_error", 0.7f);
     }
+}
+
+void ShopUI_new::StartDialogue(const std::string& firstLine, std::function<void()> closeAction)
+{
+    if (!m_InGameShop) return;
+    m_DialogueShown = true;
+    if (!closeAction) closeAction = [this] { EndDialogue(); };
+    // The genie's words are part of its wish and cannot be skipped.
+    IShopWorld::Get().StartDialogue(firstLine, m_InGameShop->m_Type != SHOP_TYPE::GENIE, std::move(closeAction));
+}
+
+void ShopUI_new::StartNormalShopInteraction() { m_DialogueShown = false; }
+
+void ShopUI_new::EndDialogue()
+{
+    StartNormalShopInteraction();
+    m_DialogueJustEnded = true;
+    if (!m_Shown || !m_InGameShop) return;
+    if (m_InGameShop->m_Type == SHOP_TYPE::DOVOVI_REWARD) m_DialogueState = DIALOGUE_STATE::THANK_YOU;
+    else m_DialogueState = AnyItemInStock() ? DIALOGUE_STATE::DESCRIPTION : DIALOGUE_STATE::NO_MORE_ITEMS;
 }
 
 void ShopUI_new::SetDialogueState(DIALOGUE_STATE state)
@@ -132,13 +205,100 @@ std::string ShopUI_new::TextTerm() const
     return {};
 }
 
-void ShopUI_new::CloseShop(bool /*scaleEffect*/, bool /*afterOutro*/, bool playSound)
+std::string ShopUI_new::FixArabicConfirmationQuestionMarks(std::string_view text)
+{
+    std::string fixed(text);
+    ReplaceAll(fixed, kArabicQuestionMark, "");
+    return fixed + std::string(kArabicQuestionMark);
+}
+
+std::string ShopUI_new::BoxText() const
+{
+    if (!m_InGameShop) return {};
+    const InGameShop& v = *m_InGameShop;
+    switch (m_DialogueState) {
+    case DIALOGUE_STATE::INTRO: {
+        if (!v.m_ShopInOverworld && !v.m_Charmed.empty() && IShopWorld::Get().HeroHasCharm())
+            return WithLineBreaks(Tr("Dialogues/" + v.m_Charmed));
+        const std::string key = v.m_OpeningLineAlt.empty() ? v.m_OpeningLineinShop : v.m_OpeningLineAlt.front();
+        const std::string term = "Dialogues/" + key;
+        if (key.empty() || !engine::Localization::TermExists(term)) return WithLineBreaks(v.m_OpeningLineinShop);
+        const std::string& line = v.m_OpeningLineAlt.empty() ? v.m_OpeningLineinShop : AnyOf(v.m_OpeningLineAlt);
+        return WithLineBreaks(SpeakerPrefix(term) + Tr("Dialogues/" + line));
+    }
+    case DIALOGUE_STATE::DESCRIPTION:
+        if (TileCount() == 0) return {};
+        if (!IsTileOutOfStock(m_Selected)) return {};
+        return "<color=#F19436>" + Tr(TextTerm()) + std::string(kWhiteTag) + "\n";
+    case DIALOGUE_STATE::CONFIRM: {
+        if (TileCount() == 0) return {};
+        const UpgradeItem& item = TileItem(m_Selected);
+        std::string question = Tr(TextTerm());
+        ReplaceAll(question, "<x>", Tr("Items/" + item.m_ID + "_NAME"));
+        if (Arabic()) question = FixArabicConfirmationQuestionMarks(question);
+        if (v.m_Type == SHOP_TYPE::SMUGGLER && item.HasPrefix("SKIP_TO"))
+            question += "\n<color=#FF6600>" + Tr("JUMP_TO_WORLD_WARNING") + std::string(kWhiteTag);
+        return "<color=#F9E2A3>" + question + std::string(kWhiteTag);
+    }
+    case DIALOGUE_STATE::THANK_YOU:
+        if (!v.m_ReactAlt.empty()) return WithLineBreaks(Tr("Dialogues/" + AnyOf(v.m_ReactAlt)));
+        return v.m_React.empty() ? std::string() : WithLineBreaks(Tr("Dialogues/" + v.m_React));
+    case DIALOGUE_STATE::NOT_ENOUGH_GOLD:
+    case DIALOGUE_STATE::NO_MORE_ITEMS: {
+        const std::string term = TextTerm();
+        return term == "Dialogues/" ? std::string() : WithLineBreaks(Tr(term));
+    }
+    case DIALOGUE_STATE::NONE: break;
+    }
+    return {};
+}
+
+std::string ShopUI_new::PriceLabel(int index) const
+{
+    if (!m_InGameShop || index < 0 || index >= TileCount()) return {};
+    const InGameShop& v = *m_InGameShop;
+    const UpgradeItem& item = TileItem(index);
+    if (item.m_Type == TYPE::ARMOUR && OwnsArmour(item)) return {};
+    const bool freeShown = v.m_Type == SHOP_TYPE::SMUGGLER || v.m_Type == SHOP_TYPE::DIDAROD_OVERWORLD;
+    if (item.m_Price <= 0 && !freeShown) return {};
+    const IShopWorld& world = IShopWorld::Get();
+    // The letters pick the sprite-digit font's gem symbols: plain, dearer, cursed, free.
+    std::string_view glyph = "A ";
+    if (world.PriceCurseOn()) {
+        glyph = "C ";
+    } else if (item.m_Price == 0 && ((v.m_Type == SHOP_TYPE::SMUGGLER && Smuggler::HasFreeSkipItemBeenAssigned()) ||
+                                     (v.m_Type == SHOP_TYPE::DIDAROD_OVERWORLD && !SaveManager::GetString(kFreeBuffKey).empty()))) {
+        glyph = "D ";
+    } else if (!v.m_ShopInOverworld && world.ShopPriceValue() != 1.0f) {
+        glyph = "B ";
+    }
+    return std::string(glyph) + std::to_string(item.m_Price);
+}
+
+void ShopUI_new::CloseShop(bool /*scaleEffect*/, bool afterOutro, bool playSound)
 {
     if (!m_Shown || m_Closing) return;
+    if (!afterOutro && m_InGameShop && !ShowingOutro) {
+        const std::string& outro = m_HasBoughtAnyItem && !m_InGameShop->m_OutroItemAcceptedDialogue.empty()
+                                       ? m_InGameShop->m_OutroItemAcceptedDialogue
+                                       : m_InGameShop->m_OutroDialogue;
+        if (!outro.empty()) {
+            ShowingOutro = true;
+            StartDialogue(outro, [this] { CloseShopAfterOutro(); });
+            return;
+        }
+    }
     m_Closing = true;
     m_CloseTimer = 0;
     if (playSound) IShopWorld::Get().PlaySound("ui_menu_back", 0.7f);
     if (m_InGameShop) m_InGameShop->Close(m_HasBoughtAnyItem);
+}
+
+void ShopUI_new::CloseShopAfterOutro()
+{
+    m_DialogueShown = false;
+    CloseShop(true, true, true);
+    ShowingOutro = false;
 }
 
 void ShopUI_new::FixedStep()
@@ -162,7 +322,7 @@ void ShopUI_new::SelectTile(int index)
 
 void ShopUI_new::PressMove(int direction)
 {
-    if (!m_Shown || m_Closing || !m_InGameShop) return;
+    if (!m_Shown || m_Closing || !m_InGameShop || m_DialogueShown) return;
     if (m_DialogueState == DIALOGUE_STATE::INTRO) {
         if (m_ControlType == CONTROL_TYPE::KEYS) SetDialogueState(DIALOGUE_STATE::DESCRIPTION);
         return;
@@ -177,7 +337,7 @@ void ShopUI_new::PressMove(int direction)
 
 void ShopUI_new::PressSelect()
 {
-    if (!m_Shown || m_Closing || !m_InGameShop) return;
+    if (!m_Shown || m_Closing || !m_InGameShop || m_DialogueShown) return;
     switch (m_DialogueState) {
     case DIALOGUE_STATE::INTRO: SetDialogueState(DIALOGUE_STATE::DESCRIPTION); break;
     case DIALOGUE_STATE::DESCRIPTION: TryToPickItem(m_Selected); break;
@@ -197,7 +357,7 @@ void ShopUI_new::PressSelect()
 
 void ShopUI_new::PressBack()
 {
-    if (!m_Shown || m_Closing || !m_InGameShop) return;
+    if (!m_Shown || m_Closing || !m_InGameShop || m_DialogueShown) return;
     switch (m_DialogueState) {
     // Kept as the game has it: back leaves from the intro and from a refused pick even where the
     // vendor does not let the hero leave otherwise.

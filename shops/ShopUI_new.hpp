@@ -2,6 +2,7 @@
 // The one shop screen every vendor opens: the offer as a strip of priced tiles, the dialogue states,
 // the offers and discounts, and the purchase rules. Tiles show the vendor's saved offer, so prices
 // changed here stay with the vendor for later openings.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,9 @@ public:
     bool m_Shown = false;
     bool m_Closing = false;
     int m_CloseTimer = 0;
+    bool m_DialogueShown = false;   // the vendor speaks: strip, title and text box hidden
+    bool ShowingOutro = false;
+    bool m_DialogueJustEnded = false;   // the press that closed the box is not the screen's too
     int m_Selected = 0;
     StripLayout m_Layout;
     std::vector<ShopTileEffects> m_TileEffects;
@@ -69,7 +73,19 @@ public:
     void SetDialogueState(DIALOGUE_STATE state);
     // The term the text box shows for the state (untranslated; the view translates it).
     std::string TextTerm() const;
+    // The text box's words for the state, translated, with the speaker, colours and line breaks.
+    // Empty in NONE; the view writes an in-stock item's description itself.
+    std::string BoxText() const;
+    // A tile's price label: the price glyph letter, a space and the price; empty when hidden.
+    std::string PriceLabel(int index) const;
+    // Every "؟" removed and one put at the end: Arabic questions are typed with it in odd places.
+    static std::string FixArabicConfirmationQuestionMarks(std::string_view text);
+    // The vendor speaking (the dialogue box over the screen), and back to the strip.
+    void StartDialogue(const std::string& firstLine, std::function<void()> closeAction = {});
+    void StartNormalShopInteraction();
+    void EndDialogue();
     void CloseShop(bool scaleEffect, bool afterOutro, bool playSound);
+    void CloseShopAfterOutro();
     // A fixed step: the scale-out's count; the vendor's layers reset when it ends.
     void FixedStep();
     // Input by state: select and back.

@@ -1,5 +1,6 @@
 #include "shops/ShopWorld.hpp"
 
+#include "engine/core/Log.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "items/HeroItemBuffs.hpp"
@@ -13,6 +14,7 @@
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "story/compendium/UnlockingSystem.hpp"
+#include "story/dialogue/DialogueBox.hpp"
 #include "story/feats/FeatsManager.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/popups/SharedFreeze.hpp"
@@ -85,6 +87,18 @@ public:
     float ShopPriceValue() const override { return DifficultySettings::GetValue(DifficultySettings::ID::SHOP_PRICE); }
 
     void PlaySound(std::string_view name, float volume) override { SoundManager::Play(name, volume); }
+    void StartDialogue(std::string_view firstLine, bool canSkip, std::function<void()> onClose) override
+    {
+        DialogueBox* box = DialogueBox::Main();
+        if (!box) {
+            // No box to speak in: the sale goes on without the words.
+            engine::Log::Error("shop screen: no dialogue box for '" + std::string(firstLine) + "'");
+            if (onClose) onClose();
+            return;
+        }
+        box->SetDialogue(DialogueBox::GenerateCharacterDialogueFromFirstLine(firstLine));
+        box->Open(false, std::move(onClose), canSkip, true);
+    }
     void RefreshGemCounters() override
     {
         if (UICanvas* canvas = UICanvas::UI()) {

@@ -2,6 +2,7 @@
 // What a sale needs of the world around the vendor and the screen: the hero, the canvas, the time
 // freeze, the sorting layers, money, sounds and the systems a bought item reaches. The game's answer
 // (GameShopWorld) reaches the stage controller and the hero; tests install a recording one.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,4 +70,7 @@ public:
     // The hand-over from the tile (index in the strip) to the hero or the heads-up display.
     virtual void GiveItemFromUI(const UpgradeItem& item, int tileIndex, bool grimy) = 0;
     virtual void ShopkeeperHappy() = 0;
+
+    // The vendor speaking in the dialogue box (not at the top, repositioned); onClose runs when it closes.
+    virtual void StartDialogue(std::string_view firstLine, bool canSkip, std::function<void()> onClose) = 0;
 };

@@ -68,6 +68,13 @@ public:
         handedOver.push_back(item.m_ID + (grimy ? " grimy" : ""));
     }
     void ShopkeeperHappy() override { ++happy; }
+    void StartDialogue(std::string_view firstLine, bool canSkip, std::function<void()> onClose) override
+    {
+        dialogues.push_back(std::string(firstLine) + (canSkip ? "" : " unskippable"));
+        closeDialogue = std::move(onClose);
+    }
+    std::vector<std::string> dialogues;
+    std::function<void()> closeDialogue;   // the box's close, run by the test
 };
 
 class ShopsTest : public itemstest::ItemsTest {
