@@ -154,6 +154,17 @@ void BossDeathControl::FirstStep()
     m_BounceCount = 0;
     m_Phase = 0;
     m_radius = 24.0f;
+    const bool fallBranch = m_BossAnimation != BossAnimation::Enchantress && m_BossAnimation != BossAnimation::ZoridOzavuv &&
+                            m_BossAnimation != BossAnimation::BlackZirove && m_UsePlayerFall;
+    if (fallBranch && !m_PostBossLevel) {
+        // Nowhere to fall to: blasting the floor open would drop the hero out of the world, so the
+        // room stays whole and he gets his control back at once.
+        const Level* level = CurrentLevel();
+        engine::Log::Error("boss defeat: no POST_BOSS level below '" +
+                           (level ? level->GetObject().Name() : std::string("?")) + "'; ending here");
+        End();
+        return;
+    }
     EnterPhase(1);
     if (m_ManageSkipping) {
         SkippableSequence::Register(SkippableSequence::Slot::BOSS_DEFEAT, this);
@@ -216,18 +227,7 @@ void BossDeathControl::EnterPhase(int phase)
         SoundManager::Play("earthquake", 1.0f, false, 8, false, 1.0f, 0);
         break;
     case 4:
-        if (fallBranch) {
-            if (!m_PostBossLevel) {
-                const Level* level = CurrentLevel();
-                engine::Log::Error("boss defeat: no POST_BOSS level below '" +
-                                   (level ? level->GetObject().Name() : std::string("?")) + "'; ending here");
-                m_IsBossMovementFinished = true;
-                m_IsJewelCollectFinished = true;
-                End();
-                return;
-            }
-            OpenRoomBelow();
-        }
+        if (fallBranch) OpenRoomBelow();
         break;
     case 5:
         if (fallBranch && hero) {

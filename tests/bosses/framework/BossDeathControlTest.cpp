@@ -171,17 +171,16 @@ TEST_F(BossDeathControlTest, AnUnregisteredBranchLogsOnceAndStillEnds)
     BossDeathControl::RegisterBranch(Anim::HiveZirove, saved);
 }
 
-TEST_F(BossDeathControlTest, WithoutAPostBossLevelTheFallIsNotStartedAndTheSequenceEnds)
+TEST_F(BossDeathControlTest, WithoutAPostBossLevelTheRoomStaysWholeAndTheSequenceEndsAtOnce)
 {
     engine::LogCapture log;
     BossDeathControl& c = Make(Anim::SporeZirove, 1.0f, true);
-    int steps = 0;
-    while (BossDeathControl::Instance == &c && c.Phase() < 4 && steps < 3000) {
-        StepFixed();
-        ++steps;
-    }
-    StepFixed();
+    int explodes = 0;
+    c.m_RoomExplodeEvent.Add([&explodes] { ++explodes; });
+    StepFixed(2);
     EXPECT_EQ(BossDeathControl::Instance, nullptr);
+    EXPECT_EQ(flashes, 0);
+    EXPECT_EQ(explodes, 0) << "the room is not opened with nothing below it";
     EXPECT_TRUE(room->m_DefeatSequenceDone);
     EXPECT_EQ(log.Count("no POST_BOSS level below 'boss level'"), 1);
 }
