@@ -95,6 +95,8 @@ constexpr const char* kUsage =
     "  --well ID           with --room or --generate: the well the stage is entered through (a well-table ID, bonus or relics)\n"
     "  --health N          with --room: the run's health at the start, in half pips (default 8)\n"
     "  --gold N            with --room: the run's gems at the start (default 0)\n"
+    "  --boss-room FILE    as --room, the room played as a BOSS level over a POST_BOSS level\n"
+    "  --below FILE        with --boss-room: the POST_BOSS level (default: the theme's first boss cooldown chunk)\n"
     "  --special TYPE      with --room: the room's special type by name (BOSS, POST_BOSS, DECISION_ROOM, ...)\n"
     "  --boss-health N     with --room: the health the room's boss starts its fight with (1-1000)\n"
     "  --boss-advance F    with --room: the room's boss advances its phase once at rendered frame F (the console's boss command)\n"
@@ -249,6 +251,17 @@ int Parse(int argc, char** argv, Options& o)
                 return 2;
             }
             o.loop.maxFrames = n;
+        } else if (a == "--boss-room") {
+            if (!value(v)) return 2;
+            o.showRoom = std::string(v);
+            o.room.bossRoom = true;
+        } else if (a == "--below") {
+            if (!value(v)) return 2;
+            if (v.empty()) {
+                std::fprintf(stderr, "burrowmere: --below wants a level chunk file\n");
+                return 2;
+            }
+            o.room.below = std::string(v);
         } else if (a == "--special") {
             if (!value(v)) return 2;
             o.room.special = SpecialRoomTypeFromName(v);

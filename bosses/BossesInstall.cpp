@@ -1,6 +1,7 @@
 #include "bosses/BossesInstall.hpp"
 
 #include "bosses/framework/BadNewsFallingObject.hpp"
+#include "bosses/framework/BossDeathControl.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "bosses/framework/TestBoss.hpp"
 #include "gear/FamiliarLinks.hpp"
@@ -37,6 +38,7 @@ void RegisterTemplates()
 {
     TestBoss::RegisterTemplate();
     BadNewsFallingObject::RegisterTemplate();
+    BossDeathControl::RegisterTemplate();
 }
 
 } // namespace BossesInstall

@@ -150,6 +150,21 @@ bool DigFitsChunk(const RoomBuildOptions& options, std::string_view text)
     return !width || !height || DigFitsRoom(options, *width, *height);
 }
 
+std::filesystem::path DefaultBossCooldownChunk(ThemeId theme)
+{
+    const char* chunk = nullptr;
+    switch (theme) {
+    case ThemeId::MUSHROOM: chunk = "mushroom_mines/mushroom_boss_cooldown/mushroom_boss_cooldown_1.xml"; break;
+    case ThemeId::SMELT_WORKS: chunk = "smeltworks/smeltworks_boss_cooldown/smeltworks_boss_cooldown_1.xml"; break;
+    case ThemeId::WATER: chunk = "water/water_boss_cooldown/water_boss_cooldown_1.xml"; break;
+    case ThemeId::HIVE: chunk = "hive/hive_boss_cooldown/hive_boss_cooldown_1.xml"; break;
+    case ThemeId::MAGIC_LANDFILL: chunk = "magic_landfill/magic_landfill_boss_cooldown/magic_landfill_boss_cooldown_1.xml"; break;
+    case ThemeId::DK_CASTLE: chunk = "dk_castle/dk_castle_boss_cooldown/dk_castle_boss_cooldown_1.xml"; break;
+    default: return {};
+    }
+    return engine::Paths::DataPath() / "levels" / chunk;
+}
+
 Level* BuildRoom(engine::Scene& scene, const RoomBuildOptions& options)
 {
     TerrainTemplates::RegisterAll();
@@ -192,9 +207,39 @@ Level* BuildRoomFromText(engine::Scene& scene, const RoomBuildOptions& options, 
     Level& level = *created;
     level.m_PlayedAlone = true;
     if (maze) stage.m_CurrentLevel = &level;
+    Level* below = nullptr;
+    if (options.bossRoom) {
+        level.m_SpecialType = SpecialRoomType::BOSS;
+        const std::filesystem::path belowFile = options.below.empty() ? DefaultBossCooldownChunk(options.theme) : options.below;
+        std::optional<std::string> belowText = belowFile.empty() ? std::nullopt : engine::Files::ReadText(belowFile);
+        if (!belowText || !LevelImporter::IsReadableChunk(*belowText, belowFile.stem().string())) {
+            engine::Log::Error("boss room: the level below, '" + belowFile.string() + "', cannot be read");
+            return nullptr;
+        }
+        auto belowChunk = std::make_shared<LevelTextAsset>();
+        belowChunk->name = belowFile.stem().string();
+        belowChunk->path = belowFile;
+        belowChunk->text = std::move(*belowText);
+        CreateLevelInit belowInit;
+        belowInit.textAsset = belowChunk;
+        belowInit.levelName = belowChunk->name;
+        belowInit.specialRoomType = SpecialRoomType::POST_BOSS;
+        below = stage.CreateLevel(belowInit);
+        if (!below || below->m_Width <= 0) {
+            engine::Log::Error("boss room: the level below, '" + belowFile.string() + "', is not a readable level chunk");
+            return nullptr;
+        }
+        // Straight under the boss room, as the chain puts the cooldown room.
+        const engine::Vec3 at = level.GetObject().Position();
+        below->GetObject().SetPosition({at.x, at.y - static_cast<float>(level.m_Height) * 16.0f, at.z});
+        below->m_PlayedAlone = true;
+        stage.levels = {&level, below};
+        level.m_NextLevels = {below};
+    }
     // The room is the whole stage: its belts fill now, before it is built.
     DirtGenerator::OnReadyForNextSceneAction.Invoke();
     stage.StartRoutine(stage.BuildLevel(level, 0, true));
+    if (below) stage.StartRoutine(stage.BuildLevel(*below, 1, true));
     return &level;
 }
 

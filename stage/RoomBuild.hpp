@@ -28,7 +28,14 @@ struct RoomBuildOptions {
     float digRadius = 0.0f;   // world units
     // The room's special type (--special); none keeps the chunk's own (a maze's, or none).
     std::optional<SpecialRoomType> special;
+    // --boss-room: the room is a BOSS level over a POST_BOSS level read from `below` (empty: the
+    // theme's first boss cooldown chunk).
+    bool bossRoom = false;
+    std::filesystem::path below;
 };
+
+// The theme's first boss cooldown chunk, or empty when the theme has none.
+std::filesystem::path DefaultBossCooldownChunk(ThemeId theme);
 
 // "X,Y,R" into the dig fields; false when it does not read as three whole numbers with R >= 1.
 bool ParseDigOption(std::string_view text, RoomBuildOptions& options);

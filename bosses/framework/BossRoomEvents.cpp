@@ -4,6 +4,7 @@
 
 #include "bosses/framework/BadNewsFallingObject.hpp"
 #include "bosses/framework/Boss.hpp"
+#include "bosses/framework/BossDeathControl.hpp"
 #include "bosses/framework/BossStandIns.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
@@ -353,6 +354,7 @@ void BossRoomEvents::OnDeath(Enemy::DeathData* /*data*/)
     engine::SceneObject* parent = m_Level ? m_Level->GetObjectPtr() : nullptr;
     if (m_DeathPrefab.empty() || !engine::Templates::Has(m_DeathPrefab)) {
         engine::Log::Error("boss room '" + GetObject().Name() + "': no defeat sequence template '" + m_DeathPrefab + "'");
+        m_DefeatSequenceDone = true;   // nothing to run: the hero keeps control
     } else if (engine::SceneObject* sequence = engine::Templates::TryInstantiate(m_DeathPrefab, {}, parent)) {
         if (m_UseLocalPosition) {
             sequence->SetLocalPosition(GetObject().LocalPosition() + m_DeathPrefabOffset);
@@ -366,6 +368,7 @@ void BossRoomEvents::OnDeath(Enemy::DeathData* /*data*/)
                                         sequence->Position().x, m_Level ? m_Level->GetObject().Position().x : 0.0f, false);
         sequence->SetLocalScale({s, 1.0f, 1.0f});
         m_DeathObject = sequence;
+        if (BossDeathControl* control = sequence->GetComponent<BossDeathControl>()) control->m_Room = this;
     }
     if (hero) hero->ReviveOnBossDefeat();
     BookDefeat();
@@ -421,9 +424,12 @@ std::string BossRoomEvents::StateField()
     if (!world) return "-";
     for (const BossRoomEvents* room : world->FindComponents<BossRoomEvents>()) {
         if (!room->m_Entered) continue;
-        // The defeat sequence reports its own phases once it is built; until then a booked defeat is
-        // its first phase.
-        if (room->m_Defeated) return "defeatP0";
+        if (room->m_DefeatSequenceDone) return "done";
+        if (room->m_Defeated) {
+            const engine::SceneObject* sequence = room->m_DeathObject.Get();
+            const BossDeathControl* control = sequence ? sequence->GetComponent<BossDeathControl>() : nullptr;
+            return "defeatP" + std::to_string(control ? control->Phase() : 0);
+        }
         if (room->IntroHasEnded) return "fight";
         const DialogueBox* box = DialogueBox::Main();
         if (box && box->GetObject().ActiveInHierarchy() && !room->DialogueHasEnded) return "dialogue";

@@ -106,6 +106,8 @@ public:
     bool m_Defeated = false;
     // The defeat sequence object OnDeath made, or none.
     engine::Handle<engine::SceneObject> m_DeathObject;
+    // The defeat sequence has handed control back (or there was none to run).
+    bool m_DefeatSequenceDone = false;
 
 protected:
     void OnEnable() override;

@@ -1,0 +1,525 @@
+#include "bosses/framework/BossDeathControl.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "bosses/framework/BossRoomColliderControl.hpp"
+#include "bosses/framework/BossRoomEvents.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
+#include "enemies/framework/Explosion.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "foundation/sound/SoundManager.hpp"
+#include "foundation/util/TimeScaleBypass.hpp"
+#include "levelgen/Level.hpp"
+#include "player/hero/Player.hpp"
+#include "stage/StageController.hpp"
+#include "story/sequences/SkippableSequence.hpp"
+#include "ui/UICanvas.hpp"
+
+BossDeathControl* BossDeathControl::Instance = nullptr;
+TrackPooledObjects BossDeathControl::CurTrackPooledObjects;
+engine::EventList BossDeathControl::OnFlashEvent;
+
+namespace {
+
+std::array<BossDeathControl::Branch, BossDeathControl::kBranchCount>& Branches()
+{
+    static std::array<BossDeathControl::Branch, BossDeathControl::kBranchCount> branches;
+    return branches;
+}
+
+constexpr float kBlastDamage = 9999.0f;   // kills any enemy at once
+
+void BuildSequence(engine::SceneObject& root, const engine::Value& v)
+{
+    BossDeathControl& control = root.AddComponent<BossDeathControl>();
+    control.m_BossAnimation = static_cast<BossDeathControl::BossAnimation>(
+        std::clamp(v["bossAnimation"].AsInt(0), 0, BossDeathControl::kBranchCount - 1));
+    control.m_UseGemCollect = v["useGemCollect"].AsBool(control.m_UseGemCollect);
+    control.m_UsePlayerFall = v["usePlayerFall"].AsBool(control.m_UsePlayerFall);
+    control.m_UseDestroyDirt = v["useDestroyDirt"].AsBool(control.m_UseDestroyDirt);
+    engine::SceneObject& display = root.CreateChild("boss display");
+    control.m_DisplayTransform = &display;
+    // While the game is frozen the step runs once per rendered frame.
+    TimeScaleBypass& bypass = root.AddComponent<TimeScaleBypass>();
+    BossDeathControl* ptr = &control;
+    bypass.m_FreezeEvent.Add(control, [ptr] { ptr->FixedUpdateStep(); });
+}
+
+} // namespace
+
+void BossDeathControl::RegisterBranch(BossAnimation animation, Branch branch)
+{
+    Branches()[static_cast<size_t>(animation)] = std::move(branch);
+}
+
+const BossDeathControl::Branch* BossDeathControl::FindBranch(BossAnimation animation)
+{
+    const int i = static_cast<int>(animation);
+    if (i < 0 || i >= kBranchCount) return nullptr;
+    const Branch& branch = Branches()[static_cast<size_t>(i)];
+    return branch.start || branch.step ? &branch : nullptr;
+}
+
+void BossDeathControl::RegisterTemplate()
+{
+    engine::Templates::Register(std::string(kTemplate), BuildSequence);
+    RegisterSporeBranch();
+}
+
+engine::SceneObject* BossDeathControl::CreatePooledObject(std::string_view poolName, int variant, engine::Vec3 position)
+{
+    if (!Instance) return nullptr;
+    CurTrackPooledObjects.Add(poolName);
+    return ObjectPool::CreateIfPooled(poolName, variant, position);
+}
+
+void BossDeathControl::OnAwake()
+{
+    // Reachable from the moment it exists: the effects asked for in its first frame are tracked.
+    Instance = this;
+    CurTrackPooledObjects = {};
+}
+
+void BossDeathControl::OnStart()
+{
+    m_PostBossLevel = nullptr;
+    if (StageController* stage = StageController::Instance(); stage && m_BossAnimation != BossAnimation::Genie) {
+        for (Level* level : stage->levels) {
+            if (level && level->m_SpecialType == SpecialRoomType::POST_BOSS) {
+                m_PostBossLevel = level;
+                break;
+            }
+        }
+    }
+    if (Player* hero = Hero()) {
+        hero->ReviveOnBossDefeat();
+        hero->SetInvincible(-1, false);
+    }
+    if (UICanvas* canvas = UICanvas::UI()) canvas->SlideHud(false);
+}
+
+void BossDeathControl::OnFixedUpdate() { FixedUpdateStep(); }
+
+void BossDeathControl::OnDestroy()
+{
+    SkippableSequence::OnSkippableSequenceStop(*this);
+    SkippableSequence::Unregister(SkippableSequence::Slot::BOSS_DEFEAT, this);
+    TimeScaleBypass::UnfreezeGame(kFreezeId);
+    if (Instance == this) Instance = nullptr;
+}
+
+Player* BossDeathControl::Hero() const { return StageController::CurrentHero(); }
+
+Level* BossDeathControl::CurrentLevel() const
+{
+    if (m_Room && m_Room->m_Level) return m_Room->m_Level;
+    StageController* stage = StageController::Instance();
+    return stage ? stage->m_CurrentLevel : nullptr;
+}
+
+engine::SceneObject* BossDeathControl::Display() const { return m_DisplayTransform.Get(); }
+
+float BossDeathControl::ScaleSign() const { return GetObject().LocalScale().x < 0.0f ? -1.0f : 1.0f; }
+
+float BossDeathControl::GetLandedY() const
+{
+    if (m_BossAnimation == BossAnimation::Enchantress) return 0.0f;
+    // The cooldown room's ground: its floor, 16 above the post-boss level's bottom, until the
+    // post-boss room marks it with its skip anchor.
+    if (m_PostBossLevel) {
+        const engine::Vec2 at = m_PostBossLevel->LevelPosition();
+        return at.y - static_cast<float>(m_PostBossLevel->m_Height) * 16.0f + 32.0f - 16.0f + m_GroundYOffset;
+    }
+    return m_GroundY + m_GroundYOffset;
+}
+
+float BossDeathControl::GetMaxRadius() const
+{
+    const Level* level = CurrentLevel();
+    float r = level ? static_cast<float>(level->m_Width) * 16.0f * 0.4f : 0.0f;
+    if (m_BossAnimation == BossAnimation::Enchantress) r += 64.0f;
+    if (m_BossAnimation == BossAnimation::ZoridOzavuv) r *= 2.0f;
+    return r;
+}
+
+void BossDeathControl::FirstStep()
+{
+    m_Started = true;
+    m_HasStartedGemCollect = false;
+    m_PlayerCentered = false;
+    m_BounceCount = 0;
+    m_Phase = 0;
+    m_radius = 24.0f;
+    const bool fallBranch = m_BossAnimation != BossAnimation::Enchantress && m_BossAnimation != BossAnimation::ZoridOzavuv &&
+                            m_BossAnimation != BossAnimation::BlackZirove && m_UsePlayerFall;
+    if (fallBranch && !m_PostBossLevel) {
+        // Nowhere to fall to: blasting the floor open would drop the hero out of the world, so the
+        // room stays whole and he gets his control back at once.
+        const Level* level = CurrentLevel();
+        engine::Log::Error("boss defeat: no POST_BOSS level below '" +
+                           (level ? level->GetObject().Name() : std::string("?")) + "'; ending here");
+        End();
+        return;
+    }
+    EnterPhase(1);
+    if (m_ManageSkipping) {
+        SkippableSequence::Register(SkippableSequence::Slot::BOSS_DEFEAT, this);
+        SkippableSequence::ListenForSkip(*this, *this, [this] { OnSkip(); });
+    }
+    if (Player* hero = Hero()) hero->ResetForBossDeathStart();
+}
+
+void BossDeathControl::FixedUpdateStep()
+{
+    if (m_StopFixedUpdate) return;
+    if (!m_Started) {
+        FirstStep();
+        return;
+    }
+    if (m_IsBossMovementFinished && (m_IsJewelCollectFinished || m_BossAnimation == BossAnimation::BlackZirove ||
+                                     !m_UseGemCollect)) {
+        End();
+        return;
+    }
+    UpdatePhase();
+    if (m_StopFixedUpdate) return;
+    if (bossDeathFallPause >= 1) {
+        --bossDeathFallPause;
+        return;
+    }
+    BossFallMovement();
+    GemCollectStart();
+}
+
+void BossDeathControl::EnterPhase(int phase)
+{
+    if (phase == m_Phase) return;
+    m_Phase = phase;
+    Player* hero = Hero();
+    const bool fallBranch = m_BossAnimation != BossAnimation::Enchantress &&
+                            m_BossAnimation != BossAnimation::ZoridOzavuv &&
+                            m_BossAnimation != BossAnimation::BlackZirove && m_UsePlayerFall;
+    switch (phase) {
+    case 1:
+        if (hero) hero->DisablePlayerInput();
+        TimeScaleBypass::FreezeGame(kFreezeId, TimeScaleBypass::CATEGORY::ALL);
+        break;
+    case 2: {
+        OnFlashEvent.Invoke();
+        TimeScaleBypass::UnfreezeGame(kFreezeId);
+        if (StageController* stage = StageController::Instance()) stage->AdjustTimeScale(0.2f);
+        // The impact: the display flies away from the hero and up.
+        m_HasStartedImpactMovement = true;
+        m_Vel = {ScaleSign() * -m_InitialUpwardsSpeed, m_InitialUpwardsSpeed};
+        m_DisplayState = ANIM_IMPACT;
+        if (Level* level = CurrentLevel()) {
+            for (BossRoomColliderControl* control : level->GetObject().GetComponentsInChildren<BossRoomColliderControl>())
+                control->SwitchOffColliders();
+        }
+        break;
+    }
+    case 3:
+        TriggerRoomDestructibles();
+        SoundManager::Play("earthquake", 1.0f, false, 8, false, 1.0f, 0);
+        break;
+    case 4:
+        if (fallBranch) OpenRoomBelow();
+        break;
+    case 5:
+        if (fallBranch && hero) {
+            hero->StartBossDefeatFall();
+            bossDeathFallPause = 10;
+        }
+        break;
+    case 6:
+        m_ShakeScreen = false;
+        if (fallBranch && hero) {
+            hero->SetMaxFallingSpeed(250.0f);
+            if (engine::SceneObject* display = Display()) {
+                engine::Vec3 p = display->Position();
+                p.x = hero->GetObject().Position().x + (m_Vel.x > 0.0f ? 80.0f : -80.0f);
+                display->SetPosition(p);
+            }
+            hero->StartBossDefeatLandSlam();
+            hero->DisablePlayerInput();
+        }
+        break;
+    case 7: {
+        SoundManager::Stop("fall long");
+        const Branch* branch = FindBranch(m_BossAnimation);
+        if (!branch) {
+            // A boss whose ending is not built still finishes its sequence.
+            if (!m_BranchMissingLogged) {
+                engine::Log::Error("boss defeat: no ending registered for branch " +
+                                   std::to_string(static_cast<int>(m_BossAnimation)));
+                m_BranchMissingLogged = true;
+            }
+            m_ShouldStartGemCollect = true;
+            m_IsBossMovementFinished = true;
+        } else if (branch->start) {
+            branch->start(*this);
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+void BossDeathControl::UpdatePhase()
+{
+    switch (m_Phase) {
+    case 1:
+        m_WhiteSpinAngle += 800.0f * static_cast<float>(engine::Time::FixedDeltaTime());
+        if (m_WhiteSpinAngle >= 180.0f) {
+            m_WhiteSpinAngle = 180.0f;
+            EnterPhase(2);
+        }
+        break;
+    case 2:
+        // Without a drawn bolt there is no flash to wait for.
+        EnterPhase(3);
+        break;
+    case 3:
+        m_OverlayAlpha -= 0.2f;
+        if (m_OverlayAlpha < 0.0f) {
+            m_OverlayAlpha = 0.0f;
+            EnterPhase(4);
+        }
+        if (m_radius < GetMaxRadius()) DestroyDirt(true);
+        break;
+    case 4:
+        if (GetMaxRadius() > m_radius) {
+            DestroyDirt(true);
+            break;
+        }
+        if (m_FinalDestroyDirtCounter < 4) {
+            DestroyDirt(false);
+            ++m_FinalDestroyDirtCounter;
+            break;
+        }
+        EnterPhase(m_BossAnimation == BossAnimation::Enchantress ? 7 : 5);
+        break;
+    case 5: {
+        TimeScaleReturn();
+        Player* hero = Hero();
+        if (m_UsePlayerFall && hero && !hero->IsGrounded()) break;
+        StageController* stage = StageController::Instance();
+        if (!stage || !stage->m_TimeScaleIsTemporary) EnterPhase(6);
+        break;
+    }
+    case 7: {
+        const Branch* branch = FindBranch(m_BossAnimation);
+        if (branch && branch->step) branch->step(*this);
+        break;
+    }
+    default: break;
+    }
+}
+
+void BossDeathControl::DestroyDirt(bool grow)
+{
+    const float scale = static_cast<float>(engine::Time::TimeScale());
+    if (scale <= 0.0f) return;
+    const float maxRadius = GetMaxRadius();
+    if (grow && m_radius >= maxRadius) return;
+    if (grow) m_radius += 3.0f / scale;
+    ++m_BlastCount;
+    if (!m_UseDestroyDirt) return;
+    const Level* level = CurrentLevel();
+    if (!level) return;
+    const engine::Vec2 at = level->LevelPosition();
+    const engine::Vec3 centre{at.x + static_cast<float>(level->m_Width) * 8.0f,
+                              at.y - static_cast<float>(level->m_Height) * 8.0f, 0.0f};
+    CurTrackPooledObjects.Add(Explosion::kTemplateName);
+    if (Explosion* blast = Explosion::Spawn("boss defeat", centre, m_radius, static_cast<int>(kBlastDamage))) {
+        blast->m_DigTime = 3;
+    }
+}
+
+void BossDeathControl::TriggerRoomDestructibles()
+{
+    Level* level = CurrentLevel();
+    if (level) {
+        for (const engine::Handle<engine::SceneObject>& handle : level->m_BossRoomDestructs) {
+            if (engine::SceneObject* object = handle.Get()) object->SetActive(true);
+        }
+    }
+    m_RoomExplodeEvent.Invoke();
+}
+
+void BossDeathControl::OpenRoomBelow()
+{
+    if (m_RoomOpened) return;
+    m_RoomOpened = true;
+    Level* level = CurrentLevel();
+    if (!level) return;
+    level->ConnectBossRoomToNextRoom();
+    if (!level->m_NextLevels.empty() && level->m_NextLevels.front())
+        m_GroundY = level->m_NextLevels.front()->LevelPosition().y - 840.0f;
+}
+
+void BossDeathControl::TimeScaleReturn()
+{
+    StageController* stage = StageController::Instance();
+    if (!stage || !stage->m_TimeScaleIsTemporary) return;
+    stage->AdjustTimeScale(std::min(static_cast<float>(engine::Time::TimeScale()) + 0.04f, 1.0f));
+}
+
+void BossDeathControl::BossFallMovement()
+{
+    if (m_BossAnimation == BossAnimation::Enchantress || m_Phase == 7) return;
+    engine::SceneObject* display = Display();
+    if (!display) return;
+    engine::Vec3 p = display->Position();
+    if (m_DisplayState == ANIM_IMPACT) {
+        m_Vel.x *= 0.95f;
+        m_Vel.y -= 0.15f;
+        if (std::fabs(m_Vel.x) < 0.5f) m_DisplayState = ANIM_DROP;
+        display->SetPosition({p.x + m_Vel.x, p.y + m_Vel.y, p.z});
+    } else if (m_DisplayState == ANIM_DROP) {
+        m_Vel.x *= 0.97f;
+        m_Vel.y = std::max(m_Vel.y - 0.15f, -6.5f);
+        engine::Vec3 next{p.x + m_Vel.x, p.y + m_Vel.y, p.z};
+        if (m_Phase == 6) {
+            const float landed = GetLandedY();
+            const bool ends = m_BossWillLandAfterDropMovement && m_BossAnimation != BossAnimation::BlackZirove
+                                  ? next.y < landed + 0.1f
+                                  : std::fabs(m_Vel.x) < m_MinVelXToStopDropMovement;
+            if (ends) {
+                if (m_BossWillLandAfterDropMovement) next.y = landed;
+                display->SetPosition(next);
+                EnterPhase(7);
+                return;
+            }
+        }
+        display->SetPosition(next);
+    }
+}
+
+void BossDeathControl::GemCollectStart()
+{
+    if (m_BossAnimation == BossAnimation::Enchantress || m_BossAnimation == BossAnimation::ZoridOzavuv) return;
+    if (!m_UseGemCollect || !m_ShouldStartGemCollect || m_HasStartedGemCollect) return;
+    m_HasStartedGemCollect = true;
+    Player* hero = Hero();
+    if (hero) hero->EndBossDefeatLandSlam();
+    // The jewel collect shows on frame 22 of the hero's "battle land end"; a shorter clip has no
+    // such frame, so the sequence ends without it rather than waiting for ever.
+    const Animated* anim = hero ? hero->Anim() : nullptr;
+    const auto* clip = anim ? anim->GetAnimation("battle land end") : nullptr;
+    if (!clip || clip->FrameCount() <= kJewelCollectFrame) {
+        engine::Log::Error("boss defeat: hero clip 'battle land end' has no frame 22; no jewel collect");
+        m_IsJewelCollectFinished = true;
+    }
+}
+
+void BossDeathControl::ReActivatePlayer(bool slideHudIn)
+{
+    Player* hero = Hero();
+    if (hero) {
+        hero->GetObject().SetActive(true);
+        if (m_UsePlayerFall && !m_PlayerCentered) {
+            if (const Level* level = CurrentLevel()) {
+                engine::Vec3 p = hero->GetObject().Position();
+                p.x = level->LevelPosition().x + static_cast<float>(level->m_Width) * 8.0f;
+                hero->GetObject().SetPosition(p);
+                m_PlayerCentered = true;
+            }
+        }
+        hero->ResetStates(true, true, true, true, true, false, false, true, nullptr, true);
+        hero->SetInvincibleSilent(180);
+        hero->ReEnablePlayerInput();
+        hero->FlipImmediate(false);
+        hero->SetMaxFallingSpeed(250.0f);
+    }
+    if (slideHudIn) {
+        if (UICanvas* canvas = UICanvas::UI()) canvas->SlideHud(true);
+    }
+}
+
+void BossDeathControl::End()
+{
+    if (IsSkippingSequence() || m_Ended) return;
+    m_Ended = true;
+    m_StopFixedUpdate = true;
+    TimeScaleBypass::UnfreezeGame(kFreezeId);
+    if (StageController* stage = StageController::Instance(); stage && stage->m_TimeScaleIsTemporary)
+        stage->AdjustTimeScale(1.0f);
+    ReActivatePlayer(true);
+    if (m_Room) m_Room->m_DefeatSequenceDone = true;
+    engine::Destroy(&GetObject());
+}
+
+void BossDeathControl::OnSkip()
+{
+    if (m_Ended || m_BossAnimation == BossAnimation::ZoridOzavuv) return;
+    // The normal skip: straight to the cooldown room with the room opened and the effects returned.
+    TimeScaleBypass::UnfreezeGame(kFreezeId);
+    if (StageController* stage = StageController::Instance()) stage->AdjustTimeScale(1.0f);
+    m_StopFixedUpdate = true;
+    if (m_Phase <= 2) TriggerRoomDestructibles();
+    SkippableSequence::OnSkippableSequenceResumeGame(*this);
+    CurTrackPooledObjects.RemoveAll();
+    ReActivatePlayer(true);
+    if (m_Phase <= 3 && m_PostBossLevel) OpenRoomBelow();
+    if (engine::SceneObject* display = Display()) display->SetActive(false);
+    m_Ended = true;
+    if (m_Room) m_Room->m_DefeatSequenceDone = true;
+    engine::Destroy(&GetObject());
+}
+
+// The spore boss hops off the floor away from the hero, hops once more lower, and drops out of
+// the picture.
+void BossDeathControl::RegisterSporeBranch()
+{
+    Branch spore;
+    spore.start = [](BossDeathControl& c) {
+        SoundManager::Play("bounce", 0.7f, false, 3, false, 0.9f, 128);
+        c.m_DisplayState = ANIM_BOUNCE;
+        c.m_Vel = {-c.ScaleSign() * 2.0f, 0.0f};
+        c.m_BounceTimer = 0.0f;
+        c.m_BounceCount = 0;
+        c.m_SporeHasDoneFirstBounce = false;
+        c.m_SporeFellThrough = false;
+    };
+    spore.step = [](BossDeathControl& c) {
+        engine::SceneObject* display = c.Display();
+        if (!display) {
+            c.m_ShouldStartGemCollect = true;
+            c.m_IsBossMovementFinished = true;
+            return;
+        }
+        engine::Vec3 p = display->Position();
+        const float landed = c.GetLandedY();
+        const float dt = static_cast<float>(engine::Time::FixedDeltaTime());
+        if (p.y >= landed - 1.0f || !c.m_SporeHasDoneFirstBounce) {
+            c.m_BounceTimer += dt * 5.0f;
+            c.m_Vel.y = std::cos(c.m_BounceTimer) * (8.0f - 2.0f * static_cast<float>(c.m_BounceCount));
+            c.m_Vel.x = -c.ScaleSign() * 1.6f;
+            if (p.y > landed + 8.0f) c.m_SporeHasDoneFirstBounce = true;
+        } else if (c.m_BounceCount == 0) {
+            SoundManager::Play("bounce", 0.7f, false, 3, false, 0.8f, 128);
+            p.y = landed;
+            c.m_BounceTimer = 0.0f;
+            c.m_Vel = {0.0f, 0.0f};
+            c.m_BounceCount = 1;
+        } else {
+            if (!c.m_SporeFellThrough) {
+                c.m_SporeFellThrough = true;
+                SoundManager::Play("fall short", 0.5f, false, 8, false, 1.0f, 128);
+            }
+            c.m_Vel.x *= 0.92f;
+        }
+        // The jewel may come once the hop is under way.
+        c.m_ShouldStartGemCollect = true;
+        p.x += c.m_Vel.x;
+        p.y += c.m_Vel.y;
+        display->SetPosition(p);
+        if (p.y < landed - 264.0f) c.m_IsBossMovementFinished = true;
+    };
+    RegisterBranch(BossAnimation::SporeZirove, std::move(spore));
+}

@@ -1,0 +1,227 @@
+// The shared defeat sequence stepped in a headless world: the white spin's length under the freeze,
+// the flash raised once, the blast radius by time scale and the four final blasts, the spore hop's
+// direction, a branch nobody registered, the missing room below, and the normal skip.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bosses/framework/BossDeathControl.hpp"
+#include "bosses/framework/BossRoomEvents.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
+#include "levelgen/Level.hpp"
+#include "tests/save/SaveTestSupport.hpp"
+
+namespace {
+
+using Anim = BossDeathControl::BossAnimation;
+
+class BossDeathControlTest : public savetest::SaveTest {
+protected:
+    void SetUp() override
+    {
+        BossDeathControl::RegisterTemplate();
+        engine::SceneObject& levelObject = world.CreateObject("boss level");
+        level = &levelObject.AddComponent<Level>();
+        level->m_Width = 32;   // maximum radius 32 x 16 x 0.4 = 204.8
+        level->m_Height = 10;
+        engine::SceneObject& bossObject = world.CreateObject("boss", &levelObject);
+        room = &bossObject.AddComponent<BossRoomEvents>();
+        room->m_Level = level;
+        flashes = 0;
+        flashToken = BossDeathControl::OnFlashEvent.AddListener([this] { ++flashes; });
+    }
+    void TearDown() override
+    {
+        BossDeathControl::OnFlashEvent.RemoveListener(flashToken);
+        engine::Time::SetTimeScale(1.0);
+    }
+
+    BossDeathControl& Make(Anim branch, float scaleX = 1.0f, bool playerFall = false)
+    {
+        engine::SceneObject* object =
+            engine::Templates::TryInstantiate(std::string(BossDeathControl::kTemplate), {}, &level->GetObject());
+        EXPECT_NE(object, nullptr);
+        object->SetLocalScale({scaleX, 1.0f, 1.0f});
+        BossDeathControl* control = object->GetComponent<BossDeathControl>();
+        control->m_BossAnimation = branch;
+        control->m_UsePlayerFall = playerFall;
+        control->m_UseGemCollect = false;
+        control->m_Room = room;
+        room->m_DeathObject = object;
+        room->m_Defeated = true;
+        room->m_Entered = true;
+        return *control;
+    }
+
+    // Steps until the phase changes or the sequence is gone; the number of steps taken.
+    int StepsUntilPhaseLeaves(const BossDeathControl& c, int phase, int limit = 2000)
+    {
+        int n = 0;
+        while (BossDeathControl::Instance == &c && c.Phase() == phase && n < limit) {
+            StepFixed();
+            ++n;
+        }
+        return n;
+    }
+
+    Level* level = nullptr;
+    BossRoomEvents* room = nullptr;
+    int flashes = 0;
+    uint64_t flashToken = 0;
+};
+
+TEST_F(BossDeathControlTest, TheWhiteSpinTurnsSixteenDegreesAStepAndTheFlashComesOnce)
+{
+    BossDeathControl& c = Make(Anim::SporeZirove);
+    StepFixed();   // the first step enters phase 1
+    ASSERT_EQ(c.Phase(), 1);
+    EXPECT_EQ(BossDeathControl::Instance, &c);
+    // 800 x 0.02 = 16 degrees: 180 is passed on the twelfth step.
+    EXPECT_EQ(StepsUntilPhaseLeaves(c, 1), 12);
+    EXPECT_FLOAT_EQ(c.m_WhiteSpinAngle, 180.0f);
+    EXPECT_GE(c.Phase(), 2);
+    EXPECT_EQ(flashes, 1);
+    for (int i = 0; i < 30 && BossDeathControl::Instance; ++i) StepFixed();
+    EXPECT_EQ(flashes, 1) << "the flash is raised on entering phase 2 only";
+}
+
+TEST_F(BossDeathControlTest, TheBlastGrowsByThreeOverTheTimeScaleThenFourFinalBlastsFollow)
+{
+    struct Case {
+        double timeScale;
+        float growth;
+    };
+    for (const Case& k : {Case{0.2, 15.0f}, Case{1.0, 3.0f}, Case{0.5, 6.0f}}) {
+        SCOPED_TRACE(k.timeScale);
+        BossDeathControl& c = Make(Anim::SporeZirove);
+        StepFixed();   // started, in phase 1
+        engine::Time::SetTimeScale(k.timeScale);
+        c.m_Phase = 4;   // straight to the clearing
+        c.FixedUpdateStep();
+        const float before = c.m_radius;
+        c.FixedUpdateStep();
+        EXPECT_NEAR(c.m_radius - before, k.growth, 1e-3f);
+        while (c.m_radius < c.GetMaxRadius()) c.FixedUpdateStep();
+        const int grown = c.m_BlastCount;
+        for (int i = 0; i < 4; ++i) {
+            c.FixedUpdateStep();
+            EXPECT_EQ(c.Phase(), 4) << "final blast " << i;
+        }
+        EXPECT_EQ(c.m_BlastCount, grown + 4);
+        c.FixedUpdateStep();
+        EXPECT_EQ(c.Phase(), 5);
+        EXPECT_EQ(c.m_BlastCount, grown + 4) << "exactly four blasts at the final radius";
+        engine::Destroy(&c.GetObject());
+        StepFixed();
+        engine::Time::SetTimeScale(1.0);
+    }
+}
+
+TEST_F(BossDeathControlTest, TheSporeHopsAwayFromTheHeroAndTheSequenceEnds)
+{
+    struct Case {
+        float scaleX;   // -1: the boss stood right of the hero
+        float hopSign;
+    };
+    for (const Case& k : {Case{1.0f, -1.0f}, Case{-1.0f, 1.0f}}) {
+        SCOPED_TRACE(k.scaleX);
+        room->m_DefeatSequenceDone = false;
+        BossDeathControl& c = Make(Anim::SporeZirove, k.scaleX);
+        StepsUntilPhaseLeaves(c, 0);
+        for (int phase = 1; phase < 7; ++phase) StepsUntilPhaseLeaves(c, phase);
+        ASSERT_EQ(BossDeathControl::Instance, &c);
+        ASSERT_EQ(c.Phase(), 7);
+        EXPECT_EQ(c.m_DisplayState, BossDeathControl::ANIM_BOUNCE);
+        EXPECT_EQ(BossRoomEvents::StateField(), "defeatP7");
+        const float startX = c.m_DisplayTransform.Get()->Position().x;
+        StepFixed();
+        EXPECT_GT((c.m_DisplayTransform.Get()->Position().x - startX) * k.hopSign, 0.0f);
+        int steps = 0;
+        while (BossDeathControl::Instance && steps < 3000) {
+            if (c.m_BounceCount == 1) {
+                EXPECT_TRUE(c.m_SporeHasDoneFirstBounce);
+            }
+            StepFixed();
+            ++steps;
+        }
+        EXPECT_EQ(BossDeathControl::Instance, nullptr) << "the display drops out of the picture and the sequence ends";
+        EXPECT_TRUE(room->m_DefeatSequenceDone);
+        EXPECT_EQ(BossRoomEvents::StateField(), "done");
+    }
+}
+
+TEST_F(BossDeathControlTest, AnUnregisteredBranchLogsOnceAndStillEnds)
+{
+    // Whatever a boss's issue registers later, this test runs the hive's sequence without it.
+    const BossDeathControl::Branch* registered = BossDeathControl::FindBranch(Anim::HiveZirove);
+    const BossDeathControl::Branch saved = registered ? *registered : BossDeathControl::Branch{};
+    BossDeathControl::RegisterBranch(Anim::HiveZirove, {});
+    engine::LogCapture log;
+    BossDeathControl& c = Make(Anim::HiveZirove);
+    int steps = 0;
+    while (BossDeathControl::Instance == &c && steps < 3000) {
+        StepFixed();
+        ++steps;
+    }
+    EXPECT_EQ(BossDeathControl::Instance, nullptr);
+    EXPECT_TRUE(room->m_DefeatSequenceDone);
+    EXPECT_EQ(log.Count("no ending registered for branch 3"), 1);
+    BossDeathControl::RegisterBranch(Anim::HiveZirove, saved);
+}
+
+TEST_F(BossDeathControlTest, WithoutAPostBossLevelTheRoomStaysWholeAndTheSequenceEndsAtOnce)
+{
+    engine::LogCapture log;
+    BossDeathControl& c = Make(Anim::SporeZirove, 1.0f, true);
+    int explodes = 0;
+    c.m_RoomExplodeEvent.Add([&explodes] { ++explodes; });
+    StepFixed(2);
+    EXPECT_EQ(BossDeathControl::Instance, nullptr);
+    EXPECT_EQ(flashes, 0);
+    EXPECT_EQ(explodes, 0) << "the room is not opened with nothing below it";
+    EXPECT_TRUE(room->m_DefeatSequenceDone);
+    EXPECT_EQ(log.Count("no POST_BOSS level below 'boss level'"), 1);
+}
+
+TEST_F(BossDeathControlTest, ASkipTriggersTheRoomOnceWhateverThePhase)
+{
+    for (int skipPhase : {1, 2, 3, 4}) {
+        SCOPED_TRACE(skipPhase);
+        room->m_DefeatSequenceDone = false;
+        BossDeathControl& c = Make(Anim::SporeZirove);
+        int explodes = 0;
+        c.m_RoomExplodeEvent.Add([&explodes] { ++explodes; });
+        StepFixed();
+        int steps = 0;
+        while (c.Phase() < skipPhase && steps < 100) {
+            c.FixedUpdateStep();
+            ++steps;
+        }
+        ASSERT_EQ(c.Phase(), skipPhase);
+        EXPECT_TRUE(c.IsUsingSkipInput());
+        c.OnSkip();
+        c.FixedUpdateStep();   // nothing more runs
+        EXPECT_EQ(explodes, 1);
+        EXPECT_TRUE(room->m_DefeatSequenceDone);
+        StepFixed();
+        EXPECT_EQ(BossDeathControl::Instance, nullptr);
+    }
+}
+
+TEST_F(BossDeathControlTest, PooledEffectsAreMadeOnlyWhileASequenceRuns)
+{
+    EXPECT_EQ(BossDeathControl::CreatePooledObject("boss debris small", 0, {}), nullptr);
+    BossDeathControl& c = Make(Anim::SporeZirove);
+    StepFixed();
+    BossDeathControl::CreatePooledObject("boss debris small", 0, {});
+    BossDeathControl::CreatePooledObject("boss debris small", 0, {});
+    ASSERT_EQ(BossDeathControl::CurTrackPooledObjects.ParticlesInUse.size(), 1u);
+    EXPECT_EQ(BossDeathControl::CurTrackPooledObjects.ParticlesInUse[0], "boss debris small");
+    engine::Destroy(&c.GetObject());
+    StepFixed();
+    EXPECT_EQ(BossDeathControl::CreatePooledObject("boss debris small", 0, {}), nullptr);
+}
+
+} // namespace
