@@ -163,6 +163,8 @@ void NPCMarker::OnEventInvoked()
         if (npc) {
             m_NpcInstance = npc;
             place->SetNPCToLocation(*npc, locationOffset);
+            engine::Log::Info("character marker: " + std::string(CharacterCatalogue::CharacterIdName(*npcTemplate)) +
+                              " placed in '" + level->LevelName() + "' at " + VectorText(npc->GetObject().Position()));
             if (!surface && places.addToGuild) places.addToGuild(*place, *npc);
             if (animationName) {
                 npc->m_CustomAnimControl = true;
