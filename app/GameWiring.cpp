@@ -82,6 +82,7 @@ void RegisterGame()
     DialogueInstall::InstallLinks();
     BossesInstall::RegisterTemplates();
     BossesInstall::InstallLinks();
+    HubInstall::RegisterTemplates();
     HubInstall::InstallLinks();
     ShopTemplates::RegisterTemplates();
     ShopsWiring::Install();

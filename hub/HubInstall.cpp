@@ -8,6 +8,7 @@
 #include "stage/StageController.hpp"
 #include "stage/links/StageFlowLinks.hpp"
 #include "stage/links/StageLinks.hpp"
+#include "story/quests/SubcribesToOverworldAndQuestEvents.hpp"
 
 namespace HubInstall {
 
@@ -32,6 +33,8 @@ void InstallLinks()
         NPC::CheckForDynamicNPCInLevel(level, cutsceneStarted);
     };
     StageLinks::StageHooks().levelCharacters = [](StageController& stage) {
+        // The hub places its marked characters once its rooms stand.
+        if (StageController::Stage == 0) SubcribesToOverworldAndQuestEvents::OverworldPopulated().Invoke();
         for (Level* level : stage.levels) {
             if (level) NPC::CheckForDynamicNPCInLevel(*level, false);
         }

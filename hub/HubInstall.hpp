@@ -4,6 +4,8 @@
 
 namespace HubInstall {
 void InstallLinks();
+// The hub characters and their markers that rooms place.
+void RegisterTemplates();
 // The characters listed in the stage's current room, with their IDs.
 FamiliarLinks::LevelCharacters CurrentLevelCharacters();
 }

@@ -20,6 +20,8 @@ run --seed 7 --input tests/runs/hub_to_stage2.input --frames 1300 --screenshot "
 # The developer's fatal hit ends the run on its panel; confirming it brings the hero back to the hub.
 run --seed 7 --dev --input tests/runs/death_to_hub.input --frames 2400 --screenshot "$out/end_of_run_panel.png"
 run --seed 7 --dev --input tests/runs/death_to_hub.input --frames 4400 --screenshot "$out/hub.png"
+# The miner in the hub's left part, his bubble up as the hero stands by him.
+run --seed 7 --input tests/runs/hub_talk.input --frames 590 --screenshot "$out/hub_miner_bubble.png"
 # A main-path room of each theme played as stage 2, the hero digging down through it.
 for pair in MUSHROOM:mushroom_mines/mushroom_vertical SMELT_WORKS:smeltworks/smeltworks_vertical \
             WATER:water/water_vertical HIVE:hive/hive_vertical MAGIC_LANDFILL:magic_landfill/magic_landfill_vertical \

@@ -165,6 +165,13 @@ def hub_place(name, w, extras=(), **kwargs):
     return hub_ground(hub_room(name, w, extras=extras, **kwargs))
 
 
+def hub_character(room, x, marker):
+    """A character's marker standing on the hub's floor line at column x, put after the ground is
+    dressed so the room's dressing stays as it was."""
+    room.put("g", x, HUB_FLOOR - 1, marker)
+    return room
+
+
 def hub_shop(name, extras=()):
     # Its way down at the far end drops into the guild's way in below.
     room = hub_room(name, HUB_SHOP_W, extras=extras)

@@ -1,0 +1,92 @@
+// The hub characters' templates and their markers, built from data/templates/<name>.json.
+#include "hub/HubInstall.hpp"
+
+#include <string>
+
+#include "engine/assets/AnimationLibrary.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "hub/characters/NPC.hpp"
+#include "hub/characters/NPCLocation.hpp"
+#include "hub/characters/NPCMarker.hpp"
+#include "story/dialogue/DialogueBox.hpp"
+#include "ui/popups/InfoBubble.hpp"
+
+namespace {
+using ID = CharacterCatalogue::CHARACTER_ID;
+
+void AddLoop(Animated& anim, const std::string& clipName, std::string_view name)
+{
+    const engine::AnimationClipPtr clip = engine::AnimationLibrary::FindOrPlaceholder(clipName);
+    Animated::ANIMATION a = clip ? Animated::ANIMATION::FromClip(*clip) : Animated::ANIMATION{};
+    a.name = std::string(name);
+    a.loop = true;
+    anim.AddAnimation(std::move(a));
+}
+
+// A standing character: its picture with idle and walk loops, and a talk bubble over its head.
+void BuildCharacter(engine::SceneObject& root, const engine::Value& v, ID id)
+{
+    NPC& npc = root.AddComponent<NPC>();
+    npc.SetID(id);
+    engine::SceneObject& picture = root.CreateChild("picture");
+    npc.m_FlipPivot = &picture;
+    npc.m_SpriteRenderer = &picture.AddComponent<engine::SpriteRenderer>();
+    Animated& anim = picture.AddComponent<Animated>();
+    const std::string prefix = v["animationPrefix"].AsString("npc");
+    AddLoop(anim, prefix + " idle", NPC::kIdleAnim);
+    AddLoop(anim, prefix + " walk", NPC::kWalkAnim);
+    anim.PlayAnimation(NPC::kIdleAnim, true);
+    npc.m_Animated = &anim;
+    engine::SceneObject& bubbleAt = root.CreateChild("talk bubble");
+    const float bubbleY = v["bubbleY"].AsFloat(40.0f);
+    bubbleAt.SetLocalPosition(engine::Vec3{0.0f, bubbleY, 0.0f});
+    InfoBubble& bubble = InfoBubble::Build(bubbleAt);
+    // The hero is asked from where it stands, not from the bubble's height.
+    bubble.m_DetectionPointOffset = {0.0f, -bubbleY};
+    bubble.m_InfoBubbleRange = v["bubbleRange"].AsFloat(40.0f);
+    // Striking while the bubble shows talks instead.
+    bubble.m_OverridePlayerAttack = true;
+    npc.m_InfoBubble = &bubble;
+}
+
+// A marker that places its character where it stands and gives it a main and a repeat dialogue.
+void BuildMarker(engine::SceneObject& root, const engine::Value& v, const std::string& templateName)
+{
+    NPCLocation& location = root.AddComponent<NPCLocation>();
+    location.goingRight = v["goingRight"].AsBool(false);
+    NPCMarker& marker = root.AddComponent<NPCMarker>();
+    const std::string character = v["character"].AsString("");
+    marker.npcTemplate = CharacterCatalogue::CharacterIdFromName(character);
+    if (!marker.npcTemplate) engine::Log::Error("template \"" + templateName + "\": no character \"" + character + "\"; it places nobody");
+    marker.locationOffset = {v["offsetX"].AsFloat(0.0f), v["offsetY"].AsFloat(0.0f)};
+    Quests::ConditionedDialogue entry;
+    entry.descriptiveName = templateName;
+    if (const std::string main = v["dialogue"].AsString(""); !main.empty()) {
+        entry.dialogue = DialogueBox::GenerateCharacterDialogueFromFirstLine(main);
+        if (const std::string repeat = v["repeatDialogue"].AsString(""); !repeat.empty()) {
+            entry.repeatDialogue = DialogueBox::GenerateCharacterDialogueFromFirstLine(repeat);
+        }
+        marker.dialogues.push_back(std::move(entry));
+    }
+    // Enabled again now that its dialogues are in: enabling is when a marker takes stock of them.
+    marker.SetEnabled(false);
+    marker.SetEnabled(true);
+}
+} // namespace
+
+namespace HubInstall {
+
+void RegisterTemplates()
+{
+    engine::Templates::Register("Miner_Smiley", [](engine::SceneObject& root, const engine::Value& v) {
+        BuildCharacter(root, v, ID::MINER_SMILEY);
+    });
+    engine::Templates::Register("Miner_Smiley_marker", [](engine::SceneObject& root, const engine::Value& v) {
+        BuildMarker(root, v, "Miner_Smiley_marker");
+    });
+}
+
+} // namespace HubInstall
