@@ -232,6 +232,16 @@ public:
     engine::Handle<ArmourPickerScreen> m_RegimentedArmourUI;
     engine::Handle<ArmourPickerScreen> m_FinalGuardUI;
     void OpenNewItemUI(const UpgradeItem& item, bool willFreezeGame, std::function<void()> onClose, bool playSound) override;
+    // The box's placement and the item's type line, as a quest reward asks (the items' link opens
+    // it at the bottom without the type line).
+    struct NewItemBoxLook {
+        bool topScreen = false;
+        bool showTypeInfo = false;
+        bool inOverworld = false;
+        bool showTypeAsUnlock = false;
+    };
+    void OpenNewItemUI(const UpgradeItem& item, bool willFreezeGame, std::function<void()> onClose, bool playSound,
+                       const NewItemBoxLook& look);
     bool IsNewItemBoxActive() const override;
     // The touch scheme's buttons: the live panel the input reads, its preview in the settings menu.
     engine::Handle<VirtualButtonsPanel> m_ButtonsPanel;

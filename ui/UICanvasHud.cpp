@@ -755,13 +755,20 @@ bool UICanvas::IsTitleScreenActive() const
 
 void UICanvas::OpenNewItemUI(const UpgradeItem& item, bool willFreezeGame, std::function<void()> onClose, bool playSound)
 {
+    OpenNewItemUI(item, willFreezeGame, std::move(onClose), playSound, NewItemBoxLook{});
+}
+
+void UICanvas::OpenNewItemUI(const UpgradeItem& item, bool willFreezeGame, std::function<void()> onClose, bool playSound,
+                             const NewItemBoxLook& look)
+{
     NewItem* box = m_NewItemBox.Get();
     if (!box) {
         engine::Log::Error("canvas: no new-item box for item '" + item.m_ID + "'");
         if (onClose) onClose();
         return;
     }
-    box->Open(item, willFreezeGame, std::move(onClose), playSound, false);
+    box->Open(item, willFreezeGame, std::move(onClose), playSound, look.topScreen, look.showTypeInfo, look.inOverworld,
+              look.showTypeAsUnlock);
 }
 
 bool UICanvas::IsNewItemBoxActive() const

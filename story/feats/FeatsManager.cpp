@@ -5,6 +5,9 @@
 #include <memory>
 
 #include "engine/core/Files.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/core/Routine.hpp"
+#include "engine/core/World.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Value.hpp"
 #include "engine/loc/Localization.hpp"
@@ -66,6 +69,22 @@ std::string ReplaceAll(std::string text, std::string_view what, std::string_view
         text.replace(at, what.size(), with);
     return text;
 }
+
+// The feats' frame hook: a kept object whose routine repeats the start-up percentage checks at
+// the end of its first frame (items and moves made permanent while that frame started count),
+// then removes itself.
+class FeatsStartUpStep : public engine::Component {
+public:
+    std::weak_ptr<FeatsManager*> manager;
+    std::function<void(FeatsManager&)> step;
+
+    engine::Routine RepeatAtEndOfFrame()
+    {
+        co_await engine::EndOfFrame{};
+        if (const std::shared_ptr<FeatsManager*> owner = manager.lock()) step(**owner);
+        engine::Destroy(&GetObject());
+    }
+};
 
 std::unique_ptr<FeatsManager>& InstanceSlot()
 {
@@ -219,7 +238,26 @@ void FeatsManager::Start()
     for (const FEAT& feat : m_Feats) list.push_back({std::string(FeatIdName(feat.id)), feat.target});
     SaveDataConversion::ConvertFeatsDataAllSlots(list);
     LoadUnlockedFeats(true);
+    ScheduleStartUpRecheck();
 }
+
+void FeatsManager::ScheduleStartUpRecheck()
+{
+    engine::World* world = engine::World::Current();
+    if (!world) return;   // no frames to wait for (tools, tests without a world)
+    m_StartUpToken = std::make_shared<FeatsManager*>(this);
+    engine::SceneObject& object = world->CreateObject("FeatsManager");
+    world->DontDestroyOnLoad(object);
+    FeatsStartUpStep& step = object.AddComponent<FeatsStartUpStep>();
+    step.manager = m_StartUpToken;
+    step.step = [](FeatsManager& manager) {
+        manager.m_StartUpToken.reset();
+        manager.ReportPercentages();
+    };
+    step.StartRoutine(step.RepeatAtEndOfFrame());
+}
+
+bool FeatsManager::IsStartUpRecheckPending() const { return m_StartUpToken != nullptr; }
 
 // --- records ---------------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -82,8 +83,11 @@ public:
     // The single instance of the program run, on the shipped list (made on first use).
     static FeatsManager& Instance();
     static bool HasInstance();
-    // Start-up: the save's feats conversion for all slots, then the unlocked list.
+    // Start-up: the save's feats conversion for all slots, then the unlocked list; at the end of
+    // the first frame the two percentage checks run again (a kept object's one-shot routine).
     void Start();
+    // The start-up checks still waiting for the end of their first frame.
+    bool IsStartUpRecheckPending() const;
 
     // Each returns whether anything changed.
     bool UnlockFeat(FEAT_ID id, bool showNotification);
@@ -117,7 +121,10 @@ public:
 
 private:
     void ReportPercentages();
+    void ScheduleStartUpRecheck();
     std::vector<FEAT> m_Feats;
+    // The start-up step's way back to this manager; it drops when the manager goes.
+    std::shared_ptr<FeatsManager*> m_StartUpToken;
     Context m_Context;
     std::optional<int> m_SecretMissedInTheme;
     int m_HeroThemeCogs = 0;

@@ -118,7 +118,7 @@ public:
         if (Player* hero = StageController::CurrentHero()) hero->ParticleEffect(particle, frames);
     }
 
-    void ShowRewardBox(const std::string& itemId, bool /*atTopOfScreen*/, std::function<void()> onClosed) override
+    void ShowRewardBox(const std::string& itemId, bool atTopOfScreen, std::function<void()> onClosed) override
     {
         UICanvas* canvas = UICanvas::UI();
         const UpgradeItem* item = Inventory::FindItemByID(itemId);
@@ -126,7 +126,13 @@ public:
             onClosed();
             return;
         }
-        canvas->OpenNewItemUI(*item, true, std::move(onClosed), true);
+        // Over the giver's dialogue when that is at the top; the item's kind shown as a hub unlock.
+        UICanvas::NewItemBoxLook look;
+        look.topScreen = atTopOfScreen;
+        look.showTypeInfo = true;
+        look.inOverworld = true;
+        look.showTypeAsUnlock = true;
+        canvas->OpenNewItemUI(*item, true, std::move(onClosed), true, look);
     }
 
     void SlideHudIn() override

@@ -46,8 +46,9 @@ public:
     virtual void LaunchTrail(engine::Vec3 start, engine::Vec3 target, engine::Vec3 direction, float speed, float smoothing,
                              std::function<void()> arrived) = 0;
     virtual void HeroParticle(std::string_view particle, int frames) = 0;
-    // Opens the new-item box for the item (game frozen, with sound); onClosed runs once after it
-    // closes. With no item box, onClosed runs at once.
+    // Opens the new-item box for the item (game frozen, with sound, at the top or the bottom, with
+    // the item's kind shown as a hub unlock); onClosed runs once after it closes. With no item box,
+    // onClosed runs at once.
     virtual void ShowRewardBox(const std::string& itemId, bool atTopOfScreen, std::function<void()> onClosed) = 0;
     // The heads-up display slides back in (after a dialogue at the top of the screen).
     virtual void SlideHudIn() = 0;

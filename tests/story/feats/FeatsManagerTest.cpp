@@ -2,6 +2,8 @@
 // names and the reports of IDs the list lacks.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -221,6 +223,65 @@ TEST_F(FeatsManagerTest, BrokenListsAreLoggedByName)
     engine::LogCapture log;
     EXPECT_TRUE(FeatsManager::LoadFile("/nonexistent/feats.json").empty());
     EXPECT_TRUE(log.Contains("feat list '/nonexistent/feats.json' cannot be read"));
+}
+
+// Start-up checks the percentages at once and once more at the end of the first frame, so items
+// or moves made permanent while that frame ran still unlock their feat; later changes wait for the
+// next report.
+TEST_F(FeatsManagerTest, StartUpRepeatsThePercentageChecksAtTheEndOfTheFirstFrame)
+{
+    struct Case {
+        const char* label;
+        double itemsAtStart, itemsInFirstFrame, movesAtStart, movesInFirstFrame;
+        std::set<FEAT_ID> afterStart, afterFirstFrame;
+    };
+    const std::vector<Case> cases = {
+        {"full at start", 100, 100, 0, 0, {FEAT_ID::BUYALL}, {FEAT_ID::BUYALL}},
+        {"items full in the first frame", 50, 100, 0, 0, {}, {FEAT_ID::BUYALL}},
+        {"moves full in the first frame", 0, 0, 99, 100, {}, {FEAT_ID::RADIDI_VAZOVIER}},
+        {"both full in the first frame", 10, 100, 10, 100, {}, {FEAT_ID::BUYALL, FEAT_ID::RADIDI_VAZOVIER}},
+        {"never full", 50, 99.9, 0, 50, {}, {}},
+    };
+    std::vector<FEAT> list = List();
+    list.push_back({"moves", FEAT_ID::RADIDI_VAZOVIER, "", 0, "s5", FeatsManager::FEAT_TYPE::COMPLETION, 6, FEAT::NONE});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        savetest::ResetAll();
+        InitializeCurrent();
+        double items = c.itemsAtStart, moves = c.movesAtStart;
+        FeatsManager::Context context = Fakes();
+        context.itemsUnlockedPercent = [&items] { return items; };
+        context.movesUnlockedPercent = [&moves] { return moves; };
+        FeatsManager feats(list, context);
+        feats.Start();
+        EXPECT_EQ(feats.UnlockedList, c.afterStart);
+        EXPECT_TRUE(feats.IsStartUpRecheckPending());
+        items = c.itemsInFirstFrame;
+        moves = c.movesInFirstFrame;
+        RunFrame(1.0 / 60.0);
+        EXPECT_EQ(feats.UnlockedList, c.afterFirstFrame);
+        EXPECT_FALSE(feats.IsStartUpRecheckPending());
+        items = moves = 100;
+        RunFrame(1.0 / 60.0);
+        EXPECT_EQ(feats.UnlockedList, c.afterFirstFrame) << "the checks repeat once";
+        EXPECT_EQ(world.Find("FeatsManager"), nullptr) << "the frame hook removes itself";
+    }
+}
+
+// A manager gone before its first frame ends leaves the hook nothing to call.
+TEST_F(FeatsManagerTest, StartUpStepOutlivedByItsManagerDoesNothing)
+{
+    int asked = 0;
+    FeatsManager::Context context = Fakes();
+    context.itemsUnlockedPercent = [&asked] { return ++asked, 100.0; };
+    {
+        FeatsManager feats(List(), context);
+        feats.Start();
+    }
+    ASSERT_EQ(asked, 1);
+    RunFrame(1.0 / 60.0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(world.Find("FeatsManager"), nullptr);
 }
 
 } // namespace
