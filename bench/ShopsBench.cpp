@@ -70,14 +70,28 @@ std::vector<UpgradeItem> RatedCatalogue(size_t count)
     return items;
 }
 
-void BM_RunOfferAndPricesFromFortyItems(benchmark::State& state)
-{
-    engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
+// A headless world with the quiet shop world installed (and removed again) and one run vendor in it.
+struct VendorScene {
+    bool quietLog = (engine::Log::SetStderrLevel(engine::LogLevel::ERROR), true);   // before the world logs
     engine::test::HeadlessWorld env;
     QuietShopWorld quiet;
-    IShopWorld::Install(&quiet);
-    InGameShop& shop = env.GetWorld().CreateObject("vendor").AddComponent<InGameShop>();
-    shop.SetType(InGameShop::SHOP_TYPE::DIDAROD);
+    InGameShop* shop = nullptr;
+
+    VendorScene()
+    {
+        IShopWorld::Install(&quiet);
+        shop = &env.GetWorld().CreateObject("vendor").AddComponent<InGameShop>();
+        shop->SetType(InGameShop::SHOP_TYPE::DIDAROD);
+    }
+    ~VendorScene() { IShopWorld::Install(nullptr); }
+    VendorScene(const VendorScene&) = delete;
+    VendorScene& operator=(const VendorScene&) = delete;
+};
+
+void BM_RunOfferAndPricesFromFortyItems(benchmark::State& state)
+{
+    VendorScene scene;
+    InGameShop& shop = *scene.shop;
     shop.m_ItemCatalogue = RatedCatalogue(40);
     engine::Random::InitState(5);
     for (auto _ : state) {
@@ -86,18 +100,13 @@ void BM_RunOfferAndPricesFromFortyItems(benchmark::State& state)
         benchmark::DoNotOptimize(shop.m_SavedItemsInShop.data());
     }
     ShopUI_new::Get().Reset();
-    IShopWorld::Install(nullptr);
 }
 BENCHMARK(BM_RunOfferAndPricesFromFortyItems)->Unit(benchmark::kMicrosecond);
 
 void BM_ShopScreenFrameWithSixRisingTiles(benchmark::State& state)
 {
-    engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
-    engine::test::HeadlessWorld env;
-    QuietShopWorld quiet;
-    IShopWorld::Install(&quiet);
-    InGameShop& shop = env.GetWorld().CreateObject("vendor").AddComponent<InGameShop>();
-    shop.SetType(InGameShop::SHOP_TYPE::DIDAROD);
+    VendorScene scene;
+    InGameShop& shop = *scene.shop;
     shop.m_ShopHasBeenOpen = true;
     ShopUI_new& screen = ShopUI_new::Get();
     screen.SetInGameShopList(shop, RatedCatalogue(6));
@@ -106,10 +115,9 @@ void BM_ShopScreenFrameWithSixRisingTiles(benchmark::State& state)
     for (auto _ : state) {
         for (int i = 0; i < screen.TileCount(); ++i) screen.TileItem(i).m_Price += 5;
         if (view) view->Sync();
-        env.RunFrame(1.0 / 60.0);
+        scene.env.RunFrame(1.0 / 60.0);
     }
     screen.Reset();
-    IShopWorld::Install(nullptr);
 }
 BENCHMARK(BM_ShopScreenFrameWithSixRisingTiles)->Unit(benchmark::kMicrosecond);
 

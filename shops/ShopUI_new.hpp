@@ -118,7 +118,6 @@ public:
     std::optional<UpgradeItem> PickRelicForGrimey() const;
 
 private:
-    void RestoreSavedTiles();
     bool IsWornArmour(const UpgradeItem& item) const;
     bool OwnsArmour(const UpgradeItem& item) const;
 };
