@@ -43,6 +43,7 @@
 #include "enemies/threats/BigLaserManager.hpp"
 #include "enemies/threats/LavaTide.hpp"
 #include "stage/session/GameSessionController.hpp"
+#include "items/genie/GenieLamp.hpp"
 #include "story/dialogue/DialogueBox.hpp"
 #include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/TileGrid.hpp"
@@ -579,11 +580,11 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
                 crossbows.InitThreatInLevel(*level);
             }
         }
-        if (!s_DialogueTerm.empty()) {
-            // The in-game canvas the box lives on, as a stage has it.
-            if (!DialogueBox::Main()) engine::Templates::TryInstantiate(GameSessionController::kCanvasTemplate);
-            scene.CreateObject("Room dialogue").AddComponent<HeroRoomDialogue>();
-        }
+        // The in-game canvas the dialogue box lives on, as a stage has it, where the room speaks: a
+        // line asked for, or a genie's lamp (the genie tells its wish in the box).
+        const bool roomSpeaks = !s_DialogueTerm.empty() || engine::World::Get().FindComponent<GenieLamp>(true) != nullptr;
+        if (roomSpeaks && !DialogueBox::Main()) engine::Templates::TryInstantiate(GameSessionController::kCanvasTemplate);
+        if (!s_DialogueTerm.empty()) scene.CreateObject("Room dialogue").AddComponent<HeroRoomDialogue>();
         HealthBarCanvas& bars = HealthBarCanvas::CreateStandIn(scene, HealthBar::kStartPermPips);   // until the heads-up display
         DeathBackgroundCanvas::CreateStandIn(scene);   // the death circles over the room
         engine::SceneObject* heroObj = GameSessionController::player1.Get();

@@ -50,6 +50,9 @@ public:
     // The vendor's spoken dialogues, each named by its first line's term ("" for none): the first-ever
     // opening, the shopkeeper's greeting, and the outros (after a purchase, and plain).
     std::string m_FirstEverOpeningDialogue, m_ShopkeeperDialogue, m_OutroItemAcceptedDialogue, m_OutroDialogue;
+    // An outro made at run time (the genie's wish): plays it in the box and calls closed after; false
+    // when it has nothing to say. Takes the place of the named outros.
+    std::function<bool(std::function<void()> closed)> m_GeneratedOutro;
     bool m_HideItemsDuringIntro = false;
     float m_CursePriceIncreaseTime = 0.0f;
     int m_CursePriceIncreaseCounter = 0;

@@ -278,7 +278,13 @@ std::string ShopUI_new::PriceLabel(int index) const
 void ShopUI_new::CloseShop(bool /*scaleEffect*/, bool afterOutro, bool playSound)
 {
     if (!m_Shown || m_Closing) return;
-    if (!afterOutro && m_InGameShop && !ShowingOutro) {
+    if (!afterOutro && m_InGameShop && !ShowingOutro && m_InGameShop->m_GeneratedOutro) {
+        ShowingOutro = true;
+        m_DialogueShown = true;
+        if (m_InGameShop->m_GeneratedOutro([this] { CloseShopAfterOutro(); })) return;
+        ShowingOutro = false;
+        m_DialogueShown = false;
+    } else if (!afterOutro && m_InGameShop && !ShowingOutro) {
         const std::string& outro = m_HasBoughtAnyItem && !m_InGameShop->m_OutroItemAcceptedDialogue.empty()
                                        ? m_InGameShop->m_OutroItemAcceptedDialogue
                                        : m_InGameShop->m_OutroDialogue;

@@ -1,5 +1,7 @@
 #include "shops/ShopsWiring.hpp"
 
+#include <memory>
+
 #include "engine/core/Log.hpp"
 #include "gear/FamiliarLinks.hpp"
 #include "gear/armour/ArmourPickerLink.hpp"
@@ -28,7 +30,19 @@ bool OpenGenieShop(Genie& genie, const std::vector<std::string>& items)
         shop->FreeItems = true;
         shop->PickOneItemOnly = true;
         shop->m_Position = genie.GetObject().Position2D();
-        shop->m_CloseEvent.push_back([&genie](bool bought) { genie.CloseShopWithOutro(bought); });
+        // The wish is told in the box while the screen is still up, and the genie goes once the
+        // screen has closed. Without a box the screen closes first and the lines follow one a second
+        // (under the screen's freeze they would never come).
+        auto toldInBox = std::make_shared<bool>(false);
+        shop->m_GeneratedOutro = [&genie, toldInBox](std::function<void()> closed) {
+            *toldInBox = genie.TellOutroInBox(std::move(closed));
+            return *toldInBox;
+        };
+        shop->m_CloseEvent.push_back([&genie, toldInBox](bool bought) {
+            if (*toldInBox) genie.OnCloseShopInteraction(bought);
+            else genie.CloseShopWithOutro(bought);
+            *toldInBox = false;
+        });
     }
     shop->m_ItemCatalogue = ShopCatalogue::ItemsByID(items, "genie");
     shop->m_TotalItemsForSale = static_cast<int>(shop->m_ItemCatalogue.size());

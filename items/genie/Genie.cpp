@@ -14,6 +14,7 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "foundation/util/TimeScaleBypass.hpp"
 #include "foundation/util/Utilities.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
@@ -282,12 +283,14 @@ void Genie::StartWishEvent()
     // The box waits for the wish trail (without a picture to play it there is no trail).
     if (!m_Anim) return;
     m_DialoguePaused = true;
+    GenieLinks::Get().pauseDialogue(true);
     m_Anim->PlayAnimation("wish stretch");
 }
 
 void Genie::OnWishTrailArrived()
 {
     m_DialoguePaused = false;
+    GenieLinks::Get().pauseDialogue(false);
     ApplyWish();
     StartRoutine(SpawnParticlesOnPlayer());
 }
@@ -508,15 +511,16 @@ void Genie::CloseStandInOffer()
             GenieItems::UseGenieItem(item);
         }
     }
-    StartRoutine(OutroThenClose(bought));
+    CloseShopWithOutro(bought);
 }
 
-void Genie::CloseShopWithOutro(bool hasBoughtAnyItem) { StartRoutine(OutroThenClose(hasBoughtAnyItem)); }
-
-engine::Routine Genie::OutroThenClose(bool hasBoughtAnyItem)
+void Genie::CloseShopWithOutro(bool hasBoughtAnyItem)
 {
-    if (!m_OutroDialogue.empty()) co_await PlayLinesOneASecond(m_OutroDialogue);
-    OnCloseShopInteraction(hasBoughtAnyItem);
+    const engine::Handle<Genie> self(this);
+    if (!PlayOutroDialogue([self, hasBoughtAnyItem] {
+            if (Genie* genie = self.Get()) genie->OnCloseShopInteraction(hasBoughtAnyItem);
+        }))
+        OnCloseShopInteraction(hasBoughtAnyItem);
 }
 
 void Genie::OnCloseShopInteraction(bool /*hasBoughtAnyItem*/)
@@ -591,20 +595,27 @@ void Genie::GenerateDialogueForReplayMission()
     m_WillReplayGenieBoss = true;
 }
 
-void Genie::PlayOutroDialogue()
+bool Genie::TellOutroInBox(std::function<void()> closed)
 {
-    if (m_OutroDialogue.empty()) return;
-    if (GenieLinks::Get().playDialogue(*this, m_OutroDialogue)) return;
-    StartRoutine(PlayLinesOneASecond(m_OutroDialogue));
+    return !m_OutroDialogue.empty() && GenieLinks::Get().playDialogue(*this, m_OutroDialogue, std::move(closed));
 }
 
-engine::Routine Genie::PlayLinesOneASecond(std::vector<GenieLinks::DialogueLine> lines)
+bool Genie::PlayOutroDialogue(std::function<void()> closed)
+{
+    if (m_OutroDialogue.empty()) return false;
+    if (TellOutroInBox(closed)) return true;
+    StartRoutine(PlayLinesOneASecond(m_OutroDialogue, std::move(closed)));
+    return true;
+}
+
+engine::Routine Genie::PlayLinesOneASecond(std::vector<GenieLinks::DialogueLine> lines, std::function<void()> closed)
 {
     for (const GenieLinks::DialogueLine& line : lines) {
         if (line.event) line.event();
         co_await engine::WaitSeconds(kNeutralLineSeconds);
         while (m_DialoguePaused) co_await engine::NextFixedStep();
     }
+    if (closed) closed();
 }
 
 void Genie::TeleportToLamp()
@@ -776,6 +787,8 @@ void Genie::RegisterTemplate()
         AddAnim(anim, "genie_end_disappear", false);
         genie.m_Anim = &anim;
         genie.m_Picture = &picture;
+        // The wish is told while the shop screen holds time still: the genie's moves play through it.
+        anim.StepThroughFreezes(root.AddComponent<TimeScaleBypass>());
         engine::SceneObject& centre = root.CreateChild("centre particles");
         centre.SetLocalPosition(engine::Vec3{0.0f, v["centreY"].AsFloat(24.0f), 0.0f});
         genie.m_CenterParticlesPos = &centre;

@@ -83,15 +83,18 @@ public:
     void TeleportToLamp();
     // One fixed step of hovering and fading (public: a freeze bypass may run it too).
     void UpdateHoveringWithTimescaleBypass();
-    // The closing dialogue plays (the box, or each line's event one a second without one).
-    void PlayOutroDialogue();
+    // The closing dialogue plays (the box, or each line's event one a second without one) and
+    // closed runs after it; false when there is nothing to say (closed is not run).
+    bool PlayOutroDialogue(std::function<void()> closed = {});
+    // The same in the dialogue box only; false when there is nothing to say or no box to say it in.
+    bool TellOutroInBox(std::function<void()> closed);
     // The vendor opens with the current list.
     void OpenShop();
     // Until a shop screen is linked: the next confirm press takes the offer's first item, the
     // closing dialogue plays and the shop closes.
     void CloseStandInOffer();
     bool StandInOfferOpen() const { return m_StandInOfferOpen; }
-    // The shop screen closed: the closing dialogue plays, then the genie goes.
+    // The stand-in offer closed: the closing dialogue plays, then the genie goes.
     void CloseShopWithOutro(bool hasBoughtAnyItem);
     void SetShopPromptOn(bool on) { m_ShopPromptOn = on; }
     bool ShopPromptOn() const { return m_ShopPromptOn; }
@@ -155,8 +158,7 @@ private:
     void SetPictureAlpha(float alpha);
     void EndLeadInFade();
     void BurstFromCentre(int total, float gap, float bigSmoke, float scale);
-    engine::Routine PlayLinesOneASecond(std::vector<GenieLinks::DialogueLine> lines);
-    engine::Routine OutroThenClose(bool hasBoughtAnyItem);
+    engine::Routine PlayLinesOneASecond(std::vector<GenieLinks::DialogueLine> lines, std::function<void()> closed);
 
     // The stand-in offer: open, and whether the press that opened it has passed.
     bool m_StandInOfferOpen = false;

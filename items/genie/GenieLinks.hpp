@@ -1,8 +1,8 @@
 #pragma once
 // What the genie asks of folders built after items: its vendor, the dialogue box, quests and
 // facts, the characters of the hub (the ravada vuzazi and its owl), the genie boss's arena and the
-// screen swipe. Until they are filled: the vendor logs its list and offers nothing further, the
-// dialogue runs each line's event in order one a second, no quest is under way, no owl, no arena.
+// screen swipe. Unfilled (a bare stage, tests): the vendor logs its list and offers nothing further,
+// the dialogue runs each line's event in order one a second, no quest is under way, no owl, no arena.
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,9 +32,13 @@ struct DialogueLine {
 struct Hooks {
     // Opens the genie's vendor with its items (one free pick); true when a shop screen opened.
     Hook<bool(Genie& genie, const std::vector<std::string>& items)> openShop{"GenieLinks.openShop", LinkOwner::kShops};
-    // Plays the lines in the dialogue box; true when the box took them.
-    Hook<bool(Genie& genie, const std::vector<DialogueLine>& lines)> playDialogue{"GenieLinks.playDialogue",
-                                                                                 LinkOwner::kStory};
+    // Plays the lines in the dialogue box, each line's event run as the player reads past it, and
+    // closed once the box closes; true when the box took them.
+    Hook<bool(Genie& genie, const std::vector<DialogueLine>& lines, std::function<void()> closed)> playDialogue{
+        "GenieLinks.playDialogue", LinkOwner::kStory};
+    // The box playing the genie's lines waits (and shrinks away) while the wish trail flies; unpaused,
+    // it shows again and goes on from the line after the first.
+    Hook<void(bool paused)> pauseDialogue{"GenieLinks.pauseDialogue", LinkOwner::kStory};
     // A quest's stage (-1: unknown or not started) and whether it is complete.
     Hook<int(const std::string& quest)> questStage{"GenieLinks.questStage", LinkOwner::kStory,
                                                   [](const std::string&) { return -1; }};

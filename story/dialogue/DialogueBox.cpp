@@ -299,6 +299,18 @@ void DialogueBox::Close()
     if (UICanvas* canvas = UICanvas::UI()) canvas->UpdateItemState();
 }
 
+void DialogueBox::ResumeAfterLine(int index)
+{
+    ScalePopupEffect* effect = m_ScalePopupEffect.Get();
+    if (!GetObject().ActiveSelf()) GetObject().SetActive(true);
+    else if (effect && effect->IsDisappearing()) effect->AppearScaling();   // back before it had gone
+    m_PendingWriteLine = false;
+    if (TypeWriterText* typeWriter = m_TypeWriter.Get(); typeWriter && typeWriter->TextIsBeingTyped()) typeWriter->Reset();
+    m_IndexLine = index;
+    Paused = false;
+    WriteNextLine();
+}
+
 void DialogueBox::AddCloseEvent(std::function<void()> action)
 {
     if (action) m_CloseEvent.Add(std::move(action));

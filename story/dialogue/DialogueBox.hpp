@@ -118,6 +118,9 @@ public:
     // Closes and runs the close actions; an inactive box ignores it.
     void Close();
     void WriteNextLine();
+    // Shown again after a pause that shrank it away (the genie's wish trail): unpaused, it goes on
+    // with the line after `index`, not with the first line its enabling would write.
+    void ResumeAfterLine(int index);
     void WriteLine(const LINE& line, bool showName, bool useTypeWriter);
     void AddCloseEvent(std::function<void()> action);
     void RemoveCloseEvents();

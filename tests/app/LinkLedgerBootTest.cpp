@@ -61,9 +61,6 @@ const std::set<std::string_view> kStillOpen = {
     "TunnelLinks.fadeOutNightmareFilter",
     // story, "The owl guide: ...".
     "PickupStoryLinks.closeOmegaDriverDescription",
-    // story, the dialogue box: the genie's outro lines are its vendor's closing dialogue, played in
-    // the box when the shop screen (not built yet) closes; until then they play one a second.
-    "GenieLinks.playDialogue",
     // hub, "The hub campfire with its prompter ...".
     "InfoBubbleLinks.campfireTunnelCentreX",
     // hub, "Mementos, the named hub and run characters, ...": the guild's repopulation, the story

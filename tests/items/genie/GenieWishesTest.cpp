@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/core/Templates.hpp"
+#include "engine/loc/Localization.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/ItemsTestSupport.hpp"
@@ -304,6 +305,17 @@ TEST_F(GenieWishesTest, TheClosingDialogueHasItsFiveLines)
         EXPECT_EQ(lines[i].alreadyTranslated, translated[i]);
         EXPECT_EQ(static_cast<bool>(lines[i].event), i < 4);
     }
+    // The box looks its lines up as dialogue terms: each one the genie says must be in the table.
+    Genie& pixies = MakeGenie();
+    pixies.GenerateWishDialogueForFinalMission();
+    Genie& replay = MakeGenie();
+    replay.GenerateDialogueForReplayMission();
+    for (const Genie* g : {&genie, &pixies, &replay}) {
+        for (const auto& line : g->m_OutroDialogue) {
+            if (line.alreadyTranslated) continue;
+            EXPECT_TRUE(engine::Localization::TermExists("Dialogues/" + line.text)) << line.text;
+        }
+    }
 }
 
 // Keeps the wish trail's arrival for the test to release.
@@ -322,7 +334,7 @@ TEST_F(GenieWishesTest, TheWishComesWithTheTrailAndTheCurseAtLineThree)
     Player& hero = MakeHero();
     stage->m_Player = &hero;
     GenieWishesHeldTrail hud;
-    // The lines come one a second of game time.
+    // Without a dialogue box the lines come one a second of game time.
     HeroHudLink::Set(&hud);
     Genie::RegisterTemplate();
     Genie& genie = *engine::Templates::Instantiate(Genie::kTemplateName).GetComponent<Genie>();

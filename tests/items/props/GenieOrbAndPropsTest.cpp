@@ -821,8 +821,11 @@ TEST_F(GenieOrbPropsTest, TheHubScenesCloseTheGenieAndItsLamp)
 
 TEST_F(GenieOrbPropsTest, EveryGenieTermIsThereInEveryLanguage)
 {
-    std::vector<std::string> terms = {"GENIE_ANNOUNCE_WISH",      "GENIE_ANNOUNCE_CURSE",            "GENIE_SHOP_OUTRO",
-                                      "GENIE_SHOP_PIXIES_LINE_1", "GENIE_SHOP_PIXIES_LINE_1_REPLAY", "GENIE_SHOP_PIXIES_LINE_2"};
+    // The genie's own lines are dialogue terms, as the dialogue box looks them up.
+    std::vector<std::string> terms;
+    for (const char* line : {"GENIE_ANNOUNCE_WISH", "GENIE_ANNOUNCE_CURSE", "GENIE_SHOP_OUTRO", "GENIE_SHOP_PIXIES_LINE_1",
+                             "GENIE_SHOP_PIXIES_LINE_1_REPLAY", "GENIE_SHOP_PIXIES_LINE_2"})
+        terms.push_back("Dialogues/" + std::string(line));
     for (const Genie::WISH& wish : Genie::BuildWishes()) {
         for (const char* part : {"_TITLE", "_DESC"}) terms.push_back("Dialogues/" + Genie::WishDialogueId(wish) + part);
     }

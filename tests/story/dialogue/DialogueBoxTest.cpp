@@ -11,6 +11,8 @@
 #include "engine/ui/TextLabel.hpp"
 #include "foundation/assets/CharacterCatalogue.hpp"
 #include "foundation/text/TypeWriterText.hpp"
+#include "items/genie/Genie.hpp"
+#include "items/genie/GenieLinks.hpp"
 #include "story/dialogue/DialogueBox.hpp"
 #include "story/dialogue/DialogueInstall.hpp"
 #include "ui/UICanvas.hpp"
@@ -383,3 +385,56 @@ TEST_F(DialogueBoxTest, KeepsTheLastLineWhenClosingIsLeftToTheCaller)
 }
 
 } // namespace
+
+// The genie tells its wish in the box: each line's event runs as the player reads past it, the box
+// waits (shrunk away) for the wish trail and goes on from the wish line, the genie's words cannot be
+// skipped, and the caller hears the close once. A genie gone mid-talk runs no more events.
+TEST_F(DialogueBoxTest, TheGenieTellsItsWishLineByLineAndWaitsForItsTrail)
+{
+    DialogueInstall::InstallLinks();
+    GenieLinks::Hooks& links = GenieLinks::Get();
+    for (const bool genieLeaves : {false, true}) {
+        SCOPED_TRACE(genieLeaves ? "the genie leaves after the wish" : "the genie stays");
+        Genie& genie = world.CreateObject("genie").AddComponent<Genie>();
+        std::vector<std::string> heard;
+        auto hear = [&heard](std::string what) { return [&heard, what] { heard.push_back(what); }; };
+        const std::vector<GenieLinks::DialogueLine> lines = {
+            {"BOXTEST_A_LINE_1", true, true, false, [&] { heard.push_back("wish"); links.pauseDialogue(true); }},
+            {"The wish itself.", true, true, true, hear("curse")},
+            {"BOXTEST_A_LINE_2", false, false, false, hear("curse end")},
+            {"BOXTEST_A_LINE_3", false, false, false, {}},
+        };
+        int closed = 0;
+        ASSERT_TRUE(links.playDialogue(genie, lines, [&closed] { ++closed; }));
+        Answer(kSelect);
+        EXPECT_EQ(heard, std::vector<std::string>{"wish"});
+        EXPECT_TRUE(m_Box->Paused);
+        EXPECT_EQ(m_Box->IndexLine(), 0);
+        for (int i = 0; i < 60; ++i) Frame(kSelect);   // presses while the trail flies change nothing
+        EXPECT_FALSE(m_Box->GetObject().ActiveSelf()) << "the box shrank away";
+        EXPECT_EQ(heard.size(), 1u);
+        Frame(kSkip);
+        EXPECT_TRUE(m_Box->IsActive()) << "the genie's words cannot be skipped";
+        links.pauseDialogue(false);
+        EXPECT_TRUE(m_Box->GetObject().ActiveSelf());
+        EXPECT_FALSE(m_Box->Paused);
+        EXPECT_EQ(m_Box->IndexLine(), 1) << "back at the wish line";
+        TypeOut();
+        EXPECT_EQ(Shown(), "The wish itself.") << "the first line is not written over it";
+        if (genieLeaves) {
+            engine::Destroy(&genie.GetObject());
+            Frame();
+        }
+        Answer(kSelect);
+        Answer(kSelect);
+        Answer(kSelect);
+        EXPECT_FALSE(m_Box->IsActive());
+        EXPECT_EQ(closed, 1);
+        const std::vector<std::string> expected =
+            genieLeaves ? std::vector<std::string>{"wish"} : std::vector<std::string>{"wish", "curse", "curse end"};
+        EXPECT_EQ(heard, expected);
+        for (int i = 0; i < 20; ++i) Frame();
+        if (!genieLeaves) engine::Destroy(&genie.GetObject());
+    }
+    GenieLinks::Reset();
+}
