@@ -13,6 +13,7 @@
 #include "shops/ShopUI_new.hpp"
 #include "stage/services/BuffActionLinks.hpp"
 #include "story/StoryWiring.hpp"
+#include "story/dialogue/DialogueBox.hpp"
 #include "ui/popups/InfoBubbleLinks.hpp"
 
 namespace ShopsWiring {
@@ -62,6 +63,14 @@ std::optional<std::vector<std::string>> FoodShopCatalogue()
 void Install()
 {
     InfoBubbleLinks::Get().shopScreenActive = [] { return ShopUI_new::Get().m_Shown; };
+    // The dialogue box scales out at its close unless the screen is up and not in its outro.
+    DialogueBox::ShopStateQuery() = [] {
+        const ShopUI_new& screen = ShopUI_new::Get();
+        DialogueBox::ShopState state;
+        state.open = screen.m_Shown;
+        state.showingOutro = screen.ShowingOutro;
+        return state;
+    };
     FamiliarLinks::Canvas().shopDescriptionBoxHeight = [] { return kDescriptionBoxHeight; };
     GenieLinks::Get().openShop = [](Genie& genie, const std::vector<std::string>& items) {
         return OpenGenieShop(genie, items);
