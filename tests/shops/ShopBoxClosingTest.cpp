@@ -10,7 +10,7 @@ namespace {
 
 // How the dialogue box leaves depends on the shop screen: a vendor's line closing while the screen is
 // up goes at once (the screen keeps the place), the screen's outro and a line with no screen scale out.
-class ShopDialogueTest : public engine::test::WorldTest {
+class ShopBoxClosingTest : public engine::test::WorldTest {
 protected:
     void SetUp() override
     {
@@ -29,7 +29,7 @@ protected:
     DialogueBox* m_Box = nullptr;
 };
 
-TEST_F(ShopDialogueTest, TheBoxScalesOutUnlessTheScreenIsUpWithoutItsOutro)
+TEST_F(ShopBoxClosingTest, TheBoxScalesOutUnlessTheScreenIsUpWithoutItsOutro)
 {
     struct Case {
         const char* name;
