@@ -11,11 +11,14 @@
 #include "engine/render/Camera.hpp"
 #include "engine/render/ImageIo.hpp"
 #include "engine/render/RenderSystem.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiImage.hpp"
 #include "engine/ui/UiGlSupport.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemTable.hpp"
+#include "player/health/HealthBarObject.hpp"
 #include "save/LanguageMenu.hpp"
 #include "save/SaveManager.hpp"
 #include "tests/save/SaveTestSupport.hpp"
@@ -29,6 +32,23 @@ constexpr int kShotWidth = 1280;
 constexpr int kShotHeight = 720;
 
 class ScreenShotsTest : public screenwalk::CanvasFixture {};
+
+// The display's pictures (hearts, gems, the relic box) drawn inside the screen.
+size_t HudPicturesOnScreen(UICanvas& canvas)
+{
+    const engine::Rect screen = engine::RectOf(canvas.GetObject()).CanvasRect();
+    std::vector<engine::SceneObject*> hud = {canvas.m_PlayerUIRightSide.Get(), canvas.m_GoldObject.Get()};
+    if (canvas.m_HealthBar) hud.push_back(&canvas.m_HealthBar->GetObject());
+    size_t shown = 0;
+    for (engine::SceneObject* root : hud) {
+        if (!root) continue;
+        for (engine::UiImage* image : root->GetComponentsInChildren<engine::UiImage>(false)) {
+            if (!image->IsEnabled() || !image->GetObject().ActiveInHierarchy() || image->GetColor().a <= 0.05f) continue;
+            if (engine::RectOf(image->GetObject()).CanvasRect().Overlaps(screen)) ++shown;
+        }
+    }
+    return shown;
+}
 
 TEST_F(ScreenShotsTest, TheReadScreensInThreeLanguages)
 {
@@ -51,6 +71,9 @@ TEST_F(ScreenShotsTest, TheReadScreensInThreeLanguages)
                 ASSERT_NE(screen.open(canvas), nullptr) << screenName;
                 Settle();
                 Frames(1);
+                // Under the title the display waits off the screen; in a run's menus it stays in place.
+                const bool titleShot = screenName == std::string("title") || screenName == std::string("profile");
+                EXPECT_EQ(HudPicturesOnScreen(canvas) == 0, titleShot) << screenName << " in " << code;
                 const engine::Image shot = rs.RenderOffscreen(kShotWidth, kShotHeight);
                 std::string error;
                 const std::string name = std::string(file) + "_" + code + ".png";

@@ -281,6 +281,15 @@ std::vector<Screen> Screens()
                    [](UICanvas& ui) {
                        if (NewItem* box = ui.m_NewItemBox.Get()) box->GetObject().SetActive(false);
                    }});
+    // Each screen shows the display where play has it: the canvas's own placement keeps it off the
+    // screen under the title and the profile select, and in place over a run's menus.
+    for (Screen& screen : out) {
+        screen.open = [open = std::move(screen.open)](UICanvas& ui) -> engine::SceneObject* {
+            engine::SceneObject* root = open(ui);
+            ui.RepositionButtons(0.0f);
+            return root;
+        };
+    }
     return out;
 }
 
