@@ -1,6 +1,6 @@
 // The screens a player reads, drawn through the real renderer at 1280x720 in English, Japanese and
-// Arabic: title, gear page, options, compendium, profile and end panel, and the compendium with
-// every item owned. The PNGs are kept next to the test binary (docs/screenshots holds the looked-at
+// Arabic: title, gear page, options, compendium, profile, end panel, digging log and feats, and the
+// compendium with every item owned. The PNGs are kept next to the test binary (docs/screenshots holds the looked-at
 // copies).
 #include <gtest/gtest.h>
 
@@ -62,7 +62,8 @@ TEST_F(ScreenShotsTest, TheReadScreensInThreeLanguages)
                                                          {"pause options", "options"}, {"compendium 0", "compendium"},
                                                          {"profile", "profile"},       {"end panel", "end_of_run"},
                                                          {"compendium 0 (everything unlocked)", "compendium_unlocked"},
-                                                         {"compendium 3 (everything unlocked)", "compendium_moves_unlocked"}};
+                                                         {"compendium 3 (everything unlocked)", "compendium_moves_unlocked"},
+                                                         {"digging log", "digging_log"}, {"feats", "feats"}};
     for (const char* code : {"en", "ja", "ar"}) {
         canvas.m_LanguageMenu->SetLanguage(code);
         for (const auto& [screenName, file] : shots) {

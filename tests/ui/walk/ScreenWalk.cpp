@@ -14,6 +14,7 @@
 #include "items/ItemTable.hpp"
 #include "save/SaveManager.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "engine/text/FontLibrary.hpp"
@@ -382,18 +383,28 @@ std::string Describe(const engine::Rect& r)
     return buf;
 }
 
-// The nearest ancestor drawn as a picture behind the label and larger than the label's own box: the
-// box the label must stay in. Without one, the canvas (the screen).
+// A picture running past both edges of the screen, across or up and down, shows no edge there: it
+// reads as a backdrop, and the label must stay in the panel drawn on it.
+bool IsBackdrop(const engine::Rect& box, const engine::Rect& screen)
+{
+    const bool across = box.x <= screen.x + kSlack && box.x + box.width >= screen.x + screen.width - kSlack;
+    const bool upAndDown = box.y <= screen.y + kSlack && box.y + box.height >= screen.y + screen.height - kSlack;
+    return across || upAndDown;
+}
+
+// The nearest ancestor drawn as a picture behind the label, larger than the label's own box and not a
+// backdrop: the box the label must stay in. Without one, the canvas (the screen).
 engine::SceneObject* PanelOf(engine::SceneObject& o)
 {
-    const engine::Rect own = engine::RectOf(o).CanvasRect();
     engine::SceneObject* top = &o;
+    while (top->Parent()) top = top->Parent();
+    const engine::Rect screen = engine::RectOf(*top).CanvasRect();
+    const engine::Rect own = engine::RectOf(o).CanvasRect();
     for (engine::SceneObject* p = o.Parent(); p; p = p->Parent()) {
-        top = p;
         auto* image = p->GetComponent<engine::UiImage>();
         if (!image || !image->IsEnabled() || image->GetColor().a <= 0.05f) continue;
         const engine::Rect box = engine::RectOf(*p).CanvasRect();
-        if (box.width >= own.width && box.height >= own.height) return p;
+        if (box.width >= own.width && box.height >= own.height && !IsBackdrop(box, screen)) return p;
     }
     return top;
 }
@@ -481,6 +492,9 @@ void CanvasFixture::BuildCanvas(engine::Vec2 screenSize, bool drawn)
     if (drawn) camera.AddComponent<engine::Camera>().SetBackgroundColor({0.18f, 0.22f, 0.3f, 1.0f});
     camera.AddComponent<CameraController>();   // the canvas takes its pixel scale from the game camera
     m_Canvas = &UICanvas::Build(world.CreateObject("Canvas game"));
+    // Undrawn, the canvas would lay itself out for the default window while the camera scales for
+    // the size asked: it takes the size the renderer would give it.
+    if (auto* c = m_Canvas->GetObject().GetComponent<engine::Canvas>()) c->SetScreenSize(screenSize);
     RunFrame(1.0 / 60.0);
 }
 
