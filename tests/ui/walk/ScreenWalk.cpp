@@ -7,6 +7,8 @@
 #include <optional>
 #include <regex>
 
+#include "engine/core/Files.hpp"
+#include "engine/core/Value.hpp"
 #include "engine/loc/Localization.hpp"
 #include "engine/render/Camera.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -127,11 +129,24 @@ Screen UnlockedCompendiumCategory(int category)
 }
 
 // The feats the story ships, read back from the term table's feat names (the story's own list is a
-// later folder's), every other one earned, so the feats screen shows full rows in both looks.
+// later folder's) with the icons the feat list names, every other one earned, so the feats screen
+// shows full rows in both looks.
 class TableFeats : public IProgressRecords {
 public:
     TableFeats()
     {
+        // The icons the feat list names, by the key its terms use (the platform id's last part, or the ID).
+        std::map<std::string, std::string> icons;
+        if (const auto text = engine::Files::ReadText(engine::Paths::DataPath() / "story" / "feats.json")) {
+            if (const auto list = engine::Value::Parse(*text)) {
+                for (const engine::Value& f : (*list)["feats"].Items()) {
+                    std::string ios = f["iosAchievementId"].AsString();
+                    ios = ios.substr(ios.rfind('.') == std::string::npos ? 0 : ios.rfind('.') + 1);
+                    for (char& c : ios) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                    icons["SERVICES_ACHIEVEMENT_" + ios] = icons["FEAT_" + f["id"].AsString()] = f["sprite"].AsString();
+                }
+            }
+        }
         const std::string prefix = "Achievements/";
         const std::string platform = "SERVICES_ACHIEVEMENT_";
         const std::string suffix = "_NAME";
@@ -149,6 +164,7 @@ public:
             } else if (key.rfind("FEAT_", 0) == 0) {
                 feat.idName = key.substr(5);
             }
+            if (auto icon = icons.find(key); icon != icons.end()) feat.sprite = icon->second;
             m_Feats.push_back(feat);
         }
     }
