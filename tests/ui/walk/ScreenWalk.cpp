@@ -180,6 +180,14 @@ private:
     std::vector<FeatRecords::FEAT> m_Feats;
 };
 
+// The end panel as the third run's end shows it, every time the walk opens it: with the dig-again
+// choice, which the first two runs' ends leave out.
+void ShowEndPanelOfAThirdRun(EndOfRunPanel& panel)
+{
+    SaveManager::SetInt(EndOfRunPanel::kTotalRunsKey, 2);
+    panel.ShowPanel();
+}
+
 Screen Popup(GenericMessagePopup::TYPE type)
 {
     return {"message pop-up " + std::to_string(static_cast<int>(type)),
@@ -270,7 +278,7 @@ std::vector<Screen> Screens()
     out.push_back({"end panel", [](UICanvas& ui) -> engine::SceneObject* {
                        EndOfRunPanel* p = ui.m_EndOfRunPanel.Get();
                        if (!p) return nullptr;
-                       p->ShowPanel();
+                       ShowEndPanelOfAThirdRun(*p);
                        p->ShowGoldPage();
                        return &p->GetObject();
                    },
@@ -280,7 +288,7 @@ std::vector<Screen> Screens()
     out.push_back({"end panel stats", [](UICanvas& ui) -> engine::SceneObject* {
                        EndOfRunPanel* p = ui.m_EndOfRunPanel.Get();
                        if (!p) return nullptr;
-                       p->ShowPanel();
+                       ShowEndPanelOfAThirdRun(*p);
                        p->ShowStatsPage();
                        return &p->GetObject();
                    },
@@ -536,6 +544,12 @@ void CanvasFixture::Settle()
     for (int i = 0; i < 600 && compendium && compendium->IsPopulating(); ++i) Frames(1);
     const FeatsUI* feats = m_Canvas->m_PauseMenuMenu->m_Feats.Get();
     for (int i = 0; i < 600 && feats && feats->IsPopulating(); ++i) Frames(1);
+    // The end panel's prompts and its page hint show once its opening has played and the gems are banked.
+    const EndOfRunPanel* end = m_Canvas->m_EndOfRunPanel.Get();
+    if (end && end->GetObject().ActiveInHierarchy()) {
+        for (int i = 0; i < 600 && !(end->m_FinishedAnim && end->m_TransferComplete); ++i) Frames(1);
+        Frames(1);
+    }
 }
 
 } // namespace screenwalk
