@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the descriptions of the things' pictures into data/art/: food and potions, chests and keys,
-bombs, cogs, bags, doors, relics and their icons, and the HUD's magic pieces.
+bombs, cogs, bags, doors, relics and their icons, the feats' icons, and the HUD's magic pieces.
 
 Descriptions give no size (but the doors', which keep theirs), so each picture keeps the size the game asks for; gems take the colours of
 the gem table's values already described in data/art/items/gem N.json."""
@@ -237,6 +237,37 @@ def item_icons(out):
         out[name] = look(shape, (colour, darker(colour), "#f4c834" if colour != "#f4c834" else "#a06a3a"))
 
 
+# The feats screen's icons, from the feat list: a shape for what the feat is about (a word of its ID), else
+# one for its kind, in a colour picked by its ID; a feat whose shape and colour another already has takes
+# the next colour, so every feat reads apart from the rest.
+FEAT_WORDS = [("TUTORIAL", "book"), ("RELIC", "rod"), ("MUSHROOM", "mushroom"), ("SECRET", "padlock"), ("COG", "cog"),
+              ("PURCHASE", "bag"), ("LEADER", "banner"), ("DAPPER", "armour"), ("PATH", "arrow"), ("OOLOGY", "round"),
+              ("HORN", "root"), ("GEAR", "cog"), ("FLARE", "flame"), ("DEAD", "skull"), ("BLITZ", "lightning"),
+              ("ICE", "crystal"), ("TRAP", "mine"), ("WEED", "weed"), ("MONEY", "bag"), ("HAUNT", "eyes"),
+              ("FROG", "fruit"), ("DAGGER", "rod"), ("DAMAGE", "heart"), ("FOOD", "drumstick"), ("GEM", "gem"),
+              ("SWING", "impact"), ("KEY", "key"), ("KILL", "skull"), ("QUICK", "lightning"), ("TOUCH", "heart"),
+              ("BOP", "arrow"), ("SHOCK", "lightning"), ("BUY", "chest"), ("SPENDER", "chest"), ("GAME", "crystal"),
+              ("ENDING", "book"), ("RADIDI", "scroll"), ("OWL", "eyes"), ("RIDUR", "armour"), ("GRIMEY", "bag"),
+              ("BUG", "comb"), ("VARUZU", "scroll"), ("PETS", "round")]
+FEAT_KINDS = {"EASY": "ring", "RELIC": "rod", "COMPLETION": "crystal", "SKILL": "impact", "WEIRDO": "eyes"}
+
+
+def feat_icons(out):
+    feats = json.loads((ROOT / "data/story/feats.json").read_text())["feats"]
+    taken = set()
+    for feat in feats:
+        if not feat.get("sprite"):
+            continue
+        shape = next((s for word, s in FEAT_WORDS if word in feat["id"]), FEAT_KINDS.get(feat.get("type"), "ring"))
+        pick = zlib.crc32(feat["id"].encode()) % len(ICON_COLOURS)
+        for step in range(len(ICON_COLOURS)):
+            colour = ICON_COLOURS[(pick + step) % len(ICON_COLOURS)]
+            if (shape, colour) not in taken:
+                break
+        taken.add((shape, colour))
+        out[feat["sprite"]] = look(shape, (colour, darker(colour), "#f4c834" if colour != "#f4c834" else "#a06a3a"))
+
+
 def darker(colour, f=0.68):
     v = int(colour[1:], 16)
     r, g, b = (v >> 16) & 255, (v >> 8) & 255, v & 255
@@ -407,6 +438,7 @@ def main():
     out.update(sign_art())
     out.update(ui_art())
     item_icons(out)
+    feat_icons(out)
     clip_frames(out)
     for name, desc in sorted(out.items()):
         if desc["shape"] in ("round", "heart", "gem"):

@@ -2,7 +2,9 @@
 // name's patterned square, which is how a picture nobody described shows.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/assets/SpriteLibrary.hpp"
@@ -55,6 +57,37 @@ TEST(InterfacePicturesTest, EveryInterfacePictureIsDrawnFromItsDescription)
             EXPECT_EQ(std::to_string(desc.number), name.substr(name.rfind(' ') + 1)) << "writes its own level";
         }
     }
+    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::WARNING), 0);
+}
+
+// Each shipped feat names its icon; every icon is drawn from a description of its own, and no two
+// feats share a shape in the same colour, so the feats screen's rows read apart.
+TEST(InterfacePicturesTest, EveryFeatHasAnIconOfItsOwn)
+{
+    engine::LogCapture log;
+    const auto list = engine::Files::ReadText(engine::Paths::DataPath() / "story" / "feats.json");
+    ASSERT_TRUE(list);
+    const auto feats = engine::Value::Parse(*list);
+    ASSERT_TRUE(feats);
+    std::map<std::tuple<int, int, int, int>, std::string> looks;
+    size_t icons = 0;
+    for (const engine::Value& feat : (*feats)["feats"].Items()) {
+        const std::string& sprite = feat["sprite"].AsString();
+        SCOPED_TRACE(sprite);
+        ASSERT_FALSE(sprite.empty()) << feat["id"].AsString() << " names no icon";
+        const auto text = engine::Files::ReadText(engine::Paths::DataPath() / "art" / (sprite + ".json"));
+        ASSERT_TRUE(text) << "no description";
+        const auto json = engine::Value::Parse(*text);
+        ASSERT_TRUE(json);
+        const engine::PlaceholderDesc desc = engine::SpriteLibrary::ReadDescription(*json, "art '" + sprite + "'");
+        EXPECT_TRUE(desc.IsDrawnShape()) << "draws the patterned square";
+        const auto channel = [](float c) { return static_cast<int>(c * 255.0f + 0.5f); };
+        const auto key = std::make_tuple(static_cast<int>(desc.shape), channel(desc.color.r), channel(desc.color.g), channel(desc.color.b));
+        const auto [it, fresh] = looks.emplace(key, sprite);
+        EXPECT_TRUE(fresh) << "looks the same as " << it->second;
+        ++icons;
+    }
+    EXPECT_GE(icons, 10u);
     EXPECT_EQ(log.CountAtLeast(engine::LogLevel::WARNING), 0);
 }
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "foundation/text/Localize.hpp"
 #include <algorithm>
+#include <utility>
 
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/loc/Localization.hpp"
@@ -498,6 +499,8 @@ void GearMenu::PopulateBuffs()
         } else {
             row.leftEvent = move(-1);
         }
+        // Arabic places the cells from the right, so the arrow pointing at the next cell is "left".
+        if (ArabicHelper::IsArabic()) std::swap(row.leftEvent, row.rightEvent);
         if (inPage < kBuffsPerRow) {
             row.upEvent = [self] {
                 if (GearMenu* m = self.Get()) m->BuffUpEvent();
@@ -519,7 +522,8 @@ void GearMenu::PopulateBuffs()
     m_BuffCount = count;
     if (m_NoneBuffsText) m_NoneBuffsText->SetActive(count == 0);
     if (m_BuffPagesIndicator) m_BuffPagesIndicator->SetActive(paged);
-    if (count > 0) rows.back().rightEvent = {};   // no move right from the last buff
+    // No move on from the last buff.
+    if (count > 0) (ArabicHelper::IsArabic() ? rows.back().leftEvent : rows.back().rightEvent) = {};
     if (list) list->options = std::move(rows);
     if (ScollSnap* snap = m_BuffScrollSnap.Get()) snap->SetPageInstant(0);
 }

@@ -63,6 +63,7 @@ constexpr float kRowGap = 20.0f;
 constexpr float kRowTop = 40.0f;
 constexpr float kRowBottom = -60.0f;   // the lowest row stays above the prompts
 constexpr float kTextSize = 10.0f;
+constexpr float kLogTop = 95.0f;   // the digging log's first line, just under the panel's top edge
 constexpr engine::Vec2 kNavInfoPosition{130.0f, -82.0f};
 constexpr engine::Vec2 kMapPosition{70.0f, -62.0f};
 
@@ -531,6 +532,11 @@ void BuildDiggingLog(PauseMenu& menu, engine::SceneObject& root)
     bubbles.m_RightBubbleLimit = &rightLimit;
     DiggingLogUI& log = DiggingLogUI::Build(logList.GetObject(), DiggingLogUI::DigLogType::Total, false);
     log.GetObject().SetActive(true);   // it fills itself each time its list opens
+    // The log's column starts from its top edge: lowered so its title sits on the panel, not above it.
+    if (engine::SceneObject* frame = log.GetObject().Parent() ? log.GetObject().Parent()->Parent() : nullptr) {
+        engine::RectTransform& r = engine::RectOf(*frame);
+        r.SetAnchoredPosition({0.0f, kLogTop - r.SizeDelta().y / 2.0f});
+    }
     menu.m_DiggingLogMenu = &logList;
     menu.m_DiggingLog = &log;
 }

@@ -31,9 +31,17 @@ constexpr std::string_view kBorderSprite = "achievement border unlocked";
 
 // Layout of the built screen.
 constexpr engine::Vec2 kScreenSize{360.0f, 260.0f};
-// Five rows in the list's window, which ends above the pause menu's prompts.
-constexpr engine::Vec2 kListSize{300.0f, 160.0f};
+// Five rows in the list's window, which ends above the pause menu's prompts; its scrollbar stays on
+// the pause panel.
+constexpr engine::Vec2 kListSize{284.0f, 160.0f};
 constexpr float kListY = 6.0f;
+// One header row above the list, on the pause panel (its top edge is 100 above the centre): the
+// category's progress line on the left, the overall count and percentage on the right.
+constexpr float kHeaderY = 90.0f;
+constexpr engine::Vec2 kProgressPosition{-40.0f, kHeaderY - kListY};
+constexpr engine::Vec2 kProgressSize{200.0f, 14.0f};
+constexpr engine::Vec2 kCountPosition{86.0f, kHeaderY};
+constexpr engine::Vec2 kPercentPosition{125.0f, kHeaderY};
 constexpr engine::Vec2 kRowSize{280.0f, 30.0f};
 constexpr float kRowGap = 32.0f;
 constexpr int kVisibleRows = 5;
@@ -95,13 +103,13 @@ CompendiumUI& CompendiumUI::Build(engine::SceneObject& parent)
     ui.m_LocalizeHandler = engine::ScopedEventHandler<>(engine::Localization::LanguageChanged(), [self] {
         if (CompendiumUI* c = self.Get()) c->Relabel();
     });
-    ui.m_CountText = &ScreenWidgets::AddText(root, "count", {-120.0f, 115.0f}, {100.0f, 14.0f}, 10.0f);
-    ui.m_PercentText = &ScreenWidgets::AddText(root, "percent", {-60.0f, 115.0f}, {60.0f, 14.0f}, 10.0f);
+    ui.m_CountText = &ScreenWidgets::AddText(root, "count", kCountPosition, {60.0f, 14.0f}, 9.0f);
+    ui.m_PercentText = &ScreenWidgets::AddText(root, "percent", kPercentPosition, {50.0f, 14.0f}, 9.0f);
     for (int c = 0; c < CATEGORY_COUNT; ++c) {
         CategoryWidgets& w = ui.m_Categories[static_cast<size_t>(c)];
         const std::string name(kCategoryTerms[static_cast<size_t>(c)]);
         engine::SceneObject& tab = ScreenWidgets::AddBox(root, name + " tab", {0.0f, kListY}, kListSize);
-        w.progress = &ScreenWidgets::AddText(tab, "progress", {0.0f, kListSize.y / 2.0f + 12.0f}, {kListSize.x, 14.0f}, 9.0f);
+        w.progress = &ScreenWidgets::AddText(tab, "progress", kProgressPosition, kProgressSize, 9.0f);
         engine::SceneObject& menuObject = ScreenWidgets::AddBox(tab, "menu", {}, kListSize);
         // The window of the list: rows scrolled past or still below it do not show over the screen.
         menuObject.AddComponent<engine::RectMask>();

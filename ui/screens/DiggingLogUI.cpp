@@ -134,6 +134,9 @@ void DiggingLogUI::UpdateList()
     for (const auto& t : {ThemeStatHeaderTemplate, ThemeStatTemplate, LineBreakTemplate}) {
         if (engine::SceneObject* o = t.Get()) o->SetActive(false);
     }
+    // The credits retitle the log (and fit its banner); the other logs keep their title, the banner
+    // fitted to it.
+    if (engine::TextLabel* t = DiggingLogText.Get(); t && !m_IsScrollingCreditsDiggingLog) FitBanner(t->GetText());
     if (m_DigLogType == DigLogType::Run) {
         FillRunColumn(m_ValueTexts, nullptr);   // the run log leaves its shadows as they are
     } else {
@@ -157,6 +160,11 @@ void DiggingLogUI::SizeBanner()
     const std::string title = SaveContext::Translate(kCreditsTitleTerm);
     SetText(DiggingLogText, title);
     SetText(DiggingLogTextShadow, title);
+    FitBanner(title);
+}
+
+void DiggingLogUI::FitBanner(const std::string& title)
+{
     const int length = static_cast<int>(SaveText::ToUtf16(title).size());
     const float width = kBannerCharWidth * static_cast<float>(length) + kBannerPadding;
     if (engine::UiImage* middle = decorationMiddle.Get()) {

@@ -72,6 +72,8 @@ private:
     void BuildThemeTable();
     void AddLineBreak(int& counter);
     void SizeBanner();
+    // The banner (middle and ends) sized to the title.
+    void FitBanner(const std::string& title);
 
     bool m_IsScrolling = false;
     bool m_IsScrolledNearTop = false;

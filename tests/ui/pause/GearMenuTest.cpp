@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -223,6 +224,45 @@ TEST_F(GearPageTest, BuffGridPagesAndNavigation)
             EXPECT_EQ(List().SelectionIndex(), start + 14);
         }
     }
+}
+
+// In Arabic the cells run from the right: the arrow pointing at a cell reaches it. Left moves on to
+// the next cell (and turns to the next page at a row's end), right goes back (to the relic row from a
+// row's first cell); the last buff has nowhere further to go.
+TEST_F(GearPageTest, ArabicArrowsFollowTheMirroredGrid)
+{
+    ASSERT_GE(m_BuffIds.size(), 15u);
+    m_Buffs->m_TempItems.assign(m_BuffIds.begin(), m_BuffIds.begin() + 15);
+    m_Canvas->m_LanguageMenu->SetLanguage("ar");
+    m_Gear->Populate();
+    RunFrame(1.0 / 60.0);
+    const int start = m_Gear->m_BuffStartIndex;
+    ASSERT_EQ(start, GearMenu::kRowCount);
+    // The cell after the first stands to its left.
+    EXPECT_LT(engine::RectOf(*Row(start + 1).rect).CanvasRect().x, engine::RectOf(*Row(start).rect).CanvasRect().x);
+    struct Case {
+        int cell;
+        bool left;       // the key: left, or right
+        int selected;    // the row selected after it
+        int page;
+    };
+    const int relic = GearMenu::kRelicIndex;
+    for (const Case& c : {Case{0, true, start + 1, 0}, Case{1, false, start, 0}, Case{0, false, relic, 0},
+                          Case{7, false, relic, 0}, Case{6, true, start + 14, 1}, Case{14, false, start + 6, 0}}) {
+        SCOPED_TRACE(c.cell);
+        List().SetSelectionIndex(start + c.cell);
+        const OptionsMenu::OptionsMenuOption& row = Row(start + c.cell);
+        const std::function<void()>& key = c.left ? row.leftEvent : row.rightEvent;
+        ASSERT_TRUE(key);
+        key();
+        EXPECT_EQ(List().SelectionIndex(), c.selected);
+        EXPECT_EQ(m_Gear->BuffPage(), c.page);
+    }
+    EXPECT_FALSE(Row(start + 14).leftEvent) << "no move on from the last buff";
+    m_Canvas->m_LanguageMenu->SetLanguage("en");
+    m_Gear->Populate();
+    EXPECT_FALSE(Row(start + 14).rightEvent) << "back in English the last buff's right is empty again";
+    EXPECT_TRUE(Row(start + 14).leftEvent);
 }
 
 // The genie's pixies get no cell; a wish or curse reads the genie's current one; a buff notice's

@@ -7,6 +7,8 @@
 #include <optional>
 #include <regex>
 
+#include "engine/core/Files.hpp"
+#include "engine/core/Value.hpp"
 #include "engine/loc/Localization.hpp"
 #include "engine/render/Camera.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -14,6 +16,7 @@
 #include "items/ItemTable.hpp"
 #include "save/SaveManager.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "engine/text/FontLibrary.hpp"
@@ -126,11 +129,24 @@ Screen UnlockedCompendiumCategory(int category)
 }
 
 // The feats the story ships, read back from the term table's feat names (the story's own list is a
-// later folder's), every other one earned, so the feats screen shows full rows in both looks.
+// later folder's) with the icons the feat list names, every other one earned, so the feats screen
+// shows full rows in both looks.
 class TableFeats : public IProgressRecords {
 public:
     TableFeats()
     {
+        // The icons the feat list names, by the key its terms use (the platform id's last part, or the ID).
+        std::map<std::string, std::string> icons;
+        if (const auto text = engine::Files::ReadText(engine::Paths::DataPath() / "story" / "feats.json")) {
+            if (const auto list = engine::Value::Parse(*text)) {
+                for (const engine::Value& f : (*list)["feats"].Items()) {
+                    std::string ios = f["iosAchievementId"].AsString();
+                    ios = ios.substr(ios.rfind('.') == std::string::npos ? 0 : ios.rfind('.') + 1);
+                    for (char& c : ios) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                    icons["SERVICES_ACHIEVEMENT_" + ios] = icons["FEAT_" + f["id"].AsString()] = f["sprite"].AsString();
+                }
+            }
+        }
         const std::string prefix = "Achievements/";
         const std::string platform = "SERVICES_ACHIEVEMENT_";
         const std::string suffix = "_NAME";
@@ -148,6 +164,7 @@ public:
             } else if (key.rfind("FEAT_", 0) == 0) {
                 feat.idName = key.substr(5);
             }
+            if (auto icon = icons.find(key); icon != icons.end()) feat.sprite = icon->second;
             m_Feats.push_back(feat);
         }
     }
@@ -162,6 +179,14 @@ public:
 private:
     std::vector<FeatRecords::FEAT> m_Feats;
 };
+
+// The end panel as the third run's end shows it, every time the walk opens it: with the dig-again
+// choice, which the first two runs' ends leave out.
+void ShowEndPanelOfAThirdRun(EndOfRunPanel& panel)
+{
+    SaveManager::SetInt(EndOfRunPanel::kTotalRunsKey, 2);
+    panel.ShowPanel();
+}
 
 Screen Popup(GenericMessagePopup::TYPE type)
 {
@@ -253,7 +278,7 @@ std::vector<Screen> Screens()
     out.push_back({"end panel", [](UICanvas& ui) -> engine::SceneObject* {
                        EndOfRunPanel* p = ui.m_EndOfRunPanel.Get();
                        if (!p) return nullptr;
-                       p->ShowPanel();
+                       ShowEndPanelOfAThirdRun(*p);
                        p->ShowGoldPage();
                        return &p->GetObject();
                    },
@@ -263,7 +288,7 @@ std::vector<Screen> Screens()
     out.push_back({"end panel stats", [](UICanvas& ui) -> engine::SceneObject* {
                        EndOfRunPanel* p = ui.m_EndOfRunPanel.Get();
                        if (!p) return nullptr;
-                       p->ShowPanel();
+                       ShowEndPanelOfAThirdRun(*p);
                        p->ShowStatsPage();
                        return &p->GetObject();
                    },
@@ -281,6 +306,15 @@ std::vector<Screen> Screens()
                    [](UICanvas& ui) {
                        if (NewItem* box = ui.m_NewItemBox.Get()) box->GetObject().SetActive(false);
                    }});
+    // Each screen shows the display where play has it: the canvas's own placement keeps it off the
+    // screen under the title and the profile select, and in place over a run's menus.
+    for (Screen& screen : out) {
+        screen.open = [open = std::move(screen.open)](UICanvas& ui) -> engine::SceneObject* {
+            engine::SceneObject* root = open(ui);
+            ui.RepositionButtons(0.0f);
+            return root;
+        };
+    }
     return out;
 }
 
@@ -373,18 +407,28 @@ std::string Describe(const engine::Rect& r)
     return buf;
 }
 
-// The nearest ancestor drawn as a picture behind the label and larger than the label's own box: the
-// box the label must stay in. Without one, the canvas (the screen).
+// A picture running past both edges of the screen, across or up and down, shows no edge there: it
+// reads as a backdrop, and the label must stay in the panel drawn on it.
+bool IsBackdrop(const engine::Rect& box, const engine::Rect& screen)
+{
+    const bool across = box.x <= screen.x + kSlack && box.x + box.width >= screen.x + screen.width - kSlack;
+    const bool upAndDown = box.y <= screen.y + kSlack && box.y + box.height >= screen.y + screen.height - kSlack;
+    return across || upAndDown;
+}
+
+// The nearest ancestor drawn as a picture behind the label, larger than the label's own box and not a
+// backdrop: the box the label must stay in. Without one, the canvas (the screen).
 engine::SceneObject* PanelOf(engine::SceneObject& o)
 {
-    const engine::Rect own = engine::RectOf(o).CanvasRect();
     engine::SceneObject* top = &o;
+    while (top->Parent()) top = top->Parent();
+    const engine::Rect screen = engine::RectOf(*top).CanvasRect();
+    const engine::Rect own = engine::RectOf(o).CanvasRect();
     for (engine::SceneObject* p = o.Parent(); p; p = p->Parent()) {
-        top = p;
         auto* image = p->GetComponent<engine::UiImage>();
         if (!image || !image->IsEnabled() || image->GetColor().a <= 0.05f) continue;
         const engine::Rect box = engine::RectOf(*p).CanvasRect();
-        if (box.width >= own.width && box.height >= own.height) return p;
+        if (box.width >= own.width && box.height >= own.height && !IsBackdrop(box, screen)) return p;
     }
     return top;
 }
@@ -472,6 +516,9 @@ void CanvasFixture::BuildCanvas(engine::Vec2 screenSize, bool drawn)
     if (drawn) camera.AddComponent<engine::Camera>().SetBackgroundColor({0.18f, 0.22f, 0.3f, 1.0f});
     camera.AddComponent<CameraController>();   // the canvas takes its pixel scale from the game camera
     m_Canvas = &UICanvas::Build(world.CreateObject("Canvas game"));
+    // Undrawn, the canvas would lay itself out for the default window while the camera scales for
+    // the size asked: it takes the size the renderer would give it.
+    if (auto* c = m_Canvas->GetObject().GetComponent<engine::Canvas>()) c->SetScreenSize(screenSize);
     RunFrame(1.0 / 60.0);
 }
 
@@ -497,6 +544,12 @@ void CanvasFixture::Settle()
     for (int i = 0; i < 600 && compendium && compendium->IsPopulating(); ++i) Frames(1);
     const FeatsUI* feats = m_Canvas->m_PauseMenuMenu->m_Feats.Get();
     for (int i = 0; i < 600 && feats && feats->IsPopulating(); ++i) Frames(1);
+    // The end panel's prompts and its page hint show once its opening has played and the gems are banked.
+    const EndOfRunPanel* end = m_Canvas->m_EndOfRunPanel.Get();
+    if (end && end->GetObject().ActiveInHierarchy()) {
+        for (int i = 0; i < 600 && !(end->m_FinishedAnim && end->m_TransferComplete); ++i) Frames(1);
+        Frames(1);
+    }
 }
 
 } // namespace screenwalk

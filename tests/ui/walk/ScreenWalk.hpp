@@ -58,7 +58,8 @@ protected:
     void BuildCanvas(engine::Vec2 screenSize, bool drawn = false);
     void TearDown() override;
     void Frames(int n);
-    // A few frames, and more while the compendium or the feats screen still builds its rows.
+    // A few frames, and more while the compendium or the feats screen still builds its rows or the
+    // end panel still opens.
     void Settle();
 
     UICanvas* m_Canvas = nullptr;
