@@ -190,24 +190,19 @@ std::optional<engine::Vec2> FindHeroStart(const std::filesystem::path& chunk, st
         error = "room file '" + chunk.string() + "' cannot be read";
         return std::nullopt;
     }
-    engine::XmlDocument doc;
-    std::string why;
-    if (!doc.Parse(*text, &why) || !doc.Child("level")) {
-        error = "room file '" + chunk.string() + "' is not a level chunk" + (why.empty() ? "" : " (" + why + ")");
+    // The reader decides every refusal, with the line it logs for it, before any scene starts.
+    if (const std::optional<std::string> refusal = LevelImporter::ChunkRefusal(*text, chunk.string())) {
+        engine::Log::Error(*refusal);
+        error.clear();
         return std::nullopt;
     }
-    const engine::XmlNode level = doc.Child("level");
-    // The importer's own size rule, so a room it refuses never starts.
+    engine::XmlDocument doc;
+    doc.Parse(*text);
+    const engine::XmlNode level = LevelImporter::LevelElement(doc);
     const std::optional<int> width = ChunkFormat::ParseRoomSide(level.AttributeOr("w", ""));
     const std::optional<int> height = ChunkFormat::ParseRoomSide(level.AttributeOr("h", ""));
     if (!width || !height) {
-        error = "room file '" + chunk.string() + "' is not a readable level chunk: \"w\" and \"h\" must be sizes from 1 to " +
-                std::to_string(ChunkFormat::kMaxRoomSide);
-        return std::nullopt;
-    }
-    // Whatever else the importer refuses (a merged rectangle outside the room) it names in its own line.
-    if (!LevelImporter::IsReadableChunk(*text, chunk.stem().string())) {
-        error.clear();
+        error = "room file '" + chunk.string() + "' has no room size the reader accepts";   // the reader refuses those
         return std::nullopt;
     }
     const int64_t total = int64_t{*width} * *height;

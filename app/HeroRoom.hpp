@@ -16,7 +16,8 @@
 constexpr std::string_view kHeroRoomSceneName = "game";
 
 // The hero's start: the chunk's "Player" cell at x = 16 xT + 8, y = -16 yT. nullopt with the reason
-// when the chunk cannot be read; a chunk without that cell starts the hero at its top middle.
+// when the file cannot be read; a chunk the reader refuses logs the reader's one line and leaves the
+// reason empty. A chunk without that cell starts the hero at its top middle.
 std::optional<engine::Vec2> FindHeroStart(const std::filesystem::path& chunk, std::string& error);
 
 // The room with the game session, the input service and the hero, made by the session from the

@@ -89,7 +89,7 @@ constexpr const char* kUsage =
     "  --mirror            with --dump-room or --room: read the chunk mirrored\n"
     "  --theme T           with --built, --room or --generate: the theme (MUSHROOM, SMELT_WORKS, WATER, HIVE, ...)\n"
     "  --dig X,Y,R         with --built or --room: dig a circle of R units at cell (X, Y)\n"
-    "  --check-rooms PATH  check a chunk, or every chunk under a folder: one line per finding; exit code 1 with findings\n"
+    "  --check-rooms PATH  check a chunk, or every chunk under a folder: a line per finding; exit code 1 with findings, 2 if one is refused\n"
     "  --room FILE         play one level chunk as a stage's room; a headless run ends with the hero's state line\n"
     "  --stage S           with --room: played as run stage S (1-3); with --generate: the stage (0 is the hub)\n"
     "  --well ID           with --room or --generate: the well the stage is entered through (a well-table ID, bonus or relics)\n"
@@ -494,6 +494,7 @@ int main(int argc, char** argv)
         if (const auto text = engine::Files::ReadText(options.room.file); text && !DigFitsChunk(options.room, *text)) {
             return 2;
         }
+        if (options.room.bossRoom && !ReadBossRoomBelow(options.room)) return 2;
         RegisterHeroRoomScene(options.room);
         world.LoadScene(std::string(kHeroRoomSceneName));
     } else if (options.demo) {
