@@ -1,7 +1,6 @@
 #include "app/HeroRoom.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <sstream>
 
 #include "bosses/framework/BossRoomEvents.hpp"
@@ -11,9 +10,6 @@
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/core/Xml.hpp"
-#include "engine/input/InputScript.hpp"
-#include "engine/input/InputSystem.hpp"
-#include "engine/input/Joystick.hpp"
 #include "engine/loc/Localization.hpp"
 #include "engine/render/Camera.hpp"
 #include "enemies/framework/Enemy.hpp"
@@ -52,9 +48,6 @@
 namespace {
 constexpr float kCellUnits = 16.0f;
 constexpr float kRoomCapsuleDelaySeconds = 0.1f;
-constexpr std::string_view kPadPrefix = "pad:";
-constexpr std::string_view kKeyPrefix = "key:";
-constexpr std::string_view kPadGuid = "03000000-5e04-0000-8e02-000010010000";
 int s_StartHealth = -1;
 int s_StartGold = -1;
 int s_BossHealth = 0;
@@ -108,14 +101,6 @@ protected:
 private:
     bool m_Opened = false;
 };
-
-std::string Trim(std::string s)
-{
-    const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
-    s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
-    s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
-    return s;
-}
 
 // Whether the editor tile is free of walls, dirt and solid objects (its four grid cells).
 bool IsOpenTile(const TileGrid& grid, int xT, int yT)
@@ -199,73 +184,6 @@ std::optional<Int2> OpenStartFromEntrance(const Level& level)
 }
 } // namespace
 
-std::optional<std::vector<ScriptedInput>> ParseInputScript(const std::string& text, std::string& error)
-{
-    std::vector<ScriptedInput> lines;
-    std::istringstream in(text);
-    std::string raw;
-    int number = 0;
-    while (std::getline(in, raw)) {
-        ++number;
-        const std::string line = Trim(raw);
-        if (line.empty() || line[0] == '#') continue;
-        const size_t first = line.find(' ');
-        const size_t last = line.rfind(' ');
-        ScriptedInput entry;
-        const bool framed = first != std::string::npos &&
-                            std::from_chars(line.data(), line.data() + first, entry.frame).ptr == line.data() + first;
-        const std::string edge = last == std::string::npos ? "" : line.substr(last + 1);
-        entry.action = first < last ? Trim(line.substr(first + 1, last - first - 1)) : "";
-        if (!framed || entry.frame == 0 || entry.action.empty() || (edge != "down" && edge != "up")) {
-            error = "line " + std::to_string(number) + " \"" + line + "\" should read FRAME ACTION down|up";
-            return std::nullopt;
-        }
-        entry.down = edge == "down";
-        lines.push_back(entry);
-    }
-    return lines;
-}
-
-void ScheduleInputScript(engine::InputScript& script, engine::InputSystem& input, const std::vector<ScriptedInput>& lines)
-{
-    int pad = -1;
-    for (const ScriptedInput& line : lines) {
-        if (line.action.rfind(kPadPrefix, 0) == 0) {
-            const engine::GamepadElementInfo* element = engine::FindGamepadElement(line.action.substr(kPadPrefix.size()));
-            if (!element) {
-                engine::Log::Error("input script: \"" + line.action + "\" names no gamepad element; line skipped");
-                continue;
-            }
-            if (pad < 0) pad = input.AddVirtualJoystick("Scripted pad", std::string(kPadGuid));
-            const int id = element->id;
-            const bool down = line.down;
-            const bool axis = element->isAxis;
-            script.At(line.frame, [pad, id, down, axis](engine::InputSystem& in) {
-                if (axis) {
-                    in.SetJoystickAxis(pad, id, down ? 1.0f : 0.0f);
-                } else {
-                    in.SetJoystickButton(pad, id, down);
-                }
-            });
-        } else if (line.action.rfind(kKeyPrefix, 0) == 0) {
-            const std::optional<engine::KeyCode> key = engine::ParseKeyCode(line.action.substr(kKeyPrefix.size()));
-            if (!key) {
-                engine::Log::Error("input script: \"" + line.action + "\" names no key; line skipped");
-                continue;
-            }
-            if (line.down) {
-                script.PressKey(line.frame, *key);
-            } else {
-                script.ReleaseKey(line.frame, *key);
-            }
-        } else if (line.down) {
-            script.PressAction(line.frame, line.action);
-        } else {
-            script.ReleaseAction(line.frame, line.action);
-        }
-    }
-}
-
 std::optional<engine::Vec2> FindHeroStart(const std::filesystem::path& chunk, std::string& error)
 {
     const std::optional<std::string> text = engine::Files::ReadText(chunk);
@@ -273,24 +191,19 @@ std::optional<engine::Vec2> FindHeroStart(const std::filesystem::path& chunk, st
         error = "room file '" + chunk.string() + "' cannot be read";
         return std::nullopt;
     }
-    engine::XmlDocument doc;
-    std::string why;
-    if (!doc.Parse(*text, &why) || !doc.Child("level")) {
-        error = "room file '" + chunk.string() + "' is not a level chunk" + (why.empty() ? "" : " (" + why + ")");
+    // The reader decides every refusal, with the line it logs for it, before any scene starts.
+    if (const std::optional<std::string> refusal = LevelImporter::ChunkRefusal(*text, chunk.string())) {
+        engine::Log::Error(*refusal);
+        error.clear();
         return std::nullopt;
     }
-    const engine::XmlNode level = doc.Child("level");
-    // The importer's own size rule, so a room it refuses never starts.
+    engine::XmlDocument doc;
+    doc.Parse(*text);
+    const engine::XmlNode level = LevelImporter::LevelElement(doc);
     const std::optional<int> width = ChunkFormat::ParseRoomSide(level.AttributeOr("w", ""));
     const std::optional<int> height = ChunkFormat::ParseRoomSide(level.AttributeOr("h", ""));
     if (!width || !height) {
-        error = "room file '" + chunk.string() + "' is not a readable level chunk: \"w\" and \"h\" must be sizes from 1 to " +
-                std::to_string(ChunkFormat::kMaxRoomSide);
-        return std::nullopt;
-    }
-    // Whatever else the importer refuses (a merged rectangle outside the room) it names in its own line.
-    if (!LevelImporter::IsReadableChunk(*text, chunk.stem().string())) {
-        error.clear();
+        error = "room file '" + chunk.string() + "' has no room size the reader accepts";   // the reader refuses those
         return std::nullopt;
     }
     const int64_t total = int64_t{*width} * *height;

@@ -12,27 +12,12 @@
 #include "levelgen/generator/WellParameters.hpp"
 #include "stage/RoomBuild.hpp"
 
-namespace engine {
-class InputSystem;
-class InputScript;
-}
 
 constexpr std::string_view kHeroRoomSceneName = "game";
 
-// One scripted line "FRAME ACTION down|up"; ACTION "pad:ELEMENT" presses a virtual gamepad's element.
-struct ScriptedInput {
-    uint64_t frame = 0;
-    std::string action;
-    bool down = false;
-};
-
-// Reads a script; nullopt with the reason (naming the line) when a line is malformed.
-std::optional<std::vector<ScriptedInput>> ParseInputScript(const std::string& text, std::string& error);
-// Wires a script into the input system before each numbered frame.
-void ScheduleInputScript(engine::InputScript& script, engine::InputSystem& input, const std::vector<ScriptedInput>& lines);
-
 // The hero's start: the chunk's "Player" cell at x = 16 xT + 8, y = -16 yT. nullopt with the reason
-// when the chunk cannot be read; a chunk without that cell starts the hero at its top middle.
+// when the file cannot be read; a chunk the reader refuses logs the reader's one line and leaves the
+// reason empty. A chunk without that cell starts the hero at its top middle.
 std::optional<engine::Vec2> FindHeroStart(const std::filesystem::path& chunk, std::string& error);
 
 // The room with the game session, the input service and the hero, made by the session from the

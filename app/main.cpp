@@ -89,7 +89,7 @@ constexpr const char* kUsage =
     "  --mirror            with --dump-room or --room: read the chunk mirrored\n"
     "  --theme T           with --built, --room or --generate: the theme (MUSHROOM, SMELT_WORKS, WATER, HIVE, ...)\n"
     "  --dig X,Y,R         with --built or --room: dig a circle of R units at cell (X, Y)\n"
-    "  --check-rooms PATH  check a chunk, or every chunk under a folder: one line per finding; exit code 1 with findings\n"
+    "  --check-rooms PATH  check a chunk, or every chunk under a folder: a line per finding; exit code 1 with findings, 2 if one is refused\n"
     "  --room FILE         play one level chunk as a stage's room; a headless run ends with the hero's state line\n"
     "  --stage S           with --room: played as run stage S (1-3); with --generate: the stage (0 is the hub)\n"
     "  --well ID           with --room or --generate: the well the stage is entered through (a well-table ID, bonus or relics)\n"
@@ -406,6 +406,18 @@ int main(int argc, char** argv)
         return ArtSheetCommand(options.artSheet, std::cout);
     }
     if (!options.dumpRoom.empty()) return DumpRoomCommand(options.dumpRoom, options.mirror, std::cout);
+    // The script is read against the action table the input service starts with, before anything boots,
+    // so a typo stops the run with its one line instead of playing another run.
+    std::optional<std::vector<engine::ScriptedInput>> scriptLines;
+    if (!options.inputScript.empty()) {
+        const std::optional<std::string> text = engine::Files::ReadText(options.inputScript);
+        std::string error = "cannot be read";
+        scriptLines = text ? engine::ParseInputScript(*text, engine::DefaultInputActions(), error) : std::nullopt;
+        if (!scriptLines) {
+            std::fprintf(stderr, "burrowmere: input script '%s': %s\n", options.inputScript.c_str(), error.c_str());
+            return 2;
+        }
+    }
     engine::Files::EnsureDirectory(engine::Paths::PersistentDataPath());
     engine::Log::OpenFile((engine::Paths::PersistentDataPath() / "burrowmere.log").string());
 
@@ -470,16 +482,7 @@ int main(int argc, char** argv)
     options.loop.fixedStepFrames = !options.inputScript.empty() || !options.loop.screenshot.empty();
     // Their loads finish on the same frame every time too.
     engine::Assets::SetLoadInline(options.loop.headless || options.loop.fixedStepFrames);
-    if (!options.inputScript.empty()) {
-        const std::optional<std::string> text = engine::Files::ReadText(options.inputScript);
-        std::string error = "cannot be read";
-        const auto lines = text ? ParseInputScript(*text, error) : std::nullopt;
-        if (!lines) {
-            std::fprintf(stderr, "burrowmere: input script '%s': %s\n", options.inputScript.c_str(), error.c_str());
-            return 2;
-        }
-        ScheduleInputScript(script, input, *lines);
-    }
+    if (scriptLines) engine::ScheduleInputScript(script, input, *scriptLines);
     if (!options.showRoom.empty()) {
         options.room.file = options.showRoom;
         std::string error;
@@ -491,6 +494,7 @@ int main(int argc, char** argv)
         if (const auto text = engine::Files::ReadText(options.room.file); text && !DigFitsChunk(options.room, *text)) {
             return 2;
         }
+        if (options.room.bossRoom && !ReadBossRoomBelow(options.room)) return 2;
         RegisterHeroRoomScene(options.room);
         world.LoadScene(std::string(kHeroRoomSceneName));
     } else if (options.demo) {

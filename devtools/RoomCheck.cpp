@@ -321,6 +321,7 @@ std::vector<RoomFinding> CheckRoomText(std::string_view text, const std::string&
                                        const RoomCheckOptions& options, CheckedRoom* checked)
 {
     if (!LevelImporter::IsReadableChunk(text, room)) {
+        if (checked) checked->refused = true;
         return {{room, std::string(kRuleImport), "not a readable level chunk", -1, -1}};
     }
     engine::XmlDocument document;
@@ -462,7 +463,7 @@ std::vector<RoomFinding> CheckRoom(const std::filesystem::path& file, const Room
     const std::optional<std::string> text = engine::Files::ReadText(file);
     if (!text) return {{room, std::string(kRuleImport), "the file cannot be read", -1, -1}};
     std::vector<RoomFinding> found = CheckRoomText(*text, room, file.parent_path().filename().string(), options, checked);
-    if (checked) checked->exits = ReadSideExitKinds(*text, room);
+    if (checked && !checked->refused) checked->exits = ReadSideExitKinds(*text, room);
     return found;
 }
 
@@ -515,6 +516,10 @@ RoomCheckReport CheckRooms(const std::filesystem::path& path, const RoomCheckOpt
         CheckedRoom checked;
         std::vector<RoomFinding> found = CheckRoom(file, resolved, &checked);
         ++report.roomsChecked;
+        if (checked.refused) {
+            ++report.roomsRefused;
+            continue;
+        }
         report.findings.insert(report.findings.end(), found.begin(), found.end());
         if (!checked.front.empty()) rooms.push_back(std::move(checked));
     }
@@ -533,8 +538,13 @@ int CheckRoomsCommand(const std::filesystem::path& path, std::ostream& out)
         return 2;
     }
     const RoomCheckReport report = CheckRooms(path, {});
+    // One chunk the reader refuses: its line alone, as the other room views give it.
+    if (report.roomsRefused > 0 && report.roomsChecked == 1) return 2;
     for (const RoomFinding& f : report.findings) out << f.room << ": " << f.rule << ": " << f.detail << "\n";
-    out << "rooms checked: " << report.roomsChecked << ", findings: " << report.findings.size() << "\n";
+    out << "rooms checked: " << report.roomsChecked << ", findings: " << report.findings.size();
+    if (report.roomsRefused > 0) out << ", refused: " << report.roomsRefused;
+    out << "\n";
+    if (report.roomsRefused > 0) return 2;
     return report.findings.empty() ? 0 : 1;
 }
 

@@ -59,6 +59,7 @@ struct CheckedRoom {
     int height = 0;
     std::string front;   // width x height cells, row by row
     SideExitKinds exits;
+    bool refused = false;   // the reader refused the chunk (its line is logged)
 };
 
 // The side exit kinds of a chunk's text (no kinds for one that does not read).
@@ -97,11 +98,14 @@ std::vector<RoomFinding> CheckSharing(const std::vector<CheckedRoom>& rooms);
 struct RoomCheckReport {
     int roomsChecked = 0;
     std::vector<RoomFinding> findings;
+    // Chunks the reader refused: each has the reader's logged line instead of findings.
+    int roomsRefused = 0;
 };
 // Every "*.xml" chunk of a file or a folder (recursive, in path order), then the sharing rule.
 RoomCheckReport CheckRooms(const std::filesystem::path& path, const RoomCheckOptions& options);
-// "ROOM: RULE: detail" per finding and the totals; the exit code: 0, or 1 with findings (2 when the
-// path does not exist).
+// "ROOM: RULE: detail" per finding and the totals (", refused: N" when the reader refused some); the
+// exit code: 0, 1 with findings, 2 when the reader refused a chunk or the path does not exist. A single
+// chunk the reader refuses gives only the reader's line, as --room and --dump-room do.
 int CheckRoomsCommand(const std::filesystem::path& path, std::ostream& out);
 
 } // namespace devtools

@@ -44,14 +44,14 @@ engine::XmlNode FindFirstElement(const engine::XmlNode& node, std::string_view n
     return {};
 }
 
-// True when elements nest more than limit deep below root; walked without recursion, since a
-// hostile file may nest as deep as its bytes allow.
+// True when elements nest more than limit deep, root counted as the first; walked without recursion,
+// since a hostile file may nest as deep as its bytes allow.
 bool NestsDeeperThan(const engine::XmlNode& root, int limit)
 {
-    int depth = 1;
+    int depth = 1;   // below root: its children are the second level
     engine::XmlNode node = root.FirstChild();
     while (node) {
-        if (depth > limit) return true;
+        if (depth + 1 > limit) return true;
         if (engine::XmlNode child = node.FirstChild()) {
             node = child;
             ++depth;
@@ -68,20 +68,16 @@ bool NestsDeeperThan(const engine::XmlNode& root, int limit)
 
 std::string Prefix(std::string_view fileName) { return "level chunk '" + std::string(fileName) + "': "; }
 
-// The text's size and XML, the first refusals of every reading.
-bool ParseChunkText(std::string_view text, engine::XmlDocument& document, std::string_view fileName)
+// The text's size and XML, the first refusals of every reading: the refusal's line, or empty.
+std::string ParseChunkText(std::string_view text, engine::XmlDocument& document, std::string_view fileName)
 {
     if (text.size() > ChunkFormat::kMaxChunkBytes) {
-        engine::Log::Error(Prefix(fileName) + std::to_string(text.size()) + " bytes, over the limit of " +
-                           std::to_string(ChunkFormat::kMaxChunkBytes) + "; room left empty");
-        return false;
+        return Prefix(fileName) + std::to_string(text.size()) + " bytes, over the limit of " +
+               std::to_string(ChunkFormat::kMaxChunkBytes) + "; room left empty";
     }
     std::string error;
-    if (!document.Parse(text, &error)) {
-        engine::Log::Error(Prefix(fileName) + "not readable as XML (" + error + "); room left empty");
-        return false;
-    }
-    return true;
+    if (!document.Parse(text, &error)) return Prefix(fileName) + "not readable as XML (" + error + "); room left empty";
+    return {};
 }
 
 struct RoomHeader {
@@ -93,7 +89,8 @@ struct RoomHeader {
 // Every merged rectangle must cover at least one cell and stay inside the room's grid: one that
 // leaves it is a broken file (its walls would stand nowhere), and the room is refused before any of
 // it is built. A rectangle with a missing or non-numeric side is skipped later, with its own line.
-bool MergedRectanglesInside(const RoomHeader& header, std::string_view fileName)
+// The refusal's line, or empty.
+std::string MergedRectanglesRefusal(const RoomHeader& header, std::string_view fileName)
 {
     const int64_t gridWidth = int64_t{2} * header.width;
     const int64_t gridHeight = int64_t{2} * header.height;
@@ -113,43 +110,52 @@ bool MergedRectanglesInside(const RoomHeader& header, std::string_view fileName)
             const bool inside = v[2] >= 1 && v[3] >= 1 && v[0] >= 0 && v[1] >= 0 && v[0] + v[2] <= gridWidth &&
                                 v[1] + v[3] <= gridHeight;
             if (inside) continue;
-            engine::Log::Error(Prefix(fileName) + "\"" + std::string(element.Name()) + "\" rectangle x=" +
-                               std::to_string(v[0]) + " y=" + std::to_string(v[1]) + " width=" + std::to_string(v[2]) +
-                               " height=" + std::to_string(v[3]) + " does not lie inside the room's " +
-                               std::to_string(gridWidth) + " x " + std::to_string(gridHeight) + " cells; room refused");
-            return false;
+            return Prefix(fileName) + "\"" + std::string(element.Name()) + "\" rectangle x=" + std::to_string(v[0]) +
+                   " y=" + std::to_string(v[1]) + " width=" + std::to_string(v[2]) + " height=" + std::to_string(v[3]) +
+                   " does not lie inside the room's " + std::to_string(gridWidth) + " x " + std::to_string(gridHeight) +
+                   " cells; room refused";
         }
     }
-    return true;
+    return {};
 }
 
-// The nesting, the "level" element and its size; nullopt (logged) when the room would be left empty.
-std::optional<RoomHeader> ReadRoomHeader(const engine::XmlDocument& document, std::string_view fileName)
+// The nesting, the "level" element and its size; nullopt, with the refusal's line, when the room
+// would be left empty.
+std::optional<RoomHeader> ReadRoomHeader(const engine::XmlDocument& document, std::string_view fileName,
+                                         std::string& refusal)
 {
     if (NestsDeeperThan(document.Root(), ChunkFormat::kMaxChunkDepth)) {
-        engine::Log::Error(Prefix(fileName) + "elements nest deeper than " + std::to_string(ChunkFormat::kMaxChunkDepth) +
-                           "; room left empty");
+        refusal = Prefix(fileName) + "elements nest deeper than " + std::to_string(ChunkFormat::kMaxChunkDepth) +
+                  "; room left empty";
         return std::nullopt;
     }
     RoomHeader header;
     header.root = FindFirstElement(document.Root(), "level");
     if (!header.root) {
-        engine::Log::Error(Prefix(fileName) + "holds no \"level\" element; room left empty");
+        refusal = Prefix(fileName) + "holds no \"level\" element; room left empty";
         return std::nullopt;
     }
     for (std::string_view attribute : {std::string_view("w"), std::string_view("h")}) {
         const std::optional<std::string_view> text = header.root.Attribute(attribute);
         const std::optional<int> value = text ? ChunkFormat::ParseRoomSide(*text) : std::nullopt;
         if (!value) {
-            engine::Log::Error(Prefix(fileName) + "\"" + std::string(attribute) + "\" is " +
-                               (text ? std::string("\"").append(*text).append("\"") : std::string("missing")) +
-                               ", expected a size from 1 to " + std::to_string(ChunkFormat::kMaxRoomSide) +
-                               "; room left empty");
+            refusal = Prefix(fileName) + "\"" + std::string(attribute) + "\" is " +
+                      (text ? std::string("\"").append(*text).append("\"") : std::string("missing")) +
+                      ", expected a size from 1 to " + std::to_string(ChunkFormat::kMaxRoomSide) + "; room left empty";
             return std::nullopt;
         }
         (attribute == "w" ? header.width : header.height) = *value;
     }
     return header;
+}
+
+// Whatever the reader refuses a room for, in the order it decides: the line, or empty.
+std::string RoomRefusal(std::string_view text, engine::XmlDocument& document, std::string_view fileName)
+{
+    std::string refusal = ParseChunkText(text, document, fileName);
+    if (!refusal.empty()) return refusal;
+    const std::optional<RoomHeader> header = ReadRoomHeader(document, fileName, refusal);
+    return header ? MergedRectanglesRefusal(*header, fileName) : refusal;
 }
 
 // Reads the named integer attributes of an element; logs the first missing or non-numeric one.
@@ -176,16 +182,31 @@ bool ReadInts(const engine::XmlNode& element, const std::string_view (&names)[N]
 bool LevelImporter::ReadLevelXml(std::string_view text, Level& level, bool levelFlippedX, std::string_view fileName)
 {
     engine::XmlDocument document;
-    if (!ParseChunkText(text, document, fileName)) return false;
+    if (const std::string refusal = ParseChunkText(text, document, fileName); !refusal.empty()) {
+        engine::Log::Error(refusal);
+        return false;
+    }
     return ProcessXmlDocument(document, text, &level, levelFlippedX, nullptr, fileName);
+}
+
+std::optional<std::string> LevelImporter::ChunkRefusal(std::string_view text, std::string_view fileName)
+{
+    engine::XmlDocument document;
+    std::string refusal = RoomRefusal(text, document, fileName);
+    if (refusal.empty()) return std::nullopt;
+    return refusal;
 }
 
 bool LevelImporter::IsReadableChunk(std::string_view text, std::string_view fileName)
 {
-    engine::XmlDocument document;
-    if (!ParseChunkText(text, document, fileName)) return false;
-    const std::optional<RoomHeader> header = ReadRoomHeader(document, fileName);
-    return header && MergedRectanglesInside(*header, fileName);
+    const std::optional<std::string> refusal = ChunkRefusal(text, fileName);
+    if (refusal) engine::Log::Error(*refusal);
+    return !refusal;
+}
+
+engine::XmlNode LevelImporter::LevelElement(const engine::XmlDocument& document)
+{
+    return FindFirstElement(document.Root(), "level");
 }
 
 std::optional<std::filesystem::path> LevelImporter::ChunkPath(std::string_view chunkName,
@@ -241,10 +262,14 @@ bool LevelImporter::ProcessXmlDocument(const engine::XmlDocument& document, std:
     }
     WIDTH = 0;
     HEIGHT = 0;
-    const std::optional<RoomHeader> header = ReadRoomHeader(document, fileName);
-    if (!header) return false;
+    std::string refusal;
+    const std::optional<RoomHeader> header = ReadRoomHeader(document, fileName, refusal);
     // A stored level keeps no merged rectangles, so only a room refuses them.
-    if (level && !MergedRectanglesInside(*header, fileName)) return false;
+    if (header && level) refusal = MergedRectanglesRefusal(*header, fileName);
+    if (!refusal.empty()) {
+        engine::Log::Error(refusal);
+        return false;
+    }
     const engine::XmlNode& root = header->root;
     WIDTH = header->width;
     HEIGHT = header->height;

@@ -40,9 +40,14 @@ public:
     // Parses the chunk text and reads it into the room. fileName names the file in log lines.
     // False (with a logged error) when the text is not XML, holds no "level" or has no usable size.
     bool ReadLevelXml(std::string_view text, Level& level, bool levelFlippedX, std::string_view fileName);
-    // Whether ReadLevelXml would read the text into a room at all: its refusals, logged the same way,
-    // without a level (for callers that would build a world only to have the room left empty).
+    // The one line ReadLevelXml would log refusing the text as a room (its size, XML, nesting, the
+    // "level" element, its size and its merged rectangles), or nullopt when it reads it; nothing is
+    // logged. Callers decide with it before they build a world or start a scene.
+    static std::optional<std::string> ChunkRefusal(std::string_view text, std::string_view fileName);
+    // Whether ReadLevelXml would read the text into a room at all; a refusal logs its line as an error.
     static bool IsReadableChunk(std::string_view text, std::string_view fileName);
+    // The "level" element the reader reads (the first in document order), or an empty node.
+    static engine::XmlNode LevelElement(const engine::XmlDocument& document);
     // Finds the chunk by name (the developer test folder, the local levels folder, or the game's
     // "levels" data) and reads it. Names that would leave their folder are refused.
     bool ReadLevelByName(std::string_view chunkName, Level& level, bool levelFlippedX,

@@ -73,6 +73,8 @@ int DumpRoomCommand(const std::filesystem::path& file, bool mirror, std::ostream
         engine::Log::Error("--dump-room: cannot read room file '" + file.string() + "'");
         return 2;
     }
+    // The reader's refusal, named by the path as given, before a world is made for the room.
+    if (!LevelImporter::IsReadableChunk(*text, file.string())) return 2;
     TerrainTemplates::RegisterAll();
     engine::World* previous = engine::World::Current();
     int code = 0;

@@ -165,6 +165,23 @@ std::filesystem::path DefaultBossCooldownChunk(ThemeId theme)
     return engine::Paths::DataPath() / "levels" / chunk;
 }
 
+std::filesystem::path BossRoomBelowFile(const RoomBuildOptions& options)
+{
+    return options.below.empty() ? DefaultBossCooldownChunk(options.theme) : options.below;
+}
+
+std::optional<std::string> ReadBossRoomBelow(const RoomBuildOptions& options)
+{
+    const std::filesystem::path file = BossRoomBelowFile(options);
+    std::optional<std::string> text = file.empty() ? std::nullopt : engine::Files::ReadText(file);
+    if (!text) {
+        engine::Log::Error("boss room: the level below, '" + file.string() + "', cannot be read");
+        return std::nullopt;
+    }
+    if (!LevelImporter::IsReadableChunk(*text, file.string())) return std::nullopt;
+    return text;
+}
+
 Level* BuildRoom(engine::Scene& scene, const RoomBuildOptions& options)
 {
     TerrainTemplates::RegisterAll();
@@ -180,7 +197,7 @@ Level* BuildRoom(engine::Scene& scene, const RoomBuildOptions& options)
 Level* BuildRoomFromText(engine::Scene& scene, const RoomBuildOptions& options, std::string text)
 {
     // A chunk the importer refuses builds nothing; its own line names the file and the reason.
-    if (!LevelImporter::IsReadableChunk(text, options.file.stem().string())) return nullptr;
+    if (!LevelImporter::IsReadableChunk(text, options.file.string())) return nullptr;
     if (!DigFitsChunk(options, text)) return nullptr;
     StageLink::Theme() = options.theme;
     StageController::Stage = options.stage;
@@ -210,12 +227,9 @@ Level* BuildRoomFromText(engine::Scene& scene, const RoomBuildOptions& options, 
     Level* below = nullptr;
     if (options.bossRoom) {
         level.m_SpecialType = SpecialRoomType::BOSS;
-        const std::filesystem::path belowFile = options.below.empty() ? DefaultBossCooldownChunk(options.theme) : options.below;
-        std::optional<std::string> belowText = belowFile.empty() ? std::nullopt : engine::Files::ReadText(belowFile);
-        if (!belowText || !LevelImporter::IsReadableChunk(*belowText, belowFile.stem().string())) {
-            engine::Log::Error("boss room: the level below, '" + belowFile.string() + "', cannot be read");
-            return nullptr;
-        }
+        const std::filesystem::path belowFile = BossRoomBelowFile(options);
+        std::optional<std::string> belowText = ReadBossRoomBelow(options);
+        if (!belowText) return nullptr;
         auto belowChunk = std::make_shared<LevelTextAsset>();
         belowChunk->name = belowFile.stem().string();
         belowChunk->path = belowFile;
@@ -280,6 +294,8 @@ int DumpBuiltRoomCommand(const RoomBuildOptions& options, std::ostream& out)
 
 int DumpBuiltRoomText(const RoomBuildOptions& options, std::string text, std::ostream& out)
 {
+    // The reader's refusal, before a world is made for the room.
+    if (!LevelImporter::IsReadableChunk(text, options.file.string())) return 2;
     engine::World* previous = engine::World::Current();
     int code = 0;
     {

@@ -36,6 +36,11 @@ struct RoomBuildOptions {
 
 // The theme's first boss cooldown chunk, or empty when the theme has none.
 std::filesystem::path DefaultBossCooldownChunk(ThemeId theme);
+// The POST_BOSS level a boss room is played over: `below`, or the theme's first boss cooldown chunk.
+std::filesystem::path BossRoomBelowFile(const RoomBuildOptions& options);
+// Its text; nullopt with one logged line when the file cannot be read or the reader refuses it (the
+// reader's own line).
+std::optional<std::string> ReadBossRoomBelow(const RoomBuildOptions& options);
 
 // "X,Y,R" into the dig fields; false when it does not read as three whole numbers with R >= 1.
 bool ParseDigOption(std::string_view text, RoomBuildOptions& options);

@@ -127,6 +127,11 @@ EFFECT_COLOURS = [
     (r"bomb ring", "#ff7040"),
     (r"empty pip shell", "#b0a8b8"),
     (r"empty pip", "#6a6270"),
+    # Each theme's dirt crumbs in a lighter tone of its own dirt.
+    (r"dirt particle smeltworks", "#a0603a"),
+    (r"dirt particle fountain", "#7a6e52"),
+    (r"dirt particle castle", "#8a7462"),
+    (r"dirt particle crystalcore", "#7080aa"),
     (r"coal particle|hard dirt|boulder|dirtpile|warning debris", "#6c6258"),
     (r"poison", "#80d060"),
     (r"electric|beam|lance|ridur spark", "#f0f080"),

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Long headless runs with random input, watching memory, the log and the save.
 #   tools/soak.sh [FRAMES] [RUNS] [FIRST]   default 100000 frames x 3 runs, Release build (build/rel)
+#   THEME=N tools/soak.sh ...   each run starts in theme N (0 MUSHROOM ... 6 CHRYSTAL_CORE: a developer run
+#   whose editor-mode start theme is N), walks into the hub's well and then digs: down held most of the
+#   time, a swing every 6-14 frames, now and then a walk or a jump.
 # Run N uses seed N (runs FIRST to FIRST+RUNS-1, FIRST 1 by default), so runs can be split over processes.
 # Each run starts from a fresh user folder with a seeded random input script (held directions, jumps,
 # digs and attacks changing every 5-60 frames, start pressed at the title, panels confirmed). Fails when
@@ -22,10 +25,11 @@ if [ ! -x "$GAME" ]; then
   cmake -S . -B build/rel -G Ninja -DBM_TESTS=ON -DCMAKE_BUILD_TYPE=Release -DBM_SANITIZE=OFF >/dev/null
   cmake --build build/rel -j "${JOBS}" --target burrowmere
 fi
-exec python3 - "$GAME" "$FRAMES" "$RUNS" "$FIRST" <<'PY'
+exec python3 - "$GAME" "$FRAMES" "$RUNS" "$FIRST" "${THEME:-}" <<'PY'
 import collections, os, random, re, struct, subprocess, sys, tempfile, time
 
 game, frames, runs, first = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+theme = sys.argv[5]
 SAMPLE_S, HANG_S, GROWTH = 10.0, 30.0, 0.10
 
 def script(seed, frames):
@@ -48,6 +52,27 @@ def script(seed, frames):
         frame += span
     lines.sort(key=lambda l: int(l.split()[0]))
     return "\n".join(lines) + "\n"
+
+def dig_script(seed, frames):
+    """The title's start, the hub's well, then digging down as a player would."""
+    rng = random.Random(seed)
+    lines = [(150, "jump down"), (154, "jump up"), (210, "right down"), (320, "right up")]
+    frame, held = 800, None
+    while frame < frames:
+        span = rng.randint(20, 120)
+        if held:
+            lines.append((frame, f"{held} up"))
+        held = rng.choice(["down"] * 5 + ["left", "right", None])
+        if held:
+            lines.append((frame, f"{held} down"))
+        for at in range(frame, frame + span, rng.randint(6, 14)):
+            lines += [(at, "attack down"), (at + 3, "attack up")]
+        if rng.random() < 0.3:
+            at = frame + rng.randint(0, span - 1)
+            lines += [(at, "jump down"), (at + 8, "jump up")]
+        frame += span
+    lines.sort(key=lambda l: l[0])
+    return "".join(f"{f} {a}\n" for f, a in lines)
 
 def rss_kb(pid):
     try:
@@ -100,8 +125,10 @@ for run in range(first, first + runs):
     user = tempfile.mkdtemp(prefix=f"bm_soak_{run}_")
     inp = os.path.join(user, "soak.input")
     with open(inp, "w") as f:
-        f.write(script(run, frames))
+        f.write(dig_script(run, frames) if theme else script(run, frames))
     args = [game, "--headless", "--frames", str(frames), "--input", inp, "--user-dir", user]
+    if theme:
+        args += ["--seed", str(run), "--dev", "--save-int", "editor mode=1", "--save-int", f"debug start theme={theme}"]
     start = time.monotonic()
     proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     samples, last_ticks, last_progress, hung = [], None, start, False

@@ -28,14 +28,17 @@ void AddWaterOverlay::OnFixedUpdate()
     const int step = GroundObjects::StageStep();
     if (StageLink::Theme() != ThemeId::WATER || step % UPDATE_FREQUENCY != 0) return;
     pos = GetObject().Position();
-    auto levelHere = [this] { return dynamic_cast<ITerrainLevel*>(StageLink::LevelAtPosition({pos.x, pos.y})); };
-    if (!m_CurrentLevel) {
-        m_CurrentLevel = levelHere();
+    auto findLevel = [this] {
+        m_CurrentLevel = dynamic_cast<ITerrainLevel*>(StageLink::LevelAtPosition({pos.x, pos.y}));
+        m_CurrentLevelObject = m_CurrentLevel ? engine::Handle<engine::SceneObject>(&m_CurrentLevel->LevelObject()) : nullptr;
+    };
+    if (!m_CurrentLevel || !m_CurrentLevelObject) {
+        findLevel();
     } else {
-        const engine::Vec3 l = m_CurrentLevel->LevelObject().Position();
+        const engine::Vec3 l = m_CurrentLevelObject->Position();
         if (pos.x < l.x || pos.x > l.x + 16.0f * m_CurrentLevel->LevelWidth() || pos.y > l.y ||
             pos.y < l.y - 16.0f * m_CurrentLevel->LevelHeight()) {
-            m_CurrentLevel = levelHere();
+            findLevel();
         }
     }
     if (!m_CurrentLevel) return;

@@ -25,13 +25,20 @@ public:
     // The hero's facing, for the hero's own overlay.
     static inline Hook<bool()> s_HeroGoingRight{"AddWaterOverlay.s_HeroGoingRight", LinkOwner::kPlayer};
 
-    void RemoveReferences() { m_CurrentLevel = nullptr; }
+    void RemoveReferences()
+    {
+        m_CurrentLevel = nullptr;
+        m_CurrentLevelObject.Reset();
+    }
     // The grid cells a box covers once widened (level-local bounds).
     static std::vector<Int2> CellsUnder(const TileGrid& grid, float minX, float maxX, float minY, float maxY);
 
     std::vector<engine::BoxCollider*> m_HitBoxes;
     bool m_IsPlayer = false;
     ITerrainLevel* m_CurrentLevel = nullptr;
+    // The current level's object: the hero outlives the levels of a stage (and the hub's), so a level
+    // unloaded under him is found gone and the level here is looked up again.
+    engine::Handle<engine::SceneObject> m_CurrentLevelObject;
     engine::Vec3 pos{};
 
 protected:

@@ -1,7 +1,9 @@
 // Every template and pool entry the shipped rooms, catalogues and code ask for is either built by
 // the game or listed in data/pending_templates.json with the subsystem that will build it. A name
 // that is neither only logs "is not registered yet; skipped" (or "no pool named …") in play.
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <map>
 #include <optional>
 #include <regex>
@@ -21,10 +23,14 @@
 #include "engine/core/Templates.hpp"
 #include "engine/core/Value.hpp"
 #include "engine/testing/HeadlessWorld.hpp"
+#include "foundation/assets/TemporaryAssetLoader.hpp"
+#include "foundation/assets/ThemeCatalogue.hpp"
 #include "foundation/assets/ThemeId.hpp"
 #include "player/health/HealthBarObject.hpp"
 #include "stage/RunStateReset.hpp"
 #include "stage/StageGenerate.hpp"
+#include "terrain/tiles/DiggableTileSet.hpp"
+#include "terrain/tiles/TileSetLibrary.hpp"
 
 namespace fs = std::filesystem;
 
@@ -267,5 +273,114 @@ TEST_F(TemplateNamesTest, PoolEntriesAskedForByVariantHaveEnoughVariants)
     }
     for (const Case& c : cases) {
         EXPECT_GE(variantsByEntry[std::string(c.entry)], c.variants) << "pool entry \"" << c.entry << "\"";
+    }
+}
+
+namespace {
+
+using ASSET_ID = TemporaryAssetLoader::ASSET_ID;
+
+// The entries a theme's stages can hand out (those of the shared catalogues and of its own, with
+// their variant counts) and its dirt sets.
+struct ThemePools {
+    std::map<std::string, size_t> variants;
+    std::vector<std::string> dirtSets;
+};
+
+ThemePools ReadThemePools(ThemeId theme)
+{
+    ThemePools pools;
+    std::vector<ASSET_ID> ids = {ASSET_ID::BUNDLE_SHARED, ASSET_ID::BUNDLE_DLC_1_SHARED, ASSET_ID::BUNDLE_DLC_2_SHARED};
+    ids.push_back(ThemeCatalogue::GetAssetIDFromThemeID(theme));
+    for (ASSET_ID id : ids) {
+        const std::shared_ptr<const ThemeCatalogue> catalogue = TemporaryAssetLoader::GetAsset<ThemeCatalogue>(id);
+        if (!catalogue) continue;   // the catalogue tests name a broken one
+        for (const PooledObjectPref& pref : catalogue->GetAllObjectPrefs()) pools.variants[pref.name] += pref.obj_pref.size();
+        for (const std::string& set : catalogue->GetThemeTileSet().diggableTileSets) pools.dirtSets.push_back(set);
+    }
+    return pools;
+}
+
+} // namespace
+
+// The pool holds what the stage's theme catalogues declare, so an entry asked for in every theme must
+// be declared in every theme's catalogues (or the shared ones), with as many variants as are asked
+// for: else play logs "no pool named" and the pieces never appear (the chaser drill's and the dug dirt's
+// "dirt particle" in four themes). Only entries whose askers live in some themes are kept to those.
+TEST_F(TemplateNamesTest, EveryThemesPoolHoldsTheEntriesItsCodeAsksFor)
+{
+    using T = ThemeId;
+    // Asked for only by objects of these themes (their enemies, hazards and threats).
+    const std::map<std::string, std::set<ThemeId>> kThemeBound = {
+        {"amk pirrouettespark", {T::WATER}},       {"amk splash", {T::WATER}},
+        {"electricity effect for water", {T::WATER}}, {"water destroy", {T::WATER}},
+        {"water effect", {T::WATER}},              {"water evaporate", {T::WATER}},
+        {"water overlay", {T::WATER}},             {"flame ball", {T::SMELT_WORKS}},
+        {"lava wave ball", {T::SMELT_WORKS}},
+        {"spitter bullet", {T::MUSHROOM}},         {"spore", {T::MUSHROOM}},
+        {"spore death particle", {T::MUSHROOM}},   {"spore enemy particle", {T::MUSHROOM}},
+        {"magic cauldron portal particle", {T::MAGIC_LANDFILL}}, {"mlf dust puff small masked", {T::MAGIC_LANDFILL}},
+        {"big laser charge particle", {T::DK_CASTLE}}, {"crossbow bolt", {T::DK_CASTLE}},
+        {"crossbow bolt collide", {T::DK_CASTLE}}, {"crossbow bolt debris", {T::DK_CASTLE}},
+        {"ridur lance particle", {T::DK_CASTLE}},  {"ridur projectile expire", {T::DK_CASTLE}},
+        {"warning debris", {T::DK_CASTLE}},        {"ridur cannon projectile", {T::DK_CASTLE}},
+        {"badger dirt puff", {T::MAGIC_LANDFILL}}, {"dirt magiclandfill particle", {T::MAGIC_LANDFILL}},
+        {"book trail", {T::MAGIC_LANDFILL}},       {"phantom trail", {T::MAGIC_LANDFILL}},
+        {"lava smoke particle", {T::SMELT_WORKS}},
+    };
+    // Entries asked for by variant number, and the variants asked for (the chaser drill and a dug
+    // dirt block draw "dirt particle" 0 to 4).
+    const std::map<std::string, size_t> kVariantsAsked = {{"dirt particle", 5}};
+
+    std::vector<SourceFile> sources = GameSources(CheckoutRoot());
+    std::erase_if(sources, [](const SourceFile& f) {
+        const std::string top = f.path.begin()->string();
+        return top == "engine" || top == "bench";
+    });
+    std::map<std::string, std::string> askedBy;
+    for (const KeyUse& use : KeyUses(sources, kPoolCalls)) {
+        if (use.key.find('/') != std::string::npos) continue;
+        std::string& where = askedBy[use.key];
+        if (where.find(use.where) == std::string::npos) where += (where.empty() ? "" : ", ") + use.where;
+    }
+    ASSERT_TRUE(askedBy.count("dirt particle")) << "the scan no longer finds the chaser drill's ask";
+    // The list stays honest: an entry no code asks for any more leaves it.
+    for (const auto& [name, themes] : kThemeBound) EXPECT_TRUE(askedBy.count(name)) << "\"" << name << "\" is asked for by no code";
+    std::set<std::string> pending;
+    if (const std::optional<std::string> text = engine::Files::ReadText(engine::Paths::DataPath() / kPendingFile)) {
+        for (const auto& [name, subsystem] : ReadPendingList(*text).subsystemByName) pending.insert(name);
+    }
+
+    // The catalogues as the game loads them, from the data's asset table.
+    env.GetWorld().CreateObject("Temporary asset loader").AddComponent<TemporaryAssetLoader>();
+    for (int t = 0; t < kThemeCount; ++t) {
+        const ThemeId theme = static_cast<ThemeId>(t);
+        SCOPED_TRACE(ThemeIdName(theme));
+        const ThemePools pools = ReadThemePools(theme);
+        const std::map<std::string, size_t>& variants = pools.variants;
+        ASSERT_FALSE(variants.empty());
+        ASSERT_FALSE(pools.dirtSets.empty());
+        // Digging makes the debris of the theme's dirt sets, variants 0 to the set's total less one.
+        std::map<std::string, std::string> asked = askedBy;
+        std::map<std::string, size_t> needed = kVariantsAsked;
+        for (const std::string& name : pools.dirtSets) {
+            const DiggableTileSet* set = TileSetLibrary::Dirt(name);
+            if (!set || set->m_DebrisName.empty() || set->m_DebrisTotal <= 0) continue;
+            asked.emplace(set->m_DebrisName, "the dirt set " + set->m_Name);
+            needed[set->m_DebrisName] = std::max<size_t>(needed[set->m_DebrisName], static_cast<size_t>(set->m_DebrisTotal));
+        }
+        for (const auto& [name, where] : asked) {
+            const auto bound = kThemeBound.find(name);
+            if ((bound != kThemeBound.end() && !bound->second.count(theme)) || pending.count(name)) continue;
+            const auto found = variants.find(name);
+            if (found == variants.end()) {
+                ADD_FAILURE() << "pool entry \"" << name << "\" (asked for by " << where << ") is in none of "
+                              << ThemeIdName(theme) << "'s catalogues";
+                continue;
+            }
+            if (const auto n = needed.find(name); n != needed.end()) {
+                EXPECT_GE(found->second, n->second) << "pool entry \"" << name << "\" variants";
+            }
+        }
     }
 }

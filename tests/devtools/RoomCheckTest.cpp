@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "devtools/RoomCheck.hpp"
+#include "engine/core/Log.hpp"
 
 namespace {
 
@@ -328,11 +329,26 @@ TEST(RoomCheck, TheCommandPrintsOneLinePerFindingAndTheTotals)
     EXPECT_EQ(devtools::CheckRoomsCommand(folder.root, clean), 0);
     EXPECT_EQ(clean.str(), "rooms checked: 1, findings: 0\n");
 
+    // A chunk the reader refuses gives the reader's own line, not a finding; the folder's other rooms are
+    // still checked, and the exit code is the bad-input one.
     folder.Write("m/m_vertical/broken.xml", "<level");
-    std::ostringstream out;
-    EXPECT_EQ(devtools::CheckRoomsCommand(folder.root, out), 1);
     const std::string broken = (folder.root / "m/m_vertical/broken.xml").string();
-    EXPECT_EQ(out.str(), broken + ": import: not a readable level chunk\nrooms checked: 2, findings: 1\n");
+    {
+        engine::LogCapture log;
+        std::ostringstream out;
+        EXPECT_EQ(devtools::CheckRoomsCommand(folder.root, out), 2);
+        EXPECT_EQ(out.str(), "rooms checked: 2, findings: 0, refused: 1\n");
+        EXPECT_EQ(log.Count("level chunk '" + broken + "': not readable as XML"), 1);
+    }
+    // Alone it is the one line, as --room and --dump-room give it.
+    {
+        engine::LogCapture log;
+        std::ostringstream alone;
+        EXPECT_EQ(devtools::CheckRoomsCommand(broken, alone), 2);
+        EXPECT_EQ(alone.str(), "");
+        EXPECT_EQ(log.CountAtLeast(engine::LogLevel::WARNING), 1);
+        EXPECT_EQ(log.Count("level chunk '" + broken + "': not readable as XML"), 1);
+    }
 
     std::ostringstream one;
     EXPECT_EQ(devtools::CheckRoomsCommand(folder.root / "m/m_vertical/good.xml", one), 0);

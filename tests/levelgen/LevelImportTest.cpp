@@ -21,6 +21,7 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/assets/TemporaryAssetLoader.hpp"
 #include "foundation/assets/ThemeTileSet.hpp"
+#include "levelgen/ChunkFormat.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelImporter.hpp"
@@ -499,27 +500,60 @@ TEST_F(LevelImportTest, OneSideExitIsChosenAfterTheFrontLayer)
     EXPECT_EQ(level.m_SideExitChoices.size(), 2u);
 }
 
+// Elements nested n deep, the "level" element the first of them.
+std::string NestedChunk(int depth)
+{
+    std::string xml = R"(<level w="2" h="1"><t>-,-</t>)";
+    for (int i = 1; i < depth; ++i) xml += "<n>";
+    for (int i = 1; i < depth; ++i) xml += "</n>";
+    return xml + "</level>";
+}
+
+// Every refusal is one line naming the chunk, decided by the reader before anything is built: the
+// line ChunkRefusal answers is the one the import logs, and nothing else is logged.
 TEST_F(LevelImportTest, MalformedFilesAreReportedWithTheirName)
 {
-    struct Case { const char* xml; const char* logged; };
+    struct Case { std::string xml; std::string logged; };
+    const std::string kOverLimit = R"(<level w="2" h="1"><!--)" + std::string(ChunkFormat::kMaxChunkBytes, 'x') + "--></level>";
     const Case kCases[] = {
-        {R"(<level h="2"/>)", "\"w\" is missing"},
-        {R"(<level w="ten" h="2"/>)", "\"w\" is \"ten\""},
-        {R"(<level w="2" h="0"/>)", "\"h\" is \"0\""},
-        {R"(<level w="2" h="999999"/>)", "\"h\" is \"999999\""},
-        {R"(<level w="257" h="2"/>)", "\"w\" is \"257\""},
-        {R"(<room w="2" h="2"/>)", "holds no \"level\" element"},
-        {R"(<level w="2" h=)", "not readable as XML"},
+        {R"(<level h="2"/>)", "\"w\" is missing, expected a size from 1 to 256; room left empty"},
+        {R"(<level w="ten" h="2"/>)", "\"w\" is \"ten\", expected a size from 1 to 256; room left empty"},
+        {R"(<level w="2" h="0"/>)", "\"h\" is \"0\", expected a size from 1 to 256; room left empty"},
+        {R"(<level w="2" h="999999"/>)", "\"h\" is \"999999\", expected a size from 1 to 256; room left empty"},
+        {R"(<level w="257" h="2"/>)", "\"w\" is \"257\", expected a size from 1 to 256; room left empty"},
+        {R"(<room w="2" h="2"/>)", "holds no \"level\" element; room left empty"},
+        {R"(<level w="2" h=)", "not readable as XML ("},
+        {NestedChunk(ChunkFormat::kMaxChunkDepth + 1), "elements nest deeper than 32; room left empty"},
+        {NestedChunk(5000), "elements nest deeper than 32; room left empty"},
+        {kOverLimit, std::to_string(kOverLimit.size()) + " bytes, over the limit of 1048576; room left empty"},
+        {R"(<level w="1" h="1"><merged_tiles><rect x="0" y="0" width="3" height="1"/></merged_tiles></level>)",
+         "\"merged_tiles\" rectangle x=0 y=0 width=3 height=1 does not lie inside the room's 2 x 2 cells; room refused"},
     };
     for (const Case& c : kCases) {
-        SCOPED_TRACE(c.xml);
+        SCOPED_TRACE(c.xml.substr(0, 80));
+        const std::optional<std::string> refusal = LevelImporter::ChunkRefusal(c.xml, "test_room.xml");
+        ASSERT_TRUE(refusal.has_value());
+        const std::string expected = "level chunk 'test_room.xml': " + c.logged;
+        EXPECT_EQ(refusal->substr(0, expected.size()), expected);
         Level& level = NewLevel();
         engine::LogCapture log;
         EXPECT_FALSE(Import(level, c.xml));
-        EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, std::string("level chunk 'test_room.xml': ") + c.logged));
+        ASSERT_EQ(log.CountAtLeast(engine::LogLevel::WARNING), 1);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, *refusal));
         EXPECT_EQ(level.FrontGrid(), nullptr);
         engine::DestroyImmediate(&level.GetObject());
     }
+}
+
+// Nesting counts the "level" element: 32 deep reads, 33 deep is refused.
+TEST_F(LevelImportTest, ElementsNestAtMostThirtyTwoDeep)
+{
+    engine::LogCapture log;
+    EXPECT_EQ(LevelImporter::ChunkRefusal(NestedChunk(ChunkFormat::kMaxChunkDepth), "deep.xml"), std::nullopt);
+    EXPECT_TRUE(LevelImporter::IsReadableChunk(NestedChunk(ChunkFormat::kMaxChunkDepth), "deep.xml"));
+    EXPECT_FALSE(LevelImporter::IsReadableChunk(NestedChunk(ChunkFormat::kMaxChunkDepth + 1), "deep.xml"));
+    EXPECT_EQ(log.Count("level chunk 'deep.xml': elements nest deeper than 32; room left empty"), 1);
+    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::WARNING), 1);
 }
 
 TEST_F(LevelImportTest, BrokenElementsAreSkippedAndTheRestIsRead)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "GroundTestSupport.hpp"
@@ -126,6 +127,31 @@ TEST_F(WaterOverlayTest, BoxesSwitchedOffMarkNothing)
         engine::Destroy(&overlay.GetObject());
         RunFrame(0.02);
     }
+}
+
+// The hero keeps his overlay while the levels under him are unloaded (a stage change, the hub set
+// aside): a level whose object is gone is looked up again, never read.
+TEST_F(WaterOverlayTest, ALevelUnloadedUnderTheOverlayIsLookedUpAgain)
+{
+    StageLink::Theme() = ThemeId::WATER;
+    FakeTerrainLevel* here = &level.terrain;
+    StageLink::SetLevelLocator([&here](engine::Vec2) -> ILevelLink* { return here; });
+    Overlay(8.0f);
+    stage.step = 2;
+    StepFixed(1);
+    ASSERT_FALSE(marks.empty());
+
+    auto next = std::make_unique<FakeTerrainLevel>(world, 6, 6);
+    TileGrid* nextGrid = next->FrontTileGrid();
+    std::vector<TileGrid*> grids;
+    AddWaterOverlay::s_MarkWaterCell = nullptr;
+    AddWaterOverlay::s_MarkWaterCell = [&grids](TileGrid& grid, int, int, int) { grids.push_back(&grid); };
+    engine::DestroyImmediate(&level.terrain.LevelObject());
+    here = next.get();
+    stage.step = 4;
+    StepFixed(1);
+    ASSERT_FALSE(grids.empty());
+    for (TileGrid* grid : grids) EXPECT_EQ(grid, nextGrid);
 }
 
 } // namespace
