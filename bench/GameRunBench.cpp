@@ -61,12 +61,12 @@ public:
         const std::optional<std::string> text =
             engine::Files::ReadText(engine::Paths::DataPath().parent_path() / "tests" / "runs" / "hub_to_stage2.input");
         std::string error;
-        const auto lines = text ? ParseInputScript(*text + extra, error) : std::nullopt;
+        const auto lines = text ? engine::ParseInputScript(*text + extra, engine::DefaultInputActions(), error) : std::nullopt;
         if (!lines) {
             m_Error = "tests/runs/hub_to_stage2.input cannot be read: " + error;
             return;
         }
-        ScheduleInputScript(*m_Script, *m_Input, *lines);
+        engine::ScheduleInputScript(*m_Script, *m_Input, *lines);
         engine::Assets::SetLoadInline(true);
         RegisterGameScene();
         world.LoadScene(std::string(kBootSceneName));
