@@ -16,9 +16,9 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 
-BadNewsFallingObject::Stars BadNewsFallingObject::StarsFor(AppearInOverworldCondition::BOSS boss)
+BadNewsFallingObject::Stars BadNewsFallingObject::StarsFor(BossId::BOSS boss)
 {
-    using BOSS = AppearInOverworldCondition::BOSS;
+    using BOSS = BossId::BOSS;
     switch (boss) {
     case BOSS::SPORE_ZIROVE: return {"stun stars", {0.0f, 16.0f}};
     case BOSS::TINKER_ZIROVE: return {"stun stars", {8.0f, 0.0f}};
@@ -55,7 +55,7 @@ void BadNewsFallingObject::OnTriggerEnter(engine::Collider& other)
     boss->StartHitFlash();
     BossRoomEvents* room = bossRoomEvents.Get();
     if (!room) room = boss->GetObject().GetComponentInParent<BossRoomEvents>();
-    const Stars stars = StarsFor(room ? room->GetBossID() : AppearInOverworldCondition::BOSS::NONE);
+    const Stars stars = StarsFor(room ? room->GetBossID() : BossId::BOSS::NONE);
     const engine::Vec3 at = boss->GetObject().Position();
     const engine::Vec2 centre = boss->m_CenterOffset;
     const float x = stars.ownX ? at.x : at.x + centre.x + stars.offset.x;

@@ -14,7 +14,7 @@
 
 namespace {
 
-using BOSS = AppearInOverworldCondition::BOSS;
+using BOSS = BossId::BOSS;
 
 TEST(BadNewsStarsTest, EachBossGetsItsStarsAtItsOffset)
 {
@@ -38,7 +38,7 @@ TEST(BadNewsStarsTest, EachBossGetsItsStarsAtItsOffset)
     };
     for (const Case& c : cases) {
         const BadNewsFallingObject::Stars stars = BadNewsFallingObject::StarsFor(c.boss);
-        const std::string name(AppearInOverworldCondition::BossName(c.boss));
+        const std::string name(BossId::BossName(c.boss));
         EXPECT_EQ(stars.pooled, c.pooled) << name;
         EXPECT_EQ(stars.offset.x, c.dx) << name;
         EXPECT_EQ(stars.offset.y, c.dy) << name;
