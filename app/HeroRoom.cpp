@@ -579,11 +579,12 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
                 crossbows.InitThreatInLevel(*level);
             }
         }
-        if (!s_DialogueTerm.empty()) {
-            // The in-game canvas the box lives on, as a stage has it.
+        // The in-game canvas the box lives on, as a stage has it; a boss room needs it too (its bar,
+        // the heads-up display it slides and the skip control of its sequences).
+        if (!s_DialogueTerm.empty() || (level && level->m_IsBossLevel)) {
             if (!DialogueBox::Main()) engine::Templates::TryInstantiate(GameSessionController::kCanvasTemplate);
-            scene.CreateObject("Room dialogue").AddComponent<HeroRoomDialogue>();
         }
+        if (!s_DialogueTerm.empty()) scene.CreateObject("Room dialogue").AddComponent<HeroRoomDialogue>();
         HealthBarCanvas& bars = HealthBarCanvas::CreateStandIn(scene, HealthBar::kStartPermPips);   // until the heads-up display
         DeathBackgroundCanvas::CreateStandIn(scene);   // the death circles over the room
         engine::SceneObject* heroObj = GameSessionController::player1.Get();

@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bosses/framework/BossDebris.hpp"
 #include "bosses/framework/BossRoomColliderControl.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
+#include "bosses/framework/PlayerJewelCollect.hpp"
+#include "bosses/framework/PostBossRoom.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "enemies/framework/Explosion.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "levelgen/Level.hpp"
@@ -70,11 +74,23 @@ void BossDeathControl::RegisterTemplate()
     RegisterSporeBranch();
 }
 
-engine::SceneObject* BossDeathControl::CreatePooledObject(std::string_view poolName, int variant, engine::Vec3 position)
+engine::SceneObject* BossDeathControl::CreatePooledObject(std::string_view poolName, int variant, engine::Vec3 position,
+                                                          engine::SceneObject* parent, bool flippedX)
 {
     if (!Instance) return nullptr;
     CurTrackPooledObjects.Add(poolName);
-    return ObjectPool::CreateIfPooled(poolName, variant, position);
+    return ObjectPool::CreateIfPooled(poolName, variant, position, parent, flippedX);
+}
+
+bool BossDeathControl::ShouldFadeOutMusic()
+{
+    return Instance && (Instance->m_BossAnimation == BossAnimation::Enchantress || Instance->m_BossAnimation == BossAnimation::Genie);
+}
+
+void BossDeathControl::OnPlayerJewelCollectFinished(PlayerJewelCollect* collect)
+{
+    m_IsJewelCollectFinished = true;
+    m_PlayerJewelCollectToDeactivate = collect ? &collect->GetObject() : nullptr;
 }
 
 void BossDeathControl::OnAwake()
@@ -95,6 +111,7 @@ void BossDeathControl::OnStart()
             }
         }
     }
+    m_PostBossRoom = m_PostBossLevel ? m_PostBossLevel->GetObject().GetComponentInChildren<PostBossRoom>() : nullptr;
     if (Player* hero = Hero()) {
         hero->ReviveOnBossDefeat();
         hero->SetInvincible(-1, false);
@@ -106,6 +123,7 @@ void BossDeathControl::OnFixedUpdate() { FixedUpdateStep(); }
 
 void BossDeathControl::OnDestroy()
 {
+    if (PlayerJewelCollect* collect = PlayerJewelCollect::Instance) collect->GetObject().SetActive(false);
     SkippableSequence::OnSkippableSequenceStop(*this);
     SkippableSequence::Unregister(SkippableSequence::Slot::BOSS_DEFEAT, this);
     TimeScaleBypass::UnfreezeGame(kFreezeId);
@@ -128,8 +146,11 @@ float BossDeathControl::ScaleSign() const { return GetObject().LocalScale().x < 
 float BossDeathControl::GetLandedY() const
 {
     if (m_BossAnimation == BossAnimation::Enchantress) return 0.0f;
-    // The cooldown room's ground: its floor, 16 above the post-boss level's bottom, until the
-    // post-boss room marks it with its skip anchor.
+    // The cooldown room's ground: 16 below its skip anchor; a room without one (a broken chunk)
+    // still has its floor, 16 above the post-boss level's bottom.
+    if (const engine::SceneObject* anchor = m_PostBossRoom ? m_PostBossRoom->GetPlayerSkipAnchor() : nullptr) {
+        return anchor->Position().y - 16.0f + m_GroundYOffset;
+    }
     if (m_PostBossLevel) {
         const engine::Vec2 at = m_PostBossLevel->LevelPosition();
         return at.y - static_cast<float>(m_PostBossLevel->m_Height) * 16.0f + 32.0f - 16.0f + m_GroundYOffset;
@@ -185,8 +206,17 @@ void BossDeathControl::FixedUpdateStep()
         End();
         return;
     }
+    if (spawnUniqueFallingPartsTimer > 0 && --spawnUniqueFallingPartsTimer == 0) {
+        BossDebris::SpawnUniqueFallingParts(m_BossAnimation, CameraController::Instance());
+    }
+    if (playBossFallSFXTimer > 0 && --playBossFallSFXTimer == 0) {
+        SoundManager::Play("fall long", 0.5f, false, 8, false, 0.8f, 1);
+    }
     UpdatePhase();
     if (m_StopFixedUpdate) return;
+    if (m_ShakeScreen && m_ShakeCounter++ % 4 == 3) {
+        if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(8.0f, 8.0f, 1.3f, 0.82f, 1.0f, false, true);
+    }
     if (bossDeathFallPause >= 1) {
         --bossDeathFallPause;
         return;
@@ -246,6 +276,9 @@ void BossDeathControl::EnterPhase(int phase)
             }
             hero->StartBossDefeatLandSlam();
             hero->DisablePlayerInput();
+            if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(0.0f, 14.0f, 1.3f, 0.82f, 1.0f);
+            spawnUniqueFallingPartsTimer = 25;
+            playBossFallSFXTimer = 25;
         }
         break;
     case 7: {
@@ -306,11 +339,32 @@ void BossDeathControl::UpdatePhase()
     case 5: {
         TimeScaleReturn();
         Player* hero = Hero();
+        if (FallBranch() && hero) {
+            CameraController* camera = CameraController::Instance();
+            const float heroY = hero->GetObject().Position().y;
+            if (camera && !m_PlayerCentered && heroY > camera->GetScreenTop()) {
+                if (const Level* level = CurrentLevel()) {
+                    engine::Vec3 p = hero->GetObject().Position();
+                    p.x = level->LevelPosition().x + static_cast<float>(level->m_Width) * 8.0f;
+                    hero->GetObject().SetPosition(p);
+                    m_PlayerCentered = true;
+                }
+            }
+            if (camera && camera->GetScreenTop() > heroY - 200.0f) BossDebris::SpawnFallingDebris(m_BossAnimation, camera);
+        }
         if (m_UsePlayerFall && hero && !hero->IsGrounded()) break;
         StageController* stage = StageController::Instance();
         if (!stage || !stage->m_TimeScaleIsTemporary) EnterPhase(6);
         break;
     }
+    case 6:
+        if (FallBranch()) {
+            const Player* hero = Hero();
+            if (hero && hero->GetCurrentAnimation() == "first land start") {
+                BossDebris::SpawnFallingDebris(m_BossAnimation, CameraController::Instance());
+            }
+        }
+        break;
     case 7: {
         const Branch* branch = FindBranch(m_BossAnimation);
         if (branch && branch->step) branch->step(*this);
@@ -318,6 +372,12 @@ void BossDeathControl::UpdatePhase()
     }
     default: break;
     }
+}
+
+bool BossDeathControl::FallBranch() const
+{
+    return m_BossAnimation != BossAnimation::Enchantress && m_BossAnimation != BossAnimation::ZoridOzavuv &&
+           m_BossAnimation != BossAnimation::BlackZirove && m_UsePlayerFall;
 }
 
 void BossDeathControl::DestroyDirt(bool grow)
@@ -422,13 +482,15 @@ void BossDeathControl::ReActivatePlayer(bool slideHudIn)
     Player* hero = Hero();
     if (hero) {
         hero->GetObject().SetActive(true);
-        if (m_UsePlayerFall && !m_PlayerCentered) {
-            if (const Level* level = CurrentLevel()) {
-                engine::Vec3 p = hero->GetObject().Position();
+        const engine::SceneObject* anchor = m_PostBossRoom ? m_PostBossRoom->GetPlayerSkipAnchor() : nullptr;
+        if (m_UsePlayerFall && (anchor || !m_PlayerCentered)) {
+            engine::Vec3 p = hero->GetObject().Position();
+            if (anchor) p.y = anchor->Position().y;
+            if (const Level* level = CurrentLevel(); level && !m_PlayerCentered) {
                 p.x = level->LevelPosition().x + static_cast<float>(level->m_Width) * 8.0f;
-                hero->GetObject().SetPosition(p);
                 m_PlayerCentered = true;
             }
+            hero->GetObject().SetPosition(p);
         }
         hero->ResetStates(true, true, true, true, true, false, false, true, nullptr, true);
         hero->SetInvincibleSilent(180);
@@ -446,6 +508,7 @@ void BossDeathControl::End()
     if (IsSkippingSequence() || m_Ended) return;
     m_Ended = true;
     m_StopFixedUpdate = true;
+    if (engine::SceneObject* collect = m_PlayerJewelCollectToDeactivate.Get()) collect->SetActive(false);
     TimeScaleBypass::UnfreezeGame(kFreezeId);
     if (StageController* stage = StageController::Instance(); stage && stage->m_TimeScaleIsTemporary)
         stage->AdjustTimeScale(1.0f);
@@ -457,14 +520,18 @@ void BossDeathControl::End()
 void BossDeathControl::OnSkip()
 {
     if (m_Ended || m_BossAnimation == BossAnimation::ZoridOzavuv) return;
+    engine::Log::Info("boss defeat skipped in phase " + std::to_string(m_Phase));
     // The normal skip: straight to the cooldown room with the room opened and the effects returned.
     TimeScaleBypass::UnfreezeGame(kFreezeId);
     if (StageController* stage = StageController::Instance()) stage->AdjustTimeScale(1.0f);
     m_StopFixedUpdate = true;
     if (m_Phase <= 2) TriggerRoomDestructibles();
     SkippableSequence::OnSkippableSequenceResumeGame(*this);
+    if (PlayerJewelCollect* collect = PlayerJewelCollect::Instance) engine::Destroy(&collect->GetObject());
+    if (m_PostBossRoom) m_PostBossRoom->OnSkipBossDeathSequence();
     CurTrackPooledObjects.RemoveAll();
     ReActivatePlayer(true);
+    if (CameraController* camera = CameraController::Instance()) camera->StopScreenShake();
     if (m_Phase <= 3 && m_PostBossLevel) OpenRoomBelow();
     if (engine::SceneObject* display = Display()) display->SetActive(false);
     m_Ended = true;

@@ -16,6 +16,8 @@
 class Level;
 class Player;
 class BossRoomEvents;
+class PlayerJewelCollect;
+class PostBossRoom;
 
 class BossDeathControl : public engine::Component, public ISkippableSequence {
 public:
@@ -59,12 +61,15 @@ public:
 
     static void RegisterTemplate();
     // An effect of the sequence, tracked so a skip can return it; none when no sequence runs.
-    static engine::SceneObject* CreatePooledObject(std::string_view poolName, int variant, engine::Vec3 position);
+    static engine::SceneObject* CreatePooledObject(std::string_view poolName, int variant, engine::Vec3 position,
+                                                   engine::SceneObject* parent = nullptr, bool flippedX = false);
+    // While a sequence of the enchantress or the genie runs, the music fades out instead of playing.
+    static bool ShouldFadeOutMusic();
 
     // The step, once per fixed step, and once per rendered frame while the game is frozen.
     void FixedUpdateStep();
     int Phase() const { return m_Phase; }
-    void OnPlayerJewelCollectFinished() { m_IsJewelCollectFinished = true; }
+    void OnPlayerJewelCollectFinished(PlayerJewelCollect* collect);
     float GetLandedY() const;
     float GetMaxRadius() const;
     void ReActivatePlayer(bool slideHudIn);
@@ -114,6 +119,11 @@ public:
     bool m_SporeHasDoneFirstBounce = false;
     bool m_SporeFellThrough = false;
     Level* m_PostBossLevel = nullptr;
+    PostBossRoom* m_PostBossRoom = nullptr;
+    engine::Handle<engine::SceneObject> m_PlayerJewelCollectToDeactivate;
+    int spawnUniqueFallingPartsTimer = 0;
+    int playBossFallSFXTimer = 0;
+    int m_ShakeCounter = 0;
     bool m_Ended = false;
     // The number of dirt blasts made, for the developer harness and tests.
     int m_BlastCount = 0;
@@ -125,6 +135,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    bool FallBranch() const;
     void FirstStep();
     void EnterPhase(int phase);
     void UpdatePhase();
