@@ -16,6 +16,12 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 
+namespace {
+// World gravity is 9.81 units/s²: the object falls as the bombs and the enemies' pieces do, so it
+// reaches the boss from above the view within the room's short wait.
+constexpr float kGravityScale = 60.0f;
+} // namespace
+
 BadNewsFallingObject::Stars BadNewsFallingObject::StarsFor(BossId::BOSS boss)
 {
     using BOSS = BossId::BOSS;
@@ -86,7 +92,7 @@ void BadNewsFallingObject::RegisterTemplate()
 {
     engine::Templates::Register(std::string(kTemplate), [](engine::SceneObject& root, const engine::Value& v) {
         engine::Rigidbody& rb = root.AddComponent<engine::Rigidbody>();
-        rb.SetGravityScale(v["gravityScale"].AsFloat(1.0f));
+        rb.SetGravityScale(v["gravityScale"].AsFloat(kGravityScale));
         engine::CircleCollider& trigger = root.AddComponent<engine::CircleCollider>();
         trigger.SetRadius(v["radius"].AsFloat(10.0f));
         trigger.SetTrigger(true);

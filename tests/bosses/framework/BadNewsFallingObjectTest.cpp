@@ -105,3 +105,22 @@ TEST_F(BadNewsFallingObjectTest, StrikesABossOnceForThreeAndSpinsAway)
 }
 
 } // namespace
+
+namespace {
+
+// Dropped from above the view (a view's height, 180, plus 64), the object must reach the boss before
+// the room's half-second wait after the hit has long passed: under the engine's bare 9.81 units/s²
+// it would take about seven seconds.
+TEST_F(BadNewsFallingObjectTest, ItFallsAsTheOtherFallingBodiesDo)
+{
+    engine::SceneObject* object = engine::Templates::TryInstantiate(std::string(BadNewsFallingObject::kTemplate), {0.0f, 244.0f, 0.0f});
+    ASSERT_NE(object, nullptr);
+    int steps = 0;
+    while (object->Position().y > 0.0f && steps < 500) {
+        StepFixed();
+        ++steps;
+    }
+    EXPECT_LE(steps, 75) << "1.5 s";
+}
+
+} // namespace
