@@ -19,7 +19,8 @@ void BM_DefeatStepWithFortyTrackedDebris(benchmark::State& state)
     BossDebris::RegisterTemplates();
     BossDeathControl& sequence = env.GetWorld().CreateObject("sequence").AddComponent<BossDeathControl>();
     sequence.m_StopFixedUpdate = true;   // its own step is the phase's few checks; the rubble is the load
-    for (int i = 0; i < 40; ++i) {
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) {
         const std::string name(i % 2 == 0 ? BossDebris::kSmall : BossDebris::kMed);
         BossDeathControl::CurTrackPooledObjects.Add(name);
         if (engine::SceneObject* piece = engine::Templates::TryInstantiate(name, {8.0f * static_cast<float>(i), 400.0f, 0.0f})) {
@@ -30,8 +31,8 @@ void BM_DefeatStepWithFortyTrackedDebris(benchmark::State& state)
         }
     }
     for (auto _ : state) env.StepFixed();
-    state.counters["debris"] = 40;
+    state.counters["debris"] = count;
 }
-BENCHMARK(BM_DefeatStepWithFortyTrackedDebris)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DefeatStepWithFortyTrackedDebris)->Arg(0)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "engine/core/World.hpp"
 #include "engine/physics/CircleCollider.hpp"
 #include "engine/physics/Physics.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -46,6 +47,10 @@ void BuildPiece(engine::SceneObject& root, const engine::Value& v, const Piece& 
 {
     auto& renderer = root.AddComponent<engine::SpriteRenderer>();
     renderer.SetSortingLayerName("Default");
+    // Moved by its own step: a kinematic body, so the physics moves its trigger instead of rebuilding it.
+    auto& body = root.AddComponent<engine::Rigidbody>();
+    body.SetKinematic(true);
+    body.SetGravityScale(0.0f);
     auto& circle = root.AddComponent<engine::CircleCollider>();
     circle.SetRadius(v["radius"].AsFloat(piece.radius));
     circle.SetTrigger(true);   // it only feels for the ground; it blocks nothing
