@@ -11,6 +11,10 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "stage/links/StageLinks.hpp"
+#include "terrain/TerrainLayers.hpp"
 #include "enemies/framework/Explosion.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
@@ -36,6 +40,18 @@ std::array<BossDeathControl::Branch, BossDeathControl::kBranchCount>& Branches()
 }
 
 constexpr float kBlastDamage = 9999.0f;   // kills any enemy at once
+constexpr std::string_view kLightningClip = "boss defeat lightning";
+constexpr int kBoltFlashFrame = 5;   // the flash fades once the bolt is past this frame
+
+engine::PlaceholderDesc White(int width, int height)
+{
+    engine::PlaceholderDesc white;
+    white.width = width;
+    white.height = height;
+    white.hasColor = true;
+    white.color = {1.0f, 1.0f, 1.0f, 1.0f};
+    return white;
+}
 
 void BuildSequence(engine::SceneObject& root, const engine::Value& v)
 {
@@ -47,6 +63,40 @@ void BuildSequence(engine::SceneObject& root, const engine::Value& v)
     control.m_UseDestroyDirt = v["useDestroyDirt"].AsBool(control.m_UseDestroyDirt);
     engine::SceneObject& display = root.CreateChild("boss display");
     control.m_DisplayTransform = &display;
+    // The display copy of the boss, in front of the room while it flies.
+    auto& displayPicture = display.AddComponent<engine::SpriteRenderer>();
+    displayPicture.SetSortingLayerName(TerrainLayers::kEffects);
+    displayPicture.SetSortingOrder(40);
+    Animated& displayAnim = display.AddComponent<Animated>();
+    displayAnim.AddAnimationFromLibrary(v["displayClip"].AsString("shroom goon idle")).name = "idle";
+    displayAnim.SetSpriteRenderer(&displayPicture);
+    // The white spin, the lightning bolt and the full-screen flash.
+    engine::SceneObject& spin = root.CreateChild("white spin");
+    auto& spinPicture = spin.AddComponent<engine::SpriteRenderer>();
+    spinPicture.SetSprite(engine::SpriteLibrary::Get("boss defeat white spin", White(16, 8)));
+    spinPicture.SetSortingLayerName(TerrainLayers::kEffects);
+    spinPicture.SetSortingOrder(90);
+    control.m_WhiteSpin = &spin;
+    engine::SceneObject& overlay = root.CreateChild("colour overlay");
+    auto& overlayPicture = overlay.AddComponent<engine::SpriteRenderer>();
+    overlayPicture.SetSprite(engine::SpriteLibrary::Get("boss defeat overlay", White(16, 16)));
+    overlayPicture.SetSortingLayerName(TerrainLayers::kEffects);
+    overlayPicture.SetSortingOrder(91);
+    overlay.SetActive(false);
+    control.m_ColourOverlay = &overlay;
+    engine::SceneObject& bolt = root.CreateChild("lightning");
+    auto& boltPicture = bolt.AddComponent<engine::SpriteRenderer>();
+    boltPicture.SetSortingLayerName(TerrainLayers::kEffects);
+    boltPicture.SetSortingOrder(92);
+    Animated& boltAnim = bolt.AddComponent<Animated>();
+    boltAnim.AddAnimationFromLibrary(kLightningClip).name = "strike";
+    boltAnim.SetSpriteRenderer(&boltPicture);
+    bolt.SetActive(false);
+    control.m_Lightning = &boltAnim;
+    if (v["lightningOffset"].IsArray()) {
+        control.m_LightningOffset = {v["lightningOffset"][0].AsFloat(0.0f), v["lightningOffset"][1].AsFloat(36.0f),
+                                     v["lightningOffset"][2].AsFloat(0.0f)};
+    }
     // While the game is frozen the step runs once per rendered frame.
     TimeScaleBypass& bypass = root.AddComponent<TimeScaleBypass>();
     BossDeathControl* ptr = &control;
@@ -175,6 +225,12 @@ void BossDeathControl::FirstStep()
     m_BounceCount = 0;
     m_Phase = 0;
     m_radius = 24.0f;
+    if (engine::SceneObject* overlay = m_ColourOverlay.Get()) ScaleToView(*overlay, true);
+    if (engine::SceneObject* spin = m_WhiteSpin.Get()) {
+        ScaleToView(*spin, false);
+        spin->SetPosition(spin->Position() + m_LightningOffset);
+        ClampIntoEffectRect(*spin, true, true);
+    }
     const bool fallBranch = m_BossAnimation != BossAnimation::Enchantress && m_BossAnimation != BossAnimation::ZoridOzavuv &&
                             m_BossAnimation != BossAnimation::BlackZirove && m_UsePlayerFall;
     if (fallBranch && !m_PostBossLevel) {
@@ -239,6 +295,25 @@ void BossDeathControl::EnterPhase(int phase)
         TimeScaleBypass::FreezeGame(kFreezeId, TimeScaleBypass::CATEGORY::ALL);
         break;
     case 2: {
+        if (engine::SceneObject* spin = m_WhiteSpin.Get()) spin->SetActive(false);
+        if (Animated* bolt = m_Lightning.Get()) {
+            engine::SceneObject& boltObject = bolt->GetObject();
+            const CameraController* camera = CameraController::Instance();
+            engine::Vec3 at = boltObject.Position();
+            at.x = (camera ? camera->GetFloatPosition().x : at.x) + m_LightningOffset.x;
+            at.y += m_LightningOffset.y;
+            at.z += m_LightningOffset.z;
+            boltObject.SetPosition(at);
+            ClampIntoEffectRect(boltObject, false, true);
+            boltObject.SetActive(true);
+            bolt->PlayAnimation("strike", true);
+        }
+        if (engine::SceneObject* overlay = m_ColourOverlay.Get()) {
+            overlay->SetActive(true);
+            overlay->SetPosition(CameraController::Instance() ? CameraController::Instance()->GetFloatPosition() : overlay->Position());
+            ClampIntoEffectRect(*overlay, true, true);
+        }
+        SetFlashAlpha(1.0f);
         OnFlashEvent.Invoke();
         TimeScaleBypass::UnfreezeGame(kFreezeId);
         if (StageController* stage = StageController::Instance()) stage->AdjustTimeScale(0.2f);
@@ -273,6 +348,7 @@ void BossDeathControl::EnterPhase(int phase)
                 engine::Vec3 p = display->Position();
                 p.x = hero->GetObject().Position().x + (m_Vel.x > 0.0f ? 80.0f : -80.0f);
                 display->SetPosition(p);
+                if (auto* r = display->GetComponent<engine::SpriteRenderer>()) r->SetSortingLayerName(TerrainLayers::kDefault);
             }
             hero->StartBossDefeatLandSlam();
             hero->DisablePlayerInput();
@@ -307,21 +383,34 @@ void BossDeathControl::UpdatePhase()
     switch (m_Phase) {
     case 1:
         m_WhiteSpinAngle += 800.0f * static_cast<float>(engine::Time::FixedDeltaTime());
-        if (m_WhiteSpinAngle >= 180.0f) {
-            m_WhiteSpinAngle = 180.0f;
-            EnterPhase(2);
+        if (m_WhiteSpinAngle >= 180.0f) m_WhiteSpinAngle = 180.0f;
+        if (engine::SceneObject* spin = m_WhiteSpin.Get()) spin->SetLocalRotation(m_WhiteSpinAngle);
+        if (m_WhiteSpinAngle >= 180.0f) EnterPhase(2);
+        break;
+    case 2: {
+        // A bolt without its frames would hold the flash for ever: the fade starts at once.
+        const Animated* bolt = m_Lightning.Get();
+        const auto* clip = bolt ? bolt->GetAnimation("strike") : nullptr;
+        if (!clip || clip->FrameCount() <= kBoltFlashFrame + 1) {
+            if (!m_BoltMissingLogged) {
+                engine::Log::Error(std::string("boss defeat: no lightning clip '") + std::string(kLightningClip) + "' with its frames");
+                m_BoltMissingLogged = true;
+            }
+            EnterPhase(3);
+        } else if (bolt->GetCurrentFrame() > kBoltFlashFrame) {
+            EnterPhase(3);
         }
         break;
-    case 2:
-        // Without a drawn bolt there is no flash to wait for.
-        EnterPhase(3);
-        break;
+    }
     case 3:
         m_OverlayAlpha -= 0.2f;
         if (m_OverlayAlpha < 0.0f) {
             m_OverlayAlpha = 0.0f;
+            if (engine::SceneObject* overlay = m_ColourOverlay.Get()) overlay->SetActive(false);
+            if (Animated* bolt = m_Lightning.Get()) bolt->GetObject().SetActive(false);
             EnterPhase(4);
         }
+        SetFlashAlpha(m_OverlayAlpha);
         if (m_radius < GetMaxRadius()) DestroyDirt(true);
         break;
     case 4:
@@ -371,6 +460,42 @@ void BossDeathControl::UpdatePhase()
         break;
     }
     default: break;
+    }
+}
+
+void BossDeathControl::ScaleToView(engine::SceneObject& object, bool bothAxes) const
+{
+    const StageLinks::CameraView view = StageLinks::View();
+    const auto* renderer = object.GetComponent<engine::SpriteRenderer>();
+    const engine::Vec2 size = renderer && renderer->GetSprite() ? renderer->GetSprite()->Size() : engine::Vec2{1.0f, 1.0f};
+    const engine::Vec3 s = object.LocalScale();
+    // The view's extents are halves: twice the view is four of them.
+    object.SetLocalScale({view.width * 4.0f / std::max(size.x, 1e-3f), bothAxes ? view.height * 4.0f / std::max(size.y, 1e-3f) : 1.0f, s.z});
+}
+
+void BossDeathControl::ClampIntoEffectRect(engine::SceneObject& object, bool x, bool y) const
+{
+    const CameraController* camera = CameraController::Instance();
+    if (!camera) return;
+    const StageLinks::CameraView view = StageLinks::View();
+    const engine::Vec3 c = camera->GetFloatPosition();
+    engine::Vec3 p = object.Position();
+    const float halfW = std::max(view.width - EffectPadding, 0.0f);   // the view's extents are halves
+    const float halfH = std::max(view.height - EffectPadding, 0.0f);
+    if (x) p.x = std::clamp(p.x, c.x - halfW, c.x + halfW);
+    if (y) p.y = std::clamp(p.y, c.y - halfH, c.y + halfH);
+    object.SetPosition(p);
+}
+
+void BossDeathControl::SetFlashAlpha(float alpha)
+{
+    // The bolt takes the overlay's colour, both at the flash's alpha.
+    auto* overlay = m_ColourOverlay.Get() ? m_ColourOverlay->GetComponent<engine::SpriteRenderer>() : nullptr;
+    engine::Color colour = overlay ? overlay->GetColor() : engine::Color{};
+    colour.a = alpha;
+    if (overlay) overlay->SetColor(colour);
+    if (Animated* bolt = m_Lightning.Get()) {
+        if (engine::SpriteRenderer* r = bolt->GetSpriteRenderer()) r->SetColor(colour);
     }
 }
 

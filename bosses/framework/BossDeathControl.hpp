@@ -17,6 +17,7 @@ class Level;
 class Player;
 class BossRoomEvents;
 class PlayerJewelCollect;
+class Animated;
 class PostBossRoom;
 
 class BossDeathControl : public engine::Component, public ISkippableSequence {
@@ -92,6 +93,10 @@ public:
     bool m_BossWillLandAfterDropMovement = true;
     float m_GroundYOffset = -16.0f;
     engine::Handle<engine::SceneObject> m_DisplayTransform;
+    engine::Handle<engine::SceneObject> m_WhiteSpin;
+    engine::Handle<Animated> m_Lightning;
+    engine::Handle<engine::SceneObject> m_ColourOverlay;
+    engine::Vec3 m_LightningOffset{0.0f, 36.0f, 0.0f};
     engine::EventList m_RoomExplodeEvent;
     bool m_ShakeScreen = false;
 
@@ -136,6 +141,9 @@ protected:
 
 private:
     bool FallBranch() const;
+    void ScaleToView(engine::SceneObject& object, bool bothAxes) const;
+    void SetFlashAlpha(float alpha);
+    void ClampIntoEffectRect(engine::SceneObject& object, bool x, bool y) const;
     void FirstStep();
     void EnterPhase(int phase);
     void UpdatePhase();
@@ -153,4 +161,5 @@ private:
     bool m_Started = false;
     bool m_BranchMissingLogged = false;
     bool m_RoomOpened = false;
+    bool m_BoltMissingLogged = false;
 };

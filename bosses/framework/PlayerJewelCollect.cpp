@@ -76,7 +76,10 @@ void BuildCollect(engine::SceneObject& root, const engine::Value& v)
     collect.m_SnowGlobeTentacles = &AddAnimator(tentacles, kTentacleClips, 53);
     engine::SceneObject& overlay = root.CreateChild("colour overlay");
     auto& overlayPicture = overlay.AddComponent<engine::SpriteRenderer>();
-    overlayPicture.SetSprite(engine::SpriteLibrary::Get("white overlay", engine::PlaceholderDesc{}));
+    engine::PlaceholderDesc white;
+    white.hasColor = true;
+    white.color = {1.0f, 1.0f, 1.0f, 0.8f};
+    overlayPicture.SetSprite(engine::SpriteLibrary::Get("jewel collect overlay", white));
     overlayPicture.SetSortingLayerName(TerrainLayers::kEffects);
     overlayPicture.SetSortingOrder(60);
     collect.m_ColourOverlay = &overlay;
@@ -145,7 +148,8 @@ void PlayerJewelCollect::OnStart()
         const auto* renderer = overlay->GetComponent<engine::SpriteRenderer>();
         const engine::Vec2 size = renderer && renderer->GetSprite() ? renderer->GetSprite()->Size() : engine::Vec2{1.0f, 1.0f};
         const engine::Vec3 s = overlay->LocalScale();
-        overlay->SetLocalScale({view.width / std::max(size.x, 1.0f) * 2.0f, view.height / std::max(size.y, 1.0f) * 2.0f, s.z});
+        // The view's extents are halves: twice the view is four of them.
+        overlay->SetLocalScale({view.width * 4.0f / std::max(size.x, 1e-3f), view.height * 4.0f / std::max(size.y, 1e-3f), s.z});
     }
     SetOverlayShown(false);
     GetObject().SetLocalScale({1.0f, 1.0f, 1.0f});
