@@ -24,6 +24,7 @@
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
+#include "engine/core/Routine.hpp"
 #include "story/sequences/SkippableSequence.hpp"
 #include "ui/UICanvas.hpp"
 
@@ -644,13 +645,27 @@ void BossDeathControl::End()
 
 void BossDeathControl::OnSkip()
 {
-    if (m_Ended || m_BossAnimation == BossAnimation::ZoridOzavuv) return;
+    if (m_Ended || m_Skipping || m_BossAnimation == BossAnimation::ZoridOzavuv) return;
+    m_Skipping = true;
     engine::Log::Info("boss defeat skipped in phase " + std::to_string(m_Phase));
-    // The normal skip: straight to the cooldown room with the room opened and the effects returned.
+    StartRoutine(NormalSkipCor());
+}
+
+void BossDeathControl::MoveToCooldownRoom()
+{
     TimeScaleBypass::UnfreezeGame(kFreezeId);
     if (StageController* stage = StageController::Instance()) stage->AdjustTimeScale(1.0f);
     m_StopFixedUpdate = true;
     if (m_Phase <= 2) TriggerRoomDestructibles();
+}
+
+// The normal skip: a swipe covers the screen, the room is left as the full sequence leaves it, and
+// after a short hold the cooldown room is shown with the hero on its anchor.
+engine::Routine BossDeathControl::NormalSkipCor()
+{
+    co_await SkippableSequence::Swipe(true, {});
+    MoveToCooldownRoom();
+    co_await engine::WaitSeconds(kSkipHoldSeconds);
     SkippableSequence::OnSkippableSequenceResumeGame(*this);
     if (PlayerJewelCollect* collect = PlayerJewelCollect::Instance) engine::Destroy(&collect->GetObject());
     if (m_PostBossRoom) m_PostBossRoom->OnSkipBossDeathSequence();
@@ -658,8 +673,12 @@ void BossDeathControl::OnSkip()
     ReActivatePlayer(true);
     if (CameraController* camera = CameraController::Instance()) camera->StopScreenShake();
     if (m_Phase <= 3 && m_PostBossLevel) OpenRoomBelow();
-    if (engine::SceneObject* display = Display()) display->SetActive(false);
+    for (engine::SceneObject* part : {Display(), m_WhiteSpin.Get(), m_ColourOverlay.Get()}) {
+        if (part) part->SetActive(false);
+    }
+    if (Animated* bolt = m_Lightning.Get()) bolt->GetObject().SetActive(false);
     m_Ended = true;
+    co_await SkippableSequence::Swipe(false, {});
     if (m_Room) m_Room->m_DefeatSequenceDone = true;
     engine::Destroy(&GetObject());
 }

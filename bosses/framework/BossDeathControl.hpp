@@ -55,6 +55,8 @@ public:
     static constexpr std::string_view kTemplate = "Boss defeat sequence";
     // The frame of the hero's "battle land end" on which the jewel collect shows.
     static constexpr int kJewelCollectFrame = 22;
+    // How long a skipped defeat holds the covered screen before the cooldown room shows.
+    static constexpr float kSkipHoldSeconds = 1.8f;
 
     static BossDeathControl* Instance;
     static TrackPooledObjects CurTrackPooledObjects;
@@ -142,6 +144,8 @@ protected:
 private:
     bool FallBranch() const;
     void ScaleToView(engine::SceneObject& object, bool bothAxes) const;
+    void MoveToCooldownRoom();
+    engine::Routine NormalSkipCor();
     void SetFlashAlpha(float alpha);
     void ClampIntoEffectRect(engine::SceneObject& object, bool x, bool y) const;
     void FirstStep();
@@ -162,4 +166,5 @@ private:
     bool m_BranchMissingLogged = false;
     bool m_RoomOpened = false;
     bool m_BoltMissingLogged = false;
+    bool m_Skipping = false;
 };

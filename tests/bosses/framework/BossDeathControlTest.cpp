@@ -208,11 +208,21 @@ TEST_F(BossDeathControlTest, ASkipTriggersTheRoomOnceWhateverThePhase)
         ASSERT_EQ(c.Phase(), skipPhase);
         EXPECT_TRUE(c.IsUsingSkipInput());
         c.OnSkip();
-        c.FixedUpdateStep();   // nothing more runs
+        c.OnSkip();   // a second press changes nothing
+        // Covered (no canvas here: at once), then held 1.8 s before the cooldown room shows.
+        int held = 0;
+        while (BossDeathControl::Instance == &c && held < 300) {
+            const int phase = c.Phase();
+            StepFixed();
+            if (BossDeathControl::Instance == &c) {
+                EXPECT_EQ(c.Phase(), phase) << "nothing more of the sequence runs";
+            }
+            ++held;
+        }
+        EXPECT_EQ(BossDeathControl::Instance, nullptr);
+        EXPECT_GE(held, static_cast<int>(BossDeathControl::kSkipHoldSeconds / 0.02f));
         EXPECT_EQ(explodes, 1);
         EXPECT_TRUE(room->m_DefeatSequenceDone);
-        StepFixed();
-        EXPECT_EQ(BossDeathControl::Instance, nullptr);
     }
 }
 
