@@ -269,6 +269,7 @@ void BossDeathControl::FixedUpdateStep()
     if (playBossFallSFXTimer > 0 && --playBossFallSFXTimer == 0) {
         SoundManager::Play("fall long", 0.5f, false, 8, false, 0.8f, 1);
     }
+    if (m_IsTweeningCamera) CheckCameraTween();
     UpdatePhase();
     if (m_StopFixedUpdate) return;
     if (m_ShakeScreen && m_ShakeCounter++ % 4 == 3) {
@@ -293,6 +294,7 @@ void BossDeathControl::EnterPhase(int phase)
     switch (phase) {
     case 1:
         if (hero) hero->DisablePlayerInput();
+        HoldCamera();
         TimeScaleBypass::FreezeGame(kFreezeId, TimeScaleBypass::CATEGORY::ALL);
         break;
     case 2: {
@@ -333,7 +335,11 @@ void BossDeathControl::EnterPhase(int phase)
         SoundManager::Play("earthquake", 1.0f, false, 8, false, 1.0f, 0);
         break;
     case 4:
-        if (fallBranch) OpenRoomBelow();
+        if (fallBranch) {
+            if (CameraController* camera = CameraController::Instance()) camera->StopCameraOnManualTarget();
+            OpenRoomBelow();
+            TweenCameraDown();
+        }
         break;
     case 5:
         if (fallBranch && hero) {
@@ -500,6 +506,47 @@ void BossDeathControl::SetFlashAlpha(float alpha)
     }
 }
 
+void BossDeathControl::HoldCamera()
+{
+    if (CameraController* camera = CameraController::Instance()) {
+        camera->SetCameraOnManualTarget(camera->GetObject().Position(), true, 5.0f, 10.0f, 10.0f);
+    }
+}
+
+// The camera goes down ahead of the hero to the cooldown room, within the stage's limits.
+void BossDeathControl::TweenCameraDown()
+{
+    CameraController* camera = CameraController::Instance();
+    StageController* stage = StageController::Instance();
+    if (!camera || !stage || stage->levels.empty() || !stage->levels.back()) return;
+    const Level& last = *stage->levels.back();
+    const float x = last.LevelPosition().x + static_cast<float>(last.m_Width) * 8.0f;
+    camera->SetCameraOnManualTarget({x, m_GroundY + 130.0f, -10.0f}, false, 15.0f, 10.0f, 0.15f);
+    m_IsTweeningCamera = true;
+    CheckCameraTween();
+}
+
+void BossDeathControl::CheckCameraTween()
+{
+    CameraController* camera = CameraController::Instance();
+    if (!camera || !camera->HasManualCameraReachedTarget()) return;
+    m_IsTweeningCamera = false;
+    if (Player* hero = Hero()) {
+        engine::Vec3 p = hero->GetObject().Position();
+        p.x = camera->GetObject().Position().x;
+        hero->GetObject().SetPosition(p);
+    }
+    HoldCamera();
+}
+
+void BossDeathControl::ResumeNormalCamera()
+{
+    CameraController* camera = CameraController::Instance();
+    if (!camera) return;
+    camera->StopCameraOnManualTarget();
+    if (m_BossAnimation != BossAnimation::Enchantress && m_BossAnimation != BossAnimation::ZoridOzavuv) camera->SetYOffset(30.0f, false);
+}
+
 bool BossDeathControl::FallBranch() const
 {
     return m_BossAnimation != BossAnimation::Enchantress && m_BossAnimation != BossAnimation::ZoridOzavuv &&
@@ -639,6 +686,7 @@ void BossDeathControl::End()
     if (StageController* stage = StageController::Instance(); stage && stage->m_TimeScaleIsTemporary)
         stage->AdjustTimeScale(1.0f);
     ReActivatePlayer(true);
+    ResumeNormalCamera();
     if (m_Room) m_Room->m_DefeatSequenceDone = true;
     engine::Destroy(&GetObject());
 }
@@ -673,6 +721,7 @@ engine::Routine BossDeathControl::NormalSkipCor()
     ReActivatePlayer(true);
     if (CameraController* camera = CameraController::Instance()) camera->StopScreenShake();
     if (m_Phase <= 3 && m_PostBossLevel) OpenRoomBelow();
+    ResumeNormalCamera();
     for (engine::SceneObject* part : {Display(), m_WhiteSpin.Get(), m_ColourOverlay.Get()}) {
         if (part) part->SetActive(false);
     }

@@ -105,6 +105,7 @@ public:
     // Run time.
     BossRoomEvents* m_Room = nullptr;   // the room that booked the defeat; told when it is over
     int m_Phase = 0;
+    bool m_IsTweeningCamera = false;
     engine::Vec2 m_Vel{};
     int m_BounceCount = 0;
     int m_DisplayState = 0;            // the display's unique animation state
@@ -145,6 +146,10 @@ private:
     bool FallBranch() const;
     void ScaleToView(engine::SceneObject& object, bool bothAxes) const;
     void MoveToCooldownRoom();
+    void HoldCamera();
+    void TweenCameraDown();
+    void CheckCameraTween();
+    void ResumeNormalCamera();
     engine::Routine NormalSkipCor();
     void SetFlashAlpha(float alpha);
     void ClampIntoEffectRect(engine::SceneObject& object, bool x, bool y) const;
