@@ -1,11 +1,15 @@
 #include "bosses/BossesInstall.hpp"
 
 #include "bosses/framework/BadNewsFallingObject.hpp"
+#include "bosses/framework/BossDebris.hpp"
 #include "bosses/framework/BossDeathControl.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
+#include "bosses/framework/PlayerJewelCollect.hpp"
+#include "bosses/framework/PostBossRoom.hpp"
 #include "bosses/framework/TestBoss.hpp"
 #include "gear/FamiliarLinks.hpp"
 #include "levelgen/Level.hpp"
+#include "player/hero/links/HeroBossLinks.hpp"
 #include "stage/links/LevelEntryLinks.hpp"
 #include "stage/links/StageFlowLinks.hpp"
 #include "ui/UICanvas.hpp"
@@ -23,6 +27,8 @@ void InstallLinks()
         const BossRoomEvents* room = BossRoomEvents::Current();
         return room && room->IntroHasEnded && !room->m_Defeated;
     };
+    StageFlowLinks::LevelHooks().bossDefeatFadesMusic = [] { return BossDeathControl::ShouldFadeOutMusic(); };
+    HeroBossLinks::Get().showJewelCollect = [](Player& hero) { PlayerJewelCollect::ShowJewelCollectAnimation(hero); };
     FamiliarLinks::Bosses().bossIntroRunning = [] {
         const BossRoomEvents* room = BossRoomEvents::Current();
         return room && !room->IntroHasEnded;
@@ -39,6 +45,11 @@ void RegisterTemplates()
     TestBoss::RegisterTemplate();
     BadNewsFallingObject::RegisterTemplate();
     BossDeathControl::RegisterTemplate();
+    BossDebris::RegisterTemplates();
+    PlayerJewelCollect::RegisterTemplate();
+    // Over the level builder's picture of the same name: the cooldown room keeps its picture and
+    // gains its debris and skip anchor.
+    PostBossRoom::RegisterTemplate();
 }
 
 } // namespace BossesInstall

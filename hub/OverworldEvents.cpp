@@ -22,28 +22,9 @@ constexpr std::array kPromptOrder = {
 };
 } // namespace
 
-std::string_view OverworldEvents::BossName(BOSS boss)
-{
-    switch (boss) {
-    case BOSS::NONE: return "NONE";
-    case BOSS::SPORE_ZIROVE: return "SPORE_ZIROVE";
-    case BOSS::TINKER_ZIROVE: return "TINKER_ZIROVE";
-    case BOSS::AQUA_MOLE_ZIROVE: return "AQUA_MOLE_ZIROVE";
-    case BOSS::HIVE_ZIROVE: return "HIVE_ZIROVE";
-    case BOSS::SCRAP_ZIROVE: return "SCRAP_ZIROVE";
-    case BOSS::ZORID_OZAVUV: return "ZORID_OZAVUV";
-    case BOSS::ENCHANTRESS: return "ENCHANTRESS";
-    case BOSS::BLACK_ZIROVE: return "BLACK_ZIROVE";
-    case BOSS::GENIE: return "GENIE";
-    }
-    return "";
-}
+std::string_view OverworldEvents::BossName(BOSS boss) { return BossId::BossName(boss); }
 
-std::string OverworldEvents::DefeatedKey(BOSS boss)
-{
-    if (boss == BOSS::NONE || BossName(boss).empty()) return {};
-    return std::string(BossName(boss)) + std::string(kDefeatedSuffix);
-}
+std::string OverworldEvents::DefeatedKey(BOSS boss) { return BossId::DefeatKey(boss); }
 
 bool OverworldEvents::IsBossDefeated(BOSS boss)
 {

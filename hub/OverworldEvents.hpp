@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "bosses/framework/BossId.hpp"
 #include "save/RunHistory.hpp"
 
 class Overworld;
@@ -14,7 +15,7 @@ public:
     static constexpr std::string_view kHasPassedTutoKey = "has passed tuto";
     static constexpr std::string_view kShopsSeenKey = "SHOPS SEEN";
     static constexpr std::string_view kHasUnlockedRavadaVuzaziKey = "has unlocked ravada vuzazi";
-    static constexpr std::string_view kDefeatedSuffix = "_DEFEATED";
+    static constexpr std::string_view kDefeatedSuffix = BossId::kDefeatedSuffix;
     static constexpr std::string_view kPromptedPrefix = "PROMPTED_";
     static constexpr std::string_view PROMPTED_CAMPFIRE = "PROMPTED_CAMPFIRE";
     static constexpr std::string_view HAS_RIRERUZ_APPEARED_ONCE = "has rireruz appeared once";
@@ -38,11 +39,8 @@ public:
     // The bell's vendor's bit of "SHOPS SEEN".
     static constexpr int kVurezuvarShopBit = 0;
 
-    // The bosses as the hub's conditions name them; the member name + "_DEFEATED" is the save key.
-    enum class BOSS : int {
-        NONE = 0, SPORE_ZIROVE, TINKER_ZIROVE, AQUA_MOLE_ZIROVE, HIVE_ZIROVE, SCRAP_ZIROVE, ZORID_OZAVUV,
-        ENCHANTRESS, BLACK_ZIROVE, GENIE,
-    };
+    // The bosses as the boss rooms number them; the member name + "_DEFEATED" is the save key.
+    using BOSS = BossId::BOSS;
     static std::string_view BossName(BOSS boss);
     // "" for NONE.
     static std::string DefeatedKey(BOSS boss);

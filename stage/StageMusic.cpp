@@ -156,8 +156,11 @@ void StageController::UpdateMusic(bool instant)
     auto play = [&] { out.PlayMusic(track, target, true); };
     auto fade = [&](float rate) { out.FadeOutMusic(0.0f, rate); };
     const auto& bossReady = StageFlowLinks::LevelHooks().bossMusicReady;
+    const auto& defeatFades = StageFlowLinks::LevelHooks().bossDefeatFadesMusic;
     if (!overworld) {
-        if (IsType(level, SpecialRoomType::TOMB_ROOM) || IsType(level, SpecialRoomType::VAULT_ENTRANCE)) {
+        if (defeatFades && defeatFades()) {
+            fade(kFadeRate);
+        } else if (IsType(level, SpecialRoomType::TOMB_ROOM) || IsType(level, SpecialRoomType::VAULT_ENTRANCE)) {
             fade(0.01f);
         } else if ((level && level->m_IsBossLevel) || genieRoom) {
             if (Theme == THEME_ID::CHRYSTAL_CORE || (bossReady && bossReady())) {

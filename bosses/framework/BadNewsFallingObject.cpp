@@ -16,9 +16,15 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 
-BadNewsFallingObject::Stars BadNewsFallingObject::StarsFor(AppearInOverworldCondition::BOSS boss)
+namespace {
+// World gravity is 9.81 units/s²: the object falls as the bombs and the enemies' pieces do, so it
+// reaches the boss from above the view within the room's short wait.
+constexpr float kGravityScale = 60.0f;
+} // namespace
+
+BadNewsFallingObject::Stars BadNewsFallingObject::StarsFor(BossId::BOSS boss)
 {
-    using BOSS = AppearInOverworldCondition::BOSS;
+    using BOSS = BossId::BOSS;
     switch (boss) {
     case BOSS::SPORE_ZIROVE: return {"stun stars", {0.0f, 16.0f}};
     case BOSS::TINKER_ZIROVE: return {"stun stars", {8.0f, 0.0f}};
@@ -55,13 +61,13 @@ void BadNewsFallingObject::OnTriggerEnter(engine::Collider& other)
     boss->StartHitFlash();
     BossRoomEvents* room = bossRoomEvents.Get();
     if (!room) room = boss->GetObject().GetComponentInParent<BossRoomEvents>();
-    const Stars stars = StarsFor(room ? room->GetBossID() : AppearInOverworldCondition::BOSS::NONE);
+    const Stars stars = StarsFor(room ? room->GetBossID() : BossId::BOSS::NONE);
     const engine::Vec3 at = boss->GetObject().Position();
     const engine::Vec2 centre = boss->m_CenterOffset;
     const float x = stars.ownX ? at.x : at.x + centre.x + stars.offset.x;
     const float y = at.y + centre.y + stars.offset.y;
     ObjectPool::CreateIfPooled(stars.pooled, 0, {x, y, at.z});
-    if (room) room->ShowBossHealth(boss);   // the bar follows the health at once
+    boss->UpdateBossHealthBar();   // the bar follows the health at once
     if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(12.0f, 12.0f, 1.3f, 0.82f, 1.0f);
     SoundManager::Play("enemy_hit", 0.7f);
     SoundManager::Stop("fall short");
@@ -86,7 +92,7 @@ void BadNewsFallingObject::RegisterTemplate()
 {
     engine::Templates::Register(std::string(kTemplate), [](engine::SceneObject& root, const engine::Value& v) {
         engine::Rigidbody& rb = root.AddComponent<engine::Rigidbody>();
-        rb.SetGravityScale(v["gravityScale"].AsFloat(1.0f));
+        rb.SetGravityScale(v["gravityScale"].AsFloat(kGravityScale));
         engine::CircleCollider& trigger = root.AddComponent<engine::CircleCollider>();
         trigger.SetRadius(v["radius"].AsFloat(10.0f));
         trigger.SetTrigger(true);

@@ -24,7 +24,7 @@ public:
         engine::Vec2 offset;
         bool ownX = false;
     };
-    static Stars StarsFor(AppearInOverworldCondition::BOSS boss);
+    static Stars StarsFor(BossId::BOSS boss);
     static void RegisterTemplate();
 
     engine::Handle<engine::Rigidbody> body;

@@ -3,19 +3,28 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bosses/framework/BossDebris.hpp"
 #include "bosses/framework/BossRoomColliderControl.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
+#include "bosses/framework/PlayerJewelCollect.hpp"
+#include "bosses/framework/PostBossRoom.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "stage/links/StageLinks.hpp"
+#include "terrain/TerrainLayers.hpp"
 #include "enemies/framework/Explosion.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
+#include "engine/core/Routine.hpp"
 #include "story/sequences/SkippableSequence.hpp"
 #include "ui/UICanvas.hpp"
 
@@ -32,6 +41,18 @@ std::array<BossDeathControl::Branch, BossDeathControl::kBranchCount>& Branches()
 }
 
 constexpr float kBlastDamage = 9999.0f;   // kills any enemy at once
+constexpr std::string_view kLightningClip = "boss defeat lightning";
+constexpr int kBoltFlashFrame = 5;   // the flash fades once the bolt is past this frame
+
+engine::PlaceholderDesc White(int width, int height)
+{
+    engine::PlaceholderDesc white;
+    white.width = width;
+    white.height = height;
+    white.hasColor = true;
+    white.color = {1.0f, 1.0f, 1.0f, 1.0f};
+    return white;
+}
 
 void BuildSequence(engine::SceneObject& root, const engine::Value& v)
 {
@@ -43,6 +64,40 @@ void BuildSequence(engine::SceneObject& root, const engine::Value& v)
     control.m_UseDestroyDirt = v["useDestroyDirt"].AsBool(control.m_UseDestroyDirt);
     engine::SceneObject& display = root.CreateChild("boss display");
     control.m_DisplayTransform = &display;
+    // The display copy of the boss, in front of the room while it flies.
+    auto& displayPicture = display.AddComponent<engine::SpriteRenderer>();
+    displayPicture.SetSortingLayerName(TerrainLayers::kEffects);
+    displayPicture.SetSortingOrder(40);
+    Animated& displayAnim = display.AddComponent<Animated>();
+    displayAnim.AddAnimationFromLibrary(v["displayClip"].AsString("shroom goon idle")).name = "idle";
+    displayAnim.SetSpriteRenderer(&displayPicture);
+    // The white spin, the lightning bolt and the full-screen flash.
+    engine::SceneObject& spin = root.CreateChild("white spin");
+    auto& spinPicture = spin.AddComponent<engine::SpriteRenderer>();
+    spinPicture.SetSprite(engine::SpriteLibrary::Get("boss defeat white spin", White(16, 8)));
+    spinPicture.SetSortingLayerName(TerrainLayers::kEffects);
+    spinPicture.SetSortingOrder(90);
+    control.m_WhiteSpin = &spin;
+    engine::SceneObject& overlay = root.CreateChild("colour overlay");
+    auto& overlayPicture = overlay.AddComponent<engine::SpriteRenderer>();
+    overlayPicture.SetSprite(engine::SpriteLibrary::Get("boss defeat overlay", White(16, 16)));
+    overlayPicture.SetSortingLayerName(TerrainLayers::kEffects);
+    overlayPicture.SetSortingOrder(91);
+    overlay.SetActive(false);
+    control.m_ColourOverlay = &overlay;
+    engine::SceneObject& bolt = root.CreateChild("lightning");
+    auto& boltPicture = bolt.AddComponent<engine::SpriteRenderer>();
+    boltPicture.SetSortingLayerName(TerrainLayers::kEffects);
+    boltPicture.SetSortingOrder(92);
+    Animated& boltAnim = bolt.AddComponent<Animated>();
+    boltAnim.AddAnimationFromLibrary(kLightningClip).name = "strike";
+    boltAnim.SetSpriteRenderer(&boltPicture);
+    bolt.SetActive(false);
+    control.m_Lightning = &boltAnim;
+    if (v["lightningOffset"].IsArray()) {
+        control.m_LightningOffset = {v["lightningOffset"][0].AsFloat(0.0f), v["lightningOffset"][1].AsFloat(36.0f),
+                                     v["lightningOffset"][2].AsFloat(0.0f)};
+    }
     // While the game is frozen the step runs once per rendered frame.
     TimeScaleBypass& bypass = root.AddComponent<TimeScaleBypass>();
     BossDeathControl* ptr = &control;
@@ -70,11 +125,23 @@ void BossDeathControl::RegisterTemplate()
     RegisterSporeBranch();
 }
 
-engine::SceneObject* BossDeathControl::CreatePooledObject(std::string_view poolName, int variant, engine::Vec3 position)
+engine::SceneObject* BossDeathControl::CreatePooledObject(std::string_view poolName, int variant, engine::Vec3 position,
+                                                          engine::SceneObject* parent, bool flippedX)
 {
     if (!Instance) return nullptr;
     CurTrackPooledObjects.Add(poolName);
-    return ObjectPool::CreateIfPooled(poolName, variant, position);
+    return ObjectPool::CreateIfPooled(poolName, variant, position, parent, flippedX);
+}
+
+bool BossDeathControl::ShouldFadeOutMusic()
+{
+    return Instance && (Instance->m_BossAnimation == BossAnimation::Enchantress || Instance->m_BossAnimation == BossAnimation::Genie);
+}
+
+void BossDeathControl::OnPlayerJewelCollectFinished(PlayerJewelCollect* collect)
+{
+    m_IsJewelCollectFinished = true;
+    m_PlayerJewelCollectToDeactivate = collect ? &collect->GetObject() : nullptr;
 }
 
 void BossDeathControl::OnAwake()
@@ -95,6 +162,7 @@ void BossDeathControl::OnStart()
             }
         }
     }
+    m_PostBossRoom = m_PostBossLevel ? m_PostBossLevel->GetObject().GetComponentInChildren<PostBossRoom>() : nullptr;
     if (Player* hero = Hero()) {
         hero->ReviveOnBossDefeat();
         hero->SetInvincible(-1, false);
@@ -106,6 +174,7 @@ void BossDeathControl::OnFixedUpdate() { FixedUpdateStep(); }
 
 void BossDeathControl::OnDestroy()
 {
+    if (PlayerJewelCollect* collect = PlayerJewelCollect::Instance) collect->GetObject().SetActive(false);
     SkippableSequence::OnSkippableSequenceStop(*this);
     SkippableSequence::Unregister(SkippableSequence::Slot::BOSS_DEFEAT, this);
     TimeScaleBypass::UnfreezeGame(kFreezeId);
@@ -128,8 +197,11 @@ float BossDeathControl::ScaleSign() const { return GetObject().LocalScale().x < 
 float BossDeathControl::GetLandedY() const
 {
     if (m_BossAnimation == BossAnimation::Enchantress) return 0.0f;
-    // The cooldown room's ground: its floor, 16 above the post-boss level's bottom, until the
-    // post-boss room marks it with its skip anchor.
+    // The cooldown room's ground: 16 below its skip anchor; a room without one (a broken chunk)
+    // still has its floor, 16 above the post-boss level's bottom.
+    if (const engine::SceneObject* anchor = m_PostBossRoom ? m_PostBossRoom->GetPlayerSkipAnchor() : nullptr) {
+        return anchor->Position().y - 16.0f + m_GroundYOffset;
+    }
     if (m_PostBossLevel) {
         const engine::Vec2 at = m_PostBossLevel->LevelPosition();
         return at.y - static_cast<float>(m_PostBossLevel->m_Height) * 16.0f + 32.0f - 16.0f + m_GroundYOffset;
@@ -154,6 +226,12 @@ void BossDeathControl::FirstStep()
     m_BounceCount = 0;
     m_Phase = 0;
     m_radius = 24.0f;
+    if (engine::SceneObject* overlay = m_ColourOverlay.Get()) ScaleToView(*overlay, true);
+    if (engine::SceneObject* spin = m_WhiteSpin.Get()) {
+        ScaleToView(*spin, false);
+        spin->SetPosition(spin->Position() + m_LightningOffset);
+        ClampIntoEffectRect(*spin, true, true);
+    }
     const bool fallBranch = m_BossAnimation != BossAnimation::Enchantress && m_BossAnimation != BossAnimation::ZoridOzavuv &&
                             m_BossAnimation != BossAnimation::BlackZirove && m_UsePlayerFall;
     if (fallBranch && !m_PostBossLevel) {
@@ -185,8 +263,18 @@ void BossDeathControl::FixedUpdateStep()
         End();
         return;
     }
+    if (spawnUniqueFallingPartsTimer > 0 && --spawnUniqueFallingPartsTimer == 0) {
+        BossDebris::SpawnUniqueFallingParts(m_BossAnimation, CameraController::Instance());
+    }
+    if (playBossFallSFXTimer > 0 && --playBossFallSFXTimer == 0) {
+        SoundManager::Play("fall long", 0.5f, false, 8, false, 0.8f, 1);
+    }
+    if (m_IsTweeningCamera) CheckCameraTween();
     UpdatePhase();
     if (m_StopFixedUpdate) return;
+    if (m_ShakeScreen && m_ShakeCounter++ % 4 == 3) {
+        if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(8.0f, 8.0f, 1.3f, 0.82f, 1.0f, false, true);
+    }
     if (bossDeathFallPause >= 1) {
         --bossDeathFallPause;
         return;
@@ -206,9 +294,29 @@ void BossDeathControl::EnterPhase(int phase)
     switch (phase) {
     case 1:
         if (hero) hero->DisablePlayerInput();
+        HoldCamera();
         TimeScaleBypass::FreezeGame(kFreezeId, TimeScaleBypass::CATEGORY::ALL);
         break;
     case 2: {
+        if (engine::SceneObject* spin = m_WhiteSpin.Get()) spin->SetActive(false);
+        if (Animated* bolt = m_Lightning.Get()) {
+            engine::SceneObject& boltObject = bolt->GetObject();
+            const CameraController* camera = CameraController::Instance();
+            engine::Vec3 at = boltObject.Position();
+            at.x = (camera ? camera->GetFloatPosition().x : at.x) + m_LightningOffset.x;
+            at.y += m_LightningOffset.y;
+            at.z += m_LightningOffset.z;
+            boltObject.SetPosition(at);
+            ClampIntoEffectRect(boltObject, false, true);
+            boltObject.SetActive(true);
+            bolt->PlayAnimation("strike", true);
+        }
+        if (engine::SceneObject* overlay = m_ColourOverlay.Get()) {
+            overlay->SetActive(true);
+            overlay->SetPosition(CameraController::Instance() ? CameraController::Instance()->GetFloatPosition() : overlay->Position());
+            ClampIntoEffectRect(*overlay, true, true);
+        }
+        SetFlashAlpha(1.0f);
         OnFlashEvent.Invoke();
         TimeScaleBypass::UnfreezeGame(kFreezeId);
         if (StageController* stage = StageController::Instance()) stage->AdjustTimeScale(0.2f);
@@ -227,7 +335,11 @@ void BossDeathControl::EnterPhase(int phase)
         SoundManager::Play("earthquake", 1.0f, false, 8, false, 1.0f, 0);
         break;
     case 4:
-        if (fallBranch) OpenRoomBelow();
+        if (fallBranch) {
+            if (CameraController* camera = CameraController::Instance()) camera->StopCameraOnManualTarget();
+            OpenRoomBelow();
+            TweenCameraDown();
+        }
         break;
     case 5:
         if (fallBranch && hero) {
@@ -243,9 +355,13 @@ void BossDeathControl::EnterPhase(int phase)
                 engine::Vec3 p = display->Position();
                 p.x = hero->GetObject().Position().x + (m_Vel.x > 0.0f ? 80.0f : -80.0f);
                 display->SetPosition(p);
+                if (auto* r = display->GetComponent<engine::SpriteRenderer>()) r->SetSortingLayerName(TerrainLayers::kDefault);
             }
             hero->StartBossDefeatLandSlam();
             hero->DisablePlayerInput();
+            if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(0.0f, 14.0f, 1.3f, 0.82f, 1.0f);
+            spawnUniqueFallingPartsTimer = 25;
+            playBossFallSFXTimer = 25;
         }
         break;
     case 7: {
@@ -274,21 +390,34 @@ void BossDeathControl::UpdatePhase()
     switch (m_Phase) {
     case 1:
         m_WhiteSpinAngle += 800.0f * static_cast<float>(engine::Time::FixedDeltaTime());
-        if (m_WhiteSpinAngle >= 180.0f) {
-            m_WhiteSpinAngle = 180.0f;
-            EnterPhase(2);
+        if (m_WhiteSpinAngle >= 180.0f) m_WhiteSpinAngle = 180.0f;
+        if (engine::SceneObject* spin = m_WhiteSpin.Get()) spin->SetLocalRotation(m_WhiteSpinAngle);
+        if (m_WhiteSpinAngle >= 180.0f) EnterPhase(2);
+        break;
+    case 2: {
+        // A bolt without its frames would hold the flash for ever: the fade starts at once.
+        const Animated* bolt = m_Lightning.Get();
+        const auto* clip = bolt ? bolt->GetAnimation("strike") : nullptr;
+        if (!clip || clip->FrameCount() <= kBoltFlashFrame + 1) {
+            if (!m_BoltMissingLogged) {
+                engine::Log::Error(std::string("boss defeat: no lightning clip '") + std::string(kLightningClip) + "' with its frames");
+                m_BoltMissingLogged = true;
+            }
+            EnterPhase(3);
+        } else if (bolt->GetCurrentFrame() > kBoltFlashFrame) {
+            EnterPhase(3);
         }
         break;
-    case 2:
-        // Without a drawn bolt there is no flash to wait for.
-        EnterPhase(3);
-        break;
+    }
     case 3:
         m_OverlayAlpha -= 0.2f;
         if (m_OverlayAlpha < 0.0f) {
             m_OverlayAlpha = 0.0f;
+            if (engine::SceneObject* overlay = m_ColourOverlay.Get()) overlay->SetActive(false);
+            if (Animated* bolt = m_Lightning.Get()) bolt->GetObject().SetActive(false);
             EnterPhase(4);
         }
+        SetFlashAlpha(m_OverlayAlpha);
         if (m_radius < GetMaxRadius()) DestroyDirt(true);
         break;
     case 4:
@@ -306,11 +435,32 @@ void BossDeathControl::UpdatePhase()
     case 5: {
         TimeScaleReturn();
         Player* hero = Hero();
+        if (FallBranch() && hero) {
+            CameraController* camera = CameraController::Instance();
+            const float heroY = hero->GetObject().Position().y;
+            if (camera && !m_PlayerCentered && heroY > camera->GetScreenTop()) {
+                if (const Level* level = CurrentLevel()) {
+                    engine::Vec3 p = hero->GetObject().Position();
+                    p.x = level->LevelPosition().x + static_cast<float>(level->m_Width) * 8.0f;
+                    hero->GetObject().SetPosition(p);
+                    m_PlayerCentered = true;
+                }
+            }
+            if (camera && camera->GetScreenTop() > heroY - 200.0f) BossDebris::SpawnFallingDebris(m_BossAnimation, camera);
+        }
         if (m_UsePlayerFall && hero && !hero->IsGrounded()) break;
         StageController* stage = StageController::Instance();
         if (!stage || !stage->m_TimeScaleIsTemporary) EnterPhase(6);
         break;
     }
+    case 6:
+        if (FallBranch()) {
+            const Player* hero = Hero();
+            if (hero && hero->GetCurrentAnimation() == "first land start") {
+                BossDebris::SpawnFallingDebris(m_BossAnimation, CameraController::Instance());
+            }
+        }
+        break;
     case 7: {
         const Branch* branch = FindBranch(m_BossAnimation);
         if (branch && branch->step) branch->step(*this);
@@ -318,6 +468,89 @@ void BossDeathControl::UpdatePhase()
     }
     default: break;
     }
+}
+
+void BossDeathControl::ScaleToView(engine::SceneObject& object, bool bothAxes) const
+{
+    const StageLinks::CameraView view = StageLinks::View();
+    const auto* renderer = object.GetComponent<engine::SpriteRenderer>();
+    const engine::Vec2 size = renderer && renderer->GetSprite() ? renderer->GetSprite()->Size() : engine::Vec2{1.0f, 1.0f};
+    const engine::Vec3 s = object.LocalScale();
+    // The view's extents are halves: twice the view is four of them.
+    object.SetLocalScale({view.width * 4.0f / std::max(size.x, 1e-3f), bothAxes ? view.height * 4.0f / std::max(size.y, 1e-3f) : 1.0f, s.z});
+}
+
+void BossDeathControl::ClampIntoEffectRect(engine::SceneObject& object, bool x, bool y) const
+{
+    const CameraController* camera = CameraController::Instance();
+    if (!camera) return;
+    const StageLinks::CameraView view = StageLinks::View();
+    const engine::Vec3 c = camera->GetFloatPosition();
+    engine::Vec3 p = object.Position();
+    const float halfW = std::max(view.width - EffectPadding, 0.0f);   // the view's extents are halves
+    const float halfH = std::max(view.height - EffectPadding, 0.0f);
+    if (x) p.x = std::clamp(p.x, c.x - halfW, c.x + halfW);
+    if (y) p.y = std::clamp(p.y, c.y - halfH, c.y + halfH);
+    object.SetPosition(p);
+}
+
+void BossDeathControl::SetFlashAlpha(float alpha)
+{
+    // The bolt takes the overlay's colour, both at the flash's alpha.
+    auto* overlay = m_ColourOverlay.Get() ? m_ColourOverlay->GetComponent<engine::SpriteRenderer>() : nullptr;
+    engine::Color colour = overlay ? overlay->GetColor() : engine::Color{};
+    colour.a = alpha;
+    if (overlay) overlay->SetColor(colour);
+    if (Animated* bolt = m_Lightning.Get()) {
+        if (engine::SpriteRenderer* r = bolt->GetSpriteRenderer()) r->SetColor(colour);
+    }
+}
+
+void BossDeathControl::HoldCamera()
+{
+    if (CameraController* camera = CameraController::Instance()) {
+        camera->SetCameraOnManualTarget(camera->GetObject().Position(), true, 5.0f, 10.0f, 10.0f);
+    }
+}
+
+// The camera goes down ahead of the hero to the cooldown room, within the stage's limits.
+void BossDeathControl::TweenCameraDown()
+{
+    CameraController* camera = CameraController::Instance();
+    StageController* stage = StageController::Instance();
+    if (!camera || !stage || stage->levels.empty() || !stage->levels.back()) return;
+    const Level& last = *stage->levels.back();
+    const float x = last.LevelPosition().x + static_cast<float>(last.m_Width) * 8.0f;
+    camera->SetCameraOnManualTarget({x, m_GroundY + 130.0f, -10.0f}, false, 15.0f, 10.0f, 0.15f);
+    m_IsTweeningCamera = true;
+    CheckCameraTween();
+}
+
+void BossDeathControl::CheckCameraTween()
+{
+    CameraController* camera = CameraController::Instance();
+    if (!camera || !camera->HasManualCameraReachedTarget()) return;
+    m_IsTweeningCamera = false;
+    if (Player* hero = Hero()) {
+        engine::Vec3 p = hero->GetObject().Position();
+        p.x = camera->GetObject().Position().x;
+        hero->GetObject().SetPosition(p);
+    }
+    HoldCamera();
+}
+
+void BossDeathControl::ResumeNormalCamera()
+{
+    CameraController* camera = CameraController::Instance();
+    if (!camera) return;
+    camera->StopCameraOnManualTarget();
+    if (m_BossAnimation != BossAnimation::Enchantress && m_BossAnimation != BossAnimation::ZoridOzavuv) camera->SetYOffset(30.0f, false);
+}
+
+bool BossDeathControl::FallBranch() const
+{
+    return m_BossAnimation != BossAnimation::Enchantress && m_BossAnimation != BossAnimation::ZoridOzavuv &&
+           m_BossAnimation != BossAnimation::BlackZirove && m_UsePlayerFall;
 }
 
 void BossDeathControl::DestroyDirt(bool grow)
@@ -422,13 +655,15 @@ void BossDeathControl::ReActivatePlayer(bool slideHudIn)
     Player* hero = Hero();
     if (hero) {
         hero->GetObject().SetActive(true);
-        if (m_UsePlayerFall && !m_PlayerCentered) {
-            if (const Level* level = CurrentLevel()) {
-                engine::Vec3 p = hero->GetObject().Position();
+        const engine::SceneObject* anchor = m_PostBossRoom ? m_PostBossRoom->GetPlayerSkipAnchor() : nullptr;
+        if (m_UsePlayerFall && (anchor || !m_PlayerCentered)) {
+            engine::Vec3 p = hero->GetObject().Position();
+            if (anchor) p.y = anchor->Position().y;
+            if (const Level* level = CurrentLevel(); level && !m_PlayerCentered) {
                 p.x = level->LevelPosition().x + static_cast<float>(level->m_Width) * 8.0f;
-                hero->GetObject().SetPosition(p);
                 m_PlayerCentered = true;
             }
+            hero->GetObject().SetPosition(p);
         }
         hero->ResetStates(true, true, true, true, true, false, false, true, nullptr, true);
         hero->SetInvincibleSilent(180);
@@ -446,28 +681,53 @@ void BossDeathControl::End()
     if (IsSkippingSequence() || m_Ended) return;
     m_Ended = true;
     m_StopFixedUpdate = true;
+    if (engine::SceneObject* collect = m_PlayerJewelCollectToDeactivate.Get()) collect->SetActive(false);
     TimeScaleBypass::UnfreezeGame(kFreezeId);
     if (StageController* stage = StageController::Instance(); stage && stage->m_TimeScaleIsTemporary)
         stage->AdjustTimeScale(1.0f);
     ReActivatePlayer(true);
+    ResumeNormalCamera();
     if (m_Room) m_Room->m_DefeatSequenceDone = true;
     engine::Destroy(&GetObject());
 }
 
 void BossDeathControl::OnSkip()
 {
-    if (m_Ended || m_BossAnimation == BossAnimation::ZoridOzavuv) return;
-    // The normal skip: straight to the cooldown room with the room opened and the effects returned.
+    if (m_Ended || m_Skipping || m_BossAnimation == BossAnimation::ZoridOzavuv) return;
+    m_Skipping = true;
+    engine::Log::Info("boss defeat skipped in phase " + std::to_string(m_Phase));
+    StartRoutine(NormalSkipCor());
+}
+
+void BossDeathControl::MoveToCooldownRoom()
+{
     TimeScaleBypass::UnfreezeGame(kFreezeId);
     if (StageController* stage = StageController::Instance()) stage->AdjustTimeScale(1.0f);
     m_StopFixedUpdate = true;
     if (m_Phase <= 2) TriggerRoomDestructibles();
+}
+
+// The normal skip: a swipe covers the screen, the room is left as the full sequence leaves it, and
+// after a short hold the cooldown room is shown with the hero on its anchor.
+engine::Routine BossDeathControl::NormalSkipCor()
+{
+    co_await SkippableSequence::Swipe(true, {});
+    MoveToCooldownRoom();
+    co_await engine::WaitSeconds(kSkipHoldSeconds);
     SkippableSequence::OnSkippableSequenceResumeGame(*this);
+    if (PlayerJewelCollect* collect = PlayerJewelCollect::Instance) engine::Destroy(&collect->GetObject());
+    if (m_PostBossRoom) m_PostBossRoom->OnSkipBossDeathSequence();
     CurTrackPooledObjects.RemoveAll();
     ReActivatePlayer(true);
+    if (CameraController* camera = CameraController::Instance()) camera->StopScreenShake();
     if (m_Phase <= 3 && m_PostBossLevel) OpenRoomBelow();
-    if (engine::SceneObject* display = Display()) display->SetActive(false);
+    ResumeNormalCamera();
+    for (engine::SceneObject* part : {Display(), m_WhiteSpin.Get(), m_ColourOverlay.Get()}) {
+        if (part) part->SetActive(false);
+    }
+    if (Animated* bolt = m_Lightning.Get()) bolt->GetObject().SetActive(false);
     m_Ended = true;
+    co_await SkippableSequence::Swipe(false, {});
     if (m_Room) m_Room->m_DefeatSequenceDone = true;
     engine::Destroy(&GetObject());
 }

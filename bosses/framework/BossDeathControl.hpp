@@ -16,6 +16,9 @@
 class Level;
 class Player;
 class BossRoomEvents;
+class PlayerJewelCollect;
+class Animated;
+class PostBossRoom;
 
 class BossDeathControl : public engine::Component, public ISkippableSequence {
 public:
@@ -52,6 +55,8 @@ public:
     static constexpr std::string_view kTemplate = "Boss defeat sequence";
     // The frame of the hero's "battle land end" on which the jewel collect shows.
     static constexpr int kJewelCollectFrame = 22;
+    // How long a skipped defeat holds the covered screen before the cooldown room shows.
+    static constexpr float kSkipHoldSeconds = 1.8f;
 
     static BossDeathControl* Instance;
     static TrackPooledObjects CurTrackPooledObjects;
@@ -59,12 +64,15 @@ public:
 
     static void RegisterTemplate();
     // An effect of the sequence, tracked so a skip can return it; none when no sequence runs.
-    static engine::SceneObject* CreatePooledObject(std::string_view poolName, int variant, engine::Vec3 position);
+    static engine::SceneObject* CreatePooledObject(std::string_view poolName, int variant, engine::Vec3 position,
+                                                   engine::SceneObject* parent = nullptr, bool flippedX = false);
+    // While a sequence of the enchantress or the genie runs, the music fades out instead of playing.
+    static bool ShouldFadeOutMusic();
 
     // The step, once per fixed step, and once per rendered frame while the game is frozen.
     void FixedUpdateStep();
     int Phase() const { return m_Phase; }
-    void OnPlayerJewelCollectFinished() { m_IsJewelCollectFinished = true; }
+    void OnPlayerJewelCollectFinished(PlayerJewelCollect* collect);
     float GetLandedY() const;
     float GetMaxRadius() const;
     void ReActivatePlayer(bool slideHudIn);
@@ -87,12 +95,17 @@ public:
     bool m_BossWillLandAfterDropMovement = true;
     float m_GroundYOffset = -16.0f;
     engine::Handle<engine::SceneObject> m_DisplayTransform;
+    engine::Handle<engine::SceneObject> m_WhiteSpin;
+    engine::Handle<Animated> m_Lightning;
+    engine::Handle<engine::SceneObject> m_ColourOverlay;
+    engine::Vec3 m_LightningOffset{0.0f, 36.0f, 0.0f};
     engine::EventList m_RoomExplodeEvent;
     bool m_ShakeScreen = false;
 
     // Run time.
     BossRoomEvents* m_Room = nullptr;   // the room that booked the defeat; told when it is over
     int m_Phase = 0;
+    bool m_IsTweeningCamera = false;
     engine::Vec2 m_Vel{};
     int m_BounceCount = 0;
     int m_DisplayState = 0;            // the display's unique animation state
@@ -114,6 +127,11 @@ public:
     bool m_SporeHasDoneFirstBounce = false;
     bool m_SporeFellThrough = false;
     Level* m_PostBossLevel = nullptr;
+    PostBossRoom* m_PostBossRoom = nullptr;
+    engine::Handle<engine::SceneObject> m_PlayerJewelCollectToDeactivate;
+    int spawnUniqueFallingPartsTimer = 0;
+    int playBossFallSFXTimer = 0;
+    int m_ShakeCounter = 0;
     bool m_Ended = false;
     // The number of dirt blasts made, for the developer harness and tests.
     int m_BlastCount = 0;
@@ -125,6 +143,16 @@ protected:
     void OnDestroy() override;
 
 private:
+    bool FallBranch() const;
+    void ScaleToView(engine::SceneObject& object, bool bothAxes) const;
+    void MoveToCooldownRoom();
+    void HoldCamera();
+    void TweenCameraDown();
+    void CheckCameraTween();
+    void ResumeNormalCamera();
+    engine::Routine NormalSkipCor();
+    void SetFlashAlpha(float alpha);
+    void ClampIntoEffectRect(engine::SceneObject& object, bool x, bool y) const;
     void FirstStep();
     void EnterPhase(int phase);
     void UpdatePhase();
@@ -142,4 +170,6 @@ private:
     bool m_Started = false;
     bool m_BranchMissingLogged = false;
     bool m_RoomOpened = false;
+    bool m_BoltMissingLogged = false;
+    bool m_Skipping = false;
 };

@@ -1,11 +1,12 @@
 #pragma once
-// Which boss a room holds, as the hub's overworld conditions number them (NONE first). The defeat
-// key of a boss is its member name followed by "_DEFEATED".
+// Which boss a room holds: the one numbering of the bosses (NONE first) that the boss rooms and the
+// hub's overworld conditions share. The defeat save key of a boss is its member name followed by
+// "_DEFEATED"; NONE has none.
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace AppearInOverworldCondition {
+namespace BossId {
 
 enum class BOSS : int {
     NONE = 0,
@@ -20,10 +21,12 @@ enum class BOSS : int {
     GENIE = 9,
 };
 inline constexpr int kBossCount = 10;
+inline constexpr std::string_view kDefeatedSuffix = "_DEFEATED";
 
 // The member's name; "" for a value outside the enumeration.
 std::string_view BossName(BOSS boss);
 std::optional<BOSS> BossFromName(std::string_view name);
+// "" for NONE and for a value outside the enumeration.
 std::string DefeatKey(BOSS boss);
 
-} // namespace AppearInOverworldCondition
+} // namespace BossId

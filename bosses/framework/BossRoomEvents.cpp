@@ -41,7 +41,7 @@ Calls& Get()
 
 namespace {
 
-using BOSS = AppearInOverworldCondition::BOSS;
+using BOSS = BossId::BOSS;
 
 // Halves to even, as the engine rounds.
 int RoundHalfEven(float value) { return static_cast<int>(std::nearbyint(value)); }
@@ -379,7 +379,7 @@ void BossRoomEvents::BookDefeat()
     const Booking booking = BookingFor(m_BossID);
     BossStandIns::Calls& standIns = BossStandIns::Get();
     if (booking.defeatKey) {
-        const std::string key = AppearInOverworldCondition::DefeatKey(m_BossID);
+        const std::string key = BossId::DefeatKey(m_BossID);
         SaveManager::SetInt(key, 1);
         engine::Log::Info("boss defeat booked: " + key);
     }
@@ -440,6 +440,6 @@ std::string BossRoomEvents::StateField()
 
 void BossRoomEvents::AdvanceBossPhase()
 {
-    engine::Log::Info("boss phase advanced: " + std::string(AppearInOverworldCondition::BossName(m_BossID)));
+    engine::Log::Info("boss phase advanced: " + std::string(BossId::BossName(m_BossID)));
     m_AdvancePhase.Invoke();
 }

@@ -17,7 +17,7 @@ class Level;
 
 class BossRoomEvents : public engine::Component, public ISkippableSequence {
 public:
-    using BOSS = AppearInOverworldCondition::BOSS;
+    using BOSS = BossId::BOSS;
 
     // What a defeat books, by boss.
     struct Booking {

@@ -1,6 +1,6 @@
 #pragma once
 // What a defeat books in parts of the story not built yet: the enchantress questline's boss gems
-// and flags and the nightmare filter's fade. Each answer does nothing until its owner fills it.
+// and flags, the nightmare filter's fade and the snow-globe ambush's jewel interlude. Each answer does nothing until its owner fills it.
 #include <functional>
 
 namespace BossStandIns {
@@ -11,6 +11,10 @@ struct Calls {
     std::function<void()> setEnchantressDefeated;
     std::function<bool()> isEnchantressDefeated;
     std::function<void()> fadeOutNightmareFilter;
+    // The snow-globe ambush ahead: it takes the jewel into tentacles (fromWhite) and gives it back
+    // (fromBlack). Until it is built the jewel is collected straight away.
+    std::function<bool()> decisionRoomWillHaveSnowGlobe;
+    std::function<void(std::function<void()> fromWhite, std::function<void()> fromBlack)> snowGlobeGemCollect;
 };
 Calls& Get();
 

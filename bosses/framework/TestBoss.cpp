@@ -16,7 +16,7 @@ void BuildTestBoss(engine::SceneObject& root, const engine::Value& v)
     enemy.m_DestroyOnDeath = false;   // the defeat sequence takes the beaten boss over
     enemy.HealthWithoutZirovemare = enemy.m_Health;
     BossRoomEvents& room = root.AddComponent<BossRoomEvents>();
-    room.m_BossID = AppearInOverworldCondition::BOSS::SPORE_ZIROVE;
+    room.m_BossID = BossId::BOSS::SPORE_ZIROVE;
     room.m_DeathPrefab = v["deathPrefab"].AsString("");
     room.m_PreDialogueDelaySeconds = v["preDialogueDelaySeconds"].AsFloat(room.m_PreDialogueDelaySeconds);
     Boss& boss = root.AddComponent<Boss>();

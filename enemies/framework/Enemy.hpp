@@ -332,6 +332,8 @@ public:
     // Status effects.
     void SetTintEffect(engine::Color colour, float intensity);
     void StartHitFlash();
+    // Shows this enemy's health on the boss bar (whole half pips; an empty bar below 0).
+    void UpdateBossHealthBar() const;
     void SetHitFlashFhase(int frame);
     void EndHitFlash();
     bool HasHitEffect() const;

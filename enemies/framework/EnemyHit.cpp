@@ -24,6 +24,8 @@
 #include "enemies/threats/Charflounder.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "player/health/HealthBar.hpp"
+#include "player/health/HealthBarLink.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
@@ -423,9 +425,18 @@ bool Enemy::TakeHit(bool bopped, float damage, Projectile* projectile, Player* p
             EnemyGearHooks::Get().heroHitEnemy(m_Health <= 0.0f);
         }
         if (playerHitting && bopped) ++playerHitting->ConsecutiveBops;
-        // A chain bomb's kill carries the chain on from this body.
-        if (lethal && doDamage && doDamage->IsChainExplode && !m_IsBoss) {
-            ProcessBombCurse(doDamage->ChainFromPlayer, doDamage->ChainExplodeCount());
+        // A chain bomb's kill carries the chain on from this body; a boss's bar follows its health.
+        using CHARACTER = CharacterCatalogue::CHARACTER_ID;
+        const bool hasBar = IsCharacter(CHARACTER::SUPER_SKELETON) || IsCharacter(CHARACTER::MOLE_THIEF) || IsCharacter(CHARACTER::GENIE);
+        if (lethal && doDamage && doDamage->IsChainExplode) {
+            if (m_IsBoss) {
+                UpdateBossHealthBar();
+            } else {
+                ProcessBombCurse(doDamage->ChainFromPlayer, doDamage->ChainExplodeCount());
+                if (hasBar) UpdateBossHealthBar();
+            }
+        } else if (m_IsBoss || hasBar) {
+            UpdateBossHealthBar();
         }
         if (m_Health > 0.0f) {
             StartHitFlash();
@@ -531,4 +542,12 @@ void Enemy::PushStep()
         }
     }
     m_LastPosition = now;
+}
+
+void Enemy::UpdateBossHealthBar() const
+{
+    // The genie keeps a bar of its own, driven by its battle.
+    if (IsCharacter(CharacterCatalogue::CHARACTER_ID::GENIE)) return;
+    IHealthBarLink* link = HealthBarLink::Current();
+    if (HealthBar* bar = link ? link->BossHealthBar() : nullptr) bar->UpdatePipSprites(std::max(static_cast<int>(m_Health), 0));
 }

@@ -13,6 +13,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "player/hero/sensing/CrushDetection.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
+#include "player/hero/links/HeroBossLinks.hpp"
 #include "player/hero/links/HeroRelicLink.hpp"
 #include "player/hero/links/HeroGearLink.hpp"
 #include "player/hero/links/HeroHudLink.hpp"
@@ -357,6 +358,12 @@ void Player::BindAnimations()
     if (m_Anim->HasAnimation("big_gem_collect")) {
         m_Anim->SetAnimFrameDelegate("big_gem_collect", kChestCollectEndFrame, [this] {
             if (GetCurrentAnimation() == "big_gem_collect") CollectTreasureEnd();
+        });
+    }
+    // The boss-defeat landing hands over to the jewel collect as his hands go up.
+    if (m_Anim->HasAnimation("battle land end")) {
+        m_Anim->SetAnimFrameDelegate("battle land end", HeroBossLinks::kJewelCollectFrame, [this] {
+            if (GetCurrentAnimation() == "battle land end") HeroBossLinks::Get().showJewelCollect(*this);
         });
     }
     if (m_Anim->HasAnimation("war horn")) {

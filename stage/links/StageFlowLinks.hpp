@@ -62,6 +62,8 @@ struct Hooks {
     Hook<void()> spawnGenieOrb{"StageFlowLinks.spawnGenieOrb", LinkOwner::kItems};
     // A boss room's music waits for the boss intro to end with a boss among the stage's enemies.
     Hook<bool()> bossMusicReady{"StageFlowLinks.bossMusicReady", LinkOwner::kBosses};
+    // Some boss defeats end in silence: while one runs the music fades out instead of playing.
+    Hook<bool()> bossDefeatFadesMusic{"StageFlowLinks.bossDefeatFadesMusic", LinkOwner::kBosses};
 
     // Stage feats: the feats manager's unlock and targets, the hero's secrets flag and cogs of the
     // current theme, the move-master challenges.

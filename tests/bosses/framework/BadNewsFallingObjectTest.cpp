@@ -14,7 +14,7 @@
 
 namespace {
 
-using BOSS = AppearInOverworldCondition::BOSS;
+using BOSS = BossId::BOSS;
 
 TEST(BadNewsStarsTest, EachBossGetsItsStarsAtItsOffset)
 {
@@ -38,7 +38,7 @@ TEST(BadNewsStarsTest, EachBossGetsItsStarsAtItsOffset)
     };
     for (const Case& c : cases) {
         const BadNewsFallingObject::Stars stars = BadNewsFallingObject::StarsFor(c.boss);
-        const std::string name(AppearInOverworldCondition::BossName(c.boss));
+        const std::string name(BossId::BossName(c.boss));
         EXPECT_EQ(stars.pooled, c.pooled) << name;
         EXPECT_EQ(stars.offset.x, c.dx) << name;
         EXPECT_EQ(stars.offset.y, c.dy) << name;
@@ -102,6 +102,25 @@ TEST_F(BadNewsFallingObjectTest, StrikesABossOnceForThreeAndSpinsAway)
     EXPECT_NEAR(std::fabs(news.currentRotation - start), 9.0f, 1e-3f) << "0.9 degrees a step";
     StepFixed(200);
     EXPECT_EQ(news.currentRotation, news.targetRotation) << "the spin stops at the mirrored tilt";
+}
+
+} // namespace
+
+namespace {
+
+// Dropped from above the view (a view's height, 180, plus 64), the object must reach the boss before
+// the room's half-second wait after the hit has long passed: under the engine's bare 9.81 units/s²
+// it would take about seven seconds.
+TEST_F(BadNewsFallingObjectTest, ItFallsAsTheOtherFallingBodiesDo)
+{
+    engine::SceneObject* object = engine::Templates::TryInstantiate(std::string(BadNewsFallingObject::kTemplate), {0.0f, 244.0f, 0.0f});
+    ASSERT_NE(object, nullptr);
+    int steps = 0;
+    while (object->Position().y > 0.0f && steps < 500) {
+        StepFixed();
+        ++steps;
+    }
+    EXPECT_LE(steps, 75) << "1.5 s";
 }
 
 } // namespace

@@ -195,18 +195,64 @@ TEST_F(BossDeathControlTest, ASkipTriggersTheRoomOnceWhateverThePhase)
         c.m_RoomExplodeEvent.Add([&explodes] { ++explodes; });
         StepFixed();
         int steps = 0;
+        // The white spin runs under the freeze (the sequence's own step); from the lightning on the
+        // world steps, so the bolt's animator runs too.
         while (c.Phase() < skipPhase && steps < 100) {
-            c.FixedUpdateStep();
+            if (c.Phase() >= 2) {
+                StepFixed();
+            } else {
+                c.FixedUpdateStep();
+            }
             ++steps;
         }
         ASSERT_EQ(c.Phase(), skipPhase);
         EXPECT_TRUE(c.IsUsingSkipInput());
         c.OnSkip();
-        c.FixedUpdateStep();   // nothing more runs
+        c.OnSkip();   // a second press changes nothing
+        // Covered (no canvas here: at once), then held 1.8 s before the cooldown room shows.
+        int held = 0;
+        while (BossDeathControl::Instance == &c && held < 300) {
+            const int phase = c.Phase();
+            StepFixed();
+            if (BossDeathControl::Instance == &c) {
+                EXPECT_EQ(c.Phase(), phase) << "nothing more of the sequence runs";
+            }
+            ++held;
+        }
+        EXPECT_EQ(BossDeathControl::Instance, nullptr);
+        EXPECT_GE(held, static_cast<int>(BossDeathControl::kSkipHoldSeconds / 0.02f));
         EXPECT_EQ(explodes, 1);
         EXPECT_TRUE(room->m_DefeatSequenceDone);
+    }
+}
+
+TEST_F(BossDeathControlTest, TheFlashFadesOnceTheBoltIsPastItsSixthFrameAndAMissingBoltHoldsNothing)
+{
+    struct Case {
+        const char* what;
+        bool bolt;
+    };
+    for (const Case& k : {Case{"bolt", true}, Case{"no bolt", false}}) {
+        engine::LogCapture log;
+        BossDeathControl& c = Make(Anim::SporeZirove);
+        if (!k.bolt) c.m_Lightning = nullptr;
         StepFixed();
-        EXPECT_EQ(BossDeathControl::Instance, nullptr);
+        while (c.Phase() < 2) c.FixedUpdateStep();
+        const int steps = StepsUntilPhaseLeaves(c, 2);
+        EXPECT_EQ(c.Phase(), 3) << k.what;
+        if (k.bolt) {
+            EXPECT_GT(steps, 1) << "the flash holds while the bolt strikes";
+            EXPECT_GT(c.m_Lightning->GetCurrentFrame(), 5);
+            EXPECT_EQ(log.Count("no lightning clip"), 0);
+        } else {
+            EXPECT_EQ(steps, 1) << k.what;
+            EXPECT_EQ(log.Count("no lightning clip"), 1);
+        }
+        // The fade: the overlay at the flash's alpha, gone with the bolt when it is spent.
+        StepsUntilPhaseLeaves(c, 3);
+        EXPECT_FALSE(c.m_ColourOverlay->ActiveSelf()) << k.what;
+        engine::Destroy(&c.GetObject());
+        StepFixed();
     }
 }
 

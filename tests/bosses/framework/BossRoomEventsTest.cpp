@@ -20,7 +20,7 @@
 
 namespace {
 
-using BOSS = AppearInOverworldCondition::BOSS;
+using BOSS = BossId::BOSS;
 
 struct RecordingProgress : IProgressState {
     std::vector<int> mementos;
@@ -93,9 +93,9 @@ TEST_F(BossRoomEventsTest, OnDeathBooksEachBossByItsRowAndSavesOnce)
         {BOSS::BLACK_ZIROVE, "BLACK_ZIROVE_DEFEATED", false, 24},
         {BOSS::GENIE, nullptr, false, -1},
     };
-    ASSERT_EQ(cases.size(), static_cast<size_t>(AppearInOverworldCondition::kBossCount));
+    ASSERT_EQ(cases.size(), static_cast<size_t>(BossId::kBossCount));
     for (const Case& c : cases) {
-        const std::string name(AppearInOverworldCondition::BossName(c.boss));
+        const std::string name(BossId::BossName(c.boss));
         Fresh();
         BossRoomEvents& room = MakeRoom(c.boss);
         SaveBuffer::GetInstance().Flush();   // the set-up's own write is out of the way
@@ -171,7 +171,7 @@ TEST_F(BossRoomEventsTest, TheEntryRecordsTheLastBossAndStartsTheIntroByBoss)
     };
     const StageController::THEME_ID savedTheme = StageController::Theme;
     for (const Case& c : cases) {
-        const std::string name(AppearInOverworldCondition::BossName(c.boss));
+        const std::string name(BossId::BossName(c.boss));
         Fresh();
         RunHistory::Load();
         ASSERT_TRUE(RunHistory::Current()) << name;
@@ -214,7 +214,7 @@ TEST_F(BossRoomEventsTest, TheBadNewsHoldsTheDialoguesEndByBoss)
     HeroItemBuffs::Ensure(hero).AddTempItem(std::string(BossRoomEvents::kBadNewsItem), UpgradeItem::TYPE::BUFF);
     ASSERT_TRUE(BossRoomEvents::PlayerHasBadNews());
     for (const Case& c : cases) {
-        const std::string name(AppearInOverworldCondition::BossName(c.boss));
+        const std::string name(BossId::BossName(c.boss));
         BossRoomEvents& room = MakeRoom(c.boss);
         room.m_PreDialogueDelaySeconds = 0.0f;
         room.m_ManageShowingHealthBar = false;
@@ -257,7 +257,7 @@ TEST(BossRoomEventsScaleTest, TheDefeatSequenceFacesAwayFromTheHero)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(BossRoomEvents::DefeatScaleSign(c.boss, c.roomX, c.heroX, c.sequenceX, left, c.onWall), c.sign)
-            << AppearInOverworldCondition::BossName(c.boss) << " room " << c.roomX << " hero " << c.heroX;
+            << BossId::BossName(c.boss) << " room " << c.roomX << " hero " << c.heroX;
     }
 }
 

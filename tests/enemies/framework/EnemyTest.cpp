@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/framework/HitFlashShader.hpp"
 #include "engine/core/Random.hpp"
 #include "foundation/util/Reset.hpp"
+#include "player/health/HealthBar.hpp"
+#include "player/health/HealthBarLink.hpp"
 #include "save/DigResults.hpp"
 #include "stage/links/StageFlowLinks.hpp"
 #include "stage/portals/Teleportable.hpp"
@@ -774,5 +778,62 @@ TEST_F(EnemyTest, AlternateDamageReachesBossesAndTheBigCharacters)
         engine::Destroy(&enemy.GetObject());
         engine::Destroy(&source.GetObject());
         StepFixed();
+    }
+}
+
+namespace {
+// The canvas's place: a boss bar behind the bars' link.
+class BossBarLink : public IHealthBarLink {
+public:
+    BossBarLink()
+    {
+        boss.m_IsPlayer = false;
+        boss.m_Sprites = HealthPipSprites::Load(HealthPipSprites::kPlayerFile);
+        HealthBarLink::Install(this);
+    }
+    ~BossBarLink() override { HealthBarLink::Uninstall(this); }
+    HealthBar* PlayerHealthBar() override { return nullptr; }
+    HealthBar* BossHealthBar() override { return &boss; }
+    int Count(const std::string& sprite) const
+    {
+        int n = 0;
+        for (const auto& pip : boss.Pips()) n += pip->m_Sprite == sprite ? 1 : 0;
+        return n;
+    }
+    HealthBar boss;
+};
+} // namespace
+
+TEST_F(EnemyTest, AHitOnABossOrABarCharacterRefillsTheBossBar)
+{
+    using CHARACTER = CharacterCatalogue::CHARACTER_ID;
+    struct Case {
+        const char* what;
+        bool boss;
+        std::optional<CHARACTER> character;
+        float health, damage;
+        int full, half;
+    };
+    const Case cases[] = {
+        {"boss", true, std::nullopt, 10.0f, 3.0f, 3, 1},
+        {"boss beaten: an empty bar", true, std::nullopt, 2.0f, 5.0f, 0, 0},
+        {"super skeleton", false, CHARACTER::SUPER_SKELETON, 10.0f, 4.0f, 3, 0},
+        {"plain enemy: the bar is not its", false, std::nullopt, 10.0f, 3.0f, 5, 0},
+    };
+    for (const Case& c : cases) {
+        BossBarLink link;
+        link.boss.UpdateNumberOfPips(5, 0, true, 0);
+        link.boss.UpdatePipSprites(10);
+        Enemy& enemy = MakeStartedEnemy("e", c.health);
+        enemy.m_IsBoss = c.boss;
+        if (c.character) {
+            enemy.m_HasCharacterID = true;
+            enemy.m_CharacterID = *c.character;
+        }
+        enemy.m_KnockbackValue = 0.0f;
+        enemy.m_KnockbackValueOnDeath = 0.0f;
+        Hit(enemy, c.damage);
+        EXPECT_EQ(link.Count("pip full"), c.full) << c.what;
+        EXPECT_EQ(link.Count("pip half"), c.half) << c.what;
     }
 }
