@@ -1,9 +1,13 @@
 #include "hub/HubInstall.hpp"
 
 #include "gear/FamiliarLinks.hpp"
+#include "items/genie/Genie.hpp"
+#include "items/genie/GenieLinks.hpp"
 #include "hub/Overworld.hpp"
 #include "hub/OverworldEvents.hpp"
 #include "hub/characters/NPC.hpp"
+#include "engine/core/Log.hpp"
+#include "player/input/PlayerInput.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/siderooms/SideRoomLinks.hpp"
 #include "stage/StageController.hpp"
@@ -27,6 +31,23 @@ FamiliarLinks::LevelCharacters CurrentLevelCharacters()
 
 void InstallLinks()
 {
+    // The genie is a character of its lamp's room; in the hub it talks once it has appeared.
+    GenieLinks::Get().initCharacter = [](Genie& genie, Level* level) {
+        NPC* npc = genie.GetObject().GetComponent<NPC>();
+        if (!npc) {
+            npc = &genie.GetObject().AddComponent<NPC>();
+            npc->SetID(NPC::CHARACTER_ID::GENIE);
+        }
+        npc->Init(level);
+    };
+    GenieLinks::Get().startTalking = [](Genie& genie) {
+        if (NPC* npc = genie.GetObject().GetComponent<NPC>()) {
+            npc->OnInteract();
+        } else {
+            engine::Log::Error("genie: no character to talk as; its lamp set none up");
+            if (PlayerInput::instance) PlayerInput::instance->EnableInput(NPC::DISABLE_INPUT_KEY);
+        }
+    };
     // The hub's music waits while the intro runs and a moment after it.
     StageLinks::StageHooks().hubMusicHeld = [] {
         const Overworld* hub = Overworld::FromStage();

@@ -95,11 +95,8 @@ const std::set<std::string_view> kStillOpen = {
     "GenieLinks.ravadaShocked",
     "GenieLinks.resetOwl",
     "GenieLinks.setOwlActive",
-    // hub, "Hub characters: ..." (issue 99, still open): the genie's character hooks; the guild level
-    // comes with the guild ("Mementos, ...").
+    // hub, "Hub characters: ..." (issue 99, still open): the guild level comes with the guild room.
     "DirtGemRock.s_IsSpecialGuildLevel",
-    "GenieLinks.initCharacter",
-    "GenieLinks.startTalking",
     // bosses, "The mushroom boss ...": the mole thief and its info-bubble hold.
     "StageLinks.moleThief",
     "InfoBubbleLinks.moleThiefPreventsBubbles",
