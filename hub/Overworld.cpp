@@ -14,7 +14,9 @@
 #include "items/blueprints/BlueprintManager.hpp"
 #include "player/hero/Player.hpp"
 #include "save/SaveManager.hpp"
+#include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
+#include "stage/links/StageItemsHooks.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "stage/session/SessionServices.hpp"
 #include "story/dialogue/DialogueBox.hpp"
@@ -42,6 +44,11 @@ constexpr std::string_view kHasSmugglerAppearedKey = "has smuggler appeared once
 constexpr std::string_view kHasRireruzAppearedKey = "has rireruz appeared once";
 constexpr std::string_view kHasTowerOfDuskFallenKey = "has tower of dusk falled";
 constexpr std::string_view kHasTowerOfDuskRisenKey = "has tower of dusk risen";
+
+// The black zirove's blueprint lies by the log the hero sleeps at.
+constexpr std::string_view kBlueprintTemplate = "Blueprint";
+constexpr engine::Vec2 kBlueprintByTheLog{73.0f, -224.0f};
+constexpr float kEditorTileUnits = 16.0f;
 
 // The shield companion sits by the well with a random line this often.
 constexpr int kRavadaVuzaziByWellPercent = 10;
@@ -188,6 +195,10 @@ void Overworld::SetUpOnFirstActive()
         HideHero();
     }
     OnPopulateEvent().Invoke();
+    if (BlueprintManager::IsBlueprinInGame(BlueprintManager::STATE::FIND_BLACK_ZIROVE) &&
+        OverworldEvents::PlayerShouldSleepByLog(this)) {
+        PlaceBlueprintByTheLog();
+    }
     if (const Quests::Quest* map = QuestCatalogue::Find(QuestId::GUILD_ENTRY_MAP);
         map && map->HasStarted() && map->GetCurrentStageNumber() >= kGuildEntryMapBootStage &&
         !map->IsFact(kFactFoundPixie)) {
@@ -200,6 +211,23 @@ void Overworld::SetUpOnFirstActive()
         SaveManager::SetInt(kHasRireruzAppearedKey, 1);
     if (OverworldEvents::s_IsEarthquakeFallingTowerOfDusk && OverworldEvents::s_IsEarthquakeFallingTowerOfDusk())
         SaveManager::SetInt(kHasTowerOfDuskFallenKey, 1);
+}
+
+void Overworld::PlaceBlueprintByTheLog()
+{
+    StageController* stage = StageController::Instance();
+    Level* level = stage ? stage->m_CurrentLevel : nullptr;
+    if (!level) return;
+    engine::SceneObject* blueprint = engine::Templates::TryInstantiate(std::string(kBlueprintTemplate), {}, &level->GetObject());
+    if (!blueprint) {
+        engine::Log::Error("hub: no \"" + std::string(kBlueprintTemplate) + "\" template for the blueprint by the log");
+        return;
+    }
+    blueprint->SetLocalPosition(engine::Vec3{kBlueprintByTheLog.x, kBlueprintByTheLog.y, blueprint->LocalPosition().z});
+    // Its editor tile, each part truncated toward zero.
+    const int editorX = static_cast<int>(kBlueprintByTheLog.x / kEditorTileUnits);
+    const int editorY = static_cast<int>(-kBlueprintByTheLog.y / kEditorTileUnits);
+    StageItemsHooks::Current().SetUpBlueprint(*blueprint, *level, editorX, editorY);
 }
 
 void Overworld::OnEnable()

@@ -141,6 +141,7 @@ protected:
 
 private:
     void EndOfCutscene();
+    void PlaceBlueprintByTheLog();
     void HideHero();
     void ShowHero();
     void ReEnable();

@@ -9,7 +9,11 @@
 #include "engine/core/Log.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/ui/UiImage.hpp"
+#include "engine/core/Templates.hpp"
 #include "hub/Overworld.hpp"
+#include "items/blueprints/BlueprintManager.hpp"
+#include "levelgen/Level.hpp"
+#include "stage/links/StageItemsHooks.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
@@ -250,4 +254,54 @@ TEST_F(OverworldTest, FireLightStaysBetweenTheFlickerAndTheSwell)
     }
 }
 
+} // namespace
+
+namespace {
+struct BlueprintSetUps : IStageItems {
+    struct Call {
+        engine::SceneObject* blueprint;
+        Level* level;
+        int x, y;
+    };
+    std::vector<Call> calls;
+    void SetUpBlueprint(engine::SceneObject& blueprint, Level& level, int editorX, int editorY) override
+    {
+        calls.push_back({&blueprint, &level, editorX, editorY});
+    }
+};
+
+// With the black zirove's blueprint in the game and the hero waking by the log, its blueprint lies
+// beside him at (73, -224) of the room, editor tile (4, 14); the intro's first visit places none.
+TEST_F(OverworldTest, TheLastBlueprintLiesByTheLogOnlyWhenTheHeroWakesThere)
+{
+    engine::Templates::Register("Blueprint", [](engine::SceneObject&, const engine::Value&) {});
+    Level& pit = world.CreateObject("lvl_overworld_pit").AddComponent<Level>();
+    stage->m_CurrentLevel = &pit;
+    BlueprintSetUps items;
+    StageItemsHooks::Set(&items);
+    BlueprintManager::SetBlueprintFound(BlueprintManager::STATE::RESCUE_ARMOURER);
+    SaveManager::SetInt(BlueprintManager::kZirovemareAllComplete, 1);
+    struct Case {
+        bool seenIntro;
+        size_t placed;
+    };
+    for (const Case c : {Case{false, 0}, Case{true, 1}}) {
+        SCOPED_TRACE(c.seenIntro);
+        items.calls.clear();
+        SaveManager::SetInt(Overworld::HAS_SEEN_INTRO_CUTSCENE, c.seenIntro ? 1 : 0);
+        Overworld& hub = MakeHub();
+        ASSERT_EQ(items.calls.size(), c.placed);
+        if (c.placed) {
+            const BlueprintSetUps::Call& call = items.calls.front();
+            EXPECT_EQ(call.level, &pit);
+            EXPECT_EQ(call.blueprint->Parent(), &pit.GetObject());
+            EXPECT_FLOAT_EQ(call.blueprint->LocalPosition().x, 73.0f);
+            EXPECT_FLOAT_EQ(call.blueprint->LocalPosition().y, -224.0f);
+            EXPECT_EQ(call.x, 4);
+            EXPECT_EQ(call.y, 14);
+        }
+        engine::DestroyImmediate(&hub.GetObject());
+    }
+    StageItemsHooks::Set(nullptr);
+}
 } // namespace
