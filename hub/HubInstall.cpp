@@ -1,14 +1,20 @@
 #include "hub/HubInstall.hpp"
 
 #include "gear/FamiliarLinks.hpp"
+#include "items/genie/Genie.hpp"
+#include "items/genie/GenieLinks.hpp"
+#include "hub/Overworld.hpp"
 #include "hub/OverworldEvents.hpp"
 #include "hub/characters/NPC.hpp"
+#include "engine/core/Log.hpp"
+#include "player/input/PlayerInput.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/siderooms/SideRoomLinks.hpp"
 #include "stage/StageController.hpp"
 #include "stage/links/StageFlowLinks.hpp"
 #include "stage/links/StageLinks.hpp"
-#include "story/quests/SubcribesToOverworldAndQuestEvents.hpp"
+#include "foundation/links/FireflyHubLink.hpp"
+#include "ui/title/TitleScreen.hpp"
 
 namespace HubInstall {
 
@@ -25,6 +31,71 @@ FamiliarLinks::LevelCharacters CurrentLevelCharacters()
 
 void InstallLinks()
 {
+    // The genie is a character of its lamp's room; in the hub it talks once it has appeared.
+    GenieLinks::Get().initCharacter = [](Genie& genie, Level* level) {
+        NPC* npc = genie.GetObject().GetComponent<NPC>();
+        if (!npc) {
+            npc = &genie.GetObject().AddComponent<NPC>();
+            npc->SetID(NPC::CHARACTER_ID::GENIE);
+        }
+        npc->Init(level);
+    };
+    GenieLinks::Get().startTalking = [](Genie& genie) {
+        if (NPC* npc = genie.GetObject().GetComponent<NPC>()) {
+            npc->OnInteract();
+        } else {
+            engine::Log::Error("genie: no character to talk as; its lamp set none up");
+            if (PlayerInput::instance) PlayerInput::instance->EnableInput(NPC::DISABLE_INPUT_KEY);
+        }
+    };
+    // The hub's music waits while the intro runs and a moment after it.
+    StageLinks::StageHooks().hubMusicHeld = [] {
+        const Overworld* hub = Overworld::FromStage();
+        return hub && (hub->IsSkippable() || hub->NoMusicTimer() > 0);
+    };
+    StageLinks::StageHooks().newLeftSideMusic = [] { return OverworldEvents::ShouldPlayNewMusicLeftSide(); };
+    FireflyHubLink::Services().state = [] {
+        FireflyHubState state;
+        if (const Overworld* hub = Overworld::FromStage()) {
+            state.firefliesShouldHide = hub->firefliesShouldHide;
+            state.firefliesShouldHideWhenOffscreen = hub->firefliesShouldHideWhenOffscreen;
+            state.firefliesShouldDisperse = hub->firefliesShouldDisperse;
+            state.firefliesShouldReturn = hub->firefliesShouldReturn;
+            state.m_Timer = hub->Timer();
+        }
+        return state;
+    };
+    // Away from the hub the link's own dots serve.
+    FireflyHubLink::Services().getFireflyTrail = [] {
+        Overworld* hub = Overworld::FromStage();
+        return hub ? hub->GetFireflyTrail() : FireflyHubServices::MakeTrailDot();
+    };
+    // The title hands over to the hub's intro when it has one.
+    TitleServices& title = TitleScreen::Services();
+    title.introCutsceneStarted = [] {
+        if (Overworld* hub = Overworld::FromStage()) {
+            hub->ResetParentsIntoCutscene();
+            hub->StartIntroTimer();
+        }
+    };
+    title.hasProgress = [](TitleProgress progress) {
+        switch (progress) {
+        case TitleProgress::NORMAL_ENDING_PLAYED: return OverworldEvents::HasPlayerDoneNormalEnding();
+        case TitleProgress::TRUE_ENDING_PLAYED: return OverworldEvents::HasPlayerDoneTrueEnding();
+        case TitleProgress::NORMAL_ENDING_SHOWN: return OverworldEvents::HasShownNormalEndingCompletePopup();
+        case TitleProgress::TRUE_ENDING_SHOWN: return OverworldEvents::HasShownTrueEndingCompletePopup();
+        case TitleProgress::ZIROVEMARE_MODE_SHOWN: return OverworldEvents::HasShownZirovemareModePopup();
+        }
+        return true;
+    };
+    title.markProgress = [](TitleProgress progress) {
+        switch (progress) {
+        case TitleProgress::NORMAL_ENDING_SHOWN: OverworldEvents::SetShownNormalEndingCompletePopup(); break;
+        case TitleProgress::TRUE_ENDING_SHOWN: OverworldEvents::SetShownTrueEndingCompletePopup(); break;
+        case TitleProgress::ZIROVEMARE_MODE_SHOWN: OverworldEvents::SetShownZirovemareModePopup(); break;
+        default: break;
+        }
+    };
     SideRoomLinks::HubLink().hasUnlockedRavadaVuzazi = [] { return OverworldEvents::IsRavadaVuzaziUnlocked(); };
     // The familiars follow or pester the characters of the room the hero is in.
     FamiliarLinks::Characters().levelCharacters = CurrentLevelCharacters;
@@ -33,8 +104,8 @@ void InstallLinks()
         NPC::CheckForDynamicNPCInLevel(level, cutsceneStarted);
     };
     StageLinks::StageHooks().levelCharacters = [](StageController& stage) {
-        // The hub places its marked characters once its rooms stand.
-        if (StageController::Stage == 0) SubcribesToOverworldAndQuestEvents::OverworldPopulated().Invoke();
+        // The hub's controller comes with its rooms; it raises the populate event on its first frame.
+        if (StageController::Stage == 0 && !stage.m_Overworld.Get()) Overworld::Create(stage);
         for (Level* level : stage.levels) {
             if (level) NPC::CheckForDynamicNPCInLevel(*level, false);
         }

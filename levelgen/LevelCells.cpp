@@ -201,7 +201,9 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
         anchor.SetLocalPosition(engine::Vec3{16.0f * xT, -16.0f * yT, 0.0f});
         m_CutsceneAnchor = &anchor;
     } else if (name == "Editor_npc") {
+        // Only a place for the characters that come into the room; the cell builds nothing.
         m_NPCCoords.push_back(Int2{xT, yT});
+        return nullptr;
     } else if (name.starts_with("Editor_NoLaser_R")) {
         bigLaserFilter |= m_FlippedX ? 2 : 1;
     } else if (name.starts_with("Editor_NoLaser_L")) {

@@ -6,6 +6,7 @@
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "stage/links/StageFlowLinks.hpp"
+#include "stage/links/StageLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
 
 namespace {
@@ -173,9 +174,10 @@ void StageController::UpdateMusic(bool instant)
         } else {
             play();
         }
-    } else if (!inTitleScreen) {
+    } else if (!inTitleScreen && !StageLinks::StageHooks().hubMusicHeld()) {
         int layer = 0;
         if (levelName.ends_with("lvl_overworld_guild") || levelName.ends_with("lvl_overworld_guild_secret")) layer = 3;
+        if (levelName.ends_with("lvl_overworld_left") && StageLinks::StageHooks().newLeftSideMusic()) layer = 1;
         m_HasPlayedOverworldMusic = true;
         out.PlayMusic(track, kOverworldVolume, true);
         out.CrossFade(layer);

@@ -15,13 +15,15 @@ run() {
     else xvfb-run -a -s "-screen 0 1280x720x24" "$exe" --user-dir "$user" "$@" >/dev/null 2>&1; fi
 }
 run --art-sheet "$out/art_sheet.png"
+# The hub runs start with the intro seen, as the scripts expect.
+seen=(--save-int "has seen intro cutscene=1")
 # The first run's own script: the title, the hub, the well, the tutorial stage.
-run --seed 7 --input tests/runs/hub_to_stage2.input --frames 1300 --screenshot "$out/stage1_dug.png"
+run --seed 7 "${seen[@]}" --input tests/runs/hub_to_stage2.input --frames 1300 --screenshot "$out/stage1_dug.png"
 # The developer's fatal hit ends the run on its panel; confirming it brings the hero back to the hub.
-run --seed 7 --dev --input tests/runs/death_to_hub.input --frames 2400 --screenshot "$out/end_of_run_panel.png"
-run --seed 7 --dev --input tests/runs/death_to_hub.input --frames 4400 --screenshot "$out/hub.png"
+run --seed 7 --dev "${seen[@]}" --input tests/runs/death_to_hub.input --frames 2400 --screenshot "$out/end_of_run_panel.png"
+run --seed 7 --dev "${seen[@]}" --input tests/runs/death_to_hub.input --frames 4400 --screenshot "$out/hub.png"
 # The miner in the hub's left part, his bubble up as the hero stands by him.
-run --seed 7 --input tests/runs/hub_talk.input --frames 590 --screenshot "$out/hub_miner_bubble.png"
+run --seed 7 "${seen[@]}" --input tests/runs/hub_talk.input --frames 590 --screenshot "$out/hub_miner_bubble.png"
 # A main-path room of each theme played as stage 2, the hero digging down through it.
 for pair in MUSHROOM:mushroom_mines/mushroom_vertical SMELT_WORKS:smeltworks/smeltworks_vertical \
             WATER:water/water_vertical HIVE:hive/hive_vertical MAGIC_LANDFILL:magic_landfill/magic_landfill_vertical \

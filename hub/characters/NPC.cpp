@@ -4,6 +4,10 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/effects/motion/Shake.hpp"
+#include "foundation/sound/SoundManager.hpp"
+#include "story/dialogue/ConditionedDialogue.hpp"
 #include "hub/characters/NPCUtilities.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -18,6 +22,15 @@
 #include "story/dialogue/DialogueBox.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/popups/InfoBubble.hpp"
+
+namespace {
+// The camera's pan down to a low character before a bottom-of-screen dialogue.
+constexpr float kBottomDialogueBoxUnits = 64.0f;
+constexpr float kPanEasing = 5.0f;
+constexpr float kPanMaxSpeed = 10.0f;
+constexpr float kPanMaxAcceleration = 10.0f;
+constexpr float kLineReactionVolume = 0.7f;
+} // namespace
 
 NPC::OnUpdateNPCsInLevel& NPC::OnUpdateNPCsInLevelEvent()
 {
@@ -243,6 +256,8 @@ void NPC::ReleaseInput() const
 void NPC::OnInteract()
 {
     if (m_IsTransforming) return;
+    m_IsPanningCameraBeforeDialogue = false;
+    m_PanCameraBeforeDialogueCallback = nullptr;
     SetIsTalking(true);
     if (PlayerInput::instance) PlayerInput::instance->DisableInput(std::string(DISABLE_INPUT_KEY), true, true);
     Player* hero = StageController::CurrentHero();
@@ -269,7 +284,24 @@ void NPC::OnInteract()
     }
     const bool top = DialogueAtTopOfScreenControl ? *DialogueAtTopOfScreenControl : chosen->m_TopofScreen;
     UICanvas* canvas = UICanvas::UI();
-    if (top && canvas && (canvas->m_HudIsInside || canvas->m_HudShouldBeInside)) {
+    // A low character would sit under a bottom box: the camera comes down to it first.
+    CameraController* camera = CameraController::Instance();
+    bool pan = false;
+    float panY = 0.0f;
+    if (!top && BottomOfScreenDialogueMaxYOffset && camera) {
+        panY = GetObject().Position().y + *BottomOfScreenDialogueMaxYOffset - kBottomDialogueBoxUnits + camera->HEIGHT;
+        pan = camera->GetObject().Position().y > panY;
+    }
+    if (pan) {
+        box->SetOpenScheduled();
+        engine::Handle<NPC> self(this);
+        m_PanCameraBeforeDialogueCallback = [self, top, kept] {
+            if (NPC* npc = self.Get()) npc->OpenDialogue(top, kept);
+        };
+        m_IsPanningCameraBeforeDialogue = true;
+        const engine::Vec3 at = camera->GetObject().Position();
+        camera->SetCameraOnManualTarget({at.x, panY, at.z}, true, kPanEasing, kPanMaxSpeed, kPanMaxAcceleration, false);
+    } else if (top && canvas && (canvas->m_HudIsInside || canvas->m_HudShouldBeInside)) {
         box->SetOpenScheduled();
         const bool forced = canvas->m_HudShouldBeInside && !canvas->m_HudIsInside;
         engine::Handle<NPC> self(this);
@@ -350,6 +382,74 @@ void NPC::OnFixedUpdate()
         ++m_OnDialogueFinishClosingTimer;
         if (m_OnDialogueFinishClosingTimer >= kFinishClosingSteps + 1) OnDialogueFinishClosing(true);
     }
+    if (m_IsPanningCameraBeforeDialogue) {
+        const CameraController* camera = CameraController::Instance();
+        if (!camera || camera->HasManualCameraReachedTarget()) {
+            std::function<void()> open = std::move(m_PanCameraBeforeDialogueCallback);
+            m_PanCameraBeforeDialogueCallback = nullptr;
+            m_IsPanningCameraBeforeDialogue = false;
+            if (open) open();
+        }
+    }
+}
+
+void NPC::OnEnable()
+{
+    engine::Handle<NPC> self(this);
+    m_StartLineToken = DialogueBox::OnStartLineEvent().Add([self](const std::string& line) {
+        if (NPC* npc = self.Get()) npc->OnStartLine(line);
+    });
+}
+
+void NPC::OnDisable()
+{
+    if (m_StartLineToken) DialogueBox::OnStartLineEvent().Remove(m_StartLineToken);
+    m_StartLineToken = 0;
+}
+
+void NPC::OnStartLine(const std::string& lineText)
+{
+    if (!m_IsTalking && !AllowDialogueLineReactionsWhenNotTalking) return;
+    std::string id = lineText;
+    for (size_t at = id.find(DialogueBox::kDialoguesPrefix); at != std::string::npos; at = id.find(DialogueBox::kDialoguesPrefix, at))
+        id.erase(at, DialogueBox::kDialoguesPrefix.size());
+    const auto reaction = std::find_if(dialogueLineReactions.begin(), dialogueLineReactions.end(),
+                                       [&id](const DialogueLineReaction& r) { return r.lineID == id; });
+    if (reaction == dialogueLineReactions.end()) return;
+    if (!reaction->anim.empty() && m_Animated) m_Animated->PlayAnimation(reaction->anim, reaction->restartAnim);
+    if (reaction->goingRight) Flip(*reaction->goingRight, false);
+    if (reaction->facePlayer) {
+        if (const Player* hero = StageController::CurrentHero())
+            Flip(GetObject().Position().x < hero->GetObject().Position().x, false);
+    }
+    if (reaction->stopShake) {
+        Shake* shake = GetObject().GetComponent<Shake>();
+        if (!shake && m_Animated) shake = m_Animated->GetObject().GetComponent<Shake>();
+        if (shake) shake->StopShake();
+    }
+    if (reaction->sfxName) SoundManager::Play(*reaction->sfxName, kLineReactionVolume);
+}
+
+void NPC::ChooseGenericGuildDialogue(const std::vector<Quests::ConditionedDialogue>& genericDialogues)
+{
+    const int count = static_cast<int>(genericDialogues.size());
+    int chosen = -1;
+    if (m_GenericGuildDialogueIndex >= 0 && m_GenericGuildDialogueIndex < count &&
+        genericDialogues[static_cast<size_t>(m_GenericGuildDialogueIndex)].IsConditionMet()) {
+        chosen = m_GenericGuildDialogueIndex;
+    } else {
+        std::vector<int> met;
+        for (int i = 0; i < count; ++i) {
+            if (genericDialogues[static_cast<size_t>(i)].IsConditionMet()) met.push_back(i);
+        }
+        if (met.empty()) return;
+        chosen = met[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(met.size())))];
+        m_GenericGuildDialogueIndex = chosen;
+    }
+    DialogueEquivalence data;
+    data.packageID = std::string(kGenericGuildDialoguePackage);
+    data.dialogueIndex = chosen;
+    genericDialogues[static_cast<size_t>(chosen)].AssignToNPC(*this, data);
 }
 
 // ------------------------------------------------------------------------- characters in run rooms

@@ -21,6 +21,9 @@
 
 class Animated;
 class InfoBubble;
+namespace Quests {
+class ConditionedDialogue;
+}
 class Level;
 class NPCBehaviour;
 namespace engine {
@@ -119,6 +122,29 @@ public:
     const std::optional<AppearInRunCondition>& CurrentAppearInRunCondition() const { return m_CurrentAppearInRunCondition; }
 
     // --- Dialogue ---------------------------------------------------------------------------------
+    // What the character does when a line it knows starts: lineID is the term without "Dialogues/".
+    struct DialogueLineReaction {
+        std::string lineID;
+        std::string anim;   // none when empty
+        bool restartAnim = false;
+        std::optional<bool> goingRight;
+        bool facePlayer = false;
+        bool stopShake = false;
+        std::optional<std::string> sfxName;
+    };
+    std::vector<DialogueLineReaction> dialogueLineReactions;
+    bool AllowDialogueLineReactionsWhenNotTalking = false;
+    // The first reaction naming the line, while talking (or when allowed without).
+    void OnStartLine(const std::string& lineText);
+    // A bottom-of-screen dialogue keeps the character this far under the box: the camera pans down
+    // first when it would not.
+    std::optional<float> BottomOfScreenDialogueMaxYOffset;
+    bool IsPanningCameraBeforeDialogue() const { return m_IsPanningCameraBeforeDialogue; }
+    // A guild member's line from the generic pool: the one drawn before while its condition holds,
+    // else one drawn among those met; none met assigns nothing.
+    static constexpr std::string_view kGenericGuildDialoguePackage = "generic_guild_dialogue";
+    void ChooseGenericGuildDialogue(const std::vector<Quests::ConditionedDialogue>& genericDialogues);
+    int GenericGuildDialogueIndex() const { return m_GenericGuildDialogueIndex; }
     // The next dialogue of the rotation (see the .cpp); none, logged once, when there is nothing to say.
     const CharacterDialogue* GetDialogue();
     // Talks: locks the hero's input under "npc dialogue", faces the hero and opens the chosen dialogue.
@@ -163,6 +189,8 @@ public:
     bool FamiliarCanTarget(bool isAttack) const override;
 
 protected:
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override { RemoveFromLevel(); }
     void OnFixedUpdate() override;
 
@@ -198,4 +226,8 @@ private:
     bool m_IsTalking = false;
     bool m_HasSpokenToPlayerAtLeastOnce = false;
     bool m_BubblesBound = false;
+    bool m_IsPanningCameraBeforeDialogue = false;
+    std::function<void()> m_PanCameraBeforeDialogueCallback;
+    int m_GenericGuildDialogueIndex = -1;
+    engine::EventToken m_StartLineToken = 0;
 };

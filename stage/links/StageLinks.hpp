@@ -43,6 +43,9 @@ struct Hooks {
     Hook<void(StageController&)> stageCutscenes{"StageLinks.stageCutscenes", LinkOwner::kStory};
     // The characters that appear in the current level.
     Hook<void(StageController&)> levelCharacters{"StageLinks.levelCharacters", LinkOwner::kHub};
+    // The hub's music: held while its intro runs (and a moment after); the left part's newer layer is due.
+    Hook<bool()> hubMusicHeld{"StageLinks.hubMusicHeld", LinkOwner::kHub};
+    Hook<bool()> newLeftSideMusic{"StageLinks.newLeftSideMusic", LinkOwner::kHub};
     // The mole thief, when the generator marks it due in this stage.
     Hook<void(StageController&)> moleThief{"StageLinks.moleThief", LinkOwner::kBosses};
     // Stage effects: the hero's flame-jump effects, the bomb vortex with the camera's filter, the poison well.

@@ -92,13 +92,8 @@ const std::set<std::string_view> kStillOpen = {
     "GenieLinks.ravadaShocked",
     "GenieLinks.resetOwl",
     "GenieLinks.setOwlActive",
-    // hub, "Hub characters: ..." (issue 99, still open): the genie's character hooks, and the hub
-    // controller's firefly trails and guild level.
+    // hub, "Hub characters: ..." (issue 99, still open): the guild level comes with the guild room.
     "DirtGemRock.s_IsSpecialGuildLevel",
-    "FireflyHubLink.getFireflyTrail",
-    "FireflyHubLink.state",
-    "GenieLinks.initCharacter",
-    "GenieLinks.startTalking",
     // bosses, "The mushroom boss ...": the mole thief and its info-bubble hold.
     "StageLinks.moleThief",
     "InfoBubbleLinks.moleThiefPreventsBubbles",

@@ -314,6 +314,18 @@ TEST_F(LevelReplacementTest, RecordCellsStoreWhatTheyMark)
     }
 }
 
+// The characters' marker only records its place: nothing is looked up or built for it.
+TEST_F(LevelReplacementTest, CharacterMarkerBuildsNothing)
+{
+    Level& level = NewLevel();
+    level.CreateGrid(4, 4);
+    engine::LogCapture log;
+    EXPECT_EQ(level.CreateObject("f", "Editor_npc", 1, 2, 0, false), nullptr);
+    ASSERT_EQ(level.m_NPCCoords.size(), 1u);
+    EXPECT_EQ(level.m_NPCCoords[0].y, 2);
+    EXPECT_EQ(log.Count("nothing builds cell"), 0);
+}
+
 }  // namespace
 
 // A placeholder whose room picked no enemy builds nothing and says nothing; one whose pick has no

@@ -17,7 +17,8 @@ if(NOT DEFINED ENV{LP_NUM_THREADS})
   set(ENV{LP_NUM_THREADS} 0)
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/SavedValue.cmake)
-set(run_args --headless --seed 7 --dev --input ${INPUT} --frames ${FRAMES})
+# The save has seen the intro (the script starts at once in the hub).
+set(run_args --headless --seed 7 --dev --save-int "has seen intro cutscene=1" --input ${INPUT} --frames ${FRAMES})
 
 function(bm_totals folder out_var)
   file(READ ${folder}/DefaultUser/kelvo.sav content HEX)

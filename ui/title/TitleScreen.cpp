@@ -483,7 +483,7 @@ void TitleScreen::OnFixedUpdate()
     }
     m_LogoSpeed = std::min(kMaxLogoSpeed, m_LogoSpeed + 1.0f);
     // The hero may move as soon as he shows above the screen's bottom.
-    if (!m_EnabledPlayerInputEarly && s_Services.heroHeight && s_Services.screenBottom &&
+    if (!m_CutScene && !m_EnabledPlayerInputEarly && s_Services.heroHeight && s_Services.screenBottom &&
         s_Services.heroHeight() > s_Services.screenBottom() - kHandBackAboveBottom) {
         m_EnabledPlayerInputEarly = true;
         OnCameraPannedToPlayer();
@@ -493,7 +493,12 @@ void TitleScreen::OnFixedUpdate()
     m_Panning = false;
     GetObject().SetActive(false);
     StageController::inTitleScreen = false;
-    OnCameraPannedToPlayer();
+    if (engine::SceneObject* cutscene = m_CutScene.Get()) {
+        cutscene->SetActive(true);
+        if (s_Services.introCutsceneStarted) s_Services.introCutsceneStarted();
+    } else {
+        OnCameraPannedToPlayer();
+    }
     if (s_Services.releaseCamera) s_Services.releaseCamera();
     if (StageController* stage = StageController::Instance()) stage->UpdateMusic(false);
     // The title ran at normal speed; the player's own speed comes back with the hub.

@@ -39,6 +39,8 @@ struct TitleServices {
     std::function<float()> screenBottom;
     // Starts a quest of the quest catalogue by id; unset starts none.
     std::function<void(int questId)> startQuest;
+    // The hub's intro cutscene was shown after the pan: the hub stages it and starts its timer.
+    std::function<void()> introCutsceneStarted;
 };
 
 class TitleScreen : public engine::Component {
@@ -95,6 +97,9 @@ public:
     engine::Handle<Animated> m_VazoviIndicator;
     // The signed-in user's tag, where the platform shows one.
     engine::Handle<TitleClipPlayer> gamerTag;
+    // The hub's intro cutscene when it will play (the hub sets it): the pan hands over to it, and the
+    // hero's input waits for its end.
+    engine::Handle<engine::SceneObject> m_CutScene;
 
     bool m_Panning = false;
     float m_LogoSpeed = 0.0f;

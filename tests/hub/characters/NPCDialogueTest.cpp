@@ -8,11 +8,23 @@
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/links/FireflyHubLink.hpp"
+#include "hub/HubInstall.hpp"
 #include "hub/characters/NPC.hpp"
+#include "items/genie/Genie.hpp"
+#include "items/genie/GenieLinks.hpp"
+#include "stage/links/StageLinks.hpp"
+#include "gear/FamiliarLinks.hpp"
+#include "levelgen/siderooms/SideRoomLinks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
+#include "ui/title/TitleScreen.hpp"
 #include "hub/characters/NPCBehaviour.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/SessionFixture.hpp"
+#include "story/dialogue/ConditionedDialogue.hpp"
 #include "story/dialogue/DialogueBox.hpp"
+#include "story/quests/QuestCondition.hpp"
 #include "ui/popups/InfoBubble.hpp"
 
 namespace {
@@ -237,3 +249,142 @@ TEST_F(NPCDialogueTest, TheBubblesActionTalksAndTheSeatChoosesTheBubble)
 }
 
 } // namespace
+
+// A line the character knows starts: the first reaction naming it (without "Dialogues/") applies,
+// only while it talks unless allowed without.
+TEST_F(NPCDialogueTest, LineReactionsApplyTheFirstMatchWhileTalking)
+{
+    npc->dialogueLineReactions = {
+        {"MINER_TURN", "", false, false, false, false, std::nullopt},
+        {"MINER_TURN", "", false, true, false, false, std::nullopt},   // shadowed by the first
+        {"MINER_BACK", "", false, true, false, false, std::nullopt},
+    };
+    struct Case {
+        bool talking;
+        bool allowWhenNotTalking;
+        const char* line;
+        float facingAfter;
+    };
+    const Case cases[] = {
+        {false, false, "Dialogues/MINER_TURN", 1.0f},   // not talking: ignored
+        {true, false, "Dialogues/MINER_TURN", -1.0f},
+        {true, false, "Dialogues/MINER_BACK", 1.0f},
+        {true, false, "MINER_TURN", -1.0f},             // a bare term matches too
+        {true, false, "Dialogues/MINER_TURNED", 1.0f},  // no reaction of that name
+        {false, true, "Dialogues/MINER_TURN", -1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        npc->Flip(true, false);
+        npc->SetIsTalking(c.talking);
+        npc->AllowDialogueLineReactionsWhenNotTalking = c.allowWhenNotTalking;
+        DialogueBox::OnStartLineEvent().Invoke(c.line);
+        EXPECT_FLOAT_EQ(npc->Facing(), c.facingAfter);
+    }
+    npc->SetIsTalking(false);
+}
+
+// A bottom-of-screen dialogue of a character too low for the box: the camera pans down first and the
+// box opens on the step the camera has arrived; high enough, it opens at once.
+TEST_F(NPCDialogueTest, ALowCharacterWaitsForTheCameraBeforeItsBottomDialogue)
+{
+    engine::SceneObject& cameraObject = world.CreateObject("camera");
+    CameraController& camera = cameraObject.AddComponent<CameraController>();
+    npc->AddDialogue(Lines("Main"));
+    npc->DialogueAtTopOfScreenControl = false;
+    npc->BottomOfScreenDialogueMaxYOffset = 0.0f;
+    struct Case {
+        float npcY;
+        bool pans;   // the camera at y 0: target y = npcY - 64 + 90
+    };
+    const Case cases[] = {{-300.0f, true}, {0.0f, false}, {-26.0f, false}, {-27.0f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.npcY);
+        cameraObject.SetPosition(engine::Vec3{0.0f, 0.0f, -10.0f});
+        npc->GetObject().SetPosition(engine::Vec3{0.0f, c.npcY, 0.0f});
+        npc->ResetDialogueIndex();
+        camera.HEIGHT = 90.0f;   // the camera sizes its view each frame
+        npc->OnInteract();
+        EXPECT_EQ(npc->IsPanningCameraBeforeDialogue(), c.pans);
+        EXPECT_EQ(box->IsActive(), !c.pans);
+        if (c.pans) {
+            StepFixed(1);
+            EXPECT_FALSE(box->IsActive()) << "opened before the camera arrived";
+            cameraObject.SetPosition(engine::Vec3{0.0f, c.npcY - 64.0f + 90.0f, -10.0f});
+            StepFixed(1);
+            EXPECT_TRUE(box->IsActive());
+            EXPECT_FALSE(npc->IsPanningCameraBeforeDialogue());
+        }
+        box->Close();
+        StepFixed(6);
+    }
+}
+
+// The guild's generic members: none met assigns nothing; otherwise one drawn among those met, and the
+// same one again while its condition holds.
+TEST_F(NPCDialogueTest, GenericGuildDialogueKeepsItsDrawWhileItsConditionHolds)
+{
+    std::vector<Quests::ConditionedDialogue> pool(3);
+    for (size_t i = 0; i < pool.size(); ++i) {
+        pool[i].dialogue = Lines("Generic" + std::to_string(i));
+        Quests::QuestCondition unlocked;
+        unlocked.unlockedRavadaVuzazi = true;
+        pool[i].conditions = {unlocked};
+    }
+    SaveManager::SetInt(Quests::QuestCondition::kRavadaVuzaziUnlockedKey, 0);
+    npc->ChooseGenericGuildDialogue(pool);
+    EXPECT_EQ(npc->GenericGuildDialogueIndex(), -1);
+    EXPECT_TRUE(npc->Dialogues().empty());
+
+    SaveManager::SetInt(Quests::QuestCondition::kRavadaVuzaziUnlockedKey, 1);
+    npc->ChooseGenericGuildDialogue(pool);
+    const int drawn = npc->GenericGuildDialogueIndex();
+    ASSERT_GE(drawn, 0);
+    ASSERT_LT(drawn, 3);
+    EXPECT_EQ(npc->CurrentEquivalence().packageID, NPC::kGenericGuildDialoguePackage);
+    EXPECT_EQ(npc->CurrentEquivalence().dialogueIndex, drawn);
+    EXPECT_EQ(Talk(), "Generic" + std::to_string(drawn));
+    for (int i = 0; i < 10; ++i) {
+        npc->ChooseGenericGuildDialogue(pool);
+        EXPECT_EQ(npc->GenericGuildDialogueIndex(), drawn);
+    }
+}
+
+// The genie is a character of its lamp's room; in the hub its appearance ends in a talk, and with
+// nothing to say the lamp's input lock is given back.
+TEST_F(NPCDialogueTest, TheGenieTalksAsACharacterOfItsLampsRoom)
+{
+    HubInstall::InstallLinks();
+    Level& room = MakeLevel({0.0f, 0.0f}, "lvl_overworld_guild_secret");
+    Genie& genie = world.CreateObject("Genie").AddComponent<Genie>();
+    GenieLinks::Get().initCharacter(genie, &room);
+    NPC* asCharacter = genie.GetObject().GetComponent<NPC>();
+    ASSERT_NE(asCharacter, nullptr);
+    EXPECT_EQ(asCharacter->ID(), ID::GENIE);
+    EXPECT_EQ(asCharacter->CurrentLevel(), &room);
+    ASSERT_EQ(room.m_NPCsInLevel.size(), 1u);
+    EXPECT_EQ(NPC::FromEntry(room.m_NPCsInLevel.front()), asCharacter);
+    // A second set-up keeps the one character.
+    GenieLinks::Get().initCharacter(genie, &room);
+    EXPECT_EQ(genie.GetObject().GetComponent<NPC>(), asCharacter);
+    EXPECT_EQ(room.m_NPCsInLevel.size(), 1u);
+
+    input->DisableInput(std::string(NPC::DISABLE_INPUT_KEY), true, true);
+    GenieLinks::Get().startTalking(genie);
+    EXPECT_FALSE(box->IsActive());
+    EXPECT_FALSE(input->DisabledInput()) << "nothing to say must not keep the hero locked";
+
+    asCharacter->AddDialogue(Lines("GenieHello"));
+    GenieLinks::Get().startTalking(genie);
+    ASSERT_TRUE(box->IsActive());
+    EXPECT_EQ(box->CurrentDialogue().GetObjectBaseName(), "GenieHello");
+    box->Close();
+    // The other tests run without the hub's answers.
+    GenieLinks::Reset();
+    StageLinks::Reset();
+    FireflyHubLink::Reset();
+    FamiliarLinks::Characters().levelCharacters = nullptr;
+    StageFlowLinks::LevelHooks().checkCharacters = nullptr;
+    SideRoomLinks::HubLink().hasUnlockedRavadaVuzazi = nullptr;
+    TitleScreen::Services() = {};
+}
