@@ -414,12 +414,15 @@ void ShopUI_new::BuildOrRestoreOffer(InGameShop& shop)
         }
         const Smuggler* smuggler = shop.GetObject().GetComponent<Smuggler>();
         if (shop.m_Type == SHOP_TYPE::SMUGGLER && smuggler && Smuggler::HasFreeSkipItemBeenAssigned()) {
+            // The free theme's unlock when it is offered, else its skip (the unlock is owned).
             const size_t n = static_cast<size_t>(Smuggler::GetFreeSkipItem() - 1);
-            const std::string freeId = n < smuggler->m_UnlockItems.size() ? smuggler->m_UnlockItems[n].m_ID
-                                       : n < smuggler->m_AllItems.size()  ? smuggler->m_AllItems[n].m_ID
-                                                                          : std::string();
-            for (int i = 0; i < TileCount() && !freeId.empty(); ++i)
-                if (TileItem(i).m_ID == freeId) DiscountList(0.0f, i, false, 200.0f);
+            int freeTile = -1;
+            for (const std::vector<UpgradeItem>* list : {&smuggler->m_UnlockItems, &smuggler->m_AllItems}) {
+                if (freeTile >= 0 || n >= list->size()) continue;
+                for (int i = 0; i < TileCount() && freeTile < 0; ++i)
+                    if (TileItem(i).m_ID == (*list)[n].m_ID) freeTile = i;
+            }
+            if (freeTile >= 0) DiscountList(0.0f, freeTile, false, 200.0f);
         }
         return;
     }
@@ -714,11 +717,8 @@ bool ShopUI_new::BuyItem(int index)
 
     const bool byDialogue = item.HasPrefix("SKIP_TO") || item.m_ID == "AMIIBO_SCAN" || item.HasPrefix("BLUEPRINT");
     Smuggler* smuggler = shop.GetObject().GetComponent<Smuggler>();
-    // Until the pre-sack dialogue plays, the chosen skip starts at once.
-    if (item.HasPrefix("SKIP_TO") && smuggler) {
-        smuggler->ChosenItemIdSave = item.m_ID;
-        smuggler->SkipToWorld(item.m_ID);
-    }
+    // The smuggler's words before the sack, then the skip.
+    if (item.HasPrefix("SKIP_TO") && smuggler) smuggler->BeginSkip(item.m_ID);
     if (!byDialogue) {
         const bool food = item.m_Type == TYPE::FOOD;
         if (food) world.PlayerSawFood(item.m_ID);

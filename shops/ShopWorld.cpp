@@ -1,6 +1,8 @@
 #include "shops/ShopWorld.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/camera/TransitionController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "items/HeroItemBuffs.hpp"
@@ -11,8 +13,11 @@
 #include "player/input/PlayerInput.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/DigResults.hpp"
+#include "save/RunHistory.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
+#include "stage/session/GameSessionController.hpp"
+#include "stage/session/SessionServices.hpp"
 #include "story/compendium/UnlockingSystem.hpp"
 #include "story/dialogue/DialogueBox.hpp"
 #include "story/feats/FeatsManager.hpp"
@@ -141,6 +146,80 @@ public:
                                                 false, false, false);
     }
     void ShopkeeperHappy() override {}
+
+    bool LeaderboardRunScheduled() const override
+    {
+        return GameSessionController::LeaderboardState() == GameSessionController::LEADERBOARD_STATE::RUN_SCHEDULED;
+    }
+    bool ZirovemareMode() const override { return GameSessionController::GameMode() == GameSessionController::GAME_MODE::ZIROVEMARE; }
+    void SetHeroSpriteShown(bool shown) override
+    {
+        Player* hero = Hero();
+        if (engine::SpriteRenderer* sprite = hero ? hero->SpriteRenderer() : nullptr) sprite->SetEnabled(shown);
+    }
+    void UpdateMusic() override
+    {
+        if (StageController* stage = StageController::Instance()) stage->UpdateMusic(false);
+    }
+    void FadeToGameScene(std::function<void()> onFaded) override
+    {
+        TransitionController* transition = TransitionController::Instance();
+        if (transition && transition->FadeIn(TransitionController::SCENE::GAME, onFaded, true,
+                                             TransitionController::TRANSITION_COLOR::BLACK, false))
+            return;
+        engine::Log::Warning("smuggler: no screen transition; the skip starts at once");
+        if (onFaded) onFaded();
+    }
+    void StartRunAt(ThemeId theme) override
+    {
+        StageController* stage = StageController::Instance();
+        if (!stage) {
+            engine::Log::Error("smuggler: no stage controller; the skip to " + std::string(ThemeIdName(theme)) + " is lost");
+            return;
+        }
+        stage->MoveToNextStage(theme, 1, false, false, false);
+        if (RunHistory* history = RunHistory::Current()) {
+            history->AddFlag(RunHistory::FLAG::USED_SMUGGLER, true);
+            history->SetInt(RunHistory::INT::ID::THEME_SMUGGLED_TO, static_cast<int32_t>(theme), true);
+        }
+    }
+    void SetHeroFallingInSack() override
+    {
+        if (Player* hero = Hero()) SessionServices::Hero().SetFallingInSmugglerSack(hero->GetObject());
+    }
+    void DestroyWoodBombFollowItems() override
+    {
+        Inventory* inv = GetInventory();
+        if (!inv) return;
+        const std::vector<ItemFollow*> items = inv->FollowItems();
+        for (ItemFollow* item : items)
+            if (item && item->m_Type == ItemFollow::TYPE::BOMB_WOOD) item->DestroyItem();
+    }
+    float HeroX() const override { return Hero() ? Hero()->GetObject().Position().x : 0.0f; }
+    void SetHeroX(float x) override
+    {
+        if (Player* hero = Hero()) {
+            engine::Vec3 p = hero->GetObject().Position();
+            p.x = x;
+            hero->GetObject().SetPosition(p);
+        }
+    }
+    void HeroFaceLeft() override
+    {
+        if (Player* hero = Hero()) hero->m_GoingRight = false;
+    }
+    void SetHeroShopping(bool shopping) override
+    {
+        if (Player* hero = Hero()) hero->Shopping(shopping);
+    }
+    void HeroAutoWalk(int direction) override
+    {
+        Player* hero = Hero();
+        if (!hero) return;
+        if (direction < 0) hero->AutoWalkLeft();
+        else if (direction > 0) hero->AutoWalkRight();
+        else hero->StopAutoWalk();
+    }
 };
 
 IShopWorld* s_Installed = nullptr;

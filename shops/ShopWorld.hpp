@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Math.hpp"
+#include "foundation/assets/ThemeId.hpp"
 
 struct UpgradeItem;
 class Inventory;
@@ -73,4 +74,27 @@ public:
 
     // The vendor speaking in the dialogue box (not at the top, repositioned); onClose runs when it closes.
     virtual void StartDialogue(std::string_view firstLine, bool canSkip, std::function<void()> onClose) = 0;
+
+    // The smuggler's skip. A scheduled leaderboard run, or the nightmare mode, keeps the shop shut.
+    virtual bool LeaderboardRunScheduled() const { return false; }
+    virtual bool ZirovemareMode() const { return false; }
+    virtual void SetHeroSpriteShown(bool /*shown*/) {}
+    // The stage's music follows the sequence (the hub's fades while the hero is bagged).
+    virtual void UpdateMusic() {}
+    // A black fade that loads the game scene; onFaded runs once it has covered the screen.
+    virtual void FadeToGameScene(std::function<void()> onFaded)
+    {
+        if (onFaded) onFaded();
+    }
+    // The run starts at stage 1 of the theme, the hero falling in the sack, recorded as smuggled.
+    virtual void StartRunAt(ThemeId /*theme*/) {}
+    virtual void SetHeroFallingInSack() {}
+    // The follow items of the wooden-bomb kind stay behind.
+    virtual void DestroyWoodBombFollowItems() {}
+    // The hero walked beside a vendor: facing, the shop pose and the automatic walk.
+    virtual float HeroX() const { return 0.0f; }
+    virtual void SetHeroX(float /*x*/) {}
+    virtual void HeroFaceLeft() {}
+    virtual void SetHeroShopping(bool /*shopping*/) {}
+    virtual void HeroAutoWalk(int /*direction*/) {}   // -1 left, 1 right, 0 stops
 };

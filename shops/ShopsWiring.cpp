@@ -3,12 +3,14 @@
 #include "engine/core/Log.hpp"
 #include "gear/FamiliarLinks.hpp"
 #include "gear/armour/ArmourPickerLink.hpp"
+#include "hub/OverworldEvents.hpp"
 #include "items/Inventory.hpp"
 #include "items/genie/Genie.hpp"
 #include "items/genie/GenieLinks.hpp"
 #include "shops/InGameShop.hpp"
 #include "shops/ShopCatalogue.hpp"
 #include "shops/ShopUI_new.hpp"
+#include "shops/Smuggler.hpp"
 #include "stage/services/BuffActionLinks.hpp"
 #include "story/StoryWiring.hpp"
 #include "ui/popups/InfoBubbleLinks.hpp"
@@ -58,6 +60,7 @@ void Install()
         if (on && screen.m_Shown) screen.DiscountList(75.0f, -1, false, 200.0f);
     };
     ArmourPickerLink::Get().foodShopCatalogue = [] { return FoodShopCatalogue(); };
+    OverworldEvents::s_ShouldShowSmugglerInOverworld = &Smuggler::ShouldShowSmugglerInOverworld;
     static bool s_HoldAdded = false;
     if (!s_HoldAdded) {
         s_HoldAdded = true;

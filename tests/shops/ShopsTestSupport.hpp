@@ -75,6 +75,25 @@ public:
     }
     std::vector<std::string> dialogues;
     std::function<void()> closeDialogue;   // the box's close, run by the test
+
+    // The smuggler's skip.
+    bool leaderboardScheduled = false, zirovemare = false;
+    std::vector<std::string> skipSteps;     // "hide hero", "show hero", "fade", "run THEME", "falling", "bombs"
+    std::function<void()> fadeDone;         // the fade's completion, run by the test
+    float heroX = 0.0f;
+    bool LeaderboardRunScheduled() const override { return leaderboardScheduled; }
+    bool ZirovemareMode() const override { return zirovemare; }
+    void SetHeroSpriteShown(bool shown) override { skipSteps.push_back(shown ? "show hero" : "hide hero"); }
+    void FadeToGameScene(std::function<void()> onFaded) override
+    {
+        skipSteps.push_back("fade");
+        fadeDone = std::move(onFaded);
+    }
+    void StartRunAt(ThemeId theme) override { skipSteps.push_back("run " + std::string(ThemeIdName(theme))); }
+    void SetHeroFallingInSack() override { skipSteps.push_back("falling"); }
+    void DestroyWoodBombFollowItems() override { skipSteps.push_back("bombs"); }
+    float HeroX() const override { return heroX; }
+    void SetHeroX(float x) override { heroX = x; }
 };
 
 class ShopsTest : public itemstest::ItemsTest {
