@@ -112,6 +112,18 @@ ShopScreenView* ShopScreenView::Ensure()
     return s_View;
 }
 
+std::optional<engine::Vec2> ShopScreenView::TileCanvasPosition(int index)
+{
+    ItemScrollList* strip = m_Strip.Get();
+    if (!strip || index < 0 || static_cast<size_t>(index) >= strip->m_Items.size()) return std::nullopt;
+    UIShopItem* slot = strip->m_Items[static_cast<size_t>(index)].Get();
+    if (!slot) return std::nullopt;
+    engine::SceneObject* root = m_OwnCanvas.Get();
+    if (!root) root = GetObject().Parent();
+    const engine::Vec2 origin = root ? engine::RectOf(*root).CanvasPosition() : engine::Vec2{};
+    return engine::RectOf(slot->GetObject()).CanvasPosition() - origin;
+}
+
 void ShopScreenView::OnDestroy()
 {
     if (s_View == this) s_View = nullptr;

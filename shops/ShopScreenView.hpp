@@ -1,6 +1,7 @@
 #pragma once
 // The shop screen as drawn on the in-game canvas: the title, the strip of tiles with their prices and
 // the text box, following the screen's model (ShopUI_new) each rendered frame.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ public:
     static ShopScreenView* Ensure();
     // One rendered frame: shown while the model is, tiles and text refreshed when they changed.
     void Sync();
+    // A drawn tile's place on the canvas (relative to the camera), for what flies from it.
+    std::optional<engine::Vec2> TileCanvasPosition(int index);
 
     engine::Handle<ItemScrollList> m_Strip;
     engine::Handle<ItemDescriptionBox> m_TextBox;
