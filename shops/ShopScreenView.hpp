@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "engine/core/Object.hpp"
+#include "shops/ShopTileAnimation.hpp"
+#include "shops/ShopUI_new.hpp"
 
 class ItemDescriptionBox;
+class NavigationInfo;
 class ItemScrollList;
 namespace engine {
 class TextLabel;
@@ -27,11 +30,24 @@ public:
     engine::Handle<engine::TextLabel> m_Title;
     engine::Handle<engine::SceneObject> m_Panel;
     engine::Handle<engine::SceneObject> m_OwnCanvas;   // without the heads-up canvas
+    engine::Handle<NavigationInfo> m_HintBar;
+    engine::Handle<engine::SceneObject> m_BackButton, m_LeftArrow, m_RightArrow;
 
 protected:
     void OnDestroy() override;
 
 private:
+    // The tiles' timed effects, started when the screen asks for them.
+    void SyncTileEffects(float realSeconds);
+    void SyncButtons(bool browsing);
+    void ShowDarkFilter(bool shown);
+
+    std::vector<PriceBlink> m_Blinks;
+    std::vector<UnlockAnimation> m_Unlocks;
+    std::vector<int> m_BlinksSeen;
+    std::vector<bool> m_UnlocksSeen;
+    bool m_DarkFilterShown = false;
+    ShopUI_new::HintBar m_ShownHint{false, ShopUI_new::HINT::OK};
     std::vector<std::string> m_ShownTiles;   // "ID:price:sold" per tile as last drawn
     std::string m_ShownText;
     int m_ShownSelection = -1;

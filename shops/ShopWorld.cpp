@@ -129,6 +129,7 @@ public:
     {
         return SaveManager::GetInt(kDailySubmittedKey, -1) == GameSessionController::GetDailyRunSeed();
     }
+    std::tuple<int, int, int> TimeUntilNextDay() const override { return GameSessionController::GetHoursUntilNextDay(); }
     bool LeaderboardRunScheduledFor(std::string_view itemId) const override
     {
         using G = GameSessionController;
@@ -160,12 +161,13 @@ public:
         box->SetDialogue(DialogueBox::GenerateCharacterDialogueFromFirstLine(firstLine));
         box->Open(false, std::move(onClose), canSkip, true);
     }
-    void RefreshGemCounters() override
+    void RefreshGemCounters(bool total) override
     {
-        if (UICanvas* canvas = UICanvas::UI()) {
-            canvas->UpdateGoldCounter(false);
-            canvas->UpdateTotalGoldCounter();
-        }
+        UICanvas* canvas = UICanvas::UI();
+        if (!canvas) return;
+        // One of the two: the run's deferred refresh would overwrite the bank's total a frame later.
+        if (total) canvas->UpdateTotalGoldCounter();
+        else canvas->UpdateGoldCounter(false);
     }
     void RecordGemsSpent(int gems) override
     {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/Math.hpp"
@@ -54,12 +55,15 @@ public:
     virtual bool PriceCurseOn() const = 0;     // the genie's rising prices
     virtual float ShopPriceValue() const = 0;  // the difficulty's price factor (1: none)
     virtual bool DailyRunSubmittedToday() const { return false; }
+    // Hours, minutes and seconds until the next daily run.
+    virtual std::tuple<int, int, int> TimeUntilNextDay() const { return {0, 0, 0}; }
     virtual bool LeaderboardRunScheduledFor(std::string_view /*itemId*/) const { return false; }
     virtual bool FigureVendorHasFriend() const { return true; }
 
     // Effects of a purchase.
     virtual void PlaySound(std::string_view name, float volume) = 0;
-    virtual void RefreshGemCounters() = 0;
+    // The heads-up gem counter: the bank's total at a hub vendor, the run's gems otherwise.
+    virtual void RefreshGemCounters(bool total) = 0;
     virtual void RecordGemsSpent(int gems) = 0;
     virtual void UnlockFeat(std::string_view feat) = 0;
     virtual void IncreaseFeat(std::string_view feat, int amount) = 0;

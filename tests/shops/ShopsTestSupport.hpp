@@ -53,8 +53,13 @@ public:
     bool PriceCurseOn() const override { return curse; }
     float ShopPriceValue() const override { return shopPrice; }
     bool FigureVendorHasFriend() const override { return figureFriend; }
+    bool dailySubmitted = false;
+    std::tuple<int, int, int> untilNextDay{0, 0, 0};
+    bool DailyRunSubmittedToday() const override { return dailySubmitted; }
+    std::tuple<int, int, int> TimeUntilNextDay() const override { return untilNextDay; }
     void PlaySound(std::string_view n, float) override { sounds.emplace_back(n); }
-    void RefreshGemCounters() override {}
+    void RefreshGemCounters(bool total) override { counters.push_back(total ? "total" : "run"); }
+    std::vector<std::string> counters;
     void RecordGemsSpent(int g) override { gemsSpent += g; }
     void UnlockFeat(std::string_view f) override { feats.emplace_back(f); }
     void IncreaseFeat(std::string_view f, int a) override { feats.push_back(std::string(f) + "+" + std::to_string(a)); }
