@@ -8,6 +8,7 @@
 #include "hub/OverworldEvents.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/assets/ObjectPool.hpp"
 #include "items/Inventory.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
@@ -16,10 +17,17 @@
 #include "shops/ShopUI_new.hpp"
 #include "shops/ShopWorld.hpp"
 #include "stage/StageController.hpp"
+#include "stage/objects/PathInfoSign.hpp"
 
 namespace {
 Smuggler* s_Current = nullptr;
 constexpr int kSackSortingOrder = 100;
+// The free skip's sparkles about the smuggler.
+constexpr std::string_view kSparkle = "genie spark generic";
+constexpr int kSparkleEvery = 40;
+constexpr float kSparkleSpreadX = 22.0f;
+constexpr float kSparkleSpreadY = 30.8f;
+constexpr float kSparkleRise = 0.3f;
 
 bool OwnsUnlock(const Smuggler& smuggler, int k)
 {
@@ -262,8 +270,24 @@ void Smuggler::WalkHeroFrame()
 
 void Smuggler::OnClose(bool /*hasBoughtAnyItem*/) { m_Walking = false; }
 
+void Smuggler::SparkleFrame()
+{
+    const StageController* stage = StageController::Instance();
+    if (!ShouldOfferFreeSkip || (stage && stage->m_IsPaused)) return;
+    // Cosmetic: the system generator, never the run's.
+    static engine::SystemRandom s_Random;
+    const bool onBeat = stage && stage->Timer() % kSparkleEvery == 0;
+    if (s_Random.Next(kSparkleEvery) != 0 && !onBeat) return;
+    const engine::Vec3 at = GetObject().Position();
+    const float dx = static_cast<float>(s_Random.NextDouble() * 2.0 - 1.0) * kSparkleSpreadX;
+    const float dy = static_cast<float>(s_Random.NextDouble() * 2.0 - 1.0) * kSparkleSpreadY;
+    engine::SceneObject* spark = ObjectPool::CreateIfPooled(kSparkle, s_Random.Next(1, 3), {at.x + dx, at.y + dy, at.z});
+    if (auto* ember = spark ? spark->GetComponent<ZirovemareEmberParticle>() : nullptr) ember->m_VelY = kSparkleRise;
+}
+
 void Smuggler::OnUpdate()
 {
+    SparkleFrame();
     if (m_Walking) WalkHeroFrame();
     if (m_SackPhase != SACK_PHASE::NONE && m_SackPhase != SACK_PHASE::DONE) SackSequenceFrame();
 }

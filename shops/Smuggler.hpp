@@ -94,6 +94,7 @@ protected:
 private:
     void ClearFreeSkip();
     void WalkHeroFrame();
+    void SparkleFrame();
 
     SACK_PHASE m_SackPhase = SACK_PHASE::NONE;
     ThemeId m_SackTheme = ThemeId::MUSHROOM;
