@@ -11,6 +11,7 @@
 #include "engine/ui/UiImage.hpp"
 #include "shops/ShopUI_new.hpp"
 #include "shops/ShopWorld.hpp"
+#include "shops/Smuggler.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/widgets/ItemDescriptionBox.hpp"
 #include "ui/widgets/ItemScrollList.hpp"
@@ -205,7 +206,10 @@ void ShopScreenView::Sync()
     const bool browsing = !model.m_DialogueShown;
     if (engine::TextLabel* title = m_Title.Get(); title && title->GetObject().ActiveSelf() != browsing) title->GetObject().SetActive(browsing);
     if (ItemScrollList* s = m_Strip.Get(); s && s->GetObject().ActiveSelf() != browsing) s->GetObject().SetActive(browsing);
-    if (ItemDescriptionBox* b = m_TextBox.Get(); b && b->GetObject().ActiveSelf() != browsing) b->GetObject().SetActive(browsing);
+    // The smuggler's sack sequence takes the text box away.
+    const Smuggler* smuggler = model.m_InGameShop->GetObject().GetComponent<Smuggler>();
+    const bool textShown = browsing && !(smuggler && smuggler->SackSequenceTriggered);
+    if (ItemDescriptionBox* b = m_TextBox.Get(); b && b->GetObject().ActiveSelf() != textShown) b->GetObject().SetActive(textShown);
     SyncButtons(browsing);
     if (!browsing) return;
     if (engine::TextLabel* title = m_Title.Get())

@@ -47,8 +47,32 @@ std::optional<std::vector<std::string>> FoodShopCatalogue()
     return catalogue->itemIds;
 }
 
+DialogueBox::ShopState DialogueBoxShopState()
+{
+    const ShopUI_new& screen = ShopUI_new::Get();
+    DialogueBox::ShopState state;
+    state.open = screen.m_Shown;
+    state.showingOutro = screen.ShowingOutro;
+    const Smuggler* smuggler = screen.m_InGameShop ? screen.m_InGameShop->GetObject().GetComponent<Smuggler>() : nullptr;
+    // The words before the sack close into the skip: the box leaves with its effect.
+    state.smugglerSkip = screen.m_Shown && smuggler && (smuggler->SackSequenceTriggered || !smuggler->ChosenItemIdSave.empty());
+    return state;
+}
+
+ItemDescriptionBox::ShopScreenState DescriptionBoxShopState()
+{
+    const ShopUI_new& screen = ShopUI_new::Get();
+    ItemDescriptionBox::ShopScreenState state;
+    state.active = screen.m_Shown;
+    state.hasVendor = screen.m_InGameShop != nullptr;
+    state.armourShop = state.hasVendor && screen.m_InGameShop->m_Type == InGameShop::SHOP_TYPE::ARMOUR_SHOP;
+    return state;
+}
+
 void Install()
 {
+    DialogueBox::ShopStateQuery() = [] { return DialogueBoxShopState(); };
+    ItemDescriptionBox::ShopScreenQuery() = [] { return DescriptionBoxShopState(); };
     InfoBubbleLinks::Get().shopScreenActive = [] { return ShopUI_new::Get().m_Shown; };
     FamiliarLinks::Canvas().shopDescriptionBoxHeight = [] { return kDescriptionBoxHeight; };
     GenieLinks::Get().openShop = [](Genie& genie, const std::vector<std::string>& items) {

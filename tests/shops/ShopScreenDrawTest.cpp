@@ -8,6 +8,7 @@
 #include "engine/loc/Localization.hpp"
 #include "save/SaveManager.hpp"
 #include "shops/ShopTileAnimation.hpp"
+#include "shops/ShopsWiring.hpp"
 #include "shops/Smuggler.hpp"
 
 namespace {
@@ -180,6 +181,32 @@ TEST_F(ShopScreenDrawTest, TheUnlockDarkensUntilTheLockOpensThenFadesOutWhite)
     EXPECT_FALSE(unlock.FilterShown());
     EXPECT_TRUE(unlock.FilterWhite());
     EXPECT_FLOAT_EQ(unlock.FilterAlpha(), 0.0f);
+}
+
+// What the dialogue box and the item text box read of the screen: open, the outro, the smuggler's
+// skip under way (the box then leaves with its effect), the armour smith.
+TEST_F(ShopScreenDrawTest, TheBoxesSeeTheScreensStateTheOutroTheSkipAndTheArmourSmith)
+{
+    auto dialogue = [] {
+        const DialogueBox::ShopState s = ShopsWiring::DialogueBoxShopState();
+        return std::vector<bool>{s.open, s.showingOutro, s.smugglerSkip};
+    };
+    EXPECT_EQ(dialogue(), (std::vector<bool>{false, false, false})) << "no screen";
+    EXPECT_FALSE(ShopsWiring::DescriptionBoxShopState().active);
+    InGameShop& shop = Shown(SHOP_TYPE::ARMOUR_SHOP, {{"HORSESHOE", 10}}, true);
+    EXPECT_EQ(dialogue(), (std::vector<bool>{true, false, false}));
+    const ItemDescriptionBox::ShopScreenState text = ShopsWiring::DescriptionBoxShopState();
+    EXPECT_TRUE(text.active && text.hasVendor && text.armourShop);
+    Screen().ShowingOutro = true;
+    EXPECT_EQ(dialogue(), (std::vector<bool>{true, true, false}));
+    Screen().ShowingOutro = false;
+    Smuggler& smuggler = shop.GetObject().AddComponent<Smuggler>();
+    EXPECT_EQ(dialogue(), (std::vector<bool>{true, false, false})) << "nothing chosen yet";
+    smuggler.ChosenItemIdSave = "SKIP_TO_WATER";
+    EXPECT_EQ(dialogue(), (std::vector<bool>{true, false, true}));
+    Screen().CloseShop(false, true, false);
+    for (int i = 0; i <= ShopUI_new::kCloseSteps; ++i) Screen().FixedStep();
+    EXPECT_EQ(dialogue(), (std::vector<bool>{false, false, false})) << "closed";
 }
 
 } // namespace
