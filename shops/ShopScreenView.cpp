@@ -82,6 +82,8 @@ UIShopItem& Tile(engine::SceneObject& container)
     child("dark filter for lock", nullptr, kTileSize, {}).SetColor({0.0f, 0.0f, 0.0f, 0.0f});
     child("lock", "shops/tile lock", kLockSize, kLockAt);
     child("lock animation", "shops/tile lock open", kLockSize, kLockAt);
+    // The genie's curse marks the price's gem while prices rise.
+    child("price curse symbol", "shops/price curse symbol", kPriceGemSize, {kPriceGemX, kPriceBelowTile}).SetColor({0.7f, 0.3f, 0.9f, 1.0f});
     return slot;
 }
 
@@ -194,6 +196,8 @@ void ShopScreenView::Sync()
     if (!shown) {
         m_Blinks.clear();
         m_Unlocks.clear();
+        m_Colours.clear();
+        m_ColoursSeen.clear();
         m_BlinksSeen.clear();
         m_UnlocksSeen.clear();
         m_ShownHint = {false, ShopUI_new::HINT::OK};
@@ -334,6 +338,8 @@ void ShopScreenView::SyncTileEffects(float realSeconds)
     m_Unlocks.resize(n);
     m_BlinksSeen.resize(n, 0);
     m_UnlocksSeen.resize(n, false);
+    m_Colours.resize(n);
+    m_ColoursSeen.resize(n, 0);
     ItemScrollList* strip = m_Strip.Get();
     for (size_t i = 0; i < n; ++i) {
         const ShopTileEffects& asked = model.m_TileEffects[i];
@@ -345,6 +351,12 @@ void ShopScreenView::SyncTileEffects(float realSeconds)
             m_Unlocks[i].Start();
             m_UnlocksSeen[i] = true;
         }
+        if (asked.priceColourEffects > m_ColoursSeen[i]) {
+            m_ColoursSeen[i] = asked.priceColourEffects;
+            m_Colours[i].Start();
+            IShopWorld::Get().PlaySound(PriceColourEffect::kStartSound, 0.5f);
+        }
+        if (m_Colours[i].Advance(realSeconds)) IShopWorld::Get().PlaySound(PriceColourEffect::kEndSound, 0.4f);
         m_Blinks[i].Advance(realSeconds);
         if (m_Unlocks[i].Advance(realSeconds)) IShopWorld::Get().PlaySound(UnlockAnimation::kUnlockSound, 1.0f);
         UIShopItem* slot = strip && i < strip->m_Items.size() ? strip->m_Items[i].Get() : nullptr;
@@ -354,7 +366,14 @@ void ShopScreenView::SyncTileEffects(float realSeconds)
             const bool priced = !model.PriceLabel(static_cast<int>(i)).empty();
             const bool on = priced && m_Blinks[i].PriceShown();
             if (price->GetObject().ActiveSelf() != on) price->GetObject().SetActive(on);
+            if (m_Colours[i].Running() || m_ColoursSeen[i] > 0) {
+                const PriceColourEffect::Tint t = m_Colours[i].Current();
+                const bool sold = model.IsTileOutOfStock(static_cast<int>(i));
+                if (!sold) price->SetColor({t.r, t.g, t.b, 1.0f});
+            }
         }
+        if (engine::SceneObject* curse = tile.FindChild("price curse symbol"); curse && curse->ActiveSelf() != asked.curseSymbolShown)
+            curse->SetActive(asked.curseSymbolShown);
         const UnlockAnimation& unlock = m_Unlocks[i];
         const bool locked = static_cast<int>(i) < model.TileCount() && model.TileItem(static_cast<int>(i)).HasPrefix("UNLOCK_SKIP_TO");
         if (engine::SceneObject* lock = tile.FindChild("lock"); lock && lock->ActiveSelf() != locked) lock->SetActive(locked);

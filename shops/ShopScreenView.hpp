@@ -44,6 +44,8 @@ private:
 
     std::vector<PriceBlink> m_Blinks;
     std::vector<UnlockAnimation> m_Unlocks;
+    std::vector<PriceColourEffect> m_Colours;
+    std::vector<int> m_ColoursSeen;
     std::vector<int> m_BlinksSeen;
     std::vector<bool> m_UnlocksSeen;
     bool m_DarkFilterShown = false;

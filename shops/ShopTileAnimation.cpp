@@ -71,3 +71,33 @@ bool UnlockAnimation::Step()
     default: return false;
     }
 }
+
+void PriceColourEffect::Start()
+{
+    m_Running = true;
+    m_Time = 0.0f;
+}
+
+bool PriceColourEffect::Advance(float realSeconds)
+{
+    if (!m_Running) return false;
+    m_Time += realSeconds;
+    float total = 0.0f;
+    for (const Tint& t : kTints) total += t.seconds;
+    if (m_Time < total) return false;
+    m_Running = false;
+    return true;
+}
+
+PriceColourEffect::Tint PriceColourEffect::Current() const
+{
+    if (m_Running) {
+        float end = 0.0f;
+        for (const Tint& t : kTints) {
+            end += t.seconds;
+            if (m_Time < end) return t;
+        }
+    }
+    return kTints[3];
+}
+

@@ -50,3 +50,31 @@ private:
     float m_Alpha = 0.0f;
     bool m_White = false;
 };
+
+// The price's colour pulse when the genie's curse raises it: light violet, deep violet, light violet,
+// white, each held for its time.
+class PriceColourEffect {
+public:
+    struct Tint {
+        float r, g, b;
+        float seconds;
+    };
+    static constexpr Tint kTints[] = {{217.0f / 255.0f, 158.0f / 255.0f, 1.0f, 0.15f},
+                                      {106.0f / 255.0f, 0.0f, 1.0f, 0.12f},
+                                      {217.0f / 255.0f, 158.0f / 255.0f, 1.0f, 0.09f},
+                                      {1.0f, 1.0f, 1.0f, 0.09f}};
+    static constexpr std::string_view kStartSound = "fishing pull";
+    static constexpr std::string_view kEndSound = "player_mobile_gear";
+
+    void Start();
+    // One frame of real time; true on the frame it ends (its closing sound is due).
+    bool Advance(float realSeconds);
+    bool Running() const { return m_Running; }
+    // The price's tint now (white when idle).
+    Tint Current() const;
+
+private:
+    bool m_Running = false;
+    float m_Time = 0.0f;
+};
+

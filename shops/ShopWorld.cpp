@@ -291,6 +291,10 @@ public:
     {
         if (Player* hero = Hero()) hero->Shopping(shopping);
     }
+    void SetCameraIgnoresTimeScale(bool ignore) override
+    {
+        if (CameraController* camera = CameraController::Instance()) camera->SetIgnoreTimeScale(ignore);
+    }
     void HeroAutoWalk(int direction) override
     {
         Player* hero = Hero();

@@ -101,4 +101,6 @@ public:
     virtual void HeroFaceLeft() {}
     virtual void SetHeroShopping(bool /*shopping*/) {}
     virtual void HeroAutoWalk(int /*direction*/) {}   // -1 left, 1 right, 0 stops
+    // The camera follows in real time while the game is frozen behind the screen.
+    virtual void SetCameraIgnoresTimeScale(bool /*ignore*/) {}
 };

@@ -248,6 +248,7 @@ void Smuggler::OnOpen()
     m_WalkTarget = GetObject().Position().x + kHeroStandOffset;
     world.HeroFaceLeft();
     world.SetHeroShopping(false);
+    world.SetCameraIgnoresTimeScale(true);
     m_Walking = true;
     const float dx = m_WalkTarget - world.HeroX();
     world.HeroAutoWalk(dx < 0.0f ? -1 : 1);
@@ -268,7 +269,11 @@ void Smuggler::WalkHeroFrame()
     world.SetHeroShopping(true);
 }
 
-void Smuggler::OnClose(bool /*hasBoughtAnyItem*/) { m_Walking = false; }
+void Smuggler::OnClose(bool /*hasBoughtAnyItem*/)
+{
+    m_Walking = false;
+    IShopWorld::Get().SetCameraIgnoresTimeScale(false);
+}
 
 void Smuggler::SparkleFrame()
 {

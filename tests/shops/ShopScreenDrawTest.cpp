@@ -209,4 +209,26 @@ TEST_F(ShopScreenDrawTest, TheBoxesSeeTheScreensStateTheOutroTheSkipAndTheArmour
     EXPECT_EQ(dialogue(), (std::vector<bool>{false, false, false})) << "closed";
 }
 
+// The curse's colour pulse: light violet 0.15 s, deep violet 0.12 s, light violet 0.09 s, white 0.09 s.
+TEST_F(ShopScreenDrawTest, TheCursedPriceShiftsThroughItsVioletsBackToWhite)
+{
+    PriceColourEffect pulse;
+    EXPECT_FLOAT_EQ(pulse.Current().g, 1.0f) << "idle: white";
+    pulse.Start();
+    struct Sample {
+        float at;
+        float g;
+    };
+    const Sample samples[] = {{0.01f, 158.0f / 255.0f}, {0.2f, 0.0f}, {0.3f, 158.0f / 255.0f}, {0.4f, 1.0f}};
+    float t = 0.0f;
+    for (const Sample& s : samples) {
+        SCOPED_TRACE(s.at);
+        EXPECT_FALSE(pulse.Advance(s.at - t));
+        t = s.at;
+        EXPECT_FLOAT_EQ(pulse.Current().g, s.g);
+    }
+    EXPECT_TRUE(pulse.Advance(0.06f)) << "ends at 0.45 s";
+    EXPECT_FALSE(pulse.Running());
+}
+
 } // namespace
