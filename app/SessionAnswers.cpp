@@ -3,6 +3,7 @@
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
 #include "player/hero/Player.hpp"
+#include "shops/Smuggler.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 
@@ -35,6 +36,9 @@ void GameSessionInventory::UseBuff(std::string_view itemId)
         stage->UseBuffEvent(itemId, item ? static_cast<int>(item->m_MoveType) : 0, true);
     }
 }
+
+// A re-bought smuggler's ticket brings its theme's extra pips again.
+void GameSessionInventory::AddSmugglerHealthForTheme(ThemeId theme) { Smuggler::AddHealthForTheme(theme); }
 
 void InstallSessionAnswers()
 {

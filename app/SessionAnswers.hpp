@@ -12,6 +12,7 @@ public:
     bool HeroHoldsItem(std::string_view itemId) const override;
     void GiveTemporaryItem(std::string_view itemId) override;
     void UseBuff(std::string_view itemId) override;
+    void AddSmugglerHealthForTheme(ThemeId theme) override;
 };
 
 // Installs the inventory answers over the items folder's own.

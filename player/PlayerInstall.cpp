@@ -37,6 +37,11 @@ public:
     {
         if (Player* p = AsPlayer(hero)) p->m_WillPlayDropLandAnim = play;
     }
+    // The hero lands in the smuggler's sack at the next stage start.
+    void SetFallingInSmugglerSack(engine::SceneObject& hero) override
+    {
+        if (Player* p = AsPlayer(hero)) p->m_FallingInSmugglerSack = true;
+    }
     void SetManualDownthrust(bool on) override { Player::SetManualDownthrust(on); }
     // The final guard's item, kept here rather than on the hero: the hub's hero may not be the run's.
     std::string FinalGuardItem(engine::SceneObject& /*hero*/) const override { return m_FinalGuardItem; }

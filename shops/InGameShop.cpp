@@ -11,6 +11,7 @@
 #include "shops/ShopCatalogue.hpp"
 #include "shops/ShopScreenView.hpp"
 #include "shops/ShopUI_new.hpp"
+#include "shops/Smuggler.hpp"
 #include "shops/ShopWorld.hpp"
 
 namespace {
@@ -277,6 +278,8 @@ void InGameShop::OnUpdate()
         return;
     }
     if (!screen.m_Shown || screen.m_Closing || !PlayerInput::instance) return;
+    // The smuggler's sack sequence takes the screen's input away.
+    if (const Smuggler* smuggler = GetObject().GetComponent<Smuggler>(); smuggler && smuggler->SackSequenceTriggered) return;
     const PlayerInput& input = *PlayerInput::instance;
     const engine::InputPlayer* player = input.InputPlayer();
     if (input.GetSelectButtonDown()) screen.PressSelect();

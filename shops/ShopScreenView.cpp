@@ -2,6 +2,7 @@
 
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/World.hpp"
+#include "foundation/text/TypeWriterText.hpp"
 #include "engine/loc/Localization.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -9,9 +10,12 @@
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "shops/ShopUI_new.hpp"
+#include "shops/ShopWorld.hpp"
+#include "shops/Smuggler.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/widgets/ItemDescriptionBox.hpp"
 #include "ui/widgets/ItemScrollList.hpp"
+#include "ui/widgets/NavigationInfo.hpp"
 #include "ui/widgets/UIShopItem.hpp"
 
 namespace {
@@ -21,6 +25,13 @@ constexpr float kPriceBelowTile = -22.0f;
 constexpr float kTextBoxY = -60.0f;
 constexpr float kPriceGemX = -21.0f;
 constexpr float kPriceGemSize = 8.0f;
+constexpr float kTileSize = 40.0f;
+constexpr float kLockSize = 10.0f;
+constexpr engine::Vec2 kLockAt{12.0f, -10.0f};   // the padlock hangs at the tile's lower right
+constexpr float kArrowX = 132.0f;
+constexpr float kArrowY = 60.0f;
+constexpr float kHintBarY = -112.0f;
+constexpr engine::Vec2 kBackButtonAt{-140.0f, 110.0f};
 ShopScreenView* s_View = nullptr;
 
 engine::TextLabel& Label(engine::SceneObject& parent, const char* name, engine::Vec2 pos, engine::Vec2 size, float fontSize)
@@ -51,7 +62,37 @@ UIShopItem& Tile(engine::SceneObject& container)
     gemRect.SetAnchoredPosition({kPriceGemX - 6.0f, 0.0f});
     gem.AddComponent<engine::UiImage>().SetRaycastTarget(false);
     slot.m_SelectionObj = &object.CreateChild("selection");
+    // The skip's padlock, the padlock springing open, and the filter that darkens the tile meanwhile.
+    auto child = [&object](const char* name, const char* sprite, float size, engine::Vec2 at) -> engine::UiImage& {
+        engine::SceneObject& o = object.CreateChild(name);
+        engine::RectOf(o).SetSizeDelta({size, size});
+        engine::RectOf(o).SetAnchoredPosition(at);
+        auto& image = o.AddComponent<engine::UiImage>();
+        image.SetRaycastTarget(false);
+        if (sprite) {
+            engine::PlaceholderDesc desc;
+            desc.width = desc.height = static_cast<int>(size);
+            desc.hasColor = true;
+            desc.color = {0.95f, 0.75f, 0.2f};
+            image.SetSprite(engine::SpriteLibrary::Get(sprite, desc));
+        }
+        o.SetActive(false);
+        return image;
+    };
+    child("dark filter for lock", nullptr, kTileSize, {}).SetColor({0.0f, 0.0f, 0.0f, 0.0f});
+    child("lock", "shops/tile lock", kLockSize, kLockAt);
+    child("lock animation", "shops/tile lock open", kLockSize, kLockAt);
+    // The genie's curse marks the price's gem while prices rise.
+    child("price curse symbol", "shops/price curse symbol", kPriceGemSize, {kPriceGemX, kPriceBelowTile}).SetColor({0.7f, 0.3f, 0.9f, 1.0f});
     return slot;
+}
+
+engine::SceneObject& Arrow(engine::SceneObject& parent, const char* name, const char* text, float x)
+{
+    engine::TextLabel& label = Label(parent, name, {x, kArrowY}, {16.0f, 16.0f}, 14.0f);
+    label.SetText(text);
+    label.GetObject().SetActive(false);
+    return label.GetObject();
 }
 
 // The gem symbol a price glyph letter stands for: plain, dearer, cursed, free (placeholders until the
@@ -108,8 +149,29 @@ ShopScreenView* ShopScreenView::Ensure()
     ItemDescriptionBox& box = ItemDescriptionBox::Build(panel);
     engine::RectOf(box.GetObject()).SetAnchoredPosition({0.0f, kTextBoxY});
     view.m_TextBox = &box;
+    NavigationInfo& hint = NavigationInfo::Build(panel, NavigationInfo::NAV_INFO::OK_BACK);
+    engine::RectOf(hint.GetObject()).SetAnchoredPosition({0.0f, kHintBarY});
+    view.m_HintBar = &hint;
+    view.m_LeftArrow = &Arrow(panel, "Left arrow", "<", -kArrowX);
+    view.m_RightArrow = &Arrow(panel, "Right arrow", ">", kArrowX);
+    engine::TextLabel& back = Label(panel, "Back button", kBackButtonAt, {40.0f, 16.0f}, 10.0f);
+    back.SetText(engine::Localization::Translate("UI_BACK"));
+    back.GetObject().SetActive(false);
+    view.m_BackButton = &back.GetObject();
     s_View = &view;
     return s_View;
+}
+
+std::optional<engine::Vec2> ShopScreenView::TileCanvasPosition(int index)
+{
+    ItemScrollList* strip = m_Strip.Get();
+    if (!strip || index < 0 || static_cast<size_t>(index) >= strip->m_Items.size()) return std::nullopt;
+    UIShopItem* slot = strip->m_Items[static_cast<size_t>(index)].Get();
+    if (!slot) return std::nullopt;
+    engine::SceneObject* root = m_OwnCanvas.Get();
+    if (!root) root = GetObject().Parent();
+    const engine::Vec2 origin = root ? engine::RectOf(*root).CanvasPosition() : engine::Vec2{};
+    return engine::RectOf(slot->GetObject()).CanvasPosition() - origin;
 }
 
 void ShopScreenView::OnDestroy()
@@ -130,7 +192,15 @@ void ShopScreenView::Sync()
     if (!panel) return;
     const bool shown = model.m_Shown && model.m_InGameShop;
     if (panel->ActiveSelf() != shown) panel->SetActive(shown);
+    ShowDarkFilter(shown);
     if (!shown) {
+        m_Blinks.clear();
+        m_Unlocks.clear();
+        m_Colours.clear();
+        m_ColoursSeen.clear();
+        m_BlinksSeen.clear();
+        m_UnlocksSeen.clear();
+        m_ShownHint = {false, ShopUI_new::HINT::OK};
         m_ShownTiles.clear();
         m_ShownText.clear();
         m_ShownSelection = -1;
@@ -140,7 +210,11 @@ void ShopScreenView::Sync()
     const bool browsing = !model.m_DialogueShown;
     if (engine::TextLabel* title = m_Title.Get(); title && title->GetObject().ActiveSelf() != browsing) title->GetObject().SetActive(browsing);
     if (ItemScrollList* s = m_Strip.Get(); s && s->GetObject().ActiveSelf() != browsing) s->GetObject().SetActive(browsing);
-    if (ItemDescriptionBox* b = m_TextBox.Get(); b && b->GetObject().ActiveSelf() != browsing) b->GetObject().SetActive(browsing);
+    // The smuggler's sack sequence takes the text box away.
+    const Smuggler* smuggler = model.m_InGameShop->GetObject().GetComponent<Smuggler>();
+    const bool textShown = browsing && !(smuggler && smuggler->SackSequenceTriggered);
+    if (ItemDescriptionBox* b = m_TextBox.Get(); b && b->GetObject().ActiveSelf() != textShown) b->GetObject().SetActive(textShown);
+    SyncButtons(browsing);
     if (!browsing) return;
     if (engine::TextLabel* title = m_Title.Get())
         title->SetText(engine::Localization::Translate("SHOP_" + std::string(InGameShop::TypeName(model.m_InGameShop->m_Type))));
@@ -185,15 +259,20 @@ void ShopScreenView::Sync()
         m_ShownSelection = model.m_Selected;
         strip->SetIndexSelection(model.m_Selected);
     }
-    // Written again when the state's term or the described tile changes, not every frame.
+    SyncTileEffects(static_cast<float>(engine::Time::UnscaledDeltaTime()));
+    // Written again when the state's term or the described tile changes, not every frame; the daily
+    // run's countdown when its second changes.
     const std::string term = model.TextTerm();
-    const std::string shownKey = term + "#" + std::to_string(model.m_Selected);
+    const bool dailyWait = model.ShowsDailyRunWait();
+    const std::string shownKey = term + "#" + std::to_string(model.m_Selected) + (dailyWait ? model.BoxText() : std::string());
     if (shownKey != m_ShownText) {
         m_ShownText = shownKey;
         if (ItemDescriptionBox* box = m_TextBox.Get()) {
             using DIALOGUE_STATE = ShopUI_new::DIALOGUE_STATE;
             const DIALOGUE_STATE state = model.m_DialogueState;
-            if (state == DIALOGUE_STATE::DESCRIPTION && model.TileCount() > 0 && !model.IsTileOutOfStock(model.m_Selected)) {
+            if (dailyWait) {
+                box->DisplayTextScroll(model.BoxText(), false);
+            } else if (state == DIALOGUE_STATE::DESCRIPTION && model.TileCount() > 0 && !model.IsTileOutOfStock(model.m_Selected)) {
                 const UpgradeItem& item = model.TileItem(model.m_Selected);
                 const InGameShop::SHOP_TYPE type = model.m_InGameShop->m_Type;
                 // The hub's shopkeeper and merchant always tell the kind (the merchant as an unlock);
@@ -206,6 +285,105 @@ void ShopScreenView::Sync()
                 // Item descriptions and the sold line appear at once; the vendor's words are typed.
                 const bool typed = state != DIALOGUE_STATE::DESCRIPTION;
                 box->DisplayTextScroll(model.BoxText(), typed);
+            }
+        }
+    }
+}
+
+void ShopScreenView::ShowDarkFilter(bool shown)
+{
+    if (m_DarkFilterShown == shown) return;
+    m_DarkFilterShown = shown;
+    CameraController* camera = CameraController::Instance();
+    if (engine::SceneObject* filter = camera ? camera->m_DarkFilter.Get() : nullptr) filter->SetActive(shown);
+}
+
+void ShopScreenView::SyncButtons(bool browsing)
+{
+    const ShopUI_new& model = ShopUI_new::Get();
+    if (NavigationInfo* hint = m_HintBar.Get()) {
+        // The text box still typing hides the prompts.
+        const ItemDescriptionBox* box = m_TextBox.Get();
+        const TypeWriterText* typer = box ? box->m_TypeWriter.Get() : nullptr;
+        ShopUI_new::HintBar state = model.HintBarState();
+        state.shown = state.shown && browsing && !(typer && typer->TextIsBeingTyped());
+        if (!(state == m_ShownHint)) {
+            m_ShownHint = state;
+            using N = NavigationInfo::NAV_INFO;
+            const N prompts = state.prompts == ShopUI_new::HINT::OK ? N::OK : state.prompts == ShopUI_new::HINT::BACK ? N::BACK : N::OK_BACK;
+            hint->GetObject().SetActive(state.shown);
+            if (state.shown) hint->Setup(prompts, NavigationInfo::ALIGN_VERTICAL::BOTTOM);
+        }
+    }
+    if (engine::SceneObject* back = m_BackButton.Get(); back && back->ActiveSelf() != model.BackButtonShown())
+        back->SetActive(model.BackButtonShown());
+    const ItemScrollList* strip = m_Strip.Get();
+    const InGameShop::ARROW_DISPLAY_MODE mode = model.m_InGameShop ? model.m_InGameShop->m_ArrowDisplayMode
+                                                                   : InGameShop::ARROW_DISPLAY_MODE::SHOW_WHEN_SELECTION_CAN_MOVE;
+    for (const bool right : {false, true}) {
+        engine::SceneObject* arrow = right ? m_RightArrow.Get() : m_LeftArrow.Get();
+        if (!arrow) continue;
+        const bool on = browsing && strip &&
+                        ShopUI_new::ArrowShown(mode, right, strip->CanScrollLeft(), strip->CanScrollRight(),
+                                               strip->CanMoveSelectionLeft(), strip->CanMoveSelectionRight());
+        if (arrow->ActiveSelf() != on) arrow->SetActive(on);
+    }
+}
+
+void ShopScreenView::SyncTileEffects(float realSeconds)
+{
+    ShopUI_new& model = ShopUI_new::Get();
+    const size_t n = model.m_TileEffects.size();
+    m_Blinks.resize(n);
+    m_Unlocks.resize(n);
+    m_BlinksSeen.resize(n, 0);
+    m_UnlocksSeen.resize(n, false);
+    m_Colours.resize(n);
+    m_ColoursSeen.resize(n, 0);
+    ItemScrollList* strip = m_Strip.Get();
+    for (size_t i = 0; i < n; ++i) {
+        const ShopTileEffects& asked = model.m_TileEffects[i];
+        if (asked.priceBlinks > m_BlinksSeen[i]) {
+            m_Blinks[i].Start(asked.priceBlinks - m_BlinksSeen[i]);
+            m_BlinksSeen[i] = asked.priceBlinks;
+        }
+        if (asked.unlockAnimation && !m_UnlocksSeen[i]) {
+            m_Unlocks[i].Start();
+            m_UnlocksSeen[i] = true;
+        }
+        if (asked.priceColourEffects > m_ColoursSeen[i]) {
+            m_ColoursSeen[i] = asked.priceColourEffects;
+            m_Colours[i].Start();
+            IShopWorld::Get().PlaySound(PriceColourEffect::kStartSound, 0.5f);
+        }
+        if (m_Colours[i].Advance(realSeconds)) IShopWorld::Get().PlaySound(PriceColourEffect::kEndSound, 0.4f);
+        m_Blinks[i].Advance(realSeconds);
+        if (m_Unlocks[i].Advance(realSeconds)) IShopWorld::Get().PlaySound(UnlockAnimation::kUnlockSound, 1.0f);
+        UIShopItem* slot = strip && i < strip->m_Items.size() ? strip->m_Items[i].Get() : nullptr;
+        if (!slot) continue;
+        engine::SceneObject& tile = slot->GetObject();
+        if (engine::TextLabel* price = slot->m_PriceText.Get()) {
+            const bool priced = !model.PriceLabel(static_cast<int>(i)).empty();
+            const bool on = priced && m_Blinks[i].PriceShown();
+            if (price->GetObject().ActiveSelf() != on) price->GetObject().SetActive(on);
+            if (m_Colours[i].Running() || m_ColoursSeen[i] > 0) {
+                const PriceColourEffect::Tint t = m_Colours[i].Current();
+                const bool sold = model.IsTileOutOfStock(static_cast<int>(i));
+                if (!sold) price->SetColor({t.r, t.g, t.b, 1.0f});
+            }
+        }
+        if (engine::SceneObject* curse = tile.FindChild("price curse symbol"); curse && curse->ActiveSelf() != asked.curseSymbolShown)
+            curse->SetActive(asked.curseSymbolShown);
+        const UnlockAnimation& unlock = m_Unlocks[i];
+        const bool locked = static_cast<int>(i) < model.TileCount() && model.TileItem(static_cast<int>(i)).HasPrefix("UNLOCK_SKIP_TO");
+        if (engine::SceneObject* lock = tile.FindChild("lock"); lock && lock->ActiveSelf() != locked) lock->SetActive(locked);
+        if (engine::SceneObject* opening = tile.FindChild("lock animation"); opening && opening->ActiveSelf() != unlock.LockAnimationShown())
+            opening->SetActive(unlock.LockAnimationShown());
+        if (engine::SceneObject* filter = tile.FindChild("dark filter for lock")) {
+            if (filter->ActiveSelf() != unlock.FilterShown()) filter->SetActive(unlock.FilterShown());
+            if (auto* image = filter->GetComponent<engine::UiImage>()) {
+                const float c = unlock.FilterWhite() ? 1.0f : 0.0f;
+                image->SetColor({c, c, c, unlock.FilterAlpha()});
             }
         }
     }

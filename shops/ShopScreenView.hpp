@@ -1,12 +1,16 @@
 #pragma once
 // The shop screen as drawn on the in-game canvas: the title, the strip of tiles with their prices and
 // the text box, following the screen's model (ShopUI_new) each rendered frame.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Object.hpp"
+#include "shops/ShopTileAnimation.hpp"
+#include "shops/ShopUI_new.hpp"
 
 class ItemDescriptionBox;
+class NavigationInfo;
 class ItemScrollList;
 namespace engine {
 class TextLabel;
@@ -18,17 +22,34 @@ public:
     static ShopScreenView* Ensure();
     // One rendered frame: shown while the model is, tiles and text refreshed when they changed.
     void Sync();
+    // A drawn tile's place on the canvas (relative to the camera), for what flies from it.
+    std::optional<engine::Vec2> TileCanvasPosition(int index);
 
     engine::Handle<ItemScrollList> m_Strip;
     engine::Handle<ItemDescriptionBox> m_TextBox;
     engine::Handle<engine::TextLabel> m_Title;
     engine::Handle<engine::SceneObject> m_Panel;
     engine::Handle<engine::SceneObject> m_OwnCanvas;   // without the heads-up canvas
+    engine::Handle<NavigationInfo> m_HintBar;
+    engine::Handle<engine::SceneObject> m_BackButton, m_LeftArrow, m_RightArrow;
 
 protected:
     void OnDestroy() override;
 
 private:
+    // The tiles' timed effects, started when the screen asks for them.
+    void SyncTileEffects(float realSeconds);
+    void SyncButtons(bool browsing);
+    void ShowDarkFilter(bool shown);
+
+    std::vector<PriceBlink> m_Blinks;
+    std::vector<UnlockAnimation> m_Unlocks;
+    std::vector<PriceColourEffect> m_Colours;
+    std::vector<int> m_ColoursSeen;
+    std::vector<int> m_BlinksSeen;
+    std::vector<bool> m_UnlocksSeen;
+    bool m_DarkFilterShown = false;
+    ShopUI_new::HintBar m_ShownHint{false, ShopUI_new::HINT::OK};
     std::vector<std::string> m_ShownTiles;   // "ID:price:sold" per tile as last drawn
     std::string m_ShownText;
     int m_ShownSelection = -1;

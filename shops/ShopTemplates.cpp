@@ -1,17 +1,27 @@
 #include "shops/ShopTemplates.hpp"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/assets/SpriteLibrary.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/Destructible.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "items/Inventory.hpp"
 #include "shops/InGameShop.hpp"
+#include "shops/ShopWorld.hpp"
+#include "shops/Smuggler.hpp"
+#include "shops/SmugglerSack.hpp"
 #include "terrain/ObjectImporter.hpp"
 
 namespace ShopTemplates {
 namespace {
 // A vendor object: its picture (a placeholder until the art exists), the strike box and the vendor.
-InGameShop& Vendor(engine::SceneObject& root, std::string_view sprite, int w, int h)
+InGameShop& Vendor(engine::SceneObject& root, std::string_view sprite, int w, int h, bool hitOpens = true)
 {
     engine::PlaceholderDesc desc;
     desc.width = w;
@@ -27,14 +37,74 @@ InGameShop& Vendor(engine::SceneObject& root, std::string_view sprite, int w, in
     collider.SetTrigger(true);
     InGameShop& shop = root.AddComponent<InGameShop>();
     InGameShop* self = &shop;
-    root.AddComponent<Destructible>().m_OnHitEvent.Add([self](const Destructible::HitData& hit) { self->Hit(hit.bopped); });
+    if (hitOpens) root.AddComponent<Destructible>().m_OnHitEvent.Add([self](const Destructible::HitData& hit) { self->Hit(hit.bopped); });
     root.AddComponent<ObjectImporter>().m_InitEvent.Add([self](const ObjectImporter::INIT_DATA& data) { self->Init(data.level); });
     return shop;
+}
+// The item definitions for the ids, in order; an id the item table lacks is logged and left out.
+std::vector<UpgradeItem> Items(const std::vector<std::string>& ids, std::string_view what)
+{
+    std::vector<UpgradeItem> items;
+    for (const std::string& id : ids) {
+        if (const UpgradeItem* item = Inventory::FindItemByID(id)) items.push_back(*item);
+        else engine::Log::Error(std::string(what) + ": no item \"" + id + "\" in the item table; left out");
+    }
+    return items;
+}
+
+std::string Line(const engine::Value& v, const char* key) { return v[key].AsString(""); }
+
+// The hub's smuggler: its vendor, its skips and its sack animation; the hero strikes it to talk.
+void BuildSmuggler(engine::SceneObject& root, const engine::Value& v)
+{
+    InGameShop& shop = Vendor(root, "shops/smuggler", 20, 28, false);
+    shop.SetType(InGameShop::SHOP_TYPE::SMUGGLER);
+    shop.m_ShopInOverworld = true;
+    shop.m_OpeningLineinShop = Line(v, "opening");
+    shop.m_NotEnoughGold = Line(v, "notEnoughGold");
+    shop.m_React = Line(v, "thanks");
+    shop.m_NoMoreItems = Line(v, "noMoreItems");
+    Smuggler& smuggler = root.AddComponent<Smuggler>();
+    std::vector<std::string> skips, unlocks;
+    for (std::string_view id : Smuggler::kSkipIds) {
+        skips.emplace_back(id);
+        unlocks.push_back("UNLOCK_" + std::string(id));
+    }
+    smuggler.m_AllItems = Items(skips, kSmuggler);
+    smuggler.m_UnlockItems = Items(unlocks, kSmuggler);
+    smuggler.m_PreBagDialogue = Line(v, "preBagDialogue");
+    smuggler.m_NoCheatDialogue = Line(v, "noCheatDialogue");
+    smuggler.m_NoZirovemareDialogue = Line(v, "noZirovemareDialogue");
+    smuggler.m_SackAnimationFrames = std::max(Smuggler::kHideHeroFrame + 1, v["sackFrames"].AsInt(smuggler.m_SackAnimationFrames));
+    engine::SceneObject* picture = root.FindChild("sprite");
+    Animated& anim = picture->AddComponent<Animated>();
+    for (const char* clip : {"idle", "idle variant", "sack"}) {
+        Animated::ANIMATION& a = anim.AddAnimationFromLibrary(std::string("smuggler ") + clip);
+        a.name = clip;
+        a.loop = std::string_view(clip) == "idle";
+    }
+    anim.SetEndOfAnimDelegate("idle variant", [&anim] { anim.PlayAnimation("idle"); });
+    // The bag's sounds ride on the sack animation's frames.
+    anim.SetAnimFrameDelegate("sack", 0, [] { IShopWorld::Get().PlaySound("player_platter_bounce", 0.7f); });
+    anim.SetAnimFrameDelegate("sack", 8, [] { IShopWorld::Get().PlaySound("player_reverse_axe", 0.7f); });
+    anim.SetAnimFrameDelegate("sack", 18, [] {
+        IShopWorld::Get().PlaySound("player_hurt", 1.1f);
+        IShopWorld::Get().PlaySound("land_rock", 0.8f);
+    });
+    anim.PlayAnimation("idle");
+    smuggler.m_Anim = &anim;
+    Smuggler* self = &smuggler;
+    shop.m_CloseEvent.push_back([self](bool bought) { self->OnClose(bought); });
+    root.AddComponent<Destructible>().m_OnHitEvent.Add([self](const Destructible::HitData&) { self->OnOpen(); });
+    smuggler.Setup(shop);
+    smuggler.ApplyHubPresence();
 }
 } // namespace
 
 void RegisterTemplates()
 {
+    engine::Templates::Register(std::string(kSmuggler), BuildSmuggler);
+    SmugglerSack::RegisterTemplate();
     // The test rooms' vendor: a travelling merchant's chest with its data catalogue.
     engine::Templates::Register(std::string(kTestVendor), [](engine::SceneObject& root, const engine::Value&) {
         InGameShop& shop = Vendor(root, "shops/test_vendor", 16, 20);

@@ -4,5 +4,6 @@
 
 namespace ShopTemplates {
 inline constexpr std::string_view kTestVendor = "Test_vendor";
+inline constexpr std::string_view kSmuggler = "Smuggler";
 void RegisterTemplates();
 } // namespace ShopTemplates

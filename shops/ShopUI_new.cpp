@@ -228,6 +228,11 @@ std::string ShopUI_new::BoxText() const
     }
     case DIALOGUE_STATE::DESCRIPTION:
         if (TileCount() == 0) return {};
+        if (ShowsDailyRunWait()) {
+            const auto [h, m, sec] = IShopWorld::Get().TimeUntilNextDay();
+            return "<color=#F19436>" + Tr("Items/LEADERBOARD_DAILY_RUN_NAME") + std::string(kWhiteTag) + "\n" +
+                   DailyRunWaitText(Tr("Dialogues/LEADERBOARD_DAILY_RUN_WAIT"), h, m, sec, Arabic());
+        }
         if (!IsTileOutOfStock(m_Selected)) return {};
         return "<color=#F19436>" + Tr(TextTerm()) + std::string(kWhiteTag) + "\n";
     case DIALOGUE_STATE::CONFIRM: {
@@ -273,6 +278,56 @@ std::string ShopUI_new::PriceLabel(int index) const
         glyph = "B ";
     }
     return std::string(glyph) + std::to_string(item.m_Price);
+}
+
+ShopUI_new::HintBar ShopUI_new::HintBarState() const
+{
+    HintBar bar;
+    if (!m_InGameShop) return {false, HINT::OK};
+    const bool selectedInStock = TileCount() > 0 && !IsTileOutOfStock(m_Selected);
+    if (m_ControlType == CONTROL_TYPE::KEYS) {
+        if (!m_InGameShop->CanCloseShop || m_DialogueState == DIALOGUE_STATE::NO_MORE_ITEMS) bar.prompts = HINT::OK;
+        else if (m_DialogueState == DIALOGUE_STATE::DESCRIPTION && !selectedInStock) bar.prompts = HINT::BACK;
+        return bar;
+    }
+    bar.prompts = HINT::OK;
+    bar.shown = m_DialogueState == DIALOGUE_STATE::CONFIRM || (m_DialogueState == DIALOGUE_STATE::DESCRIPTION && selectedInStock);
+    return bar;
+}
+
+bool ShopUI_new::BackButtonShown() const
+{
+    if (!m_InGameShop || !m_Shown || m_Closing || m_DialogueShown || m_ControlType == CONTROL_TYPE::KEYS) return false;
+    const Smuggler* smuggler = m_InGameShop->GetObject().GetComponent<Smuggler>();
+    if (m_InGameShop->m_Type == SHOP_TYPE::SMUGGLER && smuggler && smuggler->SackSequenceTriggered) return false;
+    return m_InGameShop->CanCloseShop;
+}
+
+bool ShopUI_new::ArrowShown(InGameShop::ARROW_DISPLAY_MODE mode, bool right, bool canScrollLeft, bool canScrollRight,
+                            bool canMoveLeft, bool canMoveRight)
+{
+    if (mode == InGameShop::ARROW_DISPLAY_MODE::SHOW_WHEN_SELECTION_CAN_SCROLL) return right ? canScrollRight : canScrollLeft;
+    return (canScrollLeft || canScrollRight) && (right ? canMoveRight : canMoveLeft);
+}
+
+bool ShopUI_new::ShowsDailyRunWait() const
+{
+    return m_InGameShop && m_InGameShop->m_Type == SHOP_TYPE::LEADERBOARD_NPC &&
+           m_DialogueState == DIALOGUE_STATE::DESCRIPTION && m_Selected >= 0 && m_Selected < TileCount() &&
+           TileItem(m_Selected).m_ID == "LEADERBOARD_DAILY_RUN" && IShopWorld::Get().DailyRunSubmittedToday();
+}
+
+std::string ShopUI_new::DailyRunWaitText(std::string line, int hours, int minutes, int seconds, bool arabic)
+{
+    auto two = [](int n) {
+        const std::string digits = std::to_string(n < 0 ? 0 : n);
+        return digits.size() < 2 ? "0" + digits : digits;
+    };
+    std::string time = two(hours) + ":" + two(minutes) + ":" + two(seconds);
+    if (arabic) std::reverse(time.begin(), time.end());
+    ReplaceAll(line, "<X>", time);
+    ReplaceAll(line, "<x>", time);
+    return line;
 }
 
 void ShopUI_new::CloseShop(bool /*scaleEffect*/, bool afterOutro, bool playSound)
@@ -420,12 +475,15 @@ void ShopUI_new::BuildOrRestoreOffer(InGameShop& shop)
         }
         const Smuggler* smuggler = shop.GetObject().GetComponent<Smuggler>();
         if (shop.m_Type == SHOP_TYPE::SMUGGLER && smuggler && Smuggler::HasFreeSkipItemBeenAssigned()) {
+            // The free theme's unlock when it is offered, else its skip (the unlock is owned).
             const size_t n = static_cast<size_t>(Smuggler::GetFreeSkipItem() - 1);
-            const std::string freeId = n < smuggler->m_UnlockItems.size() ? smuggler->m_UnlockItems[n].m_ID
-                                       : n < smuggler->m_AllItems.size()  ? smuggler->m_AllItems[n].m_ID
-                                                                          : std::string();
-            for (int i = 0; i < TileCount() && !freeId.empty(); ++i)
-                if (TileItem(i).m_ID == freeId) DiscountList(0.0f, i, false, 200.0f);
+            int freeTile = -1;
+            for (const std::vector<UpgradeItem>* list : {&smuggler->m_UnlockItems, &smuggler->m_AllItems}) {
+                if (freeTile >= 0 || n >= list->size()) continue;
+                for (int i = 0; i < TileCount() && freeTile < 0; ++i)
+                    if (TileItem(i).m_ID == (*list)[n].m_ID) freeTile = i;
+            }
+            if (freeTile >= 0) DiscountList(0.0f, freeTile, false, 200.0f);
         }
         return;
     }
@@ -692,7 +750,7 @@ bool ShopUI_new::BuyItem(int index)
     if (!GameSessionController::DEBUG_FREE_ITEMS && !ownedArmour) {
         if (hub) {
             StageController::totalGold -= item.m_Price;
-            world.RefreshGemCounters();
+            world.RefreshGemCounters(true);
             world.RecordGemsSpent(item.m_Price);
             world.IncreaseFeat("BIG_SPENDER", item.m_Price);
             SaveManager::SetInt(kTotalGoldKey, StageController::totalGold);
@@ -700,7 +758,7 @@ bool ShopUI_new::BuyItem(int index)
         } else {
             StageController::UpdateGoldInRun(-item.m_Price);
             world.RecordGemsSpent(item.m_Price);
-            world.RefreshGemCounters();
+            world.RefreshGemCounters(false);
         }
         paid = item.m_Price > 0;
     }
@@ -720,11 +778,8 @@ bool ShopUI_new::BuyItem(int index)
 
     const bool byDialogue = item.HasPrefix("SKIP_TO") || item.m_ID == "AMIIBO_SCAN" || item.HasPrefix("BLUEPRINT");
     Smuggler* smuggler = shop.GetObject().GetComponent<Smuggler>();
-    // Until the pre-sack dialogue plays, the chosen skip starts at once.
-    if (item.HasPrefix("SKIP_TO") && smuggler) {
-        smuggler->ChosenItemIdSave = item.m_ID;
-        smuggler->SkipToWorld(item.m_ID);
-    }
+    // The smuggler's words before the sack, then the skip.
+    if (item.HasPrefix("SKIP_TO") && smuggler) smuggler->BeginSkip(item.m_ID);
     if (!byDialogue) {
         const bool food = item.m_Type == TYPE::FOOD;
         if (food) world.PlayerSawFood(item.m_ID);

@@ -28,6 +28,13 @@ public:
         INTRO = 0, DESCRIPTION = 1, CONFIRM = 2, THANK_YOU = 3, NOT_ENOUGH_GOLD = 4, NO_MORE_ITEMS = 5, NONE = 6,
     };
     enum class CONTROL_TYPE { KEYS, TOUCH };
+    // The input-hint bar's prompts.
+    enum class HINT { OK, BACK, OK_BACK };
+    struct HintBar {
+        bool shown = true;
+        HINT prompts = HINT::OK_BACK;
+        bool operator==(const HintBar&) const = default;
+    };
     struct StripLayout {
         int visibleTiles = 3;
         float maskedWidth = 235.0f;
@@ -94,6 +101,18 @@ public:
     void SelectTile(int index);
     // The "right" (1) or "left" (-1) action: from the intro to browsing, then along the strip.
     void PressMove(int direction);
+
+    // What the screen draws beside the strip and the text box.
+    HintBar HintBarState() const;
+    // The touch back button.
+    bool BackButtonShown() const;
+    // An arrow button beside the strip, from what the strip can do and the vendor's arrow mode.
+    static bool ArrowShown(InGameShop::ARROW_DISPLAY_MODE mode, bool right, bool canScrollLeft, bool canScrollRight,
+                           bool canMoveLeft, bool canMoveRight);
+    // The selected tile is the daily run already played today: the box counts down to the next one.
+    bool ShowsDailyRunWait() const;
+    // The wait line with "<X>" (or "<x>") as hh:mm:ss, the time written backwards in Arabic.
+    static std::string DailyRunWaitText(std::string line, int hours, int minutes, int seconds, bool arabic);
 
     // Offers.
     UpgradeItem CreateCopyOfItemForUI(const UpgradeItem& item, const InGameShop& shop) const;

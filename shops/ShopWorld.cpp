@@ -1,22 +1,36 @@
 #include "shops/ShopWorld.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/camera/TransitionController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
+#include "gear/PlayerFamiliarManager.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
 #include "items/follow/ItemFollow.hpp"
+#include "levelgen/Level.hpp"
+#include "levelgen/generator/SpecialRoomType.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/PlayerSorting.hpp"
+#include "player/hero/links/HeroGearLink.hpp"
+#include "player/health/HealthBar.hpp"
+#include "player/health/HealthBarLink.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/DigResults.hpp"
+#include "save/RunHistory.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
+#include "stage/session/GameSessionController.hpp"
+#include "stage/session/SessionServices.hpp"
 #include "story/compendium/UnlockingSystem.hpp"
 #include "story/dialogue/DialogueBox.hpp"
 #include "story/feats/FeatsManager.hpp"
+#include "shops/ShopScreenView.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/hud/TrailEffectSequence.hpp"
 #include "ui/popups/SharedFreeze.hpp"
 
 namespace {
@@ -24,6 +38,21 @@ constexpr std::string_view kInputLock = "player input";
 constexpr std::string_view kFreeze = "default";
 // The shop screen's hold on the shared freeze (one screen: one holder).
 constexpr uint64_t kFreezeHolder = 0x53504F50ull;
+
+// The hand-over's trail: from the tile toward the hero, starting down and left.
+constexpr engine::Vec3 kHandOverDirection{-1.0f, -1.0f, 0.0f};
+constexpr float kHandOverSpeed = 10.0f;
+constexpr float kHandOverSmoothing = 11.0f;
+constexpr float kHandOverBelowTile = 14.0f;
+
+// The day's daily run already sent to the leaderboard: its seed.
+constexpr std::string_view kDailySubmittedKey = "daily leaderboard submitted";
+
+const Level* CurrentLevel()
+{
+    const StageController* stage = StageController::Instance();
+    return stage ? dynamic_cast<const Level*>(stage->CurrentLevel()) : nullptr;
+}
 
 // The game's answers: the stage controller's hero, the canvas, the "default" freeze and the save.
 class GameShopWorld final : public IShopWorld {
@@ -47,7 +76,10 @@ public:
         if (enabled) PlayerInput::instance->EnableInput(kInputLock);
         else PlayerInput::instance->DisableInput(std::string(kInputLock));
     }
-    void StopArmadilloRoll() override {}
+    void StopArmadilloRoll() override
+    {
+        if (Player* hero = Hero()) HeroGearLink::Current().StopArmadilloRoll(*hero);
+    }
     void SetCanvasShopState(bool inShop) override
     {
         if (UICanvas* canvas = UICanvas::UI()) canvas->SetItemShopState(inShop);
@@ -67,14 +99,44 @@ public:
         else sorting->ResetSortingLayer(false);
     }
     void MoveLayer(ShopLayerTarget, std::string_view, int) override {}
-    void SetFamiliarsInShop(bool, engine::Vec2, bool) override {}
+    void SetFamiliarsInShop(bool inShop, engine::Vec2 vendorPosition, bool behindOpenShop) override
+    {
+        PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(Hero());
+        if (!familiars) return;
+        if (behindOpenShop) {
+            if (inShop) familiars->SetBehindOpenShop();
+            else familiars->ResetFromBehindOpenShop();
+            return;
+        }
+        familiars->SetInShop(inShop, inShop ? engine::Vec3{vendorPosition.x, vendorPosition.y, 0.0f} : engine::Vec3{}, true);
+    }
     void SetFollowItemsInShop(bool inShop) override
     {
         if (Inventory* inv = GetInventory())
             for (ItemFollow* item : inv->FollowItems()) item->SetInShop(inShop);
     }
-    bool InMazeLevel() const override { return false; }
-    bool InTutorialLevel() const override { return false; }
+    bool InMazeLevel() const override
+    {
+        const Level* level = CurrentLevel();
+        return level && level->m_SpecialType == SpecialRoomType::MAZE_NORMAL;
+    }
+    bool InTutorialLevel() const override
+    {
+        const Level* level = CurrentLevel();
+        return level && level->m_IsTutorialChunk;
+    }
+    bool DailyRunSubmittedToday() const override
+    {
+        return SaveManager::GetInt(kDailySubmittedKey, -1) == GameSessionController::GetDailyRunSeed();
+    }
+    std::tuple<int, int, int> TimeUntilNextDay() const override { return GameSessionController::GetHoursUntilNextDay(); }
+    bool LeaderboardRunScheduledFor(std::string_view itemId) const override
+    {
+        using G = GameSessionController;
+        if (G::LeaderboardState() != G::LEADERBOARD_STATE::RUN_SCHEDULED) return false;
+        return (itemId == "LEADERBOARD_DAILY_RUN" && G::LeaderboardChallenge == G::LEADERBOARD_CHALLENGE::DAILY_RUN) ||
+               (itemId == "LEADERBOARD_WEEKLY_RUN" && G::LeaderboardChallenge == G::LEADERBOARD_CHALLENGE::WEEKLY_RUN);
+    }
 
     Inventory* GetInventory() const override { return Inventory::GetInventory(1); }
     std::vector<std::string> HeroTempItemIds() const override
@@ -99,12 +161,13 @@ public:
         box->SetDialogue(DialogueBox::GenerateCharacterDialogueFromFirstLine(firstLine));
         box->Open(false, std::move(onClose), canSkip, true);
     }
-    void RefreshGemCounters() override
+    void RefreshGemCounters(bool total) override
     {
-        if (UICanvas* canvas = UICanvas::UI()) {
-            canvas->UpdateGoldCounter(false);
-            canvas->UpdateTotalGoldCounter();
-        }
+        UICanvas* canvas = UICanvas::UI();
+        if (!canvas) return;
+        // One of the two: the run's deferred refresh would overwrite the bank's total a frame later.
+        if (total) canvas->UpdateTotalGoldCounter();
+        else canvas->UpdateGoldCounter(false);
     }
     void RecordGemsSpent(int gems) override
     {
@@ -133,14 +196,113 @@ public:
     {
         if (Player* hero = Hero()) HeroItemBuffs::Ensure(*hero).AddTempItem(item.m_ID, item.m_Type);
     }
-    void GiveItemFromUI(const UpgradeItem& item, int, bool grimy) override
+    // The bought item flies from its tile: a trail to the hero, the bar's or the magic counter's own
+    // adding sequence from under the tile, a relic pickup with its trail.
+    void GiveItemFromUI(const UpgradeItem& item, int tileIndex, bool grimy) override
     {
         Player* hero = Hero();
-        if (hero && item.m_Type == UpgradeItem::TYPE::RELIC)
-            Inventory::CreateAndGiveRelicPickup(*hero, item, false, true, hero->GetObject().Position(), grimy, false,
-                                                false, false, false);
+        UICanvas* canvas = UICanvas::UI();
+        ShopScreenView* view = ShopScreenView::Ensure();
+        const std::optional<engine::Vec2> tile = view ? view->TileCanvasPosition(tileIndex) : std::nullopt;
+        const engine::Vec2 from = tile.value_or(engine::Vec2{});
+        const engine::Vec3 below{from.x, from.y - kHandOverBelowTile, 0.0f};
+        if (hero && canvas && tile && (!item.m_ItemSmallSprite.empty() || item.HasPrefix("KEY_") || item.HasPrefix("EGG_"))) {
+            const CameraController* camera = CameraController::Instance();
+            const engine::Vec3 h = hero->GetObject().Position();
+            const engine::Vec3 c = camera ? camera->GetObject().Position() : engine::Vec3{};
+            TrailEffectSequence& trail = TrailEffectSequence::Create(canvas->GetObject());
+            trail.Launch(trail.m_DefaultTrail_prefab, {from.x, from.y, 0.0f}, {h.x - c.x, h.y - c.y, 0.0f}, kHandOverDirection,
+                         kHandOverSpeed, kHandOverSmoothing, {});
+        }
+        if (item.m_HealthBarEffect) {
+            IHealthBarLink* link = HealthBarLink::Current();
+            if (HealthBar* bar = link ? link->PlayerHealthBar() : nullptr) bar->StartAddingSequence(below, -1, -1, nullptr, nullptr, false);
+        }
+        if (item.m_MagicCounterEffect && canvas) canvas->StartAddingSequenceForMagicCounter(below, item, nullptr);
+        if (hero && item.m_Type == UpgradeItem::TYPE::RELIC) {
+            const engine::Vec3 at = tile ? engine::Vec3{from.x, from.y, 0.0f} : hero->GetObject().Position();
+            Inventory::CreateAndGiveRelicPickup(*hero, item, false, true, at, grimy, false, false, false, false);
+        }
     }
     void ShopkeeperHappy() override {}
+
+    bool LeaderboardRunScheduled() const override
+    {
+        return GameSessionController::LeaderboardState() == GameSessionController::LEADERBOARD_STATE::RUN_SCHEDULED;
+    }
+    bool ZirovemareMode() const override { return GameSessionController::GameMode() == GameSessionController::GAME_MODE::ZIROVEMARE; }
+    void SetHeroSpriteShown(bool shown) override
+    {
+        Player* hero = Hero();
+        if (engine::SpriteRenderer* sprite = hero ? hero->SpriteRenderer() : nullptr) sprite->SetEnabled(shown);
+    }
+    void UpdateMusic() override
+    {
+        if (StageController* stage = StageController::Instance()) stage->UpdateMusic(false);
+    }
+    void FadeToGameScene(std::function<void()> onFaded) override
+    {
+        TransitionController* transition = TransitionController::Instance();
+        if (transition && transition->FadeIn(TransitionController::SCENE::GAME, onFaded, true,
+                                             TransitionController::TRANSITION_COLOR::BLACK, false))
+            return;
+        engine::Log::Warning("smuggler: no screen transition; the skip starts at once");
+        if (onFaded) onFaded();
+    }
+    void StartRunAt(ThemeId theme) override
+    {
+        StageController* stage = StageController::Instance();
+        if (!stage) {
+            engine::Log::Error("smuggler: no stage controller; the skip to " + std::string(ThemeIdName(theme)) + " is lost");
+            return;
+        }
+        stage->MoveToNextStage(theme, 1, false, false, false);
+        if (RunHistory* history = RunHistory::Current()) {
+            history->AddFlag(RunHistory::FLAG::USED_SMUGGLER, true);
+            history->SetInt(RunHistory::INT::ID::THEME_SMUGGLED_TO, static_cast<int32_t>(theme), true);
+        }
+    }
+    void SetHeroFallingInSack() override
+    {
+        if (Player* hero = Hero()) SessionServices::Hero().SetFallingInSmugglerSack(hero->GetObject());
+    }
+    void DestroyWoodBombFollowItems() override
+    {
+        Inventory* inv = GetInventory();
+        if (!inv) return;
+        const std::vector<ItemFollow*> items = inv->FollowItems();
+        for (ItemFollow* item : items)
+            if (item && item->m_Type == ItemFollow::TYPE::BOMB_WOOD) item->DestroyItem();
+    }
+    float HeroX() const override { return Hero() ? Hero()->GetObject().Position().x : 0.0f; }
+    void SetHeroX(float x) override
+    {
+        if (Player* hero = Hero()) {
+            engine::Vec3 p = hero->GetObject().Position();
+            p.x = x;
+            hero->GetObject().SetPosition(p);
+        }
+    }
+    void HeroFaceLeft() override
+    {
+        if (Player* hero = Hero()) hero->m_GoingRight = false;
+    }
+    void SetHeroShopping(bool shopping) override
+    {
+        if (Player* hero = Hero()) hero->Shopping(shopping);
+    }
+    void SetCameraIgnoresTimeScale(bool ignore) override
+    {
+        if (CameraController* camera = CameraController::Instance()) camera->SetIgnoreTimeScale(ignore);
+    }
+    void HeroAutoWalk(int direction) override
+    {
+        Player* hero = Hero();
+        if (!hero) return;
+        if (direction < 0) hero->AutoWalkLeft();
+        else if (direction > 0) hero->AutoWalkRight();
+        else hero->StopAutoWalk();
+    }
 };
 
 IShopWorld* s_Installed = nullptr;

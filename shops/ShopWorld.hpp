@@ -5,9 +5,11 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/Math.hpp"
+#include "foundation/assets/ThemeId.hpp"
 
 struct UpgradeItem;
 class Inventory;
@@ -53,12 +55,15 @@ public:
     virtual bool PriceCurseOn() const = 0;     // the genie's rising prices
     virtual float ShopPriceValue() const = 0;  // the difficulty's price factor (1: none)
     virtual bool DailyRunSubmittedToday() const { return false; }
+    // Hours, minutes and seconds until the next daily run.
+    virtual std::tuple<int, int, int> TimeUntilNextDay() const { return {0, 0, 0}; }
     virtual bool LeaderboardRunScheduledFor(std::string_view /*itemId*/) const { return false; }
     virtual bool FigureVendorHasFriend() const { return true; }
 
     // Effects of a purchase.
     virtual void PlaySound(std::string_view name, float volume) = 0;
-    virtual void RefreshGemCounters() = 0;
+    // The heads-up gem counter: the bank's total at a hub vendor, the run's gems otherwise.
+    virtual void RefreshGemCounters(bool total) = 0;
     virtual void RecordGemsSpent(int gems) = 0;
     virtual void UnlockFeat(std::string_view feat) = 0;
     virtual void IncreaseFeat(std::string_view feat, int amount) = 0;
@@ -73,4 +78,29 @@ public:
 
     // The vendor speaking in the dialogue box (not at the top, repositioned); onClose runs when it closes.
     virtual void StartDialogue(std::string_view firstLine, bool canSkip, std::function<void()> onClose) = 0;
+
+    // The smuggler's skip. A scheduled leaderboard run, or the nightmare mode, keeps the shop shut.
+    virtual bool LeaderboardRunScheduled() const { return false; }
+    virtual bool ZirovemareMode() const { return false; }
+    virtual void SetHeroSpriteShown(bool /*shown*/) {}
+    // The stage's music follows the sequence (the hub's fades while the hero is bagged).
+    virtual void UpdateMusic() {}
+    // A black fade that loads the game scene; onFaded runs once it has covered the screen.
+    virtual void FadeToGameScene(std::function<void()> onFaded)
+    {
+        if (onFaded) onFaded();
+    }
+    // The run starts at stage 1 of the theme, the hero falling in the sack, recorded as smuggled.
+    virtual void StartRunAt(ThemeId /*theme*/) {}
+    virtual void SetHeroFallingInSack() {}
+    // The follow items of the wooden-bomb kind stay behind.
+    virtual void DestroyWoodBombFollowItems() {}
+    // The hero walked beside a vendor: facing, the shop pose and the automatic walk.
+    virtual float HeroX() const { return 0.0f; }
+    virtual void SetHeroX(float /*x*/) {}
+    virtual void HeroFaceLeft() {}
+    virtual void SetHeroShopping(bool /*shopping*/) {}
+    virtual void HeroAutoWalk(int /*direction*/) {}   // -1 left, 1 right, 0 stops
+    // The camera follows in real time while the game is frozen behind the screen.
+    virtual void SetCameraIgnoresTimeScale(bool /*ignore*/) {}
 };

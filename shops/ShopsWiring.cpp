@@ -5,12 +5,14 @@
 #include "engine/core/Log.hpp"
 #include "gear/FamiliarLinks.hpp"
 #include "gear/armour/ArmourPickerLink.hpp"
+#include "hub/OverworldEvents.hpp"
 #include "items/Inventory.hpp"
 #include "items/genie/Genie.hpp"
 #include "items/genie/GenieLinks.hpp"
 #include "shops/InGameShop.hpp"
 #include "shops/ShopCatalogue.hpp"
 #include "shops/ShopUI_new.hpp"
+#include "shops/Smuggler.hpp"
 #include "stage/services/BuffActionLinks.hpp"
 #include "story/StoryWiring.hpp"
 #include "story/dialogue/DialogueBox.hpp"
@@ -60,8 +62,32 @@ std::optional<std::vector<std::string>> FoodShopCatalogue()
     return catalogue->itemIds;
 }
 
+DialogueBox::ShopState DialogueBoxShopState()
+{
+    const ShopUI_new& screen = ShopUI_new::Get();
+    DialogueBox::ShopState state;
+    state.open = screen.m_Shown;
+    state.showingOutro = screen.ShowingOutro;
+    const Smuggler* smuggler = screen.m_InGameShop ? screen.m_InGameShop->GetObject().GetComponent<Smuggler>() : nullptr;
+    // The words before the sack close into the skip: the box leaves with its effect.
+    state.smugglerSkip = screen.m_Shown && smuggler && (smuggler->SackSequenceTriggered || !smuggler->ChosenItemIdSave.empty());
+    return state;
+}
+
+ItemDescriptionBox::ShopScreenState DescriptionBoxShopState()
+{
+    const ShopUI_new& screen = ShopUI_new::Get();
+    ItemDescriptionBox::ShopScreenState state;
+    state.active = screen.m_Shown;
+    state.hasVendor = screen.m_InGameShop != nullptr;
+    state.armourShop = state.hasVendor && screen.m_InGameShop->m_Type == InGameShop::SHOP_TYPE::ARMOUR_SHOP;
+    return state;
+}
+
 void Install()
 {
+    DialogueBox::ShopStateQuery() = [] { return DialogueBoxShopState(); };
+    ItemDescriptionBox::ShopScreenQuery() = [] { return DescriptionBoxShopState(); };
     InfoBubbleLinks::Get().shopScreenActive = [] { return ShopUI_new::Get().m_Shown; };
     // The dialogue box scales out at its close unless the screen is up and not in its outro.
     DialogueBox::ShopStateQuery() = [] {
@@ -81,6 +107,7 @@ void Install()
         if (on && screen.m_Shown) screen.DiscountList(75.0f, -1, false, 200.0f);
     };
     ArmourPickerLink::Get().foodShopCatalogue = [] { return FoodShopCatalogue(); };
+    OverworldEvents::s_ShouldShowSmugglerInOverworld = &Smuggler::ShouldShowSmugglerInOverworld;
     static bool s_HoldAdded = false;
     if (!s_HoldAdded) {
         s_HoldAdded = true;

@@ -6,10 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "items/UpgradeItem.hpp"
+#include "story/dialogue/DialogueBox.hpp"
+#include "ui/widgets/ItemDescriptionBox.hpp"
+
 namespace ShopsWiring {
 
 void Install();
 // The food shop's item IDs from its data catalogue; none (logged) when it cannot be read.
 std::optional<std::vector<std::string>> FoodShopCatalogue();
+// The screen as the dialogue box sees it (open, its outro, the smuggler's skip under way) and as
+// the item text box sees it (open, a vendor, the armour smith).
+DialogueBox::ShopState DialogueBoxShopState();
+ItemDescriptionBox::ShopScreenState DescriptionBoxShopState();
 
 } // namespace ShopsWiring

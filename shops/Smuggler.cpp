@@ -1,19 +1,33 @@
 #include "shops/Smuggler.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "hub/OverworldEvents.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/assets/ObjectPool.hpp"
 #include "items/Inventory.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
 #include "save/SaveManager.hpp"
 #include "shops/InGameShop.hpp"
+#include "shops/ShopUI_new.hpp"
 #include "shops/ShopWorld.hpp"
 #include "stage/StageController.hpp"
+#include "stage/objects/PathInfoSign.hpp"
 
 namespace {
 Smuggler* s_Current = nullptr;
+constexpr int kSackSortingOrder = 100;
+// The free skip's sparkles about the smuggler.
+constexpr std::string_view kSparkle = "genie spark generic";
+constexpr int kSparkleEvery = 40;
+constexpr float kSparkleSpreadX = 22.0f;
+constexpr float kSparkleSpreadY = 30.8f;
+constexpr float kSparkleRise = 0.3f;
 
 bool OwnsUnlock(const Smuggler& smuggler, int k)
 {
@@ -119,11 +133,178 @@ bool Smuggler::SkipToWorld(std::string_view id)
         engine::Log::Warning("smuggler: \"" + std::string(id) + "\" is no world skip; nothing starts");
         return false;
     }
-    SackSequenceTriggered = true;
     engine::Log::Info("smuggler: skip to " + std::string(ThemeIdName(*theme)));
+    StartSackSequence(*theme);
     const int free = GetFreeSkipItem();
     if (free > 0 && kSkipIds[static_cast<size_t>(free - 1)] == id) ClearFreeSkip();
     return true;
+}
+
+void Smuggler::BeginSkip(std::string_view skipId)
+{
+    ChosenItemIdSave = std::string(skipId);
+    ShopUI_new& screen = ShopUI_new::Get();
+    if (m_PreBagDialogue.empty() || screen.m_InGameShop != GetObject().GetComponent<InGameShop>()) {
+        OnPreSackLineClose();
+        return;
+    }
+    Smuggler* self = this;
+    engine::Handle<engine::SceneObject> alive(&GetObject());
+    screen.StartDialogue(m_PreBagDialogue, [self, alive] {
+        if (alive.Get()) self->OnPreSackLineClose();
+    });
+}
+
+void Smuggler::OnPreSackLineClose()
+{
+    ShopUI_new::Get().StartNormalShopInteraction();
+    SkipToWorld(ChosenItemIdSave);
+}
+
+void Smuggler::StartSackSequence(ThemeId theme)
+{
+    if (m_SackPhase != SACK_PHASE::NONE && m_SackPhase != SACK_PHASE::DONE) return;
+    IShopWorld& world = IShopWorld::Get();
+    SackSequenceTriggered = true;
+    m_SackTheme = theme;
+    m_SackPhase = SACK_PHASE::BAGGING;
+    m_SackFrame = 0;
+    m_WaitFrames = 0;
+    world.UpdateMusic();
+    if (m_Anim) {
+        m_Anim->PlayAnimation("sack", true);
+        if (engine::SpriteRenderer* sprite = m_Anim->GetSpriteRenderer()) sprite->SetSortingOrder(kSackSortingOrder);
+    }
+}
+
+void Smuggler::SackSequenceFrame()
+{
+    IShopWorld& world = IShopWorld::Get();
+    switch (m_SackPhase) {
+    case SACK_PHASE::BAGGING:
+        // The screen is frozen: the routine turns the sack's frames itself.
+        if (m_Anim) m_Anim->SetCurrentFrame(std::min(m_SackFrame, m_SackAnimationFrames - 1));
+        if (m_SackFrame == kHideHeroFrame) world.SetHeroSpriteShown(false);
+        if (++m_SackFrame >= m_SackAnimationFrames) m_SackPhase = SACK_PHASE::WAITING;
+        break;
+    case SACK_PHASE::WAITING:
+        if (++m_WaitFrames < kFramesAfterSack) break;
+        m_SackPhase = SACK_PHASE::FADING;
+        m_PlayerIsinSack = true;
+        {
+            Smuggler* self = this;
+            engine::Handle<engine::SceneObject> alive(&GetObject());
+            const ThemeId theme = m_SackTheme;
+            world.FadeToGameScene([self, alive, theme] {
+                AddHealthForTheme(theme);
+                IShopWorld::Get().StartRunAt(theme);
+                if (alive.Get()) {
+                    self->ResetShop();
+                    self->m_SackPhase = SACK_PHASE::DONE;
+                } else {
+                    // The hub went with the fade: the hero still travels in the sack.
+                    IShopWorld::Get().SetHeroSpriteShown(true);
+                    IShopWorld::Get().SetHeroFallingInSack();
+                }
+            });
+        }
+        break;
+    default: break;
+    }
+}
+
+void Smuggler::ResetShop()
+{
+    if (!m_PlayerIsinSack) return;
+    IShopWorld& world = IShopWorld::Get();
+    ShopUI_new& screen = ShopUI_new::Get();
+    if (screen.m_InGameShop == GetObject().GetComponent<InGameShop>()) screen.CloseShop(true, false, false);
+    world.SetHeroSpriteShown(true);
+    world.SetHeroFallingInSack();
+    world.SetFamiliarsInShop(false, {}, true);
+    InGameShop::SetFollowItemsInShop(false);
+    world.DestroyWoodBombFollowItems();
+    m_PlayerIsinSack = false;
+}
+
+void Smuggler::OnOpen()
+{
+    IShopWorld& world = IShopWorld::Get();
+    InGameShop* shop = GetObject().GetComponent<InGameShop>();
+    if (!shop || SackSequenceTriggered) return;
+    const std::string& refusal = world.LeaderboardRunScheduled() ? m_NoCheatDialogue
+                                 : world.ZirovemareMode()      ? m_NoZirovemareDialogue
+                                                               : std::string();
+    if (world.LeaderboardRunScheduled() || world.ZirovemareMode()) {
+        world.SetHeroInputEnabled(false);
+        world.StartDialogue(refusal, true, [] { IShopWorld::Get().SetHeroInputEnabled(true); });
+        if (m_Anim) m_Anim->PlayAnimation("idle variant", true);
+        return;
+    }
+    if (shop->IsWaiting() || ShopUI_new::Get().m_Shown) return;
+    shop->Hit();
+    if (!shop->IsWaiting()) return;
+    if (m_Anim) m_Anim->PlayAnimation("idle variant", true);
+    m_WalkTarget = GetObject().Position().x + kHeroStandOffset;
+    world.HeroFaceLeft();
+    world.SetHeroShopping(false);
+    world.SetCameraIgnoresTimeScale(true);
+    m_Walking = true;
+    const float dx = m_WalkTarget - world.HeroX();
+    world.HeroAutoWalk(dx < 0.0f ? -1 : 1);
+}
+
+void Smuggler::WalkHeroFrame()
+{
+    IShopWorld& world = IShopWorld::Get();
+    const float dx = m_WalkTarget - world.HeroX();
+    if (std::abs(dx) > kWalkSnapDistance) {
+        world.SetHeroX(world.HeroX() + (dx < 0.0f ? -kWalkStep : kWalkStep));
+        return;
+    }
+    m_Walking = false;
+    world.HeroAutoWalk(0);
+    world.HeroFaceLeft();
+    world.SetHeroX(m_WalkTarget);
+    world.SetHeroShopping(true);
+}
+
+void Smuggler::OnClose(bool /*hasBoughtAnyItem*/)
+{
+    m_Walking = false;
+    IShopWorld::Get().SetCameraIgnoresTimeScale(false);
+}
+
+void Smuggler::SparkleFrame()
+{
+    const StageController* stage = StageController::Instance();
+    if (!ShouldOfferFreeSkip || (stage && stage->m_IsPaused)) return;
+    // Cosmetic: the system generator, never the run's.
+    static engine::SystemRandom s_Random;
+    const bool onBeat = stage && stage->Timer() % kSparkleEvery == 0;
+    if (s_Random.Next(kSparkleEvery) != 0 && !onBeat) return;
+    const engine::Vec3 at = GetObject().Position();
+    const float dx = static_cast<float>(s_Random.NextDouble() * 2.0 - 1.0) * kSparkleSpreadX;
+    const float dy = static_cast<float>(s_Random.NextDouble() * 2.0 - 1.0) * kSparkleSpreadY;
+    engine::SceneObject* spark = ObjectPool::CreateIfPooled(kSparkle, s_Random.Next(1, 3), {at.x + dx, at.y + dy, at.z});
+    if (auto* ember = spark ? spark->GetComponent<ZirovemareEmberParticle>() : nullptr) ember->m_VelY = kSparkleRise;
+}
+
+void Smuggler::OnUpdate()
+{
+    SparkleFrame();
+    if (m_Walking) WalkHeroFrame();
+    if (m_SackPhase != SACK_PHASE::NONE && m_SackPhase != SACK_PHASE::DONE) SackSequenceFrame();
+}
+
+void Smuggler::ApplyHubPresence()
+{
+    const bool shown = ShouldShowSmugglerInOverworld();
+    GetObject().SetActive(shown);
+    if (shown && SaveManager::GetInt(OverworldEvents::HAS_SMUGGLER_APPEARED_ONCE, 0) == 0) {
+        SaveManager::SetInt(OverworldEvents::HAS_SMUGGLER_APPEARED_ONCE, 1);
+        IShopWorld::Get().SaveNow();
+    }
 }
 
 void Smuggler::OnUnlockBought(std::string_view unlockId)

@@ -20,6 +20,7 @@
 #include "player/hero/links/IDigDestructible.hpp"
 #include "player/hero/MultiplayerOnScreenHandler.hpp"
 #include "player/hero/PlayerSorting.hpp"
+#include "player/hero/links/HeroSackRide.hpp"
 #include "player/hero/sensing/SpikeCollisions.hpp"
 #include "player/hero/Vazovi.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -1229,6 +1230,11 @@ void Player::OnJumpInput()
         return;
     }
     if (IsState(SHRINK) || Frozen()) return;
+    // Inside the smuggler's sack the sack jumps.
+    if (IsState(INSIDE_COFFER) && m_SmugglerSack) {
+        if (HeroSackRide* sack = m_SmugglerSack->GetComponent<HeroSackRide>()) sack->Jump();
+        return;
+    }
     // Inside the coffer a jump gets out once it has settled, with a small jump.
     if (IsState(INSIDE_COFFER) && m_Coffer) {
         IHeroGearLink& gear = HeroGearLink::Current();
@@ -1279,6 +1285,11 @@ void Player::ActionPressedDown()
     }
     if (m_WithinInteractableArea) {
         OnInteractionTriggerEvent.Invoke();
+        return;
+    }
+    // Inside the smuggler's sack the swing bursts it.
+    if (IsState(INSIDE_COFFER) && m_SmugglerSack) {
+        if (HeroSackRide* sack = m_SmugglerSack->GetComponent<HeroSackRide>()) sack->Attack();
         return;
     }
     if (IsState(ARMADILLO)) gear.StopArmadilloRoll(*this);

@@ -53,6 +53,7 @@ TEST_F(ShopPurchasesTest, RunPurchasePaysFromRunGemsAndUnlocksFirstPurchase)
     Screen().TryToPickItem(0);
     Screen().ProceedToBuyItem(0);
     EXPECT_EQ(StageController::GoldInRun, 50);
+    EXPECT_EQ(fake.counters, std::vector<std::string>{"run"});
     EXPECT_EQ(fake.feats, std::vector<std::string>{"FIRST_PURCHASE"});
     EXPECT_EQ(fake.used, std::vector<std::string>{"HORSESHOE"});            // a run buff is used
     EXPECT_EQ(fake.handedOver, std::vector<std::string>{"HORSESHOE"});      // and handed over
@@ -161,6 +162,7 @@ TEST_F(ShopPurchasesTest, HubPurchaseWritesTotalGoldSavesOnceAndRepricesBuffs)
     Screen().TryToPickItem(0);
     EXPECT_EQ(StageController::totalGold, 10000 - price);
     EXPECT_EQ(SaveManager::GetInt("total gold"), 10000 - price);
+    EXPECT_EQ(fake.counters, std::vector<std::string>{"total"}) << "the bank's counter alone, not the run's";
     EXPECT_EQ(fake.saves, 1);
     EXPECT_TRUE(Inv().DoesPlayerHavePermItem("HEADBUTT"));
     EXPECT_TRUE(fake.used.empty());   // a hub buff is kept, not used

@@ -53,8 +53,13 @@ public:
     bool PriceCurseOn() const override { return curse; }
     float ShopPriceValue() const override { return shopPrice; }
     bool FigureVendorHasFriend() const override { return figureFriend; }
+    bool dailySubmitted = false;
+    std::tuple<int, int, int> untilNextDay{0, 0, 0};
+    bool DailyRunSubmittedToday() const override { return dailySubmitted; }
+    std::tuple<int, int, int> TimeUntilNextDay() const override { return untilNextDay; }
     void PlaySound(std::string_view n, float) override { sounds.emplace_back(n); }
-    void RefreshGemCounters() override {}
+    void RefreshGemCounters(bool total) override { counters.push_back(total ? "total" : "run"); }
+    std::vector<std::string> counters;
     void RecordGemsSpent(int g) override { gemsSpent += g; }
     void UnlockFeat(std::string_view f) override { feats.emplace_back(f); }
     void IncreaseFeat(std::string_view f, int a) override { feats.push_back(std::string(f) + "+" + std::to_string(a)); }
@@ -75,6 +80,25 @@ public:
     }
     std::vector<std::string> dialogues;
     std::function<void()> closeDialogue;   // the box's close, run by the test
+
+    // The smuggler's skip.
+    bool leaderboardScheduled = false, zirovemare = false;
+    std::vector<std::string> skipSteps;     // "hide hero", "show hero", "fade", "run THEME", "falling", "bombs"
+    std::function<void()> fadeDone;         // the fade's completion, run by the test
+    float heroX = 0.0f;
+    bool LeaderboardRunScheduled() const override { return leaderboardScheduled; }
+    bool ZirovemareMode() const override { return zirovemare; }
+    void SetHeroSpriteShown(bool shown) override { skipSteps.push_back(shown ? "show hero" : "hide hero"); }
+    void FadeToGameScene(std::function<void()> onFaded) override
+    {
+        skipSteps.push_back("fade");
+        fadeDone = std::move(onFaded);
+    }
+    void StartRunAt(ThemeId theme) override { skipSteps.push_back("run " + std::string(ThemeIdName(theme))); }
+    void SetHeroFallingInSack() override { skipSteps.push_back("falling"); }
+    void DestroyWoodBombFollowItems() override { skipSteps.push_back("bombs"); }
+    float HeroX() const override { return heroX; }
+    void SetHeroX(float x) override { heroX = x; }
 };
 
 class ShopsTest : public itemstest::ItemsTest {

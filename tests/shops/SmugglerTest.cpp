@@ -124,4 +124,107 @@ TEST_F(SmugglerTest, SkipsStartOnlyForTheFiveThemesAndAddPipsByTier)
     EXPECT_EQ(shop->m_TotalItemsForSale, 1000);
 }
 
+// The bought skip: the words before the sack first, then the sack animation with the hero gone on
+// its frame 18, twenty frames more, the fade, and at its end the run at stage 1 of the theme with the
+// screen closed and the hero falling in the sack. The free skip is used up by buying it.
+TEST_F(SmugglerTest, ABoughtSkipBagsTheHeroAndStartsTheRunAtTheThemeAfterTheFade)
+{
+    Reach(3);
+    Inv().AddPermItem(Def("UNLOCK_SKIP_TO_HIVE"), false, false);
+    SaveManager::SetInt(Smuggler::FREE_SKIP, 3);
+    auto [shop, smuggler] = MakeSmuggler();
+    smuggler->m_PreBagDialogue = "SMUGGLER_PRE_BAG_LINE_1";
+    smuggler->m_SackAnimationFrames = 24;
+    Screen().m_ControlType = ShopUI_new::CONTROL_TYPE::TOUCH;
+    shop->Hit();
+    Screen().OpenShop(*shop);
+    ASSERT_EQ(Screen().TileCount(), 1);
+    ASSERT_EQ(Screen().TileItem(0).m_ID, "SKIP_TO_HIVE");
+    EXPECT_EQ(Screen().TileItem(0).m_Price, 0) << "the free theme's skip, its unlock owned";
+    Screen().TryToPickItem(0);
+    EXPECT_EQ(smuggler->ChosenItemIdSave, "SKIP_TO_HIVE");
+    ASSERT_EQ(fake.dialogues.back(), "SMUGGLER_PRE_BAG_LINE_1");
+    EXPECT_FALSE(smuggler->SackSequenceTriggered) << "nothing starts before the words end";
+    EXPECT_EQ(Smuggler::GetFreeSkipItem(), 3);
+    fake.closeDialogue();
+    EXPECT_TRUE(smuggler->SackSequenceTriggered);
+    EXPECT_EQ(Smuggler::GetFreeSkipItem(), -1);
+
+    int hiddenAt = -1, fadeAt = -1;
+    for (int frame = 0; frame < 60 && fadeAt < 0; ++frame) {
+        const size_t before = fake.skipSteps.size();
+        smuggler->SackSequenceFrame();
+        for (size_t i = before; i < fake.skipSteps.size(); ++i) {
+            if (fake.skipSteps[i] == "hide hero") hiddenAt = frame;
+            if (fake.skipSteps[i] == "fade") fadeAt = frame;
+        }
+    }
+    EXPECT_EQ(hiddenAt, Smuggler::kHideHeroFrame);
+    EXPECT_EQ(fadeAt, 24 + Smuggler::kFramesAfterSack - 1);
+    EXPECT_TRUE(smuggler->m_PlayerIsinSack);
+    EXPECT_TRUE(Screen().m_Shown) << "the screen stays up under the fade";
+    ASSERT_TRUE(fake.fadeDone);
+    fake.fadeDone();
+    const auto fade = std::find(fake.skipSteps.begin(), fake.skipSteps.end(), "fade");
+    const std::vector<std::string> after(fade + 1, fake.skipSteps.end());
+    EXPECT_EQ(after, (std::vector<std::string>{"run HIVE", "show hero", "falling", "bombs"}));
+    EXPECT_TRUE(Screen().m_Closing);
+    EXPECT_FALSE(smuggler->m_PlayerIsinSack);
+    EXPECT_EQ(smuggler->SackPhase(), Smuggler::SACK_PHASE::DONE);
+}
+
+// A scheduled leaderboard run or the nightmare mode: the smuggler only speaks his refusal, with the
+// hero's input held until it closes. Otherwise the vendor's hit, and the hero is walked to his spot.
+TEST_F(SmugglerTest, OpeningRefusesDuringAChallengeOrTheNightmareAndElseWalksTheHeroIn)
+{
+    struct Case {
+        const char* what;
+        bool leaderboard, zirovemare;
+        const char* refusal;   // "" when the shop opens
+    };
+    const Case cases[] = {
+        {"leaderboard run scheduled", true, false, "NO_CHEAT"},
+        {"nightmare mode", false, true, "NO_NIGHTMARE"},
+        {"both: the challenge's words", true, true, "NO_CHEAT"},
+        {"normal", false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen().Reset();
+        fake.dialogues.clear();
+        fake.inputOff = fake.inputOn = 0;
+        fake.leaderboardScheduled = c.leaderboard;
+        fake.zirovemare = c.zirovemare;
+        auto [shop, smuggler] = MakeSmuggler();
+        smuggler->m_NoCheatDialogue = "NO_CHEAT";
+        smuggler->m_NoZirovemareDialogue = "NO_NIGHTMARE";
+        shop->GetObject().SetPosition(engine::Vec3{100.0f, 0.0f, 0.0f});
+        fake.heroX = 200.0f;
+        smuggler->OnOpen();
+        if (*c.refusal) {
+            ASSERT_EQ(fake.dialogues.size(), 1u);
+            EXPECT_EQ(fake.dialogues[0], c.refusal);
+            EXPECT_FALSE(shop->IsWaiting());
+            EXPECT_EQ(fake.inputOff, 1);
+            fake.closeDialogue();
+            EXPECT_EQ(fake.inputOn, 1);
+        } else {
+            EXPECT_TRUE(fake.dialogues.empty());
+            EXPECT_TRUE(shop->IsWaiting());
+            EXPECT_TRUE(smuggler->HeroWalking());
+            // Two units a frame toward x + 44, then placed on it.
+            int frames = 0;
+            while (smuggler->HeroWalking() && frames < 100) {
+                smuggler->OnUpdate();
+                ++frames;
+            }
+            EXPECT_FLOAT_EQ(fake.heroX, 100.0f + Smuggler::kHeroStandOffset);
+            EXPECT_EQ(frames, 27 + 1);   // 56 units: 27 steps, then the snap
+        }
+        engine::Destroy(&shop->GetObject());
+        StepFixed();
+    }
+    fake.leaderboardScheduled = fake.zirovemare = false;
+}
+
 } // namespace

@@ -284,9 +284,10 @@ def root_rooms():
         closing_room("black_zirove_boss", ["Bossman"], h=30, arena=True),
         overworld_pit("lvl_overworld_pit"),
         hub_shop("lvl_shop", extras=["Didarod"]),
-        # The miner stands in the left part, away from the pit (characters there hold off earthquakes).
-        hub_character(hub_place("lvl_overworld_left", 65, entrance="right", extras=["Sign_mushroom"]), 30,
-                      "Miner_Smiley_marker"),
+        # The miner stands in the left part, away from the pit (characters there hold off earthquakes);
+        # the smuggler further in, by the far wall (he shows himself only while he has skips to sell).
+        hub_character(hub_character(hub_place("lvl_overworld_left", 65, entrance="right", extras=["Sign_mushroom"]), 30,
+                                    "Miner_Smiley_marker"), 14, "Smuggler"),
         hub_place("lvl_overworld_guild", 65, entrance="top", exit_right=True, roofed=True, extras=["Editor_npc"]),
         hub_place("lvl_overworld_guild_secret", 34, roofed=True, extras=["Chest"]),
     ]

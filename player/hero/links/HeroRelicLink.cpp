@@ -2,8 +2,17 @@
 
 #include "engine/core/World.hpp"
 #include "foundation/links/LinkLedger.hpp"
+#include "player/hero/links/HeroSackRide.hpp"
 
 void IHeroRelics::RemoveSpawnedItem(engine::SceneObject& object) { engine::Destroy(&object); }
+
+bool IHeroRelics::SetPlayerInsideSmugglerSack(Player& hero, engine::SceneObject& sack)
+{
+    HeroSackRide* ride = sack.GetComponent<HeroSackRide>();
+    if (!ride) return false;
+    ride->SetPlayerInside(hero);
+    return true;
+}
 
 namespace HeroRelicLink {
 namespace {

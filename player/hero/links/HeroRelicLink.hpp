@@ -73,7 +73,8 @@ public:
     virtual bool InitMobileGear(Player& /*hero*/, engine::SceneObject& /*gear*/, bool /*right*/) { return false; }
     virtual bool SetPlayerInsideCoffer(Player& /*hero*/, engine::SceneObject& /*coffer*/) { return false; }
     virtual bool InitMagicScrewdriver(Player& /*hero*/, engine::SceneObject& /*screwdriver*/, bool /*right*/) { return false; }
-    virtual bool SetPlayerInsideSmugglerSack(Player& /*hero*/, engine::SceneObject& /*sack*/) { return false; }
+    // The bag's own ride component takes the hero in; false when the object has none.
+    virtual bool SetPlayerInsideSmugglerSack(Player& hero, engine::SceneObject& sack);
     // The bubble frog needs nothing of gear beyond knowing it started.
     virtual void BubbleFrogStarted(Player& /*hero*/) {}
 
