@@ -48,8 +48,9 @@ TEST_F(DiggableBigTileTest, InitBindsTheFourCellsInOrder)
         EXPECT_EQ(block.m_DiggableTiles[i], cell);
         EXPECT_EQ(cell->m_BigTile.Get(), &block);
         EXPECT_TRUE(cell->HasObject());
-        EXPECT_EQ(cell->Object(), block.m_SmallTiles[i]);
-        ASSERT_NE(block.m_SmallTiles[i], nullptr);
+        const engine::SceneObject* quarter = cell->Object();
+        ASSERT_NE(quarter, nullptr);
+        EXPECT_EQ(quarter, block.m_SmallTiles[i]);
         EXPECT_EQ(block.m_SmallTiles[i]->Name(), DiggableBigTile::kQuarterChildren[i]);
     }
     EXPECT_EQ(block.m_DiggableTileSet, &m_Set);
@@ -303,7 +304,7 @@ TEST_F(DiggableBigTileTest, TheTopPictureChildIsMadeOnlyForABlockThatDrawsOne)
         DiggableBigTile& block = Block(level, 0, 0, &set);
         engine::SceneObject* top = block.GetObject().FindChild(DiggableBigTile::kTopSpriteChild);
         EXPECT_EQ(top != nullptr, c.drawsTop);
-        for (engine::SceneObject* q : block.m_SmallTiles) EXPECT_FALSE(q->ActiveSelf());
+        for (int i = 0; i < 4; ++i) EXPECT_FALSE(block.Quarter(i)->ActiveSelf()) << i;   // made on asking, hidden
         if (!c.drawsTop) {
             EXPECT_EQ(block.m_TopSpriteRenderer, nullptr);
             block.Divide(false);
@@ -348,7 +349,7 @@ TEST_F(DiggableBigTileTest, QuartersGetTheirRenderersWhenTheBlockDivides)
         FakeTerrainLevel level(world, 2, 2);
         DiggableBigTile& block = Block(level, 0, 0, &set);
         ASSERT_NE(block.m_MeshRenderer->GetTexture(), nullptr);
-        for (engine::SceneObject* q : block.m_SmallTiles) EXPECT_EQ(q->GetComponent<engine::MeshRenderer>(), nullptr);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(block.Quarter(i)->GetComponent<engine::MeshRenderer>(), nullptr) << i;
         if (c.uvFirst) {
             block.m_DiggableTiles[2]->CalculateUVCoordinatesFromGlobalPosition();
         } else {
