@@ -6,6 +6,9 @@ include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=lld BM_HAVE_LLD)
 if(BM_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
+  # Each function in a section of its own, so that the game's link can place them (app/CMakeLists.txt);
+  # release builds only: the others keep their objects (and the shared cache's) as they were.
+  add_compile_options($<$<CONFIG:Release>:-ffunction-sections>)
 endif()
 
 # Every game folder's sources start with most of the standard library and the engine's core (about

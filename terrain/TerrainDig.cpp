@@ -79,7 +79,7 @@ DigResult Dig(ITerrainLevel& level, const DigShape& shape, int setFilter)
     }
     result.onlyMovingSets = !hit.empty() && !anyOtherSet;
     for (DiggableTile* q : quarters) {
-        if (!q->m_Go || !q->m_DiggableTileSet) continue;
+        if (!q->HasObject() || !q->m_DiggableTileSet) continue;
         if (q->m_DiggableTileSet->m_UseUVCoordinatesFromBigTile) {
             q->CalculateUVCoordinatesFromBigTile();
         } else {

@@ -74,7 +74,7 @@ void TileGrid::BurnTiles()
 {
     for (int i = static_cast<int>(m_TilesOnFire.size()) - 1; i >= 0; --i) {
         DiggableTile* tile = m_TilesOnFire[i];
-        if (!tile || !tile->m_Go) {
+        if (!tile || !tile->HasObject()) {
             m_TilesOnFire.erase(m_TilesOnFire.begin() + i);
             continue;
         }

@@ -1,6 +1,8 @@
 #include "engine/assets/SpriteAtlas.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstring>
 
 namespace engine {
@@ -22,6 +24,52 @@ void CopyWithBorder(std::vector<uint8_t>& px, int pageSize, const Image& image, 
     }
 }
 } // namespace
+
+SpriteAtlas::PendingCopy SpriteAtlas::PendingCopy::Of(const Image& image, int x, int y)
+{
+    PendingCopy c;
+    c.width = image.width;
+    c.height = image.height;
+    c.x = x;
+    c.y = y;
+    const size_t count = static_cast<size_t>(image.width) * image.height;
+    // Colour -> index through a small open-addressed table; past 256 colours the pixels stay as they are.
+    constexpr size_t kSlots = 512;
+    std::array<int, kSlots> slot;
+    slot.fill(-1);
+    c.pixels.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t word = 0;
+        std::memcpy(&word, &image.rgba[i * 4], 4);
+        size_t h = (word * 2654435761u) >> 23;   // 9 bits: kSlots
+        while (slot[h] >= 0 && c.palette[static_cast<size_t>(slot[h])] != word) h = (h + 1) % kSlots;
+        if (slot[h] < 0) {
+            if (c.palette.size() == 256) {
+                c.palette.clear();
+                c.pixels.assign(image.rgba.begin(), image.rgba.begin() + static_cast<std::ptrdiff_t>(count * 4));
+                return c;
+            }
+            slot[h] = static_cast<int>(c.palette.size());
+            c.palette.push_back(word);
+        }
+        c.pixels[i] = static_cast<uint8_t>(slot[h]);
+    }
+    return c;
+}
+
+Image SpriteAtlas::PendingCopy::Unpacked() const
+{
+    Image image;
+    image.width = width;
+    image.height = height;
+    if (palette.empty()) {
+        image.rgba = pixels;
+        return image;
+    }
+    image.rgba.resize(pixels.size() * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) std::memcpy(&image.rgba[i * 4], &palette[pixels[i]], 4);
+    return image;
+}
 
 SpriteAtlas::SpriteAtlas(std::string name, int pageSize) : m_Name(std::move(name)), m_PageSize(std::max(16, pageSize)) {}
 
@@ -78,7 +126,7 @@ SpritePtr SpriteAtlas::Add(const Image& image, Vec2 pivot, float pixelsPerUnit, 
         fresh.pending = std::make_shared<std::vector<PendingCopy>>();
         fresh.texture = Texture::CreatePending(m_PageSize, m_PageSize,
                                                [pending = fresh.pending, size = m_PageSize](std::vector<uint8_t>& px) {
-                                                   for (const PendingCopy& c : *pending) CopyWithBorder(px, size, c.image, c.x, c.y);
+                                                   for (const PendingCopy& c : *pending) CopyWithBorder(px, size, c.Unpacked(), c.x, c.y);
                                                    pending->clear();
                                                    pending->shrink_to_fit();
                                                });
@@ -92,7 +140,7 @@ SpritePtr SpriteAtlas::Add(const Image& image, Vec2 pivot, float pixelsPerUnit, 
         // Loads run in the background while the renderer may be uploading the page.
         std::lock_guard pixels(page->texture->PixelMutex());
         if (page->texture->HasPendingPixels()) {
-            page->pending->push_back({image, x, y});
+            page->pending->push_back(PendingCopy::Of(image, x, y));
             page->texture->MarkChanged();
         } else {
             CopyWithBorder(page->texture->MutablePixels(), m_PageSize, image, x, y);

@@ -27,11 +27,18 @@ public:
     static SpriteAtlas& Placeholders();
 
 private:
-    // A sprite placed on a page whose pixels are not made yet.
+    // A sprite placed on a page whose pixels are not made yet. Its pixels wait as palette indices
+    // (generated pictures have a few colours): a headless run may never make the page.
     struct PendingCopy {
-        Image image;
+        int width = 0;
+        int height = 0;
+        std::vector<uint32_t> palette;   // RGBA words; empty: the pixels wait as they came
+        std::vector<uint8_t> pixels;     // an index a pixel, or RGBA bytes without a palette
         int x = 0;
         int y = 0;
+
+        static PendingCopy Of(const Image& image, int x, int y);
+        Image Unpacked() const;
     };
     struct Shelves {
         TexturePtr texture;

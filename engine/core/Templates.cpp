@@ -110,7 +110,12 @@ SceneObject* Build(std::string_view name, Vec3 position, SceneObject* parent, bo
     }
     World& world = World::Get();
     const Value& values = LoadedValues(name, it->second);
-    SceneObject& obj = world.CreateObject(std::string(name) + "(Clone)", parent);
+    // One allocation for the clone's name (a building stage makes thousands of objects).
+    constexpr std::string_view kClone = "(Clone)";
+    std::string cloneName;
+    cloneName.reserve(name.size() + kClone.size());
+    cloneName.append(name).append(kClone);
+    SceneObject& obj = world.CreateObject(std::move(cloneName), parent);
     // Hold life-cycle calls until the builder has finished the whole object.
     obj.SetTemplateName(std::string(name));
     obj.BeginConstruction();

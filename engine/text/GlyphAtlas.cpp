@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace engine {
 
@@ -14,6 +15,11 @@ uint64_t NextPageId()
 }
 } // namespace
 
+ZeroedBytes::ZeroedBytes(size_t size) : m_Bytes(static_cast<uint8_t*>(std::calloc(size > 0 ? size : 1, 1))), m_Size(size)
+{
+    if (!m_Bytes) throw std::bad_alloc();
+}
+
 GlyphAtlas::GlyphAtlas(int pageSize) : m_PageSize(pageSize) {}
 
 GlyphAtlasPage& GlyphAtlas::NewPage()
@@ -21,7 +27,7 @@ GlyphAtlasPage& GlyphAtlas::NewPage()
     auto page = std::make_unique<GlyphAtlasPage>();
     page->width = m_PageSize;
     page->height = m_PageSize;
-    page->alpha.assign(static_cast<size_t>(m_PageSize) * m_PageSize, 0);
+    page->alpha = ZeroedBytes(static_cast<size_t>(m_PageSize) * m_PageSize);
     page->pointFilter = m_PointFilter;
     page->id = NextPageId();
     m_Pages.push_back(std::move(page));

@@ -1,16 +1,38 @@
 #pragma once
 // Glyph bitmaps packed into alpha pages that the renderer uploads as textures.
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 namespace engine {
 
+// A page's bytes, zero at first. Taken from the system already zeroed and never cleared by hand, so
+// a page holds memory only for the rows its glyphs were written to: most pages stay mostly empty.
+class ZeroedBytes {
+public:
+    ZeroedBytes() = default;
+    explicit ZeroedBytes(size_t size);
+    uint8_t* data() { return m_Bytes.get(); }
+    const uint8_t* data() const { return m_Bytes.get(); }
+    size_t size() const { return m_Size; }
+    uint8_t& operator[](size_t i) { return m_Bytes[i]; }
+    const uint8_t& operator[](size_t i) const { return m_Bytes[i]; }
+
+private:
+    struct Free {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint8_t[], Free> m_Bytes;
+    size_t m_Size = 0;
+};
+
 // One texture's worth of glyph coverage (8-bit alpha, row 0 at the top).
 struct GlyphAtlasPage {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> alpha;
+    ZeroedBytes alpha;
     // Bumped whenever pixels change, so the renderer knows to upload again.
     uint64_t version = 0;
     // Every glyph block placed, in order, so an uploader sends only the ones it has not seen.

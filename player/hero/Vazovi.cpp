@@ -357,7 +357,7 @@ Vazovi::DigData Vazovi::CheckTileCollisions(engine::Vec3 position, ITerrainLevel
     // Quarters of divided blocks that stayed get their texture.
     for (DiggableBigTile* block : divided) {
         for (DiggableTile* cell : block->m_DiggableTiles) {
-            if (!cell || !cell->m_Go || !cell->m_DiggableTileSet) continue;
+            if (!cell || !cell->HasObject() || !cell->m_DiggableTileSet) continue;
             if (cell->m_DiggableTileSet->m_UseUVCoordinatesFromBigTile) {
                 cell->CalculateUVCoordinatesFromBigTile();
             } else {

@@ -56,13 +56,13 @@ void DirtDestructor::OnFixedUpdate()
         MovingDiggableTileGroup* group = cell->m_MovingDiggableTileGroup;
         if (group) ResetBigTileToPool(*block, *group);
         for (DiggableTile* member : block->m_DiggableTiles) {
-            if (!member || !member->m_Go) continue;
+            if (!member || !member->HasObject()) continue;
             if (group) group->RemoveTile(member);
             if (member->m_TileGrid && member->m_TileGrid->IsInside(member->xT, member->yT) &&
                 member->m_TileGrid->GetDiggableTile(member->xT, member->yT, true) == member) {
                 member->m_TileGrid->RemoveDiggableTile(member->xT, member->yT);
             }
-            member->m_Go->SetActive(false);
+            if (engine::SceneObject* quarter = member->Object()) quarter->SetActive(false);
             for (DiggableTile::BORDER_TILE& piece : member->m_BorderTiles) {
                 if (engine::SceneObject* p = piece.go.Get()) TerrainStageLink::ReturnBorder(*p, block->m_DiggableTileSet);
             }

@@ -19,7 +19,7 @@ constexpr float kBlock = 16.0f;
 constexpr float kPathReference = 4.0f;   // right of and above the path object
 constexpr float kPathNudge = 0.1f;
 
-bool IsGone(const DiggableTile* tile) { return !tile || !tile->m_Go; }
+bool IsGone(const DiggableTile* tile) { return !tile || !tile->HasObject(); }
 
 } // namespace
 
@@ -187,7 +187,7 @@ void MovingDiggableTileGroup::UpdateMovingProperty()
     };
     for (const engine::Handle<engine::SceneObject>& object : m_TilesObjectsToMove) apply(object.Get());
     for (DiggableTile* tile : m_DiggableTiles) {
-        if (tile) apply(tile->m_Go.Get());
+        if (tile) apply(tile->Object());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "terrain/tiles/DiggableBigTile.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/assets/SpriteLibrary.hpp"
@@ -43,10 +44,10 @@ const std::string& RandomOf(const std::vector<std::string>& list)
 void DiggableBigTile::RegisterTemplate()
 {
     engine::Templates::Register(std::string(kTemplateName),
-                                [](engine::SceneObject& root, const engine::Value&) { BuildTemplateObject(root); });
+                                [](engine::SceneObject& root, const engine::Value&) { BuildTemplateObject(root, true); });
 }
 
-void DiggableBigTile::BuildTemplateObject(engine::SceneObject& root)
+void DiggableBigTile::BuildTemplateObject(engine::SceneObject& root, bool quartersOnDemand)
 {
     engine::MeshRenderer& mesh = root.AddComponent<engine::MeshRenderer>(engine::Mesh::CreateQuad({-kHalf, -kHalf, kSize, kSize}));
     mesh.SetSortingLayerName(TerrainLayers::kSolid);
@@ -58,18 +59,44 @@ void DiggableBigTile::BuildTemplateObject(engine::SceneObject& root)
     // Most blocks never draw a top picture: its child is made when one is chosen.
     DiggableBigTile& block = root.AddComponent<DiggableBigTile>();
     // Quarters get their renderers (and colliders) when the block divides: most blocks never do.
-    for (int i = 0; i < 4; ++i) {
-        engine::SceneObject& quarter = root.CreateChild(std::string(kQuarterChildren[i]));
-        quarter.SetLocalPosition(kQuarterOffsets[i]);
-        quarter.SetTag("dirt");
-        quarter.SetActive(false);
-        block.m_SmallTiles[i] = &quarter;
+    block.m_QuartersOnDemand = quartersOnDemand;
+    if (!quartersOnDemand) {
+        for (int i = 0; i < 4; ++i) block.Quarter(i);
     }
     // The builder knows its parts: no search by name when the block wakes.
     block.m_MeshRenderer = &mesh;
     block.m_Collider = &collider;
     block.m_TopMadeOnDemand = true;
     block.m_PartsFound = true;
+}
+
+engine::SceneObject* DiggableBigTile::Quarter(int index)
+{
+    if (index < 0 || index >= 4) return nullptr;
+    const size_t i = static_cast<size_t>(index);
+    if (m_SmallTiles[i] || (!m_QuartersOnDemand && m_PartsFound)) return m_SmallTiles[i];
+    engine::SceneObject& root = GetObject();
+    engine::SceneObject& quarter = root.CreateChild(std::string(kQuarterChildren[i]));
+    // Quarters come first among the block's children, in their order, however late one is made.
+    int before = 0;
+    for (size_t k = 0; k < i; ++k) before += m_SmallTiles[k] ? 1 : 0;
+    quarter.SetSiblingIndex(before);
+    quarter.SetLocalPosition(kQuarterOffsets[i]);
+    quarter.SetTag("dirt");
+    quarter.SetActive(false);
+    m_SmallTiles[i] = &quarter;
+    if (DiggableTile* cell = m_DiggableTiles[i]; cell && cell->m_BigTile.Get() == this && cell->m_AwaitsQuarter) {
+        cell->m_Go = &quarter;
+        cell->m_AwaitsQuarter = false;
+    }
+    return &quarter;
+}
+
+engine::Vec2 DiggableBigTile::QuarterCentre(int index) const
+{
+    const engine::Vec2 o = kQuarterOffsets[static_cast<size_t>(std::clamp(index, 0, 3))];
+    // As the quarter's own world place would be: its local place through the block's transform.
+    return GetObject().TransformPoint(engine::Vec3{o.x, o.y, 0.0f}).XY();
 }
 
 void DiggableBigTile::OnAwake() { FindParts(); }
@@ -160,6 +187,8 @@ void DiggableBigTile::Init(ITerrainLevel* level, int xT, int yT, bool textureFli
         if (DiggableTile* cell = m_DiggableTiles[i]) {
             cell->m_Go = m_SmallTiles[i];
             cell->m_BigTile = this;
+            cell->m_Quarter = i;
+            cell->m_AwaitsQuarter = !m_SmallTiles[i] && m_QuartersOnDemand;
             if (moving) {
                 // Moving dirt keeps its borders against walls it slides past.
                 cell->m_MovingDiggableTileGroup = movingTileGroup;
@@ -289,7 +318,7 @@ void DiggableBigTile::CalculateUVCoordinates(float xOffset, float yOffset)
 void DiggableBigTile::MakeQuarterRenderers()
 {
     for (int i = 0; i < 4; ++i) {
-        engine::SceneObject* quarter = m_SmallTiles[i];
+        engine::SceneObject* quarter = Quarter(i);
         if (m_QuarterRenderers[i] || !quarter) continue;
         if (engine::MeshRenderer* r = quarter->GetComponent<engine::MeshRenderer>()) {
             m_QuarterRenderers[i] = r;
@@ -340,6 +369,10 @@ void DiggableBigTile::RemoveBigTile(bool destroyForReal)
 
 void DiggableBigTile::Clear()
 {
+    // Cells still waiting for their quarter keep one, as those made with the block do.
+    for (int i = 0; i < 4; ++i) {
+        if (DiggableTile* cell = m_DiggableTiles[i]; cell && cell->m_BigTile.Get() == this && cell->m_AwaitsQuarter) Quarter(i);
+    }
     m_Mesh.reset();
     m_SmallTiles.fill(nullptr);
     m_QuarterRenderers.fill(nullptr);

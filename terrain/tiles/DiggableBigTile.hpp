@@ -1,7 +1,8 @@
 #pragma once
 // The block object of one editor tile of dirt: one quad mesh, one box collider and an optional
 // decoration drawing its four cells until the first dig touches one of them; then it divides and
-// the cells show their own quarter objects.
+// the cells show their own quarter objects. The built-in block makes those quarter objects only then
+// (or when something asks for a cell's object): most blocks never divide.
 #include <array>
 #include <string_view>
 
@@ -28,11 +29,12 @@ public:
     static constexpr std::string_view kTopSpriteChild = "top";
     static constexpr std::array<std::string_view, 4> kQuarterChildren = {"tile TL", "tile TR", "tile BR", "tile BL"};
 
-    // Registers the block template ("tile_16_dirt": mesh, collider, four quarters; the top
-    // picture's child is added when the block first draws one).
+    // Registers the block template ("tile_16_dirt": mesh, collider; the four quarters are made
+    // when first needed, the top picture's child when the block first draws one).
     static void RegisterTemplate();
-    // The block template's parts, for templates that build on it (moving and conveyor blocks).
-    static void BuildTemplateObject(engine::SceneObject& root);
+    // The block template's parts, for templates that build on it (moving and conveyor blocks, which
+    // add parts to the quarters: theirs are made at once unless quartersOnDemand).
+    static void BuildTemplateObject(engine::SceneObject& root, bool quartersOnDemand = false);
     // True for the quad the block template's quarters share until they draw on their own.
     static bool IsSharedQuarterMesh(const engine::MeshPtr& mesh);
 
@@ -48,6 +50,11 @@ public:
     static engine::SceneObject* CreateInstantly(ITerrainLevel& level, engine::Vec2 localTopLeft,
                                                 const DiggableTileSet& tileSet);
     void CalculateUVCoordinates(float xOffset, float yOffset);
+    // Quarter index's object (0 TL, 1 TR, 2 BR, 3 BL), made now if it was not yet; nullptr when the
+    // block has none there.
+    engine::SceneObject* Quarter(int index);
+    // Where quarter index's centre is in the world, whether or not its object is made.
+    engine::Vec2 QuarterCentre(int index) const;
     // The top picture's renderer, made with its child on first use for the built-in template (also
     // for what crawls through the block and leaves a trail on it); none when the block has no top.
     engine::SpriteRenderer* TopSpriteRenderer();
@@ -81,5 +88,6 @@ private:
     void AddInternalEdge(int xT, int yT);
     bool m_PartsFound = false;
     bool m_TopMadeOnDemand = false;
+    bool m_QuartersOnDemand = false;
     engine::TexturePtr m_QuarterTexture;   // the set's texture Init gave the quarters
 };

@@ -192,6 +192,7 @@ void DiggableTile::InitInGrid(ITerrainLevel* level, TileGrid* grid, engine::Scen
     m_DiggableTileSet = tileset;
     m_IsTriangle = isTriangle;
     m_Go = go;
+    m_AwaitsQuarter = false;
     if (tileset) {
         switch (tileset->m_Id) {
         case DiggableTileSet::SPIKY:
@@ -232,9 +233,18 @@ int DiggableTile::SetId() const { return m_DiggableTileSet ? m_DiggableTileSet->
 
 bool DiggableTile::HasSameSet(const DiggableTile& other) const { return SetId() == other.SetId(); }
 
+engine::SceneObject* DiggableTile::Object() const
+{
+    if (engine::SceneObject* go = m_Go.Get()) return go;
+    if (!m_AwaitsQuarter) return nullptr;
+    DiggableBigTile* block = m_BigTile.Get();
+    return block ? block->Quarter(m_Quarter) : nullptr;
+}
+
 engine::Vec2 DiggableTile::WorldCenter() const
 {
     if (const engine::SceneObject* go = m_Go.Get()) return go->Position2D();
+    if (const DiggableBigTile* block = m_AwaitsQuarter ? m_BigTile.Get() : nullptr) return block->QuarterCentre(m_Quarter);
     engine::Vec2 origin{};
     if (m_TileGrid && m_TileGrid->GetObjectPtr()) origin = m_TileGrid->GetObject().Position2D();
     return {origin.x + TileGrid::kCellSize * xT + kHalfCell, origin.y - TileGrid::kCellSize * yT - kHalfCell};
@@ -248,7 +258,7 @@ bool DiggableTile::DestroysForReal() const
 
 void DiggableTile::HitTile(const engine::SceneObject* /*shovel*/, bool forceDustPuff)
 {
-    if (m_Go) DestroyDirtObject(true, true, forceDustPuff, DestroysForReal());
+    if (HasObject()) DestroyDirtObject(true, true, forceDustPuff, DestroysForReal());
     if (m_TileGrid && m_TileGrid->IsInside(xT, yT) && m_TileGrid->GetDiggableTile(xT, yT, true) == this) {
         m_TileGrid->RemoveDiggableTile(xT, yT);
     }
@@ -256,7 +266,7 @@ void DiggableTile::HitTile(const engine::SceneObject* /*shovel*/, bool forceDust
 
 void DiggableTile::DestroyDirtObject(bool createDebris, bool freeGems, bool forceDustPuff, bool destroyForReal)
 {
-    engine::SceneObject* go = m_Go.Get();
+    engine::SceneObject* go = Object();
     if (!go) return;
     DiggableBigTile* block = m_BigTile.Get();
     if (m_TileGrid && m_TileGrid->GetDiggableTile(xT, yT, true) && block && !block->m_Divided) block->Divide(true);
@@ -289,12 +299,12 @@ void DiggableTile::DestroyDirtObject(bool createDebris, bool freeGems, bool forc
     // A dug conveyor block goes back to its belt's pool once none of its cells is left.
     if (group && group->m_Generator && !m_IsTriangle && block && !destroyForReal) {
         const bool anyLeft = std::any_of(std::begin(block->m_DiggableTiles), std::end(block->m_DiggableTiles),
-                                         [](DiggableTile* t) { return t && t->m_Go; });
+                                         [](DiggableTile* t) { return t && t->HasObject(); });
         if (!anyLeft) DirtDestructor::ResetBigTileToPool(*block, *group);
     }
     if (destroyForReal && block) {
         const bool anyLeft = std::any_of(std::begin(block->m_DiggableTiles), std::end(block->m_DiggableTiles),
-                                         [](DiggableTile* t) { return t && t->m_Go; });
+                                         [](DiggableTile* t) { return t && t->HasObject(); });
         if (!anyLeft) {
             TerrainStageLink::UntrackMesh(block->m_Mesh);
             engine::Destroy(&block->GetObject());
@@ -457,7 +467,7 @@ int DiggableTile::GetBitTileInfo(bool withinLevelOnly) const
 void DiggableTile::SetTriangleTileAngle(float angle)
 {
     ANGLE = angle;
-    if (engine::SceneObject* go = m_Go.Get()) go->SetLocalRotation(angle);
+    if (engine::SceneObject* go = Object()) go->SetLocalRotation(angle);
 }
 
 void DiggableTile::CalculateUVCoordinatesFromGlobalPosition()
@@ -465,7 +475,7 @@ void DiggableTile::CalculateUVCoordinatesFromGlobalPosition()
     if (!m_DiggableTileSet) return;
     if (!m_Mesh) {
         if (DiggableBigTile* block = m_BigTile.Get()) block->MakeQuarterRenderers();
-        m_Mesh = MeshOf(m_Go.Get());
+        m_Mesh = MeshOf(Object());
         if (!m_Mesh) return;
         TerrainStageLink::TrackMesh(m_Mesh);
     }
@@ -489,7 +499,7 @@ void DiggableTile::CalculateUVCoordinatesFromBigTile()
     }
     if (!m_Mesh) {
         block->MakeQuarterRenderers();
-        m_Mesh = MeshOf(m_Go.Get());
+        m_Mesh = MeshOf(Object());
         if (!m_Mesh) return;
         TerrainStageLink::TrackMesh(m_Mesh);
     }
@@ -508,7 +518,7 @@ void DiggableTile::CalculateUVCoordinatesFromBigTile()
             break;
         }
     }
-    const engine::SceneObject* go = m_Go.Get();
+    const engine::SceneObject* go = Object();
     const engine::Vec2 cell = go ? go->Position2D() : WorldCenter();
     const float cellScale = go ? go->LocalScale().x : 1.0f;
     std::vector<engine::Vec2> uvs;

@@ -106,11 +106,17 @@ public:
     int SetId() const;
     // The cell's world centre (its object's when it has one).
     engine::Vec2 WorldCenter() const;
-    engine::SceneObject* Object() const { return m_Go.Get(); }
+    // The cell's object: its block's quarter is made now if the block has not made it yet.
+    engine::SceneObject* Object() const;
+    // Whether the cell still stands with an object (made or waiting in its undivided block).
+    bool HasObject() const { return m_Go || (m_AwaitsQuarter && m_BigTile); }
     // The neighbour cell's offset for a neighbour bit.
     static Int2 NeighbourOffset(int position);
 
+    // The cell's object; empty while m_AwaitsQuarter (its block makes the quarter when first needed).
     engine::Handle<engine::SceneObject> m_Go;
+    bool m_AwaitsQuarter = false;
+    int m_Quarter = -1;   // which quarter of m_BigTile the cell is
     const DiggableTileSet* m_DiggableTileSet = nullptr;
     bool m_IsTriangle = false;
     float ANGLE = 0.0f;

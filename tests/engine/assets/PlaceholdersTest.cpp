@@ -180,6 +180,33 @@ TEST(SpriteAtlasTest, APageHoldsNoPixelsUntilReadAndThenTheSameBytes)
     EXPECT_EQ(s->texture->Sample(centre), image(0).PixelAt(0, image(0).height - 1));
 }
 
+// Waiting pixels are kept by palette; a picture of more colours than one can hold, one of exactly as
+// many and one of a single colour all come back byte for byte, clear pixels included.
+TEST(SpriteAtlasTest, WaitingPicturesOfFewAndManyColoursComeBackTheSame)
+{
+    auto picture = [](int w, int h, int colours) {
+        Image img;
+        img.width = w;
+        img.height = h;
+        img.rgba.resize(static_cast<size_t>(w) * h * 4);
+        for (int i = 0; i < w * h; ++i) {
+            const int c = i % colours;
+            img.rgba[static_cast<size_t>(i) * 4 + 0] = static_cast<uint8_t>(c * 7);
+            img.rgba[static_cast<size_t>(i) * 4 + 1] = static_cast<uint8_t>(c / 37);
+            img.rgba[static_cast<size_t>(i) * 4 + 2] = static_cast<uint8_t>(255 - c);
+            img.rgba[static_cast<size_t>(i) * 4 + 3] = static_cast<uint8_t>(c % 3 == 0 ? 0 : 255);
+        }
+        return img;
+    };
+    const Image pictures[] = {picture(20, 20, 400), picture(16, 16, 256), picture(5, 3, 1), picture(17, 15, 257)};
+    SpriteAtlas atlas("palette atlas", 128);
+    std::vector<SpritePtr> sprites;
+    for (const Image& p : pictures) sprites.push_back(atlas.Add(p, {0.5f, 0.5f}, 1.0f, "pal"));
+    ASSERT_EQ(atlas.PageCount(), 1);
+    EXPECT_TRUE(atlas.Page(0)->HasPendingPixels());
+    for (size_t i = 0; i < sprites.size(); ++i) EXPECT_EQ(RegionImage(*sprites[i]).rgba, pictures[i].rgba) << i;
+}
+
 TEST(SpriteAtlasTest, PlaceholderSpritesOfDifferentNamesShareAPage)
 {
     PlaceholderDesc d;

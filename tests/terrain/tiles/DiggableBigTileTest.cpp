@@ -47,11 +47,59 @@ TEST_F(DiggableBigTileTest, InitBindsTheFourCellsInOrder)
         DiggableTile* cell = level.m_Front->GetDiggableTile(cells[i].x, cells[i].y, true);
         EXPECT_EQ(block.m_DiggableTiles[i], cell);
         EXPECT_EQ(cell->m_BigTile.Get(), &block);
-        EXPECT_EQ(cell->m_Go.Get(), block.m_SmallTiles[i]);
+        EXPECT_TRUE(cell->HasObject());
+        const engine::SceneObject* quarter = cell->Object();
+        ASSERT_NE(quarter, nullptr);
+        EXPECT_EQ(quarter, block.m_SmallTiles[i]);
         EXPECT_EQ(block.m_SmallTiles[i]->Name(), DiggableBigTile::kQuarterChildren[i]);
     }
     EXPECT_EQ(block.m_DiggableTileSet, &m_Set);
     EXPECT_EQ(block.m_Collider->Size(), (engine::Vec2{16.0f, 16.0f}));
+}
+
+// The built-in block makes no quarter object until one is needed: its cells stand (and have the
+// quarters' centres) without them; a cell asked for its object gets its own quarter, a divide makes
+// the rest, and the quarters are the block's first children in their order however late they come.
+TEST_F(DiggableBigTileTest, QuartersAreMadeWhenFirstNeededInTheirPlaceAndOrder)
+{
+    FakeTerrainLevel level(world, 3, 3, {32.0f, -16.0f});
+    DiggableBigTile& block = Block(level, 1, 1, &m_Set);
+    engine::SceneObject& root = block.GetObject();
+    EXPECT_EQ(root.ChildCount(), 0);
+    const engine::Vec2 centres[4] = {{52, -36}, {60, -36}, {60, -44}, {52, -44}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(block.m_SmallTiles[i], nullptr);
+        EXPECT_TRUE(block.m_DiggableTiles[i]->HasObject());
+        EXPECT_EQ(block.m_DiggableTiles[i]->WorldCenter(), centres[i]);
+    }
+    ASSERT_NE(block.TopSpriteRenderer(), nullptr);   // a child made before any quarter
+    engine::SceneObject* br = block.m_DiggableTiles[2]->Object();
+    ASSERT_NE(br, nullptr);
+    EXPECT_EQ(br, block.m_SmallTiles[2]);
+    EXPECT_EQ(block.m_DiggableTiles[2]->m_Go.Get(), br);
+    EXPECT_EQ(br->Position2D(), centres[2]);
+    EXPECT_FALSE(br->ActiveSelf());
+    EXPECT_EQ(root.Child(0), br);
+    block.Divide(false);
+    ASSERT_EQ(root.ChildCount(), 5);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(root.Child(i), block.m_SmallTiles[i]);
+        EXPECT_EQ(root.Child(i)->Name(), DiggableBigTile::kQuarterChildren[i]);
+        EXPECT_EQ(block.m_DiggableTiles[i]->m_Go.Get(), block.m_SmallTiles[i]);
+        EXPECT_TRUE(root.Child(i)->ActiveSelf());
+        EXPECT_EQ(root.Child(i)->Position2D(), centres[i]);
+    }
+    EXPECT_EQ(root.Child(4)->Name(), DiggableBigTile::kTopSpriteChild);
+    // A cut quarter's cell no longer stands; a block gone takes its waiting cells with it.
+    block.m_DiggableTiles[0]->DestroyDirtObject(false, false, false, false);
+    EXPECT_FALSE(block.m_DiggableTiles[0]->HasObject());
+    DiggableBigTile& other = Block(level, 0, 0, &m_Set);
+    DiggableTile* waiting = other.m_DiggableTiles[1];
+    engine::DestroyImmediate(&other.GetObject());
+    EXPECT_FALSE(waiting->HasObject());
+    EXPECT_EQ(waiting->Object(), nullptr);
 }
 
 TEST_F(DiggableBigTileTest, BlockWithoutSetLogsAndIsLeftBare)
@@ -256,7 +304,7 @@ TEST_F(DiggableBigTileTest, TheTopPictureChildIsMadeOnlyForABlockThatDrawsOne)
         DiggableBigTile& block = Block(level, 0, 0, &set);
         engine::SceneObject* top = block.GetObject().FindChild(DiggableBigTile::kTopSpriteChild);
         EXPECT_EQ(top != nullptr, c.drawsTop);
-        for (engine::SceneObject* q : block.m_SmallTiles) EXPECT_FALSE(q->ActiveSelf());
+        for (int i = 0; i < 4; ++i) EXPECT_FALSE(block.Quarter(i)->ActiveSelf()) << i;   // made on asking, hidden
         if (!c.drawsTop) {
             EXPECT_EQ(block.m_TopSpriteRenderer, nullptr);
             block.Divide(false);
@@ -301,7 +349,7 @@ TEST_F(DiggableBigTileTest, QuartersGetTheirRenderersWhenTheBlockDivides)
         FakeTerrainLevel level(world, 2, 2);
         DiggableBigTile& block = Block(level, 0, 0, &set);
         ASSERT_NE(block.m_MeshRenderer->GetTexture(), nullptr);
-        for (engine::SceneObject* q : block.m_SmallTiles) EXPECT_EQ(q->GetComponent<engine::MeshRenderer>(), nullptr);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(block.Quarter(i)->GetComponent<engine::MeshRenderer>(), nullptr) << i;
         if (c.uvFirst) {
             block.m_DiggableTiles[2]->CalculateUVCoordinatesFromGlobalPosition();
         } else {
