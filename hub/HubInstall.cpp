@@ -2,6 +2,7 @@
 
 #include "gear/FamiliarLinks.hpp"
 #include "hub/OverworldEvents.hpp"
+#include "hub/characters/CharactersInstall.hpp"
 #include "hub/characters/NPC.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/siderooms/SideRoomLinks.hpp"
@@ -25,6 +26,7 @@ FamiliarLinks::LevelCharacters CurrentLevelCharacters()
 
 void InstallLinks()
 {
+    CharactersInstall::InstallLinks();
     SideRoomLinks::HubLink().hasUnlockedRavadaVuzazi = [] { return OverworldEvents::IsRavadaVuzaziUnlocked(); };
     // The familiars follow or pester the characters of the room the hero is in.
     FamiliarLinks::Characters().levelCharacters = CurrentLevelCharacters;

@@ -63,13 +63,8 @@ const std::set<std::string_view> kStillOpen = {
     "PickupStoryLinks.closeOmegaDriverDescription",
     // hub, "The hub campfire with its prompter ...".
     "InfoBubbleLinks.campfireTunnelCentreX",
-    // hub, "Mementos, the named hub and run characters, ...": the guild's repopulation, the story
-    // core's memento hooks and the black zirove's pointing.
+    // hub, "Mementos, the named hub and run characters, ...": the guild's repopulation.
     "GenieLinks.repopulateGuild",
-    "QuestLinks.checkForRetroactiveMementos",
-    "QuestLinks.clearBlackZirovePointed",
-    "QuestLinks.isMementoUnlocked",
-    "QuestLinks.unlockMemento",
     // hub, "The owl guide: ...".
     "FamiliarLinks.owlHappySound",
     "CapsuleLinks.owlCatchStringCog",
