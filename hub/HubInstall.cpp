@@ -1,6 +1,7 @@
 #include "hub/HubInstall.hpp"
 
 #include "gear/FamiliarLinks.hpp"
+#include "hub/HubSceneInstall.hpp"
 #include "hub/OverworldEvents.hpp"
 #include "hub/characters/CharactersInstall.hpp"
 #include "hub/characters/NPC.hpp"
@@ -27,6 +28,7 @@ FamiliarLinks::LevelCharacters CurrentLevelCharacters()
 void InstallLinks()
 {
     CharactersInstall::InstallLinks();
+    HubSceneInstall::InstallLinks();
     SideRoomLinks::HubLink().hasUnlockedRavadaVuzazi = [] { return OverworldEvents::IsRavadaVuzaziUnlocked(); };
     // The familiars follow or pester the characters of the room the hero is in.
     FamiliarLinks::Characters().levelCharacters = CurrentLevelCharacters;

@@ -8,6 +8,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "hub/HubSceneInstall.hpp"
 #include "hub/characters/CharactersInstall.hpp"
 #include "hub/characters/NPC.hpp"
 #include "hub/characters/NPCLocation.hpp"
@@ -83,6 +84,7 @@ namespace HubInstall {
 void RegisterTemplates()
 {
     CharactersInstall::RegisterTemplates();
+    HubSceneInstall::RegisterTemplates();
     engine::Templates::Register("Miner_Smiley", [](engine::SceneObject& root, const engine::Value& v) {
         BuildCharacter(root, v, ID::MINER_SMILEY);
     });
