@@ -15,6 +15,8 @@
 #include "hub/EarthquakeBird.hpp"
 #include "hub/EarthquakeManager.hpp"
 #include "hub/FallJiddering.hpp"
+#include "hub/guild/AdventurersGuilde.hpp"
+#include "items/genie/GenieLinks.hpp"
 
 namespace {
 
@@ -116,8 +118,15 @@ namespace HubSceneInstall {
 void RegisterTemplates()
 {
     engine::Templates::Register("Earthquake_manager", BuildEarthquakeManager);
+    RegisterGuildTemplates();
 }
 
-void InstallLinks() {}
+void InstallLinks()
+{
+    // After the hub's genie scene the guild fills up again.
+    GenieLinks::Get().repopulateGuild = [] {
+        if (AdventurersGuilde* guild = AdventurersGuilde::Instance()) guild->Repopulate();
+    };
+}
 
 } // namespace HubSceneInstall

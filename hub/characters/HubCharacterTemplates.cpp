@@ -88,6 +88,13 @@ void RegisterTemplates()
     engine::Templates::Register("Miner_Smiley", [](engine::SceneObject& root, const engine::Value& v) {
         BuildCharacter(root, v, ID::MINER_SMILEY);
     });
+    // Guild members the guild places among its generic characters.
+    engine::Templates::Register("Adventurer_Sword", [](engine::SceneObject& root, const engine::Value& v) {
+        BuildCharacter(root, v, ID::ADVENTURER_SWORD);
+    });
+    engine::Templates::Register("Miner_Canary", [](engine::SceneObject& root, const engine::Value& v) {
+        BuildCharacter(root, v, ID::MINER_CANARY);
+    });
     engine::Templates::Register("Miner_Smiley_marker", [](engine::SceneObject& root, const engine::Value& v) {
         BuildMarker(root, v, "Miner_Smiley_marker");
     });

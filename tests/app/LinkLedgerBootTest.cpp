@@ -68,8 +68,6 @@ const std::set<std::string_view> kStillOpen = {
     "PickupStoryLinks.closeOmegaDriverDescription",
     // hub, "The hub campfire with its prompter ...".
     "InfoBubbleLinks.campfireTunnelCentreX",
-    // hub, "Mementos, the named hub and run characters, ...": the guild's repopulation.
-    "GenieLinks.repopulateGuild",
     // hub, "The owl guide: ...".
     "FamiliarLinks.owlHappySound",
     "CapsuleLinks.owlCatchStringCog",
