@@ -65,6 +65,6 @@ void InstallLinks()
     };
 }
 
-void RegisterTemplates() {}
+void RegisterTemplates() { RegisterMementoTemplates(); }
 
 } // namespace CharactersInstall

@@ -3,4 +3,6 @@
 namespace CharactersInstall {
 void InstallLinks();
 void RegisterTemplates();
+// The memento board, trophy prop and bomb sign.
+void RegisterMementoTemplates();
 }
