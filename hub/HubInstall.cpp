@@ -3,8 +3,10 @@
 #include "gear/FamiliarLinks.hpp"
 #include "items/genie/Genie.hpp"
 #include "items/genie/GenieLinks.hpp"
+#include "hub/HubSceneInstall.hpp"
 #include "hub/Overworld.hpp"
 #include "hub/OverworldEvents.hpp"
+#include "hub/characters/CharactersInstall.hpp"
 #include "hub/characters/NPC.hpp"
 #include "engine/core/Log.hpp"
 #include "player/input/PlayerInput.hpp"
@@ -31,6 +33,8 @@ FamiliarLinks::LevelCharacters CurrentLevelCharacters()
 
 void InstallLinks()
 {
+    CharactersInstall::InstallLinks();
+    HubSceneInstall::InstallLinks();
     // The genie is a character of its lamp's room; in the hub it talks once it has appeared.
     GenieLinks::Get().initCharacter = [](Genie& genie, Level* level) {
         NPC* npc = genie.GetObject().GetComponent<NPC>();

@@ -8,6 +8,8 @@
 #include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "hub/HubSceneInstall.hpp"
+#include "hub/characters/CharactersInstall.hpp"
 #include "hub/characters/NPC.hpp"
 #include "hub/characters/NPCLocation.hpp"
 #include "hub/characters/NPCMarker.hpp"
@@ -81,8 +83,17 @@ namespace HubInstall {
 
 void RegisterTemplates()
 {
+    CharactersInstall::RegisterTemplates();
+    HubSceneInstall::RegisterTemplates();
     engine::Templates::Register("Miner_Smiley", [](engine::SceneObject& root, const engine::Value& v) {
         BuildCharacter(root, v, ID::MINER_SMILEY);
+    });
+    // Guild members the guild places among its generic characters.
+    engine::Templates::Register("Adventurer_Sword", [](engine::SceneObject& root, const engine::Value& v) {
+        BuildCharacter(root, v, ID::ADVENTURER_SWORD);
+    });
+    engine::Templates::Register("Miner_Canary", [](engine::SceneObject& root, const engine::Value& v) {
+        BuildCharacter(root, v, ID::MINER_CANARY);
     });
     engine::Templates::Register("Miner_Smiley_marker", [](engine::SceneObject& root, const engine::Value& v) {
         BuildMarker(root, v, "Miner_Smiley_marker");

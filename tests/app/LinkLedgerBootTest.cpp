@@ -20,8 +20,13 @@ namespace {
 // Links whose owner folder is built but whose answer is not filled yet: name, owner, why.
 // Each line here is work left; the test fails once one is filled, so the list only shrinks.
 const std::set<std::string_view> kStillOpen = {
-    // shops, "Vendors: the food shop, ...": the hub's armour smith.
+    // shops, "Vendors: the food shop, ...": the hub's armour smith, and the shop building, its sign
+    // and its shopkeeper the hub's earthquakes and memento board reach.
     "HubArmourShopLink",
+    "HubVendorLinks.shopSignX",
+    "HubVendorLinks.vurezuvarHideForFallingTOD",
+    "HubVendorLinks.vurezuvarStartPanic",
+    "HubVendorLinks.vurezuvarStopPanic",
     // story, "Cutscenes: the player, ...": the cutscene player, credits, armour, relic, health-bar and
     // vault-hit hooks.
     "ArmourLinks.inGameCutscenePlaying",
@@ -63,13 +68,6 @@ const std::set<std::string_view> kStillOpen = {
     "PickupStoryLinks.closeOmegaDriverDescription",
     // hub, "The hub campfire with its prompter ...".
     "InfoBubbleLinks.campfireTunnelCentreX",
-    // hub, "Mementos, the named hub and run characters, ...": the guild's repopulation, the story
-    // core's memento hooks and the black zirove's pointing.
-    "GenieLinks.repopulateGuild",
-    "QuestLinks.checkForRetroactiveMementos",
-    "QuestLinks.clearBlackZirovePointed",
-    "QuestLinks.isMementoUnlocked",
-    "QuestLinks.unlockMemento",
     // hub, "The owl guide: ...".
     "FamiliarLinks.owlHappySound",
     "CapsuleLinks.owlCatchStringCog",

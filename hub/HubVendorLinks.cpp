@@ -1,0 +1,11 @@
+#include "hub/HubVendorLinks.hpp"
+
+namespace HubVendorLinks {
+
+Hooks& Get()
+{
+    static Hooks hooks;
+    return hooks;
+}
+
+} // namespace HubVendorLinks

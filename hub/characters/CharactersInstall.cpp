@@ -1,0 +1,70 @@
+#include "hub/characters/CharactersInstall.hpp"
+
+#include <string>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Files.hpp"
+#include "hub/characters/Memento.hpp"
+#include "hub/characters/NPC_BlackZirove.hpp"
+#include "stage/RunCompletion.hpp"
+#include "story/compendium/UnlockingSystem.hpp"
+#include "story/quests/QuestLinks.hpp"
+
+namespace {
+
+// Callers elsewhere speak of mementos by number; an out-of-range one is theirs to get wrong, and logged.
+bool KnownMementoId(int id)
+{
+    if (Memento::IsValid(id)) return true;
+    engine::Log::Error("memento: no memento " + std::to_string(id) + "; ignored");
+    return false;
+}
+
+std::optional<Memento::ID> MementoIdFromNumberText(const std::string& text)
+{
+    try {
+        size_t used = 0;
+        const int id = std::stoi(text, &used);
+        if (used == text.size() && Memento::IsValid(id)) return static_cast<Memento::ID>(id);
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+namespace CharactersInstall {
+
+void InstallLinks()
+{
+    QuestLinks::Hooks& quest = QuestLinks::Get();
+    quest.unlockMemento = [](int id, bool save, bool updateActivity) {
+        if (KnownMementoId(id)) Memento::UnlockMemento(static_cast<Memento::ID>(id), save, updateActivity);
+    };
+    quest.isMementoUnlocked = [](int id) { return Memento::IsValid(id) && Memento::IsMementoUnlocked(static_cast<Memento::ID>(id)); };
+    quest.checkForRetroactiveMementos = [] { Memento::CheckForRetroactiveMementos(); };
+    quest.clearBlackZirovePointed = [] { NPC_BlackZirove::HasPointed = false; };
+
+    // The progress percentage counts the compendium's mementos, named by their numbers.
+    RunCompletion::Sources& sources = RunCompletion::Links();
+    // Read from the compendium's file itself: the compendium's instance reads the save, not open yet.
+    sources.mementos.clear();
+    const UnlockingSystem::Records records = UnlockingSystem::LoadFile(engine::Paths::DataPath() / UnlockingSystem::kAssetPath);
+    for (const UnlockingSystem::MementoModel& memento : records.mementoData) sources.mementos.push_back(std::to_string(memento.id));
+    sources.mementoUnlocked = [](const std::string& id) {
+        const std::optional<Memento::ID> memento = MementoIdFromNumberText(id);
+        return memento && Memento::IsMementoUnlocked(*memento);
+    };
+    // A won run books its mementos by name and saves once itself.
+    RunCompletion::EndLinks().unlockMemento = [](const std::string& name) {
+        if (const std::optional<Memento::ID> memento = Memento::FromName(name)) {
+            Memento::UnlockMemento(*memento, false, true);
+        } else {
+            engine::Log::Error("memento: no memento named \"" + name + "\"; nothing unlocked");
+        }
+    };
+}
+
+void RegisterTemplates() { RegisterMementoTemplates(); }
+
+} // namespace CharactersInstall

@@ -1,0 +1,11 @@
+#include "hub/characters/MementoLinks.hpp"
+
+namespace MementoLinks {
+
+Hooks& Get()
+{
+    static Hooks hooks;
+    return hooks;
+}
+
+} // namespace MementoLinks

@@ -1,0 +1,457 @@
+#include "hub/guild/AdventurersGuilde.hpp"
+
+#include <algorithm>
+
+#include "engine/core/Log.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/sound/SoundManager.hpp"
+#include "foundation/util/Extensions.hpp"
+#include "foundation/util/Utilities.hpp"
+#include "hub/EarthquakeManager.hpp"
+#include "hub/characters/NPC.hpp"
+#include "hub/characters/NPCLocation.hpp"
+#include "hub/characters/NPCUtilities.hpp"
+#include "levelgen/Level.hpp"
+#include "player/hero/Player.hpp"
+#include "player/input/PlayerInput.hpp"
+#include "stage/StageController.hpp"
+#include "story/quests/Quest.hpp"
+#include "story/quests/QuestCatalogue.hpp"
+#include "story/quests/SubcribesToOverworldAndQuestEvents.hpp"
+#include "ui/popups/InfoBubble.hpp"
+
+namespace {
+using GuildQuest = Quests::QuestId;
+using GuildCharacter = CharacterCatalogue::CHARACTER_ID;
+
+// Quest stages of the guild's own quest line.
+constexpr int kDisarrayFromStage = 40;
+constexpr int kDisarrayToStage = 60;
+constexpr int kUnveilStage = 60;
+constexpr int kApologyStage = 40;
+constexpr int kSecondApologyStage = 70;
+constexpr std::string_view kApologisedFact = "CONCIERGE_APOLOGISED_FOR_MESS";
+constexpr std::string_view kSecondApologyFact = "70_SAID_CONCIERGE_DIALOGUE";
+
+// The fanfare.
+constexpr int kFanfareJingleFrames = 50;
+constexpr int kFanfareFactFrames = 112;
+constexpr std::string_view kFanfareSound = "victory new";
+constexpr float kFanfareVolume = 0.85f;
+
+constexpr std::string_view kBounceAnim = "bounce";
+
+const Quests::Quest* GuildQuestState(GuildQuest id) { return Quests::QuestCatalogue::Find(id); }
+
+bool QuestAtStage(GuildQuest id, int stage)
+{
+    const Quests::Quest* quest = GuildQuestState(id);
+    return quest && quest->IsStage(stage);
+}
+
+// A fact the quest data lacks reads as unset (logged by the quest system's error).
+bool QuestFact(GuildQuest id, std::string_view fact)
+{
+    const Quests::Quest* quest = GuildQuestState(id);
+    try {
+        return quest && quest->IsFact(fact);
+    } catch (const Quests::QuestError& e) {
+        engine::Log::Error(std::string("guild: ") + e.what());
+        return false;
+    }
+}
+
+bool ConditionsHold(const std::vector<Quests::QuestCondition>& conditions)
+{
+    return BasicCondition::Resolve(conditions);
+}
+} // namespace
+
+std::function<void(const RandomGuildMemberData&, NPC&)>& RandomGuildMemberData::AssignDialogueHook()
+{
+    static std::function<void(const RandomGuildMemberData&, NPC&)> hook;
+    return hook;
+}
+
+engine::Event<>& AdventurersGuilde::OnPopulateEvent() { return SubcribesToOverworldAndQuestEvents::GuildPopulated(); }
+
+bool AdventurersGuilde::WillDoGrandmasterUnveil()
+{
+    const Quests::Quest* radidi = GuildQuestState(GuildQuest::A_NEW_RADIDI);
+    return QuestAtStage(GuildQuest::THE_TALE_OF_VEDUZEV, kUnveilStage) && !(radidi && radidi->HasStarted());
+}
+
+bool AdventurersGuilde::IsInDisarray()
+{
+    const Quests::Quest* tale = GuildQuestState(GuildQuest::THE_TALE_OF_VEDUZEV);
+    return tale && tale->IsAtLeastStage(kDisarrayFromStage) && tale->IsAtMostStage(kDisarrayToStage);
+}
+
+void AdventurersGuilde::OnEnable()
+{
+    if (!s_Instance) s_Instance = this;
+    const engine::Handle<AdventurersGuilde> self(this);
+    m_QuestToken = Quests::Quest::OnAnyQuestStateChangedEvent().Add([self] {
+        AdventurersGuilde* guild = self.Get();
+        if (!guild) return;
+        for (const auto& [npc, data] : guild->randomNPCsInGuild) {
+            if (NPC* member = const_cast<NPC*>(npc)) data->AssignDialogueToNPC(*member);
+        }
+    });
+}
+
+void AdventurersGuilde::OnDisable()
+{
+    if (s_Instance == this) s_Instance = nullptr;
+    if (m_QuestToken) Quests::Quest::OnAnyQuestStateChangedEvent().Remove(m_QuestToken);
+    m_QuestToken = 0;
+}
+
+void AdventurersGuilde::Init()
+{
+    StageController* stage = StageController::Instance();
+    if (!stage) return;
+    for (Level* candidate : stage->levels) {
+        if (candidate && candidate->LevelName() == kGuildLevel) {
+            level = candidate;
+            return;
+        }
+    }
+}
+
+bool AdventurersGuilde::HeroInGuild() const
+{
+    const StageController* stage = StageController::Instance();
+    return stage && level.Get() && stage->m_CurrentLevel == level.Get();
+}
+
+void AdventurersGuilde::OnFixedUpdate()
+{
+    if (invokePopulateTimerFrames > 0 && --invokePopulateTimerFrames == 0) Populate();
+    if (!level.Get()) Init();
+    // The shop's far shaft leads the hero down into the guild: arriving there is entering it.
+    const bool inside = HeroInGuild();
+    if (inside && !m_HeroInside) {
+        m_HeroInside = true;
+        OnArrived();
+    } else if (!inside && m_HeroInside) {
+        m_HeroInside = false;
+        ExitRoom();
+    }
+}
+
+// --- Entering and leaving -------------------------------------------------------------------------
+
+// Through the shop's fireplace passage the hero comes out at the door.
+void AdventurersGuilde::EnterRoom()
+{
+    if (Player* hero = StageController::CurrentHero(); hero && playerPosition.Get()) {
+        const engine::Vec3 at = playerPosition.Get()->Position();
+        hero->GetObject().SetPosition(engine::Vec3{at.x, at.y, hero->GetObject().Position().z});
+    }
+    OnArrived();
+}
+
+void AdventurersGuilde::OnArrived()
+{
+    m_HeroInside = true;
+    if (EarthquakeManager* quake = EarthquakeManager::Instance()) quake->OnReset();
+    SetOverworldGroundActive(false);
+    if (engine::SceneObject* recolour = m_RecolourQZObj.Get()) recolour->SetActive(true);
+    if (engine::SceneObject* filter = m_LightsOutFilter.Get()) filter->SetActive(IsInDisarray());
+    Populate();
+    ToggleInfoBubbles(false);
+    if (QuestFact(GuildQuest::THE_TALE_OF_VEDUZEV, kHasEnteredGuildFact)) {
+        OnEntered();
+    } else {
+        m_Fanfare = StartRoutine(FanfareRoutine());
+    }
+}
+
+void AdventurersGuilde::OnEntered()
+{
+    if (!IsFanfarePlaying()) ToggleInfoBubbles(true);
+    const bool apology = (QuestAtStage(GuildQuest::THE_TALE_OF_VEDUZEV, kApologyStage) &&
+                          !QuestFact(GuildQuest::THE_TALE_OF_VEDUZEV, kApologisedFact)) ||
+                         (QuestAtStage(GuildQuest::THE_TALE_OF_VEDUZEV, kSecondApologyStage) &&
+                          !QuestFact(GuildQuest::THE_TALE_OF_VEDUZEV, kSecondApologyFact));
+    if (apology) StartInteraction(GuildCharacter::CONCIERGE);
+    if (WillDoGrandmasterUnveil()) StartInteraction(GuildCharacter::VUREZUVAR);
+}
+
+engine::Routine AdventurersGuilde::FanfareRoutine()
+{
+    if (PlayerInput::instance) PlayerInput::instance->DisableInput(std::string(kFanfareLock), true, true);
+    co_await engine::WaitFrames(kFanfareJingleFrames);
+    SoundManager::Play(kFanfareSound, kFanfareVolume);
+    co_await engine::WaitFrames(kFanfareFactFrames);
+    if (Quests::Quest* tale = Quests::QuestCatalogue::Find(GuildQuest::THE_TALE_OF_VEDUZEV)) {
+        try {
+            tale->SetFact(kHasEnteredGuildFact, true, true);
+        } catch (const Quests::QuestError& e) {
+            engine::Log::Error(std::string("guild: ") + e.what());
+        }
+    }
+    if (PlayerInput::instance) PlayerInput::instance->EnableInput(kFanfareLock);
+    m_Fanfare = {};
+    ToggleInfoBubbles(true);
+    StartInteraction(GuildCharacter::CONCIERGE);
+    engine::Log::Info("guild: first entry welcomed");
+}
+
+void AdventurersGuilde::ExitRoom()
+{
+    m_HeroInside = false;
+    SetOverworldGroundActive(true);
+    if (engine::SceneObject* recolour = m_RecolourQZObj.Get()) recolour->SetActive(false);
+    if (engine::SceneObject* filter = m_LightsOutFilter.Get()) filter->SetActive(false);
+    if (EarthquakeManager* quake = EarthquakeManager::Instance()) quake->OnReset();
+}
+
+void AdventurersGuilde::StartInteraction(CharacterCatalogue::CHARACTER_ID id)
+{
+    NPC* npc = nullptr;
+    if (TryGetNPC(id, npc)) npc->OnInteract();
+}
+
+void AdventurersGuilde::SetOverworldGroundActive(bool value)
+{
+    if (engine::SceneObject* ground = m_OverworldGround.Get()) ground->SetActive(value);
+}
+
+void AdventurersGuilde::ToggleInfoBubbles(bool value)
+{
+    if (Level* room = level.Get()) {
+        for (InfoBubble* bubble : room->GetObject().GetComponentsInChildren<InfoBubble>(true)) bubble->m_ToggleForGuild = value;
+    }
+    for (InfoBubble* bubble : GetObject().GetComponentsInChildren<InfoBubble>(true)) bubble->m_ToggleForGuild = value;
+}
+
+// --- Props ----------------------------------------------------------------------------------------
+
+void AdventurersGuilde::OnBarrelHit(bool bopped, Animated* barrel)
+{
+    if (!bopped) return;
+    if (Player* hero = StageController::CurrentHero(); hero && hero->Body()) {
+        const engine::Vec2 v = hero->Body()->Velocity();
+        hero->Body()->SetVelocity(engine::Vec2{v.x, kBarrelBounce});
+    }
+    if (barrel) barrel->PlayAnimation(kBounceAnim, true);
+    SoundManager::Play("enemy_bopped", 0.7f);
+}
+
+void AdventurersGuilde::OnBellHit(bool bopped, Animated* bell)
+{
+    if (bopped) {
+        if (Player* hero = StageController::CurrentHero(); hero && hero->Body()) {
+            const engine::Vec2 v = hero->Body()->Velocity();
+            hero->Body()->SetVelocity(engine::Vec2{v.x, kBellBounce});
+        }
+    }
+    if (bell) bell->PlayAnimation(kBounceAnim, true);
+    SoundManager::Play("shop_bell", 0.7f);
+}
+
+// --- The book of who stands where -----------------------------------------------------------------
+
+bool AdventurersGuilde::AddNPC(NPCLocation& location, NPC& npc, const RandomGuildMemberData* randomData)
+{
+    const std::string who(CharacterCatalogue::CharacterIdName(npc.ID()));
+    if (npcsInGuild.count(&npc)) {
+        engine::Log::Error("guild: " + who + " is already recorded; the second record is refused");
+        return false;
+    }
+    if (auto it = occupiedLocations.find(&location); it != occupiedLocations.end() && it->second.Get()) {
+        engine::Log::Error("guild: the place '" + location.GetObject().Name() + "' is already taken; " + who +
+                           " is not recorded there");
+        return false;
+    }
+    npcsInGuild[&npc] = &location;
+    occupiedLocations[&location] = &npc;
+    if (randomData) randomNPCsInGuild[&npc] = randomData;
+    m_Order.emplace_back(&npc);
+    return true;
+}
+
+void AdventurersGuilde::RemoveNPC(NPC& npc, bool destroy)
+{
+    if (auto it = npcsInGuild.find(&npc); it != npcsInGuild.end()) {
+        occupiedLocations.erase(it->second.Get());
+        npcsInGuild.erase(it);
+    }
+    randomNPCsInGuild.erase(&npc);
+    std::erase_if(m_Order, [&](const engine::Handle<NPC>& h) { return h.Get() == &npc || !h.Get(); });
+    if (destroy) npc.RemoveSafely();
+}
+
+bool AdventurersGuilde::IsNPCInGuild(const NPC& npc) const { return npcsInGuild.count(&npc) > 0; }
+
+NPCLocation* AdventurersGuilde::LocationOf(const NPC& npc) const
+{
+    auto it = npcsInGuild.find(&npc);
+    return it == npcsInGuild.end() ? nullptr : it->second.Get();
+}
+
+bool AdventurersGuilde::TryGetNPC(CharacterCatalogue::CHARACTER_ID id, NPC*& npc) const
+{
+    for (const engine::Handle<NPC>& handle : m_Order) {
+        NPC* candidate = handle.Get();
+        if (candidate && candidate->ID() == id) {
+            npc = candidate;
+            return true;
+        }
+    }
+    npc = nullptr;
+    return false;
+}
+
+bool AdventurersGuilde::InGroupWith(const NPCLocation& location, const NPCLocation& other) const
+{
+    for (const NPCLocationGroup& group : npcLocationGroups) {
+        if (group.Contains(location) && group.Contains(other)) return true;
+    }
+    return false;
+}
+
+bool AdventurersGuilde::IsNPCLocationAvailable(const NPCLocation& location) const
+{
+    for (const auto& [taken, npc] : occupiedLocations) {
+        if (!npc.Get() || !taken) continue;
+        if (taken == &location || InGroupWith(location, *taken)) return false;
+    }
+    return true;
+}
+
+std::vector<NPCLocation*> AdventurersGuilde::GetAvailableGenericNPCLocations() const
+{
+    std::vector<NPCLocation*> out;
+    for (const GenericNPCLocation& generic : genericNPCLocations) {
+        NPCLocation* location = generic.location.Get();
+        if (location && ConditionsHold(generic.conditions) && IsNPCLocationAvailable(*location)) out.push_back(location);
+    }
+    return out;
+}
+
+std::vector<const RandomGuildMemberData*> AdventurersGuilde::GetRandomGuildMemberDataQueue(int& numForced) const
+{
+    std::vector<const RandomGuildMemberData*> forced;
+    std::vector<const RandomGuildMemberData*> others;
+    std::set<GuildCharacter> candidates;
+    const Level* room = level.Get();
+    for (const RandomGuildMemberData& entry : randomGuildMembers) {
+        if (room && NPCUtilities::IsNPCInLevel(entry.npcTemplate, *room)) continue;
+        if (candidates.count(entry.npcTemplate) || !ConditionsHold(entry.conditions)) continue;
+        candidates.insert(entry.npcTemplate);
+        if (!entry.forceConditions.empty() && ConditionsHold(entry.forceConditions)) {
+            forced.push_back(&entry);
+        } else {
+            others.push_back(&entry);
+        }
+    }
+    numForced = static_cast<int>(forced.size());
+    for (const RandomGuildMemberData* entry : Extensions::Shuffle(others)) forced.push_back(entry);
+    return forced;
+}
+
+// --- Population -----------------------------------------------------------------------------------
+
+void AdventurersGuilde::Populate()
+{
+    if (isPopulated) return;
+    isPopulated = true;
+    if (!level.Get()) Init();
+    // The markers place the quest characters first; the generic members fill what is left.
+    OnPopulateEvent().Invoke();
+    PopulateWithGenericNPCs();
+    engine::Log::Info("guild: populated with " + std::to_string(CharacterCount()) + " characters");
+}
+
+void AdventurersGuilde::Depopulate()
+{
+    invokePopulateTimerFrames = 0;
+    if (!isPopulated) return;
+    isPopulated = false;
+    const std::vector<engine::Handle<NPC>> everyone = m_Order;
+    for (const engine::Handle<NPC>& handle : everyone) {
+        if (NPC* npc = handle.Get()) RemoveNPC(*npc, true);
+    }
+    npcsInGuild.clear();
+    occupiedLocations.clear();
+    randomNPCsInGuild.clear();
+    m_Order.clear();
+}
+
+void AdventurersGuilde::Repopulate()
+{
+    Depopulate();
+    invokePopulateTimerFrames = kRepopulateFrames;
+}
+
+void AdventurersGuilde::PopulateWithGenericNPCs()
+{
+    int numForced = 0;
+    const std::vector<const RandomGuildMemberData*> queue = GetRandomGuildMemberDataQueue(numForced);
+    if (queue.empty()) return;
+    Level* room = level.Get();
+    if (!room) {
+        engine::Log::Error("guild: no room named \"" + std::string(kGuildLevel) + "\"; no members placed");
+        return;
+    }
+    const bool disarray = IsInDisarray();
+    std::vector<NPCLocation*> available = GetAvailableGenericNPCLocations();
+    auto isGeneric = [&](const NPCLocation* location) {
+        return std::any_of(genericNPCLocations.begin(), genericNPCLocations.end(),
+                           [&](const GenericNPCLocation& g) { return g.location.Get() == location; });
+    };
+    const int spare = Utilities::GetRandomPercent(50) ? 1 : 2;
+    int limit = std::max(0, static_cast<int>(available.size()) - spare);
+    int forcedTaken = 0;
+    for (const RandomGuildMemberData* entry : queue) {
+        const bool forced = forcedTaken < numForced;
+        if (forced) ++forcedTaken;
+        if (!forced && disarray) continue;
+
+        NPCLocation* chosen = nullptr;
+        const RandomGuildMemberData::ConditionedLocation* conditioned = nullptr;
+        for (const RandomGuildMemberData::ConditionedLocation& c : entry->conditionedLocations) {
+            if (c.location.Get() && ConditionsHold(c.conditions)) {
+                conditioned = &c;
+                break;
+            }
+        }
+        if (conditioned) {
+            // Its own place for this quest state, or nowhere.
+            if (!IsNPCLocationAvailable(*conditioned->location.Get())) continue;
+            chosen = conditioned->location.Get();
+        } else {
+            std::vector<NPCLocation*> choices;
+            if (!entry->locations.empty()) {
+                for (const engine::Handle<NPCLocation>& own : entry->locations) {
+                    if (own.Get() && IsNPCLocationAvailable(*own.Get())) choices.push_back(own.Get());
+                }
+            } else {
+                for (NPCLocation* location : available) {
+                    if (location->IsWalking() && !entry->allowingWalking) continue;
+                    const bool prohibited = std::any_of(entry->prohibitedRandomLocations.begin(), entry->prohibitedRandomLocations.end(),
+                                                        [&](const engine::Handle<NPCLocation>& p) { return p.Get() == location; });
+                    if (!prohibited) choices.push_back(location);
+                }
+            }
+            if (choices.empty()) continue;
+            chosen = choices[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(choices.size())))];
+        }
+        if (isGeneric(chosen)) {
+            if (!forced && limit <= 0) continue;
+            --limit;
+        }
+        std::erase_if(available, [&](NPCLocation* location) { return location == chosen || InGroupWith(*chosen, *location); });
+        const engine::Vec3 at = chosen->GetPosition();
+        NPC* npc = NPCUtilities::CreateNPC(entry->npcTemplate, *room, engine::Vec2{at.x, at.y});
+        if (!npc) continue;
+        chosen->SetNPCToLocation(*npc);
+        npc->HasSpawnedAsGenericNPCInGuild = true;
+        entry->AssignDialogueToNPC(*npc);
+        AddNPC(*chosen, *npc, entry);
+    }
+}

@@ -1,0 +1,103 @@
+// The guild's controller with its authored places and members, built from data/templates/<name>.json.
+// Places are given within the guild's room, where the controller's cell sits at the room's corner.
+#include <string>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/core/Value.hpp"
+#include "hub/HubSceneInstall.hpp"
+#include "hub/characters/NPCLocation.hpp"
+#include "hub/characters/NPCUtilities.hpp"
+#include "hub/guild/AdventurersGuilde.hpp"
+#include "hub/guild/GuildSecretWall.hpp"
+
+namespace {
+
+engine::Vec3 GuildPoint(const engine::Value& v)
+{
+    if (!v.IsArray() || v.Items().size() < 2) return {};
+    return engine::Vec3{v.Items()[0].AsFloat(0.0f), v.Items()[1].AsFloat(0.0f), 0.0f};
+}
+
+std::optional<int> GuildOptionalInt(const engine::Value& v)
+{
+    if (v.IsNull()) return std::nullopt;
+    return v.AsInt(0);
+}
+
+// The quest conditions a member or place is authored with (the quest data's own fields).
+std::vector<Quests::QuestCondition> GuildConditions(const engine::Value& list, const std::string& where)
+{
+    std::vector<Quests::QuestCondition> out;
+    for (const engine::Value& e : list.Items()) {
+        Quests::QuestCondition c;
+        const std::string quest = e["questID"].AsString("NONE");
+        if (std::optional<Quests::QuestId> id = Quests::QuestIdFromName(quest)) {
+            c.questID = *id;
+        } else {
+            engine::Log::Error(where + ": no quest \"" + quest + "\"; the condition never holds");
+            c.unresolvable = true;
+        }
+        c.stage = GuildOptionalInt(e["stage"]);
+        c.minStage = GuildOptionalInt(e["minStage"]);
+        c.maxStage = GuildOptionalInt(e["maxStage"]);
+        c.notStarted = e["notStarted"].AsBool(false);
+        c.started = e["started"].AsBool(false);
+        c.incomplete = e["incomplete"].AsBool(false);
+        c.complete = e["complete"].AsBool(false);
+        if (e["logicalOperator"].AsString("OR") == "AND") c.logicalOperator = BasicCondition::LOGICAL_OPERATOR::AND;
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+NPCLocation& GuildLocation(engine::SceneObject& root, const std::string& name, const engine::Value& v)
+{
+    engine::SceneObject& place = root.CreateChild(name);
+    place.SetLocalPosition(GuildPoint(v["at"]));
+    NPCLocation& location = place.AddComponent<NPCLocation>();
+    location.goingRight = v["goingRight"].AsBool(false);
+    return location;
+}
+
+void BuildGuild(engine::SceneObject& root, const engine::Value& v)
+{
+    AdventurersGuilde& guild = root.AddComponent<AdventurersGuilde>();
+    if (v["playerPosition"].IsArray()) {
+        engine::SceneObject& door = root.CreateChild("player position");
+        door.SetLocalPosition(GuildPoint(v["playerPosition"]));
+        guild.playerPosition = &door;
+    }
+    int index = 0;
+    for (const engine::Value& g : v["genericLocations"].Items()) {
+        NPCLocation& location = GuildLocation(root, "generic place " + std::to_string(index++), g);
+        guild.genericNPCLocations.push_back({&location, GuildConditions(g["conditions"], "guild place")});
+    }
+    for (const engine::Value& m : v["members"].Items()) {
+        const std::string name = m["character"].AsString("");
+        const std::optional<CharacterCatalogue::CHARACTER_ID> id = CharacterCatalogue::CharacterIdFromName(name);
+        if (!id || !engine::Templates::Has(NPCUtilities::GetTemplateNameFromID(*id))) {
+            engine::Log::Error("guild: member \"" + name + "\" has no character template; left out");
+            continue;
+        }
+        RandomGuildMemberData member;
+        member.npcTemplate = *id;
+        member.conditions = GuildConditions(m["conditions"], "guild member " + name);
+        member.forceConditions = GuildConditions(m["forceConditions"], "guild member " + name);
+        member.allowingWalking = m["allowingWalking"].AsBool(false);
+        guild.randomGuildMembers.push_back(std::move(member));
+    }
+    if (v["secretWall"].IsArray()) {
+        engine::SceneObject& wall = root.CreateChild("guild secret wall");
+        wall.SetLocalPosition(GuildPoint(v["secretWall"]));
+        wall.AddComponent<GuildSecretWall>();
+    }
+}
+
+} // namespace
+
+namespace HubSceneInstall {
+
+void RegisterGuildTemplates() { engine::Templates::Register("Adventurers_guild", BuildGuild); }
+
+} // namespace HubSceneInstall

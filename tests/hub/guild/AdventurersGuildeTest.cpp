@@ -1,0 +1,247 @@
+// The guild's book of who stands where and its filling with generic members, the fanfare of the first
+// visit, the props and the secret wall.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "hub/characters/NPC.hpp"
+#include "hub/characters/NPCLocation.hpp"
+#include "hub/guild/AdventurersGuilde.hpp"
+#include "hub/guild/GuildSecretWall.hpp"
+#include "items/genie/GenieLinks.hpp"
+#include "hub/HubSceneInstall.hpp"
+#include "player/input/PlayerInput.hpp"
+#include "stage/SessionFixture.hpp"
+#include "story/quests/Quest.hpp"
+#include "story/quests/QuestCatalogue.hpp"
+
+namespace {
+using GuildId = CharacterCatalogue::CHARACTER_ID;
+using Quests::QuestId;
+
+class AdventurersGuildeTest : public SessionTest {
+protected:
+    AdventurersGuildeTest()
+    {
+        SaveManager::Initialize();
+        Quests::QuestCatalogue::Unload();
+        StageController::Stage = 0;
+        for (auto [name, id] : {std::pair{"Adventurer_Sword", GuildId::ADVENTURER_SWORD}, std::pair{"Miner_Canary", GuildId::MINER_CANARY},
+                                std::pair{"Magician", GuildId::MAGICIAN}, std::pair{"Adventurer_Hat", GuildId::ADVENTURER_HAT}}) {
+            const GuildId character = id;
+            engine::Templates::Register(name, [character](engine::SceneObject& root, const engine::Value&) {
+                root.AddComponent<NPC>().SetID(character);
+            });
+        }
+        stage = &world.CreateObject("stage").AddComponent<StageController>();
+        Level& room = MakeLevel({860.0f, -350.0f}, "lvl_overworld_guild");
+        room.m_LevelName = "lvl_overworld_guild";
+        room.m_Width = 65;
+        room.m_Height = 22;
+        guildLevel = &room;
+        stage->levels = {guildLevel};
+        guild = &world.CreateObject("guild").AddComponent<AdventurersGuilde>();
+        guild->Init();
+    }
+    ~AdventurersGuildeTest() override { Quests::QuestCatalogue::Unload(); }
+
+    NPCLocation& Place(float x, bool generic = true)
+    {
+        engine::SceneObject& o = world.CreateObject("place " + std::to_string(static_cast<int>(x)));
+        o.SetPosition(engine::Vec3{x, -600.0f, 0.0f});
+        NPCLocation& location = o.AddComponent<NPCLocation>();
+        if (generic) guild->genericNPCLocations.push_back({&location, {}});
+        return location;
+    }
+
+    RandomGuildMemberData& Member(GuildId id, bool forced = false)
+    {
+        RandomGuildMemberData member;
+        member.npcTemplate = id;
+        if (forced) {
+            Quests::QuestCondition always;   // a quest condition with nothing asked holds
+            always.questID = QuestId::THE_TALE_OF_VEDUZEV;
+            member.forceConditions.push_back(always);
+        }
+        guild->randomGuildMembers.push_back(std::move(member));
+        return guild->randomGuildMembers.back();
+    }
+
+    NPC& Character(GuildId id)
+    {
+        engine::SceneObject& o = world.CreateObject("character");
+        NPC& npc = o.AddComponent<NPC>();
+        npc.SetID(id);
+        return npc;
+    }
+
+    static void TaleAtStage(int stage)
+    {
+        Quests::Quest& tale = Quests::QuestCatalogue::GetQuest(QuestId::THE_TALE_OF_VEDUZEV);
+        tale.Start();
+        tale.SetStageAtLeast(stage);
+    }
+
+    StageController* stage = nullptr;
+    Level* guildLevel = nullptr;
+    AdventurersGuilde* guild = nullptr;
+};
+
+TEST_F(AdventurersGuildeTest, TheBookRefusesASecondRecordOfACharacterOrAPlace)
+{
+    NPCLocation& a = Place(900.0f);
+    NPCLocation& b = Place(1000.0f);
+    NPC& sword = Character(GuildId::ADVENTURER_SWORD);
+    NPC& hat = Character(GuildId::ADVENTURER_HAT);
+    engine::LogCapture log;
+    EXPECT_TRUE(guild->AddNPC(a, sword));
+    EXPECT_FALSE(guild->AddNPC(b, sword));   // the same character again
+    EXPECT_FALSE(guild->AddNPC(a, hat));     // the same place again
+    EXPECT_EQ(guild->LocationOf(sword), &a);
+    EXPECT_EQ(guild->CharacterCount(), 1);
+    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::ERROR), 2);
+    NPC* found = nullptr;
+    EXPECT_TRUE(guild->TryGetNPC(GuildId::ADVENTURER_SWORD, found));
+    EXPECT_EQ(found, &sword);
+    EXPECT_FALSE(guild->TryGetNPC(GuildId::ADVENTURER_HAT, found));
+    EXPECT_EQ(found, nullptr);
+    guild->RemoveNPC(sword, false);
+    EXPECT_FALSE(guild->IsNPCInGuild(sword));
+    EXPECT_TRUE(guild->IsNPCLocationAvailable(a));
+    EXPECT_TRUE(guild->AddNPC(a, hat));
+}
+
+TEST_F(AdventurersGuildeTest, AGroupIsTakenWholeOnceOneOfItsPlacesIs)
+{
+    NPCLocation& a = Place(900.0f);
+    NPCLocation& b = Place(1000.0f);
+    NPCLocation& c = Place(1100.0f);
+    guild->npcLocationGroups.push_back({"bar stools", {&a, &b}});
+    guild->AddNPC(a, Character(GuildId::MAGICIAN));
+    EXPECT_FALSE(guild->IsNPCLocationAvailable(b));
+    EXPECT_TRUE(guild->IsNPCLocationAvailable(c));
+    EXPECT_EQ(guild->GetAvailableGenericNPCLocations(), std::vector<NPCLocation*>{&c});
+}
+
+struct LimitCase {
+    int seed;
+};
+
+TEST_F(AdventurersGuildeTest, ChanceMembersLeaveOneOrTwoGenericPlacesFree)
+{
+    for (int i = 0; i < 5; ++i) Place(900.0f + 100.0f * static_cast<float>(i));
+    for (GuildId id : {GuildId::ADVENTURER_SWORD, GuildId::MINER_CANARY, GuildId::MAGICIAN, GuildId::ADVENTURER_HAT})
+        Member(id);
+    std::set<int> counts;
+    for (int seed = 1; seed <= 16; ++seed) {
+        SCOPED_TRACE(seed);
+        engine::Random::InitState(seed);
+        guild->Depopulate();
+        guild->Populate();
+        const int placed = guild->CharacterCount();
+        EXPECT_GE(placed, 3);
+        EXPECT_LE(placed, 4);
+        counts.insert(placed);
+        // Every member stands on a place of its own.
+        std::set<const NPCLocation*> places;
+        for (GuildId id : {GuildId::ADVENTURER_SWORD, GuildId::MINER_CANARY, GuildId::MAGICIAN, GuildId::ADVENTURER_HAT}) {
+            NPC* npc = nullptr;
+            if (guild->TryGetNPC(id, npc)) {
+                EXPECT_TRUE(npc->HasSpawnedAsGenericNPCInGuild);
+                EXPECT_TRUE(places.insert(guild->LocationOf(*npc)).second);
+            }
+        }
+    }
+    EXPECT_EQ(counts, (std::set<int>{3, 4}));
+}
+
+TEST_F(AdventurersGuildeTest, InDisarrayOnlyForcedMembersComeAndAConditionedPlaceIsTheirOnly)
+{
+    NPCLocation& generic = Place(900.0f);
+    Place(1000.0f);
+    NPCLocation& bar = Place(1200.0f, false);
+    RandomGuildMemberData& barman = Member(GuildId::MAGICIAN, true);
+    barman.conditionedLocations.push_back({&bar, {}});
+    Member(GuildId::ADVENTURER_SWORD);
+    TaleAtStage(40);
+    ASSERT_TRUE(AdventurersGuilde::IsInDisarray());
+    guild->Populate();
+    NPC* npc = nullptr;
+    EXPECT_TRUE(guild->TryGetNPC(GuildId::MAGICIAN, npc));
+    EXPECT_EQ(guild->LocationOf(*npc), &bar);
+    EXPECT_FALSE(guild->TryGetNPC(GuildId::ADVENTURER_SWORD, npc));
+
+    // Its own place taken by a quest character (a marker places it on the populate event): the
+    // member is placed nowhere else.
+    NPC& hat = Character(GuildId::ADVENTURER_HAT);
+    const engine::EventToken marker = AdventurersGuilde::OnPopulateEvent().Add([&] { guild->AddNPC(bar, hat); });
+    guild->Repopulate();   // empties the book now, fills it two steps later
+    EXPECT_EQ(guild->CharacterCount(), 0);
+    StepFixed();
+    EXPECT_FALSE(guild->IsPopulated());
+    StepFixed();
+    EXPECT_TRUE(guild->IsPopulated());
+    EXPECT_TRUE(guild->IsNPCInGuild(hat));
+    EXPECT_FALSE(guild->TryGetNPC(GuildId::MAGICIAN, npc));
+    AdventurersGuilde::OnPopulateEvent().Remove(marker);
+    EXPECT_TRUE(guild->IsNPCLocationAvailable(generic));
+}
+
+TEST_F(AdventurersGuildeTest, TheFirstVisitLocksInputUntilTheWelcomeAndLaterVisitsDoNot)
+{
+    engine::SceneObject& inputObject = world.CreateObject("input");
+    PlayerInput& input = inputObject.AddComponent<PlayerInput>();
+    PlayerInput::instance = &input;
+    guild->EnterRoom();
+    EXPECT_TRUE(guild->IsPopulated());
+    EXPECT_TRUE(guild->IsFanfarePlaying());
+    StepFixed(50 + 111);
+    EXPECT_TRUE(input.IsLockHeld(AdventurersGuilde::kFanfareLock));
+    StepFixed(3);
+    EXPECT_FALSE(input.IsLockHeld(AdventurersGuilde::kFanfareLock));
+    EXPECT_FALSE(guild->IsFanfarePlaying());
+    EXPECT_TRUE(Quests::QuestCatalogue::GetQuest(QuestId::THE_TALE_OF_VEDUZEV).IsFact(AdventurersGuilde::kHasEnteredGuildFact));
+    guild->ExitRoom();
+    guild->EnterRoom();
+    EXPECT_FALSE(guild->IsFanfarePlaying());
+    PlayerInput::instance = nullptr;
+}
+
+TEST_F(AdventurersGuildeTest, TheGenieSceneRefillsTheGuildTwoStepsLater)
+{
+    HubSceneInstall::InstallLinks();
+    Place(900.0f);
+    Member(GuildId::ADVENTURER_SWORD, true);
+    guild->Populate();
+    ASSERT_EQ(guild->CharacterCount(), 1);
+    GenieLinks::Get().repopulateGuild();
+    EXPECT_EQ(guild->CharacterCount(), 0);
+    StepFixed(2);
+    EXPECT_EQ(guild->CharacterCount(), 1);
+    GenieLinks::Get() = GenieLinks::Hooks{};
+}
+
+TEST_F(AdventurersGuildeTest, TheSecretWallBreaksOnce)
+{
+    GuildSecretWall& wall = world.CreateObject("wall").AddComponent<GuildSecretWall>();
+    Quests::Quest& quest = Quests::QuestCatalogue::GetQuest(QuestId::BLOW_UP_GUILD_WALL);
+    quest.Start();
+    int changes = 0;
+    const engine::EventToken token = Quests::Quest::OnAnyQuestStateChangedEvent().Add([&] { ++changes; });
+    wall.Break();
+    EXPECT_TRUE(wall.IsBroken());
+    EXPECT_TRUE(quest.IsComplete());
+    EXPECT_FALSE(wall.GetObject().ActiveSelf());
+    const int afterFirst = changes;
+    wall.Break();
+    EXPECT_EQ(changes, afterFirst);
+    Quests::Quest::OnAnyQuestStateChangedEvent().Remove(token);
+}
+
+} // namespace
