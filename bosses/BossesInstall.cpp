@@ -4,6 +4,10 @@
 #include "bosses/framework/BossDeathControl.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "bosses/framework/TestBoss.hpp"
+#include "bosses/mushroom/MushroomBoss.hpp"
+#include "bosses/mushroom/MushroomBossHats.hpp"
+#include "bosses/mushroom/MushroomBossSpores.hpp"
+#include "bosses/mushroom/MushroomBossWave.hpp"
 #include "gear/FamiliarLinks.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/links/LevelEntryLinks.hpp"
@@ -16,6 +20,8 @@ namespace BossesInstall {
 void InstallLinks()
 {
     LevelEntryLinks::Get().bossRoomEntered = [](Level& level) {
+        // A boss waits switched off until its room is entered.
+        if (engine::SceneObject* boss = level.m_Boss.Get(); boss && !boss->ActiveSelf()) boss->SetActive(true);
         if (BossRoomEvents* room = BossRoomEvents::Of(&level)) room->OnPlayerEnterRoom(level);
     };
     // A boss level without room events (a broken chunk) holds nothing back.
@@ -27,6 +33,10 @@ void InstallLinks()
         const BossRoomEvents* room = BossRoomEvents::Current();
         return room && !room->IntroHasEnded;
     };
+    FamiliarLinks::Bosses().isLightBossProjectile = [](const engine::SceneObject& object) {
+        return object.GetComponent<MushroomBossOddJobProjectile>() || object.GetComponent<MushroomBossProjectile>() ||
+               object.GetComponent<MushroomZiroveSpore>() || object.GetComponent<MushroomBossWave>();
+    };
     // The relic waits while the room's boss has not finished talking.
     UICanvas::RelicFactsHook() = [](RelicUseFacts& facts) {
         const BossRoomEvents* room = BossRoomEvents::Current();
@@ -37,6 +47,7 @@ void InstallLinks()
 void RegisterTemplates()
 {
     TestBoss::RegisterTemplate();
+    MushroomBoss::RegisterTemplates();
     BadNewsFallingObject::RegisterTemplate();
     BossDeathControl::RegisterTemplate();
 }
