@@ -4,6 +4,7 @@
 #include "bosses/framework/BossDeathControl.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "bosses/framework/TestBoss.hpp"
+#include "bosses/molethief/FloatingBankedGemsTally.hpp"
 #include "bosses/mushroom/MushroomBoss.hpp"
 #include "bosses/mushroom/MushroomBossHats.hpp"
 #include "bosses/mushroom/MushroomBossSpores.hpp"
@@ -48,6 +49,7 @@ void RegisterTemplates()
 {
     TestBoss::RegisterTemplate();
     MushroomBoss::RegisterTemplates();
+    FloatingBankedGemsTally::RegisterTemplate();
     BadNewsFallingObject::RegisterTemplate();
     BossDeathControl::RegisterTemplate();
 }
