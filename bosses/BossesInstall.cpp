@@ -7,6 +7,11 @@
 #include "bosses/framework/PlayerJewelCollect.hpp"
 #include "bosses/framework/PostBossRoom.hpp"
 #include "bosses/framework/TestBoss.hpp"
+#include "bosses/molethief/FloatingBankedGemsTally.hpp"
+#include "bosses/mushroom/MushroomBoss.hpp"
+#include "bosses/mushroom/MushroomBossHats.hpp"
+#include "bosses/mushroom/MushroomBossSpores.hpp"
+#include "bosses/mushroom/MushroomBossWave.hpp"
 #include "gear/FamiliarLinks.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/links/HeroBossLinks.hpp"
@@ -20,6 +25,8 @@ namespace BossesInstall {
 void InstallLinks()
 {
     LevelEntryLinks::Get().bossRoomEntered = [](Level& level) {
+        // A boss waits switched off until its room is entered.
+        if (engine::SceneObject* boss = level.m_Boss.Get(); boss && !boss->ActiveSelf()) boss->SetActive(true);
         if (BossRoomEvents* room = BossRoomEvents::Of(&level)) room->OnPlayerEnterRoom(level);
     };
     // A boss level without room events (a broken chunk) holds nothing back.
@@ -33,6 +40,10 @@ void InstallLinks()
         const BossRoomEvents* room = BossRoomEvents::Current();
         return room && !room->IntroHasEnded;
     };
+    FamiliarLinks::Bosses().isLightBossProjectile = [](const engine::SceneObject& object) {
+        return object.GetComponent<MushroomBossOddJobProjectile>() || object.GetComponent<MushroomBossProjectile>() ||
+               object.GetComponent<MushroomZiroveSpore>() || object.GetComponent<MushroomBossWave>();
+    };
     // The relic waits while the room's boss has not finished talking.
     UICanvas::RelicFactsHook() = [](RelicUseFacts& facts) {
         const BossRoomEvents* room = BossRoomEvents::Current();
@@ -43,6 +54,8 @@ void InstallLinks()
 void RegisterTemplates()
 {
     TestBoss::RegisterTemplate();
+    MushroomBoss::RegisterTemplates();
+    FloatingBankedGemsTally::RegisterTemplate();
     BadNewsFallingObject::RegisterTemplate();
     BossDeathControl::RegisterTemplate();
     BossDebris::RegisterTemplates();

@@ -9,6 +9,10 @@
 #include "foundation/assets/CharacterCatalogue.hpp"
 #include "foundation/links/Hook.hpp"
 
+namespace engine {
+class SceneObject;
+}
+
 class IFamiliarTarget;
 namespace engine {
 class SceneObject;
@@ -42,6 +46,9 @@ struct BossHooks {
     Hook<bool()> bossIntroRunning{"FamiliarLinks.bossIntroRunning", LinkOwner::kBosses};
     // The drill boss's attack phase, or 0 without one.
     Hook<int()> drillBossAttackPhase{"FamiliarLinks.drillBossAttackPhase", LinkOwner::kBosses};
+    // A boss's thrown thing (a hat, a spore, a wave mushroom) whose touch costs the hero half a pip;
+    // the hero's gear link asks it for every object up the touching collider's parents.
+    Hook<bool(const engine::SceneObject& object)> isLightBossProjectile{"FamiliarLinks.isLightBossProjectile", LinkOwner::kBosses};
 };
 BossHooks& Bosses();
 

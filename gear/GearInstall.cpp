@@ -6,6 +6,7 @@
 
 #include "engine/render/SpriteRenderer.hpp"
 #include "gear/Familiar.hpp"
+#include "gear/FamiliarLinks.hpp"
 #include "gear/FriendlyGlubb.hpp"
 #include "gear/Nest.hpp"
 #include "gear/GearHeroRelics.hpp"
@@ -141,6 +142,10 @@ CofferRelic* Coffer(const Player& hero)
 // over here.
 class GearHeroLink : public ArmourGearLink {
 public:
+    bool IsLightBossProjectile(const engine::SceneObject& object) const override
+    {
+        return FamiliarLinks::Bosses().isLightBossProjectile(object);
+    }
     void GiveRelicPickup(Player& hero, std::string_view itemId) override { ItemsInstall::GiveRelic(hero, itemId); }
     void ComboDirtDig(Player& hero, bool superDownthrust) override
     {

@@ -120,6 +120,26 @@ def side_count(category):
     return max(COUNTS["side_rooms"], len(SIDE_CATEGORY_CONTENTS[category]))
 
 
+def boss_room(name, theme):
+    # Only the mushroom boss stands in its room yet; the other bosses place their own cells. Its
+    # room holds the waypoints it comes up at, the walls that shut the way back up once the
+    # fight starts, and the room's breakable screws.
+    if theme != "mushroom_mines":
+        return closing_room(name, [], theme=theme, arena=True)
+    room = closing_room(name, ["Bossman"], theme=theme, arena=True)
+    floor = room.h - 8 - 1
+    # Stone under the outer waypoints: standing on dirt the boss never sends its ground wave.
+    for x0 in (OPENING_X + 1, OPENING_X + WIDE - 5):
+        room.fill("t", x0, floor + 2, x0 + 3, floor + 2, WALL)
+    for x in (OPENING_X + 2, OPENING_X + 12, OPENING_X + WIDE - 3):
+        room.put("g", x, floor, "waypoint1")
+    for x in range(OPENING_X, OPENING_X + WIDE):
+        room.put("g", x, 0, "Invisible_solid_wall")
+    for x in (SIDE_WALL - 1, room.w - SIDE_WALL):
+        room.put("g", x, floor - 4, "Editor_screw_invisible")
+    return room
+
+
 def theme_rooms(set_name, prefix, themed, extras):
     rooms = []
     made = {}   # category -> rooms composed so far, which a new one must not look like
@@ -150,7 +170,7 @@ def theme_rooms(set_name, prefix, themed, extras):
     for i in range(COUNTS["downthrust"]):
         add("downthrust", downthrust, name("downthrust", i), i, theme, side_exits=exit_set(i), extras=warp_door(i),
             features=features_for(theme, i + 1))
-    rooms.append((prefix + "boss", closing_room("%s_boss_1" % short, ["Bossman"], theme=theme, arena=True)))
+    rooms.append((prefix + "boss", boss_room("%s_boss_1" % short, theme)))
     rooms.append((prefix + "boss_cooldown", closing_room("%s_boss_cooldown_1" % short, ["Apple", "Gem_2"],
                                                          theme=theme)))
     rooms.append((prefix + "boss_connection", closing_room("%s_boss_connection_1" % short, ["Gem_2"], theme=theme)))
@@ -281,7 +301,7 @@ def root_rooms():
         closing_room("lvl_vault_entrance", ["Gem_2"]),
         closing_room("lvl_crystal_core_end", ["Gem_2", "Gem_2"], theme="crystal_core"),
         closing_room("lvl_tomb_room", ["Chest"]),
-        closing_room("black_zirove_boss", ["Bossman"], h=30, arena=True),
+        closing_room("black_zirove_boss", [], h=30, arena=True),
         overworld_pit("lvl_overworld_pit"),
         hub_shop("lvl_shop", extras=["Didarod"]),
         # The miner stands in the left part, away from the pit (characters there hold off earthquakes);
