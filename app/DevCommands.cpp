@@ -1,5 +1,8 @@
 #include "app/DevCommands.hpp"
 
+#include "devtools/ConsoleCanvas.hpp"
+#include "devtools/DebugConsole.hpp"
+
 #include "engine/input/InputSystem.hpp"
 #include "items/Inventory.hpp"
 #include "items/UpgradeItem.hpp"
@@ -40,5 +43,18 @@ void InstallDevCommands(engine::InputSystem& input, engine::Event<uint64_t>& bef
             }
             if (canvas && relic) canvas->OpenNewItemUI(*relic, true, {}, true);
         }
+    });
+}
+
+void InstallConsoleLines(std::vector<std::string> lines, engine::Event<uint64_t>& beforeFrame)
+{
+    beforeFrame.Add([lines = std::move(lines)](uint64_t frame) {
+        // Every developer run has its console, whichever scene it starts in.
+        DebugConsole::Console* console = DebugConsole::ConsoleCanvas::EnsureConsole();
+        if (!console || lines.empty()) return;
+        // Shown after the first frame, so it has greeted before the lines come.
+        if (frame == 2) DebugConsole::Console::SetShown(true);
+        if (frame != 3) return;
+        for (const std::string& line : lines) console->TypeLine(line);
     });
 }

@@ -79,6 +79,7 @@ constexpr const char* kUsage =
     "  --seed N            the seed of every run (0, or none, draws one per run)\n"
     "  --demo              open the rendering demo instead of the game\n"
     "  --dev               developer run: the console, the developer settings and keys (F fly, K fatal hit, N new-item box, T tower room, F12 screenshots)\n"
+    "  --console LINE      with --dev: type LINE into the developer console after the first frame (repeatable)\n"
     "  --verbose           log debug lines too (stderr and the log file)\n"
     "  --data DIR          the game data folder (default: the checkout's data/)\n"
     "  --user-dir DIR      the folder for saves, preferences and the log\n"
@@ -130,6 +131,7 @@ struct Options {
     std::string dialogue;
     bool demo = false;
     bool developer = false;
+    std::vector<std::string> consoleLines;
     bool verbose = false;
     GenerateRequest generate;
     std::vector<SaveIntPair> saveInts;
@@ -208,6 +210,9 @@ int Parse(int argc, char** argv, Options& o)
             o.demo = true;
         } else if (a == "--dev") {
             o.developer = true;
+        } else if (a == "--console") {
+            if (!value(v)) return 2;
+            o.consoleLines.emplace_back(v);
         } else if (a == "--verbose") {
             o.verbose = true;
         } else if (a == "--generate") {
@@ -358,6 +363,10 @@ int main(int argc, char** argv)
 {
     Options options;
     if (int code = Parse(argc, argv, options); code >= 0) return code;
+    if (!options.consoleLines.empty() && !options.developer) {
+        std::fprintf(stderr, "burrowmere: --console needs --dev (the console lives in developer runs only)\n");
+        return 2;
+    }
     engine::Log::SetVerbose(options.verbose || options.developer);
     // A picture is taken after the last step or frame asked for; with neither, after the first step.
     if (!options.loop.screenshot.empty() && options.loop.maxFixedSteps < 0 && options.loop.maxFrames < 0 &&
@@ -476,7 +485,10 @@ int main(int argc, char** argv)
     engine::Event<uint64_t> beforeFrame;
     options.loop.beforeFrame = &beforeFrame;
     engine::InputScript script(input, beforeFrame);
-    if (options.developer) InstallDevCommands(input, beforeFrame);
+    if (options.developer) {
+        InstallDevCommands(input, beforeFrame);
+        InstallConsoleLines(options.consoleLines, beforeFrame);
+    }
     options.loop.offscreenContext = options.developer;   // F12 draws its pictures headless too
     // Scripted runs and screenshots replay step for step in a window as headless.
     options.loop.fixedStepFrames = !options.inputScript.empty() || !options.loop.screenshot.empty();
