@@ -172,6 +172,12 @@ def hub_character(room, x, marker):
     return room
 
 
+def hub_object(room, x, y, name):
+    """An object of the hub put at a cell after the ground is dressed (the dressing stays as it was)."""
+    room.put("g", x, y, name)
+    return room
+
+
 def hub_shop(name, extras=()):
     # Its way down at the far end drops into the guild's way in below.
     room = hub_room(name, HUB_SHOP_W, extras=extras)
@@ -195,7 +201,11 @@ def overworld_pit(name):
     room.fill("t", 15, HUB_FLOOR, 18, room.h - 2, "-")
     room.put("g", 16, room.h - 2, "Editor_tunnel_top")
     room.put("g", 17, room.h - 2, "End_of_stage_trigger")
-    return hub_ground(room, [(15, 18)])
+    room = hub_ground(room, [(15, 18)])
+    # The memento board, a trophy and the bomb sign stand on the floor about the hero's start.
+    for x, name in ((2, "Memento_board"), (5, "Memento_trophy"), (12, "Memento_bomb_sign")):
+        hub_character(room, x, name)
+    return room
 
 
 def conveyor_pattern(name, index, count):

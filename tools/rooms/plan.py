@@ -306,9 +306,12 @@ def root_rooms():
         hub_shop("lvl_shop", extras=["Didarod"]),
         # The miner stands in the left part, away from the pit (characters there hold off earthquakes);
         # the smuggler further in, by the far wall (he shows himself only while he has skips to sell).
-        hub_character(hub_character(hub_place("lvl_overworld_left", 65, entrance="right", extras=["Sign_mushroom"]), 30,
-                                    "Miner_Smiley_marker"), 14, "Smuggler"),
-        hub_place("lvl_overworld_guild", 65, entrance="top", exit_right=True, roofed=True, extras=["Editor_npc"]),
+        # The earthquake manager stands by the smuggler (it decides whether the hub shakes).
+        hub_character(hub_character(hub_character(hub_place("lvl_overworld_left", 65, entrance="right", extras=["Sign_mushroom"]),
+                                                  30, "Miner_Smiley_marker"), 14, "Smuggler"), 15, "Earthquake_manager"),
+        # The guild's controller sits in its corner.
+        hub_object(hub_place("lvl_overworld_guild", 65, entrance="top", exit_right=True, roofed=True, extras=["Editor_npc"]),
+                   0, 0, "Adventurers_guild"),
         hub_place("lvl_overworld_guild_secret", 34, roofed=True, extras=["Chest"]),
     ]
     return [("", r) for r in rooms]
