@@ -89,14 +89,6 @@ void Install()
     DialogueBox::ShopStateQuery() = [] { return DialogueBoxShopState(); };
     ItemDescriptionBox::ShopScreenQuery() = [] { return DescriptionBoxShopState(); };
     InfoBubbleLinks::Get().shopScreenActive = [] { return ShopUI_new::Get().m_Shown; };
-    // The dialogue box scales out at its close unless the screen is up and not in its outro.
-    DialogueBox::ShopStateQuery() = [] {
-        const ShopUI_new& screen = ShopUI_new::Get();
-        DialogueBox::ShopState state;
-        state.open = screen.m_Shown;
-        state.showingOutro = screen.ShowingOutro;
-        return state;
-    };
     FamiliarLinks::Canvas().shopDescriptionBoxHeight = [] { return kDescriptionBoxHeight; };
     GenieLinks::Get().openShop = [](Genie& genie, const std::vector<std::string>& items) {
         return OpenGenieShop(genie, items);
