@@ -101,7 +101,7 @@ void BuildBoss(engine::SceneObject& root, const engine::Value& v)
     engine::BoxCollider& hatTrigger = KillerBox(root, "hat attack", {v["hatWidth"].AsFloat(40.0f), 12.0f}, {0.0f, 30.0f});
 
     BossRoomEvents& room = root.AddComponent<BossRoomEvents>();
-    room.m_BossID = AppearInOverworldCondition::BOSS::SPORE_ZIROVE;
+    room.m_BossID = BossId::BOSS::SPORE_ZIROVE;
     room.m_DeathPrefab = v["deathPrefab"].AsString("Boss defeat sequence");
     room.m_PreDialogueDelaySeconds = v["preDialogueDelaySeconds"].AsFloat(room.m_PreDialogueDelaySeconds);
     room.m_PlayDialogAfterEnter = true;
