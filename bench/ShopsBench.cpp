@@ -43,7 +43,7 @@ public:
     bool PriceCurseOn() const override { return false; }
     float ShopPriceValue() const override { return 1.5f; }
     void PlaySound(std::string_view, float) override {}
-    void RefreshGemCounters() override {}
+    void RefreshGemCounters(bool) override {}
     void RecordGemsSpent(int) override {}
     void UnlockFeat(std::string_view) override {}
     void IncreaseFeat(std::string_view, int) override {}
