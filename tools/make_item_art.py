@@ -342,6 +342,12 @@ def ui_art():
     out["relic grimey"] = look("bag", ("#6a5a3a", "#4a3e28", "#3a3020"))
     for name in ("vial of revival used", "vial of revival used small"):
         out[name] = look("potion", ("#8a8e9c", "#5c5c68", "#a06a3a"), empty="#c8ccd8")
+    # The info bubbles over characters and things to use: a round mark coloured by its look (the far
+    # one keeps its smaller size).
+    for kind, (color, shade) in {"ellipsis": ("#f0f0e8", "#b8b8b0"), "quest": ("#f4c834", "#b08a1c"),
+                                 "important": ("#e04040", "#a02828"), "door": ("#c08850", "#8a5a30")}.items():
+        for name in (f"info bubble {kind}", f"info bubble {kind} far"):
+            out[name] = {"shape": "round", "color": color, "shade": shade, "outline": INK}
     for level in range(1, 6):
         out[f"relic level {level}"] = {"shape": "numeral", "number": level, "size": [12, 16], "color": "#f4e050",
                                        "shade": "#c0a020", "outline": INK}

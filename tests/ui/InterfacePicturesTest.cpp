@@ -31,7 +31,10 @@ std::vector<std::string> InterfacePictureNames()
         "new item ring", "new item ring inner", "new item sparkle", "new item beam vertical", "new item beam diagonal",
         "ui prompt ok",
         // The touch buttons, up and pressed.
-        "ui touch ok", "ui touch ok down", "ui touch back down", "ui touch blank", "ui touch blank down"};
+        "ui touch ok", "ui touch ok down", "ui touch back down", "ui touch blank", "ui touch blank down",
+        // The info bubbles, near and far.
+        "info bubble ellipsis", "info bubble quest", "info bubble important", "info bubble door", "info bubble ellipsis far",
+        "info bubble quest far", "info bubble important far", "info bubble door far"};
     for (int level = 1; level <= 5; ++level) {
         names.push_back("relic level " + std::to_string(level));
         names.push_back("blitzsharpener icon 80 " + std::to_string(level));
