@@ -547,6 +547,22 @@ void BossDeathControl::ResumeNormalCamera()
     if (m_BossAnimation != BossAnimation::Enchantress && m_BossAnimation != BossAnimation::ZoridOzavuv) camera->SetYOffset(30.0f, false);
 }
 
+void BossDeathControl::ResetCamera()
+{
+    CameraController* camera = CameraController::Instance();
+    if (!camera) return;
+    camera->StopScreenShake();
+    ResumeNormalCamera();
+    // The camera jumps to the hero (raised by its own offset) at once, then follows as usual.
+    if (Player* hero = StageController::CurrentHero()) {
+        engine::Vec3 at = hero->GetObject().Position();
+        at.y += camera->GetYOffset();
+        camera->SetCameraOnManualTarget(at, false, 5.0f, 10.0f, 10.0f);
+        camera->SetCameraOnTarget();
+        camera->StopCameraOnManualTarget();
+    }
+}
+
 bool BossDeathControl::FallBranch() const
 {
     return m_BossAnimation != BossAnimation::Enchantress && m_BossAnimation != BossAnimation::ZoridOzavuv &&
@@ -721,7 +737,7 @@ engine::Routine BossDeathControl::NormalSkipCor()
     ReActivatePlayer(true);
     if (CameraController* camera = CameraController::Instance()) camera->StopScreenShake();
     if (m_Phase <= 3 && m_PostBossLevel) OpenRoomBelow();
-    ResumeNormalCamera();
+    ResetCamera();
     for (engine::SceneObject* part : {Display(), m_WhiteSpin.Get(), m_ColourOverlay.Get()}) {
         if (part) part->SetActive(false);
     }

@@ -150,6 +150,8 @@ private:
     void TweenCameraDown();
     void CheckCameraTween();
     void ResumeNormalCamera();
+    // Stops any shake, gives the camera back and snaps it onto the hero.
+    void ResetCamera();
     engine::Routine NormalSkipCor();
     void SetFlashAlpha(float alpha);
     void ClampIntoEffectRect(engine::SceneObject& object, bool x, bool y) const;
