@@ -119,7 +119,7 @@ void BuildBoss(engine::SceneObject& root, const engine::Value& v)
     boss.m_HatAttackTrigger = &hatTrigger;
     boss.m_GroundDetection = &ground;
     boss.m_SpriteRenderer = enemy.m_SpriteRenderer;
-    boss.m_SpriteObject = &root;
+    boss.m_SpriteObject = nullptr;   // the picture is drawn by the root: its depth stays
     boss.m_AttackTriggers = {&hatTrigger.GetObject()};
     boss.m_FollowTimeLimit = v["followTimeLimit"].AsInt(boss.m_FollowTimeLimit);
     boss.m_WaveDistance = v["waveDistance"].AsInt(boss.m_WaveDistance);
