@@ -159,7 +159,10 @@ void MushroomBoss::SetHorizontalVelocity(float vx) { SetVelocity({vx, Velocity()
 engine::Vec2 MushroomBoss::Velocity() const { return m_Body ? m_Body->Velocity() : engine::Vec2{}; }
 void MushroomBoss::SetKinematic(bool kinematic)
 {
-    if (m_Body) m_Body->SetKinematic(kinematic);
+    if (!m_Body || m_Body->IsKinematic() == kinematic) return;
+    m_Body->SetKinematic(kinematic);
+    // Back to falling, the body takes its weight and its gravity afresh.
+    if (!kinematic) m_Body->SetGravityScale(m_Body->GravityScale());
 }
 
 void MushroomBoss::SetKnockbackValue(float value)
@@ -730,14 +733,19 @@ void MushroomBoss::Hop()
 void MushroomBoss::EnterHurt()
 {
     if (m_Anim) m_Anim->SetState(R::HURT);
-    SetKinematic(false);
     if (m_Colliders) m_Colliders->SetActive(true);
+    SetKinematic(false);
     m_Delay = 0.0f;
     SetVelocity({});
 }
 
 void MushroomBoss::DefensiveMove()
 {
+    // A hit in the pause after coming up finds the animator held: the hurt clip's first frame never
+    // fires, and the boss would be left hanging kinematic and hidden.
+    if (m_Anim && !m_Anim->IsEnabled()) m_Anim->SetEnabled(true);
+    if (m_Anim && m_Anim->GetCurrentUniqueState() != R::HURT) EnterHurt();
+    DestroyWarning();
     m_HatThrown = false;
     const bool withHat = CurrentAnimation() == ANIM_HURT;
     if (m_Enemy) m_Enemy->m_HurtAnimName = std::string(ANIM_HURT);

@@ -10,6 +10,7 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/CircleCollider.hpp"
 #include "engine/physics/Layers.hpp"
+#include "engine/physics/PhysicsMaterial.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/assets/AnimationLibrary.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
@@ -87,6 +88,12 @@ void BuildBoss(engine::SceneObject& root, const engine::Value& v)
     enemy.HealthWithoutZirovemare = enemy.m_Health;
     enemy.m_Body->SetGravityScale(v["gravityScale"].AsFloat(60.0f));
     EnemyTemplateParts::AddSolidBody(root, v["width"].AsFloat(28.0f), v["height"].AsFloat(30.0f));
+    // Without friction: a hop pressed against a wall would hang on it.
+    const auto slippery = std::make_shared<engine::PhysicsMaterial>(engine::PhysicsMaterial{0.0f, 0.0f});
+    for (engine::SceneObject* part : {root.FindChild("body"), enemy.m_MainColliderObject}) {
+        if (!part) continue;
+        for (engine::Collider* c : part->GetComponents<engine::Collider>()) c->SetSharedMaterial(slippery);
+    }
     GroundDetection& ground = root.AddComponent<GroundDetection>();
     ground.m_GroundPoints = {{-10.0f, -1.0f}, {0.0f, -1.0f}, {10.0f, -1.0f}};
     ground.m_GroundLayer = engine::Layers::GetMask({"Default"});
@@ -119,7 +126,7 @@ void BuildBoss(engine::SceneObject& root, const engine::Value& v)
     boss.m_HatAttackTrigger = &hatTrigger;
     boss.m_GroundDetection = &ground;
     boss.m_SpriteRenderer = enemy.m_SpriteRenderer;
-    boss.m_SpriteObject = &root;
+    boss.m_SpriteObject = nullptr;   // the picture is drawn by the root: its depth stays
     boss.m_AttackTriggers = {&hatTrigger.GetObject()};
     boss.m_FollowTimeLimit = v["followTimeLimit"].AsInt(boss.m_FollowTimeLimit);
     boss.m_WaveDistance = v["waveDistance"].AsInt(boss.m_WaveDistance);
