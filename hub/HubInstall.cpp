@@ -11,6 +11,8 @@
 #include "engine/core/Log.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "levelgen/Level.hpp"
+#include "terrain/objects/DirtGemRock.hpp"
+#include "terrain/objects/DirtPile.hpp"
 #include "levelgen/siderooms/SideRoomLinks.hpp"
 #include "stage/StageController.hpp"
 #include "stage/links/StageFlowLinks.hpp"
@@ -101,6 +103,11 @@ void InstallLinks()
         }
     };
     SideRoomLinks::HubLink().hasUnlockedRavadaVuzazi = [] { return OverworldEvents::IsRavadaVuzaziUnlocked(); };
+    // Gem rocks in the guild's secret room count their gems four times.
+    DirtGemRock::s_IsSpecialGuildLevel = [] {
+        const StageController* stage = StageController::Instance();
+        return stage && stage->m_CurrentLevel && DirtPile::IsSpecialTypeForGuild(stage->m_CurrentLevel->LevelName());
+    };
     // The familiars follow or pester the characters of the room the hero is in.
     FamiliarLinks::Characters().levelCharacters = CurrentLevelCharacters;
     // Characters that appear in run rooms by their templates' conditions.

@@ -90,8 +90,6 @@ const std::set<std::string_view> kStillOpen = {
     "GenieLinks.ravadaShocked",
     "GenieLinks.resetOwl",
     "GenieLinks.setOwlActive",
-    // hub, "Hub characters: ..." (issue 99, still open): the guild level comes with the guild room.
-    "DirtGemRock.s_IsSpecialGuildLevel",
     // bosses, "The mushroom boss ...": the mole thief and its info-bubble hold.
     "StageLinks.moleThief",
     "InfoBubbleLinks.moleThiefPreventsBubbles",
