@@ -172,6 +172,12 @@ def hub_character(room, x, marker):
     return room
 
 
+def hub_corner(room, cell):
+    """A controller cell at the room's top-left corner, put after the ground is dressed."""
+    room.put("g", 0, 0, cell)
+    return room
+
+
 def hub_shop(name, extras=()):
     # Its way down at the far end drops into the guild's way in below.
     room = hub_room(name, HUB_SHOP_W, extras=extras)
@@ -195,7 +201,12 @@ def overworld_pit(name):
     room.fill("t", 15, HUB_FLOOR, 18, room.h - 2, "-")
     room.put("g", 16, room.h - 2, "Editor_tunnel_top")
     room.put("g", 17, room.h - 2, "End_of_stage_trigger")
-    return hub_ground(room, [(15, 18)])
+    room = hub_ground(room, [(15, 18)])
+    # The memento board, a trophy and the bomb sign by the hero's start, put after the ground is dressed.
+    room.put("g", 2, HUB_FLOOR - 1, "Memento_board")
+    room.put("g", 5, HUB_FLOOR - 1, "Memento_trophy")
+    room.put("g", 12, HUB_FLOOR - 1, "Memento_bomb_sign")
+    return room
 
 
 def conveyor_pattern(name, index, count):

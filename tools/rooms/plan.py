@@ -285,9 +285,13 @@ def root_rooms():
         overworld_pit("lvl_overworld_pit"),
         hub_shop("lvl_shop", extras=["Didarod"]),
         # The miner stands in the left part, away from the pit (characters there hold off earthquakes).
-        hub_character(hub_place("lvl_overworld_left", 65, entrance="right", extras=["Sign_mushroom"]), 30,
-                      "Miner_Smiley_marker"),
-        hub_place("lvl_overworld_guild", 65, entrance="top", exit_right=True, roofed=True, extras=["Editor_npc"]),
+        # The earthquakes' manager sits in the last of the open hub rooms: its decision hears the characters
+        # the centre's and the shop's markers place first.
+        hub_character(hub_character(hub_place("lvl_overworld_left", 65, entrance="right", extras=["Sign_mushroom"]), 30,
+                                    "Miner_Smiley_marker"), 15, "Earthquake_manager"),
+        # The guild's controller at the room's corner: its places are given within the room.
+        hub_corner(hub_place("lvl_overworld_guild", 65, entrance="top", exit_right=True, roofed=True,
+                             extras=["Editor_npc"]), "Adventurers_guild"),
         hub_place("lvl_overworld_guild_secret", 34, roofed=True, extras=["Chest"]),
     ]
     return [("", r) for r in rooms]
