@@ -1,11 +1,13 @@
 #include "hub/HubInstall.hpp"
 
 #include "gear/FamiliarLinks.hpp"
+#include "hub/HubHeroLink.hpp"
 #include "hub/HubSceneInstall.hpp"
 #include "hub/OverworldEvents.hpp"
 #include "hub/characters/CharactersInstall.hpp"
 #include "hub/characters/NPC.hpp"
 #include "levelgen/Level.hpp"
+#include "player/hero/links/HeroGearLink.hpp"
 #include "levelgen/siderooms/SideRoomLinks.hpp"
 #include "stage/StageController.hpp"
 #include "stage/links/StageFlowLinks.hpp"
@@ -29,6 +31,9 @@ void InstallLinks()
 {
     CharactersInstall::InstallLinks();
     HubSceneInstall::InstallLinks();
+    // The gear's hero link, one level up: it also answers for the room's characters.
+    static HubHeroLink heroLink;
+    HeroGearLink::Install(&heroLink);
     SideRoomLinks::HubLink().hasUnlockedRavadaVuzazi = [] { return OverworldEvents::IsRavadaVuzaziUnlocked(); };
     // The familiars follow or pester the characters of the room the hero is in.
     FamiliarLinks::Characters().levelCharacters = CurrentLevelCharacters;
