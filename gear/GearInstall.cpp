@@ -1,4 +1,5 @@
 #include "gear/GearInstall.hpp"
+#include "gear/GearHeroLink.hpp"
 #include "gear/Skull.hpp"
 
 #include <algorithm>
@@ -138,116 +139,6 @@ CofferRelic* Coffer(const Player& hero)
     return object ? object->GetComponent<CofferRelic>() : nullptr;
 }
 
-// The hero's one gear link: the enemies' contact answers and the armours' stay, relics are handed
-// over here.
-class GearHeroLink : public ArmourGearLink {
-public:
-    bool IsLightBossProjectile(const engine::SceneObject& object) const override
-    {
-        return FamiliarLinks::Bosses().isLightBossProjectile(object);
-    }
-    void GiveRelicPickup(Player& hero, std::string_view itemId) override { ItemsInstall::GiveRelic(hero, itemId); }
-    void ComboDirtDig(Player& hero, bool superDownthrust) override
-    {
-        using B = ComboCuirass::BONUS_TYPE;
-        if (ComboCuirass* combo = ComboCuirass::Of(hero)) combo->IncreaseCombo(superDownthrust ? B::DIRT_DIG_SUPER_DOWNTHRUST : B::DIRT_DIG);
-    }
-    void ComboHurt(Player& hero) override
-    {
-        if (ComboCuirass* combo = ComboCuirass::Of(hero)) combo->Penalty(ComboCuirass::PENALTY_TYPE::HURT);
-    }
-    void FamiliarsHurt(Player& hero) override
-    {
-        if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(&hero)) familiars->OnPlayerDamaged();
-    }
-    void FamiliarsHealed(Player& hero, bool isFullHeal) override
-    {
-        if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(&hero)) familiars->OnPlayerHealed(isFullHeal);
-    }
-    void FigureCompanionsLaugh(Player& hero, float chance) override
-    {
-        if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(&hero)) familiars->Amiibo_Laugh(chance);
-    }
-    void StartComboCounter(Player& hero) override
-    {
-        if (ComboCuirass* combo = ComboCuirass::Of(hero)) combo->StartCounter();
-    }
-    bool OpenFinalGuardPicker(Player& hero) override { return FinalGuardUI::Instance().Open(hero); }
-    bool FinalGuardPickerOpen() const override { return FinalGuardUI::Instance().IsOpen(); }
-    bool GhostCastMoving(const Player& hero) const override
-    {
-        const GhostCast* cast = GhostCast::Find(hero);
-        return cast && cast->IsMoving();
-    }
-    bool GhostCastOut(const Player& hero) const override
-    {
-        const GhostCast* cast = GhostCast::Find(hero);
-        return cast && cast->IsEnabled() && cast->IsCast();
-    }
-    void GhostCastTeleportPressed(Player& hero) override
-    {
-        if (GhostCast* cast = GhostCast::Find(hero)) cast->TryTeleport(true);
-    }
-    bool FishingRodCanRetract(const Player& hero) const override
-    {
-        const FishingRod* rod = FishingRod::Find(hero);
-        return rod && rod->CanRetract();
-    }
-    void FishingRodRetractInput(Player& hero) override
-    {
-        if (FishingRod* rod = FishingRod::Find(hero); rod && rod->IsOut()) rod->RetractInput();
-    }
-    void InterruptFishingRod(Player& hero) override
-    {
-        if (FishingRod* rod = FishingRod::Find(hero); rod && rod->IsOut()) rod->InterruptFishingRod();
-    }
-    void DestroyFishingRodAndObjectsImmediate(Player& hero) override
-    {
-        if (FishingRod* rod = FishingRod::Find(hero); rod && rod->IsOut()) rod->DestroyFishingRodAndObjectsImmediate();
-    }
-    void DestroyMobileGear(Player& hero) override
-    {
-        engine::SceneObject* object = hero.m_MobileGear.Get();
-        if (MobileGear* gear = object ? object->GetComponent<MobileGear>() : nullptr) gear->DestroyGear();
-        hero.m_MobileGear = {};
-    }
-    void InterruptGhostCast(Player& hero) override
-    {
-        if (GhostCast* cast = GhostCast::Find(hero); cast && cast->IsEnabled() && cast->IsCast()) cast->Interrupt();
-    }
-    bool CofferCanJumpOut(const Player& hero) const override
-    {
-        const CofferRelic* coffer = Coffer(hero);
-        return coffer && coffer->CanJumpOut();
-    }
-    bool CofferIsBouncing(const Player& hero) const override
-    {
-        const CofferRelic* coffer = Coffer(hero);
-        return coffer && coffer->IsBouncing();
-    }
-    std::optional<float> CofferCameraCeiling(const Player& hero) const override
-    {
-        const CofferRelic* coffer = Coffer(hero);
-        if (!coffer || !coffer->CameraCannotMoveup) return std::nullopt;
-        return coffer->CameraHighestPoint;
-    }
-    void CofferSetPlayerOutside(Player& hero, bool waitForNextFrame, bool fromTransition, float jumpStrength) override
-    {
-        if (CofferRelic* coffer = Coffer(hero)) coffer->SetPlayerOutside(waitForNextFrame, fromTransition, jumpStrength);
-    }
-    // The bubble frog's empty bubble drifts up from the hero's velocity, or pops at once.
-    void ReleaseBubble(engine::SceneObject& bubble, engine::Vec2 velocity, bool popAtOnce) override
-    {
-        PlayerBubbleFrog* frog = bubble.GetComponent<PlayerBubbleFrog>();
-        if (!frog) {
-            ArmourGearLink::ReleaseBubble(bubble, velocity, popAtOnce);
-        } else if (popAtOnce) {
-            frog->ForcePop();
-        } else {
-            frog->Init(velocity.x, velocity.y);
-        }
-    }
-};
 
 void IncreaseStageHeroCombo(ComboCuirass::BONUS_TYPE type)
 {
@@ -256,7 +147,150 @@ void IncreaseStageHeroCombo(ComboCuirass::BONUS_TYPE type)
 
 } // namespace
 
+bool GearHeroLink::IsLightBossProjectile(const engine::SceneObject& object) const
+{
+    return FamiliarLinks::Bosses().isLightBossProjectile(object);
+}
+
+void GearHeroLink::GiveRelicPickup(Player& hero, std::string_view itemId)
+{
+    ItemsInstall::GiveRelic(hero, itemId);
+}
+
+void GearHeroLink::ComboDirtDig(Player& hero, bool superDownthrust)
+{
+    using B = ComboCuirass::BONUS_TYPE;
+    if (ComboCuirass* combo = ComboCuirass::Of(hero)) combo->IncreaseCombo(superDownthrust ? B::DIRT_DIG_SUPER_DOWNTHRUST : B::DIRT_DIG);
+}
+
+void GearHeroLink::ComboHurt(Player& hero)
+{
+    if (ComboCuirass* combo = ComboCuirass::Of(hero)) combo->Penalty(ComboCuirass::PENALTY_TYPE::HURT);
+}
+
+void GearHeroLink::FamiliarsHurt(Player& hero)
+{
+    if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(&hero)) familiars->OnPlayerDamaged();
+}
+
+void GearHeroLink::FamiliarsHealed(Player& hero, bool isFullHeal)
+{
+    if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(&hero)) familiars->OnPlayerHealed(isFullHeal);
+}
+
+void GearHeroLink::FigureCompanionsLaugh(Player& hero, float chance)
+{
+    if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(&hero)) familiars->Amiibo_Laugh(chance);
+}
+
+void GearHeroLink::StartComboCounter(Player& hero)
+{
+    if (ComboCuirass* combo = ComboCuirass::Of(hero)) combo->StartCounter();
+}
+
+bool GearHeroLink::OpenFinalGuardPicker(Player& hero)
+{
+    return FinalGuardUI::Instance().Open(hero);
+}
+
+bool GearHeroLink::FinalGuardPickerOpen() const
+{
+    return FinalGuardUI::Instance().IsOpen();
+}
+
+bool GearHeroLink::GhostCastMoving(const Player& hero) const
+{
+    const GhostCast* cast = GhostCast::Find(hero);
+    return cast && cast->IsMoving();
+}
+
+bool GearHeroLink::GhostCastOut(const Player& hero) const
+{
+    const GhostCast* cast = GhostCast::Find(hero);
+    return cast && cast->IsEnabled() && cast->IsCast();
+}
+
+void GearHeroLink::GhostCastTeleportPressed(Player& hero)
+{
+    if (GhostCast* cast = GhostCast::Find(hero)) cast->TryTeleport(true);
+}
+
+bool GearHeroLink::FishingRodCanRetract(const Player& hero) const
+{
+    const FishingRod* rod = FishingRod::Find(hero);
+    return rod && rod->CanRetract();
+}
+
+void GearHeroLink::FishingRodRetractInput(Player& hero)
+{
+    if (FishingRod* rod = FishingRod::Find(hero); rod && rod->IsOut()) rod->RetractInput();
+}
+
+void GearHeroLink::InterruptFishingRod(Player& hero)
+{
+    if (FishingRod* rod = FishingRod::Find(hero); rod && rod->IsOut()) rod->InterruptFishingRod();
+}
+
+void GearHeroLink::DestroyFishingRodAndObjectsImmediate(Player& hero)
+{
+    if (FishingRod* rod = FishingRod::Find(hero); rod && rod->IsOut()) rod->DestroyFishingRodAndObjectsImmediate();
+}
+
+void GearHeroLink::DestroyMobileGear(Player& hero)
+{
+    engine::SceneObject* object = hero.m_MobileGear.Get();
+    if (MobileGear* gear = object ? object->GetComponent<MobileGear>() : nullptr) gear->DestroyGear();
+    hero.m_MobileGear = {};
+}
+
+void GearHeroLink::InterruptGhostCast(Player& hero)
+{
+    if (GhostCast* cast = GhostCast::Find(hero); cast && cast->IsEnabled() && cast->IsCast()) cast->Interrupt();
+}
+
+bool GearHeroLink::CofferCanJumpOut(const Player& hero) const
+{
+    const CofferRelic* coffer = Coffer(hero);
+    return coffer && coffer->CanJumpOut();
+}
+
+bool GearHeroLink::CofferIsBouncing(const Player& hero) const
+{
+    const CofferRelic* coffer = Coffer(hero);
+    return coffer && coffer->IsBouncing();
+}
+
+std::optional<float> GearHeroLink::CofferCameraCeiling(const Player& hero) const
+{
+    const CofferRelic* coffer = Coffer(hero);
+    if (!coffer || !coffer->CameraCannotMoveup) return std::nullopt;
+    return coffer->CameraHighestPoint;
+}
+
+void GearHeroLink::CofferSetPlayerOutside(Player& hero, bool waitForNextFrame, bool fromTransition, float jumpStrength)
+{
+    if (CofferRelic* coffer = Coffer(hero)) coffer->SetPlayerOutside(waitForNextFrame, fromTransition, jumpStrength);
+}
+
+void GearHeroLink::ReleaseBubble(engine::SceneObject& bubble, engine::Vec2 velocity, bool popAtOnce)
+{
+    PlayerBubbleFrog* frog = bubble.GetComponent<PlayerBubbleFrog>();
+    if (!frog) {
+        ArmourGearLink::ReleaseBubble(bubble, velocity, popAtOnce);
+    } else if (popAtOnce) {
+        frog->ForcePop();
+    } else {
+        frog->Init(velocity.x, velocity.y);
+    }
+}
+
 namespace GearInstall {
+
+GearHeroLink& HeroLink()
+{
+    static GearHeroLink link;
+    return link;
+}
 
 void RegisterTemplates()
 {
@@ -376,8 +410,7 @@ void InstallLinks()
         return cast && cast->IsEnabled() && cast->IsCast();
     };
     // The hero's relic slot reads the inventory's relic and magic.
-    static GearHeroLink heroLink;
-    HeroGearLink::Install(&heroLink);
+    HeroGearLink::Install(&HeroLink());
     // A hit through a gust's collider pushes by wind.
     Enemy::s_BelongsToWindRod = [](const engine::SceneObject& object) { return WindRod::BelongsToWindRod(object); };
     static GearHeroRelics heroRelics;

@@ -3,6 +3,7 @@
 #include "gear/FamiliarLinks.hpp"
 #include "items/genie/Genie.hpp"
 #include "items/genie/GenieLinks.hpp"
+#include "hub/HubHeroLink.hpp"
 #include "hub/HubSceneInstall.hpp"
 #include "hub/Overworld.hpp"
 #include "hub/OverworldEvents.hpp"
@@ -13,6 +14,7 @@
 #include "levelgen/Level.hpp"
 #include "terrain/objects/DirtGemRock.hpp"
 #include "terrain/objects/DirtPile.hpp"
+#include "player/hero/links/HeroGearLink.hpp"
 #include "levelgen/siderooms/SideRoomLinks.hpp"
 #include "stage/StageController.hpp"
 #include "stage/links/StageFlowLinks.hpp"
@@ -102,6 +104,9 @@ void InstallLinks()
         default: break;
         }
     };
+    // The gear's hero link, one level up: it also answers for the room's characters.
+    static HubHeroLink heroLink;
+    HeroGearLink::Install(&heroLink);
     SideRoomLinks::HubLink().hasUnlockedRavadaVuzazi = [] { return OverworldEvents::IsRavadaVuzaziUnlocked(); };
     // Gem rocks in the guild's secret room count their gems four times.
     DirtGemRock::s_IsSpecialGuildLevel = [] {

@@ -2,9 +2,16 @@
 // Places are given within the guild's room, where the controller's cell sits at the room's corner.
 #include <string>
 
+#include "enemies/framework/Destructible.hpp"
+#include "engine/assets/AnimationLibrary.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/Value.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Layers.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "hub/HubSceneInstall.hpp"
 #include "hub/characters/NPCLocation.hpp"
 #include "hub/characters/NPCUtilities.hpp"
@@ -12,6 +19,9 @@
 #include "hub/guild/GuildSecretWall.hpp"
 
 namespace {
+
+constexpr std::string_view kBarrelTemplate = "Guild_barrel";
+constexpr std::string_view kBellTemplate = "Guild_bell";
 
 engine::Vec3 GuildPoint(const engine::Value& v)
 {
@@ -60,6 +70,56 @@ NPCLocation& GuildLocation(engine::SceneObject& root, const std::string& name, c
     return location;
 }
 
+// A boppable prop: a picture with "idle" and "bounce" clips over a hittable trigger. The guild binds its hits.
+void BuildBopProp(engine::SceneObject& root, const engine::Value& v, const std::string& name, int w, int h)
+{
+    engine::SceneObject& picture = root.CreateChild("picture");
+    picture.SetLocalPosition(engine::Vec3{0.0f, static_cast<float>(h) * 0.5f, 0.0f});
+    engine::PlaceholderDesc desc;
+    desc.width = w;
+    desc.height = h;
+    auto& renderer = picture.AddComponent<engine::SpriteRenderer>();
+    renderer.SetSprite(engine::SpriteLibrary::Get(v["sprite"].AsString("hub/" + name), desc));
+    renderer.SetSortingLayerName("Default");
+    Animated& anim = picture.AddComponent<Animated>();
+    for (const char* clipName : {"idle", "bounce"}) {
+        const engine::AnimationClipPtr clip = engine::AnimationLibrary::FindOrPlaceholder(name + " " + clipName);
+        Animated::ANIMATION a = clip ? Animated::ANIMATION::FromClip(*clip) : Animated::ANIMATION{};
+        a.name = clipName;
+        a.loop = std::string_view(clipName) == "idle";
+        anim.AddAnimation(std::move(a));
+    }
+    root.SetLayer(engine::Layers::NameToLayer("Destructible"));
+    auto& trigger = root.AddComponent<engine::BoxCollider>();
+    trigger.SetSize({static_cast<float>(w), static_cast<float>(h)});
+    trigger.SetOffset({0.0f, static_cast<float>(h) * 0.5f});
+    trigger.SetTrigger(true);
+    root.AddComponent<Destructible>().m_Boppable = true;
+}
+
+// Places one of the guild's props and sends its hits to the guild.
+void GuildProp(engine::SceneObject& root, AdventurersGuilde& guild, const engine::Value& at, std::string_view templ, bool barrel)
+{
+    if (!at.IsArray()) return;
+    engine::SceneObject* prop = engine::Templates::TryInstantiate(templ, {}, &root);
+    if (!prop) return;
+    prop->SetLocalPosition(GuildPoint(at));
+    Destructible* hittable = prop->GetComponent<Destructible>();
+    Animated* anim = prop->GetComponentInChildren<Animated>(true);
+    if (!hittable || !anim) {
+        engine::Log::Error("guild: prop \"" + std::string(templ) + "\" has no hittable picture; its hits are ignored");
+        return;
+    }
+    engine::Handle<AdventurersGuilde> self(&guild);
+    engine::Handle<Animated> picture(anim);
+    hittable->m_OnHitEvent.Add([self, picture, barrel](const Destructible::HitData& hit) {
+        AdventurersGuilde* g = self.Get();
+        if (!g) return;
+        if (barrel) g->OnBarrelHit(hit.bopped, picture.Get());
+        else g->OnBellHit(hit.bopped, picture.Get());
+    });
+}
+
 void BuildGuild(engine::SceneObject& root, const engine::Value& v)
 {
     AdventurersGuilde& guild = root.AddComponent<AdventurersGuilde>();
@@ -87,6 +147,8 @@ void BuildGuild(engine::SceneObject& root, const engine::Value& v)
         member.allowingWalking = m["allowingWalking"].AsBool(false);
         guild.randomGuildMembers.push_back(std::move(member));
     }
+    GuildProp(root, guild, v["barrel"], kBarrelTemplate, true);
+    GuildProp(root, guild, v["bell"], kBellTemplate, false);
     if (v["secretWall"].IsArray()) {
         engine::SceneObject& wall = root.CreateChild("guild secret wall");
         wall.SetLocalPosition(GuildPoint(v["secretWall"]));
@@ -98,6 +160,13 @@ void BuildGuild(engine::SceneObject& root, const engine::Value& v)
 
 namespace HubSceneInstall {
 
-void RegisterGuildTemplates() { engine::Templates::Register("Adventurers_guild", BuildGuild); }
+void RegisterGuildTemplates()
+{
+    engine::Templates::Register("Adventurers_guild", BuildGuild);
+    engine::Templates::Register(std::string(kBarrelTemplate),
+                                [](engine::SceneObject& root, const engine::Value& v) { BuildBopProp(root, v, "guild_barrel", 24, 24); });
+    engine::Templates::Register(std::string(kBellTemplate),
+                                [](engine::SceneObject& root, const engine::Value& v) { BuildBopProp(root, v, "guild_bell", 16, 20); });
+}
 
 } // namespace HubSceneInstall

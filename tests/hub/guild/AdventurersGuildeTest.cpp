@@ -9,13 +9,17 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
+#include "enemies/framework/Destructible.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "hub/characters/NPC.hpp"
 #include "hub/characters/NPCLocation.hpp"
 #include "hub/guild/AdventurersGuilde.hpp"
 #include "hub/guild/GuildSecretWall.hpp"
 #include "items/genie/GenieLinks.hpp"
 #include "hub/HubSceneInstall.hpp"
+#include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/SessionFixture.hpp"
 #include "story/quests/Quest.hpp"
@@ -242,6 +246,54 @@ TEST_F(AdventurersGuildeTest, TheSecretWallBreaksOnce)
     wall.Break();
     EXPECT_EQ(changes, afterFirst);
     Quests::Quest::OnAnyQuestStateChangedEvent().Remove(token);
+}
+
+// The shipped guild's barrel and bell: a bop throws the hero up (the barrel higher) keeping the sideways
+// speed; the bell rings on any hit, the barrel only on a bop.
+TEST_F(AdventurersGuildeTest, TheShippedBarrelAndBellBounceABopAndTheBellRingsOnAnyHit)
+{
+    engine::Physics::Of(world);
+    Player::RegisterTemplate();
+    Player& hero = *engine::Templates::Instantiate(Player::kTemplateName, {}).GetComponent<Player>();
+    ASSERT_EQ(StageController::CurrentHero(), &hero);
+    HubSceneInstall::RegisterGuildTemplates();
+    engine::SceneObject& shipped = engine::Templates::Instantiate("Adventurers_guild", {});
+    auto prop = [&](const char* name) -> engine::SceneObject* {
+        for (const auto& child : shipped.Children())
+            if (child->TemplateName() == name) return &*child;
+        return nullptr;
+    };
+    struct Case {
+        const char* prop;
+        bool bopped;
+        float upwards;   // the hero's vertical speed after the hit
+        bool bounces;    // the prop plays its bounce
+    };
+    const Case cases[] = {
+        {"Guild_barrel", true, 494.0f, true},
+        {"Guild_barrel", false, -50.0f, false},
+        {"Guild_bell", true, 436.0f, true},
+        {"Guild_bell", false, -50.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.prop) + (c.bopped ? " bopped" : " struck"));
+        engine::SceneObject* object = prop(c.prop);
+        ASSERT_NE(object, nullptr);
+        Destructible* hittable = object->GetComponent<Destructible>();
+        Animated* picture = object->GetComponentInChildren<Animated>();
+        ASSERT_TRUE(hittable && picture);
+        EXPECT_TRUE(hittable->m_Boppable);
+        picture->PlayAnimation("idle", true);
+        hero.Body()->SetVelocity({30.0f, -50.0f});
+        Destructible::HitData hit;
+        hit.player = &hero;
+        hit.bopped = c.bopped;
+        hit.destructibleObject = object;
+        hittable->m_OnHitEvent.Invoke(hit);
+        EXPECT_FLOAT_EQ(hero.Body()->Velocity().x, 30.0f);
+        EXPECT_FLOAT_EQ(hero.Body()->Velocity().y, c.upwards);
+        EXPECT_EQ(picture->GetCurrentAnimation(), c.bounces ? "bounce" : "idle");
+    }
 }
 
 } // namespace

@@ -1,0 +1,13 @@
+#include "hub/HubHeroLink.hpp"
+
+#include "foundation/assets/CharacterCatalogue.hpp"
+#include "hub/characters/NPCUtilities.hpp"
+#include "levelgen/Level.hpp"
+#include "stage/StageController.hpp"
+
+bool HubHeroLink::CurrentLevelHasSpelunker() const
+{
+    const StageController* stage = StageController::Instance();
+    if (!stage || !stage->m_CurrentLevel) return false;
+    return NPCUtilities::IsNPCInLevel(CharacterCatalogue::CHARACTER_ID::SPELUNKER, *stage->m_CurrentLevel) != nullptr;
+}
