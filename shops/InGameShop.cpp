@@ -272,14 +272,21 @@ void InGameShop::OnUpdate()
     // press that opened nothing yet is not read twice: the screen only takes presses once shown.
     ShopUI_new& screen = ShopUI_new::Get();
     if (screen.m_InGameShop != this) return;
-    if (ShopScreenView* view = ShopScreenView::Ensure()) view->Sync();
+    ShopScreenView* view = ShopScreenView::Ensure();
+    if (view) view->Sync();
+    const std::optional<ShopUI_new::TOUCH_BUTTON> touched = view ? view->TakeTouchPress() : std::nullopt;
     if (screen.m_DialogueJustEnded) {
         screen.m_DialogueJustEnded = false;
         return;
     }
-    if (!screen.m_Shown || screen.m_Closing || !PlayerInput::instance) return;
+    if (!screen.m_Shown || screen.m_Closing) return;
     // The smuggler's sack sequence takes the screen's input away.
     if (const Smuggler* smuggler = GetObject().GetComponent<Smuggler>(); smuggler && smuggler->SackSequenceTriggered) return;
+    if (touched) {
+        screen.PressTouch(*touched);
+        return;
+    }
+    if (!PlayerInput::instance) return;
     const PlayerInput& input = *PlayerInput::instance;
     const engine::InputPlayer* player = input.InputPlayer();
     if (input.GetSelectButtonDown()) screen.PressSelect();

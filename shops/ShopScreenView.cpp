@@ -1,5 +1,8 @@
 #include "shops/ShopScreenView.hpp"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/World.hpp"
 #include "foundation/text/TypeWriterText.hpp"
@@ -9,6 +12,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiImage.hpp"
+#include "foundation/effects/motion/Shake.hpp"
 #include "shops/ShopUI_new.hpp"
 #include "shops/ShopWorld.hpp"
 #include "shops/Smuggler.hpp"
@@ -16,6 +20,8 @@
 #include "ui/widgets/ItemDescriptionBox.hpp"
 #include "ui/widgets/ItemScrollList.hpp"
 #include "ui/widgets/NavigationInfo.hpp"
+#include "ui/widgets/SimpleButton.hpp"
+#include "ui/widgets/ScalePopupEffect.hpp"
 #include "ui/widgets/UIShopItem.hpp"
 
 namespace {
@@ -32,7 +38,39 @@ constexpr float kArrowX = 132.0f;
 constexpr float kArrowY = 60.0f;
 constexpr float kHintBarY = -112.0f;
 constexpr engine::Vec2 kBackButtonAt{-140.0f, 110.0f};
+constexpr engine::Vec2 kCurseParticleFromGem{-10.0f, 9.0f};
 ShopScreenView* s_View = nullptr;
+
+// The puff a cursed rise leaves over the price's gem: it drifts up and fades, in real time.
+class CurseParticle : public engine::Component {
+public:
+    static constexpr float kLife = 0.5f;
+    static constexpr float kRise = 10.0f;
+
+protected:
+    void OnUpdate() override
+    {
+        m_Age += static_cast<float>(engine::Time::UnscaledDeltaTime());
+        engine::RectTransform& rect = engine::RectOf(GetObject());
+        if (!m_Started) {
+            m_From = rect.AnchoredPosition();
+            m_Started = true;
+        }
+        const float t = std::min(m_Age / kLife, 1.0f);
+        rect.SetAnchoredPosition({m_From.x, m_From.y + kRise * t});
+        if (auto* image = GetObject().GetComponent<engine::UiImage>()) {
+            engine::Color c = image->GetColor();
+            c.a = 1.0f - t;
+            image->SetColor(c);
+        }
+        if (m_Age >= kLife) engine::Destroy(&GetObject());
+    }
+
+private:
+    float m_Age = 0.0f;
+    bool m_Started = false;
+    engine::Vec2 m_From{};
+};
 
 engine::TextLabel& Label(engine::SceneObject& parent, const char* name, engine::Vec2 pos, engine::Vec2 size, float fontSize)
 {
@@ -56,6 +94,7 @@ UIShopItem& Tile(engine::SceneObject& container)
     slot.m_ItemImage = &object.CreateChild("item image").AddComponent<engine::UiImage>();
     slot.m_PriceText = &Label(object, "price", {6.0f, kPriceBelowTile}, {44.0f, 14.0f}, 10.0f);
     slot.m_PriceText->SetAlignment(engine::HorizontalAlignment::LEFT, engine::VerticalAlignment::MIDDLE);
+    slot.m_PriceText->GetObject().AddComponent<Shake>();
     engine::SceneObject& gem = slot.m_PriceText->GetObject().CreateChild("price gem");
     engine::RectTransform& gemRect = engine::RectOf(gem);
     gemRect.SetSizeDelta({kPriceGemSize, kPriceGemSize});
@@ -84,13 +123,22 @@ UIShopItem& Tile(engine::SceneObject& container)
     child("lock animation", "shops/tile lock open", kLockSize, kLockAt);
     // The genie's curse marks the price's gem while prices rise.
     child("price curse symbol", "shops/price curse symbol", kPriceGemSize, {kPriceGemX, kPriceBelowTile}).SetColor({0.7f, 0.3f, 0.9f, 1.0f});
+    child("curse particle prefab", "shops/curse particle", kPriceGemSize, {}).SetColor({0.6f, 0.2f, 1.0f, 1.0f});
     return slot;
+}
+
+// A label that takes taps.
+void MakeTouchButton(engine::TextLabel& label)
+{
+    label.SetRaycastTarget(true);
+    label.GetObject().AddComponent<SimpleButton>().hasSound = false;
 }
 
 engine::SceneObject& Arrow(engine::SceneObject& parent, const char* name, const char* text, float x)
 {
     engine::TextLabel& label = Label(parent, name, {x, kArrowY}, {16.0f, 16.0f}, 14.0f);
     label.SetText(text);
+    MakeTouchButton(label);
     label.GetObject().SetActive(false);
     return label.GetObject();
 }
@@ -148,6 +196,8 @@ ShopScreenView* ShopScreenView::Ensure()
     view.m_Strip = &strip;
     ItemDescriptionBox& box = ItemDescriptionBox::Build(panel);
     engine::RectOf(box.GetObject()).SetAnchoredPosition({0.0f, kTextBoxY});
+    // The box pops only when asked: it shows and hides with the screen's state without a scale.
+    box.GetObject().AddComponent<ScalePopupEffect>().m_ScaleOnEnable = false;
     view.m_TextBox = &box;
     NavigationInfo& hint = NavigationInfo::Build(panel, NavigationInfo::NAV_INFO::OK_BACK);
     engine::RectOf(hint.GetObject()).SetAnchoredPosition({0.0f, kHintBarY});
@@ -156,6 +206,7 @@ ShopScreenView* ShopScreenView::Ensure()
     view.m_RightArrow = &Arrow(panel, "Right arrow", ">", kArrowX);
     engine::TextLabel& back = Label(panel, "Back button", kBackButtonAt, {40.0f, 16.0f}, 10.0f);
     back.SetText(engine::Localization::Translate("UI_BACK"));
+    MakeTouchButton(back);
     back.GetObject().SetActive(false);
     view.m_BackButton = &back.GetObject();
     s_View = &view;
@@ -172,6 +223,44 @@ std::optional<engine::Vec2> ShopScreenView::TileCanvasPosition(int index)
     if (!root) root = GetObject().Parent();
     const engine::Vec2 origin = root ? engine::RectOf(*root).CanvasPosition() : engine::Vec2{};
     return engine::RectOf(slot->GetObject()).CanvasPosition() - origin;
+}
+
+void ShopScreenView::CurseRiseEffects(UIShopItem& slot)
+{
+    if (engine::TextLabel* price = slot.m_PriceText.Get())
+        if (auto* shake = price->GetObject().GetComponent<Shake>()) shake->StartShake(4.0f, 0.0f, false, 1.3f, 0.9f);
+    engine::SceneObject* prefab = slot.GetObject().FindChild("curse particle prefab");
+    engine::SceneObject* gem = slot.GetObject().FindChild("price curse symbol");
+    engine::SceneObject* root = m_OwnCanvas.Get();
+    if (!root) root = GetObject().Parent();
+    if (!prefab || !gem || !root) return;
+    // A copy of the tile's particle, under the canvas so it outlives a redrawn strip.
+    engine::SceneObject& puff = root->CreateChild("curse particle");
+    engine::RectTransform& rect = engine::RectOf(puff);
+    rect.SetSizeDelta(engine::RectOf(*prefab).SizeDelta());
+    rect.SetAnchoredPosition(engine::RectOf(*gem).CanvasPosition() - engine::RectOf(*root).CanvasPosition() + kCurseParticleFromGem);
+    puff.SetLocalScale(engine::Vec3{1.0f, 1.0f, 1.0f});
+    auto& image = puff.AddComponent<engine::UiImage>();
+    image.SetRaycastTarget(false);
+    if (const auto* from = prefab->GetComponent<engine::UiImage>()) {
+        image.SetSprite(from->GetSprite());
+        image.SetColor(from->GetColor());
+    }
+    puff.AddComponent<CurseParticle>();
+}
+
+std::optional<ShopUI_new::TOUCH_BUTTON> ShopScreenView::TakeTouchPress()
+{
+    using B = ShopUI_new::TOUCH_BUTTON;
+    std::optional<B> pressed;
+    const std::pair<engine::SceneObject*, B> buttons[] = {
+        {m_BackButton.Get(), B::BACK}, {m_LeftArrow.Get(), B::LEFT}, {m_RightArrow.Get(), B::RIGHT}};
+    for (const auto& [object, which] : buttons) {
+        SimpleButton* button = object ? object->GetComponent<SimpleButton>() : nullptr;
+        // Every latch is taken, so a press made while hidden is not read later.
+        if (button && button->isDown() && object->ActiveInHierarchy() && !pressed) pressed = which;
+    }
+    return pressed;
 }
 
 void ShopScreenView::OnDestroy()
@@ -204,6 +293,7 @@ void ShopScreenView::Sync()
         m_ShownTiles.clear();
         m_ShownText.clear();
         m_ShownSelection = -1;
+        m_TextBoxLeaving = false;
         return;
     }
     // While the vendor speaks the dialogue box stands alone.
@@ -212,8 +302,17 @@ void ShopScreenView::Sync()
     if (ItemScrollList* s = m_Strip.Get(); s && s->GetObject().ActiveSelf() != browsing) s->GetObject().SetActive(browsing);
     // The smuggler's sack sequence takes the text box away.
     const Smuggler* smuggler = model.m_InGameShop->GetObject().GetComponent<Smuggler>();
-    const bool textShown = browsing && !(smuggler && smuggler->SackSequenceTriggered);
-    if (ItemDescriptionBox* b = m_TextBox.Get(); b && b->GetObject().ActiveSelf() != textShown) b->GetObject().SetActive(textShown);
+    const bool bagging = smuggler && smuggler->SackSequenceTriggered;
+    if (ItemDescriptionBox* b = m_TextBox.Get()) {
+        auto* pop = b->GetObject().GetComponent<ScalePopupEffect>();
+        if (bagging && browsing && pop && b->GetObject().ActiveSelf()) {
+            // Once: the effect hides the box when its last scale is reached.
+            if (!m_TextBoxLeaving) pop->Disappear();
+            m_TextBoxLeaving = true;
+        } else if (b->GetObject().ActiveSelf() != (browsing && !bagging)) {
+            b->GetObject().SetActive(browsing && !bagging);
+        }
+    }
     SyncButtons(browsing);
     if (!browsing) return;
     if (engine::TextLabel* title = m_Title.Get())
@@ -351,17 +450,20 @@ void ShopScreenView::SyncTileEffects(float realSeconds)
             m_Unlocks[i].Start();
             m_UnlocksSeen[i] = true;
         }
-        if (asked.priceColourEffects > m_ColoursSeen[i]) {
+        const bool rose = asked.priceColourEffects > m_ColoursSeen[i];
+        if (rose) {
             m_ColoursSeen[i] = asked.priceColourEffects;
             m_Colours[i].Start();
-            IShopWorld::Get().PlaySound(PriceColourEffect::kStartSound, 0.5f);
+            IShopWorld::Get().PlaySoundAtPitch(PriceColourEffect::kStartSound, 0.5f, PriceColourEffect::kSoundPitch);
         }
-        if (m_Colours[i].Advance(realSeconds)) IShopWorld::Get().PlaySound(PriceColourEffect::kEndSound, 0.4f);
+        if (m_Colours[i].Advance(realSeconds)) 
+            IShopWorld::Get().PlaySoundAtPitch(PriceColourEffect::kEndSound, 0.4f, PriceColourEffect::kSoundPitch);
         m_Blinks[i].Advance(realSeconds);
         if (m_Unlocks[i].Advance(realSeconds)) IShopWorld::Get().PlaySound(UnlockAnimation::kUnlockSound, 1.0f);
         UIShopItem* slot = strip && i < strip->m_Items.size() ? strip->m_Items[i].Get() : nullptr;
         if (!slot) continue;
         engine::SceneObject& tile = slot->GetObject();
+        if (rose) CurseRiseEffects(*slot);
         if (engine::TextLabel* price = slot->m_PriceText.Get()) {
             const bool priced = !model.PriceLabel(static_cast<int>(i)).empty();
             const bool on = priced && m_Blinks[i].PriceShown();

@@ -11,6 +11,7 @@
 
 class ItemDescriptionBox;
 class NavigationInfo;
+class UIShopItem;
 class ItemScrollList;
 namespace engine {
 class TextLabel;
@@ -24,6 +25,8 @@ public:
     void Sync();
     // A drawn tile's place on the canvas (relative to the camera), for what flies from it.
     std::optional<engine::Vec2> TileCanvasPosition(int index);
+    // The touch button pressed since the last call (back, then the arrows), if any.
+    std::optional<ShopUI_new::TOUCH_BUTTON> TakeTouchPress();
 
     engine::Handle<ItemScrollList> m_Strip;
     engine::Handle<ItemDescriptionBox> m_TextBox;
@@ -41,6 +44,8 @@ private:
     void SyncTileEffects(float realSeconds);
     void SyncButtons(bool browsing);
     void ShowDarkFilter(bool shown);
+    // A cursed rise on a tile: its price shakes and a puff leaves the gem.
+    void CurseRiseEffects(UIShopItem& slot);
 
     std::vector<PriceBlink> m_Blinks;
     std::vector<UnlockAnimation> m_Unlocks;
@@ -49,6 +54,7 @@ private:
     std::vector<int> m_BlinksSeen;
     std::vector<bool> m_UnlocksSeen;
     bool m_DarkFilterShown = false;
+    bool m_TextBoxLeaving = false;   // the sack's disappear effect has been started
     ShopUI_new::HintBar m_ShownHint{false, ShopUI_new::HINT::OK};
     std::vector<std::string> m_ShownTiles;   // "ID:price:sold" per tile as last drawn
     std::string m_ShownText;

@@ -65,6 +65,7 @@ public:
                                       {1.0f, 1.0f, 1.0f, 0.09f}};
     static constexpr std::string_view kStartSound = "fishing pull";
     static constexpr std::string_view kEndSound = "player_mobile_gear";
+    static constexpr float kSoundPitch = 0.75f;   // both sounds, low
 
     void Start();
     // One frame of real time; true on the frame it ends (its closing sound is due).

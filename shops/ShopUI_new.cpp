@@ -396,6 +396,21 @@ void ShopUI_new::PressMove(int direction)
     }
 }
 
+void ShopUI_new::PressTouch(TOUCH_BUTTON button)
+{
+    if (!m_Shown || m_Closing || !m_InGameShop || m_DialogueShown) return;
+    if (button == TOUCH_BUTTON::BACK) {
+        if (BackButtonShown()) CloseShop(true, false, true);
+        return;
+    }
+    const int direction = button == TOUCH_BUTTON::RIGHT ? 1 : -1;
+    if (m_DialogueState == DIALOGUE_STATE::INTRO) {
+        if (direction > 0) SetDialogueState(DIALOGUE_STATE::DESCRIPTION);
+        return;
+    }
+    PressMove(direction);
+}
+
 void ShopUI_new::PressSelect()
 {
     if (!m_Shown || m_Closing || !m_InGameShop || m_DialogueShown) return;

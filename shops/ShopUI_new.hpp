@@ -101,6 +101,10 @@ public:
     void SelectTile(int index);
     // The "right" (1) or "left" (-1) action: from the intro to browsing, then along the strip.
     void PressMove(int direction);
+    // The touch buttons: back leaves where it is drawn; the arrows leave the intro (right) and then
+    // move along the strip.
+    enum class TOUCH_BUTTON { BACK, LEFT, RIGHT };
+    void PressTouch(TOUCH_BUTTON button);
 
     // What the screen draws beside the strip and the text box.
     HintBar HintBarState() const;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/camera/TransitionController.hpp"
 #include "foundation/sound/SoundManager.hpp"
@@ -33,6 +34,17 @@
 #include "ui/hud/TrailEffectSequence.hpp"
 #include "ui/popups/SharedFreeze.hpp"
 
+namespace ShopHandOver {
+bool PlaysAllyJingle(std::string_view itemId, bool ownedPermanently)
+{
+    return itemId == "MOVE_ATTACK_CHARGE_FLARE_RAZER" && !ownedPermanently;
+}
+bool FliesToLeaderboardFlag(std::string_view itemId)
+{
+    return itemId == "LEADERBOARD_DAILY_RUN" || itemId == "LEADERBOARD_WEEKLY_RUN";
+}
+} // namespace ShopHandOver
+
 namespace {
 constexpr std::string_view kInputLock = "player input";
 constexpr std::string_view kFreeze = "default";
@@ -44,6 +56,10 @@ constexpr engine::Vec3 kHandOverDirection{-1.0f, -1.0f, 0.0f};
 constexpr float kHandOverSpeed = 10.0f;
 constexpr float kHandOverSmoothing = 11.0f;
 constexpr float kHandOverBelowTile = 14.0f;
+constexpr engine::Vec3 kFlagTrailDirection{1.0f, -1.0f, 0.0f};
+constexpr float kFlagTrailSpeed = 20.0f;
+constexpr int kJinglePriority = 0;   // never cut by other sounds
+constexpr int kSoundGap = 8;   // the sound manager's usual gap between two plays of one clip
 
 // The day's daily run already sent to the leaderboard: its seed.
 constexpr std::string_view kDailySubmittedKey = "daily leaderboard submitted";
@@ -149,6 +165,10 @@ public:
     float ShopPriceValue() const override { return DifficultySettings::GetValue(DifficultySettings::ID::SHOP_PRICE); }
 
     void PlaySound(std::string_view name, float volume) override { SoundManager::Play(name, volume); }
+    void PlaySoundAtPitch(std::string_view name, float volume, float pitch) override
+    {
+        SoundManager::Play(name, volume, false, kSoundGap, false, pitch);
+    }
     void StartDialogue(std::string_view firstLine, bool canSkip, std::function<void()> onClose) override
     {
         DialogueBox* box = DialogueBox::Main();
@@ -211,8 +231,30 @@ public:
             const engine::Vec3 h = hero->GetObject().Position();
             const engine::Vec3 c = camera ? camera->GetObject().Position() : engine::Vec3{};
             TrailEffectSequence& trail = TrailEffectSequence::Create(canvas->GetObject());
+            const Inventory* inventory = GetInventory();
+            const bool jingle = ShopHandOver::PlaysAllyJingle(item.m_ID, inventory && inventory->DoesPlayerHavePermItem(item));
             trail.Launch(trail.m_DefaultTrail_prefab, {from.x, from.y, 0.0f}, {h.x - c.x, h.y - c.y, 0.0f}, kHandOverDirection,
-                         kHandOverSpeed, kHandOverSmoothing, {});
+                         kHandOverSpeed, kHandOverSmoothing, [jingle] {
+                             if (Player* arrived = StageController::CurrentHero())
+                                 arrived->ParticleEffect("health particle", ShopHandOver::kHealthParticleSteps);
+                             if (!jingle) return;
+                             SoundManager::Play("ally jingle", 0.7f, false, kSoundGap, false, 1.0f, kJinglePriority);
+                             if (StageController* stage = StageController::Instance())
+                                 stage->FadeOutMusicForDuration(ShopHandOver::kJingleMusicFadeSteps);
+                         });
+        }
+        if (canvas && tile && ShopHandOver::FliesToLeaderboardFlag(item.m_ID)) {
+            if (engine::SceneObject* flag = canvas->m_LeaderboardFlagContainer.Get()) {
+                // Both ends in the screen's space: the flag holder lives elsewhere on the canvas.
+                engine::SceneObject* root = view->GetObject().Parent();
+                const engine::Vec2 origin = root ? engine::RectOf(*root).CanvasPosition() : engine::Vec2{};
+                const engine::Vec2 to = engine::RectOf(*flag).CanvasPosition() - origin;
+                TrailEffectSequence& trail = TrailEffectSequence::Create(canvas->GetObject());
+                trail.Launch(trail.m_DefaultTrail_prefab, below, {to.x, to.y, 0.0f}, kFlagTrailDirection, kFlagTrailSpeed,
+                             kHandOverSmoothing, [] {
+                                 if (UICanvas* c = UICanvas::UI()) c->SetLeftSideFlag(GameSessionController::GameMode());
+                             });
+            }
         }
         if (item.m_HealthBarEffect) {
             IHealthBarLink* link = HealthBarLink::Current();

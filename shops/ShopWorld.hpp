@@ -22,6 +22,16 @@ enum class ShopLayerTarget {
     LAMP_SPRITE, LAMP_OBJECT_SPRITE, RAVADA_SPRITE, OWL, SPELUNKER_CAPSULE,
 };
 
+// What the hand-over's trails do when they arrive.
+namespace ShopHandOver {
+inline constexpr int kHealthParticleSteps = 25;   // the hero's glow as the item reaches him
+inline constexpr int kJingleMusicFadeSteps = 140;
+// The flare razer's first arrival is greeted by the ally jingle over faded music.
+bool PlaysAllyJingle(std::string_view itemId, bool ownedPermanently);
+// The leaderboard runs also send a trail to the canvas's flag holder.
+bool FliesToLeaderboardFlag(std::string_view itemId);
+} // namespace ShopHandOver
+
 class IShopWorld {
 public:
     virtual ~IShopWorld() = default;
@@ -62,6 +72,8 @@ public:
 
     // Effects of a purchase.
     virtual void PlaySound(std::string_view name, float volume) = 0;
+    // A clip played lower or higher than it was recorded.
+    virtual void PlaySoundAtPitch(std::string_view name, float volume, float /*pitch*/) { PlaySound(name, volume); }
     // The heads-up gem counter: the bank's total at a hub vendor, the run's gems otherwise.
     virtual void RefreshGemCounters(bool total) = 0;
     virtual void RecordGemsSpent(int gems) = 0;

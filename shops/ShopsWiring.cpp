@@ -13,6 +13,7 @@
 #include "shops/ShopCatalogue.hpp"
 #include "shops/ShopUI_new.hpp"
 #include "shops/Smuggler.hpp"
+#include "stage/links/StageLinks.hpp"
 #include "stage/services/BuffActionLinks.hpp"
 #include "story/StoryWiring.hpp"
 #include "story/dialogue/DialogueBox.hpp"
@@ -84,6 +85,12 @@ ItemDescriptionBox::ShopScreenState DescriptionBoxShopState()
     return state;
 }
 
+bool SmugglerSackUnderWay()
+{
+    const Smuggler* smuggler = Smuggler::Current();
+    return smuggler && smuggler->SackSequenceTriggered;
+}
+
 void Install()
 {
     DialogueBox::ShopStateQuery() = [] { return DialogueBoxShopState(); };
@@ -100,6 +107,7 @@ void Install()
     };
     ArmourPickerLink::Get().foodShopCatalogue = [] { return FoodShopCatalogue(); };
     OverworldEvents::s_ShouldShowSmugglerInOverworld = &Smuggler::ShouldShowSmugglerInOverworld;
+    StageLinks::StageHooks().hubMusicFadesForSack = [] { return SmugglerSackUnderWay(); };
     static bool s_HoldAdded = false;
     if (!s_HoldAdded) {
         s_HoldAdded = true;

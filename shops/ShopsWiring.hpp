@@ -19,5 +19,7 @@ std::optional<std::vector<std::string>> FoodShopCatalogue();
 // the item text box sees it (open, a vendor, the armour smith).
 DialogueBox::ShopState DialogueBoxShopState();
 ItemDescriptionBox::ShopScreenState DescriptionBoxShopState();
+// The smuggler's sack sequence is under way (the hub's music fades meanwhile).
+bool SmugglerSackUnderWay();
 
 } // namespace ShopsWiring

@@ -18,6 +18,7 @@
 #include "shops/ShopWorld.hpp"
 #include "stage/StageController.hpp"
 #include "stage/objects/PathInfoSign.hpp"
+#include "ui/popups/InfoBubble.hpp"
 
 namespace {
 Smuggler* s_Current = nullptr;
@@ -171,6 +172,8 @@ void Smuggler::StartSackSequence(ThemeId theme)
     m_SackFrame = 0;
     m_WaitFrames = 0;
     world.UpdateMusic();
+    // His bubble counts as in use: it stays hidden while he bags the hero.
+    if (InfoBubble* bubble = GetObject().GetComponentInChildren<InfoBubble>(true)) bubble->m_InteractionActive = true;
     if (m_Anim) {
         m_Anim->PlayAnimation("sack", true);
         if (engine::SpriteRenderer* sprite = m_Anim->GetSpriteRenderer()) sprite->SetSortingOrder(kSackSortingOrder);

@@ -174,7 +174,7 @@ void StageController::UpdateMusic(bool instant)
         } else {
             play();
         }
-    } else if (!inTitleScreen && !StageLinks::StageHooks().hubMusicHeld()) {
+    } else if (!inTitleScreen && !StageLinks::StageHooks().hubMusicHeld() && !StageLinks::StageHooks().hubMusicFadesForSack()) {
         int layer = 0;
         if (levelName.ends_with("lvl_overworld_guild") || levelName.ends_with("lvl_overworld_guild_secret")) layer = 3;
         if (levelName.ends_with("lvl_overworld_left") && StageLinks::StageHooks().newLeftSideMusic()) layer = 1;

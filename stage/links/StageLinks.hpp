@@ -46,6 +46,8 @@ struct Hooks {
     // The hub's music: held while its intro runs (and a moment after); the left part's newer layer is due.
     Hook<bool()> hubMusicHeld{"StageLinks.hubMusicHeld", LinkOwner::kHub};
     Hook<bool()> newLeftSideMusic{"StageLinks.newLeftSideMusic", LinkOwner::kHub};
+    // The smuggler is bagging the hero: the hub's music fades out under the sequence.
+    Hook<bool()> hubMusicFadesForSack{"StageLinks.hubMusicFadesForSack", LinkOwner::kShops};
     // The mole thief, when the generator marks it due in this stage.
     Hook<void(StageController&)> moleThief{"StageLinks.moleThief", LinkOwner::kBosses};
     // Stage effects: the hero's flame-jump effects, the bomb vortex with the camera's filter, the poison well.

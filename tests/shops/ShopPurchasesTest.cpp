@@ -242,4 +242,23 @@ TEST_F(ShopPurchasesTest, AnEmptyOrSoldOutOfferOpensInNoMoreItems)
     EXPECT_TRUE(Screen().m_Closing);
 }
 
+// What the hand-over's trails set off: the jingle greets only a flare razer not yet owned for good,
+// and only the two leaderboard runs send a trail to the flag holder.
+TEST(ShopHandOverTest, TheJingleAndTheFlagTrailGoOnlyToTheirItems)
+{
+    const struct {
+        const char* id;
+        bool owned, jingle, flag;
+    } cases[] = {
+        {"MOVE_ATTACK_CHARGE_FLARE_RAZER", false, true, false}, {"MOVE_ATTACK_CHARGE_FLARE_RAZER", true, false, false},
+        {"MOVE_ATTACK_CHARGE", false, false, false},           {"LEADERBOARD_DAILY_RUN", false, false, true},
+        {"LEADERBOARD_WEEKLY_RUN", false, false, true},        {"LEADERBOARD_SHOW", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + (c.owned ? " owned" : ""));
+        EXPECT_EQ(ShopHandOver::PlaysAllyJingle(c.id, c.owned), c.jingle);
+        EXPECT_EQ(ShopHandOver::FliesToLeaderboardFlag(c.id), c.flag);
+    }
+}
+
 } // namespace

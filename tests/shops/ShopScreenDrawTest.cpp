@@ -7,9 +7,18 @@
 #include "ShopsTestSupport.hpp"
 #include "engine/loc/Localization.hpp"
 #include "save/SaveManager.hpp"
+#include "shops/ShopScreenView.hpp"
 #include "shops/ShopTileAnimation.hpp"
 #include "shops/ShopsWiring.hpp"
 #include "shops/Smuggler.hpp"
+#include "foundation/effects/motion/Shake.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/TextLabel.hpp"
+#include "ui/widgets/ItemDescriptionBox.hpp"
+#include "ui/widgets/ItemScrollList.hpp"
+#include "ui/widgets/UIShopItem.hpp"
+#include "ui/widgets/ScalePopupEffect.hpp"
+#include "ui/widgets/SimpleButton.hpp"
 
 namespace {
 
@@ -18,7 +27,27 @@ using STATE = ShopUI_new::DIALOGUE_STATE;
 using HINT = ShopUI_new::HINT;
 using CONTROL = ShopUI_new::CONTROL_TYPE;
 
-class ShopScreenDrawTest : public shopstest::ShopsTest {};
+class ShopScreenDrawTest : public shopstest::ShopsTest {
+protected:
+    // The hub's smuggler with every theme reached, his screen open.
+    Smuggler& OpenSmuggler()
+    {
+        for (int theme = 1; theme <= 5; ++theme) SaveManager::SetBitValue(Smuggler::kWorldsReachedKey, theme, true);
+        engine::SceneObject& o = world.CreateObject("smuggler");
+        InGameShop& shop = o.AddComponent<InGameShop>();
+        shop.SetType(SHOP_TYPE::SMUGGLER);
+        shop.m_ShopInOverworld = true;
+        Smuggler& smuggler = o.AddComponent<Smuggler>();
+        for (std::string_view id : Smuggler::kSkipIds) {
+            smuggler.m_AllItems.push_back(Def(id));
+            smuggler.m_UnlockItems.push_back(Def("UNLOCK_" + std::string(id)));
+        }
+        smuggler.Setup(shop);
+        shop.Hit();
+        Screen().OpenShop(shop);
+        return smuggler;
+    }
+};
 
 // Keys: always shown, OK alone when nothing is left or the vendor keeps the hero, BACK alone on a
 // sold tile. Touch: OK, and only to confirm or on a tile that can be bought.
@@ -85,6 +114,136 @@ TEST_F(ShopScreenDrawTest, TheTouchBackButtonHidesForKeysDialoguesClosingAndTheS
     shop.CanCloseShop = true;
     smuggler.StartSackSequence(ThemeId::SMELT_WORKS);
     EXPECT_FALSE(Screen().BackButtonShown()) << "in the sack";
+}
+
+// The bagging takes the text box away with its scale-out, not in one frame, and only once.
+TEST_F(ShopScreenDrawTest, TheSackSequenceScalesTheTextBoxOut)
+{
+    Smuggler& smuggler = OpenSmuggler();
+    ShopScreenView* view = ShopScreenView::Ensure();
+    ASSERT_NE(view, nullptr);
+    view->Sync();
+    ItemDescriptionBox* box = view->m_TextBox.Get();
+    ASSERT_NE(box, nullptr);
+    auto* pop = box->GetObject().GetComponent<ScalePopupEffect>();
+    ASSERT_NE(pop, nullptr);
+    EXPECT_TRUE(box->GetObject().ActiveSelf());
+    EXPECT_FALSE(pop->IsDisappearing()) << "browsing";
+    smuggler.StartSackSequence(ThemeId::HIVE);
+    view->Sync();
+    EXPECT_TRUE(box->GetObject().ActiveSelf()) << "still scaling out";
+    EXPECT_TRUE(pop->IsDisappearing());
+    const size_t frames = pop->m_ScalesDisappear.size();
+    for (size_t i = 0; i < frames; ++i) {
+        pop->StepFrame();
+        view->Sync();
+        EXPECT_TRUE(pop->IsDisappearing()) << "restarted at frame " << i;
+    }
+    pop->StepFrame();
+    view->Sync();
+    EXPECT_FALSE(box->GetObject().ActiveSelf()) << "gone after its last scale";
+    view->Sync();
+    EXPECT_FALSE(box->GetObject().ActiveSelf());
+}
+
+// A curse rise drawn on a tile: its two sounds play low, at three quarters of their pitch.
+TEST_F(ShopScreenDrawTest, TheCursedPricesSoundsPlayAtTheirLowPitch)
+{
+    Shown(SHOP_TYPE::DIDAROD, {{"HORSESHOE", 100}, {"FIRE_ROD", 40}});
+    ShopScreenView* view = ShopScreenView::Ensure();
+    ASSERT_NE(view, nullptr);
+    view->Sync();
+    ASSERT_GE(Screen().m_TileEffects.size(), 2u);
+    ++Screen().m_TileEffects[1].priceColourEffects;
+    for (int i = 0; i < 40; ++i) world.RunFrame(1.0 / 60.0);
+    EXPECT_EQ(fake.pitched, (std::vector<std::string>{"fishing pull@0.75", "player_mobile_gear@0.75"}));
+}
+
+// The touch buttons by state and controls: back leaves only where it is drawn, the right arrow
+// leaves the intro, then both arrows move along the strip.
+TEST_F(ShopScreenDrawTest, TouchButtonsGoToTheScreensBackAndMoves)
+{
+    using B = ShopUI_new::TOUCH_BUTTON;
+    const struct Case {
+        const char* name;
+        CONTROL controls;
+        STATE from;
+        B button;
+        STATE to;
+        int selected;
+        bool closes;
+    } cases[] = {
+        {"back, touch, intro", CONTROL::TOUCH, STATE::INTRO, B::BACK, STATE::INTRO, 0, true},
+        {"back, touch, browsing", CONTROL::TOUCH, STATE::DESCRIPTION, B::BACK, STATE::DESCRIPTION, 0, true},
+        {"back, keys: not drawn", CONTROL::KEYS, STATE::DESCRIPTION, B::BACK, STATE::DESCRIPTION, 0, false},
+        {"right leaves the intro", CONTROL::TOUCH, STATE::INTRO, B::RIGHT, STATE::DESCRIPTION, 0, false},
+        {"left keeps the intro", CONTROL::TOUCH, STATE::INTRO, B::LEFT, STATE::INTRO, 0, false},
+        {"right moves on", CONTROL::TOUCH, STATE::DESCRIPTION, B::RIGHT, STATE::DESCRIPTION, 1, false},
+        {"left at the first tile", CONTROL::TOUCH, STATE::DESCRIPTION, B::LEFT, STATE::DESCRIPTION, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen().Reset();
+        Shown(SHOP_TYPE::DIDAROD, {{"HORSESHOE", 100}, {"FIRE_ROD", 40}});
+        Screen().m_ControlType = c.controls;
+        Screen().SetDialogueState(c.from);
+        Screen().PressTouch(c.button);
+        EXPECT_EQ(Screen().m_Closing, c.closes);
+        if (c.closes) continue;
+        EXPECT_EQ(Screen().m_DialogueState, c.to);
+        EXPECT_EQ(Screen().m_Selected, c.selected);
+    }
+}
+
+// A tap on the drawn back button reaches the screen through the vendor's frame.
+TEST_F(ShopScreenDrawTest, ATapOnTheDrawnBackButtonClosesTheScreen)
+{
+    Shown(SHOP_TYPE::DIDAROD, {{"HORSESHOE", 100}});
+    Screen().m_ControlType = CONTROL::TOUCH;
+    world.RunFrame(1.0 / 60.0);
+    ShopScreenView* view = ShopScreenView::Ensure();
+    ASSERT_NE(view, nullptr);
+    engine::SceneObject* back = view->m_BackButton.Get();
+    ASSERT_TRUE(back && back->ActiveInHierarchy()) << "drawn for touch";
+    SimpleButton* button = back->GetComponent<SimpleButton>();
+    ASSERT_NE(button, nullptr);
+    button->OnPointerDown(engine::PointerEventData{});
+    world.RunFrame(1.0 / 60.0);
+    EXPECT_TRUE(Screen().m_Closing);
+}
+
+// A cursed rise: the risen tile's price shakes sideways and a puff appears over its gem on the
+// canvas, then fades away; the other tile stays still.
+TEST_F(ShopScreenDrawTest, ACursedRiseShakesThePriceAndLeavesAPuffOverTheGem)
+{
+    Shown(SHOP_TYPE::DIDAROD, {{"HORSESHOE", 100}, {"FIRE_ROD", 40}});
+    ShopScreenView* view = ShopScreenView::Ensure();
+    ASSERT_NE(view, nullptr);
+    view->Sync();
+    ItemScrollList* strip = view->m_Strip.Get();
+    ASSERT_TRUE(strip && strip->m_Items.size() == 2u);
+    engine::SceneObject* root = view->m_OwnCanvas.Get() ? view->m_OwnCanvas.Get() : view->GetObject().Parent();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->FindChild("curse particle"), nullptr);
+    ++Screen().m_TileEffects[1].priceColourEffects;
+    world.RunFrame(1.0 / 60.0);
+    auto shaking = [&](size_t i) {
+        const Shake* shake = strip->m_Items[i]->m_PriceText->GetObject().GetComponent<Shake>();
+        return shake && shake->IsShaking();
+    };
+    EXPECT_FALSE(shaking(0));
+    EXPECT_TRUE(shaking(1));
+    engine::SceneObject* puff = root->FindChild("curse particle");
+    ASSERT_NE(puff, nullptr);
+    engine::SceneObject* gem = strip->m_Items[1]->GetObject().FindChild("price curse symbol");
+    ASSERT_NE(gem, nullptr);
+    const engine::Vec2 at = engine::RectOf(*gem).CanvasPosition() - engine::RectOf(*root).CanvasPosition();
+    const engine::Vec2 puffAt = engine::RectOf(*puff).AnchoredPosition();
+    EXPECT_FLOAT_EQ(puffAt.x, at.x - 10.0f);
+    EXPECT_GE(puffAt.y, at.y + 9.0f);
+    EXPECT_LT(puffAt.y, at.y + 10.0f) << "only starting to drift up";
+    for (int i = 0; i < 40; ++i) world.RunFrame(1.0 / 60.0);
+    EXPECT_EQ(root->FindChild("curse particle"), nullptr) << "faded away in real time";
 }
 
 TEST_F(ShopScreenDrawTest, ArrowsShowByTheVendorsModeFromWhatTheStripCanDo)

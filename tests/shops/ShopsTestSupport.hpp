@@ -1,6 +1,7 @@
 #pragma once
 // A recording shop world over the items tests' headless world: a real inventory on the shipped item
 // table, the hero's motion and the run's state set by hand, every effect written down.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,14 @@ public:
     bool DailyRunSubmittedToday() const override { return dailySubmitted; }
     std::tuple<int, int, int> TimeUntilNextDay() const override { return untilNextDay; }
     void PlaySound(std::string_view n, float) override { sounds.emplace_back(n); }
+    std::vector<std::string> pitched;   // "name@pitch" of what played off its own pitch
+    void PlaySoundAtPitch(std::string_view n, float, float pitch) override
+    {
+        sounds.emplace_back(n);
+        char at[16];
+        std::snprintf(at, sizeof at, "@%.2f", static_cast<double>(pitch));
+        pitched.push_back(std::string(n) + at);
+    }
     void RefreshGemCounters(bool total) override { counters.push_back(total ? "total" : "run"); }
     std::vector<std::string> counters;
     void RecordGemsSpent(int g) override { gemsSpent += g; }

@@ -3,7 +3,9 @@
 #include "ShopsTestSupport.hpp"
 #include "engine/core/Log.hpp"
 #include "save/SaveManager.hpp"
+#include "shops/ShopsWiring.hpp"
 #include "shops/Smuggler.hpp"
+#include "ui/popups/InfoBubble.hpp"
 
 namespace {
 
@@ -146,8 +148,13 @@ TEST_F(SmugglerTest, ABoughtSkipBagsTheHeroAndStartsTheRunAtTheThemeAfterTheFade
     ASSERT_EQ(fake.dialogues.back(), "SMUGGLER_PRE_BAG_LINE_1");
     EXPECT_FALSE(smuggler->SackSequenceTriggered) << "nothing starts before the words end";
     EXPECT_EQ(Smuggler::GetFreeSkipItem(), 3);
+    InfoBubble& bubble = smuggler->GetObject().CreateChild("bubble").AddComponent<InfoBubble>();
+    EXPECT_FALSE(bubble.m_InteractionActive);
+    EXPECT_FALSE(ShopsWiring::SmugglerSackUnderWay()) << "the hub's music plays on";
     fake.closeDialogue();
+    EXPECT_TRUE(ShopsWiring::SmugglerSackUnderWay()) << "the hub's music fades";
     EXPECT_TRUE(smuggler->SackSequenceTriggered);
+    EXPECT_TRUE(bubble.m_InteractionActive) << "his bubble is in use while he bags the hero";
     EXPECT_EQ(Smuggler::GetFreeSkipItem(), -1);
 
     int hiddenAt = -1, fadeAt = -1;

@@ -7,6 +7,7 @@
 #include "engine/core/Templates.hpp"
 #include "stage/doors/Door.hpp"
 #include "stage/links/StageFlowLinks.hpp"
+#include "stage/links/StageLinks.hpp"
 #include "stage/StageMusic.hpp"
 #include "foundation/links/LinkLedger.hpp"
 
@@ -205,6 +206,27 @@ TEST_F(StageMusicTest, TheHubPlaysItsFourLayersAndCrossFades)
         EXPECT_FLOAT_EQ(music.playVolume, 0.5f);
         EXPECT_EQ(music.layer, c.layer);
     }
+    StageController::inTitleScreen = true;
+}
+
+// The smuggler bagging the hero fades the hub's layers instead of replaying them; once it is over
+// the layers play again.
+TEST_F(StageMusicTest, TheHubsMusicFadesWhileTheSmugglerBagsTheHero)
+{
+    StageController::Stage = 0;
+    StageController::inTitleScreen = false;
+    level->m_SourceName = "lvl_overworld_left";
+    bool bagging = true;
+    StageLinks::StageHooks().hubMusicFadesForSack = [&bagging] { return bagging; };
+    stage->UpdateMusic(false);
+    EXPECT_EQ(music.calls, (std::vector<std::string>{"fade"}));
+    ASSERT_EQ(music.fades.size(), 1u);
+    EXPECT_FLOAT_EQ(music.fades[0].first, 0.0f);
+    bagging = false;
+    music.calls.clear();
+    stage->UpdateMusic(false);
+    EXPECT_EQ(music.calls, (std::vector<std::string>{"play"}));
+    StageLinks::Reset();
     StageController::inTitleScreen = true;
 }
 
