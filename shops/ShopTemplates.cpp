@@ -17,6 +17,7 @@
 #include "shops/Smuggler.hpp"
 #include "shops/SmugglerSack.hpp"
 #include "terrain/ObjectImporter.hpp"
+#include "ui/popups/InfoBubble.hpp"
 
 namespace ShopTemplates {
 namespace {
@@ -96,6 +97,17 @@ void BuildSmuggler(engine::SceneObject& root, const engine::Value& v)
     Smuggler* self = &smuggler;
     shop.m_CloseEvent.push_back([self](bool bought) { self->OnClose(bought); });
     root.AddComponent<Destructible>().m_OnHitEvent.Add([self](const Destructible::HitData&) { self->OnOpen(); });
+    // His talk bubble: the hero's action at it opens him as a strike does (and the sack hides it).
+    engine::SceneObject& bubbleAt = root.CreateChild("talk bubble");
+    const float bubbleY = v["bubbleY"].AsFloat(36.0f);
+    bubbleAt.SetLocalPosition(engine::Vec3{0.0f, bubbleY, 0.0f});
+    InfoBubble& bubble = InfoBubble::Build(bubbleAt);
+    bubble.m_DetectionPointOffset = {0.0f, -bubbleY};
+    bubble.m_InfoBubbleRange = v["bubbleRange"].AsFloat(40.0f);
+    bubble.m_OverridePlayerAttack = true;
+    bubble.m_ActionButtonEvent.Add([self](bool used) {
+        if (used) self->OnOpen();
+    });
     smuggler.Setup(shop);
     smuggler.ApplyHubPresence();
 }
