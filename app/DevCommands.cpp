@@ -15,6 +15,8 @@ void InstallDevCommands(engine::InputSystem& input, engine::Event<uint64_t>& bef
 {
     // Before a frame the input still holds the last frame's presses: each press acts once.
     beforeFrame.Add([&input](uint64_t) {
+        // Letters typed into the shown console are no commands ("killall" holds a K).
+        if (DebugConsole::Console::IsShown()) return;
         StageController* stage = StageController::Instance();
         // F12 takes the three HUD modes' screenshots, with Shift every store size.
         if (stage && input.GetKeyDown(engine::KeyCode::F12)) {

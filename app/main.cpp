@@ -36,6 +36,7 @@
 #include "items/ItemsInstall.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
+#include "devtools/LevelScanningTool.hpp"
 #include "devtools/RoomCheck.hpp"
 #include "levelgen/RoomDump.hpp"
 #include "levelgen/WallCrack.hpp"
@@ -90,6 +91,7 @@ constexpr const char* kUsage =
     "  --mirror            with --dump-room or --room: read the chunk mirrored\n"
     "  --theme T           with --built, --room or --generate: the theme (MUSHROOM, SMELT_WORKS, WATER, HIVE, ...)\n"
     "  --dig X,Y,R         with --built or --room: dig a circle of R units at cell (X, Y)\n"
+    "  --level-scan DIR    with --dev: check every chunk of the level tree at DIR (no file changed), write LevelScan_errors.txt to the user folder, exit\n"
     "  --check-rooms PATH  check a chunk, or every chunk under a folder: a line per finding; exit code 1 with findings, 2 if one is refused\n"
     "  --room FILE         play one level chunk as a stage's room; a headless run ends with the hero's state line\n"
     "  --stage S           with --room: played as run stage S (1-3); with --generate: the stage (0 is the hub)\n"
@@ -120,6 +122,7 @@ struct Options {
     int seed = 0;
     std::string dumpRoom;
     std::string checkRooms;
+    std::string levelScan;
     bool mirror = false;
     bool built = false;
     RoomBuildOptions room;
@@ -203,6 +206,9 @@ int Parse(int argc, char** argv, Options& o)
         } else if (a == "--dump-room") {
             if (!value(v)) return 2;
             o.dumpRoom = std::string(v);
+        } else if (a == "--level-scan") {
+            if (!value(v)) return 2;
+            o.levelScan = std::string(v);
         } else if (a == "--check-rooms") {
             if (!value(v)) return 2;
             o.checkRooms = std::string(v);
@@ -367,6 +373,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "burrowmere: --console needs --dev (the console lives in developer runs only)\n");
         return 2;
     }
+    if (!options.levelScan.empty() && !options.developer) {
+        std::fprintf(stderr, "burrowmere: --level-scan needs --dev (the level scanning tool is a developer tool)\n");
+        return 2;
+    }
     engine::Log::SetVerbose(options.verbose || options.developer);
     // A picture is taken after the last step or frame asked for; with neither, after the first step.
     if (!options.loop.screenshot.empty() && options.loop.maxFixedSteps < 0 && options.loop.maxFrames < 0 &&
@@ -393,6 +403,10 @@ int main(int argc, char** argv)
         options.generate.theme = options.room.theme;
         RegisterGame();
         return RunGenerate(options.generate, options.loop);
+    }
+    if (!options.levelScan.empty()) {
+        if (!options.verbose) engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
+        return devtools::LevelScanCommand(options.levelScan, std::cout);
     }
     if (!options.checkRooms.empty()) {
         // Only the terrain is built: the other templates' absence is expected, not worth a line each.

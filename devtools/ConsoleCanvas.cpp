@@ -147,13 +147,19 @@ void ConsoleCanvas::OnUpdate()
         camera && (camera->WIDTH != m_LaidOutFor.x || camera->HEIGHT != m_LaidOutFor.y || camera->m_PixelRatio != m_LaidOutRatio)) {
         SetSize();
     }
-    if (const engine::InputSystem* in = engine::InputSystem::Current(); in && in->GetKeyDown(engine::KeyCode::BACK_QUOTE)) {
-        GameSessionController::OpenDebugConsole(true);
+    const engine::InputSystem* in = engine::InputSystem::Current();
+    if (in && in->GetKeyDown(engine::KeyCode::BACK_QUOTE)) GameSessionController::OpenDebugConsole(true);
+    Console* console = m_Console.Get();
+    if (!console) return;
+    // While it is hidden, a number key runs the line bound to it ("key N cmd").
+    if (in && !Console::IsShown() && !GameSessionController::DebugConsoleOpen) {
+        for (int digit = 0; digit <= 9; ++digit) {
+            const auto key = static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::ALPHA0) + digit);
+            if (in->GetKeyDown(key)) console->DoKeyCommandLine(Console::ConsoleKeys[static_cast<size_t>(digit)]);
+        }
     }
     // The session's open flag is the console's shown state: the Escape route and the backquote key flip
     // the flag, the close button the console.
-    Console* console = m_Console.Get();
-    if (!console) return;
     if (console->GetObject().ActiveSelf() != GameSessionController::DebugConsoleOpen) console->GetObject().SetActive(GameSessionController::DebugConsoleOpen);
 }
 

@@ -232,21 +232,16 @@ void Console::DoKeyCommandLine(std::string_view key)
 std::vector<std::string> Console::GenerateHelpForCommand(const KEYWORD_INFO& info)
 {
     std::vector<std::string> lines{info.keyword};
-    bool firstNamed = true;
     for (size_t i = 0; i < info.parameters.size(); ++i) {
         const ConsoleDebugImplementation::PARAMETER_INFO& p = info.parameters[i];
         std::string piece;
-        if (!p.param.empty()) {
-            piece = (i == 0 ? " " : " / ") + p.param;
-            firstNamed = false;
-        }
+        if (!p.param.empty()) piece = (i == 0 ? " " : " / ") + p.param;   // the first parameter's separator is a space
         if (p.canBeOff) piece += " [on/off]";
         if (p.canBeToggled) piece += " (toggle)";
         else if (p.hasParameter) piece += p.parameterIsNumber ? " [#]" : " [name]";
         lines.back() += piece;
         if (lines.back().size() > kUsageWrapColumns) lines.emplace_back();
     }
-    (void)firstNamed;
     return lines;
 }
 

@@ -128,6 +128,17 @@ void AppendFolder(const std::filesystem::path& folder, bool thematicInSharedPool
 
 } // namespace
 
+std::vector<LevelContentData::SetFolders> LevelContentData::Layout()
+{
+    std::vector<SetFolders> out;
+    for (const SetLayout& set : SetLayouts()) {
+        SetFolders folders{set.prefix, {}};
+        for (const CategoryLayout& category : set.categories) folders.categories.emplace_back(category.name);
+        out.push_back(std::move(folders));
+    }
+    return out;
+}
+
 void LevelContentData::CreateInstance() { Instance = ProcessData(engine::Paths::DataPath() / "levels"); }
 
 std::shared_ptr<LevelContentData> LevelContentData::ProcessData(const std::filesystem::path& levelsRoot)

@@ -78,6 +78,12 @@ public:
     // machine makes the same picks. Unreadable or malformed files are left out (logged).
     static std::shared_ptr<LevelContentData> ProcessData(const std::filesystem::path& levelsRoot);
     static void ProcessLevelContent(LevelTextAssetPtr textXML, LEVEL_DATA& levelData);
+    // Each set's folder prefix and its category names, in catalogue order (no files read).
+    struct SetFolders {
+        std::string prefix;
+        std::vector<std::string> categories;
+    };
+    static std::vector<SetFolders> Layout();
 
     // nullptr when the set has no such category.
     const std::vector<LEVEL_DATA>* GetLevelList(int indexSet, std::string_view category) const;

@@ -14,6 +14,7 @@
 #include "devtools/DevtoolsInstall.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/input/InputSystem.hpp"
 #include "save/SaveTestSupport.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "stage/session/SceneObjectCreator.hpp"
@@ -450,6 +451,44 @@ TEST_F(ConsoleTemplateTest, ADeveloperRunMakesOneLiveConsoleAndAReleaseRunAnIner
     EXPECT_TRUE(InertSingleton::Exists(DebugConsole::ConsoleCanvas::kTemplateName));
     GameSessionController::OpenDebugConsole(true);
     EXPECT_FALSE(GameSessionController::DebugConsoleOpen) << "a release run never opens it";
+}
+
+TEST_F(ConsoleTemplateTest, BackquoteOpensAndClosesItAndANumberKeyRunsItsLineWhileHidden)
+{
+    SaveManager::Initialize();
+    engine::InputConfig config;
+    config.listenToSdl = false;
+    engine::InputSystem& input = world.AddSystem<engine::InputSystem>(config);
+    int tinyRuns = 0;
+    ConsoleKeywordTable::RegisterHandler("TinyDelvar", [&tinyRuns](const std::vector<Console::PARAMETER_PAIR>&) { ++tinyRuns; });
+    GameSessionController::DeveloperMode = true;
+    DevtoolsInstall::InstallLinks();
+    Console* console = DebugConsole::ConsoleCanvas::EnsureConsole();
+    ConsoleKeywordTable::ClearHandlersForTests();
+    ASSERT_NE(console, nullptr);
+    const auto tap = [&](engine::KeyCode key) {
+        input.PressKey(key);
+        RunFrame(0.02);
+        input.ReleaseKey(key);
+        RunFrame(0.02);
+    };
+    tap(engine::KeyCode::BACK_QUOTE);
+    EXPECT_TRUE(Console::IsShown());
+    EXPECT_TRUE(GameSessionController::DebugConsoleOpen);
+    console->TypeLine("key 4 tiny");
+    EXPECT_EQ(SaveManager::GetString("key4"), "tiny");
+    tap(engine::KeyCode::ALPHA4);
+    EXPECT_EQ(tinyRuns, 0) << "typing a digit into the shown console runs nothing";
+    tap(engine::KeyCode::BACK_QUOTE);
+    EXPECT_FALSE(Console::IsShown());
+    EXPECT_FALSE(GameSessionController::DebugConsoleOpen);
+    tap(engine::KeyCode::ALPHA4);
+    tap(engine::KeyCode::ALPHA5);   // unbound
+    EXPECT_EQ(tinyRuns, 1);
+    const size_t shown = console->Lines().size();
+    tap(engine::KeyCode::ALPHA4);
+    EXPECT_EQ(tinyRuns, 2);
+    EXPECT_EQ(console->Lines().size(), shown) << "a bound line runs without an echo";
 }
 
 } // namespace
