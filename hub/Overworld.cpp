@@ -14,7 +14,9 @@
 #include "items/blueprints/BlueprintManager.hpp"
 #include "player/hero/Player.hpp"
 #include "save/SaveManager.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
+#include "levelgen/background/BackgroundElement.hpp"
 #include "stage/StageController.hpp"
 #include "stage/links/StageItemsHooks.hpp"
 #include "stage/session/GameSessionController.hpp"
@@ -131,6 +133,7 @@ Overworld& Overworld::Create(StageController& stage)
     stage.m_Overworld = &hub;
     root.SetActive(true);
     hub.SetUpOnCreate();
+    hub.PositionBackgroundElementsInWorld();
     return hub;
 }
 
@@ -435,7 +438,11 @@ void Overworld::SetVaruzuVevoruGrave(int state, bool save)
 
 void Overworld::PositionBackgroundElementsInWorld()
 {
-    // The hub's background elements are children of this object once its scenery is authored.
+    const CameraController* camera = CameraController::Instance();
+    if (!camera) return;
+    const engine::Vec3 at = camera->GetObject().Position();
+    for (BackgroundElement* element : GetObject().GetComponentsInChildren<BackgroundElement>(true))
+        element->m_CenterRoomPosition = at;
 }
 
 engine::SceneObject& Overworld::MakeFireflyTrail()

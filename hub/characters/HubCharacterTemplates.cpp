@@ -33,6 +33,7 @@ void BuildCharacter(engine::SceneObject& root, const engine::Value& v, ID id)
 {
     NPC& npc = root.AddComponent<NPC>();
     npc.SetID(id);
+    npc.m_SaveHasMetNPC = v["saveHasMetNPC"].AsBool(false);
     engine::SceneObject& picture = root.CreateChild("picture");
     npc.m_FlipPivot = &picture;
     npc.m_SpriteRenderer = &picture.AddComponent<engine::SpriteRenderer>();

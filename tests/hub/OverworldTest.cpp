@@ -12,7 +12,9 @@
 #include "engine/core/Templates.hpp"
 #include "hub/Overworld.hpp"
 #include "items/blueprints/BlueprintManager.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
+#include "levelgen/background/BackgroundElement.hpp"
 #include "stage/links/StageItemsHooks.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
@@ -303,5 +305,28 @@ TEST_F(OverworldTest, TheLastBlueprintLiesByTheLogOnlyWhenTheHeroWakesThere)
         engine::DestroyImmediate(&hub.GetObject());
     }
     StageItemsHooks::Set(nullptr);
+}
+} // namespace
+
+namespace {
+// The hub's background elements take the camera's place as their room's centre, inactive ones too.
+TEST_F(OverworldTest, BackgroundElementsTakeTheCameraAsTheirRoomCentre)
+{
+    engine::SceneObject& cameraObject = world.CreateObject("camera");
+    cameraObject.AddComponent<CameraController>();
+    Overworld& hub = MakeHub();
+    std::vector<BackgroundElement*> elements;
+    for (bool active : {true, false}) {
+        engine::SceneObject& o = hub.GetObject().CreateChild("tree");
+        elements.push_back(&o.AddComponent<BackgroundElement>());
+        o.SetActive(active);
+    }
+    const engine::Vec3 at{264.0f, -176.0f, -10.0f};
+    cameraObject.SetPosition(at);
+    hub.PositionBackgroundElementsInWorld();
+    for (const BackgroundElement* e : elements) {
+        EXPECT_FLOAT_EQ(e->m_CenterRoomPosition.x, at.x);
+        EXPECT_FLOAT_EQ(e->m_CenterRoomPosition.y, at.y);
+    }
 }
 } // namespace
