@@ -1,6 +1,7 @@
 #include "bosses/BossesInstall.hpp"
 
 #include "bosses/framework/BadNewsFallingObject.hpp"
+#include "bosses/framework/BossBackgroundBreakup.hpp"
 #include "bosses/framework/BossDebris.hpp"
 #include "bosses/framework/BossDeathControl.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
@@ -59,6 +60,7 @@ void RegisterTemplates()
     BadNewsFallingObject::RegisterTemplate();
     BossDeathControl::RegisterTemplate();
     BossDebris::RegisterTemplates();
+    BossBackgroundBreakup::RegisterTemplate();
     PlayerJewelCollect::RegisterTemplate();
     // Over the level builder's picture of the same name: the cooldown room keeps its picture and
     // gains its debris and skip anchor.

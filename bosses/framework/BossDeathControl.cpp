@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bosses/framework/BossBackgroundBreakup.hpp"
 #include "bosses/framework/BossDebris.hpp"
 #include "bosses/framework/BossRoomColliderControl.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
@@ -62,6 +63,7 @@ void BuildSequence(engine::SceneObject& root, const engine::Value& v)
     control.m_UseGemCollect = v["useGemCollect"].AsBool(control.m_UseGemCollect);
     control.m_UsePlayerFall = v["usePlayerFall"].AsBool(control.m_UsePlayerFall);
     control.m_UseDestroyDirt = v["useDestroyDirt"].AsBool(control.m_UseDestroyDirt);
+    control.m_UseBackgroundBreakup = v["useBackgroundBreakup"].AsBool(control.m_UseBackgroundBreakup);
     engine::SceneObject& display = root.CreateChild("boss display");
     control.m_DisplayTransform = &display;
     // The display copy of the boss, in front of the room while it flies.
@@ -324,6 +326,13 @@ void BossDeathControl::EnterPhase(int phase)
         m_HasStartedImpactMovement = true;
         m_Vel = {ScaleSign() * -m_InitialUpwardsSpeed, m_InitialUpwardsSpeed};
         m_DisplayState = ANIM_IMPACT;
+        if (UsesBreakup()) {
+            // The room's picture breaks apart: the intact one goes, the pieces drift.
+            BossBackgroundBreakup* breakup = BossBackgroundBreakup::instance;
+            breakup->GetObject().SetActive(true);
+            breakup->TriggerExpand();
+            if (auto* intact = breakup->GetObject().GetComponentInParent<engine::SpriteRenderer>()) intact->SetEnabled(false);
+        }
         if (Level* level = CurrentLevel()) {
             for (BossRoomColliderControl* control : level->GetObject().GetComponentsInChildren<BossRoomColliderControl>())
                 control->SwitchOffColliders();
@@ -356,6 +365,9 @@ void BossDeathControl::EnterPhase(int phase)
                 p.x = hero->GetObject().Position().x + (m_Vel.x > 0.0f ? 80.0f : -80.0f);
                 display->SetPosition(p);
                 if (auto* r = display->GetComponent<engine::SpriteRenderer>()) r->SetSortingLayerName(TerrainLayers::kDefault);
+            }
+            if (BossBackgroundBreakup* breakup = BossBackgroundBreakup::instance) {
+                if (engine::SceneObject* parent = breakup->GetObject().Parent()) parent->SetActive(false);
             }
             hero->StartBossDefeatLandSlam();
             hero->DisablePlayerInput();
@@ -418,6 +430,7 @@ void BossDeathControl::UpdatePhase()
             EnterPhase(4);
         }
         SetFlashAlpha(m_OverlayAlpha);
+        if (UsesBreakup()) BossBackgroundBreakup::instance->UpdateSilhouettes(m_OverlayAlpha);
         if (m_radius < GetMaxRadius()) DestroyDirt(true);
         break;
     case 4:
@@ -561,6 +574,12 @@ void BossDeathControl::ResetCamera()
         camera->SetCameraOnTarget();
         camera->StopCameraOnManualTarget();
     }
+}
+
+bool BossDeathControl::UsesBreakup() const
+{
+    return m_UseBackgroundBreakup && BossBackgroundBreakup::instance && m_BossAnimation != BossAnimation::ZoridOzavuv &&
+           m_BossAnimation != BossAnimation::BlackZirove;
 }
 
 bool BossDeathControl::FallBranch() const

@@ -91,6 +91,7 @@ public:
     bool m_UseDestroyDirt = true;
     bool m_UsePlayerFall = true;
     bool m_UseGemCollect = true;
+    bool m_UseBackgroundBreakup = true;
     float m_MinVelXToStopDropMovement = 1.0f;
     bool m_BossWillLandAfterDropMovement = true;
     float m_GroundYOffset = -16.0f;
@@ -144,6 +145,7 @@ protected:
 
 private:
     bool FallBranch() const;
+    bool UsesBreakup() const;
     void ScaleToView(engine::SceneObject& object, bool bothAxes) const;
     void MoveToCooldownRoom();
     void HoldCamera();

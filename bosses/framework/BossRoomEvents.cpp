@@ -111,6 +111,13 @@ void BossRoomEvents::OnPlayerEnterRoom(Level& level)
 {
     m_Level = &level;
     m_Entered = true;
+    if (!m_BackgroundTemplate.empty()) {
+        const engine::Vec2 at = level.LevelPosition();
+        const engine::Vec3 centre{at.x + static_cast<float>(level.m_Width) * 8.0f, at.y - static_cast<float>(level.m_Height) * 8.0f, 0.0f};
+        if (!engine::Templates::TryInstantiate(m_BackgroundTemplate, centre, &level.GetObject())) {
+            engine::Log::Error("boss room: no background template '" + m_BackgroundTemplate + "'");
+        }
+    }
     SkippableSequence::Register(SkippableSequence::Slot::BOSS_ROOM, this);
     if (m_BossID != BOSS::BLACK_ZIROVE && m_BossID != BOSS::GENIE) {
         if (RunHistory* history = RunHistory::Current()) {

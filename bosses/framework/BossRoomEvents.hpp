@@ -90,6 +90,8 @@ public:
     engine::Handle<engine::SceneObject> m_CustomDeathPrefabOrigin;
     bool m_UseLocalPosition = false;
     std::string m_DeathPrefab;
+    // The room's breaking background, placed over the level when the hero enters; none without.
+    std::string m_BackgroundTemplate;
     engine::EventList m_AdvancePhase;
 
     // Run time.

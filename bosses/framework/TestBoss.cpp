@@ -5,6 +5,7 @@
 #include "bosses/framework/Boss.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/EnemyTemplateParts.hpp"
 
 namespace {
@@ -18,6 +19,7 @@ void BuildTestBoss(engine::SceneObject& root, const engine::Value& v)
     BossRoomEvents& room = root.AddComponent<BossRoomEvents>();
     room.m_BossID = BossId::BOSS::SPORE_ZIROVE;
     room.m_DeathPrefab = v["deathPrefab"].AsString("");
+    room.m_BackgroundTemplate = v["background"].AsString("");
     room.m_PreDialogueDelaySeconds = v["preDialogueDelaySeconds"].AsFloat(room.m_PreDialogueDelaySeconds);
     Boss& boss = root.AddComponent<Boss>();
     boss.m_Enemy = &enemy;
@@ -29,7 +31,12 @@ void BuildTestBoss(engine::SceneObject& root, const engine::Value& v)
         roomPtr->OnBossIntroEnded(enemyPtr);
         roomPtr->OnBossIntroStopOverridingPauseInput();
     });
-    enemy.m_DieEvent.Add([roomPtr](Enemy::DeathData* data) { roomPtr->OnDeath(data); });
+    // The defeat's display copy stands in for the beaten boss: its own pictures go.
+    engine::SceneObject* rootPtr = &root;
+    enemy.m_DieEvent.Add([roomPtr, rootPtr](Enemy::DeathData* data) {
+        roomPtr->OnDeath(data);
+        for (engine::SpriteRenderer* picture : rootPtr->GetComponentsInChildren<engine::SpriteRenderer>()) picture->SetEnabled(false);
+    });
 }
 
 } // namespace

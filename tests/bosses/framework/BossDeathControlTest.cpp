@@ -5,11 +5,13 @@
 
 #include <string>
 
+#include "bosses/framework/BossBackgroundBreakup.hpp"
 #include "bosses/framework/BossDeathControl.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "levelgen/Level.hpp"
 #include "tests/save/SaveTestSupport.hpp"
 
@@ -252,6 +254,36 @@ TEST_F(BossDeathControlTest, TheFlashFadesOnceTheBoltIsPastItsSixthFrameAndAMiss
         StepsUntilPhaseLeaves(c, 3);
         EXPECT_FALSE(c.m_ColourOverlay->ActiveSelf()) << k.what;
         engine::Destroy(&c.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(BossDeathControlTest, TheLightningBreaksTheRoomsBackgroundExceptForTheBossesWithoutOne)
+{
+    BossBackgroundBreakup::RegisterTemplate();
+    struct Case {
+        Anim branch;
+        bool useBreakup;
+        bool breaks;
+    };
+    const Case cases[] = {{Anim::SporeZirove, true, true}, {Anim::SporeZirove, false, false}, {Anim::BlackZirove, true, false}};
+    for (const Case& k : cases) {
+        engine::SceneObject* background =
+            engine::Templates::TryInstantiate(std::string(BossBackgroundBreakup::kTemplate), {}, &level->GetObject());
+        ASSERT_NE(background, nullptr);
+        StepFixed();
+        BossBackgroundBreakup* breakup = BossBackgroundBreakup::instance;
+        ASSERT_NE(breakup, nullptr);
+        BossDeathControl& c = Make(k.branch);
+        c.m_UseBackgroundBreakup = k.useBreakup;
+        StepFixed();
+        while (c.Phase() < 2) c.FixedUpdateStep();
+        const int branch = static_cast<int>(k.branch);
+        EXPECT_EQ(breakup->GetObject().ActiveSelf(), k.breaks) << branch;
+        EXPECT_EQ(breakup->m_Expand, k.breaks) << branch;
+        EXPECT_EQ(background->GetComponent<engine::SpriteRenderer>()->IsEnabled(), !k.breaks) << "the intact picture";
+        engine::Destroy(&c.GetObject());
+        engine::Destroy(background);
         StepFixed();
     }
 }
