@@ -428,14 +428,15 @@ bool LevelScanningTool::ReadLevelXml(const std::string& folder, const std::strin
 {
     pugi::xml_document doc;
     const pugi::xml_node root = doc.load_string(text.c_str()) ? doc.child("level") : pugi::xml_node();
-    const std::optional<int> w = root ? ParseInt(root.attribute("w").value()) : std::nullopt;
-    const std::optional<int> h = root ? ParseInt(root.attribute("h").value()) : std::nullopt;
-    if (!root || !w || !h || *w <= 0 || *h <= 0) {
+    // Sizes read as plain ints (0: missing or not a number), which the optimiser follows through.
+    const int w = root ? ParseInt(root.attribute("w").value()).value_or(0) : 0;
+    const int h = root ? ParseInt(root.attribute("h").value()).value_or(0) : 0;
+    if (!root || w <= 0 || h <= 0) {
         ReportFault("Malformed chunk file: no \"level\" root with numeric sizes.");
         return false;
     }
-    m_GridWidth = *w;
-    m_GridHeight = *h;
+    m_GridWidth = w;
+    m_GridHeight = h;
     m_Grid_front.assign(static_cast<size_t>(m_GridWidth), std::vector<TILE>(static_cast<size_t>(m_GridHeight)));
     m_Grid_back = m_Grid_front;
 
