@@ -33,19 +33,10 @@ protected:
     Smuggler& OpenSmuggler()
     {
         for (int theme = 1; theme <= 5; ++theme) SaveManager::SetBitValue(Smuggler::kWorldsReachedKey, theme, true);
-        engine::SceneObject& o = world.CreateObject("smuggler");
-        InGameShop& shop = o.AddComponent<InGameShop>();
-        shop.SetType(SHOP_TYPE::SMUGGLER);
-        shop.m_ShopInOverworld = true;
-        Smuggler& smuggler = o.AddComponent<Smuggler>();
-        for (std::string_view id : Smuggler::kSkipIds) {
-            smuggler.m_AllItems.push_back(Def(id));
-            smuggler.m_UnlockItems.push_back(Def("UNLOCK_" + std::string(id)));
-        }
-        smuggler.Setup(shop);
-        shop.Hit();
-        Screen().OpenShop(shop);
-        return smuggler;
+        auto [shop, smuggler] = MakeSmuggler();
+        shop->Hit();
+        Screen().OpenShop(*shop);
+        return *smuggler;
     }
 };
 

@@ -3,12 +3,15 @@
 // table, the hero's motion and the run's state set by hand, every effect written down.
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "items/ItemsTestSupport.hpp"
 #include "shops/InGameShop.hpp"
 #include "shops/ShopUI_new.hpp"
 #include "shops/ShopWorld.hpp"
+#include "shops/Smuggler.hpp"
 #include "stage/session/GameSessionController.hpp"
 
 namespace shopstest {
@@ -156,6 +159,21 @@ protected:
         Screen().SetInGameShopList(shop, items);
         Screen().OpenShop(shop);
         return shop;
+    }
+    // The hub's smuggler beside its vendor, with the shipped unlocks and skips, set up.
+    std::pair<InGameShop*, Smuggler*> MakeSmuggler()
+    {
+        engine::SceneObject& o = world.CreateObject("smuggler");
+        InGameShop& shop = o.AddComponent<InGameShop>();
+        shop.SetType(InGameShop::SHOP_TYPE::SMUGGLER);
+        shop.m_ShopInOverworld = true;
+        Smuggler& smuggler = o.AddComponent<Smuggler>();
+        for (std::string_view id : Smuggler::kSkipIds) {
+            smuggler.m_AllItems.push_back(Def(id));
+            smuggler.m_UnlockItems.push_back(Def("UNLOCK_" + std::string(id)));
+        }
+        smuggler.Setup(shop);
+        return {&shop, &smuggler};
     }
     static ShopUI_new& Screen() { return ShopUI_new::Get(); }
     FakeShopWorld fake;

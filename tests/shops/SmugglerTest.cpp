@@ -13,21 +13,6 @@ using SHOP_TYPE = InGameShop::SHOP_TYPE;
 
 class SmugglerTest : public shopstest::ShopsTest {
 protected:
-    // The smuggler beside its vendor, with the shipped unlocks and skips.
-    std::pair<InGameShop*, Smuggler*> MakeSmuggler()
-    {
-        engine::SceneObject& o = world.CreateObject("smuggler");
-        InGameShop& shop = o.AddComponent<InGameShop>();
-        shop.SetType(SHOP_TYPE::SMUGGLER);
-        shop.m_ShopInOverworld = true;
-        Smuggler& smuggler = o.AddComponent<Smuggler>();
-        for (std::string_view id : Smuggler::kSkipIds) {
-            smuggler.m_AllItems.push_back(Def(id));
-            smuggler.m_UnlockItems.push_back(Def("UNLOCK_" + std::string(id)));
-        }
-        smuggler.Setup(shop);
-        return {&shop, &smuggler};
-    }
     static void Reach(int theme) { SaveManager::SetBitValue(Smuggler::kWorldsReachedKey, theme, true); }
 };
 
