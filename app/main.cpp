@@ -441,6 +441,19 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    // A room the reader refuses (or a dig outside it) stops with its one line before anything boots, as
+    // the other room views do.
+    if (!options.showRoom.empty()) {
+        options.room.file = options.showRoom;
+        std::string error;
+        if (!FindHeroStart(options.room.file, error)) {
+            if (!error.empty()) std::fprintf(stderr, "burrowmere: %s\n", error.c_str());
+            return 2;
+        }
+        if (const auto text = engine::Files::ReadText(options.room.file); text && !DigFitsChunk(options.room, *text)) {
+            return 2;
+        }
+    }
     engine::Files::EnsureDirectory(engine::Paths::PersistentDataPath());
     engine::Log::OpenFile((engine::Paths::PersistentDataPath() / "burrowmere.log").string());
 
@@ -510,16 +523,6 @@ int main(int argc, char** argv)
     engine::Assets::SetLoadInline(options.loop.headless || options.loop.fixedStepFrames);
     if (scriptLines) engine::ScheduleInputScript(script, input, *scriptLines);
     if (!options.showRoom.empty()) {
-        options.room.file = options.showRoom;
-        std::string error;
-        const std::optional<engine::Vec2> start = FindHeroStart(options.room.file, error);
-        if (!start) {
-            if (!error.empty()) std::fprintf(stderr, "burrowmere: %s\n", error.c_str());
-            return 2;
-        }
-        if (const auto text = engine::Files::ReadText(options.room.file); text && !DigFitsChunk(options.room, *text)) {
-            return 2;
-        }
         if (options.room.bossRoom && !ReadBossRoomBelow(options.room)) return 2;
         RegisterHeroRoomScene(options.room);
         world.LoadScene(std::string(kHeroRoomSceneName));
