@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "bosses/framework/BossRoomEvents.hpp"
+#include "bosses/molethief/MoleThief.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
@@ -52,6 +53,7 @@ int s_StartHealth = -1;
 int s_StartGold = -1;
 int s_BossHealth = 0;
 int64_t s_BossAdvanceFrame = 0;
+std::string s_MoleThiefMode;
 bool s_RoomRefused = false;
 std::string s_Relic;
 std::string s_Armour;
@@ -234,6 +236,7 @@ void SetHeroRoomStartHealth(int halfPips) { s_StartHealth = halfPips; }
 void SetHeroRoomStartGold(int gems) { s_StartGold = gems; }
 void SetHeroRoomBossHealth(int health) { s_BossHealth = health; }
 void SetHeroRoomBossAdvance(int64_t frame) { s_BossAdvanceFrame = frame; }
+void SetHeroRoomMoleThief(std::string mode) { s_MoleThiefMode = std::move(mode); }
 void SetHeroRoomRelic(std::string itemId) { s_Relic = std::move(itemId); }
 void SetHeroRoomArmour(std::string itemId) { s_Armour = std::move(itemId); }
 
@@ -496,7 +499,7 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
         // The in-game canvas the dialogue box lives on, as a stage has it, where the room needs it: a
         // line asked for, a genie's lamp (the genie tells its wish in the box), or a boss room (its bar,
         // the heads-up display it slides and the skip control of its sequences).
-        const bool roomSpeaks = !s_DialogueTerm.empty() || (level && level->m_IsBossLevel) ||
+        const bool roomSpeaks = !s_DialogueTerm.empty() || (level && level->m_IsBossLevel) || !s_MoleThiefMode.empty() ||
                                 engine::World::Get().FindComponent<GenieLamp>(true) != nullptr;
         if (roomSpeaks && !DialogueBox::Main()) engine::Templates::TryInstantiate(GameSessionController::kCanvasTemplate);
         if (!s_DialogueTerm.empty()) scene.CreateObject("Room dialogue").AddComponent<HeroRoomDialogue>();
@@ -528,6 +531,16 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
             if (level && level->m_IsBossLevel) {
                 if (const auto& entered = LevelEntryLinks::Get().bossRoomEntered) entered(*level);
             }
+        }
+        if (level && !s_MoleThiefMode.empty() && StageController::Instance()) {
+            // The room is the stage's first level; the thief comes as the stage's creation brings it.
+            StageController& stage = *StageController::Instance();
+            if (std::find(stage.levels.begin(), stage.levels.end(), level) == stage.levels.end()) stage.levels.push_back(level);
+            using Enemies::Mole_Thief::MoleThief;
+            MoleThief::ForcedAppearance() = s_MoleThiefMode == "quest" ? MoleThief::Appearance::QUEST : MoleThief::Appearance::RUN;
+            MoleThief* thief = MoleThief::Create(stage);
+            // The thief is the room's boss for --boss-health.
+            if (thief && thief->enemy && s_BossHealth > 0) thief->enemy->m_Health = static_cast<float>(s_BossHealth);
         }
         if (s_BossAdvanceFrame > 0) scene.CreateObject("Room boss advance").AddComponent<HeroRoomBossAdvance>();
         if (level && s_BossHealth > 0) {

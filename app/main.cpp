@@ -101,6 +101,7 @@ constexpr const char* kUsage =
     "  --boss-room FILE    as --room, the room played as a BOSS level over a POST_BOSS level\n"
     "  --below FILE        with --boss-room: the POST_BOSS level (default: the theme's first boss cooldown chunk)\n"
     "  --special TYPE      with --room: the room's special type by name (BOSS, POST_BOSS, DECISION_ROOM, ...)\n"
+    "  --mole-thief M      with --room: the mole thief robs the room (M: run or quest)\n"
     "  --boss-health N     with --room: the health the room's boss starts its fight with (1-1000)\n"
     "  --boss-advance F    with --room: the room's boss advances its phase once at rendered frame F (the console's boss command)\n"
     "  --relic ID          with --room: the hero holds that relic, full of magic\n"
@@ -288,6 +289,13 @@ int Parse(int argc, char** argv, Options& o)
                 return 2;
             }
             SetHeroRoomBossHealth(static_cast<int>(n));
+        } else if (a == "--mole-thief") {
+            if (!value(v)) return 2;
+            if (v != "run" && v != "quest") {
+                std::fprintf(stderr, "burrowmere: --mole-thief wants run or quest, not '%.*s'\n", static_cast<int>(v.size()), v.data());
+                return 2;
+            }
+            SetHeroRoomMoleThief(std::string(v));
         } else if (a == "--boss-advance") {
             if (!value(v)) return 2;
             if (!ParseInt(v, n) || n < 1) {

@@ -9,6 +9,7 @@
 #include "bosses/framework/PostBossRoom.hpp"
 #include "bosses/framework/TestBoss.hpp"
 #include "bosses/molethief/FloatingBankedGemsTally.hpp"
+#include "bosses/molethief/MoleThief.hpp"
 #include "bosses/mushroom/MushroomBoss.hpp"
 #include "bosses/mushroom/MushroomBossHats.hpp"
 #include "bosses/mushroom/MushroomBossSpores.hpp"
@@ -18,6 +19,10 @@
 #include "player/hero/links/HeroBossLinks.hpp"
 #include "stage/links/LevelEntryLinks.hpp"
 #include "stage/links/StageFlowLinks.hpp"
+#include "stage/links/StageLinks.hpp"
+#include "stage/StageController.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
+#include "ui/popups/InfoBubbleLinks.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/hud/RelicRules.hpp"
 
@@ -45,6 +50,16 @@ void InstallLinks()
         return object.GetComponent<MushroomBossOddJobProjectile>() || object.GetComponent<MushroomBossProjectile>() ||
                object.GetComponent<MushroomZiroveSpore>() || object.GetComponent<MushroomBossWave>();
     };
+    // The generator marks the stage the mole thief robs the hero in (the harness may force it).
+    StageLinks::StageHooks().moleThief = [](StageController& stage) {
+        const bool due = stage.m_LevelGenerator && stage.m_LevelGenerator->MoleThiedShouldAppearInStage;
+        if (due || Enemies::Mole_Thief::MoleThief::ForcedAppearance()) Enemies::Mole_Thief::MoleThief::Create(stage);
+    };
+    InfoBubbleLinks::Get().moleThiefPreventsBubbles = [] {
+        const Level* current = Enemies::Mole_Thief::MoleThief::CurrentLevel();
+        return Enemies::Mole_Thief::MoleThief::IsPreventingInfoBubble && current &&
+               Enemies::Mole_Thief::MoleThief::IsEndOfChainLevel(*current);
+    };
     // The relic waits while the room's boss has not finished talking.
     UICanvas::RelicFactsHook() = [](RelicUseFacts& facts) {
         const BossRoomEvents* room = BossRoomEvents::Current();
@@ -57,6 +72,7 @@ void RegisterTemplates()
     TestBoss::RegisterTemplate();
     MushroomBoss::RegisterTemplates();
     FloatingBankedGemsTally::RegisterTemplate();
+    Enemies::Mole_Thief::RegisterMoleThiefTemplates();
     BadNewsFallingObject::RegisterTemplate();
     BossDeathControl::RegisterTemplate();
     BossDebris::RegisterTemplates();

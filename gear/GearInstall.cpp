@@ -152,6 +152,12 @@ bool GearHeroLink::IsLightBossProjectile(const engine::SceneObject& object) cons
     return FamiliarLinks::Bosses().isLightBossProjectile(object);
 }
 
+bool GearHeroLink::MoleThiefStage() const
+{
+    const StageController* stage = StageController::Instance();
+    return stage && stage->IsMoleThiefStage();
+}
+
 void GearHeroLink::GiveRelicPickup(Player& hero, std::string_view itemId)
 {
     ItemsInstall::GiveRelic(hero, itemId);

@@ -90,9 +90,6 @@ const std::set<std::string_view> kStillOpen = {
     "GenieLinks.ravadaShocked",
     "GenieLinks.resetOwl",
     "GenieLinks.setOwlActive",
-    // bosses, "The mushroom boss ...": the mole thief and its info-bubble hold.
-    "StageLinks.moleThief",
-    "InfoBubbleLinks.moleThiefPreventsBubbles",
     // bosses, "The aqua mole boss: ...".
     "FountainHole.s_DestroyOnReset",
     "RelicLinks.belowWaterBossDrawbridge",
