@@ -690,6 +690,8 @@ void MoleThief::LookForSpot::OnFixedUpdate()
     if (!spotFinder->HasFoundSpot()) return;
     mole->CurrentSpot = spotFinder->SpotFound;
     mole->nextSpotShouldBeFarFromPrevious = false;
+    engine::Log::Debug("mole thief: a spot at " + std::to_string(static_cast<int>(mole->CurrentSpot->Position().x)) + "," +
+                       std::to_string(static_cast<int>(mole->CurrentSpot->Position().y)));
     Level* level = mole->CurrentSpot->GetLevel();
     if (level && mole->enemy) mole->enemy->m_Level = level;
     const bool chainEnd = level && IsEndOfChainLevel(*level);
