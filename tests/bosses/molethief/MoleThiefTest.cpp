@@ -13,6 +13,7 @@
 #include "bosses/molethief/MoleThiefRules.hpp"
 #include "bosses/molethief/MoleThiefStates.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/core/Templates.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "levelgen/Level.hpp"
@@ -455,6 +456,76 @@ TEST_F(MoleThiefTest, TheStageHookComesWhenDueAndTheBubblesHideOnlyAtTheChainEnd
         EXPECT_EQ(InfoBubbleLinks::Get().moleThiefPreventsBubbles(), c.hidden) << c.preventing << c.atEnd;
     }
     stage->m_LevelGenerator = nullptr;
+}
+
+
+TEST_F(MoleThiefTest, AtTheChainEndItTauntsAndGoesWithTheGemsElseItDigsInToSearchAgain)
+{
+    AddLevel("lvl_start");
+    Level& plain = AddLevel("lvl_a");
+    Level& decision = AddLevel("lvl_decision", {}, SRT::DECISION_ROOM);
+    Level& connection = AddLevel("lvl_connection", {}, SRT::BOSS_CONNECTION);
+    Quest().SetCurrentStageIndex(4, true);
+    struct Case {
+        const char* label;
+        Level* spotLevel;
+        bool taunts;
+    };
+    const std::vector<Case> cases = {{"a plain level", &plain, false}, {"a decision room", &decision, true},
+                                     {"a boss connection", &connection, true}};
+    for (const Case& c : cases) {
+        StageController::GoldInRun = 100;
+        MoleThief* thief = MoleThief::Create(*stage);
+        ASSERT_NE(thief, nullptr);
+        thief->totalGemValueStolenInRun = 50;
+        const engine::Handle<MoleThief> alive(thief);
+        thief->CurrentSpot.emplace(thief->Position(), 16.0f, 16.0f, 64.0f, c.spotLevel, true, 0.0f, true);
+        thief->stateMachine->ChangeState(MoleThief::JumpToDisappear::kKey);
+        StepWhileIn<MoleThief::JumpToDisappear>(*thief);
+        if (c.taunts) {
+            ASSERT_TRUE(thief->IsInState<MoleThief::Taunt>()) << c.label;
+            const int steps = StepWhileIn<MoleThief::Taunt>(*thief, 200);
+            EXPECT_TRUE(!alive || alive.Get()->IsRemoved()) << c.label;
+            EXPECT_NEAR(steps, 51, 1) << "gone a second after the taunt began, " << c.label;
+            StepFixed(3);
+            EXPECT_FALSE(alive) << c.label;
+        } else {
+            StepWhileIn<MoleThief::FallToDisappear>(*thief);
+            StepWhileIn<MoleThief::Disappear>(*thief);
+            EXPECT_TRUE(thief->IsInState<MoleThief::LookForSpot>()) << c.label;
+            EXPECT_FALSE(thief->IsRemoved()) << c.label;
+            engine::Destroy(&thief->GetObject());
+            StepFixed();
+        }
+        EXPECT_EQ(StageController::GoldInRun, 100) << "a thief that escapes keeps what it took, " << c.label;
+    }
+}
+
+TEST_F(MoleThiefTest, PausesNestAndTheLastReleaseResumesItsStepsAndVelocity)
+{
+    AddLevel("lvl_start");
+    MoleThief* thief = MoleThief::Create(*stage);
+    ASSERT_NE(thief, nullptr);
+    thief->CurrentSpot.emplace(thief->Position(), 48.0f, 48.0f, 64.0f, stage->levels.front(), true, 0.0f, true);
+    thief->stateMachine->ChangeState(MoleThief::WaitAtSpot::kKey);
+    StepFixed(2);
+    auto* state = thief->GetState<MoleThief::WaitAtSpot>();
+    const engine::Vec2 running = thief->enemy->m_Body->Velocity();
+    ASSERT_NE(running.x, 0.0f);
+    thief->Pause();
+    thief->Pause();
+    EXPECT_EQ(thief->enemy->m_Body->Velocity().x, 0.0f);
+    const int frames = state->GetStateTimerFrames();
+    StepFixed(5);
+    thief->Unpause();
+    StepFixed(5);
+    EXPECT_EQ(state->GetStateTimerFrames(), frames) << "one request still holds it";
+    thief->Unpause();
+    EXPECT_EQ(thief->enemy->m_Body->Velocity().x, running.x);
+    StepFixed(5);
+    EXPECT_EQ(state->GetStateTimerFrames(), frames + 5);
+    thief->Unpause();   // an unmatched release changes nothing
+    EXPECT_FALSE(thief->pauseRequests.IsRequested());
 }
 
 } // namespace
