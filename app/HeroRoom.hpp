@@ -31,6 +31,8 @@ void SetHeroRoomStartHealth(int halfPips);
 void SetHeroRoomStartGold(int gems);
 // The health the room's boss starts the fight with, set once the room is built; 0 keeps its own.
 void SetHeroRoomBossHealth(int health);
+// The defeat ending (a BossAnimation) the room's boss is given; -1 keeps its own.
+void SetHeroRoomBossBranch(int branch);
 // The boss's phase advances once at that rendered frame (the console's boss command); 0: never.
 void SetHeroRoomBossAdvance(int64_t frame);
 // The relic the hero holds in the room (full of magic), and the items given to him before the first
