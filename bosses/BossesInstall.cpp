@@ -9,6 +9,8 @@
 #include "bosses/framework/PostBossRoom.hpp"
 #include "bosses/framework/TestBoss.hpp"
 #include "bosses/molethief/FloatingBankedGemsTally.hpp"
+#include "bosses/ridur/DKCastleBackgroundRise.hpp"
+#include "bosses/ridur/DK_RidurScrew.hpp"
 #include "bosses/mushroom/MushroomBoss.hpp"
 #include "bosses/mushroom/MushroomBossHats.hpp"
 #include "bosses/mushroom/MushroomBossSpores.hpp"
@@ -62,6 +64,8 @@ void RegisterTemplates()
     BossDebris::RegisterTemplates();
     BossBackgroundBreakup::RegisterTemplate();
     PlayerJewelCollect::RegisterTemplate();
+    DK_RidurScrew::RegisterTemplate();
+    DKCastleBackgroundRise::RegisterElementPart();
     // Over the level builder's picture of the same name: the cooldown room keeps its picture and
     // gains its debris and skip anchor.
     PostBossRoom::RegisterTemplate();
