@@ -371,6 +371,8 @@ void BossDeathControl::EnterPhase(int phase)
         }
         if (IsEnchantress()) {
             // No freeze and no bolt: her ending starts at once and the dirt goes.
+            // Neither the white spin nor the bolt: the spin's bar would stay across the view.
+            if (engine::SceneObject* spin = m_WhiteSpin.Get()) spin->SetActive(false);
             OnEnchantressFlashEvent.Invoke();
             StartEnchantressEndCutscene();
             DefeatBranchLinks::Get().enchantressStopThreat();

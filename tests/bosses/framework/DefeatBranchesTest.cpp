@@ -420,6 +420,9 @@ TEST_F(DefeatBranchesTest, TheEnchantressNeverFreezesGoesOneFourSevenAndReachesT
             seen = Capture(c);
             if (TimeScaleBypass::IsHeld(BossDeathControl::kFreezeId)) ++frozenSteps;
             EXPECT_FALSE(c.m_Lightning->GetObject().ActiveSelf()) << "no bolt";
+            if (c.Phase() >= 1) {
+                EXPECT_FALSE(c.m_WhiteSpin->ActiveSelf()) << "no white spin";
+            }
             if (c.Phase() == 7 && ++phase7Steps == k.skipAtPhase7Step) {
                 c.SetSkippingSequence(true);
                 c.OnSkip();
