@@ -52,6 +52,7 @@ constexpr float kRoomCapsuleDelaySeconds = 0.1f;
 int s_StartHealth = -1;
 int s_StartGold = -1;
 int s_BossHealth = 0;
+int s_BossBranch = -1;
 int64_t s_BossAdvanceFrame = 0;
 std::string s_MoleThiefMode;
 bool s_RoomRefused = false;
@@ -235,6 +236,7 @@ std::optional<engine::Vec2> FindHeroStart(const std::filesystem::path& chunk, st
 void SetHeroRoomStartHealth(int halfPips) { s_StartHealth = halfPips; }
 void SetHeroRoomStartGold(int gems) { s_StartGold = gems; }
 void SetHeroRoomBossHealth(int health) { s_BossHealth = health; }
+void SetHeroRoomBossBranch(int branch) { s_BossBranch = branch; }
 void SetHeroRoomBossAdvance(int64_t frame) { s_BossAdvanceFrame = frame; }
 void SetHeroRoomMoleThief(std::string mode) { s_MoleThiefMode = std::move(mode); }
 void SetHeroRoomRelic(std::string itemId) { s_Relic = std::move(itemId); }
@@ -545,6 +547,9 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
         if (s_BossAdvanceFrame > 0) scene.CreateObject("Room boss advance").AddComponent<HeroRoomBossAdvance>();
         if (level && s_BossHealth > 0) {
             if (BossRoomEvents* room = BossRoomEvents::Of(level)) room->SetBossHealth(static_cast<float>(s_BossHealth));
+        }
+        if (level && s_BossBranch >= 0) {
+            if (BossRoomEvents* room = BossRoomEvents::Of(level)) room->m_DefeatBranchOverride = s_BossBranch;
         }
     });
 }

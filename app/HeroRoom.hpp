@@ -33,6 +33,8 @@ void SetHeroRoomStartGold(int gems);
 void SetHeroRoomBossHealth(int health);
 // The mole thief robs the room as a stage's first level ("run" or "quest" picks its appearance); empty: none.
 void SetHeroRoomMoleThief(std::string mode);
+// The defeat ending (a BossAnimation) the room's boss is given; -1 keeps its own.
+void SetHeroRoomBossBranch(int branch);
 // The boss's phase advances once at that rendered frame (the console's boss command); 0: never.
 void SetHeroRoomBossAdvance(int64_t frame);
 // The relic the hero holds in the room (full of magic), and the items given to him before the first

@@ -49,6 +49,7 @@
 #include "app/GameScenes.hpp"
 #include "app/GenerateStage.hpp"
 #include "app/HeroRoom.hpp"
+#include "bosses/framework/BossDeathControl.hpp"
 #include "app/SaveIntOption.hpp"
 #include "enemies/EnemiesInstall.hpp"
 #include "enemies/framework/DoDamage.hpp"
@@ -104,6 +105,7 @@ constexpr const char* kUsage =
     "  --mole-thief M      with --room: the mole thief robs the room (M: run or quest)\n"
     "  --boss-health N     with --room: the health the room's boss starts its fight with (1-1000)\n"
     "  --boss-advance F    with --room: the room's boss advances its phase once at rendered frame F (the console's boss command)\n"
+    "  --boss-branch NAME  with --boss-room: the room's boss ends with that boss's defeat (SporeZirove ... Genie)\n"
     "  --relic ID          with --room: the hero holds that relic, full of magic\n"
     "  --armour ID         with --room: the hero wears that armour from the first step (not saved)\n"
     "  --give ID[,ID...]   with --room: items given to the hero before the first step\n"
@@ -296,6 +298,15 @@ int Parse(int argc, char** argv, Options& o)
                 return 2;
             }
             SetHeroRoomMoleThief(std::string(v));
+        } else if (a == "--boss-branch") {
+            if (!value(v)) return 2;
+            const auto branch = BossDeathControl::BranchFromName(v);
+            if (!branch) {
+                std::fprintf(stderr, "burrowmere: --boss-branch wants a boss ending such as SporeZirove or Genie, not '%.*s'\n",
+                             static_cast<int>(v.size()), v.data());
+                return 2;
+            }
+            SetHeroRoomBossBranch(static_cast<int>(*branch));
         } else if (a == "--boss-advance") {
             if (!value(v)) return 2;
             if (!ParseInt(v, n) || n < 1) {

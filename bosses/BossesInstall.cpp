@@ -10,6 +10,8 @@
 #include "bosses/framework/TestBoss.hpp"
 #include "bosses/molethief/FloatingBankedGemsTally.hpp"
 #include "bosses/molethief/MoleThief.hpp"
+#include "bosses/ridur/DKCastleBackgroundRise.hpp"
+#include "bosses/ridur/DK_RidurScrew.hpp"
 #include "bosses/mushroom/MushroomBoss.hpp"
 #include "bosses/mushroom/MushroomBossHats.hpp"
 #include "bosses/mushroom/MushroomBossSpores.hpp"
@@ -78,6 +80,8 @@ void RegisterTemplates()
     BossDebris::RegisterTemplates();
     BossBackgroundBreakup::RegisterTemplate();
     PlayerJewelCollect::RegisterTemplate();
+    DK_RidurScrew::RegisterTemplate();
+    DKCastleBackgroundRise::RegisterElementPart();
     // Over the level builder's picture of the same name: the cooldown room keeps its picture and
     // gains its debris and skip anchor.
     PostBossRoom::RegisterTemplate();

@@ -1,5 +1,7 @@
 #include "bosses/framework/BadNewsFallingObject.hpp"
 
+#include "bosses/framework/DefeatBranchLinks.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -67,6 +69,7 @@ void BadNewsFallingObject::OnTriggerEnter(engine::Collider& other)
     const float x = stars.ownX ? at.x : at.x + centre.x + stars.offset.x;
     const float y = at.y + centre.y + stars.offset.y;
     ObjectPool::CreateIfPooled(stars.pooled, 0, {x, y, at.z});
+    if (room && room->GetBossID() == BossId::BOSS::GENIE) DefeatBranchLinks::Get().genieHitByBadNews(static_cast<float>(kDamage));
     boss->UpdateBossHealthBar();   // the bar follows the health at once
     if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(12.0f, 12.0f, 1.3f, 0.82f, 1.0f);
     SoundManager::Play("enemy_hit", 0.7f);

@@ -7,6 +7,8 @@
 #include "bosses/framework/BossDebris.hpp"
 #include "bosses/framework/BossRoomColliderControl.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
+#include "bosses/framework/BossStandIns.hpp"
+#include "bosses/framework/DefeatBranchLinks.hpp"
 #include "bosses/framework/PlayerJewelCollect.hpp"
 #include "bosses/framework/PostBossRoom.hpp"
 #include "engine/core/Log.hpp"
@@ -32,6 +34,15 @@
 BossDeathControl* BossDeathControl::Instance = nullptr;
 TrackPooledObjects BossDeathControl::CurTrackPooledObjects;
 engine::EventList BossDeathControl::OnFlashEvent;
+engine::EventList BossDeathControl::OnEnchantressFlashEvent;
+engine::EventList BossDeathControl::OnDKLandEvent;
+engine::EventList BossDeathControl::Genie_OnSnapFingersEvent;
+engine::EventList BossDeathControl::Genie_OnOwlCelebrateEvent;
+BossDeathControl::ResetGameFn BossDeathControl::ResetGameFromStart = [](bool backToTitle, bool saveDigResults,
+                                                                       bool resetCutsceneStatics, bool interrupted,
+                                                                       bool endOfGame) {
+    StageController::ResetGameFromStart(backToTitle, saveDigResults, resetCutsceneStatics, interrupted, endOfGame);
+};
 
 namespace {
 
@@ -44,6 +55,11 @@ std::array<BossDeathControl::Branch, BossDeathControl::kBranchCount>& Branches()
 constexpr float kBlastDamage = 9999.0f;   // kills any enemy at once
 constexpr std::string_view kLightningClip = "boss defeat lightning";
 constexpr int kBoltFlashFrame = 5;   // the flash fades once the bolt is past this frame
+
+constexpr std::string_view kBranchNames[BossDeathControl::kBranchCount] = {
+    "SporeZirove", "AquaMoleZirove", "TinkerZirove", "HiveZirove", "ScrapZirove",
+    "Enchantress", "ZoridOzavuv",    "BlackZirove",  "Genie",
+};
 
 engine::PlaceholderDesc White(int width, int height)
 {
@@ -64,14 +80,20 @@ void BuildSequence(engine::SceneObject& root, const engine::Value& v)
     control.m_UsePlayerFall = v["usePlayerFall"].AsBool(control.m_UsePlayerFall);
     control.m_UseDestroyDirt = v["useDestroyDirt"].AsBool(control.m_UseDestroyDirt);
     control.m_UseBackgroundBreakup = v["useBackgroundBreakup"].AsBool(control.m_UseBackgroundBreakup);
+    control.m_DKSparksPrefab = v["dkSparksPrefab"].AsString(control.m_DKSparksPrefab);
     engine::SceneObject& display = root.CreateChild("boss display");
     control.m_DisplayTransform = &display;
+    control.m_RotationTransform = &display;
     // The display copy of the boss, in front of the room while it flies.
     auto& displayPicture = display.AddComponent<engine::SpriteRenderer>();
     displayPicture.SetSortingLayerName(TerrainLayers::kEffects);
     displayPicture.SetSortingOrder(40);
     Animated& displayAnim = display.AddComponent<Animated>();
     displayAnim.AddAnimationFromLibrary(v["displayClip"].AsString("shroom goon idle")).name = "idle";
+    // The boss's own ending clips, by the names its branch plays ("land", "shake", "wish", …).
+    if (const engine::Value& clips = v["displayClips"]; clips.IsObject()) {
+        for (const auto& [name, clip] : clips.Members()) displayAnim.AddAnimationFromLibrary(clip.AsString("")).name = name;
+    }
     displayAnim.SetSpriteRenderer(&displayPicture);
     // The white spin, the lightning bolt and the full-screen flash.
     engine::SceneObject& spin = root.CreateChild("white spin");
@@ -108,6 +130,29 @@ void BuildSequence(engine::SceneObject& root, const engine::Value& v)
 
 } // namespace
 
+std::optional<BossDeathControl::BossAnimation> BossDeathControl::BranchFromName(std::string_view name)
+{
+    for (int i = 0; i < kBranchCount; ++i) {
+        if (kBranchNames[i] == name) return static_cast<BossAnimation>(i);
+    }
+    return std::nullopt;
+}
+
+std::string_view BossDeathControl::BranchName(BossAnimation animation)
+{
+    const int i = static_cast<int>(animation);
+    return i >= 0 && i < kBranchCount ? kBranchNames[i] : std::string_view("?");
+}
+
+void BossDeathControl::UseBranch(BossAnimation animation)
+{
+    m_BossAnimation = animation;
+    if (animation == BossAnimation::Genie) {
+        m_UsePlayerFall = false;
+        m_UseGemCollect = false;
+    }
+}
+
 void BossDeathControl::RegisterBranch(BossAnimation animation, Branch branch)
 {
     Branches()[static_cast<size_t>(animation)] = std::move(branch);
@@ -125,6 +170,7 @@ void BossDeathControl::RegisterTemplate()
 {
     engine::Templates::Register(std::string(kTemplate), BuildSequence);
     RegisterSporeBranch();
+    RegisterEndingBranches();
 }
 
 engine::SceneObject* BossDeathControl::CreatePooledObject(std::string_view poolName, int variant, engine::Vec3 position,
@@ -170,6 +216,15 @@ void BossDeathControl::OnStart()
         hero->SetInvincible(-1, false);
     }
     if (UICanvas* canvas = UICanvas::UI()) canvas->SlideHud(false);
+    if (IsZoridOzavuv()) {
+        m_DrillOnWall = DefeatBranchLinks::Get().drillBossOnWall();
+        // On the wall the boss itself stays where it hangs; no copy flies.
+        if (engine::SceneObject* display = Display()) display->SetActive(!m_DrillOnWall);
+        m_LightningOffset = m_DrillOnWall ? engine::Vec3{0.0f, 4.0f, 0.0f} : engine::Vec3{0.0f, 36.0f, 0.0f};
+        const auto& play = BossStandIns::Get().playCutscene;
+        m_EndCutsceneRunning = play && play(kCutsceneZoridOzavuvEnd, nullptr);
+        if (!m_EndCutsceneRunning) engine::Log::Info("defeat branch: ZoridOzavuv end cutscene not built");
+    }
 }
 
 void BossDeathControl::OnFixedUpdate() { FixedUpdateStep(); }
@@ -196,9 +251,19 @@ engine::SceneObject* BossDeathControl::Display() const { return m_DisplayTransfo
 
 float BossDeathControl::ScaleSign() const { return GetObject().LocalScale().x < 0.0f ? -1.0f : 1.0f; }
 
+float BossDeathControl::GetZoridOzavuvTargetX() const
+{
+    const Level* level = CurrentLevel();
+    return (level ? level->LevelPosition().x : 0.0f) + kZoridOzavuvTargetOffsetX;
+}
+
 float BossDeathControl::GetLandedY() const
 {
     if (m_BossAnimation == BossAnimation::Enchantress) return 0.0f;
+    if (IsZoridOzavuv()) {
+        const Level* level = CurrentLevel();
+        return (level ? level->LevelPosition().y : 0.0f) - 640.0f;
+    }
     // The cooldown room's ground: 16 below its skip anchor; a room without one (a broken chunk)
     // still has its floor, 16 above the post-boss level's bottom.
     if (const engine::SceneObject* anchor = m_PostBossRoom ? m_PostBossRoom->GetPlayerSkipAnchor() : nullptr) {
@@ -245,7 +310,9 @@ void BossDeathControl::FirstStep()
         End();
         return;
     }
+    if (engine::SceneObject* display = Display()) m_DisplayStartPos = display->Position();
     EnterPhase(1);
+    if (m_Ended) return;
     if (m_ManageSkipping) {
         SkippableSequence::Register(SkippableSequence::Slot::BOSS_DEFEAT, this);
         SkippableSequence::ListenForSkip(*this, *this, [this] { OnSkip(); });
@@ -256,6 +323,7 @@ void BossDeathControl::FirstStep()
 void BossDeathControl::FixedUpdateStep()
 {
     if (m_StopFixedUpdate) return;
+    ++m_LocalTimer;
     if (!m_Started) {
         FirstStep();
         return;
@@ -281,6 +349,7 @@ void BossDeathControl::FixedUpdateStep()
         --bossDeathFallPause;
         return;
     }
+    if (m_HasStartedImpactMovement && IsZoridOzavuv()) TiltZoridOzavuv();
     BossFallMovement();
     GemCollectStart();
 }
@@ -289,15 +358,29 @@ void BossDeathControl::EnterPhase(int phase)
 {
     if (phase == m_Phase) return;
     m_Phase = phase;
+    m_PhasesEntered.push_back(phase);
     Player* hero = Hero();
     const bool fallBranch = m_BossAnimation != BossAnimation::Enchantress &&
                             m_BossAnimation != BossAnimation::ZoridOzavuv &&
                             m_BossAnimation != BossAnimation::BlackZirove && m_UsePlayerFall;
     switch (phase) {
     case 1:
-        if (hero) hero->DisablePlayerInput();
-        HoldCamera();
+        if (!IsZoridOzavuvOnWallSequence()) {
+            if (hero) hero->DisablePlayerInput();
+            HoldCamera();
+        }
+        if (IsEnchantress()) {
+            // No freeze and no bolt: her ending starts at once and the dirt goes.
+            // Neither the white spin nor the bolt: the spin's bar would stay across the view.
+            if (engine::SceneObject* spin = m_WhiteSpin.Get()) spin->SetActive(false);
+            OnEnchantressFlashEvent.Invoke();
+            StartEnchantressEndCutscene();
+            DefeatBranchLinks::Get().enchantressStopThreat();
+            EnterPhase(4);
+            break;
+        }
         TimeScaleBypass::FreezeGame(kFreezeId, TimeScaleBypass::CATEGORY::ALL);
+        if (!IsZoridOzavuvOnWallSequence()) DisplayPlays("fall");
         break;
     case 2: {
         if (engine::SceneObject* spin = m_WhiteSpin.Get()) spin->SetActive(false);
@@ -322,10 +405,7 @@ void BossDeathControl::EnterPhase(int phase)
         OnFlashEvent.Invoke();
         TimeScaleBypass::UnfreezeGame(kFreezeId);
         if (StageController* stage = StageController::Instance()) stage->AdjustTimeScale(0.2f);
-        // The impact: the display flies away from the hero and up.
-        m_HasStartedImpactMovement = true;
-        m_Vel = {ScaleSign() * -m_InitialUpwardsSpeed, m_InitialUpwardsSpeed};
-        m_DisplayState = ANIM_IMPACT;
+        if (!IsZoridOzavuvOnWallSequence()) StartImpactMovement();
         if (UsesBreakup()) {
             // The room's picture breaks apart: the intact one goes, the pieces drift.
             BossBackgroundBreakup* breakup = BossBackgroundBreakup::instance;
@@ -340,7 +420,7 @@ void BossDeathControl::EnterPhase(int phase)
         break;
     }
     case 3:
-        TriggerRoomDestructibles();
+        if (!IsZoridOzavuv()) TriggerRoomDestructibles();
         SoundManager::Play("earthquake", 1.0f, false, 8, false, 1.0f, 0);
         break;
     case 4:
@@ -434,6 +514,7 @@ void BossDeathControl::UpdatePhase()
         if (m_radius < GetMaxRadius()) DestroyDirt(true);
         break;
     case 4:
+        if (IsZoridOzavuvOffWallSequence()) TimeScaleReturn();
         if (GetMaxRadius() > m_radius) {
             DestroyDirt(true);
             break;
@@ -467,6 +548,10 @@ void BossDeathControl::UpdatePhase()
         break;
     }
     case 6:
+        if (IsZoridOzavuvOnWallSequence()) {
+            EnterPhase(7);
+            break;
+        }
         if (FallBranch()) {
             const Player* hero = Hero();
             if (hero && hero->GetCurrentAnimation() == "first land start") {
@@ -600,8 +685,14 @@ void BossDeathControl::DestroyDirt(bool grow)
     const Level* level = CurrentLevel();
     if (!level) return;
     const engine::Vec2 at = level->LevelPosition();
-    const engine::Vec3 centre{at.x + static_cast<float>(level->m_Width) * 8.0f,
-                              at.y - static_cast<float>(level->m_Height) * 8.0f, 0.0f};
+    engine::Vec3 centre{at.x + static_cast<float>(level->m_Width) * 8.0f, at.y - static_cast<float>(level->m_Height) * 8.0f, 0.0f};
+    if (IsEnchantress() || IsZoridOzavuv()) {
+        // These rooms are larger than the view: the blasts follow the camera.
+        if (const CameraController* camera = CameraController::Instance()) {
+            const engine::Vec3 c = camera->GetFloatPosition();
+            centre = {c.x + (IsZoridOzavuv() ? 120.0f : 0.0f), c.y, 0.0f};
+        }
+    }
     CurTrackPooledObjects.Add(Explosion::kTemplateName);
     if (Explosion* blast = Explosion::Spawn("boss defeat", centre, m_radius, static_cast<int>(kBlastDamage))) {
         blast->m_DigTime = 3;
@@ -637,21 +728,65 @@ void BossDeathControl::TimeScaleReturn()
     stage->AdjustTimeScale(std::min(static_cast<float>(engine::Time::TimeScale()) + 0.04f, 1.0f));
 }
 
+void BossDeathControl::StartImpactMovement()
+{
+    // The display flies away from the hero and up.
+    m_HasStartedImpactMovement = true;
+    m_Vel = {ScaleSign() * -m_InitialUpwardsSpeed, m_InitialUpwardsSpeed};
+    m_DisplayState = ANIM_IMPACT;
+    if (IsZoridOzavuv()) m_ImpactCanDecel = false;
+}
+
+engine::Vec3 BossDeathControl::NextDisplayPosition(const engine::Vec3& p) const
+{
+    engine::Vec3 next{p.x + m_Vel.x, p.y + m_Vel.y, p.z};
+    if (IsZoridOzavuv()) {
+        // The drill homes in on its landing spot, inside a box over the room's floor.
+        const Level* level = CurrentLevel();
+        const float landed = GetLandedY();
+        const float cx = (level ? level->LevelPosition().x : 0.0f) + 344.0f;
+        const float cy = landed + 96.0f;
+        next.x = std::clamp(ZoridOzavuvStepX(p.x, GetZoridOzavuvTargetX()), cx - 216.0f, cx + 216.0f);
+        next.y = std::clamp(next.y, cy - 96.0f, cy + 96.0f);
+    } else if (m_BossAnimation == BossAnimation::BlackZirove) {
+        if (const CameraController* camera = CameraController::Instance())
+            next.x = std::clamp(next.x, camera->GetScreenLeft() + 16.0f, camera->GetScreenRight() - 16.0f);
+    }
+    return next;
+}
+
 void BossDeathControl::BossFallMovement()
 {
-    if (m_BossAnimation == BossAnimation::Enchantress || m_Phase == 7) return;
+    if (m_BossAnimation == BossAnimation::Enchantress || IsZoridOzavuvOnWallSequence() || m_Phase == 7) return;
     engine::SceneObject* display = Display();
     if (!display) return;
     engine::Vec3 p = display->Position();
-    if (m_DisplayState == ANIM_IMPACT) {
+    if (m_DisplayState == ANIM_IMPACT && IsZoridOzavuv()) {
+        const float landed = GetLandedY();
+        m_Vel.x *= 0.98f;
+        if (!m_ImpactCanDecel && p.y > landed + 8.0f) m_ImpactCanDecel = true;
+        if (m_ImpactCanDecel) m_Vel.y -= ZoridOzavuvImpactDecel(m_DisplayStartPos.x, GetZoridOzavuvTargetX());
+        const engine::Vec3 next = NextDisplayPosition(p);
+        display->SetPosition(next);
+        if (m_Vel.y <= 0.0f && next.y <= landed + 0.1f) {
+            ZoridOzavuvBounceEffects();
+            DisplayPlays("drop");
+            m_DisplayState = ANIM_DROP;
+        }
+    } else if (m_DisplayState == ANIM_IMPACT) {
         m_Vel.x *= 0.95f;
         m_Vel.y -= 0.15f;
-        if (std::fabs(m_Vel.x) < 0.5f) m_DisplayState = ANIM_DROP;
-        display->SetPosition({p.x + m_Vel.x, p.y + m_Vel.y, p.z});
+        if (std::fabs(m_Vel.x) < 0.5f) {
+            DisplayPlays("drop");
+            m_DisplayState = ANIM_DROP;
+        }
+        display->SetPosition(NextDisplayPosition(p));
+    } else if (m_DisplayState == ANIM_DROP && IsZoridOzavuv()) {
+        DropZoridOzavuv(*display, p);
     } else if (m_DisplayState == ANIM_DROP) {
         m_Vel.x *= 0.97f;
         m_Vel.y = std::max(m_Vel.y - 0.15f, -6.5f);
-        engine::Vec3 next{p.x + m_Vel.x, p.y + m_Vel.y, p.z};
+        engine::Vec3 next = NextDisplayPosition(p);
         if (m_Phase == 6) {
             const float landed = GetLandedY();
             const bool ends = m_BossWillLandAfterDropMovement && m_BossAnimation != BossAnimation::BlackZirove
@@ -691,7 +826,7 @@ void BossDeathControl::ReActivatePlayer(bool slideHudIn)
     if (hero) {
         hero->GetObject().SetActive(true);
         const engine::SceneObject* anchor = m_PostBossRoom ? m_PostBossRoom->GetPlayerSkipAnchor() : nullptr;
-        if (m_UsePlayerFall && (anchor || !m_PlayerCentered)) {
+        if (FallBranch() && (anchor || !m_PlayerCentered)) {
             engine::Vec3 p = hero->GetObject().Position();
             if (anchor) p.y = anchor->Position().y;
             if (const Level* level = CurrentLevel(); level && !m_PlayerCentered) {
@@ -720,6 +855,20 @@ void BossDeathControl::End()
     TimeScaleBypass::UnfreezeGame(kFreezeId);
     if (StageController* stage = StageController::Instance(); stage && stage->m_TimeScaleIsTemporary)
         stage->AdjustTimeScale(1.0f);
+    if (m_BossAnimation == BossAnimation::Genie) {
+        m_AllowSkipping = false;
+        BossDeathControl* self = this;
+        if (UICanvas* canvas = UICanvas::UI()) {
+            canvas->SwipeScreen([self] { self->ReturnToSideRoomForGenie(); }, true, 10.0f, 0.75f);
+        } else {
+            ReturnToSideRoomForGenie();
+        }
+        return;
+    }
+    if (m_BossAnimation == BossAnimation::BlackZirove) {
+        ReturnToOverworldForBlackZirove();
+        return;
+    }
     ReActivatePlayer(true);
     ResumeNormalCamera();
     if (m_Room) m_Room->m_DefeatSequenceDone = true;
@@ -728,10 +877,43 @@ void BossDeathControl::End()
 
 void BossDeathControl::OnSkip()
 {
-    if (m_Ended || m_Skipping || m_BossAnimation == BossAnimation::ZoridOzavuv) return;
+    if (m_Ended || m_Skipping || !m_AllowSkipping || m_BossAnimation == BossAnimation::ZoridOzavuv) return;
     m_Skipping = true;
     engine::Log::Info("boss defeat skipped in phase " + std::to_string(m_Phase));
-    StartRoutine(NormalSkipCor());
+    switch (m_BossAnimation) {
+    case BossAnimation::Enchantress:
+        m_StopFixedUpdate = true;
+        OnEnchantressDefeatEnd();
+        break;
+    case BossAnimation::BlackZirove: {
+        BossDeathControl* self = this;
+        StartRoutine(SkippableSequence::Swipe(true, [self] { self->ReturnToOverworldForBlackZirove(); }));
+        break;
+    }
+    case BossAnimation::Genie: {
+        BossDeathControl* self = this;
+        StartRoutine(SkipCor(
+            [self] {
+                // Covered: everything of the sequence goes and the hero is back in the side room.
+                self->m_StopFixedUpdate = true;
+                TimeScaleBypass::UnfreezeGame(kFreezeId);
+                if (StageController* stage = StageController::Instance()) stage->AdjustTimeScale(1.0f);
+                CurTrackPooledObjects.RemoveAll();
+                self->ResetCamera();
+                self->CleanUpDefeatObjects();
+                self->ReturnToSideRoomForGenie();
+            },
+            0.8f, {},
+            [self] {
+                self->m_Ended = true;
+                if (self->m_Room) self->m_Room->m_DefeatSequenceDone = true;
+                if (Instance == self) Instance = nullptr;
+                engine::Destroy(&self->GetObject());
+            }));
+        break;
+    }
+    default: StartRoutine(NormalSkipCor()); break;
+    }
 }
 
 void BossDeathControl::MoveToCooldownRoom()
@@ -757,14 +939,19 @@ engine::Routine BossDeathControl::NormalSkipCor()
     if (CameraController* camera = CameraController::Instance()) camera->StopScreenShake();
     if (m_Phase <= 3 && m_PostBossLevel) OpenRoomBelow();
     ResetCamera();
-    for (engine::SceneObject* part : {Display(), m_WhiteSpin.Get(), m_ColourOverlay.Get()}) {
-        if (part) part->SetActive(false);
-    }
-    if (Animated* bolt = m_Lightning.Get()) bolt->GetObject().SetActive(false);
+    CleanUpDefeatObjects();
     m_Ended = true;
     co_await SkippableSequence::Swipe(false, {});
     if (m_Room) m_Room->m_DefeatSequenceDone = true;
     engine::Destroy(&GetObject());
+}
+
+void BossDeathControl::CleanUpDefeatObjects()
+{
+    for (engine::SceneObject* part : {Display(), m_WhiteSpin.Get(), m_ColourOverlay.Get()}) {
+        if (part) part->SetActive(false);
+    }
+    if (Animated* bolt = m_Lightning.Get()) bolt->GetObject().SetActive(false);
 }
 
 // The spore boss hops off the floor away from the hero, hops once more lower, and drops out of

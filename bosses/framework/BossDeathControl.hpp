@@ -5,6 +5,9 @@
 // control. Branches register by BossAnimation; a boss without one still ends.
 #include <array>
 #include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
 #include <string>
 
 #include "engine/core/EventList.hpp"
@@ -34,6 +37,9 @@ public:
         Genie = 8,
     };
     static constexpr int kBranchCount = 9;
+    // The branch of a BossAnimation name ("SporeZirove" … "Genie"); none for an unknown name.
+    static std::optional<BossAnimation> BranchFromName(std::string_view name);
+    static std::string_view BranchName(BossAnimation animation);
 
     // A boss's ending: started once the display has dropped (phase 7), then stepped each step. It
     // sets m_ShouldStartGemCollect and m_IsBossMovementFinished when its time comes.
@@ -45,12 +51,21 @@ public:
     static const Branch* FindBranch(BossAnimation animation);
     // The spore bounce, registered by the framework itself.
     static void RegisterSporeBranch();
+    // The drill boss, black zirove, genie and enchantress endings (DefeatBranches.cpp).
+    static void RegisterEndingBranches();
 
     static constexpr int ANIM_IMPACT = 1;
     static constexpr int ANIM_DROP = 2;
     static constexpr int ANIM_BOUNCE = 3;
     static constexpr float EffectPadding = 32.0f;
     static constexpr float m_InitialUpwardsSpeed = 4.0f;
+    static constexpr float EnchantressRadiusIncrease = 64.0f;
+    static constexpr int EnchantressDefeatTime = 850;
+    // The drill boss's landing spot, from the level's left edge.
+    static constexpr float kZoridOzavuvTargetOffsetX = 219.9256f;
+    // Cutscene numbers the endings play.
+    static constexpr int kCutsceneZoridOzavuvEnd = 4;
+    static constexpr int kCutsceneEnchantressEnd = 13;
     static constexpr std::string_view kFreezeId = "default";
     static constexpr std::string_view kTemplate = "Boss defeat sequence";
     // The frame of the hero's "battle land end" on which the jewel collect shows.
@@ -61,6 +76,14 @@ public:
     static BossDeathControl* Instance;
     static TrackPooledObjects CurTrackPooledObjects;
     static engine::EventList OnFlashEvent;
+    static engine::EventList OnEnchantressFlashEvent;
+    static engine::EventList OnDKLandEvent;
+    static engine::EventList Genie_OnSnapFingersEvent;
+    static engine::EventList Genie_OnOwlCelebrateEvent;
+    // The run's reset to the overworld that ends the black zirove's defeat (a seam for tests).
+    using ResetGameFn = std::function<void(bool backToTitle, bool saveDigResults, bool resetCutsceneStatics,
+                                           bool runWasInterrupted, bool endOfGameSequence)>;
+    static ResetGameFn ResetGameFromStart;
 
     static void RegisterTemplate();
     // An effect of the sequence, tracked so a skip can return it; none when no sequence runs.
@@ -75,9 +98,34 @@ public:
     void OnPlayerJewelCollectFinished(PlayerJewelCollect* collect);
     float GetLandedY() const;
     float GetMaxRadius() const;
+    float GetZoridOzavuvTargetX() const;
+    bool IsZoridOzavuv() const { return m_BossAnimation == BossAnimation::ZoridOzavuv; }
+    bool IsZoridOzavuvOnWallSequence() const { return IsZoridOzavuv() && m_DrillOnWall; }
+    bool IsZoridOzavuvOffWallSequence() const { return IsZoridOzavuv() && !m_DrillOnWall; }
+    bool IsEnchantress() const { return m_BossAnimation == BossAnimation::Enchantress; }
+
+    // The drill boss's flight, as pure rules. Its next x: half way toward the target, by at most
+    // 3 units, snapping within 0.1.
+    static float ZoridOzavuvStepX(float x, float targetX);
+    // The impact's vertical deceleration by how far from the target the display started.
+    static float ZoridOzavuvImpactDecel(float startX, float targetX);
+    // The tilt (degrees about z) before and after the peak; see TiltZoridOzavuv.
+    static float ZoridOzavuvTilt(bool peakReached, float velY, float peakY, float y, float landedY);
+    // The bounce speed after the given number of earlier bounces (2.3, 1.65), 0 after two.
+    static float ZoridOzavuvBounceSpeed(int bounces);
     void ReActivatePlayer(bool slideHudIn);
     void End();
     void OnSkip();
+    // Runs this sequence as the given boss's ending, with that ending's own switches (the genie's
+    // arena has no room below and no jewel).
+    void UseBranch(BossAnimation animation);
+    // The endings that leave the boss room another way.
+    void ReturnToOverworldForBlackZirove();
+    void ReturnToSideRoomForGenie();
+    void StartEnchantressEndCutscene();
+    void OnEnchantressDefeatEnd();
+    void ZoridOzavuvSpark();
+    void ZoridOzavuvBounceEffects();
 
     bool IsSkippable() const override { return m_AllowSkipping; }
     bool IsUsingSkipInput() const override
@@ -102,6 +150,8 @@ public:
     engine::Vec3 m_LightningOffset{0.0f, 36.0f, 0.0f};
     engine::EventList m_RoomExplodeEvent;
     bool m_ShakeScreen = false;
+    std::string m_DKSparksPrefab = "boss defeat spark";
+    engine::Handle<engine::SceneObject> m_RotationTransform;   // the part of the display that tilts
 
     // Run time.
     BossRoomEvents* m_Room = nullptr;   // the room that booked the defeat; told when it is over
@@ -136,6 +186,30 @@ public:
     bool m_Ended = false;
     // The number of dirt blasts made, for the developer harness and tests.
     int m_BlastCount = 0;
+    // The drill boss hung on the wall when it died (read once, at creation).
+    bool m_DrillOnWall = false;
+    bool m_ImpactCanDecel = true;
+    engine::Vec3 m_DisplayStartPos{};
+    int m_DKNumBounces = 0;
+    float m_DKVelYLast = 0.0f;
+    bool m_DKHasReachedPeak = false;
+    float m_DKPeakHeight = 0.0f;
+    bool m_DKShouldRotate = true;
+    float m_DKAngle = 0.0f;
+    int m_DKSparks = 0;           // sparks made, for tests
+    int m_DKBounceEffects = 0;    // bounce effects played, for tests
+    std::vector<float> m_DKBounceSpeeds;   // the bounce speeds taken, for tests
+    bool m_Genie_PlayerShouldCelebrate = false;
+    bool m_GeniePosed = false;
+    bool m_EndCutsceneRunning = false;   // the drill boss's ending cutscene took over
+    bool m_LeavingForOverworld = false;
+    std::vector<int> m_PhasesEntered;   // in order, for tests and the harness
+    int m_LocalTimer = 0;                // steps of the sequence, for the every-sixth-step sparks
+    int m_EnchantressEndTimer = 0;
+    bool m_EnchantressEnded = false;
+    // The levels and objects the enchantress's ending used, for tests and the harness.
+    Level* m_TombRoom = nullptr;
+    std::vector<engine::Handle<engine::SceneObject>> m_CutsceneObjects;
 
 protected:
     void OnAwake() override;
@@ -145,6 +219,21 @@ protected:
 
 private:
     bool FallBranch() const;
+    void StartImpactMovement();
+    engine::Vec3 NextDisplayPosition(const engine::Vec3& p) const;
+    void TiltZoridOzavuv();
+    void DropZoridOzavuv(engine::SceneObject& display, engine::Vec3 p);
+    engine::Routine ZoridOzavuvDeathCor();
+    engine::Routine BlackZiroveDeathCor();
+    engine::Routine GenieDeathCor();
+    engine::Routine GenieDefeatPlayerVictoryPoseCor();
+    engine::Routine SkipCor(std::function<void()> swipedIn, float extraHold, std::function<void()> resumed,
+                            std::function<void()> ended);
+    engine::Routine MoveToTombRoom();
+    void CleanUpDefeatObjects();
+    void OnStandInEnd(std::string_view what);
+    bool DisplayPlays(std::string_view clip, bool restart = true);
+    Animated* DisplayAnim() const;
     bool UsesBreakup() const;
     void ScaleToView(engine::SceneObject& object, bool bothAxes) const;
     void MoveToCooldownRoom();

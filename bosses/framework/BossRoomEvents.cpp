@@ -5,6 +5,7 @@
 #include "bosses/framework/BadNewsFallingObject.hpp"
 #include "bosses/framework/Boss.hpp"
 #include "bosses/framework/BossDeathControl.hpp"
+#include "bosses/framework/DefeatBranchLinks.hpp"
 #include "bosses/framework/BossStandIns.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
@@ -298,6 +299,7 @@ engine::Routine BossRoomEvents::OnBadNewsStart()
     case BOSS::SCRAP_ZIROVE: after = 0.75f; break;
     default: co_return;   // the object still drops
     }
+    if (m_BossID == BOSS::ZORID_OZAVUV) DefeatBranchLinks::Get().drillBossIntroTurnAround(false);
     co_await engine::WaitUntil([this] { return BadNewsHasHitBoss; });
     co_await engine::WaitSeconds(after);
 }
@@ -372,10 +374,14 @@ void BossRoomEvents::OnDeath(Enemy::DeathData* /*data*/)
             sequence->SetPosition((origin ? origin->Position() : GetObject().Position()) + m_DeathPrefabOffset);
         }
         const float s = DefeatScaleSign(m_BossID, GetObject().Position().x, hero ? hero->GetObject().Position().x : 0.0f,
-                                        sequence->Position().x, m_Level ? m_Level->GetObject().Position().x : 0.0f, false);
+                                        sequence->Position().x, m_Level ? m_Level->GetObject().Position().x : 0.0f,
+                                        DefeatBranchLinks::Get().drillBossOnWall());
         sequence->SetLocalScale({s, 1.0f, 1.0f});
         m_DeathObject = sequence;
-        if (BossDeathControl* control = sequence->GetComponent<BossDeathControl>()) control->m_Room = this;
+        if (BossDeathControl* control = sequence->GetComponent<BossDeathControl>()) {
+            control->m_Room = this;
+            if (m_DefeatBranchOverride >= 0) control->UseBranch(static_cast<BossDeathControl::BossAnimation>(m_DefeatBranchOverride));
+        }
     }
     if (hero) hero->ReviveOnBossDefeat();
     BookDefeat();

@@ -90,6 +90,8 @@ public:
     engine::Handle<engine::SceneObject> m_CustomDeathPrefabOrigin;
     bool m_UseLocalPosition = false;
     std::string m_DeathPrefab;
+    // The developer harness's choice of ending for this room's boss (a BossAnimation), or -1.
+    int m_DefeatBranchOverride = -1;
     // The room's breaking background, placed over the level when the hero enters; none without.
     std::string m_BackgroundTemplate;
     engine::EventList m_AdvancePhase;

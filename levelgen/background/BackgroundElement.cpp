@@ -110,5 +110,4 @@ void BackgroundElement::OnStopDKCastleBackgroundEvent()
             playing.loop = false;
         }
     }
-    // The castle's rising pieces stop with it once they exist.
 }

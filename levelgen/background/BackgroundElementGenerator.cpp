@@ -105,10 +105,27 @@ void ApplyValues(BackgroundElement& e, const engine::Value& v)
     e.m_ParallaxConstraints = static_cast<BackgroundElement::PARALLAX>(v["parallaxConstraints"].AsInt(0));
 }
 
+std::vector<std::pair<std::string, BackgroundElementGenerator::ElementPart>>& ElementParts()
+{
+    static std::vector<std::pair<std::string, BackgroundElementGenerator::ElementPart>> parts;
+    return parts;
+}
+
 bool IsWarpSideRoom(const Level& level) { return level.m_SideRoomInfo.exitType == SideExitType::WARP_DOOR; }
 } // namespace
 
 // ---------------------------------------------------------------- templates
+
+void BackgroundElementGenerator::RegisterElementPart(std::string key, ElementPart part)
+{
+    for (auto& [k, p] : ElementParts()) {
+        if (k == key) {
+            p = std::move(part);
+            return;
+        }
+    }
+    ElementParts().emplace_back(std::move(key), std::move(part));
+}
 
 void BackgroundElementGenerator::RegisterElementTemplate(const std::string& name, const engine::Value& values)
 {
@@ -125,6 +142,9 @@ void BackgroundElementGenerator::RegisterElementTemplate(const std::string& name
                 recycle.m_Type = static_cast<BackgroundElementRecycle::TYPE>(v["recycle"].AsInt(0));
                 recycle.m_DistToTop = v["distToTop"].AsFloat(0.0f);
                 recycle.m_DistToBottom = v["distToBottom"].AsFloat(0.0f);
+            }
+            for (const auto& [key, part] : ElementParts()) {
+                if (v.Has(key) && part) part(root, v[key]);
             }
         },
         values);

@@ -55,6 +55,10 @@ public:
     // Reads a generator's authored values and registers its element templates (also for tests).
     static void RegisterGeneratorTemplate(const std::string& name, const engine::Value& defaults);
     static void RegisterElementTemplate(const std::string& name, const engine::Value& values);
+    // A part a later folder builds onto every element whose values carry the key (the castle's
+    // rising layers), called with the element's root once its picture is made.
+    using ElementPart = std::function<void(engine::SceneObject& root, const engine::Value& partValues)>;
+    static void RegisterElementPart(std::string key, ElementPart part);
 
     // The stage's generator, or nullptr.
     static BackgroundElementGenerator* Current() { return s_Current; }

@@ -132,6 +132,27 @@ TEST_F(BossAftermathTest, RubbleFallsAtItsFallSpeedAndNeverRisesOnItsOwn)
     EXPECT_FLOAT_EQ(piece->Position().z, 10.0f);
 }
 
+TEST_F(BossAftermathTest, TheShippedRubbleFallsThroughTheViewWithinSecondsNotMinutes)
+{
+    // The highest big part starts 864 above the view's top; every shipped piece, from rest, must be
+    // more than that and a view's height lower five seconds later (at the code's -0.5 a step it
+    // would take a minute).
+    const char* pieces[] = {"boss debris small",  "boss debris med",   "boss falling part1",           "boss falling part2",
+                            "boss falling part3", "boss falling part horn small", "boss falling part horn", "boss falling part horn 2"};
+    for (const char* name : pieces) {
+        engine::SceneObject* piece = engine::Templates::TryInstantiate(name, {0.0f, 0.0f, 0.0f});
+        ASSERT_NE(piece, nullptr) << name;
+        BossDebris* debris = piece->GetComponent<BossDebris>();
+        ASSERT_NE(debris, nullptr) << name;
+        EXPECT_LT(debris->m_Gravity, 0.0f) << name << ": its gravity pulls down";
+        debris->SetInitVel(0.0f, 0.0f);
+        StepFixed(250);
+        EXPECT_LT(piece->Position().y, -(864.0f + 360.0f)) << name;
+        engine::Destroy(piece);
+        StepFixed();
+    }
+}
+
 TEST_F(BossAftermathTest, TheBigPartsAreTheSixOfTheRoomAndTheTinkersOwnWreckage)
 {
     struct Case {

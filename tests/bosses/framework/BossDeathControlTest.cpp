@@ -12,7 +12,11 @@
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "engine/render/Camera.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
+#include "player/hero/Player.hpp"
+#include "stage/StageController.hpp"
 #include "tests/save/SaveTestSupport.hpp"
 
 namespace {
@@ -226,6 +230,38 @@ TEST_F(BossDeathControlTest, ASkipTriggersTheRoomOnceWhateverThePhase)
         EXPECT_EQ(explodes, 1);
         EXPECT_TRUE(room->m_DefeatSequenceDone);
     }
+}
+
+TEST_F(BossDeathControlTest, ASkipSnapsTheCameraOntoTheHeroWithItsShakeStoppedAndLetsGo)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Player& hero = world.CreateObject("hero").AddComponent<Player>();
+    stage.m_Player = &hero;
+    engine::SceneObject& cameraObject = world.CreateObject("Main Camera");
+    cameraObject.AddComponent<engine::Camera>();
+    CameraController& camera = cameraObject.AddComponent<CameraController>();
+    BossDeathControl& c = Make(Anim::SporeZirove);
+    StepFixed();
+    ASSERT_EQ(c.Phase(), 1);
+    // The hero far from where the camera was held; the camera shaking hard.
+    hero.GetObject().SetPosition({700.0f, -900.0f, 0.0f});
+    camera.ScreenShake(8.0f, 8.0f, 1.3f, 0.99f, 1.0f, true);
+    ASSERT_TRUE(camera.IsShaking());
+    c.OnSkip();
+    engine::Vec3 heroAt{};
+    for (int i = 0; i < 300 && BossDeathControl::Instance == &c; ++i) {
+        heroAt = hero.GetObject().Position();
+        StepFixed();
+    }
+    ASSERT_EQ(BossDeathControl::Instance, nullptr);
+    // Not eased toward the hero over many steps: on him at once, raised by the camera's offset.
+    const engine::Vec3 at = camera.GetObject().Position();
+    EXPECT_NEAR(at.x, heroAt.x, 1.0f);
+    EXPECT_NEAR(at.y, heroAt.y + camera.GetYOffset(), 1.0f);
+    EXPECT_FLOAT_EQ(camera.GetYOffset(), 30.0f);
+    EXPECT_FALSE(camera.IsShaking());
+    EXPECT_FALSE(camera.HasManualTarget()) << "the camera follows the hero again";
+    stage.m_Player = nullptr;
 }
 
 TEST_F(BossDeathControlTest, TheFlashFadesOnceTheBoltIsPastItsSixthFrameAndAMissingBoltHoldsNothing)
