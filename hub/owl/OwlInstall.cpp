@@ -177,7 +177,7 @@ void BuildOwl(engine::SceneObject& root, const engine::Value& v)
     for (std::string_view name : kSignClips) {
         AddOwlClip(signAnim, "owl sign " + std::string(name), name, 4, name != "popped", "", -1);
     }
-    signAnim.PlayAnimation("hidden", true);
+    signAnim.PlayAnimation("idle right", true);
     owl.m_SignAnim = &signAnim;
 
     // Struck or bopped, the hit arrives through its hittable part.
