@@ -2,6 +2,7 @@
 
 #include "foundation/assets/CharacterCatalogue.hpp"
 #include "hub/characters/NPCUtilities.hpp"
+#include "hub/owl/Owl.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
 
@@ -11,3 +12,7 @@ bool HubHeroLink::CurrentLevelHasSpelunker() const
     if (!stage || !stage->m_CurrentLevel) return false;
     return NPCUtilities::IsNPCInLevel(CharacterCatalogue::CHARACTER_ID::SPELUNKER, *stage->m_CurrentLevel) != nullptr;
 }
+
+bool HubHeroLink::CanPetOwl(const Player& /*hero*/) const { return Owl::CanPetOwl(); }
+void HubHeroLink::StartOwlPetting(Player& /*hero*/) { Owl::OnPetStart(); }
+void HubHeroLink::EndOwlPetting(Player& /*hero*/) { Owl::OnPlayerEndPetAnim(); }

@@ -6,4 +6,8 @@
 class HubHeroLink : public GearHeroLink {
 public:
     bool CurrentLevelHasSpelunker() const override;
+    // The hub owl on its sign, petted from below.
+    bool CanPetOwl(const Player& hero) const override;
+    void StartOwlPetting(Player& hero) override;
+    void EndOwlPetting(Player& hero) override;
 };

@@ -9,6 +9,7 @@
 #include "hub/OverworldEvents.hpp"
 #include "hub/characters/CharactersInstall.hpp"
 #include "hub/characters/NPC.hpp"
+#include "hub/owl/OwlInstall.hpp"
 #include "engine/core/Log.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "levelgen/Level.hpp"
@@ -38,6 +39,7 @@ FamiliarLinks::LevelCharacters CurrentLevelCharacters()
 void InstallLinks()
 {
     CharactersInstall::InstallLinks();
+    OwlInstall::InstallLinks();
     HubSceneInstall::InstallLinks();
     // The genie is a character of its lamp's room; in the hub it talks once it has appeared.
     GenieLinks::Get().initCharacter = [](Genie& genie, Level* level) {

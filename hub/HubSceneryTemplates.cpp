@@ -16,6 +16,7 @@
 #include "hub/EarthquakeManager.hpp"
 #include "hub/FallJiddering.hpp"
 #include "hub/guild/AdventurersGuilde.hpp"
+#include "hub/owl/OwlInstall.hpp"
 #include "items/genie/GenieLinks.hpp"
 
 namespace {
@@ -119,6 +120,7 @@ void RegisterTemplates()
 {
     engine::Templates::Register("Earthquake_manager", BuildEarthquakeManager);
     RegisterGuildTemplates();
+    OwlInstall::RegisterTemplates();
 }
 
 void InstallLinks()

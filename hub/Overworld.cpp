@@ -11,6 +11,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
 #include "hub/OverworldEvents.hpp"
+#include "hub/owl/Owl.hpp"
 #include "items/blueprints/BlueprintManager.hpp"
 #include "player/hero/Player.hpp"
 #include "save/SaveManager.hpp"
@@ -197,6 +198,11 @@ void Overworld::SetUpOnFirstActive()
     if (m_WillPlayIntroCutscene) {
         HideHero();
     }
+    // The owl settles on its sign before the hub decides whether the ground shakes.
+    if (Owl* owl = FindHubOwl()) {
+        if (m_WillPlayIntroCutscene) owl->SetForIntroCutscene();
+        owl->InitInOverworld();
+    }
     OnPopulateEvent().Invoke();
     if (BlueprintManager::IsBlueprinInGame(BlueprintManager::STATE::FIND_BLACK_ZIROVE) &&
         OverworldEvents::PlayerShouldSleepByLog(this)) {
@@ -214,6 +220,17 @@ void Overworld::SetUpOnFirstActive()
         SaveManager::SetInt(kHasRireruzAppearedKey, 1);
     if (OverworldEvents::s_IsEarthquakeFallingTowerOfDusk && OverworldEvents::s_IsEarthquakeFallingTowerOfDusk())
         SaveManager::SetInt(kHasTowerOfDuskFallenKey, 1);
+}
+
+Owl* Overworld::FindHubOwl()
+{
+    const StageController* stage = StageController::Instance();
+    if (!stage) return nullptr;
+    for (Level* level : stage->levels) {
+        if (!level) continue;
+        if (Owl* owl = level->GetObject().GetComponentInChildren<Owl>(true)) return owl;
+    }
+    return nullptr;
 }
 
 void Overworld::PlaceBlueprintByTheLog()
@@ -313,6 +330,7 @@ void Overworld::EndOfCutscene()
         SetListenForSkipCor({});
     }
     m_NoMusicTimer = kMusicAfterIntroFrames;
+    if (Owl* owl = Owl::OverworldInstance()) owl->OnIntroCutsceneEnd();
     engine::Log::Info(std::string(kFinishedEndCutsceneLog));
 }
 

@@ -18,6 +18,7 @@ namespace engine {
 class SpriteRenderer;
 }
 class InfoBubble;
+class Owl;
 class StageController;
 
 class Overworld : public engine::Component, public ISkippableSequence {
@@ -87,6 +88,8 @@ public:
     void SetUpOnCreate();
     void SetUpOnFirstActive();
     bool IsIntroPlaying() const { return m_WillPlayIntroCutscene; }
+    // The owl placed in the hub's rooms, when one is.
+    static Owl* FindHubOwl();
     int Timer() const { return m_Timer; }
     int NoMusicTimer() const { return m_NoMusicTimer; }
 

@@ -253,6 +253,7 @@ void Player::EndPetOwl()
 {
     if (m_Input) m_Input->EnableInput(kPetOwlLock);
     ResetStates(true, true, true, true, true, false, false, false, nullptr, true);
+    HeroGearLink::Current().EndOwlPetting(*this);
 }
 
 void Player::SpawnLandingDust(float x, float y, float z)

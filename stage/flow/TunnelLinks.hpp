@@ -59,6 +59,8 @@ struct Hooks {
     Hook<void(engine::Vec3 offset)> owlShift{"TunnelLinks.owlShift", LinkOwner::kHub};
     Hook<bool()> owlFinishedTunnelMovement{"TunnelLinks.owlFinishedTunnelMovement", LinkOwner::kHub};
     Hook<void()> owlDestroy{"TunnelLinks.owlDestroy", LinkOwner::kHub};
+    // The owl moves to the tunnel's sorting layer when the well's tunnel is made.
+    Hook<void()> owlTunnelSorting{"TunnelLinks.owlTunnelSorting", LinkOwner::kHub};
     // The camera's nightmare filter fades out.
     Hook<void()> fadeOutNightmareFilter{"TunnelLinks.fadeOutNightmareFilter", LinkOwner::kStory};
     // The path-of-the-dead quest is open (started, not complete).

@@ -8,6 +8,7 @@
 #include "levelgen/Level.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "stage/StageController.hpp"
+#include "stage/flow/TunnelLinks.hpp"
 #include "stage/links/StageFlowLinks.hpp"
 #include "stage/objects/VeravaPassage.hpp"
 #include "stage/session/GameSessionController.hpp"
@@ -106,7 +107,10 @@ void EndOfStageTrigger::StartTunnel()
     }
     m_StartedTunnel = true;
     StageController::BuildAllAtOnce = false;
-    if (hooks.startTunnel && hooks.startTunnel(m_VeravaPassage)) return;
+    if (hooks.startTunnel && hooks.startTunnel(m_VeravaPassage)) {
+        if (TunnelLinks::Get().owlTunnelSorting) TunnelLinks::Get().owlTunnelSorting();
+        return;
+    }
     // No tunnel could be made: the fade carries the hero over instead.
     StageController::BuildAllAtOnce = true;
     StartFade();

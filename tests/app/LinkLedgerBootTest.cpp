@@ -69,19 +69,12 @@ const std::set<std::string_view> kStillOpen = {
     // hub, "The hub campfire with its prompter ...".
     "InfoBubbleLinks.campfireTunnelCentreX",
     // hub, "The owl guide: ...".
-    "FamiliarLinks.owlHappySound",
     "CapsuleLinks.owlCatchStringCog",
     "CapsuleLinks.owlOnMachine",
     "CapsuleLinks.owlPosition",
     "CapsuleLinks.owlSadReaction",
     "CapsuleLinks.owlSeated",
     "CapsuleLinks.seatOwl",
-    "TunnelLinks.owlDestroy",
-    "TunnelLinks.owlDiving",
-    "TunnelLinks.owlFinishedTunnelMovement",
-    "TunnelLinks.owlJoinAfterDigAgain",
-    "TunnelLinks.owlPresent",
-    "TunnelLinks.owlShift",
     // hub, "The enchantress questline, ...".
     "GenieLinks.hasRavadaVuzazi",
     "GenieLinks.owlLook",

@@ -302,7 +302,8 @@ def root_rooms():
         closing_room("lvl_crystal_core_end", ["Gem_2", "Gem_2"], theme="crystal_core"),
         closing_room("lvl_tomb_room", ["Chest"]),
         closing_room("black_zirove_boss", [], h=30, arena=True),
-        overworld_pit("lvl_overworld_pit"),
+        # The owl perches on its sign beside the well, past the hero's start.
+        hub_object(overworld_pit("lvl_overworld_pit"), 22, HUB_FLOOR - 1, "Owl"),
         hub_shop("lvl_shop", extras=["Didarod"]),
         # The miner stands in the left part, away from the pit (characters there hold off earthquakes);
         # the smuggler further in, by the far wall (he shows himself only while he has skips to sell).

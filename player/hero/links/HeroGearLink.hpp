@@ -138,6 +138,8 @@ public:
     // The owl next to the hero.
     virtual bool CanPetOwl(const Player& /*hero*/) const { return false; }
     virtual void StartOwlPetting(Player& /*hero*/) {}
+    // The pet animation ended (the input lock is already released).
+    virtual void EndOwlPetting(Player& /*hero*/) {}
 
     // Move-master challenges (ONE_EIGHTY_SLASH, WHIP): a streak's length.
     virtual void ReportChallengeValue(std::string_view /*challenge*/, int /*value*/) {}

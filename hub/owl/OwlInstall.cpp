@@ -1,0 +1,235 @@
+// The owl's template, built from data/templates/Owl.json and the "owl …" clips of data/animations,
+// and its answers to the tunnel's, the hero's and the familiars' links.
+#include "hub/owl/OwlInstall.hpp"
+
+#include <string>
+
+#include "engine/assets/AnimationLibrary.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/core/Value.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Layers.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "enemies/framework/Destructible.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/effects/motion/Shake.hpp"
+#include "gear/FamiliarLinks.hpp"
+#include "hub/owl/Owl.hpp"
+#include "stage/flow/TunnelLinks.hpp"
+
+namespace {
+
+constexpr std::string_view kClipPrefix = "owl ";
+
+// Every clip of the owl: frames, speed, looping, what follows and its animation state.
+struct OwlClip {
+    std::string_view name;
+    int frames;
+    bool loop;
+    std::string_view next;
+    int state;
+};
+
+// Frame counts reach every frame the owl's code hooks ("start dive" 6 and 45, "cog smash" 5 and 27, ...).
+constexpr OwlClip kClips[] = {
+    {Owl::ANIM_IDLE, 6, true, "", 0},
+    {Owl::ANIM_IDLE_BLINK, 4, false, Owl::ANIM_IDLE, 0},
+    {Owl::ANIM_IDLE_HOP, 6, false, "", 0},
+    {Owl::ANIM_FLY, 4, true, "", 0},
+    {Owl::ANIM_FLY_SLOW, 4, true, "", 0},
+    {Owl::ANIM_FLY_BLINK, 4, false, Owl::ANIM_FLY, 0},
+    {Owl::ANIM_FLY_SCREWDRIVER, 4, true, "", 0},
+    {Owl::ANIM_FLY_SCREWDRIVER_SLOW, 4, true, "", 0},
+    {Owl::ANIM_FLY_SCREWDRIVER_BLINK, 4, false, Owl::ANIM_FLY_SCREWDRIVER, 0},
+    {Owl::ANIM_FLY_SCREWDRIVER_DROP, 18, false, "", 0},
+    {Owl::ANIM_FLY_SCREWDRIVER_PICKUP, 16, false, Owl::ANIM_FLY_SCREWDRIVER, 0},
+    {Owl::ANIM_FLY_HAPPY, 4, true, "", 0},
+    {Owl::ANIM_FLY_PEEK, 6, true, "", 0},
+    {Owl::ANIM_FLY_PEEK_BLINK, 4, false, Owl::ANIM_FLY_PEEK, 0},
+    {Owl::ANIM_FLY_PEEK_LEFT, 6, false, Owl::ANIM_FLY_PEEK, 0},
+    {Owl::ANIM_FLY_PEEK_RIGHT, 6, false, Owl::ANIM_FLY_PEEK, 0},
+    {Owl::ANIM_FLY_SIGN_LEFT_INTO, 14, false, Owl::ANIM_FLY_SIGN_LEFT, 0},
+    {Owl::ANIM_FLY_SIGN_LEFT, 4, true, "", 0},
+    {Owl::ANIM_FLY_SIGN_LEFT_OUT, 10, false, Owl::ANIM_IDLE, 0},
+    {Owl::ANIM_FLY_SIGN_RIGHT_INTO, 14, false, Owl::ANIM_FLY_SIGN_RIGHT, 0},
+    {Owl::ANIM_FLY_SIGN_RIGHT, 4, true, "", 0},
+    {Owl::ANIM_FLY_SIGN_RIGHT_OUT, 8, false, Owl::ANIM_IDLE, 0},
+    {Owl::ANIM_FLY_STARTLE, 6, false, Owl::ANIM_FLY_STARTLE_LOOP, 0},
+    {Owl::ANIM_FLY_STARTLE_LOOP, 4, true, "", 0},
+    {Owl::ANIM_GRANDRADIDI_REVEAL, 12, false, Owl::ANIM_FLY, 0},
+    {Owl::ANIM_LAND_SIGN, 6, false, Owl::ANIM_IDLE, Owl::ANIM_STATE_LAND_SIGN},
+    {Owl::ANIM_EARTHQUAKE_START, 6, false, Owl::ANIM_EARTHQUAKE_LOOP, Owl::ANIM_STATE_EARTHQUAKE},
+    {Owl::ANIM_EARTHQUAKE_LOOK, 8, false, Owl::ANIM_EARTHQUAKE_LOOP, Owl::ANIM_STATE_EARTHQUAKE},
+    {Owl::ANIM_EARTHQUAKE_LOOP, 4, true, "", Owl::ANIM_STATE_EARTHQUAKE},
+    {Owl::ANIM_INTERRUPT_BLOCK, 6, false, Owl::ANIM_IDLE, 0},
+    {Owl::ANIM_INTERRUPT_BLOCK_SCREWDRIVER, 6, false, Owl::ANIM_FLY_SCREWDRIVER, 0},
+    {Owl::ANIM_INTERRUPT_BOP_DOWN, 4, true, "", 0},
+    {Owl::ANIM_INTERRUPT_BOP_DOWN_SCREWDRIVER, 4, true, "", 0},
+    {Owl::ANIM_INTERRUPT_BOP_UP, 4, true, "", 0},
+    {Owl::ANIM_INTERRUPT_BOP_UP_SCREWDRIVER, 4, true, "", 0},
+    {Owl::ANIM_INTERRUPT_STARTLE, 6, false, Owl::ANIM_FLY, 0},
+    {Owl::ANIM_INTERRUPT_STARTLE_SCREWDRIVER, 6, false, Owl::ANIM_FLY_SCREWDRIVER, 0},
+    {Owl::ANIM_START_DIVE, 48, false, Owl::ANIM_DIVE, 0},
+    {Owl::ANIM_DIVE, 4, true, "", 0},
+    {Owl::ANIM_THUMBS_UP, 10, false, Owl::ANIM_FLY, 0},
+    {Owl::ANIM_THUMBS_UP_SCREWDRIVER, 10, false, Owl::ANIM_FLY_SCREWDRIVER, 0},
+    {Owl::ANIM_FLY_HAPPY_TO_THUMBS_UP, 6, false, Owl::ANIM_THUMBS_UP, 0},
+    {Owl::ANIM_COG_SAD, 8, false, Owl::ANIM_IDLE, 0},
+    {Owl::ANIM_COG_CATCH, 8, false, Owl::ANIM_COG_SMASH_INTO, 0},
+    {Owl::ANIM_COG_SMASH_INTO, 6, false, Owl::ANIM_COG_SMASH, 0},
+    {Owl::ANIM_COG_SMASH, 30, false, Owl::ANIM_COG_SMASH_OUT, 0},
+    {Owl::ANIM_COG_SMASH_OUT, 6, false, Owl::ANIM_FLY_HAPPY, 0},
+};
+
+constexpr std::string_view kSignClips[] = {"hidden", "popped", "idle left", "idle right"};
+
+void AddOwlClip(Animated& anim, const std::string& clipName, std::string_view name, int frames, bool loop,
+             std::string_view next, int state)
+{
+    const engine::AnimationClipPtr clip = engine::AnimationLibrary::FindOrPlaceholder(clipName, frames, 24.0f);
+    Animated::ANIMATION a = clip ? Animated::ANIMATION::FromClip(*clip) : Animated::ANIMATION{};
+    a.name = std::string(name);
+    a.loop = loop;
+    a.nextAnimation = std::string(next);
+    a.stateID = state;
+    anim.AddAnimation(std::move(a));
+}
+
+engine::Vec3 OwlPoint(const engine::Value& v, engine::Vec3 fallback = {})
+{
+    if (!v.IsArray() || v.Items().size() < 2) return fallback;
+    return engine::Vec3{v.Items()[0].AsFloat(0.0f), v.Items()[1].AsFloat(0.0f), 0.0f};
+}
+
+AnimationCurve OwlCurve(const engine::Value& v, AnimationCurve fallback)
+{
+    if (!v.IsArray() || v.Items().size() < 2) return fallback;
+    std::vector<Keyframe> keys;
+    for (const engine::Value& k : v.Items()) {
+        if (!k.IsArray() || k.Items().size() < 2) continue;
+        Keyframe key;
+        key.time = k.Items()[0].AsFloat(0.0f);
+        key.value = k.Items()[1].AsFloat(0.0f);
+        if (k.Items().size() >= 4) {
+            key.inTangent = k.Items()[2].AsFloat(0.0f);
+            key.outTangent = k.Items()[3].AsFloat(0.0f);
+        }
+        keys.push_back(key);
+    }
+    return keys.size() >= 2 ? AnimationCurve(std::move(keys)) : fallback;
+}
+
+void BuildOwl(engine::SceneObject& root, const engine::Value& v)
+{
+    // Every flight the owl makes needs its tuning: one that cannot fly leaves the owl out.
+    const engine::Value& movement = v["movement"];
+    std::optional<OwlMovementParameters> params[8];
+    const char* names[8] = {"default", "leave", "enterSideRoom", "startle", "stopHover", "leaveScrewdriverRoom",
+                            "drillMachineStart", "overworldLoop"};
+    for (int i = 0; i < 8; ++i) {
+        params[i] = OwlMovementParameters::FromValue(movement[names[i]], names[i]);
+        if (!params[i]) {
+            root.SetActive(false);
+            return;
+        }
+    }
+    Owl& owl = root.AddComponent<Owl>();
+    owl.SetID(CharacterCatalogue::CHARACTER_ID::OWL);
+    owl.m_DefaultMovementParameters = params[0];
+    owl.m_LeaveMovementParameters = params[1];
+    owl.m_EnterSideRoomParameters = params[2];
+    owl.m_StartleParameters = params[3];
+    owl.m_StopHoverCogMachineParamaters = params[4];
+    owl.m_LeaveScrewdriverRoomParameters = params[5];
+    owl.m_DestroyRidurMachineStartParameters = params[6];
+    owl.m_OverworldLoopParameters = params[7];
+    owl.m_FeetToPivotOffset = OwlPoint(v["feetToPivotOffset"]);
+    owl.m_OverworldSignPerchLocal = OwlPoint(v["signPerch"]);
+    for (const engine::Value& p : v["loopPoints"].Items()) owl.m_OverworldLoopPointsLocal.push_back(OwlPoint(p));
+    owl.m_PetTriggerOffset = {OwlPoint(v["petTriggerOffset"], {-26.0f, -16.0f, 0.0f}).x, OwlPoint(v["petTriggerOffset"], {-26.0f, -16.0f, 0.0f}).y};
+    owl.m_PetTriggerSize = {OwlPoint(v["petTriggerSize"], {48.0f, 40.0f, 0.0f}).x, OwlPoint(v["petTriggerSize"], {48.0f, 40.0f, 0.0f}).y};
+    owl.m_LoopDeLoopInCurve = OwlCurve(v["loopDeLoopInCurve"], owl.m_LoopDeLoopInCurve);
+    owl.m_LoopDeLoopCurve = OwlCurve(v["loopDeLoopCurve"], owl.m_LoopDeLoopCurve);
+    owl.m_LoopDeLoopOutCurve = OwlCurve(v["loopDeLoopOutCurve"], owl.m_LoopDeLoopOutCurve);
+
+    engine::SceneObject& picture = root.CreateChild("picture");
+    owl.m_FlipPivot = &picture;
+    auto& renderer = picture.AddComponent<engine::SpriteRenderer>();
+    renderer.SetSortingLayerName("Default");
+    renderer.SetSortingOrder(-2);
+    owl.m_SpriteRenderer = &renderer;
+    Animated& anim = picture.AddComponent<Animated>();
+    for (const OwlClip& c : kClips) {
+        AddOwlClip(anim, std::string(kClipPrefix) + std::string(c.name), c.name, c.frames, c.loop, c.next, c.state);
+    }
+    anim.PlayAnimation(Owl::ANIM_IDLE, true);
+    owl.m_Animated = &anim;
+    owl.m_Shake = &picture.AddComponent<Shake>();
+
+    // The sign it perches on: left in the room when the owl settles there.
+    engine::SceneObject& sign = root.CreateChild("owl sign");
+    sign.SetLocalPosition(OwlPoint(v["signAt"]));
+    auto& signRenderer = sign.AddComponent<engine::SpriteRenderer>();
+    signRenderer.SetSortingLayerName("Default");
+    signRenderer.SetSortingOrder(-3);
+    Animated& signAnim = sign.AddComponent<Animated>();
+    for (std::string_view name : kSignClips) {
+        AddOwlClip(signAnim, "owl sign " + std::string(name), name, 4, name != "popped", "", -1);
+    }
+    signAnim.PlayAnimation("idle right", true);
+    owl.m_SignAnim = &signAnim;
+
+    // Struck or bopped, the hit arrives through its hittable part.
+    root.SetLayer(engine::Layers::NameToLayer("Destructible"));
+    auto& collider = root.AddComponent<engine::BoxCollider>();
+    const engine::Vec3 size = OwlPoint(v["hitSize"], {16.0f, 16.0f, 0.0f});
+    collider.SetSize({size.x, size.y});
+    collider.SetOffset({0.0f, size.y * 0.5f});
+    collider.SetTrigger(true);
+    owl.m_Collider = &collider;
+    Destructible& hittable = root.AddComponent<Destructible>();
+    hittable.m_Boppable = true;
+    owl.m_Destructible = &hittable;
+    const engine::Handle<Owl> self(&owl);
+    hittable.m_OnHitEvent.Add([self](const Destructible::HitData& hit) {
+        if (Owl* o = self.Get()) o->Hit(Owl::HitInfo{hit.bopped, hit.player});
+    });
+}
+
+} // namespace
+
+namespace OwlInstall {
+
+void RegisterTemplates() { engine::Templates::Register(std::string(Owl::kTemplateName), BuildOwl); }
+
+void InstallLinks()
+{
+    TunnelLinks::Hooks& tunnel = TunnelLinks::Get();
+    tunnel.owlJoinAfterDigAgain = [] { Owl::TryCreateInstanceForTunnelLoopAfterDigAgain(); };
+    tunnel.owlPresent = [] { return Owl::InstanceInTunnelLoop() != nullptr; };
+    tunnel.owlDiving = [] {
+        const Owl* owl = Owl::InstanceInTunnelLoop();
+        return owl && owl->IsDiving();
+    };
+    // The first move of the tunnel takes the owl along into it; later ones only shift it.
+    tunnel.owlShift = [](engine::Vec3 offset) {
+        Owl* owl = Owl::InstanceInTunnelLoop();
+        if (!owl) return;
+        if (owl->HasStartedTunnelLoop()) owl->SnapInTunnelLoop(offset.x, offset.y);
+        else owl->OnTunnelLoopStart(offset.x, offset.y);
+    };
+    tunnel.owlFinishedTunnelMovement = [] {
+        const Owl* owl = Owl::InstanceInTunnelLoop();
+        return !owl || owl->HasFinishedTunnelLoopMovement();
+    };
+    tunnel.owlDestroy = [] {
+        if (Owl* owl = Owl::InstanceInTunnelLoop()) engine::Destroy(&owl->GetObject());
+    };
+    tunnel.owlTunnelSorting = [] {
+        if (Owl* owl = Owl::InstanceInTunnelLoop()) owl->SetSortingLayerInTunnelLoop();
+    };
+    FamiliarLinks::Story().owlHappySound = [] { Owl::HappySFX(); };
+}
+
+} // namespace OwlInstall
