@@ -27,6 +27,7 @@
 #include "stage/StageController.hpp"
 #include "stage/StageInstall.hpp"
 #include "stage/objects/VeravaPassage.hpp"
+#include "minigames/MinigamesInstall.hpp"
 #include "shops/ShopTemplates.hpp"
 #include "shops/ShopsWiring.hpp"
 #include "story/StoryWiring.hpp"
@@ -86,6 +87,8 @@ void RegisterGame()
     HubInstall::InstallLinks();
     ShopTemplates::RegisterTemplates();
     ShopsWiring::Install();
+    MinigamesInstall::RegisterTemplates();
+    MinigamesInstall::InstallLinks();
     DevtoolsInstall::InstallLinks();
     TrailEffectSequence::RegisterTemplate();
     RegisterGameServices();

@@ -27,6 +27,8 @@ const std::set<std::string_view> kStillOpen = {
     "HubVendorLinks.vurezuvarHideForFallingTOD",
     "HubVendorLinks.vurezuvarStartPanic",
     "HubVendorLinks.vurezuvarStopPanic",
+    // shops, "Vendors: the food shop, ...": the tombola the info bubbles wait for.
+    "InfoBubbleLinks.tombolaActive",
     // story, "Cutscenes: the player, ...": the cutscene player, credits, armour, relic, health-bar and
     // vault-hit hooks.
     "ArmourLinks.inGameCutscenePlaying",
@@ -50,6 +52,13 @@ const std::set<std::string_view> kStillOpen = {
     "SideRoomLinks.isSubquestComplete",
     "SideRoomLinks.setSacrificeRoomsForNonEuQuest",
     "SideRoomLinks.stageForOwlInMushroom",
+    // story, "Cutscenes: the player, ...": the memento props' cutscene query and the sign's bomb drop.
+    "MementoLinks.cutscenePlaying",
+    "MementoLinks.dropBombFromSign",
+    // minigames, the block challenge (next step of its issue): the bug spitters' hold.
+    "BugSpitterBlockChallenge.addOnStopListener",
+    "BugSpitterBlockChallenge.isInactive",
+    "BugSpitterBlockChallenge.isRunning",
     // story, "The snow-globe ambush, ...": snow-globe, nightmare-filter and move-master hooks.
     "EnemyStoryHooks.addSnowGlobeDebris",
     "InfoBubbleLinks.snowGlobePlaying",

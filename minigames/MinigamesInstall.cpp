@@ -1,0 +1,129 @@
+#include "minigames/MinigamesInstall.hpp"
+
+#include <string>
+
+#include "engine/core/Templates.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/TextLabel.hpp"
+#include "engine/ui/UiImage.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/effects/motion/Shake.hpp"
+#include "foundation/effects/sprites/FadeAlpha.hpp"
+#include "hub/characters/MementoLinks.hpp"
+#include "minigames/GameMinigameWorld.hpp"
+#include "minigames/Minigame.hpp"
+#include "minigames/widgets/MinigameCountdown.hpp"
+#include "minigames/widgets/MinigameCounter.hpp"
+#include "minigames/widgets/MinigameTimer.hpp"
+#include "minigames/widgets/MinigameWidget.hpp"
+#include "story/quests/QuestLinks.hpp"
+#include "ui/popups/InfoBubbleLinks.hpp"
+
+namespace MinigamesInstall {
+namespace {
+constexpr float kWidgetFontSize = 16.0f;
+constexpr engine::Vec2 kWidgetSize{120.0f, 24.0f};
+constexpr float kWidgetTopMargin = 12.0f;
+
+// A widget at the top centre of the canvas: a slide pivot, a throb pivot and the two labels.
+MinigameWidget& BuildWidget(engine::SceneObject& root)
+{
+    auto& rect = root.AddComponent<engine::RectTransform>();
+    rect.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+    rect.SetPivot({0.5f, 1.0f});
+    rect.SetSizeDelta(kWidgetSize);
+    rect.SetAnchoredPosition({0.0f, -kWidgetTopMargin});
+    engine::SceneObject& move = root.CreateChild("move");
+    auto& moveRect = move.AddComponent<engine::RectTransform>();
+    moveRect.SetSizeDelta(kWidgetSize);
+    engine::SceneObject& throb = move.CreateChild("throb");
+    throb.AddComponent<engine::RectTransform>().SetSizeDelta(kWidgetSize);
+    engine::SceneObject& border = throb.CreateChild("border text");
+    border.AddComponent<engine::RectTransform>().SetSizeDelta(kWidgetSize);
+    auto& borderLabel = border.AddComponent<engine::TextLabel>();
+    borderLabel.SetFontSize(kWidgetFontSize);
+    borderLabel.SetColor(engine::Color::Black());
+    borderLabel.SetAlignment(engine::HorizontalAlignment::CENTER, engine::VerticalAlignment::MIDDLE);
+    engine::SceneObject& textObject = throb.CreateChild("text");
+    textObject.AddComponent<engine::RectTransform>().SetSizeDelta(kWidgetSize);
+    auto& label = textObject.AddComponent<engine::TextLabel>();
+    label.SetFontSize(kWidgetFontSize);
+    label.SetAlignment(engine::HorizontalAlignment::CENTER, engine::VerticalAlignment::MIDDLE);
+    auto& fade = root.AddComponent<FadeAlpha>();
+    fade.textMesh = engine::Handle<engine::TextLabel>(&label);
+    auto& widget = root.AddComponent<MinigameWidget>();
+    widget.movePivot = engine::Handle<engine::RectTransform>(&moveRect);
+    widget.throbPivot = engine::Handle<engine::SceneObject>(&throb);
+    widget.text = engine::Handle<engine::TextLabel>(&label);
+    widget.borderText = engine::Handle<engine::TextLabel>(&borderLabel);
+    widget.fadeAlpha = engine::Handle<FadeAlpha>(&fade);
+    widget.blinkObject = engine::Handle<engine::SceneObject>(&throb);
+    widget.shake = engine::Handle<::Shake>(&move.AddComponent<::Shake>());
+    return widget;
+}
+
+void BuildTimer(engine::SceneObject& root, const engine::Value&)
+{
+    MinigameWidget& widget = BuildWidget(root);
+    root.AddComponent<MinigameTimer>().BindTo(widget);
+}
+
+void BuildCounter(engine::SceneObject& root, const engine::Value&)
+{
+    MinigameWidget& widget = BuildWidget(root);
+    root.AddComponent<MinigameCounter>().widget = engine::Handle<MinigameWidget>(&widget);
+}
+
+void BuildCounterWithLimit(engine::SceneObject& root, const engine::Value&)
+{
+    MinigameWidget& widget = BuildWidget(root);
+    root.AddComponent<MinigameCounterWithLimit>().widget = engine::Handle<MinigameWidget>(&widget);
+}
+
+// The countdown: numbers and shovels animators on placeholder frames (no art yet); the shovels'
+// go frame ends the count.
+void BuildCountdown(engine::SceneObject& root, const engine::Value&)
+{
+    auto& rect = root.AddComponent<engine::RectTransform>();
+    rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect.SetSizeDelta({64.0f, 64.0f});
+    engine::SceneObject& numbers = root.CreateChild("numbers");
+    numbers.AddComponent<engine::RectTransform>().SetSizeDelta({64.0f, 64.0f});
+    auto& numbersImage = numbers.AddComponent<engine::UiImage>();
+    auto& numbersAnim = numbers.AddComponent<Animated>();
+    engine::SceneObject& shovels = root.CreateChild("shovels");
+    shovels.AddComponent<engine::RectTransform>().SetSizeDelta({64.0f, 64.0f});
+    auto& shovelsAnim = shovels.AddComponent<Animated>();
+    auto& countdown = root.AddComponent<MinigameCountdown>();
+    countdown.numbersAnimated = engine::Handle<Animated>(&numbersAnim);
+    countdown.shovelsAnimated = engine::Handle<Animated>(&shovelsAnim);
+    countdown.numbersImage = engine::Handle<engine::UiImage>(&numbersImage);
+}
+
+GameMinigameWorld& GameWorld()
+{
+    static GameMinigameWorld world;
+    return world;
+}
+} // namespace
+
+void RegisterTemplates()
+{
+    engine::Templates::Register(std::string(Minigame::kTimerTemplate), BuildTimer);
+    engine::Templates::Register(std::string(Minigame::kCounterTemplate), BuildCounter);
+    engine::Templates::Register(std::string(Minigame::kCounterWithLimitTemplate), BuildCounterWithLimit);
+    engine::Templates::Register(std::string(Minigame::kCountdownTemplate), BuildCountdown);
+}
+
+void InstallLinks()
+{
+    MinigameWorldLink::Install(&GameWorld());
+    InfoBubbleLinks::Get().minigameRunning = [] { return Minigame::IsRunning(); };
+    MementoLinks::Get().minigameRunning = [] { return Minigame::IsRunning(); };
+    QuestLinks::Get().formattedHighscore = [](int minigame, bool includeBest) {
+        return Minigame::GetFormattedHighscore(static_cast<Minigame::ID>(minigame), includeBest);
+    };
+    QuestLinks::Get().resetHighscore = [](int minigame) { Minigame::ResetHighscore(static_cast<Minigame::ID>(minigame)); };
+}
+
+} // namespace MinigamesInstall
