@@ -12,6 +12,8 @@
 #include "foundation/util/Utilities.hpp"
 #include "hub/OverworldEvents.hpp"
 #include "hub/owl/Owl.hpp"
+#include "hub/characters/LeaderboardNPC.hpp"
+#include "hub/characters/NPC_BlackZirove.hpp"
 #include "items/blueprints/BlueprintManager.hpp"
 #include "player/hero/Player.hpp"
 #include "save/SaveManager.hpp"
@@ -398,7 +400,12 @@ void Overworld::SetShopKeepers(bool forceInactive)
 {
     const bool smuggler = OverworldEvents::s_ShouldShowSmugglerInOverworld && OverworldEvents::s_ShouldShowSmugglerInOverworld();
     SetActive(m_Smuggler, !forceInactive && smuggler);
+    // The black zirove and the leaderboard character come with the left part's room.
+    if (!m_BlackZirove.Get()) {
+        if (NPC_BlackZirove* zirove = NPC_BlackZirove::Current()) m_BlackZirove = &zirove->GetObject();
+    }
     SetActive(m_BlackZirove, !forceInactive && OverworldEvents::ShouldShowBlackZirove());
+    if (LeaderboardNPC* leaderboard = LeaderboardNPC::Current()) leaderboard->Init(forceInactive);
     SetArmourer(forceInactive);
     SetArmourerSign(!BlueprintManager::IsArmourerInShop());
     if (engine::SceneObject* merchant = m_WagonMerchant.Get()) {

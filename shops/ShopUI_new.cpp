@@ -7,6 +7,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/loc/Localization.hpp"
 #include "foundation/assets/CharacterCatalogue.hpp"
+#include "hub/characters/LeaderboardNPC.hpp"
 #include "items/Inventory.hpp"
 #include "save/SaveManager.hpp"
 #include "shops/ItemCost.hpp"
@@ -815,6 +816,7 @@ bool ShopUI_new::BuyItem(int index)
                          t == SHOP_TYPE::LEADERBOARD_NPC || t == SHOP_TYPE::RARIZ_ZAZUZO || t == SHOP_TYPE::DOVOVI_CHALLENGE ||
                          t == SHOP_TYPE::GENIE || t == SHOP_TYPE::SPELUNKER;
         if (use) world.UseBuff(item);
+        if (t == SHOP_TYPE::LEADERBOARD_NPC) shop.m_React = std::string(LeaderboardNPC::GetItemSelectedLine(item));
         else if (food && item.m_FoodValue > 0) world.HealHero(item.m_FoodValue);
 
         if (hub) {

@@ -10,6 +10,7 @@
 #include "items/genie/Genie.hpp"
 #include "items/genie/GenieLinks.hpp"
 #include "shops/InGameShop.hpp"
+#include "shops/LeaderboardVendor.hpp"
 #include "shops/ShopCatalogue.hpp"
 #include "shops/ShopUI_new.hpp"
 #include "shops/Smuggler.hpp"
@@ -106,6 +107,7 @@ void Install()
         if (on && screen.m_Shown) screen.DiscountList(75.0f, -1, false, 200.0f);
     };
     ArmourPickerLink::Get().foodShopCatalogue = [] { return FoodShopCatalogue(); };
+    LeaderboardVendor::Install();
     OverworldEvents::s_ShouldShowSmugglerInOverworld = &Smuggler::ShouldShowSmugglerInOverworld;
     StageLinks::StageHooks().hubMusicFadesForSack = [] { return SmugglerSackUnderWay(); };
     static bool s_HoldAdded = false;

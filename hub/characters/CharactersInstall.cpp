@@ -65,6 +65,10 @@ void InstallLinks()
     };
 }
 
-void RegisterTemplates() { RegisterMementoTemplates(); }
+void RegisterTemplates()
+{
+    RegisterMementoTemplates();
+    RegisterSideCharacterTemplates();
+}
 
 } // namespace CharactersInstall

@@ -5,4 +5,6 @@ void InstallLinks();
 void RegisterTemplates();
 // The memento board, trophy prop and bomb sign.
 void RegisterMementoTemplates();
+// The leaderboard character and its bird, the black zirove's sign.
+void RegisterSideCharacterTemplates();
 }

@@ -4,11 +4,14 @@
 #include <string>
 
 #include "engine/assets/AnimationLibrary.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "hub/HubSceneInstall.hpp"
+#include "hub/characters/HoopKid.hpp"
+#include "hub/characters/HoopTrail.hpp"
 #include "hub/characters/CharactersInstall.hpp"
 #include "hub/characters/NPC.hpp"
 #include "hub/characters/NPCLocation.hpp"
@@ -55,6 +58,43 @@ void BuildCharacter(engine::SceneObject& root, const engine::Value& v, ID id)
     npc.m_InfoBubble = &bubble;
 }
 
+std::optional<CharacterDialogue> DialogueFromData(const engine::Value& v, const char* key)
+{
+    const std::string first = v[key].AsString("");
+    if (first.empty()) return std::nullopt;
+    CharacterDialogue dialogue = DialogueBox::GenerateCharacterDialogueFromFirstLine(first);
+    dialogue.SetName(first);
+    dialogue.m_ID = first;
+    return dialogue;
+}
+
+// The hoop kid: a character whose lines follow the hub, with the fading trail its hoop left.
+void BuildHoopKid(engine::SceneObject& root, const engine::Value& v)
+{
+    BuildCharacter(root, v, ID::HOOP_KID);
+    HoopKid& kid = root.AddComponent<HoopKid>();
+    kid.m_Npc = root.GetComponent<NPC>();
+    kid.hoopKidSecretDialogue = DialogueFromData(v, "secretDialogue");
+    kid.hoopKidSecretEarthquakeDialogue = DialogueFromData(v, "secretEarthquakeDialogue");
+    kid.hoopKidRepeatEarthquakeDialogue = DialogueFromData(v, "repeatEarthquakeDialogue");
+    kid.hoopKidRepeatEarthquakeTowerDialogue = DialogueFromData(v, "repeatEarthquakeTowerDialogue");
+    kid.hoopKidRepeatTowerDialogue = DialogueFromData(v, "repeatTowerDialogue");
+    kid.hoopKidRepeatNoTowerDialogue = DialogueFromData(v, "repeatNoTowerDialogue");
+    kid.hoopKidHoopReactionDialogue = DialogueFromData(v, "hoopReactionDialogue");
+    if (NPC* npc = kid.m_Npc) npc->m_LookAtPlayerDuringDialogue = false;
+    kid.UpdateDialogue();
+    engine::SceneObject& trail = root.CreateChild("hoop trail");
+    engine::PlaceholderDesc desc;
+    desc.width = 12;
+    desc.height = 12;
+    trail.SetLocalPosition(engine::Vec3{10.0f, 6.0f, 0.0f});
+    auto& renderer = trail.AddComponent<engine::SpriteRenderer>();
+    renderer.SetSprite(engine::SpriteLibrary::Get(v["trailSprite"].AsString("hub/hoop_trail"), desc));
+    HoopTrail& fade = trail.AddComponent<HoopTrail>();
+    fade.sr = &renderer;
+    fade.fadeOutTime = v["trailFadeOutTime"].AsFloat(fade.fadeOutTime);
+}
+
 // A marker that places its character where it stands and gives it a main and a repeat dialogue.
 void BuildMarker(engine::SceneObject& root, const engine::Value& v, const std::string& templateName)
 {
@@ -95,6 +135,10 @@ void RegisterTemplates()
     });
     engine::Templates::Register("Miner_Canary", [](engine::SceneObject& root, const engine::Value& v) {
         BuildCharacter(root, v, ID::MINER_CANARY);
+    });
+    engine::Templates::Register("Hoop_kid", BuildHoopKid);
+    engine::Templates::Register("Hoop_kid_marker", [](engine::SceneObject& root, const engine::Value& v) {
+        BuildMarker(root, v, "Hoop_kid_marker");
     });
     engine::Templates::Register("Miner_Smiley_marker", [](engine::SceneObject& root, const engine::Value& v) {
         BuildMarker(root, v, "Miner_Smiley_marker");

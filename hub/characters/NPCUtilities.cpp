@@ -21,7 +21,7 @@ constexpr TemplateRow kTemplates[] = {
     {ID::BIG_BAG_GUY, "Big_Bag_Guy"},        {ID::NAVY_HORSE, "Navy_Horse"},       {ID::ADVENTURER_SWORD, "Adventurer_Sword"},
     {ID::MAGICIAN, "Magician"},              {ID::ADVENTURER_HAT, "Adventurer_Hat"}, {ID::GEMBORE_FAN, "Gembore_Fan"},
     {ID::OWL, "Owl"},                        {ID::FETCHER, "Fetcher"},             {ID::DOVOVI, "Dovovi"},
-    {ID::PIXIE_MINIGAME_NPC, "Pixie_Minigame_NPC"}, {ID::GENIE, "Genie"},
+    {ID::PIXIE_MINIGAME_NPC, "Pixie_Minigame_NPC"}, {ID::GENIE, "Genie"},   {ID::HOOP_KID, "Hoop_kid"},
 };
 
 std::map<std::string, NPCUtilities::BehaviourFactory, std::less<>>& Behaviours()

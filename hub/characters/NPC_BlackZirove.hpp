@@ -22,6 +22,14 @@ public:
     static constexpr std::string_view BLACK_ZIROVE_FIRST_COMPLETE = "blackzirove first complete";
     static constexpr std::string_view kAllCompleteKey = "zirovemare all complete";
     static constexpr float kLandingY = -208.0f;
+    // Where he waits for his entrance or his wave, and where he breathes on the sign, in the sign's space.
+    static constexpr engine::Vec2 kEntrancePosition{-143.0f, -134.0f};
+    static constexpr engine::Vec2 kSignPosition{-115.0f, -208.0f};
+    // He acts only while the hero is in the hub's third room (the left part).
+    static constexpr int kSignLevelIndex = 2;
+
+    // The hub's black zirove, while one exists.
+    static NPC_BlackZirove* Current();
 
     // One step of a jump down from the sign; true once he has landed.
     bool AdvanceJump(int jumpFrame);
@@ -30,6 +38,12 @@ public:
     const CharacterDialogue* ChooseDialogue();
     void OnInteract();
     bool Landed() const { return m_Landed; }
+    // His set-up when first active: the entrance when due, else breathing on the sign once he has
+    // pointed at the newest level, else the wave and point.
+    void SetUp();
+    // One fixed step of his entrance, wave and point (the stage's third room only).
+    void Step();
+    engine::Handle<engine::SceneObject> m_PointFx;
 
     std::optional<CharacterDialogue> m_NightmareIntro;
     std::optional<CharacterDialogue> m_NightmareIntroFirstTime;
@@ -39,7 +53,20 @@ public:
     engine::Handle<InfoBubble> m_InfoBubble;
     engine::Handle<Animated> m_Anim;
 
+protected:
+    void OnAwake() override;
+    void OnStart() override { SetUp(); }
+    void OnDestroy() override;
+    void OnFixedUpdate() override { Step(); }
+
 private:
+    void SetPixieCanPopOut(bool can) const;
+    void SetBubbleEnabled(bool enabled) const;
+
     std::optional<CharacterDialogue> m_Chosen;
+    int m_WaitTimer = 0;
+    int m_TapTimes = 0;
+    int m_LastFrame = -1;
+    bool m_SetUpDone = false;
     bool m_Landed = false;
 };

@@ -13,9 +13,11 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "hub/HubSceneInstall.hpp"
+#include "hub/Overworld.hpp"
 #include "hub/characters/NPCLocation.hpp"
 #include "hub/characters/NPCUtilities.hpp"
 #include "hub/guild/AdventurersGuilde.hpp"
+#include "hub/guild/GuildBackgroundGlow.hpp"
 #include "hub/guild/GuildSecretWall.hpp"
 
 namespace {
@@ -149,6 +151,20 @@ void BuildGuild(engine::SceneObject& root, const engine::Value& v)
     }
     GuildProp(root, guild, v["barrel"], kBarrelTemplate, true);
     GuildProp(root, guild, v["bell"], kBellTemplate, false);
+    if (v["glow"].IsArray()) {
+        // A soft light behind the guild's back wall.
+        engine::SceneObject& glow = root.CreateChild("background glow");
+        glow.SetLocalPosition(GuildPoint(v["glow"]));
+        engine::PlaceholderDesc desc;
+        desc.width = 160;
+        desc.height = 96;
+        auto& renderer = glow.AddComponent<engine::SpriteRenderer>();
+        renderer.SetSprite(engine::SpriteLibrary::Get(v["glowSprite"].AsString("hub/guild_glow"), desc));
+        renderer.SetSortingLayerName("Default");
+        renderer.SetSortingOrder(Overworld::SORTING_ORDER_LEADERBOARD_SIGN - 10);
+        GuildBackgroundGlow& light = glow.AddComponent<GuildBackgroundGlow>();
+        light.glowRenderer = &renderer;
+    }
     if (v["secretWall"].IsArray()) {
         engine::SceneObject& wall = root.CreateChild("guild secret wall");
         wall.SetLocalPosition(GuildPoint(v["secretWall"]));

@@ -304,12 +304,17 @@ def root_rooms():
         closing_room("black_zirove_boss", [], h=30, arena=True),
         # The owl perches on its sign beside the well, past the hero's start.
         hub_object(overworld_pit("lvl_overworld_pit"), 22, HUB_FLOOR - 1, "Owl"),
-        hub_shop("lvl_shop", extras=["Didarod"]),
+        # The hoop kid hides at the shop's far end, past its way down.
+        hub_character(hub_shop("lvl_shop", extras=["Didarod"]), 31, "Hoop_kid_marker"),
         # The miner stands in the left part, away from the pit (characters there hold off earthquakes);
         # the smuggler further in, by the far wall (he shows himself only while he has skips to sell).
-        # The earthquake manager stands by the smuggler (it decides whether the hub shakes).
-        hub_character(hub_character(hub_character(hub_place("lvl_overworld_left", 65, entrance="right", extras=["Sign_mushroom"]),
-                                                  30, "Miner_Smiley_marker"), 14, "Smuggler"), 15, "Earthquake_manager"),
+        # The earthquake manager stands by the smuggler (it decides whether the hub shakes). The black
+        # zirove's sign stands left of its cell in the top row; the leaderboard character on its cloud
+        # is nearer the pit.
+        hub_character(hub_object(hub_character(hub_character(hub_character(
+            hub_place("lvl_overworld_left", 65, entrance="right", extras=["Sign_mushroom"]),
+            30, "Miner_Smiley_marker"), 14, "Smuggler"), 15, "Earthquake_manager"), 46, 0, "Black_zirove_sign"),
+            52, "Leaderboard_NPC"),
         # The guild's controller sits in its corner.
         hub_object(hub_place("lvl_overworld_guild", 65, entrance="top", exit_right=True, roofed=True, extras=["Editor_npc"]),
                    0, 0, "Adventurers_guild"),

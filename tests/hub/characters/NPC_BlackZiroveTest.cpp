@@ -4,7 +4,11 @@
 
 #include <string>
 
+#include "engine/core/Templates.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "hub/characters/CharactersInstall.hpp"
 #include "hub/characters/NPC_BlackZirove.hpp"
+#include "ui/popups/InfoBubble.hpp"
 #include "save/DifficultySettings.hpp"
 #include "stage/SessionFixture.hpp"
 
@@ -30,7 +34,11 @@ protected:
         zirove->m_NightmareIntroAllCompleteFirst = Offer("ALL_COMPLETE_FIRST");
         zirove->m_NightmareNotAvailable = Offer("NOT_AVAILABLE");
     }
-    ~NPC_BlackZiroveTest() override { GameSessionController::SetGameMode(GameSessionController::GAME_MODE::NORMAL); }
+    ~NPC_BlackZiroveTest() override
+    {
+        GameSessionController::SetGameMode(GameSessionController::GAME_MODE::NORMAL);
+        NPC_BlackZirove::HasPointed = true;
+    }
 
     NPC_BlackZirove* zirove = nullptr;
 };
@@ -82,6 +90,43 @@ TEST_F(NPC_BlackZiroveTest, ALeaderboardRunOnlyHearsNotAvailableAndTouchesNoSave
     EXPECT_EQ(chosen->m_ID, "NOT_AVAILABLE");
     EXPECT_EQ(SaveManager::CountTotalKeysInSlot(0), keysBefore);
     EXPECT_EQ(SaveManager::GetInt(NPC_BlackZirove::BLACK_ZIROVE_FIRST_TIME_INTRO), 0);
+}
+
+// On his shipped sign: the entrance waits up high once the tutorial is passed, the wave and point up
+// high after a new level opened, else he breathes on the sign; his bubble only where he can talk.
+TEST_F(NPC_BlackZiroveTest, HisSetUpOnTheShippedSignFollowsTheEntranceAndThePointing)
+{
+    CharactersInstall::RegisterSideCharacterTemplates();
+    struct Case {
+        int entranceSeen, passedTuto;
+        bool pointed;
+        const char* anim;
+        engine::Vec2 at;
+        bool bubble, pointedAfter;
+    };
+    const Case cases[] = {
+        {0, 1, false, "entrance_wait", NPC_BlackZirove::kEntrancePosition, false, true},
+        {0, 0, true, "breath", NPC_BlackZirove::kSignPosition, true, true},
+        {1, 1, true, "breath", NPC_BlackZirove::kSignPosition, true, true},
+        {1, 1, false, "wave_point", NPC_BlackZirove::kEntrancePosition, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.anim) + (c.pointed ? " pointed" : ""));
+        SaveManager::SetInt(NPC_BlackZirove::BLACK_ZIROVE_HAS_SEEN_ENTRANCE, c.entranceSeen);
+        SaveManager::SetInt("has passed tuto", c.passedTuto);
+        NPC_BlackZirove::HasPointed = c.pointed;
+        engine::SceneObject& sign = engine::Templates::Instantiate("Black_zirove_sign", {});
+        StepFixed();
+        NPC_BlackZirove* shipped = sign.GetComponentInChildren<NPC_BlackZirove>();
+        ASSERT_NE(shipped, nullptr);
+        EXPECT_EQ(shipped->m_Anim->GetCurrentAnimation(), c.anim);
+        EXPECT_FLOAT_EQ(shipped->GetObject().LocalPosition().x, c.at.x);
+        EXPECT_FLOAT_EQ(shipped->GetObject().LocalPosition().y, c.at.y);
+        EXPECT_EQ(shipped->m_InfoBubble->m_BubbleEnabled, c.bubble);
+        EXPECT_EQ(NPC_BlackZirove::HasPointed, c.pointedAfter);
+        engine::Destroy(&sign);
+        StepFixed();
+    }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "hub/characters/NPC.hpp"
 #include "hub/characters/NPCLocation.hpp"
 #include "hub/guild/AdventurersGuilde.hpp"
+#include "hub/guild/GuildBackgroundGlow.hpp"
 #include "hub/guild/GuildSecretWall.hpp"
 #include "items/genie/GenieLinks.hpp"
 #include "hub/HubSceneInstall.hpp"
@@ -293,6 +294,42 @@ TEST_F(AdventurersGuildeTest, TheShippedBarrelAndBellBounceABopAndTheBellRingsOn
         EXPECT_FLOAT_EQ(hero.Body()->Velocity().x, 30.0f);
         EXPECT_FLOAT_EQ(hero.Body()->Velocity().y, c.upwards);
         EXPECT_EQ(picture->GetCurrentAnimation(), c.bounces ? "bounce" : "idle");
+    }
+}
+
+// The shipped guild's background glow pulses between its bounds while the tale is calm (up to stage 30)
+// or mended (from 70), and is dark in between; each quest change starts it from dark.
+TEST_F(AdventurersGuildeTest, TheShippedGlowPulsesOnlyOutsideTheTalesTrouble)
+{
+    HubSceneInstall::RegisterGuildTemplates();
+    engine::SceneObject& shipped = engine::Templates::Instantiate("Adventurers_guild", {});
+    GuildBackgroundGlow* glow = shipped.GetComponentInChildren<GuildBackgroundGlow>();
+    ASSERT_NE(glow, nullptr);
+    struct Case {
+        int stage;   // 0: the tale not started
+        bool glowing;
+    };
+    const Case cases[] = {{0, true}, {30, true}, {40, false}, {60, false}, {70, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stage " + std::to_string(c.stage));
+        if (c.stage > 0) TaleAtStage(c.stage);
+        glow->OnEventInvoked();
+        EXPECT_EQ(glow->IsGlowing(), c.glowing);
+        EXPECT_FLOAT_EQ(glow->CurrentAlpha(), 0.0f);
+        float low = 1.0f, high = 0.0f;
+        for (int i = 0; i < 400; ++i) {
+            StepFixed();
+            low = std::min(low, glow->CurrentAlpha());
+            high = std::max(high, glow->CurrentAlpha());
+            EXPECT_FLOAT_EQ(glow->glowRenderer->GetColor().a, glow->CurrentAlpha());
+        }
+        if (c.glowing) {
+            // Eight seconds at speed 1 sweep the whole sine: from 0.1 to 0.4.
+            EXPECT_NEAR(low, glow->glowMin, 0.01f);
+            EXPECT_NEAR(high, glow->glowMax, 0.01f);
+        } else {
+            EXPECT_FLOAT_EQ(high, 0.0f);
+        }
     }
 }
 
