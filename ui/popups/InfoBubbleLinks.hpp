@@ -19,7 +19,7 @@ struct Hooks {
     Hook<bool(int questId)> questStarted{"InfoBubbleLinks.questStarted", LinkOwner::kStory};
     Hook<bool()> shopScreenActive{"InfoBubbleLinks.shopScreenActive", LinkOwner::kShops};
     Hook<bool()> minigameRunning{"InfoBubbleLinks.minigameRunning", LinkOwner::kMinigames};
-    Hook<bool()> tombolaActive{"InfoBubbleLinks.tombolaActive", LinkOwner::kMinigames};
+    Hook<bool()> tombolaActive{"InfoBubbleLinks.tombolaActive", LinkOwner::kShops};
     // The mole thief keeps bubbles away and the current level ends its chain.
     Hook<bool()> moleThiefPreventsBubbles{"InfoBubbleLinks.moleThiefPreventsBubbles", LinkOwner::kBosses};
 };
