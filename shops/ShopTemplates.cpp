@@ -150,11 +150,16 @@ void BuildTombola(engine::SceneObject& root, const engine::Value& v)
     tombola.m_Collider = &collider;
     tombola.m_Sprites = {&rend};
     tombola.m_Shake = &picture.AddComponent<Shake>();
+    // Its clips are the barrel's own pictures until the animation art exists: still, turning, open.
     Animated& anim = picture.AddComponent<Animated>();
     for (const char* clip : {"idle", "spin", "open"}) {
-        Animated::ANIMATION& a = anim.AddAnimationFromLibrary(std::string("tombola ") + clip);
+        Animated::ANIMATION a;
         a.name = clip;
         a.loop = std::string_view(clip) != "open";
+        a.fps = 12.0f;
+        a.sprites.push_back(rend.GetSprite());
+        if (std::string_view(clip) != "idle") a.sprites.push_back(engine::SpriteLibrary::Get(std::string("shops/tombola ") + clip, desc));
+        anim.AddAnimation(std::move(a));
     }
     anim.PlayAnimation("idle");
     tombola.m_Anim = &anim;

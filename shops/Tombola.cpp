@@ -13,6 +13,7 @@
 #include "foundation/effects/motion/Shake.hpp"
 #include "shops/ShopWorld.hpp"
 #include "shops/TombolaUI.hpp"
+#include "shops/TombolaView.hpp"
 
 namespace {
 // The strike.
@@ -150,8 +151,13 @@ void Tombola::OnFixedUpdate()
 void Tombola::OnUpdate()
 {
     TombolaUI& screen = TombolaUI::Get();
-    if (screen.Guy() == this)
+    if (screen.Guy() == this) {
         screen.FrameStep(static_cast<float>(engine::Time::UnscaledDeltaTime()), IShopWorld::Get().DialogueLineIndex());
+        if (TombolaView* view = TombolaView::Ensure()) view->Sync();
+    } else if (!screen.Shown()) {
+        // Closed: the drawn screen empties.
+        if (TombolaView* view = TombolaView::Current()) view->Sync();
+    }
 }
 
 void Tombola::OnDisable()

@@ -10,6 +10,7 @@
 #include "foundation/util/Utilities.hpp"
 #include "shops/Tombola.hpp"
 #include "shops/TombolaUI.hpp"
+#include "shops/TombolaView.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
@@ -357,6 +358,37 @@ TEST_F(TombolaTest, AnswersAndMishapsSettleWhatIsPaidAndWhatIsGiven)
         }
         engine::Destroy(&t.GetObject());
     }
+}
+
+// The drawn screen follows the model: the revealed prizes, the prize tile during the draw, and
+// nothing once the screen has closed.
+TEST_F(TombolaTest, TheDrawnScreenShowsTheRevealedPrizesAndEmptiesWhenClosed)
+{
+    Tombola& t = MakeTombola({"EGG_NORMAL", "KEY_WOOD", "KEY_METAL"});
+    TombolaUI& screen = TombolaUI::Get();
+    TombolaView* view = TombolaView::Ensure();
+    ASSERT_NE(view, nullptr);
+    auto tilesShown = [&] {
+        int n = 0;
+        for (auto& tile : view->m_Tiles) n += tile.Get() && tile.Get()->ActiveSelf();
+        return n;
+    };
+    StrikeAndOpen(t);
+    screen.FrameStep(0.25f, 1);
+    view->Sync();
+    EXPECT_EQ(tilesShown(), 2);
+    screen.FrameStep(1.0f, 1);
+    view->Sync();
+    EXPECT_EQ(tilesShown(), 3) << "as many tiles as prizes";
+    fake.answerOffer(true);
+    view->Sync();
+    EXPECT_EQ(tilesShown(), 0) << "the strip pops away on the answer";
+    EXPECT_TRUE(view->m_PrizeTile.Get()->ActiveSelf());
+    for (int i = 0; i < 400 && screen.Shown(); ++i) Steps(1);
+    ASSERT_FALSE(screen.Shown());
+    view->Sync();
+    EXPECT_FALSE(view->m_PrizeTile.Get()->ActiveSelf());
+    EXPECT_EQ(tilesShown(), 0);
 }
 
 } // namespace
