@@ -1,3 +1,4 @@
+#include "shops/Tombola.hpp"
 #include "app/HeroRoom.hpp"
 
 #include <algorithm>
@@ -499,10 +500,11 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
             }
         }
         // The in-game canvas the dialogue box lives on, as a stage has it, where the room needs it: a
-        // line asked for, a genie's lamp (the genie tells its wish in the box), or a boss room (its bar,
+        // line asked for, a genie's lamp (the genie tells its wish in the box), a tombola (its offer), or a boss room (its bar,
         // the heads-up display it slides and the skip control of its sequences).
         const bool roomSpeaks = !s_DialogueTerm.empty() || (level && level->m_IsBossLevel) || !s_MoleThiefMode.empty() ||
-                                engine::World::Get().FindComponent<GenieLamp>(true) != nullptr;
+                                engine::World::Get().FindComponent<GenieLamp>(true) != nullptr ||
+                                engine::World::Get().FindComponent<Tombola>(true) != nullptr;
         if (roomSpeaks && !DialogueBox::Main()) engine::Templates::TryInstantiate(GameSessionController::kCanvasTemplate);
         if (!s_DialogueTerm.empty()) scene.CreateObject("Room dialogue").AddComponent<HeroRoomDialogue>();
         HealthBarCanvas& bars = HealthBarCanvas::CreateStandIn(scene, HealthBar::kStartPermPips);   // until the heads-up display

@@ -9,7 +9,9 @@
 #include "engine/loc/Localization.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "engine/core/Files.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiAnimation.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "foundation/effects/motion/Shake.hpp"
@@ -39,7 +41,20 @@ constexpr float kArrowY = 60.0f;
 constexpr float kHintBarY = -112.0f;
 constexpr engine::Vec2 kBackButtonAt{-140.0f, 110.0f};
 constexpr engine::Vec2 kCurseParticleFromGem{-10.0f, 9.0f};
+constexpr std::string_view kCurseSymbolClips = "shops/price_curse_symbol.json";
 ShopScreenView* s_View = nullptr;
+
+// The cursed gem's own little animator: still at rest, "anim" as a rise lands, in real time (the
+// screen freezes the game). The clips are data, read once; without them the gem simply stays still.
+void AnimateCurseSymbol(engine::SceneObject& symbol)
+{
+    static const std::vector<engine::UiAnimationClip> clips =
+        engine::UiAnimationClip::LoadFile(engine::Paths::DataPath() / kCurseSymbolClips);
+    auto& animator = symbol.AddComponent<engine::UiAnimator>();
+    animator.SetUsesUnscaledTime(true);
+    for (const engine::UiAnimationClip& clip : clips) animator.AddState(clip);
+    if (animator.HasState(ShopScreenView::kCurseSymbolRest)) animator.SetDefaultState(std::string(ShopScreenView::kCurseSymbolRest));
+}
 
 // The puff a cursed rise leaves over the price's gem: it drifts up and fades, in real time.
 class CurseParticle : public engine::Component {
@@ -122,8 +137,11 @@ UIShopItem& Tile(engine::SceneObject& container)
     child("lock", "shops/tile lock", kLockSize, kLockAt);
     child("lock animation", "shops/tile lock open", kLockSize, kLockAt);
     // The genie's curse marks the price's gem while prices rise.
-    child("price curse symbol", "shops/price curse symbol", kPriceGemSize, {kPriceGemX, kPriceBelowTile}).SetColor({0.7f, 0.3f, 0.9f, 1.0f});
-    child("curse particle prefab", "shops/curse particle", kPriceGemSize, {}).SetColor({0.6f, 0.2f, 1.0f, 1.0f});
+    engine::UiImage& curseSymbol = child("price curse symbol", "shops/price curse symbol", kPriceGemSize, {kPriceGemX, kPriceBelowTile});
+    curseSymbol.SetColor({0.7f, 0.3f, 0.9f, 1.0f});
+    AnimateCurseSymbol(curseSymbol.GetObject());
+    // The puff's colours are its art's own (data/art/shops/curse particle.json).
+    child("curse particle prefab", "shops/curse particle", kPriceGemSize, {});
     return slot;
 }
 
@@ -233,6 +251,8 @@ void ShopScreenView::CurseRiseEffects(UIShopItem& slot)
     engine::SceneObject* gem = slot.GetObject().FindChild("price curse symbol");
     engine::SceneObject* root = m_OwnCanvas.Get();
     if (!root) root = GetObject().Parent();
+    if (gem)
+        if (auto* animator = gem->GetComponent<engine::UiAnimator>()) animator->Play(kCurseSymbolRise);
     if (!prefab || !gem || !root) return;
     // A copy of the tile's particle, under the canvas so it outlives a redrawn strip.
     engine::SceneObject& puff = root->CreateChild("curse particle");

@@ -3,6 +3,7 @@
 // the text box, following the screen's model (ShopUI_new) each rendered frame.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Object.hpp"
@@ -19,6 +20,9 @@ class TextLabel;
 
 class ShopScreenView : public engine::Component {
 public:
+    // The cursed gem's animator states.
+    static constexpr std::string_view kCurseSymbolRest = "idle";
+    static constexpr std::string_view kCurseSymbolRise = "anim";
     // The view under the canvas, made the first time it is asked for; none without a canvas.
     static ShopScreenView* Ensure();
     // One rendered frame: shown while the model is, tiles and text refreshed when they changed.
@@ -44,7 +48,7 @@ private:
     void SyncTileEffects(float realSeconds);
     void SyncButtons(bool browsing);
     void ShowDarkFilter(bool shown);
-    // A cursed rise on a tile: its price shakes and a puff leaves the gem.
+    // A cursed rise on a tile: its price shakes, the gem plays its rise and a puff leaves it.
     void CurseRiseEffects(UIShopItem& slot);
 
     std::vector<PriceBlink> m_Blinks;

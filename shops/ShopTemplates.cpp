@@ -16,6 +16,10 @@
 #include "shops/ShopWorld.hpp"
 #include "shops/Smuggler.hpp"
 #include "shops/SmugglerSack.hpp"
+#include "shops/Tombola.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "foundation/effects/motion/Shake.hpp"
+#include "story/dialogue/DialogueBox.hpp"
 #include "terrain/ObjectImporter.hpp"
 #include "ui/popups/InfoBubble.hpp"
 
@@ -111,12 +115,82 @@ void BuildSmuggler(engine::SceneObject& root, const engine::Value& v)
     smuggler.Setup(shop);
     smuggler.ApplyHubPresence();
 }
+// A flying piece of the opened barrel: hidden until launched, then it falls under gravity.
+engine::SceneObject& Piece(engine::SceneObject& root, const char* name, const char* sprite, int size, float y)
+{
+    engine::SceneObject& piece = root.CreateChild(name);
+    piece.SetLocalPosition(engine::Vec3{0.0f, y, 0.0f});
+    engine::PlaceholderDesc desc;
+    desc.width = desc.height = size;
+    auto& rend = piece.AddComponent<engine::SpriteRenderer>();
+    rend.SetSprite(engine::SpriteLibrary::Get(sprite, desc));
+    rend.SetSortingLayerName("Effects");
+    piece.AddComponent<engine::Rigidbody>().SetFreezeRotation(true);
+    piece.SetActive(false);
+    return piece;
+}
+
+// The run's tombola: the mole in its barrel, struck to play; the mole and its hat fly off at the end.
+void BuildTombola(engine::SceneObject& root, const engine::Value& v)
+{
+    const int w = v["width"].AsInt(24), h = v["height"].AsInt(28);
+    engine::PlaceholderDesc desc;
+    desc.width = w;
+    desc.height = h;
+    engine::SceneObject& picture = root.CreateChild("sprite");
+    auto& rend = picture.AddComponent<engine::SpriteRenderer>();
+    rend.SetSprite(engine::SpriteLibrary::Get("shops/tombola", desc));
+    rend.SetSortingLayerName("Solid");
+    picture.SetLocalPosition(engine::Vec3{0.0f, static_cast<float>(h) / 2.0f - 8.0f, 0.0f});
+    auto& collider = root.AddComponent<engine::BoxCollider>();
+    collider.SetSize({static_cast<float>(w), static_cast<float>(h)});
+    collider.SetOffset({0.0f, static_cast<float>(h) / 2.0f - 8.0f});
+    collider.SetTrigger(true);
+    Tombola& tombola = root.AddComponent<Tombola>();
+    tombola.m_Collider = &collider;
+    tombola.m_Sprites = {&rend};
+    tombola.m_Shake = &picture.AddComponent<Shake>();
+    // Its clips are the barrel's own pictures until the animation art exists: still, turning, open.
+    Animated& anim = picture.AddComponent<Animated>();
+    for (const char* clip : {"idle", "spin", "open"}) {
+        Animated::ANIMATION a;
+        a.name = clip;
+        a.loop = std::string_view(clip) != "open";
+        a.fps = 12.0f;
+        a.sprites.push_back(rend.GetSprite());
+        if (std::string_view(clip) != "idle") a.sprites.push_back(engine::SpriteLibrary::Get(std::string("shops/tombola ") + clip, desc));
+        anim.AddAnimation(std::move(a));
+    }
+    anim.PlayAnimation("idle");
+    tombola.m_Anim = &anim;
+    tombola.m_MoleParticle = engine::MakeHandle(&Piece(root, "mole particle", "shops/tombola mole", 14, static_cast<float>(h) - 8.0f));
+    engine::SceneObject& hat = Piece(root, "hat particle", "shops/tombola hat", 10, static_cast<float>(h) + 2.0f);
+    auto& hatCollider = hat.AddComponent<engine::BoxCollider>();
+    hatCollider.SetSize({8.0f, 4.0f});
+    hatCollider.SetEnabled(false);
+    TombolaHat& hatLife = hat.AddComponent<TombolaHat>();
+    hatLife.m_Collider = &hatCollider;
+    hatLife.m_TotalBounces = v["hatBounces"].AsInt(hatLife.m_TotalBounces);
+    tombola.m_HatParticle = engine::MakeHandle(&hat);
+    // The offer: authored lines from the term table; the third asks the price, answered yes or no.
+    CharacterDialogue offer = DialogueBox::GenerateCharacterDialogueFromFirstLine(Line(v, "offer"));
+    offer.SetName("Tombola dialogue");
+    // The refusal that follows the run of terms is the screen's to add, only for a hero too poor.
+    offer.CutDialogueAfterLine(2);
+    if (offer.m_Lines.size() > 2) offer.m_Lines[2].navInfo = CharacterDialogue::NAV_INFO::OK_BACK;
+    else engine::Log::Error("Tombola: its offer \"" + Line(v, "offer") + "\" has no question line");
+    tombola.m_CharacterDialogue = offer;
+    Tombola* self = &tombola;
+    root.AddComponent<Destructible>().m_OnHitEvent.Add([self](const Destructible::HitData&) { self->OnHit(); });
+    root.AddComponent<ObjectImporter>().m_InitEvent.Add([self](const ObjectImporter::INIT_DATA& data) { self->Init(data.level); });
+}
 } // namespace
 
 void RegisterTemplates()
 {
     engine::Templates::Register(std::string(kSmuggler), BuildSmuggler);
     SmugglerSack::RegisterTemplate();
+    engine::Templates::Register(std::string(Tombola::kTemplateName), BuildTombola);
     // The test rooms' vendor: a travelling merchant's chest with its data catalogue.
     engine::Templates::Register(std::string(kTestVendor), [](engine::SceneObject& root, const engine::Value&) {
         InGameShop& shop = Vendor(root, "shops/test_vendor", 16, 20);

@@ -30,6 +30,9 @@
 #include "story/dialogue/DialogueBox.hpp"
 #include "story/feats/FeatsManager.hpp"
 #include "shops/ShopScreenView.hpp"
+#include "shops/TombolaUI.hpp"
+#include "items/ItemsLinks.hpp"
+#include "items/blueprints/BlueprintManager.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/hud/TrailEffectSequence.hpp"
 #include "ui/popups/SharedFreeze.hpp"
@@ -78,7 +81,7 @@ public:
         const StageController* stage = StageController::Instance();
         return stage && stage->IsAmbushActive();
     }
-    bool TombolaShown() const override { return false; }
+    bool TombolaShown() const override { return TombolaUI::Get().Shown(); }
     Player* Hero() const override { return StageController::CurrentHero(); }
     float HeroVerticalVelocity() const override { return Hero() ? Hero()->Velocity().y : 0.0f; }
     bool HeroAirborne() const override { return Hero() && !Hero()->IsGrounded(); }
@@ -329,6 +332,36 @@ public:
     {
         if (Player* hero = Hero()) hero->m_GoingRight = false;
     }
+    void SetDarkFilter(bool on) override
+    {
+        CameraController* camera = CameraController::Instance();
+        if (engine::SceneObject* filter = camera ? camera->m_DarkFilter.Get() : nullptr) filter->SetActive(on);
+    }
+    // The offer in the box at the bottom, not skippable; the box's last answer is the reply.
+    void StartOfferDialogue(const CharacterDialogue& dialogue, std::function<void(bool yes)> onClose) override
+    {
+        DialogueBox* box = DialogueBox::Main();
+        if (!box) {
+            engine::Log::Error("tombola: no dialogue box for its offer; declined");
+            if (onClose) onClose(false);
+            return;
+        }
+        box->SetDialogue(dialogue);
+        box->Open(false, [box, onClose] {
+            if (onClose) onClose(box->m_LastChoice);
+        }, false, true);
+    }
+    int DialogueLineIndex() const override
+    {
+        const DialogueBox* box = DialogueBox::Main();
+        return box && box->IsActive() ? box->IndexLine() : -1;
+    }
+    bool HeroDead() const override { return Hero() && Hero()->IsDead(); }
+    void RefreshItemDisplay() override
+    {
+        if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) canvas->UpdateItemState();
+    }
+    bool SmeltBlueprintInPlay() const override { return BlueprintManager::IsBlueprinInGame(BlueprintManager::STATE::FIND_SMELT); }
     void SetHeroShopping(bool shopping) override
     {
         if (Player* hero = Hero()) hero->Shopping(shopping);

@@ -12,6 +12,7 @@
 #include "foundation/assets/ThemeId.hpp"
 
 struct UpgradeItem;
+class CharacterDialogue;
 class Inventory;
 class Player;
 
@@ -113,6 +114,17 @@ public:
     virtual void HeroFaceLeft() {}
     virtual void SetHeroShopping(bool /*shopping*/) {}
     virtual void HeroAutoWalk(int /*direction*/) {}   // -1 left, 1 right, 0 stops
+    // The tombola's screen: the camera's dark filter, its offer spoken in the box (onClose hears the
+    // last answer), the line the box is on, and what the prize reaches.
+    virtual void SetDarkFilter(bool /*on*/) {}
+    virtual void StartOfferDialogue(const CharacterDialogue& /*dialogue*/, std::function<void(bool yes)> onClose)
+    {
+        if (onClose) onClose(false);
+    }
+    virtual int DialogueLineIndex() const { return -1; }
+    virtual bool HeroDead() const { return false; }
+    virtual void RefreshItemDisplay() {}
+    virtual bool SmeltBlueprintInPlay() const { return false; }
     // The camera follows in real time while the game is frozen behind the screen.
     virtual void SetCameraIgnoresTimeScale(bool /*ignore*/) {}
 };

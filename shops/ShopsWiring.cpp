@@ -14,6 +14,7 @@
 #include "shops/ShopCatalogue.hpp"
 #include "shops/ShopUI_new.hpp"
 #include "shops/Smuggler.hpp"
+#include "shops/TombolaUI.hpp"
 #include "stage/links/StageLinks.hpp"
 #include "stage/services/BuffActionLinks.hpp"
 #include "story/StoryWiring.hpp"
@@ -97,6 +98,7 @@ void Install()
     DialogueBox::ShopStateQuery() = [] { return DialogueBoxShopState(); };
     ItemDescriptionBox::ShopScreenQuery() = [] { return DescriptionBoxShopState(); };
     InfoBubbleLinks::Get().shopScreenActive = [] { return ShopUI_new::Get().m_Shown; };
+    InfoBubbleLinks::Get().tombolaActive = [] { return TombolaUI::Get().Shown(); };
     FamiliarLinks::Canvas().shopDescriptionBoxHeight = [] { return kDescriptionBoxHeight; };
     GenieLinks::Get().openShop = [](Genie& genie, const std::vector<std::string>& items) {
         return OpenGenieShop(genie, items);

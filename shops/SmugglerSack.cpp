@@ -92,6 +92,31 @@ DIR SmugglerSack::HeldDirection() const
     return input && hero->InputLive() ? input->GetHorDirection() : DIR::NONE;
 }
 
+bool SmugglerSack::JumpHeld() const
+{
+    const Player* hero = LiveHero();
+    const PlayerInput* input = hero ? hero->Input() : nullptr;
+    return input && hero->InputLive() && input->m_HoldingJump;
+}
+
+float SmugglerSack::VariableJumpSpeed(float vy)
+{
+    if (m_JumpTimer < 0 || m_HasLetGoJumpButton) return vy;
+    const int t = m_JumpTimer++;
+    const float held = m_VariableJumpVel * m_BuffJumpMultiplier;
+    const bool holding = JumpHeld();
+    if (t <= kVariableJumpHoldSteps) vy = held;
+    if (t > 1 && !holding) {
+        m_HasLetGoJumpButton = true;
+        return held / (kReleaseDivisorBase + kReleaseDivisorPerStep * static_cast<float>(t - 2));
+    }
+    if (t >= kVariableJumpEndStep) {
+        m_HasLetGoJumpButton = true;
+        if (holding) vy = held / kVariableJumpEndDivisor;
+    }
+    return vy;
+}
+
 bool SmugglerSack::Grounded() const { return m_GroundDetection && m_GroundDetection->m_Grounded; }
 
 bool SmugglerSack::Playing(std::string_view animation)
@@ -121,6 +146,9 @@ void SmugglerSack::Jump()
 {
     if (!HasPlayerInside() || !Grounded() || !m_Body) return;
     m_Body->SetVelocity({m_Body->Velocity().x, m_JumpForce});
+    // Holding jump carries the sack higher, as it does the hero.
+    m_JumpTimer = 0;
+    m_HasLetGoJumpButton = false;
     Play("player_buff_feather_jump", 0.6f);
 }
 
@@ -149,7 +177,10 @@ void SmugglerSack::OnFixedUpdate()
     m_VelocityLast = m_Velocity;
     engine::Vec2 v = m_Body->Velocity();
     const bool grounded = Grounded() && v.y <= kGroundedRiseLimit;
+    if (!grounded && m_JumpTimer >= 0 && (m_JumpTimer == 0 || Playing("jump"))) v.y = VariableJumpSpeed(v.y);
     if (grounded) {
+        m_JumpTimer = -1;
+        m_HasLetGoJumpButton = true;
         v.x = 0.0f;
         ++m_GroundedTimer;
     } else {

@@ -27,6 +27,13 @@ public:
     static constexpr float kGroundedRiseLimit = 5.0f;
     static constexpr float kJumpAnimationSpeed = -20.0f;
     static constexpr float kHeroBelowSack = 3.0f;
+    // The jump's rise, as the hero's: held at the variable speed for the first steps, cut when jump is
+    // let go after the first step, and eased at the last held step.
+    static constexpr int kVariableJumpHoldSteps = 8;
+    static constexpr int kVariableJumpEndStep = 9;
+    static constexpr float kVariableJumpEndDivisor = 1.545f;
+    static constexpr float kReleaseDivisorBase = 1.45f;
+    static constexpr float kReleaseDivisorPerStep = 0.0135f;
 
     // Registers "smuggler sack".
     static void RegisterTemplate();
@@ -43,6 +50,7 @@ public:
 
     bool HasPlayerInside() const;
     int GroundedTimer() const { return m_GroundedTimer; }
+    int JumpTimer() const { return m_JumpTimer; }
     PlayerInput::HOR_DIRECTION LastDirection() const { return m_LastDirection; }
 
     // Links, set by the template.
@@ -58,7 +66,7 @@ public:
     float m_JumpForce = 428.0f;
     float m_VariableJumpVel = 333.6f;
     bool m_HasLetGoJumpButton = true;
-    int m_JumpTimer = 0;
+    int m_JumpTimer = -1;   // fixed steps since the jump left the ground; -1 on the ground
     float m_BuffJumpMultiplier = 1.0f;
 
     void OnTriggerEnter(engine::Collider& other) override;
@@ -74,6 +82,9 @@ private:
     bool Grounded() const;
     bool Playing(std::string_view animation);
     void Animate(bool grounded, float vy);
+    // The rising speed for this step of a jump (the speed unchanged once the rule has let go).
+    float VariableJumpSpeed(float vy);
+    bool JumpHeld() const;
 
     Player* m_Player = nullptr;
     engine::Handle<engine::SceneObject> m_PlayerObject;

@@ -13,6 +13,7 @@
 #include "shops/Smuggler.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiAnimation.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "ui/widgets/ItemDescriptionBox.hpp"
 #include "ui/widgets/ItemScrollList.hpp"
@@ -216,6 +217,9 @@ TEST_F(ShopScreenDrawTest, ACursedRiseShakesThePriceAndLeavesAPuffOverTheGem)
     engine::SceneObject* root = view->m_OwnCanvas.Get() ? view->m_OwnCanvas.Get() : view->GetObject().Parent();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->FindChild("curse particle"), nullptr);
+    // The curse's first rise has marked every price's gem.
+    for (ShopTileEffects& fx : Screen().m_TileEffects) fx.curseSymbolShown = true;
+    world.RunFrame(1.0 / 60.0);
     ++Screen().m_TileEffects[1].priceColourEffects;
     world.RunFrame(1.0 / 60.0);
     auto shaking = [&](size_t i) {
@@ -233,8 +237,20 @@ TEST_F(ShopScreenDrawTest, ACursedRiseShakesThePriceAndLeavesAPuffOverTheGem)
     EXPECT_FLOAT_EQ(puffAt.x, at.x - 10.0f);
     EXPECT_GE(puffAt.y, at.y + 9.0f);
     EXPECT_LT(puffAt.y, at.y + 10.0f) << "only starting to drift up";
+    // The risen tile's gem plays its rise and comes back to rest; the other keeps still.
+    auto gemAnimator = [&](size_t i) {
+        engine::SceneObject* symbol = strip->m_Items[i]->GetObject().FindChild("price curse symbol");
+        return symbol ? symbol->GetComponent<engine::UiAnimator>() : nullptr;
+    };
+    ASSERT_TRUE(gemAnimator(0) && gemAnimator(1));
+    EXPECT_TRUE(gemAnimator(0)->IsInState(ShopScreenView::kCurseSymbolRest));
+    EXPECT_TRUE(gemAnimator(1)->IsInState(ShopScreenView::kCurseSymbolRise));
+    for (int i = 0; i < 4; ++i) world.RunFrame(1.0 / 60.0);
+    EXPECT_GT(gem->LocalScale().x, 1.2f) << "the gem swells as the price rises";
+    EXPECT_FLOAT_EQ(strip->m_Items[0]->GetObject().FindChild("price curse symbol")->LocalScale().x, 1.0f);
     for (int i = 0; i < 40; ++i) world.RunFrame(1.0 / 60.0);
     EXPECT_EQ(root->FindChild("curse particle"), nullptr) << "faded away in real time";
+    EXPECT_NEAR(gem->LocalScale().x, 1.0f, 1e-3f);
 }
 
 TEST_F(ShopScreenDrawTest, ArrowsShowByTheVendorsModeFromWhatTheStripCanDo)

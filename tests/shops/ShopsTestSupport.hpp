@@ -12,6 +12,7 @@
 #include "shops/ShopUI_new.hpp"
 #include "shops/ShopWorld.hpp"
 #include "shops/Smuggler.hpp"
+#include "story/dialogue/CharacterDialogue.hpp"
 #include "stage/session/GameSessionController.hpp"
 
 namespace shopstest {
@@ -110,6 +111,16 @@ public:
     void SetHeroFallingInSack() override { skipSteps.push_back("falling"); }
     void DestroyWoodBombFollowItems() override { skipSteps.push_back("bombs"); }
     float HeroX() const override { return heroX; }
+    // The tombola's offer: the lines given, and the box's close with the answer, run by the test.
+    std::vector<CharacterDialogue> offers;
+    std::function<void(bool)> answerOffer;
+    bool heroDead = false;
+    void StartOfferDialogue(const CharacterDialogue& d, std::function<void(bool)> onClose) override
+    {
+        offers.push_back(d);
+        answerOffer = std::move(onClose);
+    }
+    bool HeroDead() const override { return heroDead; }
     void SetHeroX(float x) override { heroX = x; }
 };
 

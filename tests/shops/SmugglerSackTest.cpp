@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/World.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Collision.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/Enemy.hpp"
@@ -83,6 +86,61 @@ TEST_F(SmugglerSackTest, TheJumpInputJumpsTheSackFromTheGround)
     p.OnJumpInput();
     EXPECT_FLOAT_EQ(sack.m_Body->Velocity().y, sack.m_JumpForce);
     EXPECT_TRUE(p.IsState(Player::INSIDE_COFFER)) << "the jump keeps the hero inside";
+}
+
+// Jump held, the sack rises at the variable speed for nine steps and eases at the ninth; let go after
+// the first step, the rise is cut at once, later the less. Gravity then takes over.
+TEST_F(SmugglerSackTest, HoldingJumpCarriesTheSackHigherAndLettingGoCutsTheRise)
+{
+    struct Case {
+        const char* what;
+        int letGoStep;     // jump let go before this step (the frame after reads it)
+        int cutStep;       // the step whose speed the rule sets last
+        float cutDivisor;  // that step's speed is the variable speed over this
+        float peakAbove;   // the peak rises above the previous case's
+    };
+    const float release2 = SmugglerSack::kReleaseDivisorBase;
+    const float release4 = SmugglerSack::kReleaseDivisorBase + 2.0f * SmugglerSack::kReleaseDivisorPerStep;
+    const Case cases[] = {
+        {"tapped", 1, 2, release2, 0.0f},
+        {"held four steps", 3, 4, release4, 1.0f},
+        {"held throughout", 40, SmugglerSack::kVariableJumpEndStep, SmugglerSack::kVariableJumpEndDivisor, 1.0f},
+    };
+    float previousPeak = -1.0e9f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Player& p = MakeHero({0.0f, 2.0f});
+        SmugglerSack& sack = Ride(p);
+        env.StepFixed(12);
+        const float groundY = sack.GetObject().Position().y;
+        const float held = sack.m_VariableJumpVel * sack.m_BuffJumpMultiplier;
+        Hold("jump");
+        env.StepFixed(1);
+        ASSERT_EQ(sack.JumpTimer(), 0) << "the press jumps the sack";
+        // One step of gravity at most separates the speed set from the speed read.
+        const float fallPerStep = std::abs(engine::Physics::Get().Gravity().y) * sack.m_Body->GravityScale() * 0.02f + 0.01f;
+        float peak = groundY, vyBefore = 0.0f;
+        for (int step = 0; step < 60; ++step) {
+            if (step == c.letGoStep) Release("jump");
+            vyBefore = sack.m_Body->Velocity().y;
+            env.StepFixed(1);
+            const float vy = sack.m_Body->Velocity().y;
+            peak = std::max(peak, sack.GetObject().Position().y);
+            if (step < c.cutStep) {
+                EXPECT_NEAR(vy, held, fallPerStep) << "step " << step;
+            } else if (step == c.cutStep) {
+                EXPECT_NEAR(vy, held / c.cutDivisor, fallPerStep) << "step " << step;
+            } else if (step < c.cutStep + 6) {
+                EXPECT_LT(vy, vyBefore) << "gravity alone after the cut, step " << step;
+            }
+        }
+        EXPECT_GT(peak, previousPeak + c.peakAbove);
+        previousPeak = peak;
+        Release("jump");
+        engine::Destroy(&p.GetObject());
+        engine::Destroy(&sack.GetObject());
+        env.StepFixed(1);
+    }
 }
 
 // A swing bursts the sack (a dig launch, no damage); an enemy's or a plain hazard's kill trigger and a
