@@ -2,8 +2,8 @@
 
 #include "devtools/ConsoleCanvas.hpp"
 #include "devtools/ConsoleKeywordTable.hpp"
+#include "devtools/ConsoleToolCommands.hpp"
 #include "devtools/DebugConsole.hpp"
-#include "devtools/DebugLevelStats.hpp"
 
 #include "levelgen/GeneratorLinks.hpp"
 #include "stage/links/StageFlowLinks.hpp"
@@ -20,16 +20,8 @@ void InstallLinks()
     StageFlowLinks::LevelHooks().consoleShown = [] { return DebugConsole::Console::IsShown(); };
     // Only a developer run has a live console: a release run keeps the creator's inert one.
     if (GameSessionController::DeveloperMode) DebugConsole::ConsoleCanvas::RegisterTemplate();
-    // "levelstats [world N]": one theme's chunk counts, or every theme's.
-    ConsoleKeywordTable::RegisterHandler("LevelStats", [](const std::vector<DebugConsole::Console::PARAMETER_PAIR>& pairs) {
-        for (const DebugConsole::Console::PARAMETER_PAIR& pair : pairs) {
-            if (pair.keyword == "world" && pair.hasParameter && pair.parameterIsInt) {
-                DebugLevelStats::CountChunksInTheme(pair.intParameter - 1);
-                return;
-            }
-        }
-        DebugLevelStats::CountAll();
-    });
+    // The chunk tools' commands: "levelstats", "levelscan".
+    ConsoleToolCommands::Register();
 }
 
 } // namespace DevtoolsInstall

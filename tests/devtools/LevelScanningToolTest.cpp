@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "devtools/ConsoleToolCommands.hpp"
 #include "devtools/LevelScanningTool.hpp"
 #include "engine/core/Files.hpp"
 #include "levelgen/LevelContentData.hpp"
@@ -293,6 +294,55 @@ TEST_F(LevelScanningToolTest, RewriteSetsAttributesAndRectanglesOnlyWhenChanged)
     tool.m_MergeTiles = false;
     ASSERT_TRUE(tool.Scan());
     EXPECT_EQ(Read("mushroom_mines/mushroom_horizontal/h1.xml"), original);
+}
+
+// The console's "levelscan": a rewrite only when the line asks for it, the saved line only when the
+// report was written, and the folder choice kept (last word wins).
+TEST_F(LevelScanningToolTest, ConsoleCommandRewritesOnlyOnMergeAndSavesTheReport)
+{
+    using Pair = DebugConsole::Console::PARAMETER_PAIR;
+    auto word = [](const char* keyword, bool off = false) {
+        Pair pair;
+        pair.keyword = keyword;
+        pair.isOff = off;
+        return pair;
+    };
+    const Pair inside = word("inside"), outside = word("outside"), merge = word("merge"), mergeOff = word("merge", true);
+    struct Case {
+        const char* line;
+        std::vector<Pair> pairs;
+        bool rewritten;
+        bool inside;
+        std::vector<std::string> printed;
+    };
+    const std::string saved = "File LevelScan_errors.txt has been saved.";
+    const std::vector<Case> cases = {
+        {"levelscan", {}, false, false, {"Level scan: No errors.", saved}},
+        {"levelscan merge off", {mergeOff}, false, false, {"Level scan: No errors.", saved}},
+        {"levelscan inside", {inside}, false, true, {"Level scan: No errors.", saved}},
+        // The tool keeps "inside" from the line before.
+        {"levelscan merge", {merge}, true, true, {"Level scan: No errors.", "Chunk files rewritten: 1", saved}},
+        {"levelscan inside outside", {inside, outside}, false, false, {"Level scan: No errors.", saved}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string original = HorizontalRoom().Xml();
+        Put("mushroom_mines/mushroom_horizontal/h1.xml", original);
+        std::vector<std::string> printed;
+        ConsoleToolCommands::LevelScan(tool, c.pairs, [&](const std::string& line) { printed.push_back(line); });
+        EXPECT_EQ(printed, c.printed);
+        EXPECT_EQ(tool.FoldersInsideBuild(), c.inside);
+        EXPECT_EQ(Read("mushroom_mines/mushroom_horizontal/h1.xml") != original, c.rewritten);
+        EXPECT_EQ(Report(), "Level scan: No errors.");
+    }
+
+    // A report that cannot be written is said so, and not called saved.
+    tool.m_ReportFolder = root / "levels" / "mushroom_mines" / "mushroom_horizontal" / "h1.xml";
+    std::vector<std::string> printed;
+    ConsoleToolCommands::LevelScan(tool, {}, [&](const std::string& line) { printed.push_back(line); });
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[0], "Level scan: No errors.");
+    EXPECT_EQ(printed[1].rfind("File LevelScan_errors.txt could not be written to ", 0), 0u) << printed[1];
 }
 
 } // namespace

@@ -1,0 +1,57 @@
+#include "devtools/ConsoleToolCommands.hpp"
+
+#include "devtools/ConsoleKeywordTable.hpp"
+#include "devtools/DebugLevelStats.hpp"
+#include "devtools/LevelScanningTool.hpp"
+#include "engine/core/Log.hpp"
+
+namespace ConsoleToolCommands {
+
+void LevelScan(LevelScanningTool& tool, const Pairs& pairs, const Printer& print)
+{
+    // A rewrite changes chunk files: it runs only when the line asks for it.
+    tool.m_MergeTiles = false;
+    for (const DebugConsole::Console::PARAMETER_PAIR& pair : pairs) {
+        if (pair.keyword == "inside") tool.FoldersInsideBuild(true);
+        else if (pair.keyword == "outside") tool.FoldersInsideBuild(false);
+        else if (pair.keyword == "merge") tool.m_MergeTiles = !pair.isOff;
+    }
+    const bool written = tool.Scan();
+    print(tool.GetScanResult());
+    if (tool.m_MergeTiles) print("Chunk files rewritten: " + std::to_string(tool.RewrittenFiles()));
+    if (written) print("File " + std::string(LevelScanningTool::kReportName) + " has been saved.");
+    else print("File " + std::string(LevelScanningTool::kReportName) + " could not be written to " + tool.ReportPath().string());
+}
+
+void LevelStats(const Pairs& pairs)
+{
+    for (const DebugConsole::Console::PARAMETER_PAIR& pair : pairs) {
+        if (pair.keyword == "world" && pair.hasParameter && pair.parameterIsInt) {
+            DebugLevelStats::CountChunksInTheme(pair.intParameter - 1);
+            return;
+        }
+    }
+    DebugLevelStats::CountAll();
+}
+
+LevelScanningTool& SceneLevelScanningTool()
+{
+    static LevelScanningTool tool;
+    return tool;
+}
+
+void PrintToConsole(const std::string& line)
+{
+    if (DebugConsole::Console* console = DebugConsole::Console::Instance) console->AddLine(line);
+    else engine::Log::Info(line);
+}
+
+void Register()
+{
+    ConsoleKeywordTable::RegisterHandler("LevelStats", [](const Pairs& pairs) { LevelStats(pairs); });
+    ConsoleKeywordTable::RegisterHandler("LevelScan", [](const Pairs& pairs) {
+        LevelScan(SceneLevelScanningTool(), pairs, PrintToConsole);
+    });
+}
+
+} // namespace ConsoleToolCommands

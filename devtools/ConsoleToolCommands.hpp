@@ -1,0 +1,31 @@
+#pragma once
+// The console commands of the chunk tools: "levelscan" and "levelstats". Each prints to the console
+// (the log when there is none) through the printer it is given.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "devtools/DebugConsole.hpp"
+
+class LevelScanningTool;
+
+namespace ConsoleToolCommands {
+
+using Pairs = std::vector<DebugConsole::Console::PARAMETER_PAIR>;
+using Printer = std::function<void(const std::string&)>;
+
+// "levelscan [inside] [outside] [merge]": "inside" scans the data folder's tree, "outside" the
+// checkout's (the last one wins; the tool keeps its choice between scans). Chunks are rewritten only
+// with "merge". Prints the summary, then the saved line only when the report was written.
+void LevelScan(LevelScanningTool& tool, const Pairs& pairs, const Printer& print);
+// "levelstats [world N]": theme N's counts, or every theme's.
+void LevelStats(const Pairs& pairs);
+
+// The tool the console's scan uses: one for the program run.
+LevelScanningTool& SceneLevelScanningTool();
+// The console's printer: the console's log, else the engine log.
+void PrintToConsole(const std::string& line);
+
+void Register();
+
+} // namespace ConsoleToolCommands
