@@ -3,6 +3,7 @@
 #include "devtools/ConsoleKeywordTable.hpp"
 #include "devtools/DebugLevelStats.hpp"
 #include "devtools/LevelScanningTool.hpp"
+#include "devtools/TileInfoFinder.hpp"
 #include "engine/core/Log.hpp"
 
 namespace ConsoleToolCommands {
@@ -34,6 +35,23 @@ void LevelStats(const Pairs& pairs)
     DebugLevelStats::CountAll();
 }
 
+int TileInfoSize(const Pairs& pairs)
+{
+    int size = 8;
+    for (const DebugConsole::Console::PARAMETER_PAIR& pair : pairs) {
+        if (pair.keyword == "16") size = 16;
+        else if (pair.keyword == "8") size = 8;
+    }
+    return size;
+}
+
+void TileInfo(const Pairs& pairs, const Printer& print)
+{
+    const int size = TileInfoSize(pairs);
+    if (TileInfoFinder::Toggle(size)) print("Tile inspector on, cells of " + std::to_string(size));
+    else print("Tile inspector off");
+}
+
 LevelScanningTool& SceneLevelScanningTool()
 {
     static LevelScanningTool tool;
@@ -49,6 +67,7 @@ void PrintToConsole(const std::string& line)
 void Register()
 {
     ConsoleKeywordTable::RegisterHandler("LevelStats", [](const Pairs& pairs) { LevelStats(pairs); });
+    ConsoleKeywordTable::RegisterHandler("TileInfo", [](const Pairs& pairs) { TileInfo(pairs, PrintToConsole); });
     ConsoleKeywordTable::RegisterHandler("LevelScan", [](const Pairs& pairs) {
         LevelScan(SceneLevelScanningTool(), pairs, PrintToConsole);
     });

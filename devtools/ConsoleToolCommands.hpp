@@ -1,6 +1,6 @@
 #pragma once
-// The console commands of the chunk tools: "levelscan" and "levelstats". Each prints to the console
-// (the log when there is none) through the printer it is given.
+// The console commands of the level tools: "levelscan", "levelstats" and "tileinfo". Each prints
+// to the console (the log when there is none) through the printer it is given.
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +20,11 @@ using Printer = std::function<void(const std::string&)>;
 void LevelScan(LevelScanningTool& tool, const Pairs& pairs, const Printer& print);
 // "levelstats [world N]": theme N's counts, or every theme's.
 void LevelStats(const Pairs& pairs);
+
+// "tileinfo [8|16]": the size the words give (8 unless the last is "16").
+int TileInfoSize(const Pairs& pairs);
+// Switches the tile inspector and says how it stands.
+void TileInfo(const Pairs& pairs, const Printer& print);
 
 // The tool the console's scan uses: one for the program run.
 LevelScanningTool& SceneLevelScanningTool();
