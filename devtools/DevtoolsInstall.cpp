@@ -3,6 +3,7 @@
 #include "devtools/ConsoleCanvas.hpp"
 #include "devtools/ConsoleKeywordTable.hpp"
 #include "devtools/ConsoleToolCommands.hpp"
+#include "devtools/DataCollect.hpp"
 #include "devtools/DebugConsole.hpp"
 
 #include "levelgen/GeneratorLinks.hpp"
@@ -13,9 +14,11 @@ namespace DevtoolsInstall {
 
 void InstallLinks()
 {
-    // No run statistics are gathered yet: collection stays off.
-    GeneratorLinks::RunStatisticsLink().isActive = [] { return false; };
-    GeneratorLinks::RunStatisticsLink().collectData = [](GeneratorLinks::DataCollectId, float) {};
+    // The run statistics go to the collector, which stays inert outside developer runs.
+    GeneratorLinks::RunStatisticsLink().isActive = [] { return DataCollect::IsActive(); };
+    GeneratorLinks::RunStatisticsLink().collectData = [](GeneratorLinks::DataCollectId id, float value) {
+        DataCollect::Instance().CollectData(static_cast<DataCollect::ID>(static_cast<int>(id)), value);
+    };
     // The stage's developer keys hold back while the developer console is shown.
     StageFlowLinks::LevelHooks().consoleShown = [] { return DebugConsole::Console::IsShown(); };
     // Only a developer run has a live console: a release run keeps the creator's inert one.
