@@ -1,0 +1,217 @@
+// The translators' review panel over a scratch term table: the id helpers, the lists and their
+// clamping, the fit check against the speaker column's limit, the rows, the dialogue lines' speaker
+// names, the arrows' hold-repeat and the language wrap.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "devtools/LocalisationToolPanel.hpp"
+#include "engine/loc/Localization.hpp"
+
+namespace {
+
+using Panel = LocalisationToolPanel;
+using CATEGORY = Panel::CATEGORY;
+
+std::string Term(const std::string& key, const std::string& english, const std::string& french, const std::string& speaker)
+{
+    std::string values = "\"English\": \"" + english + "\", \"French\": \"" + french + "\"";
+    if (!speaker.empty()) values += ", \"Speaker\": \"" + speaker + "\"";
+    return "{\"term\": \"" + key + "\", \"values\": {" + values + "}}";
+}
+
+class LocalisationToolPanelTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::vector<std::string> terms = {
+            Term("UI_FIRST", "First", "Premier", ""),
+            Term("UI_TEN", "abcdefghij", "abcd\u00e9fghij", "10"),   // 10 characters, 11 bytes
+            Term("UI_ELEVEN", "abcdefghij", "abcd\u00e9fghijk", "10"),   // 11 characters, 12 bytes
+            Term("UI_NOLIMIT", "a long text past any limit", "un long texte", "MINER"),
+            Term("UI_ZERO", "a long text past any limit", "un long texte", "0"),
+            Term("Items/RELIC_NAME", "Relic", "Relique", ""),
+            Term("Speakers/MINER", "Miner", "Mineur", ""),
+            Term("Achievements/DIG", "Dig", "Creuser", ""),
+            Term("Dialogues/NPC_A_INTRO", "Hello", "Salut", "MINER"),
+            Term("Dialogues/NPC_A_LINE_1", "One", "Un", "MINER"),
+            Term("Dialogues/NPC_A_LINE_2", "Two", "Deux", "MINER"),
+            Term("Dialogues/NPC_A_LINE_3", "Three", "Trois", "SMITH"),
+            Term("Dialogues/NPC_A_LINE_4", "Four", "Quatre", "SMITH"),
+            Term("Dialogues/NPC_B_LINE_1", "One", "Un", "SMITH"),
+            Term("Dialogues/NPC_B_LINE_12", "Twelve, and a long line past ten", "Douze", "SMITH"),
+        };
+        for (int i = 0; i < 40; ++i) terms.push_back(Term("UI_FILL_" + std::to_string(i), "x", "x", ""));
+        std::string text = R"({"version": 1, "columns": [{"name": "English", "code": "en"}, {"name": "French", "code": "fr"},)"
+                           R"( {"name": "Speaker", "enabled": false}], "terms": [)";
+        for (size_t i = 0; i < terms.size(); ++i) text += (i ? "," : "") + terms[i];
+        text += "]}";
+        engine::Localization::Table().Clear();
+        ASSERT_TRUE(engine::Localization::Table().LoadText(text, "panel_test.json"));
+        engine::Localization::SetCurrentLanguage("English");
+        panel.Open();
+    }
+    void TearDown() override
+    {
+        engine::Localization::Reload();
+        engine::Localization::SetCurrentLanguage("English");
+    }
+    Panel panel;
+};
+
+TEST(LocalisationToolPanelIds, IdHelpersTable)
+{
+    struct Case {
+        const char* id;
+        const char* name;
+        const char* description;
+        const char* stripped;
+    };
+    const std::vector<Case> cases = {
+        {"Items/RELIC_NAME", "Items/RELIC_NAME", "Items/RELIC_DESCRIPTION", "RELIC"},
+        {"Items/RELIC_DESCRIPTION", "Items/RELIC_NAME", "Items/RELIC_DESCRIPTION", "RELIC"},
+        {"RELIC_NAME", "RELIC_NAME", "RELIC_DESCRIPTION", "RELIC"},   // no category: nothing more cut
+        {"X", "X", "X", "X"},                                          // too short to cut at all
+        {"_NAME", "_NAME", "_DESCRIPTION", ""},
+        {"Items/RELIC", "Items/RELIC", "Items/RELIC", "RELIC"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Panel::GetItemNameId(c.id), c.name) << c.id;
+        EXPECT_EQ(Panel::GetItemDescriptionId(c.id), c.description) << c.id;
+        EXPECT_EQ(Panel::GetItemIdStripped(c.id), c.stripped) << c.id;
+    }
+    struct LineCase {
+        const char* id;
+        const char* before;
+        int line;
+    };
+    const std::vector<LineCase> lines = {
+        {"NPC_A_LINE_3", "NPC_A", 3},
+        {"NPC_A_LINE_12", "NPC_A", 12},   // every digit, not the first
+        {"NPC_A_LINE_", "NPC_A", 0},
+        {"NPC_A_INTRO", "", 0},
+        {"LINE_7", "", 7},                // "LINE_" without the underscore before it
+    };
+    for (const LineCase& c : lines) {
+        EXPECT_EQ(Panel::GetIDBeforeLineNumber(c.id), c.before) << c.id;
+        EXPECT_EQ(Panel::GetLineNumberInID(c.id), c.line) << c.id;
+    }
+    EXPECT_EQ(Panel::GetCategoryId("RELIC_NAME", CATEGORY::ITEMS), "Items/RELIC_NAME");
+    EXPECT_EQ(Panel::GetCategoryId("UI_TEN", CATEGORY::DEFAULT), "UI_TEN");
+}
+
+TEST_F(LocalisationToolPanelTest, ListsAndClamping)
+{
+    const std::vector<std::string> defaults = Panel::GetList(CATEGORY::DEFAULT);
+    ASSERT_EQ(defaults.size(), 45u);   // no item, speaker, achievement or dialogue terms
+    EXPECT_EQ(defaults[0], "UI_FIRST");
+    EXPECT_EQ(Panel::GetList(CATEGORY::ITEMS), std::vector<std::string>{"Items/RELIC_NAME"});
+    EXPECT_EQ(Panel::GetList(CATEGORY::DIALOGUES).size(), 7u);
+    struct Case {
+        int index, clamped;
+    };
+    for (const Case& c : std::vector<Case>{{-5, 1}, {0, 1}, {1, 1}, {2, 2}, {44, 44}, {45, 44}, {900, 44}})
+        EXPECT_EQ(Panel::ClampItemIndex(c.index, CATEGORY::DEFAULT), c.clamped) << c.index;
+
+    // Row numbers are the index + 2: typing 2 selects index 1.
+    panel.OnInputNumberEndEdit("2");
+    EXPECT_EQ(panel.m_TermIndex, 1);
+    panel.OnInputNumberEndEdit("7");
+    EXPECT_EQ(panel.m_TermIndex, 5);
+    panel.OnInputNumberEndEdit("seven");
+    EXPECT_EQ(panel.m_TermIndex, 5);
+    // A typed key finds its category.
+    panel.OnInputTermEndEdit("npc_a_line_3");
+    EXPECT_EQ(panel.m_Category, CATEGORY::DIALOGUES);
+    EXPECT_EQ(panel.m_TermIndex, 3);
+    panel.OnInputTermEndEdit("u");   // too short: ignored
+    EXPECT_EQ(panel.m_Category, CATEGORY::DIALOGUES);
+}
+
+TEST_F(LocalisationToolPanelTest, RowsShowFitAndRowNumbersAndBlankPastTheEnds)
+{
+    panel.m_TermIndex = 1;   // UI_TEN selected
+    std::vector<Panel::Row> rows = panel.UpdateTermList();
+    ASSERT_EQ(rows.size(), 9u);
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(rows[static_cast<size_t>(r)], Panel::Row{}) << r;   // before the list
+    EXPECT_EQ(rows[3], (Panel::Row{"UI_FIRST", "AT", "FIT", "2", Panel::kGreen, Panel::kGreen}));
+    EXPECT_EQ(rows[4], (Panel::Row{"UI_TEN", "ALL TRANSLATIONS", "FITS", "3", Panel::kGreen, Panel::kGreen}));
+    EXPECT_EQ(rows[5], (Panel::Row{"UI_ELEVEN", "AT", "OVR", "4", Panel::kGreen, Panel::kRed}));
+    EXPECT_EQ(rows[6].fit, "FIT");   // a speaker's name is no limit
+    EXPECT_EQ(rows[7].fit, "FIT");   // nor is 0
+    panel.m_TermIndex = 2;
+    rows = panel.UpdateTermList();
+    EXPECT_EQ(rows[4], (Panel::Row{"UI_ELEVEN", "ALL TRANSLATIONS", "OVERFLOW", "4", Panel::kGreen, Panel::kRed}));
+
+    // The end of a list: the dialogue lines, keys without their category; a line always fits.
+    panel.SetDialoguesCategory();
+    panel.m_TermIndex = 6;
+    rows = panel.UpdateTermList();
+    EXPECT_EQ(rows[4].term, "NPC_B_LINE_12");
+    EXPECT_EQ(rows[4].fit, "FITS");
+    EXPECT_EQ(rows[4].number, "8");
+    for (int r = 5; r < 9; ++r) EXPECT_EQ(rows[static_cast<size_t>(r)], Panel::Row{}) << r;
+
+    EXPECT_TRUE(panel.CheckAllTranslationsForTerm("UI_TEN", CATEGORY::DEFAULT));
+    EXPECT_FALSE(panel.CheckAllTranslationsForTerm("UI_MISSING", CATEGORY::DEFAULT));
+}
+
+// Consecutive lines of one speaker show the name only on the first of the run; "LINE_12" is line 12,
+// so it is compared with line 1 before it, not mistaken for another line 1.
+TEST_F(LocalisationToolPanelTest, SpeakerNamesOnlyOnTheFirstLineOfARun)
+{
+    struct Case {
+        int index;
+        const char* speaker;
+        bool visible;
+    };
+    const std::vector<Case> cases = {
+        {0, "MINER", true},    // NPC_A_INTRO
+        {1, "MINER", true},    // LINE_1 after the list's first entry
+        {2, "MINER", false},   // LINE_2, same speaker as LINE_1
+        {3, "SMITH", true},    // LINE_3, a new speaker
+        {4, "SMITH", false},
+        {5, "SMITH", true},    // another conversation
+        {6, "SMITH", false},   // NPC_B_LINE_12 after NPC_B_LINE_1 of the same speaker
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(panel.ShouldNameBeVisible(c.index, CATEGORY::DIALOGUES, c.speaker), c.visible) << c.index;
+}
+
+TEST_F(LocalisationToolPanelTest, HoldingDownRepeatsEverySecondFrameFromTheTwentieth)
+{
+    panel.m_TermIndex = 1;
+    std::vector<int> movedOn;
+    for (int frame = 0; frame < 27; ++frame) {
+        const int before = panel.m_TermIndex;
+        panel.StepArrows(frame == 0, true, false, false);
+        if (panel.m_TermIndex != before) movedOn.push_back(frame);
+    }
+    EXPECT_EQ(movedOn, (std::vector<int>{0, 20, 22, 24, 26}));
+    // Up with a press alone: one step back, never below 1.
+    panel.m_TermIndex = 2;
+    panel.StepArrows(false, false, true, true);
+    panel.StepArrows(false, false, true, true);
+    EXPECT_EQ(panel.m_TermIndex, 1);
+}
+
+TEST_F(LocalisationToolPanelTest, LanguagesWrapBothWays)
+{
+    ASSERT_EQ(panel.m_LanguageCodes, (std::vector<std::string>{"en", "fr"}));
+    EXPECT_EQ(panel.m_IndexLanguage, 0);
+    panel.CycleLanguage(-1);   // left from the first: the last
+    EXPECT_EQ(panel.m_IndexLanguage, 1);
+    EXPECT_EQ(engine::Localization::CurrentLanguage(), "French");
+    panel.CycleLanguage(+1);
+    EXPECT_EQ(panel.m_IndexLanguage, 0);
+    EXPECT_EQ(engine::Localization::CurrentLanguage(), "English");
+    // The overflow warning names the category's way to see the rest.
+    panel.SetItemsCategory();
+    panel.OnOverflow();
+    EXPECT_EQ(panel.m_WarningMessage, Panel::kItemOverflow);
+    panel.SetDialoguesCategory();
+    EXPECT_EQ(panel.m_WarningMessage, "");
+}
+
+} // namespace
