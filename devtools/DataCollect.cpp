@@ -1,7 +1,6 @@
 #include "devtools/DataCollect.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <system_error>
 
 #include "engine/core/Files.hpp"
@@ -114,11 +113,8 @@ void DataCollect::InitRunData(const std::string& name, const std::string& depart
             m_Department = department;
         }
         const std::tm t = Now();
-        char date[16], time[8];
-        std::snprintf(date, sizeof date, "%d/%d/%04d", t.tm_mon + 1, t.tm_mday, t.tm_year + 1900);
-        std::snprintf(time, sizeof time, "%d:%02d", t.tm_hour, t.tm_min);
-        m_Date = date;
-        m_Time = time;
+        m_Date = std::to_string(t.tm_mon + 1) + "/" + std::to_string(t.tm_mday) + "/" + std::to_string(t.tm_year + 1900);
+        m_Time = std::to_string(t.tm_hour) + ":" + (t.tm_min < 10 ? "0" : "") + std::to_string(t.tm_min);
     }
     m_CurrentRunData = std::make_shared<RUN_DATA>();
     m_CurrentRunData->seed = Session::Seed;
