@@ -3,6 +3,7 @@
 #include "devtools/ConsoleKeywordTable.hpp"
 #include "devtools/DebugLevelStats.hpp"
 #include "devtools/LevelScanningTool.hpp"
+#include "devtools/LocalisationToolCanvas.hpp"
 #include "devtools/TileInfoFinder.hpp"
 #include "engine/core/Log.hpp"
 
@@ -67,6 +68,9 @@ void PrintToConsole(const std::string& line)
 void Register()
 {
     ConsoleKeywordTable::RegisterHandler("LevelStats", [](const Pairs& pairs) { LevelStats(pairs); });
+    ConsoleKeywordTable::RegisterHandler("LocalisationTool", [](const Pairs&) {
+        PrintToConsole(LocalisationToolCanvas::Toggle() ? "Localisation panel open" : "Localisation panel closed");
+    });
     ConsoleKeywordTable::RegisterHandler("TileInfo", [](const Pairs& pairs) { TileInfo(pairs, PrintToConsole); });
     ConsoleKeywordTable::RegisterHandler("LevelScan", [](const Pairs& pairs) {
         LevelScan(SceneLevelScanningTool(), pairs, PrintToConsole);

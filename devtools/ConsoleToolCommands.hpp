@@ -1,6 +1,6 @@
 #pragma once
-// The console commands of the level tools: "levelscan", "levelstats" and "tileinfo". Each prints
-// to the console (the log when there is none) through the printer it is given.
+// The console commands of the tools: "levelscan", "levelstats", "tileinfo" and "loctool". Each
+// prints to the console (the log when there is none) through the printer it is given.
 #include <functional>
 #include <string>
 #include <vector>

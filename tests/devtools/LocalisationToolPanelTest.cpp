@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "devtools/LocalisationToolCanvas.hpp"
 #include "devtools/LocalisationToolPanel.hpp"
+#include "engine/testing/WorldTest.hpp"
+#include "engine/ui/TextLabel.hpp"
 #include "engine/loc/Localization.hpp"
 
 namespace {
@@ -21,42 +24,52 @@ std::string Term(const std::string& key, const std::string& english, const std::
     return "{\"term\": \"" + key + "\", \"values\": {" + values + "}}";
 }
 
+// The scratch table: five menu texts with limits in the speaker column, one item, two conversations,
+// then filler.
+void LoadScratchTable()
+{
+    std::vector<std::string> terms = {
+        Term("UI_FIRST", "First", "Premier", ""),
+        Term("UI_TEN", "abcdefghij", "abcd\u00e9fghij", "10"),   // 10 characters, 11 bytes
+        Term("UI_ELEVEN", "abcdefghij", "abcd\u00e9fghijk", "10"),   // 11 characters, 12 bytes
+        Term("UI_NOLIMIT", "a long text past any limit", "un long texte", "MINER"),
+        Term("UI_ZERO", "a long text past any limit", "un long texte", "0"),
+        Term("Items/RELIC_NAME", "Relic", "Relique", ""),
+        Term("Items/RELIC_DESCRIPTION", "Shines", "Brille", ""),
+        Term("Speakers/MINER", "Miner", "Mineur", ""),
+        Term("Achievements/DIG", "Dig", "Creuser", ""),
+        Term("Dialogues/NPC_A_INTRO", "Hello", "Salut", "MINER"),
+        Term("Dialogues/NPC_A_LINE_1", "One", "Un", "MINER"),
+        Term("Dialogues/NPC_A_LINE_2", "Two", "Deux", "MINER"),
+        Term("Dialogues/NPC_A_LINE_3", "Three", "Trois", "SMITH"),
+        Term("Dialogues/NPC_A_LINE_4", "Four", "Quatre", "SMITH"),
+        Term("Dialogues/NPC_B_LINE_1", "One", "Un", "SMITH"),
+        Term("Dialogues/NPC_B_LINE_12", "Twelve, and a long line past ten", "Douze", "SMITH"),
+    };
+    for (int i = 0; i < 40; ++i) terms.push_back(Term("UI_FILL_" + std::to_string(i), "x", "x", ""));
+    std::string text = R"({"version": 1, "columns": [{"name": "English", "code": "en"}, {"name": "French", "code": "fr"},)"
+                       R"( {"name": "Speaker", "enabled": false}], "terms": [)";
+    for (size_t i = 0; i < terms.size(); ++i) text += (i ? "," : "") + terms[i];
+    text += "]}";
+    engine::Localization::Table().Clear();
+    ASSERT_TRUE(engine::Localization::Table().LoadText(text, "panel_test.json"));
+    engine::Localization::SetCurrentLanguage("English");
+}
+
+void RestoreShippedTable()
+{
+    engine::Localization::Reload();
+    engine::Localization::SetCurrentLanguage("English");
+}
+
 class LocalisationToolPanelTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::vector<std::string> terms = {
-            Term("UI_FIRST", "First", "Premier", ""),
-            Term("UI_TEN", "abcdefghij", "abcd\u00e9fghij", "10"),   // 10 characters, 11 bytes
-            Term("UI_ELEVEN", "abcdefghij", "abcd\u00e9fghijk", "10"),   // 11 characters, 12 bytes
-            Term("UI_NOLIMIT", "a long text past any limit", "un long texte", "MINER"),
-            Term("UI_ZERO", "a long text past any limit", "un long texte", "0"),
-            Term("Items/RELIC_NAME", "Relic", "Relique", ""),
-            Term("Speakers/MINER", "Miner", "Mineur", ""),
-            Term("Achievements/DIG", "Dig", "Creuser", ""),
-            Term("Dialogues/NPC_A_INTRO", "Hello", "Salut", "MINER"),
-            Term("Dialogues/NPC_A_LINE_1", "One", "Un", "MINER"),
-            Term("Dialogues/NPC_A_LINE_2", "Two", "Deux", "MINER"),
-            Term("Dialogues/NPC_A_LINE_3", "Three", "Trois", "SMITH"),
-            Term("Dialogues/NPC_A_LINE_4", "Four", "Quatre", "SMITH"),
-            Term("Dialogues/NPC_B_LINE_1", "One", "Un", "SMITH"),
-            Term("Dialogues/NPC_B_LINE_12", "Twelve, and a long line past ten", "Douze", "SMITH"),
-        };
-        for (int i = 0; i < 40; ++i) terms.push_back(Term("UI_FILL_" + std::to_string(i), "x", "x", ""));
-        std::string text = R"({"version": 1, "columns": [{"name": "English", "code": "en"}, {"name": "French", "code": "fr"},)"
-                           R"( {"name": "Speaker", "enabled": false}], "terms": [)";
-        for (size_t i = 0; i < terms.size(); ++i) text += (i ? "," : "") + terms[i];
-        text += "]}";
-        engine::Localization::Table().Clear();
-        ASSERT_TRUE(engine::Localization::Table().LoadText(text, "panel_test.json"));
-        engine::Localization::SetCurrentLanguage("English");
+        LoadScratchTable();
         panel.Open();
     }
-    void TearDown() override
-    {
-        engine::Localization::Reload();
-        engine::Localization::SetCurrentLanguage("English");
-    }
+    void TearDown() override { RestoreShippedTable(); }
     Panel panel;
 };
 
@@ -106,7 +119,7 @@ TEST_F(LocalisationToolPanelTest, ListsAndClamping)
     const std::vector<std::string> defaults = Panel::GetList(CATEGORY::DEFAULT);
     ASSERT_EQ(defaults.size(), 45u);   // no item, speaker, achievement or dialogue terms
     EXPECT_EQ(defaults[0], "UI_FIRST");
-    EXPECT_EQ(Panel::GetList(CATEGORY::ITEMS), std::vector<std::string>{"Items/RELIC_NAME"});
+    EXPECT_EQ(Panel::GetList(CATEGORY::ITEMS), (std::vector<std::string>{"Items/RELIC_NAME", "Items/RELIC_DESCRIPTION"}));
     EXPECT_EQ(Panel::GetList(CATEGORY::DIALOGUES).size(), 7u);
     struct Case {
         int index, clamped;
@@ -212,6 +225,52 @@ TEST_F(LocalisationToolPanelTest, LanguagesWrapBothWays)
     EXPECT_EQ(panel.m_WarningMessage, Panel::kItemOverflow);
     panel.SetDialoguesCategory();
     EXPECT_EQ(panel.m_WarningMessage, "");
+}
+
+// The panel on its canvas: the console's toggle opens it on the menu texts, the labels show the rows
+// and the term as the game shows it (an item's name and text, a line with its speaker's name), and
+// the toggle closes it again.
+class LocalisationToolCanvasTest : public engine::test::WorldTest {
+protected:
+    void SetUp() override { LoadScratchTable(); }
+    void TearDown() override
+    {
+        if (LocalisationToolCanvas::Instance) engine::Destroy(&LocalisationToolCanvas::Instance->GetObject());
+        RunFrame(0.02);
+        RestoreShippedTable();
+    }
+};
+
+TEST_F(LocalisationToolCanvasTest, OpensShowsTheTermAndCloses)
+{
+    ASSERT_TRUE(LocalisationToolCanvas::Toggle());
+    LocalisationToolCanvas& canvas = *LocalisationToolCanvas::Instance;
+    EXPECT_TRUE(canvas.m_Panel.m_IsOpen);
+    EXPECT_EQ(canvas.m_Panel.m_Category, CATEGORY::DEFAULT);
+    EXPECT_EQ(canvas.m_MenuItemText->GetText(), "abcdefghij");
+    EXPECT_EQ(canvas.m_Lines[4][0]->GetText(), "UI_TEN");
+    EXPECT_EQ(canvas.m_Lines[4][3]->GetText(), "3");
+    EXPECT_EQ(canvas.m_Lines[5][2]->GetText(), "OVR");
+    EXPECT_EQ(canvas.m_Lines[5][2]->GetColor(), Panel::kRed);
+    EXPECT_EQ(canvas.m_Lines[0][0]->GetText(), "");
+    EXPECT_EQ(canvas.m_Language->GetText(), "English");
+
+    canvas.m_Panel.SetItemsCategory();
+    canvas.m_Panel.m_TermIndex = 1;
+    EXPECT_EQ(canvas.DisplayedText(), "Relic\nShines");
+    canvas.m_Panel.SetDialoguesCategory();
+    canvas.m_Panel.m_TermIndex = 1;
+    EXPECT_EQ(canvas.DisplayedText(), "Miner: One");
+    canvas.m_Panel.m_TermIndex = 2;
+    EXPECT_EQ(canvas.DisplayedText(), "Two");   // same speaker: no name
+    canvas.m_Panel.CycleLanguage(+1);
+    canvas.Refresh();
+    EXPECT_EQ(canvas.m_Language->GetText(), "French");
+    EXPECT_EQ(canvas.m_MenuItemText->GetText(), "Deux");
+
+    EXPECT_FALSE(LocalisationToolCanvas::Toggle());
+    EXPECT_FALSE(LocalisationToolCanvas::IsOpen());
+    EXPECT_FALSE(canvas.m_Panel.m_IsOpen);
 }
 
 } // namespace
