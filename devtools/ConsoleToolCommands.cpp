@@ -1,11 +1,14 @@
 #include "devtools/ConsoleToolCommands.hpp"
 
 #include "devtools/ConsoleKeywordTable.hpp"
+#include "devtools/DataCollect.hpp"
 #include "devtools/DebugLevelStats.hpp"
 #include "devtools/LevelScanningTool.hpp"
 #include "devtools/LocalisationToolCanvas.hpp"
 #include "devtools/TileInfoFinder.hpp"
+#include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
+#include "stage/session/GameSessionController.hpp"
 
 namespace ConsoleToolCommands {
 
@@ -53,6 +56,35 @@ void TileInfo(const Pairs& pairs, const Printer& print)
     else print("Tile inspector off");
 }
 
+void SetData(DataCollect& collector, const Pairs& pairs, const Printer& print)
+{
+    using Session = GameSessionController;
+    for (const DebugConsole::Console::PARAMETER_PAIR& pair : pairs) {
+        if (pair.keyword == "name" && pair.hasParameter && !pair.parameterIsInt) {
+            Session::COLLECT_DATA_NAME = pair.stringParameter;
+            engine::Preferences::SetString(std::string(Session::kDataNamePref), pair.stringParameter);
+        } else if (pair.keyword == "department" && pair.hasParameter && !pair.parameterIsInt) {
+            Session::COLLECT_DATA_DEPARTMENT = pair.stringParameter;
+            engine::Preferences::SetString(std::string(Session::kDataDepartmentPref), pair.stringParameter);
+        } else if (pair.keyword == "delete") {
+            print(collector.DeleteFile() ? "Deleted data file" : "No data file");
+        } else if (pair.keyword == "collect") {
+            if (Session::COLLECT_DATA_NAME.empty() || Session::COLLECT_DATA_DEPARTMENT.empty()) {
+                Session::COLLECT_DATA = false;
+                engine::Preferences::SetInt(std::string(Session::kDataCollectPref), 0);
+                print("Enter name and department before you can turn collection ON.");
+                engine::Preferences::Save();
+                return;
+            }
+            Session::COLLECT_DATA = !Session::COLLECT_DATA;
+            engine::Preferences::SetInt(std::string(Session::kDataCollectPref), Session::COLLECT_DATA ? 1 : 0);
+        }
+    }
+    engine::Preferences::Save();
+    print("Name: " + Session::COLLECT_DATA_NAME + ", Department: " + Session::COLLECT_DATA_DEPARTMENT);
+    print(Session::COLLECT_DATA ? "Collecting Data ON" : "Collecting Data OFF");
+}
+
 LevelScanningTool& SceneLevelScanningTool()
 {
     static LevelScanningTool tool;
@@ -71,6 +103,7 @@ void Register()
     ConsoleKeywordTable::RegisterHandler("LocalisationTool", [](const Pairs&) {
         PrintToConsole(LocalisationToolCanvas::Toggle() ? "Localisation panel open" : "Localisation panel closed");
     });
+    ConsoleKeywordTable::RegisterHandler("SetData", [](const Pairs& pairs) { SetData(DataCollect::Instance(), pairs, PrintToConsole); });
     ConsoleKeywordTable::RegisterHandler("TileInfo", [](const Pairs& pairs) { TileInfo(pairs, PrintToConsole); });
     ConsoleKeywordTable::RegisterHandler("LevelScan", [](const Pairs& pairs) {
         LevelScan(SceneLevelScanningTool(), pairs, PrintToConsole);

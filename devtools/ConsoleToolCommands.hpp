@@ -1,12 +1,13 @@
 #pragma once
-// The console commands of the tools: "levelscan", "levelstats", "tileinfo" and "loctool". Each
-// prints to the console (the log when there is none) through the printer it is given.
+// The console commands of the tools: "levelscan", "levelstats", "tileinfo", "loctool" and
+// "setdata". Each prints to the console (the log when there is none) through the printer it is given.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "devtools/DebugConsole.hpp"
 
+class DataCollect;
 class LevelScanningTool;
 
 namespace ConsoleToolCommands {
@@ -25,6 +26,11 @@ void LevelStats(const Pairs& pairs);
 int TileInfoSize(const Pairs& pairs);
 // Switches the tile inspector and says how it stands.
 void TileInfo(const Pairs& pairs, const Printer& print);
+
+// "setdata [name N] [department D] [delete] [collect]": the run statistics' collector name and
+// department (kept as preferences), the dump's removal, and collection on or off (only with a name
+// and a department).
+void SetData(DataCollect& collector, const Pairs& pairs, const Printer& print);
 
 // The tool the console's scan uses: one for the program run.
 LevelScanningTool& SceneLevelScanningTool();

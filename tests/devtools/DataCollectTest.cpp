@@ -2,6 +2,7 @@
 // simulation's walk over themes and stages, and the chunk-usage summary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,9 +10,11 @@
 
 #include <unistd.h>
 
+#include "devtools/ConsoleToolCommands.hpp"
 #include "devtools/DataCollect.hpp"
 #include "devtools/DevtoolsInstall.hpp"
 #include "engine/core/Files.hpp"
+#include "engine/testing/WorldTest.hpp"
 #include "levelgen/GeneratorLinks.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
@@ -364,6 +367,76 @@ TEST_F(DataCollectTest, LevelUsageStatsOrdersByUses)
         EXPECT_EQ(collector.m_repeatedChunks[i].totalChunksInFolder, rows[i].inFolder);
         EXPECT_EQ(collector.m_repeatedChunks[i].ratioUsage, rows[i].ratio);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The console's "setdata": names kept as preferences, collection only with both, the dump removed.
+class SetDataCommandTest : public engine::test::WorldTest {
+protected:
+    SetDataCommandTest()
+    {
+        saved = {Session::COLLECT_DATA, Session::COLLECT_DATA_NAME, Session::COLLECT_DATA_DEPARTMENT};
+        Session::COLLECT_DATA = false;
+        Session::COLLECT_DATA_NAME.clear();
+        Session::COLLECT_DATA_DEPARTMENT.clear();
+        collector.m_Folder = env.UserDir() / "data_collect";
+    }
+    ~SetDataCommandTest() override
+    {
+        Session::COLLECT_DATA = saved.collect;
+        Session::COLLECT_DATA_NAME = saved.name;
+        Session::COLLECT_DATA_DEPARTMENT = saved.department;
+    }
+    static DebugConsole::Console::PARAMETER_PAIR Pair(const char* keyword, const char* value = nullptr)
+    {
+        DebugConsole::Console::PARAMETER_PAIR pair;
+        pair.keyword = keyword;
+        if (value) {
+            pair.hasParameter = true;
+            pair.stringParameter = value;
+        }
+        return pair;
+    }
+    std::vector<std::string> Run(const std::vector<DebugConsole::Console::PARAMETER_PAIR>& pairs)
+    {
+        std::vector<std::string> printed;
+        ConsoleToolCommands::SetData(collector, pairs, [&](const std::string& line) { printed.push_back(line); });
+        return printed;
+    }
+    struct {
+        bool collect;
+        std::string name, department;
+    } saved;
+    DataCollect collector;
+};
+
+TEST_F(SetDataCommandTest, NamesCollectionAndDelete)
+{
+    struct Step {
+        std::vector<DebugConsole::Console::PARAMETER_PAIR> pairs;
+        std::vector<std::string> printed;
+        bool collecting;
+    };
+    const std::vector<Step> steps = {
+        {{Pair("collect")}, {"Enter name and department before you can turn collection ON."}, false},
+        {{Pair("name", "ada"), Pair("collect")}, {"Enter name and department before you can turn collection ON."}, false},
+        {{Pair("department", "design"), Pair("collect")}, {"Name: ada, Department: design", "Collecting Data ON"}, true},
+        {{Pair("delete")}, {"No data file", "Name: ada, Department: design", "Collecting Data ON"}, true},
+        {{Pair("collect")}, {"Name: ada, Department: design", "Collecting Data OFF"}, false},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(Run(steps[i].pairs), steps[i].printed) << "step " << i;
+        EXPECT_EQ(Session::COLLECT_DATA, steps[i].collecting) << "step " << i;
+    }
+    EXPECT_EQ(engine::Preferences::GetString(std::string(Session::kDataNamePref)), "ada");
+    EXPECT_EQ(engine::Preferences::GetString(std::string(Session::kDataDepartmentPref)), "design");
+    EXPECT_EQ(engine::Preferences::GetInt(std::string(Session::kDataCollectPref)), 0);
+    ASSERT_TRUE(collector.SaveData());
+    EXPECT_EQ(Run({Pair("delete")}).front(), "Deleted data file");
+    EXPECT_TRUE(std::filesystem::is_empty(collector.GetFolderPath()));
 }
 
 } // namespace
