@@ -18,6 +18,7 @@
 #include "terrain/tiles/AutoTilingSet.hpp"
 #include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/tiles/DiggableTileSet.hpp"
+#include "terrain/water/WaterTile.hpp"
 #include "ui/UICanvas.hpp"
 
 namespace {
@@ -98,6 +99,13 @@ TEST_F(TileInfoFinderTest, CellTextNamesEveryPart)
     EXPECT_EQ(TileInfoFinder::Describe(grid, 4, 1),
               "COORDINATES: (4, 1)\nPROPERTIES: none\nPROPERTIES VALUE: 0\nPATHFINDING VALUE: 0\nDIGGABLE COAL, 4, 1, m_Indestructible");
     EXPECT_EQ(TileInfoFinder::Describe(grid, 0, 0), "COORDINATES: (0, 0)\nPROPERTIES: none\nPROPERTIES VALUE: 0\nPATHFINDING VALUE: 0");
+    // A water cell names the tile's object.
+    WaterTile& water = world.CreateObject("water tile 5").AddComponent<WaterTile>();
+    water.xT = 5;
+    water.yT = 5;
+    grid.AddWaterTile(&water);
+    EXPECT_EQ(TileInfoFinder::Describe(grid, 5, 5),
+              "COORDINATES: (5, 5)\nPROPERTIES: none\nPROPERTIES VALUE: 0\nPATHFINDING VALUE: 0\nWATER: True, null: water tile 5");
     grid.AddTile(nullptr, 2, 3, false);
     grid.AddDiggableTile(nullptr, 4, 1, false);
 }
