@@ -9,7 +9,9 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiImage.hpp"
+#include "items/Inventory.hpp"
 #include "player/input/PlayerInput.hpp"
+#include "ui/widgets/ItemDescriptionBox.hpp"
 
 namespace {
 
@@ -19,6 +21,7 @@ constexpr float kWidth = 270.0f;
 constexpr float kHeight = 197.0f;   // the shown term, the warning and nine rows
 constexpr float kRowHeight = 11.0f;
 constexpr float kTextSize = 8.0f;
+constexpr size_t kTermColumnChars = 22;
 constexpr engine::Color kBacking{0.0f, 0.0f, 0.0f, 0.8f};
 constexpr engine::Color kYellow{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f};
 
@@ -82,8 +85,16 @@ void LocalisationToolCanvas::Build(engine::SceneObject& root, LocalisationToolCa
     canvas.m_MenuItemText = &Label(panel, "Shown term", {4.0f, -16.0f}, {kWidth - 8.0f, 60.0f}, true);
     canvas.m_WarningMessage = &Label(panel, "Warning", {4.0f, -78.0f}, {kWidth - 8.0f, 10.0f});
     canvas.m_WarningMessage->SetColor(LocalisationToolPanel::kRed);
-    const float columns[4] = {4.0f, 132.0f, 208.0f, 248.0f};
-    const float widths[4] = {126.0f, 74.0f, 38.0f, 20.0f};
+    ItemDescriptionBox& itemBox = ItemDescriptionBox::Build(panel);
+    engine::RectTransform& itemRect = engine::RectOf(itemBox.GetObject());
+    itemRect.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+    itemRect.SetPivot({0.5f, 1.0f});
+    itemRect.SetAnchoredPosition({0.0f, -14.0f});
+    itemBox.GetObject().SetLocalScale(engine::Vec2{0.85f, 0.85f});   // the game's box, inside the panel
+    itemBox.GetObject().SetActive(false);
+    canvas.m_ItemDescriptionBox = &itemBox;
+    const float columns[4] = {4.0f, 122.0f, 206.0f, 250.0f};
+    const float widths[4] = {116.0f, 82.0f, 42.0f, 18.0f};
     for (int r = 0; r < LocalisationToolPanel::kRows; ++r) {
         for (int c = 0; c < 4; ++c) {
             canvas.m_Lines[static_cast<size_t>(r)][static_cast<size_t>(c)] =
@@ -126,13 +137,25 @@ void LocalisationToolCanvas::Refresh()
         for (size_t c = 0; c < 4; ++c) {
             engine::TextLabel* label = m_Lines[r][c].Get();
             if (!label) continue;
-            label->SetText(*texts[c]);
+            // Long keys are cut to their column.
+            label->SetText(c == 0 && texts[c]->size() > kTermColumnChars ? texts[c]->substr(0, kTermColumnChars - 2) + ".." : *texts[c]);
             if (c == 1) label->SetColor(row.statusColor);
             if (c == 2) label->SetColor(row.fitColor);
         }
     }
     const std::string shown = DisplayedText();
-    if (m_MenuItemText) m_MenuItemText->SetText(shown);
+    const bool items = m_Panel.m_Category == CATEGORY::ITEMS;
+    if (m_MenuItemText) {
+        m_MenuItemText->GetObject().SetActive(!items);
+        m_MenuItemText->SetText(shown);
+    }
+    if (ItemDescriptionBox* box = m_ItemDescriptionBox.Get()) {
+        if (!items && box->GetObject().ActiveSelf()) box->GetObject().SetActive(false);
+        if (!items) m_ShownItem.clear();
+        const std::vector<std::string> list = LocalisationToolPanel::GetList(m_Panel.m_Category);
+        if (items && m_Panel.m_TermIndex >= 0 && m_Panel.m_TermIndex < static_cast<int>(list.size()))
+            ShowItem(list[static_cast<size_t>(m_Panel.m_TermIndex)]);
+    }
     if (m_WarningMessage) m_WarningMessage->SetText(m_Panel.m_WarningMessage);
     const std::string language = m_Panel.m_LanguageCodes.empty()
                                      ? engine::Localization::CurrentLanguage()
@@ -151,6 +174,27 @@ void LocalisationToolCanvas::Refresh()
         engine::Log::Debug("localisation: " + logged + ": " + shown);
         m_LastLogged = logged;
     }
+}
+
+void LocalisationToolCanvas::ShowItem(const std::string& key)
+{
+    ItemDescriptionBox& box = *m_ItemDescriptionBox;
+    const std::string shown = key + "|" + engine::Localization::CurrentLanguage();
+    if (shown == m_ShownItem && box.GetObject().ActiveSelf()) return;   // shown already: let it scroll
+    m_ShownItem = shown;
+    if (!box.GetObject().ActiveSelf()) {
+        box.GetObject().SetActive(true);
+        // The box forgets its listeners whenever it is hidden.
+        box.m_OverflowEvent.AddListener([this] { m_Panel.OnOverflow(); });
+    }
+    m_Panel.m_WarningMessage.clear();
+    if (const UpgradeItem* item = Inventory::FindItemByID(LocalisationToolPanel::GetItemIdStripped(key))) {
+        box.DisplayTextScroll(*item, false, false, false, false);
+    } else {
+        box.DisplayTextScroll(engine::Localization::Translate(LocalisationToolPanel::GetItemNameId(key)),
+                              engine::Localization::Translate(LocalisationToolPanel::GetItemDescriptionId(key)), false);
+    }
+    if (m_WarningMessage) m_WarningMessage->SetText(m_Panel.m_WarningMessage);
 }
 
 void LocalisationToolCanvas::OnEnable()

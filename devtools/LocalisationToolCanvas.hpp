@@ -1,6 +1,6 @@
 #pragma once
 // The localisation review panel on a canvas of its own (developer runs): the console's "loctool"
-// opens and closes it. While open the hero's input is held; the arrows page through the terms and
+// opens and closes it. Menu texts and dialogue lines show as text, items in an item description box. While open the hero's input is held; the arrows page through the terms and
 // languages, 1 / 2 / 3 pick the category and I re-imports the term files.
 #include <array>
 #include <string>
@@ -12,6 +12,7 @@
 namespace engine {
 class TextLabel;
 }
+class ItemDescriptionBox;
 
 class LocalisationToolCanvas : public engine::Component {
 public:
@@ -31,6 +32,8 @@ public:
     // Fills the labels from the panel.
     void Refresh();
 
+    // The item terms show in an item description box of the panel's own (its overflow warns).
+    engine::Handle<ItemDescriptionBox> m_ItemDescriptionBox;
     engine::Handle<engine::TextLabel> m_Language;
     engine::Handle<engine::TextLabel> m_CategoryText;
     engine::Handle<engine::TextLabel> m_MenuItemText;
@@ -46,5 +49,7 @@ protected:
 
 private:
     static void Build(engine::SceneObject& root, LocalisationToolCanvas& canvas);
+    void ShowItem(const std::string& key);
     std::string m_LastLogged;
+    std::string m_ShownItem;   // the key and language the item box last showed
 };

@@ -9,6 +9,8 @@
 #include "devtools/LocalisationToolCanvas.hpp"
 #include "devtools/LocalisationToolPanel.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "items/UpgradeItem.hpp"
+#include "ui/widgets/ItemDescriptionBox.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/loc/Localization.hpp"
 
@@ -24,6 +26,13 @@ std::string Term(const std::string& key, const std::string& english, const std::
     return "{\"term\": \"" + key + "\", \"values\": {" + values + "}}";
 }
 
+std::string LongText()
+{
+    std::string text;
+    for (int i = 0; i < 12; ++i) text += "many words on many lines\\n";
+    return text;
+}
+
 // The scratch table: five menu texts with limits in the speaker column, one item, two conversations,
 // then filler.
 void LoadScratchTable()
@@ -36,6 +45,8 @@ void LoadScratchTable()
         Term("UI_ZERO", "a long text past any limit", "un long texte", "0"),
         Term("Items/RELIC_NAME", "Relic", "Relique", ""),
         Term("Items/RELIC_DESCRIPTION", "Shines", "Brille", ""),
+        Term("Items/LONG_NAME", "Long", "Long", ""),
+        Term("Items/LONG_DESCRIPTION", LongText(), LongText(), ""),
         Term("Speakers/MINER", "Miner", "Mineur", ""),
         Term("Achievements/DIG", "Dig", "Creuser", ""),
         Term("Dialogues/NPC_A_INTRO", "Hello", "Salut", "MINER"),
@@ -119,7 +130,7 @@ TEST_F(LocalisationToolPanelTest, ListsAndClamping)
     const std::vector<std::string> defaults = Panel::GetList(CATEGORY::DEFAULT);
     ASSERT_EQ(defaults.size(), 45u);   // no item, speaker, achievement or dialogue terms
     EXPECT_EQ(defaults[0], "UI_FIRST");
-    EXPECT_EQ(Panel::GetList(CATEGORY::ITEMS), (std::vector<std::string>{"Items/RELIC_NAME", "Items/RELIC_DESCRIPTION"}));
+    EXPECT_EQ(Panel::GetList(CATEGORY::ITEMS), (std::vector<std::string>{"Items/RELIC_NAME", "Items/RELIC_DESCRIPTION", "Items/LONG_NAME", "Items/LONG_DESCRIPTION"}));
     EXPECT_EQ(Panel::GetList(CATEGORY::DIALOGUES).size(), 7u);
     struct Case {
         int index, clamped;
@@ -258,9 +269,24 @@ TEST_F(LocalisationToolCanvasTest, OpensShowsTheTermAndCloses)
     canvas.m_Panel.SetItemsCategory();
     canvas.m_Panel.m_TermIndex = 1;
     EXPECT_EQ(canvas.DisplayedText(), "Relic\nShines");
+    canvas.Refresh();
+    ASSERT_TRUE(canvas.m_ItemDescriptionBox);
+    EXPECT_TRUE(canvas.m_ItemDescriptionBox->GetObject().ActiveSelf());
+    EXPECT_FALSE(canvas.m_MenuItemText->GetObject().ActiveSelf());
+    EXPECT_NE(canvas.m_ItemDescriptionBox->m_TMP_Description->GetText().find("Shines"), std::string::npos);
+    EXPECT_EQ(canvas.m_WarningMessage->GetText(), "");
+    // A description past the box's lines warns how to read the rest.
+    canvas.m_Panel.m_TermIndex = 3;
+    canvas.Refresh();
+    EXPECT_EQ(canvas.m_WarningMessage->GetText(), Panel::kItemOverflow);
+    canvas.m_Panel.m_TermIndex = 1;
+    canvas.Refresh();
+    EXPECT_EQ(canvas.m_WarningMessage->GetText(), "");
     canvas.m_Panel.SetDialoguesCategory();
     canvas.m_Panel.m_TermIndex = 1;
     EXPECT_EQ(canvas.DisplayedText(), "Miner: One");
+    canvas.Refresh();
+    EXPECT_FALSE(canvas.m_ItemDescriptionBox->GetObject().ActiveSelf());
     canvas.m_Panel.m_TermIndex = 2;
     EXPECT_EQ(canvas.DisplayedText(), "Two");   // same speaker: no name
     canvas.m_Panel.CycleLanguage(+1);
