@@ -10,10 +10,12 @@
 #include "devtools/ConsoleKeywordTable.hpp"
 #include "devtools/DataCollect.hpp"
 #include "devtools/DebugConsole.hpp"
+#include "devtools/DevtoolsInstall.hpp"
 #include "devtools/LevelScanningTool.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/World.hpp"
 #include "engine/testing/HeadlessWorld.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
@@ -49,6 +51,23 @@ void BM_CollectDataReport(benchmark::State& state)
     GameSessionController::DeveloperMode = false;
 }
 BENCHMARK(BM_CollectDataReport)->Unit(benchmark::kNanosecond);
+
+// The same report as gameplay code makes it, through the generator's link.
+void BM_CollectDataReportThroughLink(benchmark::State& state)
+{
+    DevtoolsInstall::InstallLinks();
+    GameSessionController::DeveloperMode = true;
+    GameSessionController::COLLECT_DATA = true;
+    StageController::Stage = 1;
+    DataCollect& collector = DataCollect::Instance();
+    collector.InitStageData(0, 1, "NORMAL");
+    for (auto _ : state) GeneratorLinks::CollectData(GeneratorLinks::DataCollectId::GEMS_COLLECTED, 1.0f);
+    if (collector.GetDataValue(DataCollect::ID::GEMS_COLLECTED) <= 0.0f) state.SkipWithError("the report did not arrive");
+    collector.m_CurrentStageData.reset();
+    StageController::Stage = 0;
+    GameSessionController::DeveloperMode = false;
+}
+BENCHMARK(BM_CollectDataReportThroughLink)->Unit(benchmark::kNanosecond);
 
 void BM_LevelScanShippedTree(benchmark::State& state)
 {
