@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -343,6 +344,49 @@ TEST_F(LevelScanningToolTest, ConsoleCommandRewritesOnlyOnMergeAndSavesTheReport
     ASSERT_EQ(printed.size(), 2u);
     EXPECT_EQ(printed[0], "Level scan: No errors.");
     EXPECT_EQ(printed[1].rfind("File LevelScan_errors.txt could not be written to ", 0), 0u) << printed[1];
+}
+
+// The two optional checks: food must sit in a breakable pocket that holds something else, a purple
+// dirt mark on a purple wall. Both stay silent while switched off.
+TEST_F(LevelScanningToolTest, OptionalFoodAndPurpleDirtChecks)
+{
+    struct Case {
+        const char* what;
+        bool food, pdirt;
+        std::vector<std::tuple<const char*, int, int, const char*>> cells;
+        std::string expected;   // the report after the level header, "" for a clean scan
+    };
+    const std::string outside = "Food is being used outside of a breakable wall.";
+    const std::string alone = "Food is being used on its own inside a breakable wall.";
+    const std::string mark = "PDirt mark is not placed on a purple wall.";
+    const std::vector<Case> cases = {
+        {"food in the open", true, false, {{"a", 10, 10, "Apple"}}, outside},
+        {"food in the open, check off", false, false, {{"a", 10, 10, "Apple"}}, ""},
+        {"food alone in a pocket", true, false, {{"t", 10, 10, "Tile_16_2"}, {"t", 11, 10, "Tile_16_2"}, {"a", 10, 10, "Apple"}}, alone},
+        {"a crack is no company", true, false,
+         {{"t", 10, 10, "Tile_16_2"}, {"t", 11, 10, "Tile_16_2"}, {"a", 10, 10, "Apple"}, {"a", 11, 10, "Wall_crack"}}, alone},
+        {"food with sand", true, false,
+         {{"t", 10, 10, "Tile_16_2"}, {"t", 11, 10, "Tile_16_2"}, {"a", 10, 10, "Apple"}, {"a", 11, 10, "Sand_block"}}, ""},
+        {"a mark in the open", false, true, {{"a", 10, 10, "PDirt_Mark"}}, mark},
+        {"a mark on a breakable wall", false, true, {{"t", 10, 10, "Tile_16_2"}, {"a", 10, 10, "PDirt_Mark"}}, mark},
+        {"a mark on a purple wall", false, true, {{"t", 10, 10, "Tile_16"}, {"a", 10, 10, "PDirt_Mark"}}, ""},
+        {"a mark in the open, check off", false, false, {{"a", 10, 10, "PDirt_Mark"}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Room room = HorizontalRoom();
+        for (const auto& [layer, x, y, name] : c.cells) room.Set(layer, x, y, name);
+        Put("mushroom_mines/mushroom_horizontal/h1.xml", room.Xml());
+        LevelScanningTool scan;
+        scan.m_LevelsRoot = root / "levels";
+        scan.m_ReportFolder = root;
+        scan.m_MergeTiles = false;
+        scan.DETECT_FOOD_IN_SECRETS = c.food;
+        scan.DETECT_PDIRT_MARKS = c.pdirt;
+        ASSERT_TRUE(scan.Scan());
+        if (c.expected.empty()) EXPECT_EQ(Report(), "Level scan: No errors.");
+        else EXPECT_EQ(Report(), "Level scan: 1 error.\n\n**** LEVEL: h1 (mushroom_mines/mushroom_horizontal/)\n" + c.expected);
+    }
 }
 
 } // namespace
