@@ -1,4 +1,5 @@
 #include "devtools/ConsoleCanvas.hpp"
+#include "devtools/LocalisationToolCanvas.hpp"
 
 #include "devtools/ConsoleKeywordTable.hpp"
 #include "devtools/DebugConsole.hpp"
@@ -152,7 +153,8 @@ void ConsoleCanvas::OnUpdate()
     Console* console = m_Console.Get();
     if (!console) return;
     // While it is hidden, a number key runs the line bound to it ("key N cmd").
-    if (in && !Console::IsShown() && !GameSessionController::DebugConsoleOpen) {
+    // (Not while the localisation panel is open: its 1 / 2 / 3 pick categories.)
+    if (in && !Console::IsShown() && !GameSessionController::DebugConsoleOpen && !LocalisationToolCanvas::IsOpen()) {
         for (int digit = 0; digit <= 9; ++digit) {
             const auto key = static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::ALPHA0) + digit);
             if (in->GetKeyDown(key)) console->DoKeyCommandLine(Console::ConsoleKeys[static_cast<size_t>(digit)]);

@@ -2,8 +2,9 @@
 
 #include "devtools/ConsoleCanvas.hpp"
 #include "devtools/ConsoleKeywordTable.hpp"
+#include "devtools/ConsoleToolCommands.hpp"
+#include "devtools/DataCollect.hpp"
 #include "devtools/DebugConsole.hpp"
-#include "devtools/DebugLevelStats.hpp"
 
 #include "levelgen/GeneratorLinks.hpp"
 #include "stage/links/StageFlowLinks.hpp"
@@ -13,23 +14,17 @@ namespace DevtoolsInstall {
 
 void InstallLinks()
 {
-    // No run statistics are gathered yet: collection stays off.
-    GeneratorLinks::RunStatisticsLink().isActive = [] { return false; };
-    GeneratorLinks::RunStatisticsLink().collectData = [](GeneratorLinks::DataCollectId, float) {};
+    // The run statistics go to the collector, which stays inert outside developer runs.
+    GeneratorLinks::RunStatisticsLink().isActive = [] { return DataCollect::IsActive(); };
+    GeneratorLinks::RunStatisticsLink().collectData = [](GeneratorLinks::DataCollectId id, float value) {
+        DataCollect::Instance().CollectData(static_cast<DataCollect::ID>(static_cast<int>(id)), value);
+    };
     // The stage's developer keys hold back while the developer console is shown.
     StageFlowLinks::LevelHooks().consoleShown = [] { return DebugConsole::Console::IsShown(); };
     // Only a developer run has a live console: a release run keeps the creator's inert one.
     if (GameSessionController::DeveloperMode) DebugConsole::ConsoleCanvas::RegisterTemplate();
-    // "levelstats [world N]": one theme's chunk counts, or every theme's.
-    ConsoleKeywordTable::RegisterHandler("LevelStats", [](const std::vector<DebugConsole::Console::PARAMETER_PAIR>& pairs) {
-        for (const DebugConsole::Console::PARAMETER_PAIR& pair : pairs) {
-            if (pair.keyword == "world" && pair.hasParameter && pair.parameterIsInt) {
-                DebugLevelStats::CountChunksInTheme(pair.intParameter - 1);
-                return;
-            }
-        }
-        DebugLevelStats::CountAll();
-    });
+    // The chunk tools' commands: "levelstats", "levelscan".
+    ConsoleToolCommands::Register();
 }
 
 } // namespace DevtoolsInstall

@@ -332,6 +332,9 @@ public:
     // Keeps the pause menu hidden while paused (for screenshots).
     void ToggleHidePauseMenuForDebug() { m_HidePauseMenuForDebug = !m_HidePauseMenuForDebug; }
     bool m_HidePauseMenuForDebug = false;
+    // The tile inspector's text, top left (developer runs only; absent otherwise). Hidden until the
+    // inspector is switched on.
+    engine::Handle<engine::TextLabel> m_DebugTileInfo;
     // The frame's menu keys, exposed for tests: Escape, the "plus" and "minus" actions (P and M, a
     // gamepad's Start and Back), and the raw P key. One press routes once, however many of them it is.
     void RouteMenuKeys(bool escape, bool plus, bool minus, bool pKey);

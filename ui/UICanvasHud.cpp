@@ -375,6 +375,20 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     TransitionController::ResetTransparentCircleMaterial(irisImage);
     iris.SetActive(false);
     canvas.m_IrisOutImage = &irisImage;
+    if (GameSessionController::DeveloperMode) {
+        engine::SceneObject& tileInfo = root.CreateChild("Debug tile info");
+        engine::RectTransform& rect = engine::RectOf(tileInfo);
+        rect.SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
+        rect.SetPivot({0.0f, 1.0f});
+        rect.SetAnchoredPosition({4.0f, -24.0f});
+        rect.SetSizeDelta({300.0f, 60.0f});
+        engine::TextLabel& label = tileInfo.AddComponent<engine::TextLabel>();
+        label.SetFontSize(8.0f);
+        label.SetWordWrap(false);
+        label.SetAlignment(engine::HorizontalAlignment::LEFT, engine::VerticalAlignment::TOP);
+        canvas.m_DebugTileInfo = &label;
+        tileInfo.SetActive(false);
+    }
     canvas.m_GenericMessagePopup = &GenericMessagePopup::Build(root);   // last: the box draws over everything
     ArabicLayout::Apply(root);   // once every screen is built
 

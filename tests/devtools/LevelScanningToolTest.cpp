@@ -7,10 +7,12 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <unistd.h>
 
+#include "devtools/ConsoleToolCommands.hpp"
 #include "devtools/LevelScanningTool.hpp"
 #include "engine/core/Files.hpp"
 #include "levelgen/LevelContentData.hpp"
@@ -293,6 +295,98 @@ TEST_F(LevelScanningToolTest, RewriteSetsAttributesAndRectanglesOnlyWhenChanged)
     tool.m_MergeTiles = false;
     ASSERT_TRUE(tool.Scan());
     EXPECT_EQ(Read("mushroom_mines/mushroom_horizontal/h1.xml"), original);
+}
+
+// The console's "levelscan": a rewrite only when the line asks for it, the saved line only when the
+// report was written, and the folder choice kept (last word wins).
+TEST_F(LevelScanningToolTest, ConsoleCommandRewritesOnlyOnMergeAndSavesTheReport)
+{
+    using Pair = DebugConsole::Console::PARAMETER_PAIR;
+    auto word = [](const char* keyword, bool off = false) {
+        Pair pair;
+        pair.keyword = keyword;
+        pair.isOff = off;
+        return pair;
+    };
+    const Pair inside = word("inside"), outside = word("outside"), merge = word("merge"), mergeOff = word("merge", true);
+    struct Case {
+        const char* line;
+        std::vector<Pair> pairs;
+        bool rewritten;
+        bool inside;
+        std::vector<std::string> printed;
+    };
+    const std::string saved = "File LevelScan_errors.txt has been saved.";
+    const std::vector<Case> cases = {
+        {"levelscan", {}, false, false, {"Level scan: No errors.", saved}},
+        {"levelscan merge off", {mergeOff}, false, false, {"Level scan: No errors.", saved}},
+        {"levelscan inside", {inside}, false, true, {"Level scan: No errors.", saved}},
+        // The tool keeps "inside" from the line before.
+        {"levelscan merge", {merge}, true, true, {"Level scan: No errors.", "Chunk files rewritten: 1", saved}},
+        {"levelscan inside outside", {inside, outside}, false, false, {"Level scan: No errors.", saved}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string original = HorizontalRoom().Xml();
+        Put("mushroom_mines/mushroom_horizontal/h1.xml", original);
+        std::vector<std::string> printed;
+        ConsoleToolCommands::LevelScan(tool, c.pairs, [&](const std::string& line) { printed.push_back(line); });
+        EXPECT_EQ(printed, c.printed);
+        EXPECT_EQ(tool.FoldersInsideBuild(), c.inside);
+        EXPECT_EQ(Read("mushroom_mines/mushroom_horizontal/h1.xml") != original, c.rewritten);
+        EXPECT_EQ(Report(), "Level scan: No errors.");
+    }
+
+    // A report that cannot be written is said so, and not called saved.
+    tool.m_ReportFolder = root / "levels" / "mushroom_mines" / "mushroom_horizontal" / "h1.xml";
+    std::vector<std::string> printed;
+    ConsoleToolCommands::LevelScan(tool, {}, [&](const std::string& line) { printed.push_back(line); });
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[0], "Level scan: No errors.");
+    EXPECT_EQ(printed[1].rfind("File LevelScan_errors.txt could not be written to ", 0), 0u) << printed[1];
+}
+
+// The two optional checks: food must sit in a breakable pocket that holds something else, a purple
+// dirt mark on a purple wall. Both stay silent while switched off.
+TEST_F(LevelScanningToolTest, OptionalFoodAndPurpleDirtChecks)
+{
+    struct Case {
+        const char* what;
+        bool food, pdirt;
+        std::vector<std::tuple<const char*, int, int, const char*>> cells;
+        std::string expected;   // the report after the level header, "" for a clean scan
+    };
+    const std::string outside = "Food is being used outside of a breakable wall.";
+    const std::string alone = "Food is being used on its own inside a breakable wall.";
+    const std::string mark = "PDirt mark is not placed on a purple wall.";
+    const std::vector<Case> cases = {
+        {"food in the open", true, false, {{"a", 10, 10, "Apple"}}, outside},
+        {"food in the open, check off", false, false, {{"a", 10, 10, "Apple"}}, ""},
+        {"food alone in a pocket", true, false, {{"t", 10, 10, "Tile_16_2"}, {"t", 11, 10, "Tile_16_2"}, {"a", 10, 10, "Apple"}}, alone},
+        {"a crack is no company", true, false,
+         {{"t", 10, 10, "Tile_16_2"}, {"t", 11, 10, "Tile_16_2"}, {"a", 10, 10, "Apple"}, {"a", 11, 10, "Wall_crack"}}, alone},
+        {"food with sand", true, false,
+         {{"t", 10, 10, "Tile_16_2"}, {"t", 11, 10, "Tile_16_2"}, {"a", 10, 10, "Apple"}, {"a", 11, 10, "Sand_block"}}, ""},
+        {"a mark in the open", false, true, {{"a", 10, 10, "PDirt_Mark"}}, mark},
+        {"a mark on a breakable wall", false, true, {{"t", 10, 10, "Tile_16_2"}, {"a", 10, 10, "PDirt_Mark"}}, mark},
+        {"a mark on a purple wall", false, true, {{"t", 10, 10, "Tile_16"}, {"a", 10, 10, "PDirt_Mark"}}, ""},
+        {"a mark in the open, check off", false, false, {{"a", 10, 10, "PDirt_Mark"}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Room room = HorizontalRoom();
+        for (const auto& [layer, x, y, name] : c.cells) room.Set(layer, x, y, name);
+        Put("mushroom_mines/mushroom_horizontal/h1.xml", room.Xml());
+        LevelScanningTool scan;
+        scan.m_LevelsRoot = root / "levels";
+        scan.m_ReportFolder = root;
+        scan.m_MergeTiles = false;
+        scan.DETECT_FOOD_IN_SECRETS = c.food;
+        scan.DETECT_PDIRT_MARKS = c.pdirt;
+        ASSERT_TRUE(scan.Scan());
+        if (c.expected.empty()) EXPECT_EQ(Report(), "Level scan: No errors.");
+        else EXPECT_EQ(Report(), "Level scan: 1 error.\n\n**** LEVEL: h1 (mushroom_mines/mushroom_horizontal/)\n" + c.expected);
+    }
 }
 
 } // namespace

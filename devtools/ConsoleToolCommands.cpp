@@ -1,0 +1,113 @@
+#include "devtools/ConsoleToolCommands.hpp"
+
+#include "devtools/ConsoleKeywordTable.hpp"
+#include "devtools/DataCollect.hpp"
+#include "devtools/DebugLevelStats.hpp"
+#include "devtools/LevelScanningTool.hpp"
+#include "devtools/LocalisationToolCanvas.hpp"
+#include "devtools/TileInfoFinder.hpp"
+#include "engine/core/Files.hpp"
+#include "engine/core/Log.hpp"
+#include "stage/session/GameSessionController.hpp"
+
+namespace ConsoleToolCommands {
+
+void LevelScan(LevelScanningTool& tool, const Pairs& pairs, const Printer& print)
+{
+    // A rewrite changes chunk files: it runs only when the line asks for it.
+    tool.m_MergeTiles = false;
+    for (const DebugConsole::Console::PARAMETER_PAIR& pair : pairs) {
+        if (pair.keyword == "inside") tool.FoldersInsideBuild(true);
+        else if (pair.keyword == "outside") tool.FoldersInsideBuild(false);
+        else if (pair.keyword == "merge") tool.m_MergeTiles = !pair.isOff;
+    }
+    const bool written = tool.Scan();
+    print(tool.GetScanResult());
+    if (tool.m_MergeTiles) print("Chunk files rewritten: " + std::to_string(tool.RewrittenFiles()));
+    if (written) print("File " + std::string(LevelScanningTool::kReportName) + " has been saved.");
+    else print("File " + std::string(LevelScanningTool::kReportName) + " could not be written to " + tool.ReportPath().string());
+}
+
+void LevelStats(const Pairs& pairs)
+{
+    for (const DebugConsole::Console::PARAMETER_PAIR& pair : pairs) {
+        if (pair.keyword == "world" && pair.hasParameter && pair.parameterIsInt) {
+            DebugLevelStats::CountChunksInTheme(pair.intParameter - 1);
+            return;
+        }
+    }
+    DebugLevelStats::CountAll();
+}
+
+int TileInfoSize(const Pairs& pairs)
+{
+    int size = 8;
+    for (const DebugConsole::Console::PARAMETER_PAIR& pair : pairs) {
+        if (pair.keyword == "16") size = 16;
+        else if (pair.keyword == "8") size = 8;
+    }
+    return size;
+}
+
+void TileInfo(const Pairs& pairs, const Printer& print)
+{
+    const int size = TileInfoSize(pairs);
+    if (TileInfoFinder::Toggle(size)) print("Tile inspector on, cells of " + std::to_string(size));
+    else print("Tile inspector off");
+}
+
+void SetData(DataCollect& collector, const Pairs& pairs, const Printer& print)
+{
+    using Session = GameSessionController;
+    for (const DebugConsole::Console::PARAMETER_PAIR& pair : pairs) {
+        if (pair.keyword == "name" && pair.hasParameter && !pair.parameterIsInt) {
+            Session::COLLECT_DATA_NAME = pair.stringParameter;
+            engine::Preferences::SetString(std::string(Session::kDataNamePref), pair.stringParameter);
+        } else if (pair.keyword == "department" && pair.hasParameter && !pair.parameterIsInt) {
+            Session::COLLECT_DATA_DEPARTMENT = pair.stringParameter;
+            engine::Preferences::SetString(std::string(Session::kDataDepartmentPref), pair.stringParameter);
+        } else if (pair.keyword == "delete") {
+            print(collector.DeleteFile() ? "Deleted data file" : "No data file");
+        } else if (pair.keyword == "collect") {
+            if (Session::COLLECT_DATA_NAME.empty() || Session::COLLECT_DATA_DEPARTMENT.empty()) {
+                Session::COLLECT_DATA = false;
+                engine::Preferences::SetInt(std::string(Session::kDataCollectPref), 0);
+                print("Enter name and department before you can turn collection ON.");
+                engine::Preferences::Save();
+                return;
+            }
+            Session::COLLECT_DATA = !Session::COLLECT_DATA;
+            engine::Preferences::SetInt(std::string(Session::kDataCollectPref), Session::COLLECT_DATA ? 1 : 0);
+        }
+    }
+    engine::Preferences::Save();
+    print("Name: " + Session::COLLECT_DATA_NAME + ", Department: " + Session::COLLECT_DATA_DEPARTMENT);
+    print(Session::COLLECT_DATA ? "Collecting Data ON" : "Collecting Data OFF");
+}
+
+LevelScanningTool& SceneLevelScanningTool()
+{
+    static LevelScanningTool tool;
+    return tool;
+}
+
+void PrintToConsole(const std::string& line)
+{
+    if (DebugConsole::Console* console = DebugConsole::Console::Instance) console->AddLine(line);
+    else engine::Log::Info(line);
+}
+
+void Register()
+{
+    ConsoleKeywordTable::RegisterHandler("LevelStats", [](const Pairs& pairs) { LevelStats(pairs); });
+    ConsoleKeywordTable::RegisterHandler("LocalisationTool", [](const Pairs&) {
+        PrintToConsole(LocalisationToolCanvas::Toggle() ? "Localisation panel open" : "Localisation panel closed");
+    });
+    ConsoleKeywordTable::RegisterHandler("SetData", [](const Pairs& pairs) { SetData(DataCollect::Instance(), pairs, PrintToConsole); });
+    ConsoleKeywordTable::RegisterHandler("TileInfo", [](const Pairs& pairs) { TileInfo(pairs, PrintToConsole); });
+    ConsoleKeywordTable::RegisterHandler("LevelScan", [](const Pairs& pairs) {
+        LevelScan(SceneLevelScanningTool(), pairs, PrintToConsole);
+    });
+}
+
+} // namespace ConsoleToolCommands
