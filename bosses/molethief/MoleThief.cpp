@@ -35,6 +35,7 @@
 #include "story/quests/QuestCatalogue.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/hud/GoldText.hpp"
+#include "ui/popups/ArmourPickerScreen.hpp"
 
 namespace Enemies::Mole_Thief {
 
@@ -860,7 +861,9 @@ void MoleThief::WaitInEndLevel::OnFixedUpdate()
     if (!hasBeenVisible) return;
     visibleTimerSeconds += StepLength();
     if (UseDelay && visibleTimerSeconds < 0.75f) return;
-    if (RidurCapsule::WillOpenRegimentedArmourUI()) return;
+    const UICanvas* canvas = UICanvas::UI();
+    const bool pickerOpen = canvas && canvas->m_RegimentedArmourUI && canvas->m_RegimentedArmourUI->GetObject().ActiveInHierarchy();
+    if (pickerOpen || RidurCapsule::WillOpenRegimentedArmourUI()) return;
     mole->FaceHero();
     ChangeTo(GetKey<JumpToDisappear>());
 }
