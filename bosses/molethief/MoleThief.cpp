@@ -515,12 +515,13 @@ void MoleThief::MoleThiefState::WarningDebris(int count, engine::Vec3 offset) co
 // --- 1. WaitForIntro -----------------------------------------------------------------------------
 void MoleThief::WaitForIntro::OnStateEnter()
 {
-    MoleThiefState::OnStateEnter();
+    // Placed first, so the entry's line names where it waits.
     const std::vector<Level*>& chain = mole->ChainLevels();
     if (!chain.empty()) {
         const engine::Vec3 at = chain.front()->GetObject().Position();
         mole->SetPosition({at.x + kStartOffsetX, at.y + kStartOffsetY, at.z});
     }
+    MoleThiefState::OnStateEnter();
     mole->PlayAnimation("rummage");
     mole->FaceRight(true);
 }
