@@ -30,6 +30,9 @@ run --seed 7 "${seen[@]}" --input tests/runs/hub_talk.input --frames 590 --scree
 run --seed 5 --boss-room data/levels/mushroom_mines/mushroom_boss/mushroom_boss_1.xml --frames 570 --screenshot "$out/mushroom_boss_wave.png"
 # The mole thief sucking the gems out of the hero's counter at the start of its stage.
 run --room data/levels/test_rooms/mole_thief_start.xml --mole-thief run --gold 499 --frames 110 --screenshot "$out/mole_thief_theft.png"
+# Beaten just after, it spits the stolen gems up around the hero.
+run --seed 1 --room data/levels/test_rooms/mole_thief_start.xml --mole-thief run --gold 499 --boss-health 1 \
+    --input tests/runs/mole_thief_defeat.input --frames 400 --screenshot "$out/mole_thief_defeat.png"
 # A main-path room of each theme played as stage 2, the hero digging down through it.
 for pair in MUSHROOM:mushroom_mines/mushroom_vertical SMELT_WORKS:smeltworks/smeltworks_vertical \
             WATER:water/water_vertical HIVE:hive/hive_vertical MAGIC_LANDFILL:magic_landfill/magic_landfill_vertical \

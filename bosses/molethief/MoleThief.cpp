@@ -35,6 +35,7 @@
 #include "story/quests/QuestCatalogue.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/hud/GoldText.hpp"
+#include "ui/popups/ArmourPickerScreen.hpp"
 
 namespace Enemies::Mole_Thief {
 
@@ -514,12 +515,13 @@ void MoleThief::MoleThiefState::WarningDebris(int count, engine::Vec3 offset) co
 // --- 1. WaitForIntro -----------------------------------------------------------------------------
 void MoleThief::WaitForIntro::OnStateEnter()
 {
-    MoleThiefState::OnStateEnter();
+    // Placed first, so the entry's line names where it waits.
     const std::vector<Level*>& chain = mole->ChainLevels();
     if (!chain.empty()) {
         const engine::Vec3 at = chain.front()->GetObject().Position();
         mole->SetPosition({at.x + kStartOffsetX, at.y + kStartOffsetY, at.z});
     }
+    MoleThiefState::OnStateEnter();
     mole->PlayAnimation("rummage");
     mole->FaceRight(true);
 }
@@ -860,7 +862,9 @@ void MoleThief::WaitInEndLevel::OnFixedUpdate()
     if (!hasBeenVisible) return;
     visibleTimerSeconds += StepLength();
     if (UseDelay && visibleTimerSeconds < 0.75f) return;
-    if (RidurCapsule::WillOpenRegimentedArmourUI()) return;
+    const UICanvas* canvas = UICanvas::UI();
+    const bool pickerOpen = canvas && canvas->m_RegimentedArmourUI && canvas->m_RegimentedArmourUI->GetObject().ActiveInHierarchy();
+    if (pickerOpen || RidurCapsule::WillOpenRegimentedArmourUI()) return;
     mole->FaceHero();
     ChangeTo(GetKey<JumpToDisappear>());
 }

@@ -24,6 +24,8 @@
 #include "story/quests/Quest.hpp"
 #include "story/quests/QuestCatalogue.hpp"
 #include "tests/save/SaveTestSupport.hpp"
+#include "ui/UICanvas.hpp"
+#include "player/health/HealthBarObject.hpp"
 #include "ui/popups/InfoBubbleLinks.hpp"
 
 namespace {
@@ -526,6 +528,46 @@ TEST_F(MoleThiefTest, PausesNestAndTheLastReleaseResumesItsStepsAndVelocity)
     EXPECT_EQ(state->GetStateTimerFrames(), frames + 5);
     thief->Unpause();   // an unmatched release changes nothing
     EXPECT_FALSE(thief->pauseRequests.IsRequested());
+}
+
+
+TEST_F(MoleThiefTest, ItsBarShowsWhileTheHeroIsInItsChainAndHidesWhenItIsDisabled)
+{
+    SaveManager::Initialize();
+    engine::SceneObject& canvasObject = world.CreateObject("Canvas game");
+    UICanvas& canvas = UICanvas::Build(canvasObject);
+    StepFixed();
+    Level& start = AddLevel("lvl_start");
+    AddLevel("lvl_a");
+    Level& decision = AddLevel("lvl_decision", {}, SRT::DECISION_ROOM);
+    Level& beyond = AddLevel("lvl_beyond");
+    MoleThief* thief = MoleThief::Create(*stage);
+    ASSERT_NE(thief, nullptr);
+    StepFixed();   // its enemy counts its starting health
+    ASSERT_GT(thief->enemy->StartingHealth, 2.0f);
+    thief->SetHealthBarActive(true);
+    struct Case {
+        const char* label;
+        Level* current;
+        bool shown;
+    };
+    const std::vector<Case> cases = {
+        {"in the start level", &start, true}, {"past the chain", &beyond, false}, {"in its last level", &decision, true}};
+    for (const Case& c : cases) {
+        stage->SetStageCurrentLevel(c.current);
+        StepFixed();
+        EXPECT_EQ(thief->isHealthBarVisible, c.shown) << c.label;
+        if (c.shown) {
+            EXPECT_TRUE(canvas.m_BossHealthBar->GetObject().ActiveSelf()) << c.label;
+            EXPECT_EQ(static_cast<int>(canvas.m_BossHealthBar->Bar().Pips().size()), Rules::HalfRoundedToEven(thief->enemy->StartingHealth))
+                << "half its health, " << c.label;
+        }
+    }
+    thief->GetObject().SetActive(false);
+    EXPECT_FALSE(thief->isHealthBarActive);
+    EXPECT_FALSE(thief->isHealthBarVisible);
+    EXPECT_FALSE(canvas.m_BossHealthBar->GetObject().ActiveSelf());
+    EXPECT_FALSE(MoleThief::IsPreventingInfoBubble);
 }
 
 } // namespace
