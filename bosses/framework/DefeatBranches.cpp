@@ -311,7 +311,7 @@ engine::Routine BossDeathControl::GenieDeathCor()
     DisplayPlays("wish prepare");
     Animated* anim = DisplayAnim();
     if (anim && anim->HasAnimation("wish")) {
-        anim->SetAnimFrameDelegate("wish", 4, [] { SoundManager::Play("genie click fingers", 0.8f, false, 8, false, 1.0f, 128); });
+        // The click on frame 4 is the genie's own sound, bound by its template.
         // "wish prepare" leads into "wish"; the snap comes once it is past its first frame.
         int guard = 0;
         while (!(anim->GetCurrentAnimation() == "wish" && anim->GetCurrentFrame() > 0) && guard++ < 500)
