@@ -224,6 +224,8 @@ public:
     engine::Handle<engine::SceneObject> m_SideRoomBlockadeForRavadaVuzazi;
     // The stage's omega driver relic, which the owl comes for.
     engine::Handle<engine::SceneObject> m_ScrewDriverRelicForOwl;
+    // The owl's pipe in this stage's side room, when one was made.
+    engine::Handle<engine::SceneObject> m_OwlPipeInstance;
     std::vector<OBJECT_PAIR_MATCH> EggNestMatches;
     std::vector<OBJECT_PAIR_MATCH> BombWallMatches;
     bool movingToNextStage = false;

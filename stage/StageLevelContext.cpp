@@ -1,5 +1,6 @@
 #include "stage/StageLevelContext.hpp"
 
+#include "stage/links/StageFlowLinks.hpp"
 #include "stage/links/StageItemsHooks.hpp"
 
 #include "engine/core/Templates.hpp"
@@ -115,6 +116,11 @@ bool StageLevelContext::RoomKeepsAmbush(Level& level)
 }
 
 void StageLevelContext::AddMazeBackWall(Level& level) { AddBackwallForMazeLevel(level); }
+
+void StageLevelContext::SpawnOwlPipe(Level& level)
+{
+    if (const auto& spawn = StageFlowLinks::LevelHooks().spawnOwlPipe) spawn(level);
+}
 
 void StageLevelContext::AddDiscardedObject(AutoTile& tile, Level& level, ThemeId theme)
 {

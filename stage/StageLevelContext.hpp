@@ -44,6 +44,7 @@ public:
     void RelinkVerticalGrids() override;
     // The maze rooms' back walls and backgrounds.
     void AddMazeBackWall(Level& level) override;
+    void SpawnOwlPipe(Level& level) override;
     // The stage's lava tide is past its first wait.
     bool IsLavaActive() const override;
     void AddDiscardedObject(AutoTile& tile, Level& level, ThemeId theme) override;

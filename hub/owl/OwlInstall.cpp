@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/assets/AnimationLibrary.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/Value.hpp"
@@ -16,6 +17,10 @@
 #include "foundation/effects/motion/Shake.hpp"
 #include "gear/FamiliarLinks.hpp"
 #include "hub/owl/Owl.hpp"
+#include "hub/owl/OwlPipe.hpp"
+#include "hub/owl/OwlPipeSegment.hpp"
+#include "levelgen/Level.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "stage/flow/TunnelLinks.hpp"
 
 namespace {
@@ -197,11 +202,105 @@ void BuildOwl(engine::SceneObject& root, const engine::Value& v)
     });
 }
 
+std::optional<OwlPipeSegment::TYPE> SegmentType(std::string_view name)
+{
+    using TYPE = OwlPipeSegment::TYPE;
+    static constexpr std::pair<std::string_view, TYPE> kTypes[] = {
+        {"ENTRANCE", TYPE::ENTRANCE}, {"HORIZONTAL", TYPE::HORIZONTAL}, {"VERTICAL", TYPE::VERTICAL},
+        {"CORNER_TR", TYPE::CORNER_TR}, {"CORNER_BR", TYPE::CORNER_BR}, {"CORNER_TL", TYPE::CORNER_TL}};
+    for (const auto& [n, t] : kTypes) {
+        if (n == name) return t;
+    }
+    return std::nullopt;
+}
+
+std::vector<engine::SpritePtr> ClipFrames(const std::string& clipName, int frames)
+{
+    const engine::AnimationClipPtr clip = engine::AnimationLibrary::FindOrPlaceholder(clipName, frames, 24.0f);
+    return clip ? clip->frames : std::vector<engine::SpritePtr>{};
+}
+
+// The pipe: its segments in order from the entrance, each with its pictures by theme, and the owl's
+// small picture that travels them. A segment of an unknown type is left out (logged).
+void BuildOwlPipe(engine::SceneObject& root, const engine::Value& v)
+{
+    OwlPipe& pipe = root.AddComponent<OwlPipe>();
+    engine::SceneObject& segments = root.CreateChild("segments");
+    pipe.m_SegmentParent = &segments;
+    const engine::Value& sprites = v["segmentSprites"];
+    const engine::Value& anims = v["segmentAnims"];
+    for (const engine::Value& entry : v["segments"].Items()) {
+        const std::string typeName = entry["type"].AsString("");
+        const std::optional<OwlPipeSegment::TYPE> type = SegmentType(typeName);
+        if (!type) {
+            engine::Log::Error("template \"OwlPipe\": a segment of unknown type \"" + typeName + "\" is left out");
+            continue;
+        }
+        engine::SceneObject& piece = segments.CreateChild(typeName);
+        piece.SetLocalPosition(OwlPoint(entry["at"]));
+        OwlPipeSegment& segment = piece.AddComponent<OwlPipeSegment>();
+        segment.SetType(*type);
+        auto& renderer = piece.AddComponent<engine::SpriteRenderer>();
+        renderer.SetSortingLayerName("Default");
+        renderer.SetSortingOrder(-20);
+        segment.m_Renderer = &renderer;
+        engine::SceneObject& overlay = piece.CreateChild("overlay");
+        auto& overlayRenderer = overlay.AddComponent<engine::SpriteRenderer>();
+        overlayRenderer.SetSortingLayerName("Default");
+        overlayRenderer.SetSortingOrder(-19);
+        Animated& overlayAnim = overlay.AddComponent<Animated>();
+        AddOwlClip(overlayAnim, "owl pipe overlay", OwlPipeSegment::kOverlayAnim, *type == OwlPipeSegment::TYPE::ENTRANCE ? 44 : 8,
+                   false, "", -1);
+        segment.m_OverlayAnimated = &overlayAnim;
+        for (const auto& [theme, byType] : sprites.Members()) {
+            const std::optional<ThemeId> id = ThemeIdFromName(theme);
+            const std::string sprite = byType[typeName].AsString("");
+            if (!id || sprite.empty()) continue;
+            engine::PlaceholderDesc desc;
+            desc.shape = engine::PlaceholderShape::PIPE;
+            segment.m_SegmentSprites.push_back({engine::SpriteLibrary::Get(sprite, desc), *type, *id});
+        }
+        for (const auto& [theme, byType] : anims.Members()) {
+            const std::optional<ThemeId> id = ThemeIdFromName(theme);
+            const std::string clip = byType[typeName].AsString("");
+            if (!id || clip.empty()) continue;
+            segment.m_SegmentAnims.push_back({*type, *id, ClipFrames(clip, *type == OwlPipeSegment::TYPE::ENTRANCE ? 44 : 8)});
+        }
+    }
+    engine::SceneObject& enter = root.CreateChild("owl enter position");
+    enter.SetLocalPosition(OwlPoint(v["owlEnterAt"]));
+    pipe.m_OwlEnterPos = &enter;
+    engine::SceneObject& owl = root.CreateChild("owl in pipe");
+    pipe.m_OwlInPipe = &owl;
+    pipe.m_OwlInPipeRend = &owl.AddComponent<engine::SpriteRenderer>();
+    pipe.m_OwlInPipeRend->SetSortingLayerName("Default");
+    pipe.m_OwlInPipeRend->SetSortingOrder(-18);
+    Animated& owlAnim = owl.AddComponent<Animated>();
+    AddOwlClip(owlAnim, "owl in pipe", OwlPipe::kLoopAnim, 4, true, "", -1);
+    pipe.m_OwlInPipeAnimated = &owlAnim;
+    static constexpr std::pair<std::string_view, OwlPipe::OWL_ANIM_TYPE> kOwlTypes[] = {
+        {"HORIZONTAL", OwlPipe::OWL_ANIM_TYPE::HORIZONTAL}, {"VERTICAL", OwlPipe::OWL_ANIM_TYPE::VERTICAL},
+        {"DIAGONAL", OwlPipe::OWL_ANIM_TYPE::DIAGONAL}};
+    for (const auto& [theme, byType] : v["owlInPipeAnims"].Members()) {
+        const std::optional<ThemeId> id = ThemeIdFromName(theme);
+        if (!id) continue;
+        for (const auto& [name, type] : kOwlTypes) {
+            const std::string clip = byType[name].AsString("");
+            if (!clip.empty()) pipe.owlInPipeAnims.push_back({*id, type, ClipFrames(clip, 4)});
+        }
+    }
+    owl.SetActive(false);
+}
+
 } // namespace
 
 namespace OwlInstall {
 
-void RegisterTemplates() { engine::Templates::Register(std::string(Owl::kTemplateName), BuildOwl); }
+void RegisterTemplates()
+{
+    engine::Templates::Register(std::string(Owl::kTemplateName), BuildOwl);
+    engine::Templates::Register(std::string(OwlPipe::kTemplateName), BuildOwlPipe);
+}
 
 void InstallLinks()
 {
@@ -230,6 +329,8 @@ void InstallLinks()
         if (Owl* owl = Owl::InstanceInTunnelLoop()) owl->SetSortingLayerInTunnelLoop();
     };
     FamiliarLinks::Story().owlHappySound = [] { Owl::HappySFX(); };
+    // A side room without the owl still has its pipe.
+    StageFlowLinks::LevelHooks().spawnOwlPipe = [](Level& sideRoom) { OwlPipe::SpawnOwlPipe(sideRoom); };
 }
 
 } // namespace OwlInstall

@@ -23,6 +23,8 @@ struct Hooks {
     Hook<bool()> playDueCutscene{"StageFlowLinks.playDueCutscene", LinkOwner::kStory};
     // A level checks its characters, told whether a cutscene started.
     Hook<void(Level&, bool cutsceneStarted)> checkCharacters{"StageFlowLinks.checkCharacters", LinkOwner::kHub};
+    // A side room that holds the owl's pipe makes it.
+    Hook<void(Level&)> spawnOwlPipe{"StageFlowLinks.spawnOwlPipe", LinkOwner::kHub};
     // A snow-globe sequence due in the level; true when one started.
     Hook<bool(Level&)> playDueSnowGlobe{"StageFlowLinks.playDueSnowGlobe", LinkOwner::kStory};
     // The drill capsule under the level; answers the object made (false when none could be).
