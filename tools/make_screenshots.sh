@@ -26,6 +26,9 @@ run --seed 7 --dev "${seen[@]}" --input tests/runs/death_to_hub.input --frames 4
 run --seed 7 "${seen[@]}" --input tests/runs/hub_talk.input --frames 590 --screenshot "$out/hub_miner_bubble.png"
 # The mushroom boss's ground wave running off its stone floor and down through the dirt.
 run --seed 5 --boss-room data/levels/mushroom_mines/mushroom_boss/mushroom_boss_1.xml --frames 570 --screenshot "$out/mushroom_boss_wave.png"
+# The block challenge two hits in: the numbered blocks and the timer.
+run --room data/levels/test_rooms/dovovi_room.xml --minigame dovovi-training --save-int "QUEST_DOVOVI_MINIGAME_STAGE=0" \
+    --input tests/runs/dovovi_break.input --frames 262 --screenshot "$out/block_challenge.png"
 # A main-path room of each theme played as stage 2, the hero digging down through it.
 for pair in MUSHROOM:mushroom_mines/mushroom_vertical SMELT_WORKS:smeltworks/smeltworks_vertical \
             WATER:water/water_vertical HIVE:hive/hive_vertical MAGIC_LANDFILL:magic_landfill/magic_landfill_vertical \
