@@ -43,6 +43,8 @@
 #include "stage/session/GameSessionController.hpp"
 #include "items/genie/GenieLamp.hpp"
 #include "story/dialogue/DialogueBox.hpp"
+#include "minigames/Minigame.hpp"
+#include "minigames/dovovi/Dovovi.hpp"
 #include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/TileGrid.hpp"
 #include "ui/endrun/DeathSequenceBackground.hpp"
@@ -63,6 +65,7 @@ std::vector<std::string> s_Gifts;
 std::vector<std::string> s_Familiars;
 WellParametersPtr s_Well;
 std::string s_DialogueTerm;
+std::string s_Minigame;
 constexpr std::string_view kDialogueLock = "npc dialogue";
 
 // Opens the canvas's dialogue box with the term run at the first step, the hero's input locked until it closes.
@@ -104,6 +107,42 @@ protected:
 
 private:
     bool m_Opened = false;
+};
+
+// Starts the named minigame after the first frame as its host does, and logs its stop and end.
+class HeroRoomMinigame : public engine::Component {
+protected:
+    void OnUpdate() override
+    {
+        if (!m_Started) {
+            m_Started = true;
+            Start();
+            return;
+        }
+        Minigame* frame = Minigame::instance;
+        if (!frame || m_Heard.Get() == frame) return;
+        m_Heard = engine::Handle<Minigame>(frame);
+        const std::string name = s_Minigame;
+        frame->AddOnStopListener([name](bool won) {
+            engine::Log::Info("minigame " + name + ": stopped, won=" + (won ? "true" : "false"));
+        });
+        frame->AddOnEndListener([name](bool) { engine::Log::Info("minigame " + name + ": ended"); });
+    }
+
+private:
+    void Start()
+    {
+        StageController* stage = StageController::Instance();
+        Dovovi* vendor = stage && stage->m_CurrentLevel ? Dovovi::InLevel(*stage->m_CurrentLevel) : nullptr;
+        if (!vendor) {
+            engine::Log::Error("room: minigame " + s_Minigame + " needs the room's Dovovi; none stands here");
+            return;
+        }
+        Dovovi::SetChallengeVersion(s_Minigame == "dovovi-hard" ? vendor->m_OmegaHardItem : vendor->m_OmegaTrainingItem);
+    }
+
+    bool m_Started = false;
+    engine::Handle<Minigame> m_Heard;
 };
 
 // Whether the editor tile is free of walls, dirt and solid objects (its four grid cells).
@@ -383,6 +422,14 @@ void SetHeroRoomFamiliars(std::vector<std::string> kinds) { s_Familiars = std::m
 
 void SetHeroRoomDialogue(std::string firstTerm) { s_DialogueTerm = std::move(firstTerm); }
 
+void SetHeroRoomMinigame(std::string name) { s_Minigame = std::move(name); }
+
+const std::vector<std::string>& HeroRoomMinigameNames()
+{
+    static const std::vector<std::string> names = {"dovovi-training", "dovovi-hard"};
+    return names;
+}
+
 bool IsDialogueTerm(std::string_view term)
 {
     engine::Localization::EnsureLoaded();
@@ -502,11 +549,13 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
         // The in-game canvas the dialogue box lives on, as a stage has it, where the room needs it: a
         // line asked for, a genie's lamp (the genie tells its wish in the box), a tombola (its offer), or a boss room (its bar,
         // the heads-up display it slides and the skip control of its sequences).
-        const bool roomSpeaks = !s_DialogueTerm.empty() || (level && level->m_IsBossLevel) || !s_MoleThiefMode.empty() ||
+        const bool roomSpeaks = !s_DialogueTerm.empty() || !s_Minigame.empty() || (level && level->m_IsBossLevel) ||
+                                !s_MoleThiefMode.empty() ||
                                 engine::World::Get().FindComponent<GenieLamp>(true) != nullptr ||
                                 engine::World::Get().FindComponent<Tombola>(true) != nullptr;
         if (roomSpeaks && !DialogueBox::Main()) engine::Templates::TryInstantiate(GameSessionController::kCanvasTemplate);
         if (!s_DialogueTerm.empty()) scene.CreateObject("Room dialogue").AddComponent<HeroRoomDialogue>();
+        if (!s_Minigame.empty()) scene.CreateObject("Room minigame").AddComponent<HeroRoomMinigame>();
         HealthBarCanvas& bars = HealthBarCanvas::CreateStandIn(scene, HealthBar::kStartPermPips);   // until the heads-up display
         DeathBackgroundCanvas::CreateStandIn(scene);   // the death circles over the room
         engine::SceneObject* heroObj = GameSessionController::player1.Get();

@@ -57,6 +57,10 @@ std::string UnknownHeroRoomItem();
 // The dialogue box opens with the term run that starts at firstTerm at the room's first step, the
 // hero's input locked until it closes. Empty: none.
 void SetHeroRoomDialogue(std::string firstTerm);
+// The minigame started after the room's first frame, as its host starts it (one of
+// HeroRoomMinigameNames()); its stop and end are logged.
+void SetHeroRoomMinigame(std::string name);
+const std::vector<std::string>& HeroRoomMinigameNames();
 // The term (with or without "Dialogues/") is a dialogue term of the term table.
 bool IsDialogueTerm(std::string_view term);
 // The end line's dialogue field: - (no box opened), open or closed.

@@ -111,6 +111,7 @@ constexpr const char* kUsage =
     "  --give ID[,ID...]   with --room: items given to the hero before the first step\n"
     "  --familiar K[,K...] with --room: familiars of those kinds beside the hero (Grivane, Fruddle, Fairy, Glubb, ...)\n"
     "  --dialogue TERM     with --room: the dialogue box opens with the term run from TERM (such as NPC_TEST_LINE_1) at the first step, the hero's input locked\n"
+    "  --minigame NAME     with --room: after the first frame the named minigame starts as its host starts it (dovovi-training, dovovi-hard)\n"
     "  --generate          generate a stage headless (with --seed, --theme, --stage), print one line per level and exit\n"
     "  --levels DIR        with --generate: read the rooms from DIR instead of the data's levels\n"
     "  --framed            with --generate --screenshot: the first level under the game camera instead of the whole stage\n"
@@ -135,6 +136,7 @@ struct Options {
     int censusSeeds = 1;
     std::string inputScript;
     std::string dialogue;
+    std::string minigame;
     bool demo = false;
     bool developer = false;
     std::vector<std::string> consoleLines;
@@ -357,6 +359,9 @@ int Parse(int argc, char** argv, Options& o)
         } else if (a == "--dialogue") {
             if (!value(v)) return 2;
             o.dialogue = std::string(v);
+        } else if (a == "--minigame") {
+            if (!value(v)) return 2;
+            o.minigame = std::string(v);
         } else if (a == "--census") {
             o.census = true;
         } else if (a == "--seeds") {
@@ -515,6 +520,16 @@ int main(int argc, char** argv)
             return 2;
         }
         SetHeroRoomDialogue(options.dialogue);
+    }
+    if (!options.minigame.empty()) {
+        const std::vector<std::string>& names = HeroRoomMinigameNames();
+        if (std::find(names.begin(), names.end(), options.minigame) == names.end()) {
+            std::string list;
+            for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+            std::fprintf(stderr, "burrowmere: --minigame wants one of %s, not '%s'\n", list.c_str(), options.minigame.c_str());
+            return 2;
+        }
+        SetHeroRoomMinigame(options.minigame);
     }
     if (HeroRoomArmourIsUnknown()) {
         std::fprintf(stderr, "burrowmere: --armour: that is no armour of the item table\n");

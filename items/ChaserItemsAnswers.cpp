@@ -33,3 +33,11 @@ void ChaserItemsAnswers::UnlockFeat(std::string_view feat)
     const auto& unlock = StageFlowLinks::LevelHooks().unlockFeat;
     if (unlock) unlock(std::string(feat));
 }
+
+namespace ChaserChallengeLinks {
+Hooks& Get()
+{
+    static Hooks hooks;
+    return hooks;
+}
+} // namespace ChaserChallengeLinks

@@ -4,6 +4,17 @@
 // it can still be found. The feat goes to the stage's feat hook, which the story fills. The
 // Dovovi challenge's answers stay neutral until its folder answers them.
 #include "enemies/threats/PersistentChasing.hpp"
+#include "foundation/links/Hook.hpp"
+
+// The block challenge's side of the drill's questions (the minigames fill it).
+namespace ChaserChallengeLinks {
+struct Hooks {
+    Hook<bool()> countdownRunning{"ChaserChallengeLinks.countdownRunning", LinkOwner::kMinigames};
+    Hook<bool()> challengeExists{"ChaserChallengeLinks.challengeExists", LinkOwner::kMinigames};
+    Hook<bool(const Level& level)> levelHoldsDovovi{"ChaserChallengeLinks.levelHoldsDovovi", LinkOwner::kMinigames};
+};
+Hooks& Get();
+} // namespace ChaserChallengeLinks
 
 class ChaserItemsAnswers : public IChaserNeighbours {
 public:
@@ -11,4 +22,7 @@ public:
     bool IsCastleBlueprintInGame() const override;
     void SpawnCastleBlueprint(Level& level, engine::Vec3 at) override;
     void UnlockFeat(std::string_view feat) override;
+    bool DovoviCountdownRunning() const override { return ChaserChallengeLinks::Get().countdownRunning(); }
+    bool DovoviChallengeExists() const override { return ChaserChallengeLinks::Get().challengeExists(); }
+    bool LevelHoldsDovovi(const Level& level) const override { return ChaserChallengeLinks::Get().levelHoldsDovovi(level); }
 };

@@ -20,6 +20,7 @@
 #include "foundation/assets/ThemeId.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "foundation/util/Int2.hpp"
+#include "levelgen/BlockChallengeLevelLinks.hpp"
 #include "levelgen/generator/KeyElement.hpp"
 #include "levelgen/generator/LevelGeneratorTypes.hpp"
 #include "levelgen/RoomExit.hpp"
@@ -511,6 +512,13 @@ public:
     // The worms the hero left behind re-form at their start with the health they had
     // (rebuild/MushDoomRebuild.cpp).
     void RebuildMushDooms() override;
+    // The camera left: a room holding challenge blocks puts them back (BlockChallengeLevelLinks).
+    void ResetBlockChallengeIfAny() override;
+    // A challenge block's wall tile over the editor tile whose top-left cell is (cellX, cellY): one
+    // tile of a group in all four cells, reeds kept off. Nullptr outside the grid.
+    AutoTile* AddBlockChallengeTile(const AutoTilingSet* tileSet, int cellX, int cellY);
+    // The challenge's block types of this room (filled as its blocks are created).
+    BlockChallengeLevelLinks::TileTypeTable m_TileTypeData;
     static std::string_view TunnelBottomTemplate(ThemeId theme);
     static std::string_view TunnelTopTemplate(ThemeId theme);
 

@@ -171,8 +171,10 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
     // Records.
     const bool inGameFlipped = inGameFlip;
     if (name.starts_with("Dovovi_block_number")) {
-        // Kept for the Dovovi minigame, which reads them when it starts.
+        // Kept for blocks made after it; the challenge numbers those made before. It builds nothing.
         m_DovoviBlockNumbers.push_back({Int2{2 * xT, 2 * yT}, name});
+        BlockChallengeLevelLinks::Get().addBlockNumber(*this, Int2{2 * xT, 2 * yT}, name);
+        return nullptr;
     } else if (name == "Lava_tile") {
         m_HasLavaTide = true;
         m_LavaTileY = yT;
@@ -684,6 +686,25 @@ void Level::BuildWallCell(const std::string& name, int x, int y, std::string_vie
         return;
     }
     AddWallBlock(*m_TileGrid, GetAutoTileSet(kFrontWallSet), x, y, false);
+}
+
+AutoTile* Level::AddBlockChallengeTile(const AutoTilingSet* tileSet, int cellX, int cellY)
+{
+    if (!m_TileGrid || cellX < 0 || cellY < 0 || !m_TileGrid->IsInside(cellX + 1, cellY + 1)) return nullptr;
+    AutoTile& tile = NewAutoTile();
+    tile.m_BelongsToGroup = true;
+    m_TileGrid->AddTile(&tile, cellX, cellY, true);
+    m_TileGrid->AddTile(&tile, cellX + 1, cellY, false);
+    m_TileGrid->AddTile(&tile, cellX, cellY + 1, false);
+    m_TileGrid->AddTile(&tile, cellX + 1, cellY + 1, false);
+    for (auto [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) m_TileGrid->SetProperty(cellX + dx, cellY + dy, TileGrid::REED_ON_TOP);
+    tile.Init(tileSet, nullptr, nullptr, m_TileGrid, &TerrainLink(), cellX, cellY, false);
+    return &tile;
+}
+
+void Level::ResetBlockChallengeIfAny()
+{
+    if (!m_TileTypeData.empty()) BlockChallengeLevelLinks::Get().resetGame(*this);
 }
 
 void Level::AddWallBlock(TileGrid& grid, const AutoTilingSet* tileSet, int x, int y, bool breakable)

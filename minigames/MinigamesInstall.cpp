@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
@@ -9,9 +10,20 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/effects/sprites/FadeAlpha.hpp"
+#include "enemies/air/cannon/BlockChallengeLinks.hpp"
+#include "enemies/hive/BugSpitter.hpp"
 #include "hub/characters/MementoLinks.hpp"
+#include "items/ChaserItemsAnswers.hpp"
+#include "items/Inventory.hpp"
+#include "levelgen/BlockChallengeLevelLinks.hpp"
+#include "levelgen/Level.hpp"
+#include "minigames/dovovi/Dovovi.hpp"
+#include "minigames/dovovi/DovoviMinigame.hpp"
+#include "minigames/dovovi/DovoviTemplates.hpp"
+#include "stage/services/BuffActionLinks.hpp"
 #include "minigames/GameMinigameWorld.hpp"
 #include "minigames/Minigame.hpp"
+#include "player/hero/links/HeroHurtLinks.hpp"
 #include "minigames/widgets/MinigameCountdown.hpp"
 #include "minigames/widgets/MinigameCounter.hpp"
 #include "minigames/widgets/MinigameTimer.hpp"
@@ -80,8 +92,22 @@ void BuildCounterWithLimit(engine::SceneObject& root, const engine::Value&)
     root.AddComponent<MinigameCounterWithLimit>().widget = engine::Handle<MinigameWidget>(&widget);
 }
 
-// The countdown: numbers and shovels animators on placeholder frames (no art yet); the shovels'
-// go frame ends the count.
+// A countdown animation on placeholder frames (no art yet).
+Animated::ANIMATION CountdownClip(std::string_view name, std::string_view picture, int frames, float fps, std::string next)
+{
+    Animated::ANIMATION clip;
+    clip.name = std::string(name);
+    clip.fps = fps;
+    clip.loop = false;
+    clip.nextAnimation = std::move(next);
+    engine::PlaceholderDesc desc;
+    desc.width = 32;
+    desc.height = 32;
+    for (int i = 0; i < frames; ++i) clip.sprites.push_back(engine::SpriteLibrary::Get(picture, desc));
+    return clip;
+}
+
+// The countdown: numbers (three, two, one, a second each) then the shovels' go; its go frame ends the count.
 void BuildCountdown(engine::SceneObject& root, const engine::Value&)
 {
     auto& rect = root.AddComponent<engine::RectTransform>();
@@ -91,13 +117,25 @@ void BuildCountdown(engine::SceneObject& root, const engine::Value&)
     numbers.AddComponent<engine::RectTransform>().SetSizeDelta({64.0f, 64.0f});
     auto& numbersImage = numbers.AddComponent<engine::UiImage>();
     auto& numbersAnim = numbers.AddComponent<Animated>();
+    numbersAnim.AddAnimation(CountdownClip(MinigameCountdown::kThree, "minigames/countdown_three", 12, 12.0f, MinigameCountdown::kTwo));
+    numbersAnim.AddAnimation(CountdownClip(MinigameCountdown::kTwo, "minigames/countdown_two", 12, 12.0f, MinigameCountdown::kOne));
+    numbersAnim.AddAnimation(CountdownClip(MinigameCountdown::kOne, "minigames/countdown_one", 12, 12.0f, ""));
     engine::SceneObject& shovels = root.CreateChild("shovels");
     shovels.AddComponent<engine::RectTransform>().SetSizeDelta({64.0f, 64.0f});
+    shovels.AddComponent<engine::UiImage>();
     auto& shovelsAnim = shovels.AddComponent<Animated>();
+    shovelsAnim.AddAnimation(CountdownClip(MinigameCountdown::kGo, "minigames/countdown_go", 16, 16.0f, ""));
     auto& countdown = root.AddComponent<MinigameCountdown>();
     countdown.numbersAnimated = engine::Handle<Animated>(&numbersAnim);
     countdown.shovelsAnimated = engine::Handle<Animated>(&shovelsAnim);
     countdown.numbersImage = engine::Handle<engine::UiImage>(&numbersImage);
+}
+
+// A level's threats hold still while its challenge does not play.
+bool HoldsStill(const Level* level)
+{
+    if (!level || level->m_TileTypeData.empty()) return false;
+    return !DovoviMinigame::IsActive() || DovoviMinigame::CountdownIsOn();
 }
 
 GameMinigameWorld& GameWorld()
@@ -113,6 +151,7 @@ void RegisterTemplates()
     engine::Templates::Register(std::string(Minigame::kCounterTemplate), BuildCounter);
     engine::Templates::Register(std::string(Minigame::kCounterWithLimitTemplate), BuildCounterWithLimit);
     engine::Templates::Register(std::string(Minigame::kCountdownTemplate), BuildCountdown);
+    DovoviTemplates::RegisterTemplates();
 }
 
 void InstallLinks()
@@ -124,6 +163,36 @@ void InstallLinks()
         return Minigame::GetFormattedHighscore(static_cast<Minigame::ID>(minigame), includeBest);
     };
     QuestLinks::Get().resetHighscore = [](int minigame) { Minigame::ResetHighscore(static_cast<Minigame::ID>(minigame)); };
+
+    HeroHurtLinks::Get().minigameHit = [] { Minigame::OnPlayerHurt(); };
+
+    // The block challenge.
+    BlockChallengeLevelLinks::Get().addBlockNumber = [](Level& level, Int2 grid, const std::string& name) {
+        DovoviMinigame::AddDovoviBlockNumber(level, grid, name);
+    };
+    BlockChallengeLevelLinks::Get().resetGame = [](Level& level) { DovoviMinigame::ResetGame(level); };
+    BugSpitterBlockChallenge::Get().isInactive = [](const Level* level) { return HoldsStill(level); };
+    BugSpitterBlockChallenge::Get().isRunning = [] { return DovoviMinigame::IsActive(); };
+    BugSpitterBlockChallenge::Get().addOnStopListener = [](std::function<void(bool)> listener) {
+        Minigame* frame = DovoviMinigame::Instance ? DovoviMinigame::Instance->Frame() : nullptr;
+        if (frame) frame->AddOnStopListener(std::move(listener));
+    };
+    BlockChallengeLinks::Get().levelHasBlocks = [](const Level& level) { return !level.m_TileTypeData.empty(); };
+    BlockChallengeLinks::Get().isActive = [] { return DovoviMinigame::IsActive(); };
+    BlockChallengeLinks::Get().countdownIsOn = [] { return DovoviMinigame::CountdownIsOn(); };
+    BuffActionLinks::Current().challengeItemUsed = [](std::string_view itemId) {
+        const UpgradeItem* item = Inventory::FindItemByID(itemId);
+        StageController* stage = StageController::Instance();
+        Dovovi* vendor = stage && stage->m_CurrentLevel ? Dovovi::InLevel(*stage->m_CurrentLevel) : nullptr;
+        // The vendor's own copy carries the price paid.
+        if (vendor) Dovovi::SetChallengeVersion(itemId == Dovovi::kTrainingItem ? vendor->m_OmegaTrainingItem : vendor->m_OmegaHardItem);
+        else if (item) Dovovi::SetChallengeVersion(*item);
+    };
+    ChaserChallengeLinks::Get().countdownRunning = [] { return DovoviMinigame::CountdownIsOn(); };
+    ChaserChallengeLinks::Get().challengeExists = [] { return DovoviMinigame::IsActive(); };
+    ChaserChallengeLinks::Get().levelHoldsDovovi = [](const Level& level) {
+        return level.GetObject().GetComponentInChildren<Dovovi>(true) != nullptr;
+    };
 }
 
 } // namespace MinigamesInstall

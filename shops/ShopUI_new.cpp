@@ -153,8 +153,10 @@ void ShopUI_new::EndDialogue()
     StartNormalShopInteraction();
     m_DialogueJustEnded = true;
     if (!m_Shown || !m_InGameShop) return;
-    if (m_InGameShop->m_Type == SHOP_TYPE::DOVOVI_REWARD) m_DialogueState = DIALOGUE_STATE::THANK_YOU;
-    else m_DialogueState = AnyItemInStock() ? DIALOGUE_STATE::DESCRIPTION : DIALOGUE_STATE::NO_MORE_ITEMS;
+    if (m_InGameShop->m_Type == SHOP_TYPE::DOVOVI_REWARD) {
+        m_DialogueState = DIALOGUE_STATE::THANK_YOU;
+        RaiseReactEvent();
+    } else m_DialogueState = AnyItemInStock() ? DIALOGUE_STATE::DESCRIPTION : DIALOGUE_STATE::NO_MORE_ITEMS;
 }
 
 void ShopUI_new::SetDialogueState(DIALOGUE_STATE state)
@@ -247,6 +249,7 @@ std::string ShopUI_new::BoxText() const
         return "<color=#F9E2A3>" + question + std::string(kWhiteTag);
     }
     case DIALOGUE_STATE::THANK_YOU:
+        if (v.m_CustomReactLine) return WithLineBreaks(v.m_CustomReactLine());
         if (!v.m_ReactAlt.empty()) return WithLineBreaks(Tr("Dialogues/" + AnyOf(v.m_ReactAlt)));
         return v.m_React.empty() ? std::string() : WithLineBreaks(Tr("Dialogues/" + v.m_React));
     case DIALOGUE_STATE::NOT_ENOUGH_GOLD:
@@ -730,7 +733,21 @@ void ShopUI_new::ProceedToBuyItem(int index)
     }
     if (!AnyItemInStock()) SetDialogueState(DIALOGUE_STATE::NO_MORE_ITEMS);
     else if (m_InGameShop->PickOneItemOnly) CloseShop(true, false, true);
-    else SetDialogueState(DIALOGUE_STATE::THANK_YOU);
+    else {
+        SetDialogueState(DIALOGUE_STATE::THANK_YOU);
+        RaiseReactEvent();
+    }
+}
+
+void ShopUI_new::RaiseReactEvent()
+{
+    if (!m_InGameShop || m_InGameShop->m_ReactEvent.empty()) return;
+    const std::string id = TileCount() > 0 ? TileItem(m_Selected).m_ID : std::string();
+    // Copies: a listener may close the screen.
+    const auto listeners = m_InGameShop->m_ReactEvent;
+    for (const auto& listener : listeners) {
+        if (listener) listener(id);
+    }
 }
 
 bool ShopUI_new::CanAffortItem(int index) const

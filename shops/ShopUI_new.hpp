@@ -91,6 +91,8 @@ public:
     void StartDialogue(const std::string& firstLine, std::function<void()> closeAction = {});
     void StartNormalShopInteraction();
     void EndDialogue();
+    // Tells the vendor's reaction listeners the selected item (a reaction line is shown).
+    void RaiseReactEvent();
     void CloseShop(bool scaleEffect, bool afterOutro, bool playSound);
     void CloseShopAfterOutro();
     // A fixed step: the scale-out's count; the vendor's layers reset when it ends.

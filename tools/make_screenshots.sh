@@ -33,6 +33,9 @@ run --room data/levels/test_rooms/mole_thief_start.xml --mole-thief run --gold 4
 # Beaten just after, it spits the stolen gems up around the hero.
 run --seed 1 --room data/levels/test_rooms/mole_thief_start.xml --mole-thief run --gold 499 --boss-health 1 \
     --input tests/runs/mole_thief_defeat.input --frames 400 --screenshot "$out/mole_thief_defeat.png"
+# The block challenge two hits in: the numbered blocks and the timer.
+run --room data/levels/test_rooms/dovovi_room.xml --minigame dovovi-training --save-int "QUEST_DOVOVI_MINIGAME_STAGE=0" \
+    --input tests/runs/dovovi_break.input --frames 262 --screenshot "$out/block_challenge.png"
 # A main-path room of each theme played as stage 2, the hero digging down through it.
 for pair in MUSHROOM:mushroom_mines/mushroom_vertical SMELT_WORKS:smeltworks/smeltworks_vertical \
             WATER:water/water_vertical HIVE:hive/hive_vertical MAGIC_LANDFILL:magic_landfill/magic_landfill_vertical \

@@ -38,6 +38,19 @@ bool MinigameCountdown::Init()
     numbers->SetAnimFrameDelegate(kOne, 1, [] { SoundManager::Play(kCountdownPipSound, kCountdownSoundVolume); });
     shovels->SetAnimFrameDelegate(kGo, 6, [] { SoundManager::Play(kCountdownGoSound, kCountdownSoundVolume); });
     shovels->SetAnimFrameDelegate(kGo, 7, [] { SoundManager::Play(kCountdownJingleSound, kCountdownSoundVolume); });
+    // The order: the numbers from three, and the shovels' go on the last frame of one.
+    const engine::Handle<Animated> go(shovels);
+    if (const Animated::ANIMATION* one = numbers->GetAnimation(kOne); one && one->FrameCount() > 0) {
+        numbers->SetAnimFrameDelegate(kOne, one->FrameCount() - 1, [go] {
+            if (Animated* s = go.Get()) s->PlayAnimation(kGo, true);
+        });
+    }
+    if (!numbers->HasAnimation(kThree) || !shovels->HasAnimation(kGo)) {
+        engine::Log::Error(std::string("minigame countdown \"") + GetObject().Name() + "\": no \"" + kThree + "\" or \"" + kGo +
+                           "\" animation; the countdown cannot start");
+        return false;
+    }
+    numbers->PlayAnimation(kThree, true);
     return true;
 }
 

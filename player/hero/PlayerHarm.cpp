@@ -17,6 +17,7 @@
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
 #include "player/health/SpecialFoods.hpp"
+#include "player/hero/links/HeroHurtLinks.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "player/hero/links/HeroCutsceneLinks.hpp"
 #include "player/hero/links/HeroGearLink.hpp"
@@ -151,6 +152,7 @@ bool Player::GetHurt(engine::SceneObject* go, int damage, bool electrocuted, con
 
     if (CheckForHurtProtection(go, damage, electrocuted, doDamage)) return false;
     ResetStatesWhenHurt();
+    HeroHurtLinks::Get().minigameHit();
 
     if (!IsState(SHRINK)) PlayAnimation("hurt", true);
     DeactivateAttack(true, false);

@@ -36,6 +36,8 @@ struct Hooks {
     Hook<void()> refreshMagicCounter{"BuffActionLinks.refreshMagicCounter", LinkOwner::kUi};
     // The item-action rows: the ID of the item, once its row is reached while adding.
     Hook<bool(std::string_view itemId)> itemAction{"BuffActionLinks.itemAction", LinkOwner::kItems};
+    // "OMEGA_SAW_TRAINING" or "OMEGA_SAW_HARD" bought: the vendor of the room starts his challenge.
+    Hook<void(std::string_view itemId)> challengeItemUsed{"BuffActionLinks.challengeItemUsed", LinkOwner::kMinigames};
     // "AMIIBO_DISMISS_FAIRY": the hero's first figure companion goes (the gear folder answers it).
     Hook<void()> dismissFigureCompanion{"BuffActionLinks.dismissFigureCompanion", LinkOwner::kGear};
     // Takes from the hero's temporary items those with that move type; answers their IDs in order.

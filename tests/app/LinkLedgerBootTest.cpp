@@ -55,10 +55,6 @@ const std::set<std::string_view> kStillOpen = {
     // story, "Cutscenes: the player, ...": the memento props' cutscene query and the sign's bomb drop.
     "MementoLinks.cutscenePlaying",
     "MementoLinks.dropBombFromSign",
-    // minigames, the block challenge (next step of its issue): the bug spitters' hold.
-    "BugSpitterBlockChallenge.addOnStopListener",
-    "BugSpitterBlockChallenge.isInactive",
-    "BugSpitterBlockChallenge.isRunning",
     // story, "The snow-globe ambush, ...": snow-globe, nightmare-filter and move-master hooks.
     "EnemyStoryHooks.addSnowGlobeDebris",
     "InfoBubbleLinks.snowGlobePlaying",

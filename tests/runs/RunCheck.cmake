@@ -5,6 +5,7 @@
 # [-DREJECT=<regex>]: the output must not match it.
 # [-DSAVE_FROM=<file>]: the run starts from a copy of that save.
 # [-DWINDOWED=1]: the run opens its window (the suite runs under Xvfb) instead of running headless.
+# [-DSAVED=<regex>] / [-DNOT_SAVED=<regex>]: the keys of the save the run left must (not) match it.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 # [-DREPORT=<regex>]: the level scan report in the user folder must match it.
@@ -63,6 +64,18 @@ if(DEFINED LOG AND NOT LOG STREQUAL "")
   file(READ ${WORK}/burrowmere.log log)
   if(NOT "${log}" MATCHES "${LOG}")
     message(FATAL_ERROR "log does not match '${LOG}':\n${log}")
+  endif()
+endif()
+if((DEFINED SAVED AND NOT SAVED STREQUAL "") OR (DEFINED NOT_SAVED AND NOT NOT_SAVED STREQUAL ""))
+  set(saved "")
+  if(EXISTS ${WORK}/DefaultUser/kelvo.sav)
+    file(STRINGS ${WORK}/DefaultUser/kelvo.sav saved)
+  endif()
+  if(DEFINED SAVED AND NOT SAVED STREQUAL "" AND NOT "${saved}" MATCHES "${SAVED}")
+    message(FATAL_ERROR "the save does not hold '${SAVED}':\n${saved}")
+  endif()
+  if(DEFINED NOT_SAVED AND NOT NOT_SAVED STREQUAL "" AND "${saved}" MATCHES "${NOT_SAVED}")
+    message(FATAL_ERROR "the save holds '${NOT_SAVED}':\n${saved}")
   endif()
 endif()
 if(DEFINED REPORT AND NOT REPORT STREQUAL "")

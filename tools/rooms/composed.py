@@ -4,6 +4,7 @@ inside is layout number `index` of the theme, drawn from the committed seed and 
 A layout that fails a check (see checks.py) is composed again from the next attempt's seed."""
 import random
 
+from .dovovi import place_challenge
 from . import checks
 from .motifs import Composer, compose, FLYER
 from .features import lay_features
@@ -222,10 +223,12 @@ def horizontal(name, index, theme, category_rooms, exit_x=None, w=SIDE_W, elemen
     return build(name, w, SIDE_H, shell, region, index, theme, category_rooms, fill=fill)
 
 
-def side_room(name, index, theme, category_rooms, contents=(), walkers=0, gems=2, exits=(), entrance="side"):
+def side_room(name, index, theme, category_rooms, contents=(), walkers=0, gems=2, exits=(), entrance="side",
+              challenge=None):
     """A room off the main path: a narrow side entrance (or a narrow top one), a vault holding what
     the room is for and a cave round it. exits: "left", "right" (plain side exits) or an int (the
-    column of a narrow bottom exit)."""
+    column of a narrow bottom exit). challenge: the block numbers of a block challenge, whose vendor
+    and blocks then stand in the vault in place of the contents."""
     def shell(room):
         cave_shell(room)
         if entrance == "side":
@@ -250,7 +253,10 @@ def side_room(name, index, theme, category_rooms, contents=(), walkers=0, gems=2
         vy = room.rng.randint(c.y0 + 1, c.y1 - vh - 1)
         c.rect(vx, vy, vx + vw - 1, vy + vh - 1, c.carve)
         c.rect(vx, vy + vh, vx + vw - 1, vy + vh, lambda x, y: c.dirt(x, y) if c.is_air(x, y) else None)
-        for i, cell in enumerate(contents):
+        if challenge:
+            place_challenge(room, vx + 1, vy + vh - 1, challenge)
+            placed.append((vx + 1, vy + vh - 1))
+        for i, cell in enumerate(() if challenge else contents):
             x = vx + 1 + 2 * i
             room.put("g", x, vy + vh - 1, cell)
             placed.append((x, vy + vh - 1))

@@ -70,7 +70,7 @@ SIDE_CATEGORY_CONTENTS = {
     "locked_secrets": [["Chest", "Gem_val200"], [MERCHANT], ["Path_door", "Gem_val200", "Gem_val200"]],
     "secrets_special": [["Spike_invisible", "Chest"], ["Chest", "Gem_2"]],
     "side_room_npc": [["Editor_npc"], ["Editor_npc", "Apple"]],
-    "dovovi": [["Dovovi_block_number"]],
+    "dovovi": [["Dovovi"]],
     "giant_gem": [["Gem_big_1"]],
     "genie": [["GenieLamp", "Chest"]],
     "genie_lamp_final": [["GenieLamp", "Gem_big_2"]],
@@ -79,6 +79,9 @@ SIDE_CATEGORY_CONTENTS = {
     "owl": [["Editor_owl"], ["Editor_owl_on_chest", "Chest"], ["Editor_owl"], ["Editor_owl", "Gem_val200"]],
 }
 
+
+# The block challenge's two block types and their numbers (hits each type takes).
+DOVOVI_NUMBERS = (12, 8)
 
 # Rooms per category of a theme: at least eight layouts wherever the generator draws from a list.
 # A run takes up to about 8 sections a stage over three stages and passes over chunks it already
@@ -204,7 +207,8 @@ def theme_rooms(set_name, prefix, themed, extras):
             contents = side_contents(category, i)
             if category in WARP_SIDE_CATEGORIES and WARP_SIDE_CATEGORIES[category](i):
                 contents = contents + WARP_DOOR
-            add(category, side_room, name(category, i), i, theme, contents=contents)
+            challenge = DOVOVI_NUMBERS if category == "dovovi" else None
+            add(category, side_room, name(category, i), i, theme, contents=contents, challenge=challenge)
     for category, kind in extras.items():
         if kind in ("side", "owl"):
             source = "owl" if kind == "owl" else category
