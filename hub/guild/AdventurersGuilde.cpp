@@ -556,7 +556,11 @@ void AdventurersGuilde::Populate()
     // The markers place the quest characters first; the generic members fill what is left.
     OnPopulateEvent().Invoke();
     PopulateWithGenericNPCs();
-    engine::Log::Info("guild: populated with " + std::to_string(CharacterCount()) + " characters");
+    std::string who;
+    for (const engine::Handle<NPC>& handle : m_Order) {
+        if (const NPC* npc = handle.Get()) who += (who.empty() ? "" : ", ") + std::string(CharacterCatalogue::CharacterIdName(npc->ID()));
+    }
+    engine::Log::Info("guild: populated with " + std::to_string(CharacterCount()) + " characters (" + who + ")");
 }
 
 void AdventurersGuilde::Depopulate()
