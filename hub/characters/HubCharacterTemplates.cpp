@@ -14,6 +14,7 @@
 #include "hub/characters/NPC_Grandmaster.hpp"
 #include "hub/characters/NPC_HarderVolleyball10Magician.hpp"
 #include "hub/characters/NPC_PixieStaff.hpp"
+#include "hub/characters/NPC_QuestSpelunker.hpp"
 #include "hub/characters/HoopTrail.hpp"
 #include "hub/characters/CharactersInstall.hpp"
 #include "hub/characters/NPC.hpp"
@@ -127,6 +128,37 @@ void BuildMagician(engine::SceneObject& root, const engine::Value& v)
     magician.giveRewardRepeatDialogue = DialogueFromData(v, "giveRewardRepeatDialogue");
 }
 
+// The spelunker of the runs: his capsule shop and his reward bag, one shown at a time.
+void BuildSpelunker(engine::SceneObject& root, const engine::Value& v)
+{
+    auto& spelunker = BuildWithBehaviour<NPC_QuestSpelunker>(root, v, ID::SPELUNKER, {"reward_spin", "reward_toss", "reward_pull"}, false);
+    Animated& anim = *spelunker.m_Npc->m_Animated;
+    anim.GetAnimation("reward_spin")->loop = true;
+    anim.GetAnimation("reward_toss")->nextAnimation = "reward_pull";
+    anim.GetAnimation("reward_pull")->nextAnimation = std::string(NPC::kIdleAnim);
+    for (auto [name, handle] : {std::pair{"capsule shop", &spelunker.AppearAsShopObject}, std::pair{"reward bag", &spelunker.ChallengeRewardObject}}) {
+        engine::SceneObject& part = root.CreateChild(name);
+        engine::PlaceholderDesc desc;
+        desc.width = 20;
+        desc.height = 20;
+        auto& renderer = part.AddComponent<engine::SpriteRenderer>();
+        renderer.SetSprite(engine::SpriteLibrary::Get(std::string("hub/spelunker_") + (handle == &spelunker.AppearAsShopObject ? "shop" : "reward"), desc));
+        part.SetLocalPosition(engine::Vec3{-24.0f, 10.0f, 0.0f});
+        part.SetActive(false);
+        *handle = &part;
+    }
+    Animated& capsule = spelunker.AppearAsShopObject->AddComponent<Animated>();
+    AddClip(capsule, "spelunker_capsule", "ridur_capsule_tie_up", false);
+    spelunker.animatedShop = &capsule;
+    spelunker.m_ChallengeRepeatDialogue = DialogueFromData(v, "challengeRepeatDialogue");
+    spelunker.m_ChallengeRewardRepeat = DialogueFromData(v, "challengeRewardRepeat");
+    if (std::optional<CharacterDialogue> rewardLine = DialogueFromData(v, "rewardDialogue")) {
+        // Its closing is what hands the reward out.
+        rewardLine->m_ID = std::string(NPC_QuestSpelunker::kRewardDialogueId);
+        spelunker.m_Npc->AddDialogue(*rewardLine);
+    }
+}
+
 // A marker that places its character where it stands and gives it a main and a repeat dialogue.
 void BuildMarker(engine::SceneObject& root, const engine::Value& v, const std::string& templateName)
 {
@@ -195,6 +227,8 @@ void RegisterTemplates()
     engine::Templates::Register(std::string(NPC_HarderVolleyball10Magician::kTemplateName), BuildMagician);
     NPC::RegisterAppearingTemplate(std::string(NPC_HarderVolleyball10Magician::kTemplateName),
                                    &NPC_HarderVolleyball10Magician::AppearConditions);
+    engine::Templates::Register(std::string(NPC_QuestSpelunker::kTemplateName), BuildSpelunker);
+    NPC::RegisterAppearingTemplate(std::string(NPC_QuestSpelunker::kTemplateName), &NPC_QuestSpelunker::AppearConditions);
     engine::Templates::Register("Hoop_kid_marker", [](engine::SceneObject& root, const engine::Value& v) {
         BuildMarker(root, v, "Hoop_kid_marker");
     });

@@ -46,6 +46,7 @@ void NPC_HarderVolleyball10Magician::OnCreateDynamically(Level& level, const App
     at.x += goingRight ? -kStepAside : kStepAside;
     self.SetPosition(at);
     if (InfoBubble* bubble = m_Npc ? m_Npc->m_InfoBubble.Get() : nullptr) bubble->SetDoingImportantQuestDialogueBehaviour();
+    engine::Log::Info("magician: waits in '" + level.LevelName() + "' facing " + (goingRight ? "right" : "left"));
 }
 
 const CharacterDialogue* NPC_HarderVolleyball10Magician::GetDialogueOverride()
