@@ -10,6 +10,7 @@
 #include "hub/characters/CharactersInstall.hpp"
 #include "hub/characters/NPC.hpp"
 #include "hub/owl/OwlInstall.hpp"
+#include "hub/guild/AdventurersGuilde.hpp"
 #include "engine/core/Log.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "levelgen/Level.hpp"
@@ -58,10 +59,11 @@ void InstallLinks()
             if (PlayerInput::instance) PlayerInput::instance->EnableInput(NPC::DISABLE_INPUT_KEY);
         }
     };
-    // The hub's music waits while the intro runs and a moment after it.
+    // The hub's music waits while the intro runs and a moment after it, through the guild's first-visit
+    // jingle, and while the guild unveils its grandmaster.
     StageLinks::StageHooks().hubMusicHeld = [] {
         const Overworld* hub = Overworld::FromStage();
-        return hub && (hub->IsSkippable() || hub->NoMusicTimer() > 0);
+        return (hub && (hub->IsSkippable() || hub->NoMusicTimer() > 0)) || AdventurersGuilde::HoldsHubMusic();
     };
     StageLinks::StageHooks().newLeftSideMusic = [] { return OverworldEvents::ShouldPlayNewMusicLeftSide(); };
     FireflyHubLink::Services().state = [] {

@@ -11,6 +11,10 @@
 #include "foundation/anim/Animated.hpp"
 #include "hub/HubSceneInstall.hpp"
 #include "hub/characters/HoopKid.hpp"
+#include "hub/characters/NPC_Grandmaster.hpp"
+#include "hub/characters/NPC_HarderVolleyball10Magician.hpp"
+#include "hub/characters/NPC_PixieStaff.hpp"
+#include "hub/characters/NPC_QuestSpelunker.hpp"
 #include "hub/characters/HoopTrail.hpp"
 #include "hub/characters/CharactersInstall.hpp"
 #include "hub/characters/NPC.hpp"
@@ -95,6 +99,66 @@ void BuildHoopKid(engine::SceneObject& root, const engine::Value& v)
     fade.fadeOutTime = v["trailFadeOutTime"].AsFloat(fade.fadeOutTime);
 }
 
+void AddClip(Animated& anim, const std::string& prefix, std::string_view name, bool loop)
+{
+    const engine::AnimationClipPtr clip = engine::AnimationLibrary::FindOrPlaceholder(prefix + " " + std::string(name));
+    Animated::ANIMATION a = clip ? Animated::ANIMATION::FromClip(*clip) : Animated::ANIMATION{};
+    a.name = std::string(name);
+    a.loop = loop;
+    anim.AddAnimation(std::move(a));
+}
+
+// A character with a behaviour of its own and the extra clips that behaviour plays.
+template <class Behaviour>
+Behaviour& BuildWithBehaviour(engine::SceneObject& root, const engine::Value& v, ID id, std::initializer_list<std::string_view> clips,
+                              bool loop)
+{
+    BuildCharacter(root, v, id);
+    NPC& npc = *root.GetComponent<NPC>();
+    for (std::string_view clip : clips) AddClip(*npc.m_Animated, v["animationPrefix"].AsString("npc"), clip, loop);
+    Behaviour& behaviour = root.AddComponent<Behaviour>();
+    behaviour.m_Npc = &npc;
+    return behaviour;
+}
+
+void BuildMagician(engine::SceneObject& root, const engine::Value& v)
+{
+    auto& magician = BuildWithBehaviour<NPC_HarderVolleyball10Magician>(root, v, ID::MAGICIAN, {}, true);
+    magician.giveRewardDialogue = DialogueFromData(v, "giveRewardDialogue");
+    magician.giveRewardRepeatDialogue = DialogueFromData(v, "giveRewardRepeatDialogue");
+}
+
+// The spelunker of the runs: his capsule shop and his reward bag, one shown at a time.
+void BuildSpelunker(engine::SceneObject& root, const engine::Value& v)
+{
+    auto& spelunker = BuildWithBehaviour<NPC_QuestSpelunker>(root, v, ID::SPELUNKER, {"reward_spin", "reward_toss", "reward_pull"}, false);
+    Animated& anim = *spelunker.m_Npc->m_Animated;
+    anim.GetAnimation("reward_spin")->loop = true;
+    anim.GetAnimation("reward_toss")->nextAnimation = "reward_pull";
+    anim.GetAnimation("reward_pull")->nextAnimation = std::string(NPC::kIdleAnim);
+    for (auto [name, handle] : {std::pair{"capsule shop", &spelunker.AppearAsShopObject}, std::pair{"reward bag", &spelunker.ChallengeRewardObject}}) {
+        engine::SceneObject& part = root.CreateChild(name);
+        engine::PlaceholderDesc desc;
+        desc.width = 20;
+        desc.height = 20;
+        auto& renderer = part.AddComponent<engine::SpriteRenderer>();
+        renderer.SetSprite(engine::SpriteLibrary::Get(std::string("hub/spelunker_") + (handle == &spelunker.AppearAsShopObject ? "shop" : "reward"), desc));
+        part.SetLocalPosition(engine::Vec3{-24.0f, 10.0f, 0.0f});
+        part.SetActive(false);
+        *handle = &part;
+    }
+    Animated& capsule = spelunker.AppearAsShopObject->AddComponent<Animated>();
+    AddClip(capsule, "spelunker_capsule", "ridur_capsule_tie_up", false);
+    spelunker.animatedShop = &capsule;
+    spelunker.m_ChallengeRepeatDialogue = DialogueFromData(v, "challengeRepeatDialogue");
+    spelunker.m_ChallengeRewardRepeat = DialogueFromData(v, "challengeRewardRepeat");
+    if (std::optional<CharacterDialogue> rewardLine = DialogueFromData(v, "rewardDialogue")) {
+        // Its closing is what hands the reward out.
+        rewardLine->m_ID = std::string(NPC_QuestSpelunker::kRewardDialogueId);
+        spelunker.m_Npc->AddDialogue(*rewardLine);
+    }
+}
+
 // A marker that places its character where it stands and gives it a main and a repeat dialogue.
 void BuildMarker(engine::SceneObject& root, const engine::Value& v, const std::string& templateName)
 {
@@ -137,6 +201,34 @@ void RegisterTemplates()
         BuildCharacter(root, v, ID::MINER_CANARY);
     });
     engine::Templates::Register("Hoop_kid", BuildHoopKid);
+    // The guild's pixie staff and grandmaster.
+    engine::Templates::Register("Bartender", [](engine::SceneObject& root, const engine::Value& v) {
+        BuildWithBehaviour<NPC_Bartender>(root, v, ID::BARTENDER, {"pixie_bartender_idle"}, true);
+    });
+    engine::Templates::Register("Concierge", [](engine::SceneObject& root, const engine::Value& v) {
+        BuildWithBehaviour<NPC_Concierge>(root, v, ID::CONCIERGE, {"pixie_doorman_idle"}, true);
+    });
+    engine::Templates::Register("Cleaning_pixie", [](engine::SceneObject& root, const engine::Value& v) {
+        BuildWithBehaviour<NPC_CleaningPixie>(root, v, ID::CLEANING_PIXIE, {}, true);
+    });
+    engine::Templates::Register("Grandmaster", [](engine::SceneObject& root, const engine::Value& v) {
+        NPC_Grandmaster& grandmaster =
+            BuildWithBehaviour<NPC_Grandmaster>(root, v, ID::GRANDRADIDI,
+                                                {NPC_Grandmaster::kIdle, NPC_Grandmaster::kIdleBlink, NPC_Grandmaster::kIdleSleep,
+                                                 NPC_Grandmaster::kIdleSleepBlink},
+                                                false);
+        // A blink goes back to the idle it broke.
+        Animated& anim = *grandmaster.m_Npc->m_Animated;
+        anim.GetAnimation(NPC_Grandmaster::kIdleBlink)->nextAnimation = std::string(NPC_Grandmaster::kIdle);
+        anim.GetAnimation(NPC_Grandmaster::kIdleSleepBlink)->nextAnimation = std::string(NPC_Grandmaster::kIdleSleep);
+        anim.PlayAnimation(NPC_Grandmaster::kIdle, true);
+    });
+    // The volleyball magician of the runs, with the conditions he appears by.
+    engine::Templates::Register(std::string(NPC_HarderVolleyball10Magician::kTemplateName), BuildMagician);
+    NPC::RegisterAppearingTemplate(std::string(NPC_HarderVolleyball10Magician::kTemplateName),
+                                   &NPC_HarderVolleyball10Magician::AppearConditions);
+    engine::Templates::Register(std::string(NPC_QuestSpelunker::kTemplateName), BuildSpelunker);
+    NPC::RegisterAppearingTemplate(std::string(NPC_QuestSpelunker::kTemplateName), &NPC_QuestSpelunker::AppearConditions);
     engine::Templates::Register("Hoop_kid_marker", [](engine::SceneObject& root, const engine::Value& v) {
         BuildMarker(root, v, "Hoop_kid_marker");
     });

@@ -553,8 +553,9 @@ void NPC::InitInRun(Level* level)
     m_InRun = true;
 }
 
-void NPC::OnCreateDynamically(Level& /*level*/, const AppearInRunCondition& condition)
+void NPC::OnCreateDynamically(Level& level, const AppearInRunCondition& condition)
 {
     if (condition.onceOnly) OnceOnlyAppearConditionsPerformed().push_back(condition.conditionName);
     m_CurrentAppearInRunCondition = condition;
+    if (NPCBehaviour* behaviour = ActiveBehaviour()) behaviour->OnCreateDynamically(level, condition);
 }

@@ -4,7 +4,9 @@
 #include "engine/core/Object.hpp"
 
 class CharacterDialogue;
+class Level;
 class NPCLocation;
+struct AppearInRunCondition;
 
 class NPCBehaviour : public engine::Component {
 public:
@@ -23,6 +25,8 @@ public:
     virtual void OnDialogueStartClosing(const CharacterDialogue& dialogue) = 0;
     virtual void AddLineEvents(const CharacterDialogue& rawDialogue, CharacterDialogue& dialogueInstance) = 0;
     virtual void OnSetToNPCLocation(NPCLocation& location) = 0;
+    // Created in a run room by one of its template's conditions, after the character's own set-up.
+    virtual void OnCreateDynamically(Level& /*level*/, const AppearInRunCondition& /*condition*/) {}
 
 private:
     bool m_IsActive = true;

@@ -22,6 +22,8 @@ constexpr TemplateRow kTemplates[] = {
     {ID::MAGICIAN, "Magician"},              {ID::ADVENTURER_HAT, "Adventurer_Hat"}, {ID::GEMBORE_FAN, "Gembore_Fan"},
     {ID::OWL, "Owl"},                        {ID::FETCHER, "Fetcher"},             {ID::DOVOVI, "Dovovi"},
     {ID::PIXIE_MINIGAME_NPC, "Pixie_Minigame_NPC"}, {ID::GENIE, "Genie"},   {ID::HOOP_KID, "Hoop_kid"},
+    {ID::BARTENDER, "Bartender"},            {ID::CONCIERGE, "Concierge"},         {ID::CLEANING_PIXIE, "Cleaning_pixie"},
+    {ID::GRANDRADIDI, "Grandmaster"},
 };
 
 std::map<std::string, NPCUtilities::BehaviourFactory, std::less<>>& Behaviours()

@@ -1,8 +1,13 @@
 #include "hub/guild/AdventurersGuilde.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
+#include "engine/loc/Localization.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/sound/SoundManager.hpp"
@@ -16,6 +21,9 @@
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/StageController.hpp"
+#include "stage/StageMusic.hpp"
+#include "ui/UICanvas.hpp"
+#include "ui/popups/NotificationSystem.hpp"
 #include "story/quests/Quest.hpp"
 #include "story/quests/QuestCatalogue.hpp"
 #include "story/quests/SubcribesToOverworldAndQuestEvents.hpp"
@@ -41,6 +49,20 @@ constexpr std::string_view kFanfareSound = "victory new";
 constexpr float kFanfareVolume = 0.85f;
 
 constexpr std::string_view kBounceAnim = "bounce";
+constexpr std::string_view kGuildNameTerm = "UI_GUILD_NAME";
+constexpr float kBannerDelaySeconds = 0.01f;
+constexpr float kEntranceDelaySeconds = 0.4f;
+// Back in the shop the hero stands a little over the passage's mouth.
+constexpr float kOverPassageUnits = 8.0f;
+constexpr int kShopLevelIndex = 1;
+constexpr int kGuildLevelIndex = 3;
+
+Level* HubLevel(int index)
+{
+    StageController* stage = StageController::Instance();
+    if (!stage || stage->levels.size() <= static_cast<size_t>(index)) return nullptr;
+    return stage->levels[static_cast<size_t>(index)];
+}
 
 const Quests::Quest* GuildQuestState(GuildQuest id) { return Quests::QuestCatalogue::Find(id); }
 
@@ -88,6 +110,35 @@ bool AdventurersGuilde::IsInDisarray()
     return tale && tale->IsAtLeastStage(kDisarrayFromStage) && tale->IsAtMostStage(kDisarrayToStage);
 }
 
+bool AdventurersGuilde::HoldsHubMusic()
+{
+    if (s_JingleHoldsMusic) return true;
+    const AdventurersGuilde* guild = s_Instance;
+    if (guild && guild->IsFanfarePlaying()) return true;
+    return guild && guild->HeroInGuild() && WillDoGrandmasterUnveil();
+}
+
+void AdventurersGuilde::OnStart()
+{
+    const engine::Handle<AdventurersGuilde> self(this);
+    if (Animated* door = m_Entrance.Get()) {
+        door->GetObject().SetActive(false);
+        door->SetEndOfAnimDelegate(kEnterAnim, [self] {
+            if (AdventurersGuilde* guild = self.Get()) guild->OnDoorEntered();
+        });
+        door->SetEndOfAnimDelegate(kExitAnim, [self] {
+            if (AdventurersGuilde* guild = self.Get()) guild->OnDoorLeft();
+        });
+    }
+    if (engine::SceneObject* filter = m_LightsOutFilter.Get()) filter->SetActive(false);
+    if (InfoBubble* exit = m_ExitInfoBubble.Get()) {
+        exit->SetDefaultAnimVariation(InfoBubble::DEFAULT_ANIM_VARIATION::ENTER_DOOR);
+        exit->m_ActionButtonEvent.Add([self](bool) {
+            if (AdventurersGuilde* guild = self.Get()) guild->OnInteractWithDoor();
+        });
+    }
+}
+
 void AdventurersGuilde::OnEnable()
 {
     if (!s_Instance) s_Instance = this;
@@ -103,7 +154,10 @@ void AdventurersGuilde::OnEnable()
 
 void AdventurersGuilde::OnDisable()
 {
-    if (s_Instance == this) s_Instance = nullptr;
+    if (s_Instance == this) {
+        s_Instance = nullptr;
+        s_JingleHoldsMusic = false;
+    }
     if (m_QuestToken) Quests::Quest::OnAnyQuestStateChangedEvent().Remove(m_QuestToken);
     m_QuestToken = 0;
 }
@@ -143,14 +197,126 @@ void AdventurersGuilde::OnFixedUpdate()
 
 // --- Entering and leaving -------------------------------------------------------------------------
 
-// Through the shop's fireplace passage the hero comes out at the door.
+// Through the shop's fireplace passage the hero comes out of the door, hidden until it has opened.
 void AdventurersGuilde::EnterRoom()
 {
-    if (Player* hero = StageController::CurrentHero(); hero && playerPosition.Get()) {
-        const engine::Vec3 at = playerPosition.Get()->Position();
-        hero->GetObject().SetPosition(engine::Vec3{at.x, at.y, hero->GetObject().Position().z});
+    if (Player* hero = StageController::CurrentHero()) {
+        SetHeroShown(false);
+        if (playerPosition.Get()) {
+            const engine::Vec3 at = playerPosition.Get()->Position();
+            hero->GetObject().SetPosition(engine::Vec3{at.x, at.y, hero->GetObject().Position().z});
+        }
+    }
+    if (Level* guild = HubLevel(kGuildLevelIndex)) {
+        if (StageController* stage = StageController::Instance()) stage->SetStageCurrentLevel(guild);
+        if (CameraController* camera = CameraController::Instance()) camera->SetCameraOnTargetLevel(guild);
     }
     OnArrived();
+    const engine::Handle<AdventurersGuilde> self(this);
+    Invoke("PlayEntranceAnimationWithDelay", kEntranceDelaySeconds, [self] {
+        AdventurersGuilde* guild = self.Get();
+        Animated* door = guild ? guild->m_Entrance.Get() : nullptr;
+        if (!door) {
+            if (guild) guild->OnDoorEntered();
+            return;
+        }
+        door->GetObject().SetActive(true);
+        door->PlayAnimation(kEnterAnim, true);
+    });
+}
+
+void AdventurersGuilde::SetHeroShown(bool shown)
+{
+    if (shown) {
+        for (const engine::Handle<engine::SpriteRenderer>& h : m_HiddenHeroRenderers) {
+            if (engine::SpriteRenderer* r = h.Get()) r->SetEnabled(true);
+        }
+        m_HiddenHeroRenderers.clear();
+        return;
+    }
+    Player* hero = StageController::CurrentHero();
+    engine::SceneObject* sprite = hero ? hero->SpriteObject() : nullptr;
+    if (!sprite) return;
+    for (engine::SpriteRenderer* r : sprite->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+        if (!r->IsEnabled()) continue;
+        r->SetEnabled(false);
+        m_HiddenHeroRenderers.emplace_back(r);
+    }
+}
+
+// The door has opened: the hero steps out, still and idle.
+void AdventurersGuilde::OnDoorEntered()
+{
+    SetHeroShown(true);
+    if (Player* hero = StageController::CurrentHero()) {
+        hero->ReEnablePlayerInput();
+        if (engine::Rigidbody* body = hero->Body()) body->SetVelocity({0.0f, 0.0f});
+    }
+}
+
+void AdventurersGuilde::OnInteractWithDoor()
+{
+    if (IsRunning(m_WalkOut)) return;
+    ToggleInfoBubbles(false);
+    m_WalkOut = StartRoutine(WalkOutRoutine());
+}
+
+engine::Routine AdventurersGuilde::WalkOutRoutine()
+{
+    Player* hero = StageController::CurrentHero();
+    const engine::SceneObject* door = playerPosition.Get();
+    if (hero && door) {
+        for (;;) {
+            const float dx = door->Position().x - hero->GetObject().Position().x;
+            if (std::fabs(dx) <= kDoorReachUnits) break;
+            if (dx > 0.0f) hero->AutoWalkRight();
+            else hero->AutoWalkLeft();
+            co_await engine::NextFixedStep();
+            hero = StageController::CurrentHero();
+            if (!hero) co_return;
+        }
+        hero->StopAutoWalk();
+    }
+    SetHeroShown(false);
+    if (hero) hero->DisablePlayerInput();
+    if (Animated* entrance = m_Entrance.Get()) {
+        entrance->GetObject().SetActive(true);
+        entrance->PlayAnimation(kExitAnim, true);
+    } else {
+        OnDoorLeft();
+    }
+}
+
+// The door has closed behind the hero: a swipe up to the shop.
+void AdventurersGuilde::OnDoorLeft()
+{
+    if (Animated* entrance = m_Entrance.Get()) entrance->GetObject().SetActive(false);
+    const engine::Handle<AdventurersGuilde> self(this);
+    auto back = [self] {
+        AdventurersGuilde* guild = self.Get();
+        if (!guild) return;
+        Level* shop = HubLevel(kShopLevelIndex);
+        Player* hero = StageController::CurrentHero();
+        if (shop) {
+            if (StageController* stage = StageController::Instance()) stage->SetStageCurrentLevel(shop);
+            if (CameraController* camera = CameraController::Instance()) camera->SetCameraOnTargetLevel(shop);
+            if (hero) {
+                const engine::Vec3 origin = shop->GetObject().Position();
+                hero->GetObject().SetPosition(engine::Vec3{origin.x + guild->m_ShopPassage.x,
+                                                           origin.y + guild->m_ShopPassage.y + kOverPassageUnits,
+                                                           hero->GetObject().Position().z});
+            }
+        }
+        guild->SetHeroShown(true);
+        if (hero) hero->ReEnablePlayerInput();
+        guild->ExitRoom();
+        engine::Log::Info("guild: the hero left through the door");
+    };
+    if (UICanvas* canvas = UICanvas::UI()) {
+        canvas->SwipeScreen(back, true, kSwipeSpeed, kSwipePauseSeconds);
+    } else {
+        back();
+    }
 }
 
 void AdventurersGuilde::OnArrived()
@@ -183,8 +349,12 @@ void AdventurersGuilde::OnEntered()
 engine::Routine AdventurersGuilde::FanfareRoutine()
 {
     if (PlayerInput::instance) PlayerInput::instance->DisableInput(std::string(kFanfareLock), true, true);
+    StageMusic::Output().FadeOutMusic(0.0f, kFanfareMusicFade);
     co_await engine::WaitFrames(kFanfareJingleFrames);
+    if (UICanvas* canvas = UICanvas::UI())
+        canvas->DisplayStageNameWithDelay(engine::Localization::Translate(kGuildNameTerm), kBannerDelaySeconds, false, false);
     SoundManager::Play(kFanfareSound, kFanfareVolume);
+    StartRoutine(JinglePauseRoutine());
     co_await engine::WaitFrames(kFanfareFactFrames);
     if (Quests::Quest* tale = Quests::QuestCatalogue::Find(GuildQuest::THE_TALE_OF_VEDUZEV)) {
         try {
@@ -193,11 +363,33 @@ engine::Routine AdventurersGuilde::FanfareRoutine()
             engine::Log::Error(std::string("guild: ") + e.what());
         }
     }
+    // The welcome waits for the notices queued before it, and for an unpaused game.
+    co_await engine::WaitUntil([] {
+        const StageController* stage = StageController::Instance();
+        return NotificationSystem::Notifications().empty() && !(stage && stage->IsPaused());
+    });
     if (PlayerInput::instance) PlayerInput::instance->EnableInput(kFanfareLock);
     m_Fanfare = {};
     ToggleInfoBubbles(true);
     StartInteraction(GuildCharacter::CONCIERGE);
     engine::Log::Info("guild: first entry welcomed");
+}
+
+// The jingle plays over silence; the hub's music comes back after it, counted in real time.
+engine::Routine AdventurersGuilde::JinglePauseRoutine()
+{
+    s_JingleHoldsMusic = true;
+    float seconds = 0.0f;
+    while (seconds < kJingleMusicBackSeconds) {
+        const StageController* stage = StageController::Instance();
+        const bool paused = stage && stage->IsPaused();
+        if (seconds < kJingleSilentSeconds || paused) StageMusic::Output().FadeOutMusic(0.0f, 1.0f);
+        co_await engine::NextFrame();
+        seconds += static_cast<float>(engine::Time::UnscaledDeltaTime());
+    }
+    s_JingleHoldsMusic = false;
+    if (StageController* stage = StageController::Instance()) stage->UpdateMusic(false);
+    engine::Log::Info("guild: the music comes back after the jingle");
 }
 
 void AdventurersGuilde::ExitRoom()
@@ -364,7 +556,11 @@ void AdventurersGuilde::Populate()
     // The markers place the quest characters first; the generic members fill what is left.
     OnPopulateEvent().Invoke();
     PopulateWithGenericNPCs();
-    engine::Log::Info("guild: populated with " + std::to_string(CharacterCount()) + " characters");
+    std::string who;
+    for (const engine::Handle<NPC>& handle : m_Order) {
+        if (const NPC* npc = handle.Get()) who += (who.empty() ? "" : ", ") + std::string(CharacterCatalogue::CharacterIdName(npc->ID()));
+    }
+    engine::Log::Info("guild: populated with " + std::to_string(CharacterCount()) + " characters (" + who + ")");
 }
 
 void AdventurersGuilde::Depopulate()

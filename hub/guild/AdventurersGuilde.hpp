@@ -16,6 +16,9 @@
 #include "hub/guild/RandomGuildMemberData.hpp"
 #include "story/quests/QuestCondition.hpp"
 
+namespace engine {
+class SpriteRenderer;
+}
 class Animated;
 class InfoBubble;
 class Level;
@@ -30,6 +33,18 @@ public:
     static constexpr float kBarrelBounce = 494.0f;
     static constexpr float kBellBounce = 436.0f;
     static constexpr int kRepopulateFrames = 2;
+    // The door's animations.
+    static constexpr std::string_view kEnterAnim = "enter";
+    static constexpr std::string_view kExitAnim = "exit";
+    // Walking out stops this near the door.
+    static constexpr float kDoorReachUnits = 3.0f;
+    // The swipe back up to the shop.
+    static constexpr float kSwipeSpeed = 13.0f;
+    static constexpr float kSwipePauseSeconds = 0.35f;
+    // The first visit's jingle: the music stays silent this long, then comes back.
+    static constexpr float kJingleSilentSeconds = 6.0f;
+    static constexpr float kJingleMusicBackSeconds = 8.0f;
+    static constexpr float kFanfareMusicFade = 0.012f;
 
     struct GenericNPCLocation {
         engine::Handle<NPCLocation> location;
@@ -41,11 +56,16 @@ public:
     static engine::Event<>& OnPopulateEvent();
     static bool WillDoGrandmasterUnveil();
     static bool IsInDisarray();
+    // The first visit's fanfare holds the hub's music; so does the grandmaster's unveiling here.
+    static bool HoldsHubMusic();
 
     void Init();
     // Also run when the hero arrives by the shop's far shaft (without being moved to the door).
     void EnterRoom();
     void ExitRoom();
+    // The exit door's bubble: the hero walks to the door and leaves through it.
+    void OnInteractWithDoor();
+    bool IsWalkingOut() const { return IsRunning(m_WalkOut); }
     void OnBarrelHit(bool bopped, Animated* barrel);
     void OnBellHit(bool bopped, Animated* bell);
     void SetOverworldGroundActive(bool value);
@@ -70,6 +90,10 @@ public:
 
     // Authored.
     engine::Handle<engine::SceneObject> playerPosition;
+    engine::Handle<Animated> m_Entrance;
+    engine::Handle<InfoBubble> m_ExitInfoBubble;
+    // Where the hero comes out in the shop (its passage to the guild), in the shop room's space.
+    engine::Vec2 m_ShopPassage{};
     engine::Handle<engine::SceneObject> m_LightsOutFilter;
     engine::Handle<engine::SceneObject> m_RecolourQZObj;
     engine::Handle<engine::SceneObject> m_OverworldGround;
@@ -80,6 +104,7 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void OnStart() override;
     void OnFixedUpdate() override;
 
 private:
@@ -89,6 +114,11 @@ private:
     void OnArrived();
     void OnEntered();
     engine::Routine FanfareRoutine();
+    engine::Routine JinglePauseRoutine();
+    engine::Routine WalkOutRoutine();
+    void OnDoorEntered();
+    void OnDoorLeft();
+    void SetHeroShown(bool shown);
     bool HeroInGuild() const;
 
     static inline AdventurersGuilde* s_Instance = nullptr;
@@ -104,5 +134,8 @@ private:
     std::vector<engine::Handle<NPC>> m_Order;
     bool m_HeroInside = false;
     engine::RoutineHandle m_Fanfare;
+    engine::RoutineHandle m_WalkOut;
+    static inline bool s_JingleHoldsMusic = false;
+    std::vector<engine::Handle<engine::SpriteRenderer>> m_HiddenHeroRenderers;
     engine::EventToken m_QuestToken = 0;
 };

@@ -19,6 +19,7 @@
 #include "hub/guild/AdventurersGuilde.hpp"
 #include "hub/guild/GuildBackgroundGlow.hpp"
 #include "hub/guild/GuildSecretWall.hpp"
+#include "ui/popups/InfoBubble.hpp"
 
 namespace {
 
@@ -129,6 +130,36 @@ void BuildGuild(engine::SceneObject& root, const engine::Value& v)
         engine::SceneObject& door = root.CreateChild("player position");
         door.SetLocalPosition(GuildPoint(v["playerPosition"]));
         guild.playerPosition = &door;
+        // The door the hero comes through and leaves by, with its bubble.
+        engine::SceneObject& entrance = door.CreateChild("entrance");
+        entrance.SetLocalPosition(engine::Vec3{0.0f, 16.0f, 0.0f});
+        engine::PlaceholderDesc desc;
+        desc.width = 24;
+        desc.height = 32;
+        auto& renderer = entrance.AddComponent<engine::SpriteRenderer>();
+        renderer.SetSprite(engine::SpriteLibrary::Get(v["doorSprite"].AsString("hub/guild_door"), desc));
+        renderer.SetSortingLayerName("Default");
+        renderer.SetSortingOrder(Overworld::SORTING_ORDER_BACKGROUND_NPC);
+        Animated& anim = entrance.AddComponent<Animated>();
+        for (std::string_view name : {AdventurersGuilde::kEnterAnim, AdventurersGuilde::kExitAnim}) {
+            const engine::AnimationClipPtr clip = engine::AnimationLibrary::FindOrPlaceholder("guild_door " + std::string(name));
+            Animated::ANIMATION a = clip ? Animated::ANIMATION::FromClip(*clip) : Animated::ANIMATION{};
+            a.name = std::string(name);
+            a.loop = false;
+            anim.AddAnimation(std::move(a));
+        }
+        guild.m_Entrance = &anim;
+        engine::SceneObject& bubbleAt = door.CreateChild("exit bubble");
+        bubbleAt.SetLocalPosition(engine::Vec3{0.0f, 40.0f, 0.0f});
+        InfoBubble& bubble = InfoBubble::Build(bubbleAt);
+        bubble.m_DetectionPointOffset = {0.0f, -40.0f};
+        bubble.m_InfoBubbleRange = v["doorRange"].AsFloat(24.0f);
+        bubble.m_OverridePlayerAttack = true;
+        guild.m_ExitInfoBubble = &bubble;
+    }
+    if (v["shopPassage"].IsArray()) {
+        const engine::Vec3 passage = GuildPoint(v["shopPassage"]);
+        guild.m_ShopPassage = {passage.x, passage.y};
     }
     int index = 0;
     for (const engine::Value& g : v["genericLocations"].Items()) {

@@ -2,6 +2,7 @@
 // visit, the props and the secret wall.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "enemies/framework/Destructible.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "hub/characters/NPC.hpp"
 #include "hub/characters/NPCLocation.hpp"
@@ -21,6 +23,7 @@
 #include "items/genie/GenieLinks.hpp"
 #include "hub/HubSceneInstall.hpp"
 #include "player/hero/Player.hpp"
+#include "stage/StageMusic.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/SessionFixture.hpp"
 #include "story/quests/Quest.hpp"
@@ -331,6 +334,99 @@ TEST_F(AdventurersGuildeTest, TheShippedGlowPulsesOnlyOutsideTheTalesTrouble)
             EXPECT_FLOAT_EQ(high, 0.0f);
         }
     }
+}
+
+class GuildMusic : public IStageMusicOutput {
+public:
+    void PlayMusic(const std::vector<std::string>&, float, bool) override { ++plays; }
+    void FadeOutMusic(float target, float rate) override { fades.push_back({target, rate}); }
+    void StopMusic() override {}
+    void CrossFade(int) override {}
+    void SetSideRoomFilter(bool) override {}
+    void SetStopMusicWhenSilent(bool) override {}
+    float MusicCurrentVolume() const override { return 1.0f; }
+    int plays = 0;
+    std::vector<std::pair<float, float>> fades;
+};
+
+// The first visit fades the music out, then holds it silent under the jingle for six real seconds and
+// brings it back at eight; a later visit holds nothing.
+TEST_F(AdventurersGuildeTest, TheFirstVisitsJingleHoldsTheMusicForItsRealSeconds)
+{
+    GuildMusic music;
+    StageMusic::SetOutput(&music);
+    guild->EnterRoom();
+    ASSERT_FALSE(music.fades.empty());
+    EXPECT_FLOAT_EQ(music.fades.front().first, 0.0f);
+    EXPECT_FLOAT_EQ(music.fades.front().second, AdventurersGuilde::kFanfareMusicFade);
+    EXPECT_TRUE(AdventurersGuilde::HoldsHubMusic());
+    StepFixed(50);   // the jingle starts
+    const size_t before = music.fades.size();
+    struct Moment {
+        double seconds;   // real time since the jingle began, after this frame
+        bool held, silenced;
+    };
+    const Moment moments[] = {{2.0, true, true}, {5.8, true, true}, {6.3, true, true}, {7.8, true, false}, {8.5, false, false}};
+    double now = 0.0;
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.seconds);
+        const size_t fadesBefore = music.fades.size();
+        while (now < m.seconds) {
+            RunFrame(0.02);
+            now += 0.02;
+        }
+        // The welcome (after 162 steps) has long passed: only the jingle holds the music now.
+        EXPECT_EQ(AdventurersGuilde::HoldsHubMusic(), m.held);
+        bool silencedThisStretch = false;
+        for (size_t i = fadesBefore; i < music.fades.size(); ++i) silencedThisStretch |= music.fades[i].second == 1.0f;
+        EXPECT_EQ(silencedThisStretch, m.silenced);
+    }
+    EXPECT_GT(music.fades.size(), before);
+    guild->ExitRoom();
+    guild->EnterRoom();
+    EXPECT_FALSE(AdventurersGuilde::HoldsHubMusic()) << "the fact is set: no fanfare";
+    StageMusic::SetOutput(nullptr);
+}
+
+// Striking the shipped door's bubble walks the hero to the door, through it (hidden, input held) and up
+// into the shop, where he stands over the passage with his input back.
+TEST_F(AdventurersGuildeTest, TheShippedDoorWalksTheHeroOutAndUpIntoTheShop)
+{
+    engine::Physics::Of(world);
+    Player::RegisterTemplate();
+    Level& shop = MakeLevel({528.0f, 0.0f}, "lvl_shop");
+    shop.m_LevelName = "lvl_shop";
+    stage->levels = {nullptr, &shop, nullptr, guildLevel};
+    HubSceneInstall::RegisterGuildTemplates();
+    engine::SceneObject& shipped = engine::Templates::Instantiate("Adventurers_guild", {}, &guildLevel->GetObject());
+    AdventurersGuilde& door = *shipped.GetComponent<AdventurersGuilde>();
+    door.Init();
+    StepFixed();
+    ASSERT_TRUE(door.playerPosition.Get() && door.m_Entrance.Get() && door.m_ExitInfoBubble.Get());
+    EXPECT_FALSE(door.m_Entrance->GetObject().ActiveSelf()) << "the door shows only while used";
+    const float doorX = door.playerPosition->Position().x;
+    Player& hero = *engine::Templates::Instantiate(Player::kTemplateName, engine::Vec3{doorX + 40.0f, door.playerPosition->Position().y + 8.0f, 0.0f}).GetComponent<Player>();
+    stage->SetStageCurrentLevel(guildLevel);
+    StepFixed(20);
+    door.OnInteractWithDoor();
+    StepFixed(10);
+    EXPECT_TRUE(door.IsWalkingOut()) << "40 units from the door he is still on his way";
+    EXPECT_FALSE(door.m_Entrance->GetObject().ActiveSelf());
+    // Arrived within reach of the door (the walk itself is the hero's auto-walk).
+    hero.GetObject().SetPosition(engine::Vec3{doorX + 2.5f, hero.GetObject().Position().y, 0.0f});
+    StepFixed(2);
+    EXPECT_FALSE(door.IsWalkingOut());
+    EXPECT_TRUE(door.m_Entrance->GetObject().ActiveSelf());
+    EXPECT_EQ(door.m_Entrance->GetCurrentAnimation(), AdventurersGuilde::kExitAnim);
+    EXPECT_FALSE(hero.SpriteObject()->GetComponentInChildren<engine::SpriteRenderer>()->IsEnabled()) << "hidden behind the door";
+    for (int i = 0; i < 300 && door.m_Entrance->GetObject().ActiveSelf(); ++i) StepFixed();
+    EXPECT_FALSE(door.m_Entrance->GetObject().ActiveSelf());
+    EXPECT_EQ(stage->m_CurrentLevel, &shop);
+    EXPECT_NEAR(hero.GetObject().Position().x, 528.0f + door.m_ShopPassage.x, 1e-3f);
+    // Put 8 over the passage's mouth, he may have begun to drop in the step that moved him.
+    EXPECT_LE(hero.GetObject().Position().y, door.m_ShopPassage.y + 8.0f + 1e-3f);
+    EXPECT_GT(hero.GetObject().Position().y, door.m_ShopPassage.y);
+    EXPECT_TRUE(hero.SpriteObject()->GetComponentInChildren<engine::SpriteRenderer>()->IsEnabled());
 }
 
 } // namespace
