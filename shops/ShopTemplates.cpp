@@ -17,6 +17,7 @@
 #include "shops/Smuggler.hpp"
 #include "shops/SmugglerSack.hpp"
 #include "shops/Tombola.hpp"
+#include "shops/FoodShop.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "story/dialogue/DialogueBox.hpp"
@@ -184,6 +185,63 @@ void BuildTombola(engine::SceneObject& root, const engine::Value& v)
     root.AddComponent<Destructible>().m_OnHitEvent.Add([self](const Destructible::HitData&) { self->OnHit(); });
     root.AddComponent<ObjectImporter>().m_InitEvent.Add([self](const ObjectImporter::INIT_DATA& data) { self->Init(data.level); });
 }
+// The run's food shop: the chef behind his stall; struck, he picks the day's three dishes.
+void BuildFoodShop(engine::SceneObject& root, const engine::Value& v)
+{
+    InGameShop& shop = Vendor(root, "shops/food stall", v["width"].AsInt(40), v["height"].AsInt(30));
+    shop.SetType(InGameShop::SHOP_TYPE::FOOD_SHOP);
+    // The food pool: the chef's catalogue, read at the first strike before he chooses.
+    shop.m_CatalogueName = std::string(FoodShop::kTemplateName);
+    shop.m_OpeningLineinShop = Line(v, "opening");
+    shop.m_NotEnoughGold = Line(v, "notEnoughGold");
+    shop.m_React = Line(v, "thanks");
+    shop.m_NoMoreItems = Line(v, "noMoreItems");
+    engine::SceneObject* stall = root.FindChild("sprite");
+    auto* stallSprite = stall ? stall->GetComponent<engine::SpriteRenderer>() : nullptr;
+    // The stall shakes when struck and at every chop.
+    Animated* stallAnim = nullptr;
+    if (stall && stallSprite) {
+        stallAnim = &stall->AddComponent<Animated>();
+        for (const char* clip : {"idle", "shake"}) {
+            Animated::ANIMATION a;
+            a.name = clip;
+            a.loop = std::string_view(clip) == "idle";
+            a.nextAnimation = a.loop ? "" : "idle";
+            a.sprites.push_back(stallSprite->GetSprite());
+            stallAnim->AddAnimation(std::move(a));
+        }
+    }
+    // The chef behind it, his clips his own picture until the animation art exists.
+    engine::SceneObject& chef = root.CreateChild("chef");
+    chef.SetLocalPosition(engine::Vec3{0.0f, v["chefY"].AsFloat(20.0f), 0.0f});
+    engine::PlaceholderDesc desc;
+    desc.width = 18;
+    desc.height = 22;
+    auto& chefSprite = chef.AddComponent<engine::SpriteRenderer>();
+    chefSprite.SetSprite(engine::SpriteLibrary::Get("shops/food chef", desc));
+    chefSprite.SetSortingLayerName("Solid");
+    chefSprite.SetSortingOrder(-1);
+    Animated& chefAnim = chef.AddComponent<Animated>();
+    for (const char* clip : {"chopping", "stirring", "idle", "turn", "turn back", "kissing"}) {
+        Animated::ANIMATION a;
+        a.name = clip;
+        a.loop = std::string_view(clip) == "idle";
+        a.fps = 6.0f;
+        a.sprites.push_back(chefSprite.GetSprite());
+        if (std::string_view(clip) != "idle") a.sprites.push_back(chefSprite.GetSprite());
+        chefAnim.AddAnimation(std::move(a));
+    }
+    chefAnim.SetEndOfAnimDelegate("turn", [&chefAnim] { chefAnim.PlayAnimation("idle"); });
+    chefAnim.SetEndOfAnimDelegate("turn back", [&chefAnim] { chefAnim.PlayAnimation("chopping"); });
+    chefAnim.SetEndOfAnimDelegate("kissing", [&chefAnim] { chefAnim.PlayAnimation("chopping"); });
+    FoodShop& food = root.AddComponent<FoodShop>();
+    food.m_InGameShop = &shop;
+    food.m_ChefAnim = &chefAnim;
+    food.m_StallAnim = stallAnim;
+    FoodShop* self = &food;
+    shop.m_HitEvent.push_back([self](bool) { self->GetHit(); });
+    shop.m_CloseEvent.push_back([self](bool bought) { self->BackToWork(bought); });
+}
 } // namespace
 
 void RegisterTemplates()
@@ -191,6 +249,7 @@ void RegisterTemplates()
     engine::Templates::Register(std::string(kSmuggler), BuildSmuggler);
     SmugglerSack::RegisterTemplate();
     engine::Templates::Register(std::string(Tombola::kTemplateName), BuildTombola);
+    engine::Templates::Register(std::string(FoodShop::kTemplateName), BuildFoodShop);
     // The test rooms' vendor: a travelling merchant's chest with its data catalogue.
     engine::Templates::Register(std::string(kTestVendor), [](engine::SceneObject& root, const engine::Value&) {
         InGameShop& shop = Vendor(root, "shops/test_vendor", 16, 20);

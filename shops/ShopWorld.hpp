@@ -125,6 +125,8 @@ public:
     virtual bool HeroDead() const { return false; }
     virtual void RefreshItemDisplay() {}
     virtual bool SmeltBlueprintInPlay() const { return false; }
+    // The food shop: a special food the hero eats from (active, not a one-shot) is not sold again.
+    virtual bool HeroHoldsSpecialFood(std::string_view /*foodId*/) const { return false; }
     // The camera follows in real time while the game is frozen behind the screen.
     virtual void SetCameraIgnoresTimeScale(bool /*ignore*/) {}
 };

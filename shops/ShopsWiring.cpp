@@ -12,6 +12,8 @@
 #include "shops/InGameShop.hpp"
 #include "shops/ShopCatalogue.hpp"
 #include "shops/ShopUI_new.hpp"
+#include "shops/FoodShop.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "shops/Smuggler.hpp"
 #include "shops/TombolaUI.hpp"
 #include "stage/links/StageLinks.hpp"
@@ -110,6 +112,7 @@ void Install()
     ArmourPickerLink::Get().foodShopCatalogue = [] { return FoodShopCatalogue(); };
     OverworldEvents::s_ShouldShowSmugglerInOverworld = &Smuggler::ShouldShowSmugglerInOverworld;
     StageLinks::StageHooks().hubMusicFadesForSack = [] { return SmugglerSackUnderWay(); };
+    StageFlowLinks::LevelHooks().resetFoodShopMenus = [] { ZedivedazaziMenu::ResetZedivedazaziMenusPickedInTheme(); };
     static bool s_HoldAdded = false;
     if (!s_HoldAdded) {
         s_HoldAdded = true;
