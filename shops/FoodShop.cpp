@@ -33,8 +33,8 @@ constexpr std::array<std::string_view, 27> kTopicNames = {
 constexpr int kSpecialsMenuWeight = 5, kFullThemeMenuWeight = 5, kOtherMenuWeight = 1;
 constexpr int kThemeFoodWeight = 2, kOtherFoodWeight = 1;
 constexpr float kDespairChance = 75.0f;
-constexpr float kSmackBelow = 24.0f;
-constexpr float kSmackDepth = 5.0f;
+constexpr float kStallSmackBelow = 24.0f;
+constexpr float kStallSmackDepth = 5.0f;
 constexpr std::array<int, 3> kCriteriaOrder = {FoodShop::MAX_HP, FoodShop::MAX_MAGIC, FoodShop::SPECIAL_FOOD};
 
 bool Holds(const FoodShop::Context& context, const UpgradeItem& food)
@@ -317,7 +317,7 @@ void FoodShop::GetHit()
     world.PlaySound("shopdoor_open", 0.7f);
     if (ObjectPool* pool = ObjectPool::Instance()) {
         const engine::Vec3 at = GetObject().Position();
-        pool->Create("smack effect", 0, {at.x, at.y - kSmackBelow, kSmackDepth});
+        pool->Create("smack effect", 0, {at.x, at.y - kStallSmackBelow, kStallSmackDepth});
     }
     SetFoodForSale();
 }

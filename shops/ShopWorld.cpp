@@ -362,6 +362,7 @@ public:
     {
         if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) canvas->UpdateItemState();
     }
+    const Level* CurrentLevel() const override { return ::CurrentLevel(); }
     bool HeroHoldsSpecialFood(std::string_view foodId) const override
     {
         IHealthBarLink* link = HealthBarLink::Current();
