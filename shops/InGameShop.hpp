@@ -47,6 +47,8 @@ public:
     std::vector<std::string> m_OpeningLineAlt, m_OpeningLineAltEarthquakes;
     std::string m_NotEnoughGold, m_React, m_NoMoreItems, m_Charmed;
     std::vector<std::string> m_ReactAlt;
+    // Raised with the bought item's ID before the reaction line is picked.
+    std::vector<std::function<void(const std::string&)>> m_ReactEvent;
     // The vendor's spoken dialogues, each named by its first line's term ("" for none): the first-ever
     // opening, the shopkeeper's greeting, and the outros (after a purchase, and plain).
     std::string m_FirstEverOpeningDialogue, m_ShopkeeperDialogue, m_OutroItemAcceptedDialogue, m_OutroDialogue;

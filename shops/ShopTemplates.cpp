@@ -17,6 +17,8 @@
 #include "shops/Smuggler.hpp"
 #include "shops/SmugglerSack.hpp"
 #include "shops/Tombola.hpp"
+#include "shops/FoodShop.hpp"
+#include "shops/DidarodChest.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "story/dialogue/DialogueBox.hpp"
@@ -184,6 +186,115 @@ void BuildTombola(engine::SceneObject& root, const engine::Value& v)
     root.AddComponent<Destructible>().m_OnHitEvent.Add([self](const Destructible::HitData&) { self->OnHit(); });
     root.AddComponent<ObjectImporter>().m_InitEvent.Add([self](const ObjectImporter::INIT_DATA& data) { self->Init(data.level); });
 }
+// The run's food shop: the chef behind his stall; struck, he picks the day's three dishes.
+void BuildFoodShop(engine::SceneObject& root, const engine::Value& v)
+{
+    InGameShop& shop = Vendor(root, "shops/food stall", v["width"].AsInt(40), v["height"].AsInt(30));
+    shop.SetType(InGameShop::SHOP_TYPE::FOOD_SHOP);
+    // The food pool: the chef's catalogue, read at the first strike before he chooses.
+    shop.m_CatalogueName = std::string(FoodShop::kTemplateName);
+    shop.m_OpeningLineinShop = Line(v, "opening");
+    shop.m_NotEnoughGold = Line(v, "notEnoughGold");
+    shop.m_React = Line(v, "thanks");
+    shop.m_NoMoreItems = Line(v, "noMoreItems");
+    engine::SceneObject* stall = root.FindChild("sprite");
+    auto* stallSprite = stall ? stall->GetComponent<engine::SpriteRenderer>() : nullptr;
+    // The stall shakes when struck and at every chop.
+    Animated* stallAnim = nullptr;
+    if (stall && stallSprite) {
+        stallAnim = &stall->AddComponent<Animated>();
+        for (const char* clip : {"idle", "shake"}) {
+            Animated::ANIMATION a;
+            a.name = clip;
+            a.loop = std::string_view(clip) == "idle";
+            a.nextAnimation = a.loop ? "" : "idle";
+            a.sprites.push_back(stallSprite->GetSprite());
+            stallAnim->AddAnimation(std::move(a));
+        }
+    }
+    // The chef behind it, his clips his own picture until the animation art exists.
+    engine::SceneObject& chef = root.CreateChild("chef");
+    chef.SetLocalPosition(engine::Vec3{0.0f, v["chefY"].AsFloat(20.0f), 0.0f});
+    engine::PlaceholderDesc desc;
+    desc.width = 18;
+    desc.height = 22;
+    auto& chefSprite = chef.AddComponent<engine::SpriteRenderer>();
+    chefSprite.SetSprite(engine::SpriteLibrary::Get("shops/food chef", desc));
+    chefSprite.SetSortingLayerName("Solid");
+    chefSprite.SetSortingOrder(-1);
+    Animated& chefAnim = chef.AddComponent<Animated>();
+    for (const char* clip : {"chopping", "stirring", "idle", "turn", "turn back", "kissing"}) {
+        Animated::ANIMATION a;
+        a.name = clip;
+        a.loop = std::string_view(clip) == "idle";
+        a.fps = 6.0f;
+        a.sprites.push_back(chefSprite.GetSprite());
+        if (std::string_view(clip) != "idle") a.sprites.push_back(chefSprite.GetSprite());
+        chefAnim.AddAnimation(std::move(a));
+    }
+    chefAnim.SetEndOfAnimDelegate("turn", [&chefAnim] { chefAnim.PlayAnimation("idle"); });
+    chefAnim.SetEndOfAnimDelegate("turn back", [&chefAnim] { chefAnim.PlayAnimation("chopping"); });
+    chefAnim.SetEndOfAnimDelegate("kissing", [&chefAnim] { chefAnim.PlayAnimation("chopping"); });
+    FoodShop& food = root.AddComponent<FoodShop>();
+    food.m_InGameShop = &shop;
+    food.m_ChefAnim = &chefAnim;
+    food.m_StallAnim = stallAnim;
+    FoodShop* self = &food;
+    shop.m_HitEvent.push_back([self](bool) { self->GetHit(); });
+    shop.m_CloseEvent.push_back([self](bool bought) { self->BackToWork(bought); });
+}
+// The merchant's chest in a run's side room, Didarod inside; struck, he vaults out and sells.
+void BuildDidarodChest(engine::SceneObject& root, const engine::Value& v)
+{
+    InGameShop& shop = Vendor(root, "shops/didarod chest", v["width"].AsInt(24), v["height"].AsInt(18), false);
+    shop.SetType(InGameShop::SHOP_TYPE::DIDAROD);
+    shop.m_OpeningLineinShop = Line(v, "opening");
+    shop.m_NotEnoughGold = Line(v, "notEnoughGold");
+    shop.m_React = Line(v, "thanks");
+    shop.m_NoMoreItems = Line(v, "noMoreItems");
+    DidarodChest& chest = root.AddComponent<DidarodChest>();
+    chest.m_InGameShop = &shop;
+    chest.m_Collider = root.GetComponent<engine::BoxCollider>();
+    if (const UpgradeItem* grimey = Inventory::FindItemByID(Inventory::kGrimeyItem)) chest.m_GrimeyItem = *grimey;
+    auto clips = [](Animated& anim, const engine::SpritePtr& sprite, std::initializer_list<const char*> names) {
+        for (const char* clip : names) {
+            Animated::ANIMATION a;
+            a.name = clip;
+            a.loop = std::string_view(clip) == "idle";
+            a.fps = 12.0f;
+            // Each clip its object's own picture, a few frames long, until the animation art exists.
+            a.sprites.assign(6, sprite);
+            anim.AddAnimation(std::move(a));
+        }
+    };
+    if (engine::SceneObject* picture = root.FindChild("sprite")) {
+        Animated& anim = picture->AddComponent<Animated>();
+        clips(anim, picture->GetComponent<engine::SpriteRenderer>()->GetSprite(), {"idle", "opening", "popup 1", "close"});
+        anim.PlayAnimation("idle");
+        chest.m_Anim = &anim;
+    }
+    engine::SceneObject& figure = root.CreateChild("Didarod");
+    figure.SetLocalPosition(engine::Vec3{0.0f, v["didarodY"].AsFloat(14.0f), 0.0f});
+    engine::PlaceholderDesc desc;
+    desc.width = 16;
+    desc.height = 22;
+    auto& figureSprite = figure.AddComponent<engine::SpriteRenderer>();
+    figureSprite.SetSprite(engine::SpriteLibrary::Get("shops/didarod", desc));
+    figureSprite.SetSortingLayerName("Solid");
+    Animated& figureAnim = figure.AddComponent<Animated>();
+    clips(figureAnim, figureSprite.GetSprite(), {"idle", "vault", "land", "bow", "bow out"});
+    figureAnim.GetAnimation("bow")->nextAnimation = "bow out";
+    figureAnim.GetAnimation("land")->nextAnimation = "idle";
+    chest.m_DidarodAnim = &figureAnim;
+    chest.m_Didarod = engine::MakeHandle(&figure);
+    figure.SetActive(false);
+    DidarodChest* self = &chest;
+    root.AddComponent<Destructible>().m_OnHitEvent.Add([self](const Destructible::HitData& hit) { self->OnHit(hit.bopped); });
+    shop.m_CloseEvent.push_back([self](bool bought) { self->Close(bought); });
+    shop.m_ReactEvent.push_back([self](const std::string& id) { self->ReactToItemBought(id); });
+    if (auto* importer = root.GetComponent<ObjectImporter>())
+        importer->m_InitEvent.Add([](const ObjectImporter::INIT_DATA&) { engine::Log::Info("Didarod: chest placed"); });
+}
 } // namespace
 
 void RegisterTemplates()
@@ -191,6 +302,10 @@ void RegisterTemplates()
     engine::Templates::Register(std::string(kSmuggler), BuildSmuggler);
     SmugglerSack::RegisterTemplate();
     engine::Templates::Register(std::string(Tombola::kTemplateName), BuildTombola);
+    engine::Templates::Register(std::string(FoodShop::kTemplateName), BuildFoodShop);
+    // The generator's merchant cell and the side rooms' own "Didarod" cells are the same chest.
+    engine::Templates::Register(std::string(DidarodChest::kTemplateName), BuildDidarodChest);
+    engine::Templates::Register(std::string(DidarodChest::kCellName), BuildDidarodChest);
     // The test rooms' vendor: a travelling merchant's chest with its data catalogue.
     engine::Templates::Register(std::string(kTestVendor), [](engine::SceneObject& root, const engine::Value&) {
         InGameShop& shop = Vendor(root, "shops/test_vendor", 16, 20);

@@ -806,6 +806,7 @@ bool ShopUI_new::BuyItem(int index)
     }
 
     m_HasBoughtAnyItem = true;
+    for (const auto& react : shop.m_ReactEvent) react(item.m_ID);
     if (paid) world.UnlockFeat("FIRST_PURCHASE");
     if (item.m_Type == TYPE::ARMOUR && !ownedArmour) world.UnlockFeat("DAPPER");
 

@@ -18,6 +18,7 @@
 #include "player/hero/links/HeroGearLink.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
+#include "player/health/SpecialFoods.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/DigResults.hpp"
@@ -360,6 +361,14 @@ public:
     void RefreshItemDisplay() override
     {
         if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) canvas->UpdateItemState();
+    }
+    const Level* CurrentLevel() const override { return ::CurrentLevel(); }
+    bool HeroHoldsSpecialFood(std::string_view foodId) const override
+    {
+        IHealthBarLink* link = HealthBarLink::Current();
+        const HealthBar* bar = link ? link->PlayerHealthBar() : nullptr;
+        const HealthBar::SpecialFood* food = bar ? bar->GetSpecialFood(foodId) : nullptr;
+        return food && food->IsActive() && !food->IsOneShot();
     }
     bool SmeltBlueprintInPlay() const override { return BlueprintManager::IsBlueprinInGame(BlueprintManager::STATE::FIND_SMELT); }
     void SetHeroShopping(bool shopping) override

@@ -13,6 +13,7 @@
 
 struct UpgradeItem;
 class CharacterDialogue;
+class Level;
 class Inventory;
 class Player;
 
@@ -125,6 +126,10 @@ public:
     virtual bool HeroDead() const { return false; }
     virtual void RefreshItemDisplay() {}
     virtual bool SmeltBlueprintInPlay() const { return false; }
+    // The food shop: a special food the hero eats from (active, not a one-shot) is not sold again.
+    virtual bool HeroHoldsSpecialFood(std::string_view /*foodId*/) const { return false; }
+    // The level the stage is in now (a chest builds its pool when the hero enters its level).
+    virtual const Level* CurrentLevel() const { return nullptr; }
     // The camera follows in real time while the game is frozen behind the screen.
     virtual void SetCameraIgnoresTimeScale(bool /*ignore*/) {}
 };

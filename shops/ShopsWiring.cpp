@@ -13,6 +13,8 @@
 #include "shops/LeaderboardVendor.hpp"
 #include "shops/ShopCatalogue.hpp"
 #include "shops/ShopUI_new.hpp"
+#include "shops/FoodShop.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "shops/Smuggler.hpp"
 #include "shops/TombolaUI.hpp"
 #include "stage/links/StageLinks.hpp"
@@ -112,6 +114,7 @@ void Install()
     LeaderboardVendor::Install();
     OverworldEvents::s_ShouldShowSmugglerInOverworld = &Smuggler::ShouldShowSmugglerInOverworld;
     StageLinks::StageHooks().hubMusicFadesForSack = [] { return SmugglerSackUnderWay(); };
+    StageFlowLinks::LevelHooks().resetFoodShopMenus = [] { ZedivedazaziMenu::ResetZedivedazaziMenusPickedInTheme(); };
     static bool s_HoldAdded = false;
     if (!s_HoldAdded) {
         s_HoldAdded = true;

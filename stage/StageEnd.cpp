@@ -30,6 +30,8 @@ void StageController::MoveToNextStage(THEME_ID nextTheme, int32_t nextStage, boo
     RunHistory* history = RunHistory::Current();
     if (Stage == 0 || nextTheme != Theme) {
         if (!cutsceneEnding && history) history->SetInt(RunHistory::INT::ID::LAST_THEME_REACHED, static_cast<int32_t>(nextTheme));
+        // Menus eaten in the last theme may come back.
+        if (const StageFlowLinks::Hooks& flow = StageFlowLinks::LevelHooks(); flow.resetFoodShopMenus) flow.resetFoodShopMenus();
     }
     (void)isEndOfGameSequence;
     (void)stopEndOfGameSequence;
@@ -147,6 +149,7 @@ void StageController::ResetGameFromStart(bool backToTitleScreen, bool saveDigRes
     LevelGenerator::HasSpawnedRandomTinyExit = false;
     Theme = THEME_ID::MUSHROOM;
     Stage = 0;
+    if (const StageFlowLinks::Hooks& flow = StageFlowLinks::LevelHooks(); flow.resetFoodShopMenus) flow.resetFoodShopMenus();
     if (GameSessionController::EditorMode) {
         Theme = static_cast<THEME_ID>(GameSessionController::DEBUG_START_THEME);
         // A boss room under test starts on the theme's last stage.

@@ -29,6 +29,9 @@ struct Hooks {
     Hook<bool(Level&)> playDueSnowGlobe{"StageFlowLinks.playDueSnowGlobe", LinkOwner::kStory};
     // The drill capsule under the level; answers the object made (false when none could be).
     Hook<bool(Level&)> spawnCapsule{"StageFlowLinks.spawnCapsule", LinkOwner::kItems};
+    // The food shops' memory of the menus picked in this theme is cleared: a run leaves the hub, the next
+    // stage has another theme, or the game resets.
+    Hook<void()> resetFoodShopMenus{"StageFlowLinks.resetFoodShopMenus", LinkOwner::kShops};
     // Level features entered: boss rooms, relic room reward, the health bar's pips, quests.
     Hook<void(StageController&, Level&)> levelEntered{"StageFlowLinks.levelEntered", LinkOwner::kStage};
 

@@ -1,0 +1,328 @@
+#include "shops/FoodShop.hpp"
+
+#include <algorithm>
+
+#include "engine/core/Files.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Value.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "foundation/util/Extensions.hpp"
+#include "foundation/util/Utilities.hpp"
+#include "items/Inventory.hpp"
+#include "items/ItemTable.hpp"
+#include "items/Modifiers.hpp"
+#include "save/DifficultySettings.hpp"
+#include "shops/InGameShop.hpp"
+#include "shops/ShopWorld.hpp"
+#include "shops/TombolaUI.hpp"
+#include "stage/StageController.hpp"
+
+namespace {
+using TOPIC = ZedivedazaziMenu::TEXT_TOPIC;
+constexpr std::string_view kMenusFile = "shops/food_menus.json";
+constexpr std::array<std::string_view, 27> kTopicNames = {
+    "NONE", "GENERIC_MEATY", "GENERIC_VEGGY", "GENERIC_CHICKEN", "GENERIC_DESERT", "GENERIC_SPICY", "GENERIC_SPECIALS",
+    "GENERIC_APPLES", "MUSHROOM_MUSHROOM", "MUSHROOM_ON_STICKS", "MUSHROOM_SHRUNKEN_SHOP", "SMELT_FLAMING", "SMELT_BURNT",
+    "WATER_SEAFOOD", "WATER_BUBBLE_TEA", "WATER_FROGS", "HIVE_INSECTS", "HIVE_BOTTLED", "MAGIC_LANDFILL_METAL",
+    "MAGIC_LANDFILL_TRASH", "MAGIC_LANDFILL_SOUP", "DK_CASTLE_BLUE", "DK_CASTLE_FAST_FOOD", "DK_CASTLE_UNHEALTHY",
+    "DK_CASTLE_LASER", "ZIROVEMARE_LEFT_OVERS", "ZIROVEMARE",
+};
+// Weights of the menu pick and of a random fill.
+constexpr int kSpecialsMenuWeight = 5, kFullThemeMenuWeight = 5, kOtherMenuWeight = 1;
+constexpr int kThemeFoodWeight = 2, kOtherFoodWeight = 1;
+constexpr float kDespairChance = 75.0f;
+constexpr float kStallSmackBelow = 24.0f;
+constexpr float kStallSmackDepth = 5.0f;
+constexpr std::array<int, 3> kCriteriaOrder = {FoodShop::MAX_HP, FoodShop::MAX_MAGIC, FoodShop::SPECIAL_FOOD};
+
+bool Holds(const FoodShop::Context& context, const UpgradeItem& food)
+{
+    return food.m_IsSpecialFood && context.holdsSpecialFood && context.holdsSpecialFood(food);
+}
+
+std::vector<ZedivedazaziMenu> ReadMenus(const engine::Value& list, std::string_view source, const std::vector<UpgradeItem>& table,
+                                        std::set<std::string>& names)
+{
+    std::vector<ZedivedazaziMenu> menus;
+    for (size_t i = 0; i < list.Size(); ++i) {
+        const engine::Value& v = list[i];
+        ZedivedazaziMenu menu;
+        menu.name = v["name"].AsString("");
+        const std::string what = std::string(source) + ": menu " + (menu.name.empty() ? "#" + std::to_string(i) : "\"" + menu.name + "\"");
+        if (menu.name.empty() || !names.insert(menu.name).second) {
+            engine::Log::Error(what + " has no name of its own; left out");
+            continue;
+        }
+        menu.themeSpecific = v["themeSpecific"].AsBool(true);
+        if (const auto theme = ThemeIdFromName(v["theme"].AsString("MUSHROOM"))) menu.theme = *theme;
+        else engine::Log::Error(what + " names an unknown theme; MUSHROOM");
+        const auto topic = ZedivedazaziMenu::TopicFromName(v["textTopic"].AsString("NONE"));
+        if (!topic) {
+            engine::Log::Error(what + " names an unknown topic; left out");
+            continue;
+        }
+        menu.textTopic = *topic;
+        menu.orderImportant = v["orderImportant"].AsBool(true);
+        menu.avoidRepeatingInSameTheme = v["avoidRepeatingInSameTheme"].AsBool(true);
+        menu.allowRandomToBeInteresting = v["allowRandomToBeInteresting"].AsBool(true);
+        bool ok = true;
+        const engine::Value& options = v["options"];
+        for (size_t slot = 0; slot < menu.options.size() && slot < options.Size(); ++slot) {
+            const std::string id = options[slot].AsString("");
+            if (id.empty()) continue;
+            if (const UpgradeItem* item = Inventory::FindItemByID(id, &table)) {
+                menu.options[slot] = *item;
+            } else {
+                engine::Log::Error(what + " names no item \"" + id + "\"; left out");
+                ok = false;
+            }
+        }
+        if (ok) menus.push_back(std::move(menu));
+    }
+    return menus;
+}
+} // namespace
+
+std::string_view ZedivedazaziMenu::TopicName(TEXT_TOPIC topic)
+{
+    const size_t i = static_cast<size_t>(topic);
+    return i < kTopicNames.size() ? kTopicNames[i] : "NONE";
+}
+
+std::optional<ZedivedazaziMenu::TEXT_TOPIC> ZedivedazaziMenu::TopicFromName(std::string_view name)
+{
+    for (size_t i = 0; i < kTopicNames.size(); ++i)
+        if (kTopicNames[i] == name) return static_cast<TEXT_TOPIC>(i);
+    return std::nullopt;
+}
+
+int ZedivedazaziMenu::GetCriteria() const
+{
+    int criteria = 0;
+    for (const auto& option : options)
+        if (option) criteria |= option->GetCriteria();
+    return criteria;
+}
+
+bool ZedivedazaziMenu::HasEmptySlot() const
+{
+    return std::any_of(options.begin(), options.end(), [](const auto& o) { return !o.has_value(); });
+}
+
+std::set<std::string>& ZedivedazaziMenu::PickedInTheme()
+{
+    static std::set<std::string> picked;
+    return picked;
+}
+
+ZedivedazaziMenus ZedivedazaziMenus::FromJson(std::string_view text, std::string_view source, const std::vector<UpgradeItem>& table)
+{
+    ZedivedazaziMenus menus;
+    const std::optional<engine::Value> doc = engine::Value::Parse(text);
+    if (!doc || !doc->IsObject()) {
+        engine::Log::Error("food menus '" + std::string(source) + "' cannot be read; the food shop sells nothing");
+        return menus;
+    }
+    std::set<std::string> names;
+    menus.normal = ReadMenus((*doc)["menus"], source, table, names);
+    menus.zirovemare = ReadMenus((*doc)["zirovemareMenus"], source, table, names);
+    if (menus.normal.empty()) engine::Log::Error("food menus '" + std::string(source) + "' hold no menu; the food shop sells nothing");
+    return menus;
+}
+
+const ZedivedazaziMenus& ZedivedazaziMenus::Shipped()
+{
+    static const ZedivedazaziMenus shipped = [] {
+        const std::filesystem::path path = engine::Paths::DataPath() / kMenusFile;
+        const std::optional<std::string> text = engine::Files::ReadText(path);
+        const Inventory* inv = Inventory::GetInventory(1);
+        static const ItemTable table = ItemTable::LoadShipped();
+        return FromJson(text ? *text : std::string(), path.string(), inv ? inv->Catalogue() : table.items);
+    }();
+    return shipped;
+}
+
+bool FoodShop::FoodSatisfiesCriteria(const UpgradeItem& food, int criteria, bool inclusion)
+{
+    const bool shares = (food.GetCriteria() & criteria) != 0;
+    return inclusion ? shares : !shares;
+}
+
+bool FoodShop::MenuSatisfiesCriteria(const ZedivedazaziMenu& menu, int criteria, bool inclusion)
+{
+    const bool shares = (menu.GetCriteria() & criteria) != 0;
+    if (inclusion) return (menu.HasEmptySlot() && menu.allowRandomToBeInteresting) || shares;
+    return !shares;
+}
+
+UpgradeItem FoodShop::GetRandomFood(std::vector<UpgradeItem> foods, const std::vector<UpgradeItem>& existing,
+                                    const ZedivedazaziMenu& menu, const std::array<bool, 3>& must, const Context& context)
+{
+    std::vector<UpgradeItem> choices = existing;
+    for (const auto& option : menu.options)
+        if (option) choices.push_back(*option);
+    FilterList(foods, [&](const UpgradeItem& f) { return !f.m_ThemeSpecific || f.m_ThemeId == context.theme; });
+    FilterList(foods, [&](const UpgradeItem& f) {
+        return std::none_of(choices.begin(), choices.end(), [&](const UpgradeItem& c) { return c.m_ID == f.m_ID; });
+    });
+    FilterList(foods, [&](const UpgradeItem& f) { return !Holds(context, f); });
+    FilterList(foods, [](const UpgradeItem& f) { return f.m_CanAppearAsRandomFood; });
+    for (size_t k = 0; k < kCriteriaOrder.size(); ++k) {
+        const int criterion = kCriteriaOrder[k];
+        const bool met = std::any_of(choices.begin(), choices.end(), [&](const UpgradeItem& c) { return (c.GetCriteria() & criterion) != 0; });
+        const bool inclusion = must[k] && !met;
+        FilterList(foods, [&](const UpgradeItem& f) { return FoodSatisfiesCriteria(f, criterion, inclusion); });
+    }
+    if (menu.textTopic == TOPIC::GENERIC_SPECIALS)
+        FilterList(foods, [](const UpgradeItem& f) { return f.m_AddsTempHealth || f.m_AddsMaxMagic || f.m_IsSpecialFood; });
+    return Extensions::GetRandomItem(foods, [](const UpgradeItem& f) { return f.m_ThemeSpecific ? kThemeFoodWeight : kOtherFoodWeight; });
+}
+
+std::optional<FoodShop::Choice> FoodShop::GetRandomCatalogue(const std::vector<ZedivedazaziMenu>& menus, const std::vector<UpgradeItem>& pool,
+                                                             bool useRepetitionFilter, const Context& context)
+{
+    if (menus.empty()) {
+        engine::Log::Error("food shop: no menu to choose from; it sells nothing");
+        return std::nullopt;
+    }
+    std::vector<const ZedivedazaziMenu*> candidates;
+    for (const ZedivedazaziMenu& menu : menus) candidates.push_back(&menu);
+    FilterList(candidates, [&](const ZedivedazaziMenu* m) { return !m->themeSpecific || m->theme == context.theme; });
+    FilterList(candidates, [&](const ZedivedazaziMenu* m) {
+        return std::none_of(m->options.begin(), m->options.end(), [&](const auto& o) { return o && Holds(context, *o); });
+    });
+    auto roll = [&](int criterion) {
+        const float chance = context.chance ? context.chance(criterion, context.theme) : 0.0f;
+        return Utilities::GetRandomPercent(chance);
+    };
+    // Rolled and filtered in this order: temporary health, special food, maximum magic.
+    std::array<bool, 3> must{};   // by kCriteriaOrder: MAX_HP, MAX_MAGIC, SPECIAL_FOOD
+    must[0] = roll(MAX_HP);
+    FilterList(candidates, [&](const ZedivedazaziMenu* m) { return MenuSatisfiesCriteria(*m, MAX_HP, must[0]); });
+    must[2] = roll(SPECIAL_FOOD);
+    FilterList(candidates, [&](const ZedivedazaziMenu* m) { return MenuSatisfiesCriteria(*m, SPECIAL_FOOD, must[2]); });
+    must[1] = roll(MAX_MAGIC);
+    FilterList(candidates, [&](const ZedivedazaziMenu* m) { return MenuSatisfiesCriteria(*m, MAX_MAGIC, must[1]); });
+    if (!(must[0] && must[1] && must[2]))
+        FilterList(candidates, [](const ZedivedazaziMenu* m) { return m->textTopic != TOPIC::GENERIC_SPECIALS; });
+    std::set<std::string>& picked = ZedivedazaziMenu::PickedInTheme();
+    if (useRepetitionFilter)
+        FilterList(candidates, [&](const ZedivedazaziMenu* m) { return !m->avoidRepeatingInSameTheme || !picked.count(m->name); });
+    const ZedivedazaziMenu* menu = Extensions::GetRandomItem(candidates, [](const ZedivedazaziMenu* m) {
+        if (m->textTopic == TOPIC::GENERIC_SPECIALS) return kSpecialsMenuWeight;
+        return m->themeSpecific && !m->HasEmptySlot() ? kFullThemeMenuWeight : kOtherMenuWeight;
+    });
+    Choice choice;
+    choice.menu = menu;
+    for (const auto& option : menu->options) {
+        if (option) {
+            choice.catalogue.push_back(*option);
+        } else if (pool.empty()) {
+            engine::Log::Error("food shop: menu \"" + menu->name + "\" has an open slot and the food pool is empty; it sells nothing");
+            return std::nullopt;
+        } else {
+            choice.catalogue.push_back(GetRandomFood(pool, choice.catalogue, *menu, must, context));
+        }
+    }
+    if (menu->avoidRepeatingInSameTheme) picked.insert(menu->name);
+    return choice;
+}
+
+void FoodShop::OnStart()
+{
+    if (m_ZedivedazaziMenus.empty() && m_ZedivedazaziMenus_zirovemare.empty()) {
+        const ZedivedazaziMenus& shipped = ZedivedazaziMenus::Shipped();
+        m_ZedivedazaziMenus = shipped.normal;
+        m_ZedivedazaziMenus_zirovemare = shipped.zirovemare;
+    }
+    m_IsDespairing = DifficultySettings::IsOn(DifficultySettings::ID::FOOD_SHOPS) && engine::Random::Range(0.0f, 100.0f) < kDespairChance;
+    if (m_IsDespairing && m_InGameShop) {
+        m_InGameShop->m_OpeningLineinShop = std::string(kIntroPrefix) + "ZIROVEMARE";
+        m_InGameShop->m_OpeningLineAlt.clear();
+    }
+    if (m_ChefAnim) {
+        for (const char* busy : {"chopping", "chopping despair", "stirring", "stirring despair"})
+            m_ChefAnim->SetEndOfAnimDelegate(busy, [this] { PlayNextBusyAction(); });
+        m_ChefAnim->SetAnimFrameDelegate("kissing", 12, [] { IShopWorld::Get().PlaySound("zedivedazazi_kiss", 0.7f); });
+        PlayChefAnimation("chopping");
+    }
+}
+
+void FoodShop::PlayChefAnimation(std::string_view name)
+{
+    if (!m_ChefAnim) return;
+    const std::string despair = std::string(name) + " despair";
+    m_ChefAnim->PlayAnimation(m_IsDespairing && m_ChefAnim->HasAnimation(despair) ? std::string_view(despair) : name, true);
+}
+
+void FoodShop::PlayNextBusyAction()
+{
+    if (++m_NumAction <= 1) return;
+    m_NumAction = 0;
+    PlayChefAnimation(engine::Random::Range(0, 2) == 0 ? "stirring" : "chopping");
+}
+
+void FoodShop::SetFoodForSale()
+{
+    if (m_HasSetFoodForSale || !m_InGameShop) return;
+    m_HasSetFoodForSale = true;
+    IShopWorld& world = IShopWorld::Get();
+    Context context;
+    context.theme = StageController::Theme;
+    context.holdsSpecialFood = [&world](const UpgradeItem& food) { return world.HeroHoldsSpecialFood(food.m_ID); };
+    context.chance = [](int criteria, ThemeId theme) { return Modifiers::GetZedivedazaziCriteraChance(criteria, theme); };
+    const std::optional<Choice> choice =
+        GetRandomCatalogue(m_IsDespairing ? m_ZedivedazaziMenus_zirovemare : m_ZedivedazaziMenus, m_InGameShop->m_ItemCatalogue, true, context);
+    if (!choice) {
+        // Nothing to cook: the screen opens on its sold-out words.
+        m_InGameShop->m_ItemCatalogue.clear();
+        return;
+    }
+    std::vector<UpgradeItem> dishes = choice->catalogue;
+    if (!choice->menu->orderImportant) Extensions::ShuffleList(dishes);
+    m_InGameShop->m_ItemCatalogue = dishes;
+    m_InGameShop->m_TotalItemsForSale = static_cast<int>(dishes.size());
+    TOPIC topic = choice->menu->textTopic;
+    if (topic == TOPIC::NONE) {
+        for (const UpgradeItem& dish : dishes) {
+            if (dish.m_FoodTextTopic != 0) {
+                topic = static_cast<TOPIC>(dish.m_FoodTextTopic);
+                break;
+            }
+        }
+    }
+    engine::Log::Info("food shop: menu " + choice->menu->name);
+    if (topic == TOPIC::NONE) return;
+    m_InGameShop->m_OpeningLineAlt.clear();
+    m_InGameShop->m_OpeningLineinShop = std::string(kIntroPrefix) + std::string(ZedivedazaziMenu::TopicName(topic));
+}
+
+void FoodShop::DebugReroll()
+{
+    m_HasSetFoodForSale = false;
+    SetFoodForSale();
+}
+
+void FoodShop::GetHit()
+{
+    IShopWorld& world = IShopWorld::Get();
+    if (world.AmbushActive() || world.TombolaShown()) return;
+    if (m_ChefAnim) {
+        const std::string current = m_ChefAnim->GetCurrentAnimation();
+        PlayChefAnimation(current.starts_with("kissing") || current.starts_with("idle") ? "idle" : "turn");
+    }
+    if (m_StallAnim) m_StallAnim->PlayAnimation("shake", true);
+    world.PlaySound("shopdoor_open", 0.7f);
+    if (ObjectPool* pool = ObjectPool::Instance()) {
+        const engine::Vec3 at = GetObject().Position();
+        pool->Create("smack effect", 0, {at.x, at.y - kStallSmackBelow, kStallSmackDepth});
+    }
+    SetFoodForSale();
+}
+
+void FoodShop::BackToWork(bool hasBoughtAnyItem)
+{
+    PlayChefAnimation(hasBoughtAnyItem && !m_IsDespairing ? "kissing" : "turn back");
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The chef's stall in a run's side room: three dishes chosen at the first strike from authored menus
+// (data/shops/food_menus.json), a slot left open filled from the food pool. Per-theme chances for
+// three kinds of interesting food decide which menus and fills qualify; a menu eaten once does not
+// come back within the theme. The vendor beside it (InGameShop, FOOD_SHOP) sells the dishes.
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.hpp"
+#include "foundation/assets/ThemeId.hpp"
+#include "items/UpgradeItem.hpp"
+
+class Animated;
+class InGameShop;
+class Level;
+
+struct ZedivedazaziMenu {
+    enum class TEXT_TOPIC : int {
+        NONE = 0, GENERIC_MEATY, GENERIC_VEGGY, GENERIC_CHICKEN, GENERIC_DESERT, GENERIC_SPICY, GENERIC_SPECIALS,
+        GENERIC_APPLES, MUSHROOM_MUSHROOM, MUSHROOM_ON_STICKS, MUSHROOM_SHRUNKEN_SHOP, SMELT_FLAMING, SMELT_BURNT,
+        WATER_SEAFOOD, WATER_BUBBLE_TEA, WATER_FROGS, HIVE_INSECTS, HIVE_BOTTLED, MAGIC_LANDFILL_METAL,
+        MAGIC_LANDFILL_TRASH, MAGIC_LANDFILL_SOUP, DK_CASTLE_BLUE, DK_CASTLE_FAST_FOOD, DK_CASTLE_UNHEALTHY,
+        DK_CASTLE_LASER, ZIROVEMARE_LEFT_OVERS, ZIROVEMARE,
+    };
+    static std::string_view TopicName(TEXT_TOPIC topic);
+    static std::optional<TEXT_TOPIC> TopicFromName(std::string_view name);
+
+    std::string name;   // the menu's identity in the picked set
+    bool themeSpecific = true;
+    ThemeId theme = ThemeId::MUSHROOM;
+    std::array<std::optional<UpgradeItem>, 3> options{};   // an empty slot takes a random food
+    bool orderImportant = true;
+    TEXT_TOPIC textTopic = TEXT_TOPIC::NONE;
+    bool avoidRepeatingInSameTheme = true;
+    bool allowRandomToBeInteresting = true;
+
+    int GetCriteria() const;
+    bool HasEmptySlot() const;
+
+    // The menus picked since the last clearing, for the whole program run.
+    static std::set<std::string>& PickedInTheme();
+    static void ResetZedivedazaziMenusPickedInTheme() { PickedInTheme().clear(); }
+};
+
+struct ZedivedazaziMenus {
+    std::vector<ZedivedazaziMenu> normal;
+    std::vector<ZedivedazaziMenu> zirovemare;   // the despairing chef's
+    // Reads the menus against the item table: an unknown dish, a duplicate name or an unknown topic is
+    // logged naming the menu and the menu left out; an empty list is logged.
+    static ZedivedazaziMenus FromJson(std::string_view text, std::string_view source, const std::vector<UpgradeItem>& table);
+    static const ZedivedazaziMenus& Shipped();
+};
+
+class FoodShop : public engine::Component {
+public:
+    enum CRITERIA : int { NONE = 0, MAX_HP = 1, MAX_MAGIC = 2, SPECIAL_FOOD = 4 };
+    static constexpr std::string_view kTemplateName = "FoodShop";
+    static constexpr std::string_view kIntroPrefix = "ZEDIVEDAZAZI_INTRO_";
+
+    // What the choice reads of the run: the hero's special foods and the chance of each criterion.
+    struct Context {
+        ThemeId theme = ThemeId::MUSHROOM;
+        std::function<bool(const UpgradeItem&)> holdsSpecialFood;
+        std::function<float(int criteria, ThemeId theme)> chance;
+    };
+    struct Choice {
+        const ZedivedazaziMenu* menu = nullptr;
+        std::vector<UpgradeItem> catalogue;
+    };
+
+    // Links.
+    InGameShop* m_InGameShop = nullptr;
+    Animated* m_ChefAnim = nullptr;
+    Animated* m_StallAnim = nullptr;
+    // Data.
+    std::vector<ZedivedazaziMenu> m_ZedivedazaziMenus;
+    std::vector<ZedivedazaziMenu> m_ZedivedazaziMenus_zirovemare;
+    // State.
+    bool m_HasSetFoodForSale = false;
+    bool m_IsDespairing = false;
+    int m_NumAction = 0;
+
+    // Keeps the elements the predicate accepts, unless it accepts none.
+    template <class T, class Pred>
+    static void FilterList(std::vector<T>& list, Pred&& keep)
+    {
+        std::vector<T> kept;
+        for (const T& item : list)
+            if (keep(item)) kept.push_back(item);
+        if (!kept.empty()) list = std::move(kept);
+    }
+    static bool FoodSatisfiesCriteria(const UpgradeItem& food, int criteria, bool inclusion);
+    static bool MenuSatisfiesCriteria(const ZedivedazaziMenu& menu, int criteria, bool inclusion);
+
+    // The menu and its three dishes for the theme; none when there is no menu or no food to fill with.
+    static std::optional<Choice> GetRandomCatalogue(const std::vector<ZedivedazaziMenu>& menus, const std::vector<UpgradeItem>& pool,
+                                                    bool useRepetitionFilter, const Context& context);
+    // The one-time choice: the vendor's catalogue becomes the dishes, its opening line the menu's.
+    void SetFoodForSale();
+    void DebugReroll();
+    void GetHit();
+    void BackToWork(bool hasBoughtAnyItem);
+    void PlayChefAnimation(std::string_view name);
+
+protected:
+    void OnStart() override;
+
+private:
+    static UpgradeItem GetRandomFood(std::vector<UpgradeItem> pool, const std::vector<UpgradeItem>& existing,
+                                     const ZedivedazaziMenu& menu, const std::array<bool, 3>& must, const Context& context);
+    void PlayNextBusyAction();
+};

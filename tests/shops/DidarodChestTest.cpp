@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ShopsTestSupport.hpp"
+#include "engine/core/Random.hpp"
+#include "save/SaveManager.hpp"
+#include "shops/DidarodChest.hpp"
+
+namespace {
+
+class DidarodChestTest : public shopstest::ShopsTest {
+protected:
+    DidarodChestTest() { SaveManager::SetInt(DidarodChest::HAS_SAID_COG_INTRO, 0); }
+    ~DidarodChestTest() override { SaveManager::SetInt(DidarodChest::HAS_SAID_COG_INTRO, 0); }
+    // A run whose hero owns the first `buffs` buffs and `relics` relics of the table.
+    DidarodChest::PoolContext Run(int buffs, int relics)
+    {
+        DidarodChest::PoolContext c;
+        c.table = Inv().Catalogue();
+        std::set<std::string> owned;
+        for (const UpgradeItem& item : c.table) {
+            if (item.m_Type == UpgradeItem::TYPE::BUFF && buffs-- > 0) owned.insert(item.m_ID);
+            if (item.m_Type == UpgradeItem::TYPE::RELIC && relics-- > 0) c.permanentRelics.push_back(item);
+        }
+        c.ownsPermanently = [owned](const UpgradeItem& item) { return owned.count(item.m_ID) > 0; };
+        c.relicsUnlocked = static_cast<int>(c.permanentRelics.size());
+        return c;
+    }
+    static int Count(const std::vector<UpgradeItem>& items, UpgradeItem::TYPE type)
+    {
+        return static_cast<int>(std::count_if(items.begin(), items.end(), [type](const UpgradeItem& i) { return i.m_Type == type; }));
+    }
+    static bool Has(const std::vector<UpgradeItem>& items, std::string_view id)
+    {
+        return std::any_of(items.begin(), items.end(), [id](const UpgradeItem& i) { return i.m_ID == id; });
+    }
+};
+
+// The pool over the hero's buffs B, relics R and unheld buffs F, across seeds.
+TEST_F(DidarodChestTest, ThePoolFollowsTheHerosBuffsRelicsAndHeldItems)
+{
+    struct Case {
+        const char* what;
+        int buffs, relics;
+        int heldBuffs;
+        int minRelics, maxRelics;
+        bool eggsAndKeysAlways;
+    };
+    const Case cases[] = {
+        {"no buffs: no relics, every egg and key", 0, 4, 0, 0, 0, true},
+        {"two buffs: at least one relic, eggs and keys always", 2, 4, 0, 1, 1, true},
+        {"six buffs, three held: F of 3 leaves the relic draw to chance", 6, 4, 3, 0, 2, false},
+        {"few relics cap the count", 1, 1, 0, 1, 1, true},
+    };
+    const UpgradeItem grimey = Def("GRIMEY");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DidarodChest::PoolContext run = Run(c.buffs, c.relics);
+        for (const UpgradeItem& item : run.table)
+            if (item.m_Type == UpgradeItem::TYPE::BUFF && run.ownsPermanently(item) && static_cast<int>(run.tempItems.size()) < c.heldBuffs)
+                run.tempItems.push_back(item.m_ID);
+        for (int seed = 1; seed <= 12; ++seed) {
+            engine::Random::InitState(seed);
+            const DidarodChest::Pool pool = DidarodChest::CreateItemList(run, false, grimey);
+            EXPECT_EQ(Count(pool.items, UpgradeItem::TYPE::BUFF), c.buffs);
+            const int relics = Count(pool.items, UpgradeItem::TYPE::RELIC) + (Has(pool.items, "GRIMEY") ? 1 : 0);
+            EXPECT_GE(relics, c.minRelics);
+            EXPECT_LE(relics, c.maxRelics);
+            if (c.eggsAndKeysAlways) {
+                for (const char* id : {"EGG_NORMAL", "EGG_GLASS", "KEY_METAL", "KEY_WOOD", "KEY_GLASS"}) EXPECT_TRUE(Has(pool.items, id)) << id;
+            }
+            EXPECT_EQ(pool.openingLines.size(), 3u);
+            EXPECT_FALSE(pool.cogOffered);
+        }
+    }
+}
+
+TEST_F(DidarodChestTest, AContainerEndsInAPoolOfThreeAtMostAndTheTutorialSellsItsThree)
+{
+    DidarodChest::PoolContext run = Run(5, 3);
+    run.healthChance = 100.0f;
+    run.magicChance = 100.0f;
+    const UpgradeItem grimey = Def("GRIMEY");
+    for (int seed = 1; seed <= 10; ++seed) {
+        engine::Random::InitState(seed);
+        const DidarodChest::Pool pool = DidarodChest::CreateItemList(run, false, grimey);
+        EXPECT_LE(pool.items.size(), 3u);
+        EXPECT_TRUE(Has(pool.items, "MAX_MAGIC_CONTAINER")) << "the second container is placed last";
+    }
+    std::vector<UpgradeItem> list = {Def("EGG_NORMAL"), Def("KEY_WOOD")};
+    DidarodChest::SetFinalSelectionAndAddItem(list, Def("TEMP_HEART_CONTAINER"), {"KEY_WOOD"});
+    EXPECT_EQ(list.size(), 2u) << "a held item leaves before the container goes in";
+    EXPECT_FALSE(Has(list, "KEY_WOOD"));
+    run.tutorialChunk = true;
+    const DidarodChest::Pool tutorial = DidarodChest::CreateItemList(run, false, grimey);
+    ASSERT_EQ(tutorial.items.size(), 3u);
+    EXPECT_EQ(tutorial.items[0].m_ID, "LOOKING_GLASS");
+    EXPECT_EQ(tutorial.items[1].m_ID, "FIRE_ROD");
+    EXPECT_EQ(tutorial.items[2].m_ID, "GOLD_MAGNET");
+}
+
+// The cog: first in a pool of three at most; the line that sells it the first time, later by chance;
+// "has said cog intro" is written only as the chest closes after the line was chosen.
+TEST_F(DidarodChestTest, TheCogLeadsAPoolOfThreeAndItsLineIsRememberedAtTheClose)
+{
+    DidarodChest::PoolContext run = Run(6, 3);
+    run.cogWanted = true;
+    const UpgradeItem grimey = Def("GRIMEY");
+    engine::Random::InitState(3);
+    DidarodChest::Pool pool = DidarodChest::CreateItemList(run, false, grimey);
+    ASSERT_FALSE(pool.items.empty());
+    EXPECT_EQ(pool.items.front().m_ID, DidarodChest::kCogString);
+    EXPECT_EQ(pool.items.size(), 3u);
+    EXPECT_TRUE(pool.willSayCogIntro);
+    EXPECT_EQ(pool.openingLines, (std::vector<std::string>{"DIDAROD_CHEST_INTRO_SELLING_COG"}));
+    run.saidCogIntro = true;
+    int said = 0;
+    for (int seed = 1; seed <= 200; ++seed) {
+        engine::Random::InitState(seed);
+        said += DidarodChest::CreateItemList(run, false, grimey).willSayCogIntro;
+    }
+    EXPECT_GT(said, 5);
+    EXPECT_LT(said, 45) << "about one in ten once said";
+
+    InGameShop& shop = MakeVendor(InGameShop::SHOP_TYPE::DIDAROD, {});
+    DidarodChest& chest = shop.GetObject().AddComponent<DidarodChest>();
+    chest.m_InGameShop = &shop;
+    chest.m_ShopHasBeenOpen = chest.m_HasCreatedItemList = true;
+    chest.m_WillSayCogOnStringIntro = true;
+    chest.Close(false);
+    for (int step = 2; step < DidarodChest::kCloseAnimStep; ++step) chest.FixedUpdateStep();
+    EXPECT_EQ(SaveManager::GetInt(DidarodChest::HAS_SAID_COG_INTRO), 0);
+    chest.FixedUpdateStep();
+    EXPECT_EQ(SaveManager::GetInt(DidarodChest::HAS_SAID_COG_INTRO), 1);
+    EXPECT_GE(fake.saves, 1);
+}
+
+// Struck: Didarod vaults 22 steps later and lands on the 48th step of the vault; a bop, an ambush
+// or the tombola screen opens nothing.
+TEST_F(DidarodChestTest, AStrikeOpensTheShopAndDidarodVaultsOut)
+{
+    struct Case {
+        const char* what;
+        bool bop, ambush, tombola;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"a strike", false, false, false, true},
+        {"a bop", true, false, false, false},
+        {"during an ambush", false, true, false, false},
+        {"under the tombola screen", false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShopUI_new::Get().Reset();
+        InGameShop& shop = MakeVendor(InGameShop::SHOP_TYPE::DIDAROD, {"EGG_NORMAL", "KEY_WOOD"});
+        DidarodChest& chest = shop.GetObject().AddComponent<DidarodChest>();
+        chest.m_InGameShop = &shop;
+        engine::SceneObject& figure = shop.GetObject().CreateChild("Didarod");
+        figure.SetActive(false);
+        chest.m_Didarod = engine::MakeHandle(&figure);
+        chest.m_HasCreatedItemList = chest.m_ShopHasBeenOpen = true;
+        fake.ambush = c.ambush;
+        fake.tombola = c.tombola;
+        chest.OnHit(c.bop);
+        EXPECT_EQ(shop.m_HitTimer > 0, c.opens);
+        EXPECT_EQ(chest.m_OpenTimer, c.opens ? 1 : 0);
+        if (c.opens) {
+            int vaultedAt = -1, landedAt = -1;
+            for (int step = 2; step < 120 && landedAt < 0; ++step) {
+                const bool vaulting = chest.m_DidarodVaultTimer > 0.0f;
+                chest.FixedUpdateStep();
+                if (vaultedAt < 0 && chest.m_DidarodVaultTimer > 0.0f) vaultedAt = step;
+                if (vaulting && chest.m_DidarodVaultTimer == 0.0f) landedAt = step;
+            }
+            EXPECT_EQ(vaultedAt, DidarodChest::kVaultAfterSteps);
+            EXPECT_TRUE(figure.ActiveSelf());
+            EXPECT_EQ(landedAt - vaultedAt + 1, 48) << "lands on the vault's 48th step";
+            EXPECT_FLOAT_EQ(figure.LocalPosition().y, chest.m_DidarodHeight);
+        }
+        fake.ambush = fake.tombola = false;
+        engine::Destroy(&shop.GetObject());
+    }
+}
+
+} // namespace

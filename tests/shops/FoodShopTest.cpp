@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ShopsTestSupport.hpp"
+#include "engine/core/Random.hpp"
+#include "shops/FoodShop.hpp"
+#include "shops/ShopsWiring.hpp"
+#include "stage/StageController.hpp"
+#include "stage/links/StageFlowLinks.hpp"
+
+namespace {
+
+using TOPIC = ZedivedazaziMenu::TEXT_TOPIC;
+
+class FoodShopTest : public shopstest::ShopsTest {
+protected:
+    FoodShopTest()
+    {
+        ZedivedazaziMenu::ResetZedivedazaziMenusPickedInTheme();
+        StageController::Theme = ThemeId::MUSHROOM;
+        pool = {Food("PLAIN_A"), Food("PLAIN_B"), Food("HP_FOOD"), Food("MAGIC_FOOD"), Food("SPECIAL_FOOD"), Food("PLAIN_C")};
+        pool[2].m_AddsTempHealth = true;
+        pool[3].m_AddsMaxMagic = true;
+        pool[4].m_IsSpecialFood = true;
+    }
+    ~FoodShopTest() override { ZedivedazaziMenu::ResetZedivedazaziMenusPickedInTheme(); }
+    static UpgradeItem Food(std::string id)
+    {
+        UpgradeItem food;
+        food.m_ID = std::move(id);
+        food.m_Type = UpgradeItem::TYPE::FOOD;
+        food.m_FoodValue = 2;
+        return food;
+    }
+    const UpgradeItem& Pool(std::string_view id) const
+    {
+        for (const UpgradeItem& f : pool)
+            if (f.m_ID == id) return f;
+        return pool.front();
+    }
+    ZedivedazaziMenu Menu(std::string name, std::vector<std::string> dishes, TOPIC topic = TOPIC::NONE, bool themeSpecific = false,
+                          ThemeId theme = ThemeId::MUSHROOM)
+    {
+        ZedivedazaziMenu menu;
+        menu.name = std::move(name);
+        menu.textTopic = topic;
+        menu.themeSpecific = themeSpecific;
+        menu.theme = theme;
+        for (size_t i = 0; i < 3; ++i)
+            if (i < dishes.size() && !dishes[i].empty()) menu.options[i] = Pool(dishes[i]);
+        return menu;
+    }
+    // Each criterion's roll forced: rolled criteria at 100 %, the others at 0 %.
+    static FoodShop::Context Rolls(int rolled, ThemeId theme = ThemeId::MUSHROOM)
+    {
+        FoodShop::Context context;
+        context.theme = theme;
+        context.chance = [rolled](int criteria, ThemeId) { return (rolled & criteria) ? 100.0f : 0.0f; };
+        return context;
+    }
+    static std::vector<std::string> Ids(const std::vector<UpgradeItem>& items)
+    {
+        std::vector<std::string> ids;
+        for (const UpgradeItem& i : items) ids.push_back(i.m_ID);
+        return ids;
+    }
+    std::vector<UpgradeItem> pool;
+};
+
+TEST_F(FoodShopTest, AFilterThatWouldLeaveNothingIsSkipped)
+{
+    std::vector<int> list = {1, 2, 3, 4};
+    FoodShop::FilterList(list, [](int v) { return v % 2 == 0; });
+    EXPECT_EQ(list, (std::vector<int>{2, 4}));
+    FoodShop::FilterList(list, [](int v) { return v > 10; });
+    EXPECT_EQ(list, (std::vector<int>{2, 4})) << "a preference, not a requirement";
+}
+
+// Which menus survive the interest rolls and which foods fill an open slot, over several seeds.
+TEST_F(FoodShopTest, TheRollsChooseTheMenusAndWhatTheOpenSlotsAreFilledWith)
+{
+    using C = FoodShop::CRITERIA;
+    struct Case {
+        const char* what;
+        int rolled;
+        std::vector<ZedivedazaziMenu> menus;
+        std::set<std::string> menusChosen;     // every choice is one of these
+        std::set<std::string> fills;           // every random fill is one of these
+    };
+    const Case cases[] = {
+        {"nothing rolled: the fills stay ordinary", 0, {Menu("open", {"", "", ""})}, {"open"}, {"PLAIN_A", "PLAIN_B", "PLAIN_C"}},
+        {"temporary health rolled: the open menu qualifies and its fill brings it", C::MAX_HP,
+         {Menu("set plain", {"PLAIN_A", "PLAIN_B", "PLAIN_A"}), Menu("open", {"PLAIN_A", "", "PLAIN_B"})}, {"open"}, {"HP_FOOD"}},
+        {"an unwanted criterion drops the menu that sets it", 0,
+         {Menu("hearty", {"HP_FOOD", "PLAIN_A", "PLAIN_B"}), Menu("plain", {"PLAIN_A", "PLAIN_B", "PLAIN_A"})}, {"plain"}, {}},
+        {"a specials menu needs all three rolls", C::MAX_HP | C::MAX_MAGIC,
+         {Menu("specials", {"SPECIAL_FOOD", "", ""}, TOPIC::GENERIC_SPECIALS), Menu("open", {"", "", ""})}, {"open"},
+         {"HP_FOOD", "MAGIC_FOOD", "PLAIN_A", "PLAIN_B", "PLAIN_C"}},
+        {"with all three rolled it stays, filled with interesting food", C::MAX_HP | C::MAX_MAGIC | C::SPECIAL_FOOD,
+         {Menu("specials", {"SPECIAL_FOOD", "", ""}, TOPIC::GENERIC_SPECIALS)}, {"specials"}, {"HP_FOOD", "MAGIC_FOOD"}},
+        {"only specials left: kept all the same", 0, {Menu("specials", {"SPECIAL_FOOD", "", ""}, TOPIC::GENERIC_SPECIALS)},
+         {"specials"}, {"HP_FOOD", "MAGIC_FOOD", "PLAIN_A", "PLAIN_B", "PLAIN_C"}},
+        {"another theme's menu is left out", 0,
+         {Menu("hive", {"PLAIN_A", "PLAIN_B", "PLAIN_A"}, TOPIC::HIVE_INSECTS, true, ThemeId::HIVE), Menu("open", {"", "", ""})},
+         {"open"}, {"PLAIN_A", "PLAIN_B", "PLAIN_C"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int seed = 1; seed <= 8; ++seed) {
+            ZedivedazaziMenu::ResetZedivedazaziMenusPickedInTheme();
+            engine::Random::InitState(seed);
+            const auto choice = FoodShop::GetRandomCatalogue(c.menus, pool, false, Rolls(c.rolled));
+            ASSERT_TRUE(choice.has_value());
+            EXPECT_TRUE(c.menusChosen.count(choice->menu->name)) << choice->menu->name;
+            ASSERT_EQ(choice->catalogue.size(), 3u);
+            for (size_t slot = 0; slot < 3; ++slot) {
+                if (choice->menu->options[slot]) continue;
+                EXPECT_TRUE(c.fills.count(choice->catalogue[slot].m_ID)) << "slot " << slot << ": " << choice->catalogue[slot].m_ID;
+            }
+        }
+    }
+}
+
+TEST_F(FoodShopTest, AnOpenMenuNeverRepeatsADishWhileAnotherRemains)
+{
+    const std::vector<ZedivedazaziMenu> menus = {Menu("open", {"", "", ""})};
+    const std::vector<UpgradeItem> three = {Food("A"), Food("B"), Food("C")};
+    for (int seed = 1; seed <= 20; ++seed) {
+        engine::Random::InitState(seed);
+        const auto choice = FoodShop::GetRandomCatalogue(menus, three, false, Rolls(0));
+        ASSERT_TRUE(choice.has_value());
+        const std::vector<std::string> ids = Ids(choice->catalogue);
+        EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 3u) << ids[0] << ids[1] << ids[2];
+    }
+}
+
+// A theme's full menu weighs 5 against 1; a theme's own food weighs 2 against 1.
+TEST_F(FoodShopTest, FullThemeMenusAndThemeFoodsAreFavouredByTheirWeights)
+{
+    const std::vector<ZedivedazaziMenu> menus = {Menu("theirs", {"PLAIN_A", "PLAIN_B", "PLAIN_A"}, TOPIC::MUSHROOM_MUSHROOM, true),
+                                                 Menu("generic", {"PLAIN_B", "PLAIN_A", "PLAIN_B"})};
+    UpgradeItem own = Food("OWN");
+    own.m_ThemeSpecific = true;
+    const std::vector<UpgradeItem> foods = {own, Food("OTHER")};
+    const std::vector<ZedivedazaziMenu> open = {Menu("open", {"", "PLAIN_A", "PLAIN_B"})};
+    std::map<std::string, int> menuCount, foodCount;
+    const int n = 1200;
+    for (int i = 0; i < n; ++i) {
+        engine::Random::InitState(i + 1);
+        ++menuCount[FoodShop::GetRandomCatalogue(menus, pool, false, Rolls(0))->menu->name];
+        ++foodCount[FoodShop::GetRandomCatalogue(open, foods, false, Rolls(0))->catalogue[0].m_ID];
+    }
+    EXPECT_NEAR(static_cast<double>(menuCount["theirs"]) / n, 5.0 / 6.0, 0.05);
+    EXPECT_NEAR(static_cast<double>(foodCount["OWN"]) / n, 2.0 / 3.0, 0.05);
+}
+
+// A menu once eaten stays away in the theme while another remains; the stage's reset brings it back.
+TEST_F(FoodShopTest, AnEatenMenuWaitsForTheNextThemeOrRun)
+{
+    ShopsWiring::Install();
+    const std::vector<ZedivedazaziMenu> menus = {Menu("first", {"PLAIN_A", "PLAIN_B", "PLAIN_A"}),
+                                                 Menu("second", {"PLAIN_B", "PLAIN_A", "PLAIN_B"})};
+    engine::Random::InitState(5);
+    const std::string eaten = FoodShop::GetRandomCatalogue(menus, pool, true, Rolls(0))->menu->name;
+    for (int seed = 1; seed <= 10; ++seed) {
+        engine::Random::InitState(seed);
+        EXPECT_NE(FoodShop::GetRandomCatalogue(menus, pool, true, Rolls(0))->menu->name, eaten);
+        ZedivedazaziMenu::PickedInTheme() = {eaten};
+    }
+    // Both eaten: the filter would leave nothing, so either may come.
+    ZedivedazaziMenu::PickedInTheme() = {"first", "second"};
+    EXPECT_TRUE(FoodShop::GetRandomCatalogue(menus, pool, true, Rolls(0)).has_value());
+    const StageFlowLinks::Hooks& flow = StageFlowLinks::LevelHooks();
+    ASSERT_TRUE(static_cast<bool>(flow.resetFoodShopMenus));
+    flow.resetFoodShopMenus();
+    EXPECT_TRUE(ZedivedazaziMenu::PickedInTheme().empty());
+}
+
+TEST_F(FoodShopTest, NoMenuOrNoFoodSellsNothingInsteadOfFailing)
+{
+    EXPECT_FALSE(FoodShop::GetRandomCatalogue({}, pool, true, Rolls(0)).has_value());
+    EXPECT_FALSE(FoodShop::GetRandomCatalogue({Menu("open", {"", "", ""})}, {}, true, Rolls(0)).has_value());
+    EXPECT_TRUE(FoodShop::GetRandomCatalogue({Menu("set", {"PLAIN_A", "PLAIN_B", "PLAIN_A"})}, {}, true, Rolls(0)).has_value())
+        << "a menu with every dish set needs no pool";
+}
+
+// The vendor's opening line follows the menu's topic, else its first dish's, else stays; the dishes
+// are chosen once; a strike during an ambush or under the tombola screen does nothing.
+TEST_F(FoodShopTest, TheStrikeChoosesTheDishesOnceAndNamesTheirTopic)
+{
+    struct Case {
+        const char* what;
+        TOPIC menuTopic;
+        int dishTopic;
+        const char* opening;
+    };
+    const Case cases[] = {
+        {"the menu's topic", TOPIC::WATER_SEAFOOD, 0, "ZEDIVEDAZAZI_INTRO_WATER_SEAFOOD"},
+        {"the first dish's topic", TOPIC::NONE, static_cast<int>(TOPIC::GENERIC_SPICY), "ZEDIVEDAZAZI_INTRO_GENERIC_SPICY"},
+        {"no topic at all", TOPIC::NONE, 0, "ZEDIVEDAZAZI_OPENING"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZedivedazaziMenu::ResetZedivedazaziMenusPickedInTheme();
+        InGameShop& shop = MakeVendor(InGameShop::SHOP_TYPE::FOOD_SHOP, {});
+        shop.m_OpeningLineinShop = "ZEDIVEDAZAZI_OPENING";
+        shop.m_OpeningLineAlt = {"ALT"};
+        FoodShop& food = shop.GetObject().AddComponent<FoodShop>();
+        food.m_InGameShop = &shop;
+        pool[1].m_FoodTextTopic = c.dishTopic;
+        shop.m_ItemCatalogue = pool;
+        food.m_ZedivedazaziMenus = {Menu("m", {"PLAIN_A", "PLAIN_B", "SPECIAL_FOOD"}, c.menuTopic)};
+        food.m_ZedivedazaziMenus[0].options[0]->m_FoodTextTopic = 0;
+        food.m_ZedivedazaziMenus[0].options[1] = pool[1];
+        fake.ambush = true;
+        food.GetHit();
+        EXPECT_FALSE(food.m_HasSetFoodForSale) << "an ambush keeps the chef out of it";
+        fake.ambush = false;
+        fake.tombola = true;
+        food.GetHit();
+        EXPECT_FALSE(food.m_HasSetFoodForSale);
+        fake.tombola = false;
+        food.GetHit();
+        EXPECT_EQ(Ids(shop.m_ItemCatalogue), (std::vector<std::string>{"PLAIN_A", "PLAIN_B", "SPECIAL_FOOD"}));
+        EXPECT_EQ(shop.m_OpeningLineinShop, c.opening);
+        EXPECT_EQ(shop.m_OpeningLineAlt.empty(), c.dishTopic != 0 || c.menuTopic != TOPIC::NONE);
+        food.m_ZedivedazaziMenus = {Menu("other", {"PLAIN_B", "PLAIN_B", "PLAIN_B"})};
+        food.GetHit();
+        EXPECT_EQ(shop.m_ItemCatalogue[0].m_ID, "PLAIN_A") << "the second strike keeps the dishes";
+        engine::Destroy(&shop.GetObject());
+    }
+}
+
+TEST_F(FoodShopTest, MenusAreCheckedAtLoad)
+{
+    const std::vector<UpgradeItem> table = {Food("PLAIN_A"), Food("PLAIN_B")};
+    const ZedivedazaziMenus menus = ZedivedazaziMenus::FromJson(R"({"menus": [
+        {"name": "good", "theme": "HIVE", "textTopic": "HIVE_BOTTLED", "options": ["PLAIN_A", "", "PLAIN_B"]},
+        {"name": "good", "options": ["PLAIN_A"]},
+        {"name": "unknown dish", "options": ["NO_SUCH_FOOD"]},
+        {"name": "unknown topic", "textTopic": "SOUP_OF_THE_DAY"},
+        {"options": ["PLAIN_A"]}
+    ], "zirovemareMenus": [{"name": "left overs", "options": ["", "", ""]}]})", "test menus", table);
+    ASSERT_EQ(menus.normal.size(), 1u);
+    EXPECT_EQ(menus.normal[0].theme, ThemeId::HIVE);
+    EXPECT_EQ(menus.normal[0].textTopic, TOPIC::HIVE_BOTTLED);
+    EXPECT_TRUE(menus.normal[0].HasEmptySlot());
+    ASSERT_EQ(menus.zirovemare.size(), 1u);
+    EXPECT_TRUE(ZedivedazaziMenus::FromJson("not json", "broken", table).normal.empty());
+    // The shipped menus name only shipped dishes.
+    const ZedivedazaziMenus& shipped = ZedivedazaziMenus::Shipped();
+    EXPECT_FALSE(shipped.normal.empty());
+    EXPECT_FALSE(shipped.zirovemare.empty());
+}
+
+} // namespace
