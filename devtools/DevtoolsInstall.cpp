@@ -4,6 +4,7 @@
 #include "devtools/ConsoleKeywordTable.hpp"
 #include "devtools/ConsoleToolCommands.hpp"
 #include "devtools/DataCollect.hpp"
+#include "devtools/DataCollectStageWatch.hpp"
 #include "devtools/DebugConsole.hpp"
 
 #include "levelgen/GeneratorLinks.hpp"
@@ -17,8 +18,10 @@ void InstallLinks()
     // The run statistics go to the collector, which stays inert outside developer runs.
     GeneratorLinks::RunStatisticsLink().isActive = [] { return DataCollect::IsActive(); };
     GeneratorLinks::RunStatisticsLink().collectData = [](GeneratorLinks::DataCollectId id, float value) {
+        DataCollectStageWatch::EnsureStageRecord();
         DataCollect::Instance().CollectData(static_cast<DataCollect::ID>(static_cast<int>(id)), value);
     };
+    DataCollectStageWatch::Install();
     // The stage's developer keys hold back while the developer console is shown.
     StageFlowLinks::LevelHooks().consoleShown = [] { return DebugConsole::Console::IsShown(); };
     // Only a developer run has a live console: a release run keeps the creator's inert one.

@@ -12,8 +12,8 @@ using CATEGORY = LocalisationToolPanel::CATEGORY;
 
 std::string_view CategoryName(CATEGORY category) { return LocalisationToolPanel::Categories[static_cast<size_t>(category)]; }
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-bool EndsWith(std::string_view s, std::string_view suffix)
+bool HasPrefix(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool HasSuffix(std::string_view s, std::string_view suffix)
 {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
@@ -22,14 +22,14 @@ bool EndsWith(std::string_view s, std::string_view suffix)
 std::string FullKey(std::string_view term, CATEGORY category)
 {
     const std::string_view name = CategoryName(category);
-    if (name.empty() || StartsWith(term, std::string(name) + "/")) return std::string(term);
+    if (name.empty() || HasPrefix(term, std::string(name) + "/")) return std::string(term);
     return LocalisationToolPanel::GetCategoryId(term, category);
 }
 
 std::string WithoutCategory(std::string_view term, CATEGORY category)
 {
     const std::string prefix = std::string(CategoryName(category)) + "/";
-    if (category != CATEGORY::DEFAULT && StartsWith(term, prefix)) return std::string(term.substr(prefix.size()));
+    if (category != CATEGORY::DEFAULT && HasPrefix(term, prefix)) return std::string(term.substr(prefix.size()));
     return std::string(term);
 }
 
@@ -79,12 +79,12 @@ std::vector<std::string> LocalisationToolPanel::GetList(CATEGORY category)
         const std::string prefix = std::string(CategoryName(category)) + "/";
         std::vector<std::string> list;
         for (const std::string& term : table.Terms())
-            if (StartsWith(term, prefix)) list.push_back(term);
+            if (HasPrefix(term, prefix)) list.push_back(term);
         return list;
     }
     std::vector<std::string> list;
     for (const std::string& term : table.Terms()) {
-        if (StartsWith(term, "Items") || StartsWith(term, "Dialogues") || StartsWith(term, "Speakers") || StartsWith(term, "Achievements"))
+        if (HasPrefix(term, "Items") || HasPrefix(term, "Dialogues") || HasPrefix(term, "Speakers") || HasPrefix(term, "Achievements"))
             continue;
         list.push_back(term);
     }
@@ -107,14 +107,14 @@ std::string LocalisationToolPanel::GetCategoryId(std::string_view id, CATEGORY c
 
 std::string LocalisationToolPanel::GetItemNameId(std::string_view id)
 {
-    if (EndsWith(id, "_DESCRIPTION")) return std::string(id.substr(0, id.size() - 12)) + "_NAME";
+    if (HasSuffix(id, "_DESCRIPTION")) return std::string(id.substr(0, id.size() - 12)) + "_NAME";
     return std::string(id);   // "_NAME" already, or neither
 }
 
 std::string LocalisationToolPanel::GetItemDescriptionId(std::string_view id)
 {
-    if (EndsWith(id, "_DESCRIPTION")) return std::string(id);
-    if (EndsWith(id, "_NAME")) return std::string(id.substr(0, id.size() - 5)) + "_DESCRIPTION";
+    if (HasSuffix(id, "_DESCRIPTION")) return std::string(id);
+    if (HasSuffix(id, "_NAME")) return std::string(id.substr(0, id.size() - 5)) + "_DESCRIPTION";
     return std::string(id);
 }
 
@@ -122,8 +122,8 @@ std::string LocalisationToolPanel::GetItemIdStripped(std::string_view id)
 {
     std::string name = GetItemNameId(id);
     std::string_view view = name;
-    if (EndsWith(view, "_NAME")) view.remove_suffix(5);
-    if (StartsWith(view, "Items/")) view.remove_prefix(6);
+    if (HasSuffix(view, "_NAME")) view.remove_suffix(5);
+    if (HasPrefix(view, "Items/")) view.remove_prefix(6);
     return std::string(view);
 }
 
@@ -150,7 +150,7 @@ bool LocalisationToolPanel::ShouldNameBeVisible(int index, CATEGORY category, st
     const std::vector<std::string> list = GetList(category);
     if (index < 0 || index >= static_cast<int>(list.size())) return true;
     const std::string& key = list[static_cast<size_t>(index)];
-    if (key.find("_LINE_") == std::string::npos) return EndsWith(key, "_INTRO");
+    if (key.find("_LINE_") == std::string::npos) return HasSuffix(key, "_INTRO");
     if (index == 0) return true;
     const std::string conversation = GetIDBeforeLineNumber(key);
     const int line = GetLineNumberInID(key);
