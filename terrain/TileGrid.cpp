@@ -12,10 +12,32 @@ constexpr size_t kSpareCellArrays = 8;   // a stage's rooms, front and back
 
 // Rooms are built and dropped all game long. Their cell arrays (hundreds of kilobytes each) are
 // kept for the next room rather than handed back, so a new room does not fault in fresh pages.
-std::vector<std::vector<TileGrid::TILE>>& SpareCellArrays()
+template <typename Cell>
+std::vector<std::vector<Cell>>& SpareCellArrays()
 {
-    static auto* s_Spares = new std::vector<std::vector<TileGrid::TILE>>();   // outlives every grid
+    static auto* s_Spares = new std::vector<std::vector<Cell>>();   // outlives every grid
     return *s_Spares;
+}
+
+// Gives `cells` room for n cells, from a kept array when its own is too small.
+template <typename Cell>
+void TakeSpareFor(std::vector<Cell>& cells, size_t n)
+{
+    if (cells.capacity() >= n) return;
+    std::vector<std::vector<Cell>>& spares = SpareCellArrays<Cell>();
+    auto fits = std::find_if(spares.begin(), spares.end(), [&](const std::vector<Cell>& v) { return v.capacity() >= n; });
+    if (fits == spares.end()) return;
+    cells.swap(*fits);
+    spares.erase(fits);
+}
+
+template <typename Cell>
+void KeepAsSpare(std::vector<Cell>& cells)
+{
+    std::vector<std::vector<Cell>>& spares = SpareCellArrays<Cell>();
+    if (cells.capacity() == 0 || spares.size() >= kSpareCellArrays) return;
+    cells.clear();
+    spares.push_back(std::move(cells));
 }
 } // namespace
 
@@ -50,15 +72,39 @@ void TileGrid::CreateGrid(int w, int h)
     m_Width = std::max(0, w);
     m_Height = std::max(0, h);
     const size_t cells = static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height);
-    std::vector<std::vector<TILE>>& spares = SpareCellArrays();
-    if (m_Grid.capacity() < cells) {
-        auto fits = std::find_if(spares.begin(), spares.end(), [&](const std::vector<TILE>& v) { return v.capacity() >= cells; });
-        if (fits != spares.end()) {
-            m_Grid.swap(*fits);
-            spares.erase(fits);
-        }
+    TakeSpareFor(m_Grid, cells);
+    m_Grid.assign(cells, Cell{});
+    m_WaterCells.clear();   // made again when the new cells first get water or a portal
+}
+
+TileGrid::WaterCell& TileGrid::WaterCellFor(int xT, int yT)
+{
+    if (m_WaterCells.empty()) {
+        const size_t cells = m_Grid.size();
+        TakeSpareFor(m_WaterCells, cells);
+        m_WaterCells.assign(cells, WaterCell{});
     }
-    m_Grid.assign(cells, TILE{});
+    return m_WaterCells[IndexOf(xT, yT)];
+}
+
+TileGrid::TILE TileGrid::Composed(int xT, int yT) const
+{
+    const Cell& cell = *CellAt(xT, yT);
+    TILE tile;
+    tile.m_AutoTile = cell.m_AutoTile;
+    tile.m_DiggableTile = cell.m_DiggableTile;
+    tile.m_Go = cell.m_Go;
+    tile.m_Properties = cell.m_Properties;
+    tile.m_DirtPathValue = cell.m_DirtPathValue;
+    if (const WaterCell* water = WaterCellAt(xT, yT)) {
+        tile.m_WaterTile = water->m_WaterTile;
+        tile.m_WaterOverlay = water->m_WaterOverlay;
+        tile.m_WaterEffect = water->m_WaterEffect;
+        tile.m_PortalLiquid = water->m_PortalLiquid;
+        tile.m_FillWaterValue = water->m_FillWaterValue;
+        tile.m_HasWaterTile = water->m_HasWaterTile;
+    }
+    return tile;
 }
 
 int TileGrid::ShiftTo(const TileGrid& neighbour) const
@@ -68,14 +114,14 @@ int TileGrid::ShiftTo(const TileGrid& neighbour) const
     return static_cast<int>(std::trunc((ownX - otherX) / kCellSize));
 }
 
-const TileGrid::TILE* TileGrid::ChainedCell(int xT, int yT, bool& outsideTile) const
+const TileGrid* TileGrid::ChainedGrid(int& xT, int& yT, bool& outsideTile) const
 {
     outsideTile = false;
     if (xT < 0 || xT >= m_Width) {
         outsideTile = true;
         return nullptr;
     }
-    if (yT >= 0 && yT < m_Height) return CellAt(xT, yT);
+    if (yT >= 0 && yT < m_Height) return this;
 
     const TileGrid* neighbour = yT < 0 ? m_PreviousVerticalGrid : m_NextVerticalGrid;
     if (!neighbour) {
@@ -90,21 +136,29 @@ const TileGrid::TILE* TileGrid::ChainedCell(int xT, int yT, bool& outsideTile) c
     // One level each way only: past the neighbour's far edge there is simply nothing.
     const int y = yT < 0 ? neighbour->m_Height + yT : yT - m_Height;
     if (y < 0 || y >= neighbour->m_Height) return nullptr;
-    return neighbour->CellAt(x, y);
+    xT = x;
+    yT = y;
+    return neighbour;
+}
+
+const TileGrid::Cell* TileGrid::ChainedCell(int xT, int yT, bool& outsideTile) const
+{
+    const TileGrid* grid = ChainedGrid(xT, yT, outsideTile);
+    return grid ? grid->CellAt(xT, yT) : nullptr;
 }
 
 std::optional<TileGrid::TILE> TileGrid::GetTile(int xT, int yT, bool& outsideTile) const
 {
-    const TILE* cell = ChainedCell(xT, yT, outsideTile);
-    if (!cell) return std::nullopt;
-    return *cell;
+    const TileGrid* grid = ChainedGrid(xT, yT, outsideTile);
+    if (!grid) return std::nullopt;
+    return grid->Composed(xT, yT);
 }
 
 TileGrid::TILE TileGrid::GetTile(int xT, int yT) const
 {
     bool outside = false;
-    const TILE* cell = ChainedCell(xT, yT, outside);
-    return cell ? *cell : TILE{};
+    const TileGrid* grid = ChainedGrid(xT, yT, outside);
+    return grid ? grid->Composed(xT, yT) : TILE{};
 }
 
 AutoTile* TileGrid::GetAutoTile(int xT, int yT) const
@@ -115,19 +169,14 @@ AutoTile* TileGrid::GetAutoTile(int xT, int yT) const
 
 AutoTile* TileGrid::GetAutoTile(int xT, int yT, bool& outsideTile) const
 {
-    const TILE* cell = ChainedCell(xT, yT, outsideTile);
+    const Cell* cell = ChainedCell(xT, yT, outsideTile);
     return cell ? cell->m_AutoTile : nullptr;
-}
-
-AutoTile* TileGrid::GetAutoTileWithinLevel(int xT, int yT) const
-{
-    return IsInside(xT, yT) ? CellAt(xT, yT)->m_AutoTile : nullptr;
 }
 
 DiggableTile* TileGrid::GetChainedDiggableTile(int xT, int yT) const
 {
     bool outside = false;
-    const TILE* cell = ChainedCell(xT, yT, outside);
+    const Cell* cell = ChainedCell(xT, yT, outside);
     return cell ? cell->m_DiggableTile : nullptr;
 }
 
@@ -143,20 +192,21 @@ bool TileGrid::IsSolidTile(int xT, int yT) const
 
 PortalEnd* TileGrid::GetPortalEnd(int xT, int yT) const
 {
-    return IsInside(xT, yT) ? CellAt(xT, yT)->m_PortalLiquid : nullptr;
+    const WaterCell* cell = IsInside(xT, yT) ? WaterCellAt(xT, yT) : nullptr;
+    return cell ? cell->m_PortalLiquid : nullptr;
 }
 
 bool TileGrid::GetProperty(int xT, int yT, uint32_t property) const
 {
     bool outside = false;
-    const TILE* cell = ChainedCell(xT, yT, outside);
+    const Cell* cell = ChainedCell(xT, yT, outside);
     return !cell || (cell->m_Properties & property) != 0;
 }
 
 bool TileGrid::GetProperties(int xT, int yT, uint32_t properties) const
 {
     bool outside = false;
-    const TILE* cell = ChainedCell(xT, yT, outside);
+    const Cell* cell = ChainedCell(xT, yT, outside);
     return !cell || (cell->m_Properties & properties) != 0;
 }
 
@@ -213,7 +263,7 @@ void TileGrid::AddGenericTile(engine::SceneObject* go, int xT, int yT)
 void TileGrid::RemoveTile(int xT, int yT)
 {
     if (!IsInside(xT, yT)) return;
-    TILE* cell = CellAt(xT, yT);
+    Cell* cell = CellAt(xT, yT);
     if (!cell->m_AutoTile) return;
     auto it = std::find(m_AutoTiles.begin(), m_AutoTiles.end(), cell->m_AutoTile);
     if (it != m_AutoTiles.end()) m_AutoTiles.erase(it);
@@ -258,7 +308,8 @@ void TileGrid::SetPortalEnd(int xT, int yT, PortalEnd* portalEnd)
 {
     BM_ASSERT(IsInside(xT, yT));
     if (!IsInside(xT, yT)) return;
-    CellAt(xT, yT)->m_PortalLiquid = portalEnd;
+    if (!portalEnd && !WaterCellAt(xT, yT)) return;
+    WaterCellFor(xT, yT).m_PortalLiquid = portalEnd;
 }
 
 void TileGrid::SetAddedLayer(int xT, int yT)
@@ -273,17 +324,15 @@ void TileGrid::OnDestroy()
     m_DiggableTiles.clear();
     m_TopBorderTiles.clear();
     m_Grid.clear();
+    m_WaterCells.clear();
     UnlinkNeighbours();
 }
 
 TileGrid::~TileGrid()
 {
     UnlinkNeighbours();
-    std::vector<std::vector<TILE>>& spares = SpareCellArrays();
-    if (m_Grid.capacity() > 0 && spares.size() < kSpareCellArrays) {
-        m_Grid.clear();
-        spares.push_back(std::move(m_Grid));
-    }
+    KeepAsSpare(m_Grid);
+    KeepAsSpare(m_WaterCells);
 }
 
 void TileGrid::UnlinkNeighbours()

@@ -109,7 +109,10 @@ public:
     TILE GetTile(int xT, int yT) const;
     AutoTile* GetAutoTile(int xT, int yT) const;
     AutoTile* GetAutoTile(int xT, int yT, bool& outsideTile) const;
-    AutoTile* GetAutoTileWithinLevel(int xT, int yT) const;
+    AutoTile* GetAutoTileWithinLevel(int xT, int yT) const
+    {
+        return IsInside(xT, yT) ? CellAt(xT, yT)->m_AutoTile : nullptr;
+    }
     // Inline for the cells of this grid: the border and dig passes ask for every neighbour.
     DiggableTile* GetDiggableTile(int xT, int yT, bool withinLevelOnly) const
     {
@@ -314,11 +317,55 @@ protected:
     void OnDestroy() override;
 
 private:
+    // A cell as the grid keeps it: what building, digging and walking read, 32 bytes a cell (a
+    // stage's grids hold tens of thousands and are cleared at every build)...
+    struct Cell {
+        AutoTile* m_AutoTile = nullptr;
+        DiggableTile* m_DiggableTile = nullptr;
+        engine::SceneObject* m_Go = nullptr;
+        uint32_t m_Properties = 0;
+        int m_DirtPathValue = 0;
+    };
+    // ...and its water and portal side, which a grid only has once something there is set
+    // (most rooms hold neither).
+    struct WaterCell {
+        WaterTile* m_WaterTile = nullptr;
+        WaterOverlay* m_WaterOverlay = nullptr;
+        WaterEffect* m_WaterEffect = nullptr;
+        PortalEnd* m_PortalLiquid = nullptr;
+        int m_FillWaterValue = 0;
+        bool m_HasWaterTile = false;
+
+        void SetWaterTile(WaterTile* tile)
+        {
+            m_WaterTile = tile;
+            m_HasWaterTile = tile != nullptr;
+        }
+        void RemoveWaterTile()
+        {
+            m_WaterTile = nullptr;
+            m_HasWaterTile = false;
+        }
+    };
+
     DiggableTile* GetChainedDiggableTile(int xT, int yT) const;
-    const TILE* CellAt(int xT, int yT) const { return &m_Grid[static_cast<size_t>(yT) * m_Width + xT]; }
-    TILE* CellAt(int xT, int yT) { return &m_Grid[static_cast<size_t>(yT) * m_Width + xT]; }
-    // The chained cell, or nullptr; sets outsideTile as the look-up rules say.
-    const TILE* ChainedCell(int xT, int yT, bool& outsideTile) const;
+    size_t IndexOf(int xT, int yT) const { return static_cast<size_t>(yT) * m_Width + xT; }
+    const Cell* CellAt(int xT, int yT) const { return &m_Grid[IndexOf(xT, yT)]; }
+    Cell* CellAt(int xT, int yT) { return &m_Grid[IndexOf(xT, yT)]; }
+    // The cell's water side, or nullptr while the grid has none.
+    const WaterCell* WaterCellAt(int xT, int yT) const
+    {
+        return m_WaterCells.empty() ? nullptr : &m_WaterCells[IndexOf(xT, yT)];
+    }
+    // The cell's water side, made for the whole grid on first use.
+    WaterCell& WaterCellFor(int xT, int yT);
+    // Both sides of one own cell, as look-ups hand them out.
+    TILE Composed(int xT, int yT) const;
+    // The grid that holds the chained cell (this one or a vertical neighbour), with xT, yT turned
+    // into its coordinates, or nullptr; sets outsideTile as the look-up rules say.
+    const TileGrid* ChainedGrid(int& xT, int& yT, bool& outsideTile) const;
+    // The chained cell, or nullptr.
+    const Cell* ChainedCell(int xT, int yT, bool& outsideTile) const;
     int ShiftTo(const TileGrid& neighbour) const;
     void UnlinkNeighbours();
     void CleanWaterGaps();
@@ -329,7 +376,10 @@ private:
     WaterTile* CreateWaterTileObject();
     // Unlists, unregisters and destroys one tile.
     void DestroyWaterTile(WaterTile& tile);
+    // Empties the cell when it still holds the tile (liveness aside: a dying tile asks too).
+    void ForgetWaterTile(int xT, int yT, const WaterTile& tile);
     friend class WaterTile;
 
-    std::vector<TILE> m_Grid;   // row-major, m_Width x m_Height
+    std::vector<Cell> m_Grid;              // row-major, m_Width x m_Height
+    std::vector<WaterCell> m_WaterCells;   // the same cells' water sides, or empty
 };

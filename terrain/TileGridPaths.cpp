@@ -37,7 +37,7 @@ void TileGrid::CheckTileForPath(int x, int y, int value)
     if (!IsFullDiggableTile(x, y) || GetProperty(x, y, SNAKE_BODY)) return;
     // A full block found through the chain lies in a neighbour; the field is this grid's own.
     if (!IsInside(x, y)) return;
-    TILE* cell = CellAt(x, y);
+    Cell* cell = CellAt(x, y);
     if (value >= cell->m_DirtPathValue) return;
     cell->m_DirtPathValue = value;
     m_PathCurrentList.push_back(Int2{x, y});

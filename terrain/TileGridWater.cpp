@@ -53,22 +53,26 @@ bool HolderKeepsCell(const WaterTile& o, const WaterTile& t, int width)
 
 void TileGrid::SetCellWaterTile(int xT, int yT, WaterTile* tile)
 {
-    if (IsInside(xT, yT)) CellAt(xT, yT)->SetWaterTile(tile);
+    if (!IsInside(xT, yT) || (!tile && !WaterCellAt(xT, yT))) return;
+    WaterCellFor(xT, yT).SetWaterTile(tile);
 }
 
 void TileGrid::ClearCellWaterTile(int xT, int yT)
 {
-    if (IsInside(xT, yT)) CellAt(xT, yT)->RemoveWaterTile();
+    if (!IsInside(xT, yT) || m_WaterCells.empty()) return;
+    m_WaterCells[IndexOf(xT, yT)].RemoveWaterTile();
 }
 
 void TileGrid::SetCellWaterEffect(int xT, int yT, WaterEffect* effect)
 {
-    if (IsInside(xT, yT)) CellAt(xT, yT)->m_WaterEffect = effect;
+    if (!IsInside(xT, yT) || (!effect && !WaterCellAt(xT, yT))) return;
+    WaterCellFor(xT, yT).m_WaterEffect = effect;
 }
 
 void TileGrid::SetCellWaterOverlay(int xT, int yT, WaterOverlay* overlay)
 {
-    if (IsInside(xT, yT)) CellAt(xT, yT)->m_WaterOverlay = overlay;
+    if (!IsInside(xT, yT) || (!overlay && !WaterCellAt(xT, yT))) return;
+    WaterCellFor(xT, yT).m_WaterOverlay = overlay;
 }
 
 void TileGrid::StepWaterEffects() { WaterEffect::FillWaterEffects(*this); }
@@ -78,7 +82,8 @@ void TileGrid::StepWaterOverlays() { WaterOverlay::FillWaterOverlays(*this); }
 WaterTile* TileGrid::GetWaterTile(int xT, int yT) const
 {
     bool outside = false;
-    const TILE* cell = ChainedCell(xT, yT, outside);
+    const TileGrid* grid = ChainedGrid(xT, yT, outside);
+    const WaterCell* cell = grid ? grid->WaterCellAt(xT, yT) : nullptr;
     return cell && cell->m_HasWaterTile && IsLive(cell->m_WaterTile) ? cell->m_WaterTile : nullptr;
 }
 
@@ -86,20 +91,20 @@ bool TileGrid::HasWaterTile(int xT, int yT) const { return GetWaterTile(xT, yT) 
 
 WaterTile* TileGrid::GetWaterTileWithinLevel(int xT, int yT) const
 {
-    if (!IsInside(xT, yT)) return nullptr;
-    WaterTile* tile = CellAt(xT, yT)->m_WaterTile;
-    return IsLive(tile) ? tile : nullptr;
+    const WaterCell* cell = IsInside(xT, yT) ? WaterCellAt(xT, yT) : nullptr;
+    return cell && IsLive(cell->m_WaterTile) ? cell->m_WaterTile : nullptr;
 }
 
 bool TileGrid::TryGetWaterTileWithinLevel(int xT, int yT, WaterTile*& tile) const
 {
     tile = GetWaterTileWithinLevel(xT, yT);
-    return tile != nullptr && CellAt(xT, yT)->m_HasWaterTile;
+    return tile != nullptr && WaterCellAt(xT, yT)->m_HasWaterTile;
 }
 
 void TileGrid::SetFillWaterValue(int xT, int yT, int value)
 {
-    if (IsInside(xT, yT)) CellAt(xT, yT)->m_FillWaterValue = value;
+    if (!IsInside(xT, yT) || (value == 0 && !WaterCellAt(xT, yT))) return;
+    WaterCellFor(xT, yT).m_FillWaterValue = value;
 }
 
 void TileGrid::AddWaterTile(WaterTile* tile)
@@ -116,9 +121,16 @@ void TileGrid::RemoveWaterTile(int xT, int yT)
     DestroyWaterTile(*tile);
 }
 
+void TileGrid::ForgetWaterTile(int xT, int yT, const WaterTile& tile)
+{
+    if (!IsInside(xT, yT) || m_WaterCells.empty()) return;
+    WaterCell& cell = m_WaterCells[IndexOf(xT, yT)];
+    if (cell.m_WaterTile == &tile) cell.RemoveWaterTile();
+}
+
 void TileGrid::DestroyWaterTile(WaterTile& tile)
 {
-    if (IsInside(tile.xT, tile.yT) && CellAt(tile.xT, tile.yT)->m_WaterTile == &tile) CellAt(tile.xT, tile.yT)->RemoveWaterTile();
+    ForgetWaterTile(tile.xT, tile.yT, tile);
     m_WaterTiles.erase(std::remove(m_WaterTiles.begin(), m_WaterTiles.end(), &tile), m_WaterTiles.end());
     tile.m_TileGrid = nullptr;   // it no longer reaches back into this grid
     tile.m_Removed = true;
@@ -190,7 +202,7 @@ void TileGrid::StepWaterTiles()
         }
     }
 
-    for (TILE& cell : m_Grid) cell.RemoveWaterTile();
+    for (WaterCell& cell : m_WaterCells) cell.RemoveWaterTile();
 
     // Move, newest first; tiles split off in this loop wait for the next step.
     const bool crowded = stage.TotalWaterTiles() > kMaxWaterTiles;
@@ -250,7 +262,7 @@ void TileGrid::UpdateWaterTileGrid()
             t->m_Doomed = false;
             m_WaterTiles.erase(m_WaterTiles.begin() + static_cast<std::ptrdiff_t>(i));
         } else if (!t->m_DestroyMe && IsInside(t->xT, t->yT)) {
-            TILE& cell = *CellAt(t->xT, t->yT);
+            WaterCell& cell = WaterCellFor(t->xT, t->yT);
             WaterTile* o = cell.m_HasWaterTile && IsLive(cell.m_WaterTile) ? cell.m_WaterTile : nullptr;
             if (!o || o == t) {
                 cell.SetWaterTile(t);

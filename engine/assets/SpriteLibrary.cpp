@@ -12,6 +12,7 @@
 #include "engine/assets/Placeholders.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/NameMap.hpp"
 #include "engine/core/Value.hpp"
 #include "engine/render/ImageIo.hpp"
 
@@ -19,10 +20,10 @@ namespace engine::SpriteLibrary {
 namespace {
 struct State {
     std::recursive_mutex mutex;
-    std::map<std::string, SpritePtr, std::less<>> sprites;
-    std::map<std::string, PlaceholderDesc, std::less<>> descs;
-    std::map<std::string, TexturePtr, std::less<>> textures;
-    std::map<std::string, bool, std::less<>> looked;   // names whose own description file was read for
+    NameMap<SpritePtr> sprites;
+    NameMap<PlaceholderDesc> descs;
+    NameMap<TexturePtr> textures;
+    NameMap<bool> looked;   // names whose own description file was read for
     bool scanned = false;
 };
 State& S()

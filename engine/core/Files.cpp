@@ -8,6 +8,7 @@
 #include <system_error>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/core/Log.hpp"
@@ -77,41 +78,53 @@ std::optional<fs::path> Paths::SafeJoin(const fs::path& root, std::string_view r
     return root / rel;
 }
 
-// A directory opens as a stream on Linux and then throws on the first read: refuse it up front, and turn
-// any read failure into "could not read" rather than an exception the caller does not expect.
-static bool IsReadableFile(const fs::path& path)
+namespace {
+// The whole file in one open, one size query and as few reads as it takes (a stage build reads its
+// room files every time). A directory, a missing file or a failed read answers false: the caller's
+// "could not read", never an exception.
+template <typename Buffer>
+bool ReadWhole(const fs::path& path, Buffer& out)
 {
-    std::error_code ec;
-    return !fs::is_directory(path, ec);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    // The size is a hint only: a file that grows, or reports no size (/proc), is read to its end.
+    size_t used = 0;
+    out.resize(info.st_size > 0 ? static_cast<size_t>(info.st_size) + 1 : 4096);
+    bool ok = true;
+    for (;;) {
+        if (used == out.size()) out.resize(out.size() * 2);
+        const ssize_t n = ::read(fd, out.data() + used, out.size() - used);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        used += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    out.resize(used);
+    return ok;
 }
+} // namespace
 
 std::optional<std::string> Files::ReadText(const fs::path& path)
 {
-    if (!IsReadableFile(path)) return std::nullopt;
-    try {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return std::nullopt;
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        if (in.bad()) return std::nullopt;
-        return ss.str();
-    } catch (const std::ios_base::failure&) {
-        return std::nullopt;
-    }
+    std::string text;
+    if (!ReadWhole(path, text)) return std::nullopt;
+    return text;
 }
 
 std::optional<std::vector<uint8_t>> Files::ReadBytes(const fs::path& path)
 {
-    if (!IsReadableFile(path)) return std::nullopt;
-    try {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return std::nullopt;
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad()) return std::nullopt;
-        return bytes;
-    } catch (const std::ios_base::failure&) {
-        return std::nullopt;
-    }
+    std::vector<uint8_t> bytes;
+    if (!ReadWhole(path, bytes)) return std::nullopt;
+    return bytes;
 }
 
 namespace {

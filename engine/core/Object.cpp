@@ -260,6 +260,12 @@ bool Component::IsInvoking(std::string_view name) const
 
 SceneObject::SceneObject(std::string name) : m_Name(std::move(name)) {}
 
+const std::string& SceneObject::NoTemplateName()
+{
+    static const std::string none;
+    return none;
+}
+
 SceneObject::~SceneObject()
 {
     // Children first, then components, so that no component outlives its object's children.

@@ -273,8 +273,9 @@ public:
         ++s_LayerEpoch;
     }
     // The template this object was built from (empty for objects made in code).
-    const std::string& TemplateName() const { return m_TemplateName; }
-    void SetTemplateName(std::string name) { m_TemplateName = std::move(name); }
+    const std::string& TemplateName() const { return m_TemplateName ? *m_TemplateName : NoTemplateName(); }
+    // The catalogue's own copy of the name, which lives as long as the program.
+    void SetTemplateName(const std::string* registeredName) { m_TemplateName = registeredName; }
 
     // Active flags.
     bool ActiveSelf() const { return m_ActiveSelf; }
@@ -442,7 +443,8 @@ private:
 
     std::string m_Name;
     std::string m_Tag = "Untagged";
-    std::string m_TemplateName;
+    const std::string* m_TemplateName = nullptr;
+    static const std::string& NoTemplateName();
     int m_Layer = 0;
     bool m_ActiveSelf = true;
     bool m_ActiveInHierarchy = false;   // true once attached to a loaded scene

@@ -1,11 +1,12 @@
 #include "engine/core/Templates.hpp"
 
-#include <map>
+#include <algorithm>
 #include <set>
 
 #include "engine/core/EventList.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/NameMap.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/World.hpp"
 
@@ -17,9 +18,9 @@ struct TemplateEntry {
     Value merged;
     bool loaded = false;
 };
-std::map<std::string, TemplateEntry, std::less<>>& Registry()
+NameMap<TemplateEntry>& Registry()
 {
-    static std::map<std::string, TemplateEntry, std::less<>> r;
+    static NameMap<TemplateEntry> r;
     return r;
 }
 
@@ -45,7 +46,9 @@ bool Templates::Has(std::string_view name) { return Registry().find(name) != Reg
 std::vector<std::string> Templates::Names()
 {
     std::vector<std::string> out;
+    out.reserve(Registry().size());
     for (const auto& [k, v] : Registry()) out.push_back(k);
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -117,7 +120,7 @@ SceneObject* Build(std::string_view name, Vec3 position, SceneObject* parent, bo
     cloneName.append(name).append(kClone);
     SceneObject& obj = world.CreateObject(std::move(cloneName), parent);
     // Hold life-cycle calls until the builder has finished the whole object.
-    obj.SetTemplateName(std::string(name));
+    obj.SetTemplateName(&it->first);
     obj.BeginConstruction();
     try {
         it->second.builder(obj, values);

@@ -12,7 +12,8 @@ class MeshRenderer;
 
 class Mesh {
 public:
-    static std::shared_ptr<Mesh> Create() { return std::shared_ptr<Mesh>(new Mesh()); }
+    // One allocation for the mesh and its count (stages make a mesh per dirt block).
+    static std::shared_ptr<Mesh> Create() { return std::make_shared<Mesh>(MadeHere{}); }
     // A quad with vertices bottom-left, bottom-right, top-left, top-right, UVs 0..1.
     static std::shared_ptr<Mesh> CreateQuad(Rect rect);
 
@@ -43,6 +44,13 @@ public:
 
     Mesh(const Mesh& o);
     Mesh& operator=(const Mesh& o);
+
+    // Made through Create only: the key is Mesh's own.
+    class MadeHere {
+        friend class Mesh;
+        MadeHere() = default;
+    };
+    explicit Mesh(MadeHere) : Mesh() {}
 
 private:
     friend class MeshRenderer;

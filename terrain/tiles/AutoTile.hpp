@@ -2,7 +2,6 @@
 // One wall tile of a grid. It fills a whole editor tile (2 x 2 cells); the same tile is entered in
 // all four cells. From the walls around it it computes an eight-neighbour mask and shows one
 // border piece for that mask. Until its visible object is attached it is data only.
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,7 +89,6 @@ public:
     int m_Id = 0;
     int SIZE = 1;
     bool m_HasExtraLayerTile = false;
-    std::map<int, int> m_BitValueToIndex;
     engine::Handle<engine::SceneObject> m_BorderObject;
     engine::MeshPtr m_Mesh;
     engine::MeshPtr m_BackLayerMesh;

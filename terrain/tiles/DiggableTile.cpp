@@ -163,21 +163,6 @@ const NeighbourBorder* FirstMissingNeighbour(int bits)
 
 } // namespace
 
-Int2 DiggableTile::NeighbourOffset(int position)
-{
-    switch (position) {
-    case TOP_LEFT: return {-1, -1};
-    case TOP: return {0, -1};
-    case TOP_RIGHT: return {1, -1};
-    case LEFT: return {-1, 0};
-    case RIGHT: return {1, 0};
-    case BOTTOM_LEFT: return {-1, 1};
-    case BOTTOM: return {0, 1};
-    case BOTTOM_RIGHT: return {1, 1};
-    default: return {0, 0};
-    }
-}
-
 void DiggableTile::Init(ITerrainLevel* level, engine::SceneObject* go, const DiggableTileSet* tileset, bool isTriangle,
                         int x, int y, bool addToList)
 {

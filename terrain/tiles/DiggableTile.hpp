@@ -110,8 +110,21 @@ public:
     engine::SceneObject* Object() const;
     // Whether the cell still stands with an object (made or waiting in its undivided block).
     bool HasObject() const { return m_Go || (m_AwaitsQuarter && m_BigTile); }
-    // The neighbour cell's offset for a neighbour bit.
-    static Int2 NeighbourOffset(int position);
+    // The neighbour cell's offset for a neighbour bit (inline: the border passes ask eight times a cell).
+    static constexpr Int2 NeighbourOffset(int position)
+    {
+        switch (position) {
+        case TOP_LEFT: return {-1, -1};
+        case TOP: return {0, -1};
+        case TOP_RIGHT: return {1, -1};
+        case LEFT: return {-1, 0};
+        case RIGHT: return {1, 0};
+        case BOTTOM_LEFT: return {-1, 1};
+        case BOTTOM: return {0, 1};
+        case BOTTOM_RIGHT: return {1, 1};
+        default: return {0, 0};
+        }
+    }
 
     // The cell's object; empty while m_AwaitsQuarter (its block makes the quarter when first needed).
     engine::Handle<engine::SceneObject> m_Go;

@@ -37,9 +37,7 @@ void WaterTile::OnDestroy()
 {
     // A tile destroyed behind the grid's back leaves no dangling cell or list entry.
     if (!m_TileGrid) return;
-    if (m_TileGrid->IsInside(xT, yT) && m_TileGrid->CellAt(xT, yT)->m_WaterTile == this) {
-        m_TileGrid->CellAt(xT, yT)->RemoveWaterTile();
-    }
+    m_TileGrid->ForgetWaterTile(xT, yT, *this);
     std::vector<WaterTile*>& list = m_TileGrid->m_WaterTiles;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     m_TileGrid = nullptr;

@@ -14,6 +14,19 @@ namespace {
 
 constexpr uint32_t kAllFlags = 0x1FFFFFu;
 
+// Stand-in addresses for cell links the grid only stores (never followed here).
+template <typename T>
+T* Fake(uintptr_t n)
+{
+    return reinterpret_cast<T*>(n * 64);
+}
+
+bool HasWaterSide(const TileGrid::TILE& t)
+{
+    return t.m_WaterTile || t.m_WaterOverlay || t.m_WaterEffect || t.m_PortalLiquid || t.m_FillWaterValue != 0 ||
+           t.m_HasWaterTile;
+}
+
 class TileGridTest : public engine::test::WorldTest {
 protected:
     // A grid on its own level object, whose top-left corner stands at (x, y).
@@ -278,6 +291,55 @@ TEST_F(TileGridTest, DestroyedGridIsUnlinkedFromBothNeighbours)
     }
 }
 
+// The water and portal side of a cell is kept apart from its walls and dirt: it must read back where
+// it was set, through the chain too, and nowhere else, on grids that have it and grids that do not.
+TEST_F(TileGridTest, WaterSideReadsBackWhereSetThroughTheChainAndNowhereElse)
+{
+    TileGrid& upper = MakeGrid(6, 4);
+    TileGrid& lower = MakeGrid(6, 4, 0.0f, -32.0f);
+    Chain(upper, lower);
+    AutoTile wall;
+    lower.AddTile(&wall, 2, 0, false);
+    lower.SetCellWaterEffect(2, 0, Fake<WaterEffect>(1));
+    lower.SetCellWaterOverlay(3, 1, Fake<WaterOverlay>(2));
+    lower.SetFillWaterValue(4, 2, 7);
+    lower.SetPortalEnd(5, 3, Fake<PortalEnd>(3));
+
+    const TileGrid::TILE below = upper.GetTile(2, 4);   // the lower grid's top row
+    EXPECT_EQ(below.m_AutoTile, &wall);
+    EXPECT_EQ(below.m_WaterEffect, Fake<WaterEffect>(1));
+    EXPECT_EQ(lower.GetTile(3, 1).m_WaterOverlay, Fake<WaterOverlay>(2));
+    EXPECT_EQ(lower.GetTile(4, 2).m_FillWaterValue, 7);
+    EXPECT_EQ(lower.GetPortalEnd(5, 3), Fake<PortalEnd>(3));
+    EXPECT_EQ(lower.GetTile(5, 3).m_PortalLiquid, Fake<PortalEnd>(3));
+    int others = 0;
+    for (TileGrid* grid : {&upper, &lower}) {
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 6; ++x) {
+                const bool set = grid == &lower && ((x == 2 && y == 0) || (x == 3 && y == 1) || (x == 4 && y == 2) ||
+                                                    (x == 5 && y == 3));
+                if (!set) others += HasWaterSide(grid->GetTile(x, y));
+            }
+        }
+    }
+    EXPECT_EQ(others, 0);
+    EXPECT_EQ(upper.GetWaterTile(2, 4), nullptr);
+    WaterTile* none = Fake<WaterTile>(4);
+    EXPECT_FALSE(upper.TryGetWaterTileWithinLevel(2, 0, none));
+    EXPECT_EQ(none, nullptr);
+
+    // Clearing writes on a grid without a water side leave it without one; on the lower grid they clear.
+    upper.SetPortalEnd(1, 1, nullptr);
+    upper.SetFillWaterValue(1, 1, 0);
+    upper.ClearCellWaterTile(1, 1);
+    EXPECT_FALSE(HasWaterSide(upper.GetTile(1, 1)));
+    lower.SetCellWaterEffect(2, 0, nullptr);
+    lower.SetPortalEnd(5, 3, nullptr);
+    EXPECT_EQ(lower.GetTile(2, 0).m_WaterEffect, nullptr);
+    EXPECT_EQ(lower.GetPortalEnd(5, 3), nullptr);
+    EXPECT_EQ(lower.GetTile(3, 1).m_WaterOverlay, Fake<WaterOverlay>(2));
+}
+
 TEST(TileGridStorageTest, AGridMadeAfterOthersWereDroppedStartsEmpty)
 {
     struct Case {
@@ -298,6 +360,10 @@ TEST(TileGridStorageTest, AGridMadeAfterOthersWereDroppedStartsEmpty)
                     used.AddTile(&wall, x, y, false);
                     used.AddDiggableTile(&dirt, x, y, false);
                     used.SetProperties(x, y, kAllFlags);
+                    used.SetCellWaterEffect(x, y, Fake<WaterEffect>(1));
+                    used.SetCellWaterOverlay(x, y, Fake<WaterOverlay>(2));
+                    used.SetPortalEnd(x, y, Fake<PortalEnd>(3));
+                    used.SetFillWaterValue(x, y, 12);
                 }
             }
             engine::DestroyImmediate(&used.GetObject());
@@ -312,13 +378,19 @@ TEST(TileGridStorageTest, AGridMadeAfterOthersWereDroppedStartsEmpty)
                 filled += fresh.GetAutoTileWithinLevel(x, y) != nullptr;
                 filled += fresh.GetDiggableTile(x, y, true) != nullptr;
                 filled += fresh.GetPropertyValue(x, y) != 0u;
+                filled += HasWaterSide(fresh.GetTile(x, y));
+                filled += fresh.GetPortalEnd(x, y) != nullptr;
             }
         }
         EXPECT_EQ(filled, 0);
-        // Made again in place, it is empty too.
+        // Made again in place, it is empty too, its water side included.
         fresh.AddTile(&wall, 0, 0, false);
+        fresh.SetCellWaterEffect(1, 1, Fake<WaterEffect>(1));
+        fresh.SetPortalEnd(1, 0, Fake<PortalEnd>(3));
         fresh.CreateGrid(c.w, c.h);
         EXPECT_EQ(fresh.GetAutoTileWithinLevel(0, 0), nullptr);
+        EXPECT_FALSE(HasWaterSide(fresh.GetTile(1, 1)));
+        EXPECT_EQ(fresh.GetPortalEnd(1, 0), nullptr);
         engine::DestroyImmediate(&fresh.GetObject());
     }
 }

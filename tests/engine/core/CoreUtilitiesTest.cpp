@@ -146,6 +146,34 @@ TEST(FilesTest, ADirectoryReadsAsMissingNotAsAnException)
     EXPECT_FALSE(Files::ReadBytes(env.UserDir() / "nothing here").has_value());
 }
 
+// A file reads whole whatever size it reports: none (an empty file), more than one read's worth, and
+// none although it has text (/proc reports size 0).
+TEST(FilesTest, AFileReadsWholeWhateverSizeItReports)
+{
+    test::HeadlessWorld env;
+    std::string big(300000, 'x');
+    for (size_t i = 0; i < big.size(); i += 997) big[i] = static_cast<char>('a' + i % 26);
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {{"empty", ""}, {"one byte", "z"}, {"large", big}, {"binary", std::string("a\0b\r\n\xff", 6)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = env.UserDir() / "DefaultUser" / (std::string(c.name) + ".txt");
+        ASSERT_TRUE(Files::WriteAtomic(path, std::string_view(c.text)));
+        const auto text = Files::ReadText(path);
+        ASSERT_TRUE(text.has_value());
+        EXPECT_EQ(*text, c.text);
+        const auto bytes = Files::ReadBytes(path);
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_EQ(std::string(bytes->begin(), bytes->end()), c.text);
+    }
+    const auto status = Files::ReadText("/proc/self/status");
+    ASSERT_TRUE(status.has_value());
+    EXPECT_NE(status->find("Name:"), std::string::npos);
+    EXPECT_EQ(status->back(), '\n');
+}
+
 TEST(FilesTest, AtomicWriteAndPreferences)
 {
     test::HeadlessWorld env;
