@@ -27,8 +27,8 @@ const std::set<std::string_view> kStillOpen = {
     "HubVendorLinks.vurezuvarHideForFallingTOD",
     "HubVendorLinks.vurezuvarStartPanic",
     "HubVendorLinks.vurezuvarStopPanic",
-    // shops, "Vendors: the food shop, ...": the tombola the info bubbles wait for.
-    "InfoBubbleLinks.tombolaActive",
+    // minigames, "Minigames in the hub: ...": the pixie-catching game the leaderboard character starts.
+    "LeaderboardLink.playMinigame",
     // story, "Cutscenes: the player, ...": the cutscene player, credits, armour, relic, health-bar and
     // vault-hit hooks.
     "ArmourLinks.inGameCutscenePlaying",
