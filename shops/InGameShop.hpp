@@ -47,7 +47,8 @@ public:
     std::vector<std::string> m_OpeningLineAlt, m_OpeningLineAltEarthquakes;
     std::string m_NotEnoughGold, m_React, m_NoMoreItems, m_Charmed;
     std::vector<std::string> m_ReactAlt;
-    // Raised with the bought item's ID before the reaction line is picked.
+    // Raised with the item's ID as a reaction is shown: once per purchase (before its line is picked),
+    // and as the block challenge's reward shop opens on its thanks.
     std::vector<std::function<void(const std::string&)>> m_ReactEvent;
     // The vendor's spoken dialogues, each named by its first line's term ("" for none): the first-ever
     // opening, the shopkeeper's greeting, and the outros (after a purchase, and plain).
@@ -64,10 +65,8 @@ public:
     bool ConfirmOption = true;
     bool PickOneItemOnly = false;
     bool CanCloseShop = true;
-    // A vendor's own reaction line (the block challenge's reward shop), and the listeners the
-    // screen tells the selected item's ID whenever it shows a reaction.
+    // A vendor's own reaction line (the block challenge's reward shop); its listeners hear m_ReactEvent.
     std::function<std::string()> m_CustomReactLine;
-    std::vector<std::function<void(const std::string& itemId)>> m_ReactEvent;
     // The data catalogue (data/shops/catalogues/<name>.json) read at the first hit, when set.
     std::string m_CatalogueName;
     // The vendor's object stands at this point (the familiars line up by it).

@@ -733,10 +733,7 @@ void ShopUI_new::ProceedToBuyItem(int index)
     }
     if (!AnyItemInStock()) SetDialogueState(DIALOGUE_STATE::NO_MORE_ITEMS);
     else if (m_InGameShop->PickOneItemOnly) CloseShop(true, false, true);
-    else {
-        SetDialogueState(DIALOGUE_STATE::THANK_YOU);
-        RaiseReactEvent();
-    }
+    else SetDialogueState(DIALOGUE_STATE::THANK_YOU);   // the purchase has raised m_ReactEvent
 }
 
 void ShopUI_new::RaiseReactEvent()
