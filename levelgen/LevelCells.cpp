@@ -266,9 +266,12 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
             if (rest == kGenieRoomTypes[i]) m_GenieBossRoomType = static_cast<int>(i);
         }
     } else if (name == "Editor_owl") {
+        // The owl's marks only record where it would sit; they build nothing themselves.
         m_EditorOwlCoords = Int2{xT, yT};
+        return nullptr;
     } else if (name == "Editor_owl_on_chest") {
         m_EditorOwlOnChestCoords = Int2{xT, yT};
+        return nullptr;
     }
 
     const std::optional<std::string> replaced = ReplaceCellName(name);

@@ -16,7 +16,9 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "gear/FamiliarLinks.hpp"
+#include "hub/owl/Fetcher.hpp"
 #include "hub/owl/Owl.hpp"
+#include "ui/popups/InfoBubble.hpp"
 #include "hub/owl/OwlPipe.hpp"
 #include "hub/owl/OwlPipeSegment.hpp"
 #include "levelgen/Level.hpp"
@@ -26,6 +28,7 @@
 namespace {
 
 constexpr std::string_view kClipPrefix = "owl ";
+constexpr float kHandRopeX = 63.0f;   // the rope hangs over the hand
 
 // Every clip of the owl: frames, speed, looping, what follows and its animation state.
 struct OwlClip {
@@ -292,6 +295,61 @@ void BuildOwlPipe(engine::SceneObject& root, const engine::Value& v)
     owl.SetActive(false);
 }
 
+// The fetcher: hidden in its hole, a rope with a handle and a double of the hero who hangs on.
+void BuildFetcher(engine::SceneObject& root, const engine::Value& v)
+{
+    NPC& npc = root.AddComponent<NPC>();
+    npc.SetID(CharacterCatalogue::CHARACTER_ID::FETCHER);
+    npc.m_SaveHasMetNPC = true;
+    npc.m_CustomAnimControl = true;
+    npc.m_LookAtPlayerDuringDialogue = false;
+    Fetcher& fetcher = root.AddComponent<Fetcher>();
+    fetcher.m_Npc = &npc;
+    engine::SceneObject& picture = root.CreateChild("picture");
+    npc.m_FlipPivot = &picture;
+    auto& renderer = picture.AddComponent<engine::SpriteRenderer>();
+    renderer.SetSortingLayerName("Default");
+    npc.m_SpriteRenderer = &renderer;
+    Animated& anim = picture.AddComponent<Animated>();
+    static constexpr OwlClip kFetcherClips[] = {
+        {Fetcher::ANIM_HIDE, 4, true, "", -1},          {Fetcher::ANIM_HIDE_START, 6, false, Fetcher::ANIM_HIDE, -1},
+        {Fetcher::ANIM_PEEK, 8, false, Fetcher::ANIM_IDLE, -1}, {Fetcher::ANIM_IDLE, 4, true, "", -1},
+        {Fetcher::ANIM_JUMP, 20, false, "", -1},        {Fetcher::ANIM_JUMP_LEAVE, 20, false, "", -1},
+        {Fetcher::ANIM_LEAVE, 6, true, "", -1},
+    };
+    for (const OwlClip& c : kFetcherClips)
+        AddOwlClip(anim, "fetcher " + std::string(c.name), c.name, c.frames, c.loop, c.next, c.state);
+    anim.PlayAnimation(Fetcher::ANIM_HIDE, true);
+    npc.m_Animated = &anim;
+    fetcher.m_Animated = &anim;
+    engine::SceneObject& rope = root.CreateChild("rope");
+    rope.AddComponent<engine::SpriteRenderer>().SetSortingLayerName("Default");
+    engine::SceneObject& handle = rope.CreateChild("handle");
+    handle.AddComponent<engine::SpriteRenderer>().SetSortingLayerName("Default");
+    Animated& handleAnim = handle.AddComponent<Animated>();
+    AddOwlClip(handleAnim, "fetcher handle", "idle", 4, true, "", -1);
+    fetcher.m_Rope = &rope;
+    fetcher.m_HandleAnimated = &handleAnim;
+    rope.SetLocalPosition({kHandRopeX, 240.0f, 0.0f});
+    rope.SetActive(false);
+    engine::SceneObject& qz = root.CreateChild("qz");
+    qz.AddComponent<engine::SpriteRenderer>().SetSortingLayerName("Default");
+    Animated& qzAnim = qz.AddComponent<Animated>();
+    AddOwlClip(qzAnim, "fetcher qz", "idle", 4, true, "", -1);
+    qz.CreateChild("effect").SetActive(false);
+    fetcher.m_FakeQz = &qz;
+    fetcher.m_FakeQzAnimated = &qzAnim;
+    qz.SetActive(false);
+    engine::SceneObject& bubbleAt = root.CreateChild("talk bubble");
+    const float bubbleY = v["bubbleY"].AsFloat(40.0f);
+    bubbleAt.SetLocalPosition(engine::Vec3{0.0f, bubbleY, 0.0f});
+    InfoBubble& bubble = InfoBubble::Build(bubbleAt);
+    bubble.m_DetectionPointOffset = {0.0f, -bubbleY};
+    bubble.m_InfoBubbleRange = v["bubbleRange"].AsFloat(48.0f);
+    bubble.m_OverridePlayerAttack = true;
+    npc.m_InfoBubble = &bubble;
+}
+
 } // namespace
 
 namespace OwlInstall {
@@ -300,6 +358,8 @@ void RegisterTemplates()
 {
     engine::Templates::Register(std::string(Owl::kTemplateName), BuildOwl);
     engine::Templates::Register(std::string(OwlPipe::kTemplateName), BuildOwlPipe);
+    engine::Templates::Register(std::string(Fetcher::kTemplateName), BuildFetcher);
+    NPC::RegisterAppearingTemplate(std::string(Fetcher::kTemplateName), [](Level& level) { return Fetcher::GetAppearInRunConditions(level); });
 }
 
 void InstallLinks()

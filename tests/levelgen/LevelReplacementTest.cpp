@@ -314,7 +314,7 @@ TEST_F(LevelReplacementTest, RecordCellsStoreWhatTheyMark)
     }
 }
 
-// The characters' marker only records its place: nothing is looked up or built for it.
+// The characters' and the owl's markers only record their place: nothing is looked up or built for them.
 TEST_F(LevelReplacementTest, CharacterMarkerBuildsNothing)
 {
     Level& level = NewLevel();
@@ -323,6 +323,11 @@ TEST_F(LevelReplacementTest, CharacterMarkerBuildsNothing)
     EXPECT_EQ(level.CreateObject("f", "Editor_npc", 1, 2, 0, false), nullptr);
     ASSERT_EQ(level.m_NPCCoords.size(), 1u);
     EXPECT_EQ(level.m_NPCCoords[0].y, 2);
+    EXPECT_EQ(level.CreateObject("f", "Editor_owl", 2, 1, 0, false), nullptr);
+    EXPECT_EQ(level.CreateObject("f", "Editor_owl_on_chest", 3, 3, 0, false), nullptr);
+    ASSERT_TRUE(level.m_EditorOwlCoords && level.m_EditorOwlOnChestCoords);
+    EXPECT_EQ(level.m_EditorOwlCoords->x, 2);
+    EXPECT_EQ(level.m_EditorOwlOnChestCoords->y, 3);
     EXPECT_EQ(log.Count("nothing builds cell"), 0);
 }
 

@@ -1,0 +1,166 @@
+// The fetcher of the decision room: its price by the shop-price value, the offer it builds, what the
+// gems allow, the decline, the purchase, where the hero is walked to, and the rooms it keeps out of.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Templates.hpp"
+#include "hub/characters/NPC.hpp"
+#include "hub/owl/Fetcher.hpp"
+#include "hub/owl/OwlInstall.hpp"
+#include "levelgen/Level.hpp"
+#include "save/DifficultySettings.hpp"
+#include "stage/SessionFixture.hpp"
+#include "stage/StageController.hpp"
+
+namespace {
+
+class FetcherTest : public SessionTest {
+protected:
+    FetcherTest()
+    {
+        SaveManager::Initialize();
+        OwlInstall::RegisterTemplates();
+        stage = &world.CreateObject("stage").AddComponent<StageController>();
+        StageController::GoldInRun = 0;
+    }
+    ~FetcherTest() override { StageController::GoldInRun = 0; }
+
+    Fetcher& MakeFetcher()
+    {
+        engine::SceneObject& object = engine::Templates::Instantiate(std::string(Fetcher::kTemplateName));
+        return *object.GetComponent<Fetcher>();
+    }
+
+    static std::vector<std::string> Texts(const CharacterDialogue& d)
+    {
+        std::vector<std::string> out;
+        for (const auto& line : d.m_Lines) out.push_back(line.text);
+        return out;
+    }
+
+    StageController* stage = nullptr;
+};
+
+TEST_F(FetcherTest, ThePriceIsTheShopPriceValueTimesTwoHundredAndFiftyFloored)
+{
+    struct Case {
+        float value;
+        int price;
+    };
+    for (const Case& c : {Case{1.0f, 250}, Case{1.3f, 325}, Case{1.25f, 312}, Case{0.5f, 125}, Case{2.0f, 500}}) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(Fetcher::PriceFor(c.value), c.price);
+    }
+}
+
+TEST_F(FetcherTest, TheOfferNamesThePriceAndItsIconAndTheGemsDecideTheLinesAfterIt)
+{
+    struct Case {
+        const char* what;
+        Fetcher::DialogueFacts facts;
+        std::vector<std::string> lines;   // the offer as "offer"
+        std::string price;
+        bool raisedIcon;
+    };
+    const Case cases[] = {
+        {"first meeting, enough gems", {false, false, 300, 1.0f},
+         {"FETCHER_INTRO_FIRST_EVER", "offer", "FETCHER_CONFIRM", "FETCHER_PURCHASE"}, "250", false},
+        {"met, exactly the price", {true, false, 250, 1.0f}, {"FETCHER_INTRO", "offer", "FETCHER_CONFIRM", "FETCHER_PURCHASE"}, "250", false},
+        {"met, one gem short", {true, false, 249, 1.0f}, {"FETCHER_INTRO", "offer", "FETCHER_NOT_ENOUGH_GEMS"}, "250", false},
+        {"after a snow globe, dearer", {true, true, 325, 1.3f},
+         {"FETCHER_INTRO_POST_SNOW_GLOBE", "offer", "FETCHER_CONFIRM", "FETCHER_PURCHASE"}, "325", true},
+        {"dearer, short", {true, false, 324, 1.3f}, {"FETCHER_INTRO", "offer", "FETCHER_NOT_ENOUGH_GEMS"}, "325", true},
+    };
+    Fetcher& fetcher = MakeFetcher();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CharacterDialogue d = fetcher.BuildDecisionRoomDialogue(c.facts);
+        std::vector<std::string> texts = Texts(d);
+        ASSERT_EQ(texts.size(), c.lines.size());
+        const std::string offer = texts[1];
+        texts[1] = "offer";
+        EXPECT_EQ(texts, c.lines);
+        EXPECT_NE(offer.find(c.price), std::string::npos) << offer;
+        EXPECT_EQ(offer.find("<X>"), std::string::npos) << offer;
+        EXPECT_EQ(offer.find("index=7") != std::string::npos, c.raisedIcon) << offer;
+        EXPECT_EQ(offer.find("index=1") != std::string::npos, !c.raisedIcon) << offer;
+        EXPECT_TRUE(d.m_Lines[1].m_AlreadyTranslated);
+        EXPECT_EQ(d.m_Lines[1].navInfo, CharacterDialogue::NAV_INFO::OK_BACK);
+    }
+}
+
+TEST_F(FetcherTest, DecliningCutsTheTalkThereAndEndsWithTheDeclineLine)
+{
+    Fetcher& fetcher = MakeFetcher();
+    for (int declinedAt : {1, 2}) {
+        SCOPED_TRACE(declinedAt);
+        CharacterDialogue d = fetcher.BuildDecisionRoomDialogue({true, false, 400, 1.0f});
+        Fetcher::OnTransactionChoice(d, declinedAt, false);
+        ASSERT_EQ(static_cast<int>(d.m_Lines.size()), declinedAt + 2);
+        EXPECT_EQ(d.m_Lines.back().text, Fetcher::kDecline);
+        EXPECT_EQ(d.m_Lines.back().navInfo, CharacterDialogue::NAV_INFO::OK);
+        // Accepting leaves the talk as it was.
+        CharacterDialogue kept = fetcher.BuildDecisionRoomDialogue({true, false, 400, 1.0f});
+        Fetcher::OnTransactionChoice(kept, declinedAt, true);
+        EXPECT_EQ(kept.m_Lines.size(), 4u);
+    }
+}
+
+TEST_F(FetcherTest, ThePurchaseTakesThePriceAndNeverLeavesTheGemsBelowZero)
+{
+    struct Case {
+        int gems;
+        int left;
+    };
+    for (const Case& c : {Case{250, 0}, Case{400, 150}}) {
+        SCOPED_TRACE(c.gems);
+        StageController::GoldInRun = c.gems;
+        Fetcher& fetcher = MakeFetcher();
+        fetcher.MakePurchase();
+        EXPECT_TRUE(fetcher.PlayerMadePurchase());
+        EXPECT_EQ(StageController::GoldInRun, c.left);
+    }
+}
+
+TEST_F(FetcherTest, ItWaitsOnlyInADecisionRoomThatFollowsAnOrdinaryRoom)
+{
+    struct Case {
+        const char* what;
+        SpecialRoomType type;
+        bool hasPrevious;
+        bool previousTutorial;
+        bool appears;
+    };
+    const Case cases[] = {
+        {"decision room after a room", SpecialRoomType::DECISION_ROOM, true, false, true},
+        {"decision room after a tutorial chunk", SpecialRoomType::DECISION_ROOM, true, true, false},
+        {"decision room first of its stage", SpecialRoomType::DECISION_ROOM, false, false, false},
+        {"an ordinary room", SpecialRoomType::NONE, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Level& previous = MakeLevel({0.0f, 0.0f}, "previous");
+        previous.m_IsTutorialChunk = c.previousTutorial;
+        Level& room = MakeLevel({0.0f, -512.0f}, "decision");
+        room.m_SpecialType = c.type;
+        stage->levels = c.hasPrevious ? std::vector<Level*>{&previous, &room} : std::vector<Level*>{&room};
+        const auto conditions = Fetcher::GetAppearInRunConditions(room);
+        ASSERT_EQ(conditions.size(), 1u);
+        EXPECT_EQ(conditions[0].conditionName, Fetcher::DECISION_ROOM);
+        EXPECT_EQ(conditions[0].appearCondition(), c.appears);
+        EXPECT_FALSE(conditions[0].onceOnly);
+    }
+}
+
+TEST_F(FetcherTest, WithoutASoundFloorUnderTheHandTheHeroIsWalkedToTheRoomsSpot)
+{
+    Fetcher& fetcher = MakeFetcher();
+    // No generator and no room: no floor is known to hold.
+    EXPECT_FALSE(fetcher.DetectFloor());
+    fetcher.GetObject().SetPosition({100.0f, -200.0f, 0.0f});
+    EXPECT_FLOAT_EQ(fetcher.GetXTargetPositionUnderHand(), 163.0f);
+}
+
+} // namespace
