@@ -30,6 +30,7 @@
 #include "minigames/widgets/MinigameTimer.hpp"
 #include "minigames/widgets/MinigameWidget.hpp"
 #include "story/quests/QuestLinks.hpp"
+#include "ui/MinigamePauseLink.hpp"
 #include "ui/popups/InfoBubbleLinks.hpp"
 
 namespace MinigamesInstall {
@@ -167,6 +168,7 @@ void InstallLinks()
 
     HeroHurtLinks::Get().minigameHit = [] { Minigame::OnPlayerHurt(); };
     StageFlowLinks::LevelHooks().minigamePreventsPause = [] { return Minigame::IsPreventingPause(); };
+    MinigamePauseLink::Get().quitPopupOnPause = [] { return Minigame::IsUsingQuitPopupOnPause(); };
     StageFlowLinks::LevelHooks().minigamePlaysMusic = [] { return Minigame::IsPlayingMusic(); };
     StageFlowLinks::LevelHooks().minigameControlsMusic = [] { return Minigame::IsControllingMusic(); };
 
