@@ -20,6 +20,7 @@
 #include "minigames/dovovi/Dovovi.hpp"
 #include "minigames/dovovi/DovoviMinigame.hpp"
 #include "minigames/dovovi/DovoviTemplates.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "stage/services/BuffActionLinks.hpp"
 #include "minigames/GameMinigameWorld.hpp"
 #include "minigames/Minigame.hpp"
@@ -29,6 +30,7 @@
 #include "minigames/widgets/MinigameTimer.hpp"
 #include "minigames/widgets/MinigameWidget.hpp"
 #include "story/quests/QuestLinks.hpp"
+#include "ui/MinigamePauseLink.hpp"
 #include "ui/popups/InfoBubbleLinks.hpp"
 
 namespace MinigamesInstall {
@@ -165,6 +167,10 @@ void InstallLinks()
     QuestLinks::Get().resetHighscore = [](int minigame) { Minigame::ResetHighscore(static_cast<Minigame::ID>(minigame)); };
 
     HeroHurtLinks::Get().minigameHit = [] { Minigame::OnPlayerHurt(); };
+    StageFlowLinks::LevelHooks().minigamePreventsPause = [] { return Minigame::IsPreventingPause(); };
+    MinigamePauseLink::Get().quitPopupOnPause = [] { return Minigame::IsUsingQuitPopupOnPause(); };
+    StageFlowLinks::LevelHooks().minigamePlaysMusic = [] { return Minigame::IsPlayingMusic(); };
+    StageFlowLinks::LevelHooks().minigameControlsMusic = [] { return Minigame::IsControllingMusic(); };
 
     // The block challenge.
     BlockChallengeLevelLinks::Get().addBlockNumber = [](Level& level, Int2 grid, const std::string& name) {

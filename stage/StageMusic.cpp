@@ -14,6 +14,7 @@ constexpr float kPausedVolume = 0.2f;
 constexpr float kFilteredVolume = 0.6f;
 constexpr float kOverworldVolume = 0.5f;
 constexpr float kFadeRate = 0.02f;
+constexpr std::string_view kMinigameTrack = "bgm_minigame";
 
 class SoundServiceOutput final : public IStageMusicOutput {
 public:
@@ -129,8 +130,13 @@ void StageController::UpdateMusic(bool instant)
     const bool bossKind = IsType(level, SpecialRoomType::BOSS) || IsType(level, SpecialRoomType::MAGIC_BAG) ||
                           IsType(level, SpecialRoomType::VAULT) || IsType(level, SpecialRoomType::ENDLESS_TOWER) || genieRoom;
     const bool ambush = IsAmbushActive();
+    const bool minigameTrack = StageFlowLinks::LevelHooks().minigamePlaysMusic();
+    const bool minigameSilence = !minigameTrack && StageFlowLinks::LevelHooks().minigameControlsMusic();
     std::vector<std::string> track;
-    if (overworld) {
+    if (minigameTrack) {
+        track = {std::string(kMinigameTrack)};
+        filter = false;   // never muffled as a side room's
+    } else if (overworld) {
         track = StageMusic::kOverworldLayers;
     } else if ((IsType(level, SpecialRoomType::MAZE_START) || IsType(level, SpecialRoomType::MAZE_NORMAL)) && !ambush) {
         track = {"bgm_ominous_room"};
@@ -158,7 +164,11 @@ void StageController::UpdateMusic(bool instant)
     auto fade = [&](float rate) { out.FadeOutMusic(0.0f, rate); };
     const auto& bossReady = StageFlowLinks::LevelHooks().bossMusicReady;
     const auto& defeatFades = StageFlowLinks::LevelHooks().bossDefeatFadesMusic;
-    if (!overworld) {
+    if (minigameTrack) {
+        play();
+    } else if (minigameSilence) {
+        fade(kFadeRate);
+    } else if (!overworld) {
         if (defeatFades && defeatFades()) {
             fade(kFadeRate);
         } else if (IsType(level, SpecialRoomType::TOMB_ROOM) || IsType(level, SpecialRoomType::VAULT_ENTRANCE)) {

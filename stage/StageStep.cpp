@@ -136,6 +136,7 @@ bool StageController::CanPauseGame() const
 {
     const auto& blocked = StageFlowLinks::LevelHooks().pauseBlocked;
     if (MazeManager::Instance && MazeManager::Instance->RespawnSequenceIsActive()) return false;
+    if (StageFlowLinks::LevelHooks().minigamePreventsPause()) return false;
     return !(blocked && blocked());
 }
 

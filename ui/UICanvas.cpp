@@ -1,3 +1,4 @@
+#include "ui/MinigamePauseLink.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/widgets/SimpleButton.hpp"
 #include "ui/touch/VirtualButtonsPanel.hpp"
@@ -368,8 +369,12 @@ void UICanvas::ProcessEscOrOptionsKey(bool canCloseConsole, bool canCloseAnyMenu
     if (stageExists) {
         const bool paused = r.isPaused && r.isPaused();
         // The title holds the game: its keys start the run or ask to quit, and never pause under it.
+        GenericMessagePopup* popup = m_GenericMessagePopup.Get();
         if (paused) {
             if (canCloseAnyMenu && r.unpause) r.unpause();
+        } else if (MinigamePauseLink::Get().quitPopupOnPause()) {
+            // A minigame with its own exit asks to leave it rather than pausing.
+            if (popup && !popup->IsOpen()) popup->Open(GenericMessagePopup::TYPE::EXIT_MINI_GAME, "", true);
         } else if (!IsTitleScreenActive() && r.canPause && r.canPause() && r.pause) {
             r.pause();
         }

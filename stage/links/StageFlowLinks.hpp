@@ -48,6 +48,11 @@ struct Hooks {
     // The stage step's questions: pausing refused by an open screen, the hero dead, the
     // regimented armour worn, and the hero's heal by half pips.
     Hook<bool()> pauseBlocked{"StageFlowLinks.pauseBlocked", LinkOwner::kUi};
+    // A minigame keeps the pause menu shut (a swipe, its countdown, or its own exit pop-up).
+    Hook<bool()> minigamePreventsPause{"StageFlowLinks.minigamePreventsPause", LinkOwner::kMinigames};
+    // A minigame plays its own track; one that only controls the music has it faded out.
+    Hook<bool()> minigamePlaysMusic{"StageFlowLinks.minigamePlaysMusic", LinkOwner::kMinigames};
+    Hook<bool()> minigameControlsMusic{"StageFlowLinks.minigameControlsMusic", LinkOwner::kMinigames};
     Hook<bool()> heroIsDead{"StageFlowLinks.heroIsDead", LinkOwner::kPlayer};
     // The camera pans between levels, a shop screen, the dialogue box or a cutscene is shown.
     Hook<bool()> gemDecayHeld{"StageFlowLinks.gemDecayHeld", LinkOwner::kStory};

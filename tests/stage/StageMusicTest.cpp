@@ -253,3 +253,38 @@ TEST_F(StageMusicTest, AForcedFadeIsNeverShortened)
 }
 
 } // namespace
+
+namespace {
+TEST_F(StageMusicTest, AMinigamePlaysItsTrackUnmuffledOrHoldsTheMusicOut)
+{
+    struct Case {
+        const char* name;
+        bool plays, controls, sideRoom;
+        const char* call;
+        bool filter;
+    };
+    const Case cases[] = {
+        {"playing, in a side room", true, true, true, "play", false},
+        {"controlling only (its swipes, dialogues)", false, true, false, "fade", false},
+        {"no minigame", false, false, false, "play", false},
+    };
+    StageController::Stage = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StageFlowLinks::LevelHooks().minigamePlaysMusic = [&c] { return c.plays; };
+        StageFlowLinks::LevelHooks().minigameControlsMusic = [&c] { return c.controls; };
+        level->m_IsSideRoom = c.sideRoom;
+        music.calls.clear();
+        music.played.clear();
+        stage->UpdateMusic(false);
+        ASSERT_FALSE(music.calls.empty());
+        EXPECT_EQ(music.calls.back(), c.call);
+        EXPECT_EQ(music.filter, c.filter);
+        if (c.plays) {
+            EXPECT_EQ(music.played, (std::vector<std::string>{"bgm_minigame"}));
+        }
+        StageFlowLinks::Reset();
+    }
+    level->m_IsSideRoom = false;
+}
+} // namespace

@@ -30,6 +30,7 @@
 #include "stage/links/StageLinks.hpp"
 #include "stage/maze/MazeLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
+#include "ui/MinigamePauseLink.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/popups/AchievementBox.hpp"
 #include "ui/UiInstall.hpp"
@@ -305,6 +306,25 @@ TEST_F(UICanvasHudTest, EscapeRouting)
         EXPECT_EQ(!boxOpen && c.achievementBox, c.boxClosed) << c.name;
         r = {};
     }
+}
+
+// A minigame with its own exit takes the pause key: its pop-up opens, once, and nothing pauses.
+TEST_F(UICanvasHudTest, EscapeInAMinigameWithItsOwnExitOpensTheExitPopup)
+{
+    bool paused = false;
+    CanvasRouting& r = UICanvas::Routing();
+    r.hasStage = [] { return true; };
+    r.isPaused = [&] { return paused; };
+    r.canPause = [] { return true; };
+    r.pause = [&] { paused = true; };
+    MinigamePauseLink::Get().quitPopupOnPause = [] { return true; };
+    GenericMessagePopup& popup = *m_Canvas->m_GenericMessagePopup;
+    ASSERT_FALSE(popup.IsShowing());
+    m_Canvas->ProcessEscOrOptionsKey(true, true);
+    EXPECT_TRUE(popup.IsShowing());
+    EXPECT_FALSE(paused);
+    MinigamePauseLink::Get().quitPopupOnPause = nullptr;
+    r = {};
 }
 } // namespace
 
