@@ -1,14 +1,21 @@
 // The hub's characters: a fixed step with 30 characters standing in the hub's rooms, a third of them
-// walking, and the 30 joining their rooms as a populate places them (budgets: bench/budgets.json).
+// walking, and the 30 joining their rooms as a populate places them; a step of the tower's fall with
+// the memento board, ten trophies and a full guild (budgets: bench/budgets.json).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
+#include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/HeadlessWorld.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "hub/EarthquakeManager.hpp"
+#include "hub/HubInstall.hpp"
 #include "hub/characters/NPC.hpp"
+#include "hub/characters/NPCLocation.hpp"
+#include "hub/guild/AdventurersGuilde.hpp"
+#include "save/SaveManager.hpp"
 #include "hub/characters/NPCWalkingVariations.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
@@ -89,5 +96,66 @@ void BM_HubThirtyCharactersJoinTheirRooms(benchmark::State& state)
     state.counters["listened"] = static_cast<double>(scene.listeners);
 }
 BENCHMARK(BM_HubThirtyCharactersJoinTheirRooms)->Unit(benchmark::kMicrosecond);
+
+// The tower of dusk falls in the hub's left part while the memento board, ten trophies and the guild
+// (every generic place taken) stand in their rooms: one fixed step of the fall, restarted when it ends.
+void BM_HubTowerFallStepWithBoardTrophiesAndFullGuild(benchmark::State& state)
+{
+    engine::test::HeadlessWorld env;
+    engine::World& world = env.GetWorld();
+    SaveManager::Initialize();
+    StageController::Stage = 0;
+    StageController::inTitleScreen = false;
+    HubInstall::RegisterTemplates();
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    auto room = [&world](const char* name, engine::Vec2 at) -> Level& {
+        engine::SceneObject& object = world.CreateObject(name);
+        object.SetPosition(engine::Vec3{at.x, at.y, 0.0f});
+        Level& level = object.AddComponent<Level>();
+        level.m_LevelName = name;
+        level.m_Width = 33;
+        level.m_Height = 24;
+        return level;
+    };
+    Level& pit = room("lvl_overworld_pit", {0.0f, 0.0f});
+    Level& shop = room("lvl_shop", {528.0f, 0.0f});
+    Level& left = room("lvl_overworld_left", {-1040.0f, 0.0f});
+    Level& guildRoom = room("lvl_overworld_guild", {860.0f, -350.0f});
+    stage.levels = {&pit, &shop, &left, &guildRoom};
+    // The fall is watched from the pit.
+    stage.m_CurrentLevel = &pit;
+    engine::Templates::Instantiate("Memento_board", engine::Vec3{32.0f, -240.0f, 0.0f}, &pit.GetObject());
+    for (int i = 0; i < 10; ++i)
+        engine::Templates::Instantiate("Memento_trophy", engine::Vec3{80.0f + 24.0f * static_cast<float>(i), -240.0f, 0.0f}, &pit.GetObject());
+    AdventurersGuilde& guild =
+        *engine::Templates::Instantiate("Adventurers_guild", engine::Vec3{860.0f, -350.0f, 0.0f}, &guildRoom.GetObject()).GetComponent<AdventurersGuilde>();
+    guild.Init();
+    // Two more free places than the shipped three, so every chance member finds one.
+    for (int i = 0; i < 2; ++i) {
+        engine::SceneObject& place = guildRoom.GetObject().CreateChild("extra place");
+        place.SetPosition(engine::Vec3{1500.0f + 40.0f * static_cast<float>(i), -600.0f, 0.0f});
+        guild.genericNPCLocations.push_back({&place.AddComponent<NPCLocation>(), {}});
+    }
+    guild.Populate();
+    EarthquakeManager& quake = *engine::Templates::Instantiate("Earthquake_manager", engine::Vec3{-800.0f, -240.0f, 0.0f}, &left.GetObject())
+                                    .GetComponent<EarthquakeManager>();
+    env.StepFixed(2);
+    quake.DebugStartFallingTOD();
+    env.StepFixed(20);
+    int restarts = 0;
+    for (auto _ : state) {
+        env.StepFixed(1);
+        if (quake.m_CurEarthquakeType == EarthquakeManager::EARTHQUAKE_TYPE::NONE) {
+            state.PauseTiming();
+            quake.DebugStartFallingTOD();
+            ++restarts;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["guild_characters"] = static_cast<double>(guild.CharacterCount());
+    state.counters["falls_restarted"] = static_cast<double>(restarts);
+    StageController::inTitleScreen = true;
+}
+BENCHMARK(BM_HubTowerFallStepWithBoardTrophiesAndFullGuild)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "hub/HubInstall.hpp"
 #include "hub/characters/NPC.hpp"
+#include "hub/characters/NPC_CampfireZiroves.hpp"
 #include "hub/characters/NPC_Grandmaster.hpp"
 #include "hub/characters/NPC_HarderVolleyball10Magician.hpp"
 #include "hub/characters/NPC_PixieStaff.hpp"
@@ -22,6 +24,9 @@
 #include "story/quests/Quest.hpp"
 #include "story/quests/QuestCatalogue.hpp"
 #include "ui/popups/InfoBubble.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "player/hero/Player.hpp"
 
 namespace {
 
@@ -259,6 +264,85 @@ TEST_F(NamedCharactersTest, TheSpelunkerAppearsWhereHisBetSaysAndTheRewardClears
         EXPECT_EQ(spelunker.GetDialogueOverride(), &*spelunker.m_ChallengeRewardRepeat);
         engine::Destroy(&npc.GetObject());
         StepFixed();
+    }
+}
+
+Animated::ANIMATION Loop(const char* name)
+{
+    Animated::ANIMATION a;
+    a.name = name;
+    a.fps = 10.0f;
+    a.sprites = {std::make_shared<engine::Sprite>(), std::make_shared<engine::Sprite>()};
+    return a;
+}
+
+// At the campfire: the scrap zirove's bag goes behind the fire on seats 1 and 2; the spore zirove's
+// mushroom and poof layer over him; the tinker zirove starts his barbecue only with the hero near.
+TEST_F(NamedCharactersTest, TheCampfireZirovesActsFollowTheirSeatTheirMushroomAndTheHero)
+{
+    engine::SceneObject& scrapObject = world.CreateObject("scrap");
+    NPC& scrapNpc = scrapObject.AddComponent<NPC>();
+    auto& bag = scrapObject.CreateChild("bag").AddComponent<engine::SpriteRenderer>();
+    auto& scrap = scrapObject.AddComponent<NPC_ScrapZirove>();
+    scrap.bagRenderer = &bag;
+    for (const auto& [seat, order] : {std::pair{0, -701}, std::pair{1, -751}, std::pair{2, -751}, std::pair{3, -701}}) {
+        scrap.InitAtCampfire(seat);
+        EXPECT_EQ(bag.SortingLayerName(), "Default");
+        EXPECT_EQ(bag.SortingOrder(), order) << "seat " << seat;
+        EXPECT_EQ(scrapNpc.CampfireSeatIndex(), seat);
+    }
+
+    engine::SceneObject& sporeObject = world.CreateObject("spore");
+    NPC& sporeNpc = sporeObject.AddComponent<NPC>();
+    auto& body = sporeObject.AddComponent<engine::SpriteRenderer>();
+    body.SetSortingLayerName("Default");
+    body.SetSortingOrder(-705);
+    sporeNpc.m_SpriteRenderer = &body;
+    engine::SceneObject& mushroomObject = sporeObject.CreateChild("mushroom");
+    auto& mushroomRenderer = mushroomObject.AddComponent<engine::SpriteRenderer>();
+    auto& mushroom = mushroomObject.AddComponent<Animated>(
+        std::vector<Animated::ANIMATION>{Loop("caesar"), Loop("chanterelle"), Loop("porcini"), Loop("hide")});
+    engine::SceneObject& poofObject = sporeObject.CreateChild("poof");
+    auto& poofRenderer = poofObject.AddComponent<engine::SpriteRenderer>();
+    auto& poof = poofObject.AddComponent<Animated>(std::vector<Animated::ANIMATION>{Loop("poof")});
+    auto& spore = sporeObject.AddComponent<NPC_SporeZirove>();
+    spore.m_Npc = &sporeNpc;
+    spore.mushroomAnimated = &mushroom;
+    spore.poofAnimated = &poof;
+    spore.mushroomRenderer = &mushroomRenderer;
+    spore.poofRenderer = &poofRenderer;
+    int kind = 0;
+    for (const char* name : {"caesar", "chanterelle", "porcini"}) {
+        spore.ShowMushroom(kind++);
+        EXPECT_EQ(mushroom.GetCurrentAnimation(), name);
+        EXPECT_EQ(poof.GetCurrentAnimation(), "poof");
+        EXPECT_EQ(mushroomRenderer.SortingOrder(), -704);
+        EXPECT_EQ(poofRenderer.SortingOrder(), -703);
+    }
+    spore.HideMushroom();
+    EXPECT_EQ(mushroom.GetCurrentAnimation(), "hide");
+
+    CameraController::RegisterTemplate();
+    engine::SceneObject& cameraObject = engine::Templates::Instantiate("Main Camera", {});
+    CameraController* camera = cameraObject.GetComponentInChildren<CameraController>(true);
+    ASSERT_NE(camera, nullptr);
+    camera->WIDTH = 400.0f;   // near: closer than 300
+    world.CreateObject("stage").AddComponent<StageController>();
+    Player::RegisterTemplate();
+    Player& hero = *engine::Templates::Instantiate(Player::kTemplateName, engine::Vec3{0.0f, 0.0f, 0.0f}).GetComponent<Player>();
+    ASSERT_EQ(StageController::CurrentHero(), &hero);
+    engine::SceneObject& tinkerObject = world.CreateObject("tinker");
+    NPC& tinkerNpc = tinkerObject.AddComponent<NPC>();
+    Animated& sitting = tinkerObject.AddComponent<Animated>(std::vector<Animated::ANIMATION>{Loop("sit idle"), Loop("sit bbq into")});
+    tinkerNpc.m_Animated = &sitting;
+    auto& tinker = tinkerObject.AddComponent<NPC_TinkerZirove>();
+    tinker.m_Npc = &tinkerNpc;
+    for (const auto& [x, bbq] : {std::pair{320.0f, false}, std::pair{-280.0f, true}, std::pair{120.0f, true}}) {
+        SCOPED_TRACE(x);
+        sitting.PlayAnimation("sit idle", true);
+        tinkerObject.SetPosition(engine::Vec3{hero.GetObject().Position().x + x, 0.0f, 0.0f});
+        StepFixed();
+        EXPECT_EQ(sitting.GetCurrentAnimation(), bbq ? "sit bbq into" : "sit idle");
     }
 }
 
