@@ -22,6 +22,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "story/dialogue/DialogueBox.hpp"
+#include "stage/StageController.hpp"
 #include "terrain/ObjectImporter.hpp"
 #include "ui/popups/InfoBubble.hpp"
 
@@ -305,7 +306,15 @@ void RegisterTemplates()
     engine::Templates::Register(std::string(FoodShop::kTemplateName), BuildFoodShop);
     // The generator's merchant cell and the side rooms' own "Didarod" cells are the same chest.
     engine::Templates::Register(std::string(DidarodChest::kTemplateName), BuildDidarodChest);
-    engine::Templates::Register(std::string(DidarodChest::kCellName), BuildDidarodChest);
+    engine::Templates::Register(std::string(DidarodChest::kCellName), [](engine::SceneObject& root, const engine::Value& v) {
+        // The hub's Didarod is the wagon of the left overworld, not a chest: until it is built the
+        // cell stays empty there.
+        if (StageController::Stage == 0) {
+            engine::Log::Info("Didarod: the hub's wagon is not built yet; its cell stays empty");
+            return;
+        }
+        BuildDidarodChest(root, v);
+    });
     // The test rooms' vendor: a travelling merchant's chest with its data catalogue.
     engine::Templates::Register(std::string(kTestVendor), [](engine::SceneObject& root, const engine::Value&) {
         InGameShop& shop = Vendor(root, "shops/test_vendor", 16, 20);
