@@ -311,17 +311,20 @@ void Level::AddMergedTileGroup(const engine::Rect& rect, const AutoTilingSet* ti
     const int64_t height = cells(rect.y + rect.height) - y0;
     const std::optional<ChunkFormat::CellRect> clip =
         ChunkFormat::ClipToGrid(x0, y0, width, height, grid->Width(), grid->Height());
-    const std::string where = "merged rectangle at (" + std::to_string(x0) + ", " + std::to_string(y0) + ") size " +
-                              std::to_string(width) + " x " + std::to_string(height);
+    // Written only for a line: a room has dozens of rectangles.
+    const auto where = [&] {
+        return "merged rectangle at (" + std::to_string(x0) + ", " + std::to_string(y0) + ") size " +
+               std::to_string(width) + " x " + std::to_string(height);
+    };
     if (!clip) {
-        engine::Log::Error("level chunk '" + m_SourceName + "': " + where + " covers no cell of the room; refused");
+        engine::Log::Error("level chunk '" + m_SourceName + "': " + where() + " covers no cell of the room; refused");
         return;
     }
     const engine::Rect inside{static_cast<float>(clip->x), static_cast<float>(clip->y),
                               static_cast<float>(clip->width), static_cast<float>(clip->height)};
     m_MergedTileGroups.push_back({inside, tileset});
     if (inside != rect) {
-        engine::Log::Warning("level chunk '" + m_SourceName + "': " + where +
+        engine::Log::Warning("level chunk '" + m_SourceName + "': " + where() +
                              " reaches outside the room; those cells left empty");
     }
     if (!addTilesToGrid) return;

@@ -53,6 +53,9 @@ struct ObjectPool {
     {
         if (FreeBlock* b = free[cls]) {
             free[cls] = b->next;
+            // A building room takes blocks one after another, each freed long before: fetch the
+            // next one now so the next take does not wait on it.
+            if (b->next) __builtin_prefetch(b->next, 1);
             return b;
         }
         const std::size_t bytes = (cls + 1) * kPoolGrain;

@@ -34,22 +34,26 @@ Mesh& Mesh::operator=(const Mesh& o)
 // A tile set's mesh is drawn by thousands of renderers: each knows its place in the list.
 void Mesh::AddUser(MeshRenderer* r)
 {
-    r->m_MeshUserSlot = m_Users.size();
-    m_Users.push_back(r);
+    r->m_MeshUserSlot = m_UserCount;
+    if (m_UserCount == 0) m_FirstUser = r;
+    else m_MoreUsers.push_back(r);
+    ++m_UserCount;
 }
 
 void Mesh::RemoveUser(MeshRenderer* r)
 {
     const size_t slot = r->m_MeshUserSlot;
-    if (slot >= m_Users.size() || m_Users[slot] != r) return;
-    m_Users[slot] = m_Users.back();
-    m_Users[slot]->m_MeshUserSlot = slot;
-    m_Users.pop_back();
+    if (slot >= m_UserCount || UserAt(slot) != r) return;
+    MeshRenderer* last = UserAt(m_UserCount - 1);
+    UserAt(slot) = last;
+    last->m_MeshUserSlot = slot;
+    if (--m_UserCount == 0) m_FirstUser = nullptr;
+    else m_MoreUsers.pop_back();
 }
 
 void Mesh::Reshaped()
 {
-    for (MeshRenderer* r : m_Users) r->OnMeshReshaped();
+    for (size_t i = 0; i < m_UserCount; ++i) UserAt(i)->OnMeshReshaped();
 }
 
 std::shared_ptr<Mesh> Mesh::CreateQuad(Rect r)

@@ -60,7 +60,12 @@ private:
     void RemoveUser(MeshRenderer* r);
     void Reshaped();
 
-    std::vector<MeshRenderer*> m_Users;   // not copied with the mesh
+    // The renderers drawing it, not copied with the mesh: the first in place (most meshes have one),
+    // the others after it.
+    MeshRenderer*& UserAt(size_t slot) { return slot == 0 ? m_FirstUser : m_MoreUsers[slot - 1]; }
+    MeshRenderer* m_FirstUser = nullptr;
+    std::vector<MeshRenderer*> m_MoreUsers;
+    size_t m_UserCount = 0;
     uint64_t m_Id = 0;
     std::vector<Vec3> m_Vertices;
     std::vector<Vec2> m_Uvs;

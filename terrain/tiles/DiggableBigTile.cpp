@@ -311,7 +311,14 @@ void DiggableBigTile::CalculateUVCoordinates(float xOffset, float yOffset)
         if (!m_Mesh) return;
         TerrainStageLink::TrackMesh(m_Mesh);
     }
-    m_Mesh->SetUvs({{d / w, c / w}, {(d + kSize) / w, c / w}, {d / w, (c + kSize) / w}, {(d + kSize) / w, (c + kSize) / w}});
+    const engine::Vec2 uvs[4] = {{d / w, c / w}, {(d + kSize) / w, c / w}, {d / w, (c + kSize) / w},
+                                 {(d + kSize) / w, (c + kSize) / w}};
+    if (m_Mesh->Uvs().size() == 4) {
+        // The quad's own four, rewritten in place: a stage sets every block's once.
+        for (int i = 0; i < 4; ++i) m_Mesh->SetUv(i, uvs[i]);
+    } else {
+        m_Mesh->SetUvs({uvs[0], uvs[1], uvs[2], uvs[3]});
+    }
     m_HasCalculatedUVCoordinates = true;
 }
 

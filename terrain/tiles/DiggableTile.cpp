@@ -216,7 +216,10 @@ void DiggableTile::InitInGrid(ITerrainLevel* level, TileGrid* grid, engine::Scen
 
 int DiggableTile::SetId() const { return m_DiggableTileSet ? m_DiggableTileSet->m_Id : 0; }
 
-bool DiggableTile::HasSameSet(const DiggableTile& other) const { return SetId() == other.SetId(); }
+bool DiggableTile::HasSameSet(const DiggableTile& other) const
+{
+    return m_DiggableTileSet == other.m_DiggableTileSet || SetId() == other.SetId();
+}
 
 engine::SceneObject* DiggableTile::Object() const
 {
@@ -438,7 +441,9 @@ int DiggableTile::GetBitTileInfo(bool withinLevelOnly) const
         const DiggableTile* n = m_TileGrid->GetDiggableTile(xT + o.x, yT + o.y, withinLevelOnly);
         bool filled = false;
         if (n) {
-            filled = HasSameSet(*n) || !(n->m_DiggableTileSet && n->m_DiggableTileSet->m_OtherDirtHasBorders);
+            // Neighbours nearly always share the set: no call and no look into it then.
+            filled = n->m_DiggableTileSet == m_DiggableTileSet || HasSameSet(*n) ||
+                     !(n->m_DiggableTileSet && n->m_DiggableTileSet->m_OtherDirtHasBorders);
         }
         if (!filled && !m_AllowBordersNextToSolidTiles) {
             filled = withinLevelOnly ? m_TileGrid->GetAutoTileWithinLevel(xT + o.x, yT + o.y) != nullptr

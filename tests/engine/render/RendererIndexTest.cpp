@@ -158,3 +158,53 @@ TEST_F(RendererIndexTest, AFrameNotDrawnBuildsNoListButSizesTheCameras)
     RunFrame(0.02);
     EXPECT_EQ(rs->LastDrawList().spriteCount, 1);
 }
+
+// One mesh drawn by several renderers: each still drawing it hears its reshape, whichever of them
+// left it (destroyed, given another mesh) and in whatever order, and one that left hears no more.
+TEST_F(RendererIndexTest, EveryRendererStillDrawingASharedMeshHearsItReshape)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> leave;   // users leaving, by the order they were added
+        bool destroy;             // destroyed, else given a mesh of their own (out of view)
+    };
+    const Case cases[] = {
+        {"none leaves", {}, false},
+        {"the first leaves", {0}, false},
+        {"the last leaves", {4}, true},
+        {"middle then first", {2, 0}, true},
+        {"all but one", {0, 1, 3, 4}, false},
+        {"all", {4, 3, 2, 1, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshPtr shared = Mesh::CreateQuad({-900, 0, 10, 10});   // out of view
+        std::vector<Handle<SceneObject>> objects;
+        std::vector<MeshRenderer*> users;
+        for (int i = 0; i < 5; ++i) {
+            SceneObject& o = world.CreateObject("user");
+            o.SetPosition(Vec2{-100.0f + 40.0f * static_cast<float>(i), 0.0f});
+            objects.push_back(MakeHandle(&o));
+            users.push_back(&o.AddComponent<MeshRenderer>(shared));
+        }
+        EXPECT_EQ(Check("made").meshes, 0);
+        for (int i : c.leave) {
+            if (c.destroy) Destroy(objects[static_cast<size_t>(i)].Get());
+            else users[static_cast<size_t>(i)]->SetMesh(Mesh::CreateQuad({-900, 0, 5, 5}));
+        }
+        RunFrame(0.02);
+        // A renderer joining after the others left takes the freed place.
+        SceneObject& late = world.CreateObject("late");
+        late.AddComponent<MeshRenderer>(shared);
+        objects.push_back(MakeHandle(&late));
+        shared->SetVertices({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}});
+        EXPECT_EQ(Check("reshaped into view").meshes, static_cast<int>(5 - c.leave.size() + 1));
+        // Reshaped away again: none of them stays drawn.
+        shared->SetVertices({{-900, 0, 0}, {-890, 0, 0}, {-900, 10, 0}, {-890, 10, 0}});
+        EXPECT_EQ(Check("reshaped out of view").meshes, 0);
+        for (const Handle<SceneObject>& o : objects) {
+            if (SceneObject* live = o.Get()) Destroy(live);
+        }
+        RunFrame(0.02);
+    }
+}
