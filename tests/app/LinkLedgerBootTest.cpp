@@ -69,8 +69,6 @@ const std::set<std::string_view> kStillOpen = {
     "StageFlowLinks.playDueSnowGlobe",
     "StageFlowLinks.reportMoveMaster",
     "TunnelLinks.fadeOutNightmareFilter",
-    // story, "The owl guide: ...".
-    "PickupStoryLinks.closeOmegaDriverDescription",
     // hub, "The hub campfire with its prompter ...".
     "InfoBubbleLinks.campfireTunnelCentreX",
     // hub, "The owl guide: ...".
