@@ -182,7 +182,11 @@ public:
             if (onClose) onClose();
             return;
         }
-        box->SetDialogue(DialogueBox::GenerateCharacterDialogueFromFirstLine(firstLine));
+        // Handed over by its first line, so the box builds the run itself and each line keeps the
+        // speaker its term names; ready-made lines would all be taken as the hero's.
+        CharacterDialogue run("ShopLine");
+        run.m_FirstLineID = std::string(firstLine);
+        box->SetDialogue(run);
         box->Open(false, std::move(onClose), canSkip, true);
     }
     void RefreshGemCounters(bool total) override
