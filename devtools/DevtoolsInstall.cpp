@@ -2,6 +2,7 @@
 
 #include "devtools/ConsoleCanvas.hpp"
 #include "devtools/ConsoleKeywordTable.hpp"
+#include "devtools/ConsoleMoneyCommands.hpp"
 #include "devtools/ConsoleToolCommands.hpp"
 #include "devtools/DataCollect.hpp"
 #include "devtools/DataCollectHooks.hpp"
@@ -34,6 +35,8 @@ void InstallLinks()
     };
     // The chunk tools' commands: "levelstats", "levelscan".
     ConsoleToolCommands::Register();
+    // The money commands: "gold", "banked".
+    ConsoleMoneyCommands::Register();
 }
 
 } // namespace DevtoolsInstall
