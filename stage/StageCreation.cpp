@@ -20,6 +20,7 @@
 #include "stage/links/ILevelThreat.hpp"
 #include "stage/StageController.hpp"
 #include "stage/links/StageItemsHooks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "stage/session/SessionServices.hpp"
 #include "terrain/TileGrid.hpp"
@@ -218,7 +219,8 @@ void StageController::OnStageGenerated(bool forCreditsOrFlyby)
     OnReadyForNextSceneAction.Invoke();
     DirtGenerator::OnReadyForNextSceneAction.Invoke();
     PopulateWorldBackground();
-    StartRoutine(BuildLevels());
+    const bool simulated = !forCreditsOrFlyby && StageFlowLinks::LevelHooks().statisticsStageGenerated();
+    if (!simulated) StartRoutine(BuildLevels());
     // The lava tide and the opened side rooms; the cutscenes, characters and mole thief of their
     // own folders.
     StageLinks::Hooks& hooks = StageLinks::StageHooks();
@@ -228,7 +230,6 @@ void StageController::OnStageGenerated(bool forCreditsOrFlyby)
     hooks.moleThief(*this);
     StageStartTimer = static_cast<float>(engine::Time::RealtimeSinceStartup());
     m_StageGenerated = true;
-    (void)forCreditsOrFlyby;
 }
 
 void StageController::PlaceBlueprint()
