@@ -64,10 +64,9 @@ public:
     bool ConfirmOption = true;
     bool PickOneItemOnly = false;
     bool CanCloseShop = true;
-    // A vendor's own reaction line (the block challenge's reward shop), and the listeners the
-    // screen tells the selected item's ID whenever it shows a reaction.
+    // A vendor's own reaction line (the block challenge's reward shop); m_ReactEvent above hears the
+    // selected item's ID whenever the screen shows a reaction.
     std::function<std::string()> m_CustomReactLine;
-    std::vector<std::function<void(const std::string& itemId)>> m_ReactEvent;
     // The data catalogue (data/shops/catalogues/<name>.json) read at the first hit, when set.
     std::string m_CatalogueName;
     // The vendor's object stands at this point (the familiars line up by it).
