@@ -689,5 +689,5 @@ std::string HeroStateLine()
                              : std::string("-")) +
            " cogs=" + std::to_string(stage ? stage->m_TotalGearsCollectedInStage : 0) +
            " familiars=" + FamiliarsField(*hero) + " dialogue=" + DialogueField() + " boss=" + BossRoomEvents::StateField() +
-           " cutscene=" + CutsceneField();
+           "\ncutscene=" + CutsceneField();   // its own line: the hero's line keeps ending with its boss field
 }
