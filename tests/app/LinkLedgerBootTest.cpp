@@ -29,11 +29,9 @@ const std::set<std::string_view> kStillOpen = {
     "HubVendorLinks.vurezuvarStopPanic",
     // minigames, "Minigames in the hub: ...": the pixie-catching game the leaderboard character starts.
     "LeaderboardLink.playMinigame",
-    // story, "Cutscenes: the player, ...": the cutscene player, credits, armour, relic, health-bar and
+    // story, "Cutscenes: the player, ...": the cutscene player's triggers, credits, relic, tears and
     // vault-hit hooks.
-    "ArmourLinks.inGameCutscenePlaying",
     "CreditsLink",
-    "HealthBarLinks.cutsceneOrSnowGlobePlaying",
     "HealthBarLinks.tearsOfMercyTempPipsLost",
     "HeroCutsceneLinks.isHitFromVaultEntranceCutscene",
     "RelicLinks.levelHasCutscene",
