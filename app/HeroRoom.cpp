@@ -688,6 +688,6 @@ std::string HeroStateLine()
                              ? Inventory::Player1Inventory->GetCurrentArmour()->m_ID
                              : std::string("-")) +
            " cogs=" + std::to_string(stage ? stage->m_TotalGearsCollectedInStage : 0) +
-           " familiars=" + FamiliarsField(*hero) + " dialogue=" + DialogueField() + " boss=" + BossRoomEvents::StateField() +
-           "\ncutscene=" + CutsceneField();   // its own line: the hero's line keeps ending with its boss field
+           " cutscene=" + CutsceneField() +   // mid-line: the line keeps ending with its boss field
+           " familiars=" + FamiliarsField(*hero) + " dialogue=" + DialogueField() + " boss=" + BossRoomEvents::StateField();
 }
