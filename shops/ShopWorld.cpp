@@ -243,6 +243,8 @@ public:
             const bool jingle = ShopHandOver::PlaysAllyJingle(item.m_ID, inventory && inventory->DoesPlayerHavePermItem(item));
             trail.Launch(trail.m_DefaultTrail_prefab, {from.x, from.y, 0.0f}, {h.x - c.x, h.y - c.y, 0.0f}, kHandOverDirection,
                          kHandOverSpeed, kHandOverSmoothing, [jingle] {
+                             engine::Log::Info(jingle ? "shop hand-over: the trail reached the hero; ally jingle"
+                                                      : "shop hand-over: the trail reached the hero");
                              if (Player* arrived = StageController::CurrentHero())
                                  arrived->ParticleEffect("health particle", ShopHandOver::kHealthParticleSteps);
                              if (!jingle) return;
@@ -260,6 +262,7 @@ public:
                 TrailEffectSequence& trail = TrailEffectSequence::Create(canvas->GetObject());
                 trail.Launch(trail.m_DefaultTrail_prefab, below, {to.x, to.y, 0.0f}, kFlagTrailDirection, kFlagTrailSpeed,
                              kHandOverSmoothing, [] {
+                                 engine::Log::Info("shop hand-over: the trail reached the leaderboard flag");
                                  if (UICanvas* c = UICanvas::UI()) c->SetLeftSideFlag(GameSessionController::GameMode());
                              });
             }
