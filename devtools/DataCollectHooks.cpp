@@ -25,23 +25,6 @@ float SecondsSinceStageGenerated()
     return stage ? static_cast<float>(engine::Time::RealtimeSinceStartup()) - stage->StageStartTimer : 0.0f;
 }
 
-DataCollect::LEVEL_SELECTION_PASS ToPass(const GeneratorLinks::ChunkSelectionPass& p)
-{
-    DataCollect::LEVEL_SELECTION_PASS pass;
-    pass.checkChunksUsedInPreviousRuns = p.checkChunksUsedInPreviousRuns;
-    pass.checkChunksUsedInThisRun = p.checkChunksUsedInThisRun;
-    pass.mustHave = p.mustHave;
-    pass.addedRequired1 = p.addedRequired1;
-    pass.addedRequired2 = p.addedRequired2;
-    pass.banned = p.banned;
-    pass.addedBanned = p.addedBanned;
-    pass.chunksInFolder = p.chunksInFolder;
-    pass.chunksAfterFilters = p.chunksAfterFilters;
-    pass.chunksAfterCheckingUsedChunksInThisRun = p.chunksAfterCheckingUsedChunksInThisRun;
-    pass.chunksAfterCheckingUsedChunksInPreviousRuns = p.chunksAfterCheckingUsedChunksInPreviousRuns;
-    pass.resultIsSuccess = p.resultIsSuccess;
-    return pass;
-}
 } // namespace
 
 void Install()
@@ -73,10 +56,7 @@ void StageStarted(ThemeId theme, int stage, const std::string& wellName)
 
 void ChunkPicked(const GeneratorLinks::ChunkUsage& usage)
 {
-    DataCollect::USED_CHUNK chunk;
-    chunk.chunkName = usage.chunkName;
-    for (const GeneratorLinks::ChunkSelectionPass& pass : usage.passes) chunk.passes.push_back(ToPass(pass));
-    DataCollect::Instance().CollectChunkUsage(std::move(chunk));
+    DataCollect::Instance().CollectChunkUsage(usage);
 }
 
 bool StageGenerated()
