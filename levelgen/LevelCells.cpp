@@ -28,6 +28,9 @@
 #include "terrain/TileGrid.hpp"
 #include "terrain/moving/PathObject.hpp"
 
+// Cell names are compared by length first ("..."sv): every cell of a room passes these chains.
+using namespace std::string_view_literals;
+
 namespace {
 
 constexpr std::string_view kNoGhostCast = "Editor_no_ghost_cast";
@@ -79,13 +82,13 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
         BuildDirtCell(name, xT, yT, inGameFlip, layer);
         return nullptr;
     }
-    if (name.starts_with("Tile_16") || name == "Tile_destructible") {
+    if (name.starts_with("Tile_16") || name == "Tile_destructible"sv) {
         BuildWallCell(name, xT, yT, layer);
         return nullptr;
     }
 
     // Exits.
-    if (name == "exit_side_5_random" || name == "exit_side_5_bombable") {
+    if (name == "exit_side_5_random"sv || name == "exit_side_5_bombable"sv) {
         if (layer != "f2") m_PossibleSideExits.push_back({std::string(layer), name, xT, yT, rotation, m_FlippedX});
         return nullptr;
     }
@@ -98,15 +101,15 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
             RoomExit::Create(*this, xT, yT, m_FlippedX, type, geometry, exitType, false, forcedOpen);
         };
         const RoomExit::EXIT_TYPE normal = RoomExit::EXIT_TYPE::NORMAL;
-        if (name == "entrance_bottom_24") make(T::ENTRANCE, G::TOP_WIDE, normal, false);
-        if (name == "entrance_bottom_5") make(T::ENTRANCE, yT == 0 ? G::TOP_NARROW : G::BOTTOM_NARROW, normal, false);
-        if (name == "entrance_side_24") make(T::ENTRANCE, G::LEFT_WIDE, normal, false);
-        if (name == "entrance_side_5") make(T::ENTRANCE, G::LEFT_NARROW, normal, false);
-        if (name == "exit_bottom_24") make(T::EXIT, G::BOTTOM_WIDE, normal, false);
-        if (name == "exit_bottom_5") make(T::EXIT, yT == 0 ? G::TOP_NARROW : G::BOTTOM_NARROW, normal, false);
-        if (name == "exit_side_24") make(T::EXIT, G::RIGHT_WIDE, normal, false);
-        if (name == "exit_side_5") make(T::EXIT, G::RIGHT_NARROW, normal, false);
-        if (name == "exit_side_5_open") {
+        if (name == "entrance_bottom_24"sv) make(T::ENTRANCE, G::TOP_WIDE, normal, false);
+        if (name == "entrance_bottom_5"sv) make(T::ENTRANCE, yT == 0 ? G::TOP_NARROW : G::BOTTOM_NARROW, normal, false);
+        if (name == "entrance_side_24"sv) make(T::ENTRANCE, G::LEFT_WIDE, normal, false);
+        if (name == "entrance_side_5"sv) make(T::ENTRANCE, G::LEFT_NARROW, normal, false);
+        if (name == "exit_bottom_24"sv) make(T::EXIT, G::BOTTOM_WIDE, normal, false);
+        if (name == "exit_bottom_5"sv) make(T::EXIT, yT == 0 ? G::TOP_NARROW : G::BOTTOM_NARROW, normal, false);
+        if (name == "exit_side_24"sv) make(T::EXIT, G::RIGHT_WIDE, normal, false);
+        if (name == "exit_side_5"sv) make(T::EXIT, G::RIGHT_NARROW, normal, false);
+        if (name == "exit_side_5_open"sv) {
             m_HasAnyForcedOpenExit = true;
             m_ForceTinyExitForRegularShrunkLevel = false;
             make(T::EXIT, G::RIGHT_NARROW, RoomExit::EXIT_TYPE::SIDE_ROOM, true);
@@ -118,35 +121,35 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
     // Markers.
     const int positionId = GetObjectPositionId(xT, yT);
     auto block = [&] { m_DontInstantiateAtXY.push_back(positionId); };
-    if (name == "Editor_1_10") {
+    if (name == "Editor_1_10"sv) {
         if (engine::Random::Range(0, 10) != 0) block();
         return nullptr;
     }
-    if (name == "Editor_1_3") {
+    if (name == "Editor_1_3"sv) {
         if (engine::Random::Range(0, 3) != 0) block();
         return nullptr;
     }
-    if (name == "Editor_50_percent") {
+    if (name == "Editor_50_percent"sv) {
         if (engine::Random::Range(0, 2) != 0) block();
         return nullptr;
     }
-    if (name == "Editor_A_switch") {
+    if (name == "Editor_A_switch"sv) {
         if (m_RandomizedSet == 1) block();
         return nullptr;
     }
-    if (name == "Editor_B_switch") {
+    if (name == "Editor_B_switch"sv) {
         if (m_RandomizedSet == 0) block();
         return nullptr;
     }
-    if (name == "Editor_spawner") {
+    if (name == "Editor_spawner"sv) {
         ++m_ContinuousThreat1Value;
         return nullptr;
     }
-    if (name == "Editor_spore_forced") {
+    if (name == "Editor_spore_forced"sv) {
         ++m_ContinuousThreat2Value;
         return nullptr;
     }
-    if (name == "Editor_no_event") {
+    if (name == "Editor_no_event"sv) {
         m_NoEvent = true;
         return nullptr;
     }
@@ -175,7 +178,7 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
         m_DovoviBlockNumbers.push_back({Int2{2 * xT, 2 * yT}, name});
         BlockChallengeLevelLinks::Get().addBlockNumber(*this, Int2{2 * xT, 2 * yT}, name);
         return nullptr;
-    } else if (name == "Lava_tile") {
+    } else if (name == "Lava_tile"sv) {
         m_HasLavaTide = true;
         m_LavaTileY = yT;
         return nullptr;
@@ -189,20 +192,20 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
     }
 
     const bool edge = name.find("edge") != std::string::npos;
-    if (name == "InfiniteMagicZone") {
+    if (name == "InfiniteMagicZone"sv) {
         if (Context().IsEditorMode() || !Context().IsRelicsWell()) m_IsInfiniteMagicZone = true;
     } else if (name.starts_with("scrap_zirove_throw")) {
         m_ScrapZiroveThrowPositions.push_back(engine::Vec2{16.0f * xT + (edge ? 0.0f : 8.0f), -16.0f * yT});
     } else if (name.starts_with("scrap_zirove_portal_exit")) {
         m_ScrapZirovePortalExitPositions.push_back(
             engine::Vec2{16.0f * xT + (inGameFlipped ? 16.0f : 0.0f), -16.0f * yT - (edge ? 0.0f : 8.0f)});
-    } else if (name == "prevent_portal_border") {
+    } else if (name == "prevent_portal_border"sv) {
         m_PreventPortalBorderCoords.push_back(Int2{xT, yT});
     } else if (name.starts_with("Cut_") && name.find("Marker") != std::string::npos) {
         engine::SceneObject& anchor = GetObject().CreateChild("cutscene anchor");
         anchor.SetLocalPosition(engine::Vec3{16.0f * xT, -16.0f * yT, 0.0f});
         m_CutsceneAnchor = &anchor;
-    } else if (name == "Editor_npc") {
+    } else if (name == "Editor_npc"sv) {
         // Only a place for the characters that come into the room; the cell builds nothing.
         m_NPCCoords.push_back(Int2{xT, yT});
         return nullptr;
@@ -253,9 +256,9 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
         const char last = name.back();
         m_GenieBossArmWayPoints.push_back(
             {engine::Vec3{16.0f * xT + 8.0f, -16.0f * yT, 0.0f}, last >= '0' && last <= '9' ? last - '0' : 0});
-    } else if (name == "Editor_genie_boss_only_diagonal_elec") {
+    } else if (name == "Editor_genie_boss_only_diagonal_elec"sv) {
         m_GenieBossElectricBarsAreDiagonal = true;
-    } else if (name == "Editor_genie_boss_no_diagonal_elec") {
+    } else if (name == "Editor_genie_boss_no_diagonal_elec"sv) {
         m_GenieBossElectricBarsAreDiagonal = false;
     } else if (name.starts_with("Editor_genie_boss_")) {
         static constexpr std::array<std::string_view, 9> kGenieRoomTypes = {
@@ -265,11 +268,11 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
         for (size_t i = 0; i < kGenieRoomTypes.size(); ++i) {
             if (rest == kGenieRoomTypes[i]) m_GenieBossRoomType = static_cast<int>(i);
         }
-    } else if (name == "Editor_owl") {
+    } else if (name == "Editor_owl"sv) {
         // The owl's marks only record where it would sit; they build nothing themselves.
         m_EditorOwlCoords = Int2{xT, yT};
         return nullptr;
-    } else if (name == "Editor_owl_on_chest") {
+    } else if (name == "Editor_owl_on_chest"sv) {
         m_EditorOwlOnChestCoords = Int2{xT, yT};
         return nullptr;
     }
@@ -321,12 +324,12 @@ engine::SceneObject* Level::BuildSpecialCell(const std::string& name, int xT, in
     ILevelContext& context = Context();
     const ThemeId theme = context.Theme();
     handled = true;
-    if (name == "Player") {
+    if (name == "Player"sv) {
         m_PlayerTilePos = Int2{xT, yT};
         context.AttemptToCreatePlayer(*this, xT, yT, inGameFlip);
         return nullptr;
     }
-    if (name == "Editor_tunnel_bottom") {
+    if (name == "Editor_tunnel_bottom"sv) {
         engine::SceneObject* bottom = nullptr;
         if (context.FindObjectTemplate(TunnelBottomTemplate(theme))) {
             bottom = InstantiateObjectAtGridPosition(std::string(TunnelBottomTemplate(theme)), xT, yT, flippedX, 0);
@@ -337,7 +340,7 @@ engine::SceneObject* Level::BuildSpecialCell(const std::string& name, int xT, in
         m_HasTunnelBottom = true;
         return bottom;
     }
-    if (name == "Editor_tunnel_top") {
+    if (name == "Editor_tunnel_top"sv) {
         m_HasTunnelEntrance = true;
         const int stage = context.Stage();
         if (stage == 0 || (theme == ThemeId::DK_CASTLE && stage == 3)) {
@@ -355,7 +358,7 @@ engine::SceneObject* Level::BuildSpecialCell(const std::string& name, int xT, in
         return top;
     }
     if (name.starts_with(kSingleBlock)) return BuildSingleBlock(name, xT, yT, inGameFlip);
-    if (name == "Editor_screw_invisible") {
+    if (name == "Editor_screw_invisible"sv) {
         const std::optional<std::string> screw = context.FindObjectTemplate("Editor_screw_side");
         if (!screw || !engine::Templates::Has(*screw)) {
             LogSkippedTemplate("Editor_screw_side");
@@ -380,7 +383,7 @@ engine::SceneObject* Level::BuildSpecialCell(const std::string& name, int xT, in
         object->SetActive(false);
         return nullptr;   // built whole here; the steps after building do not apply
     }
-    if (name == "WarpDoor") {
+    if (name == "WarpDoor"sv) {
         if (!context.FindObjectTemplate(name)) {
             LogMissingTemplate(name);
             return nullptr;
@@ -511,7 +514,7 @@ std::optional<std::string> Level::ChooseTemplate(const std::string& name) const
     const ThemeId theme = context.Theme();
     const ThemeTileSet* themeSet = context.GetThemeTileSet(theme);
     std::optional<std::string> chosen;
-    if (name == "Sign_mushroom") {
+    if (name == "Sign_mushroom"sv) {
         if (themeSet) chosen = DrawFrom(themeSet->m_ArrowSigns);
     } else if (name.starts_with("M_platform") && Contains(name, "trig")) {
         if (name.size() > static_cast<size_t>(kTriggerSuffixLength)) {
@@ -559,7 +562,7 @@ engine::SceneObject* Level::BuildObjectOrEnemy(const std::string& name, int xT, 
                                               bool inGameFlip, bool& handled)
 {
     handled = false;
-    if (name == "Enchantress_boss" && Context().EnchantressExists()) {
+    if (name == "Enchantress_boss"sv && Context().EnchantressExists()) {
         handled = true;   // one enchantress per scene
         return nullptr;
     }
@@ -638,8 +641,8 @@ void Level::PlaceAtGridPosition(engine::SceneObject& placed, int xT, int yT, boo
 
 void Level::BuildDirtCell(const std::string& name, int x, int y, bool inGameFlip, std::string_view layer)
 {
-    if (name == "Tile_dig_A" && m_RandomizedSet == 1) return;
-    if (name == "Tile_dig_B" && m_RandomizedSet == 0) return;
+    if (name == "Tile_dig_A"sv && m_RandomizedSet == 1) return;
+    if (name == "Tile_dig_B"sv && m_RandomizedSet == 0) return;
     if (!m_TileGrid || x < 0 || y < 0 || !m_TileGrid->IsInside(2 * x + 1, 2 * y + 1)) return;
 
     m_StoredTiles.push_back({std::string(layer), name, x, y, 0, inGameFlip});
@@ -668,16 +671,16 @@ void Level::BuildWallCell(const std::string& name, int x, int y, std::string_vie
 {
     if (!m_TileGrid || !m_TileGrid_back) return;
     const ThemeId theme = Context().Theme();
-    if (name == "Tile_destructible" || name == "Tile_16_2") {
-        AddWallBlock(*m_TileGrid, GetAutoTileSet(name == "Tile_16_2" ? kSecondFrontWallSet : kFrontWallSet), x, y, true);
+    if (name == "Tile_destructible"sv || name == "Tile_16_2"sv) {
+        AddWallBlock(*m_TileGrid, GetAutoTileSet(name == "Tile_16_2"sv ? kSecondFrontWallSet : kFrontWallSet), x, y, true);
         m_StoredTiles.push_back({std::string(layer), name, x, y, 0, false});
         return;
     }
-    if (name == "Tile_16_Back") {
+    if (name == "Tile_16_Back"sv) {
         AddWallBlock(*m_TileGrid_back, GetAutoTileSet(kBackWallSet), x, y, false);
         return;
     }
-    if (name == "Tile_16_Back_deco") {
+    if (name == "Tile_16_Back_deco"sv) {
         if (theme == ThemeId::WATER) {
             m_TileGrid_back->SetProperty(2 * x, 2 * y, TileGrid::BACKGROUND_DECO);
             if (!m_MergedTilesInXml) AddWallBlock(*m_TileGrid_back, GetAutoTileSet(kBackWallSet), x, y, false);

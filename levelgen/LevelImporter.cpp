@@ -17,6 +17,8 @@
 #include "terrain/IPathFollower.hpp"
 #include "terrain/ObjectImporter.hpp"
 
+using namespace std::string_view_literals;
+
 namespace {
 
 constexpr std::string_view kMazeMarker = "theme_path_of_dead";
@@ -25,13 +27,13 @@ constexpr std::string_view kSideExitLoopWarning =
 
 bool IsMergedTilesElement(std::string_view name)
 {
-    return name == "merged_tiles" || name == "merged_tiles_back" || name == "merged_tiles_back_2";
+    return name == "merged_tiles"sv || name == "merged_tiles_back"sv || name == "merged_tiles_back_2"sv;
 }
 
 bool IsSecondPassLayer(std::string_view name)
 {
-    return name == "b" || name == "b2" || name == "t" || name == "g" || name == "h" || name == "i" || name == "a" ||
-           name == "f";
+    return name == "b"sv || name == "b2"sv || name == "t"sv || name == "g"sv || name == "h"sv || name == "i"sv || name == "a"sv ||
+           name == "f"sv;
 }
 
 engine::XmlNode FindFirstElement(const engine::XmlNode& node, std::string_view name)
@@ -283,7 +285,7 @@ bool LevelImporter::ProcessXmlDocument(const engine::XmlDocument& document, std:
     // element seen on the way turns off single wall cells from then on.
     for (const engine::XmlNode& child : children) {
         const std::string_view name = child.Name();
-        if (name == "f2") {
+        if (name == "f2"sv) {
             if (level) ReadLayerXml(name, child.Text(), level, levelFlippedX, nullptr, fileName);
         } else if (IsMergedTilesElement(name) && level) {
             level->m_MergedTilesInXml = true;
@@ -294,14 +296,14 @@ bool LevelImporter::ProcessXmlDocument(const engine::XmlDocument& document, std:
         const std::string_view name = child.Name();
         if (IsSecondPassLayer(name)) {
             ReadLayerXml(name, child.Text(), level, levelFlippedX, storedLevel, fileName);
-            if (name == "f" && level && !level->m_PossibleSideExits.empty()) ChooseSideExit(*level);
+            if (name == "f"sv && level && !level->m_PossibleSideExits.empty()) ChooseSideExit(*level);
         } else if (!level) {
             continue;
         } else if (IsMergedTilesElement(name)) {
             ReadMergedTiles(child, *level, levelFlippedX, fileName);
-        } else if (name == "path") {
+        } else if (name == "path"sv) {
             ReadPath(child, *level, levelFlippedX, fileName);
-        } else if (name == "conn") {
+        } else if (name == "conn"sv) {
             ReadConnection(child, *level, levelFlippedX, fileName);
         }
     }
@@ -318,7 +320,7 @@ void LevelImporter::ReadLayerXml(std::string_view layerName, std::string_view te
             return;
         }
         if (level->m_MergedTilesInXml &&
-            (cell.name == "Tile_16" || cell.name == "Tile_16_Back" || cell.name == "Tile_16_Back_deco")) {
+            (cell.name == "Tile_16"sv || cell.name == "Tile_16_Back"sv || cell.name == "Tile_16_Back_deco"sv)) {
             return;   // the merged rectangles build these walls
         }
         const int placedX = levelFlippedX ? WIDTH - 1 - x : x;
@@ -333,9 +335,9 @@ void LevelImporter::ReadMergedTiles(const engine::XmlNode& element, Level& level
     ILevelContext& context = Level::Context();
     const AutoTilingSet* tileSet = nullptr;
     bool waterColumns = false;
-    if (name == "merged_tiles") {
+    if (name == "merged_tiles"sv) {
         tileSet = level.GetAutoTileSet(Level::kFrontWallSet);
-    } else if (name == "merged_tiles_back") {
+    } else if (name == "merged_tiles_back"sv) {
         tileSet = level.GetAutoTileSet(Level::kBackWallSet);
     } else {
         const ThemeId theme = context.Theme();

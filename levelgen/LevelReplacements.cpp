@@ -14,6 +14,8 @@
 #include "engine/core/Log.hpp"
 #include "save/DifficultySettings.hpp"
 
+using namespace std::string_view_literals;
+
 namespace {
 
 using Element = LevelGenerator::KEY_ELEMENT;
@@ -37,7 +39,7 @@ std::optional<std::string> Level::ReplaceCellName(const std::string& name)
     const int stage = context.Stage();
     const Element element = m_SideRoomInfo.element;
 
-    if (name == "Chest") {
+    if (name == "Chest"sv) {
         if (m_IsSideRoom || m_SpecialType == ::SpecialRoomType::MAZE_NORMAL || stage <= 0) {
             switch (element) {
             case Element::BLUEPRINT_MUSHROOM: return "Blueprint";
@@ -57,24 +59,24 @@ std::optional<std::string> Level::ReplaceCellName(const std::string& name)
         if (m_IsTutorialChunk || context.NumberOfLocksLeftToForce() > 0) result = "Chest_locked_forced";
         return result;
     }
-    if (name == "Didarod_chest") {
+    if (name == "Didarod_chest"sv) {
         std::string shop = LevelGenerator::GetDidarodChestReplaceType(*this);
         m_ShopTypes.push_back(shop);
         return shop;
     }
-    if (name == "Gem_new2" && m_ReducedGems) return "Gem_new1";
-    if (name == "Gem_new3" && m_ReducedGems) return "Gem_new2";
-    if (name == "Apple") {
+    if (name == "Gem_new2"sv && m_ReducedGems) return "Gem_new1";
+    if (name == "Gem_new3"sv && m_ReducedGems) return "Gem_new2";
+    if (name == "Apple"sv) {
         if (DifficultySettings::IsOn(Feature::HP_DROP_AMOUNT)) return "Apple_rotten";
         return engine::Random::Range(0, 3) == 0 ? "Apple" : "Carrot";
     }
     if (m_FlippedX) {
-        if (name == "Triggered_block_left") return "Triggered_block_right";
-        if (name == "Triggered_block_right") return "Triggered_block_left";
-        if (name == "Triggered_block_big_left") return "Triggered_block_big_right";
-        if (name == "Triggered_block_big_right") return "Triggered_block_big_left";
+        if (name == "Triggered_block_left"sv) return "Triggered_block_right";
+        if (name == "Triggered_block_right"sv) return "Triggered_block_left";
+        if (name == "Triggered_block_big_left"sv) return "Triggered_block_big_right";
+        if (name == "Triggered_block_big_right"sv) return "Triggered_block_big_left";
     }
-    if (name == "Dirt_pile") {
+    if (name == "Dirt_pile"sv) {
         // The draw is made only once the cheaper conditions hold.
         if (!m_IsTutorialChunk && m_SpecialType != ::SpecialRoomType::MAZE_NORMAL && stage != 0 &&
             engine::Random::Range(0.0f, 100.0f) < kDirtPileChestPercent && !m_IsSideRoom && m_ProgressionValue >= 2) {
@@ -84,8 +86,8 @@ std::optional<std::string> Level::ReplaceCellName(const std::string& name)
     }
     if (name.starts_with("Enemy_walker")) return SpawnPlaceholder(name, m_Walker, m_WalkerSpawnCount);
     if (name.starts_with("Enemy_flyer")) return SpawnPlaceholder(name, m_Flyer, m_FlyerSpawnCount);
-    if (name == "Bossman") return "SporeZirove";
-    if (name == "Spike") {
+    if (name == "Bossman"sv) return "SporeZirove";
+    if (name == "Spike"sv) {
         if (m_SpecialType == ::SpecialRoomType::CRYSTAL_CORE || m_SpecialType == ::SpecialRoomType::CRYSTAL_CORE_END) {
             return "Spike_crystal_core";
         }
@@ -111,19 +113,19 @@ std::optional<std::string> Level::ReplaceCellName(const std::string& name)
         if (characterTemplate.empty()) return std::nullopt;
         return characterTemplate;
     }
-    if (name == "Gem_big_2" || name == "Gem_big_2_offset") {
+    if (name == "Gem_big_2"sv || name == "Gem_big_2_offset"sv) {
         const bool keep = engine::Random::Range(0, 5) == 0 || m_IsTutorialChunk || element == Element::HIGH_REWARD ||
                           element == Element::NPC || element == Element::SPECIAL ||
                           element == Element::PIPE_ROOM_NO_OWL || m_SpecialType == ::SpecialRoomType::MAZE_NORMAL;
         return keep ? name : WithOffset("Gem_big_1", name);
     }
-    if (name == "egg") {
+    if (name == "egg"sv) {
         const int glass = engine::Random::Range(0, 2);
         const float zirovemare = engine::Random::Range(0.0f, 1.0f);
         if (zirovemare < 0.5f * DifficultySettings::GetValue(Feature::ZIROVEMARE_FOLLOW_ITEMS)) return "egg_zirovemare";
         return glass == 0 ? "egg_glass" : "egg";
     }
-    if (name == "Gem_val200" || name == "Gem_val200_offset") {
+    if (name == "Gem_val200"sv || name == "Gem_val200_offset"sv) {
         std::string base;
         if ((engine::Random::Range(0, 5) == 0 && !m_ReducedGems) || m_IsTutorialChunk || element == Element::HIGH_REWARD) {
             base = "Gem_big_1";
@@ -133,18 +135,18 @@ std::optional<std::string> Level::ReplaceCellName(const std::string& name)
         if (DifficultySettings::IsOn(Feature::GENIE_BIG_GEMS)) base = "Gem_big_genie";
         return WithOffset(base, name);
     }
-    if (name == "Gem_3") return "Gem_new1";
-    if (name == "Gem_2") {
+    if (name == "Gem_3"sv) return "Gem_new1";
+    if (name == "Gem_2"sv) {
         const int d = engine::Random::Range(0, 80);
         return d <= 1 ? "Gem_new3" : d <= 4 ? "Gem_new2" : "Gem_new1";
     }
-    if (name == "FlyingRat") {
+    if (name == "FlyingRat"sv) {
         const int d = engine::Random::Range(0, 20);
         return d == 0 ? "FlyingRat_with_bomb" : d == 1 ? "FlyingRat_with_ridur" : name;
     }
-    if (name == "FlyingRat_normal_forced") return "FlyingRat";
-    if (name == "Skeleton_normal_forced") return "Skeleton";
-    if (name == "Skeleton") return engine::Random::Range(0, 20) == 0 ? "SkeletonBomb" : name;
+    if (name == "FlyingRat_normal_forced"sv) return "FlyingRat";
+    if (name == "Skeleton_normal_forced"sv) return "Skeleton";
+    if (name == "Skeleton"sv) return engine::Random::Range(0, 20) == 0 ? "SkeletonBomb" : name;
     return name;
 }
 
