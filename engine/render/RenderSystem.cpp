@@ -318,7 +318,7 @@ bool EmitMesh(Builder& b, MeshRenderer& r, StencilMode stencil, uint32_t bits)
     for (size_t i = 0; i < verts.size(); ++i) {
         Color c = i < cols.size() ? cols[i] : Color::White();
         c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
-        list.vertices.push_back({o.TransformPoint(verts[i]).XY(), i < uvs.size() ? uvs[i] : Vec2{}, c});
+        list.vertices.push_back({o.TransformPoint(verts[i]).XY(), r.DrawnUv(i < uvs.size() ? uvs[i] : Vec2{}), c});
     }
     const auto& tris = mesh->Triangles();
     int n = static_cast<int>(verts.size());

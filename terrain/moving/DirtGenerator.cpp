@@ -377,14 +377,8 @@ void DirtGenerator::ScrollTexture(engine::SceneObject* object)
         uvs = {engine::Vec2{u, v}, engine::Vec2{u + kBlockUv, v}, engine::Vec2{u, v + kBlockUv},
                engine::Vec2{u + kBlockUv, v + kBlockUv}};
         if (DiggableBigTile* block = object->GetComponent<DiggableBigTile>()) {
-            if (!block->m_Mesh) {
-                engine::MeshRenderer* renderer =
-                    block->m_MeshRenderer ? block->m_MeshRenderer : object->GetComponentInChildren<engine::MeshRenderer>(true);
-                block->m_Mesh = renderer ? renderer->GetMesh() : nullptr;
-                if (block->m_Mesh) TerrainStageLink::TrackMesh(block->m_Mesh);
-            }
-            if (block->m_Mesh) {
-                block->m_Mesh->SetUvs({uvs.begin(), uvs.end()});
+            if (const engine::MeshPtr& mesh = block->OwnMesh()) {
+                mesh->SetUvs({uvs.begin(), uvs.end()});
                 block->m_HasCalculatedUVCoordinates = true;
             }
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
@@ -34,6 +35,15 @@ const engine::MeshPtr& SharedQuarter()
     return mesh;
 }
 
+// Every block draws this one quad and shows its own part of the set's texture through its
+// renderer's texture rectangle; a block gets a mesh of its own only when something reshapes its
+// texture (OwnMesh).
+const engine::MeshPtr& SharedBlock()
+{
+    static const engine::MeshPtr mesh = engine::Mesh::CreateQuad({-kHalf, -kHalf, DiggableBigTile::kSize, DiggableBigTile::kSize});
+    return mesh;
+}
+
 const std::string& RandomOf(const std::vector<std::string>& list)
 {
     return list[engine::Random::Range(0, static_cast<int>(list.size()))];
@@ -49,7 +59,7 @@ void DiggableBigTile::RegisterTemplate()
 
 void DiggableBigTile::BuildTemplateObject(engine::SceneObject& root, bool quartersOnDemand)
 {
-    engine::MeshRenderer& mesh = root.AddComponent<engine::MeshRenderer>(engine::Mesh::CreateQuad({-kHalf, -kHalf, kSize, kSize}));
+    engine::MeshRenderer& mesh = root.AddComponent<engine::MeshRenderer>(SharedBlock());
     mesh.SetSortingLayerName(TerrainLayers::kSolid);
     // Switched on when the grid shows the block: a hidden block must not collide.
     engine::BoxCollider& collider = root.AddComponent<engine::BoxCollider>();
@@ -141,6 +151,36 @@ engine::SceneObject* DiggableBigTile::CreateInstantly(ITerrainLevel& level, engi
 }
 
 bool DiggableBigTile::IsSharedQuarterMesh(const engine::MeshPtr& mesh) { return mesh == SharedQuarter(); }
+
+bool DiggableBigTile::IsSharedBlockMesh(const engine::MeshPtr& mesh) { return mesh == SharedBlock(); }
+
+engine::MeshRenderer* DiggableBigTile::BlockRenderer()
+{
+    return m_MeshRenderer ? m_MeshRenderer : GetObject().GetComponentInChildren<engine::MeshRenderer>(true);
+}
+
+const engine::MeshPtr& DiggableBigTile::OwnMesh()
+{
+    if (m_Mesh) return m_Mesh;
+    engine::MeshRenderer* renderer = BlockRenderer();
+    if (!renderer || !renderer->GetMesh()) return m_Mesh;
+    if (IsSharedBlockMesh(renderer->GetMesh())) {
+        // A copy showing what the block showed: its texture rectangle baked into its coordinates.
+        const engine::MeshPtr& shared = renderer->GetMesh();
+        engine::MeshPtr own = engine::Mesh::Create();
+        own->SetVertices(shared->Vertices());
+        std::vector<engine::Vec2> uvs;
+        uvs.reserve(shared->Uvs().size());
+        for (engine::Vec2 uv : shared->Uvs()) uvs.push_back(renderer->DrawnUv(uv));
+        own->SetUvs(std::move(uvs));
+        own->SetTriangles(shared->Triangles());
+        renderer->ClearUvRect();
+        renderer->SetMesh(std::move(own));
+    }
+    m_Mesh = renderer->GetMesh();
+    TerrainStageLink::TrackMesh(m_Mesh);
+    return m_Mesh;
+}
 
 void DiggableBigTile::FindParts()
 {
@@ -305,14 +345,20 @@ void DiggableBigTile::CalculateUVCoordinates(float xOffset, float yOffset)
     }
     const float d = p.x - kHalf + xOffset;
     const float c = p.y - kHalf + yOffset;
-    if (!m_Mesh) {
-        engine::MeshRenderer* renderer = m_MeshRenderer ? m_MeshRenderer : GetObject().GetComponentInChildren<engine::MeshRenderer>(true);
-        m_Mesh = renderer ? renderer->GetMesh() : nullptr;
-        if (!m_Mesh) return;
-        TerrainStageLink::TrackMesh(m_Mesh);
-    }
     const engine::Vec2 uvs[4] = {{d / w, c / w}, {(d + kSize) / w, c / w}, {d / w, (c + kSize) / w},
                                  {(d + kSize) / w, (c + kSize) / w}};
+    if (!m_Mesh) {
+        engine::MeshRenderer* renderer = BlockRenderer();
+        if (!renderer || !renderer->GetMesh()) return;
+        if (IsSharedBlockMesh(renderer->GetMesh())) {
+            // The shared quad's corners are 0 and 1: the rectangle shows exactly these four.
+            renderer->SetUvRect(uvs[0], uvs[3]);
+            m_HasCalculatedUVCoordinates = true;
+            return;
+        }
+        m_Mesh = renderer->GetMesh();
+        TerrainStageLink::TrackMesh(m_Mesh);
+    }
     if (m_Mesh->Uvs().size() == 4) {
         // The quad's own four, rewritten in place: a stage sets every block's once.
         for (int i = 0; i < 4; ++i) m_Mesh->SetUv(i, uvs[i]);

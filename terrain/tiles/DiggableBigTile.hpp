@@ -1,5 +1,5 @@
 #pragma once
-// The block object of one editor tile of dirt: one quad mesh, one box collider and an optional
+// The block object of one editor tile of dirt: one quad (shared by all blocks), one box collider and an optional
 // decoration drawing its four cells until the first dig touches one of them; then it divides and
 // the cells show their own quarter objects. The built-in block makes those quarter objects only then
 // (or when something asks for a cell's object): most blocks never divide.
@@ -37,6 +37,8 @@ public:
     static void BuildTemplateObject(engine::SceneObject& root, bool quartersOnDemand = false);
     // True for the quad the block template's quarters share until they draw on their own.
     static bool IsSharedQuarterMesh(const engine::MeshPtr& mesh);
+    // True for the quad every block of the template draws (each through its own texture rectangle).
+    static bool IsSharedBlockMesh(const engine::MeshPtr& mesh);
 
     // Binds the block to the cells at (xT, yT) ... (xT + 1, yT + 1) of the level's grid.
     void Init(ITerrainLevel* level, int xT, int yT, bool textureFlippedX, MovingDiggableTileGroup* movingTileGroup,
@@ -49,7 +51,12 @@ public:
     // The same from a top-left corner in the level's own coordinates.
     static engine::SceneObject* CreateInstantly(ITerrainLevel& level, engine::Vec2 localTopLeft,
                                                 const DiggableTileSet& tileSet);
+    // Sets the texture coordinates the block shows: a texture rectangle on the shared quad, or its
+    // own mesh's coordinates once it has one.
     void CalculateUVCoordinates(float xOffset, float yOffset);
+    // The block's own mesh, made now (showing what the block showed) when it still draws the shared
+    // quad: for whatever rewrites the block's texture coordinates. Null without a mesh renderer.
+    const engine::MeshPtr& OwnMesh();
     // Quarter index's object (0 TL, 1 TR, 2 BR, 3 BL), made now if it was not yet; nullptr when the
     // block has none there.
     engine::SceneObject* Quarter(int index);
@@ -77,7 +84,7 @@ public:
     std::array<DiggableTile*, 4> m_DiggableTiles{};
     bool m_TextureFlippedX = false;
     bool m_Divided = false;
-    engine::MeshPtr m_Mesh;
+    engine::MeshPtr m_Mesh;   // its own mesh (OwnMesh), or none while it draws the shared quad
     ITerrainLevel* m_Level = nullptr;
 
 protected:
@@ -85,6 +92,7 @@ protected:
 
 private:
     void FindParts();
+    engine::MeshRenderer* BlockRenderer();
     void AddInternalEdge(int xT, int yT);
     bool m_PartsFound = false;
     bool m_TopMadeOnDemand = false;

@@ -482,11 +482,7 @@ void DiggableTile::CalculateUVCoordinatesFromBigTile()
 {
     DiggableBigTile* block = m_BigTile.Get();
     if (!m_DiggableTileSet || !block) return;
-    if (!block->m_Mesh) {
-        block->m_Mesh = MeshOf(&block->GetObject());
-        if (!block->m_Mesh) return;
-        TerrainStageLink::TrackMesh(block->m_Mesh);
-    }
+    if (!block->OwnMesh()) return;
     if (!m_Mesh) {
         block->MakeQuarterRenderers();
         m_Mesh = MeshOf(Object());

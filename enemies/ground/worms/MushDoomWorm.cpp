@@ -502,12 +502,8 @@ void MushDoom::LayDirtOf(MushdoomBodyTile& segment, int x, int y)
                 dirt.Init(level, nullptr, m_TileSet, false, cell.x + o.x, cell.y + o.y, false);
             }
             big->Init(level, cell.x, cell.y, mirrored, nullptr, m_TileSet);
-            if (big->m_MeshRenderer) {
-                if (texture) big->m_MeshRenderer->SetTexture(texture);
-                big->m_Mesh = big->m_MeshRenderer->GetMesh();
-            }
-            if (big->m_Mesh) {
-                TerrainStageLink::TrackMesh(big->m_Mesh);
+            if (big->m_MeshRenderer && texture) big->m_MeshRenderer->SetTexture(texture);
+            if (big->OwnMesh()) {
                 MushDoomRules::CalculateUV(*big->m_Mesh, index, look.texturePosition, 1.0f, mirrored);
                 big->m_HasCalculatedUVCoordinates = true;
             }

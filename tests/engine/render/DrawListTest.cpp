@@ -1,6 +1,8 @@
 // The draw list a frame builds without GL: order, batching, culling, masks and the canvas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Log.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/MeshRenderer.hpp"
@@ -178,6 +180,44 @@ TEST_F(DrawListTest, MeshesSortWithSpritesAndDropBadTriangles)
     // World-space UVs: (origin + vertex) / texture size, so u runs -1..1 across the seam at x = 16.
     EXPECT_EQ(mesh->Uvs()[0], Vec2(-1, 0));
     EXPECT_EQ(mesh->Uvs()[3], Vec2(1, 1));
+}
+
+// Renderers sharing one quad each show their own rectangle of the texture: the corners come out as
+// exactly the rectangle's ends, and a renderer without one draws the mesh's own coordinates.
+TEST_F(DrawListTest, SharedQuadDrawsEachRenderersTextureRectangle)
+{
+    auto tex = Texture::Create(16, 16);
+    auto quad = Mesh::CreateQuad({-4, -4, 8, 8});
+    const Vec2 from{0.1f, 0.3f};
+    const Vec2 to{0.7f / 3.0f, 1.9f};
+    auto add = [&](const char* name, float x) -> MeshRenderer& {
+        SceneObject& o = world.CreateObject(name);
+        o.SetPosition(Vec3{x, 0, 0});
+        auto& mr = o.AddComponent<MeshRenderer>(quad);
+        mr.SetTexture(tex);
+        mr.SetSortingLayerName("Solid");
+        return mr;
+    };
+    MeshRenderer& plain = add("plain", -40);
+    add("left", 0).SetUvRect(from, to);
+    add("right", 40).SetUvRect(to, from);
+    StepFixed(1);
+    const auto& list = renderer->LastDrawList();
+    ASSERT_EQ(list.vertices.size(), 12u);
+    std::vector<std::pair<float, std::vector<Vec2>>> byX;   // each quad's UVs in vertex order, by place
+    for (size_t q = 0; q < 4 * 3; q += 4) {
+        std::vector<Vec2> uvs;
+        for (size_t k = 0; k < 4; ++k) uvs.push_back(list.vertices[q + k].uv);
+        byX.push_back({list.vertices[q].position.x, uvs});
+    }
+    std::sort(byX.begin(), byX.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    EXPECT_EQ(byX[0].second, quad->Uvs());
+    EXPECT_EQ(byX[1].second, (std::vector<Vec2>{{from.x, from.y}, {to.x, from.y}, {from.x, to.y}, {to.x, to.y}}));
+    EXPECT_EQ(byX[2].second, (std::vector<Vec2>{{to.x, to.y}, {from.x, to.y}, {to.x, from.y}, {from.x, from.y}}));
+    // Dropping the rectangle draws the mesh's own coordinates again.
+    plain.SetUvRect(from, to);
+    plain.ClearUvRect();
+    EXPECT_EQ(plain.DrawnUv({1, 0}), Vec2(1, 0));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
@@ -36,6 +37,16 @@ protected:
     }
     DiggableTileSet m_Set;
 };
+
+// The texture coordinates the block draws its four corners with (as the draw list emits them).
+std::vector<engine::Vec2> DrawnUvs(const DiggableBigTile& block)
+{
+    std::vector<engine::Vec2> out;
+    const engine::MeshRenderer* r = block.m_MeshRenderer;
+    if (!r || !r->GetMesh()) return out;
+    for (engine::Vec2 uv : r->GetMesh()->Uvs()) out.push_back(r->DrawnUv(uv));
+    return out;
+}
 
 TEST_F(DiggableBigTileTest, InitBindsTheFourCellsInOrder)
 {
@@ -178,13 +189,62 @@ TEST_F(DiggableBigTileTest, BlockTextureCoordinates)
         DiggableBigTile& block = Block(level, 0, 0, &set);
         block.CalculateUVCoordinates(0.0f, 0.0f);
         ASSERT_TRUE(block.m_HasCalculatedUVCoordinates);
-        const std::vector<engine::Vec2>& uv = block.m_Mesh->Uvs();
+        const std::vector<engine::Vec2> uv = DrawnUvs(block);
         ASSERT_EQ(uv.size(), 4u);
         EXPECT_FLOAT_EQ(uv[0].x, c.expectedLeft);
         EXPECT_FLOAT_EQ(uv[0].y, -16.0f / 256.0f);
         EXPECT_FLOAT_EQ(uv[3].x, c.expectedLeft + 16.0f / 256.0f);
         EXPECT_FLOAT_EQ(uv[3].y, 0.0f);
     }
+}
+
+// Blocks draw one shared quad, each showing its own part of the texture; a block asked for its own
+// mesh keeps showing exactly what it showed, and rewriting that mesh changes no other block.
+TEST_F(DiggableBigTileTest, BlocksShareOneQuadUntilOneAsksForItsOwn)
+{
+    DiggableTileSet set;
+    set.TEXTURE_WIDTH = 96.0f;   // not a power of two: the corners must still be the exact quotients
+    FakeTerrainLevel level(world, 3, 2, {100.0f, 0.0f});
+    DiggableBigTile& a = Block(level, 0, 0, &set);
+    DiggableBigTile& b = Block(level, 2, 0, &set);
+    a.CalculateUVCoordinates(0.0f, 0.0f);
+    b.CalculateUVCoordinates(3.0f, 0.0f);
+    ASSERT_EQ(a.m_MeshRenderer->GetMesh(), b.m_MeshRenderer->GetMesh());
+    EXPECT_TRUE(DiggableBigTile::IsSharedBlockMesh(a.m_MeshRenderer->GetMesh()));
+    EXPECT_EQ(a.m_Mesh, nullptr);
+    const engine::MeshPtr shared = a.m_MeshRenderer->GetMesh();
+    const std::vector<engine::Vec2> sharedUvs = shared->Uvs();
+    auto expected = [&](const DiggableBigTile& block, float xOffset) {
+        const engine::Vec2 p = block.GetObject().Position2D();
+        const float d = p.x - 8.0f + xOffset;
+        const float c = p.y - 8.0f;
+        const float w = set.TEXTURE_WIDTH;
+        return std::vector<engine::Vec2>{{d / w, c / w}, {(d + 16.0f) / w, c / w}, {d / w, (c + 16.0f) / w},
+                                         {(d + 16.0f) / w, (c + 16.0f) / w}};
+    };
+    EXPECT_EQ(DrawnUvs(a), expected(a, 0.0f));
+    EXPECT_EQ(DrawnUvs(b), expected(b, 3.0f));
+
+    const std::vector<engine::Vec2> aBefore = DrawnUvs(a);
+    const engine::MeshPtr own = a.OwnMesh();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, shared);
+    EXPECT_EQ(a.m_MeshRenderer->GetMesh(), own);
+    EXPECT_FALSE(a.m_MeshRenderer->HasUvRect());
+    EXPECT_EQ(own->Uvs(), aBefore);
+    EXPECT_EQ(own->Vertices(), shared->Vertices());
+    EXPECT_EQ(own->Triangles(), shared->Triangles());
+    EXPECT_EQ(DrawnUvs(a), aBefore);
+    EXPECT_EQ(a.OwnMesh(), own);   // asked again: the same mesh
+
+    // A later texture pass writes the block's own mesh; the others and the shared quad stay.
+    a.CalculateUVCoordinates(16.0f, 0.0f);
+    EXPECT_EQ(a.m_MeshRenderer->GetMesh(), own);
+    EXPECT_EQ(DrawnUvs(a), expected(a, 16.0f));
+    own->SetUv(0, {5.0f, 5.0f});
+    EXPECT_EQ(DrawnUvs(b), expected(b, 3.0f));
+    EXPECT_EQ(shared->Uvs(), sharedUvs);
+    EXPECT_EQ(b.m_MeshRenderer->GetMesh(), shared);
 }
 
 TEST_F(DiggableBigTileTest, QuarterTextureContinuesTheBlock)
@@ -226,8 +286,8 @@ TEST_F(DiggableBigTileTest, QuarterTextureFollowsTheBlockAtAnyScale)
         set.m_UseUVCoordinatesFromBigTile = true;
         DiggableBigTile& block = Block(level, 1, 0, &set);
         block.CalculateUVCoordinates(0.0f, 0.0f);
-        const std::vector<engine::Vec3> blockVerts = block.m_Mesh->Vertices();
-        const std::vector<engine::Vec2> blockUvs = block.m_Mesh->Uvs();
+        const std::vector<engine::Vec3> blockVerts = block.m_MeshRenderer->GetMesh()->Vertices();
+        const std::vector<engine::Vec2> blockUvs = DrawnUvs(block);
         ASSERT_EQ(blockUvs.size(), 4u);
         const engine::Vec3 bp = block.GetObject().Position();
         const float bs = block.GetObject().LossyScale().x;
