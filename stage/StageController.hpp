@@ -175,7 +175,7 @@ public:
 
     // ITerrainStageLink
     void AddToDirtTileBorderPool(engine::SceneObject& piece, const DiggableTileSet* set) override;
-    engine::SceneObject* GetDirtBorderFromPool() override;
+    engine::SceneObject* GetDirtBorderFromPool(engine::SceneObject* parent = nullptr) override;
     void AddTrackedMesh(const engine::MeshPtr& mesh) override;
     void ClearTrackedMesh(const engine::MeshPtr& mesh) override;
     int& DirtSpikeTimer() override { return m_DirtSpikeTimer; }

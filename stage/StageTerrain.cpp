@@ -26,7 +26,7 @@ void StageController::AddToDirtTileBorderPool(engine::SceneObject& piece, const 
     m_DirtTileBorderPool.emplace_back(&piece);
 }
 
-engine::SceneObject* StageController::GetDirtBorderFromPool()
+engine::SceneObject* StageController::GetDirtBorderFromPool(engine::SceneObject* parent)
 {
     while (!m_DirtTileBorderPool.empty()) {
         engine::SceneObject* piece = m_DirtTileBorderPool.back().Get();
@@ -35,9 +35,8 @@ engine::SceneObject* StageController::GetDirtBorderFromPool()
         piece->SetActive(true);
         return piece;
     }
-    engine::SceneObject* piece = engine::Templates::TryInstantiate(DiggableTile::kBorderTemplate);
-    if (piece) piece->SetName(std::string(DiggableTile::kBorderObjectName));
-    return piece;
+    return engine::Templates::TryInstantiateNamed(DiggableTile::kBorderTemplate, std::string(DiggableTile::kBorderObjectName),
+                                                  {}, parent);
 }
 
 void StageController::AddTrackedMesh(const engine::MeshPtr& mesh)

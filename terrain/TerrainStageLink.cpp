@@ -25,7 +25,10 @@ void ReturnBorder(engine::SceneObject& piece, const DiggableTileSet* set)
     }
 }
 
-engine::SceneObject* TakeBorder() { return s_Current ? s_Current->GetDirtBorderFromPool() : nullptr; }
+engine::SceneObject* TakeBorder(engine::SceneObject* parent)
+{
+    return s_Current ? s_Current->GetDirtBorderFromPool(parent) : nullptr;
+}
 
 void TrackMesh(const engine::MeshPtr& mesh)
 {

@@ -16,8 +16,9 @@ public:
     virtual ~ITerrainStageLink() = default;
     // Takes a border piece back; the pool destroys it once it holds more than the cap.
     virtual void AddToDirtTileBorderPool(engine::SceneObject& piece, const DiggableTileSet* set) = 0;
-    // A pooled border piece, activated; nullptr when the pool is empty.
-    virtual engine::SceneObject* GetDirtBorderFromPool() = 0;
+    // A pooled border piece, activated, or a new one when the pool is empty (made under parent when
+    // one is given: a stage build makes hundreds); nullptr without a border template.
+    virtual engine::SceneObject* GetDirtBorderFromPool(engine::SceneObject* parent) = 0;
     virtual void AddTrackedMesh(const engine::MeshPtr& mesh) = 0;
     virtual void ClearTrackedMesh(const engine::MeshPtr& mesh) = 0;
     virtual int& DirtSpikeTimer() = 0;
@@ -33,7 +34,7 @@ bool IsInstalled();
 
 // The same with the no-stage fallbacks.
 void ReturnBorder(engine::SceneObject& piece, const DiggableTileSet* set);
-engine::SceneObject* TakeBorder();
+engine::SceneObject* TakeBorder(engine::SceneObject* parent);
 void TrackMesh(const engine::MeshPtr& mesh);
 void UntrackMesh(const engine::MeshPtr& mesh);
 } // namespace TerrainStageLink

@@ -24,6 +24,9 @@ struct State {
     NameMap<PlaceholderDesc> descs;
     NameMap<TexturePtr> textures;
     NameMap<bool> looked;   // names whose own description file was read for
+    // The sprites whose names were looked for too: Get answers these with one look-up. A name
+    // leaves it when its sprite is replaced.
+    NameMap<SpritePtr> ready;
     bool scanned = false;
 };
 State& S()
@@ -381,6 +384,7 @@ int LoadAtlasFrom(const std::filesystem::path& json, const Value& doc, const std
         if (s["pivot"].IsArray() && s["pivot"].Size() == 2) pivot = {s["pivot"][0].AsFloat(0.5f), s["pivot"][1].AsFloat(0.5f)};
         Rect rect{x, img->height - yTop - h, w, h};
         S().sprites[name] = Sprite::Create(tex, rect, pivot, s["ppu"].AsFloat(doc["ppu"].AsFloat(1.0f)), name);
+        S().ready.erase(name);
         ++count;
     }
     return count;
@@ -392,10 +396,14 @@ SpritePtr Get(std::string_view name)
     std::lock_guard lock(S().mutex);
     // A sprite made before whose description was read answers at once: the look-ups below
     // change nothing for it (border and edge pictures are asked for by the thousand).
-    if (auto it = S().sprites.find(name); it != S().sprites.end() && S().looked.count(name)) return it->second;
+    if (auto it = S().ready.find(name); it != S().ready.end()) return it->second;
     ScanUnless(name);
     const PlaceholderDesc* desc = Describe(name);
-    return Get(name, desc ? *desc : PlaceholderDesc{});
+    SpritePtr sprite = Get(name, desc ? *desc : PlaceholderDesc{});
+    if (auto it = S().sprites.find(name); it != S().sprites.end() && it->second == sprite && S().looked.count(name)) {
+        S().ready[std::string(name)] = sprite;
+    }
+    return sprite;
 }
 
 SpritePtr Get(std::string_view name, const PlaceholderDesc& placeholder)
@@ -437,6 +445,7 @@ void Register(std::string name, SpritePtr sprite)
             if (SpritePtr file = LoadPngSprite(*path, name, desc)) sprite = std::move(file);
         }
     }
+    S().ready.erase(name);
     S().sprites[std::move(name)] = std::move(sprite);
 }
 
@@ -512,6 +521,7 @@ void Clear()
     std::lock_guard lock(S().mutex);
     S().textures.clear();
     S().sprites.clear();
+    S().ready.clear();
     S().descs.clear();
     S().looked.clear();
     S().scanned = false;

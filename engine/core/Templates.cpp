@@ -102,7 +102,8 @@ void ForgetReportedMissingTemplates() { ReportedMissing().clear(); }
 } // namespace detail
 
 namespace {
-SceneObject* Build(std::string_view name, Vec3 position, SceneObject* parent, bool throwIfMissing, bool active)
+SceneObject* Build(std::string_view name, Vec3 position, SceneObject* parent, bool throwIfMissing, bool active,
+                   std::string objectName = {})
 {
     auto it = Registry().find(name);
     if (it == Registry().end()) {
@@ -113,12 +114,13 @@ SceneObject* Build(std::string_view name, Vec3 position, SceneObject* parent, bo
     }
     World& world = World::Get();
     const Value& values = LoadedValues(name, it->second);
-    // One allocation for the clone's name (a building stage makes thousands of objects).
-    constexpr std::string_view kClone = "(Clone)";
-    std::string cloneName;
-    cloneName.reserve(name.size() + kClone.size());
-    cloneName.append(name).append(kClone);
-    SceneObject& obj = world.CreateObject(std::move(cloneName), parent);
+    if (objectName.empty()) {
+        // One allocation for the clone's name (a building stage makes thousands of objects).
+        constexpr std::string_view kClone = "(Clone)";
+        objectName.reserve(name.size() + kClone.size());
+        objectName.append(name).append(kClone);
+    }
+    SceneObject& obj = world.CreateObject(std::move(objectName), parent);
     // Hold life-cycle calls until the builder has finished the whole object.
     obj.SetTemplateName(&it->first);
     obj.BeginConstruction();
@@ -143,10 +145,10 @@ SceneObject& Templates::Instantiate(std::string_view name, Vec3 position, SceneO
 }
 
 namespace {
-SceneObject* TryBuild(std::string_view name, Vec3 position, SceneObject* parent, bool active)
+SceneObject* TryBuild(std::string_view name, Vec3 position, SceneObject* parent, bool active, std::string objectName = {})
 {
     try {
-        return Build(name, position, parent, false, active);
+        return Build(name, position, parent, false, active, std::move(objectName));
     } catch (const std::exception& e) {
         Log::Error("instantiating '" + std::string(name) + "' failed: " + e.what());
         return nullptr;
@@ -157,6 +159,12 @@ SceneObject* TryBuild(std::string_view name, Vec3 position, SceneObject* parent,
 SceneObject* Templates::TryInstantiate(std::string_view name, Vec3 position, SceneObject* parent)
 {
     return TryBuild(name, position, parent, true);
+}
+
+SceneObject* Templates::TryInstantiateNamed(std::string_view name, std::string objectName, Vec3 position,
+                                            SceneObject* parent)
+{
+    return TryBuild(name, position, parent, true, std::move(objectName));
 }
 
 SceneObject* Templates::TryInstantiateInactive(std::string_view name, Vec3 position, SceneObject* parent)

@@ -30,6 +30,9 @@ void ReloadValues();
 SceneObject& Instantiate(std::string_view name, Vec3 position = {}, SceneObject* parent = nullptr);
 // As Instantiate, but logs and answers nullptr for a missing template.
 SceneObject* TryInstantiate(std::string_view name, Vec3 position = {}, SceneObject* parent = nullptr);
+// As TryInstantiate, but the new root is named objectName (no clone name made and replaced).
+SceneObject* TryInstantiateNamed(std::string_view name, std::string objectName, Vec3 position = {},
+                                 SceneObject* parent = nullptr);
 // As TryInstantiate, but the new root is switched off (ActiveSelf false) before anything in it
 // wakes: its components wake and enable when it is first switched on.
 SceneObject* TryInstantiateInactive(std::string_view name, Vec3 position = {}, SceneObject* parent = nullptr);

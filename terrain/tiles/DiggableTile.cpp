@@ -435,9 +435,20 @@ int DiggableTile::GetTilesInfo(int position) const
 int DiggableTile::GetBitTileInfo(bool withinLevelOnly) const
 {
     if (!m_TileGrid) return 0;
+    // The eight bits and their offsets in one table: a fixed loop the compiler lays out flat.
+    struct Neighbour {
+        int bit;
+        Int2 offset;
+    };
+    static constexpr Neighbour kNeighbours[8] = {
+        {TOP_LEFT, NeighbourOffset(TOP_LEFT)},       {TOP, NeighbourOffset(TOP)},
+        {TOP_RIGHT, NeighbourOffset(TOP_RIGHT)},     {LEFT, NeighbourOffset(LEFT)},
+        {RIGHT, NeighbourOffset(RIGHT)},             {BOTTOM_LEFT, NeighbourOffset(BOTTOM_LEFT)},
+        {BOTTOM, NeighbourOffset(BOTTOM)},           {BOTTOM_RIGHT, NeighbourOffset(BOTTOM_RIGHT)}};
     int mask = 0;
-    for (int bit = TOP_LEFT; bit <= BOTTOM_RIGHT; bit <<= 1) {
-        const Int2 o = NeighbourOffset(bit);
+    for (const Neighbour& nb : kNeighbours) {
+        const int bit = nb.bit;
+        const Int2 o = nb.offset;
         const DiggableTile* n = m_TileGrid->GetDiggableTile(xT + o.x, yT + o.y, withinLevelOnly);
         bool filled = false;
         if (n) {
@@ -596,11 +607,8 @@ void DiggableTile::CreateBorder(std::string_view name, bool flipX, bool additive
         // A piece made while the spiky-dirt cycle runs joins it at once.
         if (piece) JoinSpikeCycle(*piece);
     } else {
-        piece = TerrainStageLink::TakeBorder();
-        if (!piece) {
-            piece = engine::Templates::TryInstantiate(kBorderTemplate, {}, levelObject);
-            if (piece) piece->SetName(std::string(kBorderObjectName));
-        }
+        piece = TerrainStageLink::TakeBorder(levelObject);
+        if (!piece) piece = engine::Templates::TryInstantiateNamed(kBorderTemplate, std::string(kBorderObjectName), {}, levelObject);
         if (piece) {
             engine::SpriteRenderer* renderer = piece->GetComponentInChildren<engine::SpriteRenderer>(true);
             if (renderer && m_DiggableTileSet) {

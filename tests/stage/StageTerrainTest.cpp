@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/tiles/DiggableTileSet.hpp"
@@ -53,6 +54,13 @@ TEST_F(StageTerrainTest, BorderPoolKeepsAtMostThreeHundredAndOne)
     engine::SceneObject* made = stage.GetDirtBorderFromPool();
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->Name(), "Dirt border");
+    // One made for a room is made in it.
+    engine::SceneObject& room = world.CreateObject("room");
+    engine::SceneObject* inRoom = stage.GetDirtBorderFromPool(&room);
+    ASSERT_NE(inRoom, nullptr);
+    EXPECT_EQ(inRoom->Parent(), &room);
+    EXPECT_EQ(inRoom->Name(), "Dirt border");
+    EXPECT_NE(inRoom->GetComponent<engine::SpriteRenderer>(), nullptr);
 }
 
 TEST_F(StageTerrainTest, TrackedMeshesAreKeptUntilCleared)

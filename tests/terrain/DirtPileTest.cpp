@@ -17,7 +17,7 @@ namespace {
 class PairingStage final : public ITerrainStageLink, public IGroundStage {
 public:
     void AddToDirtTileBorderPool(engine::SceneObject&, const DiggableTileSet*) override {}
-    engine::SceneObject* GetDirtBorderFromPool() override { return nullptr; }
+    engine::SceneObject* GetDirtBorderFromPool(engine::SceneObject*) override { return nullptr; }
     void AddTrackedMesh(const engine::MeshPtr&) override {}
     void ClearTrackedMesh(const engine::MeshPtr&) override {}
     int& DirtSpikeTimer() override { return spikes; }

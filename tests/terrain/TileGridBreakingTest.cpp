@@ -120,7 +120,7 @@ public:
     explicit FakeStage(int stage) : m_Stage(stage) { TerrainStageLink::Install(this); }
     ~FakeStage() override { TerrainStageLink::Uninstall(this); }
     void AddToDirtTileBorderPool(engine::SceneObject& piece, const DiggableTileSet*) override { engine::Destroy(&piece); }
-    engine::SceneObject* GetDirtBorderFromPool() override { return nullptr; }
+    engine::SceneObject* GetDirtBorderFromPool(engine::SceneObject*) override { return nullptr; }
     void AddTrackedMesh(const engine::MeshPtr&) override {}
     void ClearTrackedMesh(const engine::MeshPtr&) override {}
     int& DirtSpikeTimer() override { return m_SpikeTimer; }

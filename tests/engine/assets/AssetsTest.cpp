@@ -173,3 +173,22 @@ TEST_F(AssetsTest, ADescriptionIsReadByItsNameAndTheFolderOnlyForAnUnknownName)
     EXPECT_TRUE(SpriteLibrary::Get("broken") != nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::ERROR, "broken.json")) << "a broken description is named when asked for";
 }
+
+// Sprites asked for by the thousand answer from one look-up: a sprite registered again under the
+// name, or the library cleared, is what the next ask gets.
+TEST_F(AssetsTest, AnAnsweredSpriteGivesWayToOneRegisteredLaterOrAClear)
+{
+    SpritePtr first = SpriteLibrary::Get("drawn piece");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(SpriteLibrary::Get("drawn piece"), first);
+    SpritePtr drawn = Sprite::Create(Texture::Create(2, 2));
+    SpriteLibrary::Register("drawn piece", drawn);
+    EXPECT_EQ(SpriteLibrary::Get("drawn piece"), drawn);
+    EXPECT_EQ(SpriteLibrary::Get("drawn piece"), drawn);
+    SpriteLibrary::Clear();
+    SpritePtr again = SpriteLibrary::Get("drawn piece");
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, drawn);
+    EXPECT_NE(again, first);
+    EXPECT_EQ(SpriteLibrary::Get("drawn piece"), again);
+}

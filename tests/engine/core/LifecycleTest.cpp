@@ -174,6 +174,32 @@ TEST_F(LifecycleTest, MissingTemplateIsAnErrorThatNamesIt)
     EXPECT_TRUE(log.Contains("'No Such Thing'"));
 }
 
+// A named instance is made under its parent with its own name from the start: it wakes when the
+// parent is switched on, as a clone made there would; an empty name falls back to the clone's name.
+TEST_F(LifecycleTest, ANamedInstanceIsMadeUnderItsParentWithItsName)
+{
+    Templates::Register("named piece", [](SceneObject& root, const Value&) { root.AddComponent<Tracer>("P"); });
+    SceneObject& parent = world.CreateObject("room");
+    parent.SetPosition({10, 0, 0});
+    parent.SetActive(false);
+    SceneObject* piece = Templates::TryInstantiateNamed("named piece", "Border", {}, &parent);
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(piece->Name(), "Border");
+    EXPECT_EQ(piece->Parent(), &parent);
+    EXPECT_EQ(parent.ChildCount(), 1);
+    EXPECT_EQ(piece->Position(), (Vec3{0, 0, 0}));
+    EXPECT_TRUE(g_Trace.empty()) << "nothing wakes under a switched-off parent";
+    parent.SetActive(true);
+    EXPECT_EQ(g_Trace, (std::vector<std::string>{"P.awake", "P.enable"}));
+    SceneObject* unnamed = Templates::TryInstantiateNamed("named piece", "", {}, &parent);
+    ASSERT_NE(unnamed, nullptr);
+    EXPECT_EQ(unnamed->Name(), "named piece(Clone)");
+    LogCapture log;
+    EXPECT_EQ(Templates::TryInstantiateNamed("No Such Piece", "Border", {}, &parent), nullptr);
+    EXPECT_TRUE(log.Contains("'No Such Piece'"));
+    EXPECT_EQ(parent.ChildCount(), 2);
+}
+
 // A spawner asking every step for a missing template is told once per world, not once per request.
 TEST_F(LifecycleTest, AMissingTemplateIsReportedOncePerWorld)
 {
