@@ -3,7 +3,10 @@
 #include "engine/loc/Localization.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "engine/core/Templates.hpp"
+#include "shops/ShopTemplates.hpp"
 #include "shops/ShopUI_new.hpp"
+#include "shops/Tombola.hpp"
 #include "shops/ShopWorld.hpp"
 #include "shops/ShopsWiring.hpp"
 #include "story/dialogue/DialogueBox.hpp"
@@ -77,6 +80,21 @@ TEST_F(ShopBoxClosingTest, AVendorsWordsKeepTheirSpeakers)
     m_Box->Close();
     EXPECT_TRUE(closed);
     engine::Localization::Reload();
+}
+
+// The shipped tombola's offer, edited after it is built, goes to the box as lines: they still name
+// the tombola, not the hero.
+TEST_F(ShopBoxClosingTest, TheTombolasOfferKeepsItsSpeaker)
+{
+    engine::Localization::Reload();
+    ShopTemplates::RegisterTemplates();
+    engine::SceneObject& root = engine::Templates::Instantiate("Tombola", {});
+    const Tombola* tombola = root.GetComponentInChildren<Tombola>();
+    ASSERT_NE(tombola, nullptr);
+    m_Box->SetDialogue(tombola->m_CharacterDialogue);
+    std::vector<std::string> speakers;
+    for (const CharacterDialogue::LINE& line : m_Box->CurrentDialogue().m_Lines) speakers.push_back(line.speakerID);
+    EXPECT_EQ(speakers, (std::vector<std::string>(3, "TOMBOLA")));
 }
 
 } // namespace
