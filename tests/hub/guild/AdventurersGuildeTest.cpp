@@ -15,6 +15,9 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
+#include "foundation/effects/particles/WarningDebris.hpp"
 #include "hub/characters/NPC.hpp"
 #include "hub/characters/NPCLocation.hpp"
 #include "hub/guild/AdventurersGuilde.hpp"
@@ -250,6 +253,83 @@ TEST_F(AdventurersGuildeTest, TheSecretWallBreaksOnce)
     wall.Break();
     EXPECT_EQ(changes, afterFirst);
     Quests::Quest::OnAnyQuestStateChangedEvent().Remove(token);
+}
+
+// Broken, the wall throws its rubble from the shared pool: falling warning debris over its front (each
+// shedding dust), smoke and dust puffs over both sides, and boulders half over the front, half over the
+// back, thrown up; a second break throws nothing.
+TEST_F(AdventurersGuildeTest, TheBrokenWallThrowsItsRubbleOverItsFrontAndBack)
+{
+    engine::Templates::Register("guild test warning debris", [](engine::SceneObject& root, const engine::Value&) {
+        root.AddComponent<WarningDebris>();
+    });
+    std::string entries = R"({"name": "warning debris", "total": 2, "expandPool": true, "variants": ["guild test warning debris"]},)"
+                          R"({"name": "smoke puff", "total": 2, "expandPool": true, "variants": ["guild test body"]},)"
+                          R"({"name": "secret dust puff", "total": 2, "expandPool": true, "variants": ["guild test body"]},)"
+                          R"({"name": "boulder debris", "total": 2, "expandPool": true, "variants": [)";
+    for (int v = 0; v < GuildSecretWall::kBoulderVariants; ++v) entries += std::string(v ? "," : "") + "\"guild test body\"";
+    entries += "]}";
+    engine::Templates::Register("guild test body", [](engine::SceneObject& root, const engine::Value&) {
+        root.AddComponent<engine::Rigidbody>().SetKinematic(true);
+    });
+    pooltest::PoolScope pool(pooltest::PoolScope::Entries{entries}, world, ::testing::TempDir());
+    ASSERT_NE(pool.pool, nullptr);
+    GuildSecretWall& wall = world.CreateObject("wall").AddComponent<GuildSecretWall>();
+    wall.GetObject().SetPosition(engine::Vec3{100.0f, 50.0f, 0.0f});
+    auto boulders = [&] {
+        int n = 0;
+        for (int v = 0; v < GuildSecretWall::kBoulderVariants; ++v) n += pool.Live("boulder debris", v);
+        return n;
+    };
+    const engine::RandomDrawRecorder runDraws;
+    wall.Break();
+    // The debris pieces flip themselves on the run's generator; the wall's scatter takes none of it.
+    for (const engine::DrawRecord& d : runDraws.Draws()) EXPECT_EQ(d.kind, engine::DrawKind::RANGE_INT) << d.a << ".." << d.b;
+    EXPECT_EQ(pool.Live("warning debris"), 8);
+    EXPECT_EQ(pool.Live("smoke puff"), 8);
+    EXPECT_EQ(pool.Live("secret dust puff"), 10);
+    EXPECT_EQ(boulders(), 20);
+    auto handedOut = [&](const std::string& name, int variant) {
+        std::vector<engine::SceneObject*> out;
+        for (const auto& h : pool.pool->objNames.at(name + std::to_string(variant)).objs) {
+            if (h && !h->IsDestroyed() && h->ActiveSelf()) out.push_back(h.Get());
+        }
+        return out;
+    };
+    for (engine::SceneObject* o : handedOut("warning debris", 0)) {
+        if (const WarningDebris* debris = o->GetComponent<WarningDebris>()) {
+            EXPECT_TRUE(debris->AlwaysSpawnDust);
+            EXPECT_GE(debris->m_Vel.x, -6.0f);
+            EXPECT_LE(debris->m_Vel.x, -3.0f);
+            EXPECT_GE(debris->m_Vel.y, -3.0f);
+            EXPECT_LE(debris->m_Vel.y, -1.0f);
+            EXPECT_LE(o->Position().x, 124.0f) << "over the front";
+        }
+    }
+    int front = 0, back = 0;
+    std::vector<engine::SceneObject*> thrown;
+    for (int v = 0; v < GuildSecretWall::kBoulderVariants; ++v) {
+        for (engine::SceneObject* o : handedOut("boulder debris", v)) thrown.push_back(o);
+    }
+    for (engine::SceneObject* o : thrown) {
+        const engine::Rigidbody* body = o->GetComponent<engine::Rigidbody>();
+        ASSERT_NE(body, nullptr);
+        EXPECT_GE(body->Velocity().y, 90.0f);
+        EXPECT_LE(body->Velocity().y, 250.0f);
+        EXPECT_GE(body->Velocity().x, -100.0f);
+        EXPECT_LE(body->Velocity().x, 50.0f);
+        const float x = o->Position().x - 100.0f;
+        const float y = o->Position().y - 50.0f;
+        EXPECT_LE(std::abs(y), 34.0f);
+        if (x >= -16.0f && x <= 24.0f) ++front;
+        else if (x >= 24.0f && x <= 64.0f) ++back;
+        else ADD_FAILURE() << "a boulder at " << x;
+    }
+    EXPECT_EQ(front, 10);
+    EXPECT_EQ(back, 10);
+    wall.Break();
+    EXPECT_EQ(pool.Live("warning debris"), 8);
+    EXPECT_EQ(boulders(), 20);
 }
 
 // The shipped guild's barrel and bell: a bop throws the hero up (the barrel higher) keeping the sideways
