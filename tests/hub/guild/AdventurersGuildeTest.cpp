@@ -18,6 +18,7 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/assets/PoolTestSupport.hpp"
 #include "foundation/effects/particles/WarningDebris.hpp"
+#include "gear/PlayerFamiliarManager.hpp"
 #include "hub/characters/NPC.hpp"
 #include "hub/characters/NPCLocation.hpp"
 #include "hub/guild/AdventurersGuilde.hpp"
@@ -487,10 +488,17 @@ TEST_F(AdventurersGuildeTest, TheShippedDoorWalksTheHeroOutAndUpIntoTheShop)
     const float doorX = door.playerPosition->Position().x;
     Player& hero = *engine::Templates::Instantiate(Player::kTemplateName, engine::Vec3{doorX + 40.0f, door.playerPosition->Position().y + 8.0f, 0.0f}).GetComponent<Player>();
     stage->SetStageCurrentLevel(guildLevel);
+    // A familiar along: it does not go through the door, and rejoins him in the shop.
+    engine::Templates::Register("guild test familiar", [](engine::SceneObject& root, const engine::Value&) { root.AddComponent<Familiar>(); });
+    PlayerFamiliarManager& familiars = PlayerFamiliarManager::Ensure(hero);
+    familiars.m_Familiars_prefabs.push_back({Familiar::FamiliarType::Glubb, "guild test familiar"});
+    ASSERT_NE(familiars.AddFamiliar(Familiar::FamiliarType::Glubb, false, nullptr, false, false, false, 1, -1, -1), nullptr);
     StepFixed(20);
     door.OnInteractWithDoor();
     StepFixed(10);
     EXPECT_TRUE(door.IsWalkingOut()) << "40 units from the door he is still on his way";
+    EXPECT_TRUE(familiars.GetAllFamiliarsAndAmiiboFamiliars().empty()) << "sent off as the walk begins";
+    EXPECT_EQ(familiars.LastDisabledFamiliarsInfo().size(), 1u) << "and kept to come back";
     EXPECT_FALSE(door.m_Entrance->GetObject().ActiveSelf());
     // Arrived within reach of the door (the walk itself is the hero's auto-walk).
     hero.GetObject().SetPosition(engine::Vec3{doorX + 2.5f, hero.GetObject().Position().y, 0.0f});
@@ -507,6 +515,7 @@ TEST_F(AdventurersGuildeTest, TheShippedDoorWalksTheHeroOutAndUpIntoTheShop)
     EXPECT_LE(hero.GetObject().Position().y, door.m_ShopPassage.y + 8.0f + 1e-3f);
     EXPECT_GT(hero.GetObject().Position().y, door.m_ShopPassage.y);
     EXPECT_TRUE(hero.SpriteObject()->GetComponentInChildren<engine::SpriteRenderer>()->IsEnabled());
+    EXPECT_EQ(familiars.GetAllFamiliarsAndAmiiboFamiliars().size(), 1u) << "back with him in the shop";
 }
 
 } // namespace
