@@ -23,6 +23,8 @@
 #include "hub/characters/NPCLocation.hpp"
 #include "hub/guild/AdventurersGuilde.hpp"
 #include "hub/guild/GuildBackgroundGlow.hpp"
+#include "hub/guild/GuildBackgroundPixie.hpp"
+#include "hub/guild/GuildBackgroundPixieManager.hpp"
 #include "hub/guild/GuildSecretWall.hpp"
 #include "items/genie/GenieLinks.hpp"
 #include "hub/HubSceneInstall.hpp"
@@ -414,6 +416,98 @@ TEST_F(AdventurersGuildeTest, TheShippedGlowPulsesOnlyOutsideTheTalesTrouble)
         } else {
             EXPECT_FLOAT_EQ(high, 0.0f);
         }
+    }
+}
+
+// A flight starts at its anchor's height plus half its draw and ends at the other's plus half its own,
+// the end kept within the vertical limit of the start; the direction is the unit vector between.
+TEST(GuildBackgroundPixiesTest, AFlightKeepsItsEndWithinTheVerticalLimit)
+{
+    struct Case {
+        const char* name;
+        engine::Vec3 from, to;
+        float r1, r2;
+        float startY, endY;
+    };
+    const Case cases[] = {
+        {"level", {0, 0, 0}, {100, 0, 0}, 20.0f, -20.0f, 10.0f, -10.0f},
+        {"end too high", {0, 0, 0}, {100, 80, 0}, 0.0f, 60.0f, 0.0f, 48.0f},
+        {"end too low", {100, 10, 0}, {0, -90, 0}, 20.0f, -100.0f, 20.0f, -28.0f},
+        {"exactly at the limit", {0, 0, 0}, {100, 48, 0}, 0.0f, 0.0f, 0.0f, 48.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GuildBackgroundPixieManager::Flight f = GuildBackgroundPixieManager::PlanFlight(c.from, c.to, c.r1, c.r2, 48.0f);
+        EXPECT_FLOAT_EQ(f.start.x, c.from.x);
+        EXPECT_FLOAT_EQ(f.start.y, c.startY);
+        EXPECT_FLOAT_EQ(f.target.x, c.to.x);
+        EXPECT_FLOAT_EQ(f.target.y, c.endY);
+        EXPECT_NEAR(f.direction.Length(), 1.0f, 1e-5f);
+        EXPECT_EQ(f.direction.x > 0.0f, c.to.x > c.from.x);
+    }
+    const auto still = GuildBackgroundPixieManager::PlanFlight({5, 5, 0}, {5, 5, 0}, 0.0f, 0.0f, 48.0f);
+    EXPECT_EQ(still.direction, (engine::Vec3{})) << "no length, no direction";
+}
+
+// The body's action is picked by weight among those the mood allows.
+TEST(GuildBackgroundPixiesTest, TheBodysActionIsPickedByWeightAmongTheMoodsOwn)
+{
+    using A = GuildBackgroundPixie::WeightedAction;
+    const std::vector<A> actions = {{"fly", 3, false, false}, {"wave", 1, true, false}, {"panic", 2, false, true}};
+    EXPECT_EQ(GuildBackgroundPixie::AllowedWeight(actions, false), 4);
+    EXPECT_EQ(GuildBackgroundPixie::AllowedWeight(actions, true), 5);
+    struct Case {
+        bool panicked;
+        int roll;
+        const char* action;
+    };
+    for (const Case& c : {Case{false, 0, "fly"}, Case{false, 2, "fly"}, Case{false, 3, "wave"}, Case{true, 2, "fly"},
+                          Case{true, 3, "panic"}, Case{true, 4, "panic"}}) {
+        SCOPED_TRACE(std::string(c.panicked ? "panicked " : "calm ") + std::to_string(c.roll));
+        EXPECT_EQ(GuildBackgroundPixie::PickAction(actions, c.panicked, c.roll), c.action);
+    }
+    EXPECT_EQ(GuildBackgroundPixie::PickAction({{"wave", 1, true, false}}, true, 0), "") << "nothing the panic allows";
+}
+
+// The shipped guild's pixies: one at a time while calm, up to two at the tale's mess (stage 40), each
+// flying from one anchor to the other and gone past it; the cosmetic draws leave the run's generator alone.
+TEST_F(AdventurersGuildeTest, TheShippedPixiesFlyAcrossOneAtATimeAndTwoInThePanic)
+{
+    HubSceneInstall::RegisterGuildTemplates();
+    struct Case {
+        int stage;   // 0: the tale not started
+        int most;
+    };
+    for (const Case& c : {Case{0, 1}, Case{40, 2}}) {
+        SCOPED_TRACE("stage " + std::to_string(c.stage));
+        if (c.stage > 0) TaleAtStage(c.stage);
+        const engine::RandomDrawRecorder runDraws;
+        engine::SceneObject& shipped = engine::Templates::Instantiate("Adventurers_guild", {});
+        GuildBackgroundPixieManager* manager = shipped.GetComponentInChildren<GuildBackgroundPixieManager>();
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(manager->IsPanicked(), c.stage == 40);
+        const float left = manager->anchorLeft->Position().x;
+        const float right = manager->anchorRight->Position().x;
+        int most = 0, flown = 0;
+        std::set<const GuildBackgroundPixie*> seen;
+        // Two minutes: several pixies cross the hall (about a thousand units at 50 to 140 a second).
+        for (int i = 0; i < 120 * 50; ++i) {
+            StepFixed();
+            const std::vector<GuildBackgroundPixie*> live = shipped.GetComponentsInChildren<GuildBackgroundPixie>();
+            most = std::max(most, static_cast<int>(live.size()));
+            EXPECT_EQ(manager->NumPixiesActive(), static_cast<int>(live.size()));
+            for (const GuildBackgroundPixie* p : live) {
+                const float x = p->GetObject().Position().x;
+                EXPECT_GE(x, left - 5.0f);
+                EXPECT_LE(x, right + 5.0f);
+                if (seen.insert(p).second) ++flown;
+            }
+        }
+        EXPECT_EQ(most, c.most);
+        EXPECT_GE(flown, 3) << "they keep coming";
+        EXPECT_EQ(runDraws.Count(), 0);
+        engine::Destroy(&shipped);
+        StepFixed();
     }
 }
 
