@@ -69,6 +69,7 @@
 #include "levelgen/siderooms/SideRoomLinks.hpp"
 #include "player/hero/Player.hpp"
 #include "save/DifficultySettings.hpp"
+#include "save/RunHistory.hpp"
 #include "stage/links/LevelEntryLinks.hpp"
 #include "stage/RunCompletion.hpp"
 #include "stage/StageController.hpp"
@@ -455,6 +456,12 @@ void InstallLinks()
     BuffActionLinks::Current().itemAction = [](std::string_view itemId) {
         if (itemId == "BLUEPRINT") {
             BlueprintManager::SetBlueprintFound();
+            return true;
+        }
+        // The spelunker's bets: the run remembers which was taken; he pays out later in the run.
+        if (itemId == "SKIP_CAPSULE_1" || itemId == "SKIP_CAPSULE_2") {
+            if (RunHistory* run = RunHistory::Current()) run->SetInt(RunHistory::INT::ID::SPELUNKER_BET, itemId.back() == '1' ? 1 : 2, true);
+            engine::Log::Info("spelunker bet: " + std::string(itemId));
             return true;
         }
         return GenieItems::UseGenieItem(itemId);
