@@ -36,6 +36,7 @@
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/links/LevelEntryLinks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "stage/StageController.hpp"
 #include "enemies/air/crossbows/CrossbowManager.hpp"
 #include "enemies/threats/BigLaserManager.hpp"
@@ -587,6 +588,13 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
             if (input) input->SetPlayerRef(hero);
             GiveHeroRoomItems(scene, *hero, bars.PlayerHealthBar());
             StageController* stage = StageController::Instance();
+            // A decision room's characters come by their conditions, as in a stage (the spelunker's
+            // payout for the bet given above).
+            if (level && level->m_SpecialType == SpecialRoomType::DECISION_ROOM) {
+                if (const auto& check = StageFlowLinks::LevelHooks().checkCharacters) check(*level, false);
+                // One who came talks in the stage's box.
+                if (!level->m_NPCsInLevel.empty() && !DialogueBox::Main()) engine::Templates::TryInstantiate(GameSessionController::kCanvasTemplate);
+            }
             // The room counts as entered at the start: a tunnel entrance there gets its drill capsule,
             // once the camera frames the room (the capsule drops in above the view's middle).
             if (stage && level) {

@@ -69,9 +69,11 @@
 #include "levelgen/siderooms/SideRoomLinks.hpp"
 #include "player/hero/Player.hpp"
 #include "save/DifficultySettings.hpp"
+#include "save/RunHistory.hpp"
 #include "stage/links/LevelEntryLinks.hpp"
 #include "stage/RunCompletion.hpp"
 #include "stage/StageController.hpp"
+#include "stage/session/GameSessionController.hpp"
 #include "stage/links/StageFlowLinks.hpp"
 #include "stage/flow/TunnelLinks.hpp"
 #include "player/health/HealthBarLink.hpp"
@@ -455,6 +457,21 @@ void InstallLinks()
     BuffActionLinks::Current().itemAction = [](std::string_view itemId) {
         if (itemId == "BLUEPRINT") {
             BlueprintManager::SetBlueprintFound();
+            return true;
+        }
+        // The leaderboard runs: the next run is the day's or the week's challenge.
+        if (itemId == "LEADERBOARD_DAILY_RUN" || itemId == "LEADERBOARD_WEEKLY_RUN") {
+            using Session = GameSessionController;
+            Session::LeaderboardChallenge = itemId == "LEADERBOARD_DAILY_RUN" ? Session::LEADERBOARD_CHALLENGE::DAILY_RUN
+                                                                                : Session::LEADERBOARD_CHALLENGE::WEEKLY_RUN;
+            Session::SetLeaderboardState(Session::LEADERBOARD_STATE::RUN_SCHEDULED);
+            engine::Log::Info("leaderboard: " + std::string(itemId == "LEADERBOARD_DAILY_RUN" ? "daily" : "weekly") + " run scheduled");
+            return true;
+        }
+        // The spelunker's bets: the run remembers which was taken; he pays out later in the run.
+        if (itemId == "SKIP_CAPSULE_1" || itemId == "SKIP_CAPSULE_2") {
+            if (RunHistory* run = RunHistory::Current()) run->SetInt(RunHistory::INT::ID::SPELUNKER_BET, itemId.back() == '1' ? 1 : 2, true);
+            engine::Log::Info("spelunker bet: " + std::string(itemId));
             return true;
         }
         return GenieItems::UseGenieItem(itemId);

@@ -176,7 +176,7 @@ void BuildTombola(engine::SceneObject& root, const engine::Value& v)
     hatLife.m_TotalBounces = v["hatBounces"].AsInt(hatLife.m_TotalBounces);
     tombola.m_HatParticle = engine::MakeHandle(&hat);
     // The offer: authored lines from the term table; the third asks the price, answered yes or no.
-    CharacterDialogue offer = DialogueBox::GenerateCharacterDialogueFromFirstLine(Line(v, "offer"));
+    CharacterDialogue offer = DialogueBox::GenerateAuthoredDialogueFromFirstLine(Line(v, "offer"));
     offer.SetName("Tombola dialogue");
     // The refusal that follows the run of terms is the screen's to add, only for a hero too poor.
     offer.CutDialogueAfterLine(2);

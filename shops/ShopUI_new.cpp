@@ -108,6 +108,7 @@ bool ShopUI_new::AnyItemInStock() const
 void ShopUI_new::OpenShop(InGameShop& vendor)
 {
     m_InGameShop = &vendor;
+    ++s_OpeningCount;
     m_TileEffects.assign(static_cast<size_t>(TileCount()), ShopTileEffects{});
     m_Shown = true;
     m_Closing = false;

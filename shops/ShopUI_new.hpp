@@ -50,6 +50,8 @@ public:
     static ShopUI_new& Get();
     // Forgets the vendor and the tiles (a new scene, tests).
     void Reset();
+    // Openings since the program started (not reset): what is asked once an opening is keyed by it.
+    static int OpeningCount() { return s_OpeningCount; }
 
     InGameShop* m_InGameShop = nullptr;
     DIALOGUE_STATE m_DialogueState = DIALOGUE_STATE::NONE;
@@ -67,6 +69,11 @@ public:
     int m_Selected = 0;
     StripLayout m_Layout;
     std::vector<ShopTileEffects> m_TileEffects;
+
+private:
+    inline static int s_OpeningCount = 0;
+
+public:
 
     // Tiles: the vendor's saved offer.
     int TileCount() const;

@@ -31,6 +31,7 @@
 #include "story/dialogue/DialogueBox.hpp"
 #include "story/feats/FeatsManager.hpp"
 #include "shops/ShopScreenView.hpp"
+#include "shops/ShopUI_new.hpp"
 #include "shops/TombolaUI.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/blueprints/BlueprintManager.hpp"
@@ -147,7 +148,13 @@ public:
     }
     bool DailyRunSubmittedToday() const override
     {
-        return SaveManager::GetInt(kDailySubmittedKey, -1) == GameSessionController::GetDailyRunSeed();
+        // Asked every frame while the screen is up: today's seed is taken (and logged) once an opening.
+        const int opening = ShopUI_new::OpeningCount();
+        if (m_DailySeedOpening != opening) {
+            m_DailySeed = GameSessionController::GetDailyRunSeed();
+            m_DailySeedOpening = opening;
+        }
+        return SaveManager::GetInt(kDailySubmittedKey, -1) == m_DailySeed;
     }
     std::tuple<int, int, int> TimeUntilNextDay() const override { return GameSessionController::GetHoursUntilNextDay(); }
     bool LeaderboardRunScheduledFor(std::string_view itemId) const override
@@ -394,6 +401,10 @@ public:
         else if (direction > 0) hero->AutoWalkRight();
         else hero->StopAutoWalk();
     }
+
+private:
+    mutable int m_DailySeedOpening = -1;
+    mutable int m_DailySeed = 0;
 };
 
 IShopWorld* s_Installed = nullptr;

@@ -621,6 +621,7 @@ void UICanvas::SetLeftSideFlag(GameSessionController::GAME_MODE gameMode)
             const bool weekly = GameSessionController::LeaderboardChallenge == GameSessionController::LEADERBOARD_CHALLENGE::WEEKLY_RUN;
             flag->SetSprite(engine::SpriteLibrary::Get(weekly ? m_WeeklyRunFlagSprite : m_DailyRunFlagSprite));
             flag->SetNativeSize();
+            engine::Log::Info(std::string("hud: the leaderboard flag shows the ") + (weekly ? "weekly" : "daily") + " run");
         }
         SoundManager::Play(kFlagAppearSound, kFlagSoundVolume);
         if (IsRunning(m_WhiteFlashCor)) StopRoutine(m_WhiteFlashCor);

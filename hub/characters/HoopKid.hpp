@@ -40,8 +40,6 @@ public:
     void OnInteract(const CharacterDialogue& dialogue) override;
     const CharacterDialogue* GetDialogueOverride() override { return m_Current; }
     void OnDialogueStartClosing(const CharacterDialogue& dialogue) override;
-    void AddLineEvents(const CharacterDialogue&, CharacterDialogue&) override {}
-    void OnSetToNPCLocation(NPCLocation&) override {}
 
 protected:
     void OnEnable() override;

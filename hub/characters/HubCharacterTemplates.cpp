@@ -66,7 +66,7 @@ std::optional<CharacterDialogue> DialogueFromData(const engine::Value& v, const 
 {
     const std::string first = v[key].AsString("");
     if (first.empty()) return std::nullopt;
-    CharacterDialogue dialogue = DialogueBox::GenerateCharacterDialogueFromFirstLine(first);
+    CharacterDialogue dialogue = DialogueBox::GenerateAuthoredDialogueFromFirstLine(first);
     dialogue.SetName(first);
     dialogue.m_ID = first;
     return dialogue;
@@ -172,9 +172,9 @@ void BuildMarker(engine::SceneObject& root, const engine::Value& v, const std::s
     Quests::ConditionedDialogue entry;
     entry.descriptiveName = templateName;
     if (const std::string main = v["dialogue"].AsString(""); !main.empty()) {
-        entry.dialogue = DialogueBox::GenerateCharacterDialogueFromFirstLine(main);
+        entry.dialogue = DialogueBox::GenerateAuthoredDialogueFromFirstLine(main);
         if (const std::string repeat = v["repeatDialogue"].AsString(""); !repeat.empty()) {
-            entry.repeatDialogue = DialogueBox::GenerateCharacterDialogueFromFirstLine(repeat);
+            entry.repeatDialogue = DialogueBox::GenerateAuthoredDialogueFromFirstLine(repeat);
         }
         marker.dialogues.push_back(std::move(entry));
     }

@@ -86,7 +86,7 @@ void MementoWorldObject::OnInteract()
     if (PlayerInput::instance) PlayerInput::instance->DisableInput(std::string(kInteractionLock), true, true);
     std::optional<CharacterDialogue> dialogue = OnGetDialogue();
     if (!dialogue) {
-        CharacterDialogue line = DialogueBox::GenerateCharacterDialogueFromFirstLine(InteractionTerm(mementoID));
+        CharacterDialogue line = DialogueBox::GenerateAuthoredDialogueFromFirstLine(InteractionTerm(mementoID));
         dialogue = std::move(line);
     }
     m_LastDialogue = dialogue;

@@ -544,6 +544,7 @@ NPC* NPC::SpawnDynamicNPCInRun(CHARACTER_ID id, Level& level, Int2 coords, const
     if (!npc) return nullptr;
     npc->InitInRun(&level);
     npc->OnCreateDynamically(level, condition);
+    engine::Log::Info("character: " + templateName + " appears in '" + level.LevelName() + "' (" + condition.conditionName + ")");
     return npc;
 }
 

@@ -18,13 +18,14 @@ public:
         SetEnabled(active);
     }
 
-    virtual void OnInit() = 0;
-    virtual void OnInteract(const CharacterDialogue& dialogue) = 0;
+    // Each hook does nothing unless a behaviour needs it.
+    virtual void OnInit() {}
+    virtual void OnInteract(const CharacterDialogue& /*dialogue*/) {}
     // None: no override.
-    virtual const CharacterDialogue* GetDialogueOverride() = 0;
-    virtual void OnDialogueStartClosing(const CharacterDialogue& dialogue) = 0;
-    virtual void AddLineEvents(const CharacterDialogue& rawDialogue, CharacterDialogue& dialogueInstance) = 0;
-    virtual void OnSetToNPCLocation(NPCLocation& location) = 0;
+    virtual const CharacterDialogue* GetDialogueOverride() { return nullptr; }
+    virtual void OnDialogueStartClosing(const CharacterDialogue& /*dialogue*/) {}
+    virtual void AddLineEvents(const CharacterDialogue& /*rawDialogue*/, CharacterDialogue& /*dialogueInstance*/) {}
+    virtual void OnSetToNPCLocation(NPCLocation& /*location*/) {}
     // Created in a run room by one of its template's conditions, after the character's own set-up.
     virtual void OnCreateDynamically(Level& /*level*/, const AppearInRunCondition& /*condition*/) {}
 

@@ -19,11 +19,6 @@ public:
     NPC* m_Npc = nullptr;
 
     void OnInit() override;
-    void OnInteract(const CharacterDialogue&) override {}
-    const CharacterDialogue* GetDialogueOverride() override { return nullptr; }
-    void OnDialogueStartClosing(const CharacterDialogue&) override {}
-    void AddLineEvents(const CharacterDialogue&, CharacterDialogue&) override {}
-    void OnSetToNPCLocation(NPCLocation&) override {}
 };
 
 class NPC_ScrapZirove : public NPC_CampfireZirove {

@@ -31,10 +31,7 @@ public:
 
     // NPCBehaviour
     void OnInit() override;
-    void OnInteract(const CharacterDialogue&) override {}
     const CharacterDialogue* GetDialogueOverride() override;
     void OnDialogueStartClosing(const CharacterDialogue& dialogue) override;
-    void AddLineEvents(const CharacterDialogue&, CharacterDialogue&) override {}
-    void OnSetToNPCLocation(NPCLocation&) override {}
     void OnCreateDynamically(Level& level, const AppearInRunCondition& condition) override;
 };

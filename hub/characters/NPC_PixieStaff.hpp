@@ -23,11 +23,6 @@ public:
 
     // NPCBehaviour
     void OnInit() override;
-    void OnInteract(const CharacterDialogue&) override {}
-    const CharacterDialogue* GetDialogueOverride() override { return nullptr; }
-    void OnDialogueStartClosing(const CharacterDialogue&) override {}
-    void AddLineEvents(const CharacterDialogue&, CharacterDialogue&) override {}
-    void OnSetToNPCLocation(NPCLocation&) override {}
 
 protected:
     void OnStart() override;

@@ -31,12 +31,9 @@ public:
     std::optional<CharacterDialogue> towerFallenDialogue;
 
     // NPCBehaviour
-    void OnInit() override {}
     void OnInteract(const CharacterDialogue& dialogue) override;
     const CharacterDialogue* GetDialogueOverride() override;
     void OnDialogueStartClosing(const CharacterDialogue& dialogue) override;
-    void AddLineEvents(const CharacterDialogue&, CharacterDialogue&) override {}
-    void OnSetToNPCLocation(NPCLocation&) override {}
 
 protected:
     void OnEnable() override;

@@ -67,7 +67,7 @@ std::optional<CharacterDialogue> DialogueFromData(const engine::Value& v, const 
 {
     const std::string first = v[key].AsString("");
     if (first.empty()) return std::nullopt;
-    CharacterDialogue dialogue = DialogueBox::GenerateCharacterDialogueFromFirstLine(first);
+    CharacterDialogue dialogue = DialogueBox::GenerateAuthoredDialogueFromFirstLine(first);
     dialogue.SetName(first);
     dialogue.m_ID = first;
     return dialogue;

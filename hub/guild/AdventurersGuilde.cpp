@@ -13,10 +13,12 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Extensions.hpp"
 #include "foundation/util/Utilities.hpp"
+#include "gear/PlayerFamiliarManager.hpp"
 #include "hub/EarthquakeManager.hpp"
 #include "hub/characters/NPC.hpp"
 #include "hub/characters/NPCLocation.hpp"
 #include "hub/characters/NPCUtilities.hpp"
+#include "items/Inventory.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
@@ -245,7 +247,17 @@ void AdventurersGuilde::SetHeroShown(bool shown)
     }
 }
 
-// The door has opened: the hero steps out, still and idle.
+// Familiars (with their puff, stored to come back) and follow items, off while the hero goes through a door.
+void AdventurersGuilde::SetCompanionsAlong(bool along)
+{
+    if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(StageController::CurrentHero())) {
+        if (along) familiars->ReenableAllFamiliars(true);
+        else familiars->DisableAllFamiliars(true, true, false);
+    }
+    if (Inventory* inventory = Inventory::GetInventory(0)) inventory->SetAllFollowItemsHidden(!along);
+}
+
+// The door has opened: the hero steps out, still and idle, his companions back with him.
 void AdventurersGuilde::OnDoorEntered()
 {
     SetHeroShown(true);
@@ -253,6 +265,7 @@ void AdventurersGuilde::OnDoorEntered()
         hero->ReEnablePlayerInput();
         if (engine::Rigidbody* body = hero->Body()) body->SetVelocity({0.0f, 0.0f});
     }
+    SetCompanionsAlong(true);
 }
 
 void AdventurersGuilde::OnInteractWithDoor()
@@ -266,6 +279,8 @@ engine::Routine AdventurersGuilde::WalkOutRoutine()
 {
     Player* hero = StageController::CurrentHero();
     const engine::SceneObject* door = playerPosition.Get();
+    // The companions and carried items do not follow through the door; they come back on the other side.
+    SetCompanionsAlong(false);
     if (hero && door) {
         for (;;) {
             const float dx = door->Position().x - hero->GetObject().Position().x;
@@ -310,6 +325,8 @@ void AdventurersGuilde::OnDoorLeft()
         }
         guild->SetHeroShown(true);
         if (hero) hero->ReEnablePlayerInput();
+        // Until the shop's fireplace walks him out, the companions rejoin him here.
+        guild->SetCompanionsAlong(true);
         guild->ExitRoom();
         engine::Log::Info("guild: the hero left through the door");
     };

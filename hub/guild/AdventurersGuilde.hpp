@@ -119,6 +119,7 @@ private:
     void OnDoorEntered();
     void OnDoorLeft();
     void SetHeroShown(bool shown);
+    void SetCompanionsAlong(bool along);
     bool HeroInGuild() const;
 
     static inline AdventurersGuilde* s_Instance = nullptr;

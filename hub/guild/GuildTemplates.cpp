@@ -10,6 +10,7 @@
 #include "engine/core/Value.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Layers.hpp"
+#include "engine/render/SortingGroup.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "hub/HubSceneInstall.hpp"
@@ -18,6 +19,8 @@
 #include "hub/characters/NPCUtilities.hpp"
 #include "hub/guild/AdventurersGuilde.hpp"
 #include "hub/guild/GuildBackgroundGlow.hpp"
+#include "hub/guild/GuildBackgroundPixie.hpp"
+#include "hub/guild/GuildBackgroundPixieManager.hpp"
 #include "hub/guild/GuildSecretWall.hpp"
 #include "ui/popups/InfoBubble.hpp"
 
@@ -25,6 +28,7 @@ namespace {
 
 constexpr std::string_view kBarrelTemplate = "Guild_barrel";
 constexpr std::string_view kBellTemplate = "Guild_bell";
+constexpr std::string_view kPixieTemplate = "Guild_background_pixie";
 
 engine::Vec3 GuildPoint(const engine::Value& v)
 {
@@ -123,6 +127,63 @@ void GuildProp(engine::SceneObject& root, AdventurersGuilde& guild, const engine
     });
 }
 
+// A picture with its clips, each from the animation library (a placeholder when missing).
+Animated& PixiePart(engine::SceneObject& parent, const std::string& name, const std::string& sprite, const std::vector<std::string>& clips)
+{
+    engine::SceneObject& part = parent.CreateChild(name);
+    engine::PlaceholderDesc desc;
+    desc.width = 12;
+    desc.height = 12;
+    auto& renderer = part.AddComponent<engine::SpriteRenderer>();
+    renderer.SetSprite(engine::SpriteLibrary::Get(sprite, desc));
+    renderer.SetSortingLayerName("Default");
+    Animated& anim = part.AddComponent<Animated>();
+    for (const std::string& clipName : clips) {
+        const engine::AnimationClipPtr clip = engine::AnimationLibrary::FindOrPlaceholder(clipName);
+        Animated::ANIMATION a = clip ? Animated::ANIMATION::FromClip(*clip) : Animated::ANIMATION{};
+        a.name = clipName;
+        a.loop = true;
+        anim.AddAnimation(std::move(a));
+    }
+    return anim;
+}
+
+// A background pixie: body and wings on a flip pivot on a bob pivot, drawn as one group.
+void BuildPixie(engine::SceneObject& root, const engine::Value& v)
+{
+    GuildBackgroundPixie& pixie = root.AddComponent<GuildBackgroundPixie>();
+    pixie.speedMin = v["speedMin"].AsFloat(pixie.speedMin);
+    pixie.speedMax = v["speedMax"].AsFloat(pixie.speedMax);
+    pixie.panickedSpeedMin = v["panickedSpeedMin"].AsFloat(pixie.panickedSpeedMin);
+    pixie.panickedSpeedMax = v["panickedSpeedMax"].AsFloat(pixie.panickedSpeedMax);
+    pixie.sortingLayerMin = v["sortingLayerMin"].AsInt(Overworld::SORTING_ORDER_LEADERBOARD_SIGN + 5);
+    pixie.sortingLayerMax = v["sortingLayerMax"].AsInt(Overworld::SORTING_ORDER_LEADERBOARD_SIGN + 10);
+    std::vector<std::string> actions;
+    for (const engine::Value& a : v["actions"].Items()) {
+        GuildBackgroundPixie::WeightedAction action;
+        action.actionAnimName = a["anim"].AsString("");
+        action.weight = a["weight"].AsInt(1);
+        action.preventWhenPanicked = a["preventWhenPanicked"].AsBool(false);
+        action.onlyWhenPanicked = a["onlyWhenPanicked"].AsBool(false);
+        if (action.actionAnimName.empty()) {
+            engine::Log::Error(std::string("template \"") + std::string(kPixieTemplate) + "\": an action without \"anim\"; left out");
+            continue;
+        }
+        actions.push_back(action.actionAnimName);
+        pixie.weightedActions.push_back(std::move(action));
+    }
+    auto& group = root.AddComponent<engine::SortingGroup>();
+    group.SetSortingLayerName("Default");
+    pixie.sortingGroup = &group;
+    engine::SceneObject& bob = root.CreateChild("bob pivot");
+    engine::SceneObject& flip = bob.CreateChild("flip pivot");
+    pixie.bobPivot = &bob;
+    pixie.flipPivot = &flip;
+    pixie.bodyAnimated = &PixiePart(flip, "body", v["bodySprite"].AsString("hub/guild_pixie"), actions);
+    pixie.wingsAnimated = &PixiePart(flip, "wings", v["wingsSprite"].AsString("hub/guild_pixie_wings"),
+                                     {std::string(GuildBackgroundPixie::kWingsAnim), std::string(GuildBackgroundPixie::kPanickedWingsAnim)});
+}
+
 void BuildGuild(engine::SceneObject& root, const engine::Value& v)
 {
     AdventurersGuilde& guild = root.AddComponent<AdventurersGuilde>();
@@ -196,6 +257,23 @@ void BuildGuild(engine::SceneObject& root, const engine::Value& v)
         GuildBackgroundGlow& light = glow.AddComponent<GuildBackgroundGlow>();
         light.glowRenderer = &renderer;
     }
+    if (const engine::Value& pixies = v["pixies"]; pixies["left"].IsArray() && pixies["right"].IsArray()) {
+        // Pixies flitting across the back wall, between two anchors.
+        engine::SceneObject& flight = root.CreateChild("background pixies");
+        engine::SceneObject& left = flight.CreateChild("anchor left");
+        left.SetLocalPosition(GuildPoint(pixies["left"]));
+        engine::SceneObject& right = flight.CreateChild("anchor right");
+        right.SetLocalPosition(GuildPoint(pixies["right"]));
+        GuildBackgroundPixieManager& manager = flight.AddComponent<GuildBackgroundPixieManager>();
+        manager.guildBackgroundPixieTemplate = std::string(kPixieTemplate);
+        manager.pixieParent = &flight;
+        manager.anchorLeft = &left;
+        manager.anchorRight = &right;
+        manager.spawnRangeY = pixies["spawnRangeY"].AsFloat(manager.spawnRangeY);
+        manager.maxVerticalMovement = pixies["maxVerticalMovement"].AsFloat(manager.maxVerticalMovement);
+        manager.maxPixies = pixies["maxPixies"].AsInt(manager.maxPixies);
+        manager.panickedMaxPixies = pixies["panickedMaxPixies"].AsInt(manager.panickedMaxPixies);
+    }
     if (v["secretWall"].IsArray()) {
         engine::SceneObject& wall = root.CreateChild("guild secret wall");
         wall.SetLocalPosition(GuildPoint(v["secretWall"]));
@@ -210,6 +288,7 @@ namespace HubSceneInstall {
 void RegisterGuildTemplates()
 {
     engine::Templates::Register("Adventurers_guild", BuildGuild);
+    engine::Templates::Register(std::string(kPixieTemplate), BuildPixie);
     engine::Templates::Register(std::string(kBarrelTemplate),
                                 [](engine::SceneObject& root, const engine::Value& v) { BuildBopProp(root, v, "guild_barrel", 24, 24); });
     engine::Templates::Register(std::string(kBellTemplate),

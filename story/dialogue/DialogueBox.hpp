@@ -150,6 +150,10 @@ public:
     // The run of terms that starts with firstTerm, each a line with its "Speaker" column. A term
     // the table lacks gives one line showing the term (logged).
     static CharacterDialogue GenerateCharacterDialogueFromFirstLine(std::string_view firstTerm);
+    // The same run held as an authored dialogue holds it: each line's character is the one its
+    // speaker names, so the box's copy (which names a line by its character) keeps the speakers.
+    // For dialogues built from data that callers edit or hand over as lines.
+    static CharacterDialogue GenerateAuthoredDialogueFromFirstLine(std::string_view firstTerm);
 
     struct PageCut {
         std::string page;

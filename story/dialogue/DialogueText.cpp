@@ -95,6 +95,16 @@ CharacterDialogue DialogueBox::GenerateCharacterDialogueFromFirstLine(std::strin
     return dialogue;
 }
 
+CharacterDialogue DialogueBox::GenerateAuthoredDialogueFromFirstLine(std::string_view firstTerm)
+{
+    CharacterDialogue dialogue = GenerateCharacterDialogueFromFirstLine(firstTerm);
+    for (LINE& line : dialogue.m_Lines) {
+        // A speaker that names no character stays the hero's; the box reports it when it shows the name.
+        if (const auto id = CharacterCatalogue::CharacterIdFromName(line.speakerID)) line.characterID = *id;
+    }
+    return dialogue;
+}
+
 std::optional<DialogueBox::PageCut> DialogueBox::CutPage(std::string_view s, const std::function<int(std::string_view)>& linesOf)
 {
     const size_t n = s.size();

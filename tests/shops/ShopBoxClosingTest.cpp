@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.hpp"
 #include "engine/loc/Localization.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "engine/core/Templates.hpp"
+#include "shops/InGameShop.hpp"
+#include "shops/ShopTemplates.hpp"
 #include "shops/ShopUI_new.hpp"
+#include "shops/Tombola.hpp"
 #include "shops/ShopWorld.hpp"
 #include "shops/ShopsWiring.hpp"
 #include "story/dialogue/DialogueBox.hpp"
@@ -77,6 +82,47 @@ TEST_F(ShopBoxClosingTest, AVendorsWordsKeepTheirSpeakers)
     m_Box->Close();
     EXPECT_TRUE(closed);
     engine::Localization::Reload();
+}
+
+// The shipped tombola's offer, edited after it is built, goes to the box as lines: they still name
+// the tombola, not the hero.
+TEST_F(ShopBoxClosingTest, TheTombolasOfferKeepsItsSpeaker)
+{
+    engine::Localization::Reload();
+    ShopTemplates::RegisterTemplates();
+    engine::SceneObject& root = engine::Templates::Instantiate("Tombola", {});
+    const Tombola* tombola = root.GetComponentInChildren<Tombola>();
+    ASSERT_NE(tombola, nullptr);
+    m_Box->SetDialogue(tombola->m_CharacterDialogue);
+    std::vector<std::string> speakers;
+    for (const CharacterDialogue::LINE& line : m_Box->CurrentDialogue().m_Lines) speakers.push_back(line.speakerID);
+    EXPECT_EQ(speakers, (std::vector<std::string>(3, "TOMBOLA")));
+}
+
+// The played daily run's countdown asks every frame whether today's run is in; the game's world
+// takes (and logs) today's seed once an opening, not once a frame.
+TEST_F(ShopBoxClosingTest, TheDailySeedIsTakenOnceAnOpening)
+{
+    IShopWorld::Install(nullptr);
+    InGameShop& shop = world.CreateObject("leaderboard vendor").AddComponent<InGameShop>();
+    shop.SetType(InGameShop::SHOP_TYPE::LEADERBOARD_NPC);
+    UpgradeItem daily;
+    daily.m_ID = "LEADERBOARD_DAILY_RUN";
+    shop.m_SavedItemsInShop.push_back(daily);
+    engine::LogCapture log;
+    ShopUI_new& screen = ShopUI_new::Get();
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        screen.OpenShop(shop);
+        screen.m_DialogueState = ShopUI_new::DIALOGUE_STATE::DESCRIPTION;
+        screen.m_Selected = 0;
+        for (int frame = 0; frame < 30; ++frame) {
+            (void)screen.BoxText();
+            RunFrame(1.0 / 60.0);
+        }
+        EXPECT_EQ(log.Count("Daily Run seed: "), opening);
+        screen.Reset();
+    }
 }
 
 } // namespace

@@ -15,10 +15,16 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
+#include "foundation/effects/particles/WarningDebris.hpp"
+#include "gear/PlayerFamiliarManager.hpp"
 #include "hub/characters/NPC.hpp"
 #include "hub/characters/NPCLocation.hpp"
 #include "hub/guild/AdventurersGuilde.hpp"
 #include "hub/guild/GuildBackgroundGlow.hpp"
+#include "hub/guild/GuildBackgroundPixie.hpp"
+#include "hub/guild/GuildBackgroundPixieManager.hpp"
 #include "hub/guild/GuildSecretWall.hpp"
 #include "items/genie/GenieLinks.hpp"
 #include "hub/HubSceneInstall.hpp"
@@ -252,6 +258,83 @@ TEST_F(AdventurersGuildeTest, TheSecretWallBreaksOnce)
     Quests::Quest::OnAnyQuestStateChangedEvent().Remove(token);
 }
 
+// Broken, the wall throws its rubble from the shared pool: falling warning debris over its front (each
+// shedding dust), smoke and dust puffs over both sides, and boulders half over the front, half over the
+// back, thrown up; a second break throws nothing.
+TEST_F(AdventurersGuildeTest, TheBrokenWallThrowsItsRubbleOverItsFrontAndBack)
+{
+    engine::Templates::Register("guild test warning debris", [](engine::SceneObject& root, const engine::Value&) {
+        root.AddComponent<WarningDebris>();
+    });
+    std::string entries = R"({"name": "warning debris", "total": 2, "expandPool": true, "variants": ["guild test warning debris"]},)"
+                          R"({"name": "smoke puff", "total": 2, "expandPool": true, "variants": ["guild test body"]},)"
+                          R"({"name": "secret dust puff", "total": 2, "expandPool": true, "variants": ["guild test body"]},)"
+                          R"({"name": "boulder debris", "total": 2, "expandPool": true, "variants": [)";
+    for (int v = 0; v < GuildSecretWall::kBoulderVariants; ++v) entries += std::string(v ? "," : "") + "\"guild test body\"";
+    entries += "]}";
+    engine::Templates::Register("guild test body", [](engine::SceneObject& root, const engine::Value&) {
+        root.AddComponent<engine::Rigidbody>().SetKinematic(true);
+    });
+    pooltest::PoolScope pool(pooltest::PoolScope::Entries{entries}, world, ::testing::TempDir());
+    ASSERT_NE(pool.pool, nullptr);
+    GuildSecretWall& wall = world.CreateObject("wall").AddComponent<GuildSecretWall>();
+    wall.GetObject().SetPosition(engine::Vec3{100.0f, 50.0f, 0.0f});
+    auto boulders = [&] {
+        int n = 0;
+        for (int v = 0; v < GuildSecretWall::kBoulderVariants; ++v) n += pool.Live("boulder debris", v);
+        return n;
+    };
+    const engine::RandomDrawRecorder runDraws;
+    wall.Break();
+    // The debris pieces flip themselves on the run's generator; the wall's scatter takes none of it.
+    for (const engine::DrawRecord& d : runDraws.Draws()) EXPECT_EQ(d.kind, engine::DrawKind::RANGE_INT) << d.a << ".." << d.b;
+    EXPECT_EQ(pool.Live("warning debris"), 8);
+    EXPECT_EQ(pool.Live("smoke puff"), 8);
+    EXPECT_EQ(pool.Live("secret dust puff"), 10);
+    EXPECT_EQ(boulders(), 20);
+    auto handedOut = [&](const std::string& name, int variant) {
+        std::vector<engine::SceneObject*> out;
+        for (const auto& h : pool.pool->objNames.at(name + std::to_string(variant)).objs) {
+            if (h && !h->IsDestroyed() && h->ActiveSelf()) out.push_back(h.Get());
+        }
+        return out;
+    };
+    for (engine::SceneObject* o : handedOut("warning debris", 0)) {
+        if (const WarningDebris* debris = o->GetComponent<WarningDebris>()) {
+            EXPECT_TRUE(debris->AlwaysSpawnDust);
+            EXPECT_GE(debris->m_Vel.x, -6.0f);
+            EXPECT_LE(debris->m_Vel.x, -3.0f);
+            EXPECT_GE(debris->m_Vel.y, -3.0f);
+            EXPECT_LE(debris->m_Vel.y, -1.0f);
+            EXPECT_LE(o->Position().x, 124.0f) << "over the front";
+        }
+    }
+    int front = 0, back = 0;
+    std::vector<engine::SceneObject*> thrown;
+    for (int v = 0; v < GuildSecretWall::kBoulderVariants; ++v) {
+        for (engine::SceneObject* o : handedOut("boulder debris", v)) thrown.push_back(o);
+    }
+    for (engine::SceneObject* o : thrown) {
+        const engine::Rigidbody* body = o->GetComponent<engine::Rigidbody>();
+        ASSERT_NE(body, nullptr);
+        EXPECT_GE(body->Velocity().y, 90.0f);
+        EXPECT_LE(body->Velocity().y, 250.0f);
+        EXPECT_GE(body->Velocity().x, -100.0f);
+        EXPECT_LE(body->Velocity().x, 50.0f);
+        const float x = o->Position().x - 100.0f;
+        const float y = o->Position().y - 50.0f;
+        EXPECT_LE(std::abs(y), 34.0f);
+        if (x >= -16.0f && x <= 24.0f) ++front;
+        else if (x >= 24.0f && x <= 64.0f) ++back;
+        else ADD_FAILURE() << "a boulder at " << x;
+    }
+    EXPECT_EQ(front, 10);
+    EXPECT_EQ(back, 10);
+    wall.Break();
+    EXPECT_EQ(pool.Live("warning debris"), 8);
+    EXPECT_EQ(boulders(), 20);
+}
+
 // The shipped guild's barrel and bell: a bop throws the hero up (the barrel higher) keeping the sideways
 // speed; the bell rings on any hit, the barrel only on a bop.
 TEST_F(AdventurersGuildeTest, TheShippedBarrelAndBellBounceABopAndTheBellRingsOnAnyHit)
@@ -336,6 +419,98 @@ TEST_F(AdventurersGuildeTest, TheShippedGlowPulsesOnlyOutsideTheTalesTrouble)
     }
 }
 
+// A flight starts at its anchor's height plus half its draw and ends at the other's plus half its own,
+// the end kept within the vertical limit of the start; the direction is the unit vector between.
+TEST(GuildBackgroundPixiesTest, AFlightKeepsItsEndWithinTheVerticalLimit)
+{
+    struct Case {
+        const char* name;
+        engine::Vec3 from, to;
+        float r1, r2;
+        float startY, endY;
+    };
+    const Case cases[] = {
+        {"level", {0, 0, 0}, {100, 0, 0}, 20.0f, -20.0f, 10.0f, -10.0f},
+        {"end too high", {0, 0, 0}, {100, 80, 0}, 0.0f, 60.0f, 0.0f, 48.0f},
+        {"end too low", {100, 10, 0}, {0, -90, 0}, 20.0f, -100.0f, 20.0f, -28.0f},
+        {"exactly at the limit", {0, 0, 0}, {100, 48, 0}, 0.0f, 0.0f, 0.0f, 48.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GuildBackgroundPixieManager::Flight f = GuildBackgroundPixieManager::PlanFlight(c.from, c.to, c.r1, c.r2, 48.0f);
+        EXPECT_FLOAT_EQ(f.start.x, c.from.x);
+        EXPECT_FLOAT_EQ(f.start.y, c.startY);
+        EXPECT_FLOAT_EQ(f.target.x, c.to.x);
+        EXPECT_FLOAT_EQ(f.target.y, c.endY);
+        EXPECT_NEAR(f.direction.Length(), 1.0f, 1e-5f);
+        EXPECT_EQ(f.direction.x > 0.0f, c.to.x > c.from.x);
+    }
+    const auto still = GuildBackgroundPixieManager::PlanFlight({5, 5, 0}, {5, 5, 0}, 0.0f, 0.0f, 48.0f);
+    EXPECT_EQ(still.direction, (engine::Vec3{})) << "no length, no direction";
+}
+
+// The body's action is picked by weight among those the mood allows.
+TEST(GuildBackgroundPixiesTest, TheBodysActionIsPickedByWeightAmongTheMoodsOwn)
+{
+    using A = GuildBackgroundPixie::WeightedAction;
+    const std::vector<A> actions = {{"fly", 3, false, false}, {"wave", 1, true, false}, {"panic", 2, false, true}};
+    EXPECT_EQ(GuildBackgroundPixie::AllowedWeight(actions, false), 4);
+    EXPECT_EQ(GuildBackgroundPixie::AllowedWeight(actions, true), 5);
+    struct Case {
+        bool panicked;
+        int roll;
+        const char* action;
+    };
+    for (const Case& c : {Case{false, 0, "fly"}, Case{false, 2, "fly"}, Case{false, 3, "wave"}, Case{true, 2, "fly"},
+                          Case{true, 3, "panic"}, Case{true, 4, "panic"}}) {
+        SCOPED_TRACE(std::string(c.panicked ? "panicked " : "calm ") + std::to_string(c.roll));
+        EXPECT_EQ(GuildBackgroundPixie::PickAction(actions, c.panicked, c.roll), c.action);
+    }
+    EXPECT_EQ(GuildBackgroundPixie::PickAction({{"wave", 1, true, false}}, true, 0), "") << "nothing the panic allows";
+}
+
+// The shipped guild's pixies: one at a time while calm, up to two at the tale's mess (stage 40), each
+// flying from one anchor to the other and gone past it; the cosmetic draws leave the run's generator alone.
+TEST_F(AdventurersGuildeTest, TheShippedPixiesFlyAcrossOneAtATimeAndTwoInThePanic)
+{
+    HubSceneInstall::RegisterGuildTemplates();
+    struct Case {
+        int stage;   // 0: the tale not started
+        int most;
+    };
+    for (const Case& c : {Case{0, 1}, Case{40, 2}}) {
+        SCOPED_TRACE("stage " + std::to_string(c.stage));
+        if (c.stage > 0) TaleAtStage(c.stage);
+        const engine::RandomDrawRecorder runDraws;
+        engine::SceneObject& shipped = engine::Templates::Instantiate("Adventurers_guild", {});
+        GuildBackgroundPixieManager* manager = shipped.GetComponentInChildren<GuildBackgroundPixieManager>();
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(manager->IsPanicked(), c.stage == 40);
+        const float left = manager->anchorLeft->Position().x;
+        const float right = manager->anchorRight->Position().x;
+        int most = 0, flown = 0;
+        std::set<const GuildBackgroundPixie*> seen;
+        // Two minutes: several pixies cross the hall (about a thousand units at 50 to 140 a second).
+        for (int i = 0; i < 120 * 50; ++i) {
+            StepFixed();
+            const std::vector<GuildBackgroundPixie*> live = shipped.GetComponentsInChildren<GuildBackgroundPixie>();
+            most = std::max(most, static_cast<int>(live.size()));
+            EXPECT_EQ(manager->NumPixiesActive(), static_cast<int>(live.size()));
+            for (const GuildBackgroundPixie* p : live) {
+                const float x = p->GetObject().Position().x;
+                EXPECT_GE(x, left - 5.0f);
+                EXPECT_LE(x, right + 5.0f);
+                if (seen.insert(p).second) ++flown;
+            }
+        }
+        EXPECT_EQ(most, c.most);
+        EXPECT_GE(flown, 3) << "they keep coming";
+        EXPECT_EQ(runDraws.Count(), 0);
+        engine::Destroy(&shipped);
+        StepFixed();
+    }
+}
+
 class GuildMusic : public IStageMusicOutput {
 public:
     void PlayMusic(const std::vector<std::string>&, float, bool) override { ++plays; }
@@ -407,10 +582,17 @@ TEST_F(AdventurersGuildeTest, TheShippedDoorWalksTheHeroOutAndUpIntoTheShop)
     const float doorX = door.playerPosition->Position().x;
     Player& hero = *engine::Templates::Instantiate(Player::kTemplateName, engine::Vec3{doorX + 40.0f, door.playerPosition->Position().y + 8.0f, 0.0f}).GetComponent<Player>();
     stage->SetStageCurrentLevel(guildLevel);
+    // A familiar along: it does not go through the door, and rejoins him in the shop.
+    engine::Templates::Register("guild test familiar", [](engine::SceneObject& root, const engine::Value&) { root.AddComponent<Familiar>(); });
+    PlayerFamiliarManager& familiars = PlayerFamiliarManager::Ensure(hero);
+    familiars.m_Familiars_prefabs.push_back({Familiar::FamiliarType::Glubb, "guild test familiar"});
+    ASSERT_NE(familiars.AddFamiliar(Familiar::FamiliarType::Glubb, false, nullptr, false, false, false, 1, -1, -1), nullptr);
     StepFixed(20);
     door.OnInteractWithDoor();
     StepFixed(10);
     EXPECT_TRUE(door.IsWalkingOut()) << "40 units from the door he is still on his way";
+    EXPECT_TRUE(familiars.GetAllFamiliarsAndAmiiboFamiliars().empty()) << "sent off as the walk begins";
+    EXPECT_EQ(familiars.LastDisabledFamiliarsInfo().size(), 1u) << "and kept to come back";
     EXPECT_FALSE(door.m_Entrance->GetObject().ActiveSelf());
     // Arrived within reach of the door (the walk itself is the hero's auto-walk).
     hero.GetObject().SetPosition(engine::Vec3{doorX + 2.5f, hero.GetObject().Position().y, 0.0f});
@@ -427,6 +609,7 @@ TEST_F(AdventurersGuildeTest, TheShippedDoorWalksTheHeroOutAndUpIntoTheShop)
     EXPECT_LE(hero.GetObject().Position().y, door.m_ShopPassage.y + 8.0f + 1e-3f);
     EXPECT_GT(hero.GetObject().Position().y, door.m_ShopPassage.y);
     EXPECT_TRUE(hero.SpriteObject()->GetComponentInChildren<engine::SpriteRenderer>()->IsEnabled());
+    EXPECT_EQ(familiars.GetAllFamiliarsAndAmiiboFamiliars().size(), 1u) << "back with him in the shop";
 }
 
 } // namespace
