@@ -1,0 +1,251 @@
+// The entry-map dig game on its shipped templates: a won sequence with its rising success pitch,
+// stray digs (blocked after a success, cancelled by one, the third losing with the restart offer),
+// digs from too high, leaving the area, the water spout's delayed win, a template without spots,
+// and the boot's flight.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "MinigameTestSupport.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/testing/WorldTest.hpp"
+#include "levelgen/Level.hpp"
+#include "minigames/Minigame.hpp"
+#include "minigames/MinigamesInstall.hpp"
+#include "minigames/guild/GuildEntryMapBoot.hpp"
+#include "minigames/guild/GuildEntryMapDigPoint.hpp"
+#include "minigames/guild/GuildEntryMapMinigame.hpp"
+#include "save/SaveManager.hpp"
+#include "stage/StageController.hpp"
+
+namespace {
+using Dig = GuildEntryMapDigPoint::DigHit;
+
+class GuildEntryMapTest : public engine::test::WorldTest {
+protected:
+    StageController* stage = nullptr;
+    Level* left = nullptr;
+    std::vector<float> pitches;
+    std::vector<std::string> sounds;
+
+    void SetUp() override
+    {
+        SaveManager::ResetForTests();
+        SaveManager::Initialize();
+        MinigamesInstall::RegisterTemplates();
+        MinigameWorldLink::Install(&recorder);
+        stage = &world.CreateObject("stage").AddComponent<StageController>();
+        left = &world.CreateObject("Level left(0)").AddComponent<Level>();
+        left->m_LevelName = "lvl_overworld_left";
+        stage->SetStageCurrentLevel(left);
+        GuildEntryMapDigPoint::Fx().sound = [this](std::string_view key, float, float pitch) {
+            sounds.emplace_back(key);
+            if (key == GuildEntryMapDigPoint::kSuccessSound) pitches.push_back(pitch);
+        };
+    }
+    void TearDown() override
+    {
+        GuildEntryMapDigPoint::Fx() = {};
+        MinigameWorldLink::Install(nullptr);
+        SaveManager::ResetForTests();
+    }
+    // The game as the forager starts it, stepped into play.
+    GuildEntryMapMinigame& Start(std::string_view templateName)
+    {
+        engine::SceneObject& object = engine::Templates::Instantiate(templateName);
+        GuildEntryMapMinigame& game = *object.GetComponent<GuildEntryMapMinigame>();
+        EXPECT_TRUE(game.Init(nullptr));
+        game.minigame->StartGame();
+        for (int i = 0; i < 5 && game.minigame->State() != Minigame::STATE::PLAY; ++i) StepFixed();
+        EXPECT_EQ(game.minigame->State(), Minigame::STATE::PLAY);
+        return game;
+    }
+    static Dig DigOn(const GuildEntryMapDigPoint& point, float above = 0.0f)
+    {
+        engine::Vec3 at = point.GetObject().Position();
+        at.y += above;
+        return Dig{true, true, at, true};
+    }
+    // One dig-down as the hero's shovel delivers it: the spot under him (when shown) and the detector.
+    static void DigDown(GuildEntryMapMinigame& game, GuildEntryMapDigPoint* spot, float above = 0.0f)
+    {
+        GuildEntryMapDigPointFailedDigDetector& detector = *game.resetDetector;
+        const Dig hit = spot ? DigOn(*spot, above) : DigOn(detector);
+        detector.OnHitTrigger(hit);
+        if (spot) spot->OnHitTrigger(hit);
+    }
+    static GuildEntryMapDigPoint* Spot(GuildEntryMapMinigame& game, int i) { return game.digPoints[static_cast<size_t>(i)].Get(); }
+
+    RecordingMinigameWorld recorder;
+};
+
+TEST_F(GuildEntryMapTest, ShownSpotsDugInOrderWinWithARisingPitchAndOnlyTheShownSpotCounts)
+{
+    GuildEntryMapMinigame& game = Start(GuildEntryMapMinigame::kBootTemplate);
+    ASSERT_EQ(game.digPoints.size(), 3u);
+    EXPECT_TRUE(Spot(game, 0)->IsShown());
+    EXPECT_FALSE(Spot(game, 1)->IsShown());
+    EXPECT_TRUE(game.resetDetector->IsShown()) << "the whole ground registers digs in play";
+
+    // Not the hero's shovel, or a hidden spot: nothing.
+    Spot(game, 0)->OnHitTrigger(Dig{true, false, Spot(game, 0)->GetObject().Position(), true});
+    Spot(game, 1)->OnHitTrigger(DigOn(*Spot(game, 1)));
+    EXPECT_EQ(game.CurrentDigIndex(), 0);
+
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        DigDown(game, Spot(game, i));
+        if (i < 2) StepFixed(30);   // past the block and any pending failure
+    }
+    // The third dig wins at once (the frame then ends and drops the copy).
+    EXPECT_TRUE(game.HasEnded());
+    EXPECT_EQ(game.minigame->CompletionState(), Minigame::COMPLETITION_STATE::WIN);
+    ASSERT_EQ(pitches.size(), 3u);
+    EXPECT_FLOAT_EQ(pitches[0], 0.9f);
+    EXPECT_FLOAT_EQ(pitches[1], 0.98f);
+    EXPECT_FLOAT_EQ(pitches[2], 1.06f);
+    EXPECT_EQ(game.resetDetector->NumFailedDigs(), 0) << "a dig on the shown spot never also fails";
+    EXPECT_FALSE(game.minigame->swipeInAfterStop) << "a win ends without the closing swipe";
+}
+
+TEST_F(GuildEntryMapTest, StrayDigsFailAfterThreeStepsUnlessBlockedAndTheThirdLosesWithTheRestartOffer)
+{
+    GuildEntryMapMinigame& game = Start(GuildEntryMapMinigame::kBootTemplate);
+    GuildEntryMapDigPointFailedDigDetector& detector = *game.resetDetector;
+
+    // The spot dug: a stray dig within the next 25 steps is ignored.
+    DigDown(game, Spot(game, 0));
+    StepFixed(20);
+    DigDown(game, nullptr);
+    StepFixed(5);
+    EXPECT_EQ(detector.NumFailedDigs(), 0);
+
+    // A success cancels a failure still pending, whichever heard the dig first.
+    StepFixed(10);
+    DigDown(game, nullptr);
+    StepFixed(1);
+    Spot(game, 1)->OnHitTrigger(DigOn(*Spot(game, 1)));
+    StepFixed(5);
+    EXPECT_EQ(detector.NumFailedDigs(), 0);
+    EXPECT_EQ(game.CurrentDigIndex(), 2);
+
+    // From too high the shown spot does not count: the ground takes it as a failed dig.
+    StepFixed(30);
+    DigDown(game, Spot(game, 2), GuildEntryMapDigPoint::kMaxHeightAboveSpot + 1.0f);
+    StepFixed(2);
+    EXPECT_EQ(detector.NumFailedDigs(), 0) << "pending for 3 steps";
+    StepFixed(1);
+    EXPECT_EQ(detector.NumFailedDigs(), 1);
+    EXPECT_EQ(game.CurrentDigIndex(), 2);
+
+    for (int n = 2; n <= 3; ++n) {
+        DigDown(game, nullptr);
+        StepFixed(3);
+        EXPECT_EQ(detector.NumFailedDigs(), n);
+    }
+    EXPECT_TRUE(game.HasEnded());
+    EXPECT_EQ(game.minigame->CompletionState(), Minigame::COMPLETITION_STATE::LOSE);
+    EXPECT_TRUE(game.minigame->swipeInAfterStop) << "the failed-dig loss keeps the closing swipe";
+    ASSERT_TRUE(game.minigame->postLose.restartLineID.has_value());
+    EXPECT_EQ(*game.minigame->postLose.restartLineID, GuildEntryMapMinigame::kChoiceLine);
+    if (GuildEntryMapMinigameDigTrackerWidget* tracker = game.Tracker()) {
+        EXPECT_EQ(tracker->FailCount(), 3);
+        EXPECT_EQ(tracker->SuccessCount(), 2);
+    }
+    const int failSounds = static_cast<int>(std::count(sounds.begin(), sounds.end(), "player_land_rock"));
+    EXPECT_EQ(failSounds, 3);
+}
+
+TEST_F(GuildEntryMapTest, LeavingTheAreaLosesWithoutTheRestartOfferAndEndsOnce)
+{
+    GuildEntryMapMinigame& game = Start(GuildEntryMapMinigame::kWaterTemplate);
+    Level& other = world.CreateObject("Level pit(0)").AddComponent<Level>();
+    other.m_LevelName = "lvl_overworld_pit";
+    recorder.panning = true;
+    stage->SetStageCurrentLevel(&other);
+    StepFixed(3);
+    EXPECT_FALSE(game.HasEnded()) << "not while the camera pans between the levels";
+    recorder.panning = false;
+    StepFixed();
+    EXPECT_TRUE(game.HasEnded());
+    EXPECT_EQ(game.minigame->CompletionState(), Minigame::COMPLETITION_STATE::LOSE);
+    EXPECT_FALSE(game.minigame->swipeInAfterStop);
+    EXPECT_FALSE(game.minigame->postLose.dialogue.has_value()) << "no restart offer";
+    EXPECT_TRUE(game.minigame->overLoseDialogue.has_value()) << "the leave dialogue";
+    game.EndGame(true, false, nullptr);
+    EXPECT_EQ(game.minigame->CompletionState(), Minigame::COMPLETITION_STATE::LOSE) << "a second ending has no effect";
+}
+
+TEST_F(GuildEntryMapTest, TheWaterSpoutSpotWinsThirtyStepsAfterItsDigAndSwitchesTheGroundOff)
+{
+    GuildEntryMapMinigame& game = Start(GuildEntryMapMinigame::kWaterTemplate);
+    for (int i = 0; i < 2; ++i) {
+        DigDown(game, Spot(game, i));
+        StepFixed(30);
+    }
+    DigDown(game, Spot(game, 2));
+    EXPECT_FALSE(game.resetDetector->GetObject().ActiveSelf()) << "the ground no longer registers digs";
+    EXPECT_EQ(game.CurrentDigIndex(), 2) << "the spout's own timer wins, not the sequence";
+    StepFixed(29);
+    EXPECT_FALSE(game.HasEnded());
+    StepFixed(1);
+    EXPECT_TRUE(game.HasEnded());
+    EXPECT_EQ(game.minigame->CompletionState(), Minigame::COMPLETITION_STATE::WIN);
+}
+
+TEST_F(GuildEntryMapTest, AGameWithoutSpotsRefusesToStart)
+{
+    engine::SceneObject& object = engine::Templates::Instantiate(GuildEntryMapMinigame::kBootTemplate);
+    GuildEntryMapMinigame& game = *object.GetComponent<GuildEntryMapMinigame>();
+    game.digPoints.clear();
+    EXPECT_FALSE(game.Init(nullptr));
+    EXPECT_FALSE(recorder.locked);
+    EXPECT_EQ(game.minigame->State(), Minigame::STATE::NONE);
+}
+
+TEST_F(GuildEntryMapTest, TheBootBouncesThreeTimesOnTheBeetleOnceSoftlyAndRestsOnItsFifthContact)
+{
+    engine::SceneObject& object = engine::Templates::Instantiate(GuildEntryMapBoot::kTemplateName);
+    GuildEntryMapBoot& boot = *object.GetComponent<GuildEntryMapBoot>();
+    boot.SetEnabled(false);   // stepped by hand
+    int beetle = 0;
+    const engine::EventToken token = GuildEntryMapBoot::OnBootBounceOnBeetleEvent().Add([&] { ++beetle; });
+    boot.bouncingBoot->SetPosition({0.0f, boot.firstFloorY, 0.0f});
+    boot.Init();
+    EXPECT_FALSE(boot.landedBoot->ActiveSelf());
+    boot.Fire();
+    EXPECT_EQ(boot.State(), GuildEntryMapBoot::BOOT_STATE::BOUNCING);
+    EXPECT_FLOAT_EQ(boot.Velocity().y, 500.0f);
+    struct Contact {
+        int bounces;
+        int beetle;
+        float vx, vy, spin;
+    };
+    const Contact contacts[] = {{1, 1, -30.0f, 250.0f, -100.0f}, {2, 2, 20.0f, 350.0f, 30.0f}, {3, 3, -120.0f, 450.0f, -200.0f},
+                                {4, 3, -50.0f, 150.0f, -200.0f}};
+    int steps = 0;
+    for (const Contact& c : contacts) {
+        SCOPED_TRACE(c.bounces);
+        while (boot.BounceCount() < c.bounces && steps < 2000) {
+            boot.Step(0.02f);
+            ++steps;
+        }
+        EXPECT_EQ(beetle, c.beetle);
+        EXPECT_FLOAT_EQ(boot.Velocity().x, c.vx);
+        EXPECT_FLOAT_EQ(boot.Velocity().y, c.vy);
+        EXPECT_FLOAT_EQ(boot.AngularVelocity(), c.spin);
+    }
+    while (boot.State() == GuildEntryMapBoot::BOOT_STATE::BOUNCING && steps < 4000) {
+        boot.Step(0.02f);
+        ++steps;
+    }
+    EXPECT_EQ(boot.BounceCount(), 5);
+    EXPECT_EQ(boot.State(), GuildEntryMapBoot::BOOT_STATE::LANDED);
+    EXPECT_FALSE(boot.bouncingBoot->ActiveSelf());
+    EXPECT_TRUE(boot.landedBoot->ActiveSelf());
+    EXPECT_FLOAT_EQ(boot.landedBoot->Position().x, boot.landedAt.x);
+    EXPECT_FLOAT_EQ(boot.landedBoot->Position().y, boot.landedAt.y);
+    GuildEntryMapBoot::OnBootBounceOnBeetleEvent().Remove(token);
+}
+} // namespace
