@@ -48,6 +48,17 @@ std::optional<CharacterDialogue> DialogueOf(const engine::Value& v, const char* 
     return dialogue;
 }
 
+// A dialogue that ends on the forager's offer to dig (its yes-or-no line).
+std::optional<CharacterDialogue> OfferOf(const engine::Value& v, const char* key)
+{
+    std::optional<CharacterDialogue> dialogue = DialogueOf(v, key);
+    if (!dialogue) return dialogue;
+    CharacterDialogue::LINE offer(std::string(GuildEntryMapMinigame::kChoiceLine), CharacterCatalogue::CHARACTER_ID::FORAGER);
+    offer.speakerID = "FORAGER";
+    dialogue->m_Lines.push_back(std::move(offer));
+    return dialogue;
+}
+
 engine::SpriteRenderer& Picture(engine::SceneObject& object, const std::string& sprite, int w, int h, engine::Color colour)
 {
     engine::PlaceholderDesc desc;
@@ -131,7 +142,7 @@ void BuildGame(engine::SceneObject& root, const engine::Value& v, GuildEntryMapM
     GuildEntryMapMinigame& game = root.AddComponent<GuildEntryMapMinigame>();
     game.type = type;
     game.minigame = engine::Handle<Minigame>(&frame);
-    game.loseAndOfferRestartDialogue = DialogueOf(v, "loseAndOfferRestartDialogue");
+    game.loseAndOfferRestartDialogue = OfferOf(v, "loseAndOfferRestartDialogue");
     game.leaveDialogue = DialogueOf(v, "leaveDialogue");
     const engine::Value& spots = v["spots"];
     if (spots.Size() == 0) engine::Log::Error("template \"" + templateName + "\": no spots");
@@ -326,10 +337,10 @@ void BuildForager(engine::SceneObject& root, const engine::Value& v)
     forager.m_Npc = &npc;
     std::vector<Quests::QuestCondition> entry = ConditionsOf(v["guildEntryCondition"], "template \"Forager\"");
     if (!entry.empty()) forager.guildEntryCondition = entry.front();
-    forager.guildEntryMapStartBootDialogue = DialogueOf(v, "startBootDialogue");
-    forager.guildEntryMapStartBootRepeatDialogue = DialogueOf(v, "startBootRepeatDialogue");
-    forager.guildEntryMapStartWaterDialogue = DialogueOf(v, "startWaterDialogue");
-    forager.guildEntryMapStartWaterRepeatDialogue = DialogueOf(v, "startWaterRepeatDialogue");
+    forager.guildEntryMapStartBootDialogue = OfferOf(v, "startBootDialogue");
+    forager.guildEntryMapStartBootRepeatDialogue = OfferOf(v, "startBootRepeatDialogue");
+    forager.guildEntryMapStartWaterDialogue = OfferOf(v, "startWaterDialogue");
+    forager.guildEntryMapStartWaterRepeatDialogue = OfferOf(v, "startWaterRepeatDialogue");
     forager.guildEntryMapCompleteDialogue = DialogueOf(v, "completeDialogue");
     forager.guildEntryMapCompleteRepeatDialogue = DialogueOf(v, "completeRepeatDialogue");
     forager.guildEntryMapRemindBootDialogue = DialogueOf(v, "remindBootDialogue");

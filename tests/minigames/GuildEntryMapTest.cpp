@@ -15,6 +15,10 @@
 #include "minigames/MinigamesInstall.hpp"
 #include "minigames/guild/GuildEntryMapBoot.hpp"
 #include "minigames/guild/GuildEntryMapDigPoint.hpp"
+#include "minigames/guild/GuildEntryMapForager.hpp"
+#include "hub/characters/NPC.hpp"
+#include "story/quests/Quest.hpp"
+#include "story/quests/QuestCatalogue.hpp"
 #include "minigames/guild/GuildEntryMapMinigame.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
@@ -47,6 +51,7 @@ protected:
     void TearDown() override
     {
         GuildEntryMapDigPoint::Fx() = {};
+        Quests::QuestCatalogue::Unload();
         MinigameWorldLink::Install(nullptr);
         SaveManager::ResetForTests();
     }
@@ -74,6 +79,27 @@ protected:
         const Dig hit = spot ? DigOn(*spot, above) : DigOn(detector);
         detector.OnHitTrigger(hit);
         if (spot) spot->OnHitTrigger(hit);
+    }
+    // The quest in tens, as the forager reads it.
+    static Quests::Quest& MapQuestAt(int stage)
+    {
+        Quests::QuestCatalogue::SetQuests(Quests::QuestCatalogue::Parse(
+            R"({"version":1,"quests":[{"id": "GUILD_ENTRY_MAP", "stages": [{"number": 0}, {"number": 10}, {"number": 20},
+                {"number": 30}, {"number": 40}, {"number": 50}]}]})",
+            "test quests"));
+        Quests::Quest& quest = Quests::QuestCatalogue::GetQuest(Quests::QuestId::GUILD_ENTRY_MAP);
+        EXPECT_TRUE(quest.Start());
+        EXPECT_TRUE(quest.SetStage(stage));
+        return quest;
+    }
+    GuildEntryMapForager& Forager(Level& in, float x)
+    {
+        engine::SceneObject& object = engine::Templates::Instantiate(GuildEntryMapForager::kTemplateName, {x, -256.0f, 0.0f}, &in.GetObject());
+        object.SetPosition({x, -256.0f, 0.0f});
+        GuildEntryMapForager& forager = *object.GetComponent<GuildEntryMapForager>();
+        forager.guildEntryCondition.reset();
+        object.GetComponent<NPC>()->Init(&in);
+        return forager;
     }
     static GuildEntryMapDigPoint* Spot(GuildEntryMapMinigame& game, int i) { return game.digPoints[static_cast<size_t>(i)].Get(); }
 
@@ -247,5 +273,55 @@ TEST_F(GuildEntryMapTest, TheBootBouncesThreeTimesOnTheBeetleOnceSoftlyAndRestsO
     EXPECT_FLOAT_EQ(boot.landedBoot->Position().x, boot.landedAt.x);
     EXPECT_FLOAT_EQ(boot.landedBoot->Position().y, boot.landedAt.y);
     GuildEntryMapBoot::OnBootBounceOnBeetleEvent().Remove(token);
+}
+TEST_F(GuildEntryMapTest, AWinAdvancesTheQuestOnceAndTheForagerOffersTheGameItsStageCalls)
+{
+    Quests::Quest& quest = MapQuestAt(10);
+    GuildEntryMapForager& forager = Forager(*left, 500.0f);
+    forager.SetMinigameType(GuildEntryMapMinigame::TYPE::BOOT);
+    forager.PlayMinigame();
+    Minigame* frame = forager.MinigameInstance();
+    ASSERT_NE(frame, nullptr);
+    GuildEntryMapMinigame& game = *frame->GetObject().GetComponent<GuildEntryMapMinigame>();
+    EXPECT_EQ(game.Forager(), &forager);
+    for (int i = 0; i < 5 && frame->State() != Minigame::STATE::PLAY; ++i) StepFixed();
+    ASSERT_EQ(frame->State(), Minigame::STATE::PLAY);
+    EXPECT_NE(forager.GetDialogueOverride(), nullptr) << "the reminder during play";
+    for (int i = 0; i < 3; ++i) {
+        DigDown(game, Spot(game, i));
+        if (i < 2) StepFixed(30);
+    }
+    EXPECT_EQ(quest.GetCurrentStageNumber(), 20);
+    game.EndGame(true, false, nullptr);
+    EXPECT_EQ(quest.GetCurrentStageNumber(), 20) << "once per game";
+    for (int i = 0; i < 200 && Minigame::IsRunning(); ++i) StepFixed();
+    EXPECT_FALSE(Minigame::IsRunning());
+    EXPECT_EQ(forager.MinigameInstance(), nullptr) << "the forager took the game back";
+    EXPECT_EQ(forager.GetDialogueOverride(), nullptr);
+    EXPECT_FALSE(recorder.locked);
+}
+
+TEST_F(GuildEntryMapTest, AtStageFortyTheForagerWalksToTheSpoutInItsLevelOrIsPlacedThere)
+{
+    MapQuestAt(40);
+    GuildEntryMapForager& walker = Forager(*left, -500.0f);
+    walker.UpdateStateOutsideDialogue();
+    const float spout = walker.spoutStand.x;
+    EXPECT_EQ(walker.TurnToSpoutTimer(), 1);
+    StepFixed(GuildEntryMapForager::kTurnToSpoutSteps - 2);
+    EXPECT_EQ(walker.RunToSpoutTimer(), 0) << "still turning";
+    EXPECT_FLOAT_EQ(walker.GetObject().Position().x, -500.0f);
+    StepFixed();
+    EXPECT_GE(walker.RunToSpoutTimer(), 1) << "after 189 steps it runs";
+    for (int i = 0; i < 400 && walker.RunToSpoutTimer() > 0; ++i) StepFixed();
+    EXPECT_FLOAT_EQ(walker.GetObject().Position().x, spout) << "never past the spout";
+    EXPECT_FLOAT_EQ(walker.GetObject().Position().y, walker.spoutStand.y);
+
+    Level& guild = world.CreateObject("Level guild(0)").AddComponent<Level>();
+    guild.m_LevelName = "lvl_overworld_guild";
+    GuildEntryMapForager& away = Forager(guild, -400.0f);
+    away.UpdateStateOutsideDialogue();
+    EXPECT_EQ(away.TurnToSpoutTimer(), 0);
+    EXPECT_FLOAT_EQ(away.GetObject().Position().x, spout) << "out of sight it is simply placed";
 }
 } // namespace
