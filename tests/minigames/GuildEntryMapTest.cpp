@@ -16,6 +16,8 @@
 #include "minigames/guild/GuildEntryMapBoot.hpp"
 #include "minigames/guild/GuildEntryMapDigPoint.hpp"
 #include "minigames/guild/GuildEntryMapForager.hpp"
+#include "minigames/widgets/MinigameWidget.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "hub/characters/NPC.hpp"
 #include "story/quests/Quest.hpp"
 #include "story/quests/QuestCatalogue.hpp"
@@ -323,5 +325,60 @@ TEST_F(GuildEntryMapTest, AtStageFortyTheForagerWalksToTheSpoutInItsLevelOrIsPla
     away.UpdateStateOutsideDialogue();
     EXPECT_EQ(away.TurnToSpoutTimer(), 0);
     EXPECT_FLOAT_EQ(away.GetObject().Position().x, spout) << "out of sight it is simply placed";
+}
+TEST_F(GuildEntryMapTest, TheTrackerRevealsThreePinRowsAsTheMapUnfoldsAndKeepsTheLastPinFull)
+{
+    engine::SceneObject& object = engine::Templates::Instantiate(GuildEntryMapMinigame::kTrackerTemplate);
+    GuildEntryMapMinigameDigTrackerWidget& tracker = *object.GetComponent<GuildEntryMapMinigameDigTrackerWidget>();
+    tracker.Init();
+    for (auto* pins : {&tracker.failPins, &tracker.successPins}) {
+        for (auto& pin : *pins) EXPECT_FALSE(pin->IsVisible()) << "hidden until the map shows them";
+    }
+    StepFixed(100);   // the whole "appear" clip
+    EXPECT_EQ(tracker.PinsSetEmptyIndex(), 2);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(tracker.failPins[static_cast<size_t>(i)]->IsVisible());
+        EXPECT_EQ(tracker.successPins[static_cast<size_t>(i)]->IconState(), GuildEntryMapMinigameDigTrackerPin::ICON_STATE::EMPTY);
+    }
+    for (int i = 0; i < 5; ++i) tracker.OnSuccess();
+    EXPECT_EQ(tracker.SuccessCount(), 3) << "more successes than pins keep the last one full";
+    EXPECT_EQ(tracker.successPins[2]->IconState(), GuildEntryMapMinigameDigTrackerPin::ICON_STATE::FULL);
+    EXPECT_EQ(tracker.failPins[0]->IconState(), GuildEntryMapMinigameDigTrackerPin::ICON_STATE::EMPTY);
+    tracker.OnFail();
+    EXPECT_EQ(tracker.failPins[0]->IconState(), GuildEntryMapMinigameDigTrackerPin::ICON_STATE::FULL);
+
+    tracker.SetEnabled(false);   // its removal stepped by hand
+    tracker.Remove(false);
+    tracker.Remove(true);        // only the first call acts
+    EXPECT_TRUE(object.ActiveSelf());
+    for (int i = 0; i < GuildEntryMapMinigame::kTrackerRemoveSteps - 1; ++i) tracker.Step();
+    EXPECT_NE(tracker.widget->State(), MinigameWidget::STATE::HIDE);
+    tracker.Step();
+    EXPECT_EQ(tracker.widget->State(), MinigameWidget::STATE::HIDE);
+}
+
+TEST_F(GuildEntryMapTest, TheSpoutRumblesOutOnlyInTheLeftPartAndOnlyOnce)
+{
+    MapQuestAt(40);
+    struct Case {
+        const char* level;
+        const char* clip;
+    };
+    const Case cases[] = {{"lvl_overworld_left", "rumble"}, {"lvl_overworld_guild", "overworld_water_spout_loop"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        Level& here = world.CreateObject(std::string("Level ") + c.level).AddComponent<Level>();
+        here.m_LevelName = c.level;
+        stage->SetStageCurrentLevel(&here);
+        engine::SceneObject& object = engine::Templates::Instantiate("guild_entry_map_water_spout");
+        GuildEntryMapWaterSpout& spout = *object.GetComponent<GuildEntryMapWaterSpout>();
+        spout.OnEventInvoked();
+        EXPECT_TRUE(spout.HasAppeared());
+        EXPECT_EQ(spout.animated->GetCurrentAnimation(), c.clip);
+        spout.animated->PlayAnimation("hidden", true);
+        spout.OnEventInvoked();
+        EXPECT_EQ(spout.animated->GetCurrentAnimation(), "hidden") << "appears once";
+    }
 }
 } // namespace
