@@ -47,6 +47,7 @@
 #include "minigames/Minigame.hpp"
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
 #include "minigames/dovovi/Dovovi.hpp"
+#include "minigames/guild/GuildEntryMapForager.hpp"
 #include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/TileGrid.hpp"
 #include "ui/endrun/DeathSequenceBackground.hpp"
@@ -136,6 +137,18 @@ private:
     void Start()
     {
         StageController* stage = StageController::Instance();
+        if (s_Minigame.starts_with("entry-map-")) {
+            // The forager of the room's hub part offers it as after its dialogue.
+            GuildEntryMapForager* forager =
+                stage && stage->m_CurrentLevel ? stage->m_CurrentLevel->GetObject().GetComponentInChildren<GuildEntryMapForager>(true) : nullptr;
+            if (!forager) {
+                engine::Log::Error("room: minigame " + s_Minigame + " needs the room's forager; none stands here");
+                return;
+            }
+            forager->SetMinigameType(s_Minigame == "entry-map-water" ? GuildEntryMapMinigame::TYPE::WATER : GuildEntryMapMinigame::TYPE::BOOT);
+            forager->PlayMinigame();
+            return;
+        }
         Dovovi* vendor = stage && stage->m_CurrentLevel ? Dovovi::InLevel(*stage->m_CurrentLevel) : nullptr;
         if (!vendor) {
             engine::Log::Error("room: minigame " + s_Minigame + " needs the room's Dovovi; none stands here");
@@ -449,7 +462,7 @@ void SetHeroRoomCutscene(std::string name) { s_Cutscene = std::move(name); }
 
 const std::vector<std::string>& HeroRoomMinigameNames()
 {
-    static const std::vector<std::string> names = {"dovovi-training", "dovovi-hard"};
+    static const std::vector<std::string> names = {"dovovi-training", "dovovi-hard", "entry-map-boot", "entry-map-water"};
     return names;
 }
 

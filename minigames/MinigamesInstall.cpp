@@ -21,6 +21,7 @@
 #include "minigames/dovovi/Dovovi.hpp"
 #include "minigames/dovovi/DovoviMinigame.hpp"
 #include "minigames/dovovi/DovoviTemplates.hpp"
+#include "minigames/guild/GuildEntryMapTemplates.hpp"
 #include "stage/links/StageFlowLinks.hpp"
 #include "stage/services/BuffActionLinks.hpp"
 #include "minigames/GameMinigameWorld.hpp"
@@ -155,11 +156,13 @@ void RegisterTemplates()
     engine::Templates::Register(std::string(Minigame::kCounterWithLimitTemplate), BuildCounterWithLimit);
     engine::Templates::Register(std::string(Minigame::kCountdownTemplate), BuildCountdown);
     DovoviTemplates::RegisterTemplates();
+    GuildEntryMapTemplates::RegisterTemplates();
 }
 
 void InstallLinks()
 {
     MinigameWorldLink::Install(&GameWorld());
+    GuildEntryMapTemplates::InstallLinks();
     InfoBubbleLinks::Get().minigameRunning = [] { return Minigame::IsRunning(); };
     MementoLinks::Get().minigameRunning = [] { return Minigame::IsRunning(); };
     QuestLinks::Get().formattedHighscore = [](int minigame, bool includeBest) {

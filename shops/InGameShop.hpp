@@ -67,6 +67,8 @@ public:
     bool CanCloseShop = true;
     // A vendor's own reaction line (the block challenge's reward shop); its listeners hear m_ReactEvent.
     std::function<std::string()> m_CustomReactLine;
+    // A vendor's own title for the shop screen (the block challenge's reward shop), when set.
+    std::function<std::string()> m_CustomTitle;
     // The data catalogue (data/shops/catalogues/<name>.json) read at the first hit, when set.
     std::string m_CatalogueName;
     // The vendor's object stands at this point (the familiars line up by it).

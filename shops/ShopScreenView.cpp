@@ -335,8 +335,10 @@ void ShopScreenView::Sync()
     }
     SyncButtons(browsing);
     if (!browsing) return;
-    if (engine::TextLabel* title = m_Title.Get())
-        title->SetText(engine::Localization::Translate("SHOP_" + std::string(InGameShop::TypeName(model.m_InGameShop->m_Type))));
+    if (engine::TextLabel* title = m_Title.Get()) {
+        const InGameShop& shop = *model.m_InGameShop;
+        title->SetText(shop.m_CustomTitle ? shop.m_CustomTitle() : engine::Localization::Translate("SHOP_" + std::string(InGameShop::TypeName(shop.m_Type))));
+    }
     if (engine::TextLabel* title = m_Title.Get()) title->SetRightToLeft(engine::Localization::CurrentLanguage() == "Arabic");
     ItemScrollList* strip = m_Strip.Get();
     std::vector<std::string> tiles;

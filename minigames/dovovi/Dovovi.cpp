@@ -117,6 +117,7 @@ void Dovovi::OpenShopInteraction(SHOP_TYPE shopType)
         shop->m_ShopkeeperDialogue = m_IntroChallengeDialogue;
         shop->m_OutroDialogue.clear();
         shop->m_CustomReactLine = nullptr;
+        shop->m_CustomTitle = nullptr;
     } else {
         shop->SetType(InGameShop::SHOP_TYPE::DOVOVI_REWARD);
         shop->m_ShopkeeperDialogue = m_IntroRewardDialogue;
@@ -130,6 +131,10 @@ void Dovovi::OpenShopInteraction(SHOP_TYPE shopType)
         shop->m_CustomReactLine = [self] {
             const Dovovi* d = self.Get();
             return d ? d->GetCustomReactLineInShop() : std::string();
+        };
+        shop->m_CustomTitle = [self] {
+            const Dovovi* d = self.Get();
+            return d ? d->GetTitleInRewardShop() : std::string();
         };
         StartRoutine(ReturnGems());
     }

@@ -20,6 +20,8 @@
 #include "minigames/dovovi/DovoviBlock.hpp"
 #include "minigames/dovovi/DovoviMinigame.hpp"
 #include "save/SaveManager.hpp"
+#include "shops/InGameShop.hpp"
+#include "engine/loc/Localization.hpp"
 #include "story/quests/Quest.hpp"
 #include "story/quests/QuestCatalogue.hpp"
 #include "terrain/ObjectImporter.hpp"
@@ -368,6 +370,39 @@ TEST_F(DovoviTest, RewardShopOpensOneSecondAfterTheWinOrLaterWithAChaser)
         EXPECT_FALSE(vendor.IsRewardPending()) << "a loss drops the pending reward";
         if (drill) engine::DestroyImmediate(drill);
     }
+}
+
+TEST_F(DovoviTest, RewardShopTitleAndPickLinesComeFromDovoviInTheirLanguage)
+{
+    engine::SceneObject& object = engine::Templates::Instantiate(Dovovi::kTemplateName);
+    Dovovi& vendor = *object.GetComponent<Dovovi>();
+    InGameShop& shop = *vendor.Shop();
+    vendor.OpenShopInteraction(Dovovi::SHOP_TYPE::REWARD);
+    ASSERT_TRUE(shop.m_CustomTitle) << "the reward shop asks Dovovi for its title";
+    struct Case {
+        const char* language;
+        int toPick;
+        int picked;
+        const char* title;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"English", 3, 0, "Pick 3 rewards", "Pick your first prize of 3."},
+        {"English", 3, 1, "Pick 3 rewards", "Now pick prize 2 of 3."},
+        {"English", 1, 0, "Pick a reward", "Pick one prize."},
+        {"German", 3, 2, "Wähle 3 Belohnungen", "Wähle jetzt Preis 3 von 3."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.toPick) + "/" + std::to_string(c.picked));
+        engine::Localization::SetCurrentLanguage(c.language);
+        vendor.m_TotalToPick = c.toPick;
+        vendor.m_SelectedItems.assign(static_cast<size_t>(c.picked), "RELIC");
+        EXPECT_EQ(shop.m_CustomTitle(), c.title);
+        EXPECT_EQ(shop.m_CustomReactLine(), c.line);
+    }
+    engine::Localization::SetCurrentLanguage("English");
+    vendor.OpenShopInteraction(Dovovi::SHOP_TYPE::OMEGA_SAW_DECISION);
+    EXPECT_FALSE(shop.m_CustomTitle) << "the challenge shop keeps its own title";
 }
 
 } // namespace

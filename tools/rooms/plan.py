@@ -314,11 +314,13 @@ def root_rooms():
         # the smuggler further in, by the far wall (he shows himself only while he has skips to sell).
         # The earthquake manager stands by the smuggler (it decides whether the hub shakes). The black
         # zirove's sign stands left of its cell in the top row; the leaderboard character on its cloud
-        # is nearer the pit.
-        hub_character(hub_object(hub_character(hub_character(hub_character(
+        # is nearer the pit. The forager wanders between the miner and the leaderboard character with
+        # its treasure map (its dig game is played on the floor here); the water spout it frees
+        # stands at the far left.
+        hub_object(hub_character(hub_character(hub_object(hub_character(hub_character(hub_character(
             hub_place("lvl_overworld_left", 65, entrance="right", extras=["Sign_mushroom"]),
             30, "Miner_Smiley_marker"), 14, "Smuggler"), 15, "Earthquake_manager"), 46, 0, "Black_zirove_sign"),
-            52, "Leaderboard_NPC"),
+            52, "Leaderboard_NPC"), 40, "Forager"), 13, HUB_FLOOR - 1, "guild_entry_map_water_spout"),
         # The guild's controller sits in its corner.
         hub_object(hub_place("lvl_overworld_guild", 65, entrance="top", exit_right=True, roofed=True, extras=["Editor_npc"]),
                    0, 0, "Adventurers_guild"),

@@ -1,0 +1,97 @@
+// The minigames: one block-challenge step over a room of forty numbered blocks (two types) with six
+// of the hero's hits to resolve, and one fixed step of a playing frame with its timer and a counter
+// widget (the widgets' rendered frame with it).
+#include <benchmark/benchmark.h>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/testing/HeadlessWorld.hpp"
+#include "foundation/links/StageLink.hpp"
+#include "levelgen/Level.hpp"
+#include "minigames/Minigame.hpp"
+#include "minigames/MinigamesInstall.hpp"
+#include "minigames/dovovi/DovoviBlock.hpp"
+#include "minigames/dovovi/DovoviMinigame.hpp"
+#include "minigames/widgets/MinigameWidget.hpp"
+#include "save/SaveManager.hpp"
+#include "terrain/ObjectImporter.hpp"
+
+namespace {
+constexpr int kBlocksPerType = 20;
+constexpr int kHits = 6;
+constexpr int kFullNumber = 99;
+
+void Quiet()
+{
+    engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
+    SaveManager::ResetForTests();
+    SaveManager::Initialize();
+    MinigamesInstall::RegisterTemplates();
+    MinigamesInstall::InstallLinks();
+    StageLink::StageNumber() = 1;
+}
+
+void BM_BlockChallengeStepFortyBlocksSixHits(benchmark::State& state)
+{
+    Quiet();
+    engine::test::HeadlessWorld env;
+    engine::World& world = env.GetWorld();
+    Level& level = world.CreateObject("Level dovovi(0)").AddComponent<Level>();
+    level.CreateGrid(2 * kBlocksPerType + 2, 10);
+    std::vector<DovoviBlock*> blocks;
+    for (int type = 0; type < 2; ++type) {
+        const char* name = type == 0 ? "Dovovi_block_1" : "Dovovi_block_2";
+        for (int i = 0; i < kBlocksPerType; ++i) {
+            engine::SceneObject& object = engine::Templates::Instantiate(name, {}, &level.GetObject());
+            object.GetComponent<ObjectImporter>()->ApplyInitData({name, &level, 2 * i, 2 + 4 * type, 0, false});
+            blocks.push_back(object.GetComponent<DovoviBlock>());
+        }
+        level.CreateObject("g", "Dovovi_block_number_" + std::to_string(kFullNumber), 1, 2 + 4 * type, 0, false);
+    }
+    env.StepFixed();
+    if (!DovoviMinigame::OnStartGame(level, DovoviMinigame::ChaserType::DOVOVI_TRAINING)) {
+        state.SkipWithError("the challenge did not start");
+        return;
+    }
+    DovoviMinigame& game = *DovoviMinigame::Instance;
+    for (auto _ : state) {
+        if (DovoviBlock::GetNumber(level, blocks.front()->m_TileSet) < 10 || DovoviBlock::GetNumber(level, blocks.back()->m_TileSet) < 10) {
+            state.PauseTiming();
+            DovoviBlock::UpdateNumber(level, blocks.front()->m_TileSet, kFullNumber);
+            DovoviBlock::UpdateNumber(level, blocks.back()->m_TileSet, kFullNumber);
+            state.ResumeTiming();
+        }
+        for (int h = 0; h < kHits; ++h) game.m_PlayerHitList.emplace_back(blocks[static_cast<size_t>(h * 7) % blocks.size()]);
+        game.FrameStep(0.02f);
+        env.StepFixed();
+    }
+}
+BENCHMARK(BM_BlockChallengeStepFortyBlocksSixHits)->Unit(benchmark::kMicrosecond);
+
+void BM_MinigameFrameStepWithTimerAndCounter(benchmark::State& state)
+{
+    Quiet();
+    engine::test::HeadlessWorld env;
+    engine::World& world = env.GetWorld();
+    Minigame& frame = world.CreateObject("minigame").AddComponent<Minigame>();
+    frame.maxTimeInSeconds = 1.0e6f;   // never runs out here
+    frame.StartGame();
+    for (int i = 0; i < 5 && frame.State() != Minigame::STATE::PLAY; ++i) env.StepFixed();
+    engine::SceneObject* counter = engine::Templates::TryInstantiate(Minigame::kCounterTemplate);
+    MinigameWidget* counterWidget = counter ? counter->GetComponent<MinigameWidget>() : nullptr;
+    MinigameWidget* timerWidget = frame.TimerWidget();
+    if (frame.State() != Minigame::STATE::PLAY || !counterWidget || !timerWidget) {
+        state.SkipWithError("the frame is not playing with its widgets");
+        return;
+    }
+    int score = 0;
+    for (auto _ : state) {
+        frame.SetCurrentDefaultIntScore(++score);
+        counterWidget->SetText(std::to_string(score));
+        env.StepFixed();
+        counterWidget->StepFrame(0.016f);
+        timerWidget->StepFrame(0.016f);
+    }
+}
+BENCHMARK(BM_MinigameFrameStepWithTimerAndCounter)->Unit(benchmark::kMicrosecond);
+} // namespace

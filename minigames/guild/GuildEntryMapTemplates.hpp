@@ -1,0 +1,8 @@
+#pragma once
+// The entry-map dig game's templates: the two games, the tracker, the boot and its bounce puff, the
+// water spout and the forager (placed in the hub's left part).
+namespace GuildEntryMapTemplates {
+void RegisterTemplates();
+// The landed boot waits in the hub once the boot game is won and until the pixie is found.
+void InstallLinks();
+} // namespace GuildEntryMapTemplates
