@@ -17,6 +17,8 @@
 #include "foundation/effects/motion/Shake.hpp"
 #include "gear/FamiliarLinks.hpp"
 #include "items/ItemsLinks.hpp"
+#include "items/capsule/CapsuleLinks.hpp"
+#include "items/capsule/RidurCapsule.hpp"
 #include "hub/owl/Fetcher.hpp"
 #include "hub/owl/Owl.hpp"
 #include "ui/popups/InfoBubble.hpp"
@@ -154,6 +156,8 @@ void BuildOwl(engine::SceneObject& root, const engine::Value& v)
     owl.m_DestroyRidurMachineStartParameters = params[6];
     owl.m_OverworldLoopParameters = params[7];
     owl.m_FeetToPivotOffset = OwlPoint(v["feetToPivotOffset"]);
+    owl.m_CogMachinePerch = OwlPoint(v["cogMachinePerch"], owl.m_CogMachinePerch);
+    root.AddComponent<OwlRunBehaviour>().m_Owl = &owl;
     owl.m_OverworldSignPerchLocal = OwlPoint(v["signPerch"]);
     for (const engine::Value& p : v["loopPoints"].Items()) owl.m_OverworldLoopPointsLocal.push_back(OwlPoint(p));
     owl.m_PetTriggerOffset = {OwlPoint(v["petTriggerOffset"], {-26.0f, -16.0f, 0.0f}).x, OwlPoint(v["petTriggerOffset"], {-26.0f, -16.0f, 0.0f}).y};
@@ -360,6 +364,7 @@ void RegisterTemplates()
     engine::Templates::Register(std::string(Owl::kTemplateName), BuildOwl);
     engine::Templates::Register(std::string(OwlPipe::kTemplateName), BuildOwlPipe);
     engine::Templates::Register(std::string(Fetcher::kTemplateName), BuildFetcher);
+    NPC::RegisterAppearingTemplate(std::string(Owl::kTemplateName), [](Level& level) { return Owl::GetAppearInRunConditions(level); });
     NPC::RegisterAppearingTemplate(std::string(Fetcher::kTemplateName), [](Level& level) { return Fetcher::GetAppearInRunConditions(level); });
 }
 
@@ -391,6 +396,37 @@ void InstallLinks()
     };
     FamiliarLinks::Story().owlHappySound = [] { Owl::HappySFX(); };
     PickupStoryLinks::Get().closeOmegaDriverDescription = [] { Owl::OnCloseOmegaDriverDescription(); };
+    // The drill capsule's cog machine and the owl on it.
+    CapsuleLinks::Hooks& capsule = CapsuleLinks::Get();
+    capsule.seatOwl = [](RidurCapsule& c, Level& level) { Owl::SeatOnCogMachine(c, level); };
+    capsule.owlOnMachine = [](const RidurCapsule& c) {
+        const Owl* owl = Owl::CogMachineOwl(c);
+        return owl && owl->State() != Owl::STATE::BREAK_COG_MACHINE_FLY_OFF_COG_MACHINE;
+    };
+    capsule.owlSeated = [](const RidurCapsule& c) {
+        const Owl* owl = Owl::CogMachineOwl(c);
+        return owl && owl->IsSittingOnCogMachine();
+    };
+    capsule.owlPosition = [](const RidurCapsule& c) {
+        const Owl* owl = Owl::CogMachineOwl(c);
+        return owl ? owl->GetObject().Position() : c.GetObject().Position();
+    };
+    capsule.owlSadReaction = [](RidurCapsule& c, std::function<void()> onEnd) {
+        if (Owl* owl = Owl::CogMachineOwl(c)) owl->OnCogFail(std::move(onEnd));
+        else if (onEnd) onEnd();
+    };
+    capsule.owlCatchStringCog = [](RidurCapsule& c) {
+        if (Owl* owl = Owl::CogMachineOwl(c)) owl->OnCatchCog();
+    };
+    // The "FIND_OWL" room's chest hides the owl; opening it startles the owl out.
+    PickupStoryLinks::Get().perchOwlOnChest = [](engine::SceneObject& chest, Level* level, int x, int y) -> std::function<void()> {
+        Owl* owl = Owl::CreateOnChest(chest, level, x, y);
+        if (!owl) return nullptr;
+        const engine::Handle<Owl> handle(owl);
+        return [handle] {
+            if (Owl* o = handle.Get()) o->OnChestOpen();
+        };
+    };
     // A side room without the owl still has its pipe.
     StageFlowLinks::LevelHooks().spawnOwlPipe = [](Level& sideRoom) { OwlPipe::SpawnOwlPipe(sideRoom); };
 }

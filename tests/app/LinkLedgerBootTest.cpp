@@ -69,13 +69,6 @@ const std::set<std::string_view> kStillOpen = {
     "TunnelLinks.fadeOutNightmareFilter",
     // hub, "The hub campfire with its prompter ...".
     "InfoBubbleLinks.campfireTunnelCentreX",
-    // hub, "The owl guide: ...".
-    "CapsuleLinks.owlCatchStringCog",
-    "CapsuleLinks.owlOnMachine",
-    "CapsuleLinks.owlPosition",
-    "CapsuleLinks.owlSadReaction",
-    "CapsuleLinks.owlSeated",
-    "CapsuleLinks.seatOwl",
     // hub, "The enchantress questline, ...".
     "GenieLinks.hasRavadaVuzazi",
     "GenieLinks.owlLook",
