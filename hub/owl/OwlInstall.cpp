@@ -19,7 +19,10 @@
 #include "items/ItemsLinks.hpp"
 #include "items/capsule/CapsuleLinks.hpp"
 #include "items/capsule/RidurCapsule.hpp"
+#include "hub/characters/NPCUtilities.hpp"
+#include "hub/confession/ANMConfession.hpp"
 #include "hub/owl/Fetcher.hpp"
+#include "items/genie/GenieLinks.hpp"
 #include "hub/owl/Owl.hpp"
 #include "ui/popups/InfoBubble.hpp"
 #include "hub/owl/OwlPipe.hpp"
@@ -355,6 +358,17 @@ void BuildFetcher(engine::SceneObject& root, const engine::Value& v)
     npc.m_InfoBubble = &bubble;
 }
 
+NPC* Companion(Level& level) { return NPCUtilities::IsNPCInLevel(CharacterCatalogue::CHARACTER_ID::RAVADA_VUZAZI, level); }
+
+// The owl the companion carries (switched off or not).
+Owl* CompanionOwl(Level& level)
+{
+    NPC* companion = Companion(level);
+    if (!companion) return nullptr;
+    for (Owl* owl : companion->GetObject().GetComponentsInChildren<Owl>(true)) return owl;
+    return nullptr;
+}
+
 } // namespace
 
 namespace OwlInstall {
@@ -364,6 +378,7 @@ void RegisterTemplates()
     engine::Templates::Register(std::string(Owl::kTemplateName), BuildOwl);
     engine::Templates::Register(std::string(OwlPipe::kTemplateName), BuildOwlPipe);
     engine::Templates::Register(std::string(Fetcher::kTemplateName), BuildFetcher);
+    ANMConfession::RegisterTemplates();
     NPC::RegisterAppearingTemplate(std::string(Owl::kTemplateName), [](Level& level) { return Owl::GetAppearInRunConditions(level); });
     NPC::RegisterAppearingTemplate(std::string(Fetcher::kTemplateName), [](Level& level) { return Fetcher::GetAppearInRunConditions(level); });
 }
@@ -427,6 +442,46 @@ void InstallLinks()
             if (Owl* o = handle.Get()) o->OnChestOpen();
         };
     };
+    // The genie's lead into its boss and its confession after: the shield companion and the owl it carries.
+    GenieLinks::Hooks& genie = GenieLinks::Get();
+    genie.hasRavadaVuzazi = [](Level& level) { return Companion(level) != nullptr; };
+    genie.ravadaShocked = [](Level& level, engine::Vec3 lamp) {
+        NPC* companion = Companion(level);
+        Owl* owl = CompanionOwl(level);
+        if (companion) {
+            companion->Flip(lamp.x >= companion->GetObject().Position().x, true);
+            companion->PlayAnimation("shocked");
+        }
+        if (!owl) return lamp;
+        return owl->MoveState() == Owl::MOVE_STATE::NONE ? owl->GetObject().Position() : owl->GetMoveTarget();
+    };
+    genie.owlToHero = [](Level& level, engine::Vec3 target, std::function<void()> arrived) {
+        Owl* owl = CompanionOwl(level);
+        if (!owl) {
+            if (arrived) arrived();
+            return;
+        }
+        owl->StartMove(target, Owl::MOVE_ANIM::FLY, std::move(arrived), Owl::MOVE_STATE::IDLE_AT_TARGET, nullptr);
+    };
+    genie.owlPosition = [](Level& level) {
+        const Owl* owl = CompanionOwl(level);
+        return owl ? owl->GetObject().Position() : engine::Vec3{};
+    };
+    genie.owlLook = [](Level& level, float flash, float alpha) {
+        Owl* owl = CompanionOwl(level);
+        if (owl && owl->m_SpriteRenderer) owl->m_SpriteRenderer->SetColor({1.0f - flash, 1.0f, 1.0f - flash, alpha});
+    };
+    genie.setOwlActive = [](Level& level, bool active) {
+        if (Owl* owl = CompanionOwl(level)) owl->GetObject().SetActive(active);
+    };
+    genie.resetOwl = [](Level& level, engine::Vec3 start) {
+        if (Owl* owl = CompanionOwl(level)) {
+            owl->GetObject().SetPosition(start);
+            owl->ResetWithRavadaVuzazi();
+        }
+        if (NPC* companion = Companion(level)) companion->PlayAnimation("idle");
+    };
+    genie.buildConfessionScene = [](Level& lampRoom) { return ANMNPCConfessionBehaviour::BuildScene(lampRoom); };
     // A side room without the owl still has its pipe.
     StageFlowLinks::LevelHooks().spawnOwlPipe = [](Level& sideRoom) { OwlPipe::SpawnOwlPipe(sideRoom); };
 }
