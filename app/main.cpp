@@ -103,6 +103,7 @@ constexpr const char* kUsage =
     "  --boss-room FILE    as --room, the room played as a BOSS level over a POST_BOSS level\n"
     "  --below FILE        with --boss-room: the POST_BOSS level (default: the theme's first boss cooldown chunk)\n"
     "  --special TYPE      with --room: the room's special type by name (BOSS, POST_BOSS, DECISION_ROOM, ...)\n"
+    "  --side-room E       with --room: the room is a side room of key element E (PIPE_ROOM_NO_OWL, ...)\n"
     "  --mole-thief M      with --room: the mole thief robs the room (M: run or quest)\n"
     "  --boss-health N     with --room: the health the room's boss starts its fight with (1-1000)\n"
     "  --boss-advance F    with --room: the room's boss advances its phase once at rendered frame F (the console's boss command)\n"
@@ -282,6 +283,16 @@ int Parse(int argc, char** argv, Options& o)
                 return 2;
             }
             o.room.below = std::string(v);
+        } else if (a == "--side-room") {
+            if (!value(v)) return 2;
+            for (int e = 0; e <= static_cast<int>(KeyElement::SUPER_SKELETON); ++e) {
+                if (KeyElementName(static_cast<KeyElement>(e)) == v) o.room.sideRoom = static_cast<KeyElement>(e);
+            }
+            if (!o.room.sideRoom) {
+                std::fprintf(stderr, "burrowmere: --side-room wants a key element such as PIPE_ROOM_NO_OWL or CHEST, not '%.*s'\n",
+                             static_cast<int>(v.size()), v.data());
+                return 2;
+            }
         } else if (a == "--special") {
             if (!value(v)) return 2;
             o.room.special = SpecialRoomTypeFromName(v);

@@ -16,3 +16,4 @@ bool HubHeroLink::CurrentLevelHasSpelunker() const
 bool HubHeroLink::CanPetOwl(const Player& /*hero*/) const { return Owl::CanPetOwl(); }
 void HubHeroLink::StartOwlPetting(Player& /*hero*/) { Owl::OnPetStart(); }
 void HubHeroLink::EndOwlPetting(Player& /*hero*/) { Owl::OnPlayerEndPetAnim(); }
+bool HubHeroLink::OwlDrillSceneStartsHere() const { return Owl::DrillSceneStartsHere(); }

@@ -10,4 +10,6 @@ public:
     bool CanPetOwl(const Player& hero) const override;
     void StartOwlPetting(Player& hero) override;
     void EndOwlPetting(Player& hero) override;
+    // The owl waits to drop the screwdriver: play starts after its scene.
+    bool OwlDrillSceneStartsHere() const override;
 };

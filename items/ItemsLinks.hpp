@@ -12,6 +12,10 @@
 
 class RelicCollectible;
 struct UpgradeItem;
+class Level;
+namespace engine {
+class SceneObject;
+}
 struct WellParameters;
 
 // The in-game canvas: its counters, the relic slot and the health bar's special foods. The canvas
@@ -112,6 +116,10 @@ struct PickupStoryLinks {
     // The omega driver's description shut (the first stage of the castle): the owl that dropped it
     // may speak, and the hero turns to it.
     Hook<void()> closeOmegaDriverDescription{"PickupStoryLinks.closeOmegaDriverDescription", LinkOwner::kHub};
+    // A chest of the "FIND_OWL" side room: the owl hidden on it (placed from the chest's cell), and
+    // what the chest does for it when it opens (nothing without an owl).
+    Hook<std::function<void()>(engine::SceneObject& chest, Level* level, int xEditorTile, int yEditorTile)> perchOwlOnChest{
+        "PickupStoryLinks.perchOwlOnChest", LinkOwner::kHub};
     static PickupStoryLinks& Get();
 };
 

@@ -223,6 +223,10 @@ Level* BuildRoomFromText(engine::Scene& scene, const RoomBuildOptions& options, 
     }
     Level& level = *created;
     level.m_PlayedAlone = true;
+    if (options.sideRoom) {
+        level.m_IsSideRoom = true;
+        level.m_SideRoomInfo.element = *options.sideRoom;
+    }
     if (maze) stage.m_CurrentLevel = &level;
     Level* below = nullptr;
     if (options.bossRoom) {

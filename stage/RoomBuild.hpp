@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "foundation/assets/ThemeId.hpp"
+#include "levelgen/generator/KeyElement.hpp"
 #include "levelgen/generator/SpecialRoomType.hpp"
 
 class Level;
@@ -28,6 +29,8 @@ struct RoomBuildOptions {
     float digRadius = 0.0f;   // world units
     // The room's special type (--special); none keeps the chunk's own (a maze's, or none).
     std::optional<SpecialRoomType> special;
+    // --side-room: the room is a side room of that key element (what the room's own objects read).
+    std::optional<KeyElement> sideRoom;
     // --boss-room: the room is a BOSS level over a POST_BOSS level read from `below` (empty: the
     // theme's first boss cooldown chunk).
     bool bossRoom = false;

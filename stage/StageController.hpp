@@ -529,6 +529,10 @@ public:
     void StepGenieOrb();
     // The genie's lead into its boss is under way.
     bool IsPlayingEndSequenceToGenieBoss = false;
+    // The genie's confession in its lamp room: the music fades while it plays; its later part
+    // (time passing) forbids the pause.
+    bool IsGenieConfession = false;
+    bool IsGenieConfessionEightHoursLater = false;
     int32_t m_LightningTimer = 0;
     int32_t m_GenieOrbTimer = 0;
     // "_Intensity" of the theme's two dirt materials, as the cycle last set it.

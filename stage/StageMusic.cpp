@@ -169,7 +169,7 @@ void StageController::UpdateMusic(bool instant)
     } else if (minigameSilence) {
         fade(kFadeRate);
     } else if (!overworld) {
-        if (defeatFades && defeatFades()) {
+        if ((defeatFades && defeatFades()) || IsGenieConfession) {
             fade(kFadeRate);
         } else if (IsType(level, SpecialRoomType::TOMB_ROOM) || IsType(level, SpecialRoomType::VAULT_ENTRANCE)) {
             fade(0.01f);

@@ -20,6 +20,7 @@
 #include "hub/Overworld.hpp"
 #include "hub/OverworldEvents.hpp"
 #include "hub/owl/OwlQuestRecord.hpp"
+#include "items/capsule/RidurCapsule.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "save/SaveManager.hpp"
@@ -109,6 +110,8 @@ void Owl::OnDestroy()
     if (s_OverworldInstance == this) s_OverworldInstance = nullptr;
     if (s_InstanceInTunnelLoop == this) s_InstanceInTunnelLoop = nullptr;
     if (s_DropScrewdriverInstance == this) s_DropScrewdriverInstance = nullptr;
+    // Its side-room lock goes with it: no run goes on locked.
+    if (m_HasDisabledInputForSideRoom) ReleaseSideRoomLock();
 }
 
 void Owl::Init()
@@ -162,6 +165,7 @@ void Owl::OnFixedUpdate()
         }
         UpdatePetTrigger(inside);
     }
+    UpdateSideRoomLock();
     if (m_CurInterruptType == INTERRUPT_TYPE::BOP_DOWN_WELL || m_CurInterruptType == INTERRUPT_TYPE::BOP) UpdateBop();
     if (m_CurInterruptType != INTERRUPT_TYPE::NONE) return;
     UpdateOverworld();
@@ -244,7 +248,7 @@ void Owl::UpdateOverworld()
     case STATE::OVERWORLD_SIGN_LEFT:
     case STATE::OVERWORLD_SIGN_RIGHT: UpdateSignalling(); break;
     case STATE::OVERWORLD_PET: UpdatePetWalk(); break;
-    default: break;
+    default: UpdateRunSteps(); break;
     }
 }
 
@@ -518,6 +522,7 @@ void Owl::Hit(HitInfo hitData)
             }
         }
         break;
+    case STATE::FIND_OWL_IDLE: FindOwlReward(hitData); return;
     default: break;
     }
     StartInterruptState(type, std::move(end));
@@ -760,6 +765,25 @@ void Owl::SetAnimDelegates()
     }));
     a.SetAnimFrameDelegate(ANIM_START_DIVE, 6, [] { SwooshSFX(); });
     a.SetAnimFrameDelegate(ANIM_START_DIVE, 45, with([](Owl& owl) { owl.DiveSFX(); }));
+    // The cog machine broken by the caught cog, and the screwdriver dropped or picked up.
+    a.SetEndOfAnimDelegate(ANIM_COG_SMASH_INTO, with([](Owl& owl) {
+        if (RidurCapsule* capsule = owl.CogMachine()) capsule->HideTopAndMiddle();
+    }));
+    a.SetAnimFrameDelegate(ANIM_COG_SMASH, 5, with([](Owl& owl) { owl.Sound("snow globe gem collect 1", 0.7f, 128); }));
+    a.SetAnimFrameDelegate(ANIM_COG_SMASH, 27, with([](Owl& owl) {
+        if (RidurCapsule* capsule = owl.CogMachine()) capsule->OnJam();
+    }));
+    a.SetEndOfAnimDelegate(ANIM_COG_SMASH_OUT, with([](Owl& owl) {
+        owl.m_Animated->SetEndOfAnimDelegate(ANIM_COG_SMASH_OUT, nullptr);
+        if (RidurCapsule* capsule = owl.CogMachine()) capsule->SwapForBrokenMiddle();
+        owl.FlyOffCogMachine(MOVE_ANIM::FLY_HAPPY);
+    }));
+    a.SetAnimFrameDelegate(ANIM_FLY_SCREWDRIVER_DROP, 14, with([](Owl& owl) { owl.DropScrewdriverObject(); }));
+    a.SetAnimFrameDelegate(ANIM_FLY_SCREWDRIVER_PICKUP, 12, with([](Owl& owl) {
+        const StageController* stage = StageController::Instance();
+        if (engine::SceneObject* relic = stage ? stage->m_ScrewDriverRelicForOwl.Get() : nullptr) relic->SetActive(false);
+        owl.Sound("player_air_swoosh", 0.7f, 128);
+    }));
     for (std::string_view block : {ANIM_INTERRUPT_BLOCK, ANIM_INTERRUPT_BLOCK_SCREWDRIVER}) {
         a.SetEndOfAnimDelegate(block, with([](Owl& owl) {
             if (owl.m_SpriteRenderer) owl.m_SpriteRenderer->SetFlipX(false);

@@ -14,10 +14,12 @@
 #include "foundation/anim/AnimationCurve.hpp"
 #include "hub/EarthquakeManager.hpp"
 #include "hub/characters/NPC.hpp"
+#include "hub/characters/NPCBehaviour.hpp"
 #include "hub/owl/OwlMovementParameters.hpp"
 
 class Animated;
 class Destructible;
+class RidurCapsule;
 class Player;
 class Shake;
 namespace engine {
@@ -167,6 +169,62 @@ public:
         s_HasNewItemUIForScrewdriverClosed = false;
     }
 
+    // --- Questline steps in runs (OwlRunSteps.cpp) ---------------------------------------------------
+    static constexpr std::string_view kEnterSideRoomLock = "owl enter side room";
+    static constexpr std::string_view kSubquestFindOwl = "find owl";
+    static constexpr std::string_view kSubquestBreakCogMachine = "break cog machine";
+    static constexpr std::string_view kSubquestProtectSkeletonKey = "protect skeleton key";
+    static constexpr std::string_view kSubquestBlowUpWall = "blow up wall";
+    static constexpr std::string_view kSubquestDestroyDrillMachine = "destroy drill machine";
+    static constexpr std::string_view kCogString = "COG_STRING";
+    static constexpr std::string_view kDroppedScrewdriverTemplate = "dropped_magic_screwdriver";
+    static std::vector<AppearInRunCondition> GetAppearInRunConditions(Level& level);
+    void OnCreateDynamically(Level& level, const AppearInRunCondition& appearCondition);
+    // The chest of a "FIND_OWL" side room: the owl hides on it and is startled out when it opens.
+    static Owl* CreateOnChest(engine::SceneObject& chest, Level* level, int xEditorTile, int yEditorTile);
+    void InitOnChest(Level* level, int xEditorTile, int yEditorTile);
+    void OnChestOpen();
+    static Owl* CreateForFindOwlOffChest(Level& level, int xT, int yT);
+    void OnFindOwl();
+    void InitInDidarodShop();
+    void OnCloseDidarodShop();
+    void InitOnCogMachine(RidurCapsule* capsule, std::string_view machineTopSortingLayerName, int machineTopSortingOrder);
+    void OnComboCuirassAwardStart();
+    void OnComboCuirassAwardEnd(Action callback);
+    void OnCatchCog();
+    void OnCogFail(Action callback);
+    bool IsSittingOnCogMachine() const { return m_State == STATE::BREAK_COG_MACHINE_IDLE_COG_MACHINE; }
+    void StopHoverCogMachine();
+    void FlyOffCogMachine(MOVE_ANIM moveAnim);
+    RidurCapsule* CogMachine() const;
+    void InitWithRavadaVuzazi(bool hasScrewdriver, bool onLandingPlatform, bool isHappy);
+    void ResetWithRavadaVuzazi();
+    void LeaveLandingPlatform(bool isHoldingScrewdriver);
+    void GenieConfession_Startle();
+    void GenieConfession_Sleep(engine::Vec3 position);
+    void GenieConfession_WakeUp(engine::Vec3 position, engine::Vec3 backwardsDir);
+    void CheckForInsideWallSecret(Level* level, int xTile, int yTile);
+    // The drill capsule's owl: seated on the first stage while the cog machine is to be broken.
+    static void SeatOnCogMachine(RidurCapsule& capsule, Level& level);
+    static Owl* CogMachineOwl(const RidurCapsule& capsule);
+    // The screwdriver drop waits in this stage: the hero's first landing does not start play yet.
+    static bool DrillSceneStartsHere();
+    void DropScrewdriverObject();
+    engine::Vec3 m_CogMachinePerch{0.0f, 40.0f, 0.0f};   // on the capsule, authored
+    // The screwdriver drop's dialogue starts closing: the owl leaves below and hands the hero back his input.
+    void OnScrewdriverDialogueStartClosing();
+    // Set by the shield companion when its side-room talk lets the owl act.
+    static inline bool s_CanOwlPerformSideRoomAction = false;
+    // Read by tests.
+    int HoverCogMachineTimer() const { return m_HoverCogMachineTimer; }
+    int LoopDeLoopTotalLoops() const { return m_LoopDeLoopTotalLoops; }
+    int DropScrewdriverLeaveTimer() const { return m_DropScrewdriverLeaveTimer; }
+    int DropScrewdriverDialogueTimer() const { return m_DropScrewdriverDialogueTimer; }
+    bool SideRoomOnLeftSide() const { return m_SideRoomOnLeftSide; }
+    Level* SideRoom() const { return m_SideRoomInstance.Get(); }
+    bool HasDisabledInputForSideRoom() const { return m_HasDisabledInputForSideRoom; }
+    engine::Vec3 DropScrewdriverPos() const { return m_DropScrewdriverPos; }
+
     // --- The tunnel ----------------------------------------------------------------------------------
     static void TryCreateInstanceForTunnelLoopAfterDigAgain();
     void SetSortingLayerInTunnelLoop();
@@ -303,6 +361,17 @@ protected:
 private:
     void SetAnimDelegates();
     void UpdateOverworld();
+    void UpdateRunSteps();
+    void UpdateSideRoomLock();
+    void UpdateFindOwlWait();
+    void UpdateSideRoomWaitOutsideDoor();
+    void UpdateSideRoomWaitForPlayer();
+    void SideRoomEnter();
+    void SideRoomAction();
+    void UpdateDropScrewdriver();
+    void UpdateScrewdriverTrail();
+    void FindOwlReward(const HitInfo& hit);
+    void ReleaseSideRoomLock();
     void UpdateOverworldIdleSign();
     void UpdateSignalling();
     void UpdatePetWalk();
@@ -402,6 +471,52 @@ public:
     bool m_ContinueMovingAndRemoveOffscreenAllowRemove = true;
 
 private:
+    // Questline steps.
+    bool m_HasInitInDidarodShop = false;
+    bool m_HasStartedLeavingDidarodShop = false;
+    bool m_HasInitOnCogMachine = false;
+    engine::Handle<RidurCapsule> m_RidurCapsuleInstance;
+    engine::Vec3 m_CogMachinePerchLocalPos{};
+    int m_HoverCogMachineTimer = 0;
+    bool m_CanStopHoverCogMachine = false;
+    Action m_StopHoverCogMachineCallback;
+    bool m_SideRoomOnLeftSide = false;
+    engine::Handle<Level> m_SideRoomInstance;
+    bool m_SideRoomIsBombableWall = false;
+    bool m_HasDisabledInputForSideRoom = false;
+    bool m_HasRavadaVuzaziEntered = false;
+    int m_UsePipeTimer = 0;
+    int m_FlyToPipeTimer = 0;
+    engine::Vec3 m_DropScrewdriverPos{};
+    int m_DropScrewdriverHappyTimer = 0;
+    int m_DropScrewdriverDialogueTimer = 0;
+    int m_DropScrewdriverLeaveTimer = 0;
+    bool m_ScrewdriverDropped = false;
+    int genieConfessionWakeUpTimer = 0;
+    int genieConfessionStartleTimerFrames = 0;
+    engine::Vec3 genieConfessionWakeUpTargetPosition{};
+    engine::Vec3 genieConfessionWakeUpBackwardsDir{};
+
     engine::EventToken m_QuakeStartToken = 0;
     engine::EventToken m_QuakeStopToken = 0;
+};
+
+// The owl's part in the character's run hooks: its set-up when created in a run room, and the
+// screwdriver dialogue's closing.
+class OwlRunBehaviour : public NPCBehaviour {
+public:
+    Owl* m_Owl = nullptr;
+    void OnInit() override {}
+    void OnInteract(const CharacterDialogue&) override {}
+    const CharacterDialogue* GetDialogueOverride() override { return nullptr; }
+    void OnDialogueStartClosing(const CharacterDialogue&) override
+    {
+        if (m_Owl) m_Owl->OnScrewdriverDialogueStartClosing();
+    }
+    void AddLineEvents(const CharacterDialogue&, CharacterDialogue&) override {}
+    void OnSetToNPCLocation(NPCLocation&) override {}
+    void OnCreateDynamically(Level& level, const AppearInRunCondition& condition) override
+    {
+        if (m_Owl) m_Owl->OnCreateDynamically(level, condition);
+    }
 };

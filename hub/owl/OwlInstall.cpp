@@ -17,7 +17,12 @@
 #include "foundation/effects/motion/Shake.hpp"
 #include "gear/FamiliarLinks.hpp"
 #include "items/ItemsLinks.hpp"
+#include "items/capsule/CapsuleLinks.hpp"
+#include "items/capsule/RidurCapsule.hpp"
+#include "hub/characters/NPCUtilities.hpp"
+#include "hub/confession/ANMConfession.hpp"
 #include "hub/owl/Fetcher.hpp"
+#include "items/genie/GenieLinks.hpp"
 #include "hub/owl/Owl.hpp"
 #include "ui/popups/InfoBubble.hpp"
 #include "hub/owl/OwlPipe.hpp"
@@ -154,6 +159,8 @@ void BuildOwl(engine::SceneObject& root, const engine::Value& v)
     owl.m_DestroyRidurMachineStartParameters = params[6];
     owl.m_OverworldLoopParameters = params[7];
     owl.m_FeetToPivotOffset = OwlPoint(v["feetToPivotOffset"]);
+    owl.m_CogMachinePerch = OwlPoint(v["cogMachinePerch"], owl.m_CogMachinePerch);
+    root.AddComponent<OwlRunBehaviour>().m_Owl = &owl;
     owl.m_OverworldSignPerchLocal = OwlPoint(v["signPerch"]);
     for (const engine::Value& p : v["loopPoints"].Items()) owl.m_OverworldLoopPointsLocal.push_back(OwlPoint(p));
     owl.m_PetTriggerOffset = {OwlPoint(v["petTriggerOffset"], {-26.0f, -16.0f, 0.0f}).x, OwlPoint(v["petTriggerOffset"], {-26.0f, -16.0f, 0.0f}).y};
@@ -351,6 +358,17 @@ void BuildFetcher(engine::SceneObject& root, const engine::Value& v)
     npc.m_InfoBubble = &bubble;
 }
 
+NPC* Companion(Level& level) { return NPCUtilities::IsNPCInLevel(CharacterCatalogue::CHARACTER_ID::RAVADA_VUZAZI, level); }
+
+// The owl the companion carries (switched off or not).
+Owl* CompanionOwl(Level& level)
+{
+    NPC* companion = Companion(level);
+    if (!companion) return nullptr;
+    for (Owl* owl : companion->GetObject().GetComponentsInChildren<Owl>(true)) return owl;
+    return nullptr;
+}
+
 } // namespace
 
 namespace OwlInstall {
@@ -360,6 +378,8 @@ void RegisterTemplates()
     engine::Templates::Register(std::string(Owl::kTemplateName), BuildOwl);
     engine::Templates::Register(std::string(OwlPipe::kTemplateName), BuildOwlPipe);
     engine::Templates::Register(std::string(Fetcher::kTemplateName), BuildFetcher);
+    ANMConfession::RegisterTemplates();
+    NPC::RegisterAppearingTemplate(std::string(Owl::kTemplateName), [](Level& level) { return Owl::GetAppearInRunConditions(level); });
     NPC::RegisterAppearingTemplate(std::string(Fetcher::kTemplateName), [](Level& level) { return Fetcher::GetAppearInRunConditions(level); });
 }
 
@@ -391,6 +411,77 @@ void InstallLinks()
     };
     FamiliarLinks::Story().owlHappySound = [] { Owl::HappySFX(); };
     PickupStoryLinks::Get().closeOmegaDriverDescription = [] { Owl::OnCloseOmegaDriverDescription(); };
+    // The drill capsule's cog machine and the owl on it.
+    CapsuleLinks::Hooks& capsule = CapsuleLinks::Get();
+    capsule.seatOwl = [](RidurCapsule& c, Level& level) { Owl::SeatOnCogMachine(c, level); };
+    capsule.owlOnMachine = [](const RidurCapsule& c) {
+        const Owl* owl = Owl::CogMachineOwl(c);
+        return owl && owl->State() != Owl::STATE::BREAK_COG_MACHINE_FLY_OFF_COG_MACHINE;
+    };
+    capsule.owlSeated = [](const RidurCapsule& c) {
+        const Owl* owl = Owl::CogMachineOwl(c);
+        return owl && owl->IsSittingOnCogMachine();
+    };
+    capsule.owlPosition = [](const RidurCapsule& c) {
+        const Owl* owl = Owl::CogMachineOwl(c);
+        return owl ? owl->GetObject().Position() : c.GetObject().Position();
+    };
+    capsule.owlSadReaction = [](RidurCapsule& c, std::function<void()> onEnd) {
+        if (Owl* owl = Owl::CogMachineOwl(c)) owl->OnCogFail(std::move(onEnd));
+        else if (onEnd) onEnd();
+    };
+    capsule.owlCatchStringCog = [](RidurCapsule& c) {
+        if (Owl* owl = Owl::CogMachineOwl(c)) owl->OnCatchCog();
+    };
+    // The "FIND_OWL" room's chest hides the owl; opening it startles the owl out.
+    PickupStoryLinks::Get().perchOwlOnChest = [](engine::SceneObject& chest, Level* level, int x, int y) -> std::function<void()> {
+        Owl* owl = Owl::CreateOnChest(chest, level, x, y);
+        if (!owl) return nullptr;
+        const engine::Handle<Owl> handle(owl);
+        return [handle] {
+            if (Owl* o = handle.Get()) o->OnChestOpen();
+        };
+    };
+    // The genie's lead into its boss and its confession after: the shield companion and the owl it carries.
+    GenieLinks::Hooks& genie = GenieLinks::Get();
+    genie.hasRavadaVuzazi = [](Level& level) { return Companion(level) != nullptr; };
+    genie.ravadaShocked = [](Level& level, engine::Vec3 lamp) {
+        NPC* companion = Companion(level);
+        Owl* owl = CompanionOwl(level);
+        if (companion) {
+            companion->Flip(lamp.x >= companion->GetObject().Position().x, true);
+            companion->PlayAnimation("shocked");
+        }
+        if (!owl) return lamp;
+        return owl->MoveState() == Owl::MOVE_STATE::NONE ? owl->GetObject().Position() : owl->GetMoveTarget();
+    };
+    genie.owlToHero = [](Level& level, engine::Vec3 target, std::function<void()> arrived) {
+        Owl* owl = CompanionOwl(level);
+        if (!owl) {
+            if (arrived) arrived();
+            return;
+        }
+        owl->StartMove(target, Owl::MOVE_ANIM::FLY, std::move(arrived), Owl::MOVE_STATE::IDLE_AT_TARGET, nullptr);
+    };
+    genie.owlPosition = [](Level& level) {
+        const Owl* owl = CompanionOwl(level);
+        return owl ? owl->GetObject().Position() : engine::Vec3{};
+    };
+    genie.owlLook = [](Level& level, float flash, float alpha) {
+        Owl* owl = CompanionOwl(level);
+        if (owl && owl->m_SpriteRenderer) owl->m_SpriteRenderer->SetColor({1.0f - flash, 1.0f, 1.0f - flash, alpha});
+    };
+    genie.setOwlActive = [](Level& level, bool active) {
+        if (Owl* owl = CompanionOwl(level)) owl->GetObject().SetActive(active);
+    };
+    genie.resetOwl = [](Level& level, engine::Vec3 start) {
+        if (Owl* owl = CompanionOwl(level)) {
+            owl->GetObject().SetPosition(start);
+            owl->ResetWithRavadaVuzazi();
+        }
+        if (NPC* companion = Companion(level)) companion->PlayAnimation("idle");
+    };
+    genie.buildConfessionScene = [](Level& lampRoom) { return ANMNPCConfessionBehaviour::BuildScene(lampRoom); };
     // A side room without the owl still has its pipe.
     StageFlowLinks::LevelHooks().spawnOwlPipe = [](Level& sideRoom) { OwlPipe::SpawnOwlPipe(sideRoom); };
 }

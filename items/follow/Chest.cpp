@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "enemies/framework/Destructible.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
@@ -18,6 +19,7 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "items/Inventory.hpp"
+#include "items/ItemsLinks.hpp"
 #include "items/Modifiers.hpp"
 #include "items/follow/ItemFollow.hpp"
 #include "items/money/RunEconomy.hpp"
@@ -245,8 +247,8 @@ void Chest::Init(const ObjectImporter::INIT_DATA& data)
     }
     if (!sideRoom) return;
     if (m_Level->m_SideRoomInfo.questID == kFindOwlQuest) {
-        // The owl that perches on this chest comes with the characters; until then it stays away.
-        engine::Log::Warning("chest: no owl character to perch on the chest in the \"FIND_OWL\" room");
+        m_OnOpenForOwl = PickupStoryLinks::Get().perchOwlOnChest(GetObject(), m_Level, data.xEditorTile, data.yEditorTile);
+        if (!m_OnOpenForOwl) engine::Log::Warning("chest: no owl character to perch on the chest in the \"FIND_OWL\" room");
         return;
     }
     m_Level->m_SwapOnTheGoItems.emplace_back(&GetObject());
@@ -338,6 +340,7 @@ void Chest::OpenWithKey() { Open(StageController::CurrentHero()); }
 
 void Chest::Open(Player* player)
 {
+    if (m_OnOpenForOwl) std::exchange(m_OnOpenForOwl, nullptr)();
     if (m_Anim) m_Anim->PlayAnimation("open", true);
     if (m_Box) m_Box->SetEnabled(false);
     if (m_Type == TYPE::NORMAL && m_LockParticlePosition) {

@@ -4,6 +4,7 @@
 // shines and the hero stands at it, the hero kneels into the treasure sequence while the chest
 // sprays food and fifteen bursts of gems. A hub chest is looted once per save.
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,8 @@ public:
     Player* m_Player = nullptr;
     Level* m_Level = nullptr;
     ObjectImporter::INIT_DATA m_ObjectImporterData;
+    // The owl perched on this chest hears of its opening once.
+    std::function<void()> m_OnOpenForOwl;
 
 protected:
     void OnAwake() override;

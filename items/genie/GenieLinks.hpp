@@ -64,6 +64,9 @@ struct Hooks {
     Hook<void(Level& level, bool active)> setOwlActive{"GenieLinks.setOwlActive", LinkOwner::kHub};
     // The owl back at where it was heading, beside the ravada vuzazi, who goes back to "idle".
     Hook<void(Level& level, engine::Vec3 start)> resetOwl{"GenieLinks.resetOwl", LinkOwner::kHub};
+    // Back in the lamp room after the genie boss: the confession scene of the genie, the companion
+    // and its owl; false when the room lacks one of them.
+    Hook<bool(Level& lampRoom)> buildConfessionScene{"GenieLinks.buildConfessionScene", LinkOwner::kHub};
     // Builds the genie boss's arena and takes the hero in.
     Hook<bool()> teleportToLamp{"GenieLinks.teleportToLamp", LinkOwner::kBosses};
     // The screen swipes up and calls back halfway.

@@ -69,21 +69,6 @@ const std::set<std::string_view> kStillOpen = {
     "TunnelLinks.fadeOutNightmareFilter",
     // hub, "The hub campfire with its prompter ...".
     "InfoBubbleLinks.campfireTunnelCentreX",
-    // hub, "The owl guide: ...".
-    "CapsuleLinks.owlCatchStringCog",
-    "CapsuleLinks.owlOnMachine",
-    "CapsuleLinks.owlPosition",
-    "CapsuleLinks.owlSadReaction",
-    "CapsuleLinks.owlSeated",
-    "CapsuleLinks.seatOwl",
-    // hub, "The enchantress questline, ...".
-    "GenieLinks.hasRavadaVuzazi",
-    "GenieLinks.owlLook",
-    "GenieLinks.owlPosition",
-    "GenieLinks.owlToHero",
-    "GenieLinks.ravadaShocked",
-    "GenieLinks.resetOwl",
-    "GenieLinks.setOwlActive",
     // bosses, "The aqua mole boss: ...".
     "FountainHole.s_DestroyOnReset",
     "RelicLinks.belowWaterBossDrawbridge",

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
@@ -12,6 +13,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "items/ItemsTestSupport.hpp"
+#include "items/ItemsLinks.hpp"
 #include "items/Modifiers.hpp"
 #include "items/follow/Chest.hpp"
 #include "items/follow/ItemFollow.hpp"
@@ -507,4 +509,55 @@ TEST_F(ChestTest, AnOpenedLockedChestGivesNoKeyForItsOwnPairButOthersDo)
     EXPECT_EQ(normal.ChooseTreasureType(), Player::CollectTreasureType::KEY);
 }
 
+} // namespace
+
+namespace {
+// The chest of a "FIND_OWL" side room asks for the owl perched on it (with the chest's cell) and tells
+// it once when it opens; without one it warns and opens as usual. Other side rooms ask nothing.
+TEST_F(ChestTest, AFindOwlChestPerchesTheOwlAndTellsItOnceWhenOpened)
+{
+    struct Case {
+        const char* quest;
+        bool owlThere;
+        int asked;
+        int told;
+    };
+    const Case cases[] = {{"FIND_OWL", true, 1, 1}, {"FIND_OWL", false, 1, 0}, {"BLOW_UP_WALL", true, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.quest << (c.owlThere ? " with owl" : " without owl"));
+        PickupStoryLinks::Get().perchOwlOnChest = nullptr;
+        int asked = 0;
+        int told = 0;
+        std::pair<int, int> cell{-1, -1};
+        PickupStoryLinks::Get().perchOwlOnChest = [&](engine::SceneObject&, Level*, int x, int y) -> std::function<void()> {
+            ++asked;
+            cell = {x, y};
+            if (!c.owlThere) return nullptr;
+            return [&told] { ++told; };
+        };
+        engine::SceneObject& roomObject = world.CreateObject("side room");
+        Level& room = roomObject.AddComponent<Level>();
+        room.m_IsSideRoom = true;
+        room.m_SideRoomInfo.questID = c.quest;
+        ObjectImporter::INIT_DATA data;
+        data.level = &room;
+        data.xEditorTile = 9;
+        data.yEditorTile = 4;
+        Chest& chest = MakeChest(Chest::kNormalTemplate);
+        engine::LogCapture log;
+        chest.Init(data);
+        EXPECT_EQ(asked, c.asked);
+        if (c.asked) {
+            EXPECT_EQ(cell, (std::pair<int, int>{9, 4}));
+        }
+        EXPECT_EQ(log.Contains(engine::LogLevel::WARNING, "chest: no owl character"), c.asked == 1 && !c.owlThere);
+        chest.Open(nullptr);
+        chest.Open(nullptr);
+        EXPECT_EQ(told, c.told);
+        PickupStoryLinks::Get().perchOwlOnChest = nullptr;
+        engine::Destroy(&chest.GetObject());
+        engine::Destroy(&roomObject);
+        Steps(1);
+    }
+}
 } // namespace

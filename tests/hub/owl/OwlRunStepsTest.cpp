@@ -1,0 +1,399 @@
+// The owl's questline steps in runs, on the shipped owl: the find-owl chest and its celebration loops,
+// the chest shop, the cog machine's hover end and the capsule's links, the side-room lock (released on
+// restart and with the owl), the screwdriver drop's timing and the genie-confession moves.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "hub/owl/Owl.hpp"
+#include "hub/owl/OwlInstall.hpp"
+#include "hub/owl/OwlQuestRecord.hpp"
+#include "items/HeroItemBuffs.hpp"
+#include "items/ItemsLinks.hpp"
+#include "items/capsule/CapsuleLinks.hpp"
+#include "items/capsule/RidurCapsule.hpp"
+#include "levelgen/GeneratorLinks.hpp"
+#include "levelgen/Level.hpp"
+#include "player/hero/Player.hpp"
+#include "player/input/PlayerInput.hpp"
+#include "stage/SessionFixture.hpp"
+#include "stage/StageController.hpp"
+#include "terrain/objects/SmallLevelObjects.hpp"
+
+namespace {
+using STATE = Owl::STATE;
+using MOVE = Owl::MOVE_STATE;
+
+class OwlRunStepsTest : public SessionTest {
+protected:
+    OwlRunStepsTest()
+    {
+        SaveManager::Initialize();
+        StageController::inTitleScreen = false;
+        StageController::Stage = 1;
+        OwlQuestRecord::Reset();
+        Owl::ResetScrewdriverDrop();
+        Owl::s_CanOwlPerformSideRoomAction = false;
+        OwlInstall::RegisterTemplates();
+        OwlInstall::InstallLinks();
+        stage = &world.CreateObject("stage").AddComponent<StageController>();
+        room = &MakeLevel({0.0f, 0.0f}, "lvl_start");
+        room->m_LevelName = "lvl_start";
+        stage->levels = {room};
+        stage->m_CurrentLevel = room;
+        input = &world.CreateObject("PlayerInput").AddComponent<PlayerInput>();
+    }
+    ~OwlRunStepsTest() override
+    {
+        GeneratorLinks::StoryLink().isEnchantressSubquestActive = nullptr;
+        CapsuleLinks::Reset();
+        StageController::inTitleScreen = true;
+        StageController::Stage = 0;
+    }
+
+    void SetActiveSubquests(std::vector<std::string> active)
+    {
+        GeneratorLinks::StoryLink().isEnchantressSubquestActive = nullptr;
+        GeneratorLinks::StoryLink().isEnchantressSubquestActive = [active](std::string_view subquest) {
+            for (const std::string& s : active)
+                if (s == subquest) return true;
+            return false;
+        };
+    }
+
+    Owl& MakeOwl(engine::Vec3 at = {100.0f, -100.0f, 0.0f})
+    {
+        engine::SceneObject& object = engine::Templates::Instantiate(std::string(Owl::kTemplateName), {}, &room->GetObject());
+        object.SetPosition(at);
+        Owl& owl = *object.GetComponent<Owl>();
+        owl.InitInRun(room);
+        return owl;
+    }
+
+    Player& MakeHero(engine::Vec3 at)
+    {
+        Player::RegisterTemplate();
+        Player& hero = *engine::Templates::Instantiate(Player::kTemplateName, {}).GetComponent<Player>();
+        stage->m_Player = &hero;
+        hero.GetObject().SetPosition(at);
+        return hero;
+    }
+
+    // Steps until the predicate holds; the steps taken, or -1 when it never held.
+    template <typename F>
+    int StepsUntil(F done, int limit)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return i;
+            StepFixed();
+        }
+        return done() ? limit : -1;
+    }
+
+    StageController* stage = nullptr;
+    Level* room = nullptr;
+    PlayerInput* input = nullptr;
+};
+
+TEST_F(OwlRunStepsTest, TheAppearConditionsNeedTheirSubquestTheStartRoomAndTheFirstStage)
+{
+    struct Case {
+        std::vector<std::string> subquests;
+        int stageNumber;
+        const char* levelName;
+        const char* expected;   // the condition met, "" for none
+    };
+    const Case cases[] = {
+        {{}, 1, "lvl_start", ""},
+        {{"find owl"}, 1, "lvl_start", "owl find owl start"},
+        {{"find owl"}, 2, "lvl_start", ""},
+        {{"find owl"}, 1, "mushroom_vertical_1", ""},
+        {{"destroy drill machine"}, 1, "castle_start", "owl destroy drill machine start"},
+        // The side-room waits need the stage's door or wall for the owl.
+        {{"blow up wall"}, 1, "lvl_start", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levelName);
+        SetActiveSubquests(c.subquests);
+        StageController::Stage = c.stageNumber;
+        room->m_LevelName = c.levelName;
+        std::string met;
+        for (const AppearInRunCondition& condition : Owl::GetAppearInRunConditions(*room)) {
+            EXPECT_FALSE(condition.onceOnly);
+            if (met.empty() && condition.appearCondition()) met = condition.conditionName;
+        }
+        EXPECT_EQ(met, c.expected);
+    }
+    // Once flown off in this run, the start owl does not come back.
+    SetActiveSubquests({"find owl"});
+    StageController::Stage = 1;
+    room->m_LevelName = "lvl_start";
+    Owl& owl = MakeOwl();
+    owl.OnCreateDynamically(*room, Owl::GetAppearInRunConditions(*room)[0]);
+    EXPECT_EQ(owl.State(), STATE::FIND_OWL_WAIT_FOR_PLAYER);
+    EXPECT_FLOAT_EQ(owl.GetObject().Position().x, 200.0f);
+    EXPECT_FLOAT_EQ(owl.GetObject().Position().y, -260.0f);
+    EXPECT_FALSE(Owl::GetAppearInRunConditions(*room)[0].appearCondition());
+}
+
+TEST_F(OwlRunStepsTest, TheFindOwlChestHidesTheOwlAndEachFindAddsALoop)
+{
+    // The chest's link puts the owl 38 above the chest; the chest's opening startles it out.
+    engine::SceneObject& chest = world.CreateObject("chest");
+    chest.SetParent(&room->GetObject(), false);
+    chest.SetPosition({64.0f, -96.0f, 0.0f});
+    for (int find = 1; find <= 2; ++find) {
+        SCOPED_TRACE(find);
+        std::function<void()> onOpen = PickupStoryLinks::Get().perchOwlOnChest(chest, room, 4, 6);
+        ASSERT_TRUE(onOpen);
+        Owl* owl = nullptr;
+        for (Owl* o : room->GetObject().GetComponentsInChildren<Owl>()) {
+            if (o->State() == STATE::FIND_OWL_IDLE) owl = o;
+        }
+        ASSERT_NE(owl, nullptr);
+        EXPECT_FLOAT_EQ(owl->GetObject().Position().y, -96.0f + 38.0f);
+        EXPECT_FALSE(owl->CanBlink());
+        onOpen();
+        EXPECT_EQ(OwlQuestRecord::Run().findOwlCount, find);
+        EXPECT_TRUE(OwlQuestRecord::IsSubquestComplete("find owl"));
+        EXPECT_EQ(owl->State(), STATE::FIND_OWL_FLY_AWAY);
+        EXPECT_EQ(owl->MoveState(), MOVE::LOOP_DE_LOOP);
+        EXPECT_EQ(owl->LoopDeLoopTotalLoops(), find);
+        EXPECT_FALSE(owl->IsHittable());
+        // Opened again (or hit) away from its chest: nothing more is found.
+        owl->OnChestOpen();
+        EXPECT_EQ(OwlQuestRecord::Run().findOwlCount, find);
+    }
+}
+
+TEST_F(OwlRunStepsTest, TheChestShopOwlLeavesOnlyOnceTheCogOnAStringIsBought)
+{
+    Player& hero = MakeHero({0.0f, -200.0f, 0.0f});
+    Owl& owl = MakeOwl();
+    owl.InitInDidarodShop();
+    EXPECT_EQ(owl.State(), STATE::BREAK_COG_MACHINE_HOVER_DIDAROD);
+    EXPECT_EQ(owl.MoveState(), MOVE::FIGURE_OF_EIGHT);
+    // Shut without buying: it keeps hovering.
+    owl.OnCloseDidarodShop();
+    StepFixed(20);
+    EXPECT_EQ(owl.State(), STATE::BREAK_COG_MACHINE_HOVER_DIDAROD);
+    EXPECT_FALSE(OwlQuestRecord::Run().hasBoughtCogOnString);
+    HeroItemBuffs::Ensure(hero).m_TempItems.push_back(std::string(Owl::kCogString));
+    owl.OnCloseDidarodShop();
+    EXPECT_EQ(owl.State(), STATE::BREAK_COG_MACHINE_HOVER_DIDAROD_LEAVE);
+    EXPECT_TRUE(OwlQuestRecord::Run().hasBoughtCogOnString);
+    // Three happy loops, the thumbs up, then off the bottom.
+    EXPECT_GE(StepsUntil([&] { return owl.MoveState() == MOVE::CONTINUE_MOVING_AND_REMOVE_OFFSCREEN || owl.MoveState() == MOVE::MOVE_TO_TARGET; }, 600), 0);
+}
+
+TEST_F(OwlRunStepsTest, TheCogMachineHoverEndsAfterBothTheHundredStepsAndTheAwardEnd)
+{
+    struct Case {
+        int awardEndAt;      // steps into the hover
+        int returnAtLeast;   // the return starts no sooner
+    };
+    const Case cases[] = {{10, 100}, {99, 100}, {150, 150}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.awardEndAt);
+        Owl& owl = MakeOwl();
+        owl.InitOnCogMachine(nullptr, "Default", 3);
+        EXPECT_TRUE(owl.IsSittingOnCogMachine());
+        EXPECT_FALSE(owl.IsHittable());
+        owl.OnComboCuirassAwardStart();
+        EXPECT_EQ(owl.State(), STATE::BREAK_COG_MACHINE_HOVER_COG_MACHINE);
+        int called = 0;
+        int returnedAt = -1;
+        for (int step = 1; step <= 400 && returnedAt < 0; ++step) {
+            StepFixed();
+            if (step == c.awardEndAt) owl.OnComboCuirassAwardEnd([&called] { ++called; });
+            if (owl.HoverCogMachineTimer() == 0 && owl.MoveState() == MOVE::MOVE_TO_TARGET && step > 1) returnedAt = step;
+        }
+        EXPECT_GE(returnedAt, c.returnAtLeast);
+        EXPECT_LE(returnedAt, c.returnAtLeast + 1);
+        // Landed with a hop, seated again, and the capsule's callback ran once.
+        EXPECT_GE(StepsUntil([&] { return called > 0; }, 600), 0);
+        EXPECT_EQ(called, 1);
+        EXPECT_TRUE(owl.IsSittingOnCogMachine());
+        engine::Destroy(&owl.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(OwlRunStepsTest, TheCapsuleSeatsAnOwlOnlyOnTheFirstStageOfTheCogMachineSubquest)
+{
+    struct Case {
+        bool subquest;
+        int stageNumber;
+        bool seated;
+    };
+    for (const Case c : {Case{false, 1, false}, Case{true, 2, false}, Case{true, 1, true}}) {
+        SCOPED_TRACE(testing::Message() << c.subquest << " stage " << c.stageNumber);
+        SetActiveSubquests(c.subquest ? std::vector<std::string>{"break cog machine"} : std::vector<std::string>{});
+        StageController::Stage = c.stageNumber;
+        RidurCapsule& capsule = world.CreateObject("capsule").AddComponent<RidurCapsule>();
+        CapsuleLinks::Get().seatOwl(capsule, *room);
+        EXPECT_EQ(CapsuleLinks::Get().owlOnMachine(capsule), c.seated);
+        EXPECT_EQ(CapsuleLinks::Get().owlSeated(capsule), c.seated);
+        // The sad reaction waits for the owl's "cog sad"; without an owl it ends at once.
+        bool ended = false;
+        CapsuleLinks::Get().owlSadReaction(capsule, [&ended] { ended = true; });
+        EXPECT_EQ(ended, !c.seated);
+        if (c.seated) {
+            EXPECT_GE(StepsUntil([&] { return ended; }, 200), 0);
+            EXPECT_FALSE(CapsuleLinks::Get().owlOnMachine(capsule));   // flying off
+        }
+        engine::Destroy(&capsule.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(OwlRunStepsTest, CatchingTheCogOnAStringUsesItUpAndBreaksTheMachine)
+{
+    Player& hero = MakeHero({0.0f, -200.0f, 0.0f});
+    HeroItemBuffs::Ensure(hero).m_TempItems = {"A", std::string(Owl::kCogString), std::string(Owl::kCogString)};
+    SetActiveSubquests({"break cog machine"});
+    RidurCapsule& capsule = world.CreateObject("capsule").AddComponent<RidurCapsule>();
+    CapsuleLinks::Get().seatOwl(capsule, *room);
+    Owl* owl = Owl::CogMachineOwl(capsule);
+    ASSERT_NE(owl, nullptr);
+    CapsuleLinks::Get().owlCatchStringCog(capsule);
+    EXPECT_TRUE(OwlQuestRecord::Run().hasBrokenCogMachine);
+    EXPECT_EQ(HeroItemBuffs::Of(&hero)->m_TempItems, (std::vector<std::string>{"A", std::string(Owl::kCogString)}));
+    // Catch, smash into, smash, smash out: then it flies off happy.
+    std::vector<std::string> seen;
+    EXPECT_GE(StepsUntil([&] {
+        if (seen.empty() || seen.back() != owl->CurrentAnimation()) seen.push_back(owl->CurrentAnimation());
+        return owl->State() == STATE::BREAK_COG_MACHINE_FLY_OFF_COG_MACHINE;
+    }, 400), 0);
+    const std::vector<std::string> expected = {"cog catch", "cog smash into", "cog smash", "cog smash out", "fly happy"};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(owl->CurMoveAnim(), Owl::MOVE_ANIM::FLY_HAPPY);
+}
+
+TEST_F(OwlRunStepsTest, TheSideRoomLockIsTakenInTheRoomAndReleasedOnRestartAndWithTheOwl)
+{
+    Level& sideRoom = MakeLevel({400.0f, -100.0f}, "hive_owl_rooms_2");
+    sideRoom.m_IsSideRoom = true;
+    sideRoom.m_FlippedX = true;
+    sideRoom.m_SideRoomInfo.questID = "PROTECT_SKELETON_KEY";
+    room->m_NextLevels = {&sideRoom};
+    engine::SceneObject& door = world.CreateObject("door");
+    door.SetParent(&room->GetObject(), false);
+    door.SetLocalPosition({300.0f, -120.0f, 0.0f});
+    stage->m_SideRoomBlockadeForOwl = engine::Handle<engine::SceneObject>(&door);
+    SetActiveSubquests({"protect skeleton key"});
+    room->m_SideRoomInfo.questID = "PROTECT_SKELETON_KEY";
+
+    for (const bool byRestart : {true, false}) {
+        SCOPED_TRACE(byRestart ? "restart" : "owl destroyed");
+        stage->m_CurrentLevel = room;
+        Owl& owl = MakeOwl();
+        owl.OnCreateDynamically(*room, Owl::GetAppearInRunConditions(*room)[1]);
+        EXPECT_EQ(owl.State(), STATE::SIDE_ROOM_WAIT_OUTSIDE_DOOR);
+        EXPECT_EQ(owl.SideRoom(), &sideRoom);
+        EXPECT_TRUE(owl.SideRoomOnLeftSide());
+        EXPECT_FLOAT_EQ(owl.GetObject().LocalPosition().x, 300.0f + 96.0f);
+        EXPECT_FLOAT_EQ(owl.GetObject().LocalPosition().y, -120.0f + 32.0f);
+        StepFixed(5);
+        EXPECT_FALSE(input->IsLockHeld(Owl::kEnterSideRoomLock));
+        // The hero already in the side room: the owl enters at once, with the door closed.
+        stage->m_CurrentLevel = &sideRoom;
+        StepFixed();
+        EXPECT_TRUE(input->IsLockHeld(Owl::kEnterSideRoomLock));
+        EXPECT_EQ(owl.State(), STATE::SIDE_ROOM_ENTER_ROOM);
+        if (byRestart) {
+            input->ResetDisableEvents(false);
+            EXPECT_FALSE(input->IsLockHeld(Owl::kEnterSideRoomLock));
+            engine::Destroy(&owl.GetObject());
+        } else {
+            // A stage change keeps it; the owl's end lets it go.
+            input->ResetDisableEvents(true);
+            EXPECT_TRUE(input->IsLockHeld(Owl::kEnterSideRoomLock));
+            engine::Destroy(&owl.GetObject());
+            StepFixed();
+            EXPECT_FALSE(input->IsLockHeld(Owl::kEnterSideRoomLock));
+        }
+        StepFixed();
+    }
+}
+
+TEST_F(OwlRunStepsTest, ASideRoomOwlWithoutItsSideRoomIsLoggedAndRemoved)
+{
+    engine::SceneObject& wall = world.CreateObject("wall");
+    stage->m_SideRoomBlockadeForOwl = engine::Handle<engine::SceneObject>(&wall);
+    Owl& owl = MakeOwl();
+    const engine::Handle<Owl> handle(&owl);
+    AppearInRunCondition condition;
+    condition.conditionName = std::string(Owl::BOMBABLE_WALL_WAIT);
+    engine::LogCapture log;
+    owl.OnCreateDynamically(*room, condition);
+    StepFixed();
+    EXPECT_EQ(handle.Get(), nullptr);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "owl: no side room (or no blockade) after 'lvl_start'"));
+}
+
+TEST_F(OwlRunStepsTest, TheScrewdriverDialogueWaitsForTheNoticeThenTwentyFiveStepsAndTheHeroWaitsFortyNineMore)
+{
+    Player& hero = MakeHero({300.0f, -100.0f, 0.0f});
+    (void)hero;
+    Owl& owl = MakeOwl();
+    AppearInRunCondition condition;
+    condition.conditionName = std::string(Owl::DESTROY_RIDUR_MACHINE_START);
+    static_cast<NPC&>(owl).OnCreateDynamically(*room, condition);
+    EXPECT_EQ(owl.State(), STATE::DROP_SCREWDRIVER_WAIT);
+    EXPECT_TRUE(Owl::DrillSceneStartsHere());
+    // The hero far below the drop point: the owl enters, drops, celebrates and comes to talk.
+    ASSERT_GE(StepsUntil([&] { return owl.State() == STATE::DROP_SCREWDRIVER_DIALOGUE; }, 2000), 0);
+    EXPECT_TRUE(OwlQuestRecord::Run().hasOwlGivenScrewdriver);
+    EXPECT_FALSE(Owl::DrillSceneStartsHere());
+    StepFixed(60);
+    EXPECT_EQ(owl.DropScrewdriverDialogueTimer(), 0);   // the notice is still up
+    Owl::OnCloseOmegaDriverDescription();
+    StepFixed(24);
+    EXPECT_EQ(owl.DropScrewdriverDialogueTimer(), 24);
+    StepFixed();
+    EXPECT_EQ(owl.DropScrewdriverDialogueTimer(), 25);
+    // Its dialogue closing: off below, and the hero's tunnel lock goes 49 steps later.
+    input->DisableInput(std::string(Player::kTunnelLock));
+    owl.OnScrewdriverDialogueStartClosing();
+    EXPECT_EQ(owl.State(), STATE::DROP_SCREWDRIVER_LEAVE);
+    EXPECT_FALSE(owl.m_ContinueMovingAndRemoveOffscreenAllowRemove);
+    StepFixed(48);
+    EXPECT_TRUE(input->IsLockHeld(Player::kTunnelLock));
+    StepFixed();
+    EXPECT_FALSE(input->IsLockHeld(Player::kTunnelLock));
+    EXPECT_TRUE(owl.m_ContinueMovingAndRemoveOffscreenAllowRemove);
+}
+
+TEST_F(OwlRunStepsTest, TheConfessionStartleLastsNinetyStepsAndTheWakeUpTwentyFive)
+{
+    Owl& owl = MakeOwl();
+    owl.InitWithRavadaVuzazi(false, false, true);
+    EXPECT_EQ(owl.State(), STATE::WITH_RAVADA_VUZAZI);
+    EXPECT_EQ(owl.CurMoveAnim(), Owl::MOVE_ANIM::FLY_HAPPY);
+    owl.GenieConfession_Startle();
+    EXPECT_EQ(owl.CurrentAnimation(), std::string(Owl::ANIM_FLY_STARTLE_LOOP));
+    StepFixed(89);
+    EXPECT_EQ(owl.State(), STATE::GENIE_CONFESSION_STARTLE);
+    StepFixed();
+    EXPECT_EQ(owl.State(), STATE::WITH_RAVADA_VUZAZI);
+
+    owl.GenieConfession_Sleep({50.0f, -60.0f, 0.0f});
+    EXPECT_EQ(owl.State(), STATE::GENIE_CONFESSION_SLEEP);
+    EXPECT_FALSE(owl.CanBlink());
+    StepFixed(10);
+    EXPECT_FLOAT_EQ(owl.GetObject().Position().x, 50.0f);
+    owl.GenieConfession_WakeUp({90.0f, -50.0f, 0.0f}, {-1.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(owl.CanBlink());
+    StepFixed(24);
+    EXPECT_EQ(owl.MoveState(), MOVE::NONE);
+    StepFixed();
+    EXPECT_EQ(owl.MoveState(), MOVE::MOVE_TO_TARGET);
+    ASSERT_GE(StepsUntil([&] { return owl.State() == STATE::WITH_RAVADA_VUZAZI; }, 600), 0);
+}
+} // namespace
