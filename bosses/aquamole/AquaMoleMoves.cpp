@@ -328,6 +328,7 @@ engine::Routine AquaMoleZirove::DolphinAttackCor()
                     fish->Init(CurrentLevel(), {startPos.x, GetBelowSeaYPos() + 48.0f, startPos.z}, &GetObject(),
                                fishSpawnTimer, splash + 8.0f);
                     fishes.emplace_back(fish);
+                    if (fishToSpawn == 0) engine::Log::Info("aqua mole: a chain of " + std::to_string(fishes.size()) + " fish");
                 }
             }
         }

@@ -26,7 +26,7 @@ class Rigidbody;
 // One wave-drawing part of the sea band; a splash sends a wave along the row.
 class AquaMoleSea : public engine::Component {
 public:
-    static constexpr std::string_view kTemplate = "Aqua mole sea";
+    static constexpr std::string_view kTemplate = "Aqua_mole_sea";
     engine::SceneObject* m_SpritePivot = nullptr;
     float m_MaxHeight = 6.0f;
     float m_WaveFrequency = 6.0f;

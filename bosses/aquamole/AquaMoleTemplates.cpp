@@ -142,6 +142,8 @@ void BuildBoss(engine::SceneObject& root, const engine::Value& v)
     engine::PlaceholderDesc rockArt;
     rockArt.width = 48;
     rockArt.height = 40;
+    rockArt.hasColor = true;
+    rockArt.color = {0.42f, 0.40f, 0.38f, 1.0f};
     auto& rockPicture = rock.AddComponent<engine::SpriteRenderer>();
     rockPicture.SetSprite(engine::SpriteLibrary::Get("aqua mole rock", rockArt));
 
@@ -223,6 +225,8 @@ void BuildSea(engine::SceneObject& root, const engine::Value& v)
     engine::PlaceholderDesc art;
     art.width = 16;
     art.height = 8;
+    art.hasColor = true;
+    art.color = {0.23f, 0.47f, 0.78f, 0.85f};
     auto& picture = pivot.AddComponent<engine::SpriteRenderer>();
     picture.SetSprite(engine::SpriteLibrary::Get("aqua mole sea", art));
     picture.SetSortingLayerName("Gems");

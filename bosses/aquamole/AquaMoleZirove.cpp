@@ -514,6 +514,10 @@ void AquaMoleZirove::DoMove(std::string_view name)
     }
     m_CurrentMove = index;
     ++m_MovesStarted;
+    if (name != AquaMoleRules::kIdle) {
+        const StageController* stage = StageController::Instance();
+        engine::Log::Info("aqua mole: move " + std::string(name) + " at step " + std::to_string(stage ? stage->Timer() : 0));
+    }
     m_MoveLog.emplace_back(name);
     if (fromIdle && m_DialogueEnded && !m_TransitionRunning) {
         m_TransitionRunning = true;
@@ -643,6 +647,16 @@ void AquaMoleZirove::OnReactivate()
 
 void AquaMoleZirove::OnDeath(Enemy::DeathData*)
 {
+    // The fight is over: no move runs on, the defeat sequence's copy of the boss takes over.
+    StopAllRoutines();
+    m_DialogueEnded = false;
+    m_TransitionRunning = false;
+    m_IdleRunning = false;
+    EnableHitbox("Standard", false);
+    if (engine::Rigidbody* body = Body()) {
+        body->SetKinematic(true);
+        body->SetVelocity({});
+    }
     EnableWaterSources(false);
     if (Level* level = CurrentLevel()) {
         for (TileGrid* grid : {level->FrontGrid()}) {
@@ -789,6 +803,7 @@ void AquaMoleZirove::OnIntroEnded()
         m_BossRoomEvents->OnBossIntroStopOverridingPauseInput();
     }
     m_DialogueEnded = true;
+    engine::Log::Info("aqua mole: intro over");
     if (StageController* stage = StageController::Instance()) {
         for (int p : {1, 2}) {
             if (Player* hero = stage->GetPlayer(p)) hero->ResetWaterSpeed();
