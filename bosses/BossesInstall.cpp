@@ -1,5 +1,6 @@
 #include "bosses/BossesInstall.hpp"
 
+#include "bosses/aquamole/AquaMoleZirove.hpp"
 #include "bosses/framework/BadNewsFallingObject.hpp"
 #include "bosses/framework/BossBackgroundBreakup.hpp"
 #include "bosses/framework/BossDebris.hpp"
@@ -86,6 +87,7 @@ void RegisterTemplates()
     Enemies::Mole_Thief::RegisterMoleThiefTemplates();
     BadNewsFallingObject::RegisterTemplate();
     BossDeathControl::RegisterTemplate();
+    AquaMoleZirove::RegisterTemplates();   // its ending joins the sequence's branches
     BossDebris::RegisterTemplates();
     BossBackgroundBreakup::RegisterTemplate();
     PlayerJewelCollect::RegisterTemplate();

@@ -127,6 +127,8 @@ def boss_room(name, theme):
     # Only the mushroom boss stands in its room yet; the other bosses place their own cells. Its
     # room holds the waypoints it comes up at, the walls that shut the way back up once the
     # fight starts, and the room's breakable screws.
+    if theme == "water":
+        return aqua_mole_room(name, theme)
     if theme != "mushroom_mines":
         return closing_room(name, [], theme=theme, arena=True)
     room = closing_room(name, ["Bossman"], theme=theme, arena=True)
@@ -140,6 +142,28 @@ def boss_room(name, theme):
         room.put("g", x, 0, "Invisible_solid_wall")
     for x in (SIDE_WALL - 1, room.w - SIDE_WALL):
         room.put("g", x, floor - 4, "Editor_screw_invisible")
+    return room
+
+
+def aqua_mole_room(name, theme):
+    # The aqua mole lives under the band of sea along the hall's floor. The boss cell comes before
+    # the sea parts (they join the boss as they are made); the water sources high on the side walls
+    # stay off until its pirouette; waypoints 1 are where the pirouette surfaces, 2 the side-wall
+    # spots the belly slide bursts from, 3 the spots the spike balls fall on.
+    # A shallow hall: the sea and the boss's leaps stay in the camera's view.
+    room = closing_room(name, [], theme=theme, arena=True, hall=(6, 12))
+    floor = 11
+    room.put("g", OPENING_X + 11, floor - 1, "AquaMoleZirove")
+    for x in range(OPENING_X, OPENING_X + WIDE):
+        room.put("g", x, floor + 1, "Aqua_mole_sea")
+    for x in (OPENING_X + 1, OPENING_X + WIDE - 2):
+        room.put("g", x, 7, "Water_source")
+    for x in (OPENING_X + 5, OPENING_X + 12, OPENING_X + WIDE - 6):
+        room.put("g", x, floor, "waypoint1")
+    for x in (OPENING_X + 1, OPENING_X + WIDE - 2):
+        room.put("g", x, floor, "waypoint2")
+    for x in (OPENING_X + 4, OPENING_X + 9, OPENING_X + 15, OPENING_X + 20):
+        room.put("g", x, 8, "waypoint3")
     return room
 
 

@@ -230,6 +230,7 @@ void BuildAmkSplash(engine::SceneObject& root, const engine::Value&)
     Animated& anim = root.AddComponent<Animated>();
     anim.AddAnimationFromLibrary("amk splash up").name = "splashup";
     anim.AddAnimationFromLibrary("amk splash down").name = "splashdown";
+    anim.AddAnimationFromLibrary("amk splash small").name = "splashsmall";
     anim.SetPoolObject(true);
     for (const Animated::AnimationPtr& a : anim.Animations()) a->destroyOnEnd = true;
 }

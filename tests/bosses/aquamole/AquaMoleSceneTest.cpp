@@ -1,0 +1,457 @@
+// The aqua mole and its room's parts in a small water stage: the pause-aware waits, hits and the
+// phase command, the sea's splash and shared clock, the fish that trails the boss, the spike
+// ball's rules and the bubble's release, the dolphin chain and its renewal, the belly slide's
+// wall rules and the defeat's clean-up.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "bosses/aquamole/AquaMoleParts.hpp"
+#include "bosses/aquamole/AquaMoleZirove.hpp"
+#include "enemies/WaterCreaturesTestSupport.hpp"
+#include "enemies/framework/DoDamage.hpp"
+#include "enemies/threats/Bubble.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "terrain/water/WaterSource.hpp"
+
+namespace {
+
+class AquaMoleSceneTest : public WaterCreaturesTest {
+protected:
+    void SetUp() override
+    {
+        WaterCreaturesTest::SetUp();
+        AquaMoleZirove::RegisterTemplates();
+        AquaMoleSea::Sea.clear();
+        AquaMoleSea::m_LastFrameUpdatedTimer = -1;
+        AquaMoleSea::m_SeaTimer = 0.0f;
+        engine::Random::InitState(21);
+    }
+    void TearDown() override
+    {
+        AquaMoleSea::Sea.clear();
+        WaterCreaturesTest::TearDown();
+    }
+
+    // The boss from its template with a plain move table, in the level, set up, the intro over.
+    AquaMoleZirove& Boss(engine::Vec3 at = {160.0f, 40.0f, 0.0f}, int seaParts = 0, float health = 24.0f)
+    {
+        engine::SceneObject& object = engine::Templates::Instantiate(AquaMoleZirove::kTemplate, at, &levelObject);
+        AquaMoleZirove& boss = *object.GetComponent<AquaMoleZirove>();
+        boss.m_Moves.clear();
+        for (const char* name : {"Idle", "SharkAttack", "DolphinAttack", "BellySlide"}) {
+            auto& m = boss.m_Moves.emplace_back();
+            m.m_Name = name;
+            m.m_IncludeMove = std::string(name) != "Idle";
+        }
+        boss.BindMove(boss.m_Moves[0], "IdleInit", "");
+        boss.m_Enemy->m_Health = health;
+        boss.m_Enemy->m_Level = &level;
+        for (int i = 0; i < seaParts; ++i) {
+            engine::Templates::Instantiate(AquaMoleSea::kTemplate, {16.0f * static_cast<float>(i), 0.0f, 0.0f}, &levelObject);
+        }
+        world.RunPendingStarts();
+        boss.m_Enemy->m_Body->SetGravityScale(0.0f);
+        return boss;
+    }
+
+    // Steps until the routine's flag turns, at most limit steps; the steps taken.
+    int StepsUntil(const bool& flag, int limit = 500)
+    {
+        int steps = 0;
+        while (!flag && steps < limit) {
+            Step();
+            ++steps;
+        }
+        return steps;
+    }
+};
+
+engine::Routine SecondsWait(AquaMoleZirove& boss, float seconds, bool& done)
+{
+    co_await boss.WaitForSecondsOrWhilePaused(seconds);
+    done = true;
+}
+
+engine::Routine FramesWait(AquaMoleZirove& boss, int frames, bool& done)
+{
+    co_await boss.WaitForFramesOrWhilePaused(frames);
+    done = true;
+}
+
+} // namespace
+
+TEST_F(AquaMoleSceneTest, WaitsLastTheirStepsAndHoldWhilePaused)
+{
+    AquaMoleZirove& boss = Boss();
+    struct Case {
+        float seconds;
+        int steps;
+    };
+    for (const Case& c : {Case{0.25f, 13}, Case{0.5f, 25}, Case{1.0f, 51}}) {
+        SCOPED_TRACE(c.seconds);
+        bool done = false;
+        boss.StartRoutine(SecondsWait(boss, c.seconds, done));
+        EXPECT_EQ(StepsUntil(done), c.steps);
+    }
+    // Paused for 10 steps in the middle of a 20-step wait: it ends 10 steps late.
+    bool done = false;
+    boss.StartRoutine(FramesWait(boss, 20, done));
+    Step(5);
+    boss.OnDeactivate();
+    Step(10);
+    EXPECT_FALSE(done);
+    boss.OnReactivate();
+    EXPECT_EQ(StepsUntil(done), 15);
+    // A pause that starts as the count completes is held out first.
+    done = false;
+    boss.StartRoutine(FramesWait(boss, 3, done));
+    Step(2);
+    boss.OnDeactivate();
+    Step(6);
+    EXPECT_FALSE(done);
+    boss.OnReactivate();
+    EXPECT_LE(StepsUntil(done), 2);
+}
+
+TEST_F(AquaMoleSceneTest, PauseSavesAndRestoresTheBodysVelocityAndKind)
+{
+    AquaMoleZirove& boss = Boss();
+    engine::Rigidbody& body = *boss.m_Enemy->m_Body;
+    body.SetKinematic(false);
+    body.SetVelocity({40.0f, 30.0f});
+    boss.OnDeactivate();
+    EXPECT_TRUE(boss.IsPaused);
+    EXPECT_TRUE(body.IsKinematic());
+    EXPECT_FLOAT_EQ(body.Velocity().x, 0.0f);
+    boss.OnReactivate();
+    EXPECT_FALSE(boss.IsPaused);
+    EXPECT_FALSE(body.IsKinematic());
+    EXPECT_FLOAT_EQ(body.Velocity().x, 40.0f);
+    EXPECT_FLOAT_EQ(body.Velocity().y, 30.0f);
+}
+
+// Spiked sources are cancelled; a hit during "hitwall" ends the bounce and the idle it starts at
+// once; a hit during the idle wait starts the next move.
+TEST_F(AquaMoleSceneTest, HitsCancelSpikesAndCutHitwallAndIdleShort)
+{
+    AquaMoleZirove& boss = Boss({160.0f, 40.0f, 0.0f}, 4);
+    boss.m_DialogueEnded = true;
+    DoDamage& spike = MakeSource("spikes", {0.0f, 0.0f, 0.0f});
+    spike.m_IsSpike = true;
+    Enemy::TakeHitData spiked;
+    spiked.doDamage = &spike;
+    spiked.damage = 1.0f;
+    boss.OnHit(&spiked);
+    EXPECT_TRUE(spiked.canceled);
+
+    struct Case {
+        const char* name;
+        bool hitwall;
+    };
+    for (const Case& c : {Case{"idle wait", false}, Case{"hitwall bounce", true}}) {
+        SCOPED_TRACE(c.name);
+        boss.m_TransitionRunning = false;
+        boss.GetObject().SetPosition(engine::Vec3{160.0f, 40.0f, 0.0f});   // on the ground, above the sea
+        boss.m_Enemy->m_Body->SetPosition({160.0f, 40.0f});
+        boss.DoMove("Idle");
+        ASSERT_TRUE(boss.m_IdleRunning);
+        if (c.hitwall) boss.m_Enemy->m_Anim->PlayAnimation("hitwall", true);
+        const int before = boss.m_MovesStarted;
+        Enemy::TakeHitData plain;
+        plain.damage = 1.0f;
+        boss.OnHit(&plain);
+        EXPECT_FALSE(plain.canceled);
+        EXPECT_FALSE(boss.m_IdleRunning);
+        EXPECT_TRUE(boss.m_TransitionRunning) << "the next move's dive began in the same step";
+        EXPECT_EQ(boss.m_MovesStarted, before + (c.hitwall ? 2 : 1));
+        EXPECT_NE(boss.m_MoveLog.back(), "Idle");
+        EXPECT_TRUE(boss.m_SkipPose);
+    }
+}
+
+TEST_F(AquaMoleSceneTest, NextPhaseTakesTheBossToHalfOnlyFromAbove)
+{
+    struct Case {
+        float health;
+        float after;
+    };
+    // Health 25 starts: half is 12.
+    for (const Case& c : {Case{25.0f, 12.0f}, Case{13.0f, 12.0f}, Case{12.0f, 12.0f}, Case{5.0f, 5.0f}}) {
+        SCOPED_TRACE(c.health);
+        AquaMoleZirove& boss = Boss({160.0f, 40.0f, 0.0f}, 0, 25.0f);
+        boss.m_Enemy->Init(&level, false);
+        boss.m_Enemy->m_Health = c.health;
+        boss.NextPhase();
+        EXPECT_FLOAT_EQ(boss.m_Enemy->m_Health, c.after);
+        EXPECT_EQ(boss.HalfHealthReached(), c.after <= 12.0f);
+        engine::Destroy(&boss.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(AquaMoleSceneTest, ASplashRaisesItsNeighboursAndTheSeaClockStepsOncePerStep)
+{
+    AquaMoleZirove& boss = Boss({160.0f, 40.0f, 0.0f}, 20);
+    ASSERT_EQ(boss.m_SeaParts.size(), 20u);
+    EXPECT_FLOAT_EQ(boss.SeaLine(), 0.0f);
+    EXPECT_FLOAT_EQ(boss.GetBelowSeaYPos(), -80.0f);
+    struct Case {
+        int reach;
+        int raised;
+    };
+    for (const Case& c : {Case{5, 9}, Case{3, 5}}) {
+        SCOPED_TRACE(c.reach);
+        boss.m_SeaParts[10]->Splash(true, 1.0f, c.reach);
+        const auto raised = std::count_if(boss.m_SeaParts.begin(), boss.m_SeaParts.end(),
+                                          [](const AquaMoleSea* s) { return s->m_Height > 0.0f; });
+        EXPECT_EQ(raised, c.raised);
+        EXPECT_FLOAT_EQ(AquaMoleSea::m_SeaTimer, 0.0f);
+    }
+    // The wave at an x goes to the part whose x + 8 is nearest.
+    for (AquaMoleSea* s : boss.m_SeaParts) s->m_Height = 0.0f;
+    boss.DoWaves(false, 1.0f, 1, 16.0f * 7.0f + 8.0f);
+    EXPECT_GT(boss.m_SeaParts[7]->m_Height, 0.0f);
+    EXPECT_FLOAT_EQ(boss.m_SeaParts[6]->m_Height, 0.0f);
+    // Twenty parts step, the clock advances one step's length per stage step.
+    const float before = AquaMoleSea::m_SeaTimer;
+    Step(3);
+    EXPECT_NEAR(AquaMoleSea::m_SeaTimer - before, 0.06f, 1e-5f);
+    // A part stepping again in the same stage step leaves it.
+    boss.m_SeaParts[3]->GetObject().SetActive(true);
+    const float after = AquaMoleSea::m_SeaTimer;
+    AquaMoleSea::m_LastFrameUpdatedTimer = stage.Timer();
+    for (AquaMoleSea* s : boss.m_SeaParts) s->StepWave();
+    EXPECT_FLOAT_EQ(AquaMoleSea::m_SeaTimer, after);
+    AquaMoleSea::RemoveSea();
+    EXPECT_TRUE(AquaMoleSea::Sea.empty());
+    EXPECT_FALSE(boss.m_SeaParts[0]->GetObject().ActiveSelf());
+}
+
+// Offset 15: the fish waits until 15 positions are queued, then trails the boss at a constant lag; told
+// to leave it swims the rest of the path and goes.
+// (Fifteen queued, the oldest dropped: it stands where the boss stood 13 steps before.)
+TEST_F(AquaMoleSceneTest, TheFishTrailsTheBossByItsOffsetAndLeavesAtThePathsEnd)
+{
+    engine::SceneObject& target = world.CreateObject("target");
+    target.SetPosition(engine::Vec3{0.0f, 50.0f, 0.0f});
+    engine::SceneObject& made = engine::Templates::Instantiate(AMKFish::kTemplate, {}, &levelObject);
+    AMKFish& fish = *made.GetComponent<AMKFish>();
+    fish.Init(&level, {-100.0f, -50.0f, 0.0f}, &target, 15, -1000.0f);
+    world.RunPendingStarts();
+    engine::Handle<engine::SceneObject> alive = &made;
+    for (int step = 1; step <= 30; ++step) {
+        SCOPED_TRACE(step);
+        target.SetPosition(engine::Vec3{static_cast<float>(step), 50.0f, 0.0f});
+        fish.PhysicsUpdate();
+        if (step < 15) {
+            EXPECT_FLOAT_EQ(made.Position().x, -100.0f);
+        } else {
+            EXPECT_FLOAT_EQ(made.Position().x, static_cast<float>(step - 13));
+        }
+    }
+    fish.DestroyOnReachLocation = true;
+    int steps = 0;
+    while (alive && steps < 40) {
+        ++steps;
+        StepFixed();   // the enemy's step runs the fish
+    }
+    EXPECT_EQ(steps, 14);
+    EXPECT_FALSE(alive);
+}
+
+TEST_F(AquaMoleSceneTest, SpikeBallsAnticipateVanishMeetAndGoInWaterByAWall)
+{
+    struct Case {
+        const char* name;
+        bool water;
+        bool wall;
+        int expectGoneBy;   // steps, -1 for still there after 60
+    };
+    const Case cases[] = {
+        {"standing still: anticipate at 100 steps and vanish at 150", false, false, -1},
+        {"in water by a wall", true, true, 1},
+        {"in water, no wall", true, false, -1},
+        {"by a wall out of water", false, true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::SceneObject& made = engine::Templates::Instantiate(SpikeBall::kTemplate, {200.0f, 60.0f, 0.0f});
+        SpikeBall& ball = *made.GetComponent<SpikeBall>();
+        world.RunPendingStarts();
+        ball.m_Body->SetKinematic(true);
+        ball.m_MaxFramesStandingStill = 150;
+        ball.m_FramesBeforeAnticipateAnim = 100;
+        engine::SceneObject* wall = nullptr;
+        if (c.wall) {
+            wall = &world.CreateObject("wall");
+            wall->SetPosition(engine::Vec3{210.0f, 60.0f, 0.0f});
+            wall->AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+            wall->AddComponent<engine::BoxCollider>().SetSize({4.0f, 40.0f});
+        }
+        if (c.water) ball.m_GroundCollision->m_WaterOnLeft = WaterFlow{};
+        Step(2);
+        if (c.expectGoneBy > 0) {
+            EXPECT_TRUE(ball.m_Destroyed);
+        } else {
+            EXPECT_FALSE(ball.m_Destroyed);
+            Step(97);
+            EXPECT_NE(ball.m_Anim->GetCurrentAnimation(), "anticipate");
+            Step();
+            EXPECT_EQ(ball.m_Anim->GetCurrentAnimation(), "anticipate");
+            Step(49);
+            EXPECT_FALSE(ball.m_Destroyed);
+            Step();
+            EXPECT_TRUE(ball.m_Destroyed);
+        }
+        if (wall) engine::Destroy(wall);
+        engine::Destroy(&made);
+        StepFixed();
+    }
+    // Two balls that meet both go.
+    engine::SceneObject& a = engine::Templates::Instantiate(SpikeBall::kTemplate, {100.0f, 60.0f, 0.0f});
+    engine::SceneObject& b = engine::Templates::Instantiate(SpikeBall::kTemplate, {130.0f, 60.0f, 0.0f});
+    world.RunPendingStarts();
+    a.GetComponent<SpikeBall>()->m_Body->SetGravityScale(0.0f);
+    b.GetComponent<SpikeBall>()->m_Body->SetGravityScale(0.0f);
+    a.GetComponent<SpikeBall>()->m_Body->SetVelocity({200.0f, 0.0f});
+    b.GetComponent<SpikeBall>()->m_Body->SetVelocity({-200.0f, 0.0f});
+    for (int i = 0; i < 20 && !a.GetComponent<SpikeBall>()->m_Destroyed; ++i) Step();
+    EXPECT_TRUE(a.GetComponent<SpikeBall>()->m_Destroyed);
+    EXPECT_TRUE(b.GetComponent<SpikeBall>()->m_Destroyed);
+    // The disappearance ends 0.2 s later with the object gone.
+    engine::Handle<engine::SceneObject> ha = &a;
+    RunFrame(0.25);
+    Step();
+    EXPECT_FALSE(ha);
+}
+
+// The spike ball glides to its point by half a unit a step, then falls under physics.
+TEST_F(AquaMoleSceneTest, ASpikeBallGlidesInThenFalls)
+{
+    engine::SceneObject& made = engine::Templates::Instantiate(SpikeBall::kTemplate, {100.0f, 76.0f, 0.0f});
+    SpikeBall& ball = *made.GetComponent<SpikeBall>();
+    world.RunPendingStarts();
+    ball.AquaMoleSpawn({100.0f, 60.0f, 0.0f});
+    EXPECT_TRUE(ball.m_Body->IsKinematic());
+    Step();
+    const float y0 = made.Position().y;
+    Step(10);
+    EXPECT_NEAR(y0 - made.Position().y, 5.0f, 0.01f);
+    Step(30);
+    EXPECT_FALSE(ball.m_Body->IsKinematic());
+}
+
+// A bubble holding a spike ball lets one out, marked to go on the level's reset.
+TEST_F(AquaMoleSceneTest, ABubbleReleasesASpikeBallThatGoesOnReset)
+{
+    ASSERT_TRUE(engine::Templates::Has(Bubble::kSpikeBallTemplate));
+    Bubble::RegisterTemplate();
+    stage.m_Player = &hero;
+    engine::SceneObject& bubbleObject = engine::Templates::Instantiate(Bubble::kTemplate, {200.0f, 60.0f, 0.0f});
+    Bubble& bubble = *bubbleObject.GetComponent<Bubble>();
+    bubble.Init(Bubble::ItemInside::SpikeBall);
+    world.RunPendingStarts();
+    Destructible::HitData byHero;
+    byHero.player = &hero;
+    bubble.OnHit(byHero);
+    std::vector<SpikeBall*> balls;
+    for (SpikeBall* b : world.FindComponents<SpikeBall>()) {
+        if (!b->GetObject().IsDestroyed()) balls.push_back(b);
+    }
+    stage.m_Player = nullptr;
+    ASSERT_EQ(balls.size(), 1u);
+    EXPECT_TRUE(balls[0]->DestroyOnReset);
+    engine::Handle<engine::SceneObject> alive = &balls[0]->GetObject();
+    balls[0]->OnReset();
+    StepFixed();
+    EXPECT_FALSE(alive);
+}
+
+// Three turns on walls too small to burrow into, then "hitwall"; a big wall takes the one burrow.
+TEST_F(AquaMoleSceneTest, TheSlideTurnsThreeTimesThenBouncesAndBurrowsOnce)
+{
+    AquaMoleZirove& boss = Boss({160.0f, 40.0f, 0.0f}, 4);
+    boss.SetCollider("BellySlide");
+    boss.m_BellyRespawnsLeft = 1;
+    boss.m_BellySlidesLeft = 3;
+    boss.m_Enemy->Flip(true);
+    int facing = 1;
+    for (int turn = 0; turn < 3; ++turn) {
+        SCOPED_TRACE(turn);
+        boss.OnBellySlideHitWall();
+        facing = -facing;
+        EXPECT_EQ(boss.GetFacingDir(), facing);
+        EXPECT_EQ(boss.m_BellySlidesLeft, 2 - turn);
+        EXPECT_EQ(boss.m_BellyRespawnsLeft, 1) << "no wall big enough";
+    }
+    boss.OnBellySlideHitWall();
+    EXPECT_EQ(boss.CurrentAnimation(), "hitwall");
+
+    // A tall wall just ahead: the slide burrows, once.
+    AquaMoleZirove& other = Boss({100.0f, 40.0f, 0.0f}, 0);
+    other.SetCollider("BellySlide");
+    other.m_Enemy->Flip(true);
+    other.m_BellyRespawnsLeft = 1;
+    other.m_BellySlidesLeft = 3;
+    const engine::Rect b = other.GetFullBounds();
+    engine::SceneObject& wall = world.CreateObject("wall");
+    wall.SetPosition(engine::Vec3{b.x + b.width + 20.0f, b.y + b.height * 0.5f, 0.0f});
+    wall.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+    wall.AddComponent<engine::BoxCollider>().SetSize({40.0f, 200.0f});
+    StepFixed();
+    other.OnBellySlideHitWall();
+    EXPECT_EQ(other.m_BellyRespawnsLeft, 0);
+    EXPECT_EQ(other.m_BellySlidesLeft, 3);
+    other.OnBellySlideHitWall();
+    EXPECT_EQ(other.m_BellySlidesLeft, 2) << "the second wall turns it";
+}
+
+// A room without a priority-2 waypoint leaves the belly slide out of the draw instead of drawing
+// over an empty list.
+TEST_F(AquaMoleSceneTest, NoWallSpotTakesTheSlideOutOfTheBag)
+{
+    AquaMoleZirove& boss = Boss({160.0f, 40.0f, 0.0f}, 4);
+    boss.m_DialogueEnded = true;
+    boss.m_CurrentMove = boss.FindMove("BellySlide");
+    boss.BellySlideInit();
+    EXPECT_FALSE(boss.m_Moves[static_cast<size_t>(boss.FindMove("BellySlide"))].m_IncludeMove);
+    EXPECT_EQ(boss.m_MoveLog.back(), "Idle");
+}
+
+TEST_F(AquaMoleSceneTest, TheDefeatFlagsEveryWaterTileAndRemovesTheBalls)
+{
+    AquaMoleZirove& boss = Boss({160.0f, 40.0f, 0.0f}, 4);
+    stage.m_CurrentLevel = &level;
+    level.m_TileGrid = &Grid();
+    Pool(2, 6);
+    level.m_WayPoints = {{{40.0f, -40.0f, 0.0f}, 3}, {{80.0f, -40.0f, 0.0f}, 3}};
+    boss.SpawnSpikeballs();
+    ASSERT_EQ(boss.m_SpawnedSpikeBalls.size(), 2u);
+    engine::Handle<engine::SceneObject> ball = &boss.m_SpawnedSpikeBalls[0].Get()->GetObject();
+    boss.OnDeath(nullptr);
+    for (WaterTile* tile : Grid().m_WaterTiles) EXPECT_TRUE(tile->m_DestroyMe);
+    EXPECT_EQ(Grid().m_WaterTiles.size(), 5u);
+    StepFixed();
+    EXPECT_FALSE(ball);
+    EXPECT_TRUE(boss.m_SpawnedSpikeBalls.empty());
+}
+
+// The shark's landing drops balls only while a water source is on.
+TEST_F(AquaMoleSceneTest, SpikeBallsNeedAWaterSourceOn)
+{
+    engine::SceneObject& source = world.CreateObject("source", &levelObject);
+    WaterSource& water = source.AddComponent<WaterSource>();
+    AquaMoleZirove& boss = Boss({160.0f, 40.0f, 0.0f}, 4);
+    ASSERT_EQ(boss.m_WaterSourcesInStage.size(), 1u);
+    EXPECT_FALSE(water.IsEnabled()) << "off at set-up";
+    EXPECT_FALSE(boss.AnyWaterSourceOn());
+    EXPECT_FALSE(boss.FirstWaterSourceOn());
+    boss.EnableWaterSources(true);
+    EXPECT_TRUE(boss.AnyWaterSourceOn());
+    EXPECT_TRUE(boss.FirstWaterSourceOn());
+}
