@@ -44,6 +44,7 @@
 #include "items/genie/GenieLamp.hpp"
 #include "story/dialogue/DialogueBox.hpp"
 #include "minigames/Minigame.hpp"
+#include "story/cutscenes/InGameCutscenePlayer.hpp"
 #include "minigames/dovovi/Dovovi.hpp"
 #include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/TileGrid.hpp"
@@ -66,6 +67,7 @@ std::vector<std::string> s_Familiars;
 WellParametersPtr s_Well;
 std::string s_DialogueTerm;
 std::string s_Minigame;
+std::string s_Cutscene;
 constexpr std::string_view kDialogueLock = "npc dialogue";
 
 // Opens the canvas's dialogue box with the term run at the first step, the hero's input locked until it closes.
@@ -143,6 +145,25 @@ private:
 
     bool m_Started = false;
     engine::Handle<Minigame> m_Heard;
+};
+
+// Plays the named cutscene after the room's first frame, in the room's level.
+class HeroRoomCutscene : public engine::Component {
+protected:
+    void OnUpdate() override
+    {
+        if (m_Started) return;
+        m_Started = true;
+        const std::optional<CutsceneObject::ID> id = CutsceneObject::IdFromName(s_Cutscene);
+        if (!id) return;   // refused before the run started
+        InGameCutscenePlayer* player = InGameCutscenePlayer::Instance();
+        if (!player) player = &InGameCutscenePlayer::Create();
+        StageController* stage = StageController::Instance();
+        player->PlayCutscene(*id, stage ? stage->m_CurrentLevel : nullptr);
+    }
+
+private:
+    bool m_Started = false;
 };
 
 // Whether the editor tile is free of walls, dirt and solid objects (its four grid cells).
@@ -423,6 +444,7 @@ void SetHeroRoomFamiliars(std::vector<std::string> kinds) { s_Familiars = std::m
 void SetHeroRoomDialogue(std::string firstTerm) { s_DialogueTerm = std::move(firstTerm); }
 
 void SetHeroRoomMinigame(std::string name) { s_Minigame = std::move(name); }
+void SetHeroRoomCutscene(std::string name) { s_Cutscene = std::move(name); }
 
 const std::vector<std::string>& HeroRoomMinigameNames()
 {
@@ -549,13 +571,14 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
         // The in-game canvas the dialogue box lives on, as a stage has it, where the room needs it: a
         // line asked for, a genie's lamp (the genie tells its wish in the box), a tombola (its offer), or a boss room (its bar,
         // the heads-up display it slides and the skip control of its sequences).
-        const bool roomSpeaks = !s_DialogueTerm.empty() || !s_Minigame.empty() || (level && level->m_IsBossLevel) ||
+        const bool roomSpeaks = !s_DialogueTerm.empty() || !s_Minigame.empty() || !s_Cutscene.empty() || (level && level->m_IsBossLevel) ||
                                 !s_MoleThiefMode.empty() ||
                                 engine::World::Get().FindComponent<GenieLamp>(true) != nullptr ||
                                 engine::World::Get().FindComponent<Tombola>(true) != nullptr;
         if (roomSpeaks && !DialogueBox::Main()) engine::Templates::TryInstantiate(GameSessionController::kCanvasTemplate);
         if (!s_DialogueTerm.empty()) scene.CreateObject("Room dialogue").AddComponent<HeroRoomDialogue>();
         if (!s_Minigame.empty()) scene.CreateObject("Room minigame").AddComponent<HeroRoomMinigame>();
+        if (!s_Cutscene.empty()) scene.CreateObject("Room cutscene").AddComponent<HeroRoomCutscene>();
         HealthBarCanvas& bars = HealthBarCanvas::CreateStandIn(scene, HealthBar::kStartPermPips);   // until the heads-up display
         DeathBackgroundCanvas::CreateStandIn(scene);   // the death circles over the room
         engine::SceneObject* heroObj = GameSessionController::player1.Get();
@@ -612,6 +635,14 @@ std::string DialogueField()
     return box && box->IsActive() ? "open" : "closed";
 }
 
+// The end line's cutscene field: the playing cutscene's name, or none.
+std::string CutsceneField()
+{
+    const InGameCutscenePlayer* player = InGameCutscenePlayer::Instance();
+    if (!player || !player->IsPlaying()) return "none";
+    return std::string(CutsceneObject::IdName(player->GetCurrentCutsceneID()));
+}
+
 std::string HeroStateLine()
 {
     StageController* stage = StageController::Instance();
@@ -657,5 +688,6 @@ std::string HeroStateLine()
                              ? Inventory::Player1Inventory->GetCurrentArmour()->m_ID
                              : std::string("-")) +
            " cogs=" + std::to_string(stage ? stage->m_TotalGearsCollectedInStage : 0) +
+           " cutscene=" + CutsceneField() +   // mid-line: the line keeps ending with its boss field
            " familiars=" + FamiliarsField(*hero) + " dialogue=" + DialogueField() + " boss=" + BossRoomEvents::StateField();
 }

@@ -61,6 +61,8 @@ void SetHeroRoomDialogue(std::string firstTerm);
 // HeroRoomMinigameNames()); its stop and end are logged.
 void SetHeroRoomMinigame(std::string name);
 const std::vector<std::string>& HeroRoomMinigameNames();
+// The cutscene (an ID name such as SCRAP_ZIROVE_INTRO) played after the room's first frame. Empty: none.
+void SetHeroRoomCutscene(std::string name);
 // The term (with or without "Dialogues/") is a dialogue term of the term table.
 bool IsDialogueTerm(std::string_view term);
 // The end line's dialogue field: - (no box opened), open or closed.

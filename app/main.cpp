@@ -62,6 +62,7 @@
 #include "stage/objects/VeravaPassage.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
+#include "story/cutscenes/CutsceneTemplate.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TerrainTemplates.hpp"
 #include "terrain/tiles/TileSetLibrary.hpp"
@@ -112,6 +113,7 @@ constexpr const char* kUsage =
     "  --familiar K[,K...] with --room: familiars of those kinds beside the hero (Grivane, Fruddle, Fairy, Glubb, ...)\n"
     "  --dialogue TERM     with --room: the dialogue box opens with the term run from TERM (such as NPC_TEST_LINE_1) at the first step, the hero's input locked\n"
     "  --minigame NAME     with --room: after the first frame the named minigame starts as its host starts it (dovovi-training, dovovi-hard)\n"
+    "  --cutscene ID       with --room: the cutscene ID (such as SCRAP_ZIROVE_INTRO) plays after the first frame\n"
     "  --generate          generate a stage headless (with --seed, --theme, --stage), print one line per level and exit\n"
     "  --levels DIR        with --generate: read the rooms from DIR instead of the data's levels\n"
     "  --framed            with --generate --screenshot: the first level under the game camera instead of the whole stage\n"
@@ -137,6 +139,7 @@ struct Options {
     std::string inputScript;
     std::string dialogue;
     std::string minigame;
+    std::string cutscene;
     bool demo = false;
     bool developer = false;
     std::vector<std::string> consoleLines;
@@ -362,6 +365,9 @@ int Parse(int argc, char** argv, Options& o)
         } else if (a == "--minigame") {
             if (!value(v)) return 2;
             o.minigame = std::string(v);
+        } else if (a == "--cutscene") {
+            if (!value(v)) return 2;
+            o.cutscene = std::string(v);
         } else if (a == "--census") {
             o.census = true;
         } else if (a == "--seeds") {
@@ -530,6 +536,15 @@ int main(int argc, char** argv)
             return 2;
         }
         SetHeroRoomMinigame(options.minigame);
+    }
+    if (!options.cutscene.empty()) {
+        const std::optional<CutsceneObject::ID> id = CutsceneObject::IdFromName(options.cutscene);
+        if (!id || *id == CutsceneObject::ID::NONE) {
+            std::fprintf(stderr, "burrowmere: --cutscene wants a cutscene name such as SCRAP_ZIROVE_INTRO, not '%s'\n",
+                         options.cutscene.c_str());
+            return 2;
+        }
+        SetHeroRoomCutscene(options.cutscene);
     }
     if (HeroRoomArmourIsUnknown()) {
         std::fprintf(stderr, "burrowmere: --armour: that is no armour of the item table\n");

@@ -5,6 +5,7 @@
 #include "bosses/framework/BossDebris.hpp"
 #include "bosses/framework/BossDeathControl.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
+#include "bosses/framework/BossStandIns.hpp"
 #include "bosses/framework/PlayerJewelCollect.hpp"
 #include "bosses/framework/PostBossRoom.hpp"
 #include "bosses/framework/TestBoss.hpp"
@@ -25,6 +26,7 @@
 #include "stage/links/StageFlowLinks.hpp"
 #include "stage/links/StageLinks.hpp"
 #include "stage/StageController.hpp"
+#include "story/cutscenes/InGameCutscenePlayer.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "ui/popups/InfoBubbleLinks.hpp"
 #include "ui/UICanvas.hpp"
@@ -34,6 +36,13 @@ namespace BossesInstall {
 
 void InstallLinks()
 {
+    // The endings hand over to the cutscene player; a cutscene that cannot play answers false and the
+    // sequence goes on without it.
+    BossStandIns::Get().playCutscene = [](int cutscene, Level* level) {
+        InGameCutscenePlayer* player = InGameCutscenePlayer::Instance();
+        if (!player || cutscene < 0 || cutscene >= CutsceneObject::kIdCount) return false;
+        return player->PlayCutscene(static_cast<CutsceneObject::ID>(cutscene), level);
+    };
     LevelEntryLinks::Get().bossRoomEntered = [](Level& level) {
         // A boss waits switched off until its room is entered.
         if (engine::SceneObject* boss = level.m_Boss.Get(); boss && !boss->ActiveSelf()) boss->SetActive(true);

@@ -2,6 +2,7 @@
 
 #include "devtools/ConsoleKeywordTable.hpp"
 #include "devtools/DataCollect.hpp"
+#include "devtools/DataCollectHooks.hpp"
 #include "devtools/DebugLevelStats.hpp"
 #include "devtools/LevelScanningTool.hpp"
 #include "devtools/LocalisationToolCanvas.hpp"
@@ -85,6 +86,18 @@ void SetData(DataCollect& collector, const Pairs& pairs, const Printer& print)
     print(Session::COLLECT_DATA ? "Collecting Data ON" : "Collecting Data OFF");
 }
 
+SimulationRequest ReadSimulation(const Pairs& pairs)
+{
+    SimulationRequest request;
+    for (const DebugConsole::Console::PARAMETER_PAIR& pair : pairs) {
+        if (pair.keyword.empty() && pair.hasParameter && pair.parameterIsInt) request.runs = pair.intParameter;
+        else if (pair.keyword == "world" && pair.hasParameter && pair.parameterIsInt) request.world = pair.intParameter;
+        else if (pair.keyword == "stage" && pair.hasParameter && pair.parameterIsInt) request.stage = pair.intParameter;
+        else if (pair.keyword == "all") request.all = true;
+    }
+    return request;
+}
+
 LevelScanningTool& SceneLevelScanningTool()
 {
     static LevelScanningTool tool;
@@ -104,6 +117,10 @@ void Register()
         PrintToConsole(LocalisationToolCanvas::Toggle() ? "Localisation panel open" : "Localisation panel closed");
     });
     ConsoleKeywordTable::RegisterHandler("SetData", [](const Pairs& pairs) { SetData(DataCollect::Instance(), pairs, PrintToConsole); });
+    ConsoleKeywordTable::RegisterHandler("StartSimulation", [](const Pairs& pairs) {
+        const SimulationRequest r = ReadSimulation(pairs);
+        DataCollectHooks::StartSimulationCommand(r.runs, r.world, r.stage, r.all);
+    });
     ConsoleKeywordTable::RegisterHandler("TileInfo", [](const Pairs& pairs) { TileInfo(pairs, PrintToConsole); });
     ConsoleKeywordTable::RegisterHandler("LevelScan", [](const Pairs& pairs) {
         LevelScan(SceneLevelScanningTool(), pairs, PrintToConsole);

@@ -32,6 +32,16 @@ void TileInfo(const Pairs& pairs, const Printer& print);
 // and a department).
 void SetData(DataCollect& collector, const Pairs& pairs, const Printer& print);
 
+// "simulation [N] [world W] [stage S] [all]": N runs (0, the default: until Escape) from stage S
+// (default 1) of world W (default 1), through every theme with "all".
+struct SimulationRequest {
+    int runs = 0;
+    int world = 1;
+    int stage = 1;
+    bool all = false;
+};
+SimulationRequest ReadSimulation(const Pairs& pairs);
+
 // The tool the console's scan uses: one for the program run.
 LevelScanningTool& SceneLevelScanningTool();
 // The console's printer: the console's log, else the engine log.

@@ -207,6 +207,7 @@ bool DataCollect::SaveData()
         return false;
     }
     DeleteFile(file);
+    engine::Log::Info("data collect: " + std::to_string(m_RunDataList.size()) + " runs written to " + file.filename().string());
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/Value.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 
 class DataCollect {
 public:
@@ -77,20 +78,9 @@ public:
         std::string name;
         std::string options;
     };
-    struct LEVEL_SELECTION_PASS {
-        bool checkChunksUsedInPreviousRuns = false;
-        bool checkChunksUsedInThisRun = false;
-        std::vector<std::string> mustHave, addedRequired1, addedRequired2, banned, addedBanned;
-        int chunksInFolder = 0;
-        int chunksAfterFilters = 0;
-        int chunksAfterCheckingUsedChunksInThisRun = 0;
-        int chunksAfterCheckingUsedChunksInPreviousRuns = 0;
-        bool resultIsSuccess = false;
-    };
-    struct USED_CHUNK {
-        std::string chunkName;
-        std::vector<LEVEL_SELECTION_PASS> passes;
-    };
+    // The generator's own records of a pick, kept as it reports them.
+    using LEVEL_SELECTION_PASS = GeneratorLinks::ChunkSelectionPass;
+    using USED_CHUNK = GeneratorLinks::ChunkUsage;
     struct STAGE_DATA {
         std::map<std::string, size_t, std::less<>> generationDataDict;   // ID name -> index in data
         int theme = 0;

@@ -2,14 +2,17 @@
 
 #include "devtools/ConsoleCanvas.hpp"
 #include "devtools/ConsoleKeywordTable.hpp"
+#include "devtools/ConsoleMoneyCommands.hpp"
 #include "devtools/ConsoleToolCommands.hpp"
 #include "devtools/DataCollect.hpp"
-#include "devtools/DataCollectStageWatch.hpp"
+#include "devtools/DataCollectHooks.hpp"
 #include "devtools/DebugConsole.hpp"
+#include "devtools/LocalisationToolCanvas.hpp"
 
 #include "levelgen/GeneratorLinks.hpp"
 #include "stage/links/StageFlowLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
+#include "ui/UICanvas.hpp"
 
 namespace DevtoolsInstall {
 
@@ -18,16 +21,22 @@ void InstallLinks()
     // The run statistics go to the collector, which stays inert outside developer runs.
     GeneratorLinks::RunStatisticsLink().isActive = [] { return DataCollect::IsActive(); };
     GeneratorLinks::RunStatisticsLink().collectData = [](GeneratorLinks::DataCollectId id, float value) {
-        DataCollectStageWatch::EnsureStageRecord();
         DataCollect::Instance().CollectData(static_cast<DataCollect::ID>(static_cast<int>(id)), value);
     };
-    DataCollectStageWatch::Install();
+    DataCollectHooks::Install();
     // The stage's developer keys hold back while the developer console is shown.
     StageFlowLinks::LevelHooks().consoleShown = [] { return DebugConsole::Console::IsShown(); };
     // Only a developer run has a live console: a release run keeps the creator's inert one.
     if (GameSessionController::DeveloperMode) DebugConsole::ConsoleCanvas::RegisterTemplate();
+    // The localisation panel refuses the pause and closes on Escape.
+    UICanvas::Routing().isDeveloperPanelOpen = [] { return LocalisationToolCanvas::IsOpen(); };
+    UICanvas::Routing().closeDeveloperPanel = [] {
+        if (LocalisationToolCanvas::IsOpen()) LocalisationToolCanvas::Toggle();
+    };
     // The chunk tools' commands: "levelstats", "levelscan".
     ConsoleToolCommands::Register();
+    // The money commands: "gold", "banked".
+    ConsoleMoneyCommands::Register();
 }
 
 } // namespace DevtoolsInstall

@@ -109,9 +109,9 @@ struct ItemsRunState {
 // sucked toward its gem anchor. Nothing plays until then.
 struct PickupStoryLinks {
     Hook<std::optional<engine::Vec3>()> snowGlobeGemAnchor{"PickupStoryLinks.snowGlobeGemAnchor", LinkOwner::kStory};
-    // The owl closes the omega driver's description once its new-item box shuts (the first stage
-    // of the castle); nothing runs until the owl's scenes exist.
-    Hook<void()> closeOmegaDriverDescription{"PickupStoryLinks.closeOmegaDriverDescription", LinkOwner::kStory};
+    // The omega driver's description shut (the first stage of the castle): the owl that dropped it
+    // may speak, and the hero turns to it.
+    Hook<void()> closeOmegaDriverDescription{"PickupStoryLinks.closeOmegaDriverDescription", LinkOwner::kHub};
     static PickupStoryLinks& Get();
 };
 

@@ -71,4 +71,14 @@ void CollectData(DataCollectId id, float value)
     if (IsCollectingRunStatistics() && s_RunStatistics.collectData) s_RunStatistics.collectData(id, value);
 }
 
+void StartStageStatistics(ThemeId theme, int stage, const std::string& wellName)
+{
+    if (IsCollectingRunStatistics()) s_RunStatistics.stageStarted(theme, stage, wellName);
+}
+
+void CollectChunkUsage(const ChunkUsage& usage)
+{
+    if (IsCollectingRunStatistics()) s_RunStatistics.collectChunkUsage(usage);
+}
+
 } // namespace GeneratorLinks

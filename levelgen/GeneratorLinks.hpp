@@ -76,10 +76,31 @@ enum class DataCollectId : int {
     POTIONS_COLLECTED = 39,
 };
 
+// One filtering pass of a chunk pick over its category, as the run statistics keep it.
+struct ChunkSelectionPass {
+    bool checkChunksUsedInPreviousRuns = false;
+    bool checkChunksUsedInThisRun = false;
+    std::vector<std::string> mustHave, addedRequired1, addedRequired2, banned, addedBanned;
+    int chunksInFolder = 0;
+    int chunksAfterFilters = 0;
+    int chunksAfterCheckingUsedChunksInThisRun = 0;
+    int chunksAfterCheckingUsedChunksInPreviousRuns = 0;
+    bool resultIsSuccess = false;
+};
+// A picked chunk (its recorded name) with the passes its pick ran, in order.
+struct ChunkUsage {
+    std::string chunkName;
+    std::vector<ChunkSelectionPass> passes;
+};
+
 struct RunStatistics {
     // Collection is switched on and this is a run stage.
     Hook<bool()> isActive{"GeneratorLinks.isActive", LinkOwner::kDevtools};
     Hook<void(DataCollectId id, float value)> collectData{"GeneratorLinks.collectData", LinkOwner::kDevtools};
+    // A run stage starts generating: its record opens (and on a run's first stage, the run's).
+    Hook<void(ThemeId theme, int stage, const std::string& wellName)> stageStarted{"GeneratorLinks.stageStarted",
+                                                                                   LinkOwner::kDevtools};
+    Hook<void(const ChunkUsage& usage)> collectChunkUsage{"GeneratorLinks.collectChunkUsage", LinkOwner::kDevtools};
 };
 
 Story& StoryLink();
@@ -104,5 +125,8 @@ int NumberOfLocksLeftToForce();
 bool IsCollectingRunStatistics();
 // Adds to the current stage's statistic while collection is active; nothing otherwise.
 void CollectData(DataCollectId id, float value);
+// The start of a run stage's generation and each chunk pick, while collection is active.
+void StartStageStatistics(ThemeId theme, int stage, const std::string& wellName);
+void CollectChunkUsage(const ChunkUsage& usage);
 
 } // namespace GeneratorLinks

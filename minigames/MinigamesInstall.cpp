@@ -13,6 +13,7 @@
 #include "enemies/air/cannon/BlockChallengeLinks.hpp"
 #include "enemies/hive/BugSpitter.hpp"
 #include "hub/characters/MementoLinks.hpp"
+#include "terrain/moving/FlameThrower.hpp"
 #include "items/ChaserItemsAnswers.hpp"
 #include "items/Inventory.hpp"
 #include "levelgen/BlockChallengeLevelLinks.hpp"
@@ -180,6 +181,16 @@ void InstallLinks()
     BugSpitterBlockChallenge::Get().isInactive = [](const Level* level) { return HoldsStill(level); };
     BugSpitterBlockChallenge::Get().isRunning = [] { return DovoviMinigame::IsActive(); };
     BugSpitterBlockChallenge::Get().addOnStopListener = [](std::function<void(bool)> listener) {
+        Minigame* frame = DovoviMinigame::Instance ? DovoviMinigame::Instance->Frame() : nullptr;
+        if (frame) frame->AddOnStopListener(std::move(listener));
+    };
+    FlameThrowerBlockChallenge::Get().isInactive = [](const IMovingLevel* level) {
+        return HoldsStill(dynamic_cast<const Level*>(level));
+    };
+    FlameThrowerBlockChallenge::Get().runsIn = [](const IMovingLevel* level) {
+        return level && DovoviMinigame::Instance && DovoviMinigame::Instance->m_Level == dynamic_cast<const Level*>(level);
+    };
+    FlameThrowerBlockChallenge::Get().addOnStopListener = [](std::function<void(bool)> listener) {
         Minigame* frame = DovoviMinigame::Instance ? DovoviMinigame::Instance->Frame() : nullptr;
         if (frame) frame->AddOnStopListener(std::move(listener));
     };

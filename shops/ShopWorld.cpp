@@ -182,7 +182,11 @@ public:
             if (onClose) onClose();
             return;
         }
-        box->SetDialogue(DialogueBox::GenerateCharacterDialogueFromFirstLine(firstLine));
+        // Handed over by its first line, so the box builds the run itself and each line keeps the
+        // speaker its term names; ready-made lines would all be taken as the hero's.
+        CharacterDialogue run("ShopLine");
+        run.m_FirstLineID = std::string(firstLine);
+        box->SetDialogue(run);
         box->Open(false, std::move(onClose), canSkip, true);
     }
     void RefreshGemCounters(bool total) override
@@ -239,6 +243,8 @@ public:
             const bool jingle = ShopHandOver::PlaysAllyJingle(item.m_ID, inventory && inventory->DoesPlayerHavePermItem(item));
             trail.Launch(trail.m_DefaultTrail_prefab, {from.x, from.y, 0.0f}, {h.x - c.x, h.y - c.y, 0.0f}, kHandOverDirection,
                          kHandOverSpeed, kHandOverSmoothing, [jingle] {
+                             engine::Log::Info(jingle ? "shop hand-over: the trail reached the hero; ally jingle"
+                                                      : "shop hand-over: the trail reached the hero");
                              if (Player* arrived = StageController::CurrentHero())
                                  arrived->ParticleEffect("health particle", ShopHandOver::kHealthParticleSteps);
                              if (!jingle) return;
@@ -256,6 +262,7 @@ public:
                 TrailEffectSequence& trail = TrailEffectSequence::Create(canvas->GetObject());
                 trail.Launch(trail.m_DefaultTrail_prefab, below, {to.x, to.y, 0.0f}, kFlagTrailDirection, kFlagTrailSpeed,
                              kHandOverSmoothing, [] {
+                                 engine::Log::Info("shop hand-over: the trail reached the leaderboard flag");
                                  if (UICanvas* c = UICanvas::UI()) c->SetLeftSideFlag(GameSessionController::GameMode());
                              });
             }

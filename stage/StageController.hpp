@@ -23,7 +23,7 @@
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/render/Material.hpp"
-#include "stage/objects/InGameCutscenePlayer.hpp"
+#include "stage/objects/CutsceneRooms.hpp"
 #include "stage/links/StageEnemy.hpp"
 #include "terrain/TerrainStageLink.hpp"
 #include "terrain/objects/IGroundStage.hpp"

@@ -20,6 +20,7 @@
 #include "stage/links/ILevelThreat.hpp"
 #include "stage/StageController.hpp"
 #include "stage/links/StageItemsHooks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "stage/session/SessionServices.hpp"
 #include "terrain/TileGrid.hpp"
@@ -218,7 +219,8 @@ void StageController::OnStageGenerated(bool forCreditsOrFlyby)
     OnReadyForNextSceneAction.Invoke();
     DirtGenerator::OnReadyForNextSceneAction.Invoke();
     PopulateWorldBackground();
-    StartRoutine(BuildLevels());
+    const bool simulated = !forCreditsOrFlyby && StageFlowLinks::LevelHooks().statisticsStageGenerated();
+    if (!simulated) StartRoutine(BuildLevels());
     // The lava tide and the opened side rooms; the cutscenes, characters and mole thief of their
     // own folders.
     StageLinks::Hooks& hooks = StageLinks::StageHooks();
@@ -228,7 +230,6 @@ void StageController::OnStageGenerated(bool forCreditsOrFlyby)
     hooks.moleThief(*this);
     StageStartTimer = static_cast<float>(engine::Time::RealtimeSinceStartup());
     m_StageGenerated = true;
-    (void)forCreditsOrFlyby;
 }
 
 void StageController::PlaceBlueprint()
@@ -429,7 +430,11 @@ void StageController::CalculateLevelLimits(Level& level, bool forceHorizontal)
     const float minWidth = static_cast<float>(camera.minLevelWidth) * kTile;
     const float minHeight = static_cast<float>(camera.minLevelHeight) * kTile;
     const float ownWidth = static_cast<float>(level.m_Width) * kTile;
-    const bool byMinimum = !topEntrance || forceHorizontal;
+    const std::string& name = level.GetObject().Name();
+    // The hub's guild is a wide hall the shop's shaft drops into at its left end: a shaft room's
+    // centred view would hold the hero far right of where he lands.
+    const bool hubGuild = Stage == 0 && Contains(name, "overworld_guild");
+    const bool byMinimum = !topEntrance || forceHorizontal || hubGuild;
     if (level.m_CameraStopsLeft) {
         level.DECAL_LEFT = ((byMinimum ? minWidth : ownWidth) - camera.width * 2.0f) * 0.5f;
         if (!byMinimum && !level.m_IsBossLevel) m_VerticalDecalLeft_save = level.DECAL_LEFT;
@@ -437,7 +442,6 @@ void StageController::CalculateLevelLimits(Level& level, bool forceHorizontal)
     if (level.m_CameraStopsRight) level.DECAL_RIGHT = ((byMinimum ? minWidth : ownWidth) - camera.width * 2.0f) * 0.5f;
     if (level.m_CameraStopsUp && camera.height * 2.0f < minHeight) level.DECAL_UP = (minHeight - camera.height * 2.0f) * 0.5f;
 
-    const std::string& name = level.GetObject().Name();
     bool exemptFromHub = false;
     if (Stage == 0 && Contains(name, "overworld_left")) {
         level.DECAL_LEFT = 0.0f;

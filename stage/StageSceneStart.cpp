@@ -10,7 +10,7 @@
 #include "levelgen/background/Background.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/links/IContinuousThreat.hpp"
-#include "stage/objects/InGameCutscenePlayer.hpp"
+#include "stage/objects/CutsceneRooms.hpp"
 #include "stage/links/LevelEntryLinks.hpp"
 #include "stage/StageController.hpp"
 #include "stage/links/StageLinks.hpp"
@@ -119,7 +119,7 @@ void StageController::StartScene()
 void StageController::SkipToDebugRoom(CutsceneObject::ROOM room)
 {
     using ROOM = CutsceneObject::ROOM;
-    const int index = InGameCutscenePlayer::GetLevelIndexForRoom(levels, room);
+    const int index = CutsceneRooms::GetLevelIndexForRoom(levels, room);
     if (index < 0 || static_cast<size_t>(index) >= levels.size() || !levels[static_cast<size_t>(index)]) {
         engine::Log::Warning("stage start: no level for developer room " +
                              std::to_string(static_cast<int>(room)) + " on this stage; starting as usual");

@@ -283,6 +283,9 @@ void StageController::InputKeysAndButtons()
     if (hooks.consoleShown && hooks.consoleShown()) return;
     engine::InputSystem* input = engine::InputSystem::Current();
     if (!input) return;
+    if (GameSessionController::DataCollectSettings.runningSimulation && input->GetKeyDown(engine::KeyCode::ESCAPE)) {
+        hooks.endSimulation();
+    }
     const engine::InputPlayer* player = input->GetPlayer(0);
     const bool swapRelic = input->GetKeyDown(engine::KeyCode::TAB) || (player && player->GetButtonDown("ZR"));
     if (swapRelic && !m_IsPaused && hooks.heroWearsConjurersCoat && hooks.heroWearsConjurersCoat() &&

@@ -16,7 +16,10 @@
 #include "stage/flow/TunnelLinks.hpp"
 #include "stage/links/StageFlowLinks.hpp"
 #include "stage/maze/MazeLinks.hpp"
+#include "levelgen/Level.hpp"
 #include "story/compendium/UnlockingSystem.hpp"
+#include "story/cutscenes/CutsceneInstall.hpp"
+#include "story/cutscenes/InGameCutscenePlayer.hpp"
 #include "story/feats/FeatsManager.hpp"
 #include "story/quests/QuestCatalogue.hpp"
 #include "story/quests/QuestLinks.hpp"
@@ -219,6 +222,11 @@ bool IsGemDecayHeld()
 
 // --- the save's progress state ---------------------------------------------------------------
 
+bool StoryProgressState::IsEndOfGameSequence() const
+{
+    const InGameCutscenePlayer* player = InGameCutscenePlayer::Instance();
+    return player && player->isEndOfGameSequence;
+}
 void StoryProgressState::LoadUnlockedFeats(bool reportFeatsProgress)
 {
     FeatsManager::Instance().LoadUnlockedFeats(reportFeatsProgress);
@@ -235,7 +243,36 @@ void StoryProgressState::ClearBlackZirovePointed() { QuestLinks::Get().clearBlac
 
 // --- the session's story service -------------------------------------------------------------
 
-void StorySession::ResetRunParams() { FeatsManager::Instance().ResetRunParams(); }
+void StorySession::ResetRunParams()
+{
+    FeatsManager::Instance().ResetRunParams();
+    if (InGameCutscenePlayer* player = InGameCutscenePlayer::Instance()) player->ResetRunParams();
+}
+bool StorySession::WillPlayPreCreditsCutscene() const
+{
+    const InGameCutscenePlayer* player = InGameCutscenePlayer::Instance();
+    return player && player->willPlayPreCreditsCutscene;
+}
+bool StorySession::IsEndOfGameSequence() const
+{
+    const InGameCutscenePlayer* player = InGameCutscenePlayer::Instance();
+    return player && player->isEndOfGameSequence;
+}
+void StorySession::StopCutscene(bool interrupted)
+{
+    if (InGameCutscenePlayer* player = InGameCutscenePlayer::Instance()) player->StopCutscene(interrupted);
+}
+void StorySession::RecreateCutscenePlayer() { InGameCutscenePlayer::Create(); }
+void StorySession::PlayCutscene(int id, engine::SceneObject* level)
+{
+    InGameCutscenePlayer* player = InGameCutscenePlayer::Instance();
+    if (!player) player = &InGameCutscenePlayer::Create();
+    if (id < 0 || id >= CutsceneObject::kIdCount) {
+        engine::Log::Warning("PlayCutscene: no cutscene " + std::to_string(id));
+        return;
+    }
+    player->PlayCutscene(static_cast<CutsceneObject::ID>(id), level ? level->GetComponent<Level>() : nullptr);
+}
 void StorySession::CheckForRetroactiveMementos() { QuestLinks::Get().checkForRetroactiveMementos(); }
 void StorySession::CheckForRetroactiveQuests() { Quest::CheckForRetroactiveQuests(); }
 void StorySession::SaveUnlocks() { UnlockingSystem::Instance().Save(); }
@@ -254,6 +291,7 @@ void Install()
     InstallGeneratorLinks();
     InstallItemLinks();
     InstallInterfaceLinks();
+    CutsceneInstall::InstallLinks();
     QuestCatalogue::Init();
 }
 

@@ -22,6 +22,7 @@ bool IsGemDecayHeld();
 // The save's view of feats and mementos. Later story parts (the cutscene player) extend it.
 class StoryProgressState : public IProgressState {
 public:
+    bool IsEndOfGameSequence() const override;
     bool HasFeatsManager() const override { return true; }
     void LoadUnlockedFeats(bool reportFeatsProgress) override;
     void IncrementFeatValue(std::string_view featName, int amount) override;
@@ -39,6 +40,12 @@ public:
     void SaveUnlocks() override;
     void ReloadUnlocksForSessionReset() override;
     void PlayerSawSign(std::string_view id) override;
+    // The cutscene player's part.
+    bool WillPlayPreCreditsCutscene() const override;
+    bool IsEndOfGameSequence() const override;
+    void StopCutscene(bool interrupted) override;
+    void RecreateCutscenePlayer() override;
+    void PlayCutscene(int id, engine::SceneObject* level) override;
 };
 
 } // namespace StoryWiring

@@ -24,8 +24,6 @@ run --seed 7 --dev "${seen[@]}" --input tests/runs/death_to_hub.input --frames 2
 run --seed 7 --dev "${seen[@]}" --input tests/runs/death_to_hub.input --frames 4400 --screenshot "$out/hub.png"
 # The owl on its sign beside the hub's well, the hero walking up to it.
 run --seed 7 "${seen[@]}" --input tests/runs/owl_dive.input --frames 250 --screenshot "$out/owl_on_sign.png"
-# The fetcher's offer in the first stage's decision room (the tutorial passed).
-run --seed 3 "${seen[@]}" --save-int "has passed tuto=1" --input tests/runs/fetcher_offer.input --frames 2040 --screenshot "$out/fetcher_offer.png"
 # The miner in the hub's left part, his bubble up as the hero stands by him.
 run --seed 7 "${seen[@]}" --input tests/runs/hub_talk.input --frames 590 --screenshot "$out/hub_miner_bubble.png"
 # The mushroom boss's ground wave running off its stone floor and down through the dirt.

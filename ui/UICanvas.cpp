@@ -224,6 +224,7 @@ bool UICanvas::IsPauseBlocked() const
     auto shown = [](const auto& panel) { return panel && panel->GetObject().ActiveInHierarchy(); };
     if (shown(m_EndOfRunPanel) || shown(m_EndTally)) return true;
     if (s_Routing.isAchievementBoxActive && s_Routing.isAchievementBoxActive()) return true;
+    if (s_Routing.isDeveloperPanelOpen && s_Routing.isDeveloperPanelOpen()) return true;
     // The title over the hub owns the keys, unless a developer wants the pause menu there.
     if (StageLink::StageNumber() < 1 && IsTitleScreenActive() && !GameSessionController::EditorMode &&
         !m_HidePauseMenuForDebug) {
@@ -349,6 +350,10 @@ void UICanvas::ProcessEscOrOptionsKey(bool canCloseConsole, bool canCloseAnyMenu
     // An open developer console takes the key for itself.
     if (GameSessionController::DebugConsoleOpen) {
         if (canCloseAnyMenu) GameSessionController::OpenDebugConsole(canCloseConsole);
+        return;
+    }
+    if (r.isDeveloperPanelOpen && r.isDeveloperPanelOpen()) {
+        if (canCloseAnyMenu && r.closeDeveloperPanel) r.closeDeveloperPanel();
         return;
     }
     if (IsQuitPopupOpen()) {

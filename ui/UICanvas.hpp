@@ -80,6 +80,10 @@ struct CanvasRouting {
     // A skippable sequence is offered Escape, the options keys and Return (returnKey) before the
     // pause; true when one took the key. Unset: the keys pause as always.
     std::function<bool(bool returnKey)> skippableSequenceKey;
+    // A developer panel over the game (the localisation review) is open: it refuses the pause and
+    // takes Escape, which closes it.
+    std::function<bool()> isDeveloperPanelOpen;
+    std::function<void()> closeDeveloperPanel;
 };
 
 class UICanvas;

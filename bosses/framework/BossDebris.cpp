@@ -1,10 +1,14 @@
 #include "bosses/framework/BossDebris.hpp"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "bosses/framework/PostBossRoom.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
+#include "engine/core/Files.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
@@ -43,6 +47,22 @@ engine::LayerMask GroundLayers()
            engine::LayerMask::Of(engine::Layers::NameToLayer("Dirt"));
 }
 
+// data/bosses/rubble_falls.json, read once: fall speed and gravity by template name.
+const engine::Value& RubbleFalls()
+{
+    static const engine::Value falls = [] {
+        const std::filesystem::path path = engine::Paths::DataPath() / "bosses/rubble_falls.json";
+        const std::optional<std::string> text = engine::Files::ReadText(path);
+        std::optional<engine::Value> doc = text ? engine::Value::Parse(*text) : std::nullopt;
+        if (!doc || !doc->IsObject()) {
+            engine::Log::Error("boss rubble: '" + path.string() + "' cannot be read; the pieces fall at their built-in speeds");
+            return engine::Value();
+        }
+        return *doc;
+    }();
+    return falls;
+}
+
 void BuildPiece(engine::SceneObject& root, const engine::Value& v, const Piece& piece)
 {
     auto& renderer = root.AddComponent<engine::SpriteRenderer>();
@@ -57,8 +77,10 @@ void BuildPiece(engine::SceneObject& root, const engine::Value& v, const Piece& 
     BossDebris& debris = root.AddComponent<BossDebris>();
     debris.m_Renderer = &renderer;
     debris.m_GroundLayer = GroundLayers();
-    debris.m_FallSpeed = v["fallSpeed"].AsFloat(debris.m_FallSpeed);
-    debris.m_Gravity = v["gravity"].AsFloat(debris.m_Gravity);
+    // The falling pieces' speeds are authored together in one table; a template's own values win.
+    const engine::Value& fall = RubbleFalls()[std::string(piece.name)];
+    debris.m_FallSpeed = v["fallSpeed"].AsFloat(fall["fallSpeed"].AsFloat(debris.m_FallSpeed));
+    debris.m_Gravity = v["gravity"].AsFloat(fall["gravity"].AsFloat(debris.m_Gravity));
     debris.m_DetectGround = v["detectGround"].AsBool(false);
     debris.m_StickInGround = v["stickInGround"].AsBool(false);
     debris.m_SpawnDebrisOnBounce = v["spawnDebrisOnBounce"].AsBool(false);

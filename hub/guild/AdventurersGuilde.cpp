@@ -24,6 +24,7 @@
 #include "stage/StageMusic.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/popups/NotificationSystem.hpp"
+#include "story/dialogue/DialogueBox.hpp"
 #include "story/quests/Quest.hpp"
 #include "story/quests/QuestCatalogue.hpp"
 #include "story/quests/SubcribesToOverworldAndQuestEvents.hpp"
@@ -373,6 +374,15 @@ engine::Routine AdventurersGuilde::FanfareRoutine()
     ToggleInfoBubbles(true);
     StartInteraction(GuildCharacter::CONCIERGE);
     engine::Log::Info("guild: first entry welcomed");
+    // The guild counts as found only once the concierge has had his say.
+    while (DialogueBox* box = DialogueBox::Main()) {
+        if (!box->IsActive() && !box->IsOpenScheduled()) break;
+        co_await engine::NextFixedStep();
+    }
+    if (const Quests::Quest* entry = GuildQuestState(GuildQuest::GUILD_ENTRY)) {
+        entry->ShowNotification(true);
+        engine::Log::Info("guild: entry quest notice sent");
+    }
 }
 
 // The jingle plays over silence; the hub's music comes back after it, counted in real time.

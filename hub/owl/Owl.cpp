@@ -108,6 +108,7 @@ void Owl::OnDestroy()
     NPC::OnDestroy();
     if (s_OverworldInstance == this) s_OverworldInstance = nullptr;
     if (s_InstanceInTunnelLoop == this) s_InstanceInTunnelLoop = nullptr;
+    if (s_DropScrewdriverInstance == this) s_DropScrewdriverInstance = nullptr;
 }
 
 void Owl::Init()
@@ -396,6 +397,17 @@ void Owl::OnPlayerEndPetAnim()
     owl->m_State = STATE::OVERWORLD_IDLE_SIGN;
     if (owl->m_SpriteRenderer) owl->m_SpriteRenderer->SetEnabled(true);
     owl->PlayAnimation(ANIM_IDLE, true);
+}
+
+// --- The screwdriver drop ----------------------------------------------------------------------------
+
+void Owl::OnCloseOmegaDriverDescription()
+{
+    s_HasNewItemUIForScrewdriverClosed = true;
+    if (Owl* owl = s_DropScrewdriverInstance) {
+        if (Player* hero = owl->Hero()) hero->FlipImmediate(owl->GetObject().Position().x > hero->GetObject().Position().x);
+    }
+    s_DropScrewdriverInstance = nullptr;
 }
 
 // --- The tunnel ----------------------------------------------------------------------------------------

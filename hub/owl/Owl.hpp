@@ -155,6 +155,18 @@ public:
     void OnEarthquakeStart(EarthquakeManager::EARTHQUAKE_TYPE type) { m_CurEarthquakeType = type; }
     void OnEarthquakeStop(EarthquakeManager::EARTHQUAKE_TYPE) { m_CurEarthquakeType = EarthquakeManager::EARTHQUAKE_TYPE::NONE; }
 
+    // --- The screwdriver drop ------------------------------------------------------------------------
+    // The hero closed the omega driver's description: the notice is gone, and he faces the owl that dropped it.
+    static void OnCloseOmegaDriverDescription();
+    static bool HasNewItemUIForScrewdriverClosed() { return s_HasNewItemUIForScrewdriverClosed; }
+    static Owl* DropScrewdriverInstance() { return s_DropScrewdriverInstance; }
+    void BecomeDropScrewdriverInstance() { s_DropScrewdriverInstance = this; }
+    static void ResetScrewdriverDrop()
+    {
+        s_DropScrewdriverInstance = nullptr;
+        s_HasNewItemUIForScrewdriverClosed = false;
+    }
+
     // --- The tunnel ----------------------------------------------------------------------------------
     static void TryCreateInstanceForTunnelLoopAfterDigAgain();
     void SetSortingLayerInTunnelLoop();
@@ -313,6 +325,8 @@ private:
 
     static inline Owl* s_OverworldInstance = nullptr;
     static inline Owl* s_InstanceInTunnelLoop = nullptr;
+    static inline Owl* s_DropScrewdriverInstance = nullptr;
+    static inline bool s_HasNewItemUIForScrewdriverClosed = false;
 
     bool m_HasInit = false;
     EarthquakeManager::EARTHQUAKE_TYPE m_CurEarthquakeType = EarthquakeManager::EARTHQUAKE_TYPE::NONE;

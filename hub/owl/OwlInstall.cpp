@@ -16,6 +16,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "gear/FamiliarLinks.hpp"
+#include "items/ItemsLinks.hpp"
 #include "hub/owl/Fetcher.hpp"
 #include "hub/owl/Owl.hpp"
 #include "ui/popups/InfoBubble.hpp"
@@ -389,6 +390,7 @@ void InstallLinks()
         if (Owl* owl = Owl::InstanceInTunnelLoop()) owl->SetSortingLayerInTunnelLoop();
     };
     FamiliarLinks::Story().owlHappySound = [] { Owl::HappySFX(); };
+    PickupStoryLinks::Get().closeOmegaDriverDescription = [] { Owl::OnCloseOmegaDriverDescription(); };
     // A side room without the owl still has its pipe.
     StageFlowLinks::LevelHooks().spawnOwlPipe = [](Level& sideRoom) { OwlPipe::SpawnOwlPipe(sideRoom); };
 }

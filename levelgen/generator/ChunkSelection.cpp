@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "levelgen/generator/ThemeElements.hpp"
 
@@ -58,6 +59,31 @@ std::string Report(int passNumber, const Filter& filter, size_t categorySize, in
     r += std::string("RESULT: ") + (success ? "SUCCESS" : "FAILED");
     return r;
 }
+
+// The passes of the pick under way, while the run statistics record it.
+std::vector<GeneratorLinks::ChunkSelectionPass>* s_Passes = nullptr;
+
+GeneratorLinks::ChunkSelectionPass PassRecord(const Filter& filter, size_t categorySize, int afterFilters,
+                                              int afterThisRun, int afterPreviousRuns, bool success)
+{
+    GeneratorLinks::ChunkSelectionPass pass;
+    pass.checkChunksUsedInPreviousRuns = filter.checkChunksUsedInPreviousRuns;
+    pass.checkChunksUsedInThisRun = filter.checkChunksUsedInThisRun;
+    if (filter.mustHave) pass.mustHave = *filter.mustHave;
+    if (filter.addedRequiredLists && !filter.addedRequiredLists->empty()) pass.addedRequired1 = (*filter.addedRequiredLists)[0];
+    if (filter.addedRequiredLists && filter.addedRequiredLists->size() > 1) pass.addedRequired2 = (*filter.addedRequiredLists)[1];
+    if (filter.bannedElements) pass.banned = *filter.bannedElements;
+    if (filter.addedBannedList) pass.addedBanned = *filter.addedBannedList;
+    pass.chunksInFolder = static_cast<int>(categorySize);
+    pass.chunksAfterFilters = afterFilters;
+    pass.chunksAfterCheckingUsedChunksInThisRun = afterThisRun;
+    pass.chunksAfterCheckingUsedChunksInPreviousRuns = afterPreviousRuns;
+    pass.resultIsSuccess = success;
+    return pass;
+}
+
+LevelTextAssetPtr PickWithFallbacks(const LevelDataList* levelDataList, bool isSideRoom, const Filter& filter,
+                                    const RunHistory* history);
 
 bool RequiresWarpDoor(const Filter& filter)
 {
@@ -153,6 +179,8 @@ std::vector<const LevelContentData::LEVEL_DATA*> GetFilteredLevelList(int passNu
         const int copies = data.isThematicChunkInPoolThatContainsSharedChunks ? kSharedPoolThemeWeight : 1;
         for (int i = 0; i < copies; ++i) candidates.push_back(&data);
     }
+    if (s_Passes) s_Passes->push_back(PassRecord(filter, levelDataList.size(), afterFilters, afterThisRun,
+                                                 afterPreviousRuns, !candidates.empty()));
     const bool silent = (!candidates.empty() && passNumber < 2) || requiresWarpDoor;
     if (!silent) {
         engine::Log::Debug(Report(passNumber, filter, levelDataList.size(), afterFilters, afterThisRun,
@@ -179,6 +207,20 @@ LevelTextAssetPtr GetRandomFromXMLList(const LevelDataList* levelDataList, bool 
                            std::string(context.theme));
         return nullptr;
     }
+    // The run statistics keep every pass of the pick with the chunk it chose.
+    std::vector<GeneratorLinks::ChunkSelectionPass> passes;
+    const bool recording = GeneratorLinks::IsCollectingRunStatistics();
+    s_Passes = recording ? &passes : nullptr;
+    LevelTextAssetPtr chunk = PickWithFallbacks(levelDataList, isSideRoom, filter, history);
+    s_Passes = nullptr;
+    if (recording && chunk) GeneratorLinks::CollectChunkUsage({ThemeElements::GetRecordedName(chunk->name), std::move(passes)});
+    return chunk;
+}
+
+namespace {
+LevelTextAssetPtr PickWithFallbacks(const LevelDataList* levelDataList, bool isSideRoom, const Filter& filter,
+                                    const RunHistory* history)
+{
     const bool requiresWarpDoor = RequiresWarpDoor(filter);
     LevelGenerator::NumPass = 1;
     LevelTextAssetPtr chunk = PickPass(requiresWarpDoor, *levelDataList, filter, history).first;
@@ -220,6 +262,7 @@ LevelTextAssetPtr GetRandomFromXMLList(const LevelDataList* levelDataList, bool 
     }
     return chunk;
 }
+} // namespace
 
 std::vector<std::string> GenerateFilter(std::vector<std::string>& allGenericElements, int totalGeneric,
                                         const std::vector<std::string>& mustHave,

@@ -243,6 +243,7 @@ void LevelGenerator::GenerateStage(int stage)
                                     : well.wellType == WellType::NORMAL && !well.noChaser;
     InitialiseContinuousThreats();
     const ThemeId theme = StageLink::Theme();
+    if (stage > 0) GeneratorLinks::StartStageStatistics(theme, stage, well.name);
     m_IsInfiniteMagicWell = false;
     if (theme == ThemeId::MAGIC_LANDFILL && !editor && engine::Random::Range(0, 6) == 0 &&
         !DifficultySettings::IsOn(DF::MAGIC_POINTS)) {

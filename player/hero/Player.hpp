@@ -422,10 +422,13 @@ public:
     static inline std::function<std::vector<int>()> CreateDeathBags;
     // Starts one pooled "death bag" with the hero's position and its value (the items folder's).
     static inline std::function<void(engine::SceneObject& bag, engine::Vec3 heroPosition, int value)> InitDeathBag;
+    // The run statistics of a death: the gold in the run, then that less the bags left behind.
+    static inline std::function<void(int goldOnDeath, int goldAfterBags)> ReportDeathStatistics;
 
     void Die();
     bool WillRevive(REVIVE_EFFECT_TYPE& reviveEffectType) const;
-    void SpawnDeathBags();
+    // Answers the gems the bags carry.
+    int SpawnDeathBags();
     void DieInTeleporter();
     // A running bop or dig streak counts for the move master when it ends.
     void ReportAndResetStreaks();

@@ -61,7 +61,11 @@ void Player::Die()
         }
     }
     if (m_Effects.playSound) m_Effects.playSound(kDieSound, 1.0f);
-    if (!revives) SpawnDeathBags();
+    if (!revives) {
+        const int gold = StageController::GoldInRun;
+        const int bagged = SpawnDeathBags();
+        if (ReportDeathStatistics) ReportDeathStatistics(gold, gold - bagged);
+    }
     RunCompletion::SaveEndTallyData();
 }
 
@@ -74,10 +78,10 @@ void Player::ReportAndResetStreaks()
     ConsecutiveDigs = 0;
 }
 
-void Player::SpawnDeathBags()
+int Player::SpawnDeathBags()
 {
     const std::vector<int> bags = CreateDeathBags ? CreateDeathBags() : std::vector<int>{};
-    if (bags.empty()) return;
+    int carried = 0;
     // One bag above the hero, or three side by side (the last in the middle).
     static const engine::Vec2 kThree[3] = {{-4.0f, 4.0f}, {4.0f, 4.0f}, {0.0f, 4.0f}};
     const engine::Vec2 p = Position();
@@ -85,7 +89,9 @@ void Player::SpawnDeathBags()
         const engine::Vec2 offset = bags.size() == 1 ? engine::Vec2{0.0f, 4.0f} : kThree[i];
         engine::SceneObject* bag = SpawnPooled("death bag", 0, p + offset, 0.0f);
         if (bag && InitDeathBag) InitDeathBag(*bag, GetObject().Position(), bags[i]);
+        carried += bags[i];
     }
+    return carried;
 }
 
 void Player::DieInTeleporter()

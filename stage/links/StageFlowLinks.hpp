@@ -97,6 +97,13 @@ struct Hooks {
     Hook<void()> swapConjurersCoatRelic{"StageFlowLinks.swapConjurersCoatRelic", LinkOwner::kItems};
     Hook<void()> swapFollowItemPositions{"StageFlowLinks.swapFollowItemPositions", LinkOwner::kItems};
     Hook<bool()> consoleShown{"StageFlowLinks.consoleShown", LinkOwner::kDevtools};
+    // The run statistics of a generated stage (not for the credits or a fly-by); during a simulation
+    // it also moves on to the next target, and answers true: the stage's levels are not built.
+    Hook<bool()> statisticsStageGenerated{"StageFlowLinks.statisticsStageGenerated", LinkOwner::kDevtools};
+    // Escape while a simulation runs: it ends and its statistics are written.
+    Hook<void()> endSimulation{"StageFlowLinks.endSimulation", LinkOwner::kDevtools};
+    // The hero falls into the stage's well, this many real seconds after the stage was generated.
+    Hook<void(float elapsed)> stageCompleted{"StageFlowLinks.stageCompleted", LinkOwner::kDevtools};
     // The screenshot routine's HUD settings have changed (the canvas re-reads them).
     Hook<void()> applyHudSettings{"StageFlowLinks.applyHudSettings", LinkOwner::kUi};
 

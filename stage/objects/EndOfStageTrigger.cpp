@@ -1,6 +1,7 @@
 #include "stage/objects/EndOfStageTrigger.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -72,6 +73,9 @@ void EndOfStageTrigger::ProcessTriggerEnter()
     // The path is kept from here: the stage end rewrites the record the next stage reads.
     m_TunnelPath = TunnelPath();
     StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+    if (const StageController* stage = StageController::Instance()) {
+        hooks.stageCompleted(static_cast<float>(engine::Time::RealtimeSinceStartup()) - stage->StageStartTimer);
+    }
     if (hooks.resetHeroForTransition) hooks.resetHeroForTransition();
     if (m_TunnelPath && hooks.lockInput) hooks.lockInput("tunnel");
     // What the decision room leaves behind goes as the hero drops into the well.

@@ -144,6 +144,9 @@ public:
     bool GiveReward(std::string_view rewardID, const RewardGiver* giver, bool npcDialogueIsAtTopOfScreen);
     // Developer use: not started, every fact false, the minigame's high score cleared.
     void Reset();
+    // The started or completed notice, as a state change sends it; scenes that announce a quest
+    // at their own moment (the guild's welcome) send it themselves.
+    void ShowNotification(bool completed) const;
 
     // Missions menu (no leaderboard rule).
     bool UI_ShouldShowInObjectivesTab() const { return GetCurrentStageIndex(false) >= 0; }
@@ -167,7 +170,6 @@ public:
 private:
     static void ShowRewardSequence(IQuestRewardHolder& holder, const std::string& itemId, const RewardGiver* giver, bool atTop);
     void OnQuestStateChanged();
-    void ShowNotification(bool completed) const;
 };
 
 } // namespace Quests

@@ -204,6 +204,15 @@ void FlameThrower::OnFixedUpdate()
     if (++m_TimerSinceStart == 2 && m_Path && m_Path->IsActiveAndEnabled() && !m_Path->m_PathPoints.empty()) {
         if (AddTileProperty* marker = GetObject().GetComponent<AddTileProperty>()) marker->RemoveProperties();
     }
+    FlameThrowerBlockChallenge::Hooks& challenge = FlameThrowerBlockChallenge::Get();
+    if (!challenge.runsIn(m_Level)) {
+        m_DovoviStopEventBeenAdded = false;
+    } else if (!m_DovoviStopEventBeenAdded) {
+        m_DovoviStopEventBeenAdded = true;
+        challenge.addOnStopListener([self = engine::Handle<FlameThrower>(this)](bool won) {
+            if (FlameThrower* thrower = self.Get()) thrower->StopAfterDovoviMiniGame(won);
+        });
+    }
     if (m_Activated && !DovoviMinigameIsInactive()) {
         ++m_Timer;
         if (m_ThrowerObject) m_ThrowerObject->SetLocalRotation(m_ThrowerObject->LocalRotation() + m_RotationSpeed);

@@ -1,17 +1,37 @@
 #pragma once
 // A nozzle that, while on, emits a stream of pooled flame balls every few steps; it may turn, may
 // follow a fixed 300-step on/off cycle, and pulls its flames back in when it switches off.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "foundation/links/Hook.hpp"
 #include "terrain/ObjectImporter.hpp"
 
 class Animated;
 class IMovingLevel;
 class PathObject;
+
+// The block challenge of the thrower's room (the minigames fill it).
+namespace FlameThrowerBlockChallenge {
+struct Hooks {
+    // The room holds challenge blocks and its challenge is not playing (absent or counting down).
+    Hook<bool(const IMovingLevel* level)> isInactive{"FlameThrowerBlockChallenge.isInactive", LinkOwner::kMinigames};
+    // The running challenge is this room's.
+    Hook<bool(const IMovingLevel* level)> runsIn{"FlameThrowerBlockChallenge.runsIn", LinkOwner::kMinigames};
+    // Adds a listener to the running challenge's stop (its argument: the challenge was won).
+    Hook<void(std::function<void(bool won)> listener)> addOnStopListener{"FlameThrowerBlockChallenge.addOnStopListener",
+                                                                          LinkOwner::kMinigames};
+};
+inline Hooks& Get()
+{
+    static Hooks hooks;
+    return hooks;
+}
+} // namespace FlameThrowerBlockChallenge
 
 class FlameThrower : public engine::Component {
 public:
@@ -45,8 +65,8 @@ public:
     void OnReactivate() { m_Activated = true; }
     void OnReset() {}
     bool Activated() const { return m_Activated; }
-    // The block challenge is absent until its minigame exists: never inactive.
-    bool DovoviMinigameIsInactive() const { return false; }
+    // In a room with challenge blocks the thrower holds still until the challenge plays.
+    bool DovoviMinigameIsInactive() const { return FlameThrowerBlockChallenge::Get().isInactive(m_Level); }
     // The path offset a thrower's rotation gives when it starts.
     static engine::Vec2 PathOffset(int rotation, bool mirrored, bool roundBase);
 

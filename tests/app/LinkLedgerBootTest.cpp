@@ -29,11 +29,9 @@ const std::set<std::string_view> kStillOpen = {
     "HubVendorLinks.vurezuvarStopPanic",
     // minigames, "Minigames in the hub: ...": the pixie-catching game the leaderboard character starts.
     "LeaderboardLink.playMinigame",
-    // story, "Cutscenes: the player, ...": the cutscene player, credits, armour, relic, health-bar and
+    // story, "Cutscenes: the player, ...": the cutscene player's triggers, credits, relic, tears and
     // vault-hit hooks.
-    "ArmourLinks.inGameCutscenePlaying",
     "CreditsLink",
-    "HealthBarLinks.cutsceneOrSnowGlobePlaying",
     "HealthBarLinks.tearsOfMercyTempPipsLost",
     "HeroCutsceneLinks.isHitFromVaultEntranceCutscene",
     "RelicLinks.levelHasCutscene",
@@ -69,8 +67,6 @@ const std::set<std::string_view> kStillOpen = {
     "StageFlowLinks.playDueSnowGlobe",
     "StageFlowLinks.reportMoveMaster",
     "TunnelLinks.fadeOutNightmareFilter",
-    // story, "The owl guide: ...".
-    "PickupStoryLinks.closeOmegaDriverDescription",
     // hub, "The hub campfire with its prompter ...".
     "InfoBubbleLinks.campfireTunnelCentreX",
     // hub, "The owl guide: ...".

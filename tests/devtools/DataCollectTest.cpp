@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,9 @@
 #include "engine/core/Files.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "levelgen/GeneratorLinks.hpp"
+#include "player/hero/Player.hpp"
+#include "stage/links/StageFlowLinks.hpp"
+#include "ui/endrun/EndOfRunPanel.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 
@@ -437,6 +442,158 @@ TEST_F(SetDataCommandTest, NamesCollectionAndDelete)
     ASSERT_TRUE(collector.SaveData());
     EXPECT_EQ(Run({Pair("delete")}).front(), "Deleted data file");
     EXPECT_TRUE(std::filesystem::is_empty(collector.GetFolderPath()));
+}
+
+} // namespace
+
+namespace {
+
+// Play's calls reach the shared collector through the hooks the developer tools fill: the
+// generator's stage start, the well, the hero's death, the victory panel and the stage's generated
+// event, which during a simulation moves on and keeps the levels unbuilt.
+class DataCollectHooksTest : public DataCollectTest {
+protected:
+    DataCollectHooksTest() : shared(DataCollect::Instance()), savedRuns(shared.m_RunDataList)
+    {
+        savedFolder = shared.m_Folder;
+        savedClock = shared.m_Clock;
+        shared.m_Folder = folder;
+        shared.m_Clock = collector.m_Clock;
+        shared.m_RunDataList.clear();
+        shared.m_CurrentRunData.reset();
+        shared.m_CurrentStageData.reset();
+        DevtoolsInstall::InstallLinks();
+    }
+    ~DataCollectHooksTest() override
+    {
+        shared.m_Folder = savedFolder;
+        shared.m_Clock = savedClock;
+        shared.m_RunDataList = savedRuns;
+        shared.m_CurrentRunData.reset();
+        shared.m_CurrentStageData.reset();
+    }
+    static bool Generated()
+    {
+        return StageFlowLinks::LevelHooks().statisticsStageGenerated();
+    }
+    DataCollect& shared;
+    std::vector<std::shared_ptr<DataCollect::RUN_DATA>> savedRuns;
+    std::filesystem::path savedFolder;
+    std::function<std::tm()> savedClock;
+};
+
+TEST_F(DataCollectHooksTest, APlayedRunFromItsFirstStageToItsEnd)
+{
+    StageController::Stage = 1;
+    GeneratorLinks::StartStageStatistics(ThemeId::MUSHROOM, 1, "NORMAL");
+    ASSERT_TRUE(shared.m_CurrentRunData && shared.m_CurrentStageData);
+    const std::shared_ptr<DataCollect::RUN_DATA> run = shared.m_CurrentRunData;
+    EXPECT_EQ(shared.m_CurrentStageData->veravaChoice, "NORMAL");
+    EXPECT_FALSE(Generated()) << "outside a simulation the levels are built";
+    EXPECT_EQ(shared.GetDataValue(ID::TOTAL_GEMS_FROM_RIDUR_CAPSULE), DataCollect::kRidurCapsuleGems);
+    StageFlowLinks::LevelHooks().stageCompleted(90.0f);
+    EXPECT_TRUE(shared.m_CurrentStageData->completed);
+    EXPECT_FLOAT_EQ(shared.m_CurrentStageData->time, 0.09f);
+
+    // The second stage joins the same run.
+    StageController::Stage = 2;
+    GeneratorLinks::StartStageStatistics(ThemeId::MUSHROOM, 2, "LAVA");
+    EXPECT_EQ(shared.m_CurrentRunData, run);
+    EXPECT_EQ(shared.m_CurrentStageData->stage, 2);
+    EXPECT_FALSE(Generated());
+    EXPECT_EQ(run->stageDataList.size(), 2u);
+
+    // Death stores the run with its gems, and the dump is written.
+    ASSERT_TRUE(Player::ReportDeathStatistics);
+    Player::ReportDeathStatistics(500, 320);
+    ASSERT_EQ(shared.m_RunDataList.size(), 1u);
+    EXPECT_EQ(run->totalGemsOnDeath, 500);
+    EXPECT_EQ(run->totalGemsAfterMoneyBags, 320);
+    EXPECT_EQ(Dumps().size(), 1u);
+
+    // A new first stage opens a new run; the victory panel stores it with the gems it adds.
+    StageController::Stage = 1;
+    GeneratorLinks::StartStageStatistics(ThemeId::HIVE, 1, "NORMAL");
+    EXPECT_NE(shared.m_CurrentRunData, run);
+    ASSERT_TRUE(EndOfRunPanel::Services().victoryStatistics);
+    EndOfRunPanel::Services().victoryStatistics(740);
+    ASSERT_EQ(shared.m_RunDataList.size(), 2u);
+    EXPECT_EQ(shared.m_RunDataList[1]->totalGemsOnDeath, 740);
+    EXPECT_EQ(shared.m_RunDataList[1]->totalGemsAfterMoneyBags, 740);
+    EXPECT_TRUE(shared.m_CurrentStageData->completed);
+
+    // A release run records nothing.
+    Session::DeveloperMode = false;
+    GeneratorLinks::StartStageStatistics(ThemeId::HIVE, 2, "NORMAL");
+    EXPECT_EQ(shared.m_CurrentStageData->stage, 1);
+    Player::ReportDeathStatistics(1, 1);
+    EXPECT_EQ(shared.m_RunDataList.size(), 2u);
+}
+
+TEST_F(DataCollectHooksTest, ASimulationSkipsTheLevelsAndStopsAtItsLimit)
+{
+    Session::SAVE_DATA_IN_RUNS = false;
+    Session::DataCollectSettings.simulationTotalRuns = 2;
+    shared.StartSimulation(1, false, 2, "");
+    const std::shared_ptr<DataCollect::RUN_DATA> run = shared.m_CurrentRunData;
+    StageController::Stage = 2;
+    // Within a simulation a first stage opens no run of its own.
+    GeneratorLinks::StartStageStatistics(ThemeId::WATER, 1, "NORMAL");
+    EXPECT_EQ(shared.m_CurrentRunData, run);
+    EXPECT_TRUE(Generated());
+    EXPECT_EQ(StageController::DataCollectCount, 1);
+    EXPECT_TRUE(Session::DataCollectSettings.runningSimulation);
+    EXPECT_TRUE(Dumps().empty());
+    GeneratorLinks::StartStageStatistics(ThemeId::WATER, 2, "NORMAL");
+    EXPECT_TRUE(Generated());
+    EXPECT_EQ(StageController::DataCollectCount, 2);
+    EXPECT_FALSE(Session::DataCollectSettings.runningSimulation);
+    EXPECT_EQ(shared.m_RunDataList.size(), 2u);
+    EXPECT_EQ(Dumps().size(), 1u) << "the limit writes the dump";
+    // Over: the next stage builds its levels again.
+    EXPECT_FALSE(Generated());
+
+    // Escape ends an endless one.
+    std::filesystem::remove_all(folder);
+    Session::DataCollectSettings.simulationTotalRuns = 0;
+    shared.StartSimulation(0, true, 1, "");
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(Generated());
+    StageFlowLinks::LevelHooks().endSimulation();
+    EXPECT_FALSE(Session::DataCollectSettings.runningSimulation);
+    EXPECT_EQ(Dumps().size(), 1u);
+}
+
+TEST(SimulationCommandTest, WordsGiveRunsWorldStageAndAll)
+{
+    using Pair = DebugConsole::Console::PARAMETER_PAIR;
+    const auto number = [](const char* keyword, int value) {
+        Pair pair;
+        pair.keyword = keyword;
+        pair.hasParameter = true;
+        pair.parameterIsInt = true;
+        pair.intParameter = value;
+        return pair;
+    };
+    Pair all;
+    all.keyword = "all";
+    struct Case {
+        std::vector<Pair> pairs;
+        int runs, world, stage;
+        bool all;
+    };
+    const std::vector<Case> cases = {
+        {{}, 0, 1, 1, false},
+        {{number("", 3)}, 3, 1, 1, false},
+        {{number("world", 4), number("stage", 2)}, 0, 4, 2, false},
+        {{number("", 5), all, number("world", 2)}, 5, 2, 1, true},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const ConsoleToolCommands::SimulationRequest r = ConsoleToolCommands::ReadSimulation(cases[i].pairs);
+        EXPECT_EQ(r.runs, cases[i].runs) << i;
+        EXPECT_EQ(r.world, cases[i].world) << i;
+        EXPECT_EQ(r.stage, cases[i].stage) << i;
+        EXPECT_EQ(r.all, cases[i].all) << i;
+    }
 }
 
 } // namespace

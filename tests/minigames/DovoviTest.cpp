@@ -23,6 +23,7 @@
 #include "story/quests/Quest.hpp"
 #include "story/quests/QuestCatalogue.hpp"
 #include "terrain/ObjectImporter.hpp"
+#include "terrain/moving/FlameThrower.hpp"
 #include "terrain/TileGrid.hpp"
 
 namespace {
@@ -266,6 +267,27 @@ TEST_F(DovoviTest, BreakingBothTypesWinsAndRecordsTheThemeOnTheQuest)
     for (int i = 0; i < 10; ++i) StepFixed();
     EXPECT_FALSE(DovoviMinigame::IsActive()) << "the challenge goes with its frame";
     StageLink::Theme() = ThemeId::MUSHROOM;
+}
+
+TEST_F(DovoviTest, AFlameThrowerInTheRoomHoldsUntilPlayAndSwitchesOffAtTheStop)
+{
+    Block("Dovovi_block_1", 2, 4);
+    Marker(1, 3, 4);
+    FlameThrower& thrower = level->GetObject().CreateChild("thrower").AddComponent<FlameThrower>();   // as a room places it
+    thrower.Init(level, 0, 8, 4, false);
+    thrower.TurnOn();
+    StepFixed();
+    EXPECT_TRUE(thrower.DovoviMinigameIsInactive()) << "no challenge yet";
+    ASSERT_TRUE(DovoviMinigame::OnStartGame(*level, DovoviMinigame::ChaserType::DOVOVI_TRAINING));
+    Minigame* frame = DovoviMinigame::Instance->Frame();
+    StepFixed();
+    EXPECT_TRUE(thrower.DovoviMinigameIsInactive()) << "counting down";
+    for (int i = 0; i < 400 && frame->State() != Minigame::STATE::PLAY; ++i) StepFixed();
+    ASSERT_EQ(frame->State(), Minigame::STATE::PLAY);
+    EXPECT_FALSE(thrower.DovoviMinigameIsInactive());
+    EXPECT_TRUE(thrower.m_IsOn);
+    frame->StopGame(false);
+    EXPECT_FALSE(thrower.m_IsOn) << "the frame's stop switches it off";
 }
 
 TEST_F(DovoviTest, ChallengeRefusesToStartWithoutBlocksAndLeavesNoLock)

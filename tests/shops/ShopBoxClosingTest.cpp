@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "engine/loc/Localization.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "shops/ShopUI_new.hpp"
+#include "shops/ShopWorld.hpp"
 #include "shops/ShopsWiring.hpp"
 #include "story/dialogue/DialogueBox.hpp"
 
@@ -52,6 +54,29 @@ TEST_F(ShopBoxClosingTest, TheBoxScalesOutUnlessTheScreenIsUpWithoutItsOutro)
         for (int i = 0; i < 60; ++i) RunFrame(1.0 / 60.0);
         EXPECT_FALSE(m_Box->GetObject().ActiveSelf());
     }
+}
+
+// A vendor's words on the shop screen (a first-ever opening) name each line's own speaker, not the
+// hero's: the box shows the vendor's name, and the hero's where the hero answers.
+TEST_F(ShopBoxClosingTest, AVendorsWordsKeepTheirSpeakers)
+{
+    engine::Localization::Reload();
+    engine::Localization::Table().LoadText(R"({"version": 1, "terms": [
+ {"term": "Dialogues/SHOPBOX_OPENING_LINE_1", "values": {"English": "Welcome, digger.", "Speaker": "LEADERBOARD_NPC"}},
+ {"term": "Dialogues/SHOPBOX_OPENING_LINE_2", "values": {"English": "Thanks.", "Speaker": "DELVAR"}},
+ {"term": "Dialogues/SHOPBOX_OPENING_LINE_3", "values": {"English": "Off you go.", "Speaker": "LEADERBOARD_NPC"}}
+]})", "shop_box_test.json");
+    IShopWorld::Install(nullptr);
+    ASSERT_EQ(DialogueBox::Main(), m_Box);
+    bool closed = false;
+    IShopWorld::Get().StartDialogue("SHOPBOX_OPENING_LINE_1", true, [&closed] { closed = true; });
+    std::vector<std::string> speakers;
+    for (const CharacterDialogue::LINE& line : m_Box->CurrentDialogue().m_Lines) speakers.push_back(line.speakerID);
+    EXPECT_EQ(speakers, (std::vector<std::string>{"LEADERBOARD_NPC", "DELVAR", "LEADERBOARD_NPC"}));
+    EXPECT_TRUE(m_Box->GetObject().ActiveSelf());
+    m_Box->Close();
+    EXPECT_TRUE(closed);
+    engine::Localization::Reload();
 }
 
 } // namespace

@@ -754,19 +754,22 @@ TEST_F(StageGenerationTest, CameraLimitsFollowTheOpeningsAndTheView)
          true, true, false, true, own, own, 0.0f, StageController::CalculateVeravaRoomDecalDown(view)},
         {"tomb room", "lvl_tomb_room", 1, Special::TOMB_ROOM, false,
          true, true, false, true, own, own, 0.0f, 4.0f},
+        // The left part opens right into the pit, the shop left onto it.
         {"hub left part", "lvl_overworld_left", 0, Special::NONE, false,
-         true, true, true, true, 0.0f, byMinimum, upMargin, upMargin},
+         true, false, true, true, 0.0f, 0.0f, upMargin, upMargin},
         {"hub shop", "lvl_shop", 0, Special::NONE, false,
-         true, true, true, true, byMinimum, byMinimum, -100.0f, upMargin},
+         false, true, true, true, 0.0f, byMinimum, -100.0f, upMargin},
+        // The guild is wide and entered from the shop's shaft at its left end: it keeps the
+        // horizontal view, so the hero may walk the whole room; it opens right into the secret room.
         {"hub guild", "lvl_overworld_guild", 0, Special::NONE, false,
-         true, true, true, true, byMinimum, byMinimum, upMargin, upMargin},
+         true, false, true, true, byMinimum, 0.0f, upMargin, upMargin},
     };
     StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StageController::Stage = c.stage;
-        const bool hub = std::string_view(c.chunk).starts_with("hub/");
-        stage.m_LevelContext.m_LevelsFolder = hub ? engine::Paths::DataPath() / "levels" : kGenerationRooms;
+        // The hub's cases read the shipped rooms: their openings are what the hero meets.
+        stage.m_LevelContext.m_LevelsFolder = c.stage == 0 ? engine::Paths::DataPath() / "levels" : kGenerationRooms;
         CreateLevelInit init;
         init.levelName = c.chunk;
         init.specialRoomType = c.special;

@@ -238,6 +238,34 @@ TEST_F(UICanvasMenuKeysTest, MenuKeysCloseTheConsoleInsteadOfPausing)
 } // namespace
 
 namespace {
+// An open developer panel refuses the pause, and every menu key closes it instead of pausing.
+TEST_F(UICanvasMenuKeysTest, MenuKeysCloseADeveloperPanelInsteadOfPausing)
+{
+    bool open = false;
+    int closes = 0;
+    UICanvas::Routing().isDeveloperPanelOpen = [&open] { return open; };
+    UICanvas::Routing().closeDeveloperPanel = [&] {
+        open = false;
+        ++closes;
+    };
+    EXPECT_FALSE(m_Canvas->IsPauseBlocked());
+    using K = engine::KeyCode;
+    for (K key : {K::ESCAPE, K::P, K::M}) {
+        open = true;
+        EXPECT_TRUE(m_Canvas->IsPauseBlocked());
+        TapKey(key);
+        EXPECT_FALSE(open) << static_cast<int>(key);
+        EXPECT_FALSE(m_Paused) << static_cast<int>(key);
+    }
+    EXPECT_EQ(closes, 3);
+    EXPECT_EQ(m_Pauses, 0);
+    // Closed, Escape pauses again.
+    TapKey(K::ESCAPE);
+    EXPECT_TRUE(m_Paused);
+}
+} // namespace
+
+namespace {
 // Opening the mementos directly pauses the game with the pause menu on its options tab; the developer
 // switch keeps the pause menu hidden while paused.
 TEST_F(UICanvasMenuKeysTest, MementosOpenDirectlyAndTheDebugSwitchHidesThePauseMenu)

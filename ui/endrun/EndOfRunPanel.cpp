@@ -538,6 +538,7 @@ void EndOfRunPanel::OnEnable()
     const RunHistory* history = RunHistory::Current();
     m_GemsToAdd = m_WinEdition ? (history ? history->GetInt(RunHistory::INT::ID::GEMS_TOTAL_AT_END_OF_RUN) : 0)
                                : StageController::GoldInRun;
+    if (m_WinEdition && s_Services.victoryStatistics) s_Services.victoryStatistics(m_GemsToAdd);
     lockPages = true;
     m_TransferComplete = false;
     m_FinishedAnim = false;

@@ -32,6 +32,8 @@ struct EndOfRunServices {
     std::function<void(int theme)> moveToStageOne;
     // The victory edition's hand-back to the cutscene player; logged until the cutscenes exist.
     std::function<void()> onTallyHidden;
+    // The victory edition opens: the run statistics close the run with the gems it adds.
+    std::function<void(int gemsToAdd)> victoryStatistics;
 };
 
 class EndOfRunPanel : public engine::Component {

@@ -11,7 +11,7 @@
 #include "engine/ui/Toggle.hpp"
 #include "player/hero/Player.hpp"
 #include "save/SettingsMenuLinks.hpp"
-#include "stage/objects/InGameCutscenePlayer.hpp"
+#include "stage/objects/CutsceneRooms.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/widgets/OptionsMenu.hpp"
@@ -54,7 +54,7 @@ void GameplaySettings::OnEnable()
         if (static_cast<int>(menu->options.size()) > kDownthrustRow) menu->options[kDownthrustRow].m_ForceGreyOut = false;
         menu->UpdateGreyedOutOptions(true);
     }
-    if (engine::Toggle* skip = m_SkipSeenCutscenesToggle.Get()) skip->SetIsOnWithoutNotify(InGameCutscenePlayer::IsSkippingSeenCutscenes());
+    if (engine::Toggle* skip = m_SkipSeenCutscenesToggle.Get()) skip->SetIsOnWithoutNotify(CutsceneRooms::IsSkippingSeenCutscenes());
 
     m_NotShowingPlaceHolderTimer = 0;
     m_WillEraseSeedFieldTimer = 0;
@@ -176,7 +176,7 @@ void GameplaySettings::ConfirmSeedValue(const std::string& text)
 void GameplaySettings::SetSkipSeenCutscenes(bool on)
 {
     engine::Log::Info(std::string("SetSkipSeenCutscenes: ") + TrueFalse(on));
-    InGameCutscenePlayer::SetSkippingSeenCutscenes(on);
+    CutsceneRooms::SetSkippingSeenCutscenes(on);
 }
 
 void GameplaySettings::SetAutoDownthrust(bool on)

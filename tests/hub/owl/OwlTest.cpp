@@ -348,6 +348,38 @@ TEST_F(OwlTest, TheIntroHoldsTheSortingUntilItEnds)
     EXPECT_EQ(owl.m_SpriteRenderer->SortingLayerName(), "Effects");
 }
 
+TEST_F(OwlTest, ClosingTheScrewdriverNoticeTurnsTheHeroToTheOwlThatDroppedIt)
+{
+    struct Case {
+        const char* what;
+        bool dropOwl;
+        float owlFromHero;
+        bool facesRight;
+    };
+    const Case cases[] = {
+        {"owl to the right", true, 40.0f, true},
+        {"owl to the left", true, -40.0f, false},
+        {"no drop owl: the hero keeps facing right", false, -40.0f, true},
+    };
+    Player& hero = MakeHero({100.0f, -200.0f, 0.0f});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Owl::ResetScrewdriverDrop();
+        hero.FlipImmediate(!c.facesRight);
+        if (!c.dropOwl) hero.FlipImmediate(true);
+        Owl& owl = MakeOwl(false);
+        owl.GetObject().SetPosition({100.0f + c.owlFromHero, -150.0f, 0.0f});
+        if (c.dropOwl) owl.BecomeDropScrewdriverInstance();
+        Owl::OnCloseOmegaDriverDescription();
+        EXPECT_TRUE(Owl::HasNewItemUIForScrewdriverClosed());
+        EXPECT_EQ(Owl::DropScrewdriverInstance(), nullptr);
+        EXPECT_EQ(hero.IsFacingRight(), c.facesRight);
+        engine::Destroy(&owl.GetObject());
+        StepFixed();
+    }
+    Owl::ResetScrewdriverDrop();
+}
+
 // --- Movement ------------------------------------------------------------------------------------------
 
 float SideOf(engine::Vec2 p, engine::Vec3 a, engine::Vec3 b)

@@ -333,3 +333,53 @@ TEST(NextStageTest, AfterTheThirdStageComesTheFirstOfTheNextWorldTier)
     }
     engine::Random::ResetToDefault();
 }
+
+// While the run statistics collect, each pick reports its chunk's recorded name with every pass it
+// ran; while they do not, nothing is reported.
+TEST_F(ChunkSelectionTest, PicksReportTheirPassesToTheRunStatistics)
+{
+    const GeneratorLinks::RunStatistics saved = GeneratorLinks::RunStatisticsLink();
+    bool active = true;
+    std::vector<GeneratorLinks::ChunkUsage> reported;
+    GeneratorLinks::RunStatisticsLink().isActive = [&] { return active; };
+    GeneratorLinks::RunStatisticsLink().collectChunkUsage = [&](const GeneratorLinks::ChunkUsage& u) { reported.push_back(u); };
+
+    const LevelDataList list = {Chunk("nest_A", "Nest,Glubb,"), Chunk("used_now", "Glubb,"), Chunk("plain", "Skeleton,")};
+    const RunHistory history = History({{"used_now"}});
+    const Names mustHave = {"Mushdoom"};
+    const Names banned = {"Skeleton"};
+    Filter filter;
+    filter.mustHave = &mustHave;
+    filter.bannedElements = &banned;
+    filter.checkChunksUsedInThisRun = true;
+    filter.checkChunksUsedInPreviousRuns = true;
+    LevelTextAssetPtr chunk = ChunkSelection::GetRandomFromXMLList(&list, false, filter, &history);
+    ASSERT_NE(chunk, nullptr);
+    ASSERT_EQ(reported.size(), 1u);
+    const GeneratorLinks::ChunkUsage& usage = reported[0];
+    EXPECT_EQ(usage.chunkName, "nest");   // the recorded name, without its variant letter
+    // Pass 1 (must-have) and pass 2 (earlier runs unchecked) find nothing; pass 3 drops the must-have.
+    ASSERT_EQ(usage.passes.size(), 3u);
+    const GeneratorLinks::ChunkSelectionPass& first = usage.passes[0];
+    EXPECT_EQ(first.mustHave, mustHave);
+    EXPECT_EQ(first.banned, banned);
+    EXPECT_TRUE(first.checkChunksUsedInPreviousRuns);
+    EXPECT_TRUE(first.checkChunksUsedInThisRun);
+    EXPECT_EQ(first.chunksInFolder, 3);
+    EXPECT_EQ(first.chunksAfterFilters, 0);
+    EXPECT_FALSE(first.resultIsSuccess);
+    EXPECT_FALSE(usage.passes[1].checkChunksUsedInPreviousRuns);
+    EXPECT_FALSE(usage.passes[1].resultIsSuccess);
+    const GeneratorLinks::ChunkSelectionPass& third = usage.passes[2];
+    EXPECT_TRUE(third.mustHave.empty());
+    EXPECT_EQ(third.chunksAfterFilters, 2);   // "plain" is banned
+    EXPECT_EQ(third.chunksAfterCheckingUsedChunksInThisRun, 1);
+    EXPECT_EQ(third.chunksAfterCheckingUsedChunksInPreviousRuns, 1);
+    EXPECT_TRUE(third.resultIsSuccess);
+    EXPECT_EQ(chunk->name, "nest_A");
+
+    active = false;
+    ChunkSelection::GetRandomFromXMLList(&list, false, filter, &history);
+    EXPECT_EQ(reported.size(), 1u);
+    GeneratorLinks::RunStatisticsLink() = saved;
+}

@@ -12,7 +12,7 @@
 #include "player/hero/Player.hpp"
 #include "save/SaveManager.hpp"
 #include "save/SettingsMenuLinks.hpp"
-#include "stage/objects/InGameCutscenePlayer.hpp"
+#include "stage/objects/CutsceneRooms.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "save/SaveTestSupport.hpp"
@@ -184,7 +184,7 @@ TEST_F(GameplaySettingsTest, InARunTheFieldIsReadOnly)
 TEST_F(GameplaySettingsTest, TogglesStoreTheirChoicesWithoutRaisingOnOpen)
 {
     Player::SetManualDownthrust(true);
-    InGameCutscenePlayer::SetSkippingSeenCutscenes(true);
+    CutsceneRooms::SetSkippingSeenCutscenes(true);
     engine::LogCapture log;
     Open();
     EXPECT_FALSE(downthrust->IsOn());
@@ -196,9 +196,9 @@ TEST_F(GameplaySettingsTest, TogglesStoreTheirChoicesWithoutRaisingOnOpen)
     EXPECT_EQ(SaveManager::GetInt(Player::kManualDownthrustKey), 0);
     skip->SetIsOn(false);
     EXPECT_TRUE(log.Contains("SetSkipSeenCutscenes: False"));
-    EXPECT_EQ(SaveManager::GetInt(InGameCutscenePlayer::kSkippingSeenCutscenesKey, -1), 0);
+    EXPECT_EQ(SaveManager::GetInt(CutsceneRooms::kSkippingSeenCutscenesKey, -1), 0);
     page->SetActive(false);
     skip->SetIsOn(true);   // unsubscribed when the page closes
-    EXPECT_EQ(SaveManager::GetInt(InGameCutscenePlayer::kSkippingSeenCutscenesKey, -1), 0);
+    EXPECT_EQ(SaveManager::GetInt(CutsceneRooms::kSkippingSeenCutscenesKey, -1), 0);
     Player::SetManualDownthrust(true);
 }

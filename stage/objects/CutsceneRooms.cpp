@@ -1,4 +1,4 @@
-#include "stage/objects/InGameCutscenePlayer.hpp"
+#include "stage/objects/CutsceneRooms.hpp"
 
 #include "save/SaveManager.hpp"
 
@@ -25,7 +25,7 @@ SpecialRoomType SpecialTypeFor(CutsceneObject::ROOM room)
 }
 } // namespace
 
-int InGameCutscenePlayer::GetLevelIndexForRoom(const std::vector<Level*>& levels, CutsceneObject::ROOM room)
+int CutsceneRooms::GetLevelIndexForRoom(const std::vector<Level*>& levels, CutsceneObject::ROOM room)
 {
     if (room == CutsceneObject::ROOM::OVERWORLD) return levels.empty() ? -1 : 0;
     const SpecialRoomType type = SpecialTypeFor(room);
@@ -36,6 +36,6 @@ int InGameCutscenePlayer::GetLevelIndexForRoom(const std::vector<Level*>& levels
     return -1;
 }
 
-bool InGameCutscenePlayer::IsSkippingSeenCutscenes() { return SaveManager::GetInt(kSkippingSeenCutscenesKey, 0) == 1; }
+bool CutsceneRooms::IsSkippingSeenCutscenes() { return SaveManager::GetInt(kSkippingSeenCutscenesKey, 0) == 1; }
 
-void InGameCutscenePlayer::SetSkippingSeenCutscenes(bool skip) { SaveManager::SetInt(kSkippingSeenCutscenesKey, skip ? 1 : 0); }
+void CutsceneRooms::SetSkippingSeenCutscenes(bool skip) { SaveManager::SetInt(kSkippingSeenCutscenesKey, skip ? 1 : 0); }

@@ -21,7 +21,7 @@ enum class ROOM : int32_t {
 };
 } // namespace CutsceneObject
 
-namespace InGameCutscenePlayer {
+namespace CutsceneRooms {
 // Index in levels of the first level that is that room; −1 when the stage has none (or for NONE).
 // The overworld is the stage's first level.
 int GetLevelIndexForRoom(const std::vector<Level*>& levels, CutsceneObject::ROOM room);
@@ -29,4 +29,4 @@ int GetLevelIndexForRoom(const std::vector<Level*>& levels, CutsceneObject::ROOM
 inline constexpr std::string_view kSkippingSeenCutscenesKey = "IS_SKIPPING_SEEN_CUTSCENES";
 bool IsSkippingSeenCutscenes();
 void SetSkippingSeenCutscenes(bool skip);
-} // namespace InGameCutscenePlayer
+} // namespace CutsceneRooms
