@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "bosses/framework/BossRoomEvents.hpp"
+#include "bosses/ridur/states/ZoridOzavuvDive.hpp"
 #include "bosses/ridur/states/ZoridOzavuvStates.hpp"
+#include "bosses/ridur/states/ZoridOzavuvWallSlam.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -25,6 +27,16 @@
 namespace Enemies::ZoridOzavuv {
 
 namespace {
+// The states that wait on the room to end them.
+bool IsWatched(const std::string& key)
+{
+    for (std::string_view k : {"JumpToRidurAttack", "RidurIntoWallOrDirt", "TransformOutOfRidurFormAndFallPhase1",
+                               "RidurBodyAttack", "WallSlam", "SpinTopAttack"}) {
+        if (key == k) return true;
+    }
+    return false;
+}
+
 void SetActive(engine::SceneObject* object, bool on)
 {
     if (object) object->SetActive(on);
@@ -74,7 +86,9 @@ void ZoridOzavuv::OnStart()
         }
     }
     BindSounds();
+    BindEffects();
     if (Level* level = CurrentLevel()) ConveyorWallRoll::ToggleConveyorsInLevel(*level, false);
+    CreateBackgroundBag();
     m_IsOnWall = false;
 }
 
@@ -87,11 +101,10 @@ void ZoridOzavuv::BuildStates()
     add(DK_Enter::Key, std::make_shared<DK_Enter>(*this));
     add(DK_Idle::Key, std::make_shared<DK_Idle>(*this));
     add("SpinTopAttack", std::make_shared<DK_StandIn>(*this, "SpinTopAttack", "JumpToRidurAttack"));
-    add("JumpToRidurAttack", std::make_shared<DK_StandIn>(*this, "JumpToRidurAttack", "RidurIntoWallOrDirt"));
-    add("RidurIntoWallOrDirt", std::make_shared<DK_StandIn>(*this, "RidurIntoWallOrDirt", "TransformOutOfRidurFormAndFallPhase1"));
-    add("TransformOutOfRidurFormAndFallPhase1",
-        std::make_shared<DK_StandIn>(*this, "TransformOutOfRidurFormAndFallPhase1", "WallSlam"));
-    add("WallSlam", std::make_shared<DK_StandIn>(*this, "WallSlam", "JumpToRidurAttack"));
+    add(DK_JumpToRidurAttack::Key, std::make_shared<DK_JumpToRidurAttack>(*this));
+    add(DK_RidurIntoWallOrDirt::Key, std::make_shared<DK_RidurIntoWallOrDirt>(*this));
+    add(DK_TransformOutOfRidurFormAndFallPhase1::Key, std::make_shared<DK_TransformOutOfRidurFormAndFallPhase1>(*this));
+    add(DK_WallSlam::Key, std::make_shared<DK_WallSlam>(*this));
     add(DK_RunToWall::Key, std::make_shared<DK_RunToWall>(*this));
     add(DK_Punch::Key, std::make_shared<DK_Punch>(*this));
     add("ShootRidur", std::make_shared<DK_StandIn>(*this, "ShootRidur", "JumpToRidurAttack"));
@@ -203,6 +216,30 @@ engine::Vec2 ZoridOzavuv::MovementDir() const
 void ZoridOzavuv::Move(float x, float y)
 {
     if (_enemy && _enemy->m_Body) _enemy->m_Body->SetVelocity({x, y});
+}
+
+void ZoridOzavuv::RotateTowardsMovementDirection()
+{
+    const engine::Vec3 v = CurVelocity();
+    if (v.x == 0.0f && v.y == 0.0f) return;
+    SetPivotAngle(std::atan2(v.y, v.x) * 180.0f / 3.14159265f - 90.0f);
+}
+
+void ZoridOzavuv::OffsetSprite(float x, float y)
+{
+    if (!_spriteRenderer) return;
+    engine::SceneObject& picture = _spriteRenderer->GetObject();
+    const engine::Vec3 p = picture.LocalPosition();
+    picture.SetLocalPosition(engine::Vec3{p.x + x, p.y + y, p.z});
+}
+
+void ZoridOzavuv::ResetRotation() { SetPivotAngle(0.0f); }
+
+float ZoridOzavuv::PivotAngle() const { return _rotationPivot ? _rotationPivot->LocalRotation() : 0.0f; }
+
+void ZoridOzavuv::SetPivotAngle(float degrees)
+{
+    if (_rotationPivot) _rotationPivot->SetLocalRotation(degrees);
 }
 
 void ZoridOzavuv::MoveXVelocityTo(float target, float step)
@@ -458,6 +495,19 @@ void ZoridOzavuv::TrembleScreen(bool tremble, float frames)
 void ZoridOzavuv::PhysicsUpdate()
 {
     if (_stateMachine) _stateMachine->OnFixedUpdate();
+    if (_stateMachine && m_WatchdogOn) {
+        State* current = _stateMachine->GetCurrentState();
+        if (current != m_WatchedState) {
+            m_WatchedState = current;
+            m_WatchedSteps = 0;
+        } else if (current && IsWatched(current->ToString()) && ++m_WatchedSteps > kWatchdogSteps) {
+            engine::Log::Error("drill boss: state \"" + current->ToString() + "\" ran past 20 s; back to Idle");
+            m_WatchedSteps = 0;
+            ResetRotation();
+            ChangeToNormalForm("idle");
+            _stateMachine->ChangeState(States::DK_Idle::Key);
+        }
+    }
     if (_updateTremble) {
         _trembleFrames -= 1.0f;
         _updateTremble = _trembleFrames > 0.0f;
@@ -512,6 +562,9 @@ void ZoridOzavuv::OnIntroDialogueEnded()
 {
     if (!_stateMachine) OnStart();
     if (_stateMachine) _stateMachine->ChangeState(States::DK_Idle::Key);
+    // The intro's own ending (laugh, turn, lines) is not built: the fight starts with the dialogue's
+    // end, which gives the hero his controls back and shows the boss bar.
+    if (m_Events) m_Events->OnBossIntroEnded(_enemy);
 }
 
 } // namespace Enemies::ZoridOzavuv

@@ -18,6 +18,7 @@
 #include "foundation/anim/StateMachine.hpp"
 
 class Animated;
+class Shake;
 class BossRoomEvents;
 class GroundDetection;
 class Level;
@@ -68,6 +69,34 @@ public:
     engine::BoxCollider* _windUpAttackTrigger = nullptr;
     engine::SceneObject* _punchEffect = nullptr;
     std::vector<DoDamage*> doDamageObjects;
+    // Effects (the templates by name; a missing one is reported at registration and its effect skipped).
+    std::string _molehillEffect = "zorid ozavuv molehill";
+    std::string _ridurTrail = "zorid ozavuv trail";
+    std::string _phase2Tint = "zorid ozavuv tint";
+    std::string _backgroundBag = "zorid ozavuv bag";
+    engine::SceneObject* _ridurProjectile = nullptr;
+    engine::SceneObject* _ridurBodyTipGlow = nullptr;
+    engine::SceneObject* _ridurBodyExhaustBlast = nullptr;
+    std::string _brakeDust = "zorid ozavuv brake dust";
+    std::string _ridurDownLandEffect = "zorid ozavuv land effect";
+    std::string _fartCloud = "zorid ozavuv fart cloud";
+    std::string _afterImagePurple = "zorid ozavuv after image purple";
+    std::string _afterImageBlue = "zorid ozavuv after image blue";
+    std::string _skateFront = "zorid ozavuv skate front";
+    std::string _skateBack = "zorid ozavuv skate back";
+    std::string _unstuckEffect = "zorid ozavuv unstuck";
+    Shake* _shake = nullptr;           // the picture's wobble
+    Shake* _rotationShake = nullptr;   // the turning pivot's rattle while boring
+    int _lastTimeSpawnedSparks = INT_MIN;
+    // Attacks that wait on the room (the dive, the passes, the skate) have no time limit of their own;
+    // with this on (developer builds) a state held past kWatchdogSteps is logged and sent to "Idle".
+    bool m_WatchdogOn = kDebugBuild;
+    static constexpr int kWatchdogSteps = 20 * 50;
+#ifdef NDEBUG
+    static constexpr bool kDebugBuild = false;
+#else
+    static constexpr bool kDebugBuild = true;
+#endif
     engine::Vec2 m_Size{};
     bool m_BigRidurDestroyed = false;
     bool _debugPhase2 = false;
@@ -116,6 +145,12 @@ public:
 
     // Movement.
     void Move(float x, float y);
+    void RotateTowardsMovementDirection();
+    // Shifts the picture's local position (the wall slam's lean into and out of the wall).
+    void OffsetSprite(float x, float y);
+    void ResetRotation();
+    float PivotAngle() const;
+    void SetPivotAngle(float degrees);
     void MoveXVelocityTo(float target, float step);
     void Jump(float jumpPower, bool playJumpUpAnim);
     void CancelJump();
@@ -152,6 +187,28 @@ public:
     void SetDirtSpeed(int speed, bool fromCor);
     void TrembleScreen(bool tremble, float frames);
     ZoridOzavuvRules::PatternPair Patterns() const { return {_patternOne, _patternTwo}; }
+
+    // Effects where the drill cuts, and the fight's other effects.
+    void PlayRidurEffects(int frameCounter, engine::Vec2 position, engine::Vec2 direction, bool clampWithinRoom);
+    void PlayWarningDebrisOnCeiling(engine::Vec2 position);
+    void PlayWarningDebrisOnRightWall(engine::Vec2 position);
+    Animated* PlayMolehill(engine::Vec2 position, engine::Vec2 direction);
+    void HideMolehill(Animated* molehill);
+    void SpawnRidurProjectileTrail();
+    void PointRidurProjectileAt(engine::Vec2 localPosition);
+    void ToggleRidurBodyEffects(bool on);
+    void FadeTint(bool fadeIn, bool fromCor);
+    void FadeTintAfter(float delaySeconds, bool fadeIn);
+    void Laugh(bool onFloor);
+    void CreateBackgroundBag();
+    ZoridOzavuvRules::Bounds ScreenBounds() const;
+    ZoridOzavuvRules::Bounds RoomBounds() const { return {WallLeftX, WallRightX, GroundY, CeilingY}; }
+    std::vector<Animated*> moleHillPool;
+    std::vector<Animated*> ridurTrailPool;
+    engine::SceneObject* _phase2TintInstance = nullptr;
+    engine::RoutineHandle fadeTintAfterCorInstance{};
+    // Where the cut effects go (the object pool unless a test listens).
+    static inline void (*s_EffectObserver)(const ZoridOzavuvRules::CutEffectSpawn& spawn) = nullptr;
 
     // Bound handlers.
     void PhysicsUpdate();
@@ -215,6 +272,8 @@ protected:
 
 private:
     void BindSounds();
+    void BindEffects();
+    Animated* TakeTrail();
     std::unique_ptr<StateMachine> _stateMachine;
     std::string _defaultSortingLayer;
     int _defaultSortingOrder = 0;
@@ -232,6 +291,8 @@ private:
     int _patternOne = -1;
     int _patternTwo = -1;
     bool _loggedFewPatterns = false;
+    State* m_WatchedState = nullptr;
+    int m_WatchedSteps = 0;
 };
 
 } // namespace Enemies::ZoridOzavuv

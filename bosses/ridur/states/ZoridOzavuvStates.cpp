@@ -5,10 +5,12 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
+#include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
+#include "story/cutscenes/InGameCutscenePlayer.hpp"
 
 namespace Enemies::ZoridOzavuv::States {
 
@@ -50,7 +52,12 @@ void DK_Enter::OnStateEnter()
     ZoridState::OnStateEnter();
     m_ZoridOzavuv.SetKinematic(false);
     m_ZoridOzavuv.Play("idle_back", true);
+    // The bag in the background is no wall for the room probes.
+    engine::Collider* bagCollider = nullptr;
+    if (InGameCutscenePlayer::DKBagInstance) bagCollider = InGameCutscenePlayer::DKBagInstance->GetComponent<engine::Collider>();
+    if (bagCollider) bagCollider->SetEnabled(false);
     m_ZoridOzavuv.SetupWalls();
+    if (bagCollider) bagCollider->SetEnabled(true);
     Pushable(false);
 }
 
