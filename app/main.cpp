@@ -102,7 +102,7 @@ constexpr const char* kUsage =
     "  --gold N            with --room: the run's gems at the start (default 0)\n"
     "  --boss-room FILE    as --room, the room played as a BOSS level over a POST_BOSS level\n"
     "  --below FILE        with --boss-room: the POST_BOSS level (default: the theme's first boss cooldown chunk)\n"
-    "  --special TYPE      with --room: the room's special type by name (BOSS, POST_BOSS, DECISION_ROOM, ...)\n"
+    "  --special TYPE      with --room or --boss-room (the castle vault: VAULT): the room's special type by name (BOSS, POST_BOSS, ...)\n"
     "  --side-room E       with --room: the room is a side room of key element E (PIPE_ROOM_NO_OWL, ...)\n"
     "  --mole-thief M      with --room: the mole thief robs the room (M: run or quest)\n"
     "  --boss-health N     with --room: the health the room's boss starts its fight with (1-1000)\n"

@@ -14,6 +14,8 @@
 #include "bosses/molethief/MoleThief.hpp"
 #include "bosses/ridur/DKCastleBackgroundRise.hpp"
 #include "bosses/ridur/DK_RidurScrew.hpp"
+#include "bosses/ridur/ZoridOzavuv.hpp"
+#include "bosses/framework/DefeatBranchLinks.hpp"
 #include "bosses/mushroom/MushroomBoss.hpp"
 #include "bosses/mushroom/MushroomBossHats.hpp"
 #include "bosses/mushroom/MushroomBossSpores.hpp"
@@ -58,6 +60,12 @@ void InstallLinks()
         const BossRoomEvents* room = BossRoomEvents::Current();
         return room && !room->IntroHasEnded;
     };
+    // The drill boss's phase (its screwdriver phase holds familiars back) and its place on the wall.
+    FamiliarLinks::Bosses().drillBossAttackPhase = [] {
+        const auto* boss = Enemies::ZoridOzavuv::ZoridOzavuv::Instance;
+        return boss ? boss->CurrentAttackPhase : 0;
+    };
+    DefeatBranchLinks::Get().drillBossOnWall = [] { return Enemies::ZoridOzavuv::ZoridOzavuv::m_IsOnWall; };
     FamiliarLinks::Bosses().isLightBossProjectile = [](const engine::SceneObject& object) {
         return object.GetComponent<MushroomBossOddJobProjectile>() || object.GetComponent<MushroomBossProjectile>() ||
                object.GetComponent<MushroomZiroveSpore>() || object.GetComponent<MushroomBossWave>();
@@ -92,6 +100,7 @@ void RegisterTemplates()
     BossBackgroundBreakup::RegisterTemplate();
     PlayerJewelCollect::RegisterTemplate();
     DK_RidurScrew::RegisterTemplate();
+    Enemies::ZoridOzavuv::ZoridOzavuv::RegisterTemplates();
     DKCastleBackgroundRise::RegisterElementPart();
     // Over the level builder's picture of the same name: the cooldown room keeps its picture and
     // gains its debris and skip anchor.

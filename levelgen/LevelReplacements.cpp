@@ -86,8 +86,9 @@ std::optional<std::string> Level::ReplaceCellName(const std::string& name)
     }
     if (name.starts_with("Enemy_walker")) return SpawnPlaceholder(name, m_Walker, m_WalkerSpawnCount);
     if (name.starts_with("Enemy_flyer")) return SpawnPlaceholder(name, m_Flyer, m_FlyerSpawnCount);
-    if (name == "Bossman"sv) return "SporeZirove";
-    if (name == "Spike"sv) {
+    // The castle vault holds the drill boss; every other boss room the mushroom boss for now.
+    if (name == "Bossman") return m_SpecialType == ::SpecialRoomType::VAULT ? "ZoridOzavuv" : "SporeZirove";
+    if (name == "Spike") {
         if (m_SpecialType == ::SpecialRoomType::CRYSTAL_CORE || m_SpecialType == ::SpecialRoomType::CRYSTAL_CORE_END) {
             return "Spike_crystal_core";
         }

@@ -230,7 +230,8 @@ Level* BuildRoomFromText(engine::Scene& scene, const RoomBuildOptions& options, 
     if (maze) stage.m_CurrentLevel = &level;
     Level* below = nullptr;
     if (options.bossRoom) {
-        level.m_SpecialType = SpecialRoomType::BOSS;
+        // A boss room of its own kind (the castle vault) keeps the type it was asked for.
+        level.m_SpecialType = options.special ? *options.special : SpecialRoomType::BOSS;
         const std::filesystem::path belowFile = BossRoomBelowFile(options);
         std::optional<std::string> belowText = ReadBossRoomBelow(options);
         if (!belowText) return nullptr;

@@ -1,6 +1,7 @@
 #include "foundation/util/RaycastCollider.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/physics/BoxCollider.hpp"
@@ -24,6 +25,7 @@ void RaycastCollider::CalculateRaySpacing()
     verticalRayCount = std::max(verticalRayCount, 2);
     m_HorizontalRaySpacing = b.height / static_cast<float>(horizontalRayCount - 1);
     m_VerticalRaySpacing = b.width / static_cast<float>(verticalRayCount - 1);
+    m_HasSpacing = true;
 }
 
 void RaycastCollider::UpdateRaycastOrigins()
@@ -42,8 +44,24 @@ bool RaycastCollider::Accept(const engine::RayHit& hit) const
     return true;
 }
 
+std::optional<engine::RayHit> RaycastCollider::FirstAccepted(const engine::Physics& physics, engine::Vec2 origin,
+                                                             engine::Vec2 dir, float length,
+                                                             const engine::QueryFilter& filter) const
+{
+    // A refused hit (a trigger, a one-way platform, the caster's own box) is passed over: it must not
+    // hide the wall behind it.
+    std::array<engine::RayHit, kMaxHitsPerRay> hits;
+    const int count = physics.RayCast(origin, dir, length, filter, hits);
+    for (int i = 0; i < count; ++i) {
+        if (Accept(hits[i])) return hits[i];
+    }
+    return std::nullopt;
+}
+
 void RaycastCollider::UpdateCollisions(engine::Vec2 velocity, engine::LayerMask collisionMask)
 {
+    // Asked before its own start (an owner that probes in the frame it was made): space the rays now.
+    if (!m_HasSpacing) CalculateRaySpacing();
     UpdateRaycastOrigins();
     collisions.Reset();
     engine::Physics& physics = engine::Physics::Get();
@@ -55,8 +73,8 @@ void RaycastCollider::UpdateCollisions(engine::Vec2 velocity, engine::LayerMask 
         for (int i = 0; i < horizontalRayCount; ++i) {
             engine::Vec2 origin = dirX < 0.0f ? m_RaycastOrigins.bottomLeft : m_RaycastOrigins.bottomRight;
             origin.y += m_HorizontalRaySpacing * static_cast<float>(i);
-            const std::optional<engine::RayHit> hit = physics.RayCast(origin, {dirX, 0.0f}, rayLength, filter);
-            if (!hit || !Accept(*hit)) continue;
+            const std::optional<engine::RayHit> hit = FirstAccepted(physics, origin, {dirX, 0.0f}, rayLength, filter);
+            if (!hit) continue;
             rayLength = hit->distance;
             collisions.left = dirX < 0.0f;
             collisions.right = velocity.x >= 0.0f;
@@ -71,8 +89,8 @@ void RaycastCollider::UpdateCollisions(engine::Vec2 velocity, engine::LayerMask 
         for (int i = 0; i < verticalRayCount; ++i) {
             engine::Vec2 origin = dirY < 0.0f ? m_RaycastOrigins.bottomLeft : m_RaycastOrigins.topLeft;
             origin.x += m_VerticalRaySpacing * static_cast<float>(i);
-            const std::optional<engine::RayHit> hit = physics.RayCast(origin, {0.0f, dirY}, rayLength, filter);
-            if (!hit || !Accept(*hit)) continue;
+            const std::optional<engine::RayHit> hit = FirstAccepted(physics, origin, {0.0f, dirY}, rayLength, filter);
+            if (!hit) continue;
             rayLength = hit->distance;
             collisions.below = dirY < 0.0f;
             collisions.above = velocity.y >= 0.0f;

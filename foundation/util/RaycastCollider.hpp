@@ -2,6 +2,7 @@
 // Edge rays for kinematic movers: before a move by a velocity, cast short rays from the edges of
 // the object's box in the direction of travel and report which sides would touch something.
 #include <functional>
+#include <optional>
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
@@ -10,7 +11,8 @@
 
 namespace engine {
 class BoxCollider;
-}
+class Physics;
+} // namespace engine
 
 namespace Generic {
 
@@ -37,7 +39,8 @@ public:
     // Raises the ray counts to at least 2 and spaces the rays over the shrunk box. Runs on start;
     // later size changes are not picked up.
     void CalculateRaySpacing();
-    // Horizontal pass first, then vertical; a zero component casts nothing on that axis.
+    // Horizontal pass first, then vertical; a zero component casts nothing on that axis. Each ray
+    // answers its nearest hit that the filter and the trigger rule accept.
     void UpdateCollisions(engine::Vec2 velocity, engine::LayerMask collisionMask);
     // Whether the box, where it stands, overlaps anything on the mask (filter and triggers not applied).
     bool IsInsideCollisions(engine::LayerMask collisionMask, engine::RayHit& hit) const;
@@ -54,6 +57,10 @@ private:
     engine::Rect ShrunkBounds() const;
     void UpdateRaycastOrigins();
     bool Accept(const engine::RayHit& hit) const;
+    std::optional<engine::RayHit> FirstAccepted(const engine::Physics& physics, engine::Vec2 origin, engine::Vec2 dir,
+                                                float length, const engine::QueryFilter& filter) const;
+    static constexpr int kMaxHitsPerRay = 16;
+    bool m_HasSpacing = false;
 
     float m_HorizontalRaySpacing = 0.0f;
     float m_VerticalRaySpacing = 0.0f;

@@ -74,6 +74,8 @@ public:
     bool isEndOfGameSequence = false;
     bool trueCutscenes = false;
     bool hasCreatedVaultEntrance = false;
+    // The bag in the vault's background, made by the drill boss: its ending cutscenes act on it.
+    static inline engine::Handle<engine::SceneObject> DKBagInstance;
 
 protected:
     void OnDestroy() override;

@@ -76,8 +76,6 @@ const std::set<std::string_view> kStillOpen = {
     "RelicLinks.tinkerBeforeSecondPhase",
     // bosses, "The scrap boss ...".
     "FollowLinks.scrapBossHidesFollowItems",
-    // bosses, "The drill boss: ...".
-    "FamiliarLinks.drillBossAttackPhase",
     // bosses, "The drill boss's ...": its machine and the conveyor's columns.
     "RelicLinks.drillMachine",
     "RelicLinks.drillMachineDefeated",
@@ -86,10 +84,9 @@ const std::set<std::string_view> kStillOpen = {
     "ConveyorSlideInLinks.breakColumns",
     // bosses, "Enemy body shapes, ...".
     "GenieLinks.teleportToLamp",
-    // bosses, the endings' asks: "The drill boss: core, simple states, ..." (on the wall), "The drill
-    // boss's shots, dirt call and giant drill machine, ..." (its turn), "Enemy body shapes, the genie
-    // boss core, ...", "The enchantress fight: ..." and "The enchantress's allies and the final tower: ...".
-    "DefeatBranchLinks.drillBossOnWall",
+    // bosses, the endings' asks: "The drill boss's shots, dirt call and giant drill machine, ..." (its
+    // turn), "Enemy body shapes, the genie boss core, ...", "The enchantress fight: ..." and "The
+    // enchantress's allies and the final tower: ...".
     "DefeatBranchLinks.drillBossIntroTurnAround",
     "DefeatBranchLinks.genieTeleportBack",
     "DefeatBranchLinks.genieHitByBadNews",

@@ -110,6 +110,10 @@ TEST_F(LevelReplacementTest, FixedVariantsByRoomThemeAndFlags)
         {"block as written", "Triggered_block_left", ThemeId::MUSHROOM, SpecialRoomType::NONE, false, Element::NONE,
          false, false, 0, "Triggered_block_left"},
         {"bossman", "Bossman", ThemeId::MUSHROOM, SpecialRoomType::NONE, false, Element::NONE, false, false, 0, "SporeZirove"},
+        {"bossman in the castle vault", "Bossman", ThemeId::DK_CASTLE, SpecialRoomType::VAULT, false, Element::NONE, false,
+         false, 0, "ZoridOzavuv"},
+        {"bossman in a castle boss room", "Bossman", ThemeId::DK_CASTLE, SpecialRoomType::BOSS, false, Element::NONE, false,
+         false, 0, "SporeZirove"},
         {"gem 3", "Gem_3", ThemeId::MUSHROOM, SpecialRoomType::NONE, false, Element::NONE, false, false, 0, "Gem_new1"},
     };
     for (const ReplaceCase& c : kCases) {

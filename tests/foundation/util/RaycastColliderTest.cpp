@@ -113,3 +113,37 @@ TEST_F(RaycastColliderTest, InsideCollisionsIsABoxOverlapWhereItStands)
     EXPECT_TRUE(rc->IsInsideCollisions(walls, hit));
     EXPECT_EQ(hit.collider, &overlap);
 }
+
+TEST_F(RaycastColliderTest, ARefusedHitInFrontDoesNotHideTheWallBehindIt)
+{
+    // The caster's own trigger box, a trigger and a refused collider all stand in front of the wall.
+    auto& wall = Wall({20, 0}, {4, 40});
+    auto& trigger = Wall({8, 0}, {2, 40});
+    trigger.SetTrigger(true);
+    auto& refused = Wall({12, 0}, {2, 40});
+    box.SetTrigger(true);
+    mover.SetLayer(kWallLayer);
+    rc->ignoreTriggers = true;
+    rc->raycastFilter = [&](const engine::RayHit& h) { return h.collider != &refused; };
+    rc->UpdateCollisions({100, 0}, walls);
+    EXPECT_TRUE(rc->collisions.right);
+    EXPECT_EQ(rc->collisions.rightHit.collider, &wall);
+    EXPECT_NEAR(rc->collisions.rightHit.point.x, 18.0f, 1e-3);
+}
+
+TEST_F(RaycastColliderTest, ProbingInTheFrameItWasMadeSpacesTheRaysFirst)
+{
+    // A fresh caster asked before its start: without spacing every ray would leave the same corner.
+    auto& other = world.CreateObject("fresh mover");
+    other.SetPosition(Vec2{100, 0});
+    auto& otherBox = other.AddComponent<engine::BoxCollider>();
+    otherBox.SetSize({10, 34});
+    auto& fresh = other.AddComponent<RaycastCollider>();
+    fresh.boxCollider = &otherBox;
+    fresh.horizontalRayCount = 5;
+    auto& ledge = Wall({107, 15}, {4, 4});   // level with the top ray only
+    fresh.UpdateCollisions({5, 0}, walls);
+    EXPECT_FLOAT_EQ(fresh.HorizontalRaySpacing(), 8.0f);
+    EXPECT_TRUE(fresh.collisions.right);
+    EXPECT_EQ(fresh.collisions.rightHit.collider, &ledge);
+}

@@ -1,0 +1,570 @@
+#include "bosses/ridur/ZoridOzavuv.hpp"
+
+#include <cmath>
+
+#include "bosses/framework/BossRoomEvents.hpp"
+#include "bosses/ridur/states/ZoridOzavuvDive.hpp"
+#include "bosses/ridur/states/ZoridOzavuvStates.hpp"
+#include "bosses/ridur/states/ZoridOzavuvWallSlam.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "enemies/framework/DoDamage.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/util/RaycastCollider.hpp"
+#include "levelgen/Level.hpp"
+#include "player/hero/Player.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
+#include "stage/StageController.hpp"
+#include "terrain/moving/ConveyorDirtPatternCreator.hpp"
+#include "terrain/moving/ConveyorWallRoll.hpp"
+
+namespace Enemies::ZoridOzavuv {
+
+namespace {
+// The states that wait on the room to end them.
+bool IsWatched(const std::string& key)
+{
+    for (std::string_view k : {"JumpToRidurAttack", "RidurIntoWallOrDirt", "TransformOutOfRidurFormAndFallPhase1",
+                               "RidurBodyAttack", "WallSlam", "SpinTopAttack"}) {
+        if (key == k) return true;
+    }
+    return false;
+}
+
+void SetActive(engine::SceneObject* object, bool on)
+{
+    if (object) object->SetActive(on);
+}
+} // namespace
+
+ZoridOzavuv::ZoridOzavuv() = default;
+
+ZoridOzavuv::~ZoridOzavuv()
+{
+    if (Instance == this) Instance = nullptr;
+}
+
+void ZoridOzavuv::OnDestroy()
+{
+    if (Instance == this) Instance = nullptr;
+}
+
+Animated* ZoridOzavuv::Anim() const { return _enemy ? _enemy->m_Anim : nullptr; }
+
+Level* ZoridOzavuv::CurrentLevel() const { return _enemy ? _enemy->m_Level : nullptr; }
+
+void ZoridOzavuv::OnStart()
+{
+    // The room may be entered in the frame the boss is made, before its start.
+    if (_stateMachine) return;
+    Instance = this;
+    // One-way platforms are no walls for the boss's own probes.
+    if (_raycastCollider) {
+        _raycastCollider->raycastFilter = [](const engine::RayHit& hit) { return !(hit.collider && hit.collider->HasOneWayEffector()); };
+    }
+    SetKinematic(true);
+    if (_spriteRenderer) {
+        _defaultSortingLayer = _spriteRenderer->SortingLayerName();
+        _defaultSortingOrder = _spriteRenderer->SortingOrder();
+    }
+    _defaultZValue = GetObject().Position().z;
+    BuildStates();
+    // Footsteps of the run shake the view a little.
+    if (Animated* anim = Anim()) {
+        if (Animated::ANIMATION* run = anim->GetAnimation("run")) {
+            for (int frame : {3, 7}) {
+                run->m_FrameDelegates[frame].Add([] {
+                    if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(0.0f, 1.0f, 1.3f, 0.82f, 1.0f, false, true);
+                });
+            }
+        }
+    }
+    BindSounds();
+    BindEffects();
+    if (Level* level = CurrentLevel()) ConveyorWallRoll::ToggleConveyorsInLevel(*level, false);
+    CreateBackgroundBag();
+    m_IsOnWall = false;
+}
+
+void ZoridOzavuv::BuildStates()
+{
+    using namespace States;
+    StateMachine::StateMap map;
+    auto add = [&](std::string_view key, std::shared_ptr<State> state) { map.emplace_back(std::string(key), std::move(state)); };
+    add(DK_Wait::Key, std::make_shared<DK_Wait>(*this));
+    add(DK_Enter::Key, std::make_shared<DK_Enter>(*this));
+    add(DK_Idle::Key, std::make_shared<DK_Idle>(*this));
+    add("SpinTopAttack", std::make_shared<DK_StandIn>(*this, "SpinTopAttack", "JumpToRidurAttack"));
+    add(DK_JumpToRidurAttack::Key, std::make_shared<DK_JumpToRidurAttack>(*this));
+    add(DK_RidurIntoWallOrDirt::Key, std::make_shared<DK_RidurIntoWallOrDirt>(*this));
+    add(DK_TransformOutOfRidurFormAndFallPhase1::Key, std::make_shared<DK_TransformOutOfRidurFormAndFallPhase1>(*this));
+    add(DK_WallSlam::Key, std::make_shared<DK_WallSlam>(*this));
+    add(DK_RunToWall::Key, std::make_shared<DK_RunToWall>(*this));
+    add(DK_Punch::Key, std::make_shared<DK_Punch>(*this));
+    add("ShootRidur", std::make_shared<DK_StandIn>(*this, "ShootRidur", "JumpToRidurAttack"));
+    add("ShootRidurInDirt", std::make_shared<DK_StandIn>(*this, "ShootRidurInDirt", "JumpToRidurAttack"));
+    add(DK_WalkThroughDirt::Key, std::make_shared<DK_WalkThroughDirt>(*this));
+    add("CallDirtToStart", std::make_shared<DK_StandIn>(*this, "CallDirtToStart", "JumpToRidurAttack", 2));
+    add("RidurBodyAttack", std::make_shared<DK_StandIn>(*this, "RidurBodyAttack", "JumpToRidurAttack"));
+    add(DK_WaitForNextState::Key, std::make_shared<DK_WaitForNextState>(*this));
+    add("ControlBigRidur", std::make_shared<DK_StandIn>(*this, "ControlBigRidur", "JumpToRidurAttack", 3));
+    add(DK_OnTriggerTrueEnding::Key, std::make_shared<DK_OnTriggerTrueEnding>(*this));
+    _stateMachine = std::make_unique<StateMachine>(map, DK_Wait::Key);
+}
+
+// --- room and screen ---
+
+void ZoridOzavuv::SetupWalls()
+{
+    if (!_raycastCollider || !_ground) {
+        engine::Log::Error("drill boss: no ray caster or ground detection to measure the room with");
+        return;
+    }
+    _raycastCollider->UpdateCollisions({10000.0f, -10000.0f}, _ground->m_GroundLayer);
+    const auto first = _raycastCollider->collisions;
+    if (first.right) WallRightX = first.rightHit.point.x;
+    else engine::Log::Error("Could not get the right wall!");
+    if (first.below) GroundY = first.belowHit.point.y;
+    else engine::Log::Error("Could not get the ground!");
+    _raycastCollider->UpdateCollisions({-10000.0f, 10000.0f}, _ground->m_GroundLayer);
+    const auto second = _raycastCollider->collisions;
+    if (second.left) WallLeftX = second.leftHit.point.x;
+    else engine::Log::Error("Could not get the left wall!");
+    if (second.above) CeilingY = second.aboveHit.point.y;
+    else engine::Log::Error("Could not get the ceiling!");
+    engine::Log::Info("drill boss: room left " + std::to_string(static_cast<int>(WallLeftX)) + " right " +
+                      std::to_string(static_cast<int>(WallRightX)) + " ground " + std::to_string(static_cast<int>(GroundY)) +
+                      " ceiling " + std::to_string(static_cast<int>(CeilingY)));
+}
+
+engine::Vec3 ZoridOzavuv::Position() const { return GetObject().Position(); }
+
+float ZoridOzavuv::GetDirectionXBasedOnWallDistance() const
+{
+    return ZoridOzavuvRules::DirectionXBasedOnWallDistance(Position().x, WallLeftX, WallRightX);
+}
+
+void ZoridOzavuv::FlipBasedOnWall()
+{
+    if (_enemy) _enemy->Flip(GetDirectionXBasedOnWallDistance() == -1.0f);
+}
+
+float ZoridOzavuv::GetWallAndOffsetBasedOnPlayerSide() const
+{
+    return ZoridOzavuvRules::WallAndOffsetBasedOnPlayerSide(NearestPlayer().x, WallLeftX, WallRightX, m_Size.x);
+}
+
+namespace {
+struct View {
+    float x = 0.0f, y = 0.0f, halfW = 0.0f, halfH = 0.0f;
+};
+View CameraView()
+{
+    View v;
+    if (engine::Camera* camera = engine::Camera::Main()) {
+        const engine::Vec3 p = camera->GetObject().Position();
+        const engine::Vec2 half = camera->HalfExtents();
+        v = {p.x, p.y, half.x, half.y};
+    }
+    return v;
+}
+} // namespace
+
+bool ZoridOzavuv::IsOffScreen(float errorX, float errorY) const
+{
+    const View v = CameraView();
+    const engine::Vec3 p = Position();
+    return ZoridOzavuvRules::IsOffScreen(p.x, p.y, v.x, v.y, v.halfW, v.halfH, m_Size.x, m_Size.y, errorX, errorY);
+}
+
+float ZoridOzavuv::ScreenLeftX() const { const View v = CameraView(); return v.x - v.halfW; }
+float ZoridOzavuv::ScreenRightX() const { const View v = CameraView(); return v.x + v.halfW; }
+float ZoridOzavuv::ScreenBottomY() const { const View v = CameraView(); return v.y - v.halfH; }
+float ZoridOzavuv::ScreenTopY() const { const View v = CameraView(); return v.y + v.halfH; }
+
+engine::Vec3 ZoridOzavuv::NearestPlayer() const
+{
+    const engine::Vec3 p = Position();
+    if (StageController* stage = StageController::Instance()) {
+        if (Player* hero = stage->GetNearestPlayer(p.x, p.y)) return hero->GetObject().Position();
+    }
+    return p;
+}
+
+engine::Vec3 ZoridOzavuv::ToNearestPlayer() const { return NearestPlayer() - Position(); }
+
+engine::Vec3 ZoridOzavuv::CurVelocity() const
+{
+    const engine::Vec2 v = _enemy && _enemy->m_Body ? _enemy->m_Body->Velocity() : engine::Vec2{};
+    return {v.x, v.y, 0.0f};
+}
+
+engine::Vec2 ZoridOzavuv::MovementDir() const
+{
+    const engine::Vec3 v = CurVelocity();
+    return {v.x < 0.0f ? -1.0f : 1.0f, v.y < 0.0f ? -1.0f : 1.0f};
+}
+
+// --- movement ---
+
+void ZoridOzavuv::Move(float x, float y)
+{
+    if (_enemy && _enemy->m_Body) _enemy->m_Body->SetVelocity({x, y});
+}
+
+void ZoridOzavuv::RotateTowardsMovementDirection()
+{
+    const engine::Vec3 v = CurVelocity();
+    if (v.x == 0.0f && v.y == 0.0f) return;
+    SetPivotAngle(std::atan2(v.y, v.x) * 180.0f / 3.14159265f - 90.0f);
+}
+
+void ZoridOzavuv::OffsetSprite(float x, float y)
+{
+    if (!_spriteRenderer) return;
+    engine::SceneObject& picture = _spriteRenderer->GetObject();
+    const engine::Vec3 p = picture.LocalPosition();
+    picture.SetLocalPosition(engine::Vec3{p.x + x, p.y + y, p.z});
+}
+
+void ZoridOzavuv::ResetRotation() { SetPivotAngle(0.0f); }
+
+float ZoridOzavuv::PivotAngle() const { return _rotationPivot ? _rotationPivot->LocalRotation() : 0.0f; }
+
+void ZoridOzavuv::SetPivotAngle(float degrees)
+{
+    if (_rotationPivot) _rotationPivot->SetLocalRotation(degrees);
+}
+
+void ZoridOzavuv::MoveXVelocityTo(float target, float step)
+{
+    const engine::Vec3 v = CurVelocity();
+    const float x = std::abs(target - v.x) <= step ? target : v.x + (target > v.x ? step : -step);
+    Move(x, v.y);
+}
+
+void ZoridOzavuv::Jump(float jumpPower, bool playJumpUpAnim)
+{
+    _isJumpPeak = false;
+    _isJumping = true;
+    _isRising = true;
+    Move(0.0f, jumpPower);
+    if (playJumpUpAnim) Play("zoridozavuv_jump_rise", false);
+}
+
+void ZoridOzavuv::CancelJump()
+{
+    _isJumping = false;
+    _isRising = false;
+    _isJumpPeak = false;
+}
+
+void ZoridOzavuv::SetKinematic(bool kinematic)
+{
+    if (_enemy && _enemy->m_Body) _enemy->m_Body->SetKinematic(kinematic);
+}
+
+bool ZoridOzavuv::Grounded() const { return _ground && _ground->m_Grounded; }
+
+void ZoridOzavuv::Play(std::string_view clip, bool restart)
+{
+    if (Animated* anim = Anim()) anim->PlayAnimation(clip, restart);
+}
+
+std::string ZoridOzavuv::CurrentAnimation() const
+{
+    Animated* anim = Anim();
+    return anim ? anim->GetCurrentAnimation() : std::string{};
+}
+
+void ZoridOzavuv::UpdateJump()
+{
+    const float vy = CurVelocity().y;
+    if (vy > 0.0f) {
+        Play("zoridozavuv_jump_rise", false);
+    } else if (_isRising) {
+        _isJumpPeak = true;
+        Play("zoridozavuv_jump_peak", false);
+        _isRising = false;
+    } else if (vy < 0.0f) {
+        _isJumpPeak = false;
+        Play("fall", false);
+    } else {
+        CancelJump();
+        Play("idle", false);
+    }
+}
+
+// --- forms ---
+
+void ZoridOzavuv::SetToBackLayer()
+{
+    if (_spriteRenderer) {
+        _spriteRenderer->SetSortingLayerName("Solid");
+        _spriteRenderer->SetSortingOrder(1);
+    }
+    engine::Vec3 p = Position();
+    p.z = 2.0f;
+    GetObject().SetPosition(p);
+}
+
+void ZoridOzavuv::SetToDefaultLayer()
+{
+    if (_spriteRenderer) {
+        _spriteRenderer->SetSortingLayerName(_defaultSortingLayer);
+        _spriteRenderer->SetSortingOrder(_defaultSortingOrder);
+    }
+    engine::Vec3 p = Position();
+    p.z = _defaultZValue;
+    GetObject().SetPosition(p);
+}
+
+void ZoridOzavuv::ToggleGroundColliders(bool on)
+{
+    for (engine::Collider* c : {_groundCollider, _groundColliderLeftWheel, _groundColliderRightWheel}) {
+        if (c) c->SetEnabled(on);
+    }
+}
+
+void ZoridOzavuv::ChangeToRidurForm()
+{
+    SetToBackLayer();
+    ToggleGroundColliders(false);
+    SetActive(_mainColliders, false);
+    SetActive(_topFormColliders, false);
+    SetActive(_ridurColliders, true);
+    StopDigging();
+    SetActive(_digConstantlyRidurForm, true);
+    Play("ridur_body", false);
+    HitEffect.clear();
+}
+
+void ZoridOzavuv::ChangeToTopForm()
+{
+    SetToBackLayer();
+    ToggleGroundColliders(false);
+    SetActive(_mainColliders, false);
+    SetActive(_ridurColliders, false);
+    SetActive(_topFormColliders, true);
+    StopDigging();
+    SetActive(_digConstantlyTopForm, true);
+    Play("top_spin", false);
+    HitEffect.clear();
+}
+
+void ZoridOzavuv::ChangeToNormalForm(std::string_view anim)
+{
+    SetToDefaultLayer();
+    ToggleGroundColliders(true);
+    SetActive(_ridurColliders, false);
+    SetActive(_topFormColliders, false);
+    SetActive(_mainColliders, true);
+    if (_mainColliders && !_mainColliders->Children().empty()) _mainColliders->Children().front()->SetActive(true);
+    StopDigging();
+    SetActive(_digConstantlyMain, true);
+    Play(anim, true);
+    HitEffect = "dust puff";
+}
+
+void ZoridOzavuv::SwapToPhase3Colliders()
+{
+    for (engine::BoxCollider* c : {_bodyCollider, _bodyAttackTrigger}) {
+        if (c) c->SetOffset({36.0f, c->Offset().y});
+    }
+}
+
+void ZoridOzavuv::StopDigging()
+{
+    for (engine::SceneObject* area : {_digConstantlyMain, _digConstantlyRidurForm, _digConstantlyTopForm,
+                                      _digConstantlyCallInDirt, _digConstantlyShootingInDirt}) {
+        SetActive(area, false);
+    }
+}
+
+// --- damage ---
+
+void ZoridOzavuv::SetDamageDealt(int damage)
+{
+    if (_enemy) _enemy->m_Damage = damage;
+    for (DoDamage* source : doDamageObjects) {
+        if (source) source->m_DamagePoints = damage;
+    }
+}
+
+void ZoridOzavuv::SetAttackTriggerSize(float sizeX, float sizeY, float offsetX, float offsetY)
+{
+    if (!_bodyAttackTrigger) return;
+    if (!_hasSavedAttackTriggerDefaults) {
+        _defaultAttackTriggerSize = _bodyAttackTrigger->Size();
+        _defaultAttackTriggerOffset = _bodyAttackTrigger->Offset();
+        _hasSavedAttackTriggerDefaults = true;
+    }
+    const engine::Vec2 size = _bodyAttackTrigger->Size();
+    const engine::Vec2 offset = _bodyAttackTrigger->Offset();
+    auto keep = [](float wanted, float current) { return wanted <= -999.0f ? current : wanted; };
+    _bodyAttackTrigger->SetSize({keep(sizeX, size.x), keep(sizeY, size.y)});
+    _bodyAttackTrigger->SetOffset({keep(offsetX, offset.x), keep(offsetY, offset.y)});
+}
+
+void ZoridOzavuv::SetAttackTriggerSizeToDefault()
+{
+    if (!_bodyAttackTrigger) return;
+    if (!_hasSavedAttackTriggerDefaults) {
+        _defaultAttackTriggerSize = _bodyAttackTrigger->Size();
+        _defaultAttackTriggerOffset = _bodyAttackTrigger->Offset();
+        _hasSavedAttackTriggerDefaults = true;
+    }
+    _bodyAttackTrigger->SetSize(_defaultAttackTriggerSize);
+    _bodyAttackTrigger->SetOffset(_defaultAttackTriggerOffset);
+}
+
+// --- phases ---
+
+bool ZoridOzavuv::ShouldMoveToPhase2() const
+{
+    return ZoridOzavuvRules::ShouldMoveToPhase2(CurrentAttackPhase, _enemy ? _enemy->m_Health : 0.0f, _debugPhase2);
+}
+
+bool ZoridOzavuv::ShouldMoveToPhase3() const
+{
+    return ZoridOzavuvRules::ShouldMoveToPhase3(CurrentAttackPhase, _enemy ? _enemy->m_Health : 0.0f, m_BigRidurDestroyed,
+                                                _debugPhase3);
+}
+
+void ZoridOzavuv::OnNextPhase()
+{
+    if (!_enemy) return;
+    if (CurrentAttackPhase == 1) _enemy->m_Health = ZoridOzavuvRules::phase2HealthThreshold;
+    else if (CurrentAttackPhase == 2) _enemy->m_Health = ZoridOzavuvRules::phase3HealthThreshold;
+    else return;
+    _enemy->UpdateBossHealthBar();
+}
+
+// --- dirt ---
+
+void ZoridOzavuv::GetPatterns()
+{
+    if (_patternOne != -1) return;
+    const int available = ConveyorDirtPatternCreator::NumPatterns;
+    if (available < 3 && !_loggedFewPatterns) {
+        // No odd/even pair to alternate: the fight keeps solid dirt rather than asking for absent patterns.
+        engine::Log::Error("drill boss: the conveyors hold " + std::to_string(available) +
+                           " dirt patterns, fewer than 3; the dirt stays solid");
+        _loggedFewPatterns = true;
+    }
+    const ZoridOzavuvRules::PatternPair pair =
+        ZoridOzavuvRules::ChoosePatterns(available, [](int lo, int hi) { return engine::Random::Range(lo, hi); });
+    _patternOne = pair.one;
+    _patternTwo = pair.two;
+}
+
+void ZoridOzavuv::ChangePattern()
+{
+    GetPatterns();
+    const int next = ZoridOzavuvRules::NextPattern({_patternOne, _patternTwo}, ConveyorWallRoll::NextPattern,
+                                                   engine::Random::Value());
+    if (Level* level = CurrentLevel()) ConveyorWallRoll::SetConveyorPatternInLevel(*level, next);
+    else ConveyorWallRoll::NextPattern = next;
+}
+
+void ZoridOzavuv::ChangeToSolidDirt()
+{
+    if (Level* level = CurrentLevel()) ConveyorWallRoll::SetConveyorPatternInLevel(*level, 0);
+    else ConveyorWallRoll::NextPattern = 0;
+}
+
+void ZoridOzavuv::SetDirtSpeed(int speed, bool /*fromCor*/)
+{
+    if (Level* level = CurrentLevel()) ConveyorWallRoll::SetSpeedSettingInLevel(*level, speed);
+}
+
+void ZoridOzavuv::TrembleScreen(bool tremble, float frames)
+{
+    _updateTremble = tremble;
+    _trembleFrames = frames;
+}
+
+// --- bound handlers ---
+
+void ZoridOzavuv::PhysicsUpdate()
+{
+    if (_stateMachine) _stateMachine->OnFixedUpdate();
+    if (_stateMachine && m_WatchdogOn) {
+        State* current = _stateMachine->GetCurrentState();
+        if (current != m_WatchedState) {
+            m_WatchedState = current;
+            m_WatchedSteps = 0;
+        } else if (current && IsWatched(current->ToString()) && ++m_WatchedSteps > kWatchdogSteps) {
+            engine::Log::Error("drill boss: state \"" + current->ToString() + "\" ran past 20 s; back to Idle");
+            m_WatchedSteps = 0;
+            ResetRotation();
+            ChangeToNormalForm("idle");
+            _stateMachine->ChangeState(States::DK_Idle::Key);
+        }
+    }
+    if (_updateTremble) {
+        _trembleFrames -= 1.0f;
+        _updateTremble = _trembleFrames > 0.0f;
+        if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(4.0f, 4.0f, 1.3f, 0.82f, 1.0f, true, true);
+    }
+    if (_isJumping) UpdateJump();
+}
+
+void ZoridOzavuv::OnTakeHit(Enemy::TakeHitData* hit)
+{
+    OnTakeHitFromPlayerEvent.Invoke();
+    // Invincibility is read afresh: a listener may have switched it on.
+    if (!_enemy || !_enemy->m_Invincible) OnTakeDamageEvent.Invoke();
+    if ((!_enemy || !_enemy->m_Invincible) && !(hit && hit->bopped)) OnTakeDamageNotBoppedEvent.Invoke();
+    if (_enemy && _enemy->m_Invincible && hit) {
+        engine::Vec3 centre = Position();
+        if (_bodyCollider) {
+            const engine::SceneObject& o = _bodyCollider->GetObject();
+            const float r = o.Rotation() * 3.14159265f / 180.0f;
+            const engine::Vec2 off = _bodyCollider->Offset();
+            const engine::Vec3 p = o.Position();
+            centre = {p.x + off.x * std::cos(r) - off.y * std::sin(r), p.y + off.x * std::sin(r) + off.y * std::cos(r), p.z};
+        }
+        hit->BlockHit(centre);
+    }
+}
+
+void ZoridOzavuv::OnFreeze()
+{
+    if (!_enemy || !_enemy->m_Body) return;
+    _isKinematicStore = _enemy->m_Body->IsKinematic();
+    _velStore = _enemy->m_Body->Velocity();
+    _enemy->m_Body->SetKinematic(true);
+    _enemy->m_Body->SetVelocity({});
+}
+
+void ZoridOzavuv::OnUnfreeze()
+{
+    if (!_enemy || !_enemy->m_Body) return;
+    _enemy->m_Body->SetVelocity(_velStore);
+    _enemy->m_Body->SetKinematic(_isKinematicStore);
+}
+
+void ZoridOzavuv::OnPlayerEnteredRoom()
+{
+    if (!_stateMachine) OnStart();
+    CurrentAttackPhase = 1;
+    if (_stateMachine) _stateMachine->ChangeState(States::DK_Enter::Key);
+}
+
+void ZoridOzavuv::OnIntroDialogueEnded()
+{
+    if (!_stateMachine) OnStart();
+    if (_stateMachine) _stateMachine->ChangeState(States::DK_Idle::Key);
+    // The intro's own ending (laugh, turn, lines) is not built: the fight starts with the dialogue's
+    // end, which gives the hero his controls back and shows the boss bar.
+    if (m_Events) m_Events->OnBossIntroEnded(_enemy);
+}
+
+} // namespace Enemies::ZoridOzavuv

@@ -1,0 +1,298 @@
+#pragma once
+// The castle's drill boss: a little zirove on wheels that turns into a drill and a spinning top. The
+// component measures the vault once, steps the boss's 18 named states and gives them a toolbox of
+// moves, forms, damage settings and the room's conveyor dirt controls. Hits are re-raised as four
+// events the states listen to.
+#include <climits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bosses/ridur/ZoridOzavuvRules.hpp"
+#include "engine/core/EventList.hpp"
+#include "engine/core/Math.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/physics/Layers.hpp"
+#include "enemies/framework/Enemy.hpp"
+#include "foundation/anim/StateMachine.hpp"
+
+class Animated;
+class Shake;
+class BossRoomEvents;
+class GroundDetection;
+class Level;
+namespace Generic {
+class RaycastCollider;
+}
+namespace engine {
+class BoxCollider;
+class Collider;
+class SpriteRenderer;
+} // namespace engine
+
+namespace Enemies::ZoridOzavuv {
+
+class ZoridOzavuv : public engine::Component {
+public:
+    static constexpr std::string_view kTemplate = "ZoridOzavuv";
+    static constexpr int MinPatternChangeFrequency = 1500;
+    static constexpr std::string_view SMOKE_PUFF = "smoke puff";
+    static constexpr std::string_view WARNING_DEBRIS = "warning debris";
+    static constexpr std::string_view RIDUR_SPARK = "ridur spark";
+
+    static inline ZoridOzavuv* Instance = nullptr;
+    static inline bool m_IsOnWall = false;
+
+    // Editor references (the template fills them).
+    Enemy* _enemy = nullptr;
+    engine::LayerMask _wallLayer{};
+    GroundDetection* _ground = nullptr;
+    engine::Collider* _groundCollider = nullptr;
+    engine::Collider* _groundColliderLeftWheel = nullptr;
+    engine::Collider* _groundColliderRightWheel = nullptr;
+    Generic::RaycastCollider* _raycastCollider = nullptr;
+    engine::SceneObject* _rotationPivot = nullptr;
+    engine::SpriteRenderer* _spriteRenderer = nullptr;
+    BossRoomEvents* m_Events = nullptr;
+    engine::SceneObject* _mainColliders = nullptr;
+    engine::SceneObject* _ridurColliders = nullptr;
+    engine::SceneObject* _topFormColliders = nullptr;
+    engine::SceneObject* _digConstantlyMain = nullptr;
+    engine::SceneObject* _digConstantlyRidurForm = nullptr;
+    engine::SceneObject* _digConstantlyTopForm = nullptr;
+    engine::SceneObject* _digConstantlyCallInDirt = nullptr;
+    engine::SceneObject* _digConstantlyShootingInDirt = nullptr;
+    engine::SceneObject* _punchAttackCollider = nullptr;
+    engine::BoxCollider* _bodyCollider = nullptr;
+    engine::BoxCollider* _bodyAttackTrigger = nullptr;
+    engine::BoxCollider* _windUpAttackTrigger = nullptr;
+    engine::SceneObject* _punchEffect = nullptr;
+    std::vector<DoDamage*> doDamageObjects;
+    // Effects (the templates by name; a missing one is reported at registration and its effect skipped).
+    std::string _molehillEffect = "zorid ozavuv molehill";
+    std::string _ridurTrail = "zorid ozavuv trail";
+    std::string _phase2Tint = "zorid ozavuv tint";
+    std::string _backgroundBag = "zorid ozavuv bag";
+    engine::SceneObject* _ridurProjectile = nullptr;
+    engine::SceneObject* _ridurBodyTipGlow = nullptr;
+    engine::SceneObject* _ridurBodyExhaustBlast = nullptr;
+    std::string _brakeDust = "zorid ozavuv brake dust";
+    std::string _ridurDownLandEffect = "zorid ozavuv land effect";
+    std::string _fartCloud = "zorid ozavuv fart cloud";
+    std::string _afterImagePurple = "zorid ozavuv after image purple";
+    std::string _afterImageBlue = "zorid ozavuv after image blue";
+    std::string _skateFront = "zorid ozavuv skate front";
+    std::string _skateBack = "zorid ozavuv skate back";
+    std::string _unstuckEffect = "zorid ozavuv unstuck";
+    Shake* _shake = nullptr;           // the picture's wobble
+    Shake* _rotationShake = nullptr;   // the turning pivot's rattle while boring
+    int _lastTimeSpawnedSparks = INT_MIN;
+    // Attacks that wait on the room (the dive, the passes, the skate) have no time limit of their own;
+    // with this on (developer builds) a state held past kWatchdogSteps is logged and sent to "Idle".
+    bool m_WatchdogOn = kDebugBuild;
+    static constexpr int kWatchdogSteps = 20 * 50;
+#ifdef NDEBUG
+    static constexpr bool kDebugBuild = false;
+#else
+    static constexpr bool kDebugBuild = true;
+#endif
+    engine::Vec2 m_Size{};
+    bool m_BigRidurDestroyed = false;
+    bool _debugPhase2 = false;
+    bool _debugPhase3 = false;
+
+    // Room geometry, measured when the boss enters.
+    float GroundY = 0.0f;
+    float CeilingY = 0.0f;
+    float WallRightX = 0.0f;
+    float WallLeftX = 0.0f;
+
+    int CurrentAttackPhase = 0;
+    // The puff a blow raises on the current form (none on the drill and the top).
+    std::string HitEffect = "dust puff";
+    bool _hasLandedForTrueEnding = false;
+
+    // Hit events; states subscribe once and for the boss's life.
+    engine::EventList OnTakeHitFromPlayerEvent;
+    engine::EventList OnTakeDamageEvent;
+    engine::EventList OnTakeDamageNotBoppedEvent;
+    engine::EventList OnDamagePlayerEvent;
+
+    ZoridOzavuv();
+    ~ZoridOzavuv() override;
+
+    StateMachine* Machine() const { return _stateMachine.get(); }
+    Enemy* GetEnemy() const { return _enemy; }
+    Animated* Anim() const;
+    Level* CurrentLevel() const;
+
+    // Room and screen.
+    void SetupWalls();
+    float GetDirectionXBasedOnWallDistance() const;
+    void FlipBasedOnWall();
+    float GetWallAndOffsetBasedOnPlayerSide() const;
+    bool IsOffScreen(float errorX, float errorY) const;
+    float ScreenLeftX() const;
+    float ScreenRightX() const;
+    float ScreenBottomY() const;
+    float ScreenTopY() const;
+    engine::Vec3 Position() const;
+    engine::Vec3 NearestPlayer() const;
+    engine::Vec3 ToNearestPlayer() const;
+    engine::Vec3 CurVelocity() const;
+    engine::Vec2 MovementDir() const;
+
+    // Movement.
+    void Move(float x, float y);
+    void RotateTowardsMovementDirection();
+    // Shifts the picture's local position (the wall slam's lean into and out of the wall).
+    void OffsetSprite(float x, float y);
+    void ResetRotation();
+    float PivotAngle() const;
+    void SetPivotAngle(float degrees);
+    void MoveXVelocityTo(float target, float step);
+    void Jump(float jumpPower, bool playJumpUpAnim);
+    void CancelJump();
+    void SetKinematic(bool kinematic);
+    bool Grounded() const;
+    void Play(std::string_view clip, bool restart);
+    std::string CurrentAnimation() const;
+
+    // Forms.
+    void SetToBackLayer();
+    void SetToDefaultLayer();
+    void ToggleGroundColliders(bool on);
+    void ChangeToRidurForm();
+    void ChangeToTopForm();
+    void ChangeToNormalForm(std::string_view anim);
+    void SwapToPhase3Colliders();
+    void StopDigging();
+
+    // Damage.
+    void SetDamageDealt(int damage);
+    void SetDefaultDamageDealt() { SetDamageDealt(1); }
+    void SetAttackTriggerSize(float sizeX, float sizeY, float offsetX, float offsetY);
+    void SetAttackTriggerSizeToDefault();
+
+    // Phases.
+    bool ShouldMoveToPhase2() const;
+    bool ShouldMoveToPhase3() const;
+    void OnNextPhase();
+
+    // Dirt.
+    void GetPatterns();
+    void ChangePattern();
+    void ChangeToSolidDirt();
+    void SetDirtSpeed(int speed, bool fromCor);
+    void TrembleScreen(bool tremble, float frames);
+    ZoridOzavuvRules::PatternPair Patterns() const { return {_patternOne, _patternTwo}; }
+
+    // Effects where the drill cuts, and the fight's other effects.
+    void PlayRidurEffects(int frameCounter, engine::Vec2 position, engine::Vec2 direction, bool clampWithinRoom);
+    void PlayWarningDebrisOnCeiling(engine::Vec2 position);
+    void PlayWarningDebrisOnRightWall(engine::Vec2 position);
+    Animated* PlayMolehill(engine::Vec2 position, engine::Vec2 direction);
+    void HideMolehill(Animated* molehill);
+    void SpawnRidurProjectileTrail();
+    void PointRidurProjectileAt(engine::Vec2 localPosition);
+    void ToggleRidurBodyEffects(bool on);
+    void FadeTint(bool fadeIn, bool fromCor);
+    void FadeTintAfter(float delaySeconds, bool fadeIn);
+    void Laugh(bool onFloor);
+    void CreateBackgroundBag();
+    ZoridOzavuvRules::Bounds ScreenBounds() const;
+    ZoridOzavuvRules::Bounds RoomBounds() const { return {WallLeftX, WallRightX, GroundY, CeilingY}; }
+    std::vector<Animated*> moleHillPool;
+    std::vector<Animated*> ridurTrailPool;
+    engine::SceneObject* _phase2TintInstance = nullptr;
+    engine::RoutineHandle fadeTintAfterCorInstance{};
+    // Where the cut effects go (the object pool unless a test listens).
+    static inline void (*s_EffectObserver)(const ZoridOzavuvRules::CutEffectSpawn& spawn) = nullptr;
+
+    // Bound handlers.
+    void PhysicsUpdate();
+    void OnTakeHit(Enemy::TakeHitData* hit);
+    void OnFreeze();
+    void OnUnfreeze();
+    void OnDamagePlayer() { OnDamagePlayerEvent.Invoke(); }
+    void OnPlayerEnteredRoom();
+    void OnIntroDialogueEnded();
+
+    // Jump animation, every step while jumping.
+    void UpdateJump();
+    bool IsJumping() const { return _isJumping; }
+    bool IsRising() const { return _isRising; }
+    bool IsJumpPeak() const { return _isJumpPeak; }
+
+    // Sounds, one operation per sound event of the fight.
+    void LaughSFX();
+    void SwordZingSFX();
+    void ShingSFX();
+    void SkidSFX();
+    void GenericTransformSFX();
+    void TransformIntoRidurSFX();
+    void RidurIntoWallSFX();
+    void MoleHillSFX();
+    void EmergeForSlamSFX();
+    void StartSlamSFX();
+    void SlamSFX();
+    void LandSFX();
+    void TeleSFX();
+    void WindUpTeleSFX();
+    void SlamHitWallSFX();
+    void StuckSFX();
+    void UnstuckSFX();
+    void ChargeRidurShotSFX();
+    void RidurShotFireSFX();
+    void RidurShotStartReturnSFX();
+    void RidurShotCatchSFX();
+    void PunchSwooshSFX();
+    void EarthquakeSFX();
+    void ConveyorChangeDirectionSFX();
+    void CallDirtSFX();
+    void PlaySpinningTopLoopSFX();
+    void StopSpinningTopLoopSFX();
+    void LiftOffSFX();
+    // The sound of the boss directing the dirt: the first time the earth quakes.
+    void DirectDirtSFX();
+    bool _preventNextStuckSFX = false;
+    int _numTimesDirected = 0;
+    // Where the sounds go (the sound manager unless a test listens).
+    static inline void (*s_SoundObserver)(std::string_view key) = nullptr;
+
+    // The state machine's set-up, without the room (tests build the boss bare).
+    void BuildStates();
+
+    static void RegisterTemplates();
+
+protected:
+    void OnStart() override;
+    void OnDestroy() override;
+
+private:
+    void BindSounds();
+    void BindEffects();
+    Animated* TakeTrail();
+    std::unique_ptr<StateMachine> _stateMachine;
+    std::string _defaultSortingLayer;
+    int _defaultSortingOrder = 0;
+    float _defaultZValue = 0.0f;
+    bool _updateTremble = false;
+    float _trembleFrames = 0.0f;
+    bool _isJumping = false;
+    bool _isRising = false;
+    bool _isJumpPeak = false;
+    engine::Vec2 _velStore{};
+    bool _isKinematicStore = false;
+    engine::Vec2 _defaultAttackTriggerSize{};
+    engine::Vec2 _defaultAttackTriggerOffset{};
+    bool _hasSavedAttackTriggerDefaults = false;
+    int _patternOne = -1;
+    int _patternTwo = -1;
+    bool _loggedFewPatterns = false;
+    State* m_WatchedState = nullptr;
+    int m_WatchedSteps = 0;
+};
+
+} // namespace Enemies::ZoridOzavuv

@@ -1,0 +1,190 @@
+#include "bosses/ridur/ZoridOzavuvRules.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "foundation/util/Utilities.hpp"
+
+namespace ZoridOzavuvRules {
+
+bool ShouldMoveToPhase2(int phase, float health, bool debugPhase2)
+{
+    return phase == 1 && (debugPhase2 || health <= phase2HealthThreshold);
+}
+
+bool ShouldMoveToPhase3(int phase, float health, bool bigRidurDestroyed, bool debugPhase3)
+{
+    return phase == 2 && (debugPhase3 || (health <= phase3HealthThreshold && !bigRidurDestroyed));
+}
+
+float DirectionXBasedOnWallDistance(float x, float wallLeftX, float wallRightX)
+{
+    return std::abs(wallRightX - x) > std::abs(x - wallLeftX) ? 1.0f : -1.0f;
+}
+
+float WallAndOffsetBasedOnPlayerSide(float heroX, float wallLeftX, float wallRightX, float width)
+{
+    const bool rightIsFarther = std::abs(wallRightX - heroX) > std::abs(heroX - wallLeftX);
+    return rightIsFarther ? wallRightX - width * 0.5f : wallLeftX + width * 0.5f;
+}
+
+bool IsOffScreen(float x, float y, float camX, float camY, float halfW, float halfH, float width, float height,
+                 float errorX, float errorY)
+{
+    const bool inX = std::abs(x - camX) <= halfW + width - errorX;
+    const bool inY = std::abs(y - camY) <= halfH + height - errorY;
+    return !(inX && inY);
+}
+
+PatternPair ChoosePatterns(int numPatterns, const std::function<int(int, int)>& draw)
+{
+    const int n = static_cast<int>((numPatterns - 1) * 0.5f);
+    if (n < 1) return {0, 0};
+    const int a = draw(1, n + 1);
+    return {2 * a - 1, 2 * a};
+}
+
+int NextPattern(const PatternPair& pair, int conveyorNext, float coin)
+{
+    if (conveyorNext == pair.one) return pair.two;
+    if (conveyorNext == pair.two) return pair.one;
+    return coin < 0.5f ? pair.one : pair.two;
+}
+
+std::string_view IdleChoice(int phase, bool switchDue, float draw)
+{
+    if (switchDue) return "CallDirtToStart";
+    if (phase == 2) return "SpinTopAttack";
+    if (phase == 1) return draw < 0.2f ? "ShootRidur" : "JumpToRidurAttack";
+    return {};
+}
+
+std::string_view PunchChoice(bool switch2Due, float heroDx, float draw)
+{
+    if (switch2Due) return "CallDirtToStart";
+    if (std::abs(heroDx) < kPunchNearX) return "JumpToRidurAttack";
+    return draw < 0.5f ? "JumpToRidurAttack" : "ShootRidur";
+}
+
+std::string_view RunToWallChoice(bool switch2Due, int phase)
+{
+    if (switch2Due) return "CallDirtToStart";
+    if (phase == 2 || phase == 3) return "RidurBodyAttack";
+    return "ShootRidur";
+}
+
+float FartCloudStep(float& speed)
+{
+    const float moved = speed;
+    speed = std::max(speed - 0.5f, 0.0f);
+    return moved;
+}
+
+
+engine::Vec2 Bounds::Clamp(engine::Vec2 p) const { return {std::clamp(p.x, left, right), std::clamp(p.y, bottom, top)}; }
+
+bool InEntrance(engine::Vec2 p, float wallLeftX, float ceilingY)
+{
+    return p.y > ceilingY - 8.0f && p.x >= wallLeftX + 32.0f && p.x <= wallLeftX + 112.0f;
+}
+
+engine::Vec2 NormalisedOrZero(engine::Vec2 v)
+{
+    const float length = std::sqrt(v.x * v.x + v.y * v.y);
+    return length <= 0.00001f ? engine::Vec2{} : engine::Vec2{v.x / length, v.y / length};
+}
+
+std::vector<CutEffectSpawn> CutEffects(int counter, engine::Vec2 p, engine::Vec2 d, const Bounds& bounds, bool clamp,
+                                       float wallLeftX, float ceilingY, const EffectDraws& draws)
+{
+    std::vector<CutEffectSpawn> out;
+    if (clamp) p = bounds.Clamp(p);
+    const auto allowed = [&](engine::Vec2 at) { return bounds.Contains(at) && !InEntrance(at, wallLeftX, ceilingY); };
+    if (counter % 3 == 0 && allowed(p)) out.push_back({CutEffect::SMOKE, p, {}});
+    if (counter % 5 == 0) {
+        const float rx = draws.real(-16.0f, 16.0f);
+        const float ry = static_cast<float>(draws.integer(-16, 15));
+        p = {p.x + d.x * rx, p.y + d.y * ry};   // stays moved for the spark below
+        if (allowed(p)) {
+            const float vx = draws.real(-2.0f, 2.0f);
+            const float vy = draws.real(-4.0f, -2.0f);
+            out.push_back({CutEffect::DEBRIS, p, {vx, vy}});
+        }
+    }
+    if (counter % 7 == 0) {
+        const float rx = draws.real(-16.0f, 16.0f);
+        const float ry = static_cast<float>(draws.integer(-16, 15));
+        engine::Vec2 offset{d.x * rx, d.y * ry};
+        // A cut straight along one axis still throws its sparks off to one side.
+        if (offset.x == 0.0f) offset.x += static_cast<float>(draws.integer(0, 11));
+        if (offset.y == 0.0f) offset.y += static_cast<float>(draws.integer(0, 11));
+        p = {p.x + offset.x, p.y + offset.y};
+        if (allowed(p)) out.push_back({CutEffect::SPARK, p, NormalisedOrZero(offset)});
+    }
+    return out;
+}
+
+float MolehillAngleDegrees(engine::Vec2 d)
+{
+    float angle = 90.0f - std::atan2(d.y, d.x) * 180.0f / 3.14159265f;
+    angle = std::fmod(angle, 360.0f);
+    if (angle < 0.0f) angle += 360.0f;
+    return angle;
+}
+
+float PointAtAngleDegrees(engine::Vec2 pos, engine::Vec2 q)
+{
+    const engine::Vec2 v = NormalisedOrZero({pos.x - q.x, pos.y - q.y});
+    return std::atan2(v.y, v.x) * 180.0f / 3.14159265f;
+}
+
+engine::Vec2 HomingDirection(engine::Vec2 u, engine::Vec2 boss, engine::Vec2 hero, bool goingRight, float groundY)
+{
+    const float run = goingRight ? 1.0f : -1.0f;
+    // The aim stays at least 8 below the boss unless the boss is near the floor.
+    const engine::Vec2 aim{hero.x, std::clamp(hero.y, groundY, std::max(boss.y - 8.0f, groundY + 8.0f))};
+    const engine::Vec2 toAim{aim.x - boss.x, aim.y - boss.y};
+    const float length = std::sqrt(toAim.x * toAim.x + toAim.y * toAim.y);
+    const engine::Vec2 t = length < 1e-5f ? engine::Vec2{run, 0.0f} : engine::Vec2{toAim.x / length, toAim.y / length};
+    engine::Vec2 result = u;
+    if (t.x * run > kHomingBehind) {
+        const engine::Vec2 w = Utilities::CircularLerp(u, t, kHomingTurn, false);
+        if (goingRight ? w.x <= u.x : w.x >= u.x) result = w;
+    }
+    if (goingRight ? result.x < 0.0f : result.x > 0.0f) result = {0.0f, -1.0f};
+    return result;
+}
+
+Emergence EmergenceFor(float heroX, float cameraX, float wallLeftX, float wallRightX, float width, bool coinFloor)
+{
+    Emergence e;
+    e.fromFloor = heroX < cameraX - kFloorExitLeftOfCentre || coinFloor;
+    const float lo = wallLeftX + width * 0.5f;
+    const float hi = wallRightX - width * 0.5f;
+    e.column = lo <= hi ? std::clamp(heroX, lo, hi) : (wallLeftX + wallRightX) * 0.5f;
+    return e;
+}
+
+bool SparksDue(int stageStep, int lastSparksStep)
+{
+    // Widened: the first sparks come after the smallest int.
+    return static_cast<long long>(stageStep) >= static_cast<long long>(lastSparksStep) + kSparkGapSteps;
+}
+
+float ExitTimerAfterHit(float exitTimer) { return exitTimer < 1.3f ? 1.3f : exitTimer; }
+
+float SlamDirection(float heroDx) { return heroDx > 0.0f ? 1.0f : -1.0f; }
+
+float AfterImageStep(float x, bool moving, float movingTarget)
+{
+    return moving ? x + (movingTarget - x) * 0.22f : x + (-6.0f - x) * 0.3f;
+}
+
+float AfterImageAlpha(float x) { return 1.0f - std::min(std::max(-x, 0.0f) / 6.0f, 1.0f); }
+
+bool PullFrees(int pulls, bool hurtWhileStuck) { return pulls >= 2 || hurtWhileStuck; }
+
+float FreeFramesPerSecond(bool hurtWhileStuck) { return hurtWhileStuck ? 50.0f : 30.0f; }
+
+} // namespace ZoridOzavuvRules

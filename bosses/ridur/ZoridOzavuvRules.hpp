@@ -1,0 +1,127 @@
+#pragma once
+// The drill boss's decisions as plain numbers, so that the fight's thresholds, its wall tests and its
+// dirt-pattern pair can be checked without a room.
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+
+namespace ZoridOzavuvRules {
+
+inline constexpr float phase2HealthThreshold = 18.0f;
+inline constexpr float phase3HealthThreshold = 6.0f;
+inline constexpr float kWallTurnMargin = 64.0f;   // the run to the wall turns this far from it
+inline constexpr float kPunchNearX = 64.0f;       // a hero nearer than this after a punch is dived at
+
+bool ShouldMoveToPhase2(int phase, float health, bool debugPhase2);
+bool ShouldMoveToPhase3(int phase, float health, bool bigRidurDestroyed, bool debugPhase3);
+
+// +1 when the boss is farther from the right wall than from the left one, else -1 (ties -1).
+float DirectionXBasedOnWallDistance(float x, float wallLeftX, float wallRightX);
+// The x of the wall farther from the hero, half the boss's width inside (ties: the left wall).
+float WallAndOffsetBasedOnPlayerSide(float heroX, float wallLeftX, float wallRightX, float width);
+// Inclusive: the position lies in the view widened by the boss's size and narrowed by the margins.
+bool IsOffScreen(float x, float y, float camX, float camY, float halfW, float halfH, float width, float height,
+                 float errorX, float errorY);
+
+// The odd/even pattern pair of a fight: (2a - 1, 2a) for a in [1, n], n = (numPatterns - 1) / 2.
+// With fewer than three patterns there is no pair: both answers are 0 (solid dirt).
+struct PatternPair {
+    int one = -1;
+    int two = -1;
+};
+// draw(lo, hiExclusive) gives a uniform integer.
+PatternPair ChoosePatterns(int numPatterns, const std::function<int(int, int)>& draw);
+// The next pattern to request given the conveyors' next one; coin is a uniform draw in [0, 1).
+int NextPattern(const PatternPair& pair, int conveyorNext, float coin);
+
+// What the idle state goes on to: an empty name for no change.
+std::string_view IdleChoice(int phase, bool switchDue, float draw);
+// After the punch's hold.
+std::string_view PunchChoice(bool switch2Due, float heroDx, float draw);
+// After the run to the wall.
+std::string_view RunToWallChoice(bool switch2Due, int phase);
+
+// The fart cloud: one step of its drift; answers the distance moved.
+float FartCloudStep(float& speed);
+
+
+// --- effects where the drill cuts ---
+
+struct Bounds {
+    float left = 0.0f, right = 0.0f, bottom = 0.0f, top = 0.0f;
+    bool Contains(engine::Vec2 p) const { return p.x >= left && p.x <= right && p.y >= bottom && p.y <= top; }
+    engine::Vec2 Clamp(engine::Vec2 p) const;
+};
+// The hole in the ceiling near the left wall the hero drops in by: nothing is thrown up there.
+bool InEntrance(engine::Vec2 p, float wallLeftX, float ceilingY);
+
+// The draws the effects make, in the order they make them: real(lo, hi) inclusive, integer(lo, hi)
+// with both ends inclusive.
+struct EffectDraws {
+    std::function<float(float, float)> real;
+    std::function<int(int, int)> integer;
+};
+enum class CutEffect { SMOKE, DEBRIS, SPARK };
+struct CutEffectSpawn {
+    CutEffect kind = CutEffect::SMOKE;
+    engine::Vec2 at{};
+    engine::Vec2 motion{};   // debris: its velocity; spark: its unit direction (zero when too short)
+};
+// The smoke (every 3rd step), debris (every 5th) and sparks (every 7th) of one step of the drill at p
+// heading d. bounds: the screen, or the room when clamp (p is then first clamped into it).
+std::vector<CutEffectSpawn> CutEffects(int counter, engine::Vec2 p, engine::Vec2 d, const Bounds& bounds, bool clamp,
+                                       float wallLeftX, float ceilingY, const EffectDraws& draws);
+
+// A molehill's turn: d's angle measured clockwise from +y, in [0, 360).
+float MolehillAngleDegrees(engine::Vec2 d);
+// The shot drill's turn toward local point q from its local position: the polar angle of (pos - q).
+float PointAtAngleDegrees(engine::Vec2 pos, engine::Vec2 q);
+// A unit vector, or zero when its length is at most 0.00001.
+engine::Vec2 NormalisedOrZero(engine::Vec2 v);
+
+inline constexpr float kTintAlpha = 130.0f / 255.0f;   // the phase-2 tint at full strength
+inline constexpr float kBagOffsetX = 536.0f;           // the background bag from the level's left edge
+
+// --- the jump-and-drill dive ---
+
+inline constexpr float kDiveRunSpeed = 150.0f;
+inline constexpr float kHomingTurn = 0.09f;          // of the way toward the hero per step
+inline constexpr float kHomingBehind = -0.3f;        // a hero further behind than this is not homed on
+inline constexpr float kFloorExitLeftOfCentre = 61.0f;
+inline constexpr int kSparkGapSteps = 50;
+
+// The dive's flight direction for the next step: u the current one (unit), boss and hero positions.
+// It only ever steepens; a direction pointing backward becomes straight down.
+engine::Vec2 HomingDirection(engine::Vec2 u, engine::Vec2 boss, engine::Vec2 hero, bool goingRight, float groundY);
+// Where the boss bursts back out: the hero's column kept half the boss's width inside the walls;
+// fromFloor when the hero is well left of the camera's centre, else the coin (true: floor) decides.
+struct Emergence {
+    float column = 0.0f;
+    bool fromFloor = true;
+};
+Emergence EmergenceFor(float heroX, float cameraX, float wallLeftX, float wallRightX, float width, bool coinFloor);
+// Landing sparks are thrown at most once per 50 stage steps.
+bool SparksDue(int stageStep, int lastSparksStep);
+// A hit during the landing pause ends it 0.1 s later; a later hit changes nothing.
+float ExitTimerAfterHit(float exitTimer);
+inline constexpr float kDiveExitSeconds = 1.4f;
+
+// --- the wall slam ---
+
+inline constexpr float kSlamSpeed = 425.0f;
+inline constexpr float kRecoilStart = 400.0f;   // the knock-back off the wall, 100 less each step
+// +1 toward a hero on the right, else -1 (a hero level with the boss: -1).
+float SlamDirection(float heroDx);
+// One step of an after-image's local x: toward its target (37 purple, 64 blue) by 22 % while the boss
+// skates, back to -6 by 30 % once it stops.
+float AfterImageStep(float x, bool moving, float movingTarget);
+// Its alpha once the boss has stopped: fades out as it slides behind the boss.
+float AfterImageAlpha(float x);
+// Whether a pull ends the stuck arm: the second pull, or any pull after a hit while stuck.
+bool PullFrees(int pulls, bool hurtWhileStuck);
+// The free animation's speed: faster after a hit while stuck.
+float FreeFramesPerSecond(bool hurtWhileStuck);
+
+} // namespace ZoridOzavuvRules

@@ -1,0 +1,333 @@
+// The drill boss by template name; its values come from data/templates/ZoridOzavuv.json.
+#include <algorithm>
+#include <initializer_list>
+#include <tuple>
+
+#include "bosses/framework/Boss.hpp"
+#include "bosses/ridur/DK_Bag.hpp"
+#include "bosses/framework/BossRoomEvents.hpp"
+#include "bosses/ridur/ZoridOzavuv.hpp"
+#include "bosses/ridur/states/ZoridOzavuvStates.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/assets/AnimationLibrary.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "enemies/framework/Destructible.hpp"
+#include "foundation/effects/motion/Shake.hpp"
+#include "foundation/effects/sprites/FadeAlpha.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/CircleCollider.hpp"
+#include "engine/physics/Layers.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "enemies/air/cannon/DigConstantly.hpp"
+#include "enemies/framework/EnemyTemplateParts.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/util/RaycastCollider.hpp"
+#include "foundation/util/Reset.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
+#include "stage/StageController.hpp"
+
+namespace Enemies::ZoridOzavuv {
+
+namespace {
+
+using Clip = EnemyTemplateParts::Clip;
+
+const std::vector<Clip>& Clips()
+{
+    static const std::vector<Clip> clips = {
+        {"zorid ozavuv idle", "idle"},
+        {"zorid ozavuv idle_back", "idle_back"},
+        {"zorid ozavuv turn_from_back", "turn_from_back"},
+        {"zorid ozavuv run", "run"},
+        {"zorid ozavuv quick turn", "quick turn"},
+        {"zorid ozavuv fall", "fall"},
+        {"zorid ozavuv jump_rise", "zoridozavuv_jump_rise"},
+        {"zorid ozavuv jump_peak", "zoridozavuv_jump_peak"},
+        {"zorid ozavuv landtransform_in", "zoridozavuv_landtransform_in"},
+        {"zorid ozavuv ridur_body", "ridur_body"},
+        {"zorid ozavuv top_spin", "top_spin"},
+        {"zorid ozavuv punch_hit", "ridur punch_hit"},
+        {"zorid ozavuv punch_hit_holdpose", "ridur punch_hit_holdpose"},
+        {"zorid ozavuv transform_crouch", "zoridozavuv_transform_crouch"},
+        {"zorid ozavuv transform_liftoff_prepare", "zoridozavuv_transform_liftoff_prepare"},
+        {"zorid ozavuv transform_liftoff", "zoridozavuv_transform_liftoff"},
+        {"zorid ozavuv ridur_attack_end", "ridur_attack_end"},
+        {"zorid ozavuv downattack_hover_to_drop", "zoridozavuv_downattack_hover_to_drop"},
+        {"zorid ozavuv downattack_fall_drop", "zoridozavuv_downattack_fall_drop"},
+        {"zorid ozavuv downattack_land_land", "zoridozavuv_downattack_land_land"},
+        {"zorid ozavuv floorlaugh", "zoridozavuv_floorlaugh"},
+        {"zorid ozavuv cling_laugh", "zoridozavuv_cling_laugh"},
+        {"zorid ozavuv punch_windup", "ridur punch_windup"},
+        {"zorid ozavuv punch_holdpose", "ridur punch_holdpose"},
+        {"zorid ozavuv punch_hit_loop", "ridur punch_hit_loop"},
+        {"zorid ozavuv punch_stuckwall_pull", "zoridozavuv_punch_stuckwall_pull"},
+        {"zorid ozavuv punch_stuckwall_free", "zoridozavuv_ridur punch_stuckwall_free"},
+    };
+    return clips;
+}
+
+int LayerOr(std::string_view name, int fallback)
+{
+    const int layer = engine::Layers::NameToLayer(name);
+    return layer >= 0 ? layer : fallback;
+}
+
+engine::SceneObject& ColliderSet(engine::SceneObject& root, std::string name, engine::Vec2 size, engine::Vec2 offset, bool on)
+{
+    engine::SceneObject& set = root.CreateChild(std::move(name));
+    set.SetTag(std::string(StageController::KILL_PLAYER));
+    set.SetLayer(LayerOr("enemy", 0));
+    engine::BoxCollider& box = set.AddComponent<engine::BoxCollider>();
+    box.SetSize(size);
+    box.SetOffset(offset);
+    box.SetTrigger(true);
+    set.SetActive(on);
+    return set;
+}
+
+engine::SceneObject& DigArea(engine::SceneObject& root, std::string name, engine::Vec2 size, engine::Vec2 at, bool on)
+{
+    engine::SceneObject& area = root.CreateChild(std::move(name));
+    area.SetLocalPosition(engine::Vec3{at.x, at.y, 0.0f});
+    area.AddComponent<DigConstantly>().digSize = size;
+    area.SetActive(on);
+    return area;
+}
+
+engine::Vec2 Pair(const engine::Value& v, const char* key, engine::Vec2 fallback)
+{
+    const engine::Value& p = v[key];
+    return p.IsArray() && p.Size() == 2 ? engine::Vec2{p[0].AsFloat(fallback.x), p[1].AsFloat(fallback.y)} : fallback;
+}
+
+// An animator playing library clips "<prefix> <name>" by their short names; a clip the library lacks
+// is reported by name and left out (the effect that plays it shows nothing).
+Animated& EffectClips(engine::SceneObject& root, std::string_view prefix, std::initializer_list<std::string_view> names)
+{
+    if (!root.GetComponent<engine::SpriteRenderer>()) root.AddComponent<engine::SpriteRenderer>();
+    Animated& anim = root.AddComponent<Animated>();
+    for (std::string_view n : names) {
+        const std::string library = std::string(prefix) + " " + std::string(n);
+        if (!engine::AnimationLibrary::Find(library)) {
+            engine::Log::Error("drill boss: animation \"" + library + "\" is missing; its effect is skipped");
+            continue;
+        }
+        anim.AddAnimationFromLibrary(library).name = std::string(n);
+    }
+    const std::string p = std::string(prefix) + " ";
+    for (const auto& record : anim.Animations()) {
+        if (record->nextAnimation.starts_with(p)) record->nextAnimation = record->nextAnimation.substr(p.size());
+    }
+    return anim;
+}
+
+void BuildMolehill(engine::SceneObject& root, const engine::Value&)
+{
+    root.SetLayer(LayerOr("Effects", 0));
+    EffectClips(root, "zorid ozavuv molehill", {"show", "idle", "hide"});
+}
+
+void BuildTrail(engine::SceneObject& root, const engine::Value&)
+{
+    root.SetLayer(LayerOr("Effects", 0));
+    EffectClips(root, "zorid ozavuv trail", {"idle"});
+}
+
+void BuildTint(engine::SceneObject& root, const engine::Value&)
+{
+    engine::PlaceholderDesc art;
+    art.width = 640;
+    art.height = 384;
+    engine::SpriteRenderer& sprite = root.AddComponent<engine::SpriteRenderer>();
+    sprite.SetSprite(engine::SpriteLibrary::Get("zorid ozavuv tint", art));
+    FadeAlpha& fade = root.AddComponent<FadeAlpha>();
+    fade.sprite = &sprite;
+    fade.SetAlpha(0.0f);
+}
+
+void BuildBag(engine::SceneObject& root, const engine::Value&)
+{
+    EffectClips(root, "zorid ozavuv bag", {"idle"}).PlayAnimation("idle", true);
+    DK_Bag& bag = root.AddComponent<DK_Bag>();
+    bag._shake = &root.AddComponent<Shake>();
+    engine::BoxCollider& box = root.AddComponent<engine::BoxCollider>();
+    box.SetSize({40.0f, 48.0f});
+    box.SetOffset({0.0f, 24.0f});
+    box.SetTrigger(true);
+    Destructible& hittable = root.AddComponent<Destructible>();
+    DK_Bag* b = &bag;
+    hittable.m_OnHitEvent.Add([b](const Destructible::HitData& hit) { b->OnHit(hit); });
+}
+
+// A puff that plays once and goes.
+void BuildPuff(engine::SceneObject& root, std::string_view prefix)
+{
+    root.SetLayer(LayerOr("Effects", 0));
+    Animated& anim = EffectClips(root, prefix, {"puff"});
+    engine::SceneObject* self = &root;
+    anim.SetEndOfAnimDelegate("puff", [self] { engine::Destroy(self); });
+    anim.PlayAnimation("puff", true);
+}
+
+void BuildBrakeDust(engine::SceneObject& root, const engine::Value&) { BuildPuff(root, "zorid ozavuv brake dust"); }
+
+// A puff that plays once and goes: the slam's dust cloud drifts off as it does.
+void BuildFartCloud(engine::SceneObject& root, const engine::Value& v)
+{
+    BuildPuff(root, "zorid ozavuv fart cloud");
+    root.AddComponent<States::DK_FartCloud>()._speed = v["speed"].AsFloat(6.0f);
+}
+
+void BuildUnstuck(engine::SceneObject& root, const engine::Value&) { BuildPuff(root, "zorid ozavuv unstuck"); }
+
+// The skates' sparks while the boss slides along the floor.
+void BuildSkate(engine::SceneObject& root, const engine::Value&)
+{
+    root.SetLayer(LayerOr("Effects", 0));
+    EffectClips(root, "zorid ozavuv skate", {"spark"}).PlayAnimation("spark", true);
+}
+
+// An after-image: the boss's outline tinted, trailing the skate.
+void BuildAfterImage(engine::SceneObject& root, const char* name, engine::Color tint)
+{
+    engine::PlaceholderDesc art;
+    art.width = 48;
+    art.height = 48;
+    engine::SceneObject& image = root.CreateChild("image");
+    engine::SpriteRenderer& sprite = image.AddComponent<engine::SpriteRenderer>();
+    sprite.SetSprite(engine::SpriteLibrary::Get(name, art));
+    sprite.SetColor(tint);
+}
+
+// The landing's dust ring; the slam that made it takes it away when its "hit" ends.
+void BuildLandEffect(engine::SceneObject& root, const engine::Value&)
+{
+    engine::SceneObject& ring = root.CreateChild("ring");
+    ring.SetLayer(LayerOr("Effects", 0));
+    EffectClips(ring, "zorid ozavuv land effect", {"hit"}).PlayAnimation("hit", true);
+}
+
+void BuildBoss(engine::SceneObject& root, const engine::Value& v)
+{
+    Enemy& enemy = EnemyTemplateParts::Build(root, v, ZoridOzavuv::kTemplate, "ZORID_OZAVUV", Clips(), false);
+    enemy.m_IsBoss = true;
+    enemy.m_HasCharacterID = true;
+    enemy.m_CharacterID = CharacterCatalogue::CHARACTER_ID::ZORID_OZAVUV;
+    enemy.m_DestroyOnDeath = false;   // the defeat sequence takes the beaten boss over
+    enemy.m_Flippable = true;
+    enemy.HealthWithoutZirovemare = enemy.m_Health;
+    enemy.m_HasFreezeEvent = true;
+    enemy.m_Body->SetGravityScale(v["gravityScale"].AsFloat(60.0f));
+    enemy.m_Body->SetFreezeRotation(true);
+    const engine::Vec2 size = Pair(v, "size", {48.0f, 48.0f});
+    EnemyTemplateParts::AddSolidBody(root, size.x * 0.6f, size.y * 0.75f);
+
+    GroundDetection& ground = root.AddComponent<GroundDetection>();
+    ground.m_GroundPoints = {{-12.0f, -1.0f}, {0.0f, -1.0f}, {12.0f, -1.0f}};
+    // The vault's floor is dug dirt over stone: the boss stands, slams and bores on either.
+    ground.m_GroundLayer = engine::Layers::GetMask({"Default", "Solid", "Diggable ground", "Dirt"});
+
+    // The room probes cast from a box of the boss's body.
+    engine::SceneObject& probe = root.CreateChild("room probe");
+    engine::BoxCollider& probeBox = probe.AddComponent<engine::BoxCollider>();
+    // A little wider than the widest solid part (the hurtbox): its side rays reach the wall the boss
+    // is pressed against.
+    const float solidWidth = std::max(size.x * 0.6f, Pair(v, "hurtboxSize", {34.0f, 40.0f}).x);
+    probeBox.SetSize({solidWidth + 4.0f, size.y * 0.5f});
+    probeBox.SetOffset({0.0f, size.y * 0.25f});
+    probeBox.SetTrigger(true);
+    Generic::RaycastCollider& rays = probe.AddComponent<Generic::RaycastCollider>();
+    rays.boxCollider = &probeBox;
+    rays.ignoreTriggers = true;
+
+    // The picture turns about the body's middle when the boss flies and bores as a drill.
+    engine::SceneObject& pivot = root.CreateChild("rotation pivot");
+    pivot.SetLocalPosition(engine::Vec3{0.0f, size.y * 0.5f, 0.0f});
+    Shake& rotationShake = pivot.AddComponent<Shake>();
+    engine::SceneObject& picture = EnemyTemplateParts::PictureOnChild(pivot, enemy);
+    picture.SetLocalPosition(engine::Vec3{0.0f, -size.y * 0.5f, 0.0f});
+    Shake& pictureShake = picture.AddComponent<Shake>();
+
+    BossRoomEvents& room = root.AddComponent<BossRoomEvents>();
+    room.m_BossID = BossId::BOSS::ZORID_OZAVUV;
+    room.m_DeathPrefab = v["deathPrefab"].AsString("Boss defeat sequence");
+    room.m_PreDialogueDelaySeconds = v["preDialogueDelaySeconds"].AsFloat(room.m_PreDialogueDelaySeconds);
+    room.m_PlayDialogAfterEnter = true;
+    Boss& holder = root.AddComponent<Boss>();
+    holder.m_Enemy = &enemy;
+    holder.m_BossRoomEvents = &room;
+
+    ZoridOzavuv& boss = root.AddComponent<ZoridOzavuv>();
+    boss._enemy = &enemy;
+    boss._wallLayer = ground.m_GroundLayer;
+    boss._ground = &ground;
+    boss._raycastCollider = &rays;
+    boss._rotationPivot = &pivot;
+    boss._spriteRenderer = enemy.m_SpriteRenderer;
+    boss._rotationShake = &rotationShake;
+    boss._shake = &pictureShake;
+    boss.m_Events = &room;
+    boss.m_Size = size;
+    boss._mainColliders = enemy.m_MainColliderObject;
+    boss._ridurColliders = &ColliderSet(root, "ridur colliders", Pair(v, "ridurBox", {30.0f, 30.0f}), {0.0f, 15.0f}, false);
+    boss._topFormColliders = &ColliderSet(root, "top form colliders", Pair(v, "topBox", {40.0f, 28.0f}), {0.0f, 14.0f}, false);
+    engine::SceneObject& body = ColliderSet(root, "body attack", Pair(v, "attackBox", {36.0f, 40.0f}), {0.0f, 20.0f}, true);
+    boss._bodyAttackTrigger = body.GetComponent<engine::BoxCollider>();
+    boss._bodyCollider = enemy.m_MainColliderObject ? enemy.m_MainColliderObject->GetComponent<engine::BoxCollider>() : nullptr;
+    boss._punchAttackCollider = &ColliderSet(root, "punch attack", Pair(v, "punchBox", {28.0f, 20.0f}), {-30.0f, 14.0f}, false);
+    boss._windUpAttackTrigger = boss._punchAttackCollider->GetComponent<engine::BoxCollider>();
+    const float dig = v["digSize"].AsFloat(40.0f);
+    boss._digConstantlyMain = &DigArea(root, "dig main", {dig, dig}, {0.0f, size.y * 0.5f}, true);
+    boss._digConstantlyRidurForm = &DigArea(root, "dig ridur form", {dig, dig}, {0.0f, size.y * 0.5f}, false);
+    boss._digConstantlyTopForm = &DigArea(root, "dig top form", {dig * 1.2f, dig}, {0.0f, size.y * 0.5f}, false);
+    boss._digConstantlyCallInDirt = &DigArea(root, "dig call in dirt", {dig * 2.0f, dig * 2.0f}, {0.0f, size.y * 0.5f}, false);
+    boss._digConstantlyShootingInDirt = &DigArea(root, "dig shooting in dirt", {dig * 1.5f, dig}, {0.0f, size.y * 0.5f}, false);
+
+    for (auto [field, name, clip] : {std::tuple{&boss._ridurBodyTipGlow, "drill tip glow", "tipglow"},
+                                     std::tuple{&boss._ridurBodyExhaustBlast, "drill exhaust", "exhaustblast"}}) {
+        engine::SceneObject& part = pivot.CreateChild(name);
+        part.SetLayer(LayerOr("Effects", 0));
+        Animated& glow = EffectClips(part, "zorid ozavuv bigdrill_trail", {clip});
+        for (const auto& record : glow.Animations()) record->name = "zoridozavuv_bigdrill_trail_" + std::string(clip);
+        part.SetActive(false);
+        *field = &part;
+    }
+
+    ZoridOzavuv* b = &boss;
+    BossRoomEvents* r = &room;
+    enemy.m_PhysicsUpdate.Add([b] { b->PhysicsUpdate(); });
+    enemy.m_TakeHitEvent.Add([b](Enemy::TakeHitData* d) { b->OnTakeHit(d); });
+    enemy.m_DieEvent.Add([r](Enemy::DeathData* d) { r->OnDeath(d); });
+    enemy.m_FreezeEvent.Add([b] { b->OnFreeze(); });
+    enemy.m_EndFreezeEvent.Add([b] { b->OnUnfreeze(); });
+    room.m_PlayerEnterRoomEvent.Add(boss, [b] { b->OnPlayerEnteredRoom(); });
+    room.m_DialogueEndEvent.Add(boss, [b] { b->OnIntroDialogueEnded(); });
+    room.m_AdvancePhase.Add(boss, [b] { b->OnNextPhase(); });
+}
+
+} // namespace
+
+void ZoridOzavuv::RegisterTemplates()
+{
+    engine::Templates::Register(std::string(kTemplate), BuildBoss);
+    engine::Templates::Register("zorid ozavuv molehill", BuildMolehill);
+    engine::Templates::Register("zorid ozavuv brake dust", BuildBrakeDust);
+    engine::Templates::Register("zorid ozavuv land effect", BuildLandEffect);
+    engine::Templates::Register("zorid ozavuv fart cloud", BuildFartCloud);
+    engine::Templates::Register("zorid ozavuv unstuck", BuildUnstuck);
+    engine::Templates::Register("zorid ozavuv skate front", BuildSkate);
+    engine::Templates::Register("zorid ozavuv skate back", BuildSkate);
+    engine::Templates::Register("zorid ozavuv after image purple", [](engine::SceneObject& root, const engine::Value&) {
+        BuildAfterImage(root, "zorid ozavuv after image purple", engine::Color{0.75f, 0.4f, 1.0f, 1.0f});
+    });
+    engine::Templates::Register("zorid ozavuv after image blue", [](engine::SceneObject& root, const engine::Value&) {
+        BuildAfterImage(root, "zorid ozavuv after image blue", engine::Color{0.4f, 0.7f, 1.0f, 1.0f});
+    });
+    engine::Templates::Register("zorid ozavuv trail", BuildTrail);
+    engine::Templates::Register("zorid ozavuv tint", BuildTint);
+    engine::Templates::Register(std::string(DK_Bag::kTemplate), BuildBag);
+}
+
+} // namespace Enemies::ZoridOzavuv

@@ -1,0 +1,380 @@
+// The drill boss: its thresholds, wall and screen tests and dirt-pattern pair as numbers, then the
+// component on a headless world: the state table, the hit events and the short states.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "bosses/ridur/ZoridOzavuv.hpp"
+#include "bosses/ridur/ZoridOzavuvRules.hpp"
+#include "bosses/ridur/states/ZoridOzavuvStates.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/testing/WorldTest.hpp"
+#include "enemies/framework/Enemy.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
+#include "terrain/moving/ConveyorDirtPatternCreator.hpp"
+#include "terrain/moving/ConveyorWallRoll.hpp"
+
+namespace {
+
+namespace ZR = ZoridOzavuvRules;
+using Enemies::ZoridOzavuv::ZoridOzavuv;
+
+TEST(ZoridOzavuvRulesTest, PhaseSwitchesFallDueAtTheirHealthAndOnlyFromTheirPhase)
+{
+    struct Case {
+        const char* what;
+        int phase;
+        float health;
+        bool bigDestroyed, debug2, debug3;
+        bool to2, to3;
+    } const kCases[] = {
+        {"phase 1 at 18", 1, 18.0f, false, false, false, true, false},
+        {"phase 1 at 18.5", 1, 18.5f, false, false, false, false, false},
+        {"phase 1 forced", 1, 30.0f, false, true, false, true, false},
+        {"phase 0 at 5", 0, 5.0f, false, false, false, false, false},
+        {"phase 2 at 6", 2, 6.0f, false, false, false, false, true},
+        {"phase 2 at 6.5", 2, 6.5f, false, false, false, false, false},
+        {"phase 2 at 6, machine destroyed", 2, 6.0f, true, false, false, false, false},
+        {"phase 2 machine destroyed but forced", 2, 20.0f, true, false, true, false, true},
+        {"phase 3 at 1", 3, 1.0f, false, false, false, false, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ZR::ShouldMoveToPhase2(c.phase, c.health, c.debug2), c.to2);
+        EXPECT_EQ(ZR::ShouldMoveToPhase3(c.phase, c.health, c.bigDestroyed, c.debug3), c.to3);
+    }
+}
+
+TEST(ZoridOzavuvRulesTest, WallSideAndScreenTestsTreatTiesAndEdgesAsWritten)
+{
+    // Walls at 16 and 496: halfway is 256.
+    struct Dir {
+        float x, expected;
+    } const kDirs[] = {{256.0f, -1.0f}, {255.0f, 1.0f}, {257.0f, -1.0f}, {20.0f, 1.0f}, {490.0f, -1.0f}};
+    for (const Dir& d : kDirs) EXPECT_EQ(ZR::DirectionXBasedOnWallDistance(d.x, 16.0f, 496.0f), d.expected) << d.x;
+
+    struct Wall {
+        float heroX, expected;
+    } const kWalls[] = {{100.0f, 496.0f - 24.0f}, {400.0f, 16.0f + 24.0f}, {256.0f, 16.0f + 24.0f}};
+    for (const Wall& w : kWalls) EXPECT_EQ(ZR::WallAndOffsetBasedOnPlayerSide(w.heroX, 16.0f, 496.0f, 48.0f), w.expected) << w.heroX;
+
+    // View at (0, 0), half 240 x 135, boss 48 x 48: in x within 288 - errorX, in y within 183 - errorY.
+    struct Screen {
+        const char* what;
+        float x, y, errorX, errorY;
+        bool off;
+    } const kScreens[] = {
+        {"centre", 0.0f, 0.0f, 0.0f, 0.0f, false},     {"x on the edge", 288.0f, 0.0f, 0.0f, 0.0f, false},
+        {"x past the edge", 288.5f, 0.0f, 0.0f, 0.0f, true}, {"x inside a margin", 270.0f, 0.0f, 20.0f, 0.0f, true},
+        {"y on the edge", 0.0f, -183.0f, 0.0f, 0.0f, false}, {"y past it", 0.0f, 184.0f, 0.0f, 0.0f, true},
+    };
+    for (const Screen& s : kScreens) {
+        SCOPED_TRACE(s.what);
+        EXPECT_EQ(ZR::IsOffScreen(s.x, s.y, 0.0f, 0.0f, 240.0f, 135.0f, 48.0f, 48.0f, s.errorX, s.errorY), s.off);
+    }
+}
+
+TEST(ZoridOzavuvRulesTest, ThePatternPairIsOneOddEvenPairAndTooFewPatternsMeanSolidDirt)
+{
+    struct Case {
+        int numPatterns;
+        std::vector<std::pair<int, int>> possible;
+    } const kCases[] = {
+        {3, {{1, 2}}},
+        {5, {{1, 2}, {3, 4}}},
+        {7, {{1, 2}, {3, 4}, {5, 6}}},
+        {2, {{0, 0}}},
+        {0, {{0, 0}}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.numPatterns);
+        // Every value the draw may give, lowest to highest.
+        std::vector<std::pair<int, int>> seen;
+        for (int pick = 0; pick < 4; ++pick) {
+            bool asked = false;
+            const ZR::PatternPair pair = ZR::ChoosePatterns(c.numPatterns, [&](int lo, int hi) {
+                asked = true;
+                EXPECT_GE(hi - lo, 1) << "an empty draw range";
+                return std::min(lo + pick, hi - 1);
+            });
+            if (c.numPatterns < 3) {
+                EXPECT_FALSE(asked);
+            }
+            if (seen.empty() || seen.back() != std::make_pair(pair.one, pair.two)) seen.emplace_back(pair.one, pair.two);
+        }
+        EXPECT_EQ(seen, c.possible);
+    }
+}
+
+TEST(ZoridOzavuvRulesTest, PatternChangesAlternateWithinThePairAndACoinDecidesFromOutside)
+{
+    const ZR::PatternPair pair{3, 4};
+    struct Case {
+        int conveyorNext;
+        float coin;
+        int expected;
+    } const kCases[] = {{3, 0.0f, 4}, {4, 0.9f, 3}, {0, 0.49f, 3}, {0, 0.5f, 4}, {7, 0.1f, 3}};
+    for (const Case& c : kCases) EXPECT_EQ(ZR::NextPattern(pair, c.conveyorNext, c.coin), c.expected) << c.conveyorNext;
+    // Called again on its own answer it alternates.
+    int next = 0;
+    std::vector<int> asked;
+    for (int i = 0; i < 4; ++i) asked.push_back(next = ZR::NextPattern(pair, next, 0.9f));
+    EXPECT_EQ(asked, (std::vector<int>{4, 3, 4, 3}));
+}
+
+TEST(ZoridOzavuvRulesTest, DecisionsAfterIdlePunchAndRun)
+{
+    struct Idle {
+        int phase;
+        bool due;
+        float draw;
+        std::string_view expected;
+    } const kIdle[] = {{0, false, 0.0f, ""},          {3, false, 0.0f, ""},
+                       {1, true, 0.0f, "CallDirtToStart"}, {1, false, 0.19f, "ShootRidur"},
+                       {1, false, 0.2f, "JumpToRidurAttack"}, {2, false, 0.0f, "SpinTopAttack"}};
+    for (const Idle& c : kIdle) EXPECT_EQ(ZR::IdleChoice(c.phase, c.due, c.draw), c.expected) << c.phase << " " << c.draw;
+
+    struct Punch {
+        bool due;
+        float dx, draw;
+        std::string_view expected;
+    } const kPunch[] = {{false, 63.0f, 0.99f, "JumpToRidurAttack"}, {false, -63.0f, 0.99f, "JumpToRidurAttack"},
+                        {false, 64.0f, 0.99f, "ShootRidur"},       {false, 64.0f, 0.2f, "JumpToRidurAttack"},
+                        {true, 10.0f, 0.0f, "CallDirtToStart"}};
+    for (const Punch& c : kPunch) EXPECT_EQ(ZR::PunchChoice(c.due, c.dx, c.draw), c.expected) << c.dx;
+
+    EXPECT_EQ(ZR::RunToWallChoice(true, 1), "CallDirtToStart");
+    EXPECT_EQ(ZR::RunToWallChoice(false, 1), "ShootRidur");
+    EXPECT_EQ(ZR::RunToWallChoice(false, 2), "RidurBodyAttack");
+    EXPECT_EQ(ZR::RunToWallChoice(false, 3), "RidurBodyAttack");
+}
+
+TEST(ZoridOzavuvRulesTest, TheFartCloudDrifts39UnitsIn12StepsAndStops)
+{
+    float speed = 6.0f;
+    float moved = 0.0f;
+    for (int i = 0; i < 12; ++i) moved += ZR::FartCloudStep(speed);
+    EXPECT_FLOAT_EQ(moved, 39.0f);
+    EXPECT_EQ(ZR::FartCloudStep(speed), 0.0f);
+}
+
+class ZoridOzavuvTest : public engine::test::WorldTest {
+protected:
+    void SetUp() override
+    {
+        engine::SceneObject& o = world.CreateObject("ZoridOzavuv");
+        enemy = &o.AddComponent<Enemy>();
+        Animated& anim = o.AddComponent<Animated>();
+        for (const char* name : {"idle", "idle_back", "run", "quick turn", "turn_from_back", "ridur punch_hit"}) {
+            Animated::ANIMATION clip;
+            clip.name = name;
+            clip.loop = std::string_view(name) == "idle" || std::string_view(name) == "run";
+            clip.sprites.resize(12);
+            anim.AddAnimation(std::move(clip));
+        }
+        enemy->m_Anim = &anim;
+        enemy->m_Health = 30.0f;
+        ground = &o.AddComponent<GroundDetection>();
+        ground->m_Grounded = true;
+        engine::SceneObject& bodyObject = world.CreateObject("body", &o);
+        body = &bodyObject.AddComponent<engine::BoxCollider>();
+        body->SetOffset({4.0f, 10.0f});
+        boss = &o.AddComponent<ZoridOzavuv>();
+        boss->_enemy = enemy;
+        boss->_ground = ground;
+        boss->_bodyCollider = body;
+        boss->WallLeftX = 16.0f;
+        boss->WallRightX = 496.0f;
+        StepFixed();
+    }
+    std::string Current() const { return boss->Machine()->GetCurrentState()->ToString(); }
+
+    Enemy* enemy = nullptr;
+    GroundDetection* ground = nullptr;
+    engine::BoxCollider* body = nullptr;
+    ZoridOzavuv* boss = nullptr;
+};
+
+TEST_F(ZoridOzavuvTest, StartsWaitingWithItsEighteenStatesInTableOrder)
+{
+    EXPECT_EQ(ZoridOzavuv::Instance, boss);
+    EXPECT_FALSE(ZoridOzavuv::m_IsOnWall);
+    std::vector<std::string> names;
+    for (State* s : boss->Machine()->GetStates()) names.push_back(s->ToString());
+    const std::vector<std::string> expected = {"Wait", "Enter", "Idle", "SpinTopAttack", "JumpToRidurAttack",
+        "RidurIntoWallOrDirt", "TransformOutOfRidurFormAndFallPhase1", "WallSlam", "WallSlamBackwards", "Punch",
+        "ShootRidur", "ShootRidurInDirt", "WalkThroughDirt", "CallDirtToStart", "RidurBodyAttack", "WaitForNextState",
+        "ControlBigRidur", "OnTriggerTrueEnding"};
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(Current(), "Wait");
+    EXPECT_EQ(enemy->m_Anim->GetCurrentAnimation(), "idle_back");
+    EXPECT_FALSE(enemy->m_CanBePushedByWind);
+}
+
+TEST_F(ZoridOzavuvTest, HitEventsFollowInvincibilityAsEachListenerLeavesIt)
+{
+    struct Case {
+        const char* what;
+        bool bopped;
+        bool invincibleBefore;
+        bool listenerMakesInvincible;
+        int damage, notBopped;
+        bool blocked;
+    } const kCases[] = {
+        {"a plain hit", false, false, false, 1, 1, false},
+        {"a bop", true, false, false, 1, 0, false},
+        {"already invincible", false, true, false, 0, 0, true},
+        {"made invincible by the first listener", false, false, true, 0, 0, true},
+    };
+    bool makeInvincible = false;
+    int hits = 0, damage = 0, notBopped = 0;
+    boss->OnTakeHitFromPlayerEvent.Add([&] {
+        ++hits;
+        if (makeInvincible) enemy->m_Invincible = true;
+    });
+    boss->OnTakeDamageEvent.Add([&] { ++damage; });
+    boss->OnTakeDamageNotBoppedEvent.Add([&] { ++notBopped; });
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        hits = damage = notBopped = 0;
+        enemy->m_Invincible = c.invincibleBefore;
+        makeInvincible = c.listenerMakesInvincible;
+        Enemy::TakeHitData hit;
+        hit.bopped = c.bopped;
+        boss->OnTakeHit(&hit);
+        EXPECT_EQ(hits, 1);
+        EXPECT_EQ(damage, c.damage);
+        EXPECT_EQ(notBopped, c.notBopped);
+        EXPECT_EQ(hit.blocked, c.blocked);
+        if (c.blocked) {
+            // The shield shows at the body collider's centre.
+            EXPECT_FLOAT_EQ(hit.veravaPosition.x, boss->Position().x + 4.0f);
+            EXPECT_FLOAT_EQ(hit.veravaPosition.y, boss->Position().y + 10.0f);
+        }
+    }
+}
+
+TEST_F(ZoridOzavuvTest, IdleLeavesForTheDirtWhenASwitchIsDueAndStaysInPhasesZeroAndThree)
+{
+    struct Case {
+        const char* what;
+        int phase;
+        float health;
+        std::string after;
+    } const kCases[] = {
+        {"phase 0", 0, 30.0f, "Idle"},
+        {"phase 3", 3, 3.0f, "Idle"},
+        {"phase 1 at 18", 1, 18.0f, "CallDirtToStart"},
+        {"phase 1 at 30", 1, 30.0f, "JumpToRidurAttack|ShootRidur"},
+        {"phase 2 at 30", 2, 30.0f, "SpinTopAttack"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        boss->CurrentAttackPhase = c.phase;
+        enemy->m_Health = c.health;
+        boss->Machine()->ChangeState("Idle");
+        boss->PhysicsUpdate();
+        EXPECT_NE(c.after.find(Current()), std::string::npos) << Current();
+    }
+}
+
+TEST_F(ZoridOzavuvTest, IdleWaitsForTheTurnFromBackBeforeChoosing)
+{
+    boss->CurrentAttackPhase = 1;
+    boss->Play("turn_from_back", true);
+    boss->Machine()->ChangeState("Idle");
+    for (int i = 0; i < 3; ++i) boss->PhysicsUpdate();
+    EXPECT_EQ(Current(), "Idle");
+    EXPECT_EQ(boss->CurrentAnimation(), "turn_from_back");
+    boss->Play("idle", true);
+    boss->PhysicsUpdate();
+    EXPECT_NE(Current(), "Idle");
+}
+
+TEST_F(ZoridOzavuvTest, TheRunToTheLeftWallLetsMovingGroundCarryTheBossAgain)
+{
+    // Without a hero the boss "sees" him where it stands and runs left.
+    struct Case {
+        const char* what;
+        float x;
+        bool grounded;
+        bool movingGroundDisabled;
+        bool turning;
+    } const kCases[] = {
+        {"mid room", 256.0f, true, true, false},
+        {"by the left wall", 70.0f, true, false, true},
+        {"airborne", 256.0f, false, true, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        boss->CurrentAttackPhase = 1;
+        boss->Machine()->ChangeState("Wait");
+        ground->m_Grounded = c.grounded;
+        ground->SetDisableMovingWithGround(false);
+        boss->GetObject().SetPosition(engine::Vec3{c.x, 0.0f, 0.0f});
+        boss->Machine()->ChangeState("WallSlamBackwards");
+        EXPECT_EQ(ground->DisableMovingWithGround(), c.movingGroundDisabled);
+        if (!c.grounded) {
+            EXPECT_EQ(Current(), "ShootRidur");
+        }
+        if (c.turning) {
+            EXPECT_EQ(Current(), "WallSlamBackwards");
+            EXPECT_EQ(boss->CurrentAnimation(), "quick turn");
+        }
+    }
+}
+
+TEST_F(ZoridOzavuvTest, WithTooFewPatternsTheDirtStaysSolidAndTheShortageIsLoggedOnce)
+{
+    const int saved = ConveyorDirtPatternCreator::NumPatterns;
+    ConveyorDirtPatternCreator::NumPatterns = 2;
+    engine::LogCapture log;
+    ConveyorWallRoll::NextPattern = 5;
+    boss->ChangePattern();
+    boss->ChangePattern();
+    EXPECT_EQ(ConveyorWallRoll::NextPattern, 0);
+    EXPECT_EQ(boss->Patterns().one, 0);
+    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::ERROR), 1);
+    EXPECT_EQ(log.Count("fewer than 3"), 1);
+    ConveyorDirtPatternCreator::NumPatterns = saved;
+}
+
+TEST_F(ZoridOzavuvTest, SoundsSkipOneHeldBackStuckAndQuakeOnlyTheFirstTimeTheDirtIsDirected)
+{
+    static std::vector<std::string> heard;
+    heard.clear();
+    ZoridOzavuv::s_SoundObserver = [](std::string_view key) { heard.emplace_back(key); };
+    struct Case {
+        const char* what;
+        void (*act)(ZoridOzavuv&);
+        std::vector<std::string> expected;
+    } const kCases[] = {
+        {"stuck, held back", [](ZoridOzavuv& b) { b._preventNextStuckSFX = true; b.StuckSFX(); }, {}},
+        {"stuck again", [](ZoridOzavuv& b) { b.StuckSFX(); }, {"mushdoom_move"}},
+        {"first direction",
+         [](ZoridOzavuv& b) { b.DirectDirtSFX(); },
+         {"big laser thruster spin", "big laser charge", "side_ridur_enter", "earthquake"}},
+        {"second direction",
+         [](ZoridOzavuv& b) { b.DirectDirtSFX(); },
+         {"big laser thruster spin", "big laser charge", "side_ridur_enter", "conveyor_dirt_start"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        heard.clear();
+        c.act(*boss);
+        EXPECT_EQ(heard, c.expected);
+    }
+    EXPECT_EQ(boss->_numTimesDirected, 2);
+    // The turn's frames play their sounds.
+    heard.clear();
+    boss->Play("quick turn", true);
+    StepFixed(8);
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "radidi_parry"), heard.end());
+    ZoridOzavuv::s_SoundObserver = nullptr;
+}
+
+} // namespace
