@@ -455,3 +455,37 @@ TEST_F(AquaMoleSceneTest, SpikeBallsNeedAWaterSourceOn)
     EXPECT_TRUE(boss.AnyWaterSourceOn());
     EXPECT_TRUE(boss.FirstWaterSourceOn());
 }
+
+// Held up by something the wall probe does not look for (in play, a gem lying on the floor), the
+// slide takes it for a wall and turns instead of pushing against it for ever.
+TEST_F(AquaMoleSceneTest, ASlideHeldUpTurns)
+{
+    AquaMoleZirove& boss = Boss({160.0f, 40.0f, 0.0f}, 4);
+    boss.m_DialogueEnded = true;
+    boss.SetCollider("BellySlide");
+    boss.m_BellySlidesLeft = 3;
+    boss.m_BellyRespawnsLeft = 0;
+    boss.m_BellyVel = 300.0f;
+    boss.m_Enemy->Flip(true);
+    engine::Rigidbody& body = *boss.m_Enemy->m_Body;
+    body.SetKinematic(false);
+    StepFixed();
+    ASSERT_TRUE(boss.GetWallColForTest().empty()) << "no wall ahead";
+    // Free to move, it slides on.
+    for (int i = 0; i < 5; ++i) {
+        boss.BellySlideUpdate();
+        StepFixed();
+    }
+    EXPECT_EQ(boss.m_BellySlidesLeft, 3);
+    // Held in place: the third still step turns it.
+    body.SetConstraints(engine::RigidbodyConstraints::FREEZE_ALL);
+    int steps = 0;
+    while (boss.m_BellySlidesLeft == 3 && steps < 10) {
+        boss.BellySlideUpdate();
+        StepFixed();
+        ++steps;
+    }
+    EXPECT_EQ(boss.m_BellySlidesLeft, 2);
+    EXPECT_LE(steps, 4);
+    EXPECT_EQ(boss.GetFacingDir(), -1);
+}
