@@ -84,9 +84,6 @@ const std::set<std::string_view> kStillOpen = {
     "GenieLinks.ravadaShocked",
     "GenieLinks.resetOwl",
     "GenieLinks.setOwlActive",
-    // bosses, "The aqua mole boss: ...".
-    "FountainHole.s_DestroyOnReset",
-    "RelicLinks.belowWaterBossDrawbridge",
     // bosses, "The tinker boss: ...".
     "RelicLinks.tinkerBeforeSecondPhase",
     // bosses, "The scrap boss ...".
