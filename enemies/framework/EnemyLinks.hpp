@@ -12,6 +12,7 @@
 class Player;
 class Enemy;
 class Destructible;
+class DoDamage;
 class Level;
 namespace engine {
 class SceneObject;
@@ -153,3 +154,12 @@ struct Hooks {
 };
 Hooks& Get();
 } // namespace EnemyStoryHooks
+
+// What a boss makes of the fishing rod's hook touching one of its enemies (the bosses folder fills
+// it): true when the boss took the hook (a catch in the fish's place, or the boss beaten at once).
+namespace EnemyBossHooks {
+struct Hooks {
+    Hook<bool(Enemy& enemy, DoDamage& hook)> rodHookTouches{"EnemyBossHooks.rodHookTouches", LinkOwner::kBosses};
+};
+Hooks& Get();
+} // namespace EnemyBossHooks
