@@ -303,6 +303,41 @@ TEST_F(GuildEntryMapTest, AWinAdvancesTheQuestOnceAndTheForagerOffersTheGameItsS
     EXPECT_FALSE(recorder.locked);
 }
 
+TEST_F(GuildEntryMapTest, AcceptingTheOfferAfterThreeFailedDigsRestartsTheSameGameThroughTheForager)
+{
+    MapQuestAt(10);
+    GuildEntryMapForager& forager = Forager(*left, 500.0f);
+    forager.SetMinigameType(GuildEntryMapMinigame::TYPE::WATER);
+    forager.PlayMinigame();
+    const engine::Handle<Minigame> first(forager.MinigameInstance());
+    ASSERT_TRUE(first.Get());
+    for (int i = 0; i < 5 && first->State() != Minigame::STATE::PLAY; ++i) StepFixed();
+    GuildEntryMapMinigame& game = *first->GetObject().GetComponent<GuildEntryMapMinigame>();
+    for (int n = 0; n < 3; ++n) {
+        DigDown(game, nullptr);
+        StepFixed(3);
+    }
+    ASSERT_EQ(first->State(), Minigame::STATE::STOPPED);
+    for (int i = 0; i < 300 && recorder.dialogues.empty(); ++i) StepFixed();
+    ASSERT_FALSE(recorder.dialogues.empty()) << "the restart offer opens behind the swipe";
+    EXPECT_EQ(forager.MinigameInstance(), nullptr) << "the forager took the game back with the offer pending";
+    CharacterDialogue offer = recorder.dialogues.back();
+    int choice = -1;
+    for (size_t i = 0; i < offer.m_Lines.size(); ++i) {
+        if (offer.m_Lines[i].choiceEvent) choice = static_cast<int>(i);
+    }
+    ASSERT_GE(choice, 0) << "its play-again line";
+    first->OnMakeRestartDialogueChoice(offer, choice, true);
+    recorder.CloseDialogue();
+    Minigame* second = forager.MinigameInstance();
+    ASSERT_NE(second, nullptr) << "a fresh copy started";
+    EXPECT_NE(second, first.Get());
+    EXPECT_EQ(second->GetObject().GetComponent<GuildEntryMapMinigame>()->type, GuildEntryMapMinigame::TYPE::WATER);
+    for (int i = 0; i < 5 && second->State() != Minigame::STATE::PLAY; ++i) StepFixed();
+    EXPECT_EQ(second->State(), Minigame::STATE::PLAY);
+    EXPECT_TRUE(Minigame::IsRunning());
+}
+
 TEST_F(GuildEntryMapTest, AtStageFortyTheForagerWalksToTheSpoutInItsLevelOrIsPlacedThere)
 {
     MapQuestAt(40);
