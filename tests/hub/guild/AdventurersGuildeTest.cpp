@@ -489,7 +489,7 @@ TEST_F(AdventurersGuildeTest, TheShippedPixiesFlyAcrossOneAtATimeAndTwoInThePani
         const float left = manager->anchorLeft->Position().x;
         const float right = manager->anchorRight->Position().x;
         int most = 0, flown = 0;
-        std::set<const GuildBackgroundPixie*> seen;
+        std::set<uint64_t> seen;   // by instance id: a new pixie may take a gone one's address
         // Two minutes: several pixies cross the hall (about a thousand units at 50 to 140 a second).
         for (int i = 0; i < 120 * 50; ++i) {
             StepFixed();
@@ -500,7 +500,7 @@ TEST_F(AdventurersGuildeTest, TheShippedPixiesFlyAcrossOneAtATimeAndTwoInThePani
                 const float x = p->GetObject().Position().x;
                 EXPECT_GE(x, left - 5.0f);
                 EXPECT_LE(x, right + 5.0f);
-                if (seen.insert(p).second) ++flown;
+                if (seen.insert(p->InstanceId()).second) ++flown;
             }
         }
         EXPECT_EQ(most, c.most);
