@@ -213,8 +213,7 @@ void Overworld::SetUpOnFirstActive()
     if (const Quests::Quest* map = QuestCatalogue::Find(QuestId::GUILD_ENTRY_MAP);
         map && map->HasStarted() && map->GetCurrentStageNumber() >= kGuildEntryMapBootStage &&
         !map->IsFact(kFactFoundPixie)) {
-        // The landed boot comes with the guild entry quests' dig points.
-        engine::Log::Info("hub: the guild entry map's boot waits for its template");
+        if (IGuildEntryMapBoot* boot = CreateGuildEntryMapBoot({})) boot->SetLanded();
     }
     const bool smugglerShows = OverworldEvents::s_ShouldShowSmugglerInOverworld && OverworldEvents::s_ShouldShowSmugglerInOverworld();
     if (smugglerShows && !OverworldEvents::HasSmugglerAppearedBefore()) SaveManager::SetInt(kHasSmugglerAppearedKey, 1);
@@ -518,9 +517,26 @@ void Overworld::SendSealOfVirtueNotification()
     if (StageController* stage = StageController::Instance()) stage->FadeOutMusicForDuration(kSealMusicFadeFrames);
 }
 
-void Overworld::FireGuildEntryMapBoot(engine::Vec3 position)
+IGuildEntryMapBoot* Overworld::CreateGuildEntryMapBoot(engine::Vec3 position)
 {
-    // The boot's component comes with the guild entry quests; until then there is nothing to fire.
-    engine::Log::Warning("hub: \"" + std::string(kGuildEntryMapBootTemplate) + "\" is not built yet; no boot fired at (" +
-                         std::to_string(position.x) + ", " + std::to_string(position.y) + ")");
+    StageController* stage = StageController::Instance();
+    engine::SceneObject* parent = stage && stage->m_CurrentLevel ? &stage->m_CurrentLevel->GetObject() : nullptr;
+    const std::string name(kGuildEntryMapBootTemplate);
+    engine::SceneObject* object = engine::Templates::TryInstantiate(name, position, parent);
+    IGuildEntryMapBoot* boot = object ? object->GetComponent<IGuildEntryMapBoot>() : nullptr;
+    if (!boot) {
+        engine::Log::Error("hub: template \"" + name + "\" gives no guild entry map boot; none made");
+        if (object) engine::Destroy(object);
+        return nullptr;
+    }
+    object->SetPosition(position);
+    boot->Init();
+    return boot;
+}
+
+bool Overworld::FireGuildEntryMapBoot(engine::Vec3 position)
+{
+    IGuildEntryMapBoot* boot = CreateGuildEntryMapBoot(position);
+    if (boot) boot->Fire();
+    return boot != nullptr;
 }

@@ -21,6 +21,16 @@ class InfoBubble;
 class Owl;
 class StageController;
 
+// The guild entry map's boot, built by the minigames: the hub throws it out of a dug spot, or lays
+// it down already landed when the hub loads with its quest past the boot stage.
+class IGuildEntryMapBoot {
+public:
+    virtual ~IGuildEntryMapBoot() = default;
+    virtual void Init() = 0;
+    virtual void Fire() = 0;
+    virtual void SetLanded() = 0;
+};
+
 class Overworld : public engine::Component, public ISkippableSequence {
 public:
     static constexpr std::string_view VARUZU_VEVORU_GRAVE = "varuzu vevoru grave";
@@ -82,7 +92,8 @@ public:
     void EndCutScene(bool isSkipping);
     // A free trail, activated; a new one when every trail is in use. Given back by deactivating it.
     engine::SceneObject* GetFireflyTrail();
-    void FireGuildEntryMapBoot(engine::Vec3 position);
+    // Throws the boot from a dug spot, in the stage's current level; false (logged) without its template.
+    static bool FireGuildEntryMapBoot(engine::Vec3 position);
 
     // The creation set-up and the first-active one (Create and the first frame call them).
     void SetUpOnCreate();
@@ -90,6 +101,8 @@ public:
     bool IsIntroPlaying() const { return m_WillPlayIntroCutscene; }
     // The owl placed in the hub's rooms, when one is.
     static Owl* FindHubOwl();
+    // The boot made from its template in the stage's current level, initialised; null (logged) without one.
+    static IGuildEntryMapBoot* CreateGuildEntryMapBoot(engine::Vec3 position);
     int Timer() const { return m_Timer; }
     int NoMusicTimer() const { return m_NoMusicTimer; }
 

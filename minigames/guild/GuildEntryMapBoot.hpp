@@ -8,11 +8,12 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "hub/EnableViaQuestCondition.hpp"
+#include "hub/Overworld.hpp"
 
 class Animated;
 class InfoBubble;
 
-class GuildEntryMapBoot : public engine::Component {
+class GuildEntryMapBoot : public engine::Component, public IGuildEntryMapBoot {
 public:
     enum class BOOT_STATE : int32_t { NONE = 0, BOUNCING = 1, LANDED = 2 };
 
@@ -38,9 +39,9 @@ public:
     float firstFloorY = kFirstFloorY;
     float laterFloorY = kLaterFloorY;
 
-    void Init();
-    void Fire();
-    void SetLanded();
+    void Init() override;
+    void Fire() override;
+    void SetLanded() override;
     void OnInteractWithBoot();
     static void SpawnDust(int count, engine::Vec3 position);
     void BounceOnBeetle();

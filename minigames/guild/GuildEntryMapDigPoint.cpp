@@ -143,19 +143,7 @@ void GuildEntryMapDigPoint::Step()
 void GuildEntryMapDigPointBoot::OnHit(const DigHit& hit)
 {
     GuildEntryMapDigPoint::OnHit(hit);
-    const engine::Vec3 at = GetObject().Position();
-    engine::SceneObject* parent = nullptr;
-    if (Level* level = GuildEntryMapMinigame::StageLevel()) parent = &level->GetObject();
-    engine::SceneObject* object = engine::Templates::TryInstantiate(std::string(GuildEntryMapBoot::kTemplateName), at, parent);
-    GuildEntryMapBoot* boot = object ? object->GetComponent<GuildEntryMapBoot>() : nullptr;
-    if (!boot) {
-        engine::Log::Error("entry-map game: template \"guild_entry_map_boot\" gives no boot; none thrown");
-        if (object) engine::Destroy(object);
-        return;
-    }
-    object->SetPosition(at);
-    boot->Init();
-    boot->Fire();
+    Overworld::FireGuildEntryMapBoot(GetObject().Position());
 }
 
 // --- The water spout spot ---------------------------------------------------------------------

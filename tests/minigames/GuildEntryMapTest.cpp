@@ -18,6 +18,7 @@
 #include "minigames/guild/GuildEntryMapForager.hpp"
 #include "minigames/widgets/MinigameWidget.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "hub/Overworld.hpp"
 #include "hub/characters/NPC.hpp"
 #include "story/quests/Quest.hpp"
 #include "story/quests/QuestCatalogue.hpp"
@@ -424,3 +425,40 @@ TEST_F(GuildEntryMapTest, TheSpoutRumblesOutOnlyInTheLeftPartAndOnlyOnce)
     }
 }
 } // namespace
+
+// The boot goes through the hub both ways: a dug boot spot has the hub throw it where the spot is,
+// and a hub loading with the quest at its boot stage (the pixie not yet found) lays it down landed.
+TEST_F(GuildEntryMapTest, TheHubThrowsTheBootFromTheSpotAndLaysItLandedOnlyFromTheBootStageOn)
+{
+    const engine::Vec3 at{40.0f, -180.0f, 0.0f};
+    ASSERT_TRUE(Overworld::FireGuildEntryMapBoot(at));
+    std::vector<GuildEntryMapBoot*> boots = left->GetObject().GetComponentsInChildren<GuildEntryMapBoot>(true);
+    ASSERT_EQ(boots.size(), 1u) << "made in the stage's current level";
+    EXPECT_EQ(boots[0]->State(), GuildEntryMapBoot::BOOT_STATE::BOUNCING);
+    EXPECT_FLOAT_EQ(boots[0]->GetObject().Position().x, at.x);
+    engine::Destroy(&boots[0]->GetObject());
+    StepFixed();
+
+    const struct {
+        int stage;
+        bool pixieFound;
+        bool landed;
+    } cases[] = {{10, false, false}, {20, false, true}, {20, true, false}, {40, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stage " << c.stage << (c.pixieFound ? ", pixie found" : ""));
+        Quests::Quest& quest = MapQuestAt(c.stage);
+        if (c.pixieFound) quest.SetFact(std::string(GuildEntryMapBoot::kFoundPixieFact), true);
+        Overworld& hub = Overworld::Create(*stage);
+        hub.SetUpOnFirstActive();
+        boots = left->GetObject().GetComponentsInChildren<GuildEntryMapBoot>(true);
+        ASSERT_EQ(boots.size(), c.landed ? 1u : 0u);
+        if (c.landed) {
+            EXPECT_EQ(boots[0]->State(), GuildEntryMapBoot::BOOT_STATE::LANDED);
+            EXPECT_TRUE(boots[0]->landedBoot->ActiveSelf());
+            engine::Destroy(&boots[0]->GetObject());
+        }
+        engine::Destroy(&hub.GetObject());
+        StepFixed();
+        Quests::QuestCatalogue::Unload();
+    }
+}
