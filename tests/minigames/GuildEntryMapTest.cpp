@@ -446,8 +446,16 @@ TEST_F(GuildEntryMapTest, TheHubThrowsTheBootFromTheSpotAndLaysItLandedOnlyFromT
     } cases[] = {{10, false, false}, {20, false, true}, {20, true, false}, {40, false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "stage " << c.stage << (c.pixieFound ? ", pixie found" : ""));
-        Quests::Quest& quest = MapQuestAt(c.stage);
-        if (c.pixieFound) quest.SetFact(std::string(GuildEntryMapBoot::kFoundPixieFact), true);
+        SaveManager::ResetForTests();
+        SaveManager::Initialize();
+        Quests::QuestCatalogue::SetQuests(Quests::QuestCatalogue::Parse(
+            R"({"version":1,"quests":[{"id": "GUILD_ENTRY_MAP", "stages": [{"number": 0}, {"number": 10}, {"number": 20},
+                {"number": 30}, {"number": 40}], "facts": ["PLAYER_FOUND_PIXIE"]}]})",
+            "test quests"));
+        Quests::Quest& quest = Quests::QuestCatalogue::GetQuest(Quests::QuestId::GUILD_ENTRY_MAP);
+        ASSERT_TRUE(quest.Start());
+        ASSERT_TRUE(quest.SetStage(c.stage));
+        if (c.pixieFound) quest.SetFact(GuildEntryMapBoot::kFoundPixieFact, true);
         Overworld& hub = Overworld::Create(*stage);
         hub.SetUpOnFirstActive();
         boots = left->GetObject().GetComponentsInChildren<GuildEntryMapBoot>(true);
