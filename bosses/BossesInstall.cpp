@@ -11,6 +11,8 @@
 #include "bosses/framework/PlayerJewelCollect.hpp"
 #include "bosses/framework/PostBossRoom.hpp"
 #include "bosses/framework/TestBoss.hpp"
+#include "bosses/hive/ExplodingLantern.hpp"
+#include "bosses/hive/HKReboundBall.hpp"
 #include "bosses/molethief/FloatingBankedGemsTally.hpp"
 #include "bosses/molethief/MoleThief.hpp"
 #include "bosses/ridur/DKCastleBackgroundRise.hpp"
@@ -132,6 +134,8 @@ void RegisterTemplates()
     Enemies::Mole_Thief::RegisterMoleThiefTemplates();
     BadNewsFallingObject::RegisterTemplate();
     BossDeathControl::RegisterTemplate();
+    HKReboundBall::RegisterTemplates();
+    ExplodingLantern::RegisterTemplates();
     AquaMoleZirove::RegisterTemplates();   // its ending joins the sequence's branches
     BossDebris::RegisterTemplates();
     BossBackgroundBreakup::RegisterTemplate();

@@ -26,6 +26,7 @@
 #include "tests/save/SaveTestSupport.hpp"
 #include "ui/UICanvas.hpp"
 #include "player/health/HealthBarObject.hpp"
+#include "player/hero/Player.hpp"
 #include "ui/popups/InfoBubbleLinks.hpp"
 
 namespace {

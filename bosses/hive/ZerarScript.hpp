@@ -1,0 +1,150 @@
+#pragma once
+// Zerar, the hive boss's partner bug: it has no will of its own. The boss calls its behaviours;
+// this holds its flight model, its per-step update, the reset every behaviour starts with, the
+// queries the boss asks, the blocked hits and the pause-aware waits its routines use.
+#include <functional>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "enemies/framework/Enemy.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/core/Routine.hpp"
+
+class Animated;
+class GroundDetection;
+class Shake;
+namespace engine {
+class Collider;
+class Rigidbody;
+class SpriteRenderer;
+} // namespace engine
+
+class ZerarScript : public engine::Component {
+public:
+    static constexpr std::string_view kTemplate = "Zerar";
+    static ZerarScript* Instance() { return s_Instance; }
+
+    // What Zerar asks of the boss; each is optional (no boss: nothing happens).
+    struct BossHooks {
+        std::function<bool()> isPaused;
+        std::function<void()> tryDistress;
+        std::function<void()> bugLoverHasHurtZerar;
+    };
+    BossHooks m_Boss;
+
+    // Editor.
+    float m_LanternWidth = 256.0f;
+    int m_IdleWidth = 256;
+    Enemy* m_Enemy = nullptr;
+    engine::SceneObject* m_DigSprite = nullptr;
+    Animated* m_DigAnim = nullptr;
+    engine::SpriteRenderer* m_DigRenderer = nullptr;
+    GroundDetection* m_GroundDetection = nullptr;
+    Shake* m_Shake = nullptr;
+    engine::Collider* m_Collider = nullptr;
+    engine::Collider* m_AttackTrigger = nullptr;
+    engine::SpriteRenderer* m_Renderer = nullptr;
+    engine::SceneObject* m_BallSpawnPos = nullptr;
+
+    // Run time.
+    int m_Timer = 0;
+    bool m_DeathAnimationCarry = false;
+    bool m_FlyToTarget = false;
+    float m_LerpSpeed = 0.2f;
+    float m_FlySpeed = 0.0f;
+    engine::Vec3 m_TargetPos;
+    engine::Vec3 m_UnlerpedPos;
+    bool m_AutoUpdateFacing = false;
+    bool m_AutoUpdateTurnAnim = false;
+    bool m_AutoUpdateMovement = false;
+    bool m_SnapY = false;
+    bool m_CanStun = false;
+    engine::RoutineHandle m_StunCor{};
+    bool m_Stunned = false;
+    int m_Idle_ShakeTimer = 0;
+    int m_Idle_SwoopTimer = 0;
+    float m_Idle_BobTimer = 0.0f;
+    bool m_Idle_AngrySwoop = false;
+    int m_Idle_SwoopCount = 0;
+    bool m_CarryingHiveZirove = false;
+    bool m_CarryingHiveZirove_WasBopped = false;
+    int m_HomingCarry_Timer = 0;
+    int m_HomingCarry_SwoopTimer = 0;
+    int m_HomingCarry_NumSwoops = 0;
+    float m_HomingCarry_PlayerOffsetX = 16.0f;
+    bool m_HomingCarry = false;
+    int m_HomingCarry_DropOnQZTimer = 0;
+    int m_Lantern_Timer = 0;
+    bool m_Lantern_WillDropHK = false;
+    int m_Lantern_DropTimer = 0;
+    int m_Lantern_TargetSide = 1;
+    int m_Lantern_BopReactSpeedUpTime = 0;
+    bool m_Boomerang_SpawnTrail = false;
+    bool m_Net_IsSwooping = false;
+    float m_Net_PrevDisToHitArea = 0.0f;
+    float m_HomingCarry_SwoopDist = 100.0f;
+    int m_HomingCarry_BobTimerOffset = 0;
+    int m_HomingCarry_DropOnQZBobStartTime = 0;
+    bool IsPaused = false;
+    engine::Vec2 m_VelStore;
+    bool m_IsKinematicStore = false;
+    bool ReadyForIntroHiFive = false;
+    bool Boomerang_FlyingToHiveZirove = false;
+    bool Boomerang = false;
+
+    static constexpr float m_HomingCarry_MinDistFromTop = 64.0f;
+    static constexpr int TRY_SWOOP_TIME = 80;
+    static constexpr float kStunSeconds = 1.0f;
+
+    ZerarScript();
+    ~ZerarScript() override;
+
+    // Queries.
+    bool IsFree() const { return m_Idle_SwoopTimer == 0 && !Boomerang; }
+    bool IsStunned() const { return m_Stunned; }
+    bool IsGrounded() const;
+    std::string GetCurrentAnimation() const;
+    int GetFacingDir() const;
+    bool IsFacingTargetPos() const;
+    bool DistanceToTarget(float dis) const;   // x and y only
+    bool CanStun() const;
+    bool IsOverWall() const;
+
+    void SetVisible(bool on);
+    void SetPosition(engine::Vec3 position);
+    void SetFacing(bool goingRight);
+    void SetLayer(const std::string& layerName, int order);
+    void ResetLayer() { SetLayer("Default", 0); }
+    void SetLayerBehindHiveZirove() { SetLayer("Default", -4); }
+    engine::Vec3 GetTopPos(float minDistFromTop) const;
+
+    // Stops every routine on Zerar (waits included) and returns it to its neutral flight.
+    void Reset();
+    void OnTakeHit(Enemy::TakeHitData* data);
+    void DoStun(Enemy::TakeHitData* data);
+    void OnDeath();
+    void OnDeactivate();
+    void OnReactivate();
+    void FixedStep();
+
+    // Pause-aware waits.
+    engine::Routine WaitWhilePaused();
+    engine::Routine WaitUntilOrWhilePaused(std::function<bool()> predicate);
+    engine::Routine WaitForSecondsOrWhilePaused(float seconds);
+    engine::Routine WaitForFramesOrWhilePaused(int frames);
+    engine::Routine WaitUntilCurrentAnimFinishedOrWhilePaused();
+    engine::Routine WaitUntilCurrentAnimFinishedOrWhilePaused(Animated* anim);
+    engine::Routine WaitUntilIsFree();
+
+protected:
+    void OnStart() override;
+    void OnFixedUpdate() override { FixedStep(); }
+
+private:
+    engine::Routine StunCor(Enemy::TakeHitData data);
+    engine::Rigidbody* Body() const;
+    void UpdateTurnAnim();
+    void UpdateFlight();
+    static inline ZerarScript* s_Instance = nullptr;
+};
