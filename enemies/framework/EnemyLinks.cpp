@@ -51,3 +51,11 @@ Hooks& Get()
     return hooks;
 }
 } // namespace EnemyStoryHooks
+
+namespace EnemyBossHooks {
+Hooks& Get()
+{
+    static Hooks hooks;
+    return hooks;
+}
+} // namespace EnemyBossHooks

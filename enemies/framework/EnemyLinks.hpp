@@ -153,3 +153,12 @@ struct Hooks {
 };
 Hooks& Get();
 } // namespace EnemyStoryHooks
+
+// What enemies ask of the boss rooms (the bosses folder fills it): the tinker room's lava sea, its
+// surface y and the parent its splashes go under, or false when the room has none.
+namespace EnemyBossHooks {
+struct Hooks {
+    Hook<bool(float& surface, engine::SceneObject*& parent)> bossLava{"EnemyBossHooks.bossLava", LinkOwner::kBosses};
+};
+Hooks& Get();
+} // namespace EnemyBossHooks
