@@ -1,9 +1,12 @@
 // The hub's characters: a fixed step with 30 characters standing in the hub's rooms, a third of them
 // walking, and the 30 joining their rooms as a populate places them; a step of the tower's fall with
-// the memento board, ten trophies and a full guild (budgets: bench/budgets.json).
+// the memento board, ten trophies and a full guild; a step of the owl flying a bent 16-point path
+// (budgets: bench/budgets.json).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Templates.hpp"
@@ -15,6 +18,8 @@
 #include "hub/characters/NPC.hpp"
 #include "hub/characters/NPCLocation.hpp"
 #include "hub/guild/AdventurersGuilde.hpp"
+#include "hub/owl/Owl.hpp"
+#include "hub/owl/OwlInstall.hpp"
 #include "save/SaveManager.hpp"
 #include "hub/characters/NPCWalkingVariations.hpp"
 #include "levelgen/Level.hpp"
@@ -157,5 +162,42 @@ void BM_HubTowerFallStepWithBoardTrophiesAndFullGuild(benchmark::State& state)
     StageController::inTitleScreen = true;
 }
 BENCHMARK(BM_HubTowerFallStepWithBoardTrophiesAndFullGuild)->Unit(benchmark::kMicrosecond);
+
+// The shipped owl flies between two points 200 apart (a bent path of 16 points, turn first): one
+// fixed step of the flight, the move started again once it arrives.
+void BM_HubOwlStepOnASixteenPointPath(benchmark::State& state)
+{
+    engine::test::HeadlessWorld env;
+    engine::World& world = env.GetWorld();
+    SaveManager::Initialize();
+    StageController::Stage = 0;
+    OwlInstall::RegisterTemplates();
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Level& pit = world.CreateObject("lvl_overworld_pit").AddComponent<Level>();
+    pit.m_LevelName = "lvl_overworld_pit";
+    stage.levels = {&pit};
+    stage.m_CurrentLevel = &pit;
+    Owl& owl = *engine::Templates::Instantiate(std::string(Owl::kTemplateName), engine::Vec3{0.0f, -100.0f, 0.0f}, &pit.GetObject())
+                    .GetComponent<Owl>();
+    const engine::Vec3 ends[2] = {{0.0f, -100.0f, 0.0f}, {200.0f, -60.0f, 0.0f}};
+    int target = 1;
+    int moves = 0;
+    size_t pathPoints = 0;
+    owl.StartMove(ends[target], Owl::MOVE_ANIM::FLY, nullptr, Owl::MOVE_STATE::WAIT_AT_TARGET, nullptr);
+    for (auto _ : state) {
+        env.StepFixed(1);
+        pathPoints = std::max(pathPoints, owl.Path().size());
+        if (owl.MoveState() != Owl::MOVE_STATE::MOVE_TO_TARGET) {
+            state.PauseTiming();
+            target = 1 - target;
+            owl.StartMove(ends[target], Owl::MOVE_ANIM::FLY, nullptr, Owl::MOVE_STATE::WAIT_AT_TARGET, nullptr);
+            ++moves;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["path_points"] = static_cast<double>(pathPoints);
+    state.counters["moves"] = static_cast<double>(moves);
+}
+BENCHMARK(BM_HubOwlStepOnASixteenPointPath)->Unit(benchmark::kMicrosecond);
 
 } // namespace

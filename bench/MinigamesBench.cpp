@@ -27,7 +27,9 @@ void Quiet()
     SaveManager::ResetForTests();
     SaveManager::Initialize();
     MinigamesInstall::RegisterTemplates();
-    MinigamesInstall::InstallLinks();
+    // The links are installed once per process (a second install is refused and logged).
+    static const bool linked = (MinigamesInstall::InstallLinks(), true);
+    (void)linked;
     StageLink::StageNumber() = 1;
 }
 
@@ -54,6 +56,14 @@ void BM_BlockChallengeStepFortyBlocksSixHits(benchmark::State& state)
         return;
     }
     DovoviMinigame& game = *DovoviMinigame::Instance;
+    // No time limit here (the run would end and take the game with it), and past the countdown.
+    Minigame* frame = game.Frame();
+    frame->maxTimeInSeconds.reset();
+    for (int i = 0; i < 400 && frame->State() != Minigame::STATE::PLAY; ++i) env.StepFixed();
+    if (frame->State() != Minigame::STATE::PLAY) {
+        state.SkipWithError("the challenge's countdown did not end");
+        return;
+    }
     for (auto _ : state) {
         if (DovoviBlock::GetNumber(level, blocks.front()->m_TileSet) < 10 || DovoviBlock::GetNumber(level, blocks.back()->m_TileSet) < 10) {
             state.PauseTiming();

@@ -1,5 +1,6 @@
 #include "bosses/BossesInstall.hpp"
 
+#include "bosses/aquamole/AquaMoleParts.hpp"
 #include "bosses/aquamole/AquaMoleZirove.hpp"
 #include "bosses/framework/BadNewsFallingObject.hpp"
 #include "bosses/framework/BossBackgroundBreakup.hpp"
@@ -21,8 +22,13 @@
 #include "bosses/mushroom/MushroomBossSpores.hpp"
 #include "bosses/mushroom/MushroomBossWave.hpp"
 #include "bosses/tinker/TinkerLava.hpp"
+#include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "gear/FamiliarLinks.hpp"
+#include "gear/relics/RelicLinks.hpp"
+#include "gear/relics/held/FishingRod.hpp"
+#include "terrain/objects/FountainHole.hpp"
+#include "terrain/objects/SmallLevelObjects.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/links/HeroBossLinks.hpp"
 #include "stage/links/LevelEntryLinks.hpp"
@@ -89,6 +95,36 @@ void InstallLinks()
         const Level* current = Enemies::Mole_Thief::MoleThief::CurrentLevel();
         return Enemies::Mole_Thief::MoleThief::IsPreventingInfoBubble && current &&
                Enemies::Mole_Thief::MoleThief::IsEndOfChainLevel(*current);
+    };
+    // A spike ball a fountain hole throws out goes when its level resets.
+    FountainHole::s_DestroyOnReset = [](engine::SceneObject& object) {
+        if (SpikeBall* ball = object.GetComponentInChildren<SpikeBall>(true)) ball->DestroyOnReset = true;
+    };
+    // Below a drawbridge of the water boss's room the ghost cast may not land.
+    RelicLinks::Get().belowWaterBossDrawbridge = [](engine::Vec2 point) {
+        const StageController* stage = StageController::Instance();
+        const Level* level = stage ? stage->m_CurrentLevel : nullptr;
+        if (!level) return false;
+        for (const DrawBridge* bridge : DrawBridge::LevelBridges(level)) {
+            if (bridge && point.y < bridge->GetObject().Position().y) return true;
+        }
+        return false;
+    };
+    // The rod's hook on the aqua mole's fish takes a goldfish catch in its place; on the boss while
+    // only its fin shows, it beats the boss at once.
+    EnemyBossHooks::Get().rodHookTouches = [](Enemy& enemy, DoDamage& hook) {
+        if (AMKFish* fish = enemy.GetObject().GetComponent<AMKFish>()) {
+            if (!fish->IsOnScreen()) return false;
+            const auto& food = EnemyGearHooks::Get().hookFishAsFood;
+            if (!food || !food(hook.GetObject(), FishingRod::kGoldfishFood, enemy.m_Level, enemy.GetObject().Position())) return false;
+            enemy.RemoveSafely();
+            return true;
+        }
+        AquaMoleZirove* boss = enemy.GetObject().GetComponent<AquaMoleZirove>();
+        if (!boss || boss->CurrentAnimation() != "sharkfin" || enemy.IsDead()) return false;
+        enemy.m_Health = 0.0f;
+        enemy.Die(false, nullptr, &hook, false);
+        return true;
     };
     // The relic waits while the room's boss has not finished talking.
     UICanvas::RelicFactsHook() = [](RelicUseFacts& facts) {

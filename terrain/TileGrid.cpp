@@ -161,7 +161,7 @@ TileGrid::TILE TileGrid::GetTile(int xT, int yT) const
     return grid ? grid->Composed(xT, yT) : TILE{};
 }
 
-AutoTile* TileGrid::GetAutoTile(int xT, int yT) const
+AutoTile* TileGrid::GetChainedAutoTile(int xT, int yT) const
 {
     bool outside = false;
     return GetAutoTile(xT, yT, outside);

@@ -107,7 +107,12 @@ public:
     std::optional<TILE> GetTile(int xT, int yT, bool& outsideTile) const;
     // Chained; an empty cell where there is none.
     TILE GetTile(int xT, int yT) const;
-    AutoTile* GetAutoTile(int xT, int yT) const;
+    // Inline for the cells of this grid, as GetDiggableTile.
+    AutoTile* GetAutoTile(int xT, int yT) const
+    {
+        if (IsInside(xT, yT)) return CellAt(xT, yT)->m_AutoTile;
+        return GetChainedAutoTile(xT, yT);
+    }
     AutoTile* GetAutoTile(int xT, int yT, bool& outsideTile) const;
     AutoTile* GetAutoTileWithinLevel(int xT, int yT) const
     {
@@ -349,6 +354,7 @@ private:
     };
 
     DiggableTile* GetChainedDiggableTile(int xT, int yT) const;
+    AutoTile* GetChainedAutoTile(int xT, int yT) const;
     size_t IndexOf(int xT, int yT) const { return static_cast<size_t>(yT) * m_Width + xT; }
     const Cell* CellAt(int xT, int yT) const { return &m_Grid[IndexOf(xT, yT)]; }
     Cell* CellAt(int xT, int yT) { return &m_Grid[IndexOf(xT, yT)]; }

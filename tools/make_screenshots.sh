@@ -28,6 +28,10 @@ run --seed 7 "${seen[@]}" --input tests/runs/owl_dive.input --frames 250 --scree
 run --seed 7 "${seen[@]}" --input tests/runs/hub_talk.input --frames 590 --screenshot "$out/hub_miner_bubble.png"
 # The mushroom boss's ground wave running off its stone floor and down through the dirt.
 run --seed 5 --boss-room data/levels/mushroom_mines/mushroom_boss/mushroom_boss_1.xml --frames 570 --screenshot "$out/mushroom_boss_wave.png"
+# The aqua mole's dolphin leaps with the fish chain behind (the pirouette has turned the water on),
+# and, with the phase advanced, its belly slide along the sea's floor.
+run --boss-room data/levels/water/water_boss/water_boss_1.xml --theme WATER --frames 1700 --screenshot "$out/aqua_mole_dolphin_chain.png"
+run --boss-room data/levels/water/water_boss/water_boss_1.xml --theme WATER --boss-advance 400 --frames 540 --screenshot "$out/aqua_mole_belly_slide.png"
 # The mole thief sucking the gems out of the hero's counter at the start of its stage.
 run --room data/levels/test_rooms/mole_thief_start.xml --mole-thief run --gold 499 --frames 110 --screenshot "$out/mole_thief_theft.png"
 # Beaten just after, it spits the stolen gems up around the hero.

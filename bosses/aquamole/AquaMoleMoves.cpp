@@ -328,7 +328,11 @@ engine::Routine AquaMoleZirove::DolphinAttackCor()
                     fish->Init(CurrentLevel(), {startPos.x, GetBelowSeaYPos() + 48.0f, startPos.z}, &GetObject(),
                                fishSpawnTimer, splash + 8.0f);
                     fishes.emplace_back(fish);
-                    if (fishToSpawn == 0) engine::Log::Info("aqua mole: a chain of " + std::to_string(fishes.size()) + " fish");
+                    if (fishToSpawn == 0) {
+                        engine::Log::Info("aqua mole: a chain of " + std::to_string(fishes.size()) + " fish from " +
+                                          std::to_string(static_cast<int>(fish->GetObject().Position().x)) + "," +
+                                          std::to_string(static_cast<int>(fish->GetObject().Position().y)));
+                    }
                 }
             }
         }
@@ -561,6 +565,8 @@ void AquaMoleZirove::BuryOutFromWall()
         return;
     }
     spot.x += spot.x >= GetLevelCenter().x ? 64.0f : -64.0f;
+    engine::Log::Info("aqua mole: bursts out of the wall at " + std::to_string(static_cast<int>(spot.x)) + "," +
+                      std::to_string(static_cast<int>(spot.y)));
     MoveTo(spot);
     FaceCenter();
     StartMoveRoutine(WallBuryOutCor());
@@ -743,7 +749,12 @@ void AquaMoleZirove::BellySlideUpdate()
             SpawnSplashes(GetObject().Position() + engine::Vec3{32.0f * facing, 0.0f, 0.0f}, 1, {}, {-30.0f * facing, -70.0f * facing},
                           {40.0f, 60.0f});
         }
-        if (CheckWalCol()) {
+        // Held up by something the wall probe does not see (a gem on the floor): that counts as a wall
+        // too, or the slide would push against it for ever.
+        m_BellyBlockedSteps = std::fabs(GetObject().Position().x - m_BellyPrevX) < 0.01f ? m_BellyBlockedSteps + 1 : 0;
+        m_BellyPrevX = GetObject().Position().x;
+        if (CheckWalCol() || m_BellyBlockedSteps >= 3) {
+            m_BellyBlockedSteps = 0;
             OnBellySlideHitWall();
             if (CurrentAnimation() == "hitwall") return;
         }

@@ -104,6 +104,8 @@ public:
     int m_StopGrindLoopTimer = 0;
     bool m_GrindLoop = false;
     bool m_SlideLoggedNoSpot = false;
+    int m_BellyBlockedSteps = 0;
+    float m_BellyPrevX = 0.0f;
     engine::RoutineHandle m_MoveCor{};
     uint64_t m_FlashToken = 0;
 
@@ -140,6 +142,7 @@ public:
     void SpawnSpikeballs();
     void OnBellySlideHitWall();
     bool CheckWallBigEnoughForDig() const;
+    std::vector<engine::Collider*> GetWallColForTest() const { return GetWallCol(); }
 
     // Geometry.
     engine::Vec3 GetLevelCenter() const;

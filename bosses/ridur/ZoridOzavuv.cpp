@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "bosses/framework/BossRoomEvents.hpp"
+#include "bosses/ridur/states/ZoridOzavuvBodyAttack.hpp"
 #include "bosses/ridur/states/ZoridOzavuvDive.hpp"
+#include "bosses/ridur/states/ZoridOzavuvSpinTop.hpp"
 #include "bosses/ridur/states/ZoridOzavuvStates.hpp"
 #include "bosses/ridur/states/ZoridOzavuvWallSlam.hpp"
 #include "engine/core/Log.hpp"
@@ -43,6 +45,17 @@ void SetActive(engine::SceneObject* object, bool on)
 }
 } // namespace
 
+Animated::ANIMATION* ClipNamed(Animated* anim, std::string_view name)
+{
+    Animated::ANIMATION* clip = anim ? anim->GetAnimation(name) : nullptr;
+    return clip && clip->name == name ? clip : nullptr;
+}
+
+void OnClipEnd(Animated* anim, std::string_view name, AnimCallback::Fn fn)
+{
+    if (Animated::ANIMATION* clip = ClipNamed(anim, name)) clip->m_EndOfAnimationDelegate.Add(std::move(fn));
+}
+
 ZoridOzavuv::ZoridOzavuv() = default;
 
 ZoridOzavuv::~ZoridOzavuv()
@@ -77,7 +90,7 @@ void ZoridOzavuv::OnStart()
     BuildStates();
     // Footsteps of the run shake the view a little.
     if (Animated* anim = Anim()) {
-        if (Animated::ANIMATION* run = anim->GetAnimation("run")) {
+        if (Animated::ANIMATION* run = ClipNamed(anim, "run")) {
             for (int frame : {3, 7}) {
                 run->m_FrameDelegates[frame].Add([] {
                     if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(0.0f, 1.0f, 1.3f, 0.82f, 1.0f, false, true);
@@ -100,7 +113,7 @@ void ZoridOzavuv::BuildStates()
     add(DK_Wait::Key, std::make_shared<DK_Wait>(*this));
     add(DK_Enter::Key, std::make_shared<DK_Enter>(*this));
     add(DK_Idle::Key, std::make_shared<DK_Idle>(*this));
-    add("SpinTopAttack", std::make_shared<DK_StandIn>(*this, "SpinTopAttack", "JumpToRidurAttack"));
+    add(DK_SpinTopAttack::Key, std::make_shared<DK_SpinTopAttack>(*this));
     add(DK_JumpToRidurAttack::Key, std::make_shared<DK_JumpToRidurAttack>(*this));
     add(DK_RidurIntoWallOrDirt::Key, std::make_shared<DK_RidurIntoWallOrDirt>(*this));
     add(DK_TransformOutOfRidurFormAndFallPhase1::Key, std::make_shared<DK_TransformOutOfRidurFormAndFallPhase1>(*this));
@@ -111,7 +124,7 @@ void ZoridOzavuv::BuildStates()
     add("ShootRidurInDirt", std::make_shared<DK_StandIn>(*this, "ShootRidurInDirt", "JumpToRidurAttack"));
     add(DK_WalkThroughDirt::Key, std::make_shared<DK_WalkThroughDirt>(*this));
     add("CallDirtToStart", std::make_shared<DK_StandIn>(*this, "CallDirtToStart", "JumpToRidurAttack", 2));
-    add("RidurBodyAttack", std::make_shared<DK_StandIn>(*this, "RidurBodyAttack", "JumpToRidurAttack"));
+    add(DK_RidurBodyAttack::Key, std::make_shared<DK_RidurBodyAttack>(*this));
     add(DK_WaitForNextState::Key, std::make_shared<DK_WaitForNextState>(*this));
     add("ControlBigRidur", std::make_shared<DK_StandIn>(*this, "ControlBigRidur", "JumpToRidurAttack", 3));
     add(DK_OnTriggerTrueEnding::Key, std::make_shared<DK_OnTriggerTrueEnding>(*this));
@@ -377,6 +390,12 @@ void ZoridOzavuv::SwapToPhase3Colliders()
     for (engine::BoxCollider* c : {_bodyCollider, _bodyAttackTrigger}) {
         if (c) c->SetOffset({36.0f, c->Offset().y});
     }
+}
+
+void ZoridOzavuv::ToggleDigConstantlyRidurForm(bool on)
+{
+    SetActive(_digConstantlyRidurForm, on);
+    SetActive(_digConstantlyMain, !on);
 }
 
 void ZoridOzavuv::StopDigging()

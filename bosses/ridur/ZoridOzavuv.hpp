@@ -15,6 +15,7 @@
 #include "engine/core/Object.hpp"
 #include "engine/physics/Layers.hpp"
 #include "enemies/framework/Enemy.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/anim/StateMachine.hpp"
 
 class Animated;
@@ -32,6 +33,13 @@ class SpriteRenderer;
 } // namespace engine
 
 namespace Enemies::ZoridOzavuv {
+
+// The animator's clip of exactly that name, or nullptr: the animator's own look-up falls back to its
+// first clip, which would bind a frame callback or a speed to the wrong animation.
+Animated::ANIMATION* ClipNamed(Animated* anim, std::string_view name);
+// Adds a callback to the end of the named clip (the animator's own setter replaces the ones there:
+// several states listen to the same clips).
+void OnClipEnd(Animated* anim, std::string_view name, AnimCallback::Fn fn);
 
 class ZoridOzavuv : public engine::Component {
 public:
@@ -168,10 +176,16 @@ public:
     void ChangeToNormalForm(std::string_view anim);
     void SwapToPhase3Colliders();
     void StopDigging();
+    // The drill form's digging area on (the main one off), or the other way round.
+    void ToggleDigConstantlyRidurForm(bool on);
 
     // Damage.
     void SetDamageDealt(int damage);
     void SetDefaultDamageDealt() { SetDamageDealt(1); }
+    void ToggleBoppable(bool on)
+    {
+        if (_enemy) _enemy->m_Boppable = on;
+    }
     void SetAttackTriggerSize(float sizeX, float sizeY, float offsetX, float offsetY);
     void SetAttackTriggerSizeToDefault();
 

@@ -187,4 +187,83 @@ bool PullFrees(int pulls, bool hurtWhileStuck) { return pulls >= 2 || hurtWhileS
 
 float FreeFramesPerSecond(bool hurtWhileStuck) { return hurtWhileStuck ? 50.0f : 30.0f; }
 
+bool TopIsAtWall(engine::Vec2 p, float wallLeftX, float wallRightX, float groundY, float ceilingY)
+{
+    return p.x < wallLeftX + 4.0f || p.x > wallRightX - 4.0f || p.y < groundY - 12.0f || p.y > ceilingY - 20.0f;
+}
+
+bool TopCanLeave(engine::Vec2 p, float wallLeftX, float wallRightX, float groundY, float ceilingY)
+{
+    return p.x - 32.0f >= wallLeftX && p.x + 32.0f <= wallRightX && p.y >= groundY && p.y + 64.0f <= ceilingY;
+}
+
+engine::Vec2 TopClamp(engine::Vec2 p, float wallLeftX, float wallRightX, float groundY, float ceilingY)
+{
+    return {std::clamp(p.x, wallLeftX, std::max(wallLeftX, wallRightX)),
+            std::clamp(p.y, groundY - 16.0f, std::max(groundY - 16.0f, ceilingY - 16.0f))};
+}
+
+engine::Vec2 TopArcStart(float heroDx)
+{
+    constexpr float kHalfRoot2 = 0.7071068f;
+    return {heroDx >= 0.0f ? kHalfRoot2 : -kHalfRoot2, kHalfRoot2};
+}
+
+std::string_view TopLandingChoice(bool switch3Due, float x, float wallLeftX, float wallRightX)
+{
+    if (switch3Due) return "ControlBigRidur";
+    if (x > wallRightX - 96.0f || x < wallLeftX + 96.0f) return "RidurBodyAttack";
+    return "WallSlamBackwards";
+}
+
+int BodyPassCount(bool firstOfFight, bool switch3Due, bool coin20)
+{
+    if (switch3Due) return 3;
+    if (firstOfFight) return 4;
+    return coin20 ? 3 : 4;
+}
+
+engine::Vec2 BodyDirection(int pass, float bossY, float groundY, float ceilingY)
+{
+    float y = -1.0f;
+    if (pass == 0 || pass == 1) y = std::abs(bossY - groundY) > std::abs(bossY - ceilingY) ? -1.0f : 1.0f;
+    const float x = pass == 3 ? 0.0f : (y < 0.0f ? 0.5f : -0.5f);
+    return {x, y};
+}
+
+engine::Vec2 BodyEntryPoint(int pass, float cameraX, float cameraY, float halfWidth, float heroX, float wallLeftX,
+                            float wallRightX)
+{
+    const auto snap = [](float v) { return std::round(v / 16.0f) * 16.0f; };
+    float x = cameraX + halfWidth;
+    switch (pass) {
+    case 0: x = cameraX + 128.0f; break;
+    case 1: x = cameraX - 16.0f; break;
+    case 2: x = cameraX - 196.0f; break;
+    case 3: x = std::max(heroX, cameraX - kFloorExitLeftOfCentre); break;
+    default: break;
+    }
+    x = snap(x);
+    if (pass == 3) {
+        const float lo = wallLeftX + kSlamColumnMargin;
+        const float hi = wallRightX - kSlamColumnMargin;
+        x = lo <= hi ? std::clamp(x, lo, hi) : (wallLeftX + wallRightX) * 0.5f;
+    }
+    return {x, snap(cameraY)};
+}
+
+bool BodyInsideArena(engine::Vec2 p, float wallLeftX, float wallRightX, float groundY, float ceilingY)
+{
+    constexpr float kError = 24.0f;
+    return p.x >= wallLeftX - 32.0f + kError && p.x <= wallRightX + 32.0f - kError && p.y + 32.0f >= groundY - 32.0f + kError &&
+           p.y + 32.0f <= ceilingY + 32.0f - kError;
+}
+
+float BodyMoundX(int pass, bool hit, float hitX, float entryX, float wallLeftX)
+{
+    if (pass == 2) return wallLeftX - 8.0f;
+    if (!hit) return entryX;
+    return pass == 3 ? hitX : hitX + 16.0f;
+}
+
 } // namespace ZoridOzavuvRules

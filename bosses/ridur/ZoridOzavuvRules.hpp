@@ -124,4 +124,39 @@ bool PullFrees(int pulls, bool hurtWhileStuck);
 // The free animation's speed: faster after a hit while stuck.
 float FreeFramesPerSecond(bool hurtWhileStuck);
 
+// --- the spinning top ---
+
+inline constexpr int kTopHomingSteps = 350;
+// Near a wall, the floor line or the ceiling: the top turns harder there.
+bool TopIsAtWall(engine::Vec2 p, float wallLeftX, float wallRightX, float groundY, float ceilingY);
+// Room to change back: 32 from both walls, at or above the floor line, 64 below the ceiling.
+bool TopCanLeave(engine::Vec2 p, float wallLeftX, float wallRightX, float groundY, float ceilingY);
+// The top stays within the walls and between 16 below the floor line and 16 below the ceiling.
+engine::Vec2 TopClamp(engine::Vec2 p, float wallLeftX, float wallRightX, float groundY, float ceilingY);
+// An arc's first aim: up at 45 degrees toward the hero (a hero level with the boss: toward +x).
+engine::Vec2 TopArcStart(float heroDx);
+// Where the top goes after landing.
+std::string_view TopLandingChoice(bool switch3Due, float x, float wallLeftX, float wallRightX);
+
+// --- the drill body attack ---
+
+inline constexpr float kBodyFastSpeed = 350.0f;
+inline constexpr float kBodySlowSpeed = 120.0f;
+inline constexpr float kBodySpawnDist = 175.0f;
+inline constexpr float kSlamColumnMargin = 54.0f;
+// Four passes the first time in a fight; later three with 20 % (the coin); three when phase 3 is due.
+int BodyPassCount(bool firstOfFight, bool switch3Due, bool coin20);
+// A pass's heading (not normalised): passes 2 and 3 go down, 0 and 1 away from the nearer of floor
+// and ceiling; sideways half as much, against the vertical, none on the slam pass (3).
+engine::Vec2 BodyDirection(int pass, float bossY, float groundY, float ceilingY);
+// Where a pass breaks into the room, on the camera's row (snapped to 16s): by pass, relative to the
+// camera; the slam pass over the hero, never within 54 of a wall.
+engine::Vec2 BodyEntryPoint(int pass, float cameraX, float cameraY, float halfWidth, float heroX, float wallLeftX,
+                            float wallRightX);
+// Inside the room widened by 8 at the sides, from 40 below the floor line to 24 below the ceiling.
+bool BodyInsideArena(engine::Vec2 p, float wallLeftX, float wallRightX, float groundY, float ceilingY);
+// The entry mound's x: 16 past the line cast's hit (none added on the slam pass), the left wall's
+// outside on pass 2; a cast that met nothing puts it at the entry point's x instead.
+float BodyMoundX(int pass, bool hit, float hitX, float entryX, float wallLeftX);
+
 } // namespace ZoridOzavuvRules

@@ -128,7 +128,7 @@ void ZoridOzavuv::BindSounds()
         {"zoridozavuv_landtransform_in", 13, &ZoridOzavuv::PlaySpinningTopLoopSFX},
     };
     for (const Binding& b : bindings) {
-        Animated::ANIMATION* clip = anim->GetAnimation(b.clip);
+        Animated::ANIMATION* clip = ClipNamed(anim, b.clip);
         // Clips of attacks not built yet are absent: their sounds wait with them.
         if (!clip || clip->name != b.clip) continue;
         if (b.frame >= clip->FrameCount()) {

@@ -46,6 +46,7 @@ const std::vector<Clip>& Clips()
         {"zorid ozavuv jump_rise", "zoridozavuv_jump_rise"},
         {"zorid ozavuv jump_peak", "zoridozavuv_jump_peak"},
         {"zorid ozavuv landtransform_in", "zoridozavuv_landtransform_in"},
+        {"zorid ozavuv landtransform", "zoridozavuv_landtransform"},
         {"zorid ozavuv ridur_body", "ridur_body"},
         {"zorid ozavuv top_spin", "top_spin"},
         {"zorid ozavuv punch_hit", "ridur punch_hit"},

@@ -240,7 +240,11 @@ void Enemy::CheckDoDamage(engine::Collider& col, bool shieldedCollider)
     }
     if (source->DisableDamageToEnemies) return;
     if (source->IsBlackListed(GetObject().Name())) return;
-    if (source->m_IsFishingRodHook && HookedByFishingRod(*source)) return;
+    if (source->m_IsFishingRodHook) {
+        const auto& bossHook = EnemyBossHooks::Get().rodHookTouches;
+        if (bossHook && bossHook(*this, *source)) return;
+        if (HookedByFishingRod(*source)) return;
+    }
 
     if (source->m_IsSpike) {
         const float turn = source->GetObject().Rotation();

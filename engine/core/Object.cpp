@@ -348,7 +348,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays)
 {
     if (parent == m_Parent && (parent || m_Scene)) return;
     if (parent && (parent == this || parent->IsChildOf(this))) {
-        Log::Error("cannot parent '" + m_Name + "' under its own descendant '" + parent->Name() + "'");
+        Log::Error("cannot parent '" + Name() + "' under its own descendant '" + parent->Name() + "'");
         return;
     }
     Vec3 worldPos = Position();
@@ -377,11 +377,30 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays)
     UpdateHierarchyActive(parentActive);
 }
 
+namespace {
+constexpr std::string_view kCloneSuffix = "(Clone)";
+}
+
+void SceneObject::SpellCloneName() const
+{
+    m_NameFromTemplate = false;
+    if (!m_TemplateName) return;
+    m_Name.reserve(m_TemplateName->size() + kCloneSuffix.size());
+    m_Name.assign(*m_TemplateName).append(kCloneSuffix);
+}
+
+bool SceneObject::NameIs(std::string_view name) const
+{
+    if (!m_NameFromTemplate || !m_TemplateName) return m_Name == name;
+    const std::string_view t = *m_TemplateName;
+    return name.size() == t.size() + kCloneSuffix.size() && name.starts_with(t) && name.ends_with(kCloneSuffix);
+}
+
 SceneObject* SceneObject::FindChild(std::string_view exactName) const
 {
     for (const auto& c : m_Children) {
         if (!c) continue;
-        if (c->m_Name == exactName) return c.get();
+        if (c->NameIs(exactName)) return c.get();
     }
     return nullptr;
 }
@@ -390,7 +409,7 @@ SceneObject* SceneObject::FindChildWithPrefix(std::string_view prefix) const
 {
     for (const auto& c : m_Children) {
         if (!c) continue;
-        if (c->m_Name.rfind(prefix, 0) == 0) return c.get();
+        if (c->Name().rfind(prefix, 0) == 0) return c.get();
     }
     return nullptr;
 }
@@ -399,7 +418,7 @@ SceneObject* SceneObject::FindInDescendants(std::string_view exactName) const
 {
     for (const auto& c : m_Children) {
         if (!c) continue;
-        if (c->m_Name == exactName) return c.get();
+        if (c->NameIs(exactName)) return c.get();
         if (SceneObject* f = c->FindInDescendants(exactName)) return f;
     }
     return nullptr;

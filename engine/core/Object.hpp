@@ -260,8 +260,26 @@ public:
     explicit SceneObject(std::string name = "GameObject");
     ~SceneObject() override;
 
-    const std::string& Name() const { return m_Name; }
-    void SetName(std::string name) { m_Name = std::move(name); }
+    const std::string& Name() const
+    {
+        if (m_NameFromTemplate) SpellCloneName();
+        return m_Name;
+    }
+    void SetName(std::string name)
+    {
+        m_Name = std::move(name);
+        m_NameFromTemplate = false;
+    }
+    // Whether Name() would answer name (without spelling a clone's name out).
+    bool NameIs(std::string_view name) const;
+    // Named as its template's clone, "TEMPLATE(Clone)", spelt out when the name is first asked for:
+    // a stage build makes thousands of instances and asks few their names.
+    void NameAsCloneOfTemplate()
+    {
+        if (!m_TemplateName) return;
+        m_Name.clear();
+        m_NameFromTemplate = true;
+    }
     const std::string& Tag() const { return m_Tag; }
     void SetTag(std::string tag) { m_Tag = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return m_Tag == tag; }
@@ -275,7 +293,11 @@ public:
     // The template this object was built from (empty for objects made in code).
     const std::string& TemplateName() const { return m_TemplateName ? *m_TemplateName : NoTemplateName(); }
     // The catalogue's own copy of the name, which lives as long as the program.
-    void SetTemplateName(const std::string* registeredName) { m_TemplateName = registeredName; }
+    void SetTemplateName(const std::string* registeredName)
+    {
+        if (m_NameFromTemplate) SpellCloneName();   // the name it had stays
+        m_TemplateName = registeredName;
+    }
 
     // Active flags.
     bool ActiveSelf() const { return m_ActiveSelf; }
@@ -441,11 +463,13 @@ private:
     bool IsLive() const;   // attached to a loaded scene and not under construction
     std::unique_ptr<SceneObject> DetachFromParent();
 
-    std::string m_Name;
+    void SpellCloneName() const;
+    mutable std::string m_Name;
     std::string m_Tag = "Untagged";
     const std::string* m_TemplateName = nullptr;
     static const std::string& NoTemplateName();
     int m_Layer = 0;
+    mutable bool m_NameFromTemplate = false;   // m_Name is still to be spelt from the template's
     bool m_ActiveSelf = true;
     bool m_ActiveInHierarchy = false;   // true once attached to a loaded scene
     bool m_Destroying = false;

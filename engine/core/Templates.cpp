@@ -114,15 +114,12 @@ SceneObject* Build(std::string_view name, Vec3 position, SceneObject* parent, bo
     }
     World& world = World::Get();
     const Value& values = LoadedValues(name, it->second);
-    if (objectName.empty()) {
-        // One allocation for the clone's name (a building stage makes thousands of objects).
-        constexpr std::string_view kClone = "(Clone)";
-        objectName.reserve(name.size() + kClone.size());
-        objectName.append(name).append(kClone);
-    }
+    const bool cloneName = objectName.empty();
     SceneObject& obj = world.CreateObject(std::move(objectName), parent);
     // Hold life-cycle calls until the builder has finished the whole object.
     obj.SetTemplateName(&it->first);
+    // "NAME(Clone)", spelt out only when asked for.
+    if (cloneName) obj.NameAsCloneOfTemplate();
     obj.BeginConstruction();
     try {
         it->second.builder(obj, values);

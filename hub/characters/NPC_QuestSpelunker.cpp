@@ -209,6 +209,7 @@ void NPC_QuestSpelunker::OnDialogueStartClosing(const CharacterDialogue& dialogu
 
 engine::Routine NPC_QuestSpelunker::SpawnReward()
 {
+    engine::Log::Info("spelunker: the reward spills out");
     const engine::Vec3 base = GetObject().Position() + engine::Vec3{0.0f, kRewardHeight, 0.0f};
     auto at = [&base] { return base + engine::Vec3{engine::Random::Range(kSpreadLeft, kSpreadRight), 0.0f, 0.0f}; };
     using Dir = PlayerInput::HOR_DIRECTION;

@@ -40,12 +40,6 @@ public:
     NPC* npc = nullptr;
     bool ravadaVuzaziGoingRight = false;
 
-    void OnInit() override {}
-    void OnInteract(const CharacterDialogue&) override {}
-    const CharacterDialogue* GetDialogueOverride() override { return nullptr; }
-    void OnDialogueStartClosing(const CharacterDialogue&) override {}
-    void AddLineEvents(const CharacterDialogue&, CharacterDialogue&) override {}
-    void OnSetToNPCLocation(NPCLocation&) override {}
     virtual void OnReturnToLampRoom(bool goingRight);
     virtual void OnStartLine(const std::string& /*lineID*/) {}
     virtual void OnGenieKickLampReact() {}

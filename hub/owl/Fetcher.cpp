@@ -206,7 +206,9 @@ void Fetcher::OnCreateDynamically(Level& level)
         m_Npc->m_SaveHasMetNPC = true;
         if (InfoBubble* bubble = m_Npc->m_InfoBubble.Get()) bubble->m_UseTunnelInRunCondition = false;
     }
-    engine::Log::Info("fetcher: waits in '" + level.LevelName() + "'");
+    const engine::Vec3 at = GetObject().Position();
+    engine::Log::Info("fetcher: waits in '" + level.LevelName() + "' at (" + std::to_string(static_cast<int>(at.x)) + ", " +
+                      std::to_string(static_cast<int>(at.y)) + ")");
 }
 
 void Fetcher::OnInit() { SetUpAnimationEvents(); }

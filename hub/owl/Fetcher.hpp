@@ -85,11 +85,8 @@ public:
 
     // NPCBehaviour
     void OnInit() override;
-    void OnInteract(const CharacterDialogue&) override {}
     const CharacterDialogue* GetDialogueOverride() override;
     void OnDialogueStartClosing(const CharacterDialogue& dialogue) override;
-    void AddLineEvents(const CharacterDialogue&, CharacterDialogue&) override {}
-    void OnSetToNPCLocation(NPCLocation&) override {}
 
 protected:
     void OnEnable() override;

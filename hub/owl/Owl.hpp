@@ -506,15 +506,10 @@ private:
 class OwlRunBehaviour : public NPCBehaviour {
 public:
     Owl* m_Owl = nullptr;
-    void OnInit() override {}
-    void OnInteract(const CharacterDialogue&) override {}
-    const CharacterDialogue* GetDialogueOverride() override { return nullptr; }
     void OnDialogueStartClosing(const CharacterDialogue&) override
     {
         if (m_Owl) m_Owl->OnScrewdriverDialogueStartClosing();
     }
-    void AddLineEvents(const CharacterDialogue&, CharacterDialogue&) override {}
-    void OnSetToNPCLocation(NPCLocation&) override {}
     void OnCreateDynamically(Level& level, const AppearInRunCondition& condition) override
     {
         if (m_Owl) m_Owl->OnCreateDynamically(level, condition);

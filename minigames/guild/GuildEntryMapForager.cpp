@@ -232,7 +232,9 @@ void GuildEntryMapForager::PlayMinigame()
     const std::string* prefab = m_CurrentMinigameType == TYPE::WATER  ? &waterMinigamePrefab
                                 : m_CurrentMinigameType == TYPE::BOOT ? &bootMinigamePrefab
                                                                       : nullptr;
-    if (!prefab || prefab->empty() || Minigame::IsRunning()) return;
+    // A frame at its end (a restart is made from there) does not count as a game running.
+    const bool busy = Minigame::IsRunning() && Minigame::instance->State() != Minigame::STATE::END;
+    if (!prefab || prefab->empty() || busy) return;
     if (!engine::Templates::Has(*prefab)) {
         engine::Log::Error("forager: no template \"" + *prefab + "\"; no dig game");
         return;

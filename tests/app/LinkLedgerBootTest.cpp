@@ -69,9 +69,6 @@ const std::set<std::string_view> kStillOpen = {
     "TunnelLinks.fadeOutNightmareFilter",
     // hub, "The hub campfire with its prompter ...".
     "InfoBubbleLinks.campfireTunnelCentreX",
-    // bosses, "The aqua mole boss: ...".
-    "FountainHole.s_DestroyOnReset",
-    "RelicLinks.belowWaterBossDrawbridge",
     // bosses, "The tinker boss: ...".
     "RelicLinks.tinkerBeforeSecondPhase",
     // bosses, "The scrap boss ...".

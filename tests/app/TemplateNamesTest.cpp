@@ -327,6 +327,8 @@ TEST_F(TemplateNamesTest, EveryThemesPoolHoldsTheEntriesItsCodeAsksFor)
         {"badger dirt puff", {T::MAGIC_LANDFILL}}, {"dirt magiclandfill particle", {T::MAGIC_LANDFILL}},
         {"book trail", {T::MAGIC_LANDFILL}},       {"phantom trail", {T::MAGIC_LANDFILL}},
         {"lava smoke particle", {T::SMELT_WORKS}},
+        // The drill boss throws the aqua mole's sparks where it lands.
+        {"aqua mole spark", {T::WATER, T::DK_CASTLE}},
     };
     // Entries asked for by variant number, and the variants asked for (the chaser drill and a dug
     // dirt block draw "dirt particle" 0 to 4).

@@ -238,6 +238,8 @@ TEST_F(GuildEntryMapTest, TheBootBouncesThreeTimesOnTheBeetleOnceSoftlyAndRestsO
     GuildEntryMapBoot& boot = *object.GetComponent<GuildEntryMapBoot>();
     boot.SetEnabled(false);   // stepped by hand
     int beetle = 0;
+    int dust = 0;
+    GuildEntryMapDigPoint::Fx().pooled = [&](std::string_view pool, engine::Vec3) { dust += pool == "smoke puff" ? 1 : 0; };
     const engine::EventToken token = GuildEntryMapBoot::OnBootBounceOnBeetleEvent().Add([&] { ++beetle; });
     boot.bouncingBoot->SetPosition({0.0f, boot.firstFloorY, 0.0f});
     boot.Init();
@@ -249,9 +251,12 @@ TEST_F(GuildEntryMapTest, TheBootBouncesThreeTimesOnTheBeetleOnceSoftlyAndRestsO
         int bounces;
         int beetle;
         float vx, vy, spin;
+        // Puffs since the contact before: a trail only while first rising faster than 125, every 3
+        // steps above 225 (500 falling by 18 a step: steps 1, 4, ... 13), every 6 up to 175 (16).
+        int dustSince;
     };
-    const Contact contacts[] = {{1, 1, -30.0f, 250.0f, -100.0f}, {2, 2, 20.0f, 350.0f, 30.0f}, {3, 3, -120.0f, 450.0f, -200.0f},
-                                {4, 3, -50.0f, 150.0f, -200.0f}};
+    const Contact contacts[] = {{1, 1, -30.0f, 250.0f, -100.0f, 6}, {2, 2, 20.0f, 350.0f, 30.0f, 0},
+                                {3, 3, -120.0f, 450.0f, -200.0f, 0}, {4, 3, -50.0f, 150.0f, -200.0f, 3}};
     int steps = 0;
     for (const Contact& c : contacts) {
         SCOPED_TRACE(c.bounces);
@@ -260,6 +265,8 @@ TEST_F(GuildEntryMapTest, TheBootBouncesThreeTimesOnTheBeetleOnceSoftlyAndRestsO
             ++steps;
         }
         EXPECT_EQ(beetle, c.beetle);
+        EXPECT_EQ(dust, c.dustSince);
+        dust = 0;
         EXPECT_FLOAT_EQ(boot.Velocity().x, c.vx);
         EXPECT_FLOAT_EQ(boot.Velocity().y, c.vy);
         EXPECT_FLOAT_EQ(boot.AngularVelocity(), c.spin);
@@ -301,6 +308,41 @@ TEST_F(GuildEntryMapTest, AWinAdvancesTheQuestOnceAndTheForagerOffersTheGameItsS
     EXPECT_EQ(forager.MinigameInstance(), nullptr) << "the forager took the game back";
     EXPECT_EQ(forager.GetDialogueOverride(), nullptr);
     EXPECT_FALSE(recorder.locked);
+}
+
+TEST_F(GuildEntryMapTest, AcceptingTheOfferAfterThreeFailedDigsRestartsTheSameGameThroughTheForager)
+{
+    MapQuestAt(10);
+    GuildEntryMapForager& forager = Forager(*left, 500.0f);
+    forager.SetMinigameType(GuildEntryMapMinigame::TYPE::WATER);
+    forager.PlayMinigame();
+    const engine::Handle<Minigame> first(forager.MinigameInstance());
+    ASSERT_TRUE(first.Get());
+    for (int i = 0; i < 5 && first->State() != Minigame::STATE::PLAY; ++i) StepFixed();
+    GuildEntryMapMinigame& game = *first->GetObject().GetComponent<GuildEntryMapMinigame>();
+    for (int n = 0; n < 3; ++n) {
+        DigDown(game, nullptr);
+        StepFixed(3);
+    }
+    ASSERT_EQ(first->State(), Minigame::STATE::STOPPED);
+    for (int i = 0; i < 300 && recorder.dialogues.empty(); ++i) StepFixed();
+    ASSERT_FALSE(recorder.dialogues.empty()) << "the restart offer opens behind the swipe";
+    EXPECT_EQ(forager.MinigameInstance(), nullptr) << "the forager took the game back with the offer pending";
+    CharacterDialogue offer = recorder.dialogues.back();
+    int choice = -1;
+    for (size_t i = 0; i < offer.m_Lines.size(); ++i) {
+        if (offer.m_Lines[i].choiceEvent) choice = static_cast<int>(i);
+    }
+    ASSERT_GE(choice, 0) << "its play-again line";
+    first->OnMakeRestartDialogueChoice(offer, choice, true);
+    recorder.CloseDialogue();
+    Minigame* second = forager.MinigameInstance();
+    ASSERT_NE(second, nullptr) << "a fresh copy started";
+    EXPECT_NE(second, first.Get());
+    EXPECT_EQ(second->GetObject().GetComponent<GuildEntryMapMinigame>()->type, GuildEntryMapMinigame::TYPE::WATER);
+    for (int i = 0; i < 5 && second->State() != Minigame::STATE::PLAY; ++i) StepFixed();
+    EXPECT_EQ(second->State(), Minigame::STATE::PLAY);
+    EXPECT_TRUE(Minigame::IsRunning());
 }
 
 TEST_F(GuildEntryMapTest, AtStageFortyTheForagerWalksToTheSpoutInItsLevelOrIsPlacedThere)

@@ -83,11 +83,11 @@ DK_JumpToRidurAttack::DK_JumpToRidurAttack(ZoridOzavuv& boss) : ZoridState(boss,
     if (!anim) return;
     ZoridOzavuv* b = &boss;
     auto inThis = [this, b] { return b->Machine() && b->Machine()->GetCurrentState() == this; };
-    if (anim->GetAnimation("zoridozavuv_transform_liftoff")) {
+    if (ClipNamed(anim, "zoridozavuv_transform_liftoff")) {
         anim->SetAnimFrameDelegate("zoridozavuv_transform_liftoff", 1, [inThis, b] {
             if (inThis()) b->SetAttackTriggerSize(32.0f, 32.0f, -10.0f, 36.0f);
         });
-        anim->SetEndOfAnimDelegate("zoridozavuv_transform_liftoff", [this, inThis] {
+        OnClipEnd(anim, "zoridozavuv_transform_liftoff", [this, inThis] {
             if (!inThis() || !_isTransforming) return;
             _isTransforming = false;
             _isJumping = true;
@@ -95,8 +95,8 @@ DK_JumpToRidurAttack::DK_JumpToRidurAttack(ZoridOzavuv& boss) : ZoridState(boss,
     } else {
         engine::Log::Error("drill boss: animation \"zoridozavuv_transform_liftoff\" is missing; the dive starts at the leap");
     }
-    if (anim->GetAnimation("zoridozavuv_transform_liftoff_prepare")) {
-        anim->SetEndOfAnimDelegate("zoridozavuv_transform_liftoff_prepare", [this, inThis] {
+    if (ClipNamed(anim, "zoridozavuv_transform_liftoff_prepare")) {
+        OnClipEnd(anim, "zoridozavuv_transform_liftoff_prepare", [this, inThis] {
             if (inThis() && _isPreparingTransform) LiftOff();
         });
     } else {
@@ -128,7 +128,7 @@ void DK_JumpToRidurAttack::LiftOff()
     m_ZoridOzavuv.GenericTransformSFX();
     m_ZoridOzavuv.TransformIntoRidurSFX();
     Animated* anim = m_ZoridOzavuv.Anim();
-    if (!anim || !anim->GetAnimation("zoridozavuv_transform_liftoff")) {
+    if (!anim || !ClipNamed(anim, "zoridozavuv_transform_liftoff")) {
         _isTransforming = false;
         _isJumping = true;
     }
@@ -184,7 +184,7 @@ void DK_JumpToRidurAttack::OnFixedUpdate()
             _isPreparingTransform = true;
             m_ZoridOzavuv.Play("zoridozavuv_transform_liftoff_prepare", true);
             Animated* anim = m_ZoridOzavuv.Anim();
-            if (!anim || !anim->GetAnimation("zoridozavuv_transform_liftoff_prepare")) LiftOff();
+            if (!anim || !ClipNamed(anim, "zoridozavuv_transform_liftoff_prepare")) LiftOff();
         }
     } else if (_isJumping && !_isPreparingTransform && !_isTransforming) {
         if (!_hasChangedToRidurForm) {
@@ -351,7 +351,7 @@ DK_TransformOutOfRidurFormAndFallPhase1::DK_TransformOutOfRidurFormAndFallPhase1
             _exitTime = ZoridOzavuvRules::ExitTimerAfterHit(_exitTime);
     });
     Animated* anim = boss.Anim();
-    if (anim && anim->GetAnimation("zoridozavuv_downattack_hover_to_drop")) {
+    if (anim && ClipNamed(anim, "zoridozavuv_downattack_hover_to_drop")) {
         anim->SetAnimFrameDelegate("zoridozavuv_downattack_hover_to_drop", 1, [this, b] {
             if (b->Machine() && b->Machine()->GetCurrentState() == this && _isLeavingFloor) Drop();
         });
@@ -390,7 +390,7 @@ void DK_TransformOutOfRidurFormAndFallPhase1::BeginSlam()
     m_ZoridOzavuv.Play("zoridozavuv_downattack_hover_to_drop", false);
     m_ZoridOzavuv.StartSlamSFX();
     Animated* anim = m_ZoridOzavuv.Anim();
-    if (_isLeavingFloor && (!anim || !anim->GetAnimation("zoridozavuv_downattack_hover_to_drop"))) Drop();
+    if (_isLeavingFloor && (!anim || !ClipNamed(anim, "zoridozavuv_downattack_hover_to_drop"))) Drop();
 }
 
 void DK_TransformOutOfRidurFormAndFallPhase1::Drop()

@@ -106,7 +106,7 @@ void DK_Idle::GoToNextAttack()
 DK_Punch::DK_Punch(ZoridOzavuv& boss) : ZoridState(boss, Key)
 {
     Animated* anim = boss.Anim();
-    Animated::ANIMATION* hit = anim ? anim->GetAnimation("ridur punch_hit") : nullptr;
+    Animated::ANIMATION* hit = anim ? ClipNamed(anim, "ridur punch_hit") : nullptr;
     if (!hit) {
         engine::Log::Error("drill boss: animation \"ridur punch_hit\" is missing; the punch has no effect or blow");
         return;
@@ -161,7 +161,7 @@ void DK_Punch::OnStateExit()
 DK_RunToWall::DK_RunToWall(ZoridOzavuv& boss) : ZoridState(boss, Key)
 {
     Animated* anim = boss.Anim();
-    Animated::ANIMATION* turn = anim ? anim->GetAnimation("quick turn") : nullptr;
+    Animated::ANIMATION* turn = anim ? ClipNamed(anim, "quick turn") : nullptr;
     if (!turn) {
         engine::Log::Error("drill boss: animation \"quick turn\" is missing; the run to the wall leaves without its turn");
         return;
@@ -209,7 +209,7 @@ void DK_RunToWall::CheckLeave()
     m_ZoridOzavuv.Move(0.0f, 0.0f);
     m_ZoridOzavuv.Play("quick turn", true);
     Animated* anim = m_ZoridOzavuv.Anim();
-    if (!anim || !anim->GetAnimation("quick turn")) Leave();
+    if (!anim || !ClipNamed(anim, "quick turn")) Leave();
 }
 
 void DK_RunToWall::Leave()
@@ -300,6 +300,11 @@ void DK_StandIn::OnStateEnter()
     engine::Log::Info("drill boss state: " + std::string(m_Key) + " (not built yet: goes on to " + std::string(m_Next) + ")");
     m_Steps = 0;
     if (m_SetsPhase > 0) m_ZoridOzavuv.CurrentAttackPhase = m_SetsPhase;
+    // Hand the next attack a boss standing in its normal form under gravity, as the real state would
+    // (after the drill passes it would be kinematic, and a dive from there would fly forever).
+    m_ZoridOzavuv.ResetRotation();
+    m_ZoridOzavuv.ChangeToNormalForm("idle");
+    m_ZoridOzavuv.SetKinematic(false);
     m_ZoridOzavuv.Move(0.0f, m_ZoridOzavuv.CurVelocity().y);
 }
 

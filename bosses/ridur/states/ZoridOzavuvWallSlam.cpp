@@ -44,17 +44,17 @@ DK_WallSlam::DK_WallSlam(ZoridOzavuv& boss) : ZoridState(boss, Key)
     Animated* anim = boss.Anim();
     if (!anim) return;
     for (std::string_view clip : {kWindUp, kHoldPose, kHit, kHitLoop, kPull, kFree}) {
-        if (!anim->GetAnimation(clip)) {
+        if (!ClipNamed(anim, clip)) {
             engine::Log::Error("drill boss: animation \"" + std::string(clip) + "\" is missing; the wall slam skips that pose");
         }
     }
     anim->SetAnimFrameDelegate(kWindUp, 2, [this, b] {
         if (InThis() && b->_windUpAttackTrigger) b->_windUpAttackTrigger->GetObject().SetActive(true);
     });
-    anim->SetEndOfAnimDelegate(kWindUp, [this] {
+    OnClipEnd(anim, kWindUp, [this] {
         if (InThis()) OnWindUpComplete();
     });
-    anim->SetEndOfAnimDelegate(kHoldPose, [this] {
+    OnClipEnd(anim, kHoldPose, [this] {
         if (InThis()) OnHoldPoseComplete();
     });
     anim->SetAnimFrameDelegate(kHit, 3, [this, b] {
@@ -65,10 +65,10 @@ DK_WallSlam::DK_WallSlam(ZoridOzavuv& boss) : ZoridState(boss, Key)
         ToggleSlamEffectsOn();
         b->SetAttackTriggerSizeToDefault();
     });
-    anim->SetEndOfAnimDelegate(kHit, [this, b] {
+    OnClipEnd(anim, kHit, [this, b] {
         if (InThis() && _isMoving) b->Play(kHitLoop, true);
     });
-    anim->SetEndOfAnimDelegate(kPull, [this] {
+    OnClipEnd(anim, kPull, [this] {
         if (InThis()) OnPull();
     });
     anim->SetAnimFrameDelegate(kFree, 9, [this] {
@@ -76,10 +76,10 @@ DK_WallSlam::DK_WallSlam(ZoridOzavuv& boss) : ZoridState(boss, Key)
         StartRecoil();
         UnstuckEffect();
     });
-    anim->SetEndOfAnimDelegate(kFree, [this] {
+    OnClipEnd(anim, kFree, [this] {
         if (InThis()) OnFree();
     });
-    anim->SetEndOfAnimDelegate(kTurn, [this] {
+    OnClipEnd(anim, kTurn, [this] {
         if (InThis()) OnTurnComplete();
     });
 }
@@ -105,14 +105,14 @@ void DK_WallSlam::OnStateEnter()
     Pushable(false);
     m_ZoridOzavuv.Play(kWindUp, true);
     Animated* anim = m_ZoridOzavuv.Anim();
-    if (!anim || !anim->GetAnimation(kWindUp)) OnWindUpComplete();
+    if (!anim || !ClipNamed(anim, kWindUp)) OnWindUpComplete();
 }
 
 void DK_WallSlam::OnWindUpComplete()
 {
     m_ZoridOzavuv.Play(kHoldPose, true);
     Animated* anim = m_ZoridOzavuv.Anim();
-    if (!anim || !anim->GetAnimation(kHoldPose)) OnHoldPoseComplete();
+    if (!anim || !ClipNamed(anim, kHoldPose)) OnHoldPoseComplete();
 }
 
 void DK_WallSlam::OnHoldPoseComplete()
@@ -248,7 +248,7 @@ void DK_WallSlam::Stick()
     ToggleSkateEffects(false);
     b._preventNextStuckSFX = true;
     Animated* anim = b.Anim();
-    if (!anim || !anim->GetAnimation(kPull)) {
+    if (!anim || !ClipNamed(anim, kPull)) {
         _pullTimes = 1;
         OnPull();
     }
@@ -259,7 +259,7 @@ void DK_WallSlam::OnPull()
     ++_pullTimes;
     if (!ZoridOzavuvRules::PullFrees(_pullTimes, _hurtWhileStuck)) return;
     Animated* anim = m_ZoridOzavuv.Anim();
-    Animated::ANIMATION* free = anim ? anim->GetAnimation(kFree) : nullptr;
+    Animated::ANIMATION* free = anim ? ClipNamed(anim, kFree) : nullptr;
     if (!free) {
         StartRecoil();
         OnFree();
@@ -307,7 +307,7 @@ void DK_WallSlam::OnFree()
     }
     m_ZoridOzavuv.Play(kTurn, true);
     Animated* anim = m_ZoridOzavuv.Anim();
-    if (!anim || !anim->GetAnimation(kTurn)) OnTurnComplete();
+    if (!anim || !ClipNamed(anim, kTurn)) OnTurnComplete();
 }
 
 void DK_WallSlam::OnTurnComplete()

@@ -1,15 +1,17 @@
 // The aqua mole and its room's parts in a small water stage: the pause-aware waits, hits and the
 // phase command, the sea's splash and shared clock, the fish that trails the boss, the spike
 // ball's rules and the bubble's release, the dolphin chain and its renewal, the belly slide's
-// wall rules and the defeat's clean-up.
+// wall rules, the defeat's clean-up and the fishing rod's hook.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "bosses/BossesInstall.hpp"
 #include "bosses/aquamole/AquaMoleParts.hpp"
 #include "bosses/aquamole/AquaMoleZirove.hpp"
 #include "enemies/WaterCreaturesTestSupport.hpp"
 #include "enemies/framework/DoDamage.hpp"
+#include "enemies/framework/EnemyLinks.hpp"
 #include "enemies/threats/Bubble.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
@@ -454,4 +456,75 @@ TEST_F(AquaMoleSceneTest, SpikeBallsNeedAWaterSourceOn)
     boss.EnableWaterSources(true);
     EXPECT_TRUE(boss.AnyWaterSourceOn());
     EXPECT_TRUE(boss.FirstWaterSourceOn());
+}
+
+// Held up by something the wall probe does not look for (in play, a gem lying on the floor), the
+// slide takes it for a wall and turns instead of pushing against it for ever.
+TEST_F(AquaMoleSceneTest, ASlideHeldUpTurns)
+{
+    AquaMoleZirove& boss = Boss({160.0f, 40.0f, 0.0f}, 4);
+    boss.m_DialogueEnded = true;
+    boss.SetCollider("BellySlide");
+    boss.m_BellySlidesLeft = 3;
+    boss.m_BellyRespawnsLeft = 0;
+    boss.m_BellyVel = 300.0f;
+    boss.m_Enemy->Flip(true);
+    engine::Rigidbody& body = *boss.m_Enemy->m_Body;
+    body.SetKinematic(false);
+    StepFixed();
+    ASSERT_TRUE(boss.GetWallColForTest().empty()) << "no wall ahead";
+    // Free to move, it slides on.
+    for (int i = 0; i < 5; ++i) {
+        boss.BellySlideUpdate();
+        StepFixed();
+    }
+    EXPECT_EQ(boss.m_BellySlidesLeft, 3);
+    // Held in place: the third still step turns it.
+    body.SetConstraints(engine::RigidbodyConstraints::FREEZE_ALL);
+    int steps = 0;
+    while (boss.m_BellySlidesLeft == 3 && steps < 10) {
+        boss.BellySlideUpdate();
+        StepFixed();
+        ++steps;
+    }
+    EXPECT_EQ(boss.m_BellySlidesLeft, 2);
+    EXPECT_LE(steps, 4);
+    EXPECT_EQ(boss.GetFacingDir(), -1);
+}
+
+// The rod's hook: on an on-screen fish of the chain it takes a goldfish catch in the fish's place;
+// off screen it does nothing; on the boss it beats it at once while only the fin shows.
+TEST_F(AquaMoleSceneTest, TheRodHookTakesAFishAndTheFinnedBoss)
+{
+    BossesInstall::InstallLinks();
+    const auto& touches = EnemyBossHooks::Get().rodHookTouches;
+    ASSERT_TRUE(touches);
+    DoDamage& hook = MakeSource("rod hook", {100.0f, 40.0f, 0.0f});
+    hook.m_IsFishingRodHook = true;
+    std::vector<int> kinds;
+    EnemyGearHooks::Get().hookFishAsFood = [&kinds](engine::SceneObject&, int kind, Level*, engine::Vec3) {
+        kinds.push_back(kind);
+        return true;
+    };
+    struct Case {
+        const char* name;
+        engine::Vec3 at;
+        bool taken;
+    };
+    for (const Case& c : {Case{"on screen", {100.0f, 40.0f, 0.0f}, true}, Case{"off screen", {900.0f, 40.0f, 0.0f}, false}}) {
+        SCOPED_TRACE(c.name);
+        engine::SceneObject& made = engine::Templates::Instantiate(AMKFish::kTemplate, c.at, &levelObject);
+        world.RunPendingStarts();
+        Enemy& fish = *made.GetComponent<Enemy>();
+        EXPECT_EQ(touches(fish, hook), c.taken);
+    }
+    EXPECT_EQ(kinds, (std::vector<int>{2})) << "one goldfish catch";
+
+    AquaMoleZirove& boss = Boss({160.0f, 40.0f, 0.0f}, 4);
+    boss.m_Enemy->Init(&level, false);
+    EXPECT_FALSE(touches(*boss.m_Enemy, hook)) << "out of its fin the boss takes the hook's ordinary hit";
+    boss.m_Enemy->m_Anim->PlayAnimation("sharkfin", true);
+    EXPECT_TRUE(touches(*boss.m_Enemy, hook));
+    EXPECT_TRUE(boss.m_Enemy->IsDead());
+    EnemyGearHooks::Get().hookFishAsFood = nullptr;
 }

@@ -9,6 +9,7 @@
 #include "bosses/ridur/ZoridOzavuv.hpp"
 #include "bosses/ridur/ZoridOzavuvRules.hpp"
 #include "bosses/ridur/states/ZoridOzavuvDive.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -164,6 +165,56 @@ TEST_F(ZoridOzavuvDiveTest, TheSkidWaitsForAFootfallFrameOnceTheRunIsOver)
     boss->PhysicsUpdate();
     EXPECT_FALSE(Dive()->IsRunning());
     EXPECT_TRUE(Dive()->IsSliding());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZoridOzavuvDiveTest, TheWatchdogSendsADiveStuckPastTwentySecondsBackToIdle)
+{
+    struct Case {
+        const char* what;
+        bool on;
+        std::string after;
+        int errors;
+    } const kCases[] = {{"watched", true, "Idle", 1}, {"not watched", false, "JumpToRidurAttack", 0}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        engine::LogCapture log;
+        boss->m_WatchdogOn = c.on;
+        boss->CurrentAttackPhase = 3;   // Idle in phase 3 picks nothing: the boss stays where it is sent
+        boss->GetObject().SetPosition(engine::Vec3{40.0f, 0.0f, 0.0f});
+        boss->Machine()->ChangeState(DK_JumpToRidurAttack::Key);
+        // The run never reaches a footfall frame: the dive never leaves on its own.
+        for (int i = 0; i <= ZoridOzavuv::kWatchdogSteps + 1; ++i) {
+            enemy->m_Anim->SetCurrentFrame(2);
+            boss->PhysicsUpdate();
+        }
+        EXPECT_EQ(boss->Machine()->GetCurrentState()->ToString(), c.after);
+        EXPECT_EQ(log.Count("ran past 20 s"), c.errors);
+        boss->Machine()->ChangeState("Wait");
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZoridOzavuvDiveTest, ClipLookUpsNeverFallBackToTheFirstClipAndEndCallbacksAddUp)
+{
+    Animated* anim = enemy->m_Anim;
+    ASSERT_NE(anim->GetAnimation("no such clip"), nullptr);   // the animator's own look-up falls back
+    EXPECT_EQ(Enemies::ZoridOzavuv::ClipNamed(anim, "no such clip"), nullptr);
+    EXPECT_EQ(Enemies::ZoridOzavuv::ClipNamed(anim, "run")->name, "run");
+    // Two states listening to the end of one clip both hear it.
+    int heard = 0;
+    Enemies::ZoridOzavuv::OnClipEnd(anim, "run", [&heard] { heard += 1; });
+    Enemies::ZoridOzavuv::OnClipEnd(anim, "run", [&heard] { heard += 10; });
+    Enemies::ZoridOzavuv::OnClipEnd(anim, "no such clip", [&heard] { heard += 100; });
+    Enemies::ZoridOzavuv::ClipNamed(anim, "run")->m_EndOfAnimationDelegate.Invoke();
+    EXPECT_EQ(heard, 11);
+    EXPECT_EQ(Enemies::ZoridOzavuv::ClipNamed(anim, "idle")->m_EndOfAnimationDelegate.Count(), 0);
 }
 
 } // namespace

@@ -200,6 +200,40 @@ TEST_F(LifecycleTest, ANamedInstanceIsMadeUnderItsParentWithItsName)
     EXPECT_EQ(parent.ChildCount(), 2);
 }
 
+// An instance is called "TEMPLATE(Clone)" however it is asked: by its name, by a search among
+// children or descendants, and after its template is changed; a name given later replaces it.
+TEST_F(LifecycleTest, AnInstanceAnswersToItsClonesNameEveryWay)
+{
+    Templates::Register("crate", [](SceneObject& root, const Value&) { root.CreateChild("lid"); });
+    Templates::Register("other", [](SceneObject&, const Value&) {});
+    SceneObject& room = world.CreateObject("room");
+    SceneObject& shelf = room.CreateChild("shelf");
+    SceneObject* a = Templates::TryInstantiate("crate", {}, &shelf);
+    SceneObject* b = Templates::TryInstantiate("crate", {}, &room);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(a->NameIs("crate(Clone)"));
+    EXPECT_FALSE(a->NameIs("crate(Clone"));
+    EXPECT_FALSE(a->NameIs("crate"));
+    EXPECT_FALSE(a->NameIs("crateX(Clone)"));
+    EXPECT_EQ(room.FindChild("crate(Clone)"), b);
+    EXPECT_EQ(shelf.FindInDescendants("crate(Clone)"), a);
+    EXPECT_EQ(room.FindChildWithPrefix("crate("), b);
+    EXPECT_EQ(room.FindInDescendants("lid"), a->FindChild("lid"));
+    EXPECT_EQ(a->Name(), "crate(Clone)");
+    EXPECT_TRUE(a->NameIs("crate(Clone)"));
+    const SceneObject* other = Templates::TryInstantiate("other");
+    ASSERT_NE(other, nullptr);
+    b->SetTemplateName(&other->TemplateName());
+    EXPECT_EQ(b->Name(), "crate(Clone)") << "the name it had stays";
+    EXPECT_EQ(b->TemplateName(), "other");
+    b->SetName("box");
+    EXPECT_EQ(b->Name(), "box");
+    EXPECT_TRUE(b->NameIs("box"));
+    EXPECT_EQ(room.FindChild("crate(Clone)"), nullptr);
+    EXPECT_EQ(room.FindChild("box"), b);
+}
+
 // A spawner asking every step for a missing template is told once per world, not once per request.
 TEST_F(LifecycleTest, AMissingTemplateIsReportedOncePerWorld)
 {

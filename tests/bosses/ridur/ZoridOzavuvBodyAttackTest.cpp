@@ -1,0 +1,166 @@
+// The drill boss's drill passes: counts, headings, entry points, the arena test and the entry mound
+// (with the line cast that meets nothing), then on a headless world the lift-off, the four passes of
+// the first attack and the 35 steps of boring effects.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bosses/ridur/ZoridOzavuv.hpp"
+#include "bosses/ridur/ZoridOzavuvRules.hpp"
+#include "bosses/ridur/states/ZoridOzavuvBodyAttack.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/testing/WorldTest.hpp"
+#include "enemies/framework/Enemy.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
+
+namespace {
+
+namespace ZR = ZoridOzavuvRules;
+using Enemies::ZoridOzavuv::ZoridOzavuv;
+using Enemies::ZoridOzavuv::States::DK_RidurBodyAttack;
+
+constexpr float kBodyL = 16.0f, kBodyR = 496.0f, kBodyG = 32.0f, kBodyC = 352.0f;
+
+TEST(ZoridOzavuvBodyAttackRulesTest, PassesHeadingsEntryPointsArenaAndMound)
+{
+    struct Count {
+        bool first, due, coin;
+        int passes;
+    } const kCounts[] = {{true, false, true, 4}, {true, true, false, 3}, {false, false, true, 3}, {false, false, false, 4},
+                         {false, true, false, 3}};
+    for (const Count& c : kCounts) EXPECT_EQ(ZR::BodyPassCount(c.first, c.due, c.coin), c.passes) << c.first << c.due << c.coin;
+
+    struct Heading {
+        int pass;
+        float y;
+        engine::Vec2 dir;
+    } const kHeadings[] = {
+        {0, 300.0f, {0.5f, -1.0f}},   // nearer the ceiling: down and right
+        {1, 60.0f, {-0.5f, 1.0f}},    // nearer the floor: up and left
+        {0, 192.0f, {-0.5f, 1.0f}},   // halfway: up
+        {2, 60.0f, {0.5f, -1.0f}},    // always down
+        {3, 60.0f, {0.0f, -1.0f}},    // the slam: straight down
+    };
+    for (const Heading& h : kHeadings) {
+        const engine::Vec2 d = ZR::BodyDirection(h.pass, h.y, kBodyG, kBodyC);
+        EXPECT_FLOAT_EQ(d.x, h.dir.x) << h.pass;
+        EXPECT_FLOAT_EQ(d.y, h.dir.y) << h.pass;
+    }
+
+    // Camera at (250, 190), half width 200: snapped to 16s.
+    struct Entry {
+        int pass;
+        float heroX;
+        engine::Vec2 p;
+    } const kEntries[] = {
+        {0, 0.0f, {384, 192}}, {1, 0.0f, {240, 192}}, {2, 0.0f, {48, 192}}, {4, 0.0f, {448, 192}},
+        {3, 300.0f, {304, 192}},   // over the hero
+        {3, 20.0f, {192, 192}},    // not further left than 61 from the centre
+        {3, 490.0f, {442, 192}},   // never within 54 of a wall
+    };
+    for (const Entry& e : kEntries) {
+        const engine::Vec2 p = ZR::BodyEntryPoint(e.pass, 250.0f, 190.0f, 200.0f, e.heroX, kBodyL, kBodyR);
+        EXPECT_FLOAT_EQ(p.x, e.p.x) << e.pass << " hero " << e.heroX;
+        EXPECT_FLOAT_EQ(p.y, e.p.y) << e.pass;
+    }
+    EXPECT_FLOAT_EQ(ZR::BodyEntryPoint(3, 100.0f, 190.0f, 200.0f, 0.0f, kBodyL, kBodyR).x, kBodyL + 54.0f);
+
+    struct Arena {
+        engine::Vec2 p;
+        bool inside;
+    } const kArena[] = {{{8, 200}, true},  {{7.9f, 200}, false}, {{504, 200}, true},  {{504.1f, 200}, false},
+                        {{256, -8}, true}, {{256, -8.1f}, false}, {{256, 328}, true}, {{256, 328.1f}, false}};
+    for (const Arena& a : kArena) EXPECT_EQ(ZR::BodyInsideArena(a.p, kBodyL, kBodyR, kBodyG, kBodyC), a.inside) << a.p.x << "," << a.p.y;
+
+    struct Mound {
+        int pass;
+        bool hit;
+        float hitX, entryX, x;
+    } const kMounds[] = {{0, true, 100, 120, 116}, {3, true, 100, 120, 100}, {2, true, 100, 120, 8},
+                         {0, false, 0, 120, 120},   // no wall met: at the entry point, not at x 16
+                         {2, false, 0, 120, 8}};
+    for (const Mound& m : kMounds) EXPECT_FLOAT_EQ(ZR::BodyMoundX(m.pass, m.hit, m.hitX, m.entryX, kBodyL), m.x) << m.pass << m.hit;
+}
+
+class ZoridOzavuvBodyAttackTest : public engine::test::WorldTest {
+protected:
+    void SetUp() override
+    {
+        engine::SceneObject& camera = world.CreateObject("Main Camera");
+        camera.SetPosition(engine::Vec3{256.0f, 100.0f, -10.0f});   // the boss on the floor is in view
+        camera.AddComponent<engine::Camera>();
+        engine::SceneObject& o = world.CreateObject("ZoridOzavuv");
+        o.SetPosition(engine::Vec3{256.0f, kBodyG, 0.0f});
+        enemy = &o.AddComponent<Enemy>();
+        enemy->m_Body = &o.AddComponent<engine::Rigidbody>();
+        enemy->m_Body->SetGravityScale(0.0f);
+        Animated& anim = o.AddComponent<Animated>();
+        for (const char* name : {"idle", "idle_back", "ridur_body"}) {
+            Animated::ANIMATION clip;
+            clip.name = name;
+            clip.loop = true;
+            clip.sprites.resize(4);
+            anim.AddAnimation(std::move(clip));
+        }
+        enemy->m_Anim = &anim;
+        enemy->m_Health = 10.0f;
+        ground = &o.AddComponent<GroundDetection>();
+        boss = &o.AddComponent<ZoridOzavuv>();
+        boss->_enemy = enemy;
+        boss->_ground = ground;
+        boss->WallLeftX = kBodyL;
+        boss->WallRightX = kBodyR;
+        boss->GroundY = kBodyG;
+        boss->CeilingY = kBodyC;
+        boss->CurrentAttackPhase = 2;
+        boss->m_Size = {48.0f, 48.0f};
+        StepFixed();
+    }
+    DK_RidurBodyAttack* Body() const { return dynamic_cast<DK_RidurBodyAttack*>(boss->Machine()->GetCurrentState()); }
+
+    Enemy* enemy = nullptr;
+    GroundDetection* ground = nullptr;
+    ZoridOzavuv* boss = nullptr;
+};
+
+TEST_F(ZoridOzavuvBodyAttackTest, TheFirstAttackLiftsOffAndBoresOutWithFourPassesAhead)
+{
+    boss->Machine()->ChangeState(DK_RidurBodyAttack::Key);
+    ASSERT_NE(Body(), nullptr);
+    // Without the lift-off clips the boss is at once a drill on its first flight out, up and left.
+    EXPECT_FALSE(Body()->IsTransforming());
+    EXPECT_TRUE(Body()->IsLeaving());
+    EXPECT_EQ(Body()->Passes(), 4);
+    EXPECT_EQ(enemy->m_Damage, 2);
+    EXPECT_FALSE(enemy->m_IsAttackableByFamiliars);
+    EXPECT_FLOAT_EQ(Body()->Direction().x, -0.5f);
+
+    Body()->SetPlayRidurIntoWallEffects(true);
+    EXPECT_EQ(Body()->IntoWallEffectTimer(), 35);
+    for (int i = 0; i < 34; ++i) boss->PhysicsUpdate();   // the body is not stepped: still in view
+    EXPECT_TRUE(Body()->PlayRidurIntoWallEffects());
+    boss->PhysicsUpdate();
+    EXPECT_FALSE(Body()->PlayRidurIntoWallEffects());
+
+    // Out of view it sets up the first pass, above the camera's row and heading down-right when it
+    // left near the ceiling, or below and heading up-left when near the floor.
+    for (int i = 0; i < 400 && Body() && Body()->IsLeaving(); ++i) {
+        boss->PhysicsUpdate();
+        StepFixed();
+    }
+    ASSERT_NE(Body(), nullptr);
+    EXPECT_FALSE(Body()->IsLeaving());
+    EXPECT_EQ(Body()->PassIndex(), 0);
+
+    // A later attack: four or three passes, never fewer.
+    boss->Machine()->ChangeState("Wait");
+    boss->Machine()->ChangeState(DK_RidurBodyAttack::Key);
+    EXPECT_GE(Body()->Passes(), 3);
+    EXPECT_LE(Body()->Passes(), 4);
+    boss->Machine()->ChangeState("Wait");
+    EXPECT_TRUE(enemy->m_IsAttackableByFamiliars);
+}
+
+} // namespace
