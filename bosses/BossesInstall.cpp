@@ -23,6 +23,7 @@
 #include "bosses/mushroom/MushroomBossHats.hpp"
 #include "bosses/mushroom/MushroomBossSpores.hpp"
 #include "bosses/mushroom/MushroomBossWave.hpp"
+#include "bosses/tinker/TinkerLava.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "gear/FamiliarLinks.hpp"
@@ -73,6 +74,14 @@ void InstallLinks()
     FamiliarLinks::Bosses().drillBossAttackPhase = [] {
         const auto* boss = Enemies::ZoridOzavuv::ZoridOzavuv::Instance;
         return boss ? boss->CurrentAttackPhase : 0;
+    };
+    // Lava balls in the tinker's room splash on its sea; once the sea is gone they go too.
+    EnemyBossHooks::Get().bossLava = [](float& surface, engine::SceneObject*& parent) {
+        const TinkerLava* lava = TinkerLava::Instance;
+        if (!lava || !lava->GetObject().ActiveInHierarchy()) return false;
+        surface = lava->GetObject().Position().y;
+        parent = lava->GetObject().Parent();
+        return true;
     };
     DefeatBranchLinks::Get().drillBossOnWall = [] { return Enemies::ZoridOzavuv::ZoridOzavuv::m_IsOnWall; };
     FamiliarLinks::Bosses().isLightBossProjectile = [](const engine::SceneObject& object) {
@@ -137,6 +146,7 @@ void RegisterTemplates()
     HKReboundBall::RegisterTemplates();
     ExplodingLantern::RegisterTemplates();
     AquaMoleZirove::RegisterTemplates();   // its ending joins the sequence's branches
+    TinkerLavaParts::RegisterTemplates();
     BossDebris::RegisterTemplates();
     BossBackgroundBreakup::RegisterTemplate();
     PlayerJewelCollect::RegisterTemplate();

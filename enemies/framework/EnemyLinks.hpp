@@ -155,11 +155,14 @@ struct Hooks {
 Hooks& Get();
 } // namespace EnemyStoryHooks
 
-// What a boss makes of the fishing rod's hook touching one of its enemies (the bosses folder fills
-// it): true when the boss took the hook (a catch in the fish's place, or the boss beaten at once).
+// What enemies ask of the boss rooms (the bosses folder fills it): what a boss makes of the fishing
+// rod's hook touching one of its enemies (true when the boss took the hook: a catch in the fish's
+// place, or the boss beaten at once); the tinker room's lava sea, its surface y and the parent its
+// splashes go under (false when the room has none).
 namespace EnemyBossHooks {
 struct Hooks {
     Hook<bool(Enemy& enemy, DoDamage& hook)> rodHookTouches{"EnemyBossHooks.rodHookTouches", LinkOwner::kBosses};
+    Hook<bool(float& surface, engine::SceneObject*& parent)> bossLava{"EnemyBossHooks.bossLava", LinkOwner::kBosses};
 };
 Hooks& Get();
 } // namespace EnemyBossHooks

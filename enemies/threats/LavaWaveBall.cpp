@@ -7,6 +7,7 @@
 #include "engine/physics/Layers.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "enemies/framework/EnemyLinks.hpp"
 #include "enemies/threats/Charflounder.hpp"
 #include "enemies/threats/LavaTide.hpp"
 #include "foundation/assets/ObjectPool.hpp"
@@ -55,8 +56,8 @@ bool LavaWaveBall::FindLava(float& surface, engine::SceneObject*& parent) const
 {
     const StageController* stage = StageController::Instance();
     const Level* current = stage ? stage->m_CurrentLevel : nullptr;
-    // The tinker boss's lava stands in for the tide in its room; no boss here builds one yet.
-    if (current && current->m_SpecialType == SpecialRoomType::BOSS) return false;
+    // In a boss room the boss's own lava sea stands in for the tide.
+    if (current && current->m_SpecialType == SpecialRoomType::BOSS) return EnemyBossHooks::Get().bossLava(surface, parent);
     LavaTide* tide = LavaTide::Instance();
     if (!tide || !tide->Container) return false;
     surface = tide->Height;
