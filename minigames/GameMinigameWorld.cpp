@@ -141,6 +141,12 @@ engine::Vec2 GameMinigameWorld::HeroPosition() const
     return hero ? hero->GetObject().Position2D() : engine::Vec2{};
 }
 
+bool GameMinigameWorld::HeroGoingRight() const
+{
+    const Player* hero = StageController::CurrentHero();
+    return !hero || hero->m_GoingRight;
+}
+
 void GameMinigameWorld::PutHero(engine::Vec2 position, bool goingRight)
 {
     Player* hero = StageController::CurrentHero();

@@ -23,6 +23,7 @@ public:
     void ShowFollowers() override;
     bool HasHero() const override;
     engine::Vec2 HeroPosition() const override;
+    bool HeroGoingRight() const override;
     void PutHero(engine::Vec2 position, bool goingRight) override;
     void TurnHero(bool goingRight) override;
     void PlaceSwipeCover(float offsetViews, bool visible) override;

@@ -368,7 +368,7 @@ void Minigame::AfterStop()
                     if (!game) return;
                     game->RemoveTimerWidget(true);
                     if (game->playerReturnToStartPosition && World().HasHero()) {
-                        PutPlayerInPosition(*game->playerReturnToStartPosition, true);
+                        PutPlayerInPosition(*game->playerReturnToStartPosition, World().HeroGoingRight());
                     }
                     if (game->playerReturnToStartGoingRight) World().TurnHero(*game->playerReturnToStartGoingRight);
                     game->OnSwipeAfterStopEvent.Invoke(game->IsWon());

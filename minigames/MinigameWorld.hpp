@@ -38,6 +38,7 @@ public:
     virtual bool HasHero() const { return false; }
     virtual engine::Vec2 HeroPosition() const { return {}; }
     // Moves the hero (keeping his depth), turns him and snaps the camera onto the level there.
+    virtual bool HeroGoingRight() const { return true; }
     virtual void PutHero(engine::Vec2 /*position*/, bool /*goingRight*/) {}
     virtual void TurnHero(bool /*goingRight*/) {}
     // The swipe cover over the whole view: its horizontal offset from the centre (view widths).

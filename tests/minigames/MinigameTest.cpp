@@ -114,6 +114,40 @@ TEST_F(MinigameTest, StateWalkSwipesAndHoldsTheLockUntilPlayAndAgainAfterTheStop
     }
 }
 
+// The swipe after the stop puts the hero back at the return point facing as he was, unless the frame
+// names a facing for that swipe.
+TEST_F(MinigameTest, TheReturnSwipeKeepsTheHerosFacingUnlessTheFrameNamesOne)
+{
+    struct Case {
+        const char* name;
+        bool heroRight;
+        std::optional<bool> named;
+        std::vector<bool> placed;   // the facing given by the placement (the named turn comes after it)
+    } const cases[] = {
+        {"facing left, none named", false, std::nullopt, {false}},
+        {"facing right, none named", true, std::nullopt, {true}},
+        {"facing left, right named", false, true, {false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.putGoingRight.clear();
+        recorder.hasHero = true;
+        recorder.heroGoingRight = c.heroRight;
+        Minigame& frame = MakeFrame();
+        frame.swipeInAfterStop = true;
+        frame.playerReturnToStartPosition = engine::Vec2{10.0f, -20.0f};
+        frame.playerReturnToStartGoingRight = c.named;
+        frame.StartGame();
+        Steps(frame, 2);
+        ASSERT_EQ(frame.State(), Minigame::STATE::PLAY);
+        frame.StopGame(true);
+        Steps(frame, 2 * kSwipeSteps + 2);
+        EXPECT_EQ(recorder.putGoingRight, c.placed);
+        frame.Step(kStep);
+        StepFixed();
+    }
+}
+
 TEST_F(MinigameTest, StaticQueriesPerStateWithAndWithoutTheQuitPopup)
 {
     using S = Minigame::STATE;

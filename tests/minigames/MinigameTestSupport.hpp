@@ -17,6 +17,9 @@ struct RecordingMinigameWorld : IMinigameWorld {
     int hides = 0;
     int shows = 0;
     bool panning = false;
+    bool hasHero = false;
+    bool heroGoingRight = true;
+    std::vector<bool> putGoingRight;   // the facing of each placement
 
     RecordingMinigameWorld() { MinigameWorldLink::Install(this); }
     ~RecordingMinigameWorld() override { MinigameWorldLink::Install(nullptr); }
@@ -43,7 +46,13 @@ struct RecordingMinigameWorld : IMinigameWorld {
     void FloatingText(std::string_view text, engine::Vec2) override { floatingTexts.emplace_back(text); }
     void HideFollowers() override { ++hides; }
     void ShowFollowers() override { ++shows; }
-    void PutHero(engine::Vec2, bool) override { events.push_back("put hero"); }
+    void PutHero(engine::Vec2, bool goingRight) override
+    {
+        events.push_back("put hero");
+        putGoingRight.push_back(goingRight);
+    }
+    bool HeroGoingRight() const override { return heroGoingRight; }
+    bool HasHero() const override { return hasHero; }
     bool CameraPanning() const override { return panning; }
 
     // Closes the open dialogue as the box would.
