@@ -553,12 +553,14 @@ void AquaMoleZirove::BuryOutFromWall()
     Play("bellyslide");
     engine::Vec3 spot;
     if (!GetRandomWallWayPointPos(spot)) {
-        // No wall spot: the slide is dropped from the bag's candidates and the boss idles.
+        // No wall spot: the slide leaves the bag's candidates but still counts as included, so the
+        // no-repeat rule of the others stays as authored; the boss idles, harmless again when flashing.
         if (const int slide = FindMove(m_CurrentMove >= 0 ? m_Moves[static_cast<size_t>(m_CurrentMove)].m_Name : "");
             slide >= 0) {
-            m_Moves[static_cast<size_t>(slide)].m_IncludeMove = false;
+            m_Moves[static_cast<size_t>(slide)].m_LeftOut = true;
             std::erase(m_CurrentMoveSample, slide);
         }
+        if (m_Enemy) m_Enemy->CollideWithPlayerWhenFlashing = false;
         EnableHitbox("BellySlide", false);
         SetCollider("Standard");
         OnWallHitEnd();
@@ -765,10 +767,6 @@ void AquaMoleZirove::BellySlideUpdate()
             SetGrindLoop(false);
         }
     }
+    // Kinematic in a wall, the body still moves by its velocity.
     SetVelocity({m_BellyVel * static_cast<float>(GetFacingDir()), Velocity().y});
-    if (kinematic) {
-        // Through the wall the body is kinematic: it is moved by hand.
-        const engine::Vec3 p = GetObject().Position();
-        MoveTo({p.x + m_BellyVel * static_cast<float>(GetFacingDir()) * Dt(), p.y, p.z});
-    }
 }

@@ -19,7 +19,7 @@ std::vector<int> EligibleMoves(const std::vector<MoveFlags>& moves, int prevMove
     std::vector<int> out;
     for (int i = 0; i < static_cast<int>(moves.size()); ++i) {
         const MoveFlags& m = moves[static_cast<size_t>(i)];
-        if (m.name == kIdle || !m.include) continue;
+        if (m.name == kIdle || !m.include || m.leftOut) continue;
         if (m.advanced && !atOrBelowHalf) continue;
         if (included >= 3 && i == prevMove) continue;
         out.push_back(i);

@@ -13,6 +13,8 @@ struct MoveFlags {
     std::string name;
     bool include = false;
     bool advanced = false;
+    // Still counted among the included records but never drawn (its room cannot run it).
+    bool leftOut = false;
 };
 inline constexpr const char* kIdle = "Idle";
 

@@ -114,7 +114,7 @@ bool AquaMoleZirove::CheckMoveTable(const std::vector<AquaMoleMove>& moves, std:
 std::vector<AquaMoleRules::MoveFlags> AquaMoleZirove::MoveFlags() const
 {
     std::vector<AquaMoleRules::MoveFlags> flags;
-    for (const AquaMoleMove& m : m_Moves) flags.push_back({m.m_Name, m.m_IncludeMove, m.m_AdvancedMove});
+    for (const AquaMoleMove& m : m_Moves) flags.push_back({m.m_Name, m.m_IncludeMove, m.m_AdvancedMove, m.m_LeftOut});
     return flags;
 }
 

@@ -64,6 +64,10 @@ TEST(AquaMoleRulesTest, EligibleRecordsLeaveOutIdleAdvancedAboveHalfAndThePrevio
         SCOPED_TRACE(c.name);
         EXPECT_EQ(AquaMoleRules::EligibleMoves(Table(c.included, c.advanced), c.prev, c.half), c.expected);
     }
+    // A record left out (its room cannot run it) is never drawn but still counts as included.
+    auto table = Table(3, false);
+    table[3].leftOut = true;
+    EXPECT_EQ(AquaMoleRules::EligibleMoves(table, 2, false), (std::vector<int>{1}));
 }
 
 // Over many bags: with three or more included the same move never comes twice in a row; with two

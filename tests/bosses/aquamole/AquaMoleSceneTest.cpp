@@ -414,15 +414,41 @@ TEST_F(AquaMoleSceneTest, TheSlideTurnsThreeTimesThenBouncesAndBurrowsOnce)
 }
 
 // A room without a priority-2 waypoint leaves the belly slide out of the draw instead of drawing
-// over an empty list.
+// over an empty list. It still counts as included, so with three included the others keep their
+// no-repeat rule; the idling boss is harmless again while it flashes.
 TEST_F(AquaMoleSceneTest, NoWallSpotTakesTheSlideOutOfTheBag)
 {
     AquaMoleZirove& boss = Boss({160.0f, 40.0f, 0.0f}, 4);
     boss.m_DialogueEnded = true;
-    boss.m_CurrentMove = boss.FindMove("BellySlide");
+    const int slide = boss.FindMove("BellySlide");
+    boss.m_CurrentMove = slide;
     boss.BellySlideInit();
-    EXPECT_FALSE(boss.m_Moves[static_cast<size_t>(boss.FindMove("BellySlide"))].m_IncludeMove);
+    const AquaMoleZirove::AquaMoleMove& record = boss.m_Moves[static_cast<size_t>(slide)];
+    EXPECT_TRUE(record.m_LeftOut);
+    EXPECT_TRUE(record.m_IncludeMove) << "still counted by the no-repeat rule";
+    EXPECT_FALSE(boss.m_Enemy->CollideWithPlayerWhenFlashing);
     EXPECT_EQ(boss.m_MoveLog.back(), "Idle");
+    const std::vector<int> eligible = AquaMoleRules::EligibleMoves(boss.MoveFlags(), boss.FindMove("SharkAttack"), false);
+    EXPECT_EQ(eligible, (std::vector<int>{boss.FindMove("DolphinAttack")})) << "neither the slide nor a repeat";
+}
+
+// Kinematic inside a wall, the slide moves at its burrow speed: its velocity carries it, once.
+TEST_F(AquaMoleSceneTest, InAWallTheSlideMovesAtItsBurrowSpeed)
+{
+    AquaMoleZirove& boss = Boss({160.0f, 40.0f, 0.0f}, 4);
+    boss.SetCollider("BellySlide");
+    boss.m_Enemy->Flip(true);
+    ASSERT_EQ(boss.GetFacingDir(), 1);
+    boss.m_Enemy->m_Body->SetKinematic(true);
+    boss.m_BellyVel = boss.m_InWallVelocity;
+    const float x0 = boss.GetObject().Position().x;
+    constexpr int kSteps = 10;
+    for (int i = 0; i < kSteps; ++i) {
+        boss.BellySlideUpdate();
+        StepFixed();
+    }
+    const float expected = boss.m_InWallVelocity * kSteps * static_cast<float>(engine::Time::FixedDeltaTime());
+    EXPECT_NEAR(boss.GetObject().Position().x - x0, expected, 0.5f);
 }
 
 TEST_F(AquaMoleSceneTest, TheDefeatFlagsEveryWaterTileAndRemovesTheBalls)
