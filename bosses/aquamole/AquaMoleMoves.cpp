@@ -314,9 +314,11 @@ engine::Routine AquaMoleZirove::DolphinAttackCor()
                     fishSpawnTimer = 0;
                     fishes.clear();
                 }
-                while (FirstWaterSourceOn() && fishToSpawn > 0) {
-                    ++fishSpawnTimer;
-                    if (fishSpawnTimer % 15 != 0) continue;
+                // The whole chain in this one step, its fish 15 steps apart on the boss's path.
+                const std::vector<int> offsets =
+                    FirstWaterSourceOn() ? AquaMoleRules::DolphinChainOffsets(fishToSpawn, fishSpawnTimer) : std::vector<int>{};
+                for (const int offset : offsets) {
+                    fishSpawnTimer = offset;
                     --fishToSpawn;
                     engine::SceneObject* made = engine::Templates::TryInstantiate(AMKFish::kTemplate, startPos, GetObject().Parent());
                     AMKFish* fish = made ? made->GetComponent<AMKFish>() : nullptr;

@@ -113,10 +113,9 @@ int SpikeBallCount(int spots)
     return engine::Random::Range(2, spots);
 }
 
-std::vector<int> DolphinChainOffsets(int fish)
+std::vector<int> DolphinChainOffsets(int fish, int timer)
 {
     std::vector<int> offsets;
-    int timer = 0;
     while (static_cast<int>(offsets.size()) < fish) {
         ++timer;
         if (timer % 15 == 0) offsets.push_back(timer);

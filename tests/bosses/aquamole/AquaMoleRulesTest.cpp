@@ -224,6 +224,8 @@ TEST(AquaMoleRulesTest, SpikeBallsTheDolphinChainAndTheSlideSpeed)
     }
     EXPECT_EQ(AquaMoleRules::DolphinChainOffsets(4), (std::vector<int>{15, 30, 45, 60}));
     EXPECT_EQ(AquaMoleRules::DolphinChainOffsets(2), (std::vector<int>{15, 30}));
+    EXPECT_EQ(AquaMoleRules::DolphinChainOffsets(2, 20), (std::vector<int>{30, 45})) << "the counter runs on";
+    EXPECT_TRUE(AquaMoleRules::DolphinChainOffsets(0).empty());
     struct Case {
         float speed;
         bool dug;
