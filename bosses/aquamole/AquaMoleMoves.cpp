@@ -187,7 +187,6 @@ engine::Routine AquaMoleZirove::SharkAttackCor()
         if (yVel > 80.0f && yVel < 300.0f) Play("diveup");
         if (yVel >= 0.0f && yVel - 30.0f < 0.0f) {
             yVel = 0.0f;
-            SetVelocity({});
             co_await WaitForSecondsOrWhilePaused(0.1f);
             Play("sharkdive");
             EnableHitbox("Dive", true);
@@ -237,15 +236,15 @@ void AquaMoleZirove::SpawnSpikeballs()
         // The spot (level-local) taken through the level's conversion; the ball falls from the view's top.
         const engine::Vec3 world = level->GetObject().TransformPoint(shuffled[static_cast<size_t>(i)]);
         const float spawnY = camera ? camera->GetFloatPosition().y + camera->HEIGHT - 4.0f : world.y;
-        engine::SceneObject* made = engine::Templates::TryInstantiate(SpikeBall::kTemplate, {world.x, spawnY + 16.0f, 0.0f},
+        engine::SceneObject* made = engine::Templates::TryInstantiate(SpikeBall::kTemplate, {world.x, spawnY + 16.0f, world.z},
                                                                       GetObject().Parent());
         if (!made) {
             engine::Log::Error("aqua mole: template \"SpikeBall\" is missing; no spike ball dropped");
             return;
         }
-        made->SetPosition(engine::Vec3{world.x, spawnY + 16.0f, 0.0f});
+        made->SetPosition(engine::Vec3{world.x, spawnY + 16.0f, world.z});
         if (SpikeBall* ball = made->GetComponent<SpikeBall>()) {
-            ball->AquaMoleSpawn({world.x, spawnY, 0.0f});
+            ball->AquaMoleSpawn({world.x, spawnY, world.z});
             m_SpawnedSpikeBalls.emplace_back(ball);
         }
     }
@@ -430,7 +429,6 @@ engine::Routine AquaMoleZirove::PirouetteCor()
         }
         if (yVel >= 0.0f && yVel - 20.0f < 0.0f) {
             yVel = 0.0f;
-            SetVelocity({});
             co_await WaitForSecondsOrWhilePaused(0.2f);
             Play("pirrouettedown");
             SetCollider("Pirrouette");
