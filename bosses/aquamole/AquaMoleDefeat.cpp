@@ -83,12 +83,12 @@ engine::Routine AquaMoleZiroveDeathAnimCor(BossDeathControl& c)
         if (carried) {
             const float gameTime = static_cast<float>(engine::Time::GameTime());
             const engine::Vec3 goal{carry, bottom + 110.0f + 12.0f * std::sin(16.0f * gameTime), 0.0f};
-            target = target + (goal - target) * 0.1f;
+            target = display->Position() + (goal - display->Position()) * 0.1f;
         }
         hop = hop > 0.0f ? hop - 0.2f : 0.0f;
         display->SetPosition(target + engine::Vec3{0.0f, std::max(hop, 0.0f), 0.0f});
         const float s = squish * std::sin(0.8f * static_cast<float>(timer));
-        display->SetLocalScale(engine::Vec3{(display->LocalScale().x >= 0.0f ? 1.0f : -1.0f) * (1.0f + s), 1.0f - s, 1.0f});
+        display->SetLocalScale(engine::Vec3{1.0f + s, 1.0f - s, 1.0f});
         squish -= squish * 0.2f;
         co_await engine::NextFixedStep{};
     }

@@ -187,7 +187,6 @@ engine::Routine AquaMoleZirove::SharkAttackCor()
         if (yVel > 80.0f && yVel < 300.0f) Play("diveup");
         if (yVel >= 0.0f && yVel - 30.0f < 0.0f) {
             yVel = 0.0f;
-            SetVelocity({});
             co_await WaitForSecondsOrWhilePaused(0.1f);
             Play("sharkdive");
             EnableHitbox("Dive", true);
@@ -237,15 +236,15 @@ void AquaMoleZirove::SpawnSpikeballs()
         // The spot (level-local) taken through the level's conversion; the ball falls from the view's top.
         const engine::Vec3 world = level->GetObject().TransformPoint(shuffled[static_cast<size_t>(i)]);
         const float spawnY = camera ? camera->GetFloatPosition().y + camera->HEIGHT - 4.0f : world.y;
-        engine::SceneObject* made = engine::Templates::TryInstantiate(SpikeBall::kTemplate, {world.x, spawnY + 16.0f, 0.0f},
+        engine::SceneObject* made = engine::Templates::TryInstantiate(SpikeBall::kTemplate, {world.x, spawnY + 16.0f, world.z},
                                                                       GetObject().Parent());
         if (!made) {
             engine::Log::Error("aqua mole: template \"SpikeBall\" is missing; no spike ball dropped");
             return;
         }
-        made->SetPosition(engine::Vec3{world.x, spawnY + 16.0f, 0.0f});
+        made->SetPosition(engine::Vec3{world.x, spawnY + 16.0f, world.z});
         if (SpikeBall* ball = made->GetComponent<SpikeBall>()) {
-            ball->AquaMoleSpawn({world.x, spawnY, 0.0f});
+            ball->AquaMoleSpawn({world.x, spawnY, world.z});
             m_SpawnedSpikeBalls.emplace_back(ball);
         }
     }
@@ -314,9 +313,11 @@ engine::Routine AquaMoleZirove::DolphinAttackCor()
                     fishSpawnTimer = 0;
                     fishes.clear();
                 }
-                while (FirstWaterSourceOn() && fishToSpawn > 0) {
-                    ++fishSpawnTimer;
-                    if (fishSpawnTimer % 15 != 0) continue;
+                // The whole chain in this one step, its fish 15 steps apart on the boss's path.
+                const std::vector<int> offsets =
+                    FirstWaterSourceOn() ? AquaMoleRules::DolphinChainOffsets(fishToSpawn, fishSpawnTimer) : std::vector<int>{};
+                for (const int offset : offsets) {
+                    fishSpawnTimer = offset;
                     --fishToSpawn;
                     engine::SceneObject* made = engine::Templates::TryInstantiate(AMKFish::kTemplate, startPos, GetObject().Parent());
                     AMKFish* fish = made ? made->GetComponent<AMKFish>() : nullptr;
@@ -428,7 +429,6 @@ engine::Routine AquaMoleZirove::PirouetteCor()
         }
         if (yVel >= 0.0f && yVel - 20.0f < 0.0f) {
             yVel = 0.0f;
-            SetVelocity({});
             co_await WaitForSecondsOrWhilePaused(0.2f);
             Play("pirrouettedown");
             SetCollider("Pirrouette");
@@ -553,12 +553,14 @@ void AquaMoleZirove::BuryOutFromWall()
     Play("bellyslide");
     engine::Vec3 spot;
     if (!GetRandomWallWayPointPos(spot)) {
-        // No wall spot: the slide is dropped from the bag's candidates and the boss idles.
+        // No wall spot: the slide leaves the bag's candidates but still counts as included, so the
+        // no-repeat rule of the others stays as authored; the boss idles, harmless again when flashing.
         if (const int slide = FindMove(m_CurrentMove >= 0 ? m_Moves[static_cast<size_t>(m_CurrentMove)].m_Name : "");
             slide >= 0) {
-            m_Moves[static_cast<size_t>(slide)].m_IncludeMove = false;
+            m_Moves[static_cast<size_t>(slide)].m_LeftOut = true;
             std::erase(m_CurrentMoveSample, slide);
         }
+        if (m_Enemy) m_Enemy->CollideWithPlayerWhenFlashing = false;
         EnableHitbox("BellySlide", false);
         SetCollider("Standard");
         OnWallHitEnd();
@@ -765,10 +767,6 @@ void AquaMoleZirove::BellySlideUpdate()
             SetGrindLoop(false);
         }
     }
+    // Kinematic in a wall, the body still moves by its velocity.
     SetVelocity({m_BellyVel * static_cast<float>(GetFacingDir()), Velocity().y});
-    if (kinematic) {
-        // Through the wall the body is kinematic: it is moved by hand.
-        const engine::Vec3 p = GetObject().Position();
-        MoveTo({p.x + m_BellyVel * static_cast<float>(GetFacingDir()) * Dt(), p.y, p.z});
-    }
 }

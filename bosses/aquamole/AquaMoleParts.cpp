@@ -6,6 +6,7 @@
 #include "bosses/aquamole/AquaMoleRules.hpp"
 #include "bosses/aquamole/AquaMoleZirove.hpp"
 #include "enemies/framework/Destructible.hpp"
+#include "enemies/framework/EnemyLinks.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
@@ -118,8 +119,14 @@ void AMKFish::Init(Level* level, engine::Vec3 pos, engine::SceneObject* target, 
     m_Offset = offset;
     m_SplashY = splashY;
     m_PrevPos = pos;
-    // Its level, the stage's list and the doubled-health setting come with the enemy's own set-up.
-    if (m_Enemy) m_Enemy->Init(level, false);
+    // A chain fish takes only its level and the doubled-health curse: no other health rule, no
+    // place on the stage's enemy list and no strong roll.
+    if (!m_Enemy) return;
+    m_Enemy->m_Level = level;
+    const IEnemyDifficulty& rules = EnemyLinks::Difficulty();
+    if (rules.IsOn(DifficultySettings::ID::ENEMIES_DOUBLE_HP)) {
+        m_Enemy->ApplyHPMultiplierCurse(rules.GetValue(DifficultySettings::ID::ENEMIES_DOUBLE_HP));
+    }
 }
 
 void AMKFish::PhysicsUpdate()
@@ -194,9 +201,10 @@ void AMKFishAnimation::OnUpdate()
     const StageController* stage = StageController::Instance();
     if ((stage && stage->IsPaused()) || engine::Time::TimeScale() == 0.0f || !m_Body) return;
     const engine::Vec2 v = m_Body->Velocity();
-    if (v.x == 0.0f && v.y == 0.0f) return;
     const bool right = v.x > 0.0f;
     GetObject().SetLocalScale(engine::Vec3{right ? 1.0f : -1.0f, 1.0f, 1.0f});
+    // At a standstill there is no direction to nose along: the turn is kept.
+    if (v.x == 0.0f && v.y == 0.0f) return;
     // Its nose along the arc: the right axis along the velocity, or against it when mirrored.
     const float angle = std::atan2(v.y, v.x) * 57.29578f;
     GetObject().SetRotation(right ? angle : angle - 180.0f);

@@ -19,7 +19,7 @@ std::vector<int> EligibleMoves(const std::vector<MoveFlags>& moves, int prevMove
     std::vector<int> out;
     for (int i = 0; i < static_cast<int>(moves.size()); ++i) {
         const MoveFlags& m = moves[static_cast<size_t>(i)];
-        if (m.name == kIdle || !m.include) continue;
+        if (m.name == kIdle || !m.include || m.leftOut) continue;
         if (m.advanced && !atOrBelowHalf) continue;
         if (included >= 3 && i == prevMove) continue;
         out.push_back(i);
@@ -113,10 +113,9 @@ int SpikeBallCount(int spots)
     return engine::Random::Range(2, spots);
 }
 
-std::vector<int> DolphinChainOffsets(int fish)
+std::vector<int> DolphinChainOffsets(int fish, int timer)
 {
     std::vector<int> offsets;
-    int timer = 0;
     while (static_cast<int>(offsets.size()) < fish) {
         ++timer;
         if (timer % 15 == 0) offsets.push_back(timer);

@@ -13,6 +13,8 @@ struct MoveFlags {
     std::string name;
     bool include = false;
     bool advanced = false;
+    // Still counted among the included records but never drawn (its room cannot run it).
+    bool leftOut = false;
 };
 inline constexpr const char* kIdle = "Idle";
 
@@ -53,8 +55,9 @@ Bubble::ItemInside DrawBubbleContent(const std::vector<WeightedItemsChance>& wei
 
 // How many of n priority-3 spots get a spike ball: all of them up to two, else [2, n).
 int SpikeBallCount(int spots);
-// The offsets of a dolphin chain of n fish (15 steps apart, from 15).
-std::vector<int> DolphinChainOffsets(int fish);
+// The offsets of a dolphin chain of n fish: the spawn counter runs on from timer and every
+// multiple of 15 it reaches gives one (15, 30, 45, 60 from 0).
+std::vector<int> DolphinChainOffsets(int fish, int timer = 0);
 
 // The belly slide's speed after one step: a tenth of the way to 150 with dirt ahead, else 300.
 float BellySpeedStep(float speed, bool dug);

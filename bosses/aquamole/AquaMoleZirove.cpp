@@ -114,7 +114,7 @@ bool AquaMoleZirove::CheckMoveTable(const std::vector<AquaMoleMove>& moves, std:
 std::vector<AquaMoleRules::MoveFlags> AquaMoleZirove::MoveFlags() const
 {
     std::vector<AquaMoleRules::MoveFlags> flags;
-    for (const AquaMoleMove& m : m_Moves) flags.push_back({m.m_Name, m.m_IncludeMove, m.m_AdvancedMove});
+    for (const AquaMoleMove& m : m_Moves) flags.push_back({m.m_Name, m.m_IncludeMove, m.m_AdvancedMove, m.m_LeftOut});
     return flags;
 }
 
@@ -732,7 +732,7 @@ engine::Routine AquaMoleZirove::IntroFishCor()
     while (IsEnabled()) {
         const engine::Vec3 p = GetObject().Position();
         const float x = p.x + static_cast<float>(engine::Random::Range(-64, 64));
-        engine::SceneObject* fish = ObjectPool::CreateIfPooled(AMKFishAnimation::kTemplate, 0, {x, SeaLine(), 0.0f});
+        engine::SceneObject* fish = ObjectPool::CreateIfPooled(AMKFishAnimation::kTemplate, 0, {x, GetSeaSplashYPos(), 0.0f});
         const float jumpY = static_cast<float>(engine::Random::Range(240, 270));
         if (fish) {
             if (AMKFishAnimation* anim = fish->GetComponent<AMKFishAnimation>()) anim->Init(x > p.x ? -120.0f : 120.0f, jumpY, false);

@@ -43,6 +43,7 @@ public:
         std::string m_Name;
         bool m_IncludeMove = false;
         bool m_AdvancedMove = false;
+        bool m_LeftOut = false;
         engine::EventList Init;
         engine::EventList Update;
     };

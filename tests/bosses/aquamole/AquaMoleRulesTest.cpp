@@ -64,6 +64,10 @@ TEST(AquaMoleRulesTest, EligibleRecordsLeaveOutIdleAdvancedAboveHalfAndThePrevio
         SCOPED_TRACE(c.name);
         EXPECT_EQ(AquaMoleRules::EligibleMoves(Table(c.included, c.advanced), c.prev, c.half), c.expected);
     }
+    // A record left out (its room cannot run it) is never drawn but still counts as included.
+    auto table = Table(3, false);
+    table[3].leftOut = true;
+    EXPECT_EQ(AquaMoleRules::EligibleMoves(table, 2, false), (std::vector<int>{1}));
 }
 
 // Over many bags: with three or more included the same move never comes twice in a row; with two
@@ -220,6 +224,8 @@ TEST(AquaMoleRulesTest, SpikeBallsTheDolphinChainAndTheSlideSpeed)
     }
     EXPECT_EQ(AquaMoleRules::DolphinChainOffsets(4), (std::vector<int>{15, 30, 45, 60}));
     EXPECT_EQ(AquaMoleRules::DolphinChainOffsets(2), (std::vector<int>{15, 30}));
+    EXPECT_EQ(AquaMoleRules::DolphinChainOffsets(2, 20), (std::vector<int>{30, 45})) << "the counter runs on";
+    EXPECT_TRUE(AquaMoleRules::DolphinChainOffsets(0).empty());
     struct Case {
         float speed;
         bool dug;

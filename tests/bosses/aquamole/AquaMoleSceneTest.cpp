@@ -15,6 +15,7 @@
 #include "enemies/threats/Bubble.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -414,15 +415,41 @@ TEST_F(AquaMoleSceneTest, TheSlideTurnsThreeTimesThenBouncesAndBurrowsOnce)
 }
 
 // A room without a priority-2 waypoint leaves the belly slide out of the draw instead of drawing
-// over an empty list.
+// over an empty list. It still counts as included, so with three included the others keep their
+// no-repeat rule; the idling boss is harmless again while it flashes.
 TEST_F(AquaMoleSceneTest, NoWallSpotTakesTheSlideOutOfTheBag)
 {
     AquaMoleZirove& boss = Boss({160.0f, 40.0f, 0.0f}, 4);
     boss.m_DialogueEnded = true;
-    boss.m_CurrentMove = boss.FindMove("BellySlide");
+    const int slide = boss.FindMove("BellySlide");
+    boss.m_CurrentMove = slide;
     boss.BellySlideInit();
-    EXPECT_FALSE(boss.m_Moves[static_cast<size_t>(boss.FindMove("BellySlide"))].m_IncludeMove);
+    const AquaMoleZirove::AquaMoleMove& record = boss.m_Moves[static_cast<size_t>(slide)];
+    EXPECT_TRUE(record.m_LeftOut);
+    EXPECT_TRUE(record.m_IncludeMove) << "still counted by the no-repeat rule";
+    EXPECT_FALSE(boss.m_Enemy->CollideWithPlayerWhenFlashing);
     EXPECT_EQ(boss.m_MoveLog.back(), "Idle");
+    const std::vector<int> eligible = AquaMoleRules::EligibleMoves(boss.MoveFlags(), boss.FindMove("SharkAttack"), false);
+    EXPECT_EQ(eligible, (std::vector<int>{boss.FindMove("DolphinAttack")})) << "neither the slide nor a repeat";
+}
+
+// Kinematic inside a wall, the slide moves at its burrow speed: its velocity carries it, once.
+TEST_F(AquaMoleSceneTest, InAWallTheSlideMovesAtItsBurrowSpeed)
+{
+    AquaMoleZirove& boss = Boss({160.0f, 40.0f, 0.0f}, 4);
+    boss.SetCollider("BellySlide");
+    boss.m_Enemy->Flip(true);
+    ASSERT_EQ(boss.GetFacingDir(), 1);
+    boss.m_Enemy->m_Body->SetKinematic(true);
+    boss.m_BellyVel = boss.m_InWallVelocity;
+    const float x0 = boss.GetObject().Position().x;
+    constexpr int kSteps = 10;
+    for (int i = 0; i < kSteps; ++i) {
+        boss.BellySlideUpdate();
+        StepFixed();
+    }
+    const float expected = boss.m_InWallVelocity * kSteps * static_cast<float>(engine::Time::FixedDeltaTime());
+    EXPECT_NEAR(boss.GetObject().Position().x - x0, expected, 0.5f);
 }
 
 TEST_F(AquaMoleSceneTest, TheDefeatFlagsEveryWaterTileAndRemovesTheBalls)
@@ -527,4 +554,90 @@ TEST_F(AquaMoleSceneTest, TheRodHookTakesAFishAndTheFinnedBoss)
     EXPECT_TRUE(touches(*boss.m_Enemy, hook));
     EXPECT_TRUE(boss.m_Enemy->IsDead());
     EnemyGearHooks::Get().hookFishAsFood = nullptr;
+}
+
+// The leaper faces along its x velocity; standing still (or straight up) it is mirrored.
+TEST_F(AquaMoleSceneTest, TheLeapingFishIsMirroredUnlessItMovesRight)
+{
+    engine::SceneObject& made = engine::Templates::Instantiate(AMKFishAnimation::kTemplate, {100.0f, 40.0f, 0.0f}, &levelObject);
+    world.RunPendingStarts();
+    AMKFishAnimation& fish = *made.GetComponent<AMKFishAnimation>();
+    ASSERT_NE(fish.m_Body, nullptr);
+    fish.m_Body->SetKinematic(true);
+    struct Case {
+        engine::Vec2 velocity;
+        float scaleX;
+    };
+    for (const Case& c : {Case{{50.0f, 10.0f}, 1.0f}, Case{{0.0f, 0.0f}, -1.0f}, Case{{50.0f, -10.0f}, 1.0f},
+                          Case{{0.0f, 30.0f}, -1.0f}, Case{{-50.0f, 0.0f}, -1.0f}}) {
+        SCOPED_TRACE(c.velocity.x);
+        SCOPED_TRACE(c.velocity.y);
+        fish.m_Body->SetVelocity(c.velocity);
+        StepFixed();
+        EXPECT_FLOAT_EQ(made.LocalScale().x, c.scaleX);
+    }
+}
+
+// A chain fish takes its level and the doubled-health curse only: no other health rule, no place
+// on the stage's enemy list.
+TEST_F(AquaMoleSceneTest, AChainFishTakesOnlyTheDoubledHealthCurse)
+{
+    using ID = DifficultySettings::ID;
+    struct Case {
+        const char* what;
+        std::map<ID, float> on;
+        float factor;
+    };
+    const Case cases[] = {
+        {"no rules", {}, 1.0f},
+        {"enemy hp is not for it", {{ID::ENEMY_HP, 1.5f}}, 1.0f},
+        {"the curse", {{ID::ENEMY_HP, 1.5f}, {ID::ENEMIES_DOUBLE_HP, 2.0f}}, 2.0f},
+    };
+    engine::SceneObject& target = world.CreateObject("target");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rules.on = c.on;
+        engine::SceneObject& made = engine::Templates::Instantiate(AMKFish::kTemplate, {}, &levelObject);
+        AMKFish& fish = *made.GetComponent<AMKFish>();
+        Enemy& enemy = *made.GetComponent<Enemy>();
+        const float health = enemy.m_Health;
+        const size_t listed = stage.EnemyList().size();
+        fish.Init(&level, {10.0f, 10.0f, 0.0f}, &target, 15, 0.0f);
+        EXPECT_EQ(enemy.m_Level, &level);
+        EXPECT_FLOAT_EQ(enemy.m_Health, health * c.factor);
+        EXPECT_EQ(stage.EnemyList().size(), listed);
+    }
+    rules.on.clear();
+}
+
+// The leap builds the whole chain in one step, 15 steps apart; a chain that lost a fish sends its
+// survivors off along the path and the next leap builds a new chain of as many.
+TEST_F(AquaMoleSceneTest, ADolphinLeapRenewsAChainThatLostAFish)
+{
+    engine::SceneObject& source = world.CreateObject("source", &levelObject);
+    source.AddComponent<WaterSource>();
+    AquaMoleZirove& boss = Boss({160.0f, 40.0f, 0.0f}, 4);
+    boss.EnableWaterSources(true);
+    boss.m_DialogueEnded = true;
+    boss.m_CurrentMove = boss.FindMove("DolphinAttack");
+    boss.DolphinAttackInit();
+    const auto chain = [this](bool leaving) {
+        std::vector<int> offsets;
+        for (AMKFish* f : world.FindComponents<AMKFish>()) {
+            if (f->DestroyOnReachLocation == leaving) offsets.push_back(f->m_Offset);
+        }
+        std::sort(offsets.begin(), offsets.end());
+        return offsets;
+    };
+    int steps = 0;
+    while (chain(false).empty() && steps++ < 300) StepFixed();
+    ASSERT_EQ(chain(false), (std::vector<int>{15, 30, 45, 60}));
+
+    engine::Destroy(&world.FindComponents<AMKFish>().front()->GetObject());
+    StepFixed();
+    ASSERT_EQ(chain(false).size(), 3u);
+    steps = 0;
+    while (chain(true).empty() && steps++ < 300) StepFixed();
+    EXPECT_EQ(chain(true).size(), 3u) << "the survivors leave along the path";
+    EXPECT_EQ(chain(false), (std::vector<int>{15, 30, 45})) << "a new chain of as many";
 }
