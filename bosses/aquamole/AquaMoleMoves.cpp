@@ -175,14 +175,8 @@ engine::Routine AquaMoleZirove::SharkAttackCor()
             if (p.y > jumpYHeight) goUp = false;
         }
         if (doSplash && p.y > GetSeaSplashYPos()) {
-            DoWaves(false, 1.0f, 5, 0.0f);
             doSplash = false;
-            SpawnBigSplash(p, true);
-            for (int i = 0; i < 5; ++i) {
-                SpawnSplashes(p + engine::Vec3{-24.0f + 12.0f * static_cast<float>(i), 0.0f, 0.0f}, 1, {4.0f, 4.0f},
-                              {-120.0f, 120.0f}, {160.0f, 340.0f});
-            }
-            SmallSplashSFX();
+            BreakSurface(p);
         }
         if (yVel > 80.0f && yVel < 300.0f) Play("diveup");
         if (yVel >= 0.0f && yVel - 30.0f < 0.0f) {
@@ -415,14 +409,8 @@ engine::Routine AquaMoleZirove::PirouetteCor()
             if (p.y > jumpYHeight) goUp = false;
         }
         if (doSplash && p.y > GetSeaSplashYPos()) {
-            DoWaves(false, 1.0f, 5, 0.0f);
             doSplash = false;
-            SpawnBigSplash(p, true);
-            for (int i = 0; i < 5; ++i) {
-                SpawnSplashes(p + engine::Vec3{-24.0f + 12.0f * static_cast<float>(i), 0.0f, 0.0f}, 1, {4.0f, 4.0f},
-                              {-120.0f, 120.0f}, {160.0f, 340.0f});
-            }
-            SmallSplashSFX();
+            BreakSurface(p);
             Snd("player_air_spin", 0.8f);
             if (SoundManager* s = SoundManager::Instance()) s->FadeOutSound("earthquake");
             EnableHitbox("PirrouetteUp", true);
@@ -769,4 +757,15 @@ void AquaMoleZirove::BellySlideUpdate()
     }
     // Kinematic in a wall, the body still moves by its velocity.
     SetVelocity({m_BellyVel * static_cast<float>(GetFacingDir()), Velocity().y});
+}
+
+void AquaMoleZirove::BreakSurface(engine::Vec3 p)
+{
+    DoWaves(false, 1.0f, 5, 0.0f);
+    SpawnBigSplash(p, true);
+    for (int i = 0; i < 5; ++i) {
+        SpawnSplashes(p + engine::Vec3{-24.0f + 12.0f * static_cast<float>(i), 0.0f, 0.0f}, 1, {4.0f, 4.0f}, {-120.0f, 120.0f},
+                      {160.0f, 340.0f});
+    }
+    SmallSplashSFX();
 }

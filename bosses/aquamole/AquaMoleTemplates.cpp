@@ -157,15 +157,8 @@ void BuildBoss(engine::SceneObject& root, const engine::Value& v)
     auto& rockPicture = rock.AddComponent<engine::SpriteRenderer>();
     rockPicture.SetSprite(engine::SpriteLibrary::Get("aqua mole rock", rockArt));
 
-    BossRoomEvents& room = root.AddComponent<BossRoomEvents>();
-    room.m_BossID = BossId::BOSS::AQUA_MOLE_ZIROVE;
-    room.m_DeathPrefab = v["deathPrefab"].AsString("Boss defeat sequence");
-    room.m_PreDialogueDelaySeconds = v["preDialogueDelaySeconds"].AsFloat(room.m_PreDialogueDelaySeconds);
-    room.m_PlayDialogAfterEnter = false;
+    BossRoomEvents& room = AddBossRoom(root, v, enemy, BossId::BOSS::AQUA_MOLE_ZIROVE, false);
     room.m_HasSkippablePreDialogue = true;
-    Boss& holder = root.AddComponent<Boss>();
-    holder.m_Enemy = &enemy;
-    holder.m_BossRoomEvents = &room;
 
     AquaMoleZirove& boss = root.AddComponent<AquaMoleZirove>();
     boss.m_Enemy = &enemy;

@@ -165,6 +165,8 @@ public:
     engine::Vec3 GetRandomWayPointPos(int priority) const;
     // Effects.
     void SpawnBigSplash(engine::Vec3 pos, bool up);
+    // A leap breaking the surface: waves, the big splash, a row of five small ones and their sound.
+    void BreakSurface(engine::Vec3 pos);
     void SpawnSmallSplash(engine::Vec3 pos, float yOffset);
     void SpawnSplashes(engine::Vec3 position, int amount, engine::Vec2 size, engine::Vec2 forceXRange, engine::Vec2 forceYRange);
     // Sounds.

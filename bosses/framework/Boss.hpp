@@ -1,7 +1,9 @@
 #pragma once
 // The holder on a boss's object: its Enemy and its room events, the references a level reaches its
 // boss through.
+#include "bosses/framework/BossId.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/core/Value.hpp"
 #include "enemies/framework/Enemy.hpp"
 
 class BossRoomEvents;
@@ -14,3 +16,8 @@ public:
     engine::Handle<Enemy> m_Enemy;
     engine::Handle<BossRoomEvents> m_BossRoomEvents;
 };
+
+// A boss template's room events and holder: its number, its defeat template and pre-dialogue delay
+// from the template's data, and the holder naming the enemy and the room.
+BossRoomEvents& AddBossRoom(engine::SceneObject& root, const engine::Value& v, Enemy& enemy, BossId::BOSS id,
+                            bool playDialogAfterEnter);

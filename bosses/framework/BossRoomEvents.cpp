@@ -456,3 +456,17 @@ void BossRoomEvents::AdvanceBossPhase()
     engine::Log::Info("boss phase advanced: " + std::string(BossId::BossName(m_BossID)));
     m_AdvancePhase.Invoke();
 }
+
+BossRoomEvents& AddBossRoom(engine::SceneObject& root, const engine::Value& v, Enemy& enemy, BossId::BOSS id,
+                            bool playDialogAfterEnter)
+{
+    BossRoomEvents& room = root.AddComponent<BossRoomEvents>();
+    room.m_BossID = id;
+    room.m_DeathPrefab = v["deathPrefab"].AsString("Boss defeat sequence");
+    room.m_PreDialogueDelaySeconds = v["preDialogueDelaySeconds"].AsFloat(room.m_PreDialogueDelaySeconds);
+    room.m_PlayDialogAfterEnter = playDialogAfterEnter;
+    Boss& holder = root.AddComponent<Boss>();
+    holder.m_Enemy = &enemy;
+    holder.m_BossRoomEvents = &room;
+    return room;
+}

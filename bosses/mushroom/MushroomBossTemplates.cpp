@@ -107,14 +107,7 @@ void BuildBoss(engine::SceneObject& root, const engine::Value& v)
     hatTop.SetTrigger(true);
     engine::BoxCollider& hatTrigger = KillerBox(root, "hat attack", {v["hatWidth"].AsFloat(40.0f), 12.0f}, {0.0f, 30.0f});
 
-    BossRoomEvents& room = root.AddComponent<BossRoomEvents>();
-    room.m_BossID = BossId::BOSS::SPORE_ZIROVE;
-    room.m_DeathPrefab = v["deathPrefab"].AsString("Boss defeat sequence");
-    room.m_PreDialogueDelaySeconds = v["preDialogueDelaySeconds"].AsFloat(room.m_PreDialogueDelaySeconds);
-    room.m_PlayDialogAfterEnter = true;
-    Boss& holder = root.AddComponent<Boss>();
-    holder.m_Enemy = &enemy;
-    holder.m_BossRoomEvents = &room;
+    BossRoomEvents& room = AddBossRoom(root, v, enemy, BossId::BOSS::SPORE_ZIROVE, true);
 
     MushroomBoss& boss = root.AddComponent<MushroomBoss>();
     boss.m_Anim = enemy.m_Anim;

@@ -251,14 +251,7 @@ void BuildBoss(engine::SceneObject& root, const engine::Value& v)
     picture.SetLocalPosition(engine::Vec3{0.0f, -size.y * 0.5f, 0.0f});
     Shake& pictureShake = picture.AddComponent<Shake>();
 
-    BossRoomEvents& room = root.AddComponent<BossRoomEvents>();
-    room.m_BossID = BossId::BOSS::ZORID_OZAVUV;
-    room.m_DeathPrefab = v["deathPrefab"].AsString("Boss defeat sequence");
-    room.m_PreDialogueDelaySeconds = v["preDialogueDelaySeconds"].AsFloat(room.m_PreDialogueDelaySeconds);
-    room.m_PlayDialogAfterEnter = true;
-    Boss& holder = root.AddComponent<Boss>();
-    holder.m_Enemy = &enemy;
-    holder.m_BossRoomEvents = &room;
+    BossRoomEvents& room = AddBossRoom(root, v, enemy, BossId::BOSS::ZORID_OZAVUV, true);
 
     ZoridOzavuv& boss = root.AddComponent<ZoridOzavuv>();
     boss._enemy = &enemy;
