@@ -2,6 +2,7 @@
 #include "bosses/aquamole/AquaMoleParts.hpp"
 #include "bosses/aquamole/AquaMoleZirove.hpp"
 #include "bosses/framework/Boss.hpp"
+#include "bosses/framework/BossParts.hpp"
 #include "bosses/framework/BossDeathControl.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "enemies/framework/Destructible.hpp"
@@ -29,12 +30,6 @@
 namespace {
 
 using Clip = EnemyTemplateParts::Clip;
-
-int AmLayerOr(std::string_view name, int fallback)
-{
-    const int layer = engine::Layers::NameToLayer(name);
-    return layer >= 0 ? layer : fallback;
-}
 
 constexpr const char* kBossClipNames[] = {"idle", "introup", "intro", "buttwiggle", "chuckle", "pullfrompockets", "throw",
                                           "hitwall", "diveup", "divedown", "sharkfin", "sharkattack", "sharkdive", "bellyslide",
@@ -70,18 +65,6 @@ Animated& AmClips(engine::SceneObject& root, std::string_view prefix, std::initi
         if (record->nextAnimation.starts_with(p)) record->nextAnimation = record->nextAnimation.substr(p.size());
     }
     return anim;
-}
-
-engine::BoxCollider& AmKillerBox(engine::SceneObject& parent, std::string name, engine::Vec2 size, engine::Vec2 offset = {})
-{
-    engine::SceneObject& box = parent.CreateChild(std::move(name));
-    box.SetTag(std::string(StageController::KILL_PLAYER));
-    box.SetLayer(AmLayerOr("enemy", 0));
-    engine::BoxCollider& collider = box.AddComponent<engine::BoxCollider>();
-    collider.SetSize(size);
-    collider.SetOffset(offset);
-    collider.SetTrigger(true);
-    return collider;
 }
 
 engine::Vec2 AmReadVec2(const engine::Value& v, engine::Vec2 fallback)
@@ -130,7 +113,7 @@ void BuildBoss(engine::SceneObject& root, const engine::Value& v)
         box.SetSize(size);
         box.SetOffset({0.0f, size.y * 0.5f});
         set.SetActive(false);
-        engine::BoxCollider& hit = AmKillerBox(hitBoxes, name, {size.x + 4.0f, size.y + 4.0f}, {0.0f, size.y * 0.5f});
+        engine::BoxCollider& hit = BossParts::KillerBox(hitBoxes, name, {size.x + 4.0f, size.y + 4.0f}, {0.0f, size.y * 0.5f});
         hit.GetObject().SetActive(false);
     }
     GroundDetection& ground = root.AddComponent<GroundDetection>();
@@ -270,7 +253,7 @@ void BuildFishAnimation(engine::SceneObject& root, const engine::Value& v)
 
 void BuildSpikeBall(engine::SceneObject& root, const engine::Value& v)
 {
-    root.SetLayer(AmLayerOr("Debris", 0));
+    root.SetLayer(BossParts::LayerOr("Debris", 0));
     engine::Rigidbody& body = root.AddComponent<engine::Rigidbody>();
     body.SetGravityScale(v["gravityScale"].AsFloat(60.0f));
     engine::CircleCollider& solid = root.AddComponent<engine::CircleCollider>();
@@ -282,7 +265,7 @@ void BuildSpikeBall(engine::SceneObject& root, const engine::Value& v)
     Shake& shake = look.AddComponent<Shake>();
     // The spikes: a hurting part marked spiked (the boss ignores it) that the hero's hit shakes.
     engine::SceneObject& spikes = root.CreateChild("spikes");
-    spikes.SetLayer(AmLayerOr("enemy", 0));
+    spikes.SetLayer(BossParts::LayerOr("enemy", 0));
     spikes.SetTag(std::string(StageController::KILL_PLAYER));
     engine::CircleCollider& hurt = spikes.AddComponent<engine::CircleCollider>();
     hurt.SetRadius(v["radius"].AsFloat(7.0f) + 1.0f);
@@ -329,7 +312,7 @@ void BuildSpark(engine::SceneObject& root, const engine::Value& v)
 {
     engine::Rigidbody& body = root.AddComponent<engine::Rigidbody>();
     body.SetGravityScale(v["gravityScale"].AsFloat(60.0f));
-    root.SetLayer(AmLayerOr("Debris", 0));
+    root.SetLayer(BossParts::LayerOr("Debris", 0));
     root.AddComponent<engine::SpriteRenderer>();
     Animated& anim = AmClips(root, "aqua mole", {"spark"});
     anim.SetPoolObject(true);
@@ -341,7 +324,7 @@ void BuildEvaporate(engine::SceneObject& root, const engine::Value& v)
 {
     engine::Rigidbody& body = root.AddComponent<engine::Rigidbody>();
     body.SetGravityScale(v["gravityScale"].AsFloat(30.0f));
-    root.SetLayer(AmLayerOr("Debris", 0));
+    root.SetLayer(BossParts::LayerOr("Debris", 0));
     root.AddComponent<engine::SpriteRenderer>();
     Animated& anim = AmClips(root, "water", {"evaporate"});
     anim.SetPoolObject(true);
@@ -356,7 +339,7 @@ void BuildSplashProjectile(engine::SceneObject& root, const engine::Value& v)
     AmClips(root, "amk", {"splashball"}).PlayAnimation("splashball");
     engine::SceneObject& hit = root.CreateChild("splash hitbox");
     hit.SetTag(std::string(StageController::KILL_PLAYER));
-    hit.SetLayer(AmLayerOr("enemy", 0));
+    hit.SetLayer(BossParts::LayerOr("enemy", 0));
     engine::CircleCollider& col = hit.AddComponent<engine::CircleCollider>();
     col.SetRadius(4.0f);
     col.SetTrigger(true);

@@ -1,5 +1,6 @@
 // The mushroom boss and everything it throws, by template name; values from data/templates.
 #include "bosses/framework/Boss.hpp"
+#include "bosses/framework/BossParts.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "bosses/mushroom/MushroomBoss.hpp"
 #include "bosses/mushroom/MushroomBossHats.hpp"
@@ -46,25 +47,6 @@ const std::vector<Clip>& BossClips()
     return clips;
 }
 
-int LayerOr(std::string_view name, int fallback)
-{
-    const int layer = engine::Layers::NameToLayer(name);
-    return layer >= 0 ? layer : fallback;
-}
-
-// A trigger that hurts the hero by its tag alone (the light touch of the boss's things).
-engine::BoxCollider& KillerBox(engine::SceneObject& parent, std::string name, engine::Vec2 size, engine::Vec2 offset = {})
-{
-    engine::SceneObject& box = parent.CreateChild(std::move(name));
-    box.SetTag(std::string(StageController::KILL_PLAYER));
-    box.SetLayer(LayerOr("enemy", 0));
-    engine::BoxCollider& collider = box.AddComponent<engine::BoxCollider>();
-    collider.SetSize(size);
-    collider.SetOffset(offset);
-    collider.SetTrigger(true);
-    return collider;
-}
-
 Animated& Clips(engine::SceneObject& root, std::string_view prefix, std::initializer_list<std::string_view> names)
 {
     Animated& anim = root.AddComponent<Animated>();
@@ -101,11 +83,11 @@ void BuildBoss(engine::SceneObject& root, const engine::Value& v)
     // The hat: its top takes the hero's landings, its trigger hurts from the sides.
     engine::SceneObject& hat = root.CreateChild("hat");
     hat.SetLocalPosition(engine::Vec3{0.0f, v["hatLift"].AsFloat(34.0f), 0.0f});
-    hat.SetLayer(LayerOr("enemy", 0));
+    hat.SetLayer(BossParts::LayerOr("enemy", 0));
     engine::BoxCollider& hatTop = hat.AddComponent<engine::BoxCollider>();
     hatTop.SetSize({v["hatWidth"].AsFloat(40.0f), 6.0f});
     hatTop.SetTrigger(true);
-    engine::BoxCollider& hatTrigger = KillerBox(root, "hat attack", {v["hatWidth"].AsFloat(40.0f), 12.0f}, {0.0f, 30.0f});
+    engine::BoxCollider& hatTrigger = BossParts::KillerBox(root, "hat attack", {v["hatWidth"].AsFloat(40.0f), 12.0f}, {0.0f, 30.0f});
 
     BossRoomEvents& room = AddBossRoom(root, v, enemy, BossId::BOSS::SPORE_ZIROVE, true);
 
@@ -158,7 +140,7 @@ void BuildWave(engine::SceneObject& root, const engine::Value& v)
     MushroomBossWave& wave = root.AddComponent<MushroomBossWave>();
     wave.m_Display = &root.AddComponent<engine::SpriteRenderer>();
     wave.m_Anim = &Clips(root, "mushroom boss wave", {"enter", "exit"});
-    wave.killerBox = &KillerBox(root, "killer box", {14.0f, 14.0f});
+    wave.killerBox = &BossParts::KillerBox(root, "killer box", {14.0f, 14.0f});
     engine::SceneObject& trail = root.CreateChild("trail");
     trail.SetLocalPosition(engine::Vec3{0.0f, -6.0f, 0.0f});
     Picture(trail, "mushroom boss wave trail", 16, 4, "#6b4a2e");
@@ -184,13 +166,13 @@ void BuildWaveHead(engine::SceneObject& root, const engine::Value&)
 
 void BuildOddJobHat(engine::SceneObject& root, const engine::Value& v)
 {
-    root.SetLayer(LayerOr("Effects", 0));
+    root.SetLayer(BossParts::LayerOr("Effects", 0));
     engine::Rigidbody& body = root.AddComponent<engine::Rigidbody>();
     body.SetGravityScale(0.0f);
     body.SetFreezeRotation(true);
     root.AddComponent<engine::SpriteRenderer>();
     Animated& anim = Clips(root, "mushroom boss hat", {"idle", "boing"});
-    KillerBox(root, "killer box", {v["width"].AsFloat(32.0f), 12.0f});
+    BossParts::KillerBox(root, "killer box", {v["width"].AsFloat(32.0f), 12.0f});
     // The hero can land on its top once it is on its way.
     engine::SceneObject& top = root.CreateChild("springy top");
     top.SetLocalPosition(engine::Vec3{0.0f, 6.0f, 0.0f});
@@ -229,7 +211,7 @@ void BuildDiagonalHat(engine::SceneObject& root, const engine::Value& v)
     bounce.m_Body = &body;
     bounce.m_BodyCollider = &solid;
     bounce.m_CircleCollider = &circle;
-    KillerBox(root, "killer box", {24.0f, 12.0f});
+    BossParts::KillerBox(root, "killer box", {24.0f, 12.0f});
     MushroomBossProjectile& hat = root.AddComponent<MushroomBossProjectile>();
     hat.m_Body = &body;
     hat.m_LifeTime = v["lifeTime"].AsInt(hat.m_LifeTime);
@@ -260,7 +242,7 @@ void BuildSpore(engine::SceneObject& root, const engine::Value& v)
     MushroomZiroveSpore& spore = root.AddComponent<MushroomZiroveSpore>();
     spore.m_Display = &Picture(root, "mushroom boss spore", 6, 6, "#c8e070");
     root.AddComponent<engine::Rigidbody>().SetKinematic(true);
-    KillerBox(root, "killer box", {8.0f, 8.0f});
+    BossParts::KillerBox(root, "killer box", {8.0f, 8.0f});
     spore.m_Speed = {v["swayX"].AsFloat(spore.m_Speed.x), v["fallY"].AsFloat(spore.m_Speed.y)};
 }
 

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "bosses/framework/Boss.hpp"
+#include "bosses/framework/BossParts.hpp"
 #include "bosses/ridur/DK_Bag.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "bosses/ridur/ZoridOzavuv.hpp"
@@ -69,21 +70,9 @@ const std::vector<Clip>& Clips()
     return clips;
 }
 
-int LayerOr(std::string_view name, int fallback)
-{
-    const int layer = engine::Layers::NameToLayer(name);
-    return layer >= 0 ? layer : fallback;
-}
-
 engine::SceneObject& ColliderSet(engine::SceneObject& root, std::string name, engine::Vec2 size, engine::Vec2 offset, bool on)
 {
-    engine::SceneObject& set = root.CreateChild(std::move(name));
-    set.SetTag(std::string(StageController::KILL_PLAYER));
-    set.SetLayer(LayerOr("enemy", 0));
-    engine::BoxCollider& box = set.AddComponent<engine::BoxCollider>();
-    box.SetSize(size);
-    box.SetOffset(offset);
-    box.SetTrigger(true);
+    engine::SceneObject& set = BossParts::KillerBox(root, std::move(name), size, offset).GetObject();
     set.SetActive(on);
     return set;
 }
@@ -126,13 +115,13 @@ Animated& EffectClips(engine::SceneObject& root, std::string_view prefix, std::i
 
 void BuildMolehill(engine::SceneObject& root, const engine::Value&)
 {
-    root.SetLayer(LayerOr("Effects", 0));
+    root.SetLayer(BossParts::LayerOr("Effects", 0));
     EffectClips(root, "zorid ozavuv molehill", {"show", "idle", "hide"});
 }
 
 void BuildTrail(engine::SceneObject& root, const engine::Value&)
 {
-    root.SetLayer(LayerOr("Effects", 0));
+    root.SetLayer(BossParts::LayerOr("Effects", 0));
     EffectClips(root, "zorid ozavuv trail", {"idle"});
 }
 
@@ -165,7 +154,7 @@ void BuildBag(engine::SceneObject& root, const engine::Value&)
 // A puff that plays once and goes.
 void BuildPuff(engine::SceneObject& root, std::string_view prefix)
 {
-    root.SetLayer(LayerOr("Effects", 0));
+    root.SetLayer(BossParts::LayerOr("Effects", 0));
     Animated& anim = EffectClips(root, prefix, {"puff"});
     engine::SceneObject* self = &root;
     anim.SetEndOfAnimDelegate("puff", [self] { engine::Destroy(self); });
@@ -186,7 +175,7 @@ void BuildUnstuck(engine::SceneObject& root, const engine::Value&) { BuildPuff(r
 // The skates' sparks while the boss slides along the floor.
 void BuildSkate(engine::SceneObject& root, const engine::Value&)
 {
-    root.SetLayer(LayerOr("Effects", 0));
+    root.SetLayer(BossParts::LayerOr("Effects", 0));
     EffectClips(root, "zorid ozavuv skate", {"spark"}).PlayAnimation("spark", true);
 }
 
@@ -206,7 +195,7 @@ void BuildAfterImage(engine::SceneObject& root, const char* name, engine::Color 
 void BuildLandEffect(engine::SceneObject& root, const engine::Value&)
 {
     engine::SceneObject& ring = root.CreateChild("ring");
-    ring.SetLayer(LayerOr("Effects", 0));
+    ring.SetLayer(BossParts::LayerOr("Effects", 0));
     EffectClips(ring, "zorid ozavuv land effect", {"hit"}).PlayAnimation("hit", true);
 }
 
@@ -282,7 +271,7 @@ void BuildBoss(engine::SceneObject& root, const engine::Value& v)
     for (auto [field, name, clip] : {std::tuple{&boss._ridurBodyTipGlow, "drill tip glow", "tipglow"},
                                      std::tuple{&boss._ridurBodyExhaustBlast, "drill exhaust", "exhaustblast"}}) {
         engine::SceneObject& part = pivot.CreateChild(name);
-        part.SetLayer(LayerOr("Effects", 0));
+        part.SetLayer(BossParts::LayerOr("Effects", 0));
         Animated& glow = EffectClips(part, "zorid ozavuv bigdrill_trail", {clip});
         for (const auto& record : glow.Animations()) record->name = "zoridozavuv_bigdrill_trail_" + std::string(clip);
         part.SetActive(false);

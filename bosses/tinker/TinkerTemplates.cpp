@@ -1,4 +1,5 @@
 // The things of the tinker's room, by template name; values from data/templates.
+#include "bosses/framework/BossParts.hpp"
 #include "bosses/tinker/TinkerLava.hpp"
 #include "bosses/tinker/TinkerProjectiles.hpp"
 #include "enemies/framework/Destructible.hpp"
@@ -42,15 +43,8 @@ engine::SpriteRenderer& TkPicture(engine::SceneObject& on, const char* sprite, e
 // A hurting box of the hero's contact rules, its top edge at the object's origin.
 DoDamage& TkHurtBox(engine::SceneObject& parent, std::string name, engine::Vec2 size, int damage)
 {
-    engine::SceneObject& box = parent.CreateChild(std::move(name));
-    box.SetTag(std::string(StageController::KILL_PLAYER));
-    const int layer = engine::Layers::NameToLayer("enemy");
-    box.SetLayer(layer >= 0 ? layer : 0);
-    engine::BoxCollider& collider = box.AddComponent<engine::BoxCollider>();
-    collider.SetSize(size);
-    collider.SetOffset({size.x * 0.5f, -size.y * 0.5f});
-    collider.SetTrigger(true);
-    DoDamage& hurt = box.AddComponent<DoDamage>();
+    engine::BoxCollider& collider = BossParts::KillerBox(parent, std::move(name), size, {size.x * 0.5f, -size.y * 0.5f});
+    DoDamage& hurt = collider.GetObject().AddComponent<DoDamage>();
     hurt.m_DamagePoints = damage;
     hurt.m_IsFire = true;
     return hurt;

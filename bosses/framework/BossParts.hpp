@@ -1,0 +1,34 @@
+#pragma once
+// Small pieces every boss template builds: layers looked up by name and the trigger boxes that hurt
+// the hero by their tag alone.
+#include <string>
+#include <string_view>
+
+#include "engine/core/Object.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Layers.hpp"
+#include "stage/StageController.hpp"
+
+namespace BossParts {
+
+// The named layer, or the fallback when the project has no such layer.
+inline int LayerOr(std::string_view name, int fallback)
+{
+    const int layer = engine::Layers::NameToLayer(name);
+    return layer >= 0 ? layer : fallback;
+}
+
+// A child trigger on the "enemy" layer tagged to hurt the hero on contact.
+inline engine::BoxCollider& KillerBox(engine::SceneObject& parent, std::string name, engine::Vec2 size, engine::Vec2 offset = {})
+{
+    engine::SceneObject& box = parent.CreateChild(std::move(name));
+    box.SetTag(std::string(StageController::KILL_PLAYER));
+    box.SetLayer(LayerOr("enemy", 0));
+    engine::BoxCollider& collider = box.AddComponent<engine::BoxCollider>();
+    collider.SetSize(size);
+    collider.SetOffset(offset);
+    collider.SetTrigger(true);
+    return collider;
+}
+
+} // namespace BossParts
