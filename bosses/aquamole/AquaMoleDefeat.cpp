@@ -51,10 +51,8 @@ engine::Routine AquaMoleZiroveDeathAnimCor(BossDeathControl& c)
     const AquaMoleRules::FishLine line = AquaMoleRules::DeathFishLine(display->Position().x, left, width);
     float lineX = line.startX;
     int timer = 0;
-    bool carried = false;
-    float hop = 0.0f;
-    float squish = 0.0f;
-    engine::Vec3 target = display->Position();
+    AquaMoleRules::Carry carry;
+    carry.target = display->Position();
     for (;;) {
         if (!(display = c.m_DisplayTransform.Get())) break;
         if (lineX == line.endX) break;
@@ -73,23 +71,11 @@ engine::Routine AquaMoleZiroveDeathAnimCor(BossDeathControl& c)
                 if (auto* sr = fish->GetComponentInChildren<engine::SpriteRenderer>()) sr->SetSortingOrder(271);
             }
         }
-        const float carry = line.bossOnLeft ? lineX - 64.0f : lineX + 64.0f;
-        const float dx = display->Position().x;
-        if (!carried && (line.bossOnLeft ? carry - 16.0f < dx : carry + 16.0f > dx)) {
-            carried = true;
-            hop += 3.0f;
-            squish = 0.3f;
-        }
-        if (carried) {
-            const float gameTime = static_cast<float>(engine::Time::GameTime());
-            const engine::Vec3 goal{carry, bottom + 110.0f + 12.0f * std::sin(16.0f * gameTime), 0.0f};
-            target = display->Position() + (goal - display->Position()) * 0.1f;
-        }
-        hop = hop > 0.0f ? hop - 0.2f : 0.0f;
-        display->SetPosition(target + engine::Vec3{0.0f, std::max(hop, 0.0f), 0.0f});
-        const float s = squish * std::sin(0.8f * static_cast<float>(timer));
-        display->SetLocalScale(engine::Vec3{1.0f + s, 1.0f - s, 1.0f});
-        squish -= squish * 0.2f;
+        const AquaMoleRules::CarryPose pose =
+            AquaMoleRules::CarryStep(carry, display->Position(), lineX, line.bossOnLeft, bottom,
+                                     static_cast<float>(engine::Time::GameTime()), timer);
+        display->SetPosition(pose.position);
+        display->SetLocalScale(pose.scale);
         co_await engine::NextFixedStep{};
     }
     c.m_IsBossMovementFinished = true;
@@ -102,6 +88,9 @@ void RegisterBranch()
 {
     BossDeathControl::Branch branch;
     branch.start = [](BossDeathControl& c) { c.StartRoutine(AquaMoleZiroveDeathAnimCor(c)); };
+    // The sea goes with the lightning.
+    branch.flash = [](BossDeathControl&) { AquaMoleSea::RemoveSea(); };
     BossDeathControl::RegisterBranch(BossDeathControl::BossAnimation::AquaMoleZirove, std::move(branch));
+    BossDeathControl::RegisterBossTemplate(std::string(AquaMoleZirove::kDefeatTemplate));
 }
 } // namespace AquaMoleDefeat

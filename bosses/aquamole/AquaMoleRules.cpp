@@ -153,4 +153,26 @@ float FishLineStep(float x, float endX)
     return x + (endX > x ? 2.0f : -2.0f);
 }
 
+CarryPose CarryStep(Carry& carry, engine::Vec3 display, float lineX, bool bossOnLeft, float viewBottom, float gameTime,
+                    int timer)
+{
+    const float point = bossOnLeft ? lineX - 64.0f : lineX + 64.0f;
+    if (!carry.carried && (bossOnLeft ? point - 16.0f < display.x : point + 16.0f > display.x)) {
+        carry.carried = true;
+        carry.hop += 3.0f;
+        carry.squish = 0.3f;
+    }
+    if (carry.carried) {
+        const engine::Vec3 goal{point, viewBottom + 110.0f + 12.0f * std::sin(16.0f * gameTime), 0.0f};
+        carry.target = display + (goal - display) * 0.1f;
+    }
+    carry.hop = carry.hop > 0.0f ? carry.hop - 0.2f : 0.0f;
+    CarryPose pose;
+    pose.position = carry.target + engine::Vec3{0.0f, std::max(carry.hop, 0.0f), 0.0f};
+    const float s = carry.squish * std::sin(0.8f * static_cast<float>(timer));
+    pose.scale = {1.0f + s, 1.0f - s, 1.0f};
+    carry.squish -= carry.squish * 0.2f;
+    return pose;
+}
+
 } // namespace AquaMoleRules

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "enemies/threats/BubbleSpawner.hpp"
+#include "engine/core/Math.hpp"
 
 namespace AquaMoleRules {
 
@@ -76,5 +77,22 @@ struct FishLine {
 FishLine DeathFishLine(float bossX, float levelLeft, float levelWidth);
 // The line's x after one step: 2 toward the end, snapping within 2.
 float FishLineStep(float x, float endX);
+
+// The fish carrying the beaten boss off: picked up once the carry point (64 ahead of the line)
+// comes within 16 of the display, then eased a tenth of the way a step toward a bobbing point
+// 110 above the view's bottom, with a hop and a squish that die away.
+struct Carry {
+    bool carried = false;
+    float hop = 0.0f;
+    float squish = 0.0f;
+    engine::Vec3 target;   // starts where the display stands
+};
+struct CarryPose {
+    engine::Vec3 position;
+    engine::Vec3 scale;
+};
+// One step; timer counts the steps since the line set off.
+CarryPose CarryStep(Carry& carry, engine::Vec3 display, float lineX, bool bossOnLeft, float viewBottom, float gameTime,
+                    int timer);
 
 } // namespace AquaMoleRules

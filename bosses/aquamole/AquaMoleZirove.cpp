@@ -6,7 +6,6 @@
 #include "bosses/aquamole/AquaMoleCommon.hpp"
 
 #include "bosses/aquamole/AquaMoleParts.hpp"
-#include "bosses/framework/BossDeathControl.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "enemies/air/water/Fish.hpp"
 #include "enemies/framework/DoDamage.hpp"
@@ -133,8 +132,6 @@ void AquaMoleZirove::OnAwake() { Instance = this; }
 void AquaMoleZirove::OnDestroy()
 {
     if (Instance == this) Instance = nullptr;
-    if (m_FlashToken) BossDeathControl::OnFlashEvent.RemoveListener(m_FlashToken);
-    m_FlashToken = 0;
     SetGrindLoop(false);
 }
 
@@ -164,8 +161,6 @@ void AquaMoleZirove::OnStart()
     for (AquaMoleSea* part : AquaMoleSea::Sea) {
         if (part && std::find(m_SeaParts.begin(), m_SeaParts.end(), part) == m_SeaParts.end()) m_SeaParts.push_back(part);
     }
-    // The sea goes when the lightning of the defeat strikes.
-    if (!m_FlashToken) m_FlashToken = BossDeathControl::OnFlashEvent.AddListener([] { AquaMoleSea::RemoveSea(); });
     m_StartPos = GetObject().Position();
     if (!m_SeaParts.empty()) MoveTo({m_StartPos.x, GetBelowSeaYPos(), m_StartPos.z});
     SetKinematic(true);
@@ -672,16 +667,6 @@ void AquaMoleZirove::OnDeath(Enemy::DeathData*)
     m_SpawnedSpikeBalls.clear();
     SetGrindLoop(false);
     FadeOutRumble();
-    // The shared sequence the room just made runs the aqua mole's own ending.
-    if (BossDeathControl* sequence = BossDeathControl::Instance;
-        sequence && (!m_BossRoomEvents || m_BossRoomEvents->m_DefeatBranchOverride < 0)) {
-        sequence->UseBranch(BossDeathControl::BossAnimation::AquaMoleZirove);
-        if (engine::SceneObject* display = sequence->m_DisplayTransform.Get()) {
-            if (Animated* anim = display->GetComponent<Animated>(); anim && !anim->HasAnimation("hitground")) {
-                anim->AddAnimationFromLibrary("aqua mole hitwall").name = "hitground";
-            }
-        }
-    }
 }
 
 // ---- intro ----

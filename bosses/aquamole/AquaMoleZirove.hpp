@@ -6,6 +6,7 @@
 // deactivated.
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,8 @@ class Rigidbody;
 class AquaMoleZirove : public engine::Component {
 public:
     static constexpr std::string_view kTemplate = "AquaMoleZirove";
+    // Its defeat sequence: the shared one, with its own branch and display clips.
+    static constexpr std::string_view kDefeatTemplate = "Aqua mole defeat sequence";
     static constexpr const char* kNames[8] = {"Standard", "BellySlide", "SharkFin", "SharkAttack",
                                               "Dive",     "Dolphin",    "PirrouetteUp", "Pirrouette"};
 
@@ -108,7 +111,6 @@ public:
     int m_BellyBlockedSteps = 0;
     float m_BellyPrevX = 0.0f;
     engine::RoutineHandle m_MoveCor{};
-    uint64_t m_FlashToken = 0;
 
     // Bound handlers.
     void OnPlayerEnteredRoom();

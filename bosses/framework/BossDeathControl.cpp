@@ -166,6 +166,8 @@ const BossDeathControl::Branch* BossDeathControl::FindBranch(BossAnimation anima
     return branch.start || branch.step ? &branch : nullptr;
 }
 
+void BossDeathControl::RegisterBossTemplate(std::string name) { engine::Templates::Register(std::move(name), BuildSequence); }
+
 void BossDeathControl::RegisterTemplate()
 {
     engine::Templates::Register(std::string(kTemplate), BuildSequence);
@@ -403,6 +405,7 @@ void BossDeathControl::EnterPhase(int phase)
         }
         SetFlashAlpha(1.0f);
         OnFlashEvent.Invoke();
+        if (const Branch& branch = Branches()[static_cast<size_t>(m_BossAnimation)]; branch.flash) branch.flash(*this);
         TimeScaleBypass::UnfreezeGame(kFreezeId);
         if (StageController* stage = StageController::Instance()) stage->AdjustTimeScale(0.2f);
         if (!IsZoridOzavuvOnWallSequence()) StartImpactMovement();

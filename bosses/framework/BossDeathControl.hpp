@@ -46,6 +46,8 @@ public:
     struct Branch {
         std::function<void(BossDeathControl&)> start;
         std::function<void(BossDeathControl&)> step;
+        // At the lightning, after the flash event and before the game unfreezes.
+        std::function<void(BossDeathControl&)> flash;
     };
     static void RegisterBranch(BossAnimation animation, Branch branch);
     static const Branch* FindBranch(BossAnimation animation);
@@ -86,6 +88,9 @@ public:
     static ResetGameFn ResetGameFromStart;
 
     static void RegisterTemplate();
+    // A boss's own defeat template: the shared sequence, its values (branch, display clips) from
+    // data/templates/<name>.json.
+    static void RegisterBossTemplate(std::string name);
     // An effect of the sequence, tracked so a skip can return it; none when no sequence runs.
     static engine::SceneObject* CreatePooledObject(std::string_view poolName, int variant, engine::Vec3 position,
                                                    engine::SceneObject* parent = nullptr, bool flippedX = false);

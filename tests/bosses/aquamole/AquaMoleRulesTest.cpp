@@ -3,6 +3,7 @@
 // slide's speed, the splash clamps and the ending's fish line.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -262,4 +263,43 @@ TEST(AquaMoleRulesTest, SplashClampsAndTheEndingsFishLine)
     }
     EXPECT_FLOAT_EQ(AquaMoleRules::FishLineStep(10.0f, 0.0f), 8.0f);
     EXPECT_FLOAT_EQ(AquaMoleRules::FishLineStep(1.5f, 0.0f), 0.0f);
+}
+
+TEST(AquaMoleRulesTest, TheEndingsCarryEasesFromTheDisplayWithAHopAndAnUprightSquish)
+{
+    // A boss right of centre: the line comes from the left, the carry point 64 ahead of it.
+    AquaMoleRules::Carry carry;
+    carry.target = {100.0f, 0.0f, 0.0f};
+    // Carry point 16 + 64 = 80 short of the display: not yet.
+    AquaMoleRules::CarryPose pose = AquaMoleRules::CarryStep(carry, {100.0f, 0.0f, 0.0f}, 20.0f, false, -100.0f, 0.0f, 1);
+    EXPECT_FALSE(carry.carried);
+    EXPECT_FLOAT_EQ(pose.position.x, 100.0f);
+    EXPECT_FLOAT_EQ(pose.position.y, 0.0f);
+    EXPECT_FLOAT_EQ(pose.scale.x, 1.0f);
+
+    // Within 16: picked up. Goal (106, -100 + 110 + 0); a tenth of the way, raised by the hop 3 - 0.2.
+    pose = AquaMoleRules::CarryStep(carry, {100.0f, 0.0f, 0.0f}, 42.0f, false, -100.0f, 0.0f, 2);
+    ASSERT_TRUE(carry.carried);
+    EXPECT_FLOAT_EQ(pose.position.x, 100.6f);
+    EXPECT_FLOAT_EQ(pose.position.y, 1.0f + 2.8f);
+    const float s = 0.3f * std::sin(1.6f);
+    EXPECT_FLOAT_EQ(pose.scale.x, 1.0f + s);
+    EXPECT_FLOAT_EQ(pose.scale.y, 1.0f - s);
+    EXPECT_FLOAT_EQ(carry.squish, 0.24f);
+
+    // The next step eases from where the display stands (hop included), not from the last target.
+    const engine::Vec3 display = pose.position;
+    pose = AquaMoleRules::CarryStep(carry, display, 44.0f, false, -100.0f, 0.0f, 3);
+    EXPECT_FLOAT_EQ(pose.position.x, display.x + (108.0f - display.x) * 0.1f);
+    EXPECT_FLOAT_EQ(pose.position.y, display.y + (10.0f - display.y) * 0.1f + 2.6f);
+
+    // A boss left of centre: the line comes from the right, the carry point 64 behind its x.
+    AquaMoleRules::Carry left;
+    left.target = {100.0f, 0.0f, 0.0f};
+    AquaMoleRules::CarryStep(left, {100.0f, 0.0f, 0.0f}, 181.0f, true, -100.0f, 0.0f, 1);
+    EXPECT_FALSE(left.carried) << "117 - 16 is not yet past 100";
+    pose = AquaMoleRules::CarryStep(left, {100.0f, 0.0f, 0.0f}, 179.0f, true, -100.0f, 0.0f, 2);
+    EXPECT_TRUE(left.carried);
+    EXPECT_FLOAT_EQ(pose.position.x, 100.0f + 15.0f * 0.1f);
+    EXPECT_GT(pose.scale.x, 0.0f) << "the squish never mirrors the display";
 }
