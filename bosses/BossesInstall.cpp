@@ -103,15 +103,7 @@ void InstallLinks()
         if (SpikeBall* ball = object.GetComponentInChildren<SpikeBall>(true)) ball->DestroyOnReset = true;
     };
     // Below a drawbridge of the water boss's room the ghost cast may not land.
-    RelicLinks::Get().belowWaterBossDrawbridge = [](engine::Vec2 point) {
-        const StageController* stage = StageController::Instance();
-        const Level* level = stage ? stage->m_CurrentLevel : nullptr;
-        if (!level) return false;
-        for (const DrawBridge* bridge : DrawBridge::LevelBridges(level)) {
-            if (bridge && point.y < bridge->GetObject().Position().y) return true;
-        }
-        return false;
-    };
+    RelicLinks::Get().belowWaterBossDrawbridge = [](engine::Vec2 point) { return AquaMoleZirove::BelowDrawbridge(point); };
     // The rod's hook on the aqua mole's fish takes a goldfish catch in its place; on the boss while
     // only its fin shows, it beats the boss at once.
     EnemyBossHooks::Get().rodHookTouches = [](Enemy& enemy, DoDamage& hook) {

@@ -153,6 +153,12 @@ float FishLineStep(float x, float endX)
     return x + (endX > x ? 2.0f : -2.0f);
 }
 
+bool BelowBridge(engine::Vec2 point, float bridgeY, std::optional<engine::Vec2> span)
+{
+    if (point.y >= bridgeY) return false;
+    return !span || (point.x >= span->x && point.x <= span->y);
+}
+
 CarryPose CarryStep(Carry& carry, engine::Vec3 display, float lineX, bool bossOnLeft, float viewBottom, float gameTime,
                     int timer)
 {

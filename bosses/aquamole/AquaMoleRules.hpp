@@ -1,6 +1,7 @@
 #pragma once
 // The aqua mole's sums and choices, apart from the scene: the move bag, its half-health rule, the
 // waits in steps, the sea's splash, the bubble contents, the slide's speed and the ending's fish line.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,10 @@ struct FishLine {
 FishLine DeathFishLine(float bossX, float levelLeft, float levelWidth);
 // The line's x after one step: 2 toward the end, snapping within 2.
 float FishLineStep(float x, float endX);
+
+// Below a drawbridge of the water boss's room: under the bridge's y and within its width, from
+// span.x to span.y (a bare marker with no extent of its own counts across the room).
+bool BelowBridge(engine::Vec2 point, float bridgeY, std::optional<engine::Vec2> span);
 
 // The fish carrying the beaten boss off: picked up once the carry point (64 ahead of the line)
 // comes within 16 of the display, then eased a tenth of the way a step toward a bobbing point

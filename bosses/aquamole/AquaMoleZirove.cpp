@@ -35,6 +35,7 @@
 #include "terrain/TileGrid.hpp"
 #include "terrain/objects/AddWaterOverlay.hpp"
 #include "terrain/water/WaterSource.hpp"
+#include "terrain/objects/SmallLevelObjects.hpp"
 #include "terrain/water/WaterTile.hpp"
 
 AquaMoleZirove* AquaMoleZirove::Instance = nullptr;
@@ -123,6 +124,31 @@ int AquaMoleZirove::FindMove(std::string_view name) const
         if (m_Moves[static_cast<size_t>(i)].m_Name == name) return i;
     }
     return -1;
+}
+
+bool AquaMoleZirove::BelowDrawbridge(engine::Vec2 point)
+{
+    const StageController* stage = StageController::Instance();
+    const Level* level = stage ? stage->m_CurrentLevel : nullptr;
+    if (!level) return false;
+    for (const DrawBridge* bridge : DrawBridge::LevelBridges(level)) {
+        if (!bridge) continue;
+        // Its width: what its solid parts cover, else what it shows.
+        std::optional<engine::Vec2> span;
+        auto widen = [&span](const engine::Rect& r) {
+            span = span ? engine::Vec2{std::min(span->x, r.x), std::max(span->y, r.x + r.width)} : engine::Vec2{r.x, r.x + r.width};
+        };
+        for (const engine::Collider* c : bridge->GetObject().GetComponentsInChildren<engine::Collider>()) {
+            if (!c->IsTrigger()) widen(c->Bounds());
+        }
+        if (!span) {
+            for (const engine::SpriteRenderer* r : bridge->GetObject().GetComponentsInChildren<engine::SpriteRenderer>()) {
+                if (r->GetSprite()) widen(r->Bounds());
+            }
+        }
+        if (AquaMoleRules::BelowBridge(point, bridge->GetObject().Position().y, span)) return true;
+    }
+    return false;
 }
 
 // ---- set-up ----

@@ -39,6 +39,9 @@ public:
     static constexpr std::string_view kTemplate = "AquaMoleZirove";
     // Its defeat sequence: the shared one, with its own branch and display clips.
     static constexpr std::string_view kDefeatTemplate = "Aqua mole defeat sequence";
+    // Whether a point of the current room lies under one of its drawbridges, within the bridge's
+    // width (the ghost cast may not land there in the water boss's room).
+    static bool BelowDrawbridge(engine::Vec2 point);
     static constexpr const char* kNames[8] = {"Standard", "BellySlide", "SharkFin", "SharkAttack",
                                               "Dive",     "Dolphin",    "PirrouetteUp", "Pirrouette"};
 

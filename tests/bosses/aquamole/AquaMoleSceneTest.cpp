@@ -19,6 +19,8 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "gear/relics/RelicLinks.hpp"
+#include "terrain/objects/SmallLevelObjects.hpp"
 #include "terrain/water/WaterSource.hpp"
 
 namespace {
@@ -640,4 +642,38 @@ TEST_F(AquaMoleSceneTest, ADolphinLeapRenewsAChainThatLostAFish)
     while (chain(true).empty() && steps++ < 300) StepFixed();
     EXPECT_EQ(chain(true).size(), 3u) << "the survivors leave along the path";
     EXPECT_EQ(chain(false), (std::vector<int>{15, 30, 45})) << "a new chain of as many";
+}
+
+TEST_F(AquaMoleSceneTest, UnderADrawbridgeMeansBelowItWithinItsWidth)
+{
+    BossesInstall::InstallLinks();
+    const auto& below = RelicLinks::Get().belowWaterBossDrawbridge;
+    ASSERT_TRUE(below);
+    const engine::Vec3 o = levelObject.Position();
+    // A bridge 64 wide at x 100 (from 68 to 132), its deck at y 0.
+    engine::SceneObject& bridge = world.CreateObject("drawbridge", &levelObject);
+    bridge.SetPosition(o + engine::Vec3{100.0f, 0.0f, 0.0f});
+    engine::BoxCollider& deck = bridge.AddComponent<engine::BoxCollider>();
+    deck.SetSize({64.0f, 8.0f});
+    bridge.AddComponent<DrawBridge>().InitInLevel(&level);
+    struct Case {
+        const char* name;
+        engine::Vec2 at;
+        bool under;
+    };
+    const auto check = [&](const Case& c) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(below(engine::Vec2{o.x + c.at.x, o.y + c.at.y}), c.under);
+    };
+    for (const Case& c : {Case{"under its middle", {100.0f, -10.0f}, true}, Case{"under its left end", {69.0f, -40.0f}, true},
+                          Case{"above it", {100.0f, 10.0f}, false}, Case{"lower, but beside it", {150.0f, -10.0f}, false},
+                          Case{"lower, far to the left", {-100.0f, -10.0f}, false}}) {
+        check(c);
+    }
+    // A bare marker, with no extent of its own, spans the room.
+    engine::SceneObject& marker = world.CreateObject("drawbridge marker", &levelObject);
+    marker.SetPosition(o + engine::Vec3{300.0f, -20.0f, 0.0f});
+    marker.AddComponent<DrawBridge>().InitInLevel(&level);
+    check({"below a bare marker, anywhere across", {-100.0f, -30.0f}, true});
+    check({"above a bare marker", {-100.0f, -10.0f}, false});
 }
