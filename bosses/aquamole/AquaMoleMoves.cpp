@@ -160,7 +160,11 @@ engine::Routine AquaMoleZirove::SharkAttackCor()
     }
     const float jumpYHeight = centre.y + 16.0f;
     const engine::Vec3 here = GetObject().Position();
-    engine::Vec3 targPos{here.x, GroundBelow({here.x, jumpYHeight + 32.0f, 0.0f}, 500.0f), 0.0f};
+    const std::optional<float> ground = GroundBelow({here.x, jumpYHeight + 32.0f, 0.0f}, 500.0f, true);
+    if (!ground) engine::Log::Error("aqua mole: no ground under the shark's leap; it comes down at the room's bottom");
+    // With nothing under it, the end of the ray, but not below the room.
+    const float roomBottom = centre.y - GetLevelHeight() * 0.5f;
+    const engine::Vec3 targPos{here.x, ground.value_or(std::max(jumpYHeight + 32.0f - 500.0f, roomBottom)), 0.0f};
     Play("sharkattack");
     RestoreSorting();
     SetCollider("SharkAttack");
@@ -521,17 +525,21 @@ bool AquaMoleZirove::GetRandomWallWayPointPos(engine::Vec3& out)
     const engine::Vec3 p = level->GetObject().TransformPoint(local + engine::Vec3{0.0f, -16.0f, 0.0f});
     const float dir = p.x - GetLevelCenter().x >= 0.0f ? 1.0f : -1.0f;
     engine::Physics& physics = engine::Physics::Get();
-    const auto hits = physics.RayCastAll(p.XY(), {dir, 0.0f}, 200.0f, Walls(m_WallCheckLayer));
-    for (size_t i = 0; i < hits.size() && i < 10; ++i) {
-        if (IsWallCollider(hits[i].collider)) {
-            out = {hits[i].point.x, hits[i].point.y, 0.0f};
+    // Every hit along the ray is looked at (the list is finite): the first wall, else the first hit.
+    for (const engine::RayHit& hit : physics.RayCastAll(p.XY(), {dir, 0.0f}, 200.0f, Walls(m_WallCheckLayer))) {
+        if (IsWallCollider(hit.collider)) {
+            out = {hit.point.x, hit.point.y, 0.0f};
             return true;
         }
     }
     if (auto hit = physics.RayCast(p.XY(), {dir, 0.0f}, 200.0f, Walls(m_WallCheckLayer))) {
         out = {hit->point.x, hit->point.y, 0.0f};
     } else {
-        out = {p.x + dir * 200.0f, p.y, 0.0f};
+        // Nothing on that side: the end of the ray, but not beyond the room's edge.
+        const float half = GetLevelWidth() * 0.5f;
+        const float centreX = GetLevelCenter().x;
+        engine::Log::Error("aqua mole: no wall beside the slide's spot; it bursts out at the room's edge");
+        out = {std::clamp(p.x + dir * 200.0f, centreX - half, centreX + half), p.y, 0.0f};
     }
     return true;
 }

@@ -376,14 +376,16 @@ void AquaMoleZirove::RestoreSorting() { SetSorting(m_DefaultSortingLayerName, m_
 
 void AquaMoleZirove::StartMoveRoutine(engine::Routine r) { m_MoveCor = StartRoutine(std::move(r)); }
 
-float AquaMoleZirove::GroundBelow(engine::Vec3 from, float distance) const
+std::optional<float> AquaMoleZirove::GroundBelow(engine::Vec3 from, float distance, bool wallsFirst) const
 {
     engine::Physics& physics = engine::Physics::Get();
-    for (const engine::RayHit& hit : physics.RayCastAll(from.XY(), {0.0f, -1.0f}, distance, Walls(m_WallCheckLayer))) {
-        if (IsWallCollider(hit.collider)) return hit.point.y;
+    if (wallsFirst) {
+        for (const engine::RayHit& hit : physics.RayCastAll(from.XY(), {0.0f, -1.0f}, distance, Walls(m_WallCheckLayer))) {
+            if (IsWallCollider(hit.collider)) return hit.point.y;
+        }
     }
     if (auto hit = physics.RayCast(from.XY(), {0.0f, -1.0f}, distance, Walls(m_WallCheckLayer))) return hit->point.y;
-    return from.y - distance;
+    return std::nullopt;
 }
 
 // ---- effects ----
@@ -779,7 +781,9 @@ engine::Routine AquaMoleZirove::JumpOffRockCor()
     FaceCenter();
     Sound("mk_jump2", 0.7f);
     const engine::Vec3 p = GetObject().Position();
-    const float groundY = GroundBelow({p.x, p.y + 64.0f, 0.0f}, 300.0f);
+    const std::optional<float> ground = GroundBelow({p.x, p.y + 64.0f, 0.0f}, 300.0f, false);
+    if (!ground) engine::Log::Error("aqua mole: no ground within 300 below the rock; it bounces where it stands");
+    const float groundY = ground.value_or(p.y);
     const engine::Rigidbody* body = Body();
     const float gravity = engine::Physics::Get().Gravity().y * (body ? body->GravityScale() : 1.0f) * Dt();
     for (int i = 0; i < 3; ++i) {

@@ -229,6 +229,9 @@ private:
     bool GetRandomWallWayPointPos(engine::Vec3& out);
     std::vector<engine::Collider*> GetWallCol() const;
     bool CheckWalCol() const { return !GetWallCol().empty(); }
-    float GroundBelow(engine::Vec3 from, float distance) const;
+    // Where a ray straight down on the wall layers meets something: with wallsFirst the first
+    // collider that counts as a wall, else (or when none does) the first collider it meets; none
+    // when it meets nothing. Every hit along the ray is looked at: the list is finite.
+    std::optional<float> GroundBelow(engine::Vec3 from, float distance, bool wallsFirst) const;
     void Sound(std::string_view key, float volume, int gap = 8, float pitch = 1.0f, bool loop = false);
 };

@@ -677,3 +677,41 @@ TEST_F(AquaMoleSceneTest, UnderADrawbridgeMeansBelowItWithinItsWidth)
     check({"below a bare marker, anywhere across", {-100.0f, -30.0f}, true});
     check({"above a bare marker", {-100.0f, -10.0f}, false});
 }
+
+// The slide's wall spot: the first wall beside the waypoint, and with nothing on that side the
+// end of the ray kept inside the room (not 200 units out into nothing).
+TEST_F(AquaMoleSceneTest, TheSlidesWallSpotIsTheFirstWallElseTheRoomsEdge)
+{
+    const engine::Vec3 o = levelObject.Position();
+    const float roomRight = o.x + 16.0f * static_cast<float>(level.m_Width);
+    // A spot right of the room's centre, 40 above the floor: the ray goes right.
+    const engine::Vec3 local{250.0f, 0.0f, 0.0f};
+    const engine::Vec3 spot = levelObject.TransformPoint(local + engine::Vec3{0.0f, -16.0f, 0.0f});
+    level.m_WayPoints = {{local, 2}};
+    struct Case {
+        const char* name;
+        bool wall;
+        float burstX;   // the spot, then 64 on into the wall
+    };
+    for (const Case& c : {Case{"a wall 30 along", true, spot.x + 22.0f + 64.0f},
+                          Case{"nothing on that side", false, std::min(spot.x + 200.0f, roomRight) + 64.0f}}) {
+        SCOPED_TRACE(c.name);
+        engine::SceneObject* wall = nullptr;
+        if (c.wall) {
+            wall = &world.CreateObject("side wall");
+            wall->SetPosition(engine::Vec3{spot.x + 30.0f, spot.y, 0.0f});
+            wall->AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+            wall->AddComponent<engine::BoxCollider>().SetSize({16.0f, 200.0f});
+            StepFixed();
+        }
+        AquaMoleZirove& boss = Boss({160.0f, 40.0f, 0.0f}, 4);
+        boss.m_DialogueEnded = true;
+        boss.m_CurrentMove = boss.FindMove("BellySlide");
+        boss.BellySlideInit();
+        EXPECT_NEAR(boss.GetObject().Position().x, c.burstX, 0.01f);
+        EXPECT_NEAR(boss.GetObject().Position().y, spot.y, 0.01f);
+        engine::Destroy(&boss.GetObject());
+        if (wall) engine::Destroy(wall);
+        StepFixed();
+    }
+}
