@@ -19,6 +19,7 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "tests/foundation/assets/PoolTestSupport.hpp"
 #include "gear/relics/RelicLinks.hpp"
 #include "terrain/objects/SmallLevelObjects.hpp"
 #include "terrain/water/WaterSource.hpp"
@@ -714,4 +715,54 @@ TEST_F(AquaMoleSceneTest, TheSlidesWallSpotIsTheFirstWallElseTheRoomsEdge)
         if (wall) engine::Destroy(wall);
         StepFixed();
     }
+}
+
+// The intro's jumping fish leap from the splash line (16 below the sea line), around the boss.
+TEST_F(AquaMoleSceneTest, TheIntroFishLeapFromTheSplashLine)
+{
+    pooltest::PoolScope scope(pooltest::PoolScope::Entries{std::string(R"({"name": ")") + std::string(AMKFishAnimation::kTemplate) +
+                                                           R"(", "total": 2, "expandPool": true, "variants": [")" +
+                                                           std::string(AMKFishAnimation::kTemplate) + R"("]})"},
+                              world, ::testing::TempDir());
+    ASSERT_NE(scope.pool, nullptr);
+    AquaMoleZirove& boss = Boss({160.0f, 40.0f, 0.0f}, 4);   // the sea line at y 0
+    ASSERT_FLOAT_EQ(boss.GetSeaSplashYPos(), -16.0f);
+    boss.OnPlayerEnteredRoom();
+    Step(200);   // the 1 s wait, then the rise with its fish every 0.5 to 1.5 s
+    std::vector<const AMKFishAnimation*> fish;
+    const auto it = scope.pool->objNames.find(std::string(AMKFishAnimation::kTemplate) + "0");
+    ASSERT_NE(it, scope.pool->objNames.end());
+    for (const auto& h : it->second.objs) {
+        if (const AMKFishAnimation* f = h ? h->GetComponent<AMKFishAnimation>() : nullptr; f && f->m_Body) fish.push_back(f);
+    }
+    ASSERT_GE(fish.size(), 1u);
+    for (const AMKFishAnimation* f : fish) {
+        EXPECT_FLOAT_EQ(f->m_StartPos.y, -16.0f);
+        EXPECT_LE(std::fabs(f->m_StartPos.x - 160.0f), 64.0f);
+        EXPECT_FALSE(f->m_Waterless);
+    }
+}
+
+// At the top of the shark's leap the boss is not stopped: through both waits it keeps its last
+// climbing speed (400 less 13 steps of 30), and only then turns to come down at 30.
+TEST_F(AquaMoleSceneTest, TheSharkLeapsTopIsNoStop)
+{
+    AquaMoleZirove& boss = Boss({160.0f, 40.0f, 0.0f}, 4);
+    boss.m_DialogueEnded = true;
+    boss.m_CurrentMove = boss.FindMove("SharkAttack");
+    boss.SharkAttackInit();
+    int steps = 0;
+    while (boss.CurrentAnimation() != "sharkdive" && steps++ < 6000) Step();
+    ASSERT_EQ(boss.CurrentAnimation(), "sharkdive");
+    const engine::Rigidbody& body = *boss.m_Enemy->m_Body;
+    EXPECT_FLOAT_EQ(body.Velocity().y, 10.0f);
+    const float y = boss.GetObject().Position().y;
+    int held = 0;
+    while (body.Velocity().y == 10.0f && held < 100) {
+        Step();
+        ++held;
+    }
+    EXPECT_NEAR(held, 15, 1) << "the 0.3 s wait";
+    EXPECT_GT(boss.GetObject().Position().y, y) << "still drifting up through the wait";
+    EXPECT_FLOAT_EQ(body.Velocity().y, -30.0f);
 }
