@@ -80,8 +80,9 @@ engine::Routine AquaMoleZirove::LandToSeaCor()
     SetVelocity({});
     m_TransitionRunning = false;
     m_TransitionCor = {};
+    // Here half is not truncated: the fall to half is judged against the float half.
     const float half = static_cast<float>(m_InitialHealth) * 0.5f;
-    if (HalfHealthReached() && half < healthBeforeSea) {
+    if (m_Enemy && m_Enemy->m_Health <= half && half < healthBeforeSea) {
         DoRandomMove();
     } else if (m_CurrentMove >= 0) {
         m_Moves[static_cast<size_t>(m_CurrentMove)].Init.Invoke();

@@ -766,3 +766,38 @@ TEST_F(AquaMoleSceneTest, TheSharkLeapsTopIsNoStop)
     EXPECT_GT(boss.GetObject().Position().y, y) << "still drifting up through the wait";
     EXPECT_FLOAT_EQ(body.Velocity().y, -30.0f);
 }
+
+// Falling to half during the dive redraws (the first advanced move comes next). The dive judges
+// the fall against the untruncated half, so 12.5 of 25 redraws too; the draw itself still counts
+// 12 as half, so that redraw forces nothing and takes the bag's next plain move.
+TEST_F(AquaMoleSceneTest, FallingToHalfDuringTheDiveDrawsTheAdvancedMove)
+{
+    struct Case {
+        float initial;
+        float duringDive;
+        const char* next;
+    };
+    for (const Case& c : {Case{25.0f, 12.5f, "BellySlide"}, Case{24.0f, 12.0f, "DolphinAttack"},
+                          Case{25.0f, 13.0f, "SharkAttack"}}) {
+        SCOPED_TRACE(std::to_string(c.initial) + " -> " + std::to_string(c.duringDive));
+        AquaMoleZirove& boss = Boss({160.0f, 40.0f, 0.0f}, 4, c.initial);
+        boss.m_Enemy->m_Body->SetGravityScale(60.0f);
+        boss.m_Moves[static_cast<size_t>(boss.FindMove("DolphinAttack"))].m_AdvancedMove = true;
+        boss.m_Enemy->m_Health = 13.0f;
+        boss.m_DialogueEnded = true;
+        boss.m_CurrentMove = boss.FindMove("Idle");
+        // On the ground above the sea, as in its idle stance.
+        boss.GetObject().SetPosition(engine::Vec3{160.0f, 40.0f, 0.0f});
+        boss.m_Enemy->m_Body->SetPosition({160.0f, 40.0f});
+        boss.DoMove("SharkAttack");
+        ASSERT_TRUE(boss.m_TransitionRunning);
+        Step();
+        boss.m_Enemy->m_Health = c.duringDive;
+        int steps = 0;
+        while (boss.m_TransitionRunning && steps++ < 1000) Step();
+        ASSERT_FALSE(boss.m_TransitionRunning);
+        EXPECT_EQ(boss.m_MoveLog.back(), c.next);
+        engine::Destroy(&boss.GetObject());
+        Step();
+    }
+}
