@@ -12,6 +12,7 @@
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "levelgen/Level.hpp"
 #include "tests/save/SaveTestSupport.hpp"
@@ -130,6 +131,11 @@ TEST_F(AquaMoleDefeatTest, TheEndingBouncesThreeTimesThenTheFishCarryTheDisplayA
     engine::SceneObject* display = c.m_DisplayTransform.Get();
     ASSERT_NE(display, nullptr);
     EXPECT_EQ(display->GetComponent<Animated>()->GetCurrentAnimation(), "hitground");
+    const auto* picture = display->GetComponent<engine::SpriteRenderer>();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(display->ActiveInHierarchy());
+    EXPECT_TRUE(picture->IsEnabled());
+    EXPECT_NE(picture->GetSprite(), nullptr) << "the display shows the boss's own frames";
     const float landed = c.GetLandedY();
     const float startX = display->Position().x;
 
