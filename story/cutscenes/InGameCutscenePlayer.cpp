@@ -309,6 +309,7 @@ bool InGameCutscenePlayer::PlayCutscene(CutsceneObject::ID id, Level* level)
     m_Runner.isSkippable = true;
     m_Ints.clear();
     m_Level = level ? level : (StageController::Instance() ? StageController::Instance()->m_CurrentLevel : nullptr);
+    MakeInstance();
     StartRoutine(PlayRoutine(m_Level));
     return true;
 }
@@ -358,6 +359,7 @@ void InGameCutscenePlayer::StopCutscene(bool isInterrupted)
     }
     if (!m_Current || m_HasEnded) return;
     m_HasEnded = true;
+    if (CutsceneObject::Component* instance = m_Instance.Get()) instance->HasEnded = true;
     StartRoutine(StopRoutine(isInterrupted));
 }
 
@@ -376,6 +378,8 @@ engine::Routine InGameCutscenePlayer::StopRoutine(bool isInterrupted)
             heroTo->y += m_Level->GetObject().Position().y;
         }
     }
+    if (CutsceneObject::Component* instance = m_Instance.Get()) engine::Destroy(&instance->GetObject());
+    m_Instance = {};
     if (!isInterrupted) AdvanceGameStateFromCutscene(id);
     if (skipping && cutscene.skipBehaviour == CutsceneObject::SKIP_BEHAVIOUR::BACK_TO_SCENE) {
         // The game is put back behind the covering swipe, then uncovered.
@@ -401,6 +405,8 @@ engine::Routine InGameCutscenePlayer::StopRoutine(bool isInterrupted)
 void InGameCutscenePlayer::FinishStop(CutsceneObject::ID id, bool isInterrupted)
 {
     m_StopRunning = false;
+    if (CutsceneObject::Component* instance = m_Instance.Get()) engine::Destroy(&instance->GetObject());
+    m_Instance = {};
     m_Current.reset();
     m_Level = nullptr;
     m_IsPlaying = false;
@@ -408,6 +414,21 @@ void InGameCutscenePlayer::FinishStop(CutsceneObject::ID id, bool isInterrupted)
     SkippableSequence::OnSkippableSequenceStop(*this);
     if (!isInterrupted && StageController::Instance()) StageController::Instance()->UpdateMusic(false);
     shouldFadeOutMusic = false;
+}
+
+// The cutscene's own object in its level, at the level's cutscene anchor when it has one: the
+// target of the timeline's events, found by the components under it.
+void InGameCutscenePlayer::MakeInstance()
+{
+    engine::SceneObject& object = m_Level ? m_Level->GetObject().CreateChild("cutscene " + std::string(CutsceneObject::IdName(m_Current->m_ID)))
+                                          : engine::World::Get().CreateObject("cutscene " + std::string(CutsceneObject::IdName(m_Current->m_ID)));
+    if (m_Level && m_Level->m_CutsceneAnchor) object.SetPosition(m_Level->m_CutsceneAnchor->Position());
+    CutsceneObject::Component& instance = object.AddComponent<CutsceneObject::Component>();
+    instance.m_ID = m_Current->m_ID;
+    instance.level = m_Level;
+    instance.musicName = m_Current->musicName;
+    instance.noMusic = m_Current->noMusic;
+    m_Instance = &instance;
 }
 
 void InGameCutscenePlayer::ReenablePlayer(bool reenableInput)
@@ -418,12 +439,20 @@ void InGameCutscenePlayer::ReenablePlayer(bool reenableInput)
     if (reenableInput) hero->ReEnablePlayerInput();
 }
 
-bool InGameCutscenePlayer::IsSkippable() const { return m_Current && m_Runner.isSkippable; }
+bool InGameCutscenePlayer::IsSkippable() const
+{
+    const CutsceneObject::Component* instance = m_Instance.Get();
+    return m_Current && m_Runner.isSkippable && instance && instance->HasInitialised && instance->IsSkippable;
+}
 bool InGameCutscenePlayer::IsUsingSkipInput() const { return m_IsPlaying; }
 
 // --- step host --------------------------------------------------------------------------------
 
-void InGameCutscenePlayer::SetInt(std::string_view name, int value) { m_Ints[std::string(name)] = value; }
+void InGameCutscenePlayer::SetInt(std::string_view name, int value)
+{
+    m_Ints[std::string(name)] = value;
+    if (CutsceneObject::Component* instance = m_Instance.Get()) instance->SetInt(name, value);
+}
 void InGameCutscenePlayer::FreezeGame() { TimeScaleBypass::FreezeGame(kFreezeId, TimeScaleBypass::CATEGORY::ALL); }
 void InGameCutscenePlayer::UnfreezeGame() { TimeScaleBypass::UnfreezeGame(kFreezeId); }
 

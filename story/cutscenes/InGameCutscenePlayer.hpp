@@ -12,6 +12,7 @@
 #include "engine/core/Object.hpp"
 #include "story/cutscenes/CutsceneStepRunner.hpp"
 #include "story/cutscenes/CutsceneTemplate.hpp"
+#include "story/cutscenes/CutsceneObject.hpp"
 #include "story/cutscenes/CutsceneTriggers.hpp"
 #include "story/sequences/ISkippableSequence.hpp"
 
@@ -75,6 +76,8 @@ public:
     // NONE without a cutscene.
     CutsceneObject::ID GetCurrentCutsceneID() const;
     const CutsceneObject::CutsceneTemplate* CurrentCutscene() const { return m_Current ? &*m_Current : nullptr; }
+    // The playing cutscene's object, or nullptr.
+    CutsceneObject::Component* CurrentInstance() const { return m_Instance.Get(); }
     int GetInt(std::string_view name) const;
 
     bool HasFlag(int32_t flag) const { return (m_Runner.flags & flag) > 0; }
@@ -115,6 +118,7 @@ private:
     void FinishStop(CutsceneObject::ID id, bool isInterrupted);
     // The hero's object is switched back on; with reenableInput his input lock is released.
     void ReenablePlayer(bool reenableInput);
+    void MakeInstance();
     std::optional<CutsceneObject::CutsceneTemplate> FetchTemplate(CutsceneObject::ID id) const;
 
     // Step host.
@@ -130,4 +134,5 @@ private:
     bool m_HasEnded = false;
     bool m_StopRunning = false;
     Level* m_Level = nullptr;   // the level the cutscene plays in
+    engine::Handle<CutsceneObject::Component> m_Instance;
 };

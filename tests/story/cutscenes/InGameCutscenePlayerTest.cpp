@@ -313,8 +313,19 @@ TEST_F(InGameCutscenePlayerTest, SkipBackToTheScenePutsTheHeroBackBehindTheSwipe
     WriteCutscene(ID::VAULT_ENTRANCE, R"({"startDelay": 0, "sequence": [{"stepType": "WAIT", "delay": 9}],
         "skippedDelvarAnchor": {"x": 10, "y": -20, "facingRight": false}})");
     ASSERT_TRUE(m_Player->PlayCutscene(ID::VAULT_ENTRANCE, &level));
+    ASSERT_NE(m_Player->CurrentInstance(), nullptr);
+    EXPECT_EQ(m_Player->CurrentInstance()->GetObject().Parent(), &level.GetObject()) << "made in its level";
+    // The vault entrance's scripted hit: a source under the cutscene, in a vault entrance level.
+    engine::SceneObject& lance = m_Player->CurrentInstance()->GetObject().CreateChild("lance");
+    stage.m_CurrentLevel = &level;
+    EXPECT_FALSE(InGameCutscenePlayer::IsHitFromVaultEntranceCutscene(&lance));
+    level.m_SpecialType = SpecialRoomType::VAULT_ENTRANCE;
+    EXPECT_TRUE(InGameCutscenePlayer::IsHitFromVaultEntranceCutscene(&lance));
+    EXPECT_FALSE(InGameCutscenePlayer::IsHitFromVaultEntranceCutscene(&hero.GetObject()));
     Seconds(0.5);
+    EXPECT_TRUE(m_Player->IsSkippable()) << "set up after its first frame";
     m_Player->SkipCutscene();
+    EXPECT_EQ(m_Player->CurrentInstance(), nullptr) << "its object goes with the skip";
     EXPECT_TRUE(Seen(ID::VAULT_ENTRANCE)) << "the after-state comes before the scene is put back";
     EXPECT_TRUE(m_Player->IsPlaying());
     EXPECT_TRUE(m_Player->IsSkippingSequence());
