@@ -146,6 +146,10 @@ void InGameCutscenePlayer::UnloadCutscenes(bool all, CutsceneObject::ID id)
     if (all) {
         // Runs to its end inside this call: the next stage's preload follows at once.
         if (SoundManager* sound = SoundManager::Instance()) sound->StopAllCutsceneSounds();
+        for (engine::Handle<engine::SceneObject>& kept : persistentCutsceneInstances) {
+            if (engine::SceneObject* object = kept.Get()) engine::Destroy(object);
+        }
+        persistentCutsceneInstances.clear();
         if (!TemporaryAssetLoader::Instance()) return;
         for (int i = 0; i < CutsceneObject::kIdCount; ++i) {
             const auto each = static_cast<CutsceneObject::ID>(i);
@@ -378,7 +382,15 @@ engine::Routine InGameCutscenePlayer::StopRoutine(bool isInterrupted)
             heroTo->y += m_Level->GetObject().Position().y;
         }
     }
-    if (CutsceneObject::Component* instance = m_Instance.Get()) engine::Destroy(&instance->GetObject());
+    // A cutscene authored to stay keeps its object to the next stage's unload; a skip or an
+    // interruption takes it.
+    if (CutsceneObject::Component* instance = m_Instance.Get()) {
+        if (!isInterrupted && !skipping && cutscene.dontDestroyOnEnd) {
+            persistentCutsceneInstances.push_back(&instance->GetObject());
+        } else {
+            engine::Destroy(&instance->GetObject());
+        }
+    }
     m_Instance = {};
     if (!isInterrupted) AdvanceGameStateFromCutscene(id);
     if (skipping && cutscene.skipBehaviour == CutsceneObject::SKIP_BEHAVIOUR::BACK_TO_SCENE) {

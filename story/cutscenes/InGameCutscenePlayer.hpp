@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Object.hpp"
 #include "story/cutscenes/CutsceneStepRunner.hpp"
@@ -103,6 +104,8 @@ public:
     bool trueCutscenes = false;
     bool hasCreatedVaultEntrance = false;
     bool shouldFadeOutMusic = false;
+    // Cutscene objects kept after their end; the next stage's unload destroys them.
+    std::vector<engine::Handle<engine::SceneObject>> persistentCutsceneInstances;
     // The developer jump's choice; cleared when a cutscene starts.
     CutsceneObject::ID DebugCutsceneID = CutsceneObject::ID::NONE;
     // The bag in the vault's background, made by the drill boss: its ending cutscenes act on it.

@@ -367,4 +367,25 @@ TEST_F(InGameCutscenePlayerTest, InterruptionDuringTheSkipsEndLeavesNothingPlayi
     EXPECT_TRUE(m_Player->PlayCutscene(ID::VAULT_ENTRANCE, nullptr)) << "free for the next one";
 }
 
+// A cutscene authored to stay keeps its object past its end, to the next stage's unload; one that
+// is skipped does not.
+TEST_F(InGameCutscenePlayerTest, AKeptCutsceneStaysUntilTheNextStagesUnload)
+{
+    WriteCutscene(ID::CREDITS_PRE, R"({"startDelay": 0, "dontDestroyOnEnd": true, "sequence": [{"stepType": "WAIT", "delay": 1}]})");
+    for (bool skip : {false, true}) {
+        SCOPED_TRACE(skip ? "skipped" : "played out");
+        ASSERT_TRUE(m_Player->PlayCutscene(ID::CREDITS_PRE, nullptr));
+        engine::Handle<engine::SceneObject> object = &m_Player->CurrentInstance()->GetObject();
+        if (skip) m_Player->SkipCutscene();
+        Seconds(1.5);
+        ASSERT_FALSE(m_Player->IsPlaying());
+        EXPECT_EQ(static_cast<bool>(object), !skip);
+        EXPECT_EQ(m_Player->persistentCutsceneInstances.size(), skip ? 0u : 1u);
+        m_Player->UnloadCutscenes(true, ID::NONE);
+        Seconds(0.1);
+        EXPECT_FALSE(object);
+        EXPECT_TRUE(m_Player->persistentCutsceneInstances.empty());
+    }
+}
+
 } // namespace cutscene_player_test
