@@ -3,6 +3,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
@@ -313,7 +314,9 @@ bool InGameCutscenePlayer::PlayCutscene(CutsceneObject::ID id, Level* level)
     m_Runner.isSkippable = true;
     m_Ints.clear();
     m_Level = level ? level : (StageController::Instance() ? StageController::Instance()->m_CurrentLevel : nullptr);
+    OnBeforeCreateCutscene(id);
     MakeInstance();
+    OnAfterCreateCutscene();
     StartRoutine(PlayRoutine(m_Level));
     return true;
 }
@@ -422,10 +425,64 @@ void InGameCutscenePlayer::FinishStop(CutsceneObject::ID id, bool isInterrupted)
     m_Current.reset();
     m_Level = nullptr;
     m_IsPlaying = false;
+    ShouldSnapHUDOutside = false;
     if (id != CutsceneObject::ID::NONE) UnloadCutscenes(false, id);
     SkippableSequence::OnSkippableSequenceStop(*this);
     if (!isInterrupted && StageController::Instance()) StageController::Instance()->UpdateMusic(false);
     shouldFadeOutMusic = false;
+}
+
+// What a cutscene changes in the game before its object is made.
+void InGameCutscenePlayer::OnBeforeCreateCutscene(CutsceneObject::ID id)
+{
+    using CutsceneObject::ID;
+    StageController* stage = StageController::Instance();
+    const bool flybyOrCredits = id == ID::RIDUR_FLYBY || id == ID::CREDITS_PRE || id == ID::CREDITS_POST || id == ID::CREDITS_FLYBY;
+    if (flybyOrCredits) CutsceneObject::HideFollowItemsStatic();
+    ShouldSnapHUDOutside = flybyOrCredits;
+    switch (id) {
+    case ID::SCRAP_ZIROVE_INTRO:
+        // The boss room beyond the connection is made live ahead of the cutscene.
+        if (stage && stage->m_CurrentLevel && !stage->m_CurrentLevel->m_NextLevels.empty()) {
+            const Level* next = stage->m_CurrentLevel->m_NextLevels.front();
+            if (next && !next->m_NextLevels.empty() && next->m_NextLevels.front()) stage->ActivateLevel(*next->m_NextLevels.front(), false);
+        }
+        break;
+    case ID::BREAK_COG_MACHINE_SUCCEED:
+    case ID::PROTECT_SKELETON_KEY_SUCCEED:
+        if (Player* hero = StageController::CurrentHero()) hero->FlipImmediate(true);
+        break;
+    case ID::CREDITS_PRE: willPlayPreCreditsCutscene = false; break;
+    case ID::CREDITS_POST: willPlayPostCreditsCutscene = false; break;
+    case ID::ENCHANTRESS_END:
+        CutsceneObject::DestroyCutscenesOfID(ID::ENCHANTRESS_INTRO);
+        CutsceneObject::SnapFollowersStatic(true, true);
+        break;
+    default: break;
+    }
+}
+
+// What the new object is told by its cutscene's id.
+void InGameCutscenePlayer::OnAfterCreateCutscene()
+{
+    using CutsceneObject::ID;
+    CutsceneObject::Component* instance = m_Instance.Get();
+    if (!instance) return;
+    switch (instance->m_ID) {
+    case ID::SCRAP_ZIROVE_INTRO:
+        if (CameraController* camera = CameraController::Instance()) camera->SetYOffset(30.0f, false);
+        instance->SetBool("is in hive", StageController::Theme == ThemeId::HIVE);
+        break;
+    case ID::RIDUR_FLYBY:
+    case ID::CREDITS_PRE:
+    case ID::CREDITS_POST: instance->SetBool("true ending", trueCutscenes); break;
+    case ID::ZORID_OZAVUV_END_TRUE:
+        // Only a SET_SKIPPABLE step makes it skippable.
+        instance->IsSkippable = false;
+        m_Runner.isSkippable = false;
+        break;
+    default: break;
+    }
 }
 
 // The cutscene's own object in its level, at the level's cutscene anchor when it has one: the

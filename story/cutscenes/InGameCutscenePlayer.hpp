@@ -104,6 +104,8 @@ public:
     bool trueCutscenes = false;
     bool hasCreatedVaultEntrance = false;
     bool shouldFadeOutMusic = false;
+    // While a flyby or credits cutscene plays the canvas keeps its side buttons off screen.
+    bool ShouldSnapHUDOutside = false;
     // Cutscene objects kept after their end; the next stage's unload destroys them.
     std::vector<engine::Handle<engine::SceneObject>> persistentCutsceneInstances;
     // The developer jump's choice; cleared when a cutscene starts.
@@ -122,6 +124,8 @@ private:
     // The hero's object is switched back on; with reenableInput his input lock is released.
     void ReenablePlayer(bool reenableInput);
     void MakeInstance();
+    void OnBeforeCreateCutscene(CutsceneObject::ID id);
+    void OnAfterCreateCutscene();
     std::optional<CutsceneObject::CutsceneTemplate> FetchTemplate(CutsceneObject::ID id) const;
 
     // Step host.

@@ -388,4 +388,43 @@ TEST_F(InGameCutscenePlayerTest, AKeptCutsceneStaysUntilTheNextStagesUnload)
     }
 }
 
+// What each cutscene sets up around its object as it starts.
+TEST_F(InGameCutscenePlayerTest, StartingACutsceneSetsUpWhatItsIdAsks)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Player& hero = world.CreateObject("hero").AddComponent<Player>();
+    hero.SetEnabled(false);
+    stage.m_Player = &hero;
+    m_Player->trueCutscenes = true;
+    struct Case {
+        ID id;
+        bool hudOutside;
+        bool trueEnding;
+        bool skippable;
+        bool faceRight;
+    };
+    const Case cases[] = {
+        {ID::CREDITS_PRE, true, true, true, false},
+        {ID::RIDUR_FLYBY, true, true, true, false},
+        {ID::CUT_SNOW_1, false, false, true, false},
+        {ID::ZORID_OZAVUV_END_TRUE, false, false, false, false},
+        {ID::BREAK_COG_MACHINE_SUCCEED, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(CutsceneObject::IdName(c.id)));
+        hero.FlipImmediate(false);
+        WriteCutscene(c.id, R"({"startDelay": 0, "sequence": [{"stepType": "WAIT", "delay": 5}]})");
+        ASSERT_TRUE(m_Player->PlayCutscene(c.id, nullptr));
+        Seconds(0.1);
+        EXPECT_EQ(m_Player->ShouldSnapHUDOutside, c.hudOutside);
+        ASSERT_NE(m_Player->CurrentInstance(), nullptr);
+        EXPECT_EQ(m_Player->CurrentInstance()->GetBool("true ending"), c.trueEnding);
+        EXPECT_EQ(m_Player->IsSkippable(), c.skippable);
+        EXPECT_EQ(hero.IsFacingRight(), c.faceRight);
+        m_Player->StopCutscene(true);
+        EXPECT_FALSE(m_Player->ShouldSnapHUDOutside);
+    }
+    m_Player->trueCutscenes = false;
+}
+
 } // namespace cutscene_player_test
