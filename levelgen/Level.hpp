@@ -390,6 +390,8 @@ public:
     std::vector<engine::Vec2> m_ScrapZirovePortalExitPositions;
     std::vector<Int2> m_PreventPortalBorderCoords;
     engine::Handle<engine::SceneObject> m_CutsceneAnchor;
+    // Set on the first entry's cutscene check, so a level entered again starts nothing.
+    bool m_HasCheckedForCutscene = false;
     // The level's tutorial prompt object (digging or jumping taught on phones), when it has one.
     engine::Handle<engine::SceneObject> m_TutorialObject;
     std::vector<Int2> m_NPCCoords;

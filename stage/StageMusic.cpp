@@ -164,7 +164,13 @@ void StageController::UpdateMusic(bool instant)
     auto fade = [&](float rate) { out.FadeOutMusic(0.0f, rate); };
     const auto& bossReady = StageFlowLinks::LevelHooks().bossMusicReady;
     const auto& defeatFades = StageFlowLinks::LevelHooks().bossDefeatFadesMusic;
-    if (minigameTrack) {
+    std::string cutsceneTrack;
+    bool cutsceneLoops = true;
+    if (StageFlowLinks::LevelHooks().cutsceneFadesMusic()) {
+        fade(kFadeRate);
+    } else if (StageFlowLinks::LevelHooks().cutsceneMusic(cutsceneTrack, cutsceneLoops)) {
+        out.PlayMusic({cutsceneTrack}, target, cutsceneLoops);
+    } else if (minigameTrack) {
         play();
     } else if (minigameSilence) {
         fade(kFadeRate);

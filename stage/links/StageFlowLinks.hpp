@@ -72,6 +72,9 @@ struct Hooks {
     Hook<void()> spawnGenieOrb{"StageFlowLinks.spawnGenieOrb", LinkOwner::kItems};
     // A boss room's music waits for the boss intro to end with a boss among the stage's enemies.
     Hook<bool()> bossMusicReady{"StageFlowLinks.bossMusicReady", LinkOwner::kBosses};
+    // A cutscene silences the stage's music, or plays its own track (looped or once).
+    Hook<bool()> cutsceneFadesMusic{"StageFlowLinks.cutsceneFadesMusic", LinkOwner::kStory};
+    Hook<bool(std::string& track, bool& loops)> cutsceneMusic{"StageFlowLinks.cutsceneMusic", LinkOwner::kStory};
     // Some boss defeats end in silence: while one runs the music fades out instead of playing.
     Hook<bool()> bossDefeatFadesMusic{"StageFlowLinks.bossDefeatFadesMusic", LinkOwner::kBosses};
 

@@ -1,6 +1,11 @@
 #include "story/cutscenes/CutsceneInstall.hpp"
 
+#include "gear/relics/RelicLinks.hpp"
 #include "items/armour/ArmourLinks.hpp"
+#include "player/hero/links/HeroCutsceneLinks.hpp"
+#include "stage/StageController.hpp"
+#include "stage/links/StageFlowLinks.hpp"
+#include "stage/links/StageLinks.hpp"
 #include "player/health/HealthBarLink.hpp"
 #include "story/StoryWiring.hpp"
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
@@ -14,10 +19,48 @@ bool CutscenePlaying()
     return player && player->IsPlaying();
 }
 
+// The camera entered a level: its cutscene plays when one is due.
+bool PlayDueCutscene()
+{
+    InGameCutscenePlayer* player = InGameCutscenePlayer::Instance();
+    CutsceneObject::ID id = CutsceneObject::ID::NONE;
+    Level* level = nullptr;
+    if (!player || !InGameCutscenePlayer::CheckForCutscene(id, level, true, nullptr)) return false;
+    return player->PlayCutscene(id, level);
+}
+
+// A generated stage drops the last stage's cutscenes and preloads its own.
+void StageCutscenes(StageController&)
+{
+    InGameCutscenePlayer* player = InGameCutscenePlayer::Instance();
+    if (!player) return;
+    player->UnloadCutscenes(true, CutsceneObject::ID::NONE);
+    player->LoadCutscenesForStage(StageController::Theme, StageController::Stage);
+}
+
 } // namespace
 
 void InstallLinks()
 {
+    StageFlowLinks::LevelHooks().playDueCutscene = [] { return PlayDueCutscene(); };
+    StageLinks::StageHooks().stageCutscenes = [](StageController& stage) { StageCutscenes(stage); };
+    HeroCutsceneLinks::Get().isHitFromVaultEntranceCutscene = [](const engine::SceneObject* source) {
+        return InGameCutscenePlayer::IsHitFromVaultEntranceCutscene(source);
+    };
+    StageFlowLinks::LevelHooks().cutsceneFadesMusic = [] {
+        const InGameCutscenePlayer* player = InGameCutscenePlayer::Instance();
+        return player && player->ShouldFadeOutMusic();
+    };
+    StageFlowLinks::LevelHooks().cutsceneMusic = [](std::string& track, bool& loops) {
+        const InGameCutscenePlayer* player = InGameCutscenePlayer::Instance();
+        return player && player->ShouldPlayCutsceneMusic(track, loops);
+    };
+    // A pure query: the level is not marked as checked.
+    RelicLinks::Get().levelHasCutscene = [](const Level& level) {
+        CutsceneObject::ID id = CutsceneObject::ID::NONE;
+        Level* at = nullptr;
+        return InGameCutscenePlayer::CheckForCutscene(id, at, false, const_cast<Level*>(&level));
+    };
     ArmourLinks::Get().inGameCutscenePlaying = [] { return CutscenePlaying(); };
     // The snow-globe half joins when the sequence player is built.
     HealthBarLinks::Poison().cutsceneOrSnowGlobePlaying = [] { return CutscenePlaying(); };

@@ -31,7 +31,25 @@ constexpr std::array<std::string_view, kIdCount> kIdNames{
     "RIDUR_FLYBY_SMELT_AMBUSH",
 };
 
+constexpr std::array<std::string_view, 9> kRoomNames{
+    "NONE", "RIDUR_CAPSULE_ROOM", "BOSS_ROOM", "COOLDOWN_ROOM", "DECISION_ROOM",
+    "TREASURE_VAULT_ENTRANCE", "TREASURE_VAULT", "OVERWORLD", "ENCHANTRESS_TOMB",
+};
+
 } // namespace
+
+std::string_view RoomName(ROOM room)
+{
+    const auto index = static_cast<size_t>(room);
+    return index < kRoomNames.size() ? kRoomNames[index] : "NONE";
+}
+
+std::optional<ROOM> RoomFromName(std::string_view name)
+{
+    for (size_t i = 0; i < kRoomNames.size(); ++i)
+        if (kRoomNames[i] == name) return static_cast<ROOM>(i);
+    return std::nullopt;
+}
 
 std::string_view IdName(ID id)
 {
@@ -78,6 +96,18 @@ std::optional<CutsceneTemplate> ParseCutsceneTemplate(std::string_view text, ID 
     t.reenablePlayerOnEnd = v["reenablePlayerOnEnd"].AsBool(t.reenablePlayerOnEnd);
     t.clearScreenEffectsOnEnd = v["clearScreenEffectsOnEnd"].AsBool(t.clearScreenEffectsOnEnd);
     t.dontDestroyOnEnd = v["dontDestroyOnEnd"].AsBool(t.dontDestroyOnEnd);
+    if (v.Has("room")) {
+        const std::optional<ROOM> room = RoomFromName(v["room"].AsString());
+        if (!room) {
+            engine::Log::Error("cutscene '" + std::string(source) + "': unknown room '" + v["room"].AsString() +
+                               "'; the cutscene is missing");
+            return std::nullopt;
+        }
+        t.room = *room;
+    }
+    if (const engine::Value& a = v["skippedDelvarAnchor"]; a.IsObject()) {
+        t.skippedDelvarAnchor = SkipAnchor{a["x"].AsFloat(), a["y"].AsFloat(), a["facingRight"].AsBool(true)};
+    }
     for (const engine::Value& d : v["dialogues"].Items())
         if (d.IsString()) t.dialogues.push_back(d.AsString());
     for (const engine::Value& target : v["delvarTargets"].Items()) {
@@ -102,6 +132,26 @@ std::optional<CutsceneTemplate> LoadCutsceneTemplate(ID id)
         return std::nullopt;
     }
     return ParseCutsceneTemplate(*text, id, name);
+}
+
+std::shared_ptr<CutsceneTemplateAsset> CutsceneTemplateAsset::FromFileText(const std::optional<std::string>& text,
+                                                                         const std::filesystem::path& path)
+{
+    const std::string stem = path.stem().string();
+    const std::optional<ID> id = IdFromName(stem);
+    if (!id) {
+        engine::Log::Error("cutscene file " + path.generic_string() + " names no cutscene; it is missing");
+        return nullptr;
+    }
+    if (!text) {
+        engine::Log::Error("cutscene '" + stem + "': " + path.generic_string() + " does not read; the cutscene is missing");
+        return nullptr;
+    }
+    std::optional<CutsceneTemplate> parsed = ParseCutsceneTemplate(*text, *id, stem);
+    if (!parsed) return nullptr;
+    auto asset = std::make_shared<CutsceneTemplateAsset>();
+    asset->data = std::move(*parsed);
+    return asset;
 }
 
 } // namespace CutsceneObject

@@ -2,11 +2,14 @@
 // A cutscene as authored in data/cutscenes/<ID>.json: what the player needs to set it up, run its
 // step list and end it. The timeline and the actors come with the cutscene objects.
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "stage/objects/CutsceneRooms.hpp"
 #include "story/cutscenes/CutsceneStep.hpp"
 
 namespace CutsceneObject {
@@ -37,6 +40,8 @@ enum class SKIP_BEHAVIOUR : int32_t { BACK_TO_SCENE = 0, NEW_SCENE = 1 };
 
 std::string_view IdName(ID id);
 std::optional<ID> IdFromName(std::string_view name);
+std::string_view RoomName(ROOM room);
+std::optional<ROOM> RoomFromName(std::string_view name);
 
 struct QZTarget {
     std::string targetName;
@@ -44,8 +49,17 @@ struct QZTarget {
     float y = 0.0f;
 };
 
+// Where the hero is put after a skip, and which way he then faces.
+struct SkipAnchor {
+    float x = 0.0f;
+    float y = 0.0f;
+    bool facingRight = true;
+};
+
 struct CutsceneTemplate {
     ID m_ID = ID::CUT_SNOW_1;
+    ROOM room = ROOM::NONE;   // the room the cutscene belongs to (the developer jump's target)
+    std::optional<SkipAnchor> skippedDelvarAnchor;   // local to the cutscene's level
     bool isSkippable = true;
     SKIP_BEHAVIOUR skipBehaviour = SKIP_BEHAVIOUR::BACK_TO_SCENE;
     std::string musicName;
@@ -71,5 +85,12 @@ struct CutsceneTemplate {
 std::optional<CutsceneTemplate> ParseCutsceneTemplate(std::string_view text, ID id, std::string_view source);
 // data/cutscenes/<ID name>.json.
 std::optional<CutsceneTemplate> LoadCutsceneTemplate(ID id);
+
+// A template as the temporary asset loader holds it: the cutscene is named by the file's stem.
+struct CutsceneTemplateAsset {
+    CutsceneTemplate data;
+    static std::shared_ptr<CutsceneTemplateAsset> FromFileText(const std::optional<std::string>& text,
+                                                               const std::filesystem::path& path);
+};
 
 } // namespace CutsceneObject

@@ -3,7 +3,14 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "levelgen/Level.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
+#include "player/hero/Player.hpp"
+#include "save/DifficultySettings.hpp"
+#include "stage/StageController.hpp"
+#include "story/cutscenes/CutsceneObject.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/objects/CutsceneRooms.hpp"
 #include "stage/session/GameSessionController.hpp"
@@ -63,6 +70,188 @@ int InGameCutscenePlayer::GetInt(std::string_view name) const
     return it == m_Ints.end() ? 0 : it->second;
 }
 
+// --- triggers and preloading ----------------------------------------------------------------
+
+CutsceneTriggers::Facts InGameCutscenePlayer::CurrentFacts() const
+{
+    CutsceneTriggers::Facts f;
+    const StageController* stage = StageController::Instance();
+    if (stage && stage->m_LevelGenerator && stage->m_LevelGenerator->m_WellParameters) {
+        f.well = stage->m_LevelGenerator->m_WellParameters->wellType;
+    }
+    f.creditsFlybyLoaded = GameSessionController::CREDITS_FLYBY_QUICK_LOAD;
+    f.drillFlybyLoaded = GameSessionController::RIDUR_FLYBY_QUICK_LOAD();
+    f.nightmareMode = GameSessionController::GameMode() == GameSessionController::GAME_MODE::ZIROVEMARE;
+    f.nightmareLevel = DifficultySettings::DifficultyLevel();
+    f.flybyLeg = GameSessionController::FLYBY_LEVEL_INDEX;
+    f.theme = StageController::Theme;
+    f.stage = StageController::Stage;
+    const CutsceneTriggers::QuestAnswers& q = CutsceneTriggers::Quest();
+    auto ask = [](const std::function<bool()>& answer) { return answer && answer(); };
+    f.breakCogMachineActive = ask(q.breakCogMachineActive);
+    f.hasBrokenCogMachine = ask(q.hasBrokenCogMachine);
+    f.protectSkeletonKeyActive = ask(q.protectSkeletonKeyActive);
+    f.owlFlownOffWithScrewdriver = ask(q.owlFlownOffWithScrewdriver);
+    f.destroyDrillMachineActive = ask(q.destroyDrillMachineActive);
+    f.heroHasFiveGems = ask(q.heroHasFiveGems);
+    if (q.nextSnowGlobeSequence) f.nextSnowGlobeSequence = q.nextSnowGlobeSequence();
+    if (q.snowGlobeFollowUp) f.snowGlobeFollowUp = q.snowGlobeFollowUp();
+    f.hasPlayedScrapZiroveIntro = HasFlag(HAS_PLAYED_SCRAP_ZIROVE_INTRO);
+    f.hasCreatedVaultEntrance = hasCreatedVaultEntrance;
+    f.debugCutscene = DebugCutsceneID;
+    return f;
+}
+
+bool InGameCutscenePlayer::CheckForCutscene(CutsceneObject::ID& id, Level*& outLevel, bool isEnteringLevel, Level* level)
+{
+    outLevel = level;
+    id = CutsceneObject::ID::CUT_SNOW_1;
+    if (!level && StageController::Instance()) level = StageController::Instance()->m_CurrentLevel;
+    InGameCutscenePlayer* player = Instance();
+    if (!level || !player) return false;
+    outLevel = level;
+    CutsceneTriggers::Facts facts = player->CurrentFacts();
+    const std::optional<CutsceneTriggers::Due> due = CutsceneTriggers::Check(facts, *level, isEnteringLevel);
+    player->hasCreatedVaultEntrance = facts.hasCreatedVaultEntrance;
+    if (!due) return false;
+    if (due->id == CutsceneObject::ID::ENCHANTRESS_END) player->DisablePlayer();
+    id = due->id;
+    outLevel = due->level;
+    return true;
+}
+
+std::vector<CutsceneObject::ID> InGameCutscenePlayer::GetCutscenesToLoadForStage(ThemeId theme, int stage) const
+{
+    return CutsceneTriggers::CutscenesToLoadForStage(CurrentFacts(), theme, stage);
+}
+
+std::optional<TemporaryAssetLoader::ASSET_ID> InGameCutscenePlayer::IDToAssetID(CutsceneObject::ID id, bool convertFlyby)
+{
+    return CutsceneTriggers::IDToAssetID(id, convertFlyby, GameSessionController::FLYBY_LEVEL_INDEX);
+}
+
+void InGameCutscenePlayer::LoadCutscenesForStage(ThemeId theme, int stage)
+{
+    if (!TemporaryAssetLoader::Instance()) return;
+    for (CutsceneObject::ID id : GetCutscenesToLoadForStage(theme, stage)) {
+        // A cutscene with no group yet (not authored) is fetched, and found missing, when it is due.
+        const std::optional<TemporaryAssetLoader::ASSET_ID> group = IDToAssetID(id, true);
+        if (group && TemporaryAssetLoader::GetAssetByID(*group)) {
+            TemporaryAssetLoader::LoadAssetAsync<CutsceneObject::CutsceneTemplateAsset>(*group, true);
+        }
+    }
+}
+
+void InGameCutscenePlayer::UnloadCutscenes(bool all, CutsceneObject::ID id)
+{
+    if (all) {
+        // Runs to its end inside this call: the next stage's preload follows at once.
+        if (SoundManager* sound = SoundManager::Instance()) sound->StopAllCutsceneSounds();
+        for (engine::Handle<engine::SceneObject>& kept : persistentCutsceneInstances) {
+            if (engine::SceneObject* object = kept.Get()) engine::Destroy(object);
+        }
+        persistentCutsceneInstances.clear();
+        if (!TemporaryAssetLoader::Instance()) return;
+        for (int i = 0; i < CutsceneObject::kIdCount; ++i) {
+            const auto each = static_cast<CutsceneObject::ID>(i);
+            if (each == CutsceneObject::ID::NONE) continue;
+            for (TemporaryAssetLoader::ASSET_ID group : CutsceneTriggers::GroupsOf(each)) TemporaryAssetLoader::UnloadAsset(group);
+        }
+        return;
+    }
+    StartRoutine(UnloadRoutine(id));
+}
+
+engine::Routine InGameCutscenePlayer::UnloadRoutine(CutsceneObject::ID id)
+{
+    // A cutscene's last sounds ring out first; past 250 steps they are faded.
+    for (int waited = 0; SoundManager::Instance() && SoundManager::Instance()->IsCutsceneSoundPlaying(); ++waited) {
+        if (waited == 250) SoundManager::Instance()->FadeOutAllCutsceneSounds();
+        co_await engine::NextFixedStep();
+    }
+    if (SoundManager* sound = SoundManager::Instance()) sound->StopAllCutsceneSounds();
+    if (!TemporaryAssetLoader::Instance()) co_return;
+    for (TemporaryAssetLoader::ASSET_ID group : CutsceneTriggers::GroupsOf(id)) TemporaryAssetLoader::UnloadAsset(group);
+}
+
+std::optional<CutsceneObject::CutsceneTemplate> InGameCutscenePlayer::FetchTemplate(CutsceneObject::ID id) const
+{
+    // Through the loader when the game has one and knows the group (a preloaded group comes at
+    // once, another is loaded now); straight from the data folder otherwise.
+    const std::optional<TemporaryAssetLoader::ASSET_ID> group = IDToAssetID(id, true);
+    if (TemporaryAssetLoader::Instance() && group && TemporaryAssetLoader::GetAssetByID(*group)) {
+        std::shared_ptr<const CutsceneObject::CutsceneTemplateAsset> asset =
+            TemporaryAssetLoader::GetAsset<CutsceneObject::CutsceneTemplateAsset>(*group, true);
+        if (!asset) return std::nullopt;
+        CutsceneObject::CutsceneTemplate t = asset->data;
+        t.m_ID = id;   // the flyby legs share one file
+        return t;
+    }
+    return CutsceneObject::LoadCutsceneTemplate(id);
+}
+
+// --- music ------------------------------------------------------------------------------------
+
+bool InGameCutscenePlayer::ShouldFadeOutMusic() const
+{
+    const bool flyby = GameSessionController::RIDUR_FLYBY_QUICK_LOAD() || GameSessionController::CREDITS_FLYBY_QUICK_LOAD;
+    if (!m_IsPlaying && ((flyby && GameSessionController::FLYBY_LEVEL_INDEX == 1) || willPlayPreCreditsCutscene ||
+                         willPlayPostCreditsCutscene)) {
+        return true;
+    }
+    const StageController* stage = StageController::Instance();
+    const Level* level = stage ? stage->m_CurrentLevel : nullptr;
+    if (HasFlag(HAS_PLAYED_SCRAP_ZIROVE_INTRO) && level) {
+        const SpecialRoomType type = level->m_SpecialType;
+        const bool bossSide = type == SpecialRoomType::BOSS || type == SpecialRoomType::MAGIC_BAG ||
+                              type == SpecialRoomType::POST_BOSS || type == SpecialRoomType::DECISION_ROOM;
+        const auto& gem = CutsceneTriggers::Quest().heroHasBossGem;
+        const bool hasGem = gem && (gem(ThemeId::HIVE) || gem(ThemeId::MAGIC_LANDFILL));
+        if (!bossSide && !hasGem) return true;   // the way from the intro to the boss is silent
+    }
+    if (m_Current && m_Current->noMusic) return true;
+    if (shouldFadeOutMusic) return true;
+    return level && level->m_SpecialType == SpecialRoomType::VAULT && HasFlag(HAS_TRIGGERED_DK_ENDING);
+}
+
+bool InGameCutscenePlayer::ShouldPlayCutsceneMusic(std::string& bgm, bool& loops) const
+{
+    loops = true;
+    if (m_Current && !m_Current->musicName.empty()) {
+        bgm = m_Current->musicName;
+        loops = bgm != "bgm_cut_ridur_emerge_highscore" && bgm != "bgm_cut_postcredits";
+        return true;
+    }
+    if (GameSessionController::RIDUR_FLYBY_QUICK_LOAD()) {
+        bgm = "bgm_cut_ridur_escape";
+        return true;
+    }
+    if (GameSessionController::CREDITS_FLYBY_QUICK_LOAD) {
+        bgm = "bgm_cut_credits";
+        return true;
+    }
+    bgm.clear();
+    return false;
+}
+
+// --- the heroes -------------------------------------------------------------------------------
+
+bool InGameCutscenePlayer::IsHitFromVaultEntranceCutscene(const engine::SceneObject* source)
+{
+    const StageController* stage = StageController::Instance();
+    if (!stage || !stage->m_CurrentLevel || stage->m_CurrentLevel->m_SpecialType != SpecialRoomType::VAULT_ENTRANCE) return false;
+    return source && source->GetComponentInParent<CutsceneObject::Component>(true) != nullptr;
+}
+
+void InGameCutscenePlayer::DisablePlayer()
+{
+    const StageController* stage = StageController::Instance();
+    if (!stage) return;
+    for (int p : {1, 2}) {
+        if (Player* hero = stage->GetPlayer(p)) hero->GetObject().SetActive(false);
+    }
+}
+
 // --- seen cutscenes ---------------------------------------------------------------------------
 
 bool InGameCutscenePlayer::HasPlayerSeenCutscene(CutsceneObject::ID id) { return SaveManager::GetInt(SeenKey(id), 0) == 1; }
@@ -109,7 +298,7 @@ bool InGameCutscenePlayer::PlayCutscene(CutsceneObject::ID id, Level* level)
         AdvanceGameStateFromCutscene(id);
         return false;
     }
-    std::optional<CutsceneObject::CutsceneTemplate> loaded = CutsceneObject::LoadCutsceneTemplate(id);
+    std::optional<CutsceneObject::CutsceneTemplate> loaded = FetchTemplate(id);
     if (!loaded) {
         Log("no cutscene " + name + " to play; the game moves on past it", false);
         AdvanceGameStateFromCutscene(id);
@@ -120,16 +309,23 @@ bool InGameCutscenePlayer::PlayCutscene(CutsceneObject::ID id, Level* level)
     m_HasEnded = false;
     m_IsPlaying = true;
     m_Runner.shouldAdvance = false;
+    DebugCutsceneID = CutsceneObject::ID::NONE;
     m_Runner.curDialogueIndex = -1;
     m_Runner.isSkippable = true;
     m_Ints.clear();
-    StartRoutine(PlayRoutine(level));
+    m_Level = level ? level : (StageController::Instance() ? StageController::Instance()->m_CurrentLevel : nullptr);
+    OnBeforeCreateCutscene(id);
+    MakeInstance();
+    OnAfterCreateCutscene();
+    StartRoutine(PlayRoutine(m_Level));
     return true;
 }
 
 engine::Routine InGameCutscenePlayer::PlayRoutine(Level* level)
 {
     if (m_Current->isSkippable) SkippableSequence::ListenForSkip(*this, *this, [this] { SkipCutscene(); });
+    // The cutscene's own track (or its silence) takes over from the stage's.
+    if (StageController::Instance()) StageController::Instance()->UpdateMusic(false);
     if (m_Current->startDelay > 0.0f) co_await engine::WaitSeconds(m_Current->startDelay);
     Log("starting cutscene sequence " + (level ? level->Name() : std::string("none")) + " " +
             std::to_string(GameSessionController::FLYBY_LEVEL_INDEX),
@@ -143,7 +339,13 @@ void InGameCutscenePlayer::SkipCutscene()
     if (!m_IsPlaying) return;
     StopAllRoutines();
     SkippableSequence::OnSkippableSequenceStartSkip(*this);
-    StopCutscene(false);
+    if (m_Current && (!m_Current->musicName.empty() || m_Current->fadeOutGameMusicOnSkip)) {
+        m_Current->noMusic = true;
+        m_Current->musicName.clear();
+        if (StageController::Instance()) StageController::Instance()->UpdateMusic(false);
+    }
+    // The swipe covers the screen first; the end goes on behind it.
+    StartRoutine(SkippableSequence::Swipe(true, [this] { StopCutscene(false); }));
 }
 
 void InGameCutscenePlayer::StopCutscene(bool isInterrupted)
@@ -152,21 +354,174 @@ void InGameCutscenePlayer::StopCutscene(bool isInterrupted)
     // game frozen, nor the waits of the end in game time stalled.
     TimeScaleBypass::UnfreezeGame(kFreezeId);
     StopAllRoutines();
+    if (isInterrupted) {
+        DKBagInstance = {};
+        SkippableSequence::OnSkippableSequenceStop(*this);
+    }
+    // A second stop while the first one's waits run would leave the cutscene playing for ever:
+    // it finishes that end at once.
+    if (m_StopRunning) {
+        FinishStop(m_Current ? m_Current->m_ID : CutsceneObject::ID::NONE, isInterrupted);
+        return;
+    }
     if (!m_Current || m_HasEnded) return;
     m_HasEnded = true;
-    const CutsceneObject::ID id = m_Current->m_ID;
-    if (!isInterrupted) AdvanceGameStateFromCutscene(id);
-    m_Current.reset();
-    m_IsPlaying = false;
-    SkippableSequence::OnSkippableSequenceStop(*this);
+    if (CutsceneObject::Component* instance = m_Instance.Get()) instance->HasEnded = true;
+    StartRoutine(StopRoutine(isInterrupted));
 }
 
-bool InGameCutscenePlayer::IsSkippable() const { return m_Current && m_Runner.isSkippable; }
+engine::Routine InGameCutscenePlayer::StopRoutine(bool isInterrupted)
+{
+    m_StopRunning = true;
+    const bool skipping = IsSkippingSequence();
+    const CutsceneObject::CutsceneTemplate& cutscene = *m_Current;
+    const CutsceneObject::ID id = cutscene.m_ID;
+    if (!isInterrupted && !skipping && cutscene.reenablePlayerOnEnd) ReenablePlayer(true);
+    std::optional<CutsceneObject::SkipAnchor> heroTo;
+    if (skipping && cutscene.skippedDelvarAnchor) {
+        heroTo = cutscene.skippedDelvarAnchor;
+        if (m_Level) {
+            heroTo->x += m_Level->GetObject().Position().x;
+            heroTo->y += m_Level->GetObject().Position().y;
+        }
+    }
+    // A cutscene authored to stay keeps its object to the next stage's unload; a skip or an
+    // interruption takes it.
+    if (CutsceneObject::Component* instance = m_Instance.Get()) {
+        if (!isInterrupted && !skipping && cutscene.dontDestroyOnEnd) {
+            persistentCutsceneInstances.push_back(&instance->GetObject());
+        } else {
+            engine::Destroy(&instance->GetObject());
+        }
+    }
+    m_Instance = {};
+    if (!isInterrupted) AdvanceGameStateFromCutscene(id);
+    if (skipping && cutscene.skipBehaviour == CutsceneObject::SKIP_BEHAVIOUR::BACK_TO_SCENE) {
+        // The game is put back behind the covering swipe, then uncovered.
+        co_await engine::WaitSeconds(0.5f);
+        ReenablePlayer(false);
+        if (Player* hero = StageController::CurrentHero(); hero && heroTo) {
+            const engine::Vec3 at = hero->GetObject().Position();
+            hero->GetObject().SetPosition({heroTo->x, heroTo->y, at.z});
+            hero->FlipImmediate(heroTo->facingRight);
+            Log("cutscene skipped: hero put back at " + std::to_string(static_cast<int>(heroTo->x)) + "," +
+                    std::to_string(static_cast<int>(heroTo->y)),
+                true);
+        }
+        co_await engine::WaitSeconds(0.5f);
+        SkippableSequence::OnSkippableSequenceResumeGame(*this);
+        co_await engine::NextFrame{};
+        co_await SkippableSequence::Swipe(false, {});
+        ReenablePlayer(true);
+    }
+    FinishStop(id, isInterrupted);
+}
+
+void InGameCutscenePlayer::FinishStop(CutsceneObject::ID id, bool isInterrupted)
+{
+    m_StopRunning = false;
+    if (CutsceneObject::Component* instance = m_Instance.Get()) engine::Destroy(&instance->GetObject());
+    m_Instance = {};
+    m_Current.reset();
+    m_Level = nullptr;
+    m_IsPlaying = false;
+    ShouldSnapHUDOutside = false;
+    if (id != CutsceneObject::ID::NONE) UnloadCutscenes(false, id);
+    SkippableSequence::OnSkippableSequenceStop(*this);
+    if (!isInterrupted && StageController::Instance()) StageController::Instance()->UpdateMusic(false);
+    shouldFadeOutMusic = false;
+}
+
+// What a cutscene changes in the game before its object is made.
+void InGameCutscenePlayer::OnBeforeCreateCutscene(CutsceneObject::ID id)
+{
+    using CutsceneObject::ID;
+    StageController* stage = StageController::Instance();
+    const bool flybyOrCredits = id == ID::RIDUR_FLYBY || id == ID::CREDITS_PRE || id == ID::CREDITS_POST || id == ID::CREDITS_FLYBY;
+    if (flybyOrCredits) CutsceneObject::HideFollowItemsStatic();
+    ShouldSnapHUDOutside = flybyOrCredits;
+    switch (id) {
+    case ID::SCRAP_ZIROVE_INTRO:
+        // The boss room beyond the connection is made live ahead of the cutscene.
+        if (stage && stage->m_CurrentLevel && !stage->m_CurrentLevel->m_NextLevels.empty()) {
+            const Level* next = stage->m_CurrentLevel->m_NextLevels.front();
+            if (next && !next->m_NextLevels.empty() && next->m_NextLevels.front()) stage->ActivateLevel(*next->m_NextLevels.front(), false);
+        }
+        break;
+    case ID::BREAK_COG_MACHINE_SUCCEED:
+    case ID::PROTECT_SKELETON_KEY_SUCCEED:
+        if (Player* hero = StageController::CurrentHero()) hero->FlipImmediate(true);
+        break;
+    case ID::CREDITS_PRE: willPlayPreCreditsCutscene = false; break;
+    case ID::CREDITS_POST: willPlayPostCreditsCutscene = false; break;
+    case ID::ENCHANTRESS_END:
+        CutsceneObject::DestroyCutscenesOfID(ID::ENCHANTRESS_INTRO);
+        CutsceneObject::SnapFollowersStatic(true, true);
+        break;
+    default: break;
+    }
+}
+
+// What the new object is told by its cutscene's id.
+void InGameCutscenePlayer::OnAfterCreateCutscene()
+{
+    using CutsceneObject::ID;
+    CutsceneObject::Component* instance = m_Instance.Get();
+    if (!instance) return;
+    switch (instance->m_ID) {
+    case ID::SCRAP_ZIROVE_INTRO:
+        if (CameraController* camera = CameraController::Instance()) camera->SetYOffset(30.0f, false);
+        instance->SetBool("is in hive", StageController::Theme == ThemeId::HIVE);
+        break;
+    case ID::RIDUR_FLYBY:
+    case ID::CREDITS_PRE:
+    case ID::CREDITS_POST: instance->SetBool("true ending", trueCutscenes); break;
+    case ID::ZORID_OZAVUV_END_TRUE:
+        // Only a SET_SKIPPABLE step makes it skippable.
+        instance->IsSkippable = false;
+        m_Runner.isSkippable = false;
+        break;
+    default: break;
+    }
+}
+
+// The cutscene's own object in its level, at the level's cutscene anchor when it has one: the
+// target of the timeline's events, found by the components under it.
+void InGameCutscenePlayer::MakeInstance()
+{
+    engine::SceneObject& object = m_Level ? m_Level->GetObject().CreateChild("cutscene " + std::string(CutsceneObject::IdName(m_Current->m_ID)))
+                                          : engine::World::Get().CreateObject("cutscene " + std::string(CutsceneObject::IdName(m_Current->m_ID)));
+    if (m_Level && m_Level->m_CutsceneAnchor) object.SetPosition(m_Level->m_CutsceneAnchor->Position());
+    CutsceneObject::Component& instance = object.AddComponent<CutsceneObject::Component>();
+    instance.m_ID = m_Current->m_ID;
+    instance.level = m_Level;
+    instance.musicName = m_Current->musicName;
+    instance.noMusic = m_Current->noMusic;
+    m_Instance = &instance;
+}
+
+void InGameCutscenePlayer::ReenablePlayer(bool reenableInput)
+{
+    Player* hero = StageController::CurrentHero();
+    if (!hero) return;
+    if (!hero->GetObject().ActiveInHierarchy()) hero->GetObject().SetActive(true);
+    if (reenableInput) hero->ReEnablePlayerInput();
+}
+
+bool InGameCutscenePlayer::IsSkippable() const
+{
+    const CutsceneObject::Component* instance = m_Instance.Get();
+    return m_Current && m_Runner.isSkippable && instance && instance->HasInitialised && instance->IsSkippable;
+}
 bool InGameCutscenePlayer::IsUsingSkipInput() const { return m_IsPlaying; }
 
 // --- step host --------------------------------------------------------------------------------
 
-void InGameCutscenePlayer::SetInt(std::string_view name, int value) { m_Ints[std::string(name)] = value; }
+void InGameCutscenePlayer::SetInt(std::string_view name, int value)
+{
+    m_Ints[std::string(name)] = value;
+    if (CutsceneObject::Component* instance = m_Instance.Get()) instance->SetInt(name, value);
+}
 void InGameCutscenePlayer::FreezeGame() { TimeScaleBypass::FreezeGame(kFreezeId, TimeScaleBypass::CATEGORY::ALL); }
 void InGameCutscenePlayer::UnfreezeGame() { TimeScaleBypass::UnfreezeGame(kFreezeId); }
 

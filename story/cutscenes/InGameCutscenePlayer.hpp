@@ -8,10 +8,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Object.hpp"
 #include "story/cutscenes/CutsceneStepRunner.hpp"
 #include "story/cutscenes/CutsceneTemplate.hpp"
+#include "story/cutscenes/CutsceneObject.hpp"
+#include "story/cutscenes/CutsceneTriggers.hpp"
 #include "story/sequences/ISkippableSequence.hpp"
 
 class Level;
@@ -38,6 +41,30 @@ public:
 
     void ResetRunParams();
 
+    // The cutscene a level starts (the current level without one). With isEnteringLevel the level
+    // is marked checked and the entry-only rules apply; without it, a pure query. A rule that
+    // picks the vault entrance marks it made for this run.
+    static bool CheckForCutscene(CutsceneObject::ID& id, Level*& outLevel, bool isEnteringLevel, Level* level);
+    // The rules' view of the game now.
+    CutsceneTriggers::Facts CurrentFacts() const;
+
+    // Preloads the groups of the stage's cutscenes; unloads one cutscene's groups (after its
+    // sounds end) or, with all, every group and every kept instance at once.
+    std::vector<CutsceneObject::ID> GetCutscenesToLoadForStage(ThemeId theme, int stage) const;
+    void LoadCutscenesForStage(ThemeId theme, int stage);
+    void UnloadCutscenes(bool all, CutsceneObject::ID id);
+    // The group of a cutscene; the flybys by the session's leg when convertFlyby.
+    static std::optional<TemporaryAssetLoader::ASSET_ID> IDToAssetID(CutsceneObject::ID id, bool convertFlyby);
+
+    // The stage's music asks: fade out now; the cutscene's own track.
+    bool ShouldFadeOutMusic() const;
+    bool ShouldPlayCutsceneMusic(std::string& bgm, bool& loops) const;
+
+    // The vault entrance's scripted hit: a source under a cutscene in a vault entrance level.
+    static bool IsHitFromVaultEntranceCutscene(const engine::SceneObject* source);
+    // The heroes' objects are switched off (the developer jump to the enchantress's end).
+    void DisablePlayer() override;
+
     // True when the cutscene starts. Refused (logged, false) while another plays. When the
     // cutscene may not play (switched off in a developer run, a seen cutscene the option skips,
     // a template that does not read) its after-state is applied at once and the answer is false.
@@ -50,6 +77,8 @@ public:
     // NONE without a cutscene.
     CutsceneObject::ID GetCurrentCutsceneID() const;
     const CutsceneObject::CutsceneTemplate* CurrentCutscene() const { return m_Current ? &*m_Current : nullptr; }
+    // The playing cutscene's object, or nullptr.
+    CutsceneObject::Component* CurrentInstance() const { return m_Instance.Get(); }
     int GetInt(std::string_view name) const;
 
     bool HasFlag(int32_t flag) const { return (m_Runner.flags & flag) > 0; }
@@ -74,6 +103,13 @@ public:
     bool isEndOfGameSequence = false;
     bool trueCutscenes = false;
     bool hasCreatedVaultEntrance = false;
+    bool shouldFadeOutMusic = false;
+    // While a flyby or credits cutscene plays the canvas keeps its side buttons off screen.
+    bool ShouldSnapHUDOutside = false;
+    // Cutscene objects kept after their end; the next stage's unload destroys them.
+    std::vector<engine::Handle<engine::SceneObject>> persistentCutsceneInstances;
+    // The developer jump's choice; cleared when a cutscene starts.
+    CutsceneObject::ID DebugCutsceneID = CutsceneObject::ID::NONE;
     // The bag in the vault's background, made by the drill boss: its ending cutscenes act on it.
     static inline engine::Handle<engine::SceneObject> DKBagInstance;
 
@@ -82,6 +118,15 @@ protected:
 
 private:
     engine::Routine PlayRoutine(Level* level);
+    engine::Routine UnloadRoutine(CutsceneObject::ID id);
+    engine::Routine StopRoutine(bool isInterrupted);
+    void FinishStop(CutsceneObject::ID id, bool isInterrupted);
+    // The hero's object is switched back on; with reenableInput his input lock is released.
+    void ReenablePlayer(bool reenableInput);
+    void MakeInstance();
+    void OnBeforeCreateCutscene(CutsceneObject::ID id);
+    void OnAfterCreateCutscene();
+    std::optional<CutsceneObject::CutsceneTemplate> FetchTemplate(CutsceneObject::ID id) const;
 
     // Step host.
     void SetInt(std::string_view name, int value) override;
@@ -94,4 +139,7 @@ private:
     std::map<std::string, int, std::less<>> m_Ints;   // the timeline's integer parameters
     bool m_IsPlaying = false;
     bool m_HasEnded = false;
+    bool m_StopRunning = false;
+    Level* m_Level = nullptr;   // the level the cutscene plays in
+    engine::Handle<CutsceneObject::Component> m_Instance;
 };

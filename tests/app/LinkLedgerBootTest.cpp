@@ -29,16 +29,11 @@ const std::set<std::string_view> kStillOpen = {
     "HubVendorLinks.vurezuvarStopPanic",
     // minigames, "Minigames in the hub: ...": the pixie-catching game the leaderboard character starts.
     "LeaderboardLink.playMinigame",
-    // story, "Cutscenes: the player, ...": the cutscene player's triggers, credits, relic, tears and
-    // vault-hit hooks.
+    // story, "Cutscenes: the player, ...": the credits, tears and flyby hooks.
     "CreditsLink",
     "HealthBarLinks.tearsOfMercyTempPipsLost",
-    "HeroCutsceneLinks.isHitFromVaultEntranceCutscene",
-    "RelicLinks.levelHasCutscene",
     "StageFlowLinks.creditsFlybyEntries",
     "StageFlowLinks.flybyEndingFollows",
-    "StageFlowLinks.playDueCutscene",
-    "StageLinks.stageCutscenes",
     // story, "The enchantress questline, ...": subquest, sacrifice-room, capsule-cog, vault and altar hooks.
     "CapsuleLinks.breakCogMachineComplete",
     "CapsuleLinks.cogMachineBrokenThisRun",

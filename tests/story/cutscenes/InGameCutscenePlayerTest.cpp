@@ -7,6 +7,9 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
+#include "levelgen/Level.hpp"
+#include "player/hero/Player.hpp"
+#include "stage/StageController.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
@@ -36,14 +39,18 @@ protected:
         GameSessionController::DeveloperMode = false;
         SaveManager::ResetForTests();
     }
-    // A data folder of our own holding one cutscene file.
-    void WriteCutscene(ID id, std::string_view json)
+    // A data folder of our own, empty until cutscene files are written to it.
+    void UseOwnDataFolder()
     {
         if (m_DataDir.empty()) {
             m_OldData = engine::Paths::DataPath();
             m_DataDir = env.UserDir() / "cutscene_data";
             engine::Paths::SetDataPath(m_DataDir);
         }
+    }
+    void WriteCutscene(ID id, std::string_view json)
+    {
+        UseOwnDataFolder();
         engine::Files::EnsureDirectory(m_DataDir / "cutscenes");
         ASSERT_TRUE(engine::Files::WriteAtomic(m_DataDir / "cutscenes" / (std::string(CutsceneObject::IdName(id)) + ".json"), json));
     }
@@ -126,7 +133,9 @@ TEST_F(InGameCutscenePlayerTest, CutsceneThatCannotPlayLetsTheGameMoveOn)
         {"no file", nullptr, "does not read"},
         {"not JSON", "{ sequence: ", "the cutscene is missing"},
         {"malformed steps", R"({"sequence": [{"stepType": "WAIT", "delay": "soon"}]})", "\"delay\" should be a number"},
+        {"unknown room", R"({"room": "ATTIC"})", "unknown room 'ATTIC'"},
     };
+    UseOwnDataFolder();
     for (const Case& c : cases) {
         SaveManager::SetInt("PLAYER_HAS_SEEN_VAULT_ENTRANCE", 0);
         if (c.json) WriteCutscene(ID::VAULT_ENTRANCE, c.json);
@@ -176,10 +185,246 @@ TEST_F(InGameCutscenePlayerTest, EndingBetweenFreezeAndReleaseUnfreezesTheGame)
         if (skip) m_Player->SkipCutscene();
         else m_Player->StopCutscene(true);
         EXPECT_FALSE(TimeScaleBypass::IsHeld(InGameCutscenePlayer::kFreezeId)) << "skip " << skip;
+        // The stage's step brings time back once no freeze is held; this stand-in stage does not.
+        engine::Time::SetTimeScale(1.0);
+        if (skip) Seconds(1.1);   // the game is put back behind the swipe first
         EXPECT_FALSE(m_Player->IsPlaying());
         EXPECT_EQ(Seen(ID::VAULT_ENTRANCE), skip) << "a skip still ends the cutscene, an interruption does not";
         SaveManager::SetInt("PLAYER_HAS_SEEN_VAULT_ENTRANCE", 0);
     }
+}
+
+// The stage's music asks the player: its own track (once or looped), the flyby tracks, and when to
+// fade out.
+TEST_F(InGameCutscenePlayerTest, MusicFollowsTheCutsceneTheFlybysAndTheSilentWays)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Level& level = world.CreateObject("level").AddComponent<Level>();
+    stage.m_CurrentLevel = &level;
+    std::string bgm;
+    bool loops = false;
+    EXPECT_FALSE(m_Player->ShouldPlayCutsceneMusic(bgm, loops));
+    EXPECT_TRUE(bgm.empty());
+    EXPECT_FALSE(m_Player->ShouldFadeOutMusic());
+
+    struct Track {
+        const char* music;
+        bool loops;
+    };
+    for (const Track& t : {Track{"bgm_cut_postcredits", false}, Track{"bgm_cut_ridur_emerge_highscore", false}, Track{"bgm_cut_vault", true}}) {
+        m_Player->StopCutscene(true);
+        WriteCutscene(ID::CUT_SNOW_1, std::string(R"({"startDelay": 5, "musicName": ")") + t.music + R"("})");
+        ASSERT_TRUE(m_Player->PlayCutscene(ID::CUT_SNOW_1, nullptr));
+        ASSERT_TRUE(m_Player->ShouldPlayCutsceneMusic(bgm, loops));
+        EXPECT_EQ(bgm, t.music);
+        EXPECT_EQ(loops, t.loops) << t.music;
+    }
+    m_Player->StopCutscene(true);
+    WriteCutscene(ID::CUT_SNOW_2, R"({"startDelay": 5, "noMusic": true})");
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::CUT_SNOW_2, nullptr));
+    EXPECT_TRUE(m_Player->ShouldFadeOutMusic()) << "a cutscene without music";
+    m_Player->StopCutscene(true);
+
+    // Flyby legs: their track; the first leg starts silent.
+    GameSessionController::RIDUR_FLYBY_QUICK_LOAD() = true;
+    for (int leg : {1, 2}) {
+        GameSessionController::FLYBY_LEVEL_INDEX = leg;
+        EXPECT_TRUE(m_Player->ShouldPlayCutsceneMusic(bgm, loops));
+        EXPECT_EQ(bgm, "bgm_cut_ridur_escape");
+        EXPECT_EQ(m_Player->ShouldFadeOutMusic(), leg == 1) << leg;
+    }
+    GameSessionController::RIDUR_FLYBY_QUICK_LOAD() = false;
+    GameSessionController::CREDITS_FLYBY_QUICK_LOAD = true;
+    EXPECT_TRUE(m_Player->ShouldPlayCutsceneMusic(bgm, loops));
+    EXPECT_EQ(bgm, "bgm_cut_credits");
+    GameSessionController::CREDITS_FLYBY_QUICK_LOAD = false;
+    GameSessionController::FLYBY_LEVEL_INDEX = 0;
+    m_Player->willPlayPostCreditsCutscene = true;
+    EXPECT_TRUE(m_Player->ShouldFadeOutMusic()) << "silent before the credits cutscene";
+    m_Player->willPlayPostCreditsCutscene = false;
+
+    // After the intro the way to the boss is silent; its rooms are not.
+    m_Player->AddFlag(InGameCutscenePlayer::HAS_PLAYED_SCRAP_ZIROVE_INTRO);
+    struct Room {
+        SpecialRoomType type;
+        bool silent;
+    };
+    for (const Room& r : {Room{SpecialRoomType::NONE, true}, Room{SpecialRoomType::BOSS_CONNECTION, true},
+                          Room{SpecialRoomType::BOSS, false}, Room{SpecialRoomType::MAGIC_BAG, false},
+                          Room{SpecialRoomType::POST_BOSS, false}, Room{SpecialRoomType::DECISION_ROOM, false}}) {
+        level.m_SpecialType = r.type;
+        EXPECT_EQ(m_Player->ShouldFadeOutMusic(), r.silent) << SpecialRoomTypeName(r.type);
+    }
+    m_Player->ResetRunParams();
+    level.m_SpecialType = SpecialRoomType::VAULT;
+    EXPECT_FALSE(m_Player->ShouldFadeOutMusic());
+    m_Player->AddFlag(InGameCutscenePlayer::HAS_TRIGGERED_DK_ENDING);
+    EXPECT_TRUE(m_Player->ShouldFadeOutMusic()) << "the vault after the ending began";
+    m_Player->ResetRunParams();
+    m_Player->shouldFadeOutMusic = true;
+    EXPECT_TRUE(m_Player->ShouldFadeOutMusic());
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::CUT_SNOW_1, nullptr));
+    m_Player->StopCutscene(false);
+    EXPECT_FALSE(m_Player->shouldFadeOutMusic) << "a stop ends the forced fade";
+}
+
+// The stage's entry check goes through the player: the current level stands in for a missing one,
+// the level is marked, and the vault entrance is remembered for the run.
+TEST_F(InGameCutscenePlayerTest, EntryCheckUsesTheCurrentLevelAndRemembersTheVault)
+{
+    ID id = ID::NONE;
+    Level* at = nullptr;
+    EXPECT_FALSE(InGameCutscenePlayer::CheckForCutscene(id, at, true, nullptr)) << "no stage, no level";
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Level& connection = world.CreateObject("connection").AddComponent<Level>();
+    Level& boss = world.CreateObject("boss").AddComponent<Level>();
+    connection.m_SpecialType = SpecialRoomType::BOSS_CONNECTION;
+    connection.m_NextLevels = {&boss};
+    stage.m_CurrentLevel = &connection;
+    const ThemeId theme = StageController::Theme;
+    StageController::Theme = ThemeId::DK_CASTLE;
+    ASSERT_TRUE(InGameCutscenePlayer::CheckForCutscene(id, at, true, nullptr));
+    EXPECT_EQ(id, ID::VAULT_ENTRANCE);
+    EXPECT_EQ(at, &boss);
+    EXPECT_TRUE(connection.m_HasCheckedForCutscene);
+    EXPECT_TRUE(m_Player->hasCreatedVaultEntrance);
+    connection.m_HasCheckedForCutscene = false;
+    EXPECT_FALSE(InGameCutscenePlayer::CheckForCutscene(id, at, true, nullptr)) << "once per run";
+    m_Player->ResetRunParams();
+    StageController::Theme = ThemeId::HIVE;
+    connection.m_HasCheckedForCutscene = false;
+    ASSERT_TRUE(InGameCutscenePlayer::CheckForCutscene(id, at, true, &connection));
+    EXPECT_EQ(id, ID::SCRAP_ZIROVE_INTRO);
+    StageController::Theme = theme;
+}
+
+// A skip back to the scene: the after-state at once, the hero at the skip anchor 0.5 s later, the
+// game resumed after another 0.5 s and the cutscene over one frame after that. A skip into a new
+// scene ends at once.
+TEST_F(InGameCutscenePlayerTest, SkipBackToTheScenePutsTheHeroBackBehindTheSwipe)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Player& hero = world.CreateObject("hero").AddComponent<Player>();
+    hero.SetEnabled(false);
+    hero.FlipImmediate(true);
+    stage.m_Player = &hero;
+    Level& level = world.CreateObject("vault entrance").AddComponent<Level>();
+    level.GetObject().SetPosition({100.0f, 50.0f, 0.0f});
+    WriteCutscene(ID::VAULT_ENTRANCE, R"({"startDelay": 0, "sequence": [{"stepType": "WAIT", "delay": 9}],
+        "skippedDelvarAnchor": {"x": 10, "y": -20, "facingRight": false}})");
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::VAULT_ENTRANCE, &level));
+    ASSERT_NE(m_Player->CurrentInstance(), nullptr);
+    EXPECT_EQ(m_Player->CurrentInstance()->GetObject().Parent(), &level.GetObject()) << "made in its level";
+    // The vault entrance's scripted hit: a source under the cutscene, in a vault entrance level.
+    engine::SceneObject& lance = m_Player->CurrentInstance()->GetObject().CreateChild("lance");
+    stage.m_CurrentLevel = &level;
+    EXPECT_FALSE(InGameCutscenePlayer::IsHitFromVaultEntranceCutscene(&lance));
+    level.m_SpecialType = SpecialRoomType::VAULT_ENTRANCE;
+    EXPECT_TRUE(InGameCutscenePlayer::IsHitFromVaultEntranceCutscene(&lance));
+    EXPECT_FALSE(InGameCutscenePlayer::IsHitFromVaultEntranceCutscene(&hero.GetObject()));
+    Seconds(0.5);
+    EXPECT_TRUE(m_Player->IsSkippable()) << "set up after its first frame";
+    m_Player->SkipCutscene();
+    EXPECT_EQ(m_Player->CurrentInstance(), nullptr) << "its object goes with the skip";
+    EXPECT_TRUE(Seen(ID::VAULT_ENTRANCE)) << "the after-state comes before the scene is put back";
+    EXPECT_TRUE(m_Player->IsPlaying());
+    EXPECT_TRUE(m_Player->IsSkippingSequence());
+    Seconds(0.44);
+    EXPECT_FLOAT_EQ(hero.GetObject().Position().x, 0.0f) << "not yet";
+    Seconds(0.1);
+    EXPECT_FLOAT_EQ(hero.GetObject().Position().x, 110.0f);
+    EXPECT_FLOAT_EQ(hero.GetObject().Position().y, 30.0f);
+    EXPECT_FALSE(hero.IsFacingRight());
+    EXPECT_FALSE(m_Player->IsResumingGame());
+    Seconds(0.44);
+    EXPECT_TRUE(m_Player->IsPlaying());
+    Seconds(0.1);
+    EXPECT_FALSE(m_Player->IsPlaying()) << "resumed and uncovered";
+    EXPECT_FALSE(m_Player->IsSkippingSequence());
+
+    WriteCutscene(ID::ZORID_OZAVUV_END, R"({"startDelay": 0, "skipBehaviour": "NEW_SCENE",
+        "sequence": [{"stepType": "WAIT", "delay": 9}]})");
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::ZORID_OZAVUV_END, &level));
+    Seconds(0.2);
+    m_Player->SkipCutscene();
+    EXPECT_FALSE(m_Player->IsPlaying()) << "the scene change takes over at once";
+    EXPECT_TRUE(Seen(ID::ZORID_OZAVUV_END));
+}
+
+// A transition that interrupts the end of a skip finishes that end at once: nothing is left playing.
+TEST_F(InGameCutscenePlayerTest, InterruptionDuringTheSkipsEndLeavesNothingPlaying)
+{
+    WriteCutscene(ID::VAULT_ENTRANCE, R"({"startDelay": 0, "sequence": [{"stepType": "WAIT", "delay": 9}]})");
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::VAULT_ENTRANCE, nullptr));
+    Seconds(0.2);
+    m_Player->SkipCutscene();
+    Seconds(0.3);
+    ASSERT_TRUE(m_Player->IsPlaying());
+    m_Player->StopCutscene(true);
+    EXPECT_FALSE(m_Player->IsPlaying());
+    EXPECT_EQ(m_Player->GetCurrentCutsceneID(), ID::NONE);
+    EXPECT_FALSE(m_Player->IsSkippingSequence());
+    EXPECT_TRUE(m_Player->PlayCutscene(ID::VAULT_ENTRANCE, nullptr)) << "free for the next one";
+}
+
+// A cutscene authored to stay keeps its object past its end, to the next stage's unload; one that
+// is skipped does not.
+TEST_F(InGameCutscenePlayerTest, AKeptCutsceneStaysUntilTheNextStagesUnload)
+{
+    WriteCutscene(ID::CREDITS_PRE, R"({"startDelay": 0, "dontDestroyOnEnd": true, "sequence": [{"stepType": "WAIT", "delay": 1}]})");
+    for (bool skip : {false, true}) {
+        SCOPED_TRACE(skip ? "skipped" : "played out");
+        ASSERT_TRUE(m_Player->PlayCutscene(ID::CREDITS_PRE, nullptr));
+        engine::Handle<engine::SceneObject> object = &m_Player->CurrentInstance()->GetObject();
+        if (skip) m_Player->SkipCutscene();
+        Seconds(1.5);
+        ASSERT_FALSE(m_Player->IsPlaying());
+        EXPECT_EQ(static_cast<bool>(object), !skip);
+        EXPECT_EQ(m_Player->persistentCutsceneInstances.size(), skip ? 0u : 1u);
+        m_Player->UnloadCutscenes(true, ID::NONE);
+        Seconds(0.1);
+        EXPECT_FALSE(object);
+        EXPECT_TRUE(m_Player->persistentCutsceneInstances.empty());
+    }
+}
+
+// What each cutscene sets up around its object as it starts.
+TEST_F(InGameCutscenePlayerTest, StartingACutsceneSetsUpWhatItsIdAsks)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Player& hero = world.CreateObject("hero").AddComponent<Player>();
+    hero.SetEnabled(false);
+    stage.m_Player = &hero;
+    m_Player->trueCutscenes = true;
+    struct Case {
+        ID id;
+        bool hudOutside;
+        bool trueEnding;
+        bool skippable;
+        bool faceRight;
+    };
+    const Case cases[] = {
+        {ID::CREDITS_PRE, true, true, true, false},
+        {ID::RIDUR_FLYBY, true, true, true, false},
+        {ID::CUT_SNOW_1, false, false, true, false},
+        {ID::ZORID_OZAVUV_END_TRUE, false, false, false, false},
+        {ID::BREAK_COG_MACHINE_SUCCEED, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(CutsceneObject::IdName(c.id)));
+        hero.FlipImmediate(false);
+        WriteCutscene(c.id, R"({"startDelay": 0, "sequence": [{"stepType": "WAIT", "delay": 5}]})");
+        ASSERT_TRUE(m_Player->PlayCutscene(c.id, nullptr));
+        Seconds(0.1);
+        EXPECT_EQ(m_Player->ShouldSnapHUDOutside, c.hudOutside);
+        ASSERT_NE(m_Player->CurrentInstance(), nullptr);
+        EXPECT_EQ(m_Player->CurrentInstance()->GetBool("true ending"), c.trueEnding);
+        EXPECT_EQ(m_Player->IsSkippable(), c.skippable);
+        EXPECT_EQ(hero.IsFacingRight(), c.faceRight);
+        m_Player->StopCutscene(true);
+        EXPECT_FALSE(m_Player->ShouldSnapHUDOutside);
+    }
+    m_Player->trueCutscenes = false;
 }
 
 } // namespace cutscene_player_test

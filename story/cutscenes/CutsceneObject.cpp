@@ -1,0 +1,224 @@
+#include "story/cutscenes/CutsceneObject.hpp"
+
+#include <cmath>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/effects/motion/Shake.hpp"
+#include "gear/Familiar.hpp"
+#include "gear/PlayerFamiliarManager.hpp"
+#include "items/Inventory.hpp"
+#include "items/follow/ItemFollow.hpp"
+#include "levelgen/Level.hpp"
+#include "player/hero/Player.hpp"
+#include "stage/StageController.hpp"
+#include "story/cutscenes/CutsceneComponents.hpp"
+#include "story/cutscenes/InGameCutscenePlayer.hpp"
+
+namespace CutsceneObject {
+
+void DestroyCutscenesOfID(ID id) { DestroyCutscenesOfIDEvent.Invoke(id); }
+
+void SnapFollowersStatic(bool familiars, bool followItems)
+{
+    Player* hero = StageController::CurrentHero();
+    if (familiars) {
+        if (PlayerFamiliarManager* manager = PlayerFamiliarManager::Of(hero)) {
+            for (Familiar* familiar : manager->GetAllFamiliarsAndAmiiboFamiliars()) familiar->SnapToPlayer();
+        }
+    }
+    if (followItems) {
+        if (Inventory* inventory = Inventory::GetInventory(1)) {
+            for (ItemFollow* item : inventory->FollowItems()) item->SnapToPlayer();
+        }
+    }
+}
+
+void HideFollowItemsStatic()
+{
+    if (Inventory* inventory = Inventory::GetInventory(1)) inventory->SetAllFollowItemsHidden(true);
+}
+
+CutsceneReference* Component::GetReferencedObject(std::string_view reference) const
+{
+    for (CutsceneReference* r : cutsceneReferences) {
+        if (r && r->Reference == reference) return r;
+    }
+    engine::Log::Error("cutscene " + std::string(IdName(m_ID)) + " has no reference '" + std::string(reference) +
+                       "'; its event is skipped");
+    return nullptr;
+}
+
+int Component::GetInt(std::string_view name) const
+{
+    auto it = ints.find(name);
+    return it == ints.end() ? 0 : it->second;
+}
+
+bool Component::GetBool(std::string_view name) const
+{
+    auto it = bools.find(name);
+    return it != bools.end() && it->second;
+}
+
+void Component::SetGroundedFamiliarsPhasing()
+{
+    if (PlayerFamiliarManager* manager = PlayerFamiliarManager::Of(StageController::CurrentHero())) manager->SetGroundedFamiliarsPhasing(true);
+}
+
+void Component::StopGroundedFamiliarsPhasing()
+{
+    if (PlayerFamiliarManager* manager = PlayerFamiliarManager::Of(StageController::CurrentHero())) manager->SetGroundedFamiliarsPhasing(false);
+}
+
+void Component::StrongShake()
+{
+    if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(6.0f, 6.0f, 1.3f, 0.82f, 1.0f, false, true);
+}
+
+void Component::StrongShakeConstant()
+{
+    if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(5.0f, 5.0f, 1.3f, 1.0f, 1.0f, false, true);
+}
+
+void Component::StopScreenShake()
+{
+    if (CameraController* camera = CameraController::Instance()) camera->StopScreenShake();
+}
+
+void Component::OnAdvance()
+{
+    if (InGameCutscenePlayer* player = InGameCutscenePlayer::Instance()) player->Advance();
+}
+
+void Component::ReenableDelvarWithoutInput()
+{
+    if (Player* hero = StageController::CurrentHero(); hero && !hero->GetObject().ActiveInHierarchy()) hero->GetObject().SetActive(true);
+}
+
+void Component::UnhideFollowItems()
+{
+    if (Inventory* inventory = Inventory::GetInventory(1)) inventory->SetAllFollowItemsHidden(false);
+}
+
+void Component::AdjustTimeScale(float timeScale)
+{
+    if (PreventTimeScaleAdjustments) return;
+    if (StageController* stage = StageController::Instance()) stage->AdjustTimeScale(timeScale);
+}
+
+void Component::CutSnow1WiggleQZ()
+{
+    // The wake-up sound comes with the game-start sequence; the wiggle is the cutscene's own.
+    CutsceneReference* ref = GetReferencedObject("delvar shake");
+    if (!ref) return;
+    Shake* shake = ref->GetObject().GetComponent<Shake>();
+    if (!shake) {
+        engine::Log::Error("cutscene reference 'delvar shake' carries no shake; its wiggle is skipped");
+        return;
+    }
+    shake->StartShake(1.5f, 0.0f, false, 1.3f, 0.87f);
+}
+
+void Component::ResetDKDefeatSortingLayer()
+{
+    CutsceneReference* ref = GetReferencedObject("dk");
+    engine::SpriteRenderer* sprite = ref ? ref->GetObject().GetComponent<engine::SpriteRenderer>() : nullptr;
+    if (!sprite) return;
+    sprite->SetSortingLayerName("Solid");
+    sprite->SetSortingOrder(0);
+}
+
+void Component::UpdateMusic(std::string_view newMusic, bool stopMusic)
+{
+    if (!newMusic.empty()) musicName = std::string(newMusic);
+    if (!musicName.empty()) noMusic = false;
+    if (stopMusic) {
+        noMusic = true;
+        musicName.clear();
+    }
+    if (StageController* stage = StageController::Instance()) stage->UpdateMusic(false);
+}
+
+void Component::FadeOutMusic()
+{
+    noMusic = true;
+    musicName.clear();
+    if (StageController* stage = StageController::Instance()) stage->UpdateMusic(false);
+}
+
+void Component::OnDKLand() { SetBool("DK landed", true); }
+
+void Component::DestroyMe() { engine::Destroy(&GetObject()); }
+
+void Component::OnEnable()
+{
+    m_DestroyToken = DestroyCutscenesOfIDEvent.Add([this](ID id) {
+        if (id == m_ID) DestroyMe();
+    });
+}
+
+void Component::OnDisable()
+{
+    DestroyCutscenesOfIDEvent.Remove(m_DestroyToken);
+    m_DestroyToken = 0;
+}
+
+void Component::OnStart()
+{
+    if (isSkippedVersion || isAdditionalObject) return;
+    if (m_ID == ID::CUT_SNOW_1 || m_ID == ID::CUT_SNOW_2) {
+        if (PlayerFamiliarManager* manager = PlayerFamiliarManager::Of(StageController::CurrentHero())) manager->ReenableAllFamiliars(false);
+    }
+    HasInitialised = true;
+}
+
+void Component::OnFixedUpdate()
+{
+    if (isAdditionalObject) return;
+    if (m_ID == ID::VAULT_ENTRANCE && (HasEnded || isSkippedVersion) && !hasStoppedVaultEntranceSounds) VaultEntranceStep();
+}
+
+CutsceneSounds* Component::Sounds() const
+{
+    CutsceneSounds* sounds = GetObject().GetComponent<CutsceneSounds>();
+    if (!sounds) engine::Log::Error("cutscene VAULT_ENTRANCE carries no cutscene sounds; its loops stay silent");
+    return sounds;
+}
+
+// The lance and rumble loops, and the shake, follow the hero's distance until he stands in the vault.
+void Component::VaultEntranceStep()
+{
+    const StageController* stage = StageController::Instance();
+    Player* hero = StageController::CurrentHero();
+    if (!hero) return;
+    CameraController* camera = CameraController::Instance();
+    if (stage && stage->m_CurrentLevel && stage->m_CurrentLevel->m_SpecialType == SpecialRoomType::VAULT && hero->IsGrounded()) {
+        hasStoppedVaultEntranceSounds = true;
+        if (CutsceneSounds* sounds = Sounds()) {
+            for (const char* loop : kVaultLoops) sounds->StopCutsceneSoundLoop(loop);
+        }
+        return;
+    }
+    const float distance = std::fabs(hero->GetObject().Position().y - GetObject().Position().y);
+    if (distance < kVaultShakeDistance && !isApplyingScreenShake) {
+        if (camera) {
+            camera->StopScreenShake();
+            camera->ScreenShake(0.0f, 2.0f, 1.3f, 1.0f, 1.0f, false, true);
+        }
+        isApplyingScreenShake = true;
+        if (CutsceneSounds* sounds = Sounds()) {
+            for (const char* loop : kVaultLoops) sounds->FadeInCutsceneSound(loop);
+        }
+    } else if (distance >= kVaultShakeDistance && isApplyingScreenShake) {
+        isApplyingScreenShake = false;
+        if (camera) camera->StopScreenShake();
+        if (CutsceneSounds* sounds = Sounds()) {
+            for (const char* loop : kVaultLoops) sounds->FadeOutCutsceneSoundDontStop(loop);
+        }
+    }
+}
+
+} // namespace CutsceneObject

@@ -1,0 +1,100 @@
+#pragma once
+// The playing cutscene's own object: the record the player sets up and the target of the timeline's
+// events. The component is CutsceneObject::Component (the namespace also holds the cutscene ids,
+// rooms and steps, so the class cannot take the namespace's name); the operations the player and
+// other systems call without an instance at hand are the namespace's functions below.
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Event.hpp"
+#include "engine/core/Object.hpp"
+#include "story/cutscenes/CutsceneTemplate.hpp"
+
+class Level;
+class CutsceneReference;
+class CutsceneSounds;
+
+namespace CutsceneObject {
+
+// The castle's background stops with the drill boss's ending; cutscenes of one id are destroyed.
+inline engine::Event<> StopDKCastleBackgroundEvent;
+inline engine::Event<ID> DestroyCutscenesOfIDEvent;
+
+// Every enabled cutscene of the id destroys its object.
+void DestroyCutscenesOfID(ID id);
+// Familiars and follow items snap to the hero.
+void SnapFollowersStatic(bool familiars, bool followItems);
+void HideFollowItemsStatic();
+
+class Component : public engine::Component {
+public:
+    static constexpr float kVaultShakeDistance = 352.0f;
+    static constexpr const char* kVaultLoops[3] = {"lance loop 3", "rumble loop 1", "rumble loop 2"};
+
+    ID m_ID = ID::CUT_SNOW_1;
+    bool isAdditionalObject = false;
+    bool isSkippedVersion = false;
+    std::string musicName;
+    bool noMusic = false;
+    Level* level = nullptr;
+    bool isApplyingScreenShake = true;
+    bool hasStoppedVaultEntranceSounds = false;
+    bool HasInitialised = false;
+    bool HasEnded = false;
+    bool IsSkippable = true;
+    bool PreventTimeScaleAdjustments = false;
+
+    // The named child; a missing name is logged by name and answers nullptr (its event is skipped).
+    CutsceneReference* GetReferencedObject(std::string_view reference) const;
+    // The timeline's parameters (the player's SET_INT steps and dialogue bookkeeping go through SetInt).
+    void SetInt(std::string_view name, int value) { ints[std::string(name)] = value; }
+    int GetInt(std::string_view name) const;
+    void SetBool(std::string_view name, bool value) { bools[std::string(name)] = value; }
+    bool GetBool(std::string_view name) const;
+
+    // The timeline's events.
+    void SnapFollowers() { SnapFollowersStatic(true, true); }
+    void SetGroundedFamiliarsPhasing();
+    void StopGroundedFamiliarsPhasing();
+    void SetNextSequencedInt() {}
+    void SetIntToZero(std::string_view name) { SetInt(name, 0); }
+    void SetIntToOne(std::string_view name) { SetInt(name, 1); }
+    void StrongShake();
+    void StrongShakeConstant();
+    void StopScreenShake();
+    void OnAdvance();
+    void StopFloatingCrystals() {}
+    void StopZoridOzavuvsCastleBackground() { StopDKCastleBackgroundEvent.Invoke(); }
+    void ReenableDelvarWithoutInput();
+    void HideFollowItems() { HideFollowItemsStatic(); }
+    void UnhideFollowItems();
+    void AdjustTimeScale(float timeScale);
+    void ReturnToNormalTimeScale() { AdjustTimeScale(1.0f); }
+    void CutSnow1WiggleQZ();
+    void ResetDKDefeatSortingLayer();
+    // An empty name keeps the stored music; stopMusic (last) silences the cutscene.
+    void UpdateMusic(std::string_view newMusic, bool stopMusic);
+    void UpdateMusic(std::string_view newMusic) { UpdateMusic(newMusic, newMusic == "none"); }
+    void FadeOutMusic();
+    void OnDKLand();
+    void DestroyMe();
+
+    std::vector<CutsceneReference*> cutsceneReferences;
+    std::map<std::string, int, std::less<>> ints;
+    std::map<std::string, bool, std::less<>> bools;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnStart() override;
+    void OnFixedUpdate() override;
+
+private:
+    void VaultEntranceStep();
+    CutsceneSounds* Sounds() const;
+    engine::EventToken m_DestroyToken = 0;
+};
+
+} // namespace CutsceneObject
