@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/AnimationLibrary.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
@@ -10,16 +11,21 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/Destructible.hpp"
+#include "enemies/framework/VeravaEffect.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/text/TextComponent_old.hpp"
+#include "hub/characters/NPC.hpp"
 #include "items/Inventory.hpp"
 #include "minigames/Minigame.hpp"
 #include "minigames/dovovi/Dovovi.hpp"
 #include "minigames/dovovi/DovoviBlock.hpp"
 #include "minigames/dovovi/DovoviMinigame.hpp"
 #include "shops/InGameShop.hpp"
+#include "story/dialogue/DialogueBox.hpp"
 #include "terrain/ObjectImporter.hpp"
 #include "terrain/tiles/TileSetLibrary.hpp"
+#include "ui/popups/InfoBubble.hpp"
 
 namespace DovoviTemplates {
 namespace {
@@ -111,9 +117,23 @@ void BuildBlock(engine::SceneObject& root, const engine::Value& v)
     });
 }
 
-// The vendor: his picture, the strike box, the shop and his own part.
+// One of his clips: the authored one by its name, else a placeholder. Only "idle" loops; "back to
+// idle" hands on to it, the others hold their last frame (a flex stays until his step ends it).
+void AddClip(Animated& anim, std::string_view name)
+{
+    const engine::AnimationClipPtr clip = engine::AnimationLibrary::FindOrPlaceholder("dovovi " + std::string(name));
+    Animated::ANIMATION a = clip ? Animated::ANIMATION::FromClip(*clip) : Animated::ANIMATION{};
+    a.name = std::string(name);
+    a.loop = name == Dovovi::kIdleAnim;
+    a.nextAnimation = name == Dovovi::kBackToIdleAnim ? std::string(Dovovi::kIdleAnim) : std::string();
+    anim.AddAnimation(std::move(a));
+}
+
+// The vendor: a character (picture, clips, talk bubble) whose behaviour is his, with his shop.
 void BuildVendor(engine::SceneObject& root, const engine::Value& v)
 {
+    NPC& npc = root.AddComponent<NPC>();
+    npc.SetID(CharacterCatalogue::CHARACTER_ID::DOVOVI);
     engine::PlaceholderDesc desc;
     desc.width = kVendorWidth;
     desc.height = kVendorHeight;
@@ -122,10 +142,23 @@ void BuildVendor(engine::SceneObject& root, const engine::Value& v)
     rend.SetSprite(engine::SpriteLibrary::Get("minigames/dovovi", desc));
     rend.SetSortingLayerName("Solid");
     picture.SetLocalPosition(engine::Vec3{0.0f, kVendorHeight / 2.0f - 8.0f, 0.0f});
-    auto& collider = root.AddComponent<engine::BoxCollider>();
-    collider.SetSize({static_cast<float>(kVendorWidth), static_cast<float>(kVendorHeight)});
-    collider.SetOffset({0.0f, kVendorHeight / 2.0f - 8.0f});
-    collider.SetTrigger(true);
+    Animated& anim = picture.AddComponent<Animated>();
+    for (std::string_view name : {Dovovi::kIdleAnim, Dovovi::kBackToIdleAnim, Dovovi::kOfferAnim, Dovovi::kVictoryAnim}) AddClip(anim, name);
+    for (int pose = 1; pose <= 3; ++pose) AddClip(anim, std::string(Dovovi::kFlexAnimPrefix) + std::to_string(pose));
+    anim.PlayAnimation(Dovovi::kIdleAnim, true);
+    picture.AddComponent<VeravaEffect>().m_SpriteRenderer = &rend;
+    npc.m_FlipPivot = &picture;
+    npc.m_SpriteRenderer = &rend;
+    npc.m_Animated = &anim;
+    engine::SceneObject& bubbleAt = root.CreateChild("talk bubble");
+    const float bubbleY = v["bubbleY"].AsFloat(40.0f);
+    bubbleAt.SetLocalPosition(engine::Vec3{0.0f, bubbleY, 0.0f});
+    InfoBubble& bubble = InfoBubble::Build(bubbleAt);
+    bubble.m_DetectionPointOffset = {0.0f, -bubbleY};
+    bubble.m_InfoBubbleRange = v["bubbleRange"].AsFloat(40.0f);
+    bubble.m_OverridePlayerAttack = true;
+    npc.m_InfoBubble = &bubble;
+
     InGameShop& shop = root.AddComponent<InGameShop>();
     shop.SetType(InGameShop::SHOP_TYPE::DOVOVI_CHALLENGE);
     shop.m_OpeningLineinShop = v["opening"].AsString("");
@@ -135,7 +168,13 @@ void BuildVendor(engine::SceneObject& root, const engine::Value& v)
     vendor.m_IntroRewardDialogue = v["introReward"].AsString("");
     vendor.m_OutroRewardDialogue = v["outroReward"].AsString("");
     vendor.m_MissionsCompleteOutroRewardDialogue = v["missionsCompleteOutroReward"].AsString("");
-    vendor.m_AlreadyDoneDialogue = v["alreadyDone"].AsString("");
+    const std::string alreadyDone = v["alreadyDone"].AsString("");
+    if (!alreadyDone.empty()) {
+        vendor.m_AlreadyDoneDialogue = DialogueBox::GenerateAuthoredDialogueFromFirstLine(alreadyDone);
+        vendor.m_AlreadyDoneDialogue.SetName(alreadyDone);
+        vendor.m_AlreadyDoneDialogue.m_ID = alreadyDone;
+        npc.AddDialogue(vendor.m_AlreadyDoneDialogue);
+    }
     vendor.m_OtherRewardItems = ItemsOf(v["otherRewardItems"], "Dovovi");
     vendor.m_RewardItemsToRemoveForTrainingVersion = ItemsOf(v["removeForTraining"], "Dovovi");
     auto challengeItem = [&](std::string_view id, const char* priceKey, int fallback) {
@@ -156,11 +195,17 @@ void BuildVendor(engine::SceneObject& root, const engine::Value& v)
     shop.m_CloseEvent.push_back([self](bool bought) {
         if (Dovovi* d = self.Get()) d->OnCloseShopInteraction(bought);
     });
+    // His collider stays for the shop's and the level's look-ups; the hero talks through the bubble.
+    auto& collider = root.AddComponent<engine::BoxCollider>();
+    collider.SetSize({static_cast<float>(kVendorWidth), static_cast<float>(kVendorHeight)});
+    collider.SetOffset({0.0f, kVendorHeight / 2.0f - 8.0f});
+    collider.SetTrigger(true);
     InGameShop* shopPtr = &shop;
-    root.AddComponent<Destructible>().m_OnHitEvent.Add([self](const Destructible::HitData&) {
-        if (Dovovi* d = self.Get()) d->OnInteract();
+    NPC* npcPtr = &npc;
+    root.AddComponent<ObjectImporter>().m_InitEvent.Add([shopPtr, npcPtr](const ObjectImporter::INIT_DATA& data) {
+        npcPtr->Init(data.level);
+        shopPtr->Init(data.level);
     });
-    root.AddComponent<ObjectImporter>().m_InitEvent.Add([shopPtr](const ObjectImporter::INIT_DATA& data) { shopPtr->Init(data.level); });
 }
 } // namespace
 
