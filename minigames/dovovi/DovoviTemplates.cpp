@@ -18,6 +18,7 @@
 #include "hub/characters/NPC.hpp"
 #include "items/Inventory.hpp"
 #include "minigames/Minigame.hpp"
+#include "minigames/MinigameDebris.hpp"
 #include "minigames/dovovi/Dovovi.hpp"
 #include "minigames/dovovi/DovoviBlock.hpp"
 #include "minigames/dovovi/DovoviMinigame.hpp"
@@ -94,6 +95,27 @@ void BuildBlock(engine::SceneObject& root, const engine::Value& v)
     overlay.SetSortingLayerName("Solid");
     overlay.SetSortingOrder(1);
     flash.SetActive(false);
+    // The border: a frame just outside the block, its colour telling how near the type is to breaking.
+    engine::SceneObject& border = look.CreateChild("border");
+    auto& frame = border.AddComponent<engine::SpriteRenderer>();
+    frame.SetSortingLayerName("Solid");
+    frame.SetSortingOrder(-1);
+    Animated& borderAnim = border.AddComponent<Animated>();
+    const engine::Value& borderColours = v["borderColours"];
+    for (size_t i = 0; i < 3; ++i) {
+        engine::PlaceholderDesc edge;
+        edge.width = edge.height = static_cast<int>(kBlockSize) + 4;
+        edge.hasColor = true;
+        edge.color = ColourOf(borderColours[i], engine::Color::White());
+        Animated::ANIMATION a;
+        a.name = std::string(DovoviBlock::kBorderAnims[i]);
+        a.sprites.push_back(engine::SpriteLibrary::Get("minigames/dovovi_border_" + a.name, edge));
+        borderAnim.AddAnimation(std::move(a));
+    }
+    borderAnim.PlayAnimation(DovoviBlock::kBorderAnims[0], true);
+    block.AddBorder(&borderAnim);
+    const engine::Value& debris = v["debris"];
+    for (size_t i = 0; i < debris.Size(); ++i) block.m_Debris_prefabs.push_back(debris[i].AsString(""));
     engine::SceneObject& canvas = look.CreateChild("number");
     // The digits take their layer from a renderer of their own object, over the block and its flash.
     auto& digitsLayer = canvas.AddComponent<engine::SpriteRenderer>();
@@ -117,12 +139,13 @@ void BuildBlock(engine::SceneObject& root, const engine::Value& v)
     });
 }
 
-// One of his clips: the authored one by its name, else a placeholder. Only "idle" loops; "back to
-// idle" hands on to it, the others hold their last frame (a flex stays until his step ends it).
-void AddClip(Animated& anim, std::string_view name)
+// One of his clips: the authored one by its name, else his still picture. Only "idle" loops; "back
+// to idle" hands on to it, the others hold their last frame (a flex stays until his step ends it).
+void AddClip(Animated& anim, std::string_view name, const engine::SpritePtr& still)
 {
-    const engine::AnimationClipPtr clip = engine::AnimationLibrary::FindOrPlaceholder("dovovi " + std::string(name));
+    const engine::AnimationClipPtr clip = engine::AnimationLibrary::Find("dovovi " + std::string(name));
     Animated::ANIMATION a = clip ? Animated::ANIMATION::FromClip(*clip) : Animated::ANIMATION{};
+    if (!clip) a.sprites.push_back(still);
     a.name = std::string(name);
     a.loop = name == Dovovi::kIdleAnim;
     a.nextAnimation = name == Dovovi::kBackToIdleAnim ? std::string(Dovovi::kIdleAnim) : std::string();
@@ -139,12 +162,15 @@ void BuildVendor(engine::SceneObject& root, const engine::Value& v)
     desc.height = kVendorHeight;
     engine::SceneObject& picture = root.CreateChild("sprite");
     auto& rend = picture.AddComponent<engine::SpriteRenderer>();
-    rend.SetSprite(engine::SpriteLibrary::Get("minigames/dovovi", desc));
+    const engine::SpritePtr still = engine::SpriteLibrary::Get("minigames/dovovi", desc);
+    rend.SetSprite(still);
     rend.SetSortingLayerName("Solid");
     picture.SetLocalPosition(engine::Vec3{0.0f, kVendorHeight / 2.0f - 8.0f, 0.0f});
     Animated& anim = picture.AddComponent<Animated>();
-    for (std::string_view name : {Dovovi::kIdleAnim, Dovovi::kBackToIdleAnim, Dovovi::kOfferAnim, Dovovi::kVictoryAnim}) AddClip(anim, name);
-    for (int pose = 1; pose <= 3; ++pose) AddClip(anim, std::string(Dovovi::kFlexAnimPrefix) + std::to_string(pose));
+    for (std::string_view name : {Dovovi::kIdleAnim, Dovovi::kBackToIdleAnim, Dovovi::kOfferAnim, Dovovi::kVictoryAnim}) {
+        AddClip(anim, name, still);
+    }
+    for (int pose = 1; pose <= 3; ++pose) AddClip(anim, std::string(Dovovi::kFlexAnimPrefix) + std::to_string(pose), still);
     anim.PlayAnimation(Dovovi::kIdleAnim, true);
     picture.AddComponent<VeravaEffect>().m_SpriteRenderer = &rend;
     npc.m_FlipPivot = &picture;
@@ -215,6 +241,11 @@ void RegisterTemplates()
     engine::Templates::Register("Dovovi_block_1", BuildBlock);
     engine::Templates::Register("Dovovi_block_2", BuildBlock);
     engine::Templates::Register(std::string(Dovovi::kTemplateName), BuildVendor);
+    // The chips of a broken block: three sizes of the challenge's stone.
+    const engine::Color chip{0.55f, 0.6f, 0.8f, 1.0f};
+    MinigameDebris::RegisterTemplate("Dovovi_block_debris_1", "minigames/dovovi_debris_1", chip, 6);
+    MinigameDebris::RegisterTemplate("Dovovi_block_debris_2", "minigames/dovovi_debris_2", chip, 4);
+    MinigameDebris::RegisterTemplate("Dovovi_block_debris_3", "minigames/dovovi_debris_3", chip, 3);
 }
 
 } // namespace DovoviTemplates

@@ -19,6 +19,7 @@
 #include "levelgen/Level.hpp"
 #include "minigames/Minigame.hpp"
 #include "minigames/guild/GuildEntryMapBoot.hpp"
+#include "minigames/MinigameDebris.hpp"
 #include "minigames/guild/GuildEntryMapDigPoint.hpp"
 #include "minigames/guild/GuildEntryMapForager.hpp"
 #include "minigames/guild/GuildEntryMapMinigame.hpp"
@@ -379,6 +380,12 @@ void RegisterTemplates()
     engine::Templates::Register(std::string(GuildEntryMapBoot::kTemplateName), BuildBoot);
     engine::Templates::Register(std::string(GuildEntryMapBoot::kBounceTemplate), BuildBootBounce);
     engine::Templates::Register("guild_entry_map_water_spout", BuildWaterSpout);
+    const engine::Color dirt{0.45f, 0.3f, 0.18f, 1.0f};
+    const int sizes[] = {5, 4, 3};
+    for (size_t i = 0; i < GuildEntryMapDigPoint::DirtTemplates().size(); ++i) {
+        const std::string& name = GuildEntryMapDigPoint::DirtTemplates()[i];
+        MinigameDebris::RegisterTemplate(name, "hub/" + name, dirt, sizes[i % 3]);
+    }
     engine::Templates::Register(std::string(GuildEntryMapForager::kTemplateName), BuildForager);
 }
 

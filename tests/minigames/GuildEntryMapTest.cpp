@@ -4,6 +4,8 @@
 // and the boot's flight.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@
 #include "minigames/guild/GuildEntryMapForager.hpp"
 #include "minigames/widgets/MinigameWidget.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/effects/particles/Debris.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "hub/Overworld.hpp"
 #include "hub/characters/NPC.hpp"
 #include "story/quests/Quest.hpp"
@@ -231,6 +235,41 @@ TEST_F(GuildEntryMapTest, AGameWithoutSpotsRefusesToStart)
     EXPECT_FALSE(game.Init(nullptr));
     EXPECT_FALSE(recorder.locked);
     EXPECT_EQ(game.minigame->State(), Minigame::STATE::NONE);
+}
+
+TEST_F(GuildEntryMapTest, DugDirtFliesUpInClodsThatDriftFromClodToClod)
+{
+    std::vector<engine::Vec3> spots;
+    GuildEntryMapDigPoint::Fx().dirt = [&](engine::Vec3 at) { spots.push_back(at); };
+    const int before = left->GetObject().ChildCount();
+    const engine::Vec3 from{100.0f, -50.0f, 0.0f};
+    GuildEntryMapDigPoint::SpawnDirt(4, from);
+    ASSERT_EQ(spots.size(), 4u);
+    engine::Vec3 last = from;
+    for (const engine::Vec3& at : spots) {
+        EXPECT_GE(at.x - last.x, -6.0f);
+        EXPECT_LE(at.x - last.x, 5.0f);
+        EXPECT_GE(at.y - last.y, -6.0f) << "each clod a little below the one before";
+        EXPECT_LE(at.y - last.y, -3.0f);
+        last = at;
+    }
+    std::vector<engine::Vec2> velocities;
+    for (int i = before; i < left->GetObject().ChildCount(); ++i) {
+        engine::SceneObject& clod = *left->GetObject().Child(i);
+        if (!clod.GetComponent<Debris>()) continue;
+        const std::string& name = clod.Name();
+        EXPECT_NE(name.find("overworld_dirt_clod_"), std::string::npos) << name;
+        EXPECT_FLOAT_EQ(clod.Position().x, spots[velocities.size()].x);
+        velocities.push_back(clod.GetComponent<engine::Rigidbody>()->Velocity());
+    }
+    ASSERT_EQ(velocities.size(), 4u) << "one clod per spot, in the level";
+    for (const engine::Vec2& v : velocities) {
+        EXPECT_GE(v.x, -60.0f);
+        EXPECT_LE(v.x, 59.0f);
+        EXPECT_GE(v.y, 200.0f) << "thrown up";
+        EXPECT_LE(v.y, 249.0f);
+        EXPECT_EQ(v.x, std::floor(v.x)) << "whole units";
+    }
 }
 
 TEST_F(GuildEntryMapTest, TheBootBouncesThreeTimesOnTheBeetleOnceSoftlyAndRestsOnItsFifthContact)
