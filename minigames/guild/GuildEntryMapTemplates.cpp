@@ -352,20 +352,6 @@ void BuildForager(engine::SceneObject& root, const engine::Value& v)
     root.AddComponent<ObjectImporter>().m_InitEvent.Add([npcPtr](const ObjectImporter::INIT_DATA& data) { npcPtr->Init(data.level); });
 }
 
-// The landed boot at the hub's set-up: from the boot game's win until the pixie is found.
-void PlaceWaitingBoot()
-{
-    const Quests::Quest* quest = Quests::QuestCatalogue::Find(Quests::QuestId::GUILD_ENTRY_MAP);
-    if (!quest || !quest->HasStarted() || quest->GetCurrentStageNumber() < 20 || quest->IsFact(GuildEntryMapBoot::kFoundPixieFact)) return;
-    engine::SceneObject* object = engine::Templates::TryInstantiate(GuildEntryMapBoot::kTemplateName);
-    GuildEntryMapBoot* boot = object ? object->GetComponent<GuildEntryMapBoot>() : nullptr;
-    if (!boot) {
-        if (object) engine::Destroy(object);
-        return;
-    }
-    boot->Init();
-    boot->SetLanded();
-}
 } // namespace
 
 void RegisterTemplates()
@@ -387,14 +373,6 @@ void RegisterTemplates()
         MinigameDebris::RegisterTemplate(name, "hub/" + name, dirt, sizes[i % 3]);
     }
     engine::Templates::Register(std::string(GuildEntryMapForager::kTemplateName), BuildForager);
-}
-
-void InstallLinks()
-{
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    Overworld::OnPopulateEvent().Add([] { PlaceWaitingBoot(); });
 }
 
 } // namespace GuildEntryMapTemplates

@@ -19,6 +19,7 @@
 #include "minigames/guild/GuildEntryMapDigPoint.hpp"
 #include "minigames/guild/GuildEntryMapForager.hpp"
 #include "minigames/widgets/MinigameWidget.hpp"
+#include "engine/core/Log.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/effects/particles/Debris.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -463,6 +464,66 @@ TEST_F(GuildEntryMapTest, TheSpoutRumblesOutOnlyInTheLeftPartAndOnlyOnce)
         EXPECT_EQ(spout.animated->GetCurrentAnimation(), "hidden") << "appears once";
     }
 }
+// The shipped quest runs in tens with the pixie's fact; a quest list without that fact (an old or
+// damaged one) reads it as not set, logged, and the hub still loads and lays its boot once.
+TEST_F(GuildEntryMapTest, TheHubLaysOneWaitingBootFromTheShippedQuestAndAMissingFactReadsAsNotSet)
+{
+    MinigamesInstall::InstallLinks();
+    struct Case {
+        const char* name;
+        const char* quests;   // empty: the shipped list
+        bool pixieFound;
+        size_t boots;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"shipped quest at the boot stage", "", false, 1, nullptr},
+        {"shipped quest, pixie found", "", true, 0, nullptr},
+        {"a quest list without the pixie's fact", R"({"version":1,"quests":[{"id": "GUILD_ENTRY_MAP", "stages": [{"number": 10},
+            {"number": 20}, {"number": 30}, {"number": 40}], "facts": ["FOUND_MAP"]}]})",
+         false, 1, "PLAYER_FOUND_PIXIE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveManager::ResetForTests();
+        SaveManager::Initialize();
+        if (*c.quests) Quests::QuestCatalogue::SetQuests(Quests::QuestCatalogue::Parse(c.quests, "test quests"));
+        else Quests::QuestCatalogue::Init();
+        Quests::Quest& quest = Quests::QuestCatalogue::GetQuest(Quests::QuestId::GUILD_ENTRY_MAP);
+        ASSERT_EQ(quest.GetStages().front().Number(), 10) << "the forager's boot offer is the first stage";
+        if (Quests::Quest* entry = Quests::QuestCatalogue::Find(Quests::QuestId::GUILD_ENTRY)) {
+            ASSERT_TRUE(entry->SetStage(10) || entry->SetCurrentStageIndex(1, true)) << "the guild's trials are on";
+        }
+        ASSERT_TRUE(quest.SetCurrentStageIndex(1, true));
+        ASSERT_EQ(quest.GetCurrentStageNumber(), 20);
+        if (c.pixieFound) {
+            ASSERT_TRUE(quest.SetFact(GuildEntryMapBoot::kFoundPixieFact, true, false, true));
+        }
+        engine::LogCapture log;
+        Overworld* hub = nullptr;
+        EXPECT_NO_THROW({
+            hub = &Overworld::Create(*stage);
+            hub->SetUpOnFirstActive();
+        });
+        EXPECT_EQ(world.FindComponents<GuildEntryMapBoot>(true).size(), c.boots) << "one boot waits, however many hear the hub";
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, c.logged)) << "the missing fact is named";
+        }
+        for (GuildEntryMapBoot* boot : world.FindComponents<GuildEntryMapBoot>(true)) {
+            // Finding the pixie sets the fact where the quest has it, and only logs where it has not.
+            EXPECT_NO_THROW(boot->OnInteractWithBoot());
+            for (int i = 0; i < 200; ++i) StepFixed();
+            if (!c.logged) {
+                EXPECT_TRUE(quest.IsFact(GuildEntryMapBoot::kFoundPixieFact, false));
+            }
+            engine::Destroy(&boot->GetObject());
+        }
+        if (hub) engine::Destroy(&hub->GetObject());
+        StepFixed();
+        Quests::QuestCatalogue::Unload();
+    }
+}
+
 } // namespace
 
 // The boot goes through the hub both ways: a dug boot spot has the hub throw it where the spot is,
