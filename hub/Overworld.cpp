@@ -87,10 +87,16 @@ void SetActive(const engine::Handle<engine::SceneObject>& object, bool active)
     if (engine::SceneObject* o = object.Get()) o->SetActive(active);
 }
 
+// A fact the quest list lacks (an old or damaged list) reads as not set, logged, rather than stopping the hub.
 bool QuestFact(QuestId id, std::string_view fact)
 {
     const Quests::Quest* quest = QuestCatalogue::Find(id);
-    return quest && quest->IsFact(fact);
+    if (!quest) return false;
+    if (quest->FactToIndex(fact) < 0) {
+        engine::Log::Error("hub: quest " + std::string(quest->IdName()) + " has no fact \"" + std::string(fact) + "\"; read as not set");
+        return false;
+    }
+    return quest->IsFact(fact);
 }
 
 bool QuestComplete(QuestId id)
@@ -212,7 +218,7 @@ void Overworld::SetUpOnFirstActive()
     }
     if (const Quests::Quest* map = QuestCatalogue::Find(QuestId::GUILD_ENTRY_MAP);
         map && map->HasStarted() && map->GetCurrentStageNumber() >= kGuildEntryMapBootStage &&
-        !map->IsFact(kFactFoundPixie)) {
+        !QuestFact(QuestId::GUILD_ENTRY_MAP, kFactFoundPixie)) {
         if (IGuildEntryMapBoot* boot = CreateGuildEntryMapBoot({})) boot->SetLanded();
     }
     const bool smugglerShows = OverworldEvents::s_ShouldShowSmugglerInOverworld && OverworldEvents::s_ShouldShowSmugglerInOverworld();

@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/links/StageLink.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
 #include "items/Inventory.hpp"
@@ -124,8 +125,17 @@ void GameMinigameWorld::HideFollowers()
 void GameMinigameWorld::ShowFollowers()
 {
     Player* hero = StageController::CurrentHero();
-    if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(hero)) familiars->ReenableAllFamiliars(true);
-    if (Inventory* inventory = Inventory::GetInventory(0)) inventory->SetAllFollowItemsHidden(false);
+    // Companions and carried items come back at the hero's side, not where they were hidden.
+    PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(hero);
+    Inventory* inventory = Inventory::GetInventory(0);
+    if (familiars) familiars->SnapAllFamiliars();
+    if (inventory) {
+        for (ItemFollow* item : inventory->FollowItems()) {
+            if (item) item->SnapToPlayer();
+        }
+    }
+    if (familiars) familiars->ReenableAllFamiliars(true);
+    if (inventory) inventory->SetAllFollowItemsHidden(false);
     auto& hidden = HiddenLooseItems();
     for (const engine::Handle<ItemFollow>& handle : hidden) {
         if (ItemFollow* item = handle.Get()) item->SetActiveForMinigame(true);
@@ -151,8 +161,13 @@ void GameMinigameWorld::PutHero(engine::Vec2 position, bool goingRight)
 {
     Player* hero = StageController::CurrentHero();
     if (!hero) return;
-    hero->GetObject().SetPosition(position);
+    const float depth = hero->GetObject().Position().z;
+    hero->GetObject().SetPosition(engine::Vec3{position.x, position.y, depth});
     hero->FlipImmediate(goingRight);
+    // The camera jumps with him onto the level that holds the point (none: it stays).
+    CameraController* camera = CameraController::Instance();
+    ILevelLink* level = StageLink::LevelAtPosition(position);
+    if (camera && level) camera->SetCameraOnTargetLevel(level);
 }
 
 void GameMinigameWorld::TurnHero(bool goingRight)

@@ -17,6 +17,7 @@
 #include "minigames/widgets/MinigameTimer.hpp"
 #include "minigames/widgets/MinigameWidget.hpp"
 #include "save/SaveManager.hpp"
+#include "story/sequences/SkippableSequence.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
 
 namespace {
@@ -567,11 +568,13 @@ void Minigame::Step(float dt)
             m_SwipeRunning = true;
             m_SwipeTimer = 0.0f;
         }
-        // The swipe: in from two view widths right of the centre, or out to two widths left.
+        // The swipe of the story's sequences (the same cover path and ease), stepped here with the
+        // frame so that it keeps the frame's fixed steps: in from two view widths right of the
+        // centre, or out to two widths left.
         m_SwipeTimer += dt;
         const bool swipeIn = m_TransitionData && m_TransitionData->swipeIn;
         const float t = m_SwipeTimer >= kSwipeSeconds - kTimeSlack ? 1.0f : m_SwipeTimer / kSwipeSeconds;
-        const float eased = 1.0f - std::pow(1.0f - t, 4.0f);
+        const float eased = SkippableSequence::EaseOutQuart(t);
         World().PlaceSwipeCover(swipeIn ? 2.0f * (1.0f - eased) : -2.0f * eased, swipeIn || t < 1.0f);
         if (t < 1.0f) return;
         m_SwipeRunning = false;

@@ -162,7 +162,6 @@ void RegisterTemplates()
 void InstallLinks()
 {
     MinigameWorldLink::Install(&GameWorld());
-    GuildEntryMapTemplates::InstallLinks();
     InfoBubbleLinks::Get().minigameRunning = [] { return Minigame::IsRunning(); };
     MementoLinks::Get().minigameRunning = [] { return Minigame::IsRunning(); };
     QuestLinks::Get().formattedHighscore = [](int minigame, bool includeBest) {

@@ -71,6 +71,7 @@ void NPC::InitSitting(bool goingRight)
     const engine::Vec3 p = GetObject().Position();
     GetObject().SetPosition(engine::Vec3{p.x + m_SeatOffset.x * Facing(), p.y + m_SeatOffset.y, p.z});
     SetSitting(true);
+    if (NPCBehaviour* behaviour = ActiveBehaviour()) behaviour->OnInitSitting(goingRight);
 }
 
 void NPC::InitAtCampfire(int campfireSeatIndex)
@@ -256,6 +257,7 @@ void NPC::ReleaseInput() const
 void NPC::OnInteract()
 {
     if (m_IsTransforming) return;
+    if (NPCBehaviour* behaviour = ActiveBehaviour(); behaviour && behaviour->TakeInteraction()) return;
     m_IsPanningCameraBeforeDialogue = false;
     m_PanCameraBeforeDialogueCallback = nullptr;
     SetIsTalking(true);

@@ -21,6 +21,9 @@ public:
     // Each hook does nothing unless a behaviour needs it.
     virtual void OnInit() {}
     virtual void OnInteract(const CharacterDialogue& /*dialogue*/) {}
+    // Asked before the character talks: true when the behaviour answered the interaction itself.
+    virtual bool TakeInteraction() { return false; }
+    virtual void OnInitSitting(bool /*goingRight*/) {}
     // None: no override.
     virtual const CharacterDialogue* GetDialogueOverride() { return nullptr; }
     virtual void OnDialogueStartClosing(const CharacterDialogue& /*dialogue*/) {}

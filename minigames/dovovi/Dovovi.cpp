@@ -1,15 +1,20 @@
 #include "minigames/dovovi/Dovovi.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/loc/Localization.hpp"
+#include "enemies/framework/VeravaEffect.hpp"
 #include "enemies/threats/PersistentChasing.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "foundation/text/TextComponent.hpp"
 #include "foundation/util/Utilities.hpp"
+#include "hub/characters/NPC.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
 #include "levelgen/Level.hpp"
@@ -21,6 +26,7 @@
 #include "story/quests/Quest.hpp"
 #include "story/quests/QuestCatalogue.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/popups/InfoBubble.hpp"
 
 namespace {
 constexpr float kRefundStartSeconds = 0.75f;
@@ -29,7 +35,18 @@ constexpr std::string_view kBreakHardDirt = "BREAK_HARD_DIRT";
 constexpr std::array<std::string_view, 4> kNeverRewarded = {"COG_STRING", "MAGIC_SCREWDRIVER", "CHAIN_EXPLODE", "DIRTWRECKER"};
 const std::vector<std::string> kCountKeys = {"<x>", "<X>"};
 
+constexpr float kSeatedBubbleLowViewHeight = 130.0f;
+constexpr float kSeatedBubbleDrop = 4.0f;
+
 Quests::Quest& ChallengeQuest() { return Quests::QuestCatalogue::GetQuest(Quests::QuestId::DOVOVI_MINIGAME); }
+
+// This theme's win is recorded (an unknown fact counts as not recorded).
+bool WonInThisTheme()
+{
+    const Quests::Quest& quest = ChallengeQuest();
+    const std::string fact = "COMPLETED_IN_" + std::string(ThemeIdName(StageLink::Theme()));
+    return quest.FactToIndex(fact) >= 0 && quest.IsFact(fact);
+}
 
 std::string ReplaceAll(std::string text, std::string_view key, std::string_view value)
 {
@@ -42,6 +59,55 @@ Dovovi* Dovovi::InLevel(Level& level) { return level.GetObject().GetComponentInC
 
 InGameShop* Dovovi::Shop() const { return GetObject().GetComponent<InGameShop>(); }
 
+NPC* Dovovi::Character() const { return GetObject().GetComponent<NPC>(); }
+
+InfoBubble* Dovovi::Bubble() const
+{
+    const NPC* npc = Character();
+    return npc ? npc->m_InfoBubble.Get() : nullptr;
+}
+
+std::string Dovovi::CurrentAnimation() const
+{
+    const NPC* npc = Character();
+    return npc && npc->m_Animated ? npc->m_Animated->GetCurrentAnimation() : std::string();
+}
+
+void Dovovi::Play(std::string_view anim)
+{
+    const NPC* npc = Character();
+    if (npc && npc->m_Animated) npc->m_Animated->PlayAnimation(anim, true);
+}
+
+void Dovovi::OnInit()
+{
+    NPC* npc = Character();
+    if (!npc) return;
+    if (StageLink::StageNumber() == 0) {
+        npc->m_CustomAnimControl = true;
+        npc->m_LookAtPlayerDuringDialogue = false;
+        return;
+    }
+    InfoBubble* bubble = Bubble();
+    if (bubble && !ChallengeQuest().IsComplete() && !WonInThisTheme()) bubble->SetDoingImportantQuestDialogueBehaviour();
+}
+
+void Dovovi::OnInitSitting(bool /*goingRight*/)
+{
+    const NPC* npc = Character();
+    const CameraController* camera = CameraController::Instance();
+    if (!npc || !camera || StageLink::StageNumber() != 0 || camera->HEIGHT >= kSeatedBubbleLowViewHeight) return;
+    if (InfoBubble* seated = npc->m_SeatedInfoBubble.Get()) {
+        const engine::Vec3 at = seated->GetObject().LocalPosition();
+        seated->GetObject().SetLocalPosition(engine::Vec3{at.x, at.y - kSeatedBubbleDrop, at.z});
+    }
+}
+
+const CharacterDialogue* Dovovi::GetDialogueOverride()
+{
+    return StageLink::StageNumber() != 0 ? &m_AlreadyDoneDialogue : nullptr;
+}
+
 bool Dovovi::SetChallengeVersion(const UpgradeItem& omegaSawItem)
 {
     StageController* stage = StageController::Instance();
@@ -51,6 +117,7 @@ bool Dovovi::SetChallengeVersion(const UpgradeItem& omegaSawItem)
         return false;
     }
     vendor->m_CurrentSelectedOmegaSawItem = omegaSawItem;
+    if (InfoBubble* bubble = vendor->Bubble()) bubble->SetEnabled(false);
     const engine::Handle<Dovovi> self(vendor);
     vendor->Invoke(std::string(kStartInvoke), kStartDelaySeconds, [self] {
         if (Dovovi* d = self.Get()) d->StartChallengeWithDelay();
@@ -71,6 +138,8 @@ void Dovovi::StartChallengeWithDelay()
 
 void Dovovi::EndMission(bool completed)
 {
+    InfoBubble* bubble = Bubble();
+    if (bubble) bubble->SetEnabled(true);
     if (!completed) {
         CancelInvoke(kRewardInvoke);
         return;
@@ -80,26 +149,32 @@ void Dovovi::EndMission(bool completed)
     Invoke(std::string(kRewardInvoke), chaser ? kRewardDelayWithChaserSeconds : kRewardDelaySeconds, [self] {
         if (Dovovi* d = self.Get()) d->ForceOpenRewardShop();
     });
+    if (bubble) bubble->StopDoingImportantQuestDialogueBehaviour();
 }
 
 void Dovovi::ForceOpenRewardShop()
 {
     Player* hero = StageController::CurrentHero();
     if (!hero || hero->IsDead()) return;
+    // Whatever he was doing (a swing, a jump, a ride on the owl) stops before the shop takes him.
+    hero->ResetStates(true, true, true, true);
     OpenShopInteraction(SHOP_TYPE::REWARD);
 }
 
-void Dovovi::OnInteract()
+bool Dovovi::TakeInteraction()
 {
-    if (DovoviMinigame::IsActive()) return;   // the hero's swings during the challenge are not talk
+    InfoBubble* bubble = Bubble();
     if (m_Completed) {
-        if (!m_SelectedItems.empty()) return;   // his words are said by the character's usual talk
+        if (!m_SelectedItems.empty()) return false;   // the character's usual talk says he is done
         CancelInvoke(kRewardInvoke);
+        if (bubble) bubble->m_InteractionActive = true;
         OpenShopInteraction(SHOP_TYPE::REWARD);
-        return;
+        return true;
     }
-    if (StageLink::StageNumber() == 0) return;
+    if (StageLink::StageNumber() == 0) return false;
+    if (bubble) bubble->m_InteractionActive = true;
     OpenShopInteraction(SHOP_TYPE::OMEGA_SAW_DECISION);
+    return true;
 }
 
 void Dovovi::OpenShopInteraction(SHOP_TYPE shopType)
@@ -118,6 +193,7 @@ void Dovovi::OpenShopInteraction(SHOP_TYPE shopType)
         shop->m_OutroDialogue.clear();
         shop->m_CustomReactLine = nullptr;
         shop->m_CustomTitle = nullptr;
+        Play(kOfferAnim);
     } else {
         shop->SetType(InGameShop::SHOP_TYPE::DOVOVI_REWARD);
         shop->m_ShopkeeperDialogue = m_IntroRewardDialogue;
@@ -137,6 +213,7 @@ void Dovovi::OpenShopInteraction(SHOP_TYPE shopType)
             return d ? d->GetTitleInRewardShop() : std::string();
         };
         StartRoutine(ReturnGems());
+        StartRoutine(PlayVictoryPauseWithDelay());
     }
     CreateItemList(shopType);
     shop->m_ShopHasBeenOpen = false;
@@ -191,7 +268,10 @@ void Dovovi::CreateItemList(SHOP_TYPE shopType)
     if (shopType == SHOP_TYPE::OMEGA_SAW_DECISION) {
         shop->m_ItemCatalogue.push_back(m_OmegaTrainingItem);
         Quests::Quest& quest = ChallengeQuest();
-        if (quest.HasStarted() && !quest.IsStage(0)) shop->m_ItemCatalogue.push_back(m_OmegaHardItem);
+        const bool drillBroken = ChaserNeighboursLink::Current().PersistentRidurDisabledByScrewdriver();
+        const StageController* stage = StageController::Instance();
+        const bool editor = stage && stage->IsEditorMode();
+        if ((quest.HasStarted() && !quest.IsStage(0) && !drillBroken) || editor) shop->m_ItemCatalogue.push_back(m_OmegaHardItem);
     } else {
         const bool training = m_CurrentSelectedOmegaSawItem.m_ID == kTrainingItem;
         shop->m_ItemCatalogue = DrawRewardOffer(m_OtherRewardItems, OwnedRewardCandidates(), m_RewardItemsToRemoveForTrainingVersion, training);
@@ -213,7 +293,69 @@ void Dovovi::OnItemPicked(const std::string& itemId)
     if (static_cast<int>(m_SelectedItems.size()) >= m_TotalToPick) ShopUI_new::Get().CloseShop(true, false, true);
 }
 
-void Dovovi::OnCloseShopInteraction(bool /*hasBoughtAnyItem*/) {}
+void Dovovi::OnCloseShopInteraction(bool /*hasBoughtAnyItem*/)
+{
+    Play(kBackToIdleAnim);
+    if (InfoBubble* bubble = Bubble()) bubble->m_InteractionActive = false;
+}
+
+void Dovovi::SetRandomFlexPose()
+{
+    // A look only: the system generator, never the run's.
+    int pose = Utilities::SystemRandom().Next(3);
+    if (pose == m_LastFlexPose) pose = (pose + 1) % 3;
+    Play(std::string(kFlexAnimPrefix) + std::to_string(pose + 1));
+    m_LastFlexPose = pose;
+}
+
+void Dovovi::OnReactToOmegaSaw()
+{
+    if (m_NoFlexTimer > kFlexGapSteps) SetRandomFlexPose();
+    m_NoFlexTimer = 0;
+}
+
+void Dovovi::OnFixedUpdate()
+{
+    if (StageLink::StageNumber() == 0) return;
+    ++m_NoFlexTimer;
+    if (m_NoFlexTimer > kBackToIdleAfterSteps) {
+        const std::string now = CurrentAnimation();
+        if (!now.empty() && now != kIdleAnim && now != kBackToIdleAnim && now != kOfferAnim && now != kVictoryAnim) Play(kBackToIdleAnim);
+    }
+    WatchChaserHand();
+}
+
+void Dovovi::WatchChaserHand()
+{
+    const PersistentChasing* chasing = PersistentChasing::instance;
+    // The stage's chaser stays switched off until its drill comes in; it exists on every stage that has one.
+    if (!chasing) {
+        m_HitByRidurTimer = 0;
+        return;
+    }
+    const PersistentRidur* drill = chasing->GetPersistentRidur();
+    if (!DovoviMinigame::IsActive() || !drill || !drill->m_Hand) return;
+    const engine::Vec3 p = GetObject().Position();
+    const engine::Vec2 chest{p.x + kChestOffset.x, p.y + kChestOffset.y};
+    const engine::Vec3 h = drill->m_Hand->Position();
+    const engine::Vec2 hand{h.x, h.y};
+    const engine::Vec2 toHand{hand.x - chest.x, hand.y - chest.y};
+    const float distance = std::sqrt(toHand.x * toHand.x + toHand.y * toHand.y);
+    if (distance < kFlexRange) {
+        if (m_NoFlexTimer > kFlexGapSteps) SetRandomFlexPose();
+        m_NoFlexTimer = 0;
+    }
+    if (distance >= kSparkRange) {
+        m_HitByRidurTimer = 0;
+        return;
+    }
+    if (m_HitByRidurTimer == 0) {
+        const engine::Vec2 back = distance > 0.0f ? engine::Vec2{toHand.x / distance, toHand.y / distance} : engine::Vec2{};
+        VeravaEffect::StartEffect(engine::Vec3{hand.x - back.x * kSparkFromHand, hand.y - back.y * kSparkFromHand, p.z});
+        if (VeravaEffect* flash = GetObject().GetComponentInChildren<VeravaEffect>(true)) flash->StartFlash(engine::Color::White(), 1.0f, 4, 1.0f);
+    }
+    ++m_HitByRidurTimer;
+}
 
 std::string Dovovi::GetTitleInRewardShop() const
 {
@@ -245,6 +387,12 @@ std::vector<int> Dovovi::RefundSteps(int price)
     }
     // The remainder rides on one last payment (100: fourteen 7s, then 2).
     return payments;
+}
+
+engine::Routine Dovovi::PlayVictoryPauseWithDelay()
+{
+    co_await engine::WaitRealSeconds{kVictoryPauseSeconds};
+    Play(kVictoryAnim);
 }
 
 engine::Routine Dovovi::ReturnGems()

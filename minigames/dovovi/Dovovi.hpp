@@ -1,19 +1,25 @@
 #pragma once
-// The block challenge's vendor: in his room of a run stage he sells the training or the hard
-// challenge; after a win he opens a free reward shop (one pick after training, three after hard)
-// and pays the challenge's price back.
+// The block challenge's vendor, a character's behaviour: in his room of a run stage he sells the
+// training or the hard challenge; after a win he opens a free reward shop (one pick after
+// training, three after hard) and pays the challenge's price back. In the hub he is an ordinary
+// seated character. He flexes at the chaser drill's hand when it comes close.
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Routine.hpp"
+#include "hub/characters/NPCBehaviour.hpp"
 #include "items/UpgradeItem.hpp"
+#include "story/dialogue/CharacterDialogue.hpp"
 
+class InfoBubble;
 class InGameShop;
 class Level;
+class NPC;
 
-class Dovovi : public engine::Component {
+class Dovovi : public NPCBehaviour {
 public:
     enum class SHOP_TYPE : int32_t { OMEGA_SAW_DECISION = 0, REWARD = 1 };
 
@@ -25,10 +31,22 @@ public:
     static constexpr float kStartDelaySeconds = 0.4f;
     static constexpr float kRewardDelaySeconds = 1.0f;
     static constexpr float kRewardDelayWithChaserSeconds = 2.8f;
+    static constexpr float kVictoryPauseSeconds = 0.5f;
+    static constexpr std::string_view kIdleAnim = "idle";
+    static constexpr std::string_view kBackToIdleAnim = "back to idle";
+    static constexpr std::string_view kOfferAnim = "offer";
+    static constexpr std::string_view kVictoryAnim = "victory";
+    static constexpr std::string_view kFlexAnimPrefix = "flexing";
+    static constexpr int kBackToIdleAfterSteps = 24;
+    static constexpr int kFlexGapSteps = 30;
+    static constexpr float kFlexRange = 120.0f;
+    static constexpr float kSparkRange = 90.0f;
+    static constexpr float kSparkFromHand = 75.0f;
+    static constexpr engine::Vec2 kChestOffset{0.0f, 36.0f};
 
     // Authored (dialogue first-line terms and item lists).
-    std::string m_IntroChallengeDialogue, m_IntroRewardDialogue, m_OutroRewardDialogue, m_MissionsCompleteOutroRewardDialogue,
-        m_AlreadyDoneDialogue;
+    std::string m_IntroChallengeDialogue, m_IntroRewardDialogue, m_OutroRewardDialogue, m_MissionsCompleteOutroRewardDialogue;
+    CharacterDialogue m_AlreadyDoneDialogue;
     std::vector<UpgradeItem> m_OtherRewardItems;
     std::vector<UpgradeItem> m_RewardItemsToRemoveForTrainingVersion;
     UpgradeItem m_OmegaTrainingItem;
@@ -40,6 +58,9 @@ public:
     UpgradeItem m_CurrentSelectedOmegaSawItem;
     bool m_HasPickedFirstItem = false;
     static inline int ChosenEventPrice = 0;
+    int m_NoFlexTimer = 0;
+    int m_LastFlexPose = -1;
+    int m_HitByRidurTimer = 0;
 
     int TotalToPick() const { return m_TotalToPick; }
     // The stage's use of a challenge item: the Dovovi of the current level starts it after 0.4 s.
@@ -48,7 +69,6 @@ public:
     static Dovovi* InLevel(Level& level);
     void StartChallengeWithDelay();
     void EndMission(bool completed);
-    void OnInteract();
     void OpenShopInteraction(SHOP_TYPE shopType);
     void CreateItemList(SHOP_TYPE shopType);
     void OnItemPicked(const std::string& itemId);
@@ -57,6 +77,18 @@ public:
     std::string GetCustomReactLineInShop() const;
     bool IsRewardPending() const { return IsInvoking(kRewardInvoke); }
     InGameShop* Shop() const;
+    NPC* Character() const;
+    InfoBubble* Bubble() const;
+    void SetRandomFlexPose();
+    void OnReactToOmegaSaw();
+    // His animation now (empty without an animator).
+    std::string CurrentAnimation() const;
+
+    // The character's hooks: set-up, hub seat, interaction and dialogue.
+    void OnInit() override;
+    void OnInitSitting(bool goingRight) override;
+    bool TakeInteraction() override;
+    const CharacterDialogue* GetDialogueOverride() override;
 
     // The reward offer: the always-offered items, then each owned candidate at a random place (the
     // run's generator), the training removals, then at most 12 distinct IDs drawn.
@@ -71,7 +103,13 @@ public:
     static constexpr std::string_view kRewardInvoke = "open reward shop";
     static constexpr std::string_view kStartInvoke = "start challenge";
 
+protected:
+    void OnFixedUpdate() override;
+
 private:
     engine::Routine ReturnGems();
+    engine::Routine PlayVictoryPauseWithDelay();
     void ForceOpenRewardShop();
+    void Play(std::string_view anim);
+    void WatchChaserHand();
 };

@@ -6,6 +6,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/DoDamage.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/sound/SoundManager.hpp"
@@ -14,6 +15,7 @@
 #include "gear/relics/held/Blitzsharpner.hpp"
 #include "gear/relics/held/GhostCast.hpp"
 #include "levelgen/Level.hpp"
+#include "minigames/MinigameDebris.hpp"
 #include "minigames/dovovi/DovoviMinigame.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
@@ -163,10 +165,30 @@ void DovoviBlock::CreateAutoTile(Level& level, int x, int y)
     if (AutoTile* tile = level.AddBlockChallengeTile(m_TileSet, x, y)) m_AutoTiles.push_back(tile);
 }
 
+void DovoviBlock::AddBorder(Animated* border)
+{
+    if (border) m_Borders.emplace_back(border);
+}
+
+std::string DovoviBlock::BorderAnimation() const
+{
+    for (const engine::Handle<Animated>& handle : m_Borders) {
+        if (Animated* border = handle.Get()) return border->GetCurrentAnimation();
+    }
+    return {};
+}
+
 void DovoviBlock::OnStart()
 {
     Level* level = m_InitData.level;
     if (!level) return;
+    // The auto tiles' borders go with the block (hidden and shown with it).
+    for (AutoTile* tile : m_AutoTiles) {
+        engine::SceneObject* border = tile ? tile->m_BorderObject.Get() : nullptr;
+        if (!border) continue;
+        border->SetParent(&GetObject(), true);
+        AddBorder(border->GetComponentInChildren<Animated>(true));
+    }
     const int number = GetNumber(*level, m_TileSet);
     EachOfType([number](DovoviBlock& block) { block.UpdateBorders(BorderStateFor(number)); });
     DovoviMinigame::LastHitOnAnyBlockTime = DovoviMinigame::CurrentStep();
@@ -202,7 +224,14 @@ void DovoviBlock::SetDamageState(int index)
     ApplyLook();
 }
 
-void DovoviBlock::UpdateBorders(int borderState) { m_BorderState = borderState; }
+void DovoviBlock::UpdateBorders(int borderState)
+{
+    m_BorderState = borderState;
+    const std::string_view anim = kBorderAnims[std::clamp(borderState, 0, 2)];
+    for (const engine::Handle<Animated>& handle : m_Borders) {
+        if (Animated* border = handle.Get()) border->PlayAnimation(anim);
+    }
+}
 
 void DovoviBlock::ShowOverlay(bool shown, engine::Color colour)
 {
@@ -336,11 +365,14 @@ void DovoviBlock::OnFixedUpdate()
 void DovoviBlock::SpawnDebris(int num)
 {
     const engine::Vec2 at = GetObject().Position2D();
+    engine::SceneObject* parent = m_InitData.level ? &m_InitData.level->GetObject() : nullptr;
     for (int i = 0; i < num; ++i) {
         // Looks only: the system generator.
         const float dx = Utilities::srand(0.0f, kBlockUnits);
         const float dy = Utilities::srand(-kBlockUnits, 0.0f);
-        ObjectPool::CreateIfPooled(kDebrisPool, 0, engine::Vec3{at.x + dx, at.y + dy, 0.0f});
+        const engine::Vec2 velocity{Utilities::srand(kDebrisMinXSpeed, kDebrisMaxXSpeed), Utilities::srand(kDebrisMinYSpeed, kDebrisMaxYSpeed)};
+        if (m_Debris_prefabs.empty()) ObjectPool::CreateIfPooled(kDebrisPool, 0, engine::Vec3{at.x + dx, at.y + dy, 0.0f});
+        else MinigameDebris::Throw(m_Debris_prefabs, parent, {at.x + dx, at.y + dy}, velocity);
     }
 }
 

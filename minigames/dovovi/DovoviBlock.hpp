@@ -3,6 +3,7 @@
 // a block takes one from the number its whole type shares; at 0 every block of the type shatters.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.hpp"
@@ -10,6 +11,7 @@
 #include "levelgen/BlockChallengeLevelLinks.hpp"
 #include "terrain/ObjectImporter.hpp"
 
+class Animated;
 class AutoTile;
 class AutoTilingSet;
 class Level;
@@ -25,6 +27,10 @@ public:
     static constexpr int kMinNumber = 1;
     static constexpr int kMaxNumber = 99;
     static constexpr int kDamageStates = 10;
+    // The border pieces' animations by border state 0, 1, 2.
+    static constexpr std::string_view kBorderAnims[3] = {"one", "two", "three"};
+    static constexpr float kDebrisMinXSpeed = -50.0f, kDebrisMaxXSpeed = 50.0f;
+    static constexpr float kDebrisMinYSpeed = 90.0f, kDebrisMaxYSpeed = 250.0f;
 
     // Authored.
     const AutoTilingSet* m_TileSet = nullptr;
@@ -46,6 +52,10 @@ public:
     // The template's look: the filling square, the flash overlay and the number label.
     void AttachLook(engine::SpriteRenderer* fill, engine::SpriteRenderer* overlay, TextComponent_old* number,
                     engine::SceneObject* numberCanvas);
+    // A border piece that plays the border state's animation (the template's frame, the auto tiles' borders).
+    void AddBorder(Animated* border);
+    // The animation every border piece of the block plays now ("" without pieces).
+    std::string BorderAnimation() const;
     void Init(const ObjectImporter::INIT_DATA& data);
     // A hit event of the block (the hero's strikes and bops, thrown things, bombs).
     void OnHit(engine::SceneObject* hitter, bool fromHero);
@@ -100,4 +110,5 @@ private:
     engine::Handle<engine::SpriteRenderer> m_Overlay;
     engine::Handle<TextComponent_old> m_Number;
     engine::Handle<engine::SceneObject> m_NumberCanvas;
+    std::vector<engine::Handle<Animated>> m_Borders;
 };

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/AnimationLibrary.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
@@ -10,16 +11,22 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/Destructible.hpp"
+#include "enemies/framework/VeravaEffect.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/text/TextComponent_old.hpp"
+#include "hub/characters/NPC.hpp"
 #include "items/Inventory.hpp"
 #include "minigames/Minigame.hpp"
+#include "minigames/MinigameDebris.hpp"
 #include "minigames/dovovi/Dovovi.hpp"
 #include "minigames/dovovi/DovoviBlock.hpp"
 #include "minigames/dovovi/DovoviMinigame.hpp"
 #include "shops/InGameShop.hpp"
+#include "story/dialogue/DialogueBox.hpp"
 #include "terrain/ObjectImporter.hpp"
 #include "terrain/tiles/TileSetLibrary.hpp"
+#include "ui/popups/InfoBubble.hpp"
 
 namespace DovoviTemplates {
 namespace {
@@ -88,6 +95,27 @@ void BuildBlock(engine::SceneObject& root, const engine::Value& v)
     overlay.SetSortingLayerName("Solid");
     overlay.SetSortingOrder(1);
     flash.SetActive(false);
+    // The border: a frame just outside the block, its colour telling how near the type is to breaking.
+    engine::SceneObject& border = look.CreateChild("border");
+    auto& frame = border.AddComponent<engine::SpriteRenderer>();
+    frame.SetSortingLayerName("Solid");
+    frame.SetSortingOrder(-1);
+    Animated& borderAnim = border.AddComponent<Animated>();
+    const engine::Value& borderColours = v["borderColours"];
+    for (size_t i = 0; i < 3; ++i) {
+        engine::PlaceholderDesc edge;
+        edge.width = edge.height = static_cast<int>(kBlockSize) + 4;
+        edge.hasColor = true;
+        edge.color = ColourOf(borderColours[i], engine::Color::White());
+        Animated::ANIMATION a;
+        a.name = std::string(DovoviBlock::kBorderAnims[i]);
+        a.sprites.push_back(engine::SpriteLibrary::Get("minigames/dovovi_border_" + a.name, edge));
+        borderAnim.AddAnimation(std::move(a));
+    }
+    borderAnim.PlayAnimation(DovoviBlock::kBorderAnims[0], true);
+    block.AddBorder(&borderAnim);
+    const engine::Value& debris = v["debris"];
+    for (size_t i = 0; i < debris.Size(); ++i) block.m_Debris_prefabs.push_back(debris[i].AsString(""));
     engine::SceneObject& canvas = look.CreateChild("number");
     // The digits take their layer from a renderer of their own object, over the block and its flash.
     auto& digitsLayer = canvas.AddComponent<engine::SpriteRenderer>();
@@ -111,21 +139,52 @@ void BuildBlock(engine::SceneObject& root, const engine::Value& v)
     });
 }
 
-// The vendor: his picture, the strike box, the shop and his own part.
+// One of his clips: the authored one by its name, else his still picture. Only "idle" loops; "back
+// to idle" hands on to it, the others hold their last frame (a flex stays until his step ends it).
+void AddClip(Animated& anim, std::string_view name, const engine::SpritePtr& still)
+{
+    const engine::AnimationClipPtr clip = engine::AnimationLibrary::Find("dovovi " + std::string(name));
+    Animated::ANIMATION a = clip ? Animated::ANIMATION::FromClip(*clip) : Animated::ANIMATION{};
+    if (!clip) a.sprites.push_back(still);
+    a.name = std::string(name);
+    a.loop = name == Dovovi::kIdleAnim;
+    a.nextAnimation = name == Dovovi::kBackToIdleAnim ? std::string(Dovovi::kIdleAnim) : std::string();
+    anim.AddAnimation(std::move(a));
+}
+
+// The vendor: a character (picture, clips, talk bubble) whose behaviour is his, with his shop.
 void BuildVendor(engine::SceneObject& root, const engine::Value& v)
 {
+    NPC& npc = root.AddComponent<NPC>();
+    npc.SetID(CharacterCatalogue::CHARACTER_ID::DOVOVI);
     engine::PlaceholderDesc desc;
     desc.width = kVendorWidth;
     desc.height = kVendorHeight;
     engine::SceneObject& picture = root.CreateChild("sprite");
     auto& rend = picture.AddComponent<engine::SpriteRenderer>();
-    rend.SetSprite(engine::SpriteLibrary::Get("minigames/dovovi", desc));
+    const engine::SpritePtr still = engine::SpriteLibrary::Get("minigames/dovovi", desc);
+    rend.SetSprite(still);
     rend.SetSortingLayerName("Solid");
     picture.SetLocalPosition(engine::Vec3{0.0f, kVendorHeight / 2.0f - 8.0f, 0.0f});
-    auto& collider = root.AddComponent<engine::BoxCollider>();
-    collider.SetSize({static_cast<float>(kVendorWidth), static_cast<float>(kVendorHeight)});
-    collider.SetOffset({0.0f, kVendorHeight / 2.0f - 8.0f});
-    collider.SetTrigger(true);
+    Animated& anim = picture.AddComponent<Animated>();
+    for (std::string_view name : {Dovovi::kIdleAnim, Dovovi::kBackToIdleAnim, Dovovi::kOfferAnim, Dovovi::kVictoryAnim}) {
+        AddClip(anim, name, still);
+    }
+    for (int pose = 1; pose <= 3; ++pose) AddClip(anim, std::string(Dovovi::kFlexAnimPrefix) + std::to_string(pose), still);
+    anim.PlayAnimation(Dovovi::kIdleAnim, true);
+    picture.AddComponent<VeravaEffect>().m_SpriteRenderer = &rend;
+    npc.m_FlipPivot = &picture;
+    npc.m_SpriteRenderer = &rend;
+    npc.m_Animated = &anim;
+    engine::SceneObject& bubbleAt = root.CreateChild("talk bubble");
+    const float bubbleY = v["bubbleY"].AsFloat(40.0f);
+    bubbleAt.SetLocalPosition(engine::Vec3{0.0f, bubbleY, 0.0f});
+    InfoBubble& bubble = InfoBubble::Build(bubbleAt);
+    bubble.m_DetectionPointOffset = {0.0f, -bubbleY};
+    bubble.m_InfoBubbleRange = v["bubbleRange"].AsFloat(40.0f);
+    bubble.m_OverridePlayerAttack = true;
+    npc.m_InfoBubble = &bubble;
+
     InGameShop& shop = root.AddComponent<InGameShop>();
     shop.SetType(InGameShop::SHOP_TYPE::DOVOVI_CHALLENGE);
     shop.m_OpeningLineinShop = v["opening"].AsString("");
@@ -135,7 +194,13 @@ void BuildVendor(engine::SceneObject& root, const engine::Value& v)
     vendor.m_IntroRewardDialogue = v["introReward"].AsString("");
     vendor.m_OutroRewardDialogue = v["outroReward"].AsString("");
     vendor.m_MissionsCompleteOutroRewardDialogue = v["missionsCompleteOutroReward"].AsString("");
-    vendor.m_AlreadyDoneDialogue = v["alreadyDone"].AsString("");
+    const std::string alreadyDone = v["alreadyDone"].AsString("");
+    if (!alreadyDone.empty()) {
+        vendor.m_AlreadyDoneDialogue = DialogueBox::GenerateAuthoredDialogueFromFirstLine(alreadyDone);
+        vendor.m_AlreadyDoneDialogue.SetName(alreadyDone);
+        vendor.m_AlreadyDoneDialogue.m_ID = alreadyDone;
+        npc.AddDialogue(vendor.m_AlreadyDoneDialogue);
+    }
     vendor.m_OtherRewardItems = ItemsOf(v["otherRewardItems"], "Dovovi");
     vendor.m_RewardItemsToRemoveForTrainingVersion = ItemsOf(v["removeForTraining"], "Dovovi");
     auto challengeItem = [&](std::string_view id, const char* priceKey, int fallback) {
@@ -156,11 +221,17 @@ void BuildVendor(engine::SceneObject& root, const engine::Value& v)
     shop.m_CloseEvent.push_back([self](bool bought) {
         if (Dovovi* d = self.Get()) d->OnCloseShopInteraction(bought);
     });
+    // His collider stays for the shop's and the level's look-ups; the hero talks through the bubble.
+    auto& collider = root.AddComponent<engine::BoxCollider>();
+    collider.SetSize({static_cast<float>(kVendorWidth), static_cast<float>(kVendorHeight)});
+    collider.SetOffset({0.0f, kVendorHeight / 2.0f - 8.0f});
+    collider.SetTrigger(true);
     InGameShop* shopPtr = &shop;
-    root.AddComponent<Destructible>().m_OnHitEvent.Add([self](const Destructible::HitData&) {
-        if (Dovovi* d = self.Get()) d->OnInteract();
+    NPC* npcPtr = &npc;
+    root.AddComponent<ObjectImporter>().m_InitEvent.Add([shopPtr, npcPtr](const ObjectImporter::INIT_DATA& data) {
+        npcPtr->Init(data.level);
+        shopPtr->Init(data.level);
     });
-    root.AddComponent<ObjectImporter>().m_InitEvent.Add([shopPtr](const ObjectImporter::INIT_DATA& data) { shopPtr->Init(data.level); });
 }
 } // namespace
 
@@ -170,6 +241,11 @@ void RegisterTemplates()
     engine::Templates::Register("Dovovi_block_1", BuildBlock);
     engine::Templates::Register("Dovovi_block_2", BuildBlock);
     engine::Templates::Register(std::string(Dovovi::kTemplateName), BuildVendor);
+    // The chips of a broken block: three sizes of the challenge's stone.
+    const engine::Color chip{0.55f, 0.6f, 0.8f, 1.0f};
+    MinigameDebris::RegisterTemplate("Dovovi_block_debris_1", "minigames/dovovi_debris_1", chip, 6);
+    MinigameDebris::RegisterTemplate("Dovovi_block_debris_2", "minigames/dovovi_debris_2", chip, 4);
+    MinigameDebris::RegisterTemplate("Dovovi_block_debris_3", "minigames/dovovi_debris_3", chip, 3);
 }
 
 } // namespace DovoviTemplates

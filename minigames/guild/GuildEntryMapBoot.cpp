@@ -182,7 +182,10 @@ void GuildEntryMapBoot::OnInteractWithBoot()
         engine::Vec3 at = boot->landedBoot.Get() ? boot->landedBoot->Position() : boot->GetObject().Position();
         at.y += 19.0f;
         if (engine::SceneObject* p = engine::Templates::TryInstantiate(boot->pixiePuffPrefab, at, nullptr)) p->SetPosition(at);
-        if (Quests::Quest* quest = Quests::QuestCatalogue::Find(Quests::QuestId::GUILD_ENTRY_MAP)) {
+        Quests::Quest* quest = Quests::QuestCatalogue::Find(Quests::QuestId::GUILD_ENTRY_MAP);
+        if (quest && quest->FactToIndex(kFoundPixieFact) < 0) {
+            engine::Log::Error("entry-map boot: quest GUILD_ENTRY_MAP has no fact \"" + std::string(kFoundPixieFact) + "\"; the pixie's find is not kept");
+        } else if (quest) {
             quest->SetFact(kFoundPixieFact, true, true, false);
         }
     };

@@ -10,6 +10,8 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
 #include "levelgen/Level.hpp"
+#include "minigames/MinigameDebris.hpp"
+#include "stage/StageController.hpp"
 #include "minigames/guild/GuildEntryMapBoot.hpp"
 #include "minigames/guild/GuildEntryMapMinigame.hpp"
 
@@ -96,14 +98,25 @@ void GuildEntryMapDigPoint::OnHit(const DigHit& hit)
     if (countsAsSuccessfulDig) SuccessfulDigEffect();
 }
 
+const std::vector<std::string>& GuildEntryMapDigPoint::DirtTemplates()
+{
+    static const std::vector<std::string> names = {"overworld_dirt_clod_1", "overworld_dirt_clod_2", "overworld_dirt_clod_3"};
+    return names;
+}
+
 void GuildEntryMapDigPoint::SpawnDirt(int count, engine::Vec3 position)
 {
+    // The clods go with the level they fall in.
+    const StageController* stage = StageController::Instance();
+    engine::SceneObject* parent = stage && stage->m_CurrentLevel ? &stage->m_CurrentLevel->GetObject() : nullptr;
     for (int i = 0; i < count; ++i) {
         position.x += static_cast<float>(Utilities::srand(-6, 6));
         position.y += static_cast<float>(Utilities::srand(-6, -2));
         if (auto& fn = Fx().dirt) fn(position);
-        // The clods are the hub's loose dirt: the pooled dirt particle where the pool has one.
-        ObjectPool::CreateIfPooled("dirt particle", 0, position);
+        const engine::Vec2 velocity{static_cast<float>(Utilities::srand(kDirtMinXSpeed, kDirtMaxXSpeed)),
+                                    static_cast<float>(Utilities::srand(kDirtMinYSpeed, kDirtMaxYSpeed))};
+        engine::SceneObject* clod = MinigameDebris::Throw(DirtTemplates(), parent, {position.x, position.y}, velocity);
+        if (clod) clod->SetPosition(position);
     }
 }
 

@@ -54,6 +54,10 @@ public:
     virtual void OnHit(const DigHit& hit);
     // Clods thrown from around the position (random offsets adding up from one to the next).
     static void SpawnDirt(int count, engine::Vec3 position);
+    // The hub's loose dirt clods, one drawn for each clod thrown.
+    static const std::vector<std::string>& DirtTemplates();
+    static constexpr int kDirtMinXSpeed = -60, kDirtMaxXSpeed = 60;     // upper bounds exclusive
+    static constexpr int kDirtMinYSpeed = 200, kDirtMaxYSpeed = 250;
     void SuccessfulDigEffect();
     void DoSparklesInCircle(float radius);
     // One fixed step: the sparkle rings.

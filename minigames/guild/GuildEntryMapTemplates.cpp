@@ -19,6 +19,7 @@
 #include "levelgen/Level.hpp"
 #include "minigames/Minigame.hpp"
 #include "minigames/guild/GuildEntryMapBoot.hpp"
+#include "minigames/MinigameDebris.hpp"
 #include "minigames/guild/GuildEntryMapDigPoint.hpp"
 #include "minigames/guild/GuildEntryMapForager.hpp"
 #include "minigames/guild/GuildEntryMapMinigame.hpp"
@@ -351,20 +352,6 @@ void BuildForager(engine::SceneObject& root, const engine::Value& v)
     root.AddComponent<ObjectImporter>().m_InitEvent.Add([npcPtr](const ObjectImporter::INIT_DATA& data) { npcPtr->Init(data.level); });
 }
 
-// The landed boot at the hub's set-up: from the boot game's win until the pixie is found.
-void PlaceWaitingBoot()
-{
-    const Quests::Quest* quest = Quests::QuestCatalogue::Find(Quests::QuestId::GUILD_ENTRY_MAP);
-    if (!quest || !quest->HasStarted() || quest->GetCurrentStageNumber() < 20 || quest->IsFact(GuildEntryMapBoot::kFoundPixieFact)) return;
-    engine::SceneObject* object = engine::Templates::TryInstantiate(GuildEntryMapBoot::kTemplateName);
-    GuildEntryMapBoot* boot = object ? object->GetComponent<GuildEntryMapBoot>() : nullptr;
-    if (!boot) {
-        if (object) engine::Destroy(object);
-        return;
-    }
-    boot->Init();
-    boot->SetLanded();
-}
 } // namespace
 
 void RegisterTemplates()
@@ -379,15 +366,13 @@ void RegisterTemplates()
     engine::Templates::Register(std::string(GuildEntryMapBoot::kTemplateName), BuildBoot);
     engine::Templates::Register(std::string(GuildEntryMapBoot::kBounceTemplate), BuildBootBounce);
     engine::Templates::Register("guild_entry_map_water_spout", BuildWaterSpout);
+    const engine::Color dirt{0.45f, 0.3f, 0.18f, 1.0f};
+    const int sizes[] = {5, 4, 3};
+    for (size_t i = 0; i < GuildEntryMapDigPoint::DirtTemplates().size(); ++i) {
+        const std::string& name = GuildEntryMapDigPoint::DirtTemplates()[i];
+        MinigameDebris::RegisterTemplate(name, "hub/" + name, dirt, sizes[i % 3]);
+    }
     engine::Templates::Register(std::string(GuildEntryMapForager::kTemplateName), BuildForager);
-}
-
-void InstallLinks()
-{
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    Overworld::OnPopulateEvent().Add([] { PlaceWaitingBoot(); });
 }
 
 } // namespace GuildEntryMapTemplates

@@ -3,6 +3,4 @@
 // water spout and the forager (placed in the hub's left part).
 namespace GuildEntryMapTemplates {
 void RegisterTemplates();
-// The landed boot waits in the hub once the boot game is won and until the pixie is found.
-void InstallLinks();
 } // namespace GuildEntryMapTemplates

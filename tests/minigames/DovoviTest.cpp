@@ -10,6 +10,8 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "foundation/effects/particles/Debris.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "enemies/threats/PersistentChasing.hpp"
 #include "foundation/links/StageLink.hpp"
@@ -76,6 +78,7 @@ TEST_F(DovoviTest, HitsWalkTheNumberThroughDamageStatesBordersAndTheShatter)
     EXPECT_EQ(a.DamageStateIndex(), 7);
     EXPECT_EQ(b.DamageStateIndex(), 7) << "the type shares its look";
     EXPECT_EQ(a.BorderState(), 1) << "borders \"two\" from 20 to 39";
+    EXPECT_EQ(a.BorderAnimation(), "two");
     struct Step {
         int hitsTo;
         int index;
@@ -90,6 +93,7 @@ TEST_F(DovoviTest, HitsWalkTheNumberThroughDamageStatesBordersAndTheShatter)
         EXPECT_EQ(a.DamageStateIndex(), s.index);
         EXPECT_EQ(b.DamageStateIndex(), s.index);
         EXPECT_EQ(b.BorderState(), s.borders);
+        EXPECT_EQ(b.BorderAnimation(), DovoviBlock::kBorderAnims[s.borders]) << "its border pieces play the state";
         EXPECT_FLOAT_EQ(b.OverlayAlpha(), s.strongFlash ? 0.9f : 0.5f);
         EXPECT_EQ(a.m_DamageFlashTimer > 0, s.pulse) << "the purple pulse from 10 down";
     }
@@ -108,6 +112,40 @@ TEST_F(DovoviTest, HitsWalkTheNumberThroughDamageStatesBordersAndTheShatter)
     EXPECT_EQ(a.DamageStateIndex(), 7);
     EXPECT_NE(grid->GetAutoTile(6, 8), nullptr);
     EXPECT_NE(grid->GetAutoTile(13, 9), nullptr);
+}
+
+TEST_F(DovoviTest, ABrokenBlockThrowsItsChipsInsideItsSquareUpwardAndToEitherSide)
+{
+    DovoviBlock& block = Block("Dovovi_block_2", 4, 2);
+    Marker(45, 5, 2);
+    StepFixed();
+    EXPECT_EQ(block.BorderAnimation(), "one") << "from 40 on";
+    ASSERT_FALSE(block.m_Debris_prefabs.empty()) << "the template names its chips";
+    const int before = level->GetObject().ChildCount();
+    block.SpawnDebris(40);
+    const engine::Vec2 corner = block.GetObject().Position2D();
+    int chips = 0;
+    float minVx = 1e9f, maxVx = -1e9f;
+    for (int i = before; i < level->GetObject().ChildCount(); ++i) {
+        engine::SceneObject& chip = *level->GetObject().Child(i);
+        if (!chip.GetComponent<Debris>()) continue;
+        ++chips;
+        const engine::Vec2 at = chip.Position2D() - corner;
+        EXPECT_GE(at.x, 0.0f);
+        EXPECT_LE(at.x, 32.0f);
+        EXPECT_GE(at.y, -32.0f);
+        EXPECT_LE(at.y, 0.0f);
+        const engine::Vec2 v = chip.GetComponent<engine::Rigidbody>()->Velocity();
+        EXPECT_GE(v.x, DovoviBlock::kDebrisMinXSpeed);
+        EXPECT_LE(v.x, DovoviBlock::kDebrisMaxXSpeed);
+        EXPECT_GE(v.y, DovoviBlock::kDebrisMinYSpeed) << "thrown up";
+        EXPECT_LE(v.y, DovoviBlock::kDebrisMaxYSpeed);
+        minVx = std::min(minVx, v.x);
+        maxVx = std::max(maxVx, v.x);
+    }
+    EXPECT_EQ(chips, 40);
+    EXPECT_LT(minVx, 0.0f) << "to the left";
+    EXPECT_GT(maxVx, 0.0f) << "and to the right";
 }
 
 TEST_F(DovoviTest, MarkersMatchTheirBlockMirroredTooAndBadOnesAreRefused)

@@ -4,6 +4,8 @@
 // and the boot's flight.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -17,7 +19,10 @@
 #include "minigames/guild/GuildEntryMapDigPoint.hpp"
 #include "minigames/guild/GuildEntryMapForager.hpp"
 #include "minigames/widgets/MinigameWidget.hpp"
+#include "engine/core/Log.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/effects/particles/Debris.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "hub/Overworld.hpp"
 #include "hub/characters/NPC.hpp"
 #include "story/quests/Quest.hpp"
@@ -233,6 +238,41 @@ TEST_F(GuildEntryMapTest, AGameWithoutSpotsRefusesToStart)
     EXPECT_EQ(game.minigame->State(), Minigame::STATE::NONE);
 }
 
+TEST_F(GuildEntryMapTest, DugDirtFliesUpInClodsThatDriftFromClodToClod)
+{
+    std::vector<engine::Vec3> spots;
+    GuildEntryMapDigPoint::Fx().dirt = [&](engine::Vec3 at) { spots.push_back(at); };
+    const int before = left->GetObject().ChildCount();
+    const engine::Vec3 from{100.0f, -50.0f, 0.0f};
+    GuildEntryMapDigPoint::SpawnDirt(4, from);
+    ASSERT_EQ(spots.size(), 4u);
+    engine::Vec3 last = from;
+    for (const engine::Vec3& at : spots) {
+        EXPECT_GE(at.x - last.x, -6.0f);
+        EXPECT_LE(at.x - last.x, 5.0f);
+        EXPECT_GE(at.y - last.y, -6.0f) << "each clod a little below the one before";
+        EXPECT_LE(at.y - last.y, -3.0f);
+        last = at;
+    }
+    std::vector<engine::Vec2> velocities;
+    for (int i = before; i < left->GetObject().ChildCount(); ++i) {
+        engine::SceneObject& clod = *left->GetObject().Child(i);
+        if (!clod.GetComponent<Debris>()) continue;
+        const std::string& name = clod.Name();
+        EXPECT_NE(name.find("overworld_dirt_clod_"), std::string::npos) << name;
+        EXPECT_FLOAT_EQ(clod.Position().x, spots[velocities.size()].x);
+        velocities.push_back(clod.GetComponent<engine::Rigidbody>()->Velocity());
+    }
+    ASSERT_EQ(velocities.size(), 4u) << "one clod per spot, in the level";
+    for (const engine::Vec2& v : velocities) {
+        EXPECT_GE(v.x, -60.0f);
+        EXPECT_LE(v.x, 59.0f);
+        EXPECT_GE(v.y, 200.0f) << "thrown up";
+        EXPECT_LE(v.y, 249.0f);
+        EXPECT_EQ(v.x, std::floor(v.x)) << "whole units";
+    }
+}
+
 TEST_F(GuildEntryMapTest, TheBootBouncesThreeTimesOnTheBeetleOnceSoftlyAndRestsOnItsFifthContact)
 {
     engine::SceneObject& object = engine::Templates::Instantiate(GuildEntryMapBoot::kTemplateName);
@@ -424,6 +464,66 @@ TEST_F(GuildEntryMapTest, TheSpoutRumblesOutOnlyInTheLeftPartAndOnlyOnce)
         EXPECT_EQ(spout.animated->GetCurrentAnimation(), "hidden") << "appears once";
     }
 }
+// The shipped quest runs in tens with the pixie's fact; a quest list without that fact (an old or
+// damaged one) reads it as not set, logged, and the hub still loads and lays its boot once.
+TEST_F(GuildEntryMapTest, TheHubLaysOneWaitingBootFromTheShippedQuestAndAMissingFactReadsAsNotSet)
+{
+    MinigamesInstall::InstallLinks();
+    struct Case {
+        const char* name;
+        const char* quests;   // empty: the shipped list
+        bool pixieFound;
+        size_t boots;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"shipped quest at the boot stage", "", false, 1, nullptr},
+        {"shipped quest, pixie found", "", true, 0, nullptr},
+        {"a quest list without the pixie's fact", R"({"version":1,"quests":[{"id": "GUILD_ENTRY_MAP", "stages": [{"number": 10},
+            {"number": 20}, {"number": 30}, {"number": 40}], "facts": ["FOUND_MAP"]}]})",
+         false, 1, "PLAYER_FOUND_PIXIE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveManager::ResetForTests();
+        SaveManager::Initialize();
+        if (*c.quests) Quests::QuestCatalogue::SetQuests(Quests::QuestCatalogue::Parse(c.quests, "test quests"));
+        else Quests::QuestCatalogue::Init();
+        Quests::Quest& quest = Quests::QuestCatalogue::GetQuest(Quests::QuestId::GUILD_ENTRY_MAP);
+        ASSERT_EQ(quest.GetStages().front().Number(), 10) << "the forager's boot offer is the first stage";
+        if (Quests::Quest* entry = Quests::QuestCatalogue::Find(Quests::QuestId::GUILD_ENTRY)) {
+            ASSERT_TRUE(entry->SetStage(10) || entry->SetCurrentStageIndex(1, true)) << "the guild's trials are on";
+        }
+        ASSERT_TRUE(quest.SetCurrentStageIndex(1, true));
+        ASSERT_EQ(quest.GetCurrentStageNumber(), 20);
+        if (c.pixieFound) {
+            ASSERT_TRUE(quest.SetFact(GuildEntryMapBoot::kFoundPixieFact, true, false, true));
+        }
+        engine::LogCapture log;
+        Overworld* hub = nullptr;
+        EXPECT_NO_THROW({
+            hub = &Overworld::Create(*stage);
+            hub->SetUpOnFirstActive();
+        });
+        EXPECT_EQ(world.FindComponents<GuildEntryMapBoot>(true).size(), c.boots) << "one boot waits, however many hear the hub";
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, c.logged)) << "the missing fact is named";
+        }
+        for (GuildEntryMapBoot* boot : world.FindComponents<GuildEntryMapBoot>(true)) {
+            // Finding the pixie sets the fact where the quest has it, and only logs where it has not.
+            EXPECT_NO_THROW(boot->OnInteractWithBoot());
+            for (int i = 0; i < 200; ++i) StepFixed();
+            if (!c.logged) {
+                EXPECT_TRUE(quest.IsFact(GuildEntryMapBoot::kFoundPixieFact, false));
+            }
+            engine::Destroy(&boot->GetObject());
+        }
+        if (hub) engine::Destroy(&hub->GetObject());
+        StepFixed();
+        Quests::QuestCatalogue::Unload();
+    }
+}
+
 } // namespace
 
 // The boot goes through the hub both ways: a dug boot spot has the hub throw it where the spot is,

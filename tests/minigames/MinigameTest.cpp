@@ -8,6 +8,7 @@
 
 #include "MinigameTestSupport.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/links/StageLink.hpp"
@@ -417,6 +418,84 @@ TEST_F(MinigameTest, ResultDialoguesPickTheirCaseAndTiming)
         recorder.CloseDialogue();
         engine::DestroyImmediate(&frame.GetObject());
     }
+}
+
+TEST_F(MinigameTest, OverDialogueSlidesTheHudOutAtATenthAndShowsAtOneSecond)
+{
+    struct Case {
+        const char* name;
+        bool win;
+        bool overWin, overLose;
+        int hudOutStep;     // -1: never
+        int dialogueStep;   // -1: none, the after-stop step at once
+    };
+    const Case cases[] = {
+        {"win with its over-dialogue", true, true, false, 5, 50},
+        {"loss with its over-dialogue", false, false, true, 5, 50},
+        {"loss with only a win's over-dialogue", false, true, false, -1, -1},
+        {"win with only a loss's over-dialogue", true, false, true, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.events.clear();
+        recorder.dialogues.clear();
+        Minigame& frame = MakeFrame();
+        if (c.overWin) frame.overWinDialogue = Dialogue({"OVER_WIN"});
+        if (c.overLose) frame.overLoseDialogue = Dialogue({"OVER_LOSE"});
+        std::vector<bool> closed;
+        frame.OnStoppedDialogueClosedEvent.Add([&](bool won) { closed.push_back(won); });
+        frame.StartGame();
+        Steps(frame, 1);
+        ASSERT_EQ(frame.State(), Minigame::STATE::PLAY);
+        frame.StopGame(c.win);
+        recorder.events.clear();
+        int hudOut = -1, dialogue = -1;
+        for (int step = 1; step <= 60 && frame.State() == Minigame::STATE::STOPPED; ++step) {
+            frame.Step(kStep);
+            for (const std::string& e : recorder.events) {
+                if (e == "hud out" && hudOut < 0) hudOut = step;
+                if (e == "dialogue top" && dialogue < 0) dialogue = step;
+            }
+            recorder.events.clear();
+        }
+        EXPECT_EQ(hudOut, c.hudOutStep);
+        EXPECT_EQ(dialogue, c.dialogueStep);
+        if (c.dialogueStep < 0) {
+            EXPECT_EQ(frame.State(), Minigame::STATE::END_DIALOGUE) << "no over-dialogue: on at once";
+        } else {
+            EXPECT_EQ(frame.State(), Minigame::STATE::STOPPED) << "waits for the over-dialogue";
+            ASSERT_EQ(recorder.dialogues.size(), 1u);
+            EXPECT_EQ(recorder.dialogues[0].m_Lines[0].text, c.win ? "OVER_WIN" : "OVER_LOSE");
+            recorder.CloseDialogue();
+            EXPECT_EQ(closed, std::vector<bool>{c.win});
+            EXPECT_EQ(frame.State(), Minigame::STATE::END_DIALOGUE);
+        }
+        engine::DestroyImmediate(&frame.GetObject());
+    }
+}
+
+// A timer or countdown template without its parts is a logged error; the game plays on without it
+// and the hero is not left locked.
+TEST_F(MinigameTest, WidgetTemplatesWithoutTheirPartsLeaveTheGamePlaying)
+{
+    engine::Templates::Register(std::string(Minigame::kTimerTemplate), [](engine::SceneObject&, const engine::Value&) {});
+    engine::Templates::Register(std::string(Minigame::kCountdownTemplate), [](engine::SceneObject&, const engine::Value&) {});
+    engine::LogCapture log;
+    Minigame& frame = MakeFrame();
+    frame.useCountdown = true;
+    frame.maxTimeInSeconds = 10.0f;
+    frame.StartGame();
+    Steps(frame, 2);
+    EXPECT_EQ(frame.State(), Minigame::STATE::PLAY);
+    EXPECT_FALSE(recorder.locked);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "\"minigame_countdown\" gives no working countdown"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "\"minigame_timer\" lacks its widget or timer"));
+    Steps(frame, 600);
+    EXPECT_EQ(frame.State(), Minigame::STATE::PLAY) << "no timer: no time-out either";
+    frame.StopGame(true);
+    Steps(frame, 3);
+    EXPECT_EQ(frame.State(), Minigame::STATE::END);
+    MinigamesInstall::RegisterTemplates();
 }
 
 } // namespace
