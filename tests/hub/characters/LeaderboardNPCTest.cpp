@@ -8,6 +8,7 @@
 
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -213,8 +214,12 @@ TEST_F(LeaderboardNPCTest, ItsBirdShedsItsFeathersAndFliesAlongItsCurve)
         ASSERT_NE(feather, nullptr);
         EXPECT_TRUE(feather->ActiveSelf());
         EXPECT_EQ(feather->Parent(), nullptr) << "left where the bird took off";
-        const engine::Vec2 v = feather->GetComponent<engine::Rigidbody>()->Velocity();
-        EXPECT_TRUE(v.x >= -40.0f && v.x <= 40.0f && v.y >= 30.0f && v.y <= 100.0f) << v.x << ", " << v.y;
+        const engine::Rigidbody& body = *feather->GetComponent<engine::Rigidbody>();
+        const engine::Vec2 v = body.Velocity();
+        // Thrown upward at 30..100, then one step of gravity has acted on it.
+        const float fall = std::abs(engine::Physics::Get().Gravity().y) * body.GravityScale() * static_cast<float>(engine::Time::FixedDeltaTime());
+        const float slack = 1e-3f;
+        EXPECT_TRUE(v.x >= -40.0f && v.x <= 40.0f && v.y >= 30.0f - fall - slack && v.y <= 100.0f + slack) << v.x << ", " << v.y;
     }
     StepFixed(49);
     // 50 steps of 1/50 s over 2.5 s of flight: 0.4 of the way.
