@@ -37,7 +37,9 @@ protected:
         connection.m_NextLevels = {&boss};
         boss.m_NextLevels = {&afterBoss};
         above.m_NextLevels = {&connection};
+        // Both ways, as a stage links them: each grid unlinks itself from the other when destroyed.
         above.m_TileGrid->m_NextVerticalGrid = connection.m_TileGrid;
+        connection.m_TileGrid->m_PreviousVerticalGrid = above.m_TileGrid;
     }
     Level& connection = Make("connection", SpecialRoomType::BOSS_CONNECTION);
     Level& boss = Make("boss", SpecialRoomType::BOSS);
