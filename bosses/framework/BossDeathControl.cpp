@@ -622,7 +622,15 @@ void BossDeathControl::TweenCameraDown()
     if (!camera || !stage || stage->levels.empty() || !stage->levels.back()) return;
     const Level& last = *stage->levels.back();
     const float x = last.LevelPosition().x + static_cast<float>(last.m_Width) * 8.0f;
-    camera->SetCameraOnManualTarget({x, m_GroundY + 130.0f, -10.0f}, false, 15.0f, 10.0f, 0.15f);
+    float y = m_GroundY + 130.0f;
+    // The drop aims deep; the room below ends it. Its bottom edge is where a closed room stops the view,
+    // so a cooldown room shallower than the drop still shows its floor, the hero and the boss on it.
+    if (const Level* below = RoomBelow()) {
+        const float halfHeight = camera->GetScreenTop() - camera->GetObject().Position().y;
+        const float bottom = below->LevelPosition().y - static_cast<float>(below->m_Height) * 16.0f;
+        y = std::max(y, bottom + halfHeight);
+    }
+    camera->SetCameraOnManualTarget({x, y, -10.0f}, false, 15.0f, 10.0f, 0.15f);
     m_IsTweeningCamera = true;
     CheckCameraTween();
 }
@@ -720,8 +728,13 @@ void BossDeathControl::OpenRoomBelow()
     Level* level = CurrentLevel();
     if (!level) return;
     level->ConnectBossRoomToNextRoom();
-    if (!level->m_NextLevels.empty() && level->m_NextLevels.front())
-        m_GroundY = level->m_NextLevels.front()->LevelPosition().y - 840.0f;
+    if (const Level* below = RoomBelow()) m_GroundY = below->LevelPosition().y - 840.0f;
+}
+
+const Level* BossDeathControl::RoomBelow() const
+{
+    const Level* level = CurrentLevel();
+    return level && !level->m_NextLevels.empty() ? level->m_NextLevels.front() : nullptr;
 }
 
 void BossDeathControl::TimeScaleReturn()

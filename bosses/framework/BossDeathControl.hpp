@@ -262,6 +262,8 @@ private:
     void OpenRoomBelow();
     engine::SceneObject* Display() const;
     Level* CurrentLevel() const;
+    // The level the boss room opens into (its first next level); none at the stage's end.
+    const Level* RoomBelow() const;
     Player* Hero() const;
     float ScaleSign() const;
 

@@ -1,6 +1,7 @@
 // The shared defeat sequence stepped in a headless world: the white spin's length under the freeze,
 // the flash raised once, the blast radius by time scale and the four final blasts, the spore hop's
-// direction, a branch nobody registered, the missing room below, and the normal skip.
+// direction, a branch nobody registered, the missing room below, the normal skip, and the drop's
+// view of the cooldown room.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "bosses/framework/BossBackgroundBreakup.hpp"
 #include "bosses/framework/BossDeathControl.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
+#include "bosses/framework/PostBossRoom.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
@@ -336,6 +338,75 @@ TEST_F(BossDeathControlTest, PooledEffectsAreMadeOnlyWhileASequenceRuns)
     engine::Destroy(&c.GetObject());
     StepFixed();
     EXPECT_EQ(BossDeathControl::CreatePooledObject("boss debris small", 0, {}), nullptr);
+}
+
+// The camera drops into the room below and must show where the display lands. A cooldown room
+// shallower than the drop's aim stops the view at its bottom edge; a deep one keeps the aim.
+TEST_F(BossDeathControlTest, TheDropIntoTheCooldownRoomEndsWithTheLandedDisplayInView)
+{
+    PostBossRoom::RegisterTemplate();
+    struct Case {
+        int belowHeight;   // editor tiles
+        bool shallow;      // shallower than the drop's aim (the shipped chunks are 24 high)
+    };
+    for (const Case& k : {Case{24, true}, Case{80, false}}) {
+        SCOPED_TRACE(k.belowHeight);
+        StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+        engine::SceneObject& cameraObject = world.CreateObject("Main Camera");
+        cameraObject.AddComponent<engine::Camera>();
+        CameraController& camera = cameraObject.AddComponent<CameraController>();
+        level->m_Height = 24;
+        engine::SceneObject& belowObject = world.CreateObject("cooldown level");
+        belowObject.SetPosition({0.0f, -384.0f, 0.0f});
+        Level& below = belowObject.AddComponent<Level>();
+        below.m_Width = 32;
+        below.m_Height = k.belowHeight;
+        below.m_SpecialType = SpecialRoomType::POST_BOSS;
+        ASSERT_NE(engine::Templates::TryInstantiate(std::string(PostBossRoom::kTemplate), belowObject.Position(), &belowObject), nullptr);
+        level->m_NextLevels = {&below};
+        stage.levels = {level, &below};
+        stage.m_CurrentLevel = level;
+        StepFixed();   // the cooldown room places its anchor
+
+        BossDeathControl& c = Make(Anim::SporeZirove, 1.0f, true);
+        for (int n = 0; n < 200 && BossDeathControl::Instance == &c && c.Phase() < 4; ++n) {
+            if (c.Phase() == 1) {
+                c.FixedUpdateStep();   // the freeze's per-frame step
+            } else {
+                StepFixed();
+            }
+        }
+        ASSERT_EQ(c.Phase(), 4);
+        ASSERT_TRUE(c.m_IsTweeningCamera);
+        for (int n = 0; n < 2000 && BossDeathControl::Instance == &c && c.m_IsTweeningCamera; ++n) StepFixed();
+        ASSERT_EQ(BossDeathControl::Instance, &c);
+        ASSERT_FALSE(c.m_IsTweeningCamera) << "the camera arrives";
+
+        const float bottom = camera.GetScreenBottom(), top = camera.GetScreenTop();
+        ASSERT_GT(top - bottom, 100.0f);
+        const float roomBottom = -384.0f - 16.0f * static_cast<float>(k.belowHeight);
+        EXPECT_GE(bottom, roomBottom - 1.0f) << "the view stays within the room below";
+        if (k.shallow) {
+            EXPECT_NEAR(bottom, roomBottom, 1.0f) << "stopped at the room's bottom edge";
+            // The display stands on the room's ground (its picture's foot at its position), whole in view.
+            const float landed = c.GetLandedY();
+            const auto* picture = c.m_DisplayTransform->GetComponent<engine::SpriteRenderer>();
+            ASSERT_NE(picture, nullptr);
+            const float displayHeight = picture->Bounds().height;
+            ASSERT_GT(displayHeight, 0.0f);
+            EXPECT_TRUE(landed >= bottom && landed + displayHeight <= top)
+                << "landed " << landed << " view " << bottom << ".." << top;
+        } else {
+            EXPECT_NEAR(camera.GetObject().Position().y, -384.0f - 840.0f + 130.0f, 1.0f) << "the drop's own aim";
+        }
+
+        engine::Destroy(&c.GetObject());
+        engine::Destroy(&belowObject);
+        engine::Destroy(&cameraObject);
+        engine::Destroy(&stage.GetObject());
+        level->m_NextLevels.clear();
+        StepFixed();
+    }
 }
 
 } // namespace
