@@ -256,6 +256,7 @@ void NPC::ReleaseInput() const
 void NPC::OnInteract()
 {
     if (m_IsTransforming) return;
+    if (NPCBehaviour* own = ActiveBehaviour(); own && own->InteractInstead()) return;
     m_IsPanningCameraBeforeDialogue = false;
     m_PanCameraBeforeDialogueCallback = nullptr;
     SetIsTalking(true);

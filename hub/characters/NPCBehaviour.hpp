@@ -21,6 +21,8 @@ public:
     // Each hook does nothing unless a behaviour needs it.
     virtual void OnInit() {}
     virtual void OnInteract(const CharacterDialogue& /*dialogue*/) {}
+    // Struck: true when the behaviour has its own interaction in place of the character's dialogue.
+    virtual bool InteractInstead() { return false; }
     // None: no override.
     virtual const CharacterDialogue* GetDialogueOverride() { return nullptr; }
     virtual void OnDialogueStartClosing(const CharacterDialogue& /*dialogue*/) {}
