@@ -15,6 +15,7 @@
 #include "foundation/util/Utilities.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
 #include "hub/EarthquakeManager.hpp"
+#include "hub/Overworld.hpp"
 #include "hub/characters/NPC.hpp"
 #include "hub/characters/NPCLocation.hpp"
 #include "hub/characters/NPCUtilities.hpp"
@@ -59,6 +60,15 @@ constexpr float kEntranceDelaySeconds = 0.4f;
 constexpr float kOverPassageUnits = 8.0f;
 constexpr int kShopLevelIndex = 1;
 constexpr int kGuildLevelIndex = 3;
+
+// The hub controller's "Secret Passage"; the shop's origin when it has none.
+engine::Vec3 SecretPassage(const Level& shop)
+{
+    const StageController* stage = StageController::Instance();
+    const engine::Component* hub = stage ? stage->m_Overworld.Get() : nullptr;
+    if (const engine::SceneObject* point = hub ? hub->GetObject().FindChild(Overworld::kSecretPassage) : nullptr) return point->Position();
+    return shop.GetObject().Position();
+}
 
 Level* HubLevel(int index)
 {
@@ -317,10 +327,8 @@ void AdventurersGuilde::OnDoorLeft()
             if (StageController* stage = StageController::Instance()) stage->SetStageCurrentLevel(shop);
             if (CameraController* camera = CameraController::Instance()) camera->SetCameraOnTargetLevel(shop);
             if (hero) {
-                const engine::Vec3 origin = shop->GetObject().Position();
-                hero->GetObject().SetPosition(engine::Vec3{origin.x + guild->m_ShopPassage.x,
-                                                           origin.y + guild->m_ShopPassage.y + kOverPassageUnits,
-                                                           hero->GetObject().Position().z});
+                const engine::Vec3 passage = SecretPassage(*shop);
+                hero->GetObject().SetPosition(engine::Vec3{passage.x, passage.y + kOverPassageUnits, hero->GetObject().Position().z});
             }
         }
         guild->SetHeroShown(true);

@@ -218,10 +218,6 @@ void BuildGuild(engine::SceneObject& root, const engine::Value& v)
         bubble.m_OverridePlayerAttack = true;
         guild.m_ExitInfoBubble = &bubble;
     }
-    if (v["shopPassage"].IsArray()) {
-        const engine::Vec3 passage = GuildPoint(v["shopPassage"]);
-        guild.m_ShopPassage = {passage.x, passage.y};
-    }
     int index = 0;
     for (const engine::Value& g : v["genericLocations"].Items()) {
         NPCLocation& location = GuildLocation(root, "generic place " + std::to_string(index++), g);
