@@ -127,6 +127,20 @@ void NPC_QuestSpelunker::OnStart()
     });
 }
 
+void NPC_QuestSpelunker::OnUpdate()
+{
+    if (spelunkerStage != APPEAR_FOR_REWARD_DECISION_ROOM || !m_Npc) return;
+    InfoBubble* bubble = m_Npc->m_InfoBubble.Get();
+    if (!bubble) return;
+    const bool right = (m_Npc->Facing() > 0.0f) != m_RewardHasBeenCollected;
+    bubble->GetObject().SetLocalPosition(engine::Vec3{right ? -kRewardBubble.x : kRewardBubble.x, kRewardBubble.y, 0.0f});
+}
+
+void NPC_QuestSpelunker::OnDisable()
+{
+    if (CameraController* camera = CameraController::Instance()) camera->ResetCenterYOffset();
+}
+
 void NPC_QuestSpelunker::OnCreateDynamically(Level&, const AppearInRunCondition& condition)
 {
     if (!m_Npc) m_Npc = GetObject().GetComponent<NPC>();

@@ -76,4 +76,7 @@ public:
 
 protected:
     void OnStart() override;
+    // In the decision room his bubble keeps to the side he faces (the other once he has paid out).
+    void OnUpdate() override;
+    void OnDisable() override;
 };

@@ -319,6 +319,32 @@ TEST_F(NamedCharactersTest, TheSpelunkersLandingStrikeOpensHisShopUntilABetIsTak
     HubVendorLinks::Get() = HubVendorLinks::Hooks{};
 }
 
+// Waiting in the decision room he faces left, his bubble on that side; once he has paid out it
+// keeps to the other side.
+TEST_F(NamedCharactersTest, TheSpelunkersDecisionRoomBubbleKeepsToTheSideHeFaces)
+{
+    RunHistory::Load();
+    ASSERT_NE(RunHistory::Current(), nullptr);
+    RunHistory::Current()->SetInt(RunHistory::INT::ID::SPELUNKER_BET, 1);
+    Level& level = MakeLevel({0.0f, 0.0f}, "lvl_end_of_stage");
+    NPC& npc = Make(NPC_QuestSpelunker::kTemplateName);
+    npc.Init(&level);
+    auto& spelunker = *npc.GetObject().GetComponent<NPC_QuestSpelunker>();
+    AppearInRunCondition room;
+    room.conditionName = std::string(NPC_QuestSpelunker::APPEAR_FOR_REWARD_DECISION_ROOM);
+    spelunker.OnCreateDynamically(level, room);
+    InfoBubble* bubble = npc.m_InfoBubble.Get();
+    ASSERT_NE(bubble, nullptr);
+    StepFixed();
+    EXPECT_FLOAT_EQ(bubble->GetObject().LocalPosition().x, -4.0f);
+    CharacterDialogue reward{"reward"};
+    reward.m_ID = std::string(NPC_QuestSpelunker::kRewardDialogueId);
+    spelunker.OnDialogueStartClosing(reward);
+    StepFixed();
+    EXPECT_FLOAT_EQ(bubble->GetObject().LocalPosition().x, 4.0f);
+    EXPECT_FLOAT_EQ(bubble->GetObject().LocalPosition().y, 68.0f);
+}
+
 Animated::ANIMATION Loop(const char* name)
 {
     Animated::ANIMATION a;
