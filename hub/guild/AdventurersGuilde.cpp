@@ -20,6 +20,7 @@
 #include "hub/characters/NPCLocation.hpp"
 #include "hub/characters/NPCUtilities.hpp"
 #include "items/Inventory.hpp"
+#include "items/follow/Chest.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
@@ -429,11 +430,21 @@ engine::Routine AdventurersGuilde::JinglePauseRoutine()
 
 void AdventurersGuilde::ExitRoom()
 {
+    // Chests emptied in the guild do not wait there for the next visit.
+    if (Level* room = HubLevel(kGuildLevelIndex)) {
+        for (Chest* chest : room->GetObject().GetComponentsInChildren<Chest>(true)) {
+            if (chest->HasBeenCollected()) engine::Destroy(&chest->GetObject());
+        }
+    }
+    if (Player* hero = StageController::CurrentHero()) {
+        if (PlayerSortingLink* sorting = hero->Sorting()) sorting->ResetSortingLayer(true);
+    }
     m_HeroInside = false;
     SetOverworldGroundActive(true);
     if (engine::SceneObject* recolour = m_RecolourQZObj.Get()) recolour->SetActive(false);
     if (engine::SceneObject* filter = m_LightsOutFilter.Get()) filter->SetActive(false);
     if (EarthquakeManager* quake = EarthquakeManager::Instance()) quake->OnReset();
+    if (StageController* stage = StageController::Instance()) stage->UpdateMusic(false);
 }
 
 void AdventurersGuilde::StartInteraction(CharacterCatalogue::CHARACTER_ID id)

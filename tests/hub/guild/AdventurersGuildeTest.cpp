@@ -11,6 +11,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "enemies/framework/Destructible.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -26,6 +27,7 @@
 #include "hub/guild/GuildBackgroundPixie.hpp"
 #include "hub/guild/GuildBackgroundPixieManager.hpp"
 #include "hub/guild/GuildSecretWall.hpp"
+#include "items/follow/Chest.hpp"
 #include "items/genie/GenieLinks.hpp"
 #include "hub/HubSceneInstall.hpp"
 #include "hub/Overworld.hpp"
@@ -594,6 +596,17 @@ TEST_F(AdventurersGuildeTest, TheShippedDoorWalksTheHeroOutAndUpIntoTheShop)
     PlayerFamiliarManager& familiars = PlayerFamiliarManager::Ensure(hero);
     familiars.m_Familiars_prefabs.push_back({Familiar::FamiliarType::Glubb, "guild test familiar"});
     ASSERT_NE(familiars.AddFamiliar(Familiar::FamiliarType::Glubb, false, nullptr, false, false, false, 1, -1, -1), nullptr);
+    // Two chests in the hall: one emptied (its box switched off), one still shut.
+    auto chestIn = [&](bool collected) -> engine::SceneObject& {
+        engine::SceneObject& o = guildLevel->GetObject().CreateChild(collected ? "emptied chest" : "shut chest");
+        o.SetActive(false);
+        o.AddComponent<engine::BoxCollider>().SetEnabled(!collected);
+        o.AddComponent<Chest>();
+        o.SetActive(true);
+        return o;
+    };
+    const engine::Handle<engine::SceneObject> emptied(&chestIn(true));
+    const engine::Handle<engine::SceneObject> shut(&chestIn(false));
     StepFixed(20);
     door.OnInteractWithDoor();
     StepFixed(10);
@@ -617,6 +630,9 @@ TEST_F(AdventurersGuildeTest, TheShippedDoorWalksTheHeroOutAndUpIntoTheShop)
     EXPECT_GT(hero.GetObject().Position().y, -256.0f);
     EXPECT_TRUE(hero.SpriteObject()->GetComponentInChildren<engine::SpriteRenderer>()->IsEnabled());
     EXPECT_EQ(familiars.GetAllFamiliarsAndAmiiboFamiliars().size(), 1u) << "back with him in the shop";
+    StepFixed();
+    EXPECT_FALSE(emptied.Get()) << "an emptied chest does not wait for the next visit";
+    EXPECT_TRUE(shut.Get());
 }
 
 } // namespace
