@@ -603,7 +603,11 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
             StageController* stage = StageController::Instance();
             // A decision room's characters come by their conditions, as in a stage (the spelunker's
             // payout for the bet given above).
-            if (level && level->m_SpecialType == SpecialRoomType::DECISION_ROOM) {
+            // A later world's start room is a stage's first level: its visitors are decided, then come.
+            const bool laterWorldStart = level && GameSessionController::StageCountInRun > RoomBuildOptions::kStagesInWorld &&
+                                         level->LevelName().find("start") != std::string::npos;
+            if (laterWorldStart && stage && stage->m_LevelGenerator) stage->m_LevelGenerator->SetRandomEvents(false);
+            if (level && (level->m_SpecialType == SpecialRoomType::DECISION_ROOM || laterWorldStart)) {
                 if (const auto& check = StageFlowLinks::LevelHooks().checkCharacters) check(*level, false);
                 // One who came talks in the stage's box.
                 if (!level->m_NPCsInLevel.empty() && !DialogueBox::Main()) engine::Templates::TryInstantiate(GameSessionController::kCanvasTemplate);

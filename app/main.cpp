@@ -96,7 +96,7 @@ constexpr const char* kUsage =
     "  --level-scan DIR    with --dev: check every chunk of the level tree at DIR (no file changed), write LevelScan_errors.txt to the user folder, exit\n"
     "  --check-rooms PATH  check a chunk, or every chunk under a folder: a line per finding; exit code 1 with findings, 2 if one is refused\n"
     "  --room FILE         play one level chunk as a stage's room; a headless run ends with the hero's state line\n"
-    "  --stage S           with --room: played as run stage S (1-3); with --generate: the stage (0 is the hub)\n"
+    "  --stage S           with --room: played as run stage S (1-3; 4-12: a later world's); with --generate: the stage (0 is the hub)\n"
     "  --well ID           with --room or --generate: the well the stage is entered through (a well-table ID, bonus or relics)\n"
     "  --health N          with --room: the run's health at the start, in half pips (default 8)\n"
     "  --gold N            with --room: the run's gems at the start (default 0)\n"
@@ -434,8 +434,9 @@ int main(int argc, char** argv)
     options.room.mirror = options.mirror;
     if (!options.showRoom.empty()) {
         long long stage = 0;
-        if (!ParseInt(options.generate.stage, stage) || stage < 1 || stage > 3) {
-            std::fprintf(stderr, "burrowmere: --stage with --room wants 1, 2 or 3, not '%s'\n", options.generate.stage.c_str());
+        if (!ParseInt(options.generate.stage, stage) || stage < 1 || stage > RoomBuildOptions::kHighestRunStage) {
+            std::fprintf(stderr, "burrowmere: --stage with --room wants 1 to %d, not '%s'\n", RoomBuildOptions::kHighestRunStage,
+                         options.generate.stage.c_str());
             return 2;
         }
         options.room.stage = static_cast<int>(stage);

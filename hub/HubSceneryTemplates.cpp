@@ -8,6 +8,7 @@
 #include "engine/assets/AnimationLibrary.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Templates.hpp"
+#include "hub/Overworld.hpp"
 #include "engine/core/Value.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -119,6 +120,8 @@ namespace HubSceneInstall {
 void RegisterTemplates()
 {
     engine::Templates::Register("Earthquake_manager", BuildEarthquakeManager);
+    // Values only: the hub controller is made by the stage, and reads them as it is.
+    engine::Templates::Register(std::string(Overworld::kTemplateName), [](engine::SceneObject&, const engine::Value&) {});
     RegisterGuildTemplates();
     OwlInstall::RegisterTemplates();
 }

@@ -1,8 +1,14 @@
 #pragma once
 // What the hub's earthquakes, memento board and characters ask of the hub's vendors (the shop building
-// and its shopkeeper, the bell, the armour smith). Each answers "nothing there, nothing done" until the
+// and its shopkeeper, the bell, the armour smith) and of the spelunker's run shop. Each answers "nothing there, nothing done" until the
 // vendors fill it in.
+#include <string>
+
 #include "foundation/links/Hook.hpp"
+
+namespace engine {
+class SceneObject;
+}
 
 namespace HubVendorLinks {
 
@@ -13,6 +19,11 @@ struct Hooks {
     Hook<void()> vurezuvarHideForFallingTOD{"HubVendorLinks.vurezuvarHideForFallingTOD", LinkOwner::kShops};
     // The hub shop's sign, where the memento board lines up; none while the building is not there.
     Hook<bool(float& x)> shopSignX{"HubVendorLinks.shopSignX", LinkOwner::kShops};
+    // The spelunker's capsule shop on a run's landing: one free pick, greeted by the dialogue named by
+    // its first line's term; without his quest done only the first bet is offered. False when the
+    // character carries no spelunker.
+    Hook<bool(engine::SceneObject& character, const std::string& intro, bool firstBetOnly)> openSpelunkerShop{
+        "HubVendorLinks.openSpelunkerShop", LinkOwner::kShops};
 };
 Hooks& Get();
 

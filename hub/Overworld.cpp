@@ -135,6 +135,14 @@ Overworld& Overworld::Create(StageController& stage)
     // The intro cutscene's root: its clip comes with the cutscenes; the hub times and skips it.
     engine::SceneObject& cutscene = root.CreateChild("Intro cutscene");
     hub.m_CutScene = &cutscene;
+    // The shop's way to the guild, where the hero comes back out of it (a world point).
+    if (const engine::Value& passage = engine::Templates::Values(kTemplateName)["secretPassage"];
+        passage.IsArray() && passage.Items().size() >= 2) {
+        engine::SceneObject& point = root.CreateChild(std::string(kSecretPassage));
+        point.SetPosition(engine::Vec3{passage.Items()[0].AsFloat(0.0f), passage.Items()[1].AsFloat(0.0f), 0.0f});
+    } else {
+        engine::Log::Error("hub: \"" + std::string(kTemplateName) + "\" authors no \"secretPassage\"; the guild's door leads to the shop's start");
+    }
     engine::SceneObject& fireLight = root.CreateChild("Fire light");
     auto& light = fireLight.AddComponent<engine::SpriteRenderer>();
     light.SetSortingLayerName("Effects");

@@ -61,6 +61,9 @@ public:
     static constexpr std::string_view kSealOfVirtueTerm = "UI_SEAL_OF_VIRTUE_OBTAINED";
     static constexpr std::string_view kSealOfVirtueSound = "ally jingle";
     static constexpr std::string_view kGuildEntryMapBootTemplate = "guild_entry_map_boot";
+    // The hub controller's authored values (data/templates/Overworld.json) and its named points.
+    static constexpr std::string_view kTemplateName = "Overworld";
+    static constexpr std::string_view kSecretPassage = "Secret Passage";
 
     // The stage controller's hub controller, when it has one.
     static Overworld* FromStage();

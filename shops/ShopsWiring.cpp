@@ -11,6 +11,7 @@
 #include "items/genie/GenieLinks.hpp"
 #include "shops/InGameShop.hpp"
 #include "shops/LeaderboardVendor.hpp"
+#include "shops/SpelunkerVendor.hpp"
 #include "shops/ShopCatalogue.hpp"
 #include "shops/ShopUI_new.hpp"
 #include "shops/FoodShop.hpp"
@@ -112,6 +113,7 @@ void Install()
     };
     ArmourPickerLink::Get().foodShopCatalogue = [] { return FoodShopCatalogue(); };
     LeaderboardVendor::Install();
+    SpelunkerVendor::Install();
     OverworldEvents::s_ShouldShowSmugglerInOverworld = &Smuggler::ShouldShowSmugglerInOverworld;
     StageLinks::StageHooks().hubMusicFadesForSack = [] { return SmugglerSackUnderWay(); };
     StageFlowLinks::LevelHooks().resetFoodShopMenus = [] { ZedivedazaziMenu::ResetZedivedazaziMenusPickedInTheme(); };

@@ -19,7 +19,9 @@
 #include "levelgen/LevelImporter.hpp"
 #include "levelgen/RoomDump.hpp"
 #include "stage/StageController.hpp"
+#include "stage/links/StageLinks.hpp"
 #include "stage/maze/MazeBackWall.hpp"
+#include "stage/session/GameSessionController.hpp"
 #include "terrain/tiles/AutoTile.hpp"
 #include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/TerrainDig.hpp"
@@ -200,7 +202,11 @@ Level* BuildRoomFromText(engine::Scene& scene, const RoomBuildOptions& options, 
     if (!LevelImporter::IsReadableChunk(text, options.file.string())) return nullptr;
     if (!DigFitsChunk(options, text)) return nullptr;
     StageLink::Theme() = options.theme;
-    StageController::Stage = options.stage;
+    StageController::Stage = (options.stage - 1) % RoomBuildOptions::kStagesInWorld + 1;
+    if (options.stage > RoomBuildOptions::kStagesInWorld) {
+        GameSessionController::StageCountInRun = options.stage;
+        StageLinks::SessionRecord().stageCountInRun = options.stage;
+    }
     // The stage reads the room as it reads a generated level, with itself as the level's context.
     StageController& stage = scene.CreateObject("Stage Controller").AddComponent<StageController>();
     auto chunk = std::make_shared<LevelTextAsset>();

@@ -22,7 +22,11 @@ struct RoomBuildOptions {
     std::filesystem::path file;
     bool mirror = false;
     ThemeId theme = ThemeId::MUSHROOM;
-    int stage = 1;   // the run stage the room is played as (1-3)
+    // The run stage the room is played as: 1-3, or from 4 on that stage of the run, in a later world
+    // (stage 4 is the second world's first).
+    int stage = 1;
+    static constexpr int kStagesInWorld = 3;
+    static constexpr int kHighestRunStage = 12;
     bool dig = false;
     int digX = 0;   // cell
     int digY = 0;

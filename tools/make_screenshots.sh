@@ -26,6 +26,8 @@ run --seed 7 --dev "${seen[@]}" --input tests/runs/death_to_hub.input --frames 4
 run --seed 7 "${seen[@]}" --input tests/runs/owl_dive.input --frames 250 --screenshot "$out/owl_on_sign.png"
 # The miner in the hub's left part, his bubble up as the hero stands by him.
 run --seed 7 "${seen[@]}" --input tests/runs/hub_talk.input --frames 590 --screenshot "$out/hub_miner_bubble.png"
+# The guild's cracked wall just after the memento sign's wooden bomb broke it: the rubble in the air.
+run --seed 7 "${seen[@]}" --input tests/runs/guild_wall_bomb.input --frames 1460 --screenshot "$out/guild_wall_broken.png"
 # The mushroom boss's ground wave running off its stone floor and down through the dirt.
 run --seed 5 --boss-room data/levels/mushroom_mines/mushroom_boss/mushroom_boss_1.xml --frames 570 --screenshot "$out/mushroom_boss_wave.png"
 # The aqua mole's dolphin leaps with the fish chain behind (the pirouette has turned the water on),

@@ -5,8 +5,13 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Files.hpp"
 #include "hub/characters/Memento.hpp"
+#include "hub/characters/NPC.hpp"
 #include "hub/characters/NPC_BlackZirove.hpp"
+#include "hub/characters/NPC_QuestSpelunker.hpp"
+#include "levelgen/Level.hpp"
 #include "stage/RunCompletion.hpp"
+#include "stage/StageController.hpp"
+#include "stage/services/BuffActionLinks.hpp"
 #include "story/compendium/UnlockingSystem.hpp"
 #include "story/quests/QuestLinks.hpp"
 
@@ -44,6 +49,18 @@ void InstallLinks()
     quest.isMementoUnlocked = [](int id) { return Memento::IsValid(id) && Memento::IsMementoUnlocked(static_cast<Memento::ID>(id)); };
     quest.checkForRetroactiveMementos = [] { Memento::CheckForRetroactiveMementos(); };
     quest.clearBlackZirovePointed = [] { NPC_BlackZirove::HasPointed = false; };
+    // A capsule bet bought from the spelunker: he ties the stage's capsule up.
+    BuffActionLinks::Current().capsuleBetTaken = [] {
+        StageController* stage = StageController::Instance();
+        if (!stage || !stage->m_CurrentLevel) return;
+        for (const auto& entry : stage->m_CurrentLevel->m_NPCsInLevel) {
+            NPC* npc = NPC::FromEntry(entry);
+            if (NPC_QuestSpelunker* spelunker = npc ? npc->GetObject().GetComponent<NPC_QuestSpelunker>() : nullptr) {
+                spelunker->TieupRidurDacsule();
+                return;
+            }
+        }
+    };
 
     // The progress percentage counts the compendium's mementos, named by their numbers.
     RunCompletion::Sources& sources = RunCompletion::Links();

@@ -152,6 +152,8 @@ void BuildSpelunker(engine::SceneObject& root, const engine::Value& v)
     spelunker.animatedShop = &capsule;
     spelunker.m_ChallengeRepeatDialogue = DialogueFromData(v, "challengeRepeatDialogue");
     spelunker.m_ChallengeRewardRepeat = DialogueFromData(v, "challengeRewardRepeat");
+    spelunker.m_ChallengeIntro = v["challengeIntro"].AsString("");
+    spelunker.m_QuestChallengeIntro = v["questChallengeIntro"].AsString("");
     if (std::optional<CharacterDialogue> rewardLine = DialogueFromData(v, "rewardDialogue")) {
         // Its closing is what hands the reward out.
         rewardLine->m_ID = std::string(NPC_QuestSpelunker::kRewardDialogueId);

@@ -3,9 +3,9 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "foundation/anim/Animated.hpp"
-#include "foundation/assets/ObjectPool.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "hub/characters/MementoLinks.hpp"
+#include "hub/props/WoodenBomb.hpp"
 
 namespace {
 constexpr std::string_view kSignHit = "hit";
@@ -45,9 +45,21 @@ void MementoBombSign::SpawnBomb()
     const engine::SceneObject* point = bombSpawnPoint.Get();
     const engine::Vec3 at = point ? point->Position() : GetObject().Position();
     if (engine::SceneObject* bomb = engine::Templates::TryInstantiate(kBombTemplate, at)) {
-        MementoLinks::Get().dropBombFromSign(*bomb, *this);
+        if (WoodenBomb* wooden = bomb->GetComponent<WoodenBomb>()) {
+            wooden->OnDropFromSign(*this, at);
+            engine::Log::Info("memento sign: drops its wooden bomb");
+        } else {
+            engine::Log::Error("memento sign: \"" + std::string(kBombTemplate) + "\" has no wooden bomb; it stays put");
+        }
     }
     SoundManager::Play("bugspitter_spit", 0.7f);
+}
+
+void MementoBombSign::OnStruck()
+{
+    Animated* anim = animated.Get();
+    if (!isHoldingBomb || !anim || anim->GetCurrentAnimation() == kSignHit) return;
+    anim->PlayAnimation(kSignHit, true);
 }
 
 void MementoBombSign::ReturnBomb()
@@ -63,6 +75,5 @@ void MementoBombSign::OnFixedUpdate()
     ++m_Returns;
     SoundManager::Play("player_platter_bounce", 0.7f);
     const engine::SceneObject* point = bombSpawnPoint.Get();
-    if (ObjectPool* pool = ObjectPool::Instance())
-        pool->CreateRandom("death puff", point ? point->Position() : GetObject().Position());
+    WoodenBomb::Puff(point ? point->Position() : GetObject().Position());
 }

@@ -13,6 +13,8 @@ public:
     void SetHoldingBomb(bool value);
     void SpawnBomb();
     void ReturnBomb();
+    // Bound to the strike part's hits: a sign holding its bomb swings ("hit") and drops it at the end.
+    void OnStruck();
     bool IsHoldingBomb() const { return isHoldingBomb; }
     int Returns() const { return m_Returns; }
 

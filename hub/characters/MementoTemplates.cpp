@@ -2,17 +2,21 @@
 // are placeholders until the art exists.
 #include <string>
 
+#include "enemies/framework/Destructible.hpp"
 #include "engine/assets/AnimationLibrary.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/Value.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Layers.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "hub/characters/CharactersInstall.hpp"
 #include "hub/characters/MementoBombSign.hpp"
 #include "hub/characters/MementoTrackerBoard.hpp"
 #include "hub/characters/MementoWorldObject.hpp"
+#include "hub/props/WoodenBomb.hpp"
 
 namespace {
 
@@ -75,13 +79,25 @@ void BuildBombSign(engine::SceneObject& root, const engine::Value& v)
     AddSignClip(anim, "memento_bomb_sign idle", "idle", true);
     AddSignClip(anim, "memento_bomb_sign idle no bomb", "idle no bomb", true);
     AddSignClip(anim, "memento_bomb_sign hit", "hit", false);
+    // Struck (or bopped) while it holds its bomb, the sign swings and lets the bomb go.
     engine::SceneObject& trigger = root.CreateChild("strike");
+    trigger.SetLayer(engine::Layers::NameToLayer("Destructible"));
+    trigger.SetLocalPosition(picture.LocalPosition());
+    auto& box = trigger.AddComponent<engine::BoxCollider>();
+    box.SetSize({24.0f, 32.0f});
+    box.SetTrigger(true);
+    Destructible& hittable = trigger.AddComponent<Destructible>();
+    hittable.m_Boppable = true;
     engine::SceneObject& spawn = root.CreateChild("bomb spawn point");
     spawn.SetLocalPosition(engine::Vec3{8.0f, 20.0f, 0.0f});
     MementoBombSign& sign = root.AddComponent<MementoBombSign>();
     sign.animated = &anim;
     sign.destructibleTrigger = &trigger;
     sign.bombSpawnPoint = &spawn;
+    const engine::Handle<MementoBombSign> self(&sign);
+    hittable.m_OnHitEvent.Add([self](const Destructible::HitData&) {
+        if (MementoBombSign* s = self.Get()) s->OnStruck();
+    });
 }
 
 } // namespace
@@ -93,6 +109,7 @@ void RegisterMementoTemplates()
     engine::Templates::Register("Memento_board", BuildBoard);
     engine::Templates::Register("Memento_trophy", BuildTrophy);
     engine::Templates::Register("Memento_bomb_sign", BuildBombSign);
+    WoodenBomb::RegisterTemplates();
 }
 
 } // namespace CharactersInstall

@@ -1,6 +1,7 @@
 #include "hub/characters/MementoTrackerBoard.hpp"
 
 #include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/text/TextComponent.hpp"
@@ -26,6 +27,16 @@ constexpr int kSparkleMinGap = 20, kSparkleMaxGap = 45;
 constexpr float kBoardPuffY = 40.0f;
 constexpr std::string_view kBoardSound = "ui_menu_back";
 constexpr float kBoardSoundVolume = 0.2f;
+
+// A cosmetic variant of a pooled effect, drawn by the system generator (the run's stays untouched).
+engine::SceneObject* BoardEffect(std::string_view name, engine::Vec3 at)
+{
+    ObjectPool* pool = ObjectPool::Instance();
+    if (!pool) return nullptr;
+    int variants = 0;
+    while (variants < 8 && pool->HasPool(name, variants)) ++variants;
+    return variants > 0 ? pool->Create(name, Utilities::srand(0, variants), at) : nullptr;
+}
 
 int StageTimer()
 {
@@ -117,9 +128,7 @@ void MementoTrackerBoard::UpdateSparkles()
     const engine::Vec3 at = GetObject().Position();
     const float a = static_cast<float>(Utilities::srand(kSparkleMinX, kSparkleMaxX));
     const float b = static_cast<float>(Utilities::srand(kSparkleMinY, kSparkleMaxY));
-    if (ObjectPool* pool = ObjectPool::Instance()) {
-        pool->CreateRandom(gold_sparkle, engine::Vec3{at.x + kSparkleCentreX + a, at.y + kSparkleCentreY + b, at.z});
-    }
+    BoardEffect(gold_sparkle, engine::Vec3{at.x + kSparkleCentreX + a, at.y + kSparkleCentreY + b, at.z});
     ++m_Sparkles;
     nextSparkleTime = StageTimer() + Utilities::srand(kSparkleMinGap, kSparkleMaxGap);
 }
@@ -178,7 +187,20 @@ void MementoTrackerBoard::Puff()
     if (shown && !shown->ActiveInHierarchy()) return;
     ++m_Puffs;
     const engine::Vec3 at = GetObject().Position();
-    if (ObjectPool* pool = ObjectPool::Instance()) pool->CreateRandom("death puff", engine::Vec3{at.x, at.y + kBoardPuffY, at.z});
+    engine::SceneObject* puff = BoardEffect("death puff", engine::Vec3{at.x, at.y + kBoardPuffY, at.z});
+    if (!puff) return;
+    // From its third frame, drawn just over the sign.
+    if (Animated* anim = puff->GetComponentInChildren<Animated>(true)) {
+        if (!anim->Initialised()) anim->Initialise();
+        if (!anim->Animations().empty() && anim->Animations().front()) anim->PlayAnimation(anim->Animations().front()->name, true);
+        anim->SetCurrentFrame(2);
+    }
+    const engine::SpriteRenderer* sign = allSpriteRenderers.empty() ? nullptr : allSpriteRenderers.front().Get();
+    engine::SpriteRenderer* renderer = puff->GetComponentInChildren<engine::SpriteRenderer>(true);
+    if (sign && renderer) {
+        renderer->SetSortingLayerName(sign->SortingLayerName());
+        renderer->SetSortingOrder(sign->SortingOrder() + 1);
+    }
 }
 
 void MementoTrackerBoard::OnInteract()

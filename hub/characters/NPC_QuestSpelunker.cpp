@@ -7,11 +7,13 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "hub/HubVendorLinks.hpp"
 #include "hub/characters/NPC.hpp"
 #include "items/Inventory.hpp"
 #include "items/pickups/Collectible.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
+#include "player/hero/Player.hpp"
 #include "save/RunHistory.hpp"
 #include "stage/StageController.hpp"
 #include "story/quests/Quest.hpp"
@@ -38,6 +40,8 @@ constexpr engine::Vec2 kShopPlace{293.0f, -336.0f}, kShopBubble{-8.0f, 112.0f};
 constexpr engine::Vec2 kDecisionRoomPlace{293.0f, -273.0f}, kPreBossPlace{293.0f, -240.0f}, kRewardBubble{-4.0f, 68.0f};
 constexpr int kSpawnRewardFrame = 12, kShakeFrame = 13;
 constexpr int kRewardStage = 2;
+// The camera looks a little higher while his shop is open, and lower once it closes.
+constexpr float kShopCameraYOffset = 38.0f, kClosedCameraYOffset = -20.0f;
 
 Quests::Quest* LockedCapsule() { return Quests::QuestCatalogue::Find(Quests::QuestId::LOCKED_CAPSULE); }
 
@@ -123,6 +127,20 @@ void NPC_QuestSpelunker::OnStart()
     });
 }
 
+void NPC_QuestSpelunker::OnUpdate()
+{
+    if (spelunkerStage != APPEAR_FOR_REWARD_DECISION_ROOM || !m_Npc) return;
+    InfoBubble* bubble = m_Npc->m_InfoBubble.Get();
+    if (!bubble) return;
+    const bool right = (m_Npc->Facing() > 0.0f) != m_RewardHasBeenCollected;
+    bubble->GetObject().SetLocalPosition(engine::Vec3{right ? -kRewardBubble.x : kRewardBubble.x, kRewardBubble.y, 0.0f});
+}
+
+void NPC_QuestSpelunker::OnDisable()
+{
+    if (CameraController* camera = CameraController::Instance()) camera->ResetCenterYOffset();
+}
+
 void NPC_QuestSpelunker::OnCreateDynamically(Level&, const AppearInRunCondition& condition)
 {
     if (!m_Npc) m_Npc = GetObject().GetComponent<NPC>();
@@ -163,12 +181,32 @@ void NPC_QuestSpelunker::TieupRidurDacsule()
 {
     if (Animated* shop = animatedShop.Get()) shop->PlayAnimation("ridur_capsule_tie_up", false);
     SoundManager::Play("black_zirove_swoosh_1", 0.7f);
+    engine::Log::Info("spelunker: the capsule is tied up");
+}
+
+// On the landing, until a bet is taken, a strike opens his shop: one bet, free; before his quest is
+// done only the first. Afterwards, and where he pays out, he talks as any character.
+bool NPC_QuestSpelunker::TakeInteraction()
+{
+    if (spelunkerStage != APPEAR_AS_SHOP || m_ChallengeHasBeenAccepted) return false;
+    if (m_Npc) m_Npc->SetIsTalking(true);
+    if (Player* hero = StageController::CurrentHero()) hero->Flip(hero->GetObject().Position().x > GetObject().Position().x);
+    const Quests::Quest* quest = LockedCapsule();
+    const bool done = quest && quest->IsComplete();
+    auto& open = HubVendorLinks::Get().openSpelunkerShop;
+    if (!open || !open(GetObject(), done ? m_ChallengeIntro : m_QuestChallengeIntro, !done)) {
+        if (m_Npc) m_Npc->SetIsTalking(false);
+        return true;
+    }
+    if (CameraController* camera = CameraController::Instance()) camera->SetYOffset(kShopCameraYOffset, false);
+    return true;
 }
 
 void NPC_QuestSpelunker::OnCloseShop(bool challengeAccepted)
 {
     if (m_Npc) m_Npc->SetIsTalking(false);
     m_ChallengeHasBeenAccepted = challengeAccepted;
+    if (CameraController* camera = CameraController::Instance()) camera->SetYOffset(kClosedCameraYOffset, false);
     if (challengeAccepted && m_Npc && m_Npc->m_InfoBubble.Get()) m_Npc->m_InfoBubble->StopDoingImportantQuestDialogueBehaviour();
 }
 

@@ -3,6 +3,7 @@
 // where the bet says (a stage-2 decision room for bet 1, a room before the boss for bet 2 or more)
 // he waits to hand out his reward, which he throws up in timed batches.
 #include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -48,6 +49,9 @@ public:
     engine::Handle<engine::SceneObject> ChallengeRewardObject;
     std::optional<CharacterDialogue> m_ChallengeRepeatDialogue;
     std::optional<CharacterDialogue> m_ChallengeRewardRepeat;
+    // The shop's greetings, by their first lines' terms: once his quest is done, and before.
+    std::string m_ChallengeIntro;
+    std::string m_QuestChallengeIntro;
     engine::Handle<Animated> animatedShop;
     std::string spelunkerStage;
     bool m_ChallengeHasBeenAccepted = false;
@@ -65,10 +69,14 @@ public:
 
     // NPCBehaviour
     void OnInit() override;
+    bool TakeInteraction() override;
     const CharacterDialogue* GetDialogueOverride() override;
     void OnDialogueStartClosing(const CharacterDialogue& dialogue) override;
     void OnCreateDynamically(Level& level, const AppearInRunCondition& condition) override;
 
 protected:
     void OnStart() override;
+    // In the decision room his bubble keeps to the side he faces (the other once he has paid out).
+    void OnUpdate() override;
+    void OnDisable() override;
 };

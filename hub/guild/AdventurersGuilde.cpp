@@ -15,10 +15,12 @@
 #include "foundation/util/Utilities.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
 #include "hub/EarthquakeManager.hpp"
+#include "hub/Overworld.hpp"
 #include "hub/characters/NPC.hpp"
 #include "hub/characters/NPCLocation.hpp"
 #include "hub/characters/NPCUtilities.hpp"
 #include "items/Inventory.hpp"
+#include "items/follow/Chest.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
@@ -59,6 +61,15 @@ constexpr float kEntranceDelaySeconds = 0.4f;
 constexpr float kOverPassageUnits = 8.0f;
 constexpr int kShopLevelIndex = 1;
 constexpr int kGuildLevelIndex = 3;
+
+// The hub controller's "Secret Passage"; the shop's origin when it has none.
+engine::Vec3 SecretPassage(const Level& shop)
+{
+    const StageController* stage = StageController::Instance();
+    const engine::Component* hub = stage ? stage->m_Overworld.Get() : nullptr;
+    if (const engine::SceneObject* point = hub ? hub->GetObject().FindChild(Overworld::kSecretPassage) : nullptr) return point->Position();
+    return shop.GetObject().Position();
+}
 
 Level* HubLevel(int index)
 {
@@ -317,10 +328,8 @@ void AdventurersGuilde::OnDoorLeft()
             if (StageController* stage = StageController::Instance()) stage->SetStageCurrentLevel(shop);
             if (CameraController* camera = CameraController::Instance()) camera->SetCameraOnTargetLevel(shop);
             if (hero) {
-                const engine::Vec3 origin = shop->GetObject().Position();
-                hero->GetObject().SetPosition(engine::Vec3{origin.x + guild->m_ShopPassage.x,
-                                                           origin.y + guild->m_ShopPassage.y + kOverPassageUnits,
-                                                           hero->GetObject().Position().z});
+                const engine::Vec3 passage = SecretPassage(*shop);
+                hero->GetObject().SetPosition(engine::Vec3{passage.x, passage.y + kOverPassageUnits, hero->GetObject().Position().z});
             }
         }
         guild->SetHeroShown(true);
@@ -421,11 +430,21 @@ engine::Routine AdventurersGuilde::JinglePauseRoutine()
 
 void AdventurersGuilde::ExitRoom()
 {
+    // Chests emptied in the guild do not wait there for the next visit.
+    if (Level* room = HubLevel(kGuildLevelIndex)) {
+        for (Chest* chest : room->GetObject().GetComponentsInChildren<Chest>(true)) {
+            if (chest->HasBeenCollected()) engine::Destroy(&chest->GetObject());
+        }
+    }
+    if (Player* hero = StageController::CurrentHero()) {
+        if (PlayerSortingLink* sorting = hero->Sorting()) sorting->ResetSortingLayer(true);
+    }
     m_HeroInside = false;
     SetOverworldGroundActive(true);
     if (engine::SceneObject* recolour = m_RecolourQZObj.Get()) recolour->SetActive(false);
     if (engine::SceneObject* filter = m_LightsOutFilter.Get()) filter->SetActive(false);
     if (EarthquakeManager* quake = EarthquakeManager::Instance()) quake->OnReset();
+    if (StageController* stage = StageController::Instance()) stage->UpdateMusic(false);
 }
 
 void AdventurersGuilde::StartInteraction(CharacterCatalogue::CHARACTER_ID id)

@@ -92,8 +92,6 @@ public:
     engine::Handle<engine::SceneObject> playerPosition;
     engine::Handle<Animated> m_Entrance;
     engine::Handle<InfoBubble> m_ExitInfoBubble;
-    // Where the hero comes out in the shop (its passage to the guild), in the shop room's space.
-    engine::Vec2 m_ShopPassage{};
     engine::Handle<engine::SceneObject> m_LightsOutFilter;
     engine::Handle<engine::SceneObject> m_RecolourQZObj;
     engine::Handle<engine::SceneObject> m_OverworldGround;

@@ -1,5 +1,8 @@
 #include "hub/guild/GuildSecretWall.hpp"
 
+#include <string>
+
+#include "engine/core/Log.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -52,17 +55,21 @@ void GuildSecretWall::Break()
     if (CameraController* camera = CameraController::Instance())
         camera->ScreenShake(kWallShakeX, 0.0f, 1.3f, kWallShakeDecay, 1.0f, false, true);
     // Cosmetic: the rubble's scatter leaves the run's generator alone.
+    int pieces = 0;
     for (int i = 0; i < kWarningDebris; ++i) {
         const engine::Vec3 at = RandomPoint(false);
-        Throw("warning debris", 0, at, {Utilities::srand(-6.0f, -3.0f), Utilities::srand(-3.0f, -1.0f)});
+        pieces += Throw("warning debris", 0, at, {Utilities::srand(-6.0f, -3.0f), Utilities::srand(-3.0f, -1.0f)}) ? 1 : 0;
     }
+    int puffs = 0;
     for (bool back : {false, true}) {
-        for (int i = 0; i < kPuffsPerSide; ++i) Throw("smoke puff", 0, RandomPoint(back), {});
-        for (int i = 0; i < kDustPerSide; ++i) Throw("secret dust puff", 0, RandomPoint(back), {});
+        for (int i = 0; i < kPuffsPerSide; ++i) puffs += Throw("smoke puff", 0, RandomPoint(back), {}) ? 1 : 0;
+        for (int i = 0; i < kDustPerSide; ++i) puffs += Throw("secret dust puff", 0, RandomPoint(back), {}) ? 1 : 0;
     }
     for (int i = 0; i < kBoulderDebris; ++i) {
         const int variant = Utilities::srand(0, kBoulderVariants);
         const engine::Vec3 at = RandomPoint(i >= kBoulderDebris / 2);
-        Throw("boulder debris", variant, at, {Utilities::srand(-100.0f, 50.0f), Utilities::srand(90.0f, 250.0f)});
+        pieces += Throw("boulder debris", variant, at, {Utilities::srand(-100.0f, 50.0f), Utilities::srand(90.0f, 250.0f)}) ? 1 : 0;
     }
+    engine::Log::Info("guild: the secret wall breaks: " + std::to_string(pieces) + " pieces of rubble, " + std::to_string(puffs) +
+                      " puffs");
 }

@@ -218,10 +218,6 @@ void BuildGuild(engine::SceneObject& root, const engine::Value& v)
         bubble.m_OverridePlayerAttack = true;
         guild.m_ExitInfoBubble = &bubble;
     }
-    if (v["shopPassage"].IsArray()) {
-        const engine::Vec3 passage = GuildPoint(v["shopPassage"]);
-        guild.m_ShopPassage = {passage.x, passage.y};
-    }
     int index = 0;
     for (const engine::Value& g : v["genericLocations"].Items()) {
         NPCLocation& location = GuildLocation(root, "generic place " + std::to_string(index++), g);
@@ -277,6 +273,16 @@ void BuildGuild(engine::SceneObject& root, const engine::Value& v)
     if (v["secretWall"].IsArray()) {
         engine::SceneObject& wall = root.CreateChild("guild secret wall");
         wall.SetLocalPosition(GuildPoint(v["secretWall"]));
+        // A solid stretch of the hall's side, on the layer a wooden bomb looks for it on.
+        const engine::Vec3 size = v["secretWallSize"].IsArray() ? GuildPoint(v["secretWallSize"]) : engine::Vec3{16.0f, 192.0f, 0.0f};
+        wall.SetLayer(engine::Layers::NameToLayer("Bombable wall"));
+        wall.AddComponent<engine::BoxCollider>().SetSize({size.x, size.y});
+        engine::PlaceholderDesc desc;
+        desc.width = static_cast<int>(size.x);
+        desc.height = static_cast<int>(size.y);
+        auto& renderer = wall.AddComponent<engine::SpriteRenderer>();
+        renderer.SetSprite(engine::SpriteLibrary::Get(v["secretWallSprite"].AsString("hub/guild_secret_wall"), desc));
+        renderer.SetSortingLayerName("Default");
         wall.AddComponent<GuildSecretWall>();
     }
 }

@@ -117,7 +117,7 @@ void AddClip(Animated& anim, std::string_view itemName, const ClipShape& shape, 
     anim.AddAnimation(std::move(a));
 }
 
-void BuildFollowItem(engine::SceneObject& root, const FollowTemplate& t)
+void BuildFollowParts(engine::SceneObject& root, const FollowTemplate& t)
 {
     const int layer = engine::Layers::NameToLayer("collectible");
     root.SetLayer(layer < 0 ? engine::Layers::kDefault : layer);
@@ -187,11 +187,16 @@ void BuildFollowItem(engine::SceneObject& root, const FollowTemplate& t)
 
 } // namespace
 
+void ItemFollow::BuildFollowItem(engine::SceneObject& root, TYPE type)
+{
+    BuildFollowParts(root, FollowTemplate{TypeName(type), type, false});
+}
+
 void ItemFollow::RegisterTemplates()
 {
     for (const FollowTemplate& t : kFollowTemplates) {
         engine::Templates::Register(std::string(t.name), [t](engine::SceneObject& root, const engine::Value&) {
-            BuildFollowItem(root, t);
+            BuildFollowParts(root, t);
             if (t.type == TYPE::BOMB) FollowBomb::Equip(root);
             const ItemFollow* item = root.GetComponent<ItemFollow>();
             if (!root.GetComponent<GroundDetection>() || !item || !item->m_Anim || !item->m_Anim->HasAnimation("idle")) {
@@ -682,7 +687,7 @@ void ItemFollow::SetTransitionState(bool inTransition)
 
 bool ItemFollow::PickUp(bool playSound, bool bypassShouldHide)
 {
-    if (m_Deactivated || m_ItemWillBreak > 0) return false;
+    if (m_Deactivated || m_ItemWillBreak > 0 || !m_CanBeCollected) return false;
     const std::string anim = GetAnimation();
     if (anim == "break" || anim == "burn") return false;
     if (m_NotAttachedTimer <= m_PickupAgainTime) return false;

@@ -59,6 +59,9 @@ public:
 
     // The follow templates, by their lower-case names ("key_metal", ..., "egg", ..., "bomb").
     static void RegisterTemplates();
+    // The follow item's body, sensor, picture and clips of a kind, for a template another folder
+    // registers (the hub's wooden bomb).
+    static void BuildFollowItem(engine::SceneObject& root, TYPE type);
 
     // The catalogue item the menus show for a kind (its name, description and picture).
     static std::string_view UpgradeItemId(TYPE type);
@@ -233,6 +236,7 @@ public:
     bool m_WasDroppedInMagicBag = false;
     bool m_MovingToKeyholeOrNest = false;
     bool m_CanBeDropped = true;        // an outside veto (a door or nest holding it)
+    bool m_CanBeCollected = true;      // an outside veto on every pick-up (a bomb still dropping)
     bool m_Dropped = false;            // has left the chain at least once
     int m_ReappearTimer = 0;
     int m_SillTimer = 0;

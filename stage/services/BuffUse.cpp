@@ -107,6 +107,7 @@ void StageController::UseBuffEvent(std::string_view itemId, int moveType, bool a
         if (adding && !links.itemAction(itemId)) {
             LogOnce("buff: the action of \"" + std::string(itemId) + "\" is not built yet; nothing happens");
         }
+        if (adding && (itemId == "SKIP_CAPSULE_1" || itemId == "SKIP_CAPSULE_2")) links.capsuleBetTaken();
     }
     if (adding) OverrideVaruzuVevoruMove(itemId, moveType);
 }

@@ -45,9 +45,8 @@ const std::set<std::string_view> kStillOpen = {
     "SideRoomLinks.isSubquestComplete",
     "SideRoomLinks.setSacrificeRoomsForNonEuQuest",
     "SideRoomLinks.stageForOwlInMushroom",
-    // story, "Cutscenes: the player, ...": the memento props' cutscene query and the sign's bomb drop.
+    // story, "Cutscenes: the player, ...": the memento props' cutscene query.
     "MementoLinks.cutscenePlaying",
-    "MementoLinks.dropBombFromSign",
     // story, "The snow-globe ambush, ...": snow-globe, nightmare-filter and move-master hooks.
     "EnemyStoryHooks.addSnowGlobeDebris",
     "InfoBubbleLinks.snowGlobePlaying",

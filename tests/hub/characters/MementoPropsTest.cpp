@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
 #include "hub/characters/Memento.hpp"
 #include "hub/characters/MementoBombSign.hpp"
 #include "hub/characters/MementoLinks.hpp"
@@ -99,6 +103,48 @@ TEST_F(MementoPropsTest, AnUnlockUpdatesTheBoardAndAMinigameStopsTheSparkles)
     minigame = false;
     StepFixed(60);
     EXPECT_GT(board.Sparkles(), 0);
+}
+
+// The board's sparkles and its puff are cosmetic: they come from the shared pool without a draw of the
+// run's generator; the puff plays from its third frame just over the sign.
+TEST_F(MementoPropsTest, TheBoardsSparklesAndPuffLeaveTheRunsGeneratorAlone)
+{
+    engine::Templates::Register("memento test effect", [](engine::SceneObject& root, const engine::Value&) {
+        root.AddComponent<engine::SpriteRenderer>();
+        Animated& anim = root.AddComponent<Animated>();
+        Animated::ANIMATION clip;
+        clip.name = "puff";
+        clip.sprites.resize(6);
+        anim.AddAnimation(std::move(clip));
+    });
+    const std::string entries = R"({"name": "gold sparkle", "total": 4, "expandPool": true, "variants": ["memento test effect", "memento test effect"]},)"
+                                R"({"name": "death puff", "total": 2, "expandPool": true, "variants": ["memento test effect", "memento test effect"]})";
+    pooltest::PoolScope pool(pooltest::PoolScope::Entries{entries}, world, ::testing::TempDir());
+    ASSERT_NE(pool.pool, nullptr);
+    Unlock(3);
+    MementoTrackerBoard& board = MakeBoard(3);
+    auto& sign = board.hiddenObject.Get()->AddComponent<engine::SpriteRenderer>();
+    sign.SetSortingLayerName("Default");
+    sign.SetSortingOrder(-850);
+    board.allSpriteRenderers.emplace_back(&sign);
+    board.GetObject().SetActive(true);
+    const engine::RandomDrawRecorder runDraws;
+    StepFixed(100);
+    EXPECT_GT(board.Sparkles(), 0);
+    board.SetHidden(true, false);
+    StepFixed(5);
+    EXPECT_EQ(board.Puffs(), 1);
+    EXPECT_EQ(runDraws.Count(), 0);
+    int puffs = 0;
+    for (int v = 0; v < 2; ++v) {
+        for (const auto& h : pool.pool->objNames.at("death puff" + std::to_string(v)).objs) {
+            if (!h || h->IsDestroyed() || !h->ActiveSelf()) continue;
+            ++puffs;
+            EXPECT_EQ(h->GetComponent<Animated>()->GetCurrentFrame(), 2);
+            EXPECT_EQ(h->GetComponent<engine::SpriteRenderer>()->SortingOrder(), -849);
+        }
+    }
+    EXPECT_EQ(puffs, 1);
 }
 
 TEST_F(MementoPropsTest, HidingFlashesAndPuffsFiveStepsLaterAndShowingPuffsOnlyWhenHidden)

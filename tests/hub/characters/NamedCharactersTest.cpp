@@ -12,6 +12,7 @@
 #include "engine/core/World.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "hub/HubInstall.hpp"
+#include "hub/HubVendorLinks.hpp"
 #include "hub/characters/NPC.hpp"
 #include "hub/characters/NPC_CampfireZiroves.hpp"
 #include "hub/characters/NPC_Grandmaster.hpp"
@@ -265,6 +266,83 @@ TEST_F(NamedCharactersTest, TheSpelunkerAppearsWhereHisBetSaysAndTheRewardClears
         engine::Destroy(&npc.GetObject());
         StepFixed();
     }
+}
+
+// On the landing a strike opens his shop instead of a dialogue: greeted for his quest and offering
+// only the first bet until the quest is done; once a bet is taken he talks as any character. A bet
+// bought ties the capsule up.
+TEST_F(NamedCharactersTest, TheSpelunkersLandingStrikeOpensHisShopUntilABetIsTaken)
+{
+    struct Opened {
+        std::string intro;
+        bool firstBetOnly = false;
+        int count = 0;
+    } opened;
+    HubVendorLinks::Get().openSpelunkerShop = [&](engine::SceneObject&, const std::string& intro, bool firstBetOnly) {
+        opened.intro = intro;
+        opened.firstBetOnly = firstBetOnly;
+        ++opened.count;
+        return true;
+    };
+    const struct {
+        bool questDone;
+        const char* intro;
+    } cases[] = {{false, "SPELUNKER_QUEST_CHALLENGE_INTRO_LINE_1"}, {true, "SPELUNKER_CHALLENGE_INTRO_LINE_1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.questDone);
+        Quests::QuestCatalogue::Unload();
+        if (c.questDone) Quests::QuestCatalogue::GetQuest(Quests::QuestId::LOCKED_CAPSULE).Complete();
+        opened = {};
+        Level& level = MakeLevel({0.0f, 0.0f}, "lvl_start");
+        NPC& npc = Make(NPC_QuestSpelunker::kTemplateName);
+        npc.Init(&level);
+        auto& spelunker = *npc.GetObject().GetComponent<NPC_QuestSpelunker>();
+        AppearInRunCondition shop;
+        shop.conditionName = std::string(NPC_QuestSpelunker::APPEAR_AS_SHOP);
+        spelunker.OnCreateDynamically(level, shop);
+        npc.OnInteract();
+        EXPECT_EQ(opened.count, 1);
+        EXPECT_EQ(opened.intro, c.intro);
+        EXPECT_EQ(opened.firstBetOnly, !c.questDone);
+        EXPECT_TRUE(npc.IsTalking());
+        spelunker.OnCloseShop(true);
+        EXPECT_FALSE(npc.IsTalking());
+        npc.OnInteract();   // after the bet: his repeat words, not the shop
+        EXPECT_EQ(opened.count, 1);
+        EXPECT_EQ(spelunker.GetDialogueOverride(), &*spelunker.m_ChallengeRepeatDialogue);
+        spelunker.TieupRidurDacsule();
+        EXPECT_EQ(spelunker.animatedShop->GetCurrentAnimation(), "ridur_capsule_tie_up");
+        engine::Destroy(&npc.GetObject());
+        engine::Destroy(&level.GetObject());
+        StepFixed();
+    }
+    HubVendorLinks::Get() = HubVendorLinks::Hooks{};
+}
+
+// Waiting in the decision room he faces left, his bubble on that side; once he has paid out it
+// keeps to the other side.
+TEST_F(NamedCharactersTest, TheSpelunkersDecisionRoomBubbleKeepsToTheSideHeFaces)
+{
+    RunHistory::Load();
+    ASSERT_NE(RunHistory::Current(), nullptr);
+    RunHistory::Current()->SetInt(RunHistory::INT::ID::SPELUNKER_BET, 1);
+    Level& level = MakeLevel({0.0f, 0.0f}, "lvl_end_of_stage");
+    NPC& npc = Make(NPC_QuestSpelunker::kTemplateName);
+    npc.Init(&level);
+    auto& spelunker = *npc.GetObject().GetComponent<NPC_QuestSpelunker>();
+    AppearInRunCondition room;
+    room.conditionName = std::string(NPC_QuestSpelunker::APPEAR_FOR_REWARD_DECISION_ROOM);
+    spelunker.OnCreateDynamically(level, room);
+    InfoBubble* bubble = npc.m_InfoBubble.Get();
+    ASSERT_NE(bubble, nullptr);
+    StepFixed();
+    EXPECT_FLOAT_EQ(bubble->GetObject().LocalPosition().x, -4.0f);
+    CharacterDialogue reward{"reward"};
+    reward.m_ID = std::string(NPC_QuestSpelunker::kRewardDialogueId);
+    spelunker.OnDialogueStartClosing(reward);
+    StepFixed();
+    EXPECT_FLOAT_EQ(bubble->GetObject().LocalPosition().x, 4.0f);
+    EXPECT_FLOAT_EQ(bubble->GetObject().LocalPosition().y, 68.0f);
 }
 
 Animated::ANIMATION Loop(const char* name)

@@ -11,6 +11,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "enemies/framework/Destructible.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -26,8 +27,10 @@
 #include "hub/guild/GuildBackgroundPixie.hpp"
 #include "hub/guild/GuildBackgroundPixieManager.hpp"
 #include "hub/guild/GuildSecretWall.hpp"
+#include "items/follow/Chest.hpp"
 #include "items/genie/GenieLinks.hpp"
 #include "hub/HubSceneInstall.hpp"
+#include "hub/Overworld.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageMusic.hpp"
 #include "player/input/PlayerInput.hpp"
@@ -571,6 +574,12 @@ TEST_F(AdventurersGuildeTest, TheShippedDoorWalksTheHeroOutAndUpIntoTheShop)
     Player::RegisterTemplate();
     Level& shop = MakeLevel({528.0f, 0.0f}, "lvl_shop");
     shop.m_LevelName = "lvl_shop";
+    // The hub controller's way back from the guild, in the shop.
+    engine::SceneObject& hubObject = world.CreateObject("Overworld");
+    hubObject.SetActive(false);
+    stage->m_Overworld = &hubObject.AddComponent<Overworld>();
+    engine::SceneObject& passage = hubObject.CreateChild(std::string(Overworld::kSecretPassage));
+    passage.SetPosition(engine::Vec3{912.0f, -256.0f, 0.0f});
     stage->levels = {nullptr, &shop, nullptr, guildLevel};
     HubSceneInstall::RegisterGuildTemplates();
     engine::SceneObject& shipped = engine::Templates::Instantiate("Adventurers_guild", {}, &guildLevel->GetObject());
@@ -587,6 +596,17 @@ TEST_F(AdventurersGuildeTest, TheShippedDoorWalksTheHeroOutAndUpIntoTheShop)
     PlayerFamiliarManager& familiars = PlayerFamiliarManager::Ensure(hero);
     familiars.m_Familiars_prefabs.push_back({Familiar::FamiliarType::Glubb, "guild test familiar"});
     ASSERT_NE(familiars.AddFamiliar(Familiar::FamiliarType::Glubb, false, nullptr, false, false, false, 1, -1, -1), nullptr);
+    // Two chests in the hall: one emptied (its box switched off), one still shut.
+    auto chestIn = [&](bool collected) -> engine::SceneObject& {
+        engine::SceneObject& o = guildLevel->GetObject().CreateChild(collected ? "emptied chest" : "shut chest");
+        o.SetActive(false);
+        o.AddComponent<engine::BoxCollider>().SetEnabled(!collected);
+        o.AddComponent<Chest>();
+        o.SetActive(true);
+        return o;
+    };
+    const engine::Handle<engine::SceneObject> emptied(&chestIn(true));
+    const engine::Handle<engine::SceneObject> shut(&chestIn(false));
     StepFixed(20);
     door.OnInteractWithDoor();
     StepFixed(10);
@@ -604,12 +624,15 @@ TEST_F(AdventurersGuildeTest, TheShippedDoorWalksTheHeroOutAndUpIntoTheShop)
     for (int i = 0; i < 300 && door.m_Entrance->GetObject().ActiveSelf(); ++i) StepFixed();
     EXPECT_FALSE(door.m_Entrance->GetObject().ActiveSelf());
     EXPECT_EQ(stage->m_CurrentLevel, &shop);
-    EXPECT_NEAR(hero.GetObject().Position().x, 528.0f + door.m_ShopPassage.x, 1e-3f);
+    EXPECT_NEAR(hero.GetObject().Position().x, 912.0f, 1e-3f);
     // Put 8 over the passage's mouth, he may have begun to drop in the step that moved him.
-    EXPECT_LE(hero.GetObject().Position().y, door.m_ShopPassage.y + 8.0f + 1e-3f);
-    EXPECT_GT(hero.GetObject().Position().y, door.m_ShopPassage.y);
+    EXPECT_LE(hero.GetObject().Position().y, -256.0f + 8.0f + 1e-3f);
+    EXPECT_GT(hero.GetObject().Position().y, -256.0f);
     EXPECT_TRUE(hero.SpriteObject()->GetComponentInChildren<engine::SpriteRenderer>()->IsEnabled());
     EXPECT_EQ(familiars.GetAllFamiliarsAndAmiiboFamiliars().size(), 1u) << "back with him in the shop";
+    StepFixed();
+    EXPECT_FALSE(emptied.Get()) << "an emptied chest does not wait for the next visit";
+    EXPECT_TRUE(shut.Get());
 }
 
 } // namespace
