@@ -499,6 +499,7 @@ void InGameCutscenePlayer::MakeInstance()
     instance.level = m_Level;
     instance.musicName = m_Current->musicName;
     instance.noMusic = m_Current->noMusic;
+    instance.PlayTimeline(m_Current->timeline);
     m_Instance = &instance;
 }
 
