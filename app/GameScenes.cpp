@@ -7,6 +7,7 @@
 
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
+#include "story/credits/CreditsInstall.hpp"
 #include "story/dialogue/DialogueInstall.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/Texture.hpp"
@@ -182,6 +183,7 @@ void RegisterGameServices()
     engine::Templates::Register(std::string(GameSessionController::kCanvasTemplate), [](engine::SceneObject& root, const engine::Value&) {
         UICanvas::Build(root);
         DialogueInstall::BuildCanvasParts(root);
+        CreditsInstall::BuildCanvasParts(root);
         engine::World::Get().DontDestroyOnLoad(root);
         GameSessionController::ReadDebugSettingsPanel();
     });

@@ -22,6 +22,7 @@
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
 #include "story/feats/FeatsManager.hpp"
 #include "story/quests/QuestCatalogue.hpp"
+#include "story/credits/CreditsInstall.hpp"
 #include "story/quests/QuestLinks.hpp"
 #include "ui/pause/MissionsMenu.hpp"
 #include "ui/popups/InfoBubbleLinks.hpp"
@@ -292,6 +293,7 @@ void Install()
     InstallItemLinks();
     InstallInterfaceLinks();
     CutsceneInstall::InstallLinks();
+    CreditsInstall::InstallLinks();
     QuestCatalogue::Init();
 }
 

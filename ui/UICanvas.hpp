@@ -59,6 +59,7 @@ class MagicUpgradeEffect;
 class SimpleButton;
 class StageName;
 class TitleScreen;
+class Credits;   // the story's end-credits column
 class UIElementPositionning;
 class UIOverlayPopOn;
 
@@ -221,6 +222,9 @@ public:
     engine::Handle<DeathSequenceBackground> m_DeathSequenceBackground;
     engine::Handle<EndOfRunPanel> m_EndOfRunPanel;
     engine::Handle<EndOfRunPanel> m_EndTally;   // the victory edition, after the final cutscene
+    // The end credits' column and thank-you panel (built by the story on this canvas).
+    engine::Handle<Credits> m_ScrollingCredits;
+    engine::Handle<Credits> m_ScrollingThankyou;
     UICanvasDeath m_DeathCanvas{*this};
     UICanvasHeroHud m_HeroHud{*this};
     engine::Handle<GenericMessagePopup> m_GenericMessagePopup;

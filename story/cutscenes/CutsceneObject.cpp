@@ -1,9 +1,11 @@
 #include "story/cutscenes/CutsceneObject.hpp"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/motion/Shake.hpp"
@@ -179,6 +181,82 @@ void Component::OnFixedUpdate()
 {
     if (isAdditionalObject) return;
     if (m_ID == ID::VAULT_ENTRANCE && (HasEnded || isSkippedVersion) && !hasStoppedVaultEntranceSounds) VaultEntranceStep();
+    if (!isSkippedVersion && m_Timeline.IsPlaying()) m_Timeline.Step(static_cast<float>(engine::Time::DeltaTime()), *this);
+}
+
+void Component::PlayTimeline(TimelineClip clip)
+{
+    m_Clip = std::move(clip);
+    if (m_Clip.tracks.empty()) {
+        m_Timeline.Stop();
+        return;
+    }
+    m_Timeline.Play(&m_Clip);
+}
+
+engine::SceneObject* Component::TimelineTarget(std::string_view target) const
+{
+    if (target == kSelfTarget) return &GetObject();
+    engine::SceneObject* child = GetObject().FindChild(target);
+    if (!child) engine::Log::Error("cutscene " + std::string(IdName(m_ID)) + ": the timeline's target '" + std::string(target) + "' is missing; its key is skipped");
+    return child;
+}
+
+void Component::SetPosition(std::string_view target, engine::Vec2 position)
+{
+    if (engine::SceneObject* o = TimelineTarget(target)) o->SetLocalPosition({position.x, position.y, o->LocalPosition().z});
+}
+
+void Component::SetActive(std::string_view target, bool active)
+{
+    if (target == kSelfTarget) return;   // the cutscene's own object stays for its end
+    if (engine::SceneObject* o = TimelineTarget(target)) o->SetActive(active);
+}
+
+void Component::SetSprite(std::string_view target, std::string_view sprite)
+{
+    engine::SceneObject* o = TimelineTarget(target);
+    engine::SpriteRenderer* sr = o ? o->GetComponent<engine::SpriteRenderer>() : nullptr;
+    if (o && !sr) engine::Log::Error("cutscene " + std::string(IdName(m_ID)) + ": '" + std::string(target) + "' has no sprite to set");
+    if (sr) sr->SetSprite(engine::SpriteLibrary::Get(sprite));
+}
+
+bool Component::CallEvent(std::string_view target, std::string_view operation, std::string_view argument)
+{
+    using Op = void (*)(Component&, std::string_view);
+    static const std::map<std::string_view, Op> kOperations = {
+        {"SnapFollowers", [](Component& c, std::string_view) { c.SnapFollowers(); }},
+        {"SetGroundedFamiliarsPhasing", [](Component& c, std::string_view) { c.SetGroundedFamiliarsPhasing(); }},
+        {"StopGroundedFamiliarsPhasing", [](Component& c, std::string_view) { c.StopGroundedFamiliarsPhasing(); }},
+        {"SetNextSequencedInt", [](Component& c, std::string_view) { c.SetNextSequencedInt(); }},
+        {"SetIntToZero", [](Component& c, std::string_view a) { c.SetIntToZero(a); }},
+        {"SetIntToOne", [](Component& c, std::string_view a) { c.SetIntToOne(a); }},
+        {"StrongShake", [](Component& c, std::string_view) { c.StrongShake(); }},
+        {"StrongShakeConstant", [](Component& c, std::string_view) { c.StrongShakeConstant(); }},
+        {"StopScreenShake", [](Component& c, std::string_view) { c.StopScreenShake(); }},
+        {"OnAdvance", [](Component& c, std::string_view) { c.OnAdvance(); }},
+        {"StopFloatingCrystals", [](Component& c, std::string_view) { c.StopFloatingCrystals(); }},
+        {"StopZoridOzavuvsCastleBackground", [](Component& c, std::string_view) { c.StopZoridOzavuvsCastleBackground(); }},
+        {"ReenableDelvarWithoutInput", [](Component& c, std::string_view) { c.ReenableDelvarWithoutInput(); }},
+        {"HideFollowItems", [](Component& c, std::string_view) { c.HideFollowItems(); }},
+        {"UnhideFollowItems", [](Component& c, std::string_view) { c.UnhideFollowItems(); }},
+        {"AdjustTimeScale", [](Component& c, std::string_view a) { c.AdjustTimeScale(std::strtof(std::string(a).c_str(), nullptr)); }},
+        {"ReturnToNormalTimeScale", [](Component& c, std::string_view) { c.ReturnToNormalTimeScale(); }},
+        {"CutSnow1WiggleQZ", [](Component& c, std::string_view) { c.CutSnow1WiggleQZ(); }},
+        {"ResetDKDefeatSortingLayer", [](Component& c, std::string_view) { c.ResetDKDefeatSortingLayer(); }},
+        {"UpdateMusic", [](Component& c, std::string_view a) { c.UpdateMusic(a); }},
+        {"FadeOutMusic", [](Component& c, std::string_view) { c.FadeOutMusic(); }},
+        {"OnDKLand", [](Component& c, std::string_view) { c.OnDKLand(); }},
+        {"DestroyMe", [](Component& c, std::string_view) { c.DestroyMe(); }},
+    };
+    const auto op = target == kSelfTarget ? kOperations.find(operation) : kOperations.end();
+    if (op == kOperations.end()) {
+        engine::Log::Error("cutscene " + std::string(IdName(m_ID)) + ": the timeline's event " + std::string(target) + "." +
+                           std::string(operation) + " names no operation; it is skipped");
+        return false;
+    }
+    op->second(*this, argument);
+    return true;
 }
 
 CutsceneSounds* Component::Sounds() const

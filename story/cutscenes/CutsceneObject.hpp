@@ -28,7 +28,7 @@ void DestroyCutscenesOfID(ID id);
 void SnapFollowersStatic(bool familiars, bool followItems);
 void HideFollowItemsStatic();
 
-class Component : public engine::Component {
+class Component : public engine::Component, public ITimelineBinding {
 public:
     static constexpr float kVaultShakeDistance = 352.0f;
     static constexpr const char* kVaultLoops[3] = {"lance loop 3", "rumble loop 1", "rumble loop 2"};
@@ -49,9 +49,9 @@ public:
     // The named child; a missing name is logged by name and answers nullptr (its event is skipped).
     CutsceneReference* GetReferencedObject(std::string_view reference) const;
     // The timeline's parameters (the player's SET_INT steps and dialogue bookkeeping go through SetInt).
-    void SetInt(std::string_view name, int value) { ints[std::string(name)] = value; }
+    void SetInt(std::string_view name, int value) override { ints[std::string(name)] = value; }
     int GetInt(std::string_view name) const;
-    void SetBool(std::string_view name, bool value) { bools[std::string(name)] = value; }
+    void SetBool(std::string_view name, bool value) override { bools[std::string(name)] = value; }
     bool GetBool(std::string_view name) const;
 
     // The timeline's events.
@@ -81,8 +81,21 @@ public:
     void OnDKLand();
     void DestroyMe();
 
+    // The template's timeline, stepped every fixed step from the first (not in a skipped version).
+    void PlayTimeline(TimelineClip clip);
+    const TimelinePlayer& Timeline() const { return m_Timeline; }
+    // The target "cutscene" is this object; other targets are its children by name.
+    void SetPosition(std::string_view target, engine::Vec2 position) override;
+    void SetActive(std::string_view target, bool active) override;
+    void SetSprite(std::string_view target, std::string_view sprite) override;
+    void SetFloat(std::string_view name, float value) override { floats[std::string(name)] = value; }
+    // Calls the named operation of this object's events; an unknown one is logged and skipped.
+    bool CallEvent(std::string_view target, std::string_view operation, std::string_view argument) override;
+    static constexpr std::string_view kSelfTarget = "cutscene";
+
     std::vector<CutsceneReference*> cutsceneReferences;
     std::map<std::string, int, std::less<>> ints;
+    std::map<std::string, float, std::less<>> floats;
     std::map<std::string, bool, std::less<>> bools;
 
 protected:
@@ -94,7 +107,10 @@ protected:
 private:
     void VaultEntranceStep();
     CutsceneSounds* Sounds() const;
+    engine::SceneObject* TimelineTarget(std::string_view target) const;
     engine::EventToken m_DestroyToken = 0;
+    TimelineClip m_Clip;
+    TimelinePlayer m_Timeline;
 };
 
 } // namespace CutsceneObject

@@ -114,6 +114,14 @@ std::optional<CutsceneTemplate> ParseCutsceneTemplate(std::string_view text, ID 
         if (!target.IsObject()) continue;
         t.delvarTargets.push_back({target["targetName"].AsString(), target["x"].AsFloat(), target["y"].AsFloat()});
     }
+    if (v.Has("timeline")) {
+        std::optional<TimelineClip> clip = ParseTimeline(v["timeline"], source);
+        if (!clip) {
+            engine::Log::Error("cutscene '" + std::string(source) + "': its timeline does not read; the cutscene is missing");
+            return std::nullopt;
+        }
+        t.timeline = std::move(*clip);
+    }
     if (v.Has("sequence")) {
         std::optional<std::vector<STEP>> steps = ParseStepList(v["sequence"], source);
         if (!steps) return std::nullopt;

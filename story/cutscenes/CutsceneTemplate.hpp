@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "stage/objects/CutsceneRooms.hpp"
+#include "foundation/anim/Timeline.hpp"
 #include "story/cutscenes/CutsceneStep.hpp"
 
 namespace CutsceneObject {
@@ -69,6 +70,7 @@ struct CutsceneTemplate {
     bool slideHUD = true;
     bool waitForHudSlide = true;
     std::vector<STEP> sequence;
+    TimelineClip timeline;   // runs beside the steps from the cutscene object's creation
     std::vector<std::string> dialogues;   // dialogue keys, in PLAY_DIALOGUE order
     std::vector<QZTarget> delvarTargets;
     bool slideHUDBackOnEnd = true;

@@ -15,6 +15,8 @@
 #include "stage/objects/CutsceneRooms.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "story/sequences/SkippableSequence.hpp"
+#include "story/credits/Credits.hpp"
+#include "ui/UICanvas.hpp"
 
 namespace {
 
@@ -497,6 +499,7 @@ void InGameCutscenePlayer::MakeInstance()
     instance.level = m_Level;
     instance.musicName = m_Current->musicName;
     instance.noMusic = m_Current->noMusic;
+    instance.PlayTimeline(m_Current->timeline);
     m_Instance = &instance;
 }
 
@@ -529,4 +532,34 @@ std::optional<float> InGameCutscenePlayer::TargetX(std::string_view point) const
 {
     const CutsceneObject::QZTarget* target = m_Current ? m_Current->GetDelvarTarget(point) : nullptr;
     return target ? std::optional<float>(target->x) : std::nullopt;
+}
+
+namespace {
+engine::Routine RollColumn(Credits* column)
+{
+    if (!column) co_return;
+    column->GetObject().SetActive(true);
+    column->StartScroll();
+    co_await engine::WaitUntil([h = engine::Handle<Credits>(column)] { return !h || !h->IsScrolling(); });
+}
+} // namespace
+
+engine::Routine InGameCutscenePlayer::OtherScreenEffect(const CutsceneObject::STEP& step)
+{
+    if (step.effectType == CutsceneObject::STEP::EFFECT_TYPE::SHOW_SCROLLING_CREDITS_AND_DIGGING_LOG) co_await ScrollCredits();
+}
+
+engine::Routine InGameCutscenePlayer::ScrollCredits()
+{
+    AddFlag(IS_SCROLLING_CREDITS);
+    UICanvas* canvas = UICanvas::UI();
+    engine::Log::Info("credits roll: starts");
+    if (canvas) {
+        co_await RollColumn(canvas->m_ScrollingCredits.Get());
+        engine::Log::Info("credits roll: the column has left the top");
+        co_await RollColumn(canvas->m_ScrollingThankyou.Get());
+    }
+    engine::Log::Info("credits roll: the thank-you has closed");
+    RemoveFlag(IS_SCROLLING_CREDITS);
+    AddFlag(HAS_SEEN_SCROLLING_CREDITS);
 }

@@ -133,6 +133,9 @@ private:
     void FreezeGame() override;
     void UnfreezeGame() override;
     std::optional<float> TargetX(std::string_view point) const override;
+    engine::Routine OtherScreenEffect(const CutsceneObject::STEP& step) override;
+    // The credits column, then the thank-you panel, each until it stops.
+    engine::Routine ScrollCredits();
 
     CutsceneStepRunner m_Runner{*this, *this};
     std::optional<CutsceneObject::CutsceneTemplate> m_Current;

@@ -29,8 +29,7 @@ const std::set<std::string_view> kStillOpen = {
     "HubVendorLinks.vurezuvarStopPanic",
     // minigames, "Minigames in the hub: ...": the pixie-catching game the leaderboard character starts.
     "LeaderboardLink.playMinigame",
-    // story, "Cutscenes: the player, ...": the credits, tears and flyby hooks.
-    "CreditsLink",
+    // story, "Cutscenes: the player, ...": the tears and flyby hooks.
     "HealthBarLinks.tearsOfMercyTempPipsLost",
     "StageFlowLinks.creditsFlybyEntries",
     "StageFlowLinks.flybyEndingFollows",

@@ -39,7 +39,11 @@ const std::set<std::string> kSameInEveryLanguage = {"Radidi Vazovier", "Varuzu V
 
 // Names a language may keep as written in English: people, places and the game's own title.
 const std::set<std::string> kNames = {"Radidi Vazovier", "Varuzu Vevoru", "Delvar", "Vurezuvar", "Didarod", "Dovovi", "Zedivedazazi", "Smiley", "Burrowmere",
-                                      "\u00A9 2026 The Burrowmere team", "Zirovemare <x>"};
+                                      "\u00A9 2026 The Burrowmere team", "Zirovemare <x>",
+                                      // the people of the end credits, one term per block
+                                      "Ilse Marrow\nTobin Vael", "Ravi Okonedo\nMarta Lindqvist\nJun Hasegawa",
+                                      "Odile Brenner\nKasimir Todd\nPia Sorensen", "Anselm Greaves", "Noor Halloran\nBenedikt Roy",
+                                      "Clementine Ash", "Hollis Fenwick\nYara Castell\nDmitri Olund"};
 
 // Words that are spelt as in English in that language itself (months, loanwords players use).
 const std::map<std::string, std::set<std::string>> kSpeltAlike = {

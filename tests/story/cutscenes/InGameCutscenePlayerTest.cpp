@@ -134,6 +134,8 @@ TEST_F(InGameCutscenePlayerTest, CutsceneThatCannotPlayLetsTheGameMoveOn)
         {"not JSON", "{ sequence: ", "the cutscene is missing"},
         {"malformed steps", R"({"sequence": [{"stepType": "WAIT", "delay": "soon"}]})", "\"delay\" should be a number"},
         {"unknown room", R"({"room": "ATTIC"})", "unknown room 'ATTIC'"},
+        {"malformed timeline", R"({"timeline": {"tracks": [{"kind": "WIGGLE", "target": "a", "keys": []}]}})",
+         "its timeline does not read"},
     };
     UseOwnDataFolder();
     for (const Case& c : cases) {
@@ -389,6 +391,34 @@ TEST_F(InGameCutscenePlayerTest, AKeptCutsceneStaysUntilTheNextStagesUnload)
 }
 
 // What each cutscene sets up around its object as it starts.
+// The template's timeline runs on the cutscene's object beside the steps: parameters, events by
+// name (an unknown one logged and skipped) and a child actor's keys.
+TEST_F(InGameCutscenePlayerTest, TimelineRunsBesideTheStepsOnTheCutscenesObject)
+{
+    WriteCutscene(ID::VAULT_ENTRANCE, R"({"startDelay": 0, "sequence": [{"stepType": "WAIT", "delay": 3}],
+        "timeline": {"tracks": [
+          {"kind": "INT", "target": "dialogue index", "keys": [{"time": 0.5, "value": 2}]},
+          {"kind": "BOOL", "target": "DK on wall", "keys": [{"time": 0, "value": true}, {"time": 1, "value": false}]},
+          {"kind": "EVENT", "target": "cutscene", "operation": "SetIntToOne", "keys": [{"time": 1, "argument": "DK landed"}]},
+          {"kind": "EVENT", "target": "cutscene", "operation": "Dance", "keys": [{"time": 1}]},
+          {"kind": "POSITION", "target": "actor", "keys": [{"time": 0, "x": 0, "y": 0}, {"time": 2, "x": 20, "y": 0}]}]}})");
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::VAULT_ENTRANCE, nullptr));
+    Seconds(0.05);
+    CutsceneObject::Component* instance = m_Player->CurrentInstance();
+    ASSERT_NE(instance, nullptr);
+    engine::SceneObject& actor = instance->GetObject().CreateChild("actor");
+    EXPECT_TRUE(instance->GetBool("DK on wall"));
+    EXPECT_EQ(instance->GetInt("dialogue index"), 0);
+    engine::LogCapture log;
+    Seconds(1.0);
+    EXPECT_EQ(instance->GetInt("dialogue index"), 2);
+    EXPECT_EQ(instance->GetInt("DK landed"), 1);
+    EXPECT_FALSE(instance->GetBool("DK on wall"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "cutscene.Dance names no operation"));
+    EXPECT_NEAR(actor.LocalPosition().x, 10.5f, 0.6f);
+    EXPECT_TRUE(m_Player->IsPlaying()) << "the steps still hold the cutscene";
+}
+
 TEST_F(InGameCutscenePlayerTest, StartingACutsceneSetsUpWhatItsIdAsks)
 {
     StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
