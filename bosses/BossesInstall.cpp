@@ -24,6 +24,7 @@
 #include "bosses/mushroom/MushroomBossSpores.hpp"
 #include "bosses/mushroom/MushroomBossWave.hpp"
 #include "bosses/tinker/TinkerLava.hpp"
+#include "bosses/tinker/TinkerZirove.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "gear/FamiliarLinks.hpp"
@@ -147,6 +148,7 @@ void RegisterTemplates()
     ExplodingLantern::RegisterTemplates();
     AquaMoleZirove::RegisterTemplates();   // its ending joins the sequence's branches
     TinkerLavaParts::RegisterTemplates();
+    TinkerZirove::RegisterTemplates();
     BossDebris::RegisterTemplates();
     BossBackgroundBreakup::RegisterTemplate();
     PlayerJewelCollect::RegisterTemplate();
