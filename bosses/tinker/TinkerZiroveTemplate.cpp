@@ -165,8 +165,13 @@ void BuildTinkerHatch(engine::SceneObject& root, const engine::Value& v, HatchSc
 
 } // namespace
 
+namespace TinkerDefeat {
+void RegisterBranch();
+}
+
 void TinkerZirove::RegisterTemplates()
 {
+    TinkerDefeat::RegisterBranch();
     engine::Templates::Register(std::string(kTemplate), BuildTinkerBoss);
     engine::Templates::Register("Tinker_hatch", [](engine::SceneObject& root, const engine::Value& v) {
         BuildTinkerHatch(root, v, HatchScript::HatchType::Floor);

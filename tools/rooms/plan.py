@@ -152,6 +152,9 @@ def tinker_room(name, theme):
     # sea rests under the floor, the boss cell standing before the hatches so they join it.
     room = closing_room(name, [], theme=theme, arena=True)
     bottom = room.h - 8
+    # A whole floor: the caverns dressed under the hall would swallow the hatches and the hero.
+    room.fill("t", OPENING_X, bottom + 1, OPENING_X + WIDE - 1, bottom + 2, DIRT)
+    room.fill("g", OPENING_X, bottom + 1, OPENING_X + WIDE - 1, bottom + 2, "-")
     room.put("g", OPENING_X + 12, bottom - 1, "TinkerZirove")
     for x in (OPENING_X + 4, OPENING_X + 11, OPENING_X + 19):
         room.put("g", x, bottom - 1, "Tinker_hatch")

@@ -318,3 +318,55 @@ TEST_F(TinkerZiroveTest, APipelessRoomStartsNoShipAttackAndTheRunnerLogsItsMoves
     EXPECT_TRUE(boss.PhaseTwo);
     EXPECT_FLOAT_EQ(boss.m_Enemy->m_Health, boss.m_FullHealth);
 }
+
+TEST_F(TinkerZiroveTest, ALavaBounceCostsTwoAndAScoopHalvesThePopFeetWeight)
+{
+    TinkerZirove& boss = Boss();
+    boss.PhaseTwo = true;
+    boss.m_Enemy->m_PreventDeath = false;
+    boss.m_Enemy->m_Harmless = false;
+    boss.m_Enemy->m_Health = 6.0f;
+    boss.m_Moves = {M("ThrowSpannerCor"), M("PopFeetFromHatchCor", HatchKind::Floor, 3)};
+    boss.Bounce(TinkerZirove::BOUNCE_TYPE::LAVA);
+    EXPECT_FLOAT_EQ(boss.m_Enemy->m_Health, 4.0f);
+    EXPECT_EQ(boss.m_NumLavaBounces, 1);
+    EXPECT_TRUE(boss.m_CanBeHurtByLava);
+    EXPECT_EQ(boss.m_Moves[1].Weight, 3) << "only a scoop cuts the weight";
+    for (int expected : {2, 1, 1}) {
+        boss.Bounce(TinkerZirove::BOUNCE_TYPE::SCOOP);
+        EXPECT_EQ(boss.m_Moves[1].Weight, expected);
+    }
+    EXPECT_FLOAT_EQ(boss.m_Enemy->m_Health, 4.0f) << "a scoop itself takes no health";
+    EXPECT_EQ(boss.m_Moves[0].Weight, 100);
+}
+
+TEST_F(TinkerZiroveTest, TheTransitLogsItsStepsInOrderAndTheMoveStartsAtTheFoundHatch)
+{
+    TinkerZirove& boss = Boss();
+    for (float x : {64.0f, 192.0f}) engine::Templates::Instantiate("Tinker_hatch", {x, 40.0f, 0.0f}, &levelObject);
+    world.RunPendingStarts();
+    boss.m_ShaftShakeTime = 0.1f;
+    boss.OnDelvarEnter();
+    ASSERT_EQ(boss.m_Hatches.size(), 2u);
+    engine::LogCapture log;
+    boss.m_SubmarineMoves.clear();
+    boss.OnPhaseOneEnd();
+    for (int i = 0; i < 400 && boss.m_MoveLog.size() < 2; ++i) {
+        Step();
+        RunFrame(0.02);
+    }
+    ASSERT_GE(boss.m_MoveLog.size(), 2u);
+    EXPECT_EQ(boss.m_MoveLog[0], boss.m_StartMove.Coroutine);
+    // The order of the first transit (no hatch yet) and of the second (back in, then out again).
+    const std::vector<std::string> order = {"Next Move: FirstMoveCor", "Start HatchMovCor", "No hatch found - pick a random hatch...",
+                                            "Found hatch, leaving hatch...", "Do Move: FirstMoveCor", "Next Move: ",
+                                            "Start HatchMovCor", "Enter Current Hatch", "Close Current Hatch",
+                                            "No hatch found - pick a random hatch...", "Found hatch, leaving hatch...", "Do Move: "};
+    size_t at = 0;
+    for (const engine::LogLine& line : log.Lines()) {
+        if (at < order.size() && line.text.find(order[at]) != std::string::npos) ++at;
+    }
+    EXPECT_EQ(at, order.size()) << "stopped before: " << (at < order.size() ? order[at] : std::string());
+    ASSERT_NE(boss.m_CurrentHatch, nullptr);
+    EXPECT_TRUE(boss.m_CurrentHatch->Occupied);
+}
