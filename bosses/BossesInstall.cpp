@@ -76,6 +76,11 @@ void InstallLinks()
         const auto* boss = Enemies::ZoridOzavuv::ZoridOzavuv::Instance;
         return boss ? boss->CurrentAttackPhase : 0;
     };
+    // The tinker's kill earns the blitzsharpener feat only in its second phase.
+    RelicLinks::Get().tinkerBeforeSecondPhase = [](const Enemy& enemy) {
+        const TinkerZirove* boss = enemy.GetObject().GetComponent<TinkerZirove>();
+        return boss && !boss->PhaseTwo;
+    };
     // Lava balls in the tinker's room splash on its sea; once the sea is gone they go too.
     EnemyBossHooks::Get().bossLava = [](float& surface, engine::SceneObject*& parent) {
         const TinkerLava* lava = TinkerLava::Instance;

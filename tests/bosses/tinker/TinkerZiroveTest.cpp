@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bosses/BossesInstall.hpp"
 #include "bosses/tinker/TinkerDeck.hpp"
 #include "bosses/tinker/TinkerLava.hpp"
 #include "bosses/tinker/TinkerRules.hpp"
@@ -19,6 +20,7 @@
 #include "engine/core/Value.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/util/StoppableCoroutine.hpp"
+#include "gear/relics/RelicLinks.hpp"
 #include "save/DifficultySettings.hpp"
 
 namespace {
@@ -369,4 +371,15 @@ TEST_F(TinkerZiroveTest, TheTransitLogsItsStepsInOrderAndTheMoveStartsAtTheFound
     EXPECT_EQ(at, order.size()) << "stopped before: " << (at < order.size() ? order[at] : std::string());
     ASSERT_NE(boss.m_CurrentHatch, nullptr);
     EXPECT_TRUE(boss.m_CurrentHatch->Occupied);
+}
+
+TEST_F(TinkerZiroveTest, TheRelicHookTellsThePlanePhaseFromTheSecond)
+{
+    BossesInstall::InstallLinks();
+    TinkerZirove& boss = Boss();
+    Enemy& other = MakeEnemy();
+    EXPECT_TRUE(RelicLinks::Get().tinkerBeforeSecondPhase(*boss.m_Enemy));
+    boss.PhaseTwo = true;
+    EXPECT_FALSE(RelicLinks::Get().tinkerBeforeSecondPhase(*boss.m_Enemy));
+    EXPECT_FALSE(RelicLinks::Get().tinkerBeforeSecondPhase(other)) << "any other enemy";
 }
