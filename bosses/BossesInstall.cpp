@@ -24,6 +24,7 @@
 #include "bosses/mushroom/MushroomBossSpores.hpp"
 #include "bosses/mushroom/MushroomBossWave.hpp"
 #include "bosses/tinker/TinkerLava.hpp"
+#include "bosses/tinker/TinkerZirove.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "gear/FamiliarLinks.hpp"
@@ -74,6 +75,11 @@ void InstallLinks()
     FamiliarLinks::Bosses().drillBossAttackPhase = [] {
         const auto* boss = Enemies::ZoridOzavuv::ZoridOzavuv::Instance;
         return boss ? boss->CurrentAttackPhase : 0;
+    };
+    // The tinker's kill earns the blitzsharpener feat only in its second phase.
+    RelicLinks::Get().tinkerBeforeSecondPhase = [](const Enemy& enemy) {
+        const TinkerZirove* boss = enemy.GetObject().GetComponent<TinkerZirove>();
+        return boss && !boss->PhaseTwo;
     };
     // Lava balls in the tinker's room splash on its sea; once the sea is gone they go too.
     EnemyBossHooks::Get().bossLava = [](float& surface, engine::SceneObject*& parent) {
@@ -139,6 +145,7 @@ void RegisterTemplates()
     ExplodingLantern::RegisterTemplates();
     AquaMoleZirove::RegisterTemplates();   // its ending joins the sequence's branches
     TinkerLavaParts::RegisterTemplates();
+    TinkerZirove::RegisterTemplates();
     BossDebris::RegisterTemplates();
     BossBackgroundBreakup::RegisterTemplate();
     PlayerJewelCollect::RegisterTemplate();

@@ -180,6 +180,7 @@ engine::Routine BossRoomEvents::CheckForPanningDoneCor()
         m_IsIntroPartSkippable = true;
         SkippableSequence::ListenForSkip(*this, *this, [this] { OnSkipPreDialogue(); });
     }
+    if (m_IntroCanPlayDialogue) co_await engine::WaitUntil([this] { return m_IntroCanPlayDialogue(); });
     if (m_PlayDialogAfterEnter) ShowDialogue();
 }
 
@@ -428,6 +429,7 @@ void BossRoomEvents::SetBossHealth(float health)
     if (!enemy) return;
     enemy->m_Health = health;
     enemy->HealthWithoutZirovemare = health;
+    if (m_HarnessHealthHook) m_HarnessHealthHook(health);
     if (IntroHasEnded) ShowBossHealth(enemy);
 }
 

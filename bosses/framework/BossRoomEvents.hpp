@@ -2,6 +2,7 @@
 // Everything around a boss fight that is the same for every boss: the hero's entry (input lock,
 // facing, camera pan and lock, display out), the intro dialogue and its skip windows, the end of the
 // intro (input back, boss bar, boss music), the untouched feat and the bookkeeping of a defeat.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -95,6 +96,10 @@ public:
     // The room's breaking background, placed over the level when the hero enters; none without.
     std::string m_BackgroundTemplate;
     engine::EventList m_AdvancePhase;
+    // A boss whose intro must reach a point before the dialogue shows answers here; none: at once.
+    std::function<bool()> m_IntroCanPlayDialogue;
+    // A boss whose later phases set their own health hears the harness's health here too.
+    std::function<void(float)> m_HarnessHealthHook;
 
     // Run time.
     Level* m_Level = nullptr;

@@ -6,6 +6,7 @@
 
 #include "bosses/framework/BossDeathControl.hpp"
 #include "bosses/tinker/TinkerLava.hpp"
+#include "bosses/tinker/TinkerZirove.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
@@ -63,7 +64,7 @@ engine::Vec2 UpAxis(const engine::SceneObject& object)
 bool HasTinkerBossAbove(const engine::SceneObject* object)
 {
     for (const engine::SceneObject* o = object; o; o = o->Parent()) {
-        if (o->Name().find(TinkerLava::kBossName) != std::string::npos) return true;
+        if (o->GetComponent<TinkerZirove>()) return true;
     }
     return false;
 }

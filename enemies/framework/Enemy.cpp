@@ -58,7 +58,7 @@ void Enemy::Init(Level* level, bool worksInAmbush)
     const IEnemyDifficulty& rules = EnemyLinks::Difficulty();
     using CHARACTER = CharacterCatalogue::CHARACTER_ID;
     if (m_IsBoss) {
-        if (rules.IsOn(ID::BOSS_HP) && !IsCharacter(CHARACTER::GENIE)) m_Health = RoundUpToEven(m_Health * rules.GetValue(ID::BOSS_HP));
+        if (rules.IsOn(ID::BOSS_HP) && !IsCharacter(CHARACTER::GENIE) && !m_SkipBossHealthScaling) m_Health = RoundUpToEven(m_Health * rules.GetValue(ID::BOSS_HP));
         if (rules.IsOn(ID::ALL_BOSSES_HAVE_HALF_HEALTH)) m_Health = RoundUpToEven(m_Health * 0.5f);
     } else {
         if (rules.IsOn(ID::ENEMY_HP)) {

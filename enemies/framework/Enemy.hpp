@@ -129,6 +129,8 @@ public:
 
     // Health, damage and hit tuning.
     bool m_IsBoss = false;
+    // A boss that scales its own health under the zirovemare skips the shared scaling.
+    bool m_SkipBossHealthScaling = false;
     float m_Health = 1.0f;
     int m_Damage = 1;
     float m_KnockbackValue = 0.3f;

@@ -62,8 +62,6 @@ const std::set<std::string_view> kStillOpen = {
     "TunnelLinks.fadeOutNightmareFilter",
     // hub, "The hub campfire with its prompter ...".
     "InfoBubbleLinks.campfireTunnelCentreX",
-    // bosses, "The tinker boss: ...".
-    "RelicLinks.tinkerBeforeSecondPhase",
     // bosses, "The scrap boss ...".
     "FollowLinks.scrapBossHidesFollowItems",
     // bosses, "The drill boss's ...": its machine and the conveyor's columns.

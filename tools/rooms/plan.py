@@ -129,6 +129,8 @@ def boss_room(name, theme):
     # fight starts, and the room's breakable screws.
     if theme == "water":
         return aqua_mole_room(name, theme)
+    if theme == "smeltworks":
+        return tinker_room(name, theme)
     if theme != "mushroom_mines":
         return closing_room(name, [], theme=theme, arena=True)
     room = closing_room(name, ["Bossman"], theme=theme, arena=True)
@@ -142,6 +144,22 @@ def boss_room(name, theme):
         room.put("g", x, 0, "Invisible_solid_wall")
     for x in (SIDE_WALL - 1, room.w - SIDE_WALL):
         room.put("g", x, floor - 4, "Editor_screw_invisible")
+    return room
+
+
+def tinker_room(name, theme):
+    # The tinker comes out of three floor hatches and a window hatch high on the back wall; the lava
+    # sea rests under the floor, the boss cell standing before the hatches so they join it.
+    room = closing_room(name, [], theme=theme, arena=True)
+    bottom = room.h - 8
+    # A whole floor: the caverns dressed under the hall would swallow the hatches and the hero.
+    room.fill("t", OPENING_X, bottom + 1, OPENING_X + WIDE - 1, bottom + 2, DIRT)
+    room.fill("g", OPENING_X, bottom + 1, OPENING_X + WIDE - 1, bottom + 2, "-")
+    room.put("g", OPENING_X + 12, bottom - 1, "TinkerZirove")
+    for x in (OPENING_X + 4, OPENING_X + 11, OPENING_X + 19):
+        room.put("g", x, bottom - 1, "Tinker_hatch")
+    room.put("g", OPENING_X + 15, bottom - 6, "Tinker_hatch_window")
+    room.put("g", OPENING_X, bottom + 3, "TinkerLava")
     return room
 
 

@@ -1,0 +1,182 @@
+// The tinker boss and its room's hatches, by template name; values and tables from data/templates.
+#include "bosses/framework/Boss.hpp"
+#include "bosses/framework/BossParts.hpp"
+#include "bosses/framework/BossRoomEvents.hpp"
+#include "bosses/tinker/TinkerDeck.hpp"
+#include "bosses/tinker/TinkerZirove.hpp"
+#include "enemies/framework/EnemyTemplateParts.hpp"
+#include "engine/assets/AnimationLibrary.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/physics/Layers.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/effects/motion/Shake.hpp"
+#include "foundation/util/Reset.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
+
+namespace {
+
+using Clip = EnemyTemplateParts::Clip;
+
+constexpr const char* kTtClipNames[] = {"intro crank", "intro weld", "intro startle", "intro reach", "intro pull", "idle",
+                                      "plane", "planeturn", "planehatch", "fallfromplane", "hatchin", "windowhatchin",
+                                      "hatchout", "windowhatchout", "jump", "jumpthrow", "fall", "run", "dive",
+                                      "throw", "windowthrow", "bopped", "feetout"};
+
+const std::vector<Clip>& TtClips()
+{
+    static const std::vector<std::string> libraries = [] {
+        std::vector<std::string> l;
+        for (const char* n : kTtClipNames) l.push_back(std::string("tinker zirove ") + n);
+        return l;
+    }();
+    static const std::vector<Clip> clips = [] {
+        std::vector<Clip> c;
+        for (size_t i = 0; i < libraries.size(); ++i) c.push_back({libraries[i], kTtClipNames[i]});
+        return c;
+    }();
+    return clips;
+}
+
+engine::Vec2 TtReadVec2(const engine::Value& v, engine::Vec2 fallback)
+{
+    if (!v.IsArray() || v.Size() != 2) return fallback;
+    return {v[0].AsFloat(fallback.x), v[1].AsFloat(fallback.y)};
+}
+
+void BuildTinkerBoss(engine::SceneObject& root, const engine::Value& v)
+{
+    Enemy& enemy = EnemyTemplateParts::Build(root, v, TinkerZirove::kTemplate, "TINKERZIROVE", TtClips(), true);
+    enemy.m_IsBoss = true;
+    enemy.m_SkipBossHealthScaling = true;   // the boss scales its own phase-two health
+    enemy.m_DestroyOnDeath = false;
+    enemy.m_Harmless = true;                // the plane hurts by its own trigger; the phase change guards death
+    enemy.m_PreventDeath = true;
+    enemy.m_CanBePushedByWind = false;
+    enemy.HealthWithoutZirovemare = enemy.m_Health;
+    enemy.m_Body->SetGravityScale(v["gravityScale"].AsFloat(70.0f));
+    for (const auto& record : enemy.m_Anim->Animations()) {
+        const std::string p = "tinker zirove ";
+        if (record->nextAnimation.starts_with(p)) record->nextAnimation = record->nextAnimation.substr(p.size());
+    }
+    const float width = v["width"].AsFloat(20.0f);
+    const float height = v["height"].AsFloat(26.0f);
+    EnemyTemplateParts::AddSolidBody(root, width, height);
+    engine::SceneObject& picture = EnemyTemplateParts::PictureOnChild(root, enemy);
+    Shake& shake = picture.AddComponent<Shake>();
+    engine::BoxCollider& foot = BossParts::KillerBox(root, "attack trigger", {width, height}, {0.0f, height * 0.5f});
+    engine::BoxCollider& plane = BossParts::KillerBox(root, "plane attack trigger", TtReadVec2(v["planeSize"], {40.0f, 20.0f}),
+                                                      {0.0f, 10.0f});
+    plane.GetObject().SetActive(false);
+    GroundDetection& ground = root.AddComponent<GroundDetection>();
+    ground.m_GroundPoints = {{-8.0f, -1.0f}, {0.0f, -1.0f}, {8.0f, -1.0f}};
+    ground.m_GroundLayer = engine::Layers::GetMask({"Default", "Diggable ground", "Solid"});
+
+    BossRoomEvents& room = AddBossRoom(root, v, enemy, BossId::BOSS::TINKER_ZIROVE, true);
+    room.m_HasSkippablePreDialogue = true;
+    room.m_HasSkippablePostDialogue = true;
+
+    // The tables are read before the boss wakes, so its creation sees its own health.
+    TinkerZirove& boss = root.AddComponent<TinkerZirove>();
+    boss.m_Enemy = &enemy;
+    boss.m_GroundDetection = &ground;
+    boss.m_BossRoomEvents = &room;
+    boss.m_Pivot = &picture;
+    boss.m_Shake = &shake;
+    boss.m_AttackTrigger = &foot.GetObject();
+    boss.m_AttackTriggerPlane = &plane.GetObject();
+    boss.m_GroundLayer = ground.m_GroundLayer;
+    boss.m_SkipIntroAndPhaseOne = v["skipIntroAndPhaseOne"].AsBool(false);
+    boss.m_TestMode = v["testMode"].AsBool(false);
+    boss.m_TimeBetweenSubMoves = TtReadVec2(v["timeBetweenSubMoves"], boss.m_TimeBetweenSubMoves);
+    boss.m_SpannerThrowSpeed = v["spannerThrowSpeed"].AsFloat(boss.m_SpannerThrowSpeed);
+    boss.m_SpannersAmountOnJumpMove = v["spannersAmountOnJumpMove"].AsInt(boss.m_SpannersAmountOnJumpMove);
+    boss.m_FlameTime = v["flameTime"].AsFloat(boss.m_FlameTime);
+    boss.m_ShaftShakeTime = v["shaftShakeTime"].AsFloat(boss.m_ShaftShakeTime);
+    const auto moveNames = TinkerZirove::Names(TinkerZirove::HatchMoveRoutines());
+    const std::string owner = "template \"TinkerZirove\"";
+    boss.m_StartMove = TinkerRules::ReadMove(v["startMove"]);
+    if (!TinkerRules::Known(moveNames, boss.m_StartMove.Coroutine)) {
+        engine::Log::Error(owner + ": the start move names the routine \"" + boss.m_StartMove.Coroutine +
+                           "\", which the boss has not; FirstMoveCor stands in");
+        boss.m_StartMove.Coroutine = "FirstMoveCor";
+    }
+    boss.m_Moves = TinkerRules::ReadMoves(v["moves"], moveNames, owner);
+    TinkerRules::HasDrawableMove(boss.m_Moves, boss.m_TestMode, owner);
+    boss.m_SubmarineMoves = TinkerRules::ReadSubmarineMoves(v["submarineMoves"], TinkerZirove::Names(TinkerZirove::SubmarineRoutines()), owner);
+    // Phase two's health, raised by the boss itself when it wakes under the zirovemare.
+    boss.m_FullHealth = v["fullHealth"].AsFloat(boss.m_FullHealth);
+    boss.Wire();
+
+    TinkerZirove* b = &boss;
+    BossRoomEvents* r = &room;
+    room.m_IntroCanPlayDialogue = [b] { return b->IntroCanPlayDialogue; };
+    room.m_HarnessHealthHook = [b](float health) {
+        b->m_FullHealth = health;
+        b->m_FullHealthWithZirovemare = health;
+    };
+    enemy.m_PhysicsUpdate.Add([b] { b->PhysicsUpdate(); });
+    enemy.m_TakeHitEvent.Add([b](Enemy::TakeHitData* d) { b->OnTakeHit(d); });
+    enemy.m_DieEvent.Add([r, b](Enemy::DeathData* d) {
+        r->OnDeath(d);
+        b->OnDeath(d);
+    });
+    room.m_PlayerEnterRoomEvent.Add(boss, [b] { b->OnDelvarEnter(); });
+    room.m_SkipPreDialogueEvent.Add(boss, [b] { b->OnSkipPreDialogue(); });
+    room.m_SkipPostDialogueEvent.Add(boss, [b] { b->OnSkipPostDialogue(); });
+    room.m_DialogueEndEvent.Add(boss, [b] { b->OnDialogueEnd(); });
+    room.m_AdvancePhase.Add(boss, [b] { b->NextPhase(); });
+    if (Reset* reset = root.GetComponent<Reset>()) {
+        reset->m_DeactivateEvent.Add(boss, [b] { b->OnDeactivate(); });
+        reset->m_ReactivateEvent.Add(boss, [b] { b->OnReactivate(); });
+    }
+}
+
+void BuildTinkerHatch(engine::SceneObject& root, const engine::Value& v, HatchScript::HatchType type)
+{
+    engine::SceneObject& look = root.CreateChild("hatch");
+    auto& rend = look.AddComponent<engine::SpriteRenderer>();
+    rend.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
+    rend.SetSortingOrder(-1);
+    Animated& anim = look.AddComponent<Animated>();
+    for (const char* n : {"closed", "open", "opened", "close"}) {
+        const std::string library = std::string("tinker hatch ") + n;
+        if (!engine::AnimationLibrary::Find(library)) engine::Log::Error("tinker hatch: animation \"" + library + "\" is missing");
+        auto& record = anim.AddAnimationFromLibrary(library);
+        record.name = n;
+        if (record.nextAnimation.starts_with("tinker hatch ")) record.nextAnimation = record.nextAnimation.substr(13);
+    }
+    anim.PlayAnimation("closed", true);
+    Shake& shake = look.AddComponent<Shake>();
+    engine::SceneObject& flame = root.CreateChild("flame");
+    BossParts::KillerBox(flame, "flame hurt", TtReadVec2(v["flameSize"], {12.0f, 40.0f}), {0.0f, 20.0f});
+    flame.SetActive(false);
+    HatchScript& hatch = root.AddComponent<HatchScript>();
+    hatch.Type = type;
+    hatch.m_Anim = &anim;
+    hatch.m_Rend = &rend;
+    hatch.m_Shake = &shake;
+    hatch.m_Flame = &flame;
+    hatch.m_Offset = TtReadVec2(v["offset"], {0.0f, 0.0f});
+}
+
+} // namespace
+
+namespace TinkerDefeat {
+void RegisterBranch();
+}
+
+void TinkerZirove::RegisterTemplates()
+{
+    TinkerDefeat::RegisterBranch();
+    engine::Templates::Register(std::string(kTemplate), BuildTinkerBoss);
+    engine::Templates::Register("Tinker_hatch", [](engine::SceneObject& root, const engine::Value& v) {
+        BuildTinkerHatch(root, v, HatchScript::HatchType::Floor);
+    });
+    engine::Templates::Register("Tinker_hatch_window", [](engine::SceneObject& root, const engine::Value& v) {
+        BuildTinkerHatch(root, v, HatchScript::HatchType::Window);
+    });
+}

@@ -1,0 +1,385 @@
+// The tinker boss: which hatch move may come next and the weighted draw, the start move, the
+// scoop's weight cut, the ship-attack queue and its half-health rebuild, the zirovemare health and
+// bar slots, the table checks at load, the pause-aware waits in steps, and the hit rules on the
+// template-built boss.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bosses/BossesInstall.hpp"
+#include "bosses/tinker/TinkerDeck.hpp"
+#include "bosses/tinker/TinkerLava.hpp"
+#include "bosses/tinker/TinkerRules.hpp"
+#include "bosses/tinker/TinkerZirove.hpp"
+#include "enemies/WaterCreaturesTestSupport.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/core/Value.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "foundation/util/StoppableCoroutine.hpp"
+#include "gear/relics/RelicLinks.hpp"
+#include "save/DifficultySettings.hpp"
+
+namespace {
+
+using TinkerRules::HatchKind;
+using TinkerRules::Move;
+using TinkerRules::SubmarineMove;
+
+Move M(const char* name, HatchKind type = HatchKind::Floor, int weight = 100, bool preventSubmerged = false, bool inTest = false)
+{
+    Move m;
+    m.Coroutine = name;
+    m.HatchType = type;
+    m.Weight = weight;
+    m.PreventDuringSubmerged = preventSubmerged;
+    m.IncludeInTest = inTest;
+    return m;
+}
+
+SubmarineMove S(const char* name, int times = 1, bool after = false, bool before = false, bool pipe = false, bool inTest = false)
+{
+    SubmarineMove s;
+    s.Coroutine = name;
+    s.TimesPerWave = times;
+    s.OnlyAfterHalfHealth = after;
+    s.OnlyBeforeHalfHealth = before;
+    s.RequiresPipe = pipe;
+    s.IncludeInTest = inTest;
+    return s;
+}
+
+} // namespace
+
+TEST(TinkerRulesTest, LegalityFollowsSubmergedTestModeAndRepeats)
+{
+    const Move floor = M("A");
+    const Move window = M("W", HatchKind::Window);
+    const Move both = M("B", HatchKind::Both);
+    const Move barred = M("P", HatchKind::Floor, 100, true);
+    const Move tested = M("T", HatchKind::Floor, 100, false, true);
+    struct Case {
+        const char* what;
+        const Move* move;
+        bool allowRepeat, submerged, testMode;
+        const Move* current;
+        bool legal;
+    };
+    const Case cases[] = {
+        {"a fresh move", &floor, false, false, false, &window, true},
+        {"no move follows itself", &floor, false, false, false, &floor, false},
+        {"a repeat when allowed", &floor, true, false, false, &floor, true},
+        {"submerged: a floor move may repeat", &floor, false, true, false, &floor, true},
+        {"submerged: no window move", &window, false, true, false, nullptr, false},
+        {"submerged: no Both move", &both, false, true, false, nullptr, false},
+        {"submerged: barred floor move", &barred, false, true, false, nullptr, false},
+        {"not submerged: the barred move is fine", &barred, false, false, false, nullptr, true},
+        {"test mode: unflagged out", &floor, false, false, true, nullptr, false},
+        {"test mode: flagged may repeat", &tested, false, false, true, &tested, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(TinkerRules::IsLegalMove(*c.move, c.allowRepeat, c.submerged, c.testMode, c.current), c.legal);
+    }
+}
+
+TEST(TinkerRulesTest, WeightsDrawInProportionAndZeroNeverWins)
+{
+    engine::Random::InitState(3);
+    int counts[3] = {0, 0, 0};
+    for (int i = 0; i < 8000; ++i) {
+        const int d = TinkerRules::DrawByWeight({100, 300, 0});
+        ASSERT_GE(d, 0);
+        ++counts[d];
+    }
+    EXPECT_EQ(counts[2], 0);
+    EXPECT_NEAR(static_cast<double>(counts[1]) / counts[0], 3.0, 0.25);
+    EXPECT_EQ(TinkerRules::DrawByWeight({}), -1);
+    EXPECT_EQ(TinkerRules::DrawByWeight({0, 0}), -1);
+}
+
+TEST(TinkerRulesTest, ScoopHalvesToTheNearestEvenWithAFloorOfOne)
+{
+    for (auto [before, after] : std::vector<std::pair<int, int>>{{100, 50}, {3, 2}, {2, 1}, {1, 1}, {5, 2}, {7, 4}}) {
+        SCOPED_TRACE(before);
+        EXPECT_EQ(TinkerRules::ScoopedWeight(before), after);
+    }
+}
+
+TEST(TinkerRulesTest, ZirovemareHealthAndBarSlotsRoundHalvesToEven)
+{
+    const float full = 10.0f * TinkerRules::kZirovemareHealthFactor;
+    EXPECT_FLOAT_EQ(full, 15.0f);
+    const TinkerRules::BarSlots slots = TinkerRules::HealthBarSlots(full, 10.0f);
+    EXPECT_EQ(slots.perm, 8);   // 7.5 goes to 8
+    EXPECT_EQ(slots.permWithoutZirovemare, 5);
+    EXPECT_EQ(TinkerRules::HealthBarSlots(13.0f, 13.0f).perm, 6);   // 6.5 goes to 6
+    EXPECT_TRUE(TinkerRules::AtHalfHealth(5.0f, 10.0f));
+    EXPECT_FALSE(TinkerRules::AtHalfHealth(5.5f, 10.0f));
+}
+
+TEST(TinkerRulesTest, ShipAttacksNeedingAPipeLeaveAPipelessRoomAndTestModeFilters)
+{
+    const std::vector<SubmarineMove> all = {S("FlamePipesCor", 1, false, false, true), S("BombsPipesCor", 1, false, false, true)};
+    EXPECT_TRUE(TinkerRules::FilterSubmarineMoves(all, false, false).empty());
+    EXPECT_EQ(TinkerRules::FilterSubmarineMoves(all, false, true).size(), 2u);
+    const std::vector<SubmarineMove> mixed = {S("DiveCor", 1, false, false, false, true), S("SlamCor")};
+    const auto tested = TinkerRules::FilterSubmarineMoves(mixed, true, false);
+    ASSERT_EQ(tested.size(), 1u);
+    EXPECT_EQ(tested[0].Coroutine, "DiveCor");
+}
+
+TEST(TinkerRulesTest, TheQueueRepeatsEachAttackAndPutsAnAfterHalfAttackFirstWhenForced)
+{
+    const std::vector<SubmarineMove> moves = {S("SlamCor", 2, false, true), S("FlameHatchesCor", 1), S("DiveCor", 1, true),
+                                              S("MissilesCor", 3, true, true)};
+    engine::Random::InitState(11);
+    for (int round = 0; round < 30; ++round) {
+        // Above half: the slam (twice in a row), the flames and the both-flagged missiles (three times).
+        const auto above = TinkerRules::CreateSubmarineQueue(moves, false, false);
+        std::map<int, int> n;
+        for (int i : above) ++n[i];
+        EXPECT_EQ(n, (std::map<int, int>{{0, 2}, {1, 1}, {3, 3}}));
+        for (size_t i = 1; i < above.size(); ++i) {
+            if (above[i] != above[i - 1]) continue;
+            EXPECT_TRUE(above[i] == 0 || above[i] == 3);
+        }
+        // At half with the forced start: an after-half record leads (the dive or the missiles).
+        const auto half = TinkerRules::CreateSubmarineQueue(moves, true, true);
+        ASSERT_FALSE(half.empty());
+        EXPECT_TRUE(half.front() == 2 || half.front() == 3);
+        for (int i : half) EXPECT_NE(i, 0) << "the before-half slam is out at half health";
+    }
+    EXPECT_TRUE(TinkerRules::CreateSubmarineQueue({S("DiveCor", 1, true)}, false, false).empty());
+}
+
+TEST(TinkerRulesTest, TablesAreCheckedAsTheyLoad)
+{
+    const std::vector<std::string_view> routines = {"ThrowSpannerCor", "WalkAroundShipCor"};
+    const engine::Value v = *engine::Value::Parse(R"([{"coroutine": "ThrowSpannerCor", "weight": 300},
+        {"coroutine": "NoSuchRoutine"}, {"coroutine": "WalkAroundShipCor", "hatchType": 2, "scoopable": true}])");
+    const auto moves = TinkerRules::ReadMoves(v, routines, "test");
+    ASSERT_EQ(moves.size(), 2u) << "a record naming no routine is dropped";
+    EXPECT_EQ(moves[0].Weight, 300);
+    EXPECT_EQ(moves[1].HatchType, HatchKind::Both);
+    EXPECT_TRUE(moves[1].Scoopable);
+    EXPECT_TRUE(moves[1].CanInterrupt);
+    EXPECT_EQ(moves[1].MinDistAboveLavaIfSubmerged, 8);
+    EXPECT_TRUE(TinkerRules::HasDrawableMove(moves, false, "test"));
+    // One move cannot follow itself, and zero weights draw nothing.
+    EXPECT_FALSE(TinkerRules::HasDrawableMove({M("A")}, false, "test"));
+    EXPECT_FALSE(TinkerRules::HasDrawableMove({M("A", HatchKind::Floor, 0), M("B", HatchKind::Floor, 0)}, false, "test"));
+    EXPECT_TRUE(TinkerRules::HasDrawableMove({M("A", HatchKind::Floor, 100, false, true)}, true, "test"));
+    const engine::Value ship = *engine::Value::Parse(R"([{"coroutine": "DiveCor", "timesPerWave": 0}, {"coroutine": "Nope"}])");
+    const auto attacks = TinkerRules::ReadSubmarineMoves(ship, {"DiveCor"}, "test");
+    ASSERT_EQ(attacks.size(), 1u);
+    EXPECT_EQ(attacks[0].TimesPerWave, 1) << "a wave of 0 is taken as 1";
+}
+
+namespace {
+
+engine::Routine SecondsWait(TinkerZirove& boss, float seconds, bool& done)
+{
+    co_await boss.WaitForSecondsOrWhilePaused(seconds);
+    done = true;
+}
+
+class TinkerZiroveTest : public WaterCreaturesTest {
+protected:
+    void SetUp() override
+    {
+        WaterCreaturesTest::SetUp();
+        TinkerZirove::RegisterTemplates();
+        engine::Random::InitState(5);
+    }
+    TinkerZirove& Boss()
+    {
+        engine::SceneObject& o = engine::Templates::Instantiate(TinkerZirove::kTemplate, {160.0f, 40.0f, 0.0f}, &levelObject);
+        TinkerZirove& boss = *o.GetComponent<TinkerZirove>();
+        boss.m_Enemy->m_Level = &level;
+        world.RunPendingStarts();
+        return boss;
+    }
+    int StepsUntil(const bool& flag, int limit = 500)
+    {
+        int steps = 0;
+        while (!flag && steps < limit) {
+            Step();
+            ++steps;
+        }
+        return steps;
+    }
+};
+
+} // namespace
+
+TEST_F(TinkerZiroveTest, PauseAwareWaitsLastTheirStepsAndHoldWhilePaused)
+{
+    TinkerZirove& boss = Boss();
+    for (auto [seconds, steps] : std::vector<std::pair<float, int>>{{0.2f, 11}, {0.5f, 25}, {1.0f, 51}, {3.0f, 151}}) {
+        SCOPED_TRACE(seconds);
+        bool done = false;
+        boss.StartRoutine(SecondsWait(boss, seconds, done));
+        EXPECT_EQ(StepsUntil(done), steps);
+    }
+    bool done = false;
+    boss.StartRoutine(SecondsWait(boss, 0.2f, done));
+    Step(5);
+    boss.IsPaused = true;
+    Step(40);
+    EXPECT_FALSE(done) << "a pause holds the wait";
+    boss.IsPaused = false;
+    EXPECT_EQ(StepsUntil(done), 6);
+}
+
+TEST_F(TinkerZiroveTest, TheFirstMoveIsTheStartMoveThenNoMoveFollowsItself)
+{
+    TinkerZirove& boss = Boss();
+    ASSERT_GE(boss.m_Moves.size(), 2u) << "the shipped table";
+    boss.m_TestMode = true;   // the start move is handed out even where it would not be legal
+    const TinkerRules::Move* first = boss.GetRandomMove();
+    EXPECT_EQ(first, &boss.m_StartMove);
+    boss.m_TestMode = false;
+    for (int i = 0; i < 200; ++i) {
+        boss.m_CurrentMove = boss.GetRandomMove();
+        ASSERT_NE(boss.m_CurrentMove, &boss.m_StartMove);
+        const TinkerRules::Move* next = boss.GetRandomMove();
+        ASSERT_NE(next->Coroutine, boss.m_CurrentMove->Coroutine);
+    }
+    // Submerged: only floor moves not barred from it.
+    boss.m_Submerged = true;
+    for (int i = 0; i < 200; ++i) {
+        const TinkerRules::Move* m = boss.GetRandomMove();
+        ASSERT_EQ(m->HatchType, TinkerRules::HatchKind::Floor);
+        ASSERT_FALSE(m->PreventDuringSubmerged);
+    }
+}
+
+TEST_F(TinkerZiroveTest, ADrawWithNothingLegalFallsBackToTheStartMove)
+{
+    TinkerZirove& boss = Boss();
+    boss.GetRandomMove();
+    boss.m_Moves = {M("ThrowSpannerCor")};
+    boss.m_CurrentMove = &boss.m_Moves[0];
+    EXPECT_EQ(boss.GetRandomMove(), &boss.m_StartMove) << "the runner keeps going rather than stopping";
+}
+
+TEST_F(TinkerZiroveTest, ZirovemareRaisesPhaseTwoHealthAndTheSharedScalingSkipsTheBoss)
+{
+    rules.on[DifficultySettings::ID::BOSS_HP] = 2.0f;
+    TinkerZirove& boss = Boss();
+    EXPECT_FLOAT_EQ(boss.m_FullHealth, 15.0f);
+    EXPECT_FLOAT_EQ(boss.m_FullHealthWithZirovemare, 10.0f);
+    const float before = boss.m_Enemy->m_Health;
+    boss.m_Enemy->Init(&level, false);
+    EXPECT_FLOAT_EQ(boss.m_Enemy->m_Health, before) << "the plane's health is not doubled";
+}
+
+TEST_F(TinkerZiroveTest, PhaseTwoHitsInterruptAndALethalHitLeavesTheMoveAlone)
+{
+    TinkerZirove& boss = Boss();
+    boss.PhaseTwo = true;
+    boss.m_Enemy->m_Health = 5.0f;
+    struct Case {
+        float damage;
+        bool bopped;
+        bool hitFlag;
+        bool doBop;
+    };
+    for (const Case& c : {Case{1.0f, true, true, true}, Case{1.0f, false, true, false}, Case{5.0f, true, false, false}}) {
+        SCOPED_TRACE(c.damage);
+        boss.m_HitThisMove = false;
+        boss.m_DoBopAnim = false;
+        boss.m_CurrentMove = &boss.m_Moves[0];
+        bool done = false;
+        boss.m_CurrentMoveCor = StartStoppableRoutine(boss, SecondsWait(boss, 10.0f, done));
+        Enemy::TakeHitData hit;
+        hit.damage = c.damage;
+        hit.bopped = c.bopped;
+        boss.OnTakeHit(&hit);
+        EXPECT_EQ(boss.m_HitThisMove, c.hitFlag);
+        EXPECT_EQ(boss.m_DoBopAnim, c.doBop);
+        EXPECT_EQ(boss.m_CurrentMoveCor == nullptr, c.hitFlag) << "a non-lethal hit stops the move";
+        if (boss.m_CurrentMoveCor) boss.m_CurrentMoveCor->Stop();
+        boss.m_CurrentMoveCor.reset();
+    }
+}
+
+TEST_F(TinkerZiroveTest, APipelessRoomStartsNoShipAttackAndTheRunnerLogsItsMoves)
+{
+    TinkerZirove& boss = Boss();
+    boss.m_SubmarineMoves = {S("FlamePipesCor", 1, false, false, true)};
+    boss.m_TimeBetweenSubMoves = {0.1f, 0.1f};
+    boss.OnPhaseOneEnd();
+    RunFrame(0.02);
+    Step(200);
+    EXPECT_TRUE(boss.m_SubmarineLog.empty());
+    EXPECT_TRUE(boss.PhaseTwo);
+    EXPECT_FLOAT_EQ(boss.m_Enemy->m_Health, boss.m_FullHealth);
+}
+
+TEST_F(TinkerZiroveTest, ALavaBounceCostsTwoAndAScoopHalvesThePopFeetWeight)
+{
+    TinkerZirove& boss = Boss();
+    boss.PhaseTwo = true;
+    boss.m_Enemy->m_PreventDeath = false;
+    boss.m_Enemy->m_Harmless = false;
+    boss.m_Enemy->m_Health = 6.0f;
+    boss.m_Moves = {M("ThrowSpannerCor"), M("PopFeetFromHatchCor", HatchKind::Floor, 3)};
+    boss.Bounce(TinkerZirove::BOUNCE_TYPE::LAVA);
+    EXPECT_FLOAT_EQ(boss.m_Enemy->m_Health, 4.0f);
+    EXPECT_EQ(boss.m_NumLavaBounces, 1);
+    EXPECT_TRUE(boss.m_CanBeHurtByLava);
+    EXPECT_EQ(boss.m_Moves[1].Weight, 3) << "only a scoop cuts the weight";
+    for (int expected : {2, 1, 1}) {
+        boss.Bounce(TinkerZirove::BOUNCE_TYPE::SCOOP);
+        EXPECT_EQ(boss.m_Moves[1].Weight, expected);
+    }
+    EXPECT_FLOAT_EQ(boss.m_Enemy->m_Health, 4.0f) << "a scoop itself takes no health";
+    EXPECT_EQ(boss.m_Moves[0].Weight, 100);
+}
+
+TEST_F(TinkerZiroveTest, TheTransitLogsItsStepsInOrderAndTheMoveStartsAtTheFoundHatch)
+{
+    TinkerZirove& boss = Boss();
+    for (float x : {64.0f, 192.0f}) engine::Templates::Instantiate("Tinker_hatch", {x, 40.0f, 0.0f}, &levelObject);
+    world.RunPendingStarts();
+    boss.m_ShaftShakeTime = 0.1f;
+    boss.OnDelvarEnter();
+    ASSERT_EQ(boss.m_Hatches.size(), 2u);
+    engine::LogCapture log;
+    boss.m_SubmarineMoves.clear();
+    boss.OnPhaseOneEnd();
+    for (int i = 0; i < 400 && boss.m_MoveLog.size() < 2; ++i) {
+        Step();
+        RunFrame(0.02);
+    }
+    ASSERT_GE(boss.m_MoveLog.size(), 2u);
+    EXPECT_EQ(boss.m_MoveLog[0], boss.m_StartMove.Coroutine);
+    // The order of the first transit (no hatch yet) and of the second (back in, then out again).
+    const std::vector<std::string> order = {"Next Move: FirstMoveCor", "Start HatchMovCor", "No hatch found - pick a random hatch...",
+                                            "Found hatch, leaving hatch...", "Do Move: FirstMoveCor", "Next Move: ",
+                                            "Start HatchMovCor", "Enter Current Hatch", "Close Current Hatch",
+                                            "No hatch found - pick a random hatch...", "Found hatch, leaving hatch...", "Do Move: "};
+    size_t at = 0;
+    for (const engine::LogLine& line : log.Lines()) {
+        if (at < order.size() && line.text.find(order[at]) != std::string::npos) ++at;
+    }
+    EXPECT_EQ(at, order.size()) << "stopped before: " << (at < order.size() ? order[at] : std::string());
+    ASSERT_NE(boss.m_CurrentHatch, nullptr);
+    EXPECT_TRUE(boss.m_CurrentHatch->Occupied);
+}
+
+TEST_F(TinkerZiroveTest, TheRelicHookTellsThePlanePhaseFromTheSecond)
+{
+    BossesInstall::InstallLinks();
+    TinkerZirove& boss = Boss();
+    Enemy& other = MakeEnemy();
+    EXPECT_TRUE(RelicLinks::Get().tinkerBeforeSecondPhase(*boss.m_Enemy));
+    boss.PhaseTwo = true;
+    EXPECT_FALSE(RelicLinks::Get().tinkerBeforeSecondPhase(*boss.m_Enemy));
+    EXPECT_FALSE(RelicLinks::Get().tinkerBeforeSecondPhase(other)) << "any other enemy";
+}
