@@ -121,6 +121,21 @@ public:
 
     // Stops every routine on Zerar (waits included) and returns it to its neutral flight.
     void Reset();
+
+    // Behaviours: each resets Zerar first and starts its own routine.
+    void DoIntro();
+    void DoMoveToHiFivePos();
+    void DoIdle(bool layerBehindHKUntilAtTarget);
+    // No reset: flies in from above the screen, takes the defeat display and carries it off; the
+    // handle ends once Zerar is on its way off the screen.
+    engine::RoutineHandle DoCarryOnDeath();
+    // Flies to the boss's first boomerang start point and hovers there.
+    void DoGoToHiveZiroveForBoomerang();
+    // Thrown from the boss's throw point along the boomerang arc, then idle again.
+    void DoBoomerang(int bossFacing);
+    // The dive's height at curX across a span of the screen: maxY at both ends, distY lower midway.
+    float GetHeightOfSwoop(float curX, float width, float maxY, float distY, float padding);
+    int m_IdleDives = 0;   // dives begun, for the harness and tests
     void OnTakeHit(Enemy::TakeHitData* data);
     void DoStun(Enemy::TakeHitData* data);
     void OnDeath();
@@ -143,6 +158,12 @@ protected:
 
 private:
     engine::Routine StunCor(Enemy::TakeHitData data);
+    engine::Routine IntroCor();
+    engine::Routine HiFiveCor();
+    engine::Routine IdleCor(bool layerBehind);
+    engine::Routine CarryOnDeathCor();
+    engine::Routine GoToBoomerangCor();
+    engine::Routine BoomerangCor(int bossFacing);
     engine::Rigidbody* Body() const;
     void UpdateTurnAnim();
     void UpdateFlight();
