@@ -2,6 +2,7 @@
 #include "bosses/framework/Boss.hpp"
 #include "bosses/framework/BossParts.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
+#include "bosses/framework/DefeatBranchLinks.hpp"
 #include "bosses/hive/HiveZirove.hpp"
 #include "bosses/hive/ZerarScript.hpp"
 #include "enemies/framework/EnemyTemplateParts.hpp"
@@ -165,6 +166,7 @@ void BuildHiveZerar(engine::SceneObject& root, const engine::Value& v)
     Enemy& enemy = EnemyTemplateParts::Build(root, v, ZerarScript::kTemplate, "ZERAR", HiveZerarClips(), true);
     enemy.m_DestroyOnDeath = false;
     enemy.m_CanBePushedByWind = false;
+    enemy.m_ShortFreeze = true;   // frozen as briefly as the boss it fights beside
     enemy.m_Body->SetGravityScale(0.0f);
     enemy.m_Body->SetFreezeRotation(true);
     engine::SceneObject& picture = EnemyTemplateParts::PictureOnChild(root, enemy);
@@ -211,4 +213,7 @@ void HiveZirove::RegisterTemplates()
     engine::Templates::Register(std::string(kTemplate), BuildHiveBoss);
     engine::Templates::Register(std::string(ZerarScript::kTemplate), BuildHiveZerar);
     HiveDefeat::RegisterBranch();
+    DefeatBranchLinks::Get().hivePartnerDeactivate = [] {
+        if (ZerarScript* zerar = ZerarScript::Instance()) zerar->GetObject().SetActive(false);
+    };
 }

@@ -210,7 +210,8 @@ engine::Routine ZerarScript::CarryOnDeathCor()
     co_await WaitUntilOrWhilePaused([&bossAnim, display] {
         engine::SceneObject* d = display();
         Animated* anim = d ? d->GetComponentInChildren<Animated>() : nullptr;
-        return !anim || anim != bossAnim || anim->GetCurrentAnimation() == "carryloop";
+        // A display without the carry clips is taken at once.
+        return !anim || anim != bossAnim || !anim->HasAnimation("carryloop") || anim->GetCurrentAnimation() == "carryloop";
     });
     HiveZirove::ChargeWithZerarTeleSFX();
     if (engine::SceneObject* d = display()) {

@@ -255,6 +255,13 @@ TEST_F(HiveZiroveTest, TheWalkTurnsAtAWallItCannotJumpAndNeverAtRandomNextToTheH
     }
 }
 
+TEST_F(HiveZiroveTest, TheBossAndItsPartnerFreezeAsBrieflyAsBosses)
+{
+    HiveZirove& boss = Boss();
+    EXPECT_EQ(boss.m_Enemy->FreezeFrames(), Enemy::kShortFreezeFrames);
+    EXPECT_EQ(zerar->m_Enemy->FreezeFrames(), Enemy::kShortFreezeFrames);
+}
+
 TEST_F(HiveZiroveTest, TheNextPhaseHalvesTheTruncatedHealth)
 {
     HiveZirove& boss = Boss();
