@@ -46,7 +46,7 @@ const std::vector<HiveClip>& HiveBossClips()
 const std::vector<HiveClip>& HiveZerarClips()
 {
     static const HiveClipTable table("zerar", {"fly", "flyfast", "turn", "turnfast", "turnhold", "stun", "dig", "carry",
-                                              "boomerang", "boomerangend"});
+                                              "boomerang", "boomerangend", "digfinish"});
     return table.clips;
 }
 
@@ -125,6 +125,9 @@ void BuildHiveBoss(engine::SceneObject& root, const engine::Value& v)
     boss.m_GroundDetection = &ground;
     boss.m_AngryMarks = &marksAnim;
     boss.m_Renderer = enemy.m_SpriteRenderer;
+    boss.m_DirtBallTemplate = v["dirtBallPrefab"].AsString(boss.m_DirtBallTemplate);
+    boss.m_MegaBallTemplate = v["megaBallPrefab"].AsString(boss.m_MegaBallTemplate);
+    boss.m_ReboundBallTemplate = v["reboundBallPrefab"].AsString(boss.m_ReboundBallTemplate);
     boss.m_WalkSpeed = v["walkSpeed"].AsFloat(boss.m_WalkSpeed);
     boss.m_AngryWalkSpeed = v["angryWalkSpeed"].AsFloat(boss.m_AngryWalkSpeed);
     boss.m_JumpForce = v["jumpForce"].AsFloat(boss.m_JumpForce);

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "bosses/framework/BossDeathControl.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
+#include "bosses/hive/HKReboundBall.hpp"
 #include "bosses/hive/ZerarScript.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
@@ -16,7 +19,9 @@
 #include "engine/render/Material.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "stage/StageController.hpp"
@@ -304,6 +309,14 @@ bool HiveZirove::Evaluate(HiveMoveCycle::Condition condition) const
 
 bool HiveZirove::PickMove()
 {
+    // A room without a vault point has no dirt ball: the move leaves the table (said once).
+    auto& states = m_Cycle.m_States;
+    const auto dirtball = [](const HiveMoveCycle::HiveZiroveState& st) { return st.move == HiveMoveCycle::Move::DirtballCor; };
+    if (std::any_of(states.begin(), states.end(), dirtball) && !DirtballVaultPoint()) {
+        engine::Log::Error("hive boss: the room has no waypoint of priority 2; the dirt-ball move leaves the table");
+        states.erase(std::remove_if(states.begin(), states.end(), dirtball), states.end());
+        m_Cycle.m_Previous = -1;
+    }
     const auto evaluate = [this](HiveMoveCycle::Condition c) { return Evaluate(c); };
     std::function<std::optional<int>()> forced;
     if (!debugForcedMove.empty()) {
@@ -381,8 +394,10 @@ engine::Routine HiveZirove::MoveCor(HiveMoveCycle::Move move)
     StopWalk();
     if (move == HiveMoveCycle::Move::BoomerangCor && ZerarScript::Instance()) {
         co_await BoomerangCor();
+    } else if (move == HiveMoveCycle::Move::DirtballCor && ZerarScript::Instance() && DirtballVaultPoint()) {
+        co_await DirtballCor();
     } else {
-        // The flight, net and dirt-ball moves come with their partner's carry, net and digging;
+        // The flight and net moves come with their partner's carry and net attack;
         // until then such a move holds the boss still for a moment and hands back, so the cycle,
         // its cooldowns and anger run as in the fight.
         if (engine::Rigidbody* body = Body()) body->SetVelocity({0.0f, body->Velocity().y});
@@ -431,6 +446,155 @@ engine::Routine HiveZirove::BoomerangCor()
     });
     if (m_Enemy) m_Enemy->Flip(facing > 0);
     SetConstraintsR();
+}
+
+std::optional<engine::Vec3> HiveZirove::DirtballVaultPoint() const
+{
+    const StageController* stage = StageController::Instance();
+    const Level* level = stage && stage->m_CurrentLevel ? stage->m_CurrentLevel : (m_Enemy ? m_Enemy->m_Level : nullptr);
+    if (!level) return std::nullopt;
+    const float bossX = GetObject().Position().x;
+    std::vector<const Level::WayPoint*> far, all;
+    for (const Level::WayPoint& w : level->m_WayPoints) {
+        if (w.priority != 2) continue;
+        all.push_back(&w);
+        if (std::fabs(w.position.x - bossX) > 48.0f) far.push_back(&w);
+    }
+    const std::vector<const Level::WayPoint*>& pool = far.empty() ? all : far;
+    if (pool.empty()) return std::nullopt;
+    const Player* hero = NearestHero();
+    const float heroX = hero ? hero->GetObject().Position().x : bossX;
+    const Level::WayPoint* best = pool.front();
+    for (const Level::WayPoint* w : pool)
+        if (std::fabs(w->position.x - heroX) > std::fabs(best->position.x - heroX)) best = w;
+    return level->GetObject().TransformPoint(best->position);
+}
+
+engine::Routine HiveZirove::DirtballCor()
+{
+    // The partner digs a ball up while the boss walks on.
+    StartWalk();
+    if (ZerarScript* zerar = ZerarScript::Instance()) zerar->DoDigging();
+    co_await WaitUntilOrWhilePaused([] {
+        const ZerarScript* z = ZerarScript::Instance();
+        return !z || z->GetCurrentAnimation() == "dig";
+    });
+    co_await WaitUntilOrWhilePaused([this] { return Evaluate(HiveMoveCycle::Condition::IsWalkingOnGround); });
+    if (m_Enemy) m_Enemy->SetPushableByWind(false, false);
+    StopWalk();
+    const engine::Vec3 vault = DirtballVaultPoint().value_or(GetObject().Position());
+    const engine::Vec3 ground = GetGroundPosition(vault, 300.0f);
+    FaceToward(vault.x);
+    Play("prepjump", true);
+    if (engine::Rigidbody* body = Body()) {
+        body->SetKinematic(false);
+        body->SetVelocity({});
+    }
+    SetConstraintsX();
+    m_Cycle.m_HitCount = 0;
+    m_Cycle.m_HitTimer = 0;
+    float prep = IsAngry() ? 10.0f : 60.0f;
+    for (;;) {
+        const ZerarScript* z = ZerarScript::Instance();
+        if (!z || !z->IsGrounded()) break;
+        prep -= 1.0f;
+        if (prep > 5.0f && m_Cycle.m_HitCount > 0) prep = 5.0f;
+        if (prep <= 0.0f) break;
+        co_await WaitForFramesOrWhilePaused(1);
+    }
+    // The throw: no distress breaks it off from here.
+    m_CurrentMoveAllowsDistress = false;
+    ToggleHitBox(false);
+    if (ZerarScript* zerar = ZerarScript::Instance()) zerar->DoStopDigging();
+    SetConstraintsR();
+    if (engine::Rigidbody* body = Body()) {
+        body->SetVelocity({});
+        body->SetKinematic(true);
+    }
+    const float r = engine::Random::Value();
+    const BallType type = BallFor(r, IsAngry());
+    const engine::Vec3 bossStart = GetObject().Position();
+    const float k = IsAngry() ? 1.2f : 1.07f;
+    float t = 0.0f;
+    std::string clip = CurrentAnimation();
+    while (t < 1.0f) {
+        t = std::clamp(t + HzStepSeconds() * 0.7f * k, 0.0f, 1.0f);
+        engine::Vec3 base;
+        if (t < 0.5f) {
+            const std::string want = t > 0.25f ? "fall" : "jump";
+            if (want == "jump" && clip != "jump") JumpSFX();
+            Play(want);
+            clip = want;
+            base = bossStart + (ground - bossStart) * (2.0f * t);
+        } else {
+            ToggleHitBox(true);
+            if (clip != "vault") {
+                JumpSFX();
+                HiveVaultSFX();
+            }
+            Play("vault");
+            clip = "vault";
+            base = ground + (vault - ground) * (2.0f * t - 1.0f);
+        }
+        const float hop = 64.0f * std::fabs(std::sin(2.0f * std::numbers::pi_v<float> * t));
+        GetObject().SetPosition(engine::Vec3{base.x, base.y + hop, bossStart.z});
+        if (engine::Rigidbody* body = Body()) body->SetPosition({base.x, base.y + hop});
+        co_await WaitForFramesOrWhilePaused(1);
+    }
+    ToggleHitBox(true);
+    Play("whack", true);
+    if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(2.0f, 2.0f, 1.3f, 0.82f, 1.0f, false, true);
+    SmallImpactSFX();
+    if (const Player* hero = NearestHero()) FaceToward(hero->GetObject().Position().x);
+    ThrowBall(type);
+    co_await WaitForSecondsOrWhilePaused(0.5f);
+    if (engine::Rigidbody* body = Body()) body->SetKinematic(false);
+    Play("fall", true);
+    if (m_Enemy) m_Enemy->SetPushableByWind(true, false);
+    co_await WaitUntilOrWhilePaused([this] {
+        const engine::Rigidbody* body = Body();
+        return (!body || body->Velocity().y <= 0.0f) && IsGrounded();
+    });
+}
+
+void HiveZirove::ThrowBall(BallType type)
+{
+    m_LastBall = type;
+    ++m_BallsThrown;
+    engine::SceneObject* parent = GetObject().Parent();
+    const engine::Vec3 at = GetObject().Position() + engine::Vec3{0.0f, 32.0f, 0.0f};
+    const Player* hero = NearestHero();
+    const engine::Vec3 target = hero ? hero->GetObject().Position() : at + engine::Vec3{static_cast<float>(GetFacingDir()) * 100.0f, 0.0f, 0.0f};
+    const auto make = [&](const std::string& name) -> engine::SceneObject* {
+        engine::SceneObject* ball = engine::Templates::TryInstantiate(name, at, parent);
+        if (!ball) engine::Log::Error("hive boss: no \"" + name + "\" template; the ball is not thrown");
+        return ball;
+    };
+    switch (type) {
+    case BallType::MegaBall:
+        BigSquishyImpactSFX();
+        if (engine::SceneObject* ball = make(m_MegaBallTemplate)) {
+            ball->SetLocalScale(engine::Vec3{2.0f, 2.0f, 1.0f});
+            if (SpitProjectile* spit = ball->GetComponent<SpitProjectile>()) spit->Init(target, nullptr, IsAngry(), SpitProjectile::kHit);
+        }
+        break;
+    case BallType::ReboundBall: {
+        SquishyImpactSFX();
+        const int f = GetFacingDir();
+        const int sign = engine::Random::Range(0, 2) * 2 - 1;
+        const struct { int facing, y; float speed; } balls[] = {{f, -1, 210.0f}, {f, 1, 145.0f}, {-f, sign, 130.0f}};
+        for (const auto& b : balls)
+            if (engine::SceneObject* ball = make(m_ReboundBallTemplate))
+                if (HKReboundBall* rebound = ball->GetComponent<HKReboundBall>()) rebound->Init(b.facing, b.y, b.speed, 4);
+        break;
+    }
+    case BallType::SpitBall:
+        SolidImpactSFX();
+        if (engine::SceneObject* ball = make(m_DirtBallTemplate)) {
+            if (SpitProjectile* spit = ball->GetComponent<SpitProjectile>()) spit->Init(target, &GetObject(), true, SpitProjectile::kIdle);
+        }
+        break;
+    }
 }
 
 // ---- reactions ----

@@ -4,12 +4,14 @@
 // asks it for a distress (then anger) and for a whistle before a dive. Its routines and Zerar's
 // carry wait in its own pause-aware waits, which hold while its reset component has it deactivated.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bosses/hive/HiveMoveCycle.hpp"
 #include "enemies/framework/Enemy.hpp"
+#include "enemies/framework/SpitProjectile.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Routine.hpp"
@@ -26,7 +28,7 @@ class Rigidbody;
 class SpriteRenderer;
 } // namespace engine
 
-class HiveZirove : public engine::Component {
+class HiveZirove : public engine::Component, public IDirtBallTarget {
 public:
     static constexpr std::string_view kTemplate = "HiveZirove";
     static HiveZirove* Instance;
@@ -91,7 +93,7 @@ public:
     void OnNextPhase();
     void OnDeactivate();
     void OnReactivate();
-    void OnHitByDirtBall();
+    void OnHitByDirtBall() override;
     void FixedStep();
 
     // What Zerar asks.
@@ -112,6 +114,15 @@ public:
     void OnStateEnd(HiveMoveCycle::Move move, bool net);
     void StopCurrentState(bool net);
     bool MoveRunning() const { return m_HasCurrentState; }
+
+    // The dirt ball's vault point: among the priority-2 waypoints of the current level (those more
+    // than 48 from the boss in x, else all), the one farthest in x from the hero; none without any.
+    std::optional<engine::Vec3> DirtballVaultPoint() const;
+    std::string m_DirtBallTemplate = std::string(SpitProjectile::kSpitBallTemplate);
+    std::string m_MegaBallTemplate = std::string(SpitProjectile::kSpitBallTemplate);
+    std::string m_ReboundBallTemplate = "Hive rebound ball";
+    BallType m_LastBall = BallType::SpitBall;
+    int m_BallsThrown = 0;
 
     // Walking and the probes.
     void StartWalk();
@@ -191,4 +202,6 @@ private:
     engine::Routine DropAfterFlightCor();
     engine::Routine MoveCor(HiveMoveCycle::Move move);
     engine::Routine BoomerangCor();
+    engine::Routine DirtballCor();
+    void ThrowBall(BallType type);
 };

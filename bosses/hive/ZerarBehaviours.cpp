@@ -16,6 +16,7 @@
 #include "player/hero/Player.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
@@ -297,5 +298,73 @@ engine::Routine ZerarScript::BoomerangCor(int bossFacing)
         m_TargetPos = p;
         m_UnlerpedPos = p;
         co_await WaitForFramesOrWhilePaused(1);
+    }
+}
+
+std::optional<engine::Vec3> ZerarScript::GetWaypointClosestToHivezirove() const
+{
+    const StageController* stage = StageController::Instance();
+    const Level* level = stage && stage->m_CurrentLevel ? stage->m_CurrentLevel : (m_Enemy ? m_Enemy->m_Level : nullptr);
+    if (!level) return std::nullopt;
+    std::vector<engine::Vec3> spots;
+    for (const Level::WayPoint& w : level->m_WayPoints)
+        if (w.priority == 1) spots.push_back(w.position);
+    if (spots.empty()) return std::nullopt;
+    const Player* hero = stage ? stage->GetPlayer(1) : nullptr;
+    const float heroX = hero ? hero->GetObject().Position().x : GetObject().Position().x;
+    std::stable_sort(spots.begin(), spots.end(),
+                     [heroX](const engine::Vec3& a, const engine::Vec3& b) { return std::fabs(a.x - heroX) < std::fabs(b.x - heroX); });
+    const int n = static_cast<int>(spots.size());
+    int index = n - 1;
+    if (n == 3) index = engine::Random::Range(1, 3);
+    else if (n > 3) index = engine::Random::Range(2, n);
+    return level->GetObject().TransformPoint(spots[static_cast<size_t>(index)] + engine::Vec3{0.0f, -16.0f, 0.0f});
+}
+
+void ZerarScript::DoDigging()
+{
+    Reset();
+    StartRoutine(DiggingCor());
+}
+
+engine::Routine ZerarScript::DiggingCor()
+{
+    m_FlyToTarget = true;
+    m_CanStun = true;
+    // A room without a dig spot: it digs where it is.
+    const engine::Vec3 spot = GetWaypointClosestToHivezirove().value_or(GetObject().Position());
+    m_TargetPos = spot;
+    if (HiveZirove* boss = HiveZirove::Instance) m_TargetPos = boss->GetGroundPosition(spot, 300.0f);
+    m_FlySpeed = 6.0f;
+    ZbPlay(m_Enemy, "flyfast", true);
+    co_await WaitUntilOrWhilePaused([this] { return DistanceToTarget(1.0f); });
+    ZbPlay(m_Enemy, "dig", true);
+    HiveZirove::ZerarDigSFX();
+    if (m_Shake) m_Shake->StartShake(1.0f, 0.0f, true, 1.3f, 0.87f);
+    if (m_DigSprite) m_DigSprite->SetActive(true);
+}
+
+void ZerarScript::DoStopDigging()
+{
+    Reset();
+    if (m_DigSprite) m_DigSprite->SetActive(true);
+    StartRoutine(StopDiggingCor());
+}
+
+engine::Routine ZerarScript::StopDiggingCor()
+{
+    if (m_Shake) m_Shake->StopShake();
+    ZbPlay(m_Enemy, "digfinish", true);
+    HiveZirove::ZerarThrowProjectileSFX();
+    int timer = 39;
+    for (;;) {
+        if (m_DigSprite) m_DigSprite->SetActive(IsGrounded());
+        co_await WaitForFramesOrWhilePaused(1);
+        if (timer < 1) {
+            if (m_DigSprite) m_DigSprite->SetActive(false);
+            DoIdle(false);
+            co_return;
+        }
+        --timer;
     }
 }

@@ -3,9 +3,13 @@
 // command, the ball draw, the defeat's feat, and the partner's idle dives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bosses/hive/HKReboundBall.hpp"
 #include "bosses/hive/HiveZirove.hpp"
 #include "bosses/hive/ZerarScript.hpp"
 #include "enemies/WaterCreaturesTestSupport.hpp"
@@ -16,6 +20,7 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "levelgen/Level.hpp"
 #include "story/feats/FeatsManager.hpp"
 
 namespace {
@@ -26,6 +31,8 @@ protected:
     {
         WaterCreaturesTest::SetUp();
         HiveZirove::RegisterTemplates();
+        HKReboundBall::RegisterTemplates();
+        SpitProjectile::RegisterTemplates();
         engine::Random::InitState(7);
     }
 
@@ -367,4 +374,105 @@ TEST_F(HiveZiroveTest, TheBoomerangMoveFetchesThePartnerThrowsItAndEndsWhenItIsB
     EXPECT_EQ(boss.GetFacingDir(), -1) << "it faces the way it faced before";
     EXPECT_TRUE(boss.m_CanPickMove);
     EXPECT_TRUE(boss.IsRunning(boss.m_WalkCor));
+}
+
+TEST_F(HiveZiroveTest, TheVaultPointIsThePriorityTwoWaypointFarthestFromTheHero)
+{
+    HiveZirove& boss = Boss({160.0f, 0.0f, 0.0f}, false);   // the hero stands at x 60
+    struct Case {
+        const char* what;
+        std::vector<Level::WayPoint> points;   // level-local (the level sits at y 320)
+        std::optional<float> wantX;
+    };
+    const Case cases[] = {
+        {"none", {}, std::nullopt},
+        {"only priority 1", {{{300.0f, -300.0f, 0.0f}, 1}}, std::nullopt},
+        {"the farther of two", {{{20.0f, -300.0f, 0.0f}, 2}, {{300.0f, -300.0f, 0.0f}, 2}}, 300.0f},
+        {"not beside the boss", {{{180.0f, -300.0f, 0.0f}, 2}, {{40.0f, -300.0f, 0.0f}, 2}}, 40.0f},
+        {"all beside it: all count", {{{150.0f, -300.0f, 0.0f}, 2}, {{200.0f, -300.0f, 0.0f}, 2}}, 200.0f},
+    };
+    for (const Case& c : cases) {
+        level.m_WayPoints = c.points;
+        const std::optional<engine::Vec3> at = boss.DirtballVaultPoint();
+        ASSERT_EQ(at.has_value(), c.wantX.has_value()) << c.what;
+        if (at) {
+            EXPECT_FLOAT_EQ(at->x, *c.wantX) << c.what;
+            EXPECT_FLOAT_EQ(at->y, 20.0f) << c.what << ": in world units";
+        }
+    }
+}
+
+TEST_F(HiveZiroveTest, ThePartnerNeverDigsAtTheWaypointsNearestTheHero)
+{
+    Boss();
+    struct Case {
+        int count;
+        int nearestAllowed;   // rank (0 nearest the hero) of the nearest spot it may dig at
+        int farthest;
+    };
+    for (const Case& c : {Case{1, 0, 0}, Case{2, 1, 1}, Case{3, 1, 2}, Case{5, 2, 4}}) {
+        level.m_WayPoints.clear();
+        // Ranked by distance from the hero at x 60: rank r at x 60 + 30 (r + 1).
+        for (int r = c.count - 1; r >= 0; --r) level.m_WayPoints.push_back({{60.0f + 30.0f * static_cast<float>(r + 1), -300.0f, 0.0f}, 1});
+        for (int draw = 0; draw < 30; ++draw) {
+            const std::optional<engine::Vec3> spot = zerar->GetWaypointClosestToHivezirove();
+            ASSERT_TRUE(spot) << c.count;
+            const int rank = static_cast<int>(std::lround((spot->x - 60.0f) / 30.0f)) - 1;
+            EXPECT_GE(rank, c.nearestAllowed) << c.count;
+            EXPECT_LE(rank, c.farthest) << c.count;
+            EXPECT_FLOAT_EQ(spot->y, 4.0f) << "16 under the waypoint";
+        }
+    }
+    level.m_WayPoints.clear();
+    EXPECT_FALSE(zerar->GetWaypointClosestToHivezirove());
+}
+
+TEST_F(HiveZiroveTest, WithoutAVaultPointTheDirtBallLeavesTheTableOnce)
+{
+    HiveZirove& boss = Boss();
+    level.m_WayPoints.clear();
+    engine::Value table = engine::Value::MakeArray();
+    for (const char* name : {"DirtballCor", "FlightCor"}) {
+        engine::Value row = engine::Value::MakeObject();
+        row.Set("CoroutineName", engine::Value(name));
+        table.Append(row);
+    }
+    boss.m_Cycle.m_States = HiveMoveCycle::LoadTable(table);
+    boss.m_Cycle.m_ChooseMoveTimer = 1000;
+    engine::LogCapture log;
+    boss.PickMove();
+    boss.PickMove();
+    ASSERT_EQ(boss.m_Cycle.m_States.size(), 1u);
+    EXPECT_EQ(boss.m_Cycle.m_States[0].move, HiveMoveCycle::Move::FlightCor);
+    EXPECT_EQ(log.Count("no waypoint of priority 2"), 1);
+}
+
+TEST_F(HiveZiroveTest, TheDirtBallMoveDigsVaultsToItsPointAndThrowsABall)
+{
+    HiveZirove& boss = Boss({160.0f, 0.0f, 0.0f});
+    level.m_WayPoints = {{{300.0f, -300.0f, 0.0f}, 1}, {{340.0f, -300.0f, 0.0f}, 1}, {{320.0f, -250.0f, 0.0f}, 2}};
+    Step(60);
+    engine::Value table = engine::Value::MakeArray();
+    engine::Value row = engine::Value::MakeObject();
+    row.Set("CoroutineName", engine::Value("DirtballCor"));
+    table.Append(row);
+    boss.m_Cycle.m_States = HiveMoveCycle::LoadTable(table);
+    boss.m_CanPickMove = false;
+    boss.StartState(0);
+    bool dug = false;
+    float highest = -1e9f;
+    int steps = 0;
+    while (boss.MoveRunning() && steps < 2000) {
+        Step();
+        ++steps;
+        dug = dug || zerar->GetCurrentAnimation() == "dig";
+        highest = std::max(highest, boss.GetObject().Position().y);
+    }
+    EXPECT_FALSE(boss.MoveRunning()) << steps;
+    EXPECT_TRUE(dug);
+    EXPECT_EQ(boss.m_BallsThrown, 1);
+    const size_t balls = world.FindComponents<SpitProjectile>().size() + world.FindComponents<HKReboundBall>().size();
+    EXPECT_EQ(balls, boss.m_LastBall == HiveZirove::BallType::ReboundBall ? 3u : 1u);
+    EXPECT_GE(highest, 70.0f - 1.0f) << "up to the vault point (y 70)";
+    EXPECT_TRUE(boss.m_CanPickMove);
 }
