@@ -13,6 +13,7 @@
 #include "bosses/framework/TestBoss.hpp"
 #include "bosses/hive/ExplodingLantern.hpp"
 #include "bosses/hive/HKReboundBall.hpp"
+#include "bosses/hive/HiveZirove.hpp"
 #include "bosses/molethief/FloatingBankedGemsTally.hpp"
 #include "bosses/molethief/MoleThief.hpp"
 #include "bosses/ridur/DKCastleBackgroundRise.hpp"
@@ -143,6 +144,7 @@ void RegisterTemplates()
     BossDeathControl::RegisterTemplate();
     HKReboundBall::RegisterTemplates();
     ExplodingLantern::RegisterTemplates();
+    HiveZirove::RegisterTemplates();   // with its partner and its ending
     AquaMoleZirove::RegisterTemplates();   // its ending joins the sequence's branches
     TinkerLavaParts::RegisterTemplates();
     TinkerZirove::RegisterTemplates();

@@ -968,6 +968,7 @@ void BossDeathControl::CleanUpDefeatObjects()
         if (part) part->SetActive(false);
     }
     if (Animated* bolt = m_Lightning.Get()) bolt->GetObject().SetActive(false);
+    if (const auto& partner = DefeatBranchLinks::Get().hivePartnerDeactivate) partner();
 }
 
 // The spore boss hops off the floor away from the hero, hops once more lower, and drops out of

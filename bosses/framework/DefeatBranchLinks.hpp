@@ -19,6 +19,8 @@ struct Hooks {
     Hook<void()> enchantressStopThreat{"DefeatBranchLinks.enchantressStopThreat", LinkOwner::kBosses};
     // The shield-zirove ally and both owls of the final fight step aside.
     Hook<void()> enchantressAlliesStandDown{"DefeatBranchLinks.enchantressAlliesStandDown", LinkOwner::kBosses};
+    // A skipped defeat switches the hive boss's partner bug off.
+    Hook<void()> hivePartnerDeactivate{"DefeatBranchLinks.hivePartnerDeactivate", LinkOwner::kBosses};
     // The creeping vines hear that the enchantress is beaten.
     Hook<void()> creepingVinesEnchantressDefeated{"DefeatBranchLinks.creepingVinesEnchantressDefeated", LinkOwner::kBosses};
 };

@@ -143,7 +143,8 @@ std::vector<int> Cycle::BopCandidates(const Evaluate& evaluate) const
 }
 
 std::optional<int> Cycle::Choose(const Evaluate& evaluate, const std::function<int(int)>& draw,
-                                 const std::function<int(int, int)>& cooldownDraw)
+                                 const std::function<int(int, int)>& cooldownDraw,
+                                 const std::function<std::optional<int>()>& forced)
 {
     const std::vector<int> regular = Candidates(evaluate);
     std::optional<int> chosen;
@@ -155,7 +156,11 @@ std::optional<int> Cycle::Choose(const Evaluate& evaluate, const std::function<i
             m_BopTimer = 0;
         }
     }
-    if (!chosen && !regular.empty()) chosen = regular[static_cast<size_t>(draw(static_cast<int>(regular.size())))];
+    if (!chosen && !regular.empty()) {
+        chosen = regular[static_cast<size_t>(draw(static_cast<int>(regular.size())))];
+        if (forced)
+            if (const std::optional<int> f = forced()) chosen = f;
+    }
     if (!chosen) return std::nullopt;
     HiveZiroveState& s = m_States[static_cast<size_t>(*chosen)];
     s.m_LastUseFrame = m_ChooseMoveTimer;

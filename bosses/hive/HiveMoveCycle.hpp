@@ -68,8 +68,10 @@ public:
     std::vector<int> Candidates(const Evaluate& evaluate) const;
     std::vector<int> BopCandidates(const Evaluate& evaluate) const;
     // One pass of the choice; draw(n) answers an index in [0, n). The chosen entry's index, or none.
+    // forced, when set, may replace a regular (not a bop) choice by the entry it answers.
     std::optional<int> Choose(const Evaluate& evaluate, const std::function<int(int)>& draw,
-                              const std::function<int(int, int)>& cooldownDraw);
+                              const std::function<int(int, int)>& cooldownDraw,
+                              const std::function<std::optional<int>()>& forced = {});
     // A move ended (net: after a catch, the general cooldown does not restart).
     void OnStateEnd(Move move, bool net);
     void ClearAnger();

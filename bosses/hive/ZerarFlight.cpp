@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace ZerarFlight {
 
@@ -43,6 +44,40 @@ void Step(State& s, const Inputs& in)
         s.visible.y = in.snapY ? u.y : s.visible.y + (u.y - s.visible.y) * v;
         s.visible.z = 0.0f;
     }
+}
+
+BoomerangArc::BoomerangArc(bool right, int decel) : goingRight(right), decelTime(decel)
+{
+    dirVec = {right ? 1.0f : -1.0f, 0.0f, 0.0f};
+    targetDir = {-dirVec.x, 0.0f, 0.0f};
+}
+
+BoomerangArc::Event BoomerangArc::Step(float distanceToEdge)
+{
+    if (bendTimer == 0 && distanceToEdge < 100.0f) bendTimer = 1;
+    if (bendTimer >= 1) {
+        ++bendTimer;
+        const float a = (goingRight ? 1.0f : -1.0f) * std::numbers::pi_v<float> / 20.0f;
+        const float c = std::cos(a), s = std::sin(a);
+        dirVec = {dirVec.x * c - dirVec.y * s, dirVec.x * s + dirVec.y * c, 0.0f};
+        if (!hasStartedAccelerating && dirVec.y > 0.85f) hasStartedAccelerating = true;
+        speed += ((hasStartedAccelerating ? 9.0f : 4.0f) - speed) * 0.2f;
+        if (dirVec.x * targetDir.x + dirVec.y * targetDir.y > 0.85f) {
+            bendTimer = -1;
+            dirVec = targetDir;
+            hasFinishedBendTimer = 1;
+        }
+    }
+    Event event = Event::NONE;
+    if (hasFinishedBendTimer >= 1) {
+        ++hasFinishedBendTimer;
+        if (hasFinishedBendTimer == decelTime) event = Event::END_CLIP;
+        if (hasFinishedBendTimer > decelTime) {
+            speed *= 0.9f;
+            if (speed < 0.1f) return Event::STOPPED;
+        }
+    }
+    return event;
 }
 
 } // namespace ZerarFlight

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "bosses/framework/BossDeathControl.hpp"
 #include "bosses/hive/ZerarFlight.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
@@ -260,6 +261,12 @@ void ZerarScript::FixedStep()
     }
     m_Idle_BobTimer += StepSeconds();
     ++m_Timer;
+    if (m_DeathAnimationCarry && BossDeathControl::Instance) {
+        if (engine::SceneObject* display = BossDeathControl::Instance->m_DisplayTransform.Get()) {
+            display->SetPosition(GetObject().Position());
+            display->SetLocalScale(engine::Vec3{static_cast<float>(GetFacingDir()), 1.0f, 1.0f});
+        }
+    }
     if (m_FlyToTarget) {
         if (m_AutoUpdateTurnAnim) UpdateTurnAnim();
         const float x = GetObject().Position().x;

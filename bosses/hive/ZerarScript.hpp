@@ -4,6 +4,7 @@
 // queries the boss asks, the blocked hits and the pause-aware waits its routines use.
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -121,6 +122,30 @@ public:
 
     // Stops every routine on Zerar (waits included) and returns it to its neutral flight.
     void Reset();
+
+    // Behaviours: each resets Zerar first and starts its own routine.
+    void DoIntro();
+    void DoMoveToHiFivePos();
+    void DoIdle(bool layerBehindHKUntilAtTarget);
+    // No reset: flies in from above the screen, takes the defeat display and carries it off; the
+    // handle ends once Zerar is on its way off the screen.
+    engine::RoutineHandle DoCarryOnDeath();
+    // Flies to a dig spot (the ground under a priority-1 waypoint away from the hero; where it is
+    // without one) and digs there until the boss stops it.
+    void DoDigging();
+    // Throws the dug ball up, sits 40 steps, then idles.
+    void DoStopDigging();
+    // The dig spot: of the priority-1 waypoints ordered by their x's distance from the hero's, the
+    // one at a random index from 1 to 2 of three, from 2 to n - 1 of more, else the last; none
+    // without any.
+    std::optional<engine::Vec3> GetWaypointClosestToHivezirove() const;
+    // Flies to the boss's first boomerang start point and hovers there.
+    void DoGoToHiveZiroveForBoomerang();
+    // Thrown from the boss's throw point along the boomerang arc, then idle again.
+    void DoBoomerang(int bossFacing);
+    // The dive's height at curX across a span of the screen: maxY at both ends, distY lower midway.
+    float GetHeightOfSwoop(float curX, float width, float maxY, float distY, float padding);
+    int m_IdleDives = 0;   // dives begun, for the harness and tests
     void OnTakeHit(Enemy::TakeHitData* data);
     void DoStun(Enemy::TakeHitData* data);
     void OnDeath();
@@ -143,6 +168,14 @@ protected:
 
 private:
     engine::Routine StunCor(Enemy::TakeHitData data);
+    engine::Routine IntroCor();
+    engine::Routine HiFiveCor();
+    engine::Routine IdleCor(bool layerBehind);
+    engine::Routine CarryOnDeathCor();
+    engine::Routine GoToBoomerangCor();
+    engine::Routine DiggingCor();
+    engine::Routine StopDiggingCor();
+    engine::Routine BoomerangCor(int bossFacing);
     engine::Rigidbody* Body() const;
     void UpdateTurnAnim();
     void UpdateFlight();

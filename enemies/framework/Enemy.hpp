@@ -297,6 +297,7 @@ public:
     static constexpr float kElectrocuteFinishDamage = 1000.0f;
     static constexpr int kFreezeFrames = 200;
     static constexpr int kShortFreezeFrames = 50;   // bosses and a few big characters
+    bool m_ShortFreeze = false;                       // a boss's partner: frozen no longer than its boss
     static constexpr int kFreezeFlickerFrames = 40;
 
     // Set-up and health.

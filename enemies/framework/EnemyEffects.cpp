@@ -240,7 +240,7 @@ void Enemy::PutMaterial(const engine::MaterialPtr& material)
 int Enemy::FreezeFrames() const
 {
     using CHARACTER = CharacterCatalogue::CHARACTER_ID;
-    const bool big = m_IsBoss || IsCharacter(CHARACTER::SUPER_SKELETON) || IsCharacter(CHARACTER::MOLE_THIEF) ||
+    const bool big = m_IsBoss || m_ShortFreeze || IsCharacter(CHARACTER::SUPER_SKELETON) || IsCharacter(CHARACTER::MOLE_THIEF) ||
                      IsCharacter(CHARACTER::GENIE);
     return big ? kShortFreezeFrames : kFreezeFrames;
 }

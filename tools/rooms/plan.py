@@ -131,6 +131,8 @@ def boss_room(name, theme):
         return aqua_mole_room(name, theme)
     if theme == "smeltworks":
         return tinker_room(name, theme)
+    if theme == "hive":
+        return hive_boss_room(name, theme)
     if theme != "mushroom_mines":
         return closing_room(name, [], theme=theme, arena=True)
     room = closing_room(name, ["Bossman"], theme=theme, arena=True)
@@ -182,6 +184,29 @@ def aqua_mole_room(name, theme):
         room.put("g", x, floor, "waypoint2")
     for x in (OPENING_X + 4, OPENING_X + 9, OPENING_X + 15, OPENING_X + 20):
         room.put("g", x, 8, "waypoint3")
+    return room
+
+
+def hive_boss_room(name, theme):
+    # The hive boss walks the hall's floor; its partner bug starts above it (the boss cell comes
+    # first: the bug finds the boss when it starts). Waypoints 1 on the floor are where the bug
+    # digs, 2 the points in the air the boss vaults to for its dirt ball.
+    room = closing_room(name, [], theme=theme, arena=True)
+    floor = room.h - 8 - 1
+    # An even floor: the boss walks it from wall to wall (a pit would hold it by its feet).
+    room.fill("t", OPENING_X, floor + 2, OPENING_X + WIDE - 1, floor + 2, DIRT)
+    room.put("g", OPENING_X + 13, floor, "HiveZirove")
+    room.put("g", OPENING_X + 9, floor - 5, "Zerar")
+    for x in (OPENING_X + 3, OPENING_X + 8, OPENING_X + WIDE - 9, OPENING_X + WIDE - 4):
+        room.put("g", x, floor, "waypoint1")
+    for x in (OPENING_X + 4, OPENING_X + WIDE - 5):
+        room.put("g", x, floor - 4, "waypoint2")
+    for x in range(OPENING_X, OPENING_X + WIDE):
+        room.put("g", x, 0, "Invisible_solid_wall")
+        # A gem in the floor's top rows sticks out of it and stops the boss's walk.
+        for y in (floor + 2, floor + 3):
+            if room.get("g", x, y).startswith("Gem"):
+                room.put("g", x, y, "-")
     return room
 
 

@@ -168,3 +168,34 @@ TEST(HiveMoveCycleTest, WhileAngryOnlyMovesAllowedWhenAngryAndWithTheirCondition
 }
 
 } // namespace
+
+TEST(HiveMoveCycleTest, AForcedMoveReplacesADrawnChoiceButNotABopReaction)
+{
+    struct Case {
+        const char* what;
+        bool bops;
+        bool forcedAnswers;
+        int want;
+    };
+    const Case cases[] = {{"forced and available", false, true, 2},
+                          {"forced but unavailable", false, false, 0},
+                          {"bop reaction", true, true, 1}};
+    for (const Case& c : cases) {
+        Cycle cycle;
+        cycle.m_States = {State(Move::FlightCor), State(Move::NetCatchCor), State(Move::DirtballCor)};
+        cycle.m_States[1].AllowedAsBopReaction = true;
+        cycle.m_ChooseMoveTimer = 500;
+        cycle.m_NextCooldown = 10;
+        if (c.bops) {
+            cycle.OnHit(true, true);
+            cycle.OnHit(true, true);
+        }
+        std::function<std::optional<int>()> forced = [&c]() -> std::optional<int> {
+            if (c.forcedAnswers) return 2;
+            return std::nullopt;
+        };
+        // The draw picks the bop candidate's only entry or the first regular one.
+        EXPECT_EQ(cycle.Choose(kAllHold, First, NoExtra, forced), c.want) << c.what;
+        EXPECT_EQ(cycle.m_States[static_cast<size_t>(c.want)].m_LastUseFrame, 500) << c.what;
+    }
+}

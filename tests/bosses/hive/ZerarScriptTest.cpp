@@ -2,6 +2,7 @@
 // them, blocked hits and the stun entry, the telegraph freeze and the defeat drift.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "bosses/hive/ZerarFlight.hpp"
@@ -198,3 +199,46 @@ TEST_F(ZerarScriptTest, AfterTheBossFallsZerarDriftsUpAndAwayWithItsHitsOff)
 }
 
 } // namespace
+
+TEST(ZerarBoomerangArcTest, TheArcTurnsNineDegreesAStepForSeventeenStepsThenFliesBackAndStops)
+{
+    for (bool right : {true, false}) {
+        SCOPED_TRACE(right ? "thrown right" : "thrown left");
+        ZerarFlight::BoomerangArc arc(right, 12);
+        const float side = right ? 1.0f : -1.0f;
+        // Far from the edge it flies straight at speed 9.
+        EXPECT_EQ(arc.Step(200.0f), ZerarFlight::BoomerangArc::Event::NONE);
+        EXPECT_FLOAT_EQ(arc.dirVec.x, side);
+        EXPECT_FLOAT_EQ(arc.speed, 9.0f);
+        int turning = 0;
+        float minSpeed = arc.speed;
+        int acceleratedAt = -1;
+        while (arc.hasFinishedBendTimer == 0 && turning < 40) {
+            arc.Step(50.0f);
+            ++turning;
+            EXPECT_GE(arc.dirVec.y, -1e-4f) << "it turns upward, step " << turning;
+            if (acceleratedAt < 0 && arc.hasStartedAccelerating) acceleratedAt = turning;
+            minSpeed = std::min(minSpeed, arc.speed);
+        }
+        EXPECT_EQ(turning, 17);
+        EXPECT_EQ(acceleratedAt, 7);
+        EXPECT_LT(minSpeed, 6.0f);
+        EXPECT_FLOAT_EQ(arc.dirVec.x, -side);
+        EXPECT_FLOAT_EQ(arc.dirVec.y, 0.0f);
+        // The end clip comes at the decel time; then it slows to a stop.
+        int steps = 0;
+        bool endClip = false;
+        ZerarFlight::BoomerangArc::Event e = ZerarFlight::BoomerangArc::Event::NONE;
+        while (e != ZerarFlight::BoomerangArc::Event::STOPPED && steps < 200) {
+            e = arc.Step(500.0f);
+            if (e == ZerarFlight::BoomerangArc::Event::END_CLIP) {
+                endClip = true;
+                EXPECT_EQ(arc.hasFinishedBendTimer, 12);
+            }
+            ++steps;
+        }
+        EXPECT_TRUE(endClip);
+        EXPECT_EQ(e, ZerarFlight::BoomerangArc::Event::STOPPED);
+        EXPECT_LT(arc.speed, 0.1f);
+    }
+}
