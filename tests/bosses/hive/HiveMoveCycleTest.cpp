@@ -8,7 +8,7 @@
 
 #include "bosses/hive/HiveMoveCycle.hpp"
 
-namespace {
+namespace hive_move_cycle_test {
 
 using namespace HiveMoveCycle;
 
@@ -167,8 +167,6 @@ TEST(HiveMoveCycleTest, WhileAngryOnlyMovesAllowedWhenAngryAndWithTheirCondition
     EXPECT_EQ(cycle.Candidates(kAllHold), (std::vector<int>{0, 1}));
 }
 
-} // namespace
-
 TEST(HiveMoveCycleTest, AForcedMoveReplacesADrawnChoiceButNotABopReaction)
 {
     struct Case {
@@ -199,3 +197,5 @@ TEST(HiveMoveCycleTest, AForcedMoveReplacesADrawnChoiceButNotABopReaction)
         EXPECT_EQ(cycle.m_States[static_cast<size_t>(c.want)].m_LastUseFrame, 500) << c.what;
     }
 }
+
+} // namespace hive_move_cycle_test
