@@ -5,6 +5,7 @@
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "bosses/ridur/states/ZoridOzavuvBodyAttack.hpp"
 #include "bosses/ridur/states/ZoridOzavuvDive.hpp"
+#include "bosses/ridur/states/ZoridOzavuvShoot.hpp"
 #include "bosses/ridur/states/ZoridOzavuvSpinTop.hpp"
 #include "bosses/ridur/states/ZoridOzavuvStates.hpp"
 #include "bosses/ridur/states/ZoridOzavuvWallSlam.hpp"
@@ -120,8 +121,8 @@ void ZoridOzavuv::BuildStates()
     add(DK_WallSlam::Key, std::make_shared<DK_WallSlam>(*this));
     add(DK_RunToWall::Key, std::make_shared<DK_RunToWall>(*this));
     add(DK_Punch::Key, std::make_shared<DK_Punch>(*this));
-    add("ShootRidur", std::make_shared<DK_StandIn>(*this, "ShootRidur", "JumpToRidurAttack"));
-    add("ShootRidurInDirt", std::make_shared<DK_StandIn>(*this, "ShootRidurInDirt", "JumpToRidurAttack"));
+    add(DK_ShootRidur::Key, std::make_shared<DK_ShootRidur>(*this));
+    add(DK_ShootRidurInDirt::Key, std::make_shared<DK_ShootRidurInDirt>(*this));
     add(DK_WalkThroughDirt::Key, std::make_shared<DK_WalkThroughDirt>(*this));
     add("CallDirtToStart", std::make_shared<DK_StandIn>(*this, "CallDirtToStart", "JumpToRidurAttack", 2));
     add(DK_RidurBodyAttack::Key, std::make_shared<DK_RidurBodyAttack>(*this));
@@ -398,6 +399,18 @@ void ZoridOzavuv::ToggleDigConstantlyRidurForm(bool on)
     SetActive(_digConstantlyMain, !on);
 }
 
+void ZoridOzavuv::ToggleDigConstantlyShootingInDirt(bool on)
+{
+    SetActive(_digConstantlyShootingInDirt, on);
+    SetActive(_digConstantlyMain, !on);
+}
+
+void ZoridOzavuv::ToggleDigConstantlyCallInDirt(bool on)
+{
+    SetActive(_digConstantlyCallInDirt, on);
+    SetActive(_digConstantlyMain, !on);
+}
+
 void ZoridOzavuv::StopDigging()
 {
     for (engine::SceneObject* area : {_digConstantlyMain, _digConstantlyRidurForm, _digConstantlyTopForm,
@@ -503,6 +516,22 @@ void ZoridOzavuv::SetDirtSpeed(int speed, bool /*fromCor*/)
     if (Level* level = CurrentLevel()) ConveyorWallRoll::SetSpeedSettingInLevel(*level, speed);
 }
 
+void ZoridOzavuv::SetDirtSpeedAfter(float delaySeconds, int speed)
+{
+    if (setDirtSpeedAfterCorInstance) StopRoutine(setDirtSpeedAfterCorInstance);
+    setDirtSpeedAfterCorInstance = StartRoutine([](ZoridOzavuv* self, float delay, int to) -> engine::Routine {
+        co_await engine::WaitSeconds(delay);
+        self->setDirtSpeedAfterCorInstance = {};
+        self->SetDirtSpeed(to, true);
+    }(this, delaySeconds, speed));
+}
+
+int ZoridOzavuv::StageStep() const
+{
+    StageController* stage = StageController::Instance();
+    return stage ? stage->Timer() : 0;
+}
+
 void ZoridOzavuv::TrembleScreen(bool tremble, float frames)
 {
     _updateTremble = tremble;
@@ -533,6 +562,12 @@ void ZoridOzavuv::PhysicsUpdate()
         if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(4.0f, 4.0f, 1.3f, 0.82f, 1.0f, true, true);
     }
     if (_isJumping) UpdateJump();
+}
+
+void ZoridOzavuv::OnFixedUpdate()
+{
+    if (!_enemy || !_enemy->Frozen() || !_stateMachine) return;
+    if (auto* shot = dynamic_cast<States::DK_ShootRidur*>(_stateMachine->GetCurrentState())) shot->OnFrozenFixedUpdate();
 }
 
 void ZoridOzavuv::OnTakeHit(Enemy::TakeHitData* hit)

@@ -29,6 +29,7 @@ class RaycastCollider;
 namespace engine {
 class BoxCollider;
 class Collider;
+class SplinePath;
 class SpriteRenderer;
 } // namespace engine
 
@@ -83,6 +84,15 @@ public:
     std::string _phase2Tint = "zorid ozavuv tint";
     std::string _backgroundBag = "zorid ozavuv bag";
     engine::SceneObject* _ridurProjectile = nullptr;
+    // The shot drill's flight paths (children of the boss's root, as the drill is), one ease record each.
+    std::vector<engine::SplinePath*> _ridurPaths;
+    std::vector<ZoridOzavuvRules::PathEaseData> _pathEaseData;
+    engine::SplinePath* _centreRidurPath = nullptr;
+    engine::SplinePath* _phase3RidurPath = nullptr;
+    ZoridOzavuvRules::PathEaseData _phase2EaseData{};
+    ZoridOzavuvRules::PathEaseData _phase3EaseData{};
+    engine::SceneObject* _wallShootEffect = nullptr;
+    int _lastPatternChangeTime = 0;
     engine::SceneObject* _ridurBodyTipGlow = nullptr;
     engine::SceneObject* _ridurBodyExhaustBlast = nullptr;
     std::string _brakeDust = "zorid ozavuv brake dust";
@@ -178,6 +188,8 @@ public:
     void StopDigging();
     // The drill form's digging area on (the main one off), or the other way round.
     void ToggleDigConstantlyRidurForm(bool on);
+    void ToggleDigConstantlyShootingInDirt(bool on);
+    void ToggleDigConstantlyCallInDirt(bool on);
 
     // Damage.
     void SetDamageDealt(int damage);
@@ -199,6 +211,11 @@ public:
     void ChangePattern();
     void ChangeToSolidDirt();
     void SetDirtSpeed(int speed, bool fromCor);
+    // Cancels a pending delayed change and sets the speed after delay seconds of game time.
+    void SetDirtSpeedAfter(float delaySeconds, int speed);
+    engine::RoutineHandle setDirtSpeedAfterCorInstance{};
+    // The stage's step counter (0 without a stage).
+    int StageStep() const;
     void TrembleScreen(bool tremble, float frames);
     ZoridOzavuvRules::PatternPair Patterns() const { return {_patternOne, _patternTwo}; }
 
@@ -283,6 +300,8 @@ public:
 protected:
     void OnStart() override;
     void OnDestroy() override;
+    // While the boss is frozen its enemy step stands still; the shot drill keeps flying.
+    void OnFixedUpdate() override;
 
 private:
     void BindSounds();
