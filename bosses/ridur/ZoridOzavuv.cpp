@@ -124,7 +124,7 @@ void ZoridOzavuv::BuildStates()
     add(DK_ShootRidur::Key, std::make_shared<DK_ShootRidur>(*this));
     add(DK_ShootRidurInDirt::Key, std::make_shared<DK_ShootRidurInDirt>(*this));
     add(DK_WalkThroughDirt::Key, std::make_shared<DK_WalkThroughDirt>(*this));
-    add("CallDirtToStart", std::make_shared<DK_StandIn>(*this, "CallDirtToStart", "JumpToRidurAttack", 2));
+    add(DK_CallDirtToStart::Key, std::make_shared<DK_CallDirtToStart>(*this));
     add(DK_RidurBodyAttack::Key, std::make_shared<DK_RidurBodyAttack>(*this));
     add(DK_WaitForNextState::Key, std::make_shared<DK_WaitForNextState>(*this));
     add("ControlBigRidur", std::make_shared<DK_StandIn>(*this, "ControlBigRidur", "JumpToRidurAttack", 3));

@@ -9,6 +9,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/util/Utilities.hpp"
+#include "levelgen/Level.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 
 namespace Enemies::ZoridOzavuv::States {
@@ -535,6 +536,115 @@ void DK_ShootRidurInDirt::OnStateExit()
         }
     }
     _isRunning = false;
+    Pushable(true);
+}
+
+// --- the dirt call ---
+
+namespace {
+constexpr std::string_view kDirectClips[] = {"zoridozavuv_direct_left_into", "zoridozavuv_direct_left_loop",
+                                             "zoridozavuv_direct_right_into", "zoridozavuv_direct_right_loop"};
+constexpr float kTintAfterSeconds = 9.5f;
+constexpr float kDirtSpeedAfterSeconds = 10.5f;
+} // namespace
+
+DK_CallDirtToStart::DK_CallDirtToStart(ZoridOzavuv& boss) : ZoridState(boss, Key)
+{
+    boss.OnTakeDamageEvent.Add([this] { OnTakeDamage(); });
+    if (Animated* anim = boss.Anim()) {
+        OnClipEnd(anim, kFloorLaugh, [this] {
+            if (InThis()) OnDirtCalled();
+        });
+    }
+}
+
+bool DK_CallDirtToStart::InThis() const { return InState(m_ZoridOzavuv, this); }
+
+void DK_CallDirtToStart::OnStateEnter()
+{
+    ZoridState::OnStateEnter();
+    ZoridOzavuv& b = m_ZoridOzavuv;
+    b.CurrentAttackPhase = 2;
+    _leaveStateFromHitTimer = 0;
+    _loopCount = 0;
+    _hasBeenHitByPlayer = false;
+    _hasCalledDirt = false;
+    _hasLeftState = false;
+    b.SetKinematic(true);
+    b.ToggleDigConstantlyCallInDirt(true);
+    const bool left = b.Position().x < (b.WallLeftX + b.WallRightX) * 0.5f;
+    const std::string into = left ? "zoridozavuv_direct_left_into" : "zoridozavuv_direct_right_into";
+    const std::string loop = left ? "zoridozavuv_direct_left_loop" : "zoridozavuv_direct_right_loop";
+    Pushable(false);
+    Animated* anim = b.Anim();
+    if (!anim || !ClipNamed(anim, into) || !ClipNamed(anim, loop)) {
+        engine::Log::Error("drill boss: animation \"" + into + "\" or its loop is missing; the dirt is called without them");
+        CallDirt();
+        LeaveState();
+        return;
+    }
+    anim->SetEndOfAnimDelegate(into, [this] {
+        if (InThis()) CallDirt();
+    });
+    anim->SetEndOfAnimDelegate(loop, [this] {
+        if (InThis()) OnDirtCalled();
+    });
+    b.Play(into, true);
+}
+
+void DK_CallDirtToStart::OnFixedUpdate()
+{
+    ZoridState::OnFixedUpdate();
+    if (_leaveStateFromHitTimer > 0 && --_leaveStateFromHitTimer == 0) {
+        CallDirt();
+        LeaveState();
+    }
+}
+
+void DK_CallDirtToStart::CallDirt()
+{
+    if (_hasCalledDirt) return;
+    _hasCalledDirt = true;
+    ZoridOzavuv& b = m_ZoridOzavuv;
+    if (Level* level = b.CurrentLevel()) level->SlideInConveyors();
+    b._lastPatternChangeTime = b.StageStep();
+    // Both outlive this state: the tint and the dirt's pace follow the slide whatever the boss does.
+    b.FadeTintAfter(kTintAfterSeconds, true);
+    b.SetDirtSpeedAfter(kDirtSpeedAfterSeconds, 2);
+}
+
+void DK_CallDirtToStart::OnDirtCalled()
+{
+    ++_loopCount;
+    if (_loopCount == kLaughAfterLoops) m_ZoridOzavuv.Laugh(true);
+    if (_loopCount > kLeaveAfterLoops) LeaveState();
+}
+
+void DK_CallDirtToStart::LeaveState()
+{
+    if (_hasLeftState) return;
+    _hasLeftState = true;
+    if (m_ZoridOzavuv.ShouldMoveToPhase3()) ChangeTo("ControlBigRidur");
+    else ChangeTo(_hasBeenHitByPlayer ? std::string_view("RidurBodyAttack") : std::string_view("SpinTopAttack"));
+}
+
+void DK_CallDirtToStart::OnTakeDamage()
+{
+    if (!InThis() || _hasBeenHitByPlayer) return;
+    _hasBeenHitByPlayer = true;
+    _leaveStateFromHitTimer = kHitLeaveSteps;
+}
+
+void DK_CallDirtToStart::OnStateExit()
+{
+    ZoridState::OnStateExit();
+    m_ZoridOzavuv.ToggleDigConstantlyCallInDirt(false);
+    m_ZoridOzavuv.SetKinematic(false);
+    if (Animated* anim = m_ZoridOzavuv.Anim()) {
+        for (std::string_view clip : kDirectClips) {
+            if (Animated::ANIMATION* record = ClipNamed(anim, clip)) record->m_EndOfAnimationDelegate.Clear();
+        }
+    }
     Pushable(true);
 }
 

@@ -115,4 +115,34 @@ private:
     int _leaveStateFromHitTimer = 0;
 };
 
+// Phase 2 opens: the boss directs the conveyor dirt into the vault from the floor, then attacks.
+class DK_CallDirtToStart : public ZoridState {
+public:
+    static constexpr std::string_view Key = "CallDirtToStart";
+    static constexpr int kLaughAfterLoops = 20;
+    static constexpr int kLeaveAfterLoops = 34;
+    static constexpr int kHitLeaveSteps = 10;
+    explicit DK_CallDirtToStart(ZoridOzavuv& boss);
+    void OnStateEnter() override;
+    void OnStateExit() override;
+    void OnFixedUpdate() override;
+
+    void CallDirt();
+    void OnDirtCalled();
+    void LeaveState();
+    void OnTakeDamage();
+
+    int LoopCount() const { return _loopCount; }
+    bool HasCalledDirt() const { return _hasCalledDirt; }
+
+private:
+    bool InThis() const;
+
+    int _loopCount = 0;
+    bool _hasBeenHitByPlayer = false;
+    bool _hasCalledDirt = false;
+    bool _hasLeftState = false;
+    int _leaveStateFromHitTimer = 0;
+};
+
 } // namespace Enemies::ZoridOzavuv::States

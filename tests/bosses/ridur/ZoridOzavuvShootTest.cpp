@@ -24,6 +24,7 @@ namespace {
 
 namespace ZR = ZoridOzavuvRules;
 using Enemies::ZoridOzavuv::ZoridOzavuv;
+using Enemies::ZoridOzavuv::States::DK_CallDirtToStart;
 using Enemies::ZoridOzavuv::States::DK_ShootRidur;
 using Enemies::ZoridOzavuv::States::DK_ShootRidurInDirt;
 using engine::Vec2;
@@ -370,6 +371,54 @@ TEST_F(ZoridOzavuvShootTest, DirtRunCallsTheDirtOnlyOncePer1500Steps)
     EXPECT_EQ(DirtRun(), run);
     Step();
     EXPECT_EQ(DirtRun(), nullptr) << StateKey();
+}
+
+TEST_F(ZoridOzavuvShootTest, DirtCallLeavesAfter35LoopsOr10StepsAfterABlow)
+{
+    struct Case {
+        bool hit;
+        const char* next;
+    } const kCases[] = {{false, "SpinTopAttack"}, {true, "RidurBodyAttack"}};
+    for (const Case& c : kCases) {
+        boss->Machine()->ChangeState("Idle");
+        boss->Machine()->ChangeState(DK_CallDirtToStart::Key);
+        auto* call = dynamic_cast<DK_CallDirtToStart*>(boss->Machine()->GetCurrentState());
+        ASSERT_NE(call, nullptr);
+        EXPECT_EQ(boss->CurrentAttackPhase, 2);
+        EXPECT_EQ(boss->CurrentAnimation(), "zoridozavuv_direct_left_into");   // 250: left of the middle, 256
+        if (c.hit) {
+            boss->OnTakeDamageEvent.Invoke();
+            for (int i = 0; i < 9; ++i) Step();
+            EXPECT_FALSE(call->HasCalledDirt());
+            Step();
+            EXPECT_TRUE(call->HasCalledDirt());   // called on the way out
+        } else {
+            call->CallDirt();
+            for (int i = 0; i < 34; ++i) call->OnDirtCalled();
+            EXPECT_EQ(boss->CurrentAnimation(), "zoridozavuv_floorlaugh");   // the 20th loop laughed
+            EXPECT_EQ(StateKey(), "CallDirtToStart");
+            call->OnDirtCalled();
+        }
+        EXPECT_EQ(StateKey(), c.next) << "hit " << c.hit;
+        boss->CurrentAttackPhase = 1;
+    }
+}
+
+TEST_F(ZoridOzavuvShootTest, TintAndDirtPaceFollowTheDirtCallAcrossAStateChange)
+{
+    boss->Machine()->ChangeState(DK_CallDirtToStart::Key);
+    auto* call = dynamic_cast<DK_CallDirtToStart*>(boss->Machine()->GetCurrentState());
+    ASSERT_NE(call, nullptr);
+    call->CallDirt();
+    boss->Machine()->ChangeState("Idle");   // the boss moves on; the delayed changes do not go with it
+    StepFixed(9 * 50);
+    EXPECT_TRUE(boss->fadeTintAfterCorInstance);
+    EXPECT_TRUE(boss->setDirtSpeedAfterCorInstance);
+    StepFixed(30);   // 9.6 s: the tint has come in
+    EXPECT_FALSE(boss->fadeTintAfterCorInstance);
+    EXPECT_TRUE(boss->setDirtSpeedAfterCorInstance);
+    StepFixed(50);   // 10.6 s: the dirt's pace is back to 2
+    EXPECT_FALSE(boss->setDirtSpeedAfterCorInstance);
 }
 
 } // namespace
