@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "bosses/framework/BossRoomEvents.hpp"
+#include "bosses/ridur/states/ZoridOzavuvBigRidur.hpp"
 #include "bosses/ridur/states/ZoridOzavuvBodyAttack.hpp"
 #include "bosses/ridur/states/ZoridOzavuvDive.hpp"
 #include "bosses/ridur/states/ZoridOzavuvShoot.hpp"
@@ -127,7 +128,7 @@ void ZoridOzavuv::BuildStates()
     add(DK_CallDirtToStart::Key, std::make_shared<DK_CallDirtToStart>(*this));
     add(DK_RidurBodyAttack::Key, std::make_shared<DK_RidurBodyAttack>(*this));
     add(DK_WaitForNextState::Key, std::make_shared<DK_WaitForNextState>(*this));
-    add("ControlBigRidur", std::make_shared<DK_StandIn>(*this, "ControlBigRidur", "JumpToRidurAttack", 3));
+    add(DK_ControlBigRidur::Key, std::make_shared<DK_ControlBigRidur>(*this));
     add(DK_OnTriggerTrueEnding::Key, std::make_shared<DK_OnTriggerTrueEnding>(*this));
     _stateMachine = std::make_unique<StateMachine>(map, DK_Wait::Key);
 }

@@ -130,6 +130,8 @@ public:
     // The puff a blow raises on the current form (none on the drill and the top).
     std::string HitEffect = "dust puff";
     bool _hasLandedForTrueEnding = false;
+    bool _shouldLandForTrueEnding = false;
+    bool _hasTriggeredTrueEnding = false;
 
     // Hit events; states subscribe once and for the boss's life.
     engine::EventList OnTakeHitFromPlayerEvent;

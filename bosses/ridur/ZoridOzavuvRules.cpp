@@ -325,4 +325,12 @@ std::string_view DirtRunLeaveChoice(bool phase3Due, float draw)
     return "SpinTopAttack";
 }
 
+// --- the giant drill control ---
+
+float WarningDebrisInterval(float distance)
+{
+    const float d = std::max(distance, 32.0f);
+    return std::max(std::max(d * d * 0.000006f, 0.04f) - 0.01f, 0.08f);
+}
+
 } // namespace ZoridOzavuvRules

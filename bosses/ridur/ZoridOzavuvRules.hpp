@@ -193,4 +193,10 @@ std::string_view ShotCatchChoice(bool phase2Due, bool phase3Due, int phase, floa
 bool DirtCallDue(bool changedOnce, int stageStep, int lastPatternChange);
 std::string_view DirtRunLeaveChoice(bool phase3Due, float draw);
 
+// --- the giant drill control ---
+
+// Seconds between warning debris while the machine comes in: 0.08 while the arm target is within
+// 122 of the reference line, growing with the square of the distance beyond.
+float WarningDebrisInterval(float distance);
+
 } // namespace ZoridOzavuvRules

@@ -5,6 +5,7 @@
 
 #include "bosses/framework/Boss.hpp"
 #include "bosses/framework/BossParts.hpp"
+#include "bosses/ridur/DK_BigRidurMachine.hpp"
 #include "bosses/ridur/DK_Bag.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "bosses/ridur/ZoridOzavuv.hpp"
@@ -385,6 +386,7 @@ void BuildBoss(engine::SceneObject& root, const engine::Value& v)
 void ZoridOzavuv::RegisterTemplates()
 {
     engine::Templates::Register(std::string(kTemplate), BuildBoss);
+    DK_BigRidur::RegisterTemplates();
     engine::Templates::Register("zorid ozavuv molehill", BuildMolehill);
     engine::Templates::Register("zorid ozavuv brake dust", BuildBrakeDust);
     engine::Templates::Register("zorid ozavuv land effect", BuildLandEffect);

@@ -169,10 +169,14 @@ protected:
         engine::SceneObject& o = world.CreateObject("ZoridOzavuv");
         enemy = &o.AddComponent<Enemy>();
         Animated& anim = o.AddComponent<Animated>();
-        for (const char* name : {"idle", "idle_back", "run", "quick turn", "turn_from_back", "ridur punch_hit"}) {
+        // The dirt call's clips too: without them it calls the dirt and leaves at once.
+        for (const char* name : {"idle", "idle_back", "run", "quick turn", "turn_from_back", "ridur punch_hit",
+                                 "zoridozavuv_direct_left_into", "zoridozavuv_direct_left_loop",
+                                 "zoridozavuv_direct_right_into", "zoridozavuv_direct_right_loop"}) {
             Animated::ANIMATION clip;
             clip.name = name;
-            clip.loop = std::string_view(name) == "idle" || std::string_view(name) == "run";
+            clip.loop = std::string_view(name) == "idle" || std::string_view(name) == "run" ||
+                        std::string_view(name).ends_with("_loop");
             clip.sprites.resize(12);
             anim.AddAnimation(std::move(clip));
         }
