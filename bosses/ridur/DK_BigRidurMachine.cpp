@@ -8,6 +8,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/CircleCollider.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "bosses/framework/BossParts.hpp"
 #include "engine/core/Random.hpp"
@@ -198,6 +199,8 @@ void DK_BigRidur::SpinArmour()
 
 void DK_BigRidur::OnFixedUpdate()
 {
+    ++m_OwnSteps;
+    if (m_HasBeenHitByMagicScrewdriver && BreakdownStep()) return;
     if (m_IsInPhase2 && !m_HasBeenHitByMagicScrewdriver && ArrivedAtEnd()) {
         if (m_Height == -1 || m_Height == 1) {
             m_Height = 2;
@@ -358,9 +361,27 @@ void BuildDrillMachine(engine::SceneObject& root, const engine::Value& v)
     engine::SceneObject& damage = hand.CreateChild("drill damage");
     damage.SetTag(std::string(StageController::KILL_PLAYER));
     damage.SetLayer(BossParts::LayerOr("enemy", 0));
-    damage.AddComponent<engine::CircleCollider>().SetRadius(machine.m_RidurColliderRadius);
+    engine::CircleCollider& circle = damage.AddComponent<engine::CircleCollider>();
+    circle.SetRadius(machine.m_RidurColliderRadius);
+    circle.SetTrigger(true);
     damage.SetActive(false);
-    engine::SceneObject& screw = elbow.CreateChild("screwdriver target");
+    // The screw sits on the wrist, just behind the drill head: low enough to be in view in the sweeps.
+    engine::SceneObject& screw = hand.CreateChild("screwdriver target");
+    screw.SetLocalPosition(engine::Vec3{-40.0f, 0.0f, 0.0f});
+    engine::SceneObject& sparks = screw.CreateChild("screw sparks");
+    sparks.AddComponent<engine::SpriteRenderer>().SetSortingLayerName("Effects");
+    Animated& spark = sparks.AddComponent<Animated>();
+    if (engine::AnimationLibrary::Find("dk big ridur screw spark")) {
+        spark.AddAnimationFromLibrary("dk big ridur screw spark").name = "spark";
+        machine.m_ScrewSparks = &spark;
+    } else {
+        engine::Log::Error("drill machine: animation \"dk big ridur screw spark\" is missing; the screw comes out at once");
+    }
+    sparks.SetActive(false);
+    engine::Rigidbody& body = root.AddComponent<engine::Rigidbody>();
+    body.SetKinematic(true);
+    body.SetGravityScale(0.0f);
+    machine.m_Body = &body;
     engine::SceneObject& target = root.CreateChild("arm target");
     target.SetLocalPosition(engine::Vec3{upper + lower, 0.0f, 0.0f});
     InverseKinematicArm& arm = root.AddComponent<InverseKinematicArm>();

@@ -12,6 +12,10 @@
 
 class Animated;
 class InverseKinematicArm;
+class MagicScrewdriver;
+namespace engine {
+class Rigidbody;
+}
 
 namespace Enemies::ZoridOzavuv {
 
@@ -87,6 +91,31 @@ public:
     // Where the tests see the dig circle (the shovel otherwise).
     static inline bool (*s_DigObserver)(engine::Vec2 at, float radius) = nullptr;
 
+    // --- the breakdown, once the magic screwdriver has reached the screw ---
+    static constexpr int kSparkCycles = 7;            // the seventh spark ends the turning
+    static constexpr float kHaywireDelay = 2.5f;
+    static constexpr int kPeakSteps = 110;
+    static constexpr int kOverGroundSteps = 300;      // then it falls out of the level
+    static constexpr float kRemoveBelow = 5000.0f;
+    enum class Breakdown { NONE, TURNING, SCREW_OUT, TO_TOP, AT_TOP, FALLING, OVER_GROUND, FALLING_OFF };
+    engine::Rigidbody* m_Body = nullptr;
+    Animated* m_ScrewSparks = nullptr;
+    MagicScrewdriver* magicScrewdriverInstance = nullptr;
+    int count = 0;
+    int m_LooseRidurBitTimer = -1;
+    int m_PeakStartTime = 0;
+    int m_RidurOverGroundStartTime = 0;
+    int m_LeaveStartTime = 0;
+    float m_GroundY = 0.0f;
+    float m_CeilingY = 0.0f;
+    void OnScrewdriverStart(MagicScrewdriver& magicScrewdriver);
+    void OnSparkStart();
+    void OnScrewdriverStop();
+    void StartGoingHaywire();
+    Breakdown Phase() const { return m_Breakdown; }
+    // The stage step the breakdown counts by (the stage's own, or the machine's when there is none).
+    int Step() const;
+
     static void RegisterTemplates();
 
 protected:
@@ -101,7 +130,11 @@ private:
     void RidurPositionUpdate();
     void DigDirt(bool offScreen);
     void SpinArmour();
+    // The breakdown's share of a step; true when the rest of the machine's step is skipped.
+    bool BreakdownStep();
     bool m_Registered = false;
+    Breakdown m_Breakdown = Breakdown::NONE;
+    int m_OwnSteps = 0;
 };
 
 } // namespace Enemies::ZoridOzavuv

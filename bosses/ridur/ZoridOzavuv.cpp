@@ -622,4 +622,26 @@ void ZoridOzavuv::OnIntroDialogueEnded()
     if (m_Events) m_Events->OnBossIntroEnded(_enemy);
 }
 
+void ZoridOzavuv::OnScrewdriverStart()
+{
+    // The machine is done for: the boss takes no more blows while the ending plays out.
+    if (_enemy) _enemy->m_Invincible = true;
+    _hasTriggeredTrueEnding = true;
+}
+
+void ZoridOzavuv::OnBigRidurHitsFloor() { TrembleScreen(true, 60.0f); }
+
+void ZoridOzavuv::OnTrueEndingCutscene()
+{
+    // Until the cutscene exists the ending is the room's defeat: the hero gets his controls back and
+    // the defeat sequence runs.
+    if (m_Events) m_Events->OnBossIntroEnded(_enemy);
+    if (_enemy) {
+        _enemy->m_Invincible = false;
+        _enemy->m_Health = 0.0f;
+    }
+    Enemy::DeathData death;
+    if (m_Events) m_Events->OnDeath(&death);
+}
+
 } // namespace Enemies::ZoridOzavuv

@@ -251,6 +251,10 @@ public:
     void OnDamagePlayer() { OnDamagePlayerEvent.Invoke(); }
     void OnPlayerEnteredRoom();
     void OnIntroDialogueEnded();
+    // The giant drill's breakdown tells the boss where it is.
+    void OnScrewdriverStart();
+    void OnBigRidurHitsFloor();
+    void OnTrueEndingCutscene();
 
     // Jump animation, every step while jumping.
     void UpdateJump();

@@ -73,10 +73,7 @@ const std::set<std::string_view> kStillOpen = {
     "RelicLinks.tinkerBeforeSecondPhase",
     // bosses, "The scrap boss ...".
     "FollowLinks.scrapBossHidesFollowItems",
-    // bosses, "The drill boss's ...": its machine and the conveyor's columns.
-    "RelicLinks.drillMachine",
-    "RelicLinks.drillMachineDefeated",
-    "RelicLinks.drillMachineScrewdriverStart",
+    // bosses, "The drill boss's ...": the conveyor's columns.
     "ConveyorSlideInLinks.shakeColumns",
     "ConveyorSlideInLinks.breakColumns",
     // bosses, "Enemy body shapes, ...".

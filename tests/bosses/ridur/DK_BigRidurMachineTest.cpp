@@ -16,6 +16,7 @@
 #include "enemies/framework/Enemy.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "gear/relics/thrown/MagicScrewdriver.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 
 namespace {
@@ -192,6 +193,56 @@ TEST_F(DK_BigRidurMachineTest, RetreatsAndRemovesItselfOnceTheBossIsBeaten)
     EXPECT_NEAR(machine->m_TargetIK->Position().y - startY, 15.0f, 1.5f);   // 15 a second, upward
     Look({0.0f, -1000.0f});
     StepFixed(2);   // removed on the first, gone by the second
+    EXPECT_EQ(DK_BigRidur::Instance, nullptr);
+}
+
+TEST_F(DK_BigRidurMachineTest, TheSeventhSparkSendsTheScrewdriverBackAndTheMachineGrinds300StepsOverTheFloor)
+{
+    Look({208.0f, 133.0f});
+    machine->m_Phase0Target = {0.0f, 100.0f};
+    machine->SetTarget(false);
+    Animated& sparks = world.CreateObject("sparks").AddComponent<Animated>();
+    Animated::ANIMATION clip;
+    clip.name = "spark";
+    clip.loop = true;
+    clip.sprites.resize(4);
+    sparks.AddAnimation(std::move(clip));
+    machine->m_ScrewSparks = &sparks;
+    damage->SetActive(true);
+    MagicScrewdriver& screwdriver = world.CreateObject("screwdriver").AddComponent<MagicScrewdriver>();
+    machine->OnScrewdriverStart(screwdriver);
+    EXPECT_TRUE(machine->m_HasBeenHitByMagicScrewdriver);
+    EXPECT_FALSE(damage->ActiveSelf());   // the drill stops hurting at once
+    for (int spark = 1; spark < DK_BigRidur::kSparkCycles; ++spark) {
+        machine->OnSparkStart();
+        EXPECT_EQ(machine->Phase(), DK_BigRidur::Breakdown::TURNING) << spark;
+        EXPECT_FALSE(screwdriver.manualReturn);
+    }
+    machine->OnSparkStart();
+    EXPECT_EQ(machine->Phase(), DK_BigRidur::Breakdown::SCREW_OUT);
+    EXPECT_TRUE(screwdriver.manualReturn);   // the relic flies back rather than staying lodged
+
+    machine->m_GroundY = -100.0f;
+    machine->m_CeilingY = 200.0f;
+    machine->StartGoingHaywire();
+    int steps = 0;
+    while (machine->Phase() == DK_BigRidur::Breakdown::TO_TOP && steps < 1000) {
+        Step();
+        ++steps;
+    }
+    ASSERT_EQ(machine->Phase(), DK_BigRidur::Breakdown::AT_TOP);
+    StepFixed(DK_BigRidur::kPeakSteps + 1);
+    ASSERT_EQ(machine->Phase(), DK_BigRidur::Breakdown::FALLING);
+    machine->m_Hand->SetPosition(Vec3{0.0f, -95.0f, 0.0f});   // the head reaches the floor
+    StepFixed();
+    ASSERT_EQ(machine->Phase(), DK_BigRidur::Breakdown::OVER_GROUND);
+    // It grinds over the floor for 300 steps (not ending on the next one), then falls out.
+    StepFixed(DK_BigRidur::kOverGroundSteps - 1);
+    EXPECT_EQ(machine->Phase(), DK_BigRidur::Breakdown::OVER_GROUND);
+    StepFixed();
+    EXPECT_EQ(machine->Phase(), DK_BigRidur::Breakdown::FALLING_OFF);
+    machine->m_Hand->SetPosition(Vec3{0.0f, -5200.0f, 0.0f});
+    StepFixed(2);
     EXPECT_EQ(DK_BigRidur::Instance, nullptr);
 }
 
