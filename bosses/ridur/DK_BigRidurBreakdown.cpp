@@ -155,6 +155,8 @@ bool DK_BigRidur::BreakdownStep()
             m_RidurOverGroundStartTime = s;
             if (m_ZoridOzavuv) m_ZoridOzavuv->OnBigRidurHitsFloor();
             BreakdownShake(23.0f);
+            HitFloorSFX();
+            StartDestroyFloorSFX();
             engine::Log::Info("drill machine: hits the floor");
         }
         return true;
