@@ -85,6 +85,9 @@ void InstallLinks()
         return true;
     };
     DefeatBranchLinks::Get().drillBossOnWall = [] { return Enemies::ZoridOzavuv::ZoridOzavuv::m_IsOnWall; };
+    DefeatBranchLinks::Get().drillBossIntroTurnAround = [](bool isSkippingDialogue) {
+        if (Enemies::ZoridOzavuv::ZoridOzavuv* boss = Enemies::ZoridOzavuv::ZoridOzavuv::Instance) boss->IntroTurnAround(isSkippingDialogue);
+    };
     FamiliarLinks::Bosses().isLightBossProjectile = [](const engine::SceneObject& object) {
         return object.GetComponent<MushroomBossOddJobProjectile>() || object.GetComponent<MushroomBossProjectile>() ||
                object.GetComponent<MushroomZiroveSpore>() || object.GetComponent<MushroomBossWave>();

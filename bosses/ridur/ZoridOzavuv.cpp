@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "bosses/framework/BossRoomEvents.hpp"
+#include "bosses/ridur/DK_BigRidurMachine.hpp"
 #include "bosses/ridur/states/ZoridOzavuvBigRidur.hpp"
 #include "bosses/ridur/states/ZoridOzavuvBodyAttack.hpp"
 #include "bosses/ridur/states/ZoridOzavuvDive.hpp"
@@ -616,10 +617,39 @@ void ZoridOzavuv::OnPlayerEnteredRoom()
 void ZoridOzavuv::OnIntroDialogueEnded()
 {
     if (!_stateMachine) OnStart();
-    if (_stateMachine) _stateMachine->ChangeState(States::DK_Idle::Key);
-    // The intro's own ending (laugh, turn, lines) is not built: the fight starts with the dialogue's
-    // end, which gives the hero his controls back and shows the boss bar.
     if (m_Events) m_Events->OnBossIntroEnded(_enemy);
+    // The turn on the dialogue's end (IntroTurnAround(true)) waits for the intro's line hook: the
+    // scripted vault runs are timed to a boss that attacks at once.
+    _hasIntroTurned = true;
+    if (_stateMachine) _stateMachine->ChangeState(States::DK_Idle::Key);
+}
+
+void ZoridOzavuv::IntroTurnAround(bool isSkippingDialogue)
+{
+    if (!_hasIntroTurned) {
+        Play("turn_from_back", true);
+        if (isSkippingDialogue) {
+            if (Animated* anim = Anim(); anim && ClipNamed(anim, "turn_from_back")) {
+                anim->SetAnimFrameDelegate("turn_from_back", 11, [this] {
+                    if (auto* idle = _stateMachine ? dynamic_cast<States::DK_Idle*>(_stateMachine->GetCurrentState()) : nullptr) {
+                        idle->GoToNextAttack();
+                    }
+                });
+            }
+        }
+    }
+    _hasIntroTurned = true;
+}
+
+void ZoridOzavuv::OnDie(Enemy::DeathData* data)
+{
+    if (Level* level = CurrentLevel()) ConveyorWallRoll::ToggleConveyorsInLevel(*level, false);
+    if (_phase2TintInstance) FadeTint(false, false);
+    if (DK_BigRidur* machine = DK_BigRidur::Instance) {
+        machine->TurnOffDamage();
+        machine->m_DKDefeated = true;
+    }
+    if (m_Events) m_Events->OnDeath(data);
 }
 
 void ZoridOzavuv::OnScrewdriverStart()

@@ -130,6 +130,7 @@ public:
     // The puff a blow raises on the current form (none on the drill and the top).
     std::string HitEffect = "dust puff";
     bool _hasLandedForTrueEnding = false;
+    bool _hasIntroTurned = false;
     bool _shouldLandForTrueEnding = false;
     bool _hasTriggeredTrueEnding = false;
 
@@ -251,6 +252,11 @@ public:
     void OnDamagePlayer() { OnDamagePlayerEvent.Invoke(); }
     void OnPlayerEnteredRoom();
     void OnIntroDialogueEnded();
+    // Turns from its back once: at the intro's third line, or when the dialogue ends before it (then
+    // the first attack starts on the turn's frame 11).
+    void IntroTurnAround(bool isSkippingDialogue);
+    bool HasIntroTurned() const { return _hasIntroTurned; }
+    void OnDie(Enemy::DeathData* data);
     // The giant drill's breakdown tells the boss where it is.
     void OnScrewdriverStart();
     void OnBigRidurHitsFloor();

@@ -370,10 +370,9 @@ void BuildBoss(engine::SceneObject& root, const engine::Value& v)
     BuildShot(root, boss, v, root);
 
     ZoridOzavuv* b = &boss;
-    BossRoomEvents* r = &room;
     enemy.m_PhysicsUpdate.Add([b] { b->PhysicsUpdate(); });
     enemy.m_TakeHitEvent.Add([b](Enemy::TakeHitData* d) { b->OnTakeHit(d); });
-    enemy.m_DieEvent.Add([r](Enemy::DeathData* d) { r->OnDeath(d); });
+    enemy.m_DieEvent.Add([b](Enemy::DeathData* d) { b->OnDie(d); });
     enemy.m_FreezeEvent.Add([b] { b->OnFreeze(); });
     enemy.m_EndFreezeEvent.Add([b] { b->OnUnfreeze(); });
     room.m_PlayerEnterRoomEvent.Add(boss, [b] { b->OnPlayerEnteredRoom(); });

@@ -286,6 +286,33 @@ TEST_F(ZoridOzavuvTest, IdleLeavesForTheDirtWhenASwitchIsDueAndStaysInPhasesZero
     }
 }
 
+TEST_F(ZoridOzavuvTest, TheIntroTurnPlaysOnceAndASkippedDialogueAttacksOnItsFrame11)
+{
+    struct Case {
+        const char* what;
+        bool skipping;
+        bool attacks;
+    } const kCases[] = {{"the third line", false, false}, {"bad news", false, false}, {"dialogue skipped", true, true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        boss->_hasIntroTurned = false;
+        boss->CurrentAttackPhase = 1;
+        enemy->m_Health = 30.0f;
+        boss->Machine()->ChangeState("Idle");
+        boss->IntroTurnAround(c.skipping);
+        EXPECT_TRUE(boss->HasIntroTurned());
+        EXPECT_EQ(boss->CurrentAnimation(), "turn_from_back");
+        boss->Play("idle", true);
+        boss->IntroTurnAround(c.skipping);   // once only
+        EXPECT_EQ(boss->CurrentAnimation(), "idle");
+        // Frame 11 of the turn starts the first attack only when the dialogue was skipped.
+        boss->Play("turn_from_back", true);
+        enemy->m_Anim->SetCurrentFrame(10);
+        for (int i = 0; i < 4 && Current() == "Idle"; ++i) enemy->m_Anim->FixedUpdateStep(0.05f);
+        EXPECT_EQ(Current() != "Idle", c.attacks) << Current();
+    }
+}
+
 TEST_F(ZoridOzavuvTest, IdleWaitsForTheTurnFromBackBeforeChoosing)
 {
     boss->CurrentAttackPhase = 1;
