@@ -17,6 +17,7 @@
 #include "bosses/molethief/FloatingBankedGemsTally.hpp"
 #include "bosses/molethief/MoleThief.hpp"
 #include "bosses/ridur/DKCastleBackgroundRise.hpp"
+#include "bosses/ridur/DK_BigRidurMachine.hpp"
 #include "bosses/ridur/DK_RidurScrew.hpp"
 #include "bosses/ridur/ZoridOzavuv.hpp"
 #include "bosses/framework/DefeatBranchLinks.hpp"
@@ -91,6 +92,9 @@ void InstallLinks()
         return true;
     };
     DefeatBranchLinks::Get().drillBossOnWall = [] { return Enemies::ZoridOzavuv::ZoridOzavuv::m_IsOnWall; };
+    DefeatBranchLinks::Get().drillBossIntroTurnAround = [](bool isSkippingDialogue) {
+        if (Enemies::ZoridOzavuv::ZoridOzavuv* boss = Enemies::ZoridOzavuv::ZoridOzavuv::Instance) boss->IntroTurnAround(isSkippingDialogue);
+    };
     FamiliarLinks::Bosses().isLightBossProjectile = [](const engine::SceneObject& object) {
         return object.GetComponent<MushroomBossOddJobProjectile>() || object.GetComponent<MushroomBossProjectile>() ||
                object.GetComponent<MushroomZiroveSpore>() || object.GetComponent<MushroomBossWave>();
@@ -126,6 +130,21 @@ void InstallLinks()
         enemy.m_Health = 0.0f;
         enemy.Die(false, nullptr, &hook, false);
         return true;
+    };
+    // The drill boss's giant drill: the screwdriver homes on its screw, stops once the boss is beaten,
+    // and hands itself over when it lodges (the machine sends it back when the screw is out).
+    RelicLinks::Get().drillMachine = []() -> std::optional<ScrewdriverDrill> {
+        Enemies::ZoridOzavuv::DK_BigRidur* machine = Enemies::ZoridOzavuv::DK_BigRidur::Instance;
+        engine::SceneObject* screw = machine ? machine->m_MagicScrewDriverTargetPosition : nullptr;
+        if (!screw || machine->m_HasBeenHitByMagicScrewdriver) return std::nullopt;
+        return ScrewdriverDrill{&machine->GetObject(), screw->Position2D(), false};
+    };
+    RelicLinks::Get().drillMachineDefeated = [] {
+        const Enemies::ZoridOzavuv::DK_BigRidur* machine = Enemies::ZoridOzavuv::DK_BigRidur::Instance;
+        return machine && machine->m_DKDefeated;
+    };
+    RelicLinks::Get().drillMachineScrewdriverStart = [](MagicScrewdriver& screwdriver) {
+        if (Enemies::ZoridOzavuv::DK_BigRidur* machine = Enemies::ZoridOzavuv::DK_BigRidur::Instance) machine->OnScrewdriverStart(screwdriver);
     };
     // The relic waits while the room's boss has not finished talking.
     UICanvas::RelicFactsHook() = [](RelicUseFacts& facts) {

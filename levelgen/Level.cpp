@@ -109,7 +109,9 @@ void Level::OnStart()
     const bool maze = m_SpecialType == ::SpecialRoomType::MAZE_START || m_SpecialType == ::SpecialRoomType::MAZE_NORMAL;
     if (m_IsAmbushRoom && !maze && !context.RoomKeepsAmbush(*this)) m_IsAmbushRoom = false;
     context.InitHiveSpitterThreat(*this);
-    if (context.Theme() == ThemeId::DK_CASTLE && m_SpecialType == ::SpecialRoomType::BOSS) {
+    // The castle's boss is fought in its vault.
+    if (context.Theme() == ThemeId::DK_CASTLE &&
+        (m_SpecialType == ::SpecialRoomType::BOSS || m_SpecialType == ::SpecialRoomType::VAULT)) {
         context.ReadConveyorDirtPatterns(*this);
     }
     if (m_SpecialType == ::SpecialRoomType::BOSS_CONNECTION ||

@@ -3,8 +3,11 @@
 #include <cmath>
 
 #include "bosses/framework/BossRoomEvents.hpp"
+#include "bosses/ridur/DK_BigRidurMachine.hpp"
+#include "bosses/ridur/states/ZoridOzavuvBigRidur.hpp"
 #include "bosses/ridur/states/ZoridOzavuvBodyAttack.hpp"
 #include "bosses/ridur/states/ZoridOzavuvDive.hpp"
+#include "bosses/ridur/states/ZoridOzavuvShoot.hpp"
 #include "bosses/ridur/states/ZoridOzavuvSpinTop.hpp"
 #include "bosses/ridur/states/ZoridOzavuvStates.hpp"
 #include "bosses/ridur/states/ZoridOzavuvWallSlam.hpp"
@@ -120,13 +123,13 @@ void ZoridOzavuv::BuildStates()
     add(DK_WallSlam::Key, std::make_shared<DK_WallSlam>(*this));
     add(DK_RunToWall::Key, std::make_shared<DK_RunToWall>(*this));
     add(DK_Punch::Key, std::make_shared<DK_Punch>(*this));
-    add("ShootRidur", std::make_shared<DK_StandIn>(*this, "ShootRidur", "JumpToRidurAttack"));
-    add("ShootRidurInDirt", std::make_shared<DK_StandIn>(*this, "ShootRidurInDirt", "JumpToRidurAttack"));
+    add(DK_ShootRidur::Key, std::make_shared<DK_ShootRidur>(*this));
+    add(DK_ShootRidurInDirt::Key, std::make_shared<DK_ShootRidurInDirt>(*this));
     add(DK_WalkThroughDirt::Key, std::make_shared<DK_WalkThroughDirt>(*this));
-    add("CallDirtToStart", std::make_shared<DK_StandIn>(*this, "CallDirtToStart", "JumpToRidurAttack", 2));
+    add(DK_CallDirtToStart::Key, std::make_shared<DK_CallDirtToStart>(*this));
     add(DK_RidurBodyAttack::Key, std::make_shared<DK_RidurBodyAttack>(*this));
     add(DK_WaitForNextState::Key, std::make_shared<DK_WaitForNextState>(*this));
-    add("ControlBigRidur", std::make_shared<DK_StandIn>(*this, "ControlBigRidur", "JumpToRidurAttack", 3));
+    add(DK_ControlBigRidur::Key, std::make_shared<DK_ControlBigRidur>(*this));
     add(DK_OnTriggerTrueEnding::Key, std::make_shared<DK_OnTriggerTrueEnding>(*this));
     _stateMachine = std::make_unique<StateMachine>(map, DK_Wait::Key);
 }
@@ -398,6 +401,18 @@ void ZoridOzavuv::ToggleDigConstantlyRidurForm(bool on)
     SetActive(_digConstantlyMain, !on);
 }
 
+void ZoridOzavuv::ToggleDigConstantlyShootingInDirt(bool on)
+{
+    SetActive(_digConstantlyShootingInDirt, on);
+    SetActive(_digConstantlyMain, !on);
+}
+
+void ZoridOzavuv::ToggleDigConstantlyCallInDirt(bool on)
+{
+    SetActive(_digConstantlyCallInDirt, on);
+    SetActive(_digConstantlyMain, !on);
+}
+
 void ZoridOzavuv::StopDigging()
 {
     for (engine::SceneObject* area : {_digConstantlyMain, _digConstantlyRidurForm, _digConstantlyTopForm,
@@ -503,6 +518,22 @@ void ZoridOzavuv::SetDirtSpeed(int speed, bool /*fromCor*/)
     if (Level* level = CurrentLevel()) ConveyorWallRoll::SetSpeedSettingInLevel(*level, speed);
 }
 
+void ZoridOzavuv::SetDirtSpeedAfter(float delaySeconds, int speed)
+{
+    if (setDirtSpeedAfterCorInstance) StopRoutine(setDirtSpeedAfterCorInstance);
+    setDirtSpeedAfterCorInstance = StartRoutine([](ZoridOzavuv* self, float delay, int to) -> engine::Routine {
+        co_await engine::WaitSeconds(delay);
+        self->setDirtSpeedAfterCorInstance = {};
+        self->SetDirtSpeed(to, true);
+    }(this, delaySeconds, speed));
+}
+
+int ZoridOzavuv::StageStep() const
+{
+    StageController* stage = StageController::Instance();
+    return stage ? stage->Timer() : 0;
+}
+
 void ZoridOzavuv::TrembleScreen(bool tremble, float frames)
 {
     _updateTremble = tremble;
@@ -533,6 +564,12 @@ void ZoridOzavuv::PhysicsUpdate()
         if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(4.0f, 4.0f, 1.3f, 0.82f, 1.0f, true, true);
     }
     if (_isJumping) UpdateJump();
+}
+
+void ZoridOzavuv::OnFixedUpdate()
+{
+    if (!_enemy || !_enemy->Frozen() || !_stateMachine) return;
+    if (auto* shot = dynamic_cast<States::DK_ShootRidur*>(_stateMachine->GetCurrentState())) shot->OnFrozenFixedUpdate();
 }
 
 void ZoridOzavuv::OnTakeHit(Enemy::TakeHitData* hit)
@@ -580,10 +617,61 @@ void ZoridOzavuv::OnPlayerEnteredRoom()
 void ZoridOzavuv::OnIntroDialogueEnded()
 {
     if (!_stateMachine) OnStart();
-    if (_stateMachine) _stateMachine->ChangeState(States::DK_Idle::Key);
-    // The intro's own ending (laugh, turn, lines) is not built: the fight starts with the dialogue's
-    // end, which gives the hero his controls back and shows the boss bar.
     if (m_Events) m_Events->OnBossIntroEnded(_enemy);
+    // The turn on the dialogue's end (IntroTurnAround(true)) waits for the intro's line hook: the
+    // scripted vault runs are timed to a boss that attacks at once.
+    _hasIntroTurned = true;
+    if (_stateMachine) _stateMachine->ChangeState(States::DK_Idle::Key);
+}
+
+void ZoridOzavuv::IntroTurnAround(bool isSkippingDialogue)
+{
+    if (!_hasIntroTurned) {
+        Play("turn_from_back", true);
+        if (isSkippingDialogue) {
+            if (Animated* anim = Anim(); anim && ClipNamed(anim, "turn_from_back")) {
+                anim->SetAnimFrameDelegate("turn_from_back", 11, [this] {
+                    if (auto* idle = _stateMachine ? dynamic_cast<States::DK_Idle*>(_stateMachine->GetCurrentState()) : nullptr) {
+                        idle->GoToNextAttack();
+                    }
+                });
+            }
+        }
+    }
+    _hasIntroTurned = true;
+}
+
+void ZoridOzavuv::OnDie(Enemy::DeathData* data)
+{
+    if (Level* level = CurrentLevel()) ConveyorWallRoll::ToggleConveyorsInLevel(*level, false);
+    if (_phase2TintInstance) FadeTint(false, false);
+    if (DK_BigRidur* machine = DK_BigRidur::Instance) {
+        machine->TurnOffDamage();
+        machine->m_DKDefeated = true;
+    }
+    if (m_Events) m_Events->OnDeath(data);
+}
+
+void ZoridOzavuv::OnScrewdriverStart()
+{
+    // The machine is done for: the boss takes no more blows while the ending plays out.
+    if (_enemy) _enemy->m_Invincible = true;
+    _hasTriggeredTrueEnding = true;
+}
+
+void ZoridOzavuv::OnBigRidurHitsFloor() { TrembleScreen(true, 60.0f); }
+
+void ZoridOzavuv::OnTrueEndingCutscene()
+{
+    // Until the cutscene exists the ending is the room's defeat: the hero gets his controls back and
+    // the defeat sequence runs.
+    if (m_Events) m_Events->OnBossIntroEnded(_enemy);
+    if (_enemy) {
+        _enemy->m_Invincible = false;
+        _enemy->m_Health = 0.0f;
+    }
+    Enemy::DeathData death;
+    if (m_Events) m_Events->OnDeath(&death);
 }
 
 } // namespace Enemies::ZoridOzavuv

@@ -29,6 +29,7 @@ class RaycastCollider;
 namespace engine {
 class BoxCollider;
 class Collider;
+class SplinePath;
 class SpriteRenderer;
 } // namespace engine
 
@@ -83,6 +84,15 @@ public:
     std::string _phase2Tint = "zorid ozavuv tint";
     std::string _backgroundBag = "zorid ozavuv bag";
     engine::SceneObject* _ridurProjectile = nullptr;
+    // The shot drill's flight paths (children of the boss's root, as the drill is), one ease record each.
+    std::vector<engine::SplinePath*> _ridurPaths;
+    std::vector<ZoridOzavuvRules::PathEaseData> _pathEaseData;
+    engine::SplinePath* _centreRidurPath = nullptr;
+    engine::SplinePath* _phase3RidurPath = nullptr;
+    ZoridOzavuvRules::PathEaseData _phase2EaseData{};
+    ZoridOzavuvRules::PathEaseData _phase3EaseData{};
+    engine::SceneObject* _wallShootEffect = nullptr;
+    int _lastPatternChangeTime = 0;
     engine::SceneObject* _ridurBodyTipGlow = nullptr;
     engine::SceneObject* _ridurBodyExhaustBlast = nullptr;
     std::string _brakeDust = "zorid ozavuv brake dust";
@@ -120,6 +130,9 @@ public:
     // The puff a blow raises on the current form (none on the drill and the top).
     std::string HitEffect = "dust puff";
     bool _hasLandedForTrueEnding = false;
+    bool _hasIntroTurned = false;
+    bool _shouldLandForTrueEnding = false;
+    bool _hasTriggeredTrueEnding = false;
 
     // Hit events; states subscribe once and for the boss's life.
     engine::EventList OnTakeHitFromPlayerEvent;
@@ -178,6 +191,8 @@ public:
     void StopDigging();
     // The drill form's digging area on (the main one off), or the other way round.
     void ToggleDigConstantlyRidurForm(bool on);
+    void ToggleDigConstantlyShootingInDirt(bool on);
+    void ToggleDigConstantlyCallInDirt(bool on);
 
     // Damage.
     void SetDamageDealt(int damage);
@@ -199,6 +214,11 @@ public:
     void ChangePattern();
     void ChangeToSolidDirt();
     void SetDirtSpeed(int speed, bool fromCor);
+    // Cancels a pending delayed change and sets the speed after delay seconds of game time.
+    void SetDirtSpeedAfter(float delaySeconds, int speed);
+    engine::RoutineHandle setDirtSpeedAfterCorInstance{};
+    // The stage's step counter (0 without a stage).
+    int StageStep() const;
     void TrembleScreen(bool tremble, float frames);
     ZoridOzavuvRules::PatternPair Patterns() const { return {_patternOne, _patternTwo}; }
 
@@ -232,6 +252,15 @@ public:
     void OnDamagePlayer() { OnDamagePlayerEvent.Invoke(); }
     void OnPlayerEnteredRoom();
     void OnIntroDialogueEnded();
+    // Turns from its back once: at the intro's third line, or when the dialogue ends before it (then
+    // the first attack starts on the turn's frame 11).
+    void IntroTurnAround(bool isSkippingDialogue);
+    bool HasIntroTurned() const { return _hasIntroTurned; }
+    void OnDie(Enemy::DeathData* data);
+    // The giant drill's breakdown tells the boss where it is.
+    void OnScrewdriverStart();
+    void OnBigRidurHitsFloor();
+    void OnTrueEndingCutscene();
 
     // Jump animation, every step while jumping.
     void UpdateJump();
@@ -283,6 +312,8 @@ public:
 protected:
     void OnStart() override;
     void OnDestroy() override;
+    // While the boss is frozen its enemy step stands still; the shot drill keeps flying.
+    void OnFixedUpdate() override;
 
 private:
     void BindSounds();

@@ -266,4 +266,71 @@ float BodyMoundX(int pass, bool hit, float hitX, float entryX, float wallLeftX)
     return pass == 3 ? hitX : hitX + 16.0f;
 }
 
+// --- the drill shot and the dirt-run shot ---
+
+int ShotChargeLoops(bool hitNotBopped) { return hitNotBopped ? 1 : 5; }
+
+engine::Vec2 ShotTarget(engine::Vec2 point, int phase, int facing, engine::Vec2 pathLocal)
+{
+    if (phase == 3) return point + pathLocal;
+    return {std::abs(point.x) * static_cast<float>(facing), point.y - 8.0f};
+}
+
+float ShotEaseStep(float amplify, const PathEaseData& ease, int index, bool reversed)
+{
+    float target = 0.0f;
+    float rate = 0.0f;
+    if (!reversed) {
+        target = index < ease.accelIndex ? ease.startSpeed : ease.finalSpeed;
+        rate = ease.lerpSpeed;
+    } else {
+        target = index < ease.reverse_accelIndex ? ease.reverse_finalSpeed : ease.reverse_startSpeed;
+        rate = ease.reverse_lerpSpeed;
+    }
+    return amplify + std::clamp(rate, 0.0f, 1.0f) * (target - amplify);
+}
+
+float CentreFactorStep(float pointX, float& lastSign, float factor)
+{
+    const float sign = pointX >= 0.0f ? 1.0f : -1.0f;
+    if (factor == 1.0f && sign * lastSign < 0.0f) factor = -1.0f;
+    lastSign = sign;
+    return factor;
+}
+
+float ShotStep(float amplify, float dt, float distance)
+{
+    const float step = (amplify + kShotStepBegin) * dt;
+    return step > distance ? 0.98f * distance : step;
+}
+
+std::string_view ShotCatchChoice(bool phase2Due, bool phase3Due, int phase, float draw)
+{
+    if (phase2Due) return "CallDirtToStart";
+    if (phase3Due || phase == 3) return "ControlBigRidur";
+    if (phase == 2) return draw < 0.5f ? "SpinTopAttack" : "RidurBodyAttack";
+    return draw < 0.8f ? "JumpToRidurAttack" : "WallSlam";
+}
+
+bool DirtCallDue(bool changedOnce, int stageStep, int lastPatternChange)
+{
+    return !changedOnce || stageStep - lastPatternChange > 1500;
+}
+
+std::string_view DirtRunLeaveChoice(bool phase3Due, float draw)
+{
+    if (phase3Due) return "ControlBigRidur";
+    if (draw < 0.5f) return "ShootRidur";
+    if (draw < 0.75f) return "RidurBodyAttack";
+    return "SpinTopAttack";
+}
+
+// --- the giant drill control ---
+
+float WarningDebrisInterval(float distance)
+{
+    const float d = std::max(distance, 32.0f);
+    return std::max(std::max(d * d * 0.000006f, 0.04f) - 0.01f, 0.08f);
+}
+
 } // namespace ZoridOzavuvRules

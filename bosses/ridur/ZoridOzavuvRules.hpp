@@ -159,4 +159,44 @@ bool BodyInsideArena(engine::Vec2 p, float wallLeftX, float wallRightX, float gr
 // outside on pass 2; a cast that met nothing puts it at the entry point's x instead.
 float BodyMoundX(int pass, bool hit, float hitX, float entryX, float wallLeftX);
 
+// --- the drill shot and the dirt-run shot ---
+
+// How the shot drill speeds up and slows down along one path, each way.
+struct PathEaseData {
+    int accelIndex = 0;
+    float startSpeed = 0.0f;
+    float finalSpeed = 0.0f;
+    float lerpSpeed = 0.0f;
+    int reverse_accelIndex = 0;
+    float reverse_startSpeed = 0.0f;
+    float reverse_finalSpeed = 0.0f;
+    float reverse_lerpSpeed = 0.0f;
+};
+inline constexpr float kShotStepBegin = 80.0f;
+inline constexpr float kDirtRunSpeed = 150.0f;
+inline constexpr float kDirtRunCentreNear = 8.0f;
+// Charge loops before the shot: five, one once a blow (not a bop) has landed in the state.
+int ShotChargeLoops(bool hitNotBopped);
+// A path point as the drill's target in its parent's frame: mirrored to the facing side and 8 lower
+// in phases 1 and 2; in phase 3 offset by the path object's own position, unmirrored.
+engine::Vec2 ShotTarget(engine::Vec2 point, int phase, int facing, engine::Vec2 pathLocal);
+// One step of the eased speed term toward the path's target speed at that point index.
+float ShotEaseStep(float amplify, const PathEaseData& ease, int index, bool reversed);
+// The centre path crosses x = 0 once: the factor turns -1 for good when this point's side differs
+// from the last one's. lastSign is 0 before the first point and is updated.
+float CentreFactorStep(float pointX, float& lastSign, float factor);
+// The distance flown in one step: never past the target (98 % of the way when it would be).
+float ShotStep(float amplify, float dt, float distance);
+// After the catch.
+std::string_view ShotCatchChoice(bool phase2Due, bool phase3Due, int phase, float draw);
+// The dirt is called in the first time, then only once 1500 stage steps have passed since the last change.
+bool DirtCallDue(bool changedOnce, int stageStep, int lastPatternChange);
+std::string_view DirtRunLeaveChoice(bool phase3Due, float draw);
+
+// --- the giant drill control ---
+
+// Seconds between warning debris while the machine comes in: 0.08 while the arm target is within
+// 122 of the reference line, growing with the square of the distance beyond.
+float WarningDebrisInterval(float distance);
+
 } // namespace ZoridOzavuvRules

@@ -5,6 +5,7 @@
 
 #include "bosses/framework/Boss.hpp"
 #include "bosses/framework/BossParts.hpp"
+#include "bosses/ridur/DK_BigRidurMachine.hpp"
 #include "bosses/ridur/DK_Bag.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "bosses/ridur/ZoridOzavuv.hpp"
@@ -13,6 +14,7 @@
 #include "engine/assets/AnimationLibrary.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/render/SplinePath.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/Destructible.hpp"
 #include "foundation/effects/motion/Shake.hpp"
@@ -66,6 +68,18 @@ const std::vector<Clip>& Clips()
         {"zorid ozavuv punch_hit_loop", "ridur punch_hit_loop"},
         {"zorid ozavuv punch_stuckwall_pull", "zoridozavuv_punch_stuckwall_pull"},
         {"zorid ozavuv punch_stuckwall_free", "zoridozavuv_ridur punch_stuckwall_free"},
+        {"zorid ozavuv shoot_into", "zoridozavuv_shoot_into"},
+        {"zorid ozavuv shoot_charge", "zoridozavuv_shoot_charge"},
+        {"zorid ozavuv shoot_shot_combined", "zoridozavuv_shoot_shot_combined"},
+        {"zorid ozavuv shoot_catch", "zoridozavuv_shoot_catch"},
+        {"zorid ozavuv cling_charge", "zoridozavuv_cling_charge"},
+        {"zorid ozavuv cling_shoot", "zoridozavuv_cling_shoot"},
+        {"zorid ozavuv cling_catch", "zoridozavuv_cling_catch"},
+        {"zorid ozavuv alert", "alert"},
+        {"zorid ozavuv direct_left_into", "zoridozavuv_direct_left_into"},
+        {"zorid ozavuv direct_left_loop", "zoridozavuv_direct_left_loop"},
+        {"zorid ozavuv direct_right_into", "zoridozavuv_direct_right_into"},
+        {"zorid ozavuv direct_right_loop", "zoridozavuv_direct_right_loop"},
     };
     return clips;
 }
@@ -199,6 +213,81 @@ void BuildLandEffect(engine::SceneObject& root, const engine::Value&)
     EffectClips(ring, "zorid ozavuv land effect", {"hit"}).PlayAnimation("hit", true);
 }
 
+ZoridOzavuvRules::PathEaseData EaseFrom(const engine::Value& e)
+{
+    ZoridOzavuvRules::PathEaseData d;
+    d.accelIndex = e["accelIndex"].AsInt(0);
+    d.startSpeed = e["startSpeed"].AsFloat(0.0f);
+    d.finalSpeed = e["finalSpeed"].AsFloat(0.0f);
+    d.lerpSpeed = e["lerpSpeed"].AsFloat(0.0f);
+    d.reverse_accelIndex = e["reverse_accelIndex"].AsInt(0);
+    d.reverse_startSpeed = e["reverse_startSpeed"].AsFloat(0.0f);
+    d.reverse_finalSpeed = e["reverse_finalSpeed"].AsFloat(0.0f);
+    d.reverse_lerpSpeed = e["reverse_lerpSpeed"].AsFloat(0.0f);
+    return d;
+}
+
+// A flight path of the shot drill: {"at": [x, y], "points": [[x, y], ...]}, a child of the root.
+engine::SplinePath* PathFrom(engine::SceneObject& root, const engine::Value& p, std::string name)
+{
+    if (!p.IsObject()) return nullptr;
+    std::vector<engine::Vec2> points;
+    const engine::Value& list = p["points"];
+    for (size_t i = 0; list.IsArray() && i < list.Size(); ++i) {
+        if (list[i].IsArray() && list[i].Size() == 2) points.push_back({list[i][0].AsFloat(0.0f), list[i][1].AsFloat(0.0f)});
+    }
+    engine::SceneObject& object = root.CreateChild(std::move(name));
+    const engine::Vec2 at = Pair(p, "at", {0.0f, 0.0f});
+    object.SetLocalPosition(engine::Vec3{at.x, at.y, 0.0f});
+    engine::SplinePath& path = object.AddComponent<engine::SplinePath>();
+    path.SetPoints(std::move(points));
+    return &path;
+}
+
+// The drill arm as a projectile, with its paths on a frame the shot keeps unmirrored (the root turns
+// with the boss; the shot mirrors its points itself).
+void BuildShot(engine::SceneObject& bossRoot, ZoridOzavuv& boss, const engine::Value& v, engine::SceneObject& front)
+{
+    engine::SceneObject& root = bossRoot.CreateChild("shot frame");
+    engine::SceneObject& shot = root.CreateChild("ridur shot");
+    shot.SetLayer(BossParts::LayerOr("Effects", 0));
+    EffectClips(shot, "zorid ozavuv", {"shot drill"}).PlayAnimation("shot drill", true);
+    BossParts::KillerBox(shot, "shot damage", Pair(v, "shotBox", {24.0f, 12.0f}));
+    shot.SetActive(false);
+    boss._ridurProjectile = &shot;
+    const engine::Value& shots = v["shots"];
+    const engine::Value& paths = shots["paths"];
+    for (size_t i = 0; paths.IsArray() && i < paths.Size(); ++i) {
+        if (engine::SplinePath* path = PathFrom(root, paths[i], "shot path " + std::to_string(i))) boss._ridurPaths.push_back(path);
+    }
+    const engine::Value& ease = shots["pathEaseData"];
+    for (size_t i = 0; ease.IsArray() && i < ease.Size(); ++i) boss._pathEaseData.push_back(EaseFrom(ease[i]));
+    if (boss._pathEaseData.size() < boss._ridurPaths.size()) {
+        engine::Log::Error("drill boss: " + std::to_string(boss._ridurPaths.size()) + " shot paths but " +
+                           std::to_string(boss._pathEaseData.size()) + " ease records; the short ones use the last");
+    }
+    boss._centreRidurPath = PathFrom(root, shots["centrePath"], "shot path centre");
+    boss._phase3RidurPath = PathFrom(root, shots["phase3Path"], "shot path phase 3");
+    boss._phase2EaseData = EaseFrom(shots["phase2EaseData"]);
+    boss._phase3EaseData = EaseFrom(shots["phase3EaseData"]);
+
+    // The muzzle flash and the punch's burst turn with the boss (drawn facing -x).
+    engine::SceneObject& wallShoot = front.CreateChild("wall shoot effect");
+    wallShoot.SetLayer(BossParts::LayerOr("Effects", 0));
+    wallShoot.SetLocalPosition(engine::Vec3{-24.0f, 24.0f, 0.0f});
+    EffectClips(wallShoot, "zorid ozavuv wall shoot effect", {"shoot effect"});
+    wallShoot.SetActive(false);
+    boss._wallShootEffect = &wallShoot;
+    engine::SceneObject& punch = front.CreateChild("punch effect");
+    punch.SetLayer(BossParts::LayerOr("Effects", 0));
+    punch.SetLocalPosition(engine::Vec3{-34.0f, 16.0f, 0.0f});
+    Animated& punchAnim = EffectClips(punch, "zorid ozavuv punch effect", {"ridur punch_effect"});
+    engine::SceneObject* p = &punch;
+    punchAnim.SetEndOfAnimDelegate("ridur punch_effect", [p] { p->SetActive(false); });
+    punch.SetActive(false);
+    boss._punchEffect = &punch;
+}
+
 void BuildBoss(engine::SceneObject& root, const engine::Value& v)
 {
     Enemy& enemy = EnemyTemplateParts::Build(root, v, ZoridOzavuv::kTemplate, "ZORID_OZAVUV", Clips(), false);
@@ -278,11 +367,12 @@ void BuildBoss(engine::SceneObject& root, const engine::Value& v)
         *field = &part;
     }
 
+    BuildShot(root, boss, v, root);
+
     ZoridOzavuv* b = &boss;
-    BossRoomEvents* r = &room;
     enemy.m_PhysicsUpdate.Add([b] { b->PhysicsUpdate(); });
     enemy.m_TakeHitEvent.Add([b](Enemy::TakeHitData* d) { b->OnTakeHit(d); });
-    enemy.m_DieEvent.Add([r](Enemy::DeathData* d) { r->OnDeath(d); });
+    enemy.m_DieEvent.Add([b](Enemy::DeathData* d) { b->OnDie(d); });
     enemy.m_FreezeEvent.Add([b] { b->OnFreeze(); });
     enemy.m_EndFreezeEvent.Add([b] { b->OnUnfreeze(); });
     room.m_PlayerEnterRoomEvent.Add(boss, [b] { b->OnPlayerEnteredRoom(); });
@@ -295,6 +385,7 @@ void BuildBoss(engine::SceneObject& root, const engine::Value& v)
 void ZoridOzavuv::RegisterTemplates()
 {
     engine::Templates::Register(std::string(kTemplate), BuildBoss);
+    DK_BigRidur::RegisterTemplates();
     engine::Templates::Register("zorid ozavuv molehill", BuildMolehill);
     engine::Templates::Register("zorid ozavuv brake dust", BuildBrakeDust);
     engine::Templates::Register("zorid ozavuv land effect", BuildLandEffect);

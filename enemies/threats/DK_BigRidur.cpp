@@ -46,7 +46,8 @@ void BigRidurFlash(engine::SpriteRenderer* sprite, engine::Color colour, float i
 }
 
 constexpr engine::Color kBigRidurWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr engine::Color kBigRidurPink{1.0f, 0.45f, 0.75f, 1.0f};
+constexpr engine::Color kBigRidurPink{246.0f / 255.0f, 132.0f / 255.0f, 236.0f / 255.0f, 1.0f};
+constexpr engine::Color kBigRidurLightPink{1.0f, 214.0f / 255.0f, 251.0f / 255.0f, 1.0f};
 
 } // namespace
 
@@ -108,37 +109,84 @@ void DK_BigRidur::FireScrewDebris(engine::Rigidbody* screwDebris, Animated* join
         screwDebris->SetVelocity({60.0f, 140.0f});
     }
     if (jointAnimated) jointAnimated->PlayAnimation("empty");
-    for (Shake* shake : partShakes) {
-        if (!shake) continue;
+    // The parts in the callers' order: circle drill, armadillo shell, wrist guard, elbow joint, arm
+    // bottom, second joint. The drill and its shell hum steadily from a quarter turn in; the rest jolt.
+    struct Jolt {
+        float x, y;
+        bool constant;
+        float speed, decrease, initial;
+        bool onlyWhenActive;
+    };
+    constexpr float kQuarterTurn = 1.5707964f;
+    constexpr std::array<Jolt, 6> kJolts = {{{8.0f, 8.0f, true, 0.33f, 0.87f, kQuarterTurn, false},
+                                            {8.0f, 8.0f, true, 0.33f, 0.87f, kQuarterTurn, true},
+                                            {6.0f, 0.0f, false, 0.5f, 0.99f, -1.0f, true},
+                                            {4.0f, 4.0f, true, 0.33f, 0.87f, 0.0f, false},
+                                            {6.0f, 0.0f, false, 0.5f, 0.99f, -1.0f, false},
+                                            {6.0f, 6.0f, false, 0.5f, 0.99f, -1.0f, false}}};
+    for (size_t i = 0; i < partShakes.size(); ++i) {
+        Shake* shake = partShakes[i];
+        const Jolt& j = kJolts[i];
+        if (!shake || (j.onlyWhenActive && !shake->GetObject().ActiveInHierarchy())) continue;
         shake->StopShake();
-        shake->StartShake(8.0f, 8.0f, false, 1.3f, 0.87f);
+        if (j.initial >= 0.0f) shake->SetInitialValueOverride(j.initial);
+        shake->StartShake(j.x, j.y, j.constant, j.speed, j.decrease);
     }
     if (StageController* stage = StageController::Instance(); stage && stage->m_Camera) stage->m_Camera->ScreenShake(13.0f, 13.0f);
     else if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(13.0f, 13.0f);
-    BigRidurSound("explode", 0.8f);
+    SoundManager::Play("explode", 0.8f, false, 8, false, 1.0f, 128);
     StopScrewdriverSpinLoopSFX();
-    BigRidurSound(SFX_GRIND_LOOP, 0.4f, true);
-    BigRidurSound("screw_ping", 0.7f);
+    PlayRidurGrindLoopSFX();
+    ScrewPingSFX();
+}
+
+void DK_BigRidur::PlayRidurGrindLoopSFX() { SoundManager::Play(SFX_GRIND_LOOP, 0.4f, true, 8, false, 1.0f, 0); }
+
+void DK_BigRidur::ScrewPingSFX()
+{
+    for (std::string_view key : {"crossbow shoot", "block_impact", "production_ridur_thrust"}) SoundManager::Play(key, 0.7f, false, 8, false, 1.0f, 128);
+}
+
+void DK_BigRidur::HitFloorSFX() { SoundManager::Play("block_impact", 0.7f, false, 8, false, 1.0f, 2); }
+
+void DK_BigRidur::StartDestroyFloorSFX() { SoundManager::Play("qv_heirloom_flamespin", 0.7f, false, 8, false, 1.0f, 1); }
+
+void DK_BigRidur::GiveOutSFX()
+{
+    for (std::string_view key : {"splodroid_break_shell", "splodroid_deactivated", "chaser_kill_player"}) {
+        SoundManager::Play(key, 0.7f, false, 8, false, 1.0f, 128);
+    }
+}
+
+void DK_BigRidur::PinkFlashSFX()
+{
+    for (std::string_view key : {"coal_dirt_fire", "crossbow thud"}) SoundManager::Play(key, 0.7f, false, 8, false, 1.0f, 128);
 }
 
 engine::Routine DK_BigRidur::FlashPink(engine::SpriteRenderer* sprite)
 {
-    BigRidurSound("ridur_flash", 0.5f);
-    BigRidurFlash(sprite, kBigRidurWhite, 1.0f);
+    PinkFlashSFX();
+    BigRidurFlash(sprite, kBigRidurWhite, 0.5f);
     co_await engine::WaitSeconds(0.03f);
-    BigRidurFlash(sprite, kBigRidurPink, 0.8f);
-    co_await engine::WaitSeconds(0.04f);
+    BigRidurFlash(sprite, kBigRidurPink, 0.3f);
+    co_await engine::WaitSeconds(0.03f);
+    BigRidurFlash(sprite, kBigRidurLightPink, 0.7f);
+    co_await engine::WaitSeconds(0.03f);
+    BigRidurFlash(sprite, kBigRidurPink, 0.2f);
+    co_await engine::WaitSeconds(0.03f);
     BigRidurFlash(sprite, kBigRidurPink, 0.0f);
 }
 
 engine::Routine DK_BigRidur::BigFlashPink(engine::SpriteRenderer* sprite)
 {
-    for (int i = 0; i < 2; ++i) {
-        BigRidurFlash(sprite, kBigRidurWhite, 1.0f);
-        co_await engine::WaitSeconds(0.04f);
-        BigRidurFlash(sprite, kBigRidurPink, 1.0f);
-        co_await engine::WaitSeconds(0.05f);
-    }
+    BigRidurFlash(sprite, kBigRidurWhite, 0.8f);
+    co_await engine::WaitSeconds(0.06f);
+    BigRidurFlash(sprite, kBigRidurPink, 0.7f);
+    co_await engine::WaitSeconds(0.05f);
+    BigRidurFlash(sprite, kBigRidurLightPink, 0.7f);
+    co_await engine::WaitSeconds(0.03f);
+    BigRidurFlash(sprite, kBigRidurPink, 0.2f);
+    co_await engine::WaitSeconds(0.03f);
     BigRidurFlash(sprite, kBigRidurPink, 0.0f);
 }
 

@@ -39,6 +39,12 @@ public:
     static void StopRidurGrindLoopSFX();
     static void StopScrewdriverSpinLoopSFX();
     static void FallSFX();
+    static void PlayRidurGrindLoopSFX();
+    static void ScrewPingSFX();
+    static void HitFloorSFX();
+    static void StartDestroyFloorSFX();
+    static void GiveOutSFX();
+    static void PinkFlashSFX();
 
     // A small explosion at a random point of one of the arm's two segments, a camera shake that
     // fades from 12 at the camera to nothing 400 away, a burst of standard explosions and a bang.

@@ -89,4 +89,35 @@ Vec2 SplinePath::GetPointByPercent(float percent, bool loop, SplineSpace space)
     return GetObject().TransformPoint(Vec3{local.x, local.y, 0.0f}).XY();
 }
 
+std::vector<Vec2> SplinePath::SampleEvenly(float spacing, int resolution) const
+{
+    const int n = static_cast<int>(m_Points.size());
+    if (n < 2 || !(spacing > 0.0f)) return m_Points;
+    const float finest = spacing / static_cast<float>(std::max(1, resolution));
+    // The curve as a fine polyline: each segment split by its chord so no step is longer than finest.
+    std::vector<Vec2> line{m_Points.front()};
+    const int segments = m_Closed ? n : n - 1;
+    for (int s = 0; s < segments; ++s) {
+        const float chord = Vec2::Distance(CurvePoint(s, 0.0f), CurvePoint(s, 1.0f));
+        const int steps = std::max(kSamplesPerSegment, static_cast<int>(std::ceil(chord * 2.0f / finest)));
+        for (int k = 1; k <= steps; ++k) line.push_back(CurvePoint(s, static_cast<float>(k) / static_cast<float>(steps)));
+    }
+    std::vector<Vec2> out{line.front()};
+    float carried = 0.0f;   // length walked since the last point put out
+    for (size_t i = 1; i < line.size(); ++i) {
+        Vec2 from = line[i - 1];
+        float left = Vec2::Distance(from, line[i]);
+        while (carried + left >= spacing) {
+            const float t = (spacing - carried) / left;
+            from = Vec2::Lerp(from, line[i], t);
+            out.push_back(from);
+            left -= spacing - carried;
+            carried = 0.0f;
+        }
+        carried += left;
+    }
+    if (carried > spacing * 1e-3f) out.push_back(line.back());
+    return out;
+}
+
 } // namespace engine

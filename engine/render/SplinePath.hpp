@@ -27,6 +27,11 @@ public:
     // The point at that fraction of the length; loop wraps the fraction into [0, 1), otherwise it
     // is clamped. No points: the origin of the space.
     Vec2 GetPointByPercent(float percent, bool loop, SplineSpace space);
+    // Points along the curve at equal arc lengths of spacing, in the object's own space, from the
+    // first control point on; the end point closes the list when it lies past the last full step.
+    // resolution measures the curve finer (steps of at most spacing / resolution). Fewer than two
+    // control points, or a spacing of 0 or less: the control points as they are.
+    std::vector<Vec2> SampleEvenly(float spacing, int resolution) const;
 
 private:
     Vec2 CurvePoint(int segment, float t) const;

@@ -32,7 +32,8 @@ struct Hooks {
     // The drill machine of the drill boss, whether it is beaten, and its screwdriver start.
     Hook<std::optional<ScrewdriverDrill>()> drillMachine{"RelicLinks.drillMachine", LinkOwner::kBosses};
     Hook<bool()> drillMachineDefeated{"RelicLinks.drillMachineDefeated", LinkOwner::kBosses};
-    Hook<void()> drillMachineScrewdriverStart{"RelicLinks.drillMachineScrewdriverStart", LinkOwner::kBosses};
+    Hook<void(MagicScrewdriver& screwdriver)> drillMachineScrewdriverStart{"RelicLinks.drillMachineScrewdriverStart",
+                                                                           LinkOwner::kBosses};
 
     // Where the ghost of the ghost cast may not land. The snow-globe sequence: whether one plays now,
     // whether one plays or will play in a level, and the centre height of its floor while it plays.

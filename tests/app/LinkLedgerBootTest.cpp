@@ -64,18 +64,13 @@ const std::set<std::string_view> kStillOpen = {
     "InfoBubbleLinks.campfireTunnelCentreX",
     // bosses, "The scrap boss ...".
     "FollowLinks.scrapBossHidesFollowItems",
-    // bosses, "The drill boss's ...": its machine and the conveyor's columns.
-    "RelicLinks.drillMachine",
-    "RelicLinks.drillMachineDefeated",
-    "RelicLinks.drillMachineScrewdriverStart",
+    // bosses, "The drill boss's ...": the conveyor's columns.
     "ConveyorSlideInLinks.shakeColumns",
     "ConveyorSlideInLinks.breakColumns",
     // bosses, "Enemy body shapes, ...".
     "GenieLinks.teleportToLamp",
-    // bosses, the endings' asks: "The drill boss's shots, dirt call and giant drill machine, ..." (its
-    // turn), "Enemy body shapes, the genie boss core, ...", "The enchantress fight: ..." and "The
+    // bosses, the endings' asks: "Enemy body shapes, the genie boss core, ...", "The enchantress fight: ..." and "The
     // enchantress's allies and the final tower: ...".
-    "DefeatBranchLinks.drillBossIntroTurnAround",
     "DefeatBranchLinks.genieTeleportBack",
     "DefeatBranchLinks.genieHitByBadNews",
     "DefeatBranchLinks.enchantressStopThreat",

@@ -292,28 +292,6 @@ void DK_WalkThroughDirt::OnStateEnter()
     m_ZoridOzavuv.Play("idle", true);
 }
 
-// --- stand-ins ---
-
-void DK_StandIn::OnStateEnter()
-{
-    State::OnStateEnter();
-    engine::Log::Info("drill boss state: " + std::string(m_Key) + " (not built yet: goes on to " + std::string(m_Next) + ")");
-    m_Steps = 0;
-    if (m_SetsPhase > 0) m_ZoridOzavuv.CurrentAttackPhase = m_SetsPhase;
-    // Hand the next attack a boss standing in its normal form under gravity, as the real state would
-    // (after the drill passes it would be kinematic, and a dive from there would fly forever).
-    m_ZoridOzavuv.ResetRotation();
-    m_ZoridOzavuv.ChangeToNormalForm("idle");
-    m_ZoridOzavuv.SetKinematic(false);
-    m_ZoridOzavuv.Move(0.0f, m_ZoridOzavuv.CurVelocity().y);
-}
-
-void DK_StandIn::OnFixedUpdate()
-{
-    ZoridState::OnFixedUpdate();
-    if (++m_Steps >= kHoldSteps) ChangeTo(m_Next);
-}
-
 void DK_FartCloud::OnFixedUpdate()
 {
     engine::SceneObject& cloud = GetObject();

@@ -1,7 +1,6 @@
 #pragma once
 // The drill boss's short states: waiting with its back turned, the entry, the idle choice, the punch,
-// the run to a wall, the true ending's landing and two states the fight does not enter. Attacks not
-// built yet hold for a moment, say so, and go on.
+// the run to a wall, the true ending's landing and two states the fight does not enter.
 #include <string>
 #include <string_view>
 
@@ -118,24 +117,6 @@ public:
 
 private:
     bool _isGoingRight = false;
-};
-
-// An attack whose moves are not built yet: it logs, holds for a moment and goes on.
-class DK_StandIn : public ZoridState {
-public:
-    static constexpr int kHoldSteps = 60;
-    DK_StandIn(ZoridOzavuv& boss, std::string_view key, std::string_view next, int setsPhase = 0)
-        : ZoridState(boss, key), m_Next(next), m_SetsPhase(setsPhase)
-    {
-    }
-    void OnStateEnter() override;
-    void OnFixedUpdate() override;
-    std::string_view Next() const { return m_Next; }
-
-private:
-    std::string_view m_Next;
-    int m_SetsPhase = 0;
-    int m_Steps = 0;
 };
 
 // On the wall slam's fart cloud: it drifts along its facing and slows to a stop.

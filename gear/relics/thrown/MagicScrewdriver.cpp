@@ -262,7 +262,7 @@ void MagicScrewdriver::OnFixedUpdate()
             Player* hero = Hero();
             const bool heroHolds = hero && !(hero->IsDeadAndPreventingBossDeath());
             if (!RelicLinks::Get().drillMachineDefeated() && heroHolds) {
-                RelicLinks::Get().drillMachineScrewdriverStart();
+                RelicLinks::Get().drillMachineScrewdriverStart(*this);
                 hitRidurTimer = kMachineLodged;
                 lodged = true;
             } else {

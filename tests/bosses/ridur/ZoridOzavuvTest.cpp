@@ -169,10 +169,14 @@ protected:
         engine::SceneObject& o = world.CreateObject("ZoridOzavuv");
         enemy = &o.AddComponent<Enemy>();
         Animated& anim = o.AddComponent<Animated>();
-        for (const char* name : {"idle", "idle_back", "run", "quick turn", "turn_from_back", "ridur punch_hit"}) {
+        // The dirt call's clips too: without them it calls the dirt and leaves at once.
+        for (const char* name : {"idle", "idle_back", "run", "quick turn", "turn_from_back", "ridur punch_hit",
+                                 "zoridozavuv_direct_left_into", "zoridozavuv_direct_left_loop",
+                                 "zoridozavuv_direct_right_into", "zoridozavuv_direct_right_loop"}) {
             Animated::ANIMATION clip;
             clip.name = name;
-            clip.loop = std::string_view(name) == "idle" || std::string_view(name) == "run";
+            clip.loop = std::string_view(name) == "idle" || std::string_view(name) == "run" ||
+                        std::string_view(name).ends_with("_loop");
             clip.sprites.resize(12);
             anim.AddAnimation(std::move(clip));
         }
@@ -279,6 +283,33 @@ TEST_F(ZoridOzavuvTest, IdleLeavesForTheDirtWhenASwitchIsDueAndStaysInPhasesZero
         boss->Machine()->ChangeState("Idle");
         boss->PhysicsUpdate();
         EXPECT_NE(c.after.find(Current()), std::string::npos) << Current();
+    }
+}
+
+TEST_F(ZoridOzavuvTest, TheIntroTurnPlaysOnceAndASkippedDialogueAttacksOnItsFrame11)
+{
+    struct Case {
+        const char* what;
+        bool skipping;
+        bool attacks;
+    } const kCases[] = {{"the third line", false, false}, {"bad news", false, false}, {"dialogue skipped", true, true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        boss->_hasIntroTurned = false;
+        boss->CurrentAttackPhase = 1;
+        enemy->m_Health = 30.0f;
+        boss->Machine()->ChangeState("Idle");
+        boss->IntroTurnAround(c.skipping);
+        EXPECT_TRUE(boss->HasIntroTurned());
+        EXPECT_EQ(boss->CurrentAnimation(), "turn_from_back");
+        boss->Play("idle", true);
+        boss->IntroTurnAround(c.skipping);   // once only
+        EXPECT_EQ(boss->CurrentAnimation(), "idle");
+        // Frame 11 of the turn starts the first attack only when the dialogue was skipped.
+        boss->Play("turn_from_back", true);
+        enemy->m_Anim->SetCurrentFrame(10);
+        for (int i = 0; i < 4 && Current() == "Idle"; ++i) enemy->m_Anim->FixedUpdateStep(0.05f);
+        EXPECT_EQ(Current() != "Idle", c.attacks) << Current();
     }
 }
 

@@ -1,0 +1,405 @@
+#include "bosses/ridur/DK_BigRidurMachine.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets/AnimationLibrary.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/physics/CircleCollider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "bosses/framework/BossParts.hpp"
+#include "engine/core/Random.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/effects/motion/InverseKinematicArm.hpp"
+#include "foundation/sound/SoundManager.hpp"
+#include "levelgen/Level.hpp"
+#include "player/hero/Vazovi.hpp"
+#include "stage/StageController.hpp"
+#include "terrain/tiles/DiggableTileSet.hpp"
+
+namespace Enemies::ZoridOzavuv {
+
+namespace {
+
+constexpr std::string_view kMachineLoopSound = "chaser_onscreen_LOOP";
+constexpr std::string_view kMachineCloseSound = "chaser_close";
+constexpr float kMachineArmourTurn = 140.0f;   // degrees per second while closed
+// Every dirt kind but the magic one.
+constexpr uint32_t kMachineDigKinds = 0x1FFu & ~static_cast<uint32_t>(DiggableTileSet::MAGIC);
+
+float MachineDt() { return static_cast<float>(engine::Time::FixedDeltaTime()); }
+
+float MachineMoveToward(float from, float to, float step)
+{
+    if (std::abs(to - from) <= step) return to;
+    return from + (to > from ? step : -step);
+}
+
+} // namespace
+
+DK_BigRidur::~DK_BigRidur()
+{
+    if (Instance == this) Instance = nullptr;
+}
+
+void DK_BigRidur::OnAwake()
+{
+    // One machine at a time: a second one takes itself away and leaves the first registered.
+    if (Instance && Instance != this) {
+        engine::Log::Error("drill machine: one is already in the room; the new one is removed");
+        engine::Destroy(&GetObject());
+        return;
+    }
+    Instance = this;
+    m_Registered = true;
+}
+
+void DK_BigRidur::OnDestroy()
+{
+    if (Instance == this) Instance = nullptr;
+}
+
+void DK_BigRidur::OnEnable()
+{
+    m_Counter = 0;
+    m_SweepPaused = false;
+    m_SweepPauseCounter = 0;
+    firstTimeSet = false;
+    m_Digging = false;
+    m_ReverseUp = false;
+    m_BeenOnScreen = false;
+    m_SFXLooping = false;
+}
+
+void DK_BigRidur::OnDisable()
+{
+    if (CameraController* camera = CameraController::Instance()) camera->ResetCenterYOffset();
+    StopRidurLoop();
+    StopRidurGrindLoopSFX();
+    StopScrewdriverSpinLoopSFX();
+}
+
+void DK_BigRidur::SetTarget(bool /*playerBouncing*/)
+{
+    m_TargetPos = engine::Vec3{m_Phase0Target.x, m_Phase0Target.y, 0.0f};
+    if (m_TargetIK) m_TargetIK->SetPosition(m_TargetPos);
+    m_StartPos = m_EndPos = m_TargetPos;
+    m_Time = 0.0f;
+    m_DurationToTarget = SweepSeconds(0.0f) * (firstTimeSet ? 1.0f : 1.5f);
+    firstTimeSet = true;
+    if (m_IK) {
+        m_IK->UpdateLengths();
+        m_IK->Step();
+    }
+}
+
+void DK_BigRidur::SetTarget(engine::Vec2 target)
+{
+    m_TargetPos = m_EndPos = engine::Vec3{target.x, target.y, 0.0f};
+    m_StartPos = m_TargetIK ? m_TargetIK->Position() : m_StartPos;
+    m_Time = 0.0f;
+    m_DurationToTarget = SweepSeconds((m_EndPos - m_StartPos).Length());
+}
+
+void DK_BigRidur::SetAtTarget(engine::Vec3 pos)
+{
+    if (m_TargetIK) m_TargetIK->SetPosition(pos);
+    m_TargetPos = pos;
+    if (m_IK) m_IK->Step();
+}
+
+void DK_BigRidur::TurnOffDamage()
+{
+    if (m_RidurCollider) m_RidurCollider->SetActive(false);
+}
+
+bool DK_BigRidur::DamageOn() const { return m_RidurCollider && m_RidurCollider->ActiveSelf(); }
+
+bool DK_BigRidur::ArrivedAtEnd() const
+{
+    if (!m_TargetIK) return true;
+    const engine::Vec3 p = m_TargetIK->Position();
+    return std::abs(p.x - m_EndPos.x) < kArrived && std::abs(p.y - m_EndPos.y) < kArrived;
+}
+
+bool DK_BigRidur::IsOffScreen(bool inPart, float marginY) const
+{
+    const CameraController* camera = CameraController::Instance();
+    if (!camera || !m_Hand) return true;
+    const engine::Vec3 c = camera->GetFloatPosition();
+    const engine::Vec3 h = m_Hand->Position();
+    const float r = m_RidurColliderRadius;
+    const float top = c.y + camera->HEIGHT, bottom = c.y - camera->HEIGHT;
+    const float left = c.x - camera->WIDTH, right = c.x + camera->WIDTH;
+    if (inPart) {
+        return h.y + r < bottom || h.y - r > top - marginY || h.x - r > right || h.x + r < left;
+    }
+    return h.y - r < bottom || h.y + r > top - marginY || h.x + r > right || h.x - r < left;
+}
+
+void DK_BigRidur::RemoveMe() { engine::Destroy(&GetObject()); }
+
+float DK_BigRidur::SpinStep(float speed, float target, bool screwTurning)
+{
+    const float k = screwTurning ? 0.04f : 0.08f;
+    const float next = k * target + (1.0f - k) * speed;
+    return std::abs(next - target) < 2.0f ? target : next;
+}
+
+void DK_BigRidur::PlayRidurLoop()
+{
+    if (m_SFXLooping) return;
+    m_SFXLooping = true;
+    SoundManager::Play(kMachineLoopSound, 0.15f, true, 8, false, 1.0f, 128);
+}
+
+void DK_BigRidur::StopRidurLoop()
+{
+    if (!m_SFXLooping) return;
+    m_SFXLooping = false;
+    SoundManager::Stop(kMachineLoopSound);
+}
+
+void DK_BigRidur::OpenArmour()
+{
+    if (!m_Armour) return;
+    engine::SceneObject& armour = m_Armour->GetObject();
+    if (m_Armour->GetCurrentAnimation() == "closed") {
+        armour.SetLocalRotation(90.0f);
+        m_Armour->PlayAnimation("open", true);
+        if (m_Hand) SetAtTarget(m_Hand->Position());
+        m_SweepPaused = true;
+        m_SweepPauseCounter = 0;
+        StopRidurLoop();
+    } else if (armour.ActiveSelf() && m_Armour->GetCurrentFrame() == kArmourOpenFrame) {
+        armour.SetActive(false);
+        if (m_RidurCollider) m_RidurCollider->SetActive(true);
+    }
+}
+
+void DK_BigRidur::SpinRidurBit()
+{
+    float target = m_RidurMaxSpinSpeed;
+    if (m_BeingHitByMagicScrewdriver) target = 0.0f;
+    else if (!m_HasBeenHitByMagicScrewdriver && m_SweepPaused) target = m_RidurMinSpinSpeed;
+    m_RidurSpinSpeed = SpinStep(m_RidurSpinSpeed, target, m_BeingHitByMagicScrewdriver);
+    if (m_RidurBit) m_RidurBit->SetLocalRotation(m_RidurBit->LocalRotation() - m_RidurSpinSpeed * MachineDt());
+}
+
+void DK_BigRidur::SpinArmour()
+{
+    if (!m_Armour) return;
+    engine::SceneObject& armour = m_Armour->GetObject();
+    armour.SetLocalRotation(armour.LocalRotation() + kMachineArmourTurn * MachineDt());
+}
+
+void DK_BigRidur::OnFixedUpdate()
+{
+    ++m_OwnSteps;
+    if (m_HasBeenHitByMagicScrewdriver && BreakdownStep()) return;
+    if (m_IsInPhase2 && !m_HasBeenHitByMagicScrewdriver && ArrivedAtEnd()) {
+        if (m_Height == -1 || m_Height == 1) {
+            m_Height = 2;
+            SetTarget(m_Phase2TargetHigh);
+        } else {
+            m_Height = 1;
+            SetTarget(m_Phase2TargetLow);
+        }
+    }
+    if (m_DKDefeated) {
+        m_ReverseUp = true;
+        if (m_SFXLooping) {
+            m_SFXLooping = false;
+            if (SoundManager* sound = SoundManager::Instance()) sound->FadeOutSound(kMachineLoopSound);
+        }
+        if (IsOffScreen(true, 0.0f)) {
+            RemoveMe();
+            return;
+        }
+    }
+    const bool offScreen = IsOffScreen(true, 0.0f);
+    if (!offScreen) {
+        if (m_IsInPhase2) OpenArmour();
+        if (!m_SweepPaused && !m_HasBeenHitByMagicScrewdriver) PlayRidurLoop();
+    } else if (m_Armour && !m_Armour->GetObject().ActiveSelf()) {
+        // Out of view the armour closes over the head again; it reopens when the head comes back.
+        m_Armour->GetObject().SetActive(true);
+        TurnOffDamage();
+        m_Armour->PlayAnimation("closed", true);
+    }
+    RootPositionUpdate();
+    if (m_SweepPaused) {
+        if (++m_SweepPauseCounter > m_SweepGap) m_SweepPaused = false;
+    } else {
+        RidurPositionUpdate();
+        if (!offScreen && !m_BeenOnScreen) {
+            m_BeenOnScreen = true;
+            SoundManager::Play(kMachineCloseSound, 0.5f, false, 8, false, 1.0f, 128);
+        }
+        DigDirt(offScreen);
+    }
+    if (!m_Armour || !m_Armour->GetObject().ActiveSelf() || m_Armour->GetCurrentAnimation() != "closed") SpinRidurBit();
+    else SpinArmour();
+}
+
+void DK_BigRidur::RootPositionUpdate()
+{
+    engine::SceneObject& root = GetObject();
+    engine::Vec3 p = root.Position();
+    const float step = m_DownwardSpeed * MachineDt();
+    if (m_ReverseUp) {
+        root.SetPosition(engine::Vec3{p.x, p.y + step, p.z});
+        return;
+    }
+    if (const CameraController* camera = CameraController::Instance()) {
+        const engine::Vec3 c = camera->GetFloatPosition();
+        const float goalY = c.y + camera->HEIGHT + 32.0f;
+        if (std::abs(p.y - goalY) > 8.0f) {
+            // The arm target holds its point while the anchor moves.
+            if (m_TargetIK) m_TargetIK->SetPosition(m_TargetPos);
+            p.y = MachineMoveToward(p.y, goalY, step);
+        }
+        const float goalX = c.x > p.x ? c.x - (camera->WIDTH - 32.0f) : c.x + (camera->WIDTH - 32.0f);
+        if (std::abs(p.x - goalX) > 8.0f) p.x = MachineMoveToward(p.x, goalX, step);
+    }
+    if (m_Hand) p.y = std::max(p.y, m_Hand->Position().y);
+    root.SetPosition(p);
+}
+
+void DK_BigRidur::RidurPositionUpdate()
+{
+    if (!m_TargetIK) return;
+    if (m_ReverseUp) {
+        if (m_TargetIK->Parent() == &GetObject()) return;   // the rising anchor carries it
+        const engine::Vec3 t = m_TargetIK->Position();
+        m_TargetIK->SetPosition(engine::Vec3{t.x, t.y + m_DownwardSpeed * MachineDt(), t.z});
+        return;
+    }
+    m_Time += MachineDt();
+    const float p = m_DurationToTarget > 0.0f ? m_Time / m_DurationToTarget : 1.0f;
+    // An ease in and out over the sweep.
+    const float t = std::clamp(p, 0.0f, 1.0f);
+    const float eased = t * t * (3.0f - 2.0f * t);
+    m_NextPos = m_StartPos + (m_EndPos - m_StartPos) * eased;
+    if (p >= 1.0f) {
+        m_SweepPaused = true;
+        m_SweepPauseCounter = 0;
+        StopRidurLoop();
+    }
+    m_TargetIK->SetPosition(m_NextPos);
+}
+
+void DK_BigRidur::DigDirt(bool offScreen)
+{
+    ++m_Counter;
+    if (m_Counter % kDigEvery == 0 && !offScreen && DamageOn() && !m_BeingHitByMagicScrewdriver && m_Hand) {
+        const engine::Vec3 at = m_Hand->Position();
+        const float radius = m_RidurColliderRadius - 4.0f;
+        if (s_DigObserver) {
+            m_Digging = s_DigObserver({at.x, at.y}, radius);
+        } else {
+            const StageController* stage = StageController::Instance();
+            Level* level = stage ? stage->m_CurrentLevel : nullptr;
+            Vazovi* shovel = level ? Vazovi::Instance() : nullptr;
+            m_Digging = shovel && shovel->Dig(at, &level->TerrainLink(), radius, true, false, kMachineDigKinds).digging;
+        }
+    }
+    if (m_Digging && !offScreen) DigDirtSFX();
+}
+
+namespace {
+
+engine::SpriteRenderer& MachinePicture(engine::SceneObject& object, const char* name, int w, int h, engine::PlaceholderShape shape,
+                                engine::Color color)
+{
+    engine::PlaceholderDesc art;
+    art.width = w;
+    art.height = h;
+    art.shape = shape;
+    art.hasColor = true;
+    art.color = color;
+    engine::SpriteRenderer& sprite = object.AddComponent<engine::SpriteRenderer>();
+    sprite.SetSprite(engine::SpriteLibrary::Get(name, art));
+    sprite.SetSortingLayerName("Effects");
+    return sprite;
+}
+
+// The machine: root (the anchor and shoulder), elbow, hand with the bit and the armour, and the
+// arm target; the values come from data/templates/DK_BigRidur.json.
+void BuildDrillMachine(engine::SceneObject& root, const engine::Value& v)
+{
+    DK_BigRidur& machine = root.AddComponent<DK_BigRidur>();
+    machine.m_RidurColliderRadius = v["radius"].AsFloat(54.0f);
+    machine.m_SweepGap = v["sweepGap"].AsInt(30);
+    machine.m_DownwardSpeed = v["downwardSpeed"].AsFloat(15.0f);
+    const float upper = v["upperArm"].AsFloat(150.0f);
+    const float lower = v["lowerArm"].AsFloat(150.0f);
+    engine::SceneObject& elbow = root.CreateChild("elbow");
+    elbow.SetLocalPosition(engine::Vec3{upper, 0.0f, 0.0f});
+    MachinePicture(elbow, "dk big ridur joint", 40, 40, engine::PlaceholderShape::ROUND, engine::Color{0.45f, 0.42f, 0.5f, 1.0f});
+    engine::SceneObject& hand = elbow.CreateChild("hand");
+    hand.SetLocalPosition(engine::Vec3{lower, 0.0f, 0.0f});
+    engine::SceneObject& bit = hand.CreateChild("bit");
+    const int size = static_cast<int>(machine.m_RidurColliderRadius * 2.0f);
+    MachinePicture(bit, "dk big ridur bit", size, size, engine::PlaceholderShape::COG, engine::Color{0.75f, 0.78f, 0.82f, 1.0f});
+    engine::SceneObject& armour = hand.CreateChild("armour");
+    armour.AddComponent<engine::SpriteRenderer>().SetSortingLayerName("Effects");
+    Animated& shell = armour.AddComponent<Animated>();
+    for (const char* clip : {"closed", "open"}) {
+        const std::string library = std::string("dk big ridur armour ") + clip;
+        if (!engine::AnimationLibrary::Find(library)) {
+            engine::Log::Error("drill machine: animation \"" + library + "\" is missing; the armour shows nothing");
+            continue;
+        }
+        shell.AddAnimationFromLibrary(library).name = clip;
+    }
+    shell.PlayAnimation("closed", true);
+    engine::SceneObject& damage = hand.CreateChild("drill damage");
+    damage.SetTag(std::string(StageController::KILL_PLAYER));
+    damage.SetLayer(BossParts::LayerOr("enemy", 0));
+    engine::CircleCollider& circle = damage.AddComponent<engine::CircleCollider>();
+    circle.SetRadius(machine.m_RidurColliderRadius);
+    circle.SetTrigger(true);
+    damage.SetActive(false);
+    // The screw sits on the wrist, just behind the drill head: low enough to be in view in the sweeps.
+    engine::SceneObject& screw = hand.CreateChild("screwdriver target");
+    screw.SetLocalPosition(engine::Vec3{-40.0f, 0.0f, 0.0f});
+    engine::SceneObject& sparks = screw.CreateChild("screw sparks");
+    sparks.AddComponent<engine::SpriteRenderer>().SetSortingLayerName("Effects");
+    Animated& spark = sparks.AddComponent<Animated>();
+    if (engine::AnimationLibrary::Find("dk big ridur screw spark")) {
+        spark.AddAnimationFromLibrary("dk big ridur screw spark").name = "spark";
+        machine.m_ScrewSparks = &spark;
+    } else {
+        engine::Log::Error("drill machine: animation \"dk big ridur screw spark\" is missing; the screw comes out at once");
+    }
+    sparks.SetActive(false);
+    engine::Rigidbody& body = root.AddComponent<engine::Rigidbody>();
+    body.SetKinematic(true);
+    body.SetGravityScale(0.0f);
+    machine.m_Body = &body;
+    engine::SceneObject& target = root.CreateChild("arm target");
+    target.SetLocalPosition(engine::Vec3{upper + lower, 0.0f, 0.0f});
+    InverseKinematicArm& arm = root.AddComponent<InverseKinematicArm>();
+    arm.Joint0 = &root;
+    arm.Joint1 = &elbow;
+    arm.Hand = &hand;
+    arm.Target = &target;
+    machine.m_IK = &arm;
+    machine.m_TargetIK = &target;
+    machine.m_Hand = &hand;
+    machine.m_RidurBit = &bit;
+    machine.m_Armour = &shell;
+    machine.m_RidurCollider = &damage;
+    machine.m_MagicScrewDriverTargetPosition = &screw;
+}
+
+} // namespace
+
+void DK_BigRidur::RegisterTemplates() { engine::Templates::Register(std::string(kTemplate), BuildDrillMachine); }
+
+} // namespace Enemies::ZoridOzavuv

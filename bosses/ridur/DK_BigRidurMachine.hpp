@@ -1,0 +1,140 @@
+#pragma once
+// The giant drill machine of the drill boss's last phase: a jointed arm reaching into the vault from
+// just outside the view, carrying an armoured drill head. The boss's control state gives it targets;
+// the machine eases its sweeps, keeps its anchor outside the view, opens its armour and digs once in
+// view, spins its bit, and retreats and removes itself when the boss is beaten. The shared effects
+// and sounds of the drill machines are the statics it derives from.
+#include <string_view>
+
+#include "engine/core/Math.hpp"
+#include "engine/core/Object.hpp"
+#include "enemies/threats/DK_BigRidur.hpp"
+
+class Animated;
+class InverseKinematicArm;
+class MagicScrewdriver;
+namespace engine {
+class Rigidbody;
+}
+
+namespace Enemies::ZoridOzavuv {
+
+class ZoridOzavuv;
+
+class DK_BigRidur : public engine::Component, public ::DK_BigRidur {
+public:
+    static constexpr std::string_view kTemplate = "DK_BigRidur";
+    static inline DK_BigRidur* Instance = nullptr;
+    static constexpr float kSweepSpeed = 80.0f;   // units per second of a sweep, plus one second
+    static constexpr float kArrived = 10.0f;
+    static constexpr int kArmourOpenFrame = 33;
+    static constexpr int kDigEvery = 10;
+
+    // Parts (the template fills them).
+    InverseKinematicArm* m_IK = nullptr;
+    engine::SceneObject* m_TargetIK = nullptr;
+    engine::SceneObject* m_Hand = nullptr;
+    engine::SceneObject* m_RidurBit = nullptr;
+    Animated* m_Armour = nullptr;
+    engine::SceneObject* m_RidurCollider = nullptr;
+    float m_RidurColliderRadius = 54.0f;
+    engine::SceneObject* m_MagicScrewDriverTargetPosition = nullptr;
+
+    ZoridOzavuv* m_ZoridOzavuv = nullptr;
+    engine::Vec2 m_Phase0Target{};
+    engine::Vec2 m_Phase2TargetHigh{};
+    engine::Vec2 m_Phase2TargetLow{};
+    bool m_IsInPhase2 = false;
+    int m_Height = -1;
+    engine::Vec3 m_StartPos{}, m_EndPos{}, m_NextPos{}, m_TargetPos{};
+    float m_Time = 0.0f;
+    float m_DurationToTarget = 3.0f;
+    bool firstTimeSet = false;
+    bool m_SweepPaused = false;
+    int m_SweepPauseCounter = 0;
+    int m_SweepGap = 30;
+    float m_DownwardSpeed = 15.0f;
+    float m_RidurMaxSpinSpeed = 500.0f;
+    float m_RidurMinSpinSpeed = 50.0f;
+    float m_RidurSpinSpeed = 500.0f;
+    int m_Counter = 0;
+    bool m_Digging = false;
+    bool m_BeenOnScreen = false;
+    bool m_SFXLooping = false;
+    bool m_ReverseUp = false;
+    bool m_DKDefeated = false;
+    bool m_HasBeenHitByMagicScrewdriver = false;
+    bool m_BeingHitByMagicScrewdriver = false;
+
+    ~DK_BigRidur() override;
+
+    // The arm target straight onto the phase-0 target (a one-second hold, 1.5 s the first time).
+    void SetTarget(bool playerBouncing);
+    // A sweep from where the arm target is to the point: distance / 80 + 1 seconds.
+    void SetTarget(engine::Vec2 target);
+    void SetAtTarget(engine::Vec3 pos);
+    void TurnOffDamage();
+    // The drill circle (hand +- radius) wholly out of the view (inPart), or partly out.
+    bool IsOffScreen(bool inPart, float marginY) const;
+    void RemoveMe();
+    bool ArrivedAtEnd() const;
+    bool DamageOn() const;
+    // One sweep's length in seconds.
+    static float SweepSeconds(float distance) { return distance / kSweepSpeed + 1.0f; }
+
+    // One step of the bit's spin speed toward its target (k 0.08, 0.04 while the screw is turned).
+    static float SpinStep(float speed, float target, bool screwTurning);
+    void OpenArmour();
+    void SpinRidurBit();
+    void PlayRidurLoop();
+    void StopRidurLoop();
+    // Where the tests see the dig circle (the shovel otherwise).
+    static inline bool (*s_DigObserver)(engine::Vec2 at, float radius) = nullptr;
+
+    // --- the breakdown, once the magic screwdriver has reached the screw ---
+    static constexpr int kSparkCycles = 7;            // the seventh spark ends the turning
+    static constexpr float kHaywireDelay = 2.5f;
+    static constexpr int kPeakSteps = 110;
+    static constexpr int kOverGroundSteps = 300;      // then it falls out of the level
+    static constexpr float kRemoveBelow = 5000.0f;
+    enum class Breakdown { NONE, TURNING, SCREW_OUT, TO_TOP, AT_TOP, FALLING, OVER_GROUND, FALLING_OFF };
+    engine::Rigidbody* m_Body = nullptr;
+    Animated* m_ScrewSparks = nullptr;
+    MagicScrewdriver* magicScrewdriverInstance = nullptr;
+    int count = 0;
+    int m_LooseRidurBitTimer = -1;
+    int m_PeakStartTime = 0;
+    int m_RidurOverGroundStartTime = 0;
+    int m_LeaveStartTime = 0;
+    float m_GroundY = 0.0f;
+    float m_CeilingY = 0.0f;
+    void OnScrewdriverStart(MagicScrewdriver& magicScrewdriver);
+    void OnSparkStart();
+    void OnScrewdriverStop();
+    void StartGoingHaywire();
+    Breakdown Phase() const { return m_Breakdown; }
+    // The stage step the breakdown counts by (the stage's own, or the machine's when there is none).
+    int Step() const;
+
+    static void RegisterTemplates();
+
+protected:
+    void OnAwake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void OnFixedUpdate() override;
+
+private:
+    void RootPositionUpdate();
+    void RidurPositionUpdate();
+    void DigDirt(bool offScreen);
+    void SpinArmour();
+    // The breakdown's share of a step; true when the rest of the machine's step is skipped.
+    bool BreakdownStep();
+    bool m_Registered = false;
+    Breakdown m_Breakdown = Breakdown::NONE;
+    int m_OwnSteps = 0;
+};
+
+} // namespace Enemies::ZoridOzavuv

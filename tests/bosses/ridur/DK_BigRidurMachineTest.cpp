@@ -1,0 +1,312 @@
+// The giant drill machine: its sweep lengths and the pause after each, the armour that opens in view
+// (the drill hurts from frame 33) and closes out of it, the digging on every tenth count, the retreat
+// once the boss is beaten; and the control state's warning-debris pace and its one opening.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bosses/ridur/DK_BigRidurMachine.hpp"
+#include "bosses/ridur/ZoridOzavuv.hpp"
+#include "bosses/ridur/ZoridOzavuvRules.hpp"
+#include "bosses/ridur/states/ZoridOzavuvBigRidur.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/testing/WorldTest.hpp"
+#include "enemies/framework/Enemy.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "gear/relics/thrown/MagicScrewdriver.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
+
+namespace {
+
+using Enemies::ZoridOzavuv::DK_BigRidur;
+using Enemies::ZoridOzavuv::ZoridOzavuv;
+using Enemies::ZoridOzavuv::States::DK_ControlBigRidur;
+using engine::Vec2;
+using engine::Vec3;
+
+TEST(DK_BigRidurRulesTest, SweepLengthsSpinAndWarningPace)
+{
+    EXPECT_FLOAT_EQ(DK_BigRidur::SweepSeconds(400.0f), 6.0f);
+    EXPECT_FLOAT_EQ(DK_BigRidur::SweepSeconds(0.0f), 1.0f);
+    EXPECT_FLOAT_EQ(DK_BigRidur::SpinStep(500.0f, 50.0f, false), 464.0f);
+    EXPECT_FLOAT_EQ(DK_BigRidur::SpinStep(51.0f, 50.0f, false), 50.0f);   // within 2: snapped
+    EXPECT_FLOAT_EQ(DK_BigRidur::SpinStep(500.0f, 0.0f, true), 480.0f);
+
+    struct Pace {
+        float distance, seconds;
+    } const kPaces[] = {{0.0f, 0.08f}, {122.0f, 0.08f}, {123.0f, 0.080774f}, {200.0f, 0.23f}};
+    for (const Pace& p : kPaces) EXPECT_NEAR(ZoridOzavuvRules::WarningDebrisInterval(p.distance), p.seconds, 1e-5f) << p.distance;
+}
+
+class DK_BigRidurMachineTest : public engine::test::WorldTest {
+protected:
+    void SetUp() override
+    {
+        engine::SceneObject& cam = world.CreateObject("Main Camera");
+        cam.AddComponent<engine::Camera>();
+        camera = &cam.AddComponent<CameraController>();
+        engine::SceneObject& root = world.CreateObject("DK_BigRidur");
+        root.SetPosition(Vec3{0.0f, 300.0f, 0.0f});
+        machine = &root.AddComponent<DK_BigRidur>();
+        engine::SceneObject& hand = world.CreateObject("hand", &root);
+        armour = &world.CreateObject("armour", &hand).AddComponent<Animated>();
+        for (const auto& [name, frames, loop] : {std::tuple{"closed", 2, true}, std::tuple{"open", 34, false}}) {
+            Animated::ANIMATION clip;
+            clip.name = name;
+            clip.loop = loop;
+            clip.sprites.resize(static_cast<size_t>(frames));
+            armour->AddAnimation(std::move(clip));
+        }
+        armour->PlayAnimation("closed", true);
+        damage = &world.CreateObject("drill damage", &hand);
+        damage->SetActive(false);
+        machine->m_Hand = &hand;
+        machine->m_TargetIK = &world.CreateObject("arm target", &root);
+        machine->m_Armour = armour;
+        machine->m_RidurCollider = damage;
+        StepFixed();
+        DK_BigRidur::s_DigObserver = nullptr;
+    }
+    void TearDown() override { DK_BigRidur::s_DigObserver = nullptr; }
+    // The view centred on the point (the controller is not steered in these tests).
+    void Look(Vec2 at)
+    {
+        camera->m_FloatPosition = Vec3{at.x, at.y, 0.0f};
+        camera->WIDTH = 240.0f;
+        camera->HEIGHT = 135.0f;
+    }
+    // The hand follows the arm target (the arm itself is not built here).
+    void Step(int steps = 1)
+    {
+        for (int i = 0; i < steps; ++i) {
+            machine->m_Hand->SetPosition(machine->m_TargetIK->Position());
+            StepFixed();
+        }
+    }
+
+    CameraController* camera = nullptr;
+    DK_BigRidur* machine = nullptr;
+    Animated* armour = nullptr;
+    engine::SceneObject* damage = nullptr;
+};
+
+TEST_F(DK_BigRidurMachineTest, FlagFormHoldsThenA400SweepLastsSixSecondsAndPauses31Steps)
+{
+    // The anchor (0, 300) already where it wants to be, 32 over the view's top left; not in the
+    // machine's phase 2, so no armour opens and nothing digs.
+    Look({208.0f, 133.0f});
+    machine->m_Phase0Target = {0.0f, 100.0f};
+    machine->SetTarget(false);
+    EXPECT_EQ(machine->m_StartPos, machine->m_EndPos);
+    EXPECT_FLOAT_EQ(machine->m_DurationToTarget, 1.5f);
+    machine->SetTarget(false);
+    EXPECT_FLOAT_EQ(machine->m_DurationToTarget, 1.0f);
+    EXPECT_TRUE(machine->ArrivedAtEnd());
+
+    machine->SetTarget(Vec2{400.0f, 100.0f});
+    EXPECT_EQ(machine->m_StartPos, Vec3(0.0f, 100.0f, 0.0f));   // from the phase-0 point
+    EXPECT_FLOAT_EQ(machine->m_DurationToTarget, 6.0f);
+    Step(150);
+    EXPECT_NEAR(machine->m_TargetIK->Position().x, 200.0f, 1.0f);   // eased: halfway at half time
+    EXPECT_FALSE(machine->m_SweepPaused);
+    int more = 0;
+    while (!machine->m_SweepPaused && more < 200) {
+        Step();
+        ++more;
+    }
+    EXPECT_NEAR(more, 150, 1);   // 300 steps of 0.02 s, give or take the sum's rounding
+    EXPECT_NEAR(machine->m_TargetIK->Position().x, 400.0f, 0.01f);
+    // A new sweep set in the pause waits for it: 31 steps.
+    machine->SetTarget(Vec2{400.0f, 0.0f});
+    Step(30);
+    EXPECT_TRUE(machine->m_SweepPaused);
+    EXPECT_NEAR(machine->m_TargetIK->Position().y, 100.0f, 0.01f);
+    Step();
+    EXPECT_FALSE(machine->m_SweepPaused);
+    Step();
+    EXPECT_LT(machine->m_TargetIK->Position().y, 100.0f);
+}
+
+TEST_F(DK_BigRidurMachineTest, ArmourOpensInViewHurtsFromFrame33AndClosesOutOfView)
+{
+    machine->m_Phase0Target = {0.0f, 100.0f};
+    machine->SetTarget(false);
+    machine->m_Phase2TargetHigh = {0.0f, 110.0f};
+    machine->m_Phase2TargetLow = {0.0f, 90.0f};
+    machine->m_IsInPhase2 = true;
+    int digs = 0;
+    static int* s_digs = nullptr;
+    s_digs = &digs;
+    DK_BigRidur::s_DigObserver = [](Vec2, float radius) {
+        EXPECT_FLOAT_EQ(radius, 50.0f);
+        ++*s_digs;
+        return true;
+    };
+    Look({0.0f, 100.0f});
+    Step();
+    EXPECT_EQ(armour->GetCurrentAnimation(), "open");
+    EXPECT_TRUE(machine->m_SweepPaused);
+    EXPECT_FALSE(damage->ActiveSelf());
+    armour->SetCurrentFrame(32);
+    Look({0.0f, 100.0f});
+    machine->OpenArmour();
+    EXPECT_TRUE(armour->GetObject().ActiveSelf());
+    armour->SetCurrentFrame(33);
+    Look({0.0f, 100.0f});
+    Step();
+    EXPECT_FALSE(armour->GetObject().ActiveSelf());
+    EXPECT_TRUE(damage->ActiveSelf());
+    // Digging on every tenth count, only with the drill hurting and in view.
+    Look({0.0f, 100.0f});
+    Step(60);
+    EXPECT_GE(digs, 2);
+    EXPECT_LE(digs, 6);
+    // Out of view: closed again, harmless; back in view it reopens and pauses the sweep.
+    Look({2000.0f, 2000.0f});
+    Step();
+    EXPECT_TRUE(armour->GetObject().ActiveSelf());
+    EXPECT_EQ(armour->GetCurrentAnimation(), "closed");
+    EXPECT_FALSE(damage->ActiveSelf());
+    const int before = digs;
+    Step(30);
+    EXPECT_EQ(digs, before);
+    Look({0.0f, 100.0f});
+    machine->m_SweepPaused = false;
+    Step();
+    EXPECT_EQ(armour->GetCurrentAnimation(), "open");
+    EXPECT_TRUE(machine->m_SweepPaused);
+}
+
+TEST_F(DK_BigRidurMachineTest, RetreatsAndRemovesItselfOnceTheBossIsBeaten)
+{
+    Look({0.0f, 300.0f});
+    machine->m_Phase0Target = {0.0f, 300.0f};
+    machine->SetTarget(false);
+    machine->m_DKDefeated = true;
+    const float startY = machine->m_TargetIK->Position().y;
+    Step(50);
+    ASSERT_EQ(DK_BigRidur::Instance, machine);
+    EXPECT_TRUE(machine->m_ReverseUp);
+    EXPECT_NEAR(machine->m_TargetIK->Position().y - startY, 15.0f, 1.5f);   // 15 a second, upward
+    Look({0.0f, -1000.0f});
+    StepFixed(2);   // removed on the first, gone by the second
+    EXPECT_EQ(DK_BigRidur::Instance, nullptr);
+}
+
+TEST_F(DK_BigRidurMachineTest, TheSeventhSparkSendsTheScrewdriverBackAndTheMachineGrinds300StepsOverTheFloor)
+{
+    Look({208.0f, 133.0f});
+    machine->m_Phase0Target = {0.0f, 100.0f};
+    machine->SetTarget(false);
+    Animated& sparks = world.CreateObject("sparks").AddComponent<Animated>();
+    Animated::ANIMATION clip;
+    clip.name = "spark";
+    clip.loop = true;
+    clip.sprites.resize(4);
+    sparks.AddAnimation(std::move(clip));
+    machine->m_ScrewSparks = &sparks;
+    damage->SetActive(true);
+    MagicScrewdriver& screwdriver = world.CreateObject("screwdriver").AddComponent<MagicScrewdriver>();
+    machine->OnScrewdriverStart(screwdriver);
+    EXPECT_TRUE(machine->m_HasBeenHitByMagicScrewdriver);
+    EXPECT_FALSE(damage->ActiveSelf());   // the drill stops hurting at once
+    for (int spark = 1; spark < DK_BigRidur::kSparkCycles; ++spark) {
+        machine->OnSparkStart();
+        EXPECT_EQ(machine->Phase(), DK_BigRidur::Breakdown::TURNING) << spark;
+        EXPECT_FALSE(screwdriver.manualReturn);
+    }
+    machine->OnSparkStart();
+    EXPECT_EQ(machine->Phase(), DK_BigRidur::Breakdown::SCREW_OUT);
+    EXPECT_TRUE(screwdriver.manualReturn);   // the relic flies back rather than staying lodged
+
+    machine->m_GroundY = -100.0f;
+    machine->m_CeilingY = 200.0f;
+    machine->StartGoingHaywire();
+    int steps = 0;
+    while (machine->Phase() == DK_BigRidur::Breakdown::TO_TOP && steps < 1000) {
+        Step();
+        ++steps;
+    }
+    ASSERT_EQ(machine->Phase(), DK_BigRidur::Breakdown::AT_TOP);
+    StepFixed(DK_BigRidur::kPeakSteps + 1);
+    ASSERT_EQ(machine->Phase(), DK_BigRidur::Breakdown::FALLING);
+    machine->m_Hand->SetPosition(Vec3{0.0f, -95.0f, 0.0f});   // the head reaches the floor
+    StepFixed();
+    ASSERT_EQ(machine->Phase(), DK_BigRidur::Breakdown::OVER_GROUND);
+    // It grinds over the floor for 300 steps (not ending on the next one), then falls out.
+    StepFixed(DK_BigRidur::kOverGroundSteps - 1);
+    EXPECT_EQ(machine->Phase(), DK_BigRidur::Breakdown::OVER_GROUND);
+    StepFixed();
+    EXPECT_EQ(machine->Phase(), DK_BigRidur::Breakdown::FALLING_OFF);
+    machine->m_Hand->SetPosition(Vec3{0.0f, -5200.0f, 0.0f});
+    StepFixed(2);
+    EXPECT_EQ(DK_BigRidur::Instance, nullptr);
+}
+
+class ControlBigRidurTest : public engine::test::WorldTest {
+protected:
+    void SetUp() override
+    {
+        engine::SceneObject& o = world.CreateObject("ZoridOzavuv");
+        o.SetPosition(Vec3{250.0f, 0.0f, 0.0f});
+        enemy = &o.AddComponent<Enemy>();
+        enemy->m_Body = &o.AddComponent<engine::Rigidbody>();
+        enemy->m_Body->SetGravityScale(0.0f);
+        Animated& anim = o.AddComponent<Animated>();
+        for (const char* name : {"idle", "idle_back", "zoridozavuv_cling_laugh", "zoridozavuv_cling_land"}) {
+            Animated::ANIMATION clip;
+            clip.name = name;
+            clip.sprites.resize(4);
+            anim.AddAnimation(std::move(clip));
+        }
+        enemy->m_Anim = &anim;
+        enemy->m_Health = 6.0f;
+        boss = &o.AddComponent<ZoridOzavuv>();
+        boss->_enemy = enemy;
+        boss->_ground = &o.AddComponent<GroundDetection>();
+        boss->WallLeftX = 16.0f;
+        boss->WallRightX = 496.0f;
+        boss->GroundY = -176.0f;
+        boss->CeilingY = -16.0f;
+        StepFixed();
+    }
+    DK_ControlBigRidur* Control() const { return dynamic_cast<DK_ControlBigRidur*>(boss->Machine()->GetCurrentState()); }
+    Enemy* enemy = nullptr;
+    ZoridOzavuv* boss = nullptr;
+};
+
+TEST_F(ControlBigRidurTest, TheOpeningRunsOnceAndAMissingMachineLeavesTheShots)
+{
+    boss->Machine()->ChangeState(DK_ControlBigRidur::Key);
+    DK_ControlBigRidur* control = Control();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(boss->CurrentAttackPhase, 3);
+    EXPECT_TRUE(control->IsLeaving());   // no lift-off clips: the drill form at once
+    // Straight to the wall and hanging there: 10 steps, then the dirt turns, 50 steps, the call.
+    control->StartDrillingOutOfRightWall();
+    control->HangOnWall();
+    EXPECT_TRUE(ZoridOzavuv::m_IsOnWall);
+    EXPECT_FLOAT_EQ(boss->Position().x, 496.0f - 47.0f);
+    for (int i = 0; i < 10 + 1 + 50; ++i) boss->PhysicsUpdate();
+    // No "DK_BigRidur" template in this world: phase 3 goes on with the shots alone.
+    boss->PhysicsUpdate();
+    EXPECT_EQ(control->BigRidur(), nullptr);
+    EXPECT_EQ(control->RidurPhase(), 2);
+    // The first shot 150 counted steps later (the timer starts at 200).
+    for (int i = 0; i < 149; ++i) boss->PhysicsUpdate();
+    EXPECT_EQ(boss->Machine()->GetCurrentState()->ToString(), "ControlBigRidur");
+    boss->PhysicsUpdate();
+    EXPECT_EQ(boss->Machine()->GetCurrentState()->ToString(), "ShootRidur");
+
+    // Back from the shot: a laugh on the wall, no second opening.
+    boss->Machine()->ChangeState(DK_ControlBigRidur::Key);
+    EXPECT_EQ(Control()->Openings(), 1);
+    EXPECT_FALSE(Control()->IsLeaving());
+    EXPECT_EQ(boss->CurrentAnimation(), "zoridozavuv_cling_laugh");
+    ZoridOzavuv::m_IsOnWall = false;
+}
+
+} // namespace
