@@ -128,7 +128,8 @@ void AppendFolder(const std::filesystem::path& folder, bool thematicInSharedPool
         data.isThematicChunkInPoolThatContainsSharedChunks = thematicInSharedPool;
         list.push_back(std::move(data));
         // Its content is worked out: the text goes back to its file until a build asks for it.
-        asset->text = std::string();
+        // (Swapped out: assigning an empty string would keep the file's buffer.)
+        std::string().swap(asset->text);
         asset->textOnDisk = true;
     }
 }

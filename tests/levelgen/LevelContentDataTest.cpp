@@ -129,8 +129,9 @@ TEST_F(LevelContentDataTest, ACatalogueChunkReadsItsTextWhenFirstAskedFor)
     ASSERT_EQ(list->size(), 2u);
     const LevelTextAsset& a = *(*list)[0].level;
     const LevelTextAsset& b = *(*list)[1].level;
-    EXPECT_TRUE(a.text.empty());
-    EXPECT_TRUE(b.text.empty());
+    // Empty, and the file's buffer given back too.
+    EXPECT_EQ(a.text.capacity(), std::string().capacity());
+    EXPECT_EQ(b.text.capacity(), std::string().capacity());
     EXPECT_EQ((*list)[0].themedContent, (std::vector<std::string>{"Skeleton"}));
 
     engine::LogCapture log;
