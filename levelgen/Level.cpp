@@ -492,7 +492,7 @@ void Level::ReadConveyorDirtPatterns(bool editorMode, const std::filesystem::pat
     std::vector<std::string> names;
     for (const LevelTextAssetPtr& asset : content->m_ConveyorDirtPatterns) {
         if (!asset) continue;
-        texts.push_back(asset->text);
+        texts.push_back(asset->Text());
         names.push_back(asset->name);
     }
     ConveyorDirtPatternCreator::ReadPatterns(*this, texts, names);

@@ -83,7 +83,7 @@ const std::vector<SetLayout>& SetLayouts()
 }
 
 // A chunk file read and checked; nullptr (logged) when it cannot be read or does not parse.
-LevelTextAssetPtr LoadChunk(const std::filesystem::path& path)
+std::shared_ptr<LevelTextAsset> LoadChunk(const std::filesystem::path& path)
 {
     std::optional<std::string> text = engine::Files::ReadText(path);
     if (!text) {
@@ -118,15 +118,37 @@ std::vector<LevelTextAssetPtr> LoadFolder(const std::filesystem::path& folder)
 void AppendFolder(const std::filesystem::path& folder, bool thematicInSharedPool,
                   std::vector<LevelContentData::LEVEL_DATA>& list)
 {
-    for (LevelTextAssetPtr& asset : LoadFolder(folder)) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) return;
+    for (const std::filesystem::path& path : engine::Files::List(folder, ".xml")) {
+        std::shared_ptr<LevelTextAsset> asset = LoadChunk(path);
+        if (!asset) continue;
         LevelContentData::LEVEL_DATA data;
-        LevelContentData::ProcessLevelContent(std::move(asset), data);
+        LevelContentData::ProcessLevelContent(asset, data);
         data.isThematicChunkInPoolThatContainsSharedChunks = thematicInSharedPool;
         list.push_back(std::move(data));
+        // Its content is worked out: the text goes back to its file until a build asks for it.
+        // (Swapped out: assigning an empty string would keep the file's buffer.)
+        std::string().swap(asset->text);
+        asset->textOnDisk = true;
     }
 }
 
 } // namespace
+
+const std::string& LevelTextAsset::Text() const
+{
+    if (textOnDisk) {
+        textOnDisk = false;
+        if (std::optional<std::string> read = engine::Files::ReadText(path)) {
+            text = std::move(*read);
+        } else {
+            engine::Log::Error("level content: cannot read " + path.string() + " again; chunk '" + name +
+                               "' builds an empty room");
+        }
+    }
+    return text;
+}
 
 std::vector<LevelContentData::SetFolders> LevelContentData::Layout()
 {

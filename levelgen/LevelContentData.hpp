@@ -13,11 +13,19 @@
 
 #include "foundation/assets/ThemeId.hpp"
 
-// One chunk file: its name (the file name without ".xml") and its text.
+// One chunk file: its name (the file name without ".xml") and its text. The catalogue holds
+// hundreds of chunks and a run builds a few dozen: a catalogue chunk keeps no text once its content
+// is worked out, and reads its file again when its text is first asked for (on the game's thread).
 struct LevelTextAsset {
     std::string name;
     std::filesystem::path path;
-    std::string text;
+    // The text as held: what a chunk made in memory is given, a catalogue chunk's once read again.
+    mutable std::string text;
+    mutable bool textOnDisk = false;   // the text is to be read from path when first asked for
+
+    // The chunk's text; a catalogue chunk whose file can no longer be read answers an empty text
+    // (logged once, naming the file), which builds an empty room.
+    const std::string& Text() const;
 };
 using LevelTextAssetPtr = std::shared_ptr<const LevelTextAsset>;
 

@@ -332,8 +332,8 @@ Level* StageController::CreateLevel(const CREATE_LEVEL_INIT& init)
     LevelImporter* importer = GetObject().GetComponent<LevelImporter>();
     if (!importer) importer = &GetObject().AddComponent<LevelImporter>();
     if (init.textAsset) {
-        level->m_TextAsset = init.textAsset->text;
-        importer->ReadLevelXml(init.textAsset->text, *level, init.flippedX, init.textAsset->name);
+        level->m_TextAsset = init.textAsset->Text();
+        importer->ReadLevelXml(init.textAsset->Text(), *level, init.flippedX, init.textAsset->name);
     } else {
         importer->ReadLevelByName(init.levelName, *level, init.flippedX, init.fromSpecificFolder);
     }

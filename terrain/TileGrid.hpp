@@ -124,6 +124,35 @@ public:
         if (IsInside(xT, yT)) return CellAt(xT, yT)->m_DiggableTile;
         return withinLevelOnly ? nullptr : GetChainedDiggableTile(xT, yT);
     }
+    // The dirt and wall of the eight cells around (xT, yT), in the order of the neighbour bits
+    // (top-left, top, top-right, left, right, bottom-left, bottom, bottom-right), as GetDiggableTile
+    // and GetAutoTile (GetAutoTileWithinLevel when withinLevelOnly) answer them one by one. Away
+    // from the edges the three rows are read directly: the border passes ask it of every dirt cell.
+    struct Around {
+        DiggableTile* dirt[8];
+        AutoTile* wall[8];
+    };
+    void GetAround(int xT, int yT, bool withinLevelOnly, Around& out) const
+    {
+        static constexpr int kDx[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+        static constexpr int kDy[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+        if (xT >= 1 && yT >= 1 && xT + 1 < m_Width && yT + 1 < m_Height) {
+            const Cell* c = CellAt(xT, yT);
+            const ptrdiff_t w = m_Width;
+            for (int i = 0; i < 8; ++i) {
+                const Cell& n = c[kDy[i] * w + kDx[i]];
+                out.dirt[i] = n.m_DiggableTile;
+                out.wall[i] = n.m_AutoTile;
+            }
+            return;
+        }
+        for (int i = 0; i < 8; ++i) {
+            const int x = xT + kDx[i];
+            const int y = yT + kDy[i];
+            out.dirt[i] = GetDiggableTile(x, y, withinLevelOnly);
+            out.wall[i] = withinLevelOnly ? GetAutoTileWithinLevel(x, y) : GetAutoTile(x, y);
+        }
+    }
     engine::SceneObject* GetGenericTile(int xT, int yT) const;
     bool IsSolidTile(int xT, int yT) const;
     PortalEnd* GetPortalEnd(int xT, int yT) const;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <new>
 
 #include "engine/core/World.hpp"
 #include "engine/physics/PhysicsImpl.hpp"
@@ -137,7 +138,12 @@ void ShapeBuilder::AddEdge(Vec2 a, Vec2 b)
 
 // ---------------------------------------------------------------- Collider
 
-Collider::Collider() : m_State(std::make_unique<ColliderState>()) { WatchTransform(); }
+Collider::Collider() : m_State(new (m_StateStorage) ColliderState())
+{
+    static_assert(sizeof(ColliderState) <= kStateBytes && alignof(ColliderState) <= alignof(std::max_align_t),
+                  "the collider's record outgrew its place in the collider");
+    WatchTransform();
+}
 
 void Collider::OnTransformMarked()
 {
@@ -147,7 +153,8 @@ void Collider::OnTransformMarked()
 Collider::~Collider()
 {
     ++Physics::Impl::s_ColliderDeaths;
-    if (m_State && m_State->registered) m_State->impl->Unregister(*this, false);
+    if (m_State->registered) m_State->impl->Unregister(*this, false);
+    m_State->~ColliderState();
 }
 
 void Collider::OnEnable()
@@ -167,7 +174,7 @@ void Collider::OnDestroy() {}
 
 void Collider::Rebuild()
 {
-    ColliderState* s = m_State.get();
+    ColliderState* s = m_State;
     if (!s->registered || !s->body) return;   // not built yet: the build reads the new values
     Physics::Impl& impl = *s->body->impl;
     impl.DestroyFixtures(*this);
@@ -207,7 +214,7 @@ PhysicsMaterial Collider::EffectiveMaterial() const
 
 void Collider::RefreshMaterial()
 {
-    ColliderState* s = m_State.get();
+    ColliderState* s = m_State;
     if (s->fixtures.empty()) return;
     PhysicsMaterial mat = EffectiveMaterial();
     for (b2Fixture* f : s->fixtures) {
@@ -249,7 +256,7 @@ void Collider::FlushPending() const
 bool Collider::IsInWorld() const
 {
     FlushPending();
-    const ColliderState* s = m_State.get();
+    const ColliderState* s = m_State;
     return s->registered && s->body && !s->fixtures.empty() && s->body->body->IsEnabled();
 }
 

@@ -4,6 +4,7 @@
 // A collider joins the body of the nearest Rigidbody on its object or a parent; without one it is
 // static and follows its own object. Enabling, disabling and destroying take effect at once; a
 // collider that leaves the world sends exit notices for everything it was touching.
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <vector>
@@ -61,7 +62,7 @@ public:
     int Overlap(const QueryFilter& filter, std::span<Collider*> results) const;
 
     // Internal: the physics world's record of this collider.
-    ColliderState* State() const { return m_State.get(); }
+    ColliderState* State() const { return m_State; }
     // Emits the shapes in the collider's own object space; false (after logging) refuses bad geometry.
     virtual bool BuildShapes(ShapeBuilder& out) const = 0;
 
@@ -77,7 +78,12 @@ private:
     friend class Physics;
     // Builds colliders added since the last step or query.
     void FlushPending() const;
-    std::unique_ptr<ColliderState> m_State;
+    // The physics world's record of the collider, kept inside it: rooms make colliders by the
+    // hundred per build, and a record of its own was one more heap block each. Collider.cpp checks
+    // that the record fits.
+    static constexpr std::size_t kStateBytes = 208;
+    alignas(std::max_align_t) unsigned char m_StateStorage[kStateBytes];
+    ColliderState* m_State;   // in m_StateStorage
     std::shared_ptr<PhysicsMaterial> m_Material;
     Vec2 m_Offset;
     bool m_IsTrigger = false;

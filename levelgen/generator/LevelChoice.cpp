@@ -111,7 +111,7 @@ void CountLimitations(LevelGenerator& generator, const LevelTextAsset& chunk, bo
 {
     for (auto& limitation : generator.m_StageElementLimitations) {
         if (skipWellOnly && limitation.wellOnly) continue;
-        if (chunk.text.find(limitation.name) != std::string::npos) ++limitation.total;
+        if (chunk.Text().find(limitation.name) != std::string::npos) ++limitation.total;
     }
 }
 

@@ -19,12 +19,12 @@ std::string MazeChunkText(std::string_view category)
     if (!content) return {};
     const auto* list = content->GetLevelList(kMazeSet, category);
     if (!list || list->empty()) return {};
-    if (category == "start") return list->front().level ? list->front().level->text : std::string{};
+    if (category == "start") return list->front().level ? list->front().level->Text() : std::string{};
     ChunkSelection::Filter filter;
     filter.checkChunksUsedInPreviousRuns = true;
     filter.checkChunksUsedInThisRun = true;
     const LevelTextAssetPtr pick = LevelGenerator::GetRandomFromXMLList(list, false, filter, {category, kMazeSet});
-    return pick ? pick->text : std::string{};
+    return pick ? pick->Text() : std::string{};
 }
 
 } // namespace

@@ -434,33 +434,22 @@ int DiggableTile::GetTilesInfo(int position) const
 
 int DiggableTile::GetBitTileInfo(bool withinLevelOnly) const
 {
+    static_assert(TOP_LEFT == 1 && TOP == 2 && TOP_RIGHT == 4 && LEFT == 8 && RIGHT == 16 && BOTTOM_LEFT == 32 &&
+                  BOTTOM == 64 && BOTTOM_RIGHT == 128);
     if (!m_TileGrid) return 0;
-    // The eight bits and their offsets in one table: a fixed loop the compiler lays out flat.
-    struct Neighbour {
-        int bit;
-        Int2 offset;
-    };
-    static constexpr Neighbour kNeighbours[8] = {
-        {TOP_LEFT, NeighbourOffset(TOP_LEFT)},       {TOP, NeighbourOffset(TOP)},
-        {TOP_RIGHT, NeighbourOffset(TOP_RIGHT)},     {LEFT, NeighbourOffset(LEFT)},
-        {RIGHT, NeighbourOffset(RIGHT)},             {BOTTOM_LEFT, NeighbourOffset(BOTTOM_LEFT)},
-        {BOTTOM, NeighbourOffset(BOTTOM)},           {BOTTOM_RIGHT, NeighbourOffset(BOTTOM_RIGHT)}};
+    TileGrid::Around around;
+    m_TileGrid->GetAround(xT, yT, withinLevelOnly, around);
     int mask = 0;
-    for (const Neighbour& nb : kNeighbours) {
-        const int bit = nb.bit;
-        const Int2 o = nb.offset;
-        const DiggableTile* n = m_TileGrid->GetDiggableTile(xT + o.x, yT + o.y, withinLevelOnly);
+    for (int i = 0; i < 8; ++i) {
+        const DiggableTile* n = around.dirt[i];
         bool filled = false;
         if (n) {
             // Neighbours nearly always share the set: no call and no look into it then.
             filled = n->m_DiggableTileSet == m_DiggableTileSet || HasSameSet(*n) ||
                      !(n->m_DiggableTileSet && n->m_DiggableTileSet->m_OtherDirtHasBorders);
         }
-        if (!filled && !m_AllowBordersNextToSolidTiles) {
-            filled = withinLevelOnly ? m_TileGrid->GetAutoTileWithinLevel(xT + o.x, yT + o.y) != nullptr
-                                     : m_TileGrid->GetAutoTile(xT + o.x, yT + o.y) != nullptr;
-        }
-        if (filled) mask += bit;
+        if (!filled && !m_AllowBordersNextToSolidTiles) filled = around.wall[i] != nullptr;
+        if (filled) mask += 1 << i;   // the bits run TOP_LEFT (1) .. BOTTOM_RIGHT (128) in this order
     }
     return mask;
 }

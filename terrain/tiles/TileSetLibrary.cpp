@@ -32,6 +32,15 @@ struct Library {
     std::map<std::string, std::unique_ptr<DiggableTileSet>, std::less<>> dirt;
     std::array<std::optional<ThemeTileSet>, kThemeCount> themes;
     std::set<std::string, std::less<>> logged;
+    // A theme's sets by index once looked up: every dirt block and wall group of a room asks.
+    static constexpr int kResolvedSets = 8;
+    struct Resolved {
+        std::array<const AutoTilingSet*, kResolvedSets> walls{};
+        std::array<const DiggableTileSet*, kResolvedSets> dirt{};
+        std::array<bool, kResolvedSets> wallKnown{};
+        std::array<bool, kResolvedSets> dirtKnown{};
+    };
+    std::array<Resolved, kThemeCount> resolved{};
     bool installed = false;
 };
 
@@ -122,7 +131,39 @@ const DiggableTileSet* Dirt(std::string_view name)
     return lib.dirt.emplace(std::string(name), std::move(set)).first->second.get();
 }
 
+namespace {
+const AutoTilingSet* ThemeWallLookUp(ThemeId theme, int index);
+const DiggableTileSet* ThemeDirtLookUp(ThemeId theme, int index);
+} // namespace
+
 const AutoTilingSet* ThemeWall(ThemeId theme, int index)
+{
+    const int t = static_cast<int>(theme);
+    const bool cached = t >= 0 && t < kThemeCount && index >= 0 && index < Library::kResolvedSets;
+    if (cached && Lib().resolved[t].wallKnown[index]) return Lib().resolved[t].walls[index];
+    const AutoTilingSet* set = ThemeWallLookUp(theme, index);
+    if (cached) {
+        Lib().resolved[t].walls[index] = set;
+        Lib().resolved[t].wallKnown[index] = true;
+    }
+    return set;
+}
+
+const DiggableTileSet* ThemeDirt(ThemeId theme, int index)
+{
+    const int t = static_cast<int>(theme);
+    const bool cached = t >= 0 && t < kThemeCount && index >= 0 && index < Library::kResolvedSets;
+    if (cached && Lib().resolved[t].dirtKnown[index]) return Lib().resolved[t].dirt[index];
+    const DiggableTileSet* set = ThemeDirtLookUp(theme, index);
+    if (cached) {
+        Lib().resolved[t].dirt[index] = set;
+        Lib().resolved[t].dirtKnown[index] = true;
+    }
+    return set;
+}
+
+namespace {
+const AutoTilingSet* ThemeWallLookUp(ThemeId theme, int index)
 {
     const ThemeTileSet* record = ThemeRecord(theme);
     if (!record || index < 0 || index >= static_cast<int>(record->tileSets.size()) || record->tileSets[index].empty()) {
@@ -134,7 +175,7 @@ const AutoTilingSet* ThemeWall(ThemeId theme, int index)
     return set;
 }
 
-const DiggableTileSet* ThemeDirt(ThemeId theme, int index)
+const DiggableTileSet* ThemeDirtLookUp(ThemeId theme, int index)
 {
     const ThemeTileSet* record = ThemeRecord(theme);
     if (!record || index < 0 || index >= static_cast<int>(record->diggableTileSets.size()) ||
@@ -146,6 +187,7 @@ const DiggableTileSet* ThemeDirt(ThemeId theme, int index)
     if (!set) LogOnce(Where("dirt", theme, index) + " (\"" + record->diggableTileSets[index] + "\") cannot be read");
     return set;
 }
+} // namespace
 
 std::string ThemeWaterTileSetName(ThemeId theme)
 {
@@ -182,6 +224,7 @@ void Clear()
     lib.walls.clear();
     lib.dirt.clear();
     for (auto& t : lib.themes) t.reset();
+    lib.resolved = {};
     lib.logged.clear();
 }
 

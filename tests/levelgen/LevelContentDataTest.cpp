@@ -116,6 +116,41 @@ TEST_F(LevelContentDataTest, ScansSetsCategoriesAndSharedFolders)
             for (const auto& d : category.m_LevelDataList) EXPECT_NE(d.level->name, "tr");
 }
 
+// A catalogue chunk holds no text once its content is worked out; its text is read from its file
+// when first asked for and held from then on. A file gone by then gives an empty text, logged once.
+TEST_F(LevelContentDataTest, ACatalogueChunkReadsItsTextWhenFirstAskedFor)
+{
+    const std::string kept = "<level w=\"2\" h=\"2\"><t>Skeleton:3</t></level>";
+    WriteRaw("mushroom_mines/mushroom_vertical/a_room.xml", kept);
+    Write("mushroom_mines/mushroom_vertical/b_room.xml", "Glubb,");
+    const auto data = LevelContentData::ProcessData(m_Root);
+    const auto* list = data->GetLevelList(ThemeId::MUSHROOM, "vertical");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->size(), 2u);
+    const LevelTextAsset& a = *(*list)[0].level;
+    const LevelTextAsset& b = *(*list)[1].level;
+    // Empty, and the file's buffer given back too.
+    EXPECT_EQ(a.text.capacity(), std::string().capacity());
+    EXPECT_EQ(b.text.capacity(), std::string().capacity());
+    EXPECT_EQ((*list)[0].themedContent, (std::vector<std::string>{"Skeleton"}));
+
+    engine::LogCapture log;
+    EXPECT_EQ(a.Text(), kept);
+    EXPECT_EQ(a.text, kept);   // held now
+    fs::remove(m_Root / "mushroom_mines/mushroom_vertical/a_room.xml");
+    EXPECT_EQ(a.Text(), kept);
+    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::WARNING), 0);
+
+    fs::remove(m_Root / "mushroom_mines/mushroom_vertical/b_room.xml");
+    EXPECT_EQ(b.Text(), "");
+    EXPECT_EQ(b.Text(), "");
+    EXPECT_EQ(log.Count("b_room.xml"), 1);
+
+    // A chunk made in memory answers the text it was given.
+    LevelTextAsset made{"made", {}, "<level/>"};
+    EXPECT_EQ(made.Text(), "<level/>");
+}
+
 struct ContentCase {
     const char* cells;
     int32_t flags;

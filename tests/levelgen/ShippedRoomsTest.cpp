@@ -438,7 +438,7 @@ TEST_F(ShippedRoomsTest, PlannedSideRoomsFindTheirCrackedExit)
     for (const LevelContentData::LEVEL_SET& set : catalogue->m_LevelSets) {
         for (const auto& category : set.m_LevelCategories) {
             for (const LevelContentData::LEVEL_DATA& data : category.m_LevelDataList) {
-                const std::string& text = data.level->text;
+                const std::string& text = data.level->Text();
                 if (text.find("exit_side_5_") == std::string::npos) continue;
                 ++roomsWithSideExits;
                 for (SideExitType exitType : {SideExitType::OPEN, SideExitType::SECRET, SideExitType::LOCKED}) {

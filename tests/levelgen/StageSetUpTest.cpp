@@ -294,7 +294,7 @@ TEST_F(StageSetUpTest, DeveloperTestChunkIsTriedInATwoSectionStage)
         EXPECT_TRUE(generator.m_BottomConnectionIndexes.empty());
         ASSERT_FALSE(builder.inits.empty());
         const CreateLevelInit& start = builder.inits.front();
-        EXPECT_EQ(start.textAsset != nullptr && start.textAsset->text == "<level under test/>", c.isStartRoom);
+        EXPECT_EQ(start.textAsset != nullptr && start.textAsset->Text() == "<level under test/>", c.isStartRoom);
         if (!c.isStartRoom) {
             EXPECT_EQ(start.levelName, "lvl_start");
         }
@@ -390,7 +390,7 @@ TEST_F(StageSetUpTest, ADeveloperTestChunkOfAMainPathKindStandsInForTheChosenSec
         EXPECT_EQ(level->m_LevelName, c.level);
         if (c.test && std::string(c.level) == "test chunk") {
             ASSERT_TRUE(builder.inits.back().textAsset);
-            EXPECT_EQ(builder.inits.back().textAsset->text, "<level>test</level>");
+            EXPECT_EQ(builder.inits.back().textAsset->Text(), "<level>test</level>");
         }
     }
     LevelContentData::Instance = shipped;

@@ -134,6 +134,52 @@ TEST_F(TileGridTest, DiggableLookUpWithinLevelOrChained)
     EXPECT_EQ(grid.GetDiggableTile(3, -1, false), &dirt);
 }
 
+// The eight-neighbour read answers what the one-by-one look-ups answer, for every cell: the rows
+// read directly inside, the edges chained to the grids above and below (or not, within the level).
+TEST_F(TileGridTest, NeighbourhoodReadAgreesWithSingleLookUpsEverywhere)
+{
+    TileGrid& upper = MakeGrid(6, 4, 0.0f, 32.0f);
+    TileGrid& grid = MakeGrid(6, 4);
+    TileGrid& lower = MakeGrid(6, 4, 0.0f, -32.0f);
+    Chain(upper, grid);
+    Chain(grid, lower);
+    // A scattered pattern in all three grids, distinct per cell, so that a wrong row or column shows.
+    uintptr_t n = 1;
+    for (TileGrid* g : {&upper, &grid, &lower}) {
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 6; ++x, ++n) {
+                if (n % 3 != 0) g->AddDiggableTile(Fake<DiggableTile>(n), x, y, false);
+                if (n % 2 == 0) g->AddTile(Fake<AutoTile>(n + 1000), x, y, false);
+            }
+        }
+    }
+    constexpr int kDx[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+    constexpr int kDy[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+    for (bool withinLevel : {false, true}) {
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 6; ++x) {
+                TileGrid::Around around;
+                grid.GetAround(x, y, withinLevel, around);
+                for (int i = 0; i < 8; ++i) {
+                    SCOPED_TRACE(testing::Message() << "cell " << x << "," << y << " neighbour " << i
+                                                    << (withinLevel ? " within level" : " chained"));
+                    const int nx = x + kDx[i];
+                    const int ny = y + kDy[i];
+                    EXPECT_EQ(around.dirt[i], grid.GetDiggableTile(nx, ny, withinLevel));
+                    EXPECT_EQ(around.wall[i], withinLevel ? grid.GetAutoTileWithinLevel(nx, ny) : grid.GetAutoTile(nx, ny));
+                }
+            }
+        }
+    }
+    // The chained edge really reaches the neighbours (not only nullptr on both sides).
+    TileGrid::Around top;
+    grid.GetAround(2, 0, false, top);
+    EXPECT_EQ(top.dirt[0], upper.GetDiggableTile(1, 3, true));
+    EXPECT_NE(top.dirt[0], nullptr);
+    EXPECT_EQ(top.wall[0], upper.GetAutoTileWithinLevel(1, 3));
+    EXPECT_NE(top.wall[0], nullptr);
+}
+
 TEST_F(TileGridTest, PropertyWritesStayInsideTheOwnCells)
 {
     TileGrid& upper = MakeGrid(10, 10, 0.0f, 80.0f);

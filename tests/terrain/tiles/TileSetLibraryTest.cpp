@@ -83,6 +83,33 @@ TEST_F(TileSetLibraryTest, MissingEntriesLogOnceNamingSetThemeAndIndex)
     EXPECT_EQ(log.Count("tile set \"no such walls\": no file"), 1);
 }
 
+// A theme's sets are answered from memory after the first look-up, and read afresh after a Clear
+// (what was answered before is gone then: the sanitizer build reads the new one).
+TEST_F(TileSetLibraryTest, ThemeSetsAnswerTheSameUntilAClearThenAFreshRead)
+{
+    const DiggableTileSet* dirt = TileSetLibrary::ThemeDirt(ThemeId::HIVE, 1);
+    const AutoTilingSet* walls = TileSetLibrary::ThemeWall(ThemeId::HIVE, 2);
+    ASSERT_NE(dirt, nullptr);
+    ASSERT_NE(walls, nullptr);
+    EXPECT_EQ(TileSetLibrary::ThemeDirt(ThemeId::HIVE, 1), dirt);
+    EXPECT_EQ(TileSetLibrary::ThemeWall(ThemeId::HIVE, 2), walls);
+    EXPECT_EQ(TileSetLibrary::Dirt(dirt->m_Name), dirt);
+    const std::string dirtName = dirt->m_Name;
+    const std::string wallName = walls->m_Name;
+    TileSetLibrary::Clear();
+    const DiggableTileSet* again = TileSetLibrary::ThemeDirt(ThemeId::HIVE, 1);
+    const AutoTilingSet* wallsAgain = TileSetLibrary::ThemeWall(ThemeId::HIVE, 2);
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(wallsAgain, nullptr);
+    EXPECT_EQ(again->m_Name, dirtName);
+    EXPECT_EQ(again->m_Id, DiggableTileSet::SPIKY);
+    EXPECT_EQ(wallsAgain->m_Name, wallName);
+    EXPECT_EQ(TileSetLibrary::Dirt(dirtName), again);
+    // Out of range stays out of range, cached or not.
+    EXPECT_EQ(TileSetLibrary::ThemeDirt(ThemeId::HIVE, -1), nullptr);
+    EXPECT_EQ(TileSetLibrary::ThemeWall(static_cast<ThemeId>(kThemeCount), 0), nullptr);
+}
+
 TEST_F(TileSetLibraryTest, DictionariesSkipEmptyEntries)
 {
     const std::optional<engine::Value> v = engine::Value::Parse(R"({
