@@ -111,7 +111,7 @@ void GameMinigameWorld::HideFollowers()
 {
     Player* hero = StageController::CurrentHero();
     if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(hero)) familiars->DisableAllFamiliars(true, true, false);
-    if (Inventory* inventory = Inventory::GetInventory(0)) inventory->SetAllFollowItemsHidden(true);
+    if (Inventory* inventory = Inventory::GetInventory(1)) inventory->SetAllFollowItemsHidden(true);
     std::vector<ItemFollow*> loose = ItemFollow::UncollectedFollowItemsToDisable();
     Minigame::OnGetUncollectedFollowItemsToDisableEvent.Invoke(loose);
     auto& hidden = HiddenLooseItems();
@@ -127,7 +127,7 @@ void GameMinigameWorld::ShowFollowers()
     Player* hero = StageController::CurrentHero();
     // Companions and carried items come back at the hero's side, not where they were hidden.
     PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(hero);
-    Inventory* inventory = Inventory::GetInventory(0);
+    Inventory* inventory = Inventory::GetInventory(1);
     if (familiars) familiars->SnapAllFamiliars();
     if (inventory) {
         for (ItemFollow* item : inventory->FollowItems()) {

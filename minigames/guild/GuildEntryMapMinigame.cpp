@@ -113,8 +113,10 @@ void GuildEntryMapMinigame::EndGame(bool win, bool useTransition, const Characte
     if (m_HasEnded) return;
     m_HasEnded = true;
     if (win) {
-        if (Quests::Quest* quest = Quests::QuestCatalogue::Find(Quests::QuestId::GUILD_ENTRY_MAP)) quest->Advance();
-        else engine::Log::Warning("entry-map game: no quest GUILD_ENTRY_MAP to advance");
+        if (Quests::Quest* quest = Quests::QuestCatalogue::Find(Quests::QuestId::GUILD_ENTRY_MAP)) {
+            if (quest->Advance())
+                engine::Log::Info("entry-map game: quest GUILD_ENTRY_MAP at stage " + std::to_string(quest->GetCurrentStageNumber()));
+        } else engine::Log::Warning("entry-map game: no quest GUILD_ENTRY_MAP to advance");
     }
     Minigame* frame = minigame.Get();
     if (!useTransition) {

@@ -1284,8 +1284,9 @@ void Player::ActionPressedDown()
         return;
     }
     if (m_WithinInteractableArea) {
+        m_SwingAnswered = false;
         OnInteractionTriggerEvent.Invoke();
-        return;
+        if (m_SwingAnswered) return;
     }
     // Inside the smuggler's sack the swing bursts it.
     if (IsState(INSIDE_COFFER) && m_SmugglerSack) {

@@ -217,6 +217,9 @@ public:
 
     // Interaction.
     bool m_WithinInteractableArea = false;
+    // Set by the interaction that answers a swing; the area flag above is only as fresh as the
+    // bubbles' last step, so a swing nothing answers still digs.
+    bool m_SwingAnswered = false;
     bool m_InsideWarpDoor = false;
     bool m_shopping = false;
     bool WaitingForShopToOpen = false;

@@ -303,9 +303,9 @@ void InfoBubble::TriggerInteraction()
 {
     // Only the current bubble answers the action input.
     if (CurrentInfoBubble() != this || !CanInteractWithBubble()) return;
-    if (InteractionShouldStopPlayerMovement()) {
-        if (Player* hero = StageController::CurrentHero()) hero->ResetForInfoBubble();
-    }
+    Player* hero = StageController::CurrentHero();
+    if (hero) hero->m_SwingAnswered = true;
+    if (InteractionShouldStopPlayerMovement() && hero) hero->ResetForInfoBubble();
     engine::Log::Info("info bubble '" + GetObject().Name() + "' used");
     m_ActionButtonEvent.Invoke(true);
 }

@@ -262,6 +262,32 @@ TEST_F(InfoBubbleTest, ActionInputUsesOnlyTheCurrentUsableBubble)
     EXPECT_FALSE(hero->m_WithinInteractableArea);
 }
 
+// The hero's area flag is from the bubbles' last step. A swing the current bubble answers is used
+// and digs nothing; once the bubble has walked out of reach since that step, the swing digs.
+TEST_F(InfoBubbleTest, ASwingNoBubbleAnswersStillDigs)
+{
+    InfoBubble& bubble = Bubble("walking bubble", 20.0f);
+    bubble.m_OverridePlayerAttack = true;
+    int uses = 0;
+    bubble.m_ActionButtonEvent.Add([&uses](bool used) { uses += used ? 1 : 0; });
+    hero->Flip(true);
+    Steps(3);
+    struct Case {
+        float bubbleDx;
+        int uses;
+        bool digs;
+    };
+    for (const Case& c : {Case{20.0f, 1, false}, Case{100.0f, 1, true}}) {
+        SCOPED_TRACE(c.bubbleDx);
+        ASSERT_EQ(InfoBubble::CurrentInfoBubble(), &bubble);
+        ASSERT_TRUE(hero->m_WithinInteractableArea);
+        bubble.GetObject().SetLocalPosition(engine::Vec2{HeroAt().x + c.bubbleDx, HeroAt().y});
+        hero->ActionPressedDown();
+        EXPECT_EQ(uses, c.uses);
+        EXPECT_EQ(hero->IsState(Player::DIG), c.digs);
+    }
+}
+
 // A bubble lacking one of its six animations is named and never shows.
 TEST_F(InfoBubbleTest, BubbleWithoutItsAnimationsStaysHidden)
 {
