@@ -83,6 +83,8 @@ void BuildSequence(engine::SceneObject& root, const engine::Value& v)
     control.m_UseDestroyDirt = v["useDestroyDirt"].AsBool(control.m_UseDestroyDirt);
     control.m_UseBackgroundBreakup = v["useBackgroundBreakup"].AsBool(control.m_UseBackgroundBreakup);
     control.m_DKSparksPrefab = v["dkSparksPrefab"].AsString(control.m_DKSparksPrefab);
+    // Where the landed display stands against the cooldown room's ground (16 below the hero's anchor).
+    control.m_GroundYOffset = v["groundYOffset"].AsFloat(control.m_GroundYOffset);
     engine::SceneObject& display = root.CreateChild("boss display");
     control.m_DisplayTransform = &display;
     control.m_RotationTransform = &display;

@@ -1,11 +1,12 @@
 // The shared defeat sequence stepped in a headless world: the white spin's length under the freeze,
 // the flash raised once, the blast radius by time scale and the four final blasts, the spore hop's
 // direction, a branch nobody registered, the missing room below, the normal skip, the drop's view
-// of the cooldown room, and the room's pieces breaking their walls.
+// of the cooldown room, the room's pieces breaking their walls, and where each landed display stands.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "bosses/aquamole/AquaMoleZirove.hpp"
 #include "bosses/framework/BossBackgroundBreakup.hpp"
 #include "bosses/framework/BossDeathControl.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
@@ -458,6 +459,50 @@ TEST_F(BossDeathControlTest, TheRoomsPiecesWakeWhenItExplodesAndBreakTheWallsThe
     EXPECT_TRUE(loose.ActiveSelf()) << "a piece bound to no wall only wakes";
     EXPECT_EQ(log.Count("boss defeat: the room's pieces break (1)"), 1);
     level->m_BossRoomDestructs.clear();
+}
+
+TEST_F(BossDeathControlTest, EachBossesLandedDisplayStandsOnTheFloorTheHeroStandsOn)
+{
+    PostBossRoom::RegisterTemplate();
+    BossDeathControl::RegisterBossTemplate(std::string(AquaMoleZirove::kDefeatTemplate));
+    struct Case {
+        std::string_view sequence;   // the boss's defeat template, with its authored values
+        ThemeId theme;               // the cooldown room's floor lies lower in the water
+    };
+    const ThemeId savedTheme = StageController::Theme;
+    for (const Case& k : {Case{BossDeathControl::kTemplate, ThemeId::MUSHROOM},
+                          Case{AquaMoleZirove::kDefeatTemplate, ThemeId::WATER}}) {
+        SCOPED_TRACE(std::string(k.sequence));
+        StageController::Theme = k.theme;
+        StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+        engine::SceneObject& belowObject = world.CreateObject("cooldown level");
+        belowObject.SetPosition({0.0f, -384.0f, 0.0f});
+        Level& below = belowObject.AddComponent<Level>();
+        below.m_Width = 32;
+        below.m_Height = 24;
+        below.m_SpecialType = SpecialRoomType::POST_BOSS;
+        engine::SceneObject* post = engine::Templates::TryInstantiate(std::string(PostBossRoom::kTemplate), belowObject.Position(), &belowObject);
+        ASSERT_NE(post, nullptr);
+        stage.levels = {level, &below};
+        stage.m_CurrentLevel = level;
+        StepFixed();   // the cooldown room places its anchor, where the hero is put back on its floor
+        const engine::SceneObject* anchor = post->GetComponent<PostBossRoom>()->GetPlayerSkipAnchor();
+        ASSERT_NE(anchor, nullptr);
+
+        engine::SceneObject* object = engine::Templates::TryInstantiate(std::string(k.sequence), {}, &level->GetObject());
+        ASSERT_NE(object, nullptr);
+        BossDeathControl& c = *object->GetComponent<BossDeathControl>();
+        c.m_Room = room;
+        StepFixed();
+        // The display's picture has its foot at its position.
+        EXPECT_NEAR(c.GetLandedY(), anchor->Position().y, 0.01f);
+
+        engine::Destroy(object);
+        engine::Destroy(&belowObject);
+        engine::Destroy(&stage.GetObject());
+        StepFixed();
+    }
+    StageController::Theme = savedTheme;
 }
 
 } // namespace
