@@ -7,6 +7,7 @@
 #include "bosses/framework/BossDebris.hpp"
 #include "bosses/framework/BossDeathControl.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
+#include "bosses/framework/BossRoomScrew.hpp"
 #include "bosses/framework/BossStandIns.hpp"
 #include "bosses/framework/PlayerJewelCollect.hpp"
 #include "bosses/framework/PostBossRoom.hpp"
@@ -176,6 +177,7 @@ void RegisterTemplates()
     // Over the level builder's picture of the same name: the cooldown room keeps its picture and
     // gains its debris and skip anchor.
     PostBossRoom::RegisterTemplate();
+    BossRoomScrew::RegisterTemplate();
 }
 
 } // namespace BossesInstall

@@ -25,6 +25,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "levelgen/Level.hpp"
+#include "levelgen/WallCrack.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
 #include "engine/core/Routine.hpp"
@@ -55,6 +56,7 @@ std::array<BossDeathControl::Branch, BossDeathControl::kBranchCount>& Branches()
 constexpr float kBlastDamage = 9999.0f;   // kills any enemy at once
 constexpr std::string_view kLightningClip = "boss defeat lightning";
 constexpr int kBoltFlashFrame = 5;   // the flash fades once the bolt is past this frame
+constexpr float kRoomPieceBreakDelayFactor = 0.2f;   // of the grid's break step: the pieces burst at once
 
 constexpr std::string_view kBranchNames[BossDeathControl::kBranchCount] = {
     "SporeZirove", "AquaMoleZirove", "TinkerZirove", "HiveZirove", "ScrapZirove",
@@ -81,6 +83,8 @@ void BuildSequence(engine::SceneObject& root, const engine::Value& v)
     control.m_UseDestroyDirt = v["useDestroyDirt"].AsBool(control.m_UseDestroyDirt);
     control.m_UseBackgroundBreakup = v["useBackgroundBreakup"].AsBool(control.m_UseBackgroundBreakup);
     control.m_DKSparksPrefab = v["dkSparksPrefab"].AsString(control.m_DKSparksPrefab);
+    // Where the landed display stands against the cooldown room's ground (16 below the hero's anchor).
+    control.m_GroundYOffset = v["groundYOffset"].AsFloat(control.m_GroundYOffset);
     engine::SceneObject& display = root.CreateChild("boss display");
     control.m_DisplayTransform = &display;
     control.m_RotationTransform = &display;
@@ -714,9 +718,19 @@ void BossDeathControl::TriggerRoomDestructibles()
 {
     Level* level = CurrentLevel();
     if (level) {
+        int broken = 0;
         for (const engine::Handle<engine::SceneObject>& handle : level->m_BossRoomDestructs) {
-            if (engine::SceneObject* object = handle.Get()) object->SetActive(true);
+            engine::SceneObject* object = handle.Get();
+            if (!object) continue;
+            object->SetActive(true);
+            // Each piece breaks the wall it is bound to, one after the other as the blast spreads.
+            const WallCrack* crack = object->GetComponent<WallCrack>();
+            if (crack && crack->m_AutoTile) {
+                crack->m_AutoTile->Hit(false, false, kRoomPieceBreakDelayFactor);
+                ++broken;
+            }
         }
+        if (broken > 0) engine::Log::Debug("boss defeat: the room's pieces break (" + std::to_string(broken) + ")");
     }
     m_RoomExplodeEvent.Invoke();
 }

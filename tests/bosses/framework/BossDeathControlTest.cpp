@@ -1,14 +1,16 @@
 // The shared defeat sequence stepped in a headless world: the white spin's length under the freeze,
 // the flash raised once, the blast radius by time scale and the four final blasts, the spore hop's
-// direction, a branch nobody registered, the missing room below, the normal skip, and the drop's
-// view of the cooldown room.
+// direction, a branch nobody registered, the missing room below, the normal skip, the drop's view
+// of the cooldown room, the room's pieces breaking their walls, and where each landed display stands.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "bosses/aquamole/AquaMoleZirove.hpp"
 #include "bosses/framework/BossBackgroundBreakup.hpp"
 #include "bosses/framework/BossDeathControl.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
+#include "bosses/framework/BossRoomScrew.hpp"
 #include "bosses/framework/PostBossRoom.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
@@ -17,9 +19,11 @@
 #include "engine/render/Camera.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
+#include "levelgen/WallCrack.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
 #include "tests/save/SaveTestSupport.hpp"
+#include "tests/terrain/TerrainTestSupport.hpp"
 
 namespace {
 
@@ -407,6 +411,98 @@ TEST_F(BossDeathControlTest, TheDropIntoTheCooldownRoomEndsWithTheLandedDisplayI
         level->m_NextLevels.clear();
         StepFixed();
     }
+}
+
+TEST_F(BossDeathControlTest, TheRoomsPiecesWakeWhenItExplodesAndBreakTheWallsTheyAreBoundTo)
+{
+    BossRoomScrew::RegisterTemplate();
+    FakeTerrainLevel terrain(world, 4, 2);
+    AutoTilingSet walls;
+    walls.SIZE = 2;
+    AutoTile& wall = terrain.AddWall(2, 0, &walls);
+    engine::SceneObject& look = terrain.m_Object->CreateChild("wall look");
+    wall.AttachPrefab(&look, nullptr);
+    // A screw bound to the wall, as the level binds it; a piece bound to none; one already gone.
+    engine::SceneObject* screw = engine::Templates::TryInstantiate(std::string(BossRoomScrew::kTemplateName), {}, &level->GetObject());
+    ASSERT_NE(screw, nullptr);
+    WallCrack* crack = screw->GetComponent<WallCrack>();
+    ASSERT_NE(crack, nullptr);
+    crack->m_AutoTile = &wall;
+    wall.m_Destructible = crack;
+    engine::SceneObject& loose = world.CreateObject("loose piece", &level->GetObject());
+    engine::SceneObject& gone = world.CreateObject("gone piece", &level->GetObject());
+    for (engine::SceneObject* piece : {screw, &loose, &gone}) {
+        piece->SetActive(false);
+        level->m_BossRoomDestructs.emplace_back(piece);
+    }
+    engine::Destroy(&gone);
+    StepFixed();
+
+    engine::LogCapture log;
+    BossDeathControl& c = Make(Anim::SporeZirove);
+    StepFixed();
+    for (int steps = 0; c.Phase() < 3 && steps < 200; ++steps) {
+        if (c.Phase() >= 2) {
+            StepFixed();
+        } else {
+            c.FixedUpdateStep();
+        }
+        if (c.Phase() < 3) {
+            EXPECT_FALSE(screw->ActiveSelf()) << "asleep until the room explodes";
+            EXPECT_TRUE(wall.m_GameObject) << "the wall stands until the room explodes";
+        }
+    }
+    ASSERT_EQ(c.Phase(), 3);
+    for (int i = 0; i < 3; ++i) RunFrame(0.02);
+    EXPECT_FALSE(wall.m_GameObject) << "the screw's wall is broken";
+    EXPECT_FALSE(screw->ActiveSelf()) << "the screw goes with its wall";
+    EXPECT_TRUE(loose.ActiveSelf()) << "a piece bound to no wall only wakes";
+    EXPECT_EQ(log.Count("boss defeat: the room's pieces break (1)"), 1);
+    level->m_BossRoomDestructs.clear();
+}
+
+TEST_F(BossDeathControlTest, EachBossesLandedDisplayStandsOnTheFloorTheHeroStandsOn)
+{
+    PostBossRoom::RegisterTemplate();
+    BossDeathControl::RegisterBossTemplate(std::string(AquaMoleZirove::kDefeatTemplate));
+    struct Case {
+        std::string_view sequence;   // the boss's defeat template, with its authored values
+        ThemeId theme;               // the cooldown room's floor lies lower in the water
+    };
+    const ThemeId savedTheme = StageController::Theme;
+    for (const Case& k : {Case{BossDeathControl::kTemplate, ThemeId::MUSHROOM},
+                          Case{AquaMoleZirove::kDefeatTemplate, ThemeId::WATER}}) {
+        SCOPED_TRACE(std::string(k.sequence));
+        StageController::Theme = k.theme;
+        StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+        engine::SceneObject& belowObject = world.CreateObject("cooldown level");
+        belowObject.SetPosition({0.0f, -384.0f, 0.0f});
+        Level& below = belowObject.AddComponent<Level>();
+        below.m_Width = 32;
+        below.m_Height = 24;
+        below.m_SpecialType = SpecialRoomType::POST_BOSS;
+        engine::SceneObject* post = engine::Templates::TryInstantiate(std::string(PostBossRoom::kTemplate), belowObject.Position(), &belowObject);
+        ASSERT_NE(post, nullptr);
+        stage.levels = {level, &below};
+        stage.m_CurrentLevel = level;
+        StepFixed();   // the cooldown room places its anchor, where the hero is put back on its floor
+        const engine::SceneObject* anchor = post->GetComponent<PostBossRoom>()->GetPlayerSkipAnchor();
+        ASSERT_NE(anchor, nullptr);
+
+        engine::SceneObject* object = engine::Templates::TryInstantiate(std::string(k.sequence), {}, &level->GetObject());
+        ASSERT_NE(object, nullptr);
+        BossDeathControl& c = *object->GetComponent<BossDeathControl>();
+        c.m_Room = room;
+        StepFixed();
+        // The display's picture has its foot at its position.
+        EXPECT_NEAR(c.GetLandedY(), anchor->Position().y, 0.01f);
+
+        engine::Destroy(object);
+        engine::Destroy(&belowObject);
+        engine::Destroy(&stage.GetObject());
+        StepFixed();
+    }
+    StageController::Theme = savedTheme;
 }
 
 } // namespace
