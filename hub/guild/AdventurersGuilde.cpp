@@ -265,7 +265,7 @@ void AdventurersGuilde::SetCompanionsAlong(bool along)
         if (along) familiars->ReenableAllFamiliars(true);
         else familiars->DisableAllFamiliars(true, true, false);
     }
-    if (Inventory* inventory = Inventory::GetInventory(0)) inventory->SetAllFollowItemsHidden(!along);
+    if (Inventory* inventory = Inventory::GetInventory(1)) inventory->SetAllFollowItemsHidden(!along);
 }
 
 // The door has opened: the hero steps out, still and idle, his companions back with him.

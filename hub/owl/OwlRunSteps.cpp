@@ -344,7 +344,7 @@ void Owl::FindOwlReward(const HitInfo& hit)
     const engine::Vec3 at = GetObject().Position();
     if (Utilities::GetRandomPercent(kFindOwlGemChance)) {
         Collectible::SpawnGems(kFindOwlGems, at, HorDirection::NONE, 180.0f, 280.0f, 5, 0, false, 70.0f, -1, false, false);
-    } else if (Inventory* inventory = Inventory::GetInventory(0)) {
+    } else if (Inventory* inventory = Inventory::GetInventory(1)) {
         const Player* hero = hit.player ? hit.player : Hero();
         if (const UpgradeItem* relic = inventory->GetRandomRelicFromUnlocked())
             Inventory::CreateDroppingRelic(*relic, at, hero && hero->GetObject().Position().x > at.x);
