@@ -18,7 +18,7 @@
 #include "hub/OverworldEvents.hpp"
 #include "hub/characters/NPC.hpp"
 #include "hub/characters/NPCWalkToPoint.hpp"
-#include "hub/characters/NPC_Vurezuvar_Falling_TOD.hpp"
+#include "hub/characters/named/NPC_Vurezuvar_Falling_TOD.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/background/BackgroundElement.hpp"
 #include "save/SaveManager.hpp"

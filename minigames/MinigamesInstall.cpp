@@ -12,7 +12,7 @@
 #include "foundation/effects/sprites/FadeAlpha.hpp"
 #include "enemies/air/cannon/BlockChallengeLinks.hpp"
 #include "enemies/hive/BugSpitter.hpp"
-#include "hub/characters/MementoLinks.hpp"
+#include "hub/characters/mementos/MementoLinks.hpp"
 #include "terrain/moving/FlameThrower.hpp"
 #include "items/ChaserItemsAnswers.hpp"
 #include "items/Inventory.hpp"

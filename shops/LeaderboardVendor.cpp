@@ -1,8 +1,8 @@
 #include "shops/LeaderboardVendor.hpp"
 
 #include "engine/core/Log.hpp"
-#include "hub/characters/LeaderboardLink.hpp"
-#include "hub/characters/LeaderboardNPC.hpp"
+#include "hub/characters/leaderboard/LeaderboardLink.hpp"
+#include "hub/characters/leaderboard/LeaderboardNPC.hpp"
 #include "shops/InGameShop.hpp"
 
 namespace LeaderboardVendor {

@@ -7,7 +7,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/loc/Localization.hpp"
 #include "foundation/assets/CharacterCatalogue.hpp"
-#include "hub/characters/LeaderboardNPC.hpp"
+#include "hub/characters/leaderboard/LeaderboardNPC.hpp"
 #include "items/Inventory.hpp"
 #include "save/SaveManager.hpp"
 #include "shops/ItemCost.hpp"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "hub/HubVendorLinks.hpp"
-#include "hub/characters/NPC_QuestSpelunker.hpp"
+#include "hub/characters/named/NPC_QuestSpelunker.hpp"
 #include "shops/InGameShop.hpp"
 #include "shops/ShopCatalogue.hpp"
 

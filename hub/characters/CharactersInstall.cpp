@@ -4,10 +4,10 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Files.hpp"
-#include "hub/characters/Memento.hpp"
+#include "hub/characters/mementos/Memento.hpp"
 #include "hub/characters/NPC.hpp"
-#include "hub/characters/NPC_BlackZirove.hpp"
-#include "hub/characters/NPC_QuestSpelunker.hpp"
+#include "hub/characters/named/NPC_BlackZirove.hpp"
+#include "hub/characters/named/NPC_QuestSpelunker.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/RunCompletion.hpp"
 #include "stage/StageController.hpp"

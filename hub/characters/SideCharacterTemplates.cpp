@@ -11,9 +11,9 @@
 #include "foundation/anim/Animated.hpp"
 #include "hub/Overworld.hpp"
 #include "hub/characters/CharactersInstall.hpp"
-#include "hub/characters/LeaderboardBird.hpp"
-#include "hub/characters/LeaderboardNPC.hpp"
-#include "hub/characters/NPC_BlackZirove.hpp"
+#include "hub/characters/leaderboard/LeaderboardBird.hpp"
+#include "hub/characters/leaderboard/LeaderboardNPC.hpp"
+#include "hub/characters/named/NPC_BlackZirove.hpp"
 #include "story/dialogue/DialogueBox.hpp"
 #include "ui/popups/InfoBubble.hpp"
 

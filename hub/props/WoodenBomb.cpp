@@ -20,7 +20,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
-#include "hub/characters/MementoBombSign.hpp"
+#include "hub/characters/mementos/MementoBombSign.hpp"
 #include "hub/guild/GuildSecretWall.hpp"
 #include "items/Inventory.hpp"
 #include "items/follow/ItemFollow.hpp"

@@ -10,7 +10,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "hub/characters/CharactersInstall.hpp"
-#include "hub/characters/MementoBombSign.hpp"
+#include "hub/characters/mementos/MementoBombSign.hpp"
 #include "hub/HubSceneInstall.hpp"
 #include "hub/guild/GuildSecretWall.hpp"
 #include "hub/props/WoodenBomb.hpp"

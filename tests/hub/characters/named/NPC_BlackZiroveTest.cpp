@@ -7,7 +7,7 @@
 #include "engine/core/Templates.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "hub/characters/CharactersInstall.hpp"
-#include "hub/characters/NPC_BlackZirove.hpp"
+#include "hub/characters/named/NPC_BlackZirove.hpp"
 #include "ui/popups/InfoBubble.hpp"
 #include "save/DifficultySettings.hpp"
 #include "stage/SessionFixture.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "hub/EarthquakeManager.hpp"
-#include "hub/characters/HoopKid.hpp"
+#include "hub/characters/leaderboard/HoopKid.hpp"
 #include "hub/characters/NPC.hpp"
 #include "stage/SessionFixture.hpp"
 #include "story/quests/Quest.hpp"

@@ -1,4 +1,4 @@
-#include "hub/characters/NPC_PixieStaff.hpp"
+#include "hub/characters/named/NPC_PixieStaff.hpp"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "hub/characters/LeaderboardLink.hpp"
+#include "hub/characters/leaderboard/LeaderboardLink.hpp"
 
 #include "engine/core/Log.hpp"
 #include "stage/session/GameSessionController.hpp"

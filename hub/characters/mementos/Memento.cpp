@@ -1,4 +1,4 @@
-#include "hub/characters/Memento.hpp"
+#include "hub/characters/mementos/Memento.hpp"
 
 #include <array>
 

@@ -9,11 +9,11 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/PoolTestSupport.hpp"
-#include "hub/characters/Memento.hpp"
-#include "hub/characters/MementoBombSign.hpp"
-#include "hub/characters/MementoLinks.hpp"
-#include "hub/characters/MementoTrackerBoard.hpp"
-#include "hub/characters/MementoWorldObject.hpp"
+#include "hub/characters/mementos/Memento.hpp"
+#include "hub/characters/mementos/MementoBombSign.hpp"
+#include "hub/characters/mementos/MementoLinks.hpp"
+#include "hub/characters/mementos/MementoTrackerBoard.hpp"
+#include "hub/characters/mementos/MementoWorldObject.hpp"
 #include "stage/SessionFixture.hpp"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "hub/characters/MementoBombSign.hpp"
+#include "hub/characters/mementos/MementoBombSign.hpp"
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/sound/SoundManager.hpp"
-#include "hub/characters/MementoLinks.hpp"
+#include "hub/characters/mementos/MementoLinks.hpp"
 #include "hub/props/WoodenBomb.hpp"
 
 namespace {

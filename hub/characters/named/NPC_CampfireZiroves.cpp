@@ -1,4 +1,4 @@
-#include "hub/characters/NPC_CampfireZiroves.hpp"
+#include "hub/characters/named/NPC_CampfireZiroves.hpp"
 
 #include <array>
 #include <cmath>

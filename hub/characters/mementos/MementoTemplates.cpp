@@ -13,9 +13,9 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "hub/characters/CharactersInstall.hpp"
-#include "hub/characters/MementoBombSign.hpp"
-#include "hub/characters/MementoTrackerBoard.hpp"
-#include "hub/characters/MementoWorldObject.hpp"
+#include "hub/characters/mementos/MementoBombSign.hpp"
+#include "hub/characters/mementos/MementoTrackerBoard.hpp"
+#include "hub/characters/mementos/MementoWorldObject.hpp"
 #include "hub/props/WoodenBomb.hpp"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "hub/characters/CharactersInstall.hpp"
-#include "hub/characters/Memento.hpp"
-#include "hub/characters/NPC_BlackZirove.hpp"
+#include "hub/characters/mementos/Memento.hpp"
+#include "hub/characters/named/NPC_BlackZirove.hpp"
 #include "save/SaveBuffer.hpp"
 #include "stage/RunCompletion.hpp"
 #include "stage/SessionFixture.hpp"

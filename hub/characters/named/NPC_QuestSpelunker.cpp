@@ -1,4 +1,4 @@
-#include "hub/characters/NPC_QuestSpelunker.hpp"
+#include "hub/characters/named/NPC_QuestSpelunker.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "hub/characters/NPC_HarderVolleyball10Magician.hpp"
+#include "hub/characters/named/NPC_HarderVolleyball10Magician.hpp"
 
 #include "engine/core/Log.hpp"
 #include "hub/characters/NPC.hpp"

@@ -1,4 +1,4 @@
-#include "hub/characters/LeaderboardNPC.hpp"
+#include "hub/characters/leaderboard/LeaderboardNPC.hpp"
 
 #include <cmath>
 
@@ -9,7 +9,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
-#include "hub/characters/LeaderboardLink.hpp"
+#include "hub/characters/leaderboard/LeaderboardLink.hpp"
 #include "items/UpgradeItem.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"

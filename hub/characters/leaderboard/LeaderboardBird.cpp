@@ -1,4 +1,4 @@
-#include "hub/characters/LeaderboardBird.hpp"
+#include "hub/characters/leaderboard/LeaderboardBird.hpp"
 
 #include "engine/core/World.hpp"
 #include "engine/physics/Rigidbody.hpp"

@@ -7,7 +7,7 @@
 
 #include "engine/core/Object.hpp"
 #include "foundation/assets/CharacterCatalogue.hpp"
-#include "hub/characters/Memento.hpp"
+#include "hub/characters/mementos/Memento.hpp"
 #include "story/dialogue/CharacterDialogue.hpp"
 
 class InfoBubble;

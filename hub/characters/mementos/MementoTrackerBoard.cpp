@@ -1,4 +1,4 @@
-#include "hub/characters/MementoTrackerBoard.hpp"
+#include "hub/characters/mementos/MementoTrackerBoard.hpp"
 
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -7,8 +7,8 @@
 #include "foundation/text/TextComponent.hpp"
 #include "foundation/util/Utilities.hpp"
 #include "hub/HubVendorLinks.hpp"
-#include "hub/characters/Memento.hpp"
-#include "hub/characters/MementoLinks.hpp"
+#include "hub/characters/mementos/Memento.hpp"
+#include "hub/characters/mementos/MementoLinks.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "save/SaveContext.hpp"
 #include "stage/StageController.hpp"

@@ -1,4 +1,4 @@
-#include "hub/characters/NPC_Grandmaster.hpp"
+#include "hub/characters/named/NPC_Grandmaster.hpp"
 
 #include "foundation/anim/Animated.hpp"
 #include "foundation/util/Utilities.hpp"

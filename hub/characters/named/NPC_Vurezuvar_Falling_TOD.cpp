@@ -1,4 +1,4 @@
-#include "hub/characters/NPC_Vurezuvar_Falling_TOD.hpp"
+#include "hub/characters/named/NPC_Vurezuvar_Falling_TOD.hpp"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "hub/characters/HoopKid.hpp"
+#include "hub/characters/leaderboard/HoopKid.hpp"
 
 #include "engine/core/Log.hpp"
 #include "hub/OverworldEvents.hpp"

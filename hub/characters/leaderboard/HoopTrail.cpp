@@ -1,4 +1,4 @@
-#include "hub/characters/HoopTrail.hpp"
+#include "hub/characters/leaderboard/HoopTrail.hpp"
 
 #include <algorithm>
 

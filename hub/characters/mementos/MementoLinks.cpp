@@ -1,4 +1,4 @@
-#include "hub/characters/MementoLinks.hpp"
+#include "hub/characters/mementos/MementoLinks.hpp"
 
 namespace MementoLinks {
 

@@ -1,4 +1,4 @@
-#include "hub/characters/NPC_BlackZirove.hpp"
+#include "hub/characters/named/NPC_BlackZirove.hpp"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
 #include "hub/Overworld.hpp"
-#include "hub/characters/LeaderboardLink.hpp"
+#include "hub/characters/leaderboard/LeaderboardLink.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/session/SessionServices.hpp"
 #include "player/hero/Player.hpp"

@@ -1,4 +1,4 @@
-#include "hub/characters/MementoWorldObject.hpp"
+#include "hub/characters/mementos/MementoWorldObject.hpp"
 
 #include "engine/render/SpriteRenderer.hpp"
 #include "hub/characters/NPC.hpp"
