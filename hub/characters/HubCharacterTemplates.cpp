@@ -15,6 +15,7 @@
 #include "hub/characters/named/NPC_HarderVolleyball10Magician.hpp"
 #include "hub/characters/named/NPC_PixieStaff.hpp"
 #include "hub/characters/named/NPC_QuestSpelunker.hpp"
+#include "hub/characters/named/NPC_TypeOnly.hpp"
 #include "hub/characters/leaderboard/HoopTrail.hpp"
 #include "hub/characters/CharactersInstall.hpp"
 #include "hub/characters/NPC.hpp"
