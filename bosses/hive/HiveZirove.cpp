@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "bosses/framework/BossDeathControl.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "bosses/hive/HKReboundBall.hpp"
 #include "bosses/hive/ZerarScript.hpp"
+#include "bosses/hive/HiveWaits.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
@@ -878,33 +880,14 @@ engine::Routine HiveZirove::DropAfterFlightCor()
 
 // ---- waits ----
 
-engine::Routine HiveZirove::WaitWhilePaused()
-{
-    while (IsPaused) co_await engine::NextFixedStep{};
-}
+engine::Routine HiveZirove::WaitWhilePaused() { return HiveWaits::WhilePaused(IsPaused); }
 
 engine::Routine HiveZirove::WaitUntilOrWhilePaused(std::function<bool()> predicate)
 {
-    for (;;) {
-        if (predicate()) {
-            while (IsPaused) co_await engine::NextFixedStep{};
-            co_return;
-        }
-        while (IsPaused) co_await engine::NextFixedStep{};
-        co_await engine::NextFixedStep{};
-    }
+    return HiveWaits::UntilOrWhilePaused(IsPaused, std::move(predicate));
 }
 
-engine::Routine HiveZirove::WaitForSecondsOrWhilePaused(float seconds)
-{
-    float counter = 0.0f;
-    for (;;) {
-        while (IsPaused) co_await engine::NextFixedStep{};
-        if (counter >= seconds) co_return;
-        counter += HzStepSeconds();
-        co_await engine::NextFixedStep{};
-    }
-}
+engine::Routine HiveZirove::WaitForSecondsOrWhilePaused(float seconds) { return HiveWaits::ForSecondsOrWhilePaused(IsPaused, seconds); }
 
 engine::Routine HiveZirove::WaitForSecondsOrWhilePausedOrBreak(float seconds, std::function<bool()> predicate)
 {

@@ -1,9 +1,11 @@
 #include "bosses/hive/ZerarScript.hpp"
 
 #include <cmath>
+#include <utility>
 
 #include "bosses/framework/BossDeathControl.hpp"
 #include "bosses/hive/ZerarFlight.hpp"
+#include "bosses/hive/HiveWaits.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
@@ -275,33 +277,14 @@ void ZerarScript::FixedStep()
     }
 }
 
-engine::Routine ZerarScript::WaitWhilePaused()
-{
-    while (IsPaused) co_await engine::NextFixedStep{};
-}
+engine::Routine ZerarScript::WaitWhilePaused() { return HiveWaits::WhilePaused(IsPaused); }
 
 engine::Routine ZerarScript::WaitUntilOrWhilePaused(std::function<bool()> predicate)
 {
-    for (;;) {
-        if (predicate()) {
-            while (IsPaused) co_await engine::NextFixedStep{};
-            co_return;
-        }
-        while (IsPaused) co_await engine::NextFixedStep{};
-        co_await engine::NextFixedStep{};
-    }
+    return HiveWaits::UntilOrWhilePaused(IsPaused, std::move(predicate));
 }
 
-engine::Routine ZerarScript::WaitForSecondsOrWhilePaused(float seconds)
-{
-    float counter = 0.0f;
-    for (;;) {
-        while (IsPaused) co_await engine::NextFixedStep{};
-        if (counter >= seconds) co_return;
-        counter += StepSeconds();
-        co_await engine::NextFixedStep{};
-    }
-}
+engine::Routine ZerarScript::WaitForSecondsOrWhilePaused(float seconds) { return HiveWaits::ForSecondsOrWhilePaused(IsPaused, seconds); }
 
 engine::Routine ZerarScript::WaitForFramesOrWhilePaused(int frames)
 {
