@@ -26,6 +26,7 @@
 #include "player/hero/Player.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "stage/StageController.hpp"
+#include "story/dialogue/DialogueBox.hpp"
 #include "terrain/moving/ConveyorDirtPatternCreator.hpp"
 #include "terrain/moving/ConveyorWallRoll.hpp"
 
@@ -617,11 +618,33 @@ void ZoridOzavuv::OnPlayerEnteredRoom()
 void ZoridOzavuv::OnIntroDialogueEnded()
 {
     if (!_stateMachine) OnStart();
-    if (m_Events) m_Events->OnBossIntroEnded(_enemy);
-    // The turn on the dialogue's end (IntroTurnAround(true)) waits for the intro's line hook: the
-    // scripted vault runs are timed to a boss that attacks at once.
-    _hasIntroTurned = true;
+    if (m_Events) {
+        m_Events->OnBossIntroEnded(_enemy);
+        m_Events->OnBossIntroStopOverridingPauseInput();
+    }
+    // A dialogue cut short before the turning line turns the boss now; its first attack then
+    // starts on the turn's frame 11.
+    IntroTurnAround(true);
     if (_stateMachine) _stateMachine->ChangeState(States::DK_Idle::Key);
+}
+
+void ZoridOzavuv::OnEnable()
+{
+    engine::Handle<ZoridOzavuv> self(this);
+    m_StartLineToken = DialogueBox::OnStartLineEvent().Add([self](const std::string& line) {
+        if (ZoridOzavuv* boss = self.Get()) boss->OnStartLine(line);
+    });
+}
+
+void ZoridOzavuv::OnDisable()
+{
+    if (m_StartLineToken) DialogueBox::OnStartLineEvent().Remove(m_StartLineToken);
+    m_StartLineToken = 0;
+}
+
+void ZoridOzavuv::OnStartLine(const std::string& line)
+{
+    if (line == kIntroTurnLine) IntroTurnAround(false);
 }
 
 void ZoridOzavuv::IntroTurnAround(bool isSkippingDialogue)

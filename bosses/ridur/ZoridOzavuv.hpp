@@ -256,6 +256,9 @@ public:
     // the first attack starts on the turn's frame 11).
     void IntroTurnAround(bool isSkippingDialogue);
     bool HasIntroTurned() const { return _hasIntroTurned; }
+    // The dialogue box's line hook: the intro's third line turns the boss.
+    static constexpr std::string_view kIntroTurnLine = "Dialogues/BOSS_ZORID_OZAVUV_FULL_LINE_3";
+    void OnStartLine(const std::string& line);
     void OnDie(Enemy::DeathData* data);
     // The giant drill's breakdown tells the boss where it is.
     void OnScrewdriverStart();
@@ -312,6 +315,8 @@ public:
 protected:
     void OnStart() override;
     void OnDestroy() override;
+    void OnEnable() override;
+    void OnDisable() override;
     // While the boss is frozen its enemy step stands still; the shot drill keeps flying.
     void OnFixedUpdate() override;
 
@@ -338,6 +343,7 @@ private:
     bool _loggedFewPatterns = false;
     State* m_WatchedState = nullptr;
     int m_WatchedSteps = 0;
+    engine::EventToken m_StartLineToken = 0;
 };
 
 } // namespace Enemies::ZoridOzavuv

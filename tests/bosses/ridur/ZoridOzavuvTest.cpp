@@ -15,6 +15,7 @@
 #include "enemies/framework/Enemy.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
+#include "story/dialogue/DialogueBox.hpp"
 #include "terrain/moving/ConveyorDirtPatternCreator.hpp"
 #include "terrain/moving/ConveyorWallRoll.hpp"
 
@@ -310,6 +311,66 @@ TEST_F(ZoridOzavuvTest, TheIntroTurnPlaysOnceAndASkippedDialogueAttacksOnItsFram
         enemy->m_Anim->SetCurrentFrame(10);
         for (int i = 0; i < 4 && Current() == "Idle"; ++i) enemy->m_Anim->FixedUpdateStep(0.05f);
         EXPECT_EQ(Current() != "Idle", c.attacks) << Current();
+    }
+}
+
+TEST_F(ZoridOzavuvTest, TheIntroEndTurnsTheBossOnlyIfTheLineHadNot)
+{
+    struct Case {
+        const char* what;
+        bool turnedAtLine;
+        bool turnsAtEnd;   // and attacks on frame 11
+    } const kCases[] = {{"dialogue read to its end", true, false}, {"dialogue skipped before the line", false, true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        boss->_hasIntroTurned = false;
+        boss->CurrentAttackPhase = 1;
+        enemy->m_Health = 30.0f;
+        boss->Machine()->ChangeState("Enter");
+        if (c.turnedAtLine) {
+            boss->IntroTurnAround(false);
+            boss->Play("idle", true);   // the turn has played out
+        }
+        boss->OnIntroDialogueEnded();
+        EXPECT_TRUE(boss->HasIntroTurned());
+        EXPECT_EQ(Current(), "Idle");
+        EXPECT_EQ(boss->CurrentAnimation() == "turn_from_back", c.turnsAtEnd) << boss->CurrentAnimation();
+        if (!c.turnsAtEnd) continue;
+        // Idle holds still through the turn until frame 11 starts the first attack.
+        for (int i = 0; i < 5; ++i) boss->PhysicsUpdate();
+        EXPECT_EQ(Current(), "Idle");
+        enemy->m_Anim->SetCurrentFrame(10);
+        for (int i = 0; i < 4 && Current() == "Idle"; ++i) enemy->m_Anim->FixedUpdateStep(0.05f);
+        EXPECT_NE(Current(), "Idle");
+    }
+}
+
+TEST_F(ZoridOzavuvTest, OnlyTheIntroTurningLineTurnsTheBossAndOnlyWhileItIsEnabled)
+{
+    struct Case {
+        const char* line;
+        bool enabled;
+        bool turns;
+    } const kCases[] = {{"Dialogues/BOSS_ZORID_OZAVUV_FULL_LINE_2", true, false},
+                        {"Dialogues/BOSS_ZORID_OZAVUV_FULL_LINE_3", false, false},
+                        {"Dialogues/BOSS_ZORID_OZAVUV_FULL_LINE_3", true, true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.line) + (c.enabled ? " enabled" : " disabled"));
+        boss->_hasIntroTurned = false;
+        boss->CurrentAttackPhase = 1;
+        enemy->m_Health = 30.0f;
+        boss->Machine()->ChangeState("Idle");
+        boss->Play("idle", true);
+        boss->SetEnabled(c.enabled);
+        DialogueBox::OnStartLineEvent().Invoke(c.line);
+        boss->SetEnabled(true);
+        EXPECT_EQ(boss->HasIntroTurned(), c.turns);
+        EXPECT_EQ(boss->CurrentAnimation() == "turn_from_back", c.turns);
+        if (!c.turns) continue;
+        // A turn at the line binds no attack to frame 11: Idle waits for the turn to end.
+        enemy->m_Anim->SetCurrentFrame(10);
+        for (int i = 0; i < 4; ++i) enemy->m_Anim->FixedUpdateStep(0.05f);
+        EXPECT_EQ(Current(), "Idle");
     }
 }
 
