@@ -675,19 +675,15 @@ void ZoridOzavuv::OnDie(Enemy::DeathData* data)
     if (m_Events) m_Events->OnDeath(data);
 }
 
-void ZoridOzavuv::OnScrewdriverStart()
-{
-    // The machine is done for: the boss takes no more blows while the ending plays out.
-    if (_enemy) _enemy->m_Invincible = true;
-    _hasTriggeredTrueEnding = true;
-}
-
-void ZoridOzavuv::OnBigRidurHitsFloor() { TrembleScreen(true, 60.0f); }
-
 void ZoridOzavuv::OnTrueEndingCutscene()
 {
     // Until the cutscene exists the ending is the room's defeat: the hero gets his controls back and
     // the defeat sequence runs.
+    StopQZAlertController();
+    if (Player* hero = StageController::CurrentHero()) {
+        hero->StopAutoWalk();
+        hero->ReEnablePlayerInput();
+    }
     if (m_Events) m_Events->OnBossIntroEnded(_enemy);
     if (_enemy) {
         _enemy->m_Invincible = false;

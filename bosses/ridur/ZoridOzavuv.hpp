@@ -260,10 +260,23 @@ public:
     static constexpr std::string_view kIntroTurnLine = "Dialogues/BOSS_ZORID_OZAVUV_FULL_LINE_3";
     void OnStartLine(const std::string& line);
     void OnDie(Enemy::DeathData* data);
-    // The giant drill's breakdown tells the boss where it is.
+    // The giant drill's breakdown tells the boss where it is: the fight freezes, the hero watches the
+    // machine, is walked into place, the landing clears the room and the boss comes down for the end.
     void OnScrewdriverStart();
+    void OnScrewdriverStop() {}
+    void OnBigRidurStartsGoingHaywire();
     void OnBigRidurHitsFloor();
+    void OnQZAndDKGetInPositionForCutscene();
     void OnTrueEndingCutscene();
+    // The hero faces the machine every frame until stopped.
+    engine::RoutineHandle QZAlertController();
+    void StopQZAlertController();
+    // A blast that grows 3 a step until it covers the room, killing enemies and all dirt it touches.
+    void DestroyAllDirt(bool fromMe);
+    engine::RoutineHandle QZAlertControllerCor{};
+    bool _hasPlayerMoved = false;
+    float _radius = 40.0f;
+    float _maxRadius = 0.0f;
 
     // Jump animation, every step while jumping.
     void UpdateJump();
