@@ -107,6 +107,7 @@ void DK_BigRidur::StartGoingHaywire()
     m_SweepPaused = false;
     SetTarget(engine::Vec2{x, m_CeilingY});
     engine::Log::Info("drill machine: goes haywire");
+    if (m_ZoridOzavuv) m_ZoridOzavuv->OnBigRidurStartsGoingHaywire();
 }
 
 bool DK_BigRidur::BreakdownStep()
@@ -183,6 +184,7 @@ bool DK_BigRidur::BreakdownStep()
                 m_Body->SetVelocity({0.0f, -0.5f});
             }
         } else if (m_Body && m_Body->IsKinematic()) {
+            if (m_ZoridOzavuv) m_ZoridOzavuv->OnQZAndDKGetInPositionForCutscene();
             m_Body->SetKinematic(false);
             m_Body->SetGravityScale(40.0f);
         }

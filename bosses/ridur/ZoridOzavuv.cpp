@@ -26,6 +26,7 @@
 #include "player/hero/Player.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "stage/StageController.hpp"
+#include "story/dialogue/DialogueBox.hpp"
 #include "terrain/moving/ConveyorDirtPatternCreator.hpp"
 #include "terrain/moving/ConveyorWallRoll.hpp"
 
@@ -617,11 +618,33 @@ void ZoridOzavuv::OnPlayerEnteredRoom()
 void ZoridOzavuv::OnIntroDialogueEnded()
 {
     if (!_stateMachine) OnStart();
-    if (m_Events) m_Events->OnBossIntroEnded(_enemy);
-    // The turn on the dialogue's end (IntroTurnAround(true)) waits for the intro's line hook: the
-    // scripted vault runs are timed to a boss that attacks at once.
-    _hasIntroTurned = true;
+    if (m_Events) {
+        m_Events->OnBossIntroEnded(_enemy);
+        m_Events->OnBossIntroStopOverridingPauseInput();
+    }
+    // A dialogue cut short before the turning line turns the boss now; its first attack then
+    // starts on the turn's frame 11.
+    IntroTurnAround(true);
     if (_stateMachine) _stateMachine->ChangeState(States::DK_Idle::Key);
+}
+
+void ZoridOzavuv::OnEnable()
+{
+    engine::Handle<ZoridOzavuv> self(this);
+    m_StartLineToken = DialogueBox::OnStartLineEvent().Add([self](const std::string& line) {
+        if (ZoridOzavuv* boss = self.Get()) boss->OnStartLine(line);
+    });
+}
+
+void ZoridOzavuv::OnDisable()
+{
+    if (m_StartLineToken) DialogueBox::OnStartLineEvent().Remove(m_StartLineToken);
+    m_StartLineToken = 0;
+}
+
+void ZoridOzavuv::OnStartLine(const std::string& line)
+{
+    if (line == kIntroTurnLine) IntroTurnAround(false);
 }
 
 void ZoridOzavuv::IntroTurnAround(bool isSkippingDialogue)
@@ -652,19 +675,15 @@ void ZoridOzavuv::OnDie(Enemy::DeathData* data)
     if (m_Events) m_Events->OnDeath(data);
 }
 
-void ZoridOzavuv::OnScrewdriverStart()
-{
-    // The machine is done for: the boss takes no more blows while the ending plays out.
-    if (_enemy) _enemy->m_Invincible = true;
-    _hasTriggeredTrueEnding = true;
-}
-
-void ZoridOzavuv::OnBigRidurHitsFloor() { TrembleScreen(true, 60.0f); }
-
 void ZoridOzavuv::OnTrueEndingCutscene()
 {
     // Until the cutscene exists the ending is the room's defeat: the hero gets his controls back and
     // the defeat sequence runs.
+    StopQZAlertController();
+    if (Player* hero = StageController::CurrentHero()) {
+        hero->StopAutoWalk();
+        hero->ReEnablePlayerInput();
+    }
     if (m_Events) m_Events->OnBossIntroEnded(_enemy);
     if (_enemy) {
         _enemy->m_Invincible = false;

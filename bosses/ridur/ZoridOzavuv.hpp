@@ -256,11 +256,27 @@ public:
     // the first attack starts on the turn's frame 11).
     void IntroTurnAround(bool isSkippingDialogue);
     bool HasIntroTurned() const { return _hasIntroTurned; }
+    // The dialogue box's line hook: the intro's third line turns the boss.
+    static constexpr std::string_view kIntroTurnLine = "Dialogues/BOSS_ZORID_OZAVUV_FULL_LINE_3";
+    void OnStartLine(const std::string& line);
     void OnDie(Enemy::DeathData* data);
-    // The giant drill's breakdown tells the boss where it is.
+    // The giant drill's breakdown tells the boss where it is: the fight freezes, the hero watches the
+    // machine, is walked into place, the landing clears the room and the boss comes down for the end.
     void OnScrewdriverStart();
+    void OnScrewdriverStop() {}
+    void OnBigRidurStartsGoingHaywire();
     void OnBigRidurHitsFloor();
+    void OnQZAndDKGetInPositionForCutscene();
     void OnTrueEndingCutscene();
+    // The hero faces the machine every frame until stopped.
+    engine::RoutineHandle QZAlertController();
+    void StopQZAlertController();
+    // A blast that grows 3 a step until it covers the room, killing enemies and all dirt it touches.
+    void DestroyAllDirt(bool fromMe);
+    engine::RoutineHandle QZAlertControllerCor{};
+    bool _hasPlayerMoved = false;
+    float _radius = 40.0f;
+    float _maxRadius = 0.0f;
 
     // Jump animation, every step while jumping.
     void UpdateJump();
@@ -312,6 +328,8 @@ public:
 protected:
     void OnStart() override;
     void OnDestroy() override;
+    void OnEnable() override;
+    void OnDisable() override;
     // While the boss is frozen its enemy step stands still; the shot drill keeps flying.
     void OnFixedUpdate() override;
 
@@ -338,6 +356,7 @@ private:
     bool _loggedFewPatterns = false;
     State* m_WatchedState = nullptr;
     int m_WatchedSteps = 0;
+    engine::EventToken m_StartLineToken = 0;
 };
 
 } // namespace Enemies::ZoridOzavuv

@@ -333,4 +333,14 @@ float WarningDebrisInterval(float distance)
     return std::max(std::max(d * d * 0.000006f, 0.04f) - 0.01f, 0.08f);
 }
 
+bool HeroInCutscenePosition(float heroX, float cameraX) { return heroX >= cameraX - 128.0f && heroX <= cameraX - 96.0f; }
+
+int CutsceneWalkDirection(float heroX, float cameraX) { return heroX > cameraX - 96.0f ? -1 : 1; }
+
+float DirtBlastMaxRadius(int levelWidthTiles, bool fromMe)
+{
+    const float radius = static_cast<float>(levelWidthTiles * 16) * 0.4f + 64.0f;
+    return fromMe ? radius * 2.0f : radius;
+}
+
 } // namespace ZoridOzavuvRules

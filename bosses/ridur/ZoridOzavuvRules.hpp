@@ -199,4 +199,16 @@ std::string_view DirtRunLeaveChoice(bool phase3Due, float draw);
 // 122 of the reference line, growing with the square of the distance beyond.
 float WarningDebrisInterval(float distance);
 
+// --- the true ending ---
+
+// The hero watches the machine's end from 96 to 128 left of the view's centre (both ends inside).
+bool HeroInCutscenePosition(float heroX, float cameraX);
+// -1 (walk left) when the hero is right of that stretch, else +1.
+int CutsceneWalkDirection(float heroX, float cameraX);
+// A walk that has not arrived by then stops where it is: dirt it cannot dig or a wall would
+// otherwise hold the ending forever.
+inline constexpr float kCutsceneWalkGiveUpSeconds = 10.0f;
+// The dirt-clearing blast stops growing here: 40 % of the room's width plus 64, doubled from the wall.
+float DirtBlastMaxRadius(int levelWidthTiles, bool fromMe);
+
 } // namespace ZoridOzavuvRules

@@ -11,10 +11,18 @@
 #include "bosses/ridur/states/ZoridOzavuvStates.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/render/Camera.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "enemies/framework/DoDamage.hpp"
+#include "enemies/framework/Explosion.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "player/hero/Player.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
+#include "stage/StageController.hpp"
+#include "story/dialogue/DialogueBox.hpp"
+#include "tests/foundation/assets/PoolTestSupport.hpp"
 #include "terrain/moving/ConveyorDirtPatternCreator.hpp"
 #include "terrain/moving/ConveyorWallRoll.hpp"
 
@@ -311,6 +319,167 @@ TEST_F(ZoridOzavuvTest, TheIntroTurnPlaysOnceAndASkippedDialogueAttacksOnItsFram
         for (int i = 0; i < 4 && Current() == "Idle"; ++i) enemy->m_Anim->FixedUpdateStep(0.05f);
         EXPECT_EQ(Current() != "Idle", c.attacks) << Current();
     }
+}
+
+TEST_F(ZoridOzavuvTest, TheIntroEndTurnsTheBossOnlyIfTheLineHadNot)
+{
+    struct Case {
+        const char* what;
+        bool turnedAtLine;
+        bool turnsAtEnd;   // and attacks on frame 11
+    } const kCases[] = {{"dialogue read to its end", true, false}, {"dialogue skipped before the line", false, true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        boss->_hasIntroTurned = false;
+        boss->CurrentAttackPhase = 1;
+        enemy->m_Health = 30.0f;
+        boss->Machine()->ChangeState("Enter");
+        if (c.turnedAtLine) {
+            boss->IntroTurnAround(false);
+            boss->Play("idle", true);   // the turn has played out
+        }
+        boss->OnIntroDialogueEnded();
+        EXPECT_TRUE(boss->HasIntroTurned());
+        EXPECT_EQ(Current(), "Idle");
+        EXPECT_EQ(boss->CurrentAnimation() == "turn_from_back", c.turnsAtEnd) << boss->CurrentAnimation();
+        if (!c.turnsAtEnd) continue;
+        // Idle holds still through the turn until frame 11 starts the first attack.
+        for (int i = 0; i < 5; ++i) boss->PhysicsUpdate();
+        EXPECT_EQ(Current(), "Idle");
+        enemy->m_Anim->SetCurrentFrame(10);
+        for (int i = 0; i < 4 && Current() == "Idle"; ++i) enemy->m_Anim->FixedUpdateStep(0.05f);
+        EXPECT_NE(Current(), "Idle");
+    }
+}
+
+TEST_F(ZoridOzavuvTest, OnlyTheIntroTurningLineTurnsTheBossAndOnlyWhileItIsEnabled)
+{
+    struct Case {
+        const char* line;
+        bool enabled;
+        bool turns;
+    } const kCases[] = {{"Dialogues/BOSS_ZORID_OZAVUV_FULL_LINE_2", true, false},
+                        {"Dialogues/BOSS_ZORID_OZAVUV_FULL_LINE_3", false, false},
+                        {"Dialogues/BOSS_ZORID_OZAVUV_FULL_LINE_3", true, true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.line) + (c.enabled ? " enabled" : " disabled"));
+        boss->_hasIntroTurned = false;
+        boss->CurrentAttackPhase = 1;
+        enemy->m_Health = 30.0f;
+        boss->Machine()->ChangeState("Idle");
+        boss->Play("idle", true);
+        boss->SetEnabled(c.enabled);
+        DialogueBox::OnStartLineEvent().Invoke(c.line);
+        boss->SetEnabled(true);
+        EXPECT_EQ(boss->HasIntroTurned(), c.turns);
+        EXPECT_EQ(boss->CurrentAnimation() == "turn_from_back", c.turns);
+        if (!c.turns) continue;
+        // A turn at the line binds no attack to frame 11: Idle waits for the turn to end.
+        enemy->m_Anim->SetCurrentFrame(10);
+        for (int i = 0; i < 4; ++i) enemy->m_Anim->FixedUpdateStep(0.05f);
+        EXPECT_EQ(Current(), "Idle");
+    }
+}
+
+TEST(ZoridOzavuvTrueEndingRulesTest, CutscenePlaceWalkAndBlastReach)
+{
+    struct Place {
+        float heroX;
+        bool inPlace;
+        int walk;
+    } const kPlaces[] = {{172.0f, true, 1}, {200.0f, true, 1}, {204.0f, true, 1},
+                         {171.0f, false, 1}, {205.0f, false, -1}, {400.0f, false, -1}};
+    for (const Place& p : kPlaces) {
+        EXPECT_EQ(ZR::HeroInCutscenePosition(p.heroX, 300.0f), p.inPlace) << p.heroX;
+        EXPECT_EQ(ZR::CutsceneWalkDirection(p.heroX, 300.0f), p.walk) << p.heroX;
+    }
+    EXPECT_FLOAT_EQ(ZR::DirtBlastMaxRadius(32, false), 268.8f);
+    EXPECT_FLOAT_EQ(ZR::DirtBlastMaxRadius(32, true), 537.6f);
+    EXPECT_FLOAT_EQ(ZR::DirtBlastMaxRadius(0, false), 64.0f);
+}
+
+// The landing's blast grows 3 a step from 43 to its limit, kills enemies (not the hero) and digs;
+// its radius is never reset, so a second landing adds nothing.
+TEST_F(ZoridOzavuvTest, TheLandingBlastGrowsThreeAStepToItsLimitOnce)
+{
+    Explosion::RegisterTemplate();
+    pooltest::PoolScope pool(pooltest::PoolScope::Entries{R"({"name": "explosion trigger", "total": 4, "expandPool": true,
+                                                             "variants": ["explosion trigger"]})"},
+                             world, ::testing::TempDir());
+    boss->GroundY = -176.0f;
+    std::vector<float> radii;
+    auto collect = [&] {
+        for (const auto& h : pool.pool->objNames.at("explosion trigger0").objs) {
+            if (!h || !h->ActiveSelf()) continue;
+            const Explosion* blast = h->GetComponent<Explosion>();
+            ASSERT_NE(blast, nullptr);
+            EXPECT_TRUE(blast->m_DestroyDirt);
+            EXPECT_TRUE(h->CompareTag(StageController::KILL_ENEMIES));
+            EXPECT_TRUE(blast->m_Damage->m_EnemyInstantKill);
+            EXPECT_FALSE(blast->m_Damage->m_IsFire || blast->m_Damage->m_IsExplosion);
+            EXPECT_TRUE(blast->m_Damage->IsBlackListed(enemy->GetObject().Name()));   // the boss lives on
+            if (std::find(radii.begin(), radii.end(), blast->Radius()) == radii.end()) radii.push_back(blast->Radius());
+        }
+    };
+    boss->DestroyAllDirt(false);   // no level: the limit is 64
+    for (int i = 0; i < 20; ++i) {
+        collect();
+        StepFixed();
+    }
+    std::sort(radii.begin(), radii.end());
+    const std::vector<float> expected = {43.0f, 46.0f, 49.0f, 52.0f, 55.0f, 58.0f, 61.0f, 64.0f};
+    EXPECT_EQ(radii, expected);
+    radii.clear();
+    StepFixed(60);   // the last blasts die out
+    boss->DestroyAllDirt(false);
+    for (int i = 0; i < 5; ++i) {
+        StepFixed();
+        collect();
+    }
+    EXPECT_TRUE(radii.empty());
+}
+
+// 0.75 s after the machine goes haywire the hero is walked to his place for the ending; one already
+// there is not walked, and one who cannot get there (here: a hero without controls) stops trying
+// after 10 s rather than holding the ending forever.
+TEST_F(ZoridOzavuvTest, TheHaywireWalkEndsInPlaceOrGivesUpAfterTenSeconds)
+{
+    engine::SceneObject& cam = world.CreateObject("Main Camera");
+    cam.AddComponent<engine::Camera>();
+    CameraController& camera = cam.AddComponent<CameraController>();
+    camera.m_FloatPosition = {300.0f, 0.0f, 0.0f};
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    engine::SceneObject& heroObject = world.CreateObject("Hero");
+    heroObject.SetActive(false);
+    Player& hero = heroObject.AddComponent<Player>();
+    stage.m_Player = &hero;
+    StepFixed();
+    camera.SetEnabled(false);   // the view stays put
+    camera.m_FloatPosition = {300.0f, 0.0f, 0.0f};
+    ASSERT_EQ(CameraController::Instance(), &camera);
+    struct Case {
+        const char* what;
+        float heroX;
+        bool movedAt5s;
+        bool gaveUp;
+    } const kCases[] = {{"already in place", 200.0f, true, false}, {"cannot walk there", 400.0f, false, true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        engine::LogCapture log;
+        heroObject.SetPosition({c.heroX, -176.0f, 0.0f});
+        boss->_hasPlayerMoved = false;
+        boss->OnBigRidurStartsGoingHaywire();
+        for (int i = 0; i < 5; ++i) RunFrame(0.1);
+        EXPECT_FALSE(boss->_hasPlayerMoved);   // the 0.75 s wait
+        for (int i = 0; i < 45; ++i) RunFrame(0.1);
+        EXPECT_EQ(boss->_hasPlayerMoved, c.movedAt5s);
+        for (int i = 0; i < 60; ++i) RunFrame(0.1);
+        EXPECT_TRUE(boss->_hasPlayerMoved);
+        EXPECT_EQ(log.Contains(engine::LogLevel::WARNING, "could not reach the ending's place"), c.gaveUp);
+        EXPECT_TRUE(boss->QZAlertControllerCor);   // watching the machine again
+        boss->StopQZAlertController();
+    }
+    stage.m_Player = nullptr;
 }
 
 TEST_F(ZoridOzavuvTest, IdleWaitsForTheTurnFromBackBeforeChoosing)
