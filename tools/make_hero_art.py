@@ -48,8 +48,6 @@ POSES = {
     "fishing cast start": ("cast", "on"), "fishing idle": ("cast", "still"), "fishing pull": ("cast", "back"),
     "fishing pull end": ("cast", "back"), "bubble frog start": ("cast", "on"), "bubble frog": ("cast", "still"),
     "run snowglobe reach": ("cast", "on"), "pet owl": ("cast", "on"),
-    # Watching something big go wrong: braced, as for a landing.
-    "alert": ("crouch", "still"),
     "shopping start": ("stand", "still"), "shopping": ("stand", "still"), "drop to random armour": ("stand", "still"),
 }
 # Clips of other files that show the hero.
