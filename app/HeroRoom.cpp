@@ -1,4 +1,3 @@
-#include "shops/Tombola.hpp"
 #include "app/HeroRoom.hpp"
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "engine/core/Xml.hpp"
 #include "engine/loc/Localization.hpp"
 #include "engine/render/Camera.hpp"
+#include "foundation/links/CanvasLink.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/AssetCatalogue.hpp"
@@ -42,7 +42,6 @@
 #include "enemies/threats/BigLaserManager.hpp"
 #include "enemies/threats/LavaTide.hpp"
 #include "stage/session/GameSessionController.hpp"
-#include "items/genie/GenieLamp.hpp"
 #include "story/dialogue/DialogueBox.hpp"
 #include "minigames/Minigame.hpp"
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
@@ -582,24 +581,22 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
                 crossbows.InitThreatInLevel(*level);
             }
         }
-        // The in-game canvas the dialogue box lives on, as a stage has it, where the room needs it: a
-        // line asked for, a genie's lamp (the genie tells its wish in the box), a tombola (its offer), or a boss room (its bar,
-        // the heads-up display it slides and the skip control of its sequences).
-        const bool roomSpeaks = !s_DialogueTerm.empty() || !s_Minigame.empty() || !s_Cutscene.empty() || (level && level->m_IsBossLevel) ||
-                                !s_MoleThiefMode.empty() ||
-                                engine::World::Get().FindComponent<GenieLamp>(true) != nullptr ||
-                                engine::World::Get().FindComponent<Tombola>(true) != nullptr;
-        if (roomSpeaks && !DialogueBox::Main()) engine::Templates::TryInstantiate(GameSessionController::kCanvasTemplate);
+        // The in-game canvas (the dialogue box, the heads-up display, the skip control) is made here
+        // as a stage's start makes it: once, when none is up. Any room may come to need it, a
+        // character's talk or his shop's lines as much as a line asked for or a boss's bar.
+        if (!CanvasLink::Current()) engine::Templates::TryInstantiate(GameSessionController::kCanvasTemplate);
         if (!s_DialogueTerm.empty()) scene.CreateObject("Room dialogue").AddComponent<HeroRoomDialogue>();
         if (!s_Minigame.empty()) scene.CreateObject("Room minigame").AddComponent<HeroRoomMinigame>();
         if (!s_Cutscene.empty()) scene.CreateObject("Room cutscene").AddComponent<HeroRoomCutscene>();
-        HealthBarCanvas& bars = HealthBarCanvas::CreateStandIn(scene, HealthBar::kStartPermPips);   // until the heads-up display
+        // The canvas carries the hero's bar: a second one would pulse the poison on him twice.
+        IHealthBarLink* bars = HealthBarLink::Current();
+        if (!bars) bars = &HealthBarCanvas::CreateStandIn(scene, HealthBar::kStartPermPips);
         DeathBackgroundCanvas::CreateStandIn(scene);   // the death circles over the room
         engine::SceneObject* heroObj = GameSessionController::player1.Get();
         if (Player* hero = heroObj ? heroObj->GetComponent<Player>() : nullptr) {
             hero->m_WillPlayDropLandAnim = false;   // test chunks start without the landing slam
             if (input) input->SetPlayerRef(hero);
-            GiveHeroRoomItems(scene, *hero, bars.PlayerHealthBar());
+            GiveHeroRoomItems(scene, *hero, bars->PlayerHealthBar());
             StageController* stage = StageController::Instance();
             // A decision room's characters come by their conditions, as in a stage (the spelunker's
             // payout for the bet given above).
@@ -609,8 +606,6 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
             if (laterWorldStart && stage && stage->m_LevelGenerator) stage->m_LevelGenerator->SetRandomEvents(false);
             if (level && (level->m_SpecialType == SpecialRoomType::DECISION_ROOM || laterWorldStart)) {
                 if (const auto& check = StageFlowLinks::LevelHooks().checkCharacters) check(*level, false);
-                // One who came talks in the stage's box.
-                if (!level->m_NPCsInLevel.empty() && !DialogueBox::Main()) engine::Templates::TryInstantiate(GameSessionController::kCanvasTemplate);
             }
             // The room counts as entered at the start: a tunnel entrance there gets its drill capsule,
             // once the camera frames the room (the capsule drops in above the view's middle).
