@@ -106,7 +106,7 @@ std::string TileInfoFinder::Describe(const TileGrid& grid, int x, int y)
     if (const AutoTile* autoTile = cell.m_AutoTile) {
         text += "\nAUTO " + std::to_string(autoTile->m_AutoTileSet ? autoTile->m_AutoTileSet->m_Id : -1) + ", " +
                 std::to_string(autoTile->m_BitTileValue);
-        if (!autoTile->m_SecretsInside.empty()) text += ", HAS SECRET INSIDE";
+        if (!autoTile->GetExtras().m_SecretsInside.empty()) text += ", HAS SECRET INSIDE";
     }
     if (const DiggableTile* dirt = grid.GetDiggableTile(x, y, false)) {
         text += "\nDIGGABLE " + DiggableSetName(dirt->m_DiggableTileSet) + ", " + std::to_string(dirt->xT) + ", " +

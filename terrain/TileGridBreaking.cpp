@@ -70,22 +70,22 @@ void TileGrid::BreakTile(TileGrid& tilegrid, int x, int y)
 {
     AutoTile* wall = tilegrid.GetAutoTile(x, y);
     if (!wall || !wall->m_Breakable) return;
-    for (engine::Handle<engine::SceneObject>& hidden : wall->m_SecretsInside) {
+    for (const engine::Handle<engine::SceneObject>& hidden : wall->GetExtras().m_SecretsInside) {
         engine::SceneObject* object = hidden.Get();
         if (!object) continue;
         if (InsideWallSecret* secret = object->GetComponent<InsideWallSecret>()) secret->Spawn();
         if (InsideWallSecret::s_EnemyAppears) InsideWallSecret::s_EnemyAppears(*object);
     }
-    if (engine::SceneObject* reeds = wall->m_ReedClumpOnTop.Get()) {
+    if (engine::SceneObject* reeds = wall->GetExtras().m_ReedClumpOnTop.Get()) {
         if (ReedClump* clump = reeds->GetComponent<ReedClump>()) {
             clump->DestroyAllAtOnce();
         } else {
             engine::Destroy(reeds);
         }
     }
-    if (engine::SceneObject* banner = wall->m_HangingBanner.Get()) {
+    if (engine::SceneObject* banner = wall->GetExtras().m_HangingBanner.Get()) {
         banner->SetActive(false);
-        wall->m_HangingBanner.Reset();
+        wall->EditExtras().m_HangingBanner.Reset();
         const engine::Vec3 at = banner->Position();
         for (int i = 0; i < kBannerPuffs; ++i) {
             const float dx = engine::Random::Range(0.0f, 48.0f);
@@ -168,8 +168,8 @@ engine::Routine TileGrid::DoDestroyFromPosition(AutoTile* autotile, float delay)
     autotile->m_Mesh.reset();
     engine::Destroy(go);
     autotile->m_GameObject.Reset();
-    if (engine::SceneObject* layer = autotile->m_AddedLayerObject.Get()) engine::Destroy(layer);
-    autotile->m_AddedLayerObject.Reset();
+    if (engine::SceneObject* layer = autotile->GetExtras().m_AddedLayerObject.Get()) engine::Destroy(layer);
+    if (autotile->HasExtras()) autotile->EditExtras().m_AddedLayerObject.Reset();
     if (engine::SceneObject* border = autotile->m_BorderObject.Get()) engine::Destroy(border);
     autotile->m_BorderObject.Reset();
     autotile->m_BorderSpriteRenderer = nullptr;

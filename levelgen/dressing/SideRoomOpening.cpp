@@ -86,7 +86,7 @@ void Level::SwapItemsAccordingToPlayerNeeds()
         const InsideWallSecret* hidden = object->GetComponent<InsideWallSecret>();
         if (!hidden || !hidden->m_InsideWall || hidden->m_HasSpawned) continue;
         if (AutoTile* wall = m_TileGrid ? m_TileGrid->GetAutoTile(hidden->m_XTGrid, hidden->m_YTGrid) : nullptr) {
-            wall->m_SecretsInside.clear();
+            if (wall->HasExtras()) wall->EditExtras().m_SecretsInside.clear();
         }
         if (InsideWallSecret* secret = plate ? plate->GetComponent<InsideWallSecret>() : nullptr) {
             secret->CheckForInsideWall(this, hidden->m_XTGrid / 2, hidden->m_YTGrid / 2);

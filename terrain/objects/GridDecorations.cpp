@@ -80,7 +80,7 @@ void TileGrid::AddReedsToLevel()
         if (!clump) return;
         if (ReedClump* reeds = clump->GetComponent<ReedClump>()) reeds->SetTileGrid(this, {x, y - 1});
         SetProperty(x, y, REED_ON_TOP);
-        if (wall) wall->m_ReedClumpOnTop = clump;
+        if (wall) wall->EditExtras().m_ReedClumpOnTop = clump;
     };
     const std::vector<AutoTile*> picked = PickWalls(*this, n, suitable, [](AutoTile&) {});
     for (AutoTile* wall : picked) {
@@ -123,7 +123,7 @@ void TileGrid::AddHangingBanners()
         if (!banner) continue;
         for (int i = 0; i <= 6; i += 2) {
             for (int j = 0; j <= 4; j += 2) {
-                if (AutoTile* block = GetAutoTileWithinLevel(x + i, y + j)) block->m_HangingBanner = banner;
+                if (AutoTile* block = GetAutoTileWithinLevel(x + i, y + j)) block->EditExtras().m_HangingBanner = banner;
             }
         }
     }

@@ -79,9 +79,8 @@ void InsideWallSecret::RegisterArea()
             AutoTile* wall = grid->GetAutoTileWithinLevel(c.x + i, c.y + j);
             if (!wall || !wall->m_Breakable) continue;
             const engine::Handle<engine::SceneObject> handle(&self);
-            if (std::find(wall->m_SecretsInside.begin(), wall->m_SecretsInside.end(), handle) == wall->m_SecretsInside.end()) {
-                wall->m_SecretsInside.push_back(handle);
-            }
+            std::vector<engine::Handle<engine::SceneObject>>& inside = wall->EditExtras().m_SecretsInside;
+            if (std::find(inside.begin(), inside.end(), handle) == inside.end()) inside.push_back(handle);
         }
     }
 }
@@ -104,7 +103,7 @@ void InsideWallSecret::CheckForInsideWall(IGroundLevel* level, int x, int y)
         if (m_FillAreaOnGrid) {
             RegisterArea();
         } else {
-            wall->m_SecretsInside.emplace_back(&GetObject());
+            wall->EditExtras().m_SecretsInside.emplace_back(&GetObject());
         }
         std::vector<InsideWallSecret*>& secrets = level->SecretItems();
         if (std::find(secrets.begin(), secrets.end(), this) == secrets.end()) secrets.push_back(this);

@@ -33,6 +33,18 @@ const std::string& RandomOf(const std::vector<std::string>& list)
 
 } // namespace
 
+const AutoTile::Extras& AutoTile::GetExtras() const
+{
+    static const Extras kNone;
+    return m_Extras.p ? *m_Extras.p : kNone;
+}
+
+AutoTile::Extras& AutoTile::EditExtras()
+{
+    if (!m_Extras.p) m_Extras.p = std::make_unique<Extras>();
+    return *m_Extras.p;
+}
+
 void AutoTile::Init(const AutoTilingSet* autoTileSet, engine::SceneObject* go, engine::MeshRenderer* meshRenderer,
                     TileGrid* tileGrid, ITerrainLevel* level, int xTopLeft, int yTopLeft, bool breakable)
 {
@@ -137,12 +149,13 @@ void AutoTile::CalculateUVCoordinates()
     if (!backRenderer) return;
     m_MeshRenderer->SetSortingLayerName(TerrainLayers::kSolid);
     m_MeshRenderer->SetSortingOrder(0);
-    if (!m_BackLayerMesh) {
-        m_BackLayerMesh = backRenderer->GetMesh();
-        if (!m_BackLayerMesh) return;
-        TerrainStageLink::TrackMesh(m_BackLayerMesh);
+    engine::MeshPtr& backMesh = EditExtras().m_BackLayerMesh;
+    if (!backMesh) {
+        backMesh = backRenderer->GetMesh();
+        if (!backMesh) return;
+        TerrainStageLink::TrackMesh(backMesh);
     }
-    m_BackLayerMesh->SetUvs(uvs);
+    backMesh->SetUvs(uvs);
 }
 
 void AutoTile::GenerateBorders()
@@ -156,7 +169,7 @@ void AutoTile::GenerateBorders()
             if (engine::SceneObject* child = go ? go->FindChild(kAddedLayerChild) : nullptr) {
                 if (auto* r = child->GetComponent<engine::SpriteRenderer>()) {
                     r->SetSprite(engine::SpriteLibrary::Get(picture));
-                    m_AddedSprite = r;
+                    EditExtras().m_AddedSprite = r;
                 }
                 child->SetActive(true);
                 if (StageLink::Theme() == ThemeId::HIVE && m_Id == 2 && m_Level) {

@@ -2,6 +2,7 @@
 // One wall tile of a grid. It fills a whole editor tile (2 x 2 cells); the same tile is entered in
 // all four cells. From the walls around it it computes an eight-neighbour mask and shows one
 // border piece for that mask. Until its visible object is attached it is data only.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,32 +69,55 @@ public:
     bool TileIsFlipped() const { return m_TileIsFlipped; }
     void SetTileIsFlipped(bool flipped) { m_TileIsFlipped = flipped; }
 
+    // What few walls carry (a secret inside, decorations on top, a surface patch, the hive's second
+    // back layer). A room builds thousands of wall cells, so these sit apart, made on first write.
+    struct Extras {
+        engine::SpriteRenderer* m_AddedSprite = nullptr;
+        engine::Handle<engine::SceneObject> m_AddedLayerObject;
+        std::vector<engine::Handle<engine::SceneObject>> m_SecretsInside;
+        engine::Handle<engine::SceneObject> m_ReedClumpOnTop;
+        engine::Handle<engine::SceneObject> m_HangingBanner;
+        engine::MeshPtr m_BackLayerMesh;
+    };
+    // Read-only view: a wall without any answers an empty record (nothing is made).
+    const Extras& GetExtras() const;
+    Extras& EditExtras();
+    bool HasExtras() const { return m_Extras.p != nullptr; }
+
     const AutoTilingSet* m_AutoTileSet = nullptr;
     engine::Handle<engine::SceneObject> m_GameObject;
     engine::SpriteRenderer* m_BorderSpriteRenderer = nullptr;
-    engine::SpriteRenderer* m_AddedSprite = nullptr;
     engine::MeshRenderer* m_MeshRenderer = nullptr;
     ITerrainLevel* m_Level = nullptr;
     TileGrid* m_TileGrid = nullptr;
-    engine::Handle<engine::SceneObject> m_AddedLayerObject;
     IWallCrackLink* m_Destructible = nullptr;
     bool m_DestructibleShouldBeDisabled = false;
     bool m_Breakable = false;
-    std::vector<engine::Handle<engine::SceneObject>> m_SecretsInside;
-    engine::Handle<engine::SceneObject> m_ReedClumpOnTop;
-    engine::Handle<engine::SceneObject> m_HangingBanner;
     bool m_BelongsToGroup = false;
+    bool m_HasExtraLayerTile = false;
     int xT = 0;   // top-left cell
     int yT = 0;
     int m_BitTileValue = 0;
     int m_Id = 0;
     int SIZE = 1;
-    bool m_HasExtraLayerTile = false;
     engine::Handle<engine::SceneObject> m_BorderObject;
     engine::MeshPtr m_Mesh;
-    engine::MeshPtr m_BackLayerMesh;
 
 private:
     std::string SidePiece(int code) const;
+    // A copied wall gets its own copy of the record.
+    struct ExtrasBox {
+        std::unique_ptr<Extras> p;
+        ExtrasBox() = default;
+        ExtrasBox(const ExtrasBox& o) : p(o.p ? std::make_unique<Extras>(*o.p) : nullptr) {}
+        ExtrasBox(ExtrasBox&&) noexcept = default;
+        ExtrasBox& operator=(const ExtrasBox& o)
+        {
+            if (this != &o) p = o.p ? std::make_unique<Extras>(*o.p) : nullptr;
+            return *this;
+        }
+        ExtrasBox& operator=(ExtrasBox&&) noexcept = default;
+    };
+    ExtrasBox m_Extras;
     bool m_TileIsFlipped = false;
 };

@@ -51,7 +51,7 @@ void ShowRandomPicture(const AutoTilingSet& set, AutoTile& tile, std::string_vie
     const std::vector<std::string>* pictures = Pictures(set, name);
     if (!pictures) return;
     const std::string& picture = (*pictures)[engine::Random::Range(0, static_cast<int>(pictures->size()))];
-    engine::SceneObject* piece = tile.m_AddedLayerObject.Get();
+    engine::SceneObject* piece = tile.GetExtras().m_AddedLayerObject.Get();
     engine::SpriteRenderer* r = piece ? piece->GetComponentInChildren<engine::SpriteRenderer>(true) : nullptr;
     if (r) r->SetSprite(engine::SpriteLibrary::Get(picture));
 }
@@ -186,8 +186,8 @@ void AutoTilingSet::AddPatch(AutoTile& start) const
             ShowRandomPicture(*this, *last, endName);
             ShiftAnchorPoint(*last, endName);
         } else {
-            if (engine::SceneObject* piece = last->m_AddedLayerObject.Get()) engine::Destroy(piece);
-            last->m_AddedLayerObject.Reset();
+            if (engine::SceneObject* piece = last->GetExtras().m_AddedLayerObject.Get()) engine::Destroy(piece);
+            if (last->HasExtras()) last->EditExtras().m_AddedLayerObject.Reset();
             patched.pop_back();
             --count;
             if (!patched.empty()) {
@@ -209,7 +209,7 @@ void AutoTilingSet::CreateAddedLayerBorder(AutoTile& tile, std::string_view name
     engine::SceneObject* piece =
         engine::Templates::TryInstantiate(TerrainTemplates::kWallSecondLayer, engine::Vec3{}, levelObject);
     if (piece) {
-        tile.m_AddedLayerObject = piece;
+        tile.EditExtras().m_AddedLayerObject = piece;
         piece->SetPosition(BorderPiecePosition(tile));
         ShowRandomPicture(*this, tile, name);
         ShiftAnchorPoint(tile, name);
@@ -260,7 +260,7 @@ void AutoTilingSet::CreateAddedLayerBorder(AutoTile& tile, std::string_view name
 
 void AutoTilingSet::ShiftAnchorPoint(AutoTile& tile, std::string_view name) const
 {
-    engine::SceneObject* piece = tile.m_AddedLayerObject.Get();
+    engine::SceneObject* piece = tile.GetExtras().m_AddedLayerObject.Get();
     if (!piece) return;
     const engine::Vec3 border = BorderPiecePosition(tile);
     engine::Vec3 offset{};
@@ -282,7 +282,7 @@ void AutoTilingSet::ShiftAnchorPoint(AutoTile& tile, std::string_view name) cons
 void AutoTilingSet::DestroyPatch(std::vector<AutoTile*>& tiles)
 {
     for (AutoTile* tile : tiles) {
-        if (engine::SceneObject* piece = tile->m_AddedLayerObject.Get()) engine::Destroy(piece);
-        tile->m_AddedLayerObject.Reset();
+        if (engine::SceneObject* piece = tile->GetExtras().m_AddedLayerObject.Get()) engine::Destroy(piece);
+        if (tile->HasExtras()) tile->EditExtras().m_AddedLayerObject.Reset();
     }
 }

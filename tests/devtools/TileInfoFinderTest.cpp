@@ -92,7 +92,7 @@ TEST_F(TileInfoFinderTest, CellTextNamesEveryPart)
 
     EXPECT_EQ(TileInfoFinder::Describe(grid, 2, 3),
               "COORDINATES: (2, 3)\nPROPERTIES: BLOCKS_WATER, STOP_BADGER\nPROPERTIES VALUE: 16385\nPATHFINDING VALUE: 0\nAUTO 7, 42");
-    wall.m_SecretsInside.emplace_back(&world.CreateObject("secret"));
+    wall.EditExtras().m_SecretsInside.emplace_back(&world.CreateObject("secret"));
     EXPECT_EQ(TileInfoFinder::Describe(grid, 2, 3),
               "COORDINATES: (2, 3)\nPROPERTIES: BLOCKS_WATER, STOP_BADGER\nPROPERTIES VALUE: 16385\nPATHFINDING VALUE: 0\n"
               "AUTO 7, 42, HAS SECRET INSIDE");

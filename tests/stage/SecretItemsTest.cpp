@@ -562,7 +562,7 @@ TEST(SecretItemsRoomTest, ACogFromAGemHiddenInAWallTakesItsPlaceInThatWall)
     engine::SceneObject* cog = stage->m_Cogs[0].Get();
     EXPECT_FALSE(cog->ActiveSelf());
     EXPECT_TRUE(cog->GetComponent<InsideWallSecret>()->m_InsideWall);
-    EXPECT_TRUE(std::any_of(wall->m_SecretsInside.begin(), wall->m_SecretsInside.end(),
+    EXPECT_TRUE(std::any_of(wall->GetExtras().m_SecretsInside.begin(), wall->GetExtras().m_SecretsInside.end(),
                             [cog](const auto& h) { return h.Get() == cog; }))
         << "breaking the wall lets the cog out";
     SecretItemLinks::Install(nullptr);

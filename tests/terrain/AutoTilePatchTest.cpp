@@ -69,7 +69,7 @@ protected:
     {
         std::vector<Piece> pieces;
         for (const auto& wall : level.m_Walls) {
-            engine::SceneObject* piece = wall->m_AddedLayerObject.Get();
+            engine::SceneObject* piece = wall->GetExtras().m_AddedLayerObject.Get();
             if (!piece || piece->IsDestroyed()) continue;
             const auto* r = piece->GetComponent<engine::SpriteRenderer>();
             pieces.push_back({wall->xT, wall->yT, r && r->GetSprite() ? r->GetSprite()->name : std::string()});
@@ -162,12 +162,12 @@ TEST_F(AutoTilePatchTest, PiecesSitOnTheBorderAndLeftPiecesAreMirrored)
     for (const Expect& e : {Expect{4, 4, {0, 0, 0}, 1.0f}, Expect{8, 4, {0, 0, 0}, -1.0f}, Expect{8, 2, {0, 16, 0}, -1.0f}}) {
         SCOPED_TRACE(testing::Message() << e.x << ", " << e.y);
         AutoTile* wall = level.m_Front->GetAutoTileWithinLevel(e.x, e.y);
-        ASSERT_TRUE(wall->m_AddedLayerObject);
+        ASSERT_TRUE(wall->GetExtras().m_AddedLayerObject);
         ASSERT_NE(wall->m_BorderSpriteRenderer, nullptr);
         const engine::Vec3 border = wall->m_BorderSpriteRenderer->GetObject().Position();
-        EXPECT_EQ(wall->m_AddedLayerObject->Position(), border + e.offset);
-        EXPECT_EQ(wall->m_AddedLayerObject->LocalScale().x, e.scaleX);
-        EXPECT_EQ(wall->m_AddedLayerObject->Parent(), &level.LevelObject());
+        EXPECT_EQ(wall->GetExtras().m_AddedLayerObject->Position(), border + e.offset);
+        EXPECT_EQ(wall->GetExtras().m_AddedLayerObject->LocalScale().x, e.scaleX);
+        EXPECT_EQ(wall->GetExtras().m_AddedLayerObject->Parent(), &level.LevelObject());
     }
 }
 
@@ -219,7 +219,7 @@ TEST_F(AutoTilePatchTest, MushroomsGrowOnPiecesThatDrewZeroWithTheirDrawsInOrder
             const int n = static_cast<int>(next(engine::DrawKind::RANGE_INT, 1, 4));
             AutoTile* wall = level.m_Front->GetAutoTileWithinLevel(static_cast<int>(4 * p), 4);
             std::vector<SpringyMushroom*> grown;
-            for (const auto& child : wall->m_AddedLayerObject->Children()) {
+            for (const auto& child : wall->GetExtras().m_AddedLayerObject->Children()) {
                 if (auto* m = child->GetComponent<SpringyMushroom>(); m && !child->IsDestroyed()) grown.push_back(m);
             }
             const bool onTop = pieceNames[p] == "top";

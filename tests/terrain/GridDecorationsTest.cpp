@@ -131,7 +131,7 @@ TEST_F(GridDecorationsTest, BannersNeedFourByThreeBreakableBlocksAndNeverOverlap
     const int banners = Count("hanging_banner_1") + Count("hanging_banner_2");
     EXPECT_GE(banners, 1);
     EXPECT_LE(banners, 2);
-    for (int bx = 8; bx < 12; ++bx) EXPECT_FALSE(grid.GetAutoTileWithinLevel(2 * bx, 10)->m_HangingBanner);
+    for (int bx = 8; bx < 12; ++bx) EXPECT_FALSE(grid.GetAutoTileWithinLevel(2 * bx, 10)->GetExtras().m_HangingBanner);
 }
 
 TEST_F(GridDecorationsTest, DressedWallsCountGridRows)
@@ -211,12 +211,12 @@ TEST_F(ReedClumpTest, BreakingTheWallUnderAClumpScattersItsStems)
     wall.m_Breakable = true;
     ReedClump& reeds = Clump();
     reeds.GetObject().CreateChild("Reed 1");
-    wall.m_ReedClumpOnTop = &reeds.GetObject();
+    wall.EditExtras().m_ReedClumpOnTop = &reeds.GetObject();
     TileGrid::BreakTile(*level.terrain.m_Front, 2, 2);
     RunFrame(0.02);
     // The stems fly off as loose pieces; the clump is switched off, not thrown away.
     EXPECT_NE(world.Find("reed piece"), nullptr);
-    ASSERT_TRUE(wall.m_ReedClumpOnTop);
+    ASSERT_TRUE(wall.GetExtras().m_ReedClumpOnTop);
     EXPECT_FALSE(reeds.GetObject().ActiveSelf());
 }
 
@@ -232,7 +232,7 @@ TEST_F(ReedClumpTest, BurstPiecesAndChipsGoByTheirLifetime)
     wall.m_Breakable = true;
     ReedClump& reeds = Clump();
     reeds.GetObject().CreateChild("Reed 1");
-    wall.m_ReedClumpOnTop = &reeds.GetObject();
+    wall.EditExtras().m_ReedClumpOnTop = &reeds.GetObject();
     TileGrid::BreakTile(*level.terrain.m_Front, 2, 2);
     engine::SceneObject* chip = engine::Templates::TryInstantiate("hard dirt particle 3");
     ASSERT_NE(chip, nullptr);

@@ -46,7 +46,7 @@ TEST_F(InsideWallSecretTest, ASecretOnBreakableWallHidesAndComesOutOnceWhenItBre
     secret.CheckForInsideWall(&level, 1, 1);
     EXPECT_TRUE(secret.m_InsideWall);
     EXPECT_FALSE(secret.GetObject().ActiveSelf());
-    ASSERT_EQ(wall->m_SecretsInside.size(), 1u);
+    ASSERT_EQ(wall->GetExtras().m_SecretsInside.size(), 1u);
     EXPECT_EQ(level.secrets.size(), 1u);
     TileGrid::BreakTile(*level.terrain.m_Front, 2, 2);
     EXPECT_TRUE(secret.m_HasSpawned);

@@ -171,15 +171,15 @@ TEST_F(SideRoomOpeningTest, AChestStillInItsWallLeavesThePlateInThatWall)
     AutoTile* wall = level->FrontGrid()->GetAutoTile(6, 4);
     ASSERT_NE(wall, nullptr);
     ASSERT_TRUE(chestSecret.m_InsideWall);
-    ASSERT_EQ(wall->m_SecretsInside.size(), 1u);
+    ASSERT_EQ(wall->GetExtras().m_SecretsInside.size(), 1u);
     level->m_SwapOnTheGoItems.push_back(&chest);
     SideRoomOpeningLinks::Get().healthNeed = [] { return 100.0f; };
     SideRoomOpeningLinks::Get().isChest = [](engine::SceneObject& o) { return o.Name() == "chest"; };
     engine::Random::InitState(3);
     level->SwapItemsAccordingToPlayerNeeds();
     ASSERT_FALSE(chest.ActiveSelf());
-    ASSERT_EQ(wall->m_SecretsInside.size(), 1u);
-    engine::SceneObject* plate = wall->m_SecretsInside.front().Get();
+    ASSERT_EQ(wall->GetExtras().m_SecretsInside.size(), 1u);
+    engine::SceneObject* plate = wall->GetExtras().m_SecretsInside.front().Get();
     ASSERT_NE(plate, nullptr);
     EXPECT_NE(plate, &chest);
     EXPECT_TRUE(plate->GetComponent<InsideWallSecret>()->m_InsideWall);

@@ -196,4 +196,41 @@ TEST_F(AutoTileTest, TopBorderMakesAPatchCandidate)
     EXPECT_EQ(top.m_BorderObject->LocalPosition(), (engine::Vec3{24.0f, -24.0f, 0.0f}));
 }
 
+// A room builds thousands of wall cells: the build itself (mask, texture window, border) gives a
+// plain wall no side record; a wall carrying something gets one, and a copy gets its own.
+TEST_F(AutoTileTest, OnlyWallsCarryingSomethingKeepASideRecord)
+{
+    FakeTerrainLevel level(world, 3, 3);
+    std::vector<AutoTile*> walls;
+    for (int y = 0; y < 6; y += 2) {
+        for (int x = 0; x < 6; x += 2) walls.push_back(&level.AddWall(x, y, &m_Set));
+    }
+    for (AutoTile* wall : walls) {
+        engine::SceneObject& look = world.CreateObject("wall");
+        wall->AttachPrefab(&look, &look.AddComponent<engine::MeshRenderer>(engine::Mesh::CreateQuad({-8, -8, 16, 16})));
+        wall->m_BitTileValue = wall->CalculateBitTileValue();
+        wall->CalculateUVCoordinates();
+        wall->GenerateBorders();
+    }
+    for (const AutoTile* wall : walls) {
+        SCOPED_TRACE(::testing::Message() << wall->xT << ", " << wall->yT);
+        EXPECT_TRUE(wall->GetExtras().m_SecretsInside.empty());
+        EXPECT_FALSE(wall->GetExtras().m_ReedClumpOnTop);
+        EXPECT_FALSE(wall->HasExtras());
+    }
+
+    AutoTile& carrier = *walls[4];
+    engine::SceneObject& reeds = world.CreateObject("reeds");
+    carrier.EditExtras().m_ReedClumpOnTop = &reeds;
+    carrier.EditExtras().m_SecretsInside.emplace_back(&world.CreateObject("chest"));
+    AutoTile copy = carrier;
+    copy.EditExtras().m_SecretsInside.emplace_back(&world.CreateObject("gem"));
+    EXPECT_EQ(carrier.GetExtras().m_SecretsInside.size(), 1u);
+    EXPECT_EQ(copy.GetExtras().m_SecretsInside.size(), 2u);
+    EXPECT_EQ(copy.GetExtras().m_ReedClumpOnTop.Get(), &reeds);
+    copy = *walls[0];
+    EXPECT_FALSE(copy.HasExtras());
+    EXPECT_EQ(carrier.GetExtras().m_ReedClumpOnTop.Get(), &reeds);
+}
+
 } // namespace
