@@ -651,21 +651,13 @@ void AquaMoleZirove::NextPhase()
 void AquaMoleZirove::OnDeactivate()
 {
     IsPaused = true;
-    if (engine::Rigidbody* body = Body()) {
-        m_IsKinematicStore = body->IsKinematic();
-        m_VelStore = body->Velocity();
-        body->SetKinematic(true);
-        body->SetVelocity({});
-    }
+    if (engine::Rigidbody* body = Body()) m_HeldBody.Hold(*body);
 }
 
 void AquaMoleZirove::OnReactivate()
 {
     IsPaused = false;
-    if (engine::Rigidbody* body = Body()) {
-        body->SetVelocity(m_VelStore);
-        body->SetKinematic(m_IsKinematicStore);
-    }
+    if (engine::Rigidbody* body = Body()) m_HeldBody.Release(*body);
 }
 
 void AquaMoleZirove::OnDeath(Enemy::DeathData*)

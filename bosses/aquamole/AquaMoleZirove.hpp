@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bosses/framework/BossParts.hpp"
 #include "bosses/aquamole/AquaMoleRules.hpp"
 #include "engine/core/EventList.hpp"
 #include "engine/core/Math.hpp"
@@ -106,8 +107,7 @@ public:
     engine::RoutineHandle m_IntroFishCor{};
     bool m_SkipPreDialogue = false;
     bool IsPaused = false;
-    engine::Vec2 m_VelStore{};
-    bool m_IsKinematicStore = false;
+    BossParts::HeldBody m_HeldBody;
     int m_StopGrindLoopTimer = 0;
     bool m_GrindLoop = false;
     bool m_SlideLoggedNoSpot = false;

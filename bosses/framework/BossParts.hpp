@@ -7,9 +7,29 @@
 #include "engine/core/Object.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Layers.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "stage/StageController.hpp"
 
 namespace BossParts {
+
+// A boss body held still while its room is switched off: how it moved, given back on waking.
+struct HeldBody {
+    engine::Vec2 velocity{};
+    bool kinematic = false;
+
+    void Hold(engine::Rigidbody& body)
+    {
+        kinematic = body.IsKinematic();
+        velocity = body.Velocity();
+        body.SetKinematic(true);
+        body.SetVelocity({});
+    }
+    void Release(engine::Rigidbody& body) const
+    {
+        body.SetVelocity(velocity);
+        body.SetKinematic(kinematic);
+    }
+};
 
 // The named layer, or the fallback when the project has no such layer.
 inline int LayerOr(std::string_view name, int fallback)

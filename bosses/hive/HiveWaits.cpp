@@ -32,4 +32,15 @@ engine::Routine ForSecondsOrWhilePaused(const bool& paused, float seconds)
     }
 }
 
+engine::Routine ForFramesOrWhilePaused(const bool& paused, int frames)
+{
+    int counter = 0;
+    for (;;) {
+        while (paused) co_await engine::NextFixedStep{};
+        if (counter >= frames) co_return;
+        ++counter;
+        co_await engine::NextFixedStep{};
+    }
+}
+
 } // namespace HiveWaits

@@ -12,5 +12,6 @@ engine::Routine WhilePaused(const bool& paused);
 engine::Routine UntilOrWhilePaused(const bool& paused, std::function<bool()> predicate);
 // Counts only unpaused steps.
 engine::Routine ForSecondsOrWhilePaused(const bool& paused, float seconds);
+engine::Routine ForFramesOrWhilePaused(const bool& paused, int frames);
 
 } // namespace HiveWaits

@@ -176,21 +176,13 @@ void HiveZirove::OnHitByDirtBall()
 void HiveZirove::OnDeactivate()
 {
     IsPaused = true;
-    if (engine::Rigidbody* body = Body()) {
-        m_IsKinematicStore = body->IsKinematic();
-        m_VelStore = body->Velocity();
-        body->SetKinematic(true);
-        body->SetVelocity({});
-    }
+    if (engine::Rigidbody* body = Body()) m_HeldBody.Hold(*body);
 }
 
 void HiveZirove::OnReactivate()
 {
     IsPaused = false;
-    if (engine::Rigidbody* body = Body()) {
-        body->SetVelocity(m_VelStore);
-        body->SetKinematic(m_IsKinematicStore);
-    }
+    if (engine::Rigidbody* body = Body()) m_HeldBody.Release(*body);
 }
 
 // ---- each step ----
@@ -904,16 +896,7 @@ engine::Routine HiveZirove::WaitForSecondsOrWhilePausedOrBreak(float seconds, st
     }
 }
 
-engine::Routine HiveZirove::WaitForFramesOrWhilePaused(int frames)
-{
-    int counter = 0;
-    for (;;) {
-        while (IsPaused) co_await engine::NextFixedStep{};
-        if (counter >= frames) co_return;
-        ++counter;
-        co_await engine::NextFixedStep{};
-    }
-}
+engine::Routine HiveZirove::WaitForFramesOrWhilePaused(int frames) { return HiveWaits::ForFramesOrWhilePaused(IsPaused, frames); }
 
 engine::Routine HiveZirove::WaitUntilCurrentAnimFinishedOrWhilePaused()
 {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bosses/framework/BossParts.hpp"
 #include "bosses/hive/HiveMoveCycle.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "enemies/framework/SpitProjectile.hpp"
@@ -74,8 +75,7 @@ public:
     bool m_IsJumping = false;
     float m_AngryFlashTimer = 0.0f;
     bool IsPaused = false;
-    engine::Vec2 m_VelStore{};
-    bool m_IsKinematicStore = false;
+    BossParts::HeldBody m_HeldBody;
     bool m_LoggedNoCandidate = false;
     // What the fight did, for the harness and tests.
     int m_MovesStarted = 0;

@@ -212,21 +212,13 @@ void ZerarScript::OnDeath()
 void ZerarScript::OnDeactivate()
 {
     IsPaused = true;
-    if (engine::Rigidbody* body = Body()) {
-        m_IsKinematicStore = body->IsKinematic();
-        m_VelStore = body->Velocity();
-        body->SetKinematic(true);
-        body->SetVelocity(engine::Vec2{});
-    }
+    if (engine::Rigidbody* body = Body()) m_HeldBody.Hold(*body);
 }
 
 void ZerarScript::OnReactivate()
 {
     IsPaused = false;
-    if (engine::Rigidbody* body = Body()) {
-        body->SetVelocity(m_VelStore);
-        body->SetKinematic(m_IsKinematicStore);
-    }
+    if (engine::Rigidbody* body = Body()) m_HeldBody.Release(*body);
 }
 
 void ZerarScript::UpdateTurnAnim()
@@ -286,16 +278,7 @@ engine::Routine ZerarScript::WaitUntilOrWhilePaused(std::function<bool()> predic
 
 engine::Routine ZerarScript::WaitForSecondsOrWhilePaused(float seconds) { return HiveWaits::ForSecondsOrWhilePaused(IsPaused, seconds); }
 
-engine::Routine ZerarScript::WaitForFramesOrWhilePaused(int frames)
-{
-    int counter = 0;
-    for (;;) {
-        while (IsPaused) co_await engine::NextFixedStep{};
-        if (counter >= frames) co_return;
-        ++counter;
-        co_await engine::NextFixedStep{};
-    }
-}
+engine::Routine ZerarScript::WaitForFramesOrWhilePaused(int frames) { return HiveWaits::ForFramesOrWhilePaused(IsPaused, frames); }
 
 engine::Routine ZerarScript::WaitUntilCurrentAnimFinishedOrWhilePaused()
 {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "bosses/framework/BossParts.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Routine.hpp"
@@ -88,8 +89,7 @@ public:
     int m_HomingCarry_BobTimerOffset = 0;
     int m_HomingCarry_DropOnQZBobStartTime = 0;
     bool IsPaused = false;
-    engine::Vec2 m_VelStore;
-    bool m_IsKinematicStore = false;
+    BossParts::HeldBody m_HeldBody;
     bool ReadyForIntroHiFive = false;
     bool Boomerang_FlyingToHiveZirove = false;
     bool Boomerang = false;
