@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
@@ -55,6 +57,23 @@ void PlayOn(engine::SceneObject* object, std::string_view clip)
     if (!object) return;
     object->SetActive(true);
     if (Animated* anim = object->GetComponent<Animated>()) anim->PlayAnimation(clip, true);
+}
+
+// The boss's "call the dirt" gesture toward the nearer wall: the call lands as the lead-in ends, the
+// loop's end reports it done. False (logged) when the clips are missing; the caller calls at once.
+bool PlayDirtCallGesture(ZoridOzavuv& b, bool left, AnimCallback::Fn atCall, AnimCallback::Fn atDone)
+{
+    const std::string into = left ? "zoridozavuv_direct_left_into" : "zoridozavuv_direct_right_into";
+    const std::string loop = left ? "zoridozavuv_direct_left_loop" : "zoridozavuv_direct_right_loop";
+    Animated* anim = b.Anim();
+    if (!anim || !ClipNamed(anim, into) || !ClipNamed(anim, loop)) {
+        engine::Log::Error("drill boss: animation \"" + into + "\" or its loop is missing; the dirt is called without them");
+        return false;
+    }
+    anim->SetEndOfAnimDelegate(into, std::move(atCall));
+    anim->SetEndOfAnimDelegate(loop, std::move(atDone));
+    b.Play(into, true);
+    return true;
 }
 
 } // namespace
@@ -472,22 +491,10 @@ void DK_ShootRidurInDirt::OnTurnEnd()
     b._lastPatternChangeTime = b.StageStep();
     b.ToggleDigConstantlyCallInDirt(true);
     const bool left = b.Position().x < Middle();
-    const std::string into = left ? "zoridozavuv_direct_left_into" : "zoridozavuv_direct_right_into";
-    const std::string loop = left ? "zoridozavuv_direct_left_loop" : "zoridozavuv_direct_right_loop";
-    Animated* anim = b.Anim();
-    if (!anim || !ClipNamed(anim, into) || !ClipNamed(anim, loop)) {
-        engine::Log::Error("drill boss: animation \"" + into + "\" or its loop is missing; the dirt is called without them");
+    if (!PlayDirtCallGesture(b, left, [this] { if (InThis()) CallDirt(); }, [this] { if (InThis()) OnDirtCalled(); })) {
         CallDirt();
         LeaveState();
-        return;
     }
-    anim->SetEndOfAnimDelegate(into, [this] {
-        if (InThis()) CallDirt();
-    });
-    anim->SetEndOfAnimDelegate(loop, [this] {
-        if (InThis()) OnDirtCalled();
-    });
-    b.Play(into, true);
 }
 
 void DK_ShootRidurInDirt::CallDirt()
@@ -573,23 +580,11 @@ void DK_CallDirtToStart::OnStateEnter()
     b.SetKinematic(true);
     b.ToggleDigConstantlyCallInDirt(true);
     const bool left = b.Position().x < (b.WallLeftX + b.WallRightX) * 0.5f;
-    const std::string into = left ? "zoridozavuv_direct_left_into" : "zoridozavuv_direct_right_into";
-    const std::string loop = left ? "zoridozavuv_direct_left_loop" : "zoridozavuv_direct_right_loop";
     Pushable(false);
-    Animated* anim = b.Anim();
-    if (!anim || !ClipNamed(anim, into) || !ClipNamed(anim, loop)) {
-        engine::Log::Error("drill boss: animation \"" + into + "\" or its loop is missing; the dirt is called without them");
+    if (!PlayDirtCallGesture(b, left, [this] { if (InThis()) CallDirt(); }, [this] { if (InThis()) OnDirtCalled(); })) {
         CallDirt();
         LeaveState();
-        return;
     }
-    anim->SetEndOfAnimDelegate(into, [this] {
-        if (InThis()) CallDirt();
-    });
-    anim->SetEndOfAnimDelegate(loop, [this] {
-        if (InThis()) OnDirtCalled();
-    });
-    b.Play(into, true);
 }
 
 void DK_CallDirtToStart::OnFixedUpdate()
