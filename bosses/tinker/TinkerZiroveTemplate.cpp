@@ -3,6 +3,7 @@
 #include "bosses/framework/BossParts.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "bosses/tinker/TinkerDeck.hpp"
+#include "bosses/tinker/TinkerRidur.hpp"
 #include "bosses/tinker/TinkerZirove.hpp"
 #include "enemies/framework/EnemyTemplateParts.hpp"
 #include "engine/assets/AnimationLibrary.hpp"
@@ -172,6 +173,7 @@ void RegisterBranch();
 void TinkerZirove::RegisterTemplates()
 {
     TinkerDefeat::RegisterBranch();
+    TinkerRidurParts::RegisterTemplate();
     engine::Templates::Register(std::string(kTemplate), BuildTinkerBoss);
     engine::Templates::Register("Tinker_hatch", [](engine::SceneObject& root, const engine::Value& v) {
         BuildTinkerHatch(root, v, HatchScript::HatchType::Floor);
