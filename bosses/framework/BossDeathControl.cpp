@@ -453,6 +453,7 @@ void BossDeathControl::EnterPhase(int phase)
                 display->SetPosition(p);
                 if (auto* r = display->GetComponent<engine::SpriteRenderer>()) r->SetSortingLayerName(TerrainLayers::kDefault);
             }
+            if (const Branch* branch = FindBranch(m_BossAnimation); branch && branch->heroLanded) branch->heroLanded(*this);
             if (BossBackgroundBreakup* breakup = BossBackgroundBreakup::instance) {
                 if (engine::SceneObject* parent = breakup->GetObject().Parent()) parent->SetActive(false);
             }

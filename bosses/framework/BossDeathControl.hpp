@@ -48,6 +48,8 @@ public:
         std::function<void(BossDeathControl&)> step;
         // At the lightning, after the flash event and before the game unfreezes.
         std::function<void(BossDeathControl&)> flash;
+        // As the hero lands in the room below (the room's own pieces are put away then).
+        std::function<void(BossDeathControl&)> heroLanded;
     };
     static void RegisterBranch(BossAnimation animation, Branch branch);
     static const Branch* FindBranch(BossAnimation animation);

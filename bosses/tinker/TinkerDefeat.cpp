@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bosses/framework/BossDeathControl.hpp"
+#include "bosses/tinker/TinkerRidur.hpp"
 #include "bosses/tinker/TinkerZirove.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/Material.hpp"
@@ -88,6 +89,9 @@ void RegisterBranch()
 {
     BossDeathControl::Branch branch;
     branch.start = [](BossDeathControl& c) { c.StartRoutine(TinkerZiroveDeathAnimCor(c)); };
+    branch.heroLanded = [](BossDeathControl&) {
+        if (TinkerRidurScript* ship = TinkerRidurScript::Instance) ship->GetObject().SetActive(false);
+    };
     BossDeathControl::RegisterBranch(BossDeathControl::BossAnimation::TinkerZirove, std::move(branch));
 }
 } // namespace TinkerDefeat

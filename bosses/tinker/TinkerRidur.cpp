@@ -23,6 +23,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
+#include "terrain/ObjectImporter.hpp"
 #include "terrain/moving/MovingProperty.hpp"
 
 namespace {
@@ -404,6 +405,7 @@ void BuildShip(engine::SceneObject& root, const engine::Value& v)
 {
     const engine::Vec2 size = TrReadVec2(v["size"], {240.0f, 112.0f});
     const float deck = v["deckHeight"].AsFloat(16.0f);
+    root.AddComponent<ObjectImporter>();
     engine::SceneObject& shaker = root.CreateChild("ship shake");
     Shake& shake = shaker.AddComponent<Shake>();
     engine::SceneObject& container = shaker.CreateChild("container");

@@ -8,6 +8,7 @@
 #include "bosses/tinker/TinkerDeck.hpp"
 #include "bosses/tinker/TinkerLava.hpp"
 #include "bosses/tinker/TinkerProjectiles.hpp"
+#include "bosses/tinker/TinkerRidur.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
@@ -28,6 +29,7 @@
 #include "player/input/PlayerInput.hpp"
 #include "save/DifficultySettings.hpp"
 #include "stage/StageController.hpp"
+#include "terrain/ObjectImporter.hpp"
 #include "ui/UICanvas.hpp"
 
 namespace {
@@ -142,11 +144,23 @@ void TinkerZirove::OnDelvarEnter()
     if (engine::SceneObject* parent = GetObject().Parent()) {
         for (HatchScript* h : parent->GetComponentsInChildren<HatchScript>()) m_Hatches.push_back(h);
         m_Pipes = parent->GetComponentsInChildren<TinkerPipeScript>();
+        const std::vector<TinkerRidurScript*> ships = parent->GetComponentsInChildren<TinkerRidurScript>(true);
+        if (!m_Ridur && !ships.empty()) {
+            m_Ridur = ships.front();
+            InitRidur(*parent);
+        }
     }
-    if (!m_LoggedNoShip) {
+    if (!m_Ridur && !m_LoggedNoShip) {
         // The drill ship is not in this room: the boss fights on foot from the room's hatches.
         engine::Log::Error("tinker boss: NULL ship in the room; fighting on foot");
         m_LoggedNoShip = true;
+    }
+    if (m_Ridur && m_SkipIntroAndPhaseOne) m_Ridur->m_Moving = false;
+    if (m_Ridur && !m_SkipIntroAndPhaseOne) {
+        // Out of sight until the plane is down.
+        engine::SceneObject& ship = m_Ridur->GetObject();
+        ship.SetPosition(ship.Position() + engine::Vec3{0.0f, 0.0f, 2.0f});
+        ship.SetPosition(ship.Position() + engine::Vec3{0.0f, 800.0f, 0.0f});
     }
     if (!m_SkipIntroAndPhaseOne) {
         if (TinkerLava* lava = TinkerLava::Instance) {
@@ -162,6 +176,23 @@ void TinkerZirove::OnDelvarEnter()
     }
     if (m_Enemy) m_Enemy->Flip(true);
     Play("intro crank", true);
+}
+
+void TinkerZirove::InitRidur(engine::SceneObject& room)
+{
+    engine::SceneObject* container = m_Ridur->m_Container;
+    if (container) {
+        std::vector<engine::SceneObject*> riders;
+        for (ObjectImporter* placed : room.GetComponentsInChildren<ObjectImporter>(true)) {
+            engine::SceneObject& o = placed->GetObject();
+            if (&o == &m_Ridur->GetObject() || &o == &GetObject() || o.GetComponentInParent<TinkerRidurScript>(true)) continue;
+            std::string name = o.Name();
+            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            if (name.find("tinker") != std::string::npos || name.find("scaffold") != std::string::npos) riders.push_back(&o);
+        }
+        for (engine::SceneObject* o : riders) o->SetParent(container, true);
+    }
+    m_Ridur->Init();
 }
 
 void TinkerZirove::OnDialogueEnd()
@@ -213,6 +244,7 @@ void TinkerZirove::OnTakeHit(Enemy::TakeHitData* data)
 
 void TinkerZirove::OnDeath(Enemy::DeathData*)
 {
+    if (m_Ridur) m_Ridur->Explode();
     StopRoutineHandle(m_PhaseTwoBossLogicCor);
     StopRoutineHandle(m_SubmarineLogicCor);
     StopRoutineHandle(m_PhaseTwoBounceCor);
@@ -257,6 +289,7 @@ void TinkerZirove::OnPhaseOneEnd()
         m_Enemy->m_Health = m_FullHealth;
         UpdateBossBar();
     }
+    if (m_Ridur) m_Ridur->SetEnabled(true);
     PhaseTwo = true;
     m_PhaseTwoBossLogicCor = StartRoutine(BossLogicCor());
     m_SubmarineLogicCor = StartRoutine(SubmarineLogicCor());
@@ -540,7 +573,8 @@ void TinkerZirove::FaceCenter()
 {
     // Without the ship the room's middle stands in for its body.
     const Level* level = CurrentLevel();
-    const float centre = level ? level->GetObject().Position().x + static_cast<float>(level->m_Width) * 8.0f : GetObject().Position().x;
+    float centre = level ? level->GetObject().Position().x + static_cast<float>(level->m_Width) * 8.0f : GetObject().Position().x;
+    if (m_Ridur) centre = m_Ridur->GetMainBodyBounds().Center().x;
     if (m_Enemy) m_Enemy->Flip(GetObject().Position().x < centre);
 }
 

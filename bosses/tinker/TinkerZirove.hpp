@@ -22,9 +22,11 @@ class BossRoomEvents;
 class GroundDetection;
 class HatchScript;
 class Level;
+class Player;
 class Shake;
 class StoppableCoroutine;
 class TinkerPipeScript;
+class TinkerRidurScript;
 
 class TinkerZirove : public engine::Component {
 public:
@@ -99,6 +101,7 @@ public:
     bool m_ChangingPhase = false;
     std::vector<HatchScript*> m_Hatches;
     std::vector<TinkerPipeScript*> m_Pipes;
+    TinkerRidurScript* m_Ridur = nullptr;
     WALK_AROUND_SHIP_TYPE m_CurrentWalkAroundShipType = WALK_AROUND_SHIP_TYPE::NORMAL_MOVE;
     engine::RoutineHandle m_PhaseTwoBounceCor{};
     int m_NumLavaBounces = 0;
@@ -180,6 +183,11 @@ private:
     Level* CurrentLevel() const;
     engine::Vec3 NearestPlayerPosition() const;
     void StartPhaseChange();
+    // Moves the ship's riders under its container and sets the ship up.
+    void InitRidur(engine::SceneObject& room);
+    engine::Routine ShipRise(Player* hero, int savedOrder);
+    engine::Routine AllowHatchAfterTime();
+    void SpawnMissileAtRandomPos();
     void StopRoutineHandle(engine::RoutineHandle& handle);
     engine::Routine IntroJumpInPlane();
     engine::Routine PhaseOneCor();

@@ -7,6 +7,7 @@
 #include "bosses/tinker/TinkerDeck.hpp"
 #include "bosses/tinker/TinkerLava.hpp"
 #include "bosses/tinker/TinkerProjectiles.hpp"
+#include "bosses/tinker/TinkerRidur.hpp"
 #include "bosses/tinker/TinkerZirove.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
@@ -233,12 +234,14 @@ engine::Routine TinkerZirove::StopPhaseOneCor()
         hero->ResetForBossDeathStart();
     }
     co_await engine::WaitSeconds(1.0f);
-    // With no ship to land in, the falling boss is caught out of sight before it leaves the room.
-    SetKinematic(true);
-    SetVelocity({});
-    SetTinkerVisible(false);
-    if (const Level* level = CurrentLevel()) {
-        GetObject().SetPosition(level->GetObject().Position() + engine::Vec3{static_cast<float>(level->m_Width) * 8.0f, -96.0f, 0.0f});
+    if (!m_Ridur) {
+        // With no ship to land in, the falling boss is caught out of sight before it leaves the room.
+        SetKinematic(true);
+        SetVelocity({});
+        SetTinkerVisible(false);
+        if (const Level* level = CurrentLevel()) {
+            GetObject().SetPosition(level->GetObject().Position() + engine::Vec3{static_cast<float>(level->m_Width) * 8.0f, -96.0f, 0.0f});
+        }
     }
     // A hero held in the defeat-start state may never report the ground: two seconds at most.
     for (int i = 0; i < 100 && hero && !hero->IsGrounded(); ++i) co_await engine::NextFixedStep{};
@@ -250,6 +253,10 @@ engine::Routine TinkerZirove::StopPhaseOneCor()
         if (Animated* anim = hero->Anim()) anim->PlayAnimation("tinker zirove phase one victory", true);
     }
     co_await engine::WaitSeconds(1.2f);
+    if (m_Ridur) {
+        co_await ShipRise(hero, savedOrder);
+        co_return;
+    }
     if (UICanvas* canvas = UICanvas::UI()) canvas->FlashAndHideBossHealthBar();
     SetKinematic(true);
     SetVelocity({});
@@ -279,6 +286,117 @@ engine::Routine TinkerZirove::StopPhaseOneCor()
     if (m_Enemy) m_Enemy->m_Health = m_FullHealth;
     UpdateBossBar();
     co_await engine::WaitSeconds(1.0f);
+    PhaseTwo = true;
+    m_ChangingPhase = false;
+    engine::Log::Info("tinker boss: phase two");
+    OnPhaseOneEnd();
+}
+
+engine::Routine TinkerZirove::ShipRise(Player* hero, int savedOrder)
+{
+    TinkerRidurScript& ship = *m_Ridur;
+    engine::SceneObject& shipObject = ship.GetObject();
+    if (UICanvas* canvas = UICanvas::UI()) canvas->FlashAndHideBossHealthBar();
+    SetKinematic(true);
+    SetVelocity({});
+    if (m_Enemy && m_Enemy->m_MainColliderObject) m_Enemy->m_MainColliderObject->SetActive(true);
+    if (m_AttackTrigger) m_AttackTrigger->SetActive(true);
+    const engine::Vec3 start = ship.m_StartPos;
+    shipObject.SetPosition(start - engine::Vec3{0.0f, 300.0f, 0.0f});
+    if (ship.m_Shake) ship.m_Shake->StartShake(1.0f, 0.0f, true, 1.3f, 0.87f);
+    CameraController* camera = CameraController::Instance();
+    if (camera) camera->ScreenShake(0.6f, 0.6f, 1.3f, 1.0f, 1.0f);
+    TinkerLava* lava = TinkerLava::Instance;
+    if (lava) lava->Activated = true;
+    TmSnd("tinker_sub_sink", 0.7f);
+    TmSnd("earthquake", 0.7f);
+    if (hero) {
+        if (Animated* anim = hero->Anim()) anim->PlayAnimation("alert", true);
+        const float cam = TmCameraX(hero->GetObject().Position().x);
+        if (std::fabs(hero->GetObject().Position().x - cam) > 16.0f) hero->Flip(cam > hero->GetObject().Position().x);
+    }
+    engine::Vec3 cameraTarget = camera ? camera->GetObject().Position() : engine::Vec3{};
+    if (camera && lava) cameraTarget.y = lava->GetRestingY() + camera->HEIGHT - 40.0f;
+    co_await engine::WaitSeconds(0.75f);
+
+    ship.m_Moving = true;
+    shipObject.SetPosition(shipObject.Position() - engine::Vec3{0.0f, 0.0f, 2.0f});
+    // Up under the hero first, then across to the rest place on a small arc.
+    const engine::Rect bounds = ship.GetFullBounds();
+    const float half = bounds.width * 0.5f;
+    const float heroX = hero ? hero->GetObject().Position().x : bounds.Center().x;
+    bool atX = true;
+    if (heroX < bounds.x || heroX > bounds.x + bounds.width) {
+        float centre = heroX < bounds.x ? heroX - 32.0f + half : heroX + 32.0f - half;
+        if (const Level* level = CurrentLevel()) {
+            const float x0 = level->GetObject().Position().x;
+            const float width = level->m_Width > 0 ? 16.0f * static_cast<float>(level->m_Width) : 528.0f;
+            centre = std::clamp(centre, x0 + half + 56.0f, std::max(x0 + half + 56.0f, x0 + width - half - 56.0f));
+        }
+        shipObject.SetPosition(shipObject.Position() + engine::Vec3{centre - bounds.Center().x, 0.0f, 0.0f});
+        atX = false;
+    }
+    const float sideFrom = shipObject.Position().x;
+    const float sideDistance = std::fabs(sideFrom - start.x);
+    const float arc = sideDistance / 64.0f < 0.5f ? 3.0f : 6.0f * std::min(sideDistance / 64.0f, 1.0f);
+    if (sideDistance <= 0.1f) atX = true;
+    float vUp = 0.0f;
+    float vSide = 0.0f;
+    float timer = 0.0f;
+    bool atHeight = false;
+    bool heroReset = false;
+    bool panned = false;
+    const float dt = static_cast<float>(engine::Time::FixedDeltaTime());
+    for (;;) {
+        const engine::Vec3 before = shipObject.Position();
+        if (!atHeight) {
+            vUp = std::min(vUp + 0.03f, 0.8f);
+            const float y = engine::math::MoveTowards(before.y, start.y, vUp);
+            shipObject.SetPosition(engine::Vec3{before.x, y, 0.0f});
+            if (std::fabs(start.y - y) <= 0.1f) {
+                if (ship.m_Shake) ship.m_Shake->StopShake();
+                atHeight = true;
+                vSide = 0.65f * vUp;
+            }
+        } else if (!atX) {
+            vSide = std::min(vSide + 0.01f, 0.5f);
+            const float p = sideDistance > 0.0f ? std::clamp(std::fabs(before.x - sideFrom) / sideDistance, 0.0f, 1.0f) : 1.0f;
+            const float x = engine::math::MoveTowards(before.x, start.x, vSide);
+            shipObject.SetPosition(engine::Vec3{x, start.y + std::sin(2.0f * engine::math::kPi * p) * arc, 0.0f});
+            if (std::fabs(start.x - x) <= 0.1f) atX = true;
+        } else if (heroReset && panned) {
+            shipObject.SetPosition(start);
+            ship.m_Moving = false;
+            ship.SetMoveVectorZero();
+            if (ship.m_Shake) ship.m_Shake->StartShake(2.0f, 0.0f, false, 1.3f, 0.87f);
+            if (camera) {
+                camera->StopScreenShake();
+                camera->ScreenShake(3.0f, 3.0f, 1.3f, 0.95f, 1.0f);
+            }
+            if (m_Enemy && m_Enemy->m_SpriteRenderer) m_Enemy->m_SpriteRenderer->SetSortingOrder(savedOrder);
+            SetTinkerVisible(false);
+            if (m_Enemy) m_Enemy->m_Health = m_FullHealth;
+            UpdateBossBar();
+            break;
+        }
+        ship.SetMoveVector(shipObject.Position() - before);
+        timer += dt;
+        if (!heroReset && timer > 0.5f) {
+            heroReset = true;
+            if (hero) {
+                hero->ResetStates(true, true, true, true, true, false, false, false, nullptr, true);
+                hero->ReEnablePlayerInput();
+                if (Animated* anim = hero->Anim()) anim->PlayAnimation("idle", true);
+            }
+        }
+        if (!panned && timer > 3.4f) {
+            panned = true;
+            if (camera) camera->SetCameraOnManualTarget(cameraTarget, true, 80.0f, 10.0f, 10.0f, false);
+        }
+        co_await engine::NextFixedStep{};
+    }
+    co_await engine::WaitSeconds(1.0f);
+    if (m_Ridur) m_Ridur->SetEnabled(true);
     PhaseTwo = true;
     m_ChangingPhase = false;
     engine::Log::Info("tinker boss: phase two");
@@ -504,9 +622,18 @@ engine::Routine TinkerZirove::WalkAroundShipCor()
         }
         ++counter;
         const Level* level = CurrentLevel();
-        if (level) {
-            const float left = level->GetObject().Position().x + 24.0f;
-            const float right = level->GetObject().Position().x + static_cast<float>(level->m_Width) * 16.0f - 24.0f;
+        if (level || m_Ridur) {
+            // The ship's body bounds the walk; without the ship, the room's edges.
+            float left = 0.0f;
+            float right = 0.0f;
+            if (m_Ridur) {
+                const engine::Rect body = m_Ridur->GetMainBodyBounds();
+                left = body.x;
+                right = body.x + body.width;
+            } else {
+                left = level->GetObject().Position().x + 24.0f;
+                right = level->GetObject().Position().x + static_cast<float>(level->m_Width) * 16.0f - 24.0f;
+            }
             const float x = GetObject().Position().x;
             if (x > right && GetFacingDir() > 0) m_Enemy->Flip(false);
             if (x < left && GetFacingDir() < 0) m_Enemy->Flip(true);
@@ -602,7 +729,17 @@ engine::Routine TinkerZirove::BombsPipesCor()
 
 engine::Routine TinkerZirove::DiveCor()
 {
-    // The ship's dive raises the lava over its lower hatches; without the ship the lava alone rises.
+    if (m_Ridur) {
+        m_Submerged = true;
+        m_PreventHatch = true;
+        co_await engine::WaitUntil([this] { return m_LookingForHatch; });
+        TinkerRidurScript* ship = m_Ridur;
+        const engine::RoutineHandle dive = ship->DoDive();
+        co_await engine::WaitWhile([ship, dive] { return ship->IsRunning(dive); });
+        m_Submerged = false;
+        co_return;
+    }
+    // Without the ship the lava alone rises over the lower hatches.
     TinkerLava* lava = TinkerLava::Instance;
     if (!lava) co_return;
     m_Submerged = true;
@@ -613,29 +750,79 @@ engine::Routine TinkerZirove::DiveCor()
     m_Submerged = false;
 }
 
+engine::Routine TinkerZirove::AllowHatchAfterTime()
+{
+    co_await engine::WaitSeconds(1.5f);
+    m_PreventHatch = false;
+}
+
 engine::Routine TinkerZirove::SlamCor()
 {
+    if (m_Ridur) {
+        m_PreventHatch = true;
+        co_await engine::WaitUntil([this] { return m_LookingForHatch; });
+        StartRoutine(AllowHatchAfterTime());
+        TinkerRidurScript* ship = m_Ridur;
+        const engine::RoutineHandle slam = ship->DoSlam();
+        co_await engine::WaitWhile([ship, slam] { return ship->IsRunning(slam); });
+        co_return;
+    }
     if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(0.0f, 6.0f, 1.3f, 0.82f, 1.0f);
     co_await engine::WaitSeconds(1.0f);
 }
 
-engine::Routine TinkerZirove::MissilesCor()
+void TinkerZirove::SpawnMissileAtRandomPos()
 {
     ObjectPool* pool = ObjectPool::GetSharedInstance();
     Level* level = CurrentLevel();
-    if (!pool || !level) co_return;
-    const float left = level->GetObject().Position().x + 48.0f;
-    const float width = static_cast<float>(level->m_Width) * 16.0f - 96.0f;
-    for (int i = 0; i < 3; ++i) {
-        const float x = left + width * engine::Random::Value();
-        if (engine::SceneObject* o = pool->Create(TinkerMissile::kPoolName, 0, engine::Vec3{x, 0.0f, 0.0f}, &level->GetObject())) {
-            if (auto* missile = o->GetComponent<TinkerMissile>()) missile->Init(x, 0.5f);
-            ++m_MissilesDropped;
+    if (!pool || !level) return;
+    float x0 = level->GetObject().Position().x + 48.0f;
+    float x1 = level->GetObject().Position().x + static_cast<float>(level->m_Width) * 16.0f - 48.0f;
+    if (m_Ridur) {
+        const engine::Rect box = m_Ridur->GetFullBounds();
+        x0 = box.x;
+        x1 = box.x + box.width;
+    }
+    const float x = engine::Random::Range(x0, x1);
+    if (engine::SceneObject* o = pool->Create(TinkerMissile::kPoolName, 0, engine::Vec3{x, 0.0f, 0.0f}, &level->GetObject())) {
+        if (auto* missile = o->GetComponent<TinkerMissile>()) missile->Init(x, 0.5f);
+        ++m_MissilesDropped;
+    }
+    TmSnd("player_pebble", 0.6f, 0);
+}
+
+engine::Routine TinkerZirove::MissilesCor()
+{
+    if (!m_Ridur) {
+        // Without the ship: a short rain over the room.
+        for (int i = 0; i < 3; ++i) {
+            SpawnMissileAtRandomPos();
+            co_await engine::WaitSeconds(0.4f);
+        }
+        co_await engine::WaitSeconds(1.0f);
+        co_return;
+    }
+    m_PreventHatch = true;
+    co_await engine::WaitUntil([this] { return m_LookingForHatch; });
+    StartRoutine(AllowHatchAfterTime());
+    TmSnd("flame_thrower_start", 0.7f);
+    for (int i = 0; i < 10; ++i) {
+        Level* level = CurrentLevel();
+        const engine::Vec3 ship = m_Ridur->GetObject().Position();
+        const float d = engine::Random::Range(0, 2) == 0 ? -1.0f : 1.0f;
+        const engine::Vec3 at{ship.x + 120.0f + 100.0f * d, ship.y - 50.0f, 2.0f};
+        ObjectPool* pool = ObjectPool::GetSharedInstance();
+        engine::SceneObject* parent = level ? &level->GetObject() : nullptr;
+        if (engine::SceneObject* o = pool ? pool->Create(TinkerMissileAnimation::kPoolName, 0, parent ? parent->InverseTransformPoint(at) : at, parent) : nullptr) {
+            if (auto* show = o->GetComponent<TinkerMissileAnimation>()) show->Init(d);
         }
         TmSnd("furnace_feed", 0.5f, 0);
-        co_await engine::WaitSeconds(0.4f);
+        co_await engine::WaitSeconds(0.2f);
     }
-    co_await engine::WaitSeconds(1.0f);
+    for (int i = 0; i < 10; ++i) {
+        SpawnMissileAtRandomPos();
+        co_await engine::WaitSeconds(0.5f);
+    }
 }
 
 // ---- bounces ----

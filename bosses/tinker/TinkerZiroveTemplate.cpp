@@ -17,6 +17,7 @@
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/util/Reset.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
+#include "terrain/ObjectImporter.hpp"
 
 namespace {
 
@@ -138,6 +139,7 @@ void BuildTinkerBoss(engine::SceneObject& root, const engine::Value& v)
 
 void BuildTinkerHatch(engine::SceneObject& root, const engine::Value& v, HatchScript::HatchType type)
 {
+    root.AddComponent<ObjectImporter>();   // a placed piece: it rides the ship once the fight starts
     engine::SceneObject& look = root.CreateChild("hatch");
     auto& rend = look.AddComponent<engine::SpriteRenderer>();
     rend.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));

@@ -150,16 +150,19 @@ def boss_room(name, theme):
 
 
 def tinker_room(name, theme):
-    # The tinker comes out of three floor hatches and a window hatch high on the back wall; the lava
-    # sea rests under the floor, the boss cell standing before the hatches so they join it.
+    # The tinker comes out of the hatches of its drill ship and of a window hatch high on the back
+    # wall; the lava sea rests under the floor, the boss cell standing before the ship and its
+    # hatches so they join it. The ship's deck lies along the floor (its hull sinks into the dirt),
+    # the floor hatches on the deck.
     room = closing_room(name, [], theme=theme, arena=True)
     bottom = room.h - 8
     # A whole floor: the caverns dressed under the hall would swallow the hatches and the hero.
     room.fill("t", OPENING_X, bottom + 1, OPENING_X + WIDE - 1, bottom + 2, DIRT)
     room.fill("g", OPENING_X, bottom + 1, OPENING_X + WIDE - 1, bottom + 2, "-")
     room.put("g", OPENING_X + 12, bottom - 1, "TinkerZirove")
-    for x in (OPENING_X + 4, OPENING_X + 11, OPENING_X + 19):
-        room.put("g", x, bottom - 1, "Tinker_hatch")
+    room.put("g", OPENING_X + 4, bottom + 1, "TinkerRidur")
+    for x in (OPENING_X + 6, OPENING_X + 11, OPENING_X + 16):
+        room.put("g", x, bottom + 1, "Tinker_hatch")
     room.put("g", OPENING_X + 15, bottom - 6, "Tinker_hatch_window")
     room.put("g", OPENING_X, bottom + 3, "TinkerLava")
     return room

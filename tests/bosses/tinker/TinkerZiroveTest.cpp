@@ -4,6 +4,7 @@
 // template-built boss.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "bosses/BossesInstall.hpp"
 #include "bosses/tinker/TinkerDeck.hpp"
 #include "bosses/tinker/TinkerLava.hpp"
+#include "bosses/tinker/TinkerRidur.hpp"
 #include "bosses/tinker/TinkerRules.hpp"
 #include "bosses/tinker/TinkerZirove.hpp"
 #include "enemies/WaterCreaturesTestSupport.hpp"
@@ -22,6 +24,7 @@
 #include "foundation/util/StoppableCoroutine.hpp"
 #include "gear/relics/RelicLinks.hpp"
 #include "save/DifficultySettings.hpp"
+#include "terrain/ObjectImporter.hpp"
 
 namespace {
 
@@ -382,4 +385,182 @@ TEST_F(TinkerZiroveTest, TheRelicHookTellsThePlanePhaseFromTheSecond)
     boss.PhaseTwo = true;
     EXPECT_FALSE(RelicLinks::Get().tinkerBeforeSecondPhase(*boss.m_Enemy));
     EXPECT_FALSE(RelicLinks::Get().tinkerBeforeSecondPhase(other)) << "any other enemy";
+}
+
+namespace {
+
+// The boss's room with its drill ship: the ship's deck left of the hero's spot, a hatch and a
+// scaffold placed on it, and the lava sea below (which stays where it is).
+class TinkerShipFightTest : public TinkerZiroveTest {
+protected:
+    void SetUp() override
+    {
+        TinkerZiroveTest::SetUp();
+        TinkerLavaParts::RegisterTemplates();
+        level.m_Width = 33;
+        levelObject.SetPosition(engine::Vec3{0.0f, 320.0f, 0.0f});
+    }
+    TinkerZirove& Room(engine::Vec3 shipAt = {40.0f, 0.0f, 0.0f})
+    {
+        ship = engine::Templates::Instantiate(TinkerRidurScript::kTemplate, shipAt, &levelObject).GetComponent<TinkerRidurScript>();
+        hatch = engine::Templates::Instantiate("Tinker_hatch", shipAt + engine::Vec3{64.0f, 0.0f, 0.0f}, &levelObject).GetComponent<HatchScript>();
+        scaffold = &levelObject.CreateChild("Big_scaffold");
+        scaffold->AddComponent<ObjectImporter>();
+        lava = engine::Templates::Instantiate(TinkerLava::kTemplate, {0.0f, -120.0f, 0.0f}, &levelObject).GetComponent<TinkerLava>();
+        TinkerZirove& boss = Boss();
+        boss.m_SubmarineMoves.clear();
+        return boss;
+    }
+    engine::Routine Attack(TinkerZirove& boss, const char* name) { return (boss.*TinkerZirove::SubmarineRoutines().at(name))(); }
+    int StepWhile(const std::function<bool()>& condition, int limit = 3000)
+    {
+        int steps = 0;
+        while (condition() && steps < limit) {
+            Step();
+            ++steps;
+        }
+        return steps;
+    }
+
+    TinkerRidurScript* ship = nullptr;
+    HatchScript* hatch = nullptr;
+    engine::SceneObject* scaffold = nullptr;
+    TinkerLava* lava = nullptr;
+};
+
+} // namespace
+
+TEST_F(TinkerShipFightTest, EnteringPutsTheShipsPiecesOnItAndHidesItHighUntilThePlaneIsDown)
+{
+    for (bool skip : {false, true}) {
+        SCOPED_TRACE(skip ? "straight to phase two" : "with the plane");
+        TinkerZirove& boss = Room();
+        boss.m_SkipIntroAndPhaseOne = skip;
+        const engine::Vec3 placed = ship->GetObject().Position();
+        const engine::Vec3 hatchAt = hatch->GetObject().Position();
+        boss.OnDelvarEnter();
+        ASSERT_EQ(boss.m_Ridur, ship);
+        EXPECT_EQ(hatch->GetObject().Parent(), ship->m_Container);
+        EXPECT_EQ(scaffold->Parent(), ship->m_Container);
+        EXPECT_EQ(lava->GetObject().Parent(), &levelObject) << "the sea does not ride the ship";
+        EXPECT_EQ(boss.GetObject().Parent(), &levelObject);
+        EXPECT_EQ(ship->m_StartPos, (placed + engine::Vec3{0.0f, 16.0f, 2.0f}));
+        const engine::Vec3 lift = skip ? engine::Vec3{} : engine::Vec3{0.0f, 800.0f, 2.0f};
+        EXPECT_EQ(ship->GetObject().Position(), (placed + lift));
+        EXPECT_EQ(hatch->GetObject().Position().y, hatchAt.y + lift.y) << "the hatch went with it";
+        EXPECT_EQ(ship->m_Moving, !skip);
+        EXPECT_FALSE(ship->IsEnabled()) << "on only in phase two";
+        for (engine::SceneObject* o : {&ship->GetObject(), &lava->GetObject(), &boss.GetObject()}) engine::Destroy(o);
+        StepFixed();
+    }
+}
+
+TEST_F(TinkerShipFightTest, TheDiveWaitsForTheBossInsideAndLetsItOutOnlyAtTheBottom)
+{
+    TinkerZirove& boss = Room();
+    boss.m_SkipIntroAndPhaseOne = true;
+    boss.OnDelvarEnter();
+    ship->SetEnabled(true);
+    ship->m_WaitBeforeResurface = 1.8f;
+    const engine::RoutineHandle dive = boss.StartRoutine(Attack(boss, "DiveCor"));
+    EXPECT_TRUE(boss.m_Submerged);
+    EXPECT_TRUE(boss.m_PreventHatch);
+    const engine::Vec3 rest = ship->GetObject().Position();
+    Step(100);
+    EXPECT_EQ(ship->GetObject().Position().y, rest.y) << "no dive while the boss is out";
+    boss.m_LookingForHatch = true;
+    const int down = StepWhile([&] { return boss.m_PreventHatch; });
+    EXPECT_NEAR(ship->GetObject().Position().y, ship->m_StartPos.y - ship->m_SinkDistance, 1e-3f);
+    EXPECT_GT(down, 25);
+    EXPECT_TRUE(boss.m_Submerged) << "still down: only floor hatches above the lava";
+    EXPECT_TRUE(lava->Rise);
+    StepWhile([&] { return boss.IsRunning(dive); });
+    EXPECT_FALSE(boss.m_Submerged);
+    EXPECT_FALSE(lava->Rise);
+    EXPECT_EQ(ship->m_BallsThrown, 1);
+    EXPECT_EQ(ship->GetObject().Position(), ship->m_StartPos);
+}
+
+TEST_F(TinkerShipFightTest, SlamAndMissilesHoldTheBossInsideForOneAndAHalfSeconds)
+{
+    for (const char* attack : {"SlamCor", "MissilesCor"}) {
+        SCOPED_TRACE(attack);
+        TinkerZirove& boss = Room();
+        boss.m_SkipIntroAndPhaseOne = true;
+        boss.OnDelvarEnter();
+        ship->SetEnabled(true);
+        boss.m_LookingForHatch = true;
+        const engine::RoutineHandle h = boss.StartRoutine(Attack(boss, attack));
+        EXPECT_TRUE(boss.m_PreventHatch);
+        const int held = StepWhile([&] { return boss.m_PreventHatch; });
+        EXPECT_NEAR(held, 75, 2);
+        EXPECT_TRUE(boss.IsRunning(h)) << "the attack goes on with the hatches open again";
+        StepWhile([&] { return boss.IsRunning(h); });
+        if (std::string(attack) == "SlamCor") {
+            EXPECT_EQ(ship->m_WavesMade, 3);
+        } else {
+            EXPECT_EQ(boss.m_MissilesDropped, 0) << "no pool in this room: nothing dropped, nothing broken";
+        }
+        for (engine::SceneObject* o : {&ship->GetObject(), &lava->GetObject(), &boss.GetObject()}) engine::Destroy(o);
+        StepFixed();
+    }
+}
+
+TEST_F(TinkerShipFightTest, ThePhaseChangeRaisesTheShipUnderOrBesideTheHeroAndHidesTheBossInIt)
+{
+    struct Case {
+        const char* what;
+        float heroX;
+        bool sideways;
+    };
+    const Case cases[] = {
+        {"hero over the deck: straight up", 120.0f, false},
+        {"hero right of the ship: up beside him, then across", 420.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TinkerZirove& boss = Room();
+        heroObject.SetPosition(engine::Vec3{c.heroX, 0.0f, 0.0f});
+        Floor(c.heroX, 64.0f);
+        boss.OnDelvarEnter();
+        boss.FinalHitForPhaseOne();
+        float lowest = 1e9f;
+        float minX = 1e9f;
+        float maxX = -1e9f;
+        int steps = 0;
+        while (!boss.PhaseTwo && steps < 2000) {
+            Step();
+            RunFrame(0.02);
+            ++steps;
+            const engine::Vec3 p = ship->GetObject().Position();
+            if (p.y < 200.0f) {
+                lowest = std::min(lowest, p.y);
+                minX = std::min(minX, p.x);
+                maxX = std::max(maxX, p.x);
+            }
+        }
+        ASSERT_TRUE(boss.PhaseTwo);
+        EXPECT_NEAR(lowest, ship->m_StartPos.y - 300.0f, 1.0f) << "it rises from 300 below its rest";
+        EXPECT_EQ(maxX - minX > 1.0f, c.sideways);
+        EXPECT_EQ(ship->GetObject().Position(), ship->m_StartPos) << "settled exactly at rest, back at depth 2";
+        EXPECT_TRUE(ship->IsEnabled());
+        EXPECT_FALSE(ship->m_Moving);
+        EXPECT_TRUE(boss.m_Enemy->m_IsHidden) << "the boss waits inside the ship";
+        EXPECT_FALSE(boss.m_ChangingPhase);
+        for (engine::SceneObject* o : {&ship->GetObject(), &lava->GetObject(), &boss.GetObject()}) engine::Destroy(o);
+        StepFixed();
+    }
+}
+
+TEST_F(TinkerShipFightTest, TheBossesDeathBurstsTheShip)
+{
+    TinkerZirove& boss = Room();
+    boss.m_SkipIntroAndPhaseOne = true;
+    boss.OnDelvarEnter();
+    ship->SetEnabled(true);
+    boss.OnDeath(nullptr);
+    for (const engine::Collider* col : ship->GetObject().GetComponentsInChildren<engine::Collider>()) EXPECT_FALSE(col->IsEnabled());
+    Step(100);
+    EXPECT_EQ(ship->m_ExplosionsMade, 75);
+    EXPECT_FALSE(ship->IsEnabled());
 }
