@@ -505,6 +505,7 @@ engine::Routine TinkerZirove::HatchMovCor()
         co_await engine::NextFixedStep{};
     }
     engine::Log::Info("Found hatch, leaving hatch...");
+    engine::Log::Info("tinker boss: out of the hatch at x " + std::to_string(static_cast<int>(found->GetPosition().x)));
     m_LookingForHatch = false;
     found->Occupied = true;
     co_await engine::WaitSeconds(0.2f);
@@ -671,23 +672,21 @@ engine::Routine TinkerZirove::WalkAroundShipCor()
 
 engine::Routine TinkerZirove::PopFeetFromHatchCor()
 {
-    co_await WaitForSecondsOrWhilePaused(1.0f);
+    // The boss stays at its hatch in the come-out clip its record names.
+    co_await WaitForSecondsOrWhilePaused(4.0f);
 }
 
 engine::Routine TinkerZirove::FirstMoveCor()
 {
-    co_await WaitForSecondsOrWhilePaused(0.5f);
-    FacePlayer();
-    Play("throw", true);
-    co_await WaitForSecondsOrWhilePaused(0.75f);
+    // Out of its hatch, it waits to be hit (the interrupt rule ends the move).
+    for (;;) co_await engine::NextFixedStep{};
 }
 
 engine::Routine TinkerZirove::ThrowSpannersAsync()
 {
-    co_await WaitForSecondsOrWhilePaused(0.2f);
-    for (int i = 0; i < 2; ++i) {
-        FacePlayer();
-        Play("throw", true);
+    co_await WaitForSecondsOrWhilePaused(0.5f);
+    for (;;) {
+        ThrowSpanner({}, 16.0f);
         co_await WaitForSecondsOrWhilePaused(0.5f);
     }
 }

@@ -356,9 +356,11 @@ TEST_F(TinkerZiroveTest, TheTransitLogsItsStepsInOrderAndTheMoveStartsAtTheFound
     engine::LogCapture log;
     boss.m_SubmarineMoves.clear();
     boss.OnPhaseOneEnd();
-    for (int i = 0; i < 400 && boss.m_MoveLog.size() < 2; ++i) {
+    for (int i = 0; i < 600 && boss.m_MoveLog.size() < 2; ++i) {
         Step();
         RunFrame(0.02);
+        // The start move waits to be hit.
+        if (boss.m_MoveLog.size() == 1 && boss.m_CurrentMoveCor && i % 50 == 0) boss.m_HitThisMove = true;
     }
     ASSERT_GE(boss.m_MoveLog.size(), 2u);
     EXPECT_EQ(boss.m_MoveLog[0], boss.m_StartMove.Coroutine);
@@ -563,4 +565,35 @@ TEST_F(TinkerShipFightTest, TheBossesDeathBurstsTheShip)
     Step(100);
     EXPECT_EQ(ship->m_ExplosionsMade, 75);
     EXPECT_FALSE(ship->IsEnabled());
+}
+
+TEST_F(TinkerZiroveTest, TheStartMoveWaitsForAHitThePopFeetMoveForFourSeconds)
+{
+    TinkerZirove& boss = Boss();
+    struct Case {
+        const char* move;
+        int steps;   // -1: until interrupted
+    };
+    for (const Case& c : {Case{"FirstMoveCor", -1}, Case{"ThrowSpannersAsync", -1}, Case{"PopFeetFromHatchCor", 201}}) {
+        SCOPED_TRACE(c.move);
+        boss.m_CurrentMove = &boss.m_StartMove;
+        boss.m_StartMove.Coroutine = c.move;
+        boss.m_CurrentMoveCor = boss.GetCurrentMoveCor();
+        ASSERT_NE(boss.m_CurrentMoveCor, nullptr);
+        int steps = 0;
+        while (!boss.m_CurrentMoveCor->IsTerminated() && steps < 1000) {
+            Step();
+            ++steps;
+        }
+        if (c.steps >= 0) {
+            EXPECT_EQ(steps, c.steps);
+        } else {
+            EXPECT_EQ(steps, 1000) << "no end of its own";
+            boss.m_HitThisMove = true;
+            Step();
+            EXPECT_EQ(boss.m_CurrentMoveCor, nullptr) << "a hit ends it";
+        }
+        boss.m_HitThisMove = false;
+        boss.m_CurrentMoveCor.reset();
+    }
 }
