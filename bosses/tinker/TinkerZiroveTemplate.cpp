@@ -1,4 +1,6 @@
-// The tinker boss and its room's hatches, by template name; values and tables from data/templates.
+// The tinker boss and its ship's deck pieces, by template name; values and tables from data/templates.
+#include <algorithm>
+
 #include "bosses/framework/Boss.hpp"
 #include "bosses/framework/BossParts.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
@@ -7,8 +9,10 @@
 #include "bosses/tinker/TinkerZirove.hpp"
 #include "enemies/framework/EnemyTemplateParts.hpp"
 #include "engine/assets/AnimationLibrary.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Layers.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Material.hpp"
@@ -18,6 +22,8 @@
 #include "foundation/util/Reset.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "terrain/ObjectImporter.hpp"
+#include "terrain/moving/FlameThrower.hpp"
+#include "terrain/moving/MovingProperty.hpp"
 
 namespace {
 
@@ -166,6 +172,82 @@ void BuildTinkerHatch(engine::SceneObject& root, const engine::Value& v, HatchSc
     hatch.m_Offset = TtReadVec2(v["offset"], {0.0f, 0.0f});
 }
 
+engine::SpriteRenderer& TtPicture(engine::SceneObject& on, const char* sprite, engine::Vec2 size, engine::Color colour, int order)
+{
+    engine::PlaceholderDesc art;
+    art.width = static_cast<int>(size.x);
+    art.height = static_cast<int>(size.y);
+    art.hasColor = true;
+    art.color = colour;
+    auto& picture = on.AddComponent<engine::SpriteRenderer>();
+    picture.SetSprite(engine::SpriteLibrary::Get(sprite, art));
+    picture.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
+    picture.SetSortingOrder(order);
+    return picture;
+}
+
+// A pipe in the ship's side: its pivot swings up and down while the flame thrower on it burns.
+void BuildTinkerPipe(engine::SceneObject& root, const engine::Value& v)
+{
+    ObjectImporter& importer = root.AddComponent<ObjectImporter>();
+    Shake& shake = root.AddComponent<Shake>();
+    engine::SceneObject& base = root.CreateChild("pipe base");
+    base.SetLocalPosition(engine::Vec3{8.0f, -8.0f, 0.0f});
+    engine::SpriteRenderer& baseLook = TtPicture(base, "tinker pipe base", {16.0f, 16.0f}, {0.45f, 0.42f, 0.4f, 1.0f}, -3);
+    engine::SceneObject& pivot = root.CreateChild("pipe pivot");
+    engine::SceneObject& top = pivot.CreateChild("pipe top");
+    top.SetLocalPosition(engine::Vec3{8.0f, -8.0f, 0.0f});
+    engine::SpriteRenderer& topLook = TtPicture(top, "tinker pipe", {12.0f, 10.0f}, {0.6f, 0.55f, 0.5f, 1.0f}, -2);
+    engine::SceneObject& spawn = pivot.CreateChild("bomb spawn");
+    spawn.SetLocalPosition(engine::Vec3{0.0f, -8.0f, 0.0f});
+    TinkerPipeScript& pipe = root.AddComponent<TinkerPipeScript>();
+    if (engine::SceneObject* flame = engine::Templates::TryInstantiate(FlameThrower::kTemplateName, {}, &pivot)) {
+        flame->SetLocalPosition(engine::Vec3{0.0f, -8.0f, 0.0f});
+        if (FlameThrower* thrower = flame->GetComponent<FlameThrower>()) {
+            thrower->m_ManualActivation = true;   // it burns only while the pipe attacks
+            thrower->m_RotationSpeed = 0.0f;
+            thrower->m_Length = v["flameLength"].AsFloat(thrower->m_Length);
+            pipe.m_Flame = thrower;
+        }
+        // The pipe places its flame itself; the thrower's own placement is not for it.
+        if (ObjectImporter* own = flame->GetComponent<ObjectImporter>()) own->SetEnabled(false);
+    }
+    pipe.m_Pivot = &pivot;
+    pipe.m_Rend = {&baseLook, &topLook};
+    pipe.m_Shake = &shake;
+    pipe.m_BombSpawn = &spawn;
+    pipe.m_SquishPivotTop = &top;
+    pipe.m_SquishPivotBase = &base;
+    pipe.m_Height = v["height"].AsFloat(pipe.m_Height);
+    pipe.m_Cycles = std::max(1, v["cycles"].AsInt(pipe.m_Cycles));
+    pipe.m_Speed = v["speed"].AsFloat(pipe.m_Speed);
+    pipe.m_BombForceRangeX = TtReadVec2(v["bombForceRangeX"], pipe.m_BombForceRangeX);
+    pipe.m_BombFrequency = TinkerPipeScript::CheckedBombFrequency(v["bombFrequency"].AsInt(pipe.m_BombFrequency), "template \"Tinker_pipe\"");
+    importer.m_InitEvent.Add([&pipe](const ObjectImporter::INIT_DATA& data) { pipe.Init(data); });
+}
+
+// A deck piece the hero stands on; it marks its cell so its row's ends show their corner pieces.
+void BuildTinkerPlatform(engine::SceneObject& root, const engine::Value& v)
+{
+    ObjectImporter& importer = root.AddComponent<ObjectImporter>();
+    const float thickness = v["thickness"].AsFloat(8.0f);
+    engine::BoxCollider& floor = root.AddComponent<engine::BoxCollider>();
+    floor.SetSize({16.0f, thickness});
+    floor.SetOffset({8.0f, -thickness * 0.5f});
+    root.AddComponent<MovingProperty>();
+    engine::SceneObject& look = root.CreateChild("platform");
+    look.SetLocalPosition(engine::Vec3{8.0f, -thickness * 0.5f, 0.0f});
+    TinkerPlatform& platform = root.AddComponent<TinkerPlatform>();
+    platform.m_Rend = &TtPicture(look, "tinker platform", {16.0f, thickness}, {0.5f, 0.46f, 0.4f, 1.0f}, -4);
+    engine::PlaceholderDesc corner;
+    corner.width = 16;
+    corner.height = static_cast<int>(thickness);
+    corner.hasColor = true;
+    corner.color = {0.38f, 0.34f, 0.3f, 1.0f};
+    platform.m_CornerSprite = engine::SpriteLibrary::Get("tinker platform end", corner);
+    importer.m_InitEvent.Add([&platform](const ObjectImporter::INIT_DATA& data) { platform.OnInit(data); });
+}
+
 } // namespace
 
 namespace TinkerDefeat {
@@ -180,6 +262,8 @@ void TinkerZirove::RegisterTemplates()
     engine::Templates::Register("Tinker_hatch", [](engine::SceneObject& root, const engine::Value& v) {
         BuildTinkerHatch(root, v, HatchScript::HatchType::Floor);
     });
+    engine::Templates::Register("Tinker_pipe", BuildTinkerPipe);
+    engine::Templates::Register("Tinker_platform", BuildTinkerPlatform);
     engine::Templates::Register("Tinker_hatch_window", [](engine::SceneObject& root, const engine::Value& v) {
         BuildTinkerHatch(root, v, HatchScript::HatchType::Window);
     });

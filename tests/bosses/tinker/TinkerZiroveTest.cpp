@@ -4,6 +4,7 @@
 // template-built boss.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -25,6 +26,9 @@
 #include "gear/relics/RelicLinks.hpp"
 #include "save/DifficultySettings.hpp"
 #include "terrain/ObjectImporter.hpp"
+#include "terrain/TileGrid.hpp"
+#include "terrain/moving/FlameThrower.hpp"
+#include "terrain/moving/MovingProperty.hpp"
 
 namespace {
 
@@ -596,4 +600,42 @@ TEST_F(TinkerZiroveTest, TheStartMoveWaitsForAHitThePopFeetMoveForFourSeconds)
         boss.m_HitThisMove = false;
         boss.m_CurrentMoveCor.reset();
     }
+}
+
+TEST_F(TinkerShipFightTest, TheShipsPipeBurnsOnlyInItsAttackAndItsPlatformsRideItMarkedInTheGrid)
+{
+    FlameThrower::RegisterTemplates();
+    TinkerZirove::RegisterTemplates();
+    engine::SceneObject& pipeObject = engine::Templates::Instantiate("Tinker_pipe", {48.0f, 40.0f, 0.0f}, &levelObject);
+    TinkerPipeScript& pipe = *pipeObject.GetComponent<TinkerPipeScript>();
+    ASSERT_NE(pipe.m_Flame, nullptr);
+    std::vector<TinkerPlatform*> platforms;
+    for (int x : {6, 7}) {
+        engine::SceneObject& o = engine::Templates::Instantiate("Tinker_platform", {16.0f * x, 56.0f, 0.0f}, &levelObject);
+        o.GetComponent<ObjectImporter>()->ApplyInitData({"Tinker_platform", &level, x, 16, 0, false});
+        platforms.push_back(o.GetComponent<TinkerPlatform>());
+    }
+    pipeObject.GetComponent<ObjectImporter>()->ApplyInitData({"Tinker_pipe", &level, 3, 17, 0, false});
+    for (int x : {6, 7}) EXPECT_TRUE(level.m_TileGrid->GetProperty(2 * x, 32, TileGrid::TINKERPLATFORM));
+    TinkerZirove& boss = Room();
+    boss.m_SkipIntroAndPhaseOne = true;
+    boss.OnDelvarEnter();
+    EXPECT_EQ(pipeObject.Parent(), ship->m_Container);
+    for (TinkerPlatform* p : platforms) {
+        EXPECT_EQ(p->GetObject().Parent(), ship->m_Container);
+        const auto& riders = ship->m_MovingProperties;
+        EXPECT_NE(std::find(riders.begin(), riders.end(), p->GetObject().GetComponent<MovingProperty>()), riders.end());
+    }
+    EXPECT_EQ(boss.m_Pipes.size(), 1u);
+    Step(30);
+    EXPECT_EQ(pipe.m_Flame->m_BallsEmitted, 0) << "cold between attacks";
+    const engine::RoutineHandle attack = pipe.DoFlame(0.1f);
+    int burning = 0;
+    while (pipe.IsRunning(attack)) {
+        Step();
+        RunFrame(0.02);
+        burning += pipe.m_Flame->m_IsOn ? 1 : 0;
+    }
+    EXPECT_GT(burning, 0);
+    EXPECT_FALSE(pipe.m_Flame->m_IsOn);
 }
