@@ -26,8 +26,11 @@
 #include "bosses/mushroom/MushroomBossHats.hpp"
 #include "bosses/mushroom/MushroomBossSpores.hpp"
 #include "bosses/mushroom/MushroomBossWave.hpp"
+#include "bosses/tinker/TinkerDeck.hpp"
 #include "bosses/tinker/TinkerLava.hpp"
+#include "bosses/tinker/TinkerRidur.hpp"
 #include "bosses/tinker/TinkerZirove.hpp"
+#include "engine/physics/Collider.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "gear/FamiliarLinks.hpp"
@@ -83,6 +86,18 @@ void InstallLinks()
     RelicLinks::Get().tinkerBeforeSecondPhase = [](const Enemy& enemy) {
         const TinkerZirove* boss = enemy.GetObject().GetComponent<TinkerZirove>();
         return boss && !boss->PhaseTwo;
+    };
+    // Gusts in the tinker's room: the ship's floor and its colliders, and the pipes they pass by.
+    RelicLinks::Get().tinkerShipFloorY = []() -> std::optional<float> {
+        const TinkerRidurScript* ship = TinkerRidurScript::Instance;
+        if (!ship || !ship->FloorMarker()) return std::nullopt;
+        return ship->FloorMarker()->Position().y;
+    };
+    RelicLinks::Get().partOfTinkerShip = [](const engine::Collider& collider) {
+        return collider.GetObject().GetComponentInParent<TinkerRidurScript>(true) != nullptr;
+    };
+    RelicLinks::Get().partOfTinkerPipe = [](const engine::Collider& collider) {
+        return collider.GetObject().GetComponentInParent<TinkerPipeScript>(true) != nullptr;
     };
     // Lava balls in the tinker's room splash on its sea; once the sea is gone they go too.
     EnemyBossHooks::Get().bossLava = [](float& surface, engine::SceneObject*& parent) {

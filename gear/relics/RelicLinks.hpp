@@ -7,6 +7,7 @@
 #include "foundation/links/Hook.hpp"
 
 namespace engine {
+class Collider;
 class SceneObject;
 }
 class Enemy;
@@ -24,6 +25,11 @@ namespace RelicLinks {
 struct Hooks {
     // The enemy is the tinker zirove before its second phase (its kill earns no blitzsharpener feat).
     Hook<bool(const Enemy& enemy)> tinkerBeforeSecondPhase{"RelicLinks.tinkerBeforeSecondPhase", LinkOwner::kBosses};
+    // The tinker's drill ship: the world height of its floor marker while it exists, and whether a
+    // collider is part of the ship or of one of the room's pipes (gusts pass the pipes by).
+    Hook<std::optional<float>()> tinkerShipFloorY{"RelicLinks.tinkerShipFloorY", LinkOwner::kBosses};
+    Hook<bool(const engine::Collider& collider)> partOfTinkerShip{"RelicLinks.partOfTinkerShip", LinkOwner::kBosses};
+    Hook<bool(const engine::Collider& collider)> partOfTinkerPipe{"RelicLinks.partOfTinkerPipe", LinkOwner::kBosses};
     // The chasing drill now in the stage, and its screwdriver start with the screwdriver that lodged
     // (it takes the relic, earns the feat and pauses the drill, and later sends the screwdriver
     // back). Gear answers these from the drill threats.

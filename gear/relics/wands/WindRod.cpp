@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "enemies/framework/DoDamage.hpp"
@@ -16,6 +17,7 @@
 #include "foundation/links/StageLink.hpp"
 #include "foundation/util/Reset.hpp"
 #include "gear/relics/RelicKit.hpp"
+#include "gear/relics/RelicLinks.hpp"
 #include "items/ItemsLinks.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
@@ -208,7 +210,8 @@ bool WindRod::GetCols(const engine::SceneObject* const* points, int count, float
     detectionOutput.fill(nullptr);
     bool any = false;
     const engine::QueryFilter filter{solidLayer, !ignoreTriggers};
-    const bool bossRoom = false;   // the tinker boss's pipes answer through its own link once it exists
+    // In the smelt works the tinker's pipes are no ground for a gust.
+    const bool pipesAround = StageLink::Theme() == ThemeId::SMELT_WORKS;
     for (int j = 0; j < count && j * kScratch < kOutput; ++j) {
         const engine::SceneObject* point = points[j];
         if (!point || !point->ActiveInHierarchy()) continue;
@@ -219,9 +222,10 @@ bool WindRod::GetCols(const engine::SceneObject* const* points, int count, float
             if (!c) continue;
             if (ignoreTriggers && c->IsTrigger()) continue;
             if (c->GetObject().CompareTag(INVISIBLE_SOLID_WALL)) continue;
-            if (bossRoom) continue;
+            if (pipesAround && RelicLinks::Get().partOfTinkerPipe(*c)) continue;
             if (c->GetObject().GetComponentInParent<WindRod>(true)) continue;
             detectionOutput[static_cast<size_t>(k + kScratch * j)] = c;
+            if (!any) data.isTinkerSub = RelicLinks::Get().partOfTinkerShip(*c);
             ++k;
             any = true;
             if (IsMovingIntoPortal(*c)) data.isPortal = true;
@@ -335,6 +339,14 @@ void WindRod::OnFixedUpdate()
     wallAheadTimer = landedOnWall ? 2 : (wallAhead ? wallAheadTimer + 1 : 0);
     DETECT_DATA floor;
     noFloorBelowTimer = IsFloorBelow(floor) ? 0 : noFloorBelowTimer + 1;
+    // On the tinker's ship a gust that runs down its side below the deck ends there.
+    if (floor.isTinkerSub && StageLink::Theme() == ThemeId::SMELT_WORKS && MoveDir().y < 0.0f) {
+        const std::optional<float> deck = RelicLinks::Get().tinkerShipFloorY();
+        if (deck && GetObject().Position().y < *deck - 16.0f) {
+            Stop();
+            return;
+        }
+    }
 
     const float rotation = GetObject().Rotation();
     const float f = static_cast<float>(m_MoveFactor);

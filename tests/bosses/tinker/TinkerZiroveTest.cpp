@@ -21,6 +21,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/Value.hpp"
+#include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/util/StoppableCoroutine.hpp"
 #include "gear/relics/RelicLinks.hpp"
@@ -638,4 +639,23 @@ TEST_F(TinkerShipFightTest, TheShipsPipeBurnsOnlyInItsAttackAndItsPlatformsRideI
     }
     EXPECT_GT(burning, 0);
     EXPECT_FALSE(pipe.m_Flame->m_IsOn);
+}
+
+TEST_F(TinkerShipFightTest, TheGustHooksKnowTheShipsFloorItsCollidersAndThePipes)
+{
+    BossesInstall::InstallLinks();
+    EXPECT_FALSE(RelicLinks::Get().tinkerShipFloorY().has_value()) << "no ship yet";
+    TinkerZirove& boss = Room();
+    boss.m_SkipIntroAndPhaseOne = true;
+    boss.OnDelvarEnter();
+    ship->SetEnabled(true);
+    ASSERT_TRUE(RelicLinks::Get().tinkerShipFloorY().has_value());
+    EXPECT_FLOAT_EQ(*RelicLinks::Get().tinkerShipFloorY(), ship->FloorMarker()->Position().y);
+    const engine::Collider* deck = ship->m_Container->GetComponent<engine::Collider>();
+    ASSERT_NE(deck, nullptr);
+    EXPECT_TRUE(RelicLinks::Get().partOfTinkerShip(*deck));
+    EXPECT_FALSE(RelicLinks::Get().partOfTinkerPipe(*deck));
+    const engine::Collider* bossBody = boss.m_Enemy->m_MainColliderObject->GetComponentInChildren<engine::Collider>(true);
+    ASSERT_NE(bossBody, nullptr);
+    EXPECT_FALSE(RelicLinks::Get().partOfTinkerShip(*bossBody));
 }

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Camera.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/links/StageLink.hpp"
+#include "gear/relics/RelicLinks.hpp"
 #include "gear/relics/RelicTestSupport.hpp"
 #include "gear/relics/wands/WindRod.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
@@ -300,4 +305,50 @@ TEST_F(WindRodTest, TheGroundPointsReachFurtherOnMovingGroundAndThinOutFarOffScr
     const engine::Vec2 before = At(gust);
     StepFixed(5);
     EXPECT_NEAR(At(gust).x, before.x, 1e-4f) << "a dissipating gust stays put";
+}
+
+// In the smelt works a gust that wraps over the edge of the tinker's ship and runs down its side
+// ends 16 units below the ship's floor marker; down any other wall it goes on. The room's pipes are
+// no ground for it.
+TEST_F(WindRodTest, DownTheTinkersShipsSideAGustEndsSixteenBelowItsFloorAndPipesAreNoGround)
+{
+    const RelicLinks::Hooks saved = RelicLinks::Get();
+    const ThemeId theme = StageLink::Theme();
+    StageLink::Theme() = ThemeId::SMELT_WORKS;
+    const float x0 = kX + 500.0f;
+    engine::SceneObject& hull = Block({x0 - 200.0f, -200.0f}, {x0 + 200.0f, 0.0f});
+    engine::SceneObject& pipe = Block({x0 + 600.0f, -40.0f}, {x0 + 800.0f, 0.0f});
+    const engine::SceneObject* ship = &hull;
+    const engine::SceneObject* pipes = &pipe;
+    RelicLinks::Get().partOfTinkerShip = [&ship](const engine::Collider& c) { return &c.GetObject() == ship; };
+    RelicLinks::Get().partOfTinkerPipe = [&pipes](const engine::Collider& c) { return &c.GetObject() == pipes; };
+    RelicLinks::Get().tinkerShipFloorY = []() -> std::optional<float> { return 0.0f; };
+    struct Case {
+        const char* what;
+        bool isShip;
+        bool ends;
+    };
+    for (const Case& c : {Case{"the ship's side", true, true}, Case{"a plain wall", false, false}}) {
+        SCOPED_TRACE(c.what);
+        ship = c.isShip ? &hull : nullptr;
+        StepFixed();
+        WindRod& gust = Gust({x0 + 120.0f, 30.0f}, true);
+        ASSERT_GT(Land(gust), 0);
+        float lowest = 1e9f;
+        for (int i = 0; i < 120 && !gust.IsDissipating(); ++i) {
+            StepFixed();
+            lowest = std::min(lowest, At(gust).y);
+        }
+        EXPECT_EQ(gust.IsDissipating(), c.ends);
+        if (c.ends) {
+            EXPECT_NEAR(lowest, -16.0f, 2.5f) << "it ends just past 16 below the deck";
+        }
+        engine::Destroy(&gust.GetObject());
+        StepFixed();
+    }
+    // Over a pipe it finds no floor: it keeps falling.
+    WindRod& falling = Gust({x0 + 700.0f, 30.0f}, true);
+    EXPECT_EQ(Land(falling, 60), -1);
+    RelicLinks::Get() = saved;
+    StageLink::Theme() = theme;
 }
