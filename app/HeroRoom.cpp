@@ -58,7 +58,7 @@ int s_StartHealth = -1;
 int s_StartGold = -1;
 int s_BossHealth = 0;
 int s_BossBranch = -1;
-int64_t s_BossAdvanceFrame = 0;
+std::vector<int64_t> s_BossAdvanceFrames;
 std::string s_MoleThiefMode;
 bool s_RoomRefused = false;
 std::string s_Relic;
@@ -72,20 +72,20 @@ std::string s_Cutscene;
 constexpr std::string_view kDialogueLock = "npc dialogue";
 
 // Opens the canvas's dialogue box with the term run at the first step, the hero's input locked until it closes.
-// Advances the boss's phase once, at the rendered frame asked for, as the console's boss command does.
+// Advances the boss's phase at each rendered frame asked for, as the console's boss command does.
 class HeroRoomBossAdvance : public engine::Component {
 protected:
     void OnUpdate() override
     {
-        if (m_Done || static_cast<int64_t>(engine::Time::FrameCount()) < s_BossAdvanceFrame) return;
-        m_Done = true;
+        if (m_Next >= s_BossAdvanceFrames.size() || static_cast<int64_t>(engine::Time::FrameCount()) < s_BossAdvanceFrames[m_Next]) return;
+        ++m_Next;
         if (engine::World* world = engine::World::Current()) {
             for (BossRoomEvents* room : world->FindComponents<BossRoomEvents>()) room->AdvanceBossPhase();
         }
     }
 
 private:
-    bool m_Done = false;
+    size_t m_Next = 0;
 };
 
 class HeroRoomDialogue : public engine::Component {
@@ -311,7 +311,11 @@ void SetHeroRoomStartHealth(int halfPips) { s_StartHealth = halfPips; }
 void SetHeroRoomStartGold(int gems) { s_StartGold = gems; }
 void SetHeroRoomBossHealth(int health) { s_BossHealth = health; }
 void SetHeroRoomBossBranch(int branch) { s_BossBranch = branch; }
-void SetHeroRoomBossAdvance(int64_t frame) { s_BossAdvanceFrame = frame; }
+void SetHeroRoomBossAdvance(int64_t frame)
+{
+    s_BossAdvanceFrames.push_back(frame);
+    std::sort(s_BossAdvanceFrames.begin(), s_BossAdvanceFrames.end());
+}
 void SetHeroRoomMoleThief(std::string mode) { s_MoleThiefMode = std::move(mode); }
 void SetHeroRoomRelic(std::string itemId) { s_Relic = std::move(itemId); }
 void SetHeroRoomArmour(std::string itemId) { s_Armour = std::move(itemId); }
@@ -638,7 +642,7 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
             // The thief is the room's boss for --boss-health.
             if (thief && thief->enemy && s_BossHealth > 0) thief->enemy->m_Health = static_cast<float>(s_BossHealth);
         }
-        if (s_BossAdvanceFrame > 0) scene.CreateObject("Room boss advance").AddComponent<HeroRoomBossAdvance>();
+        if (!s_BossAdvanceFrames.empty()) scene.CreateObject("Room boss advance").AddComponent<HeroRoomBossAdvance>();
         if (level && s_BossHealth > 0) {
             if (BossRoomEvents* room = BossRoomEvents::Of(level)) room->SetBossHealth(static_cast<float>(s_BossHealth));
         }

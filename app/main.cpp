@@ -106,7 +106,7 @@ constexpr const char* kUsage =
     "  --side-room E       with --room: the room is a side room of key element E (PIPE_ROOM_NO_OWL, ...)\n"
     "  --mole-thief M      with --room: the mole thief robs the room (M: run or quest)\n"
     "  --boss-health N     with --room: the health the room's boss starts its fight with (1-1000)\n"
-    "  --boss-advance F    with --room: the room's boss advances its phase once at rendered frame F (the console's boss command)\n"
+    "  --boss-advance F    with --room: the room's boss advances its phase at rendered frame F (the console's boss command; repeatable)\n"
     "  --boss-branch NAME  with --boss-room: the room's boss ends with that boss's defeat (SporeZirove ... Genie)\n"
     "  --relic ID          with --room: the hero holds that relic, full of magic\n"
     "  --armour ID         with --room: the hero wears that armour from the first step (not saved)\n"

@@ -40,8 +40,6 @@ void TzSnd(std::string_view key, float volume, int gap = 8, int priority = 128)
     SoundManager::Play(key, volume, false, gap, false, 1.0f, priority);
 }
 float TzDist(engine::Vec3 a, engine::Vec3 b) { return std::hypot(a.x - b.x, a.y - b.y); }
-constexpr float kTzStartX = 344.0f;
-constexpr float kTzStartY = -384.0f;
 constexpr float kTzLavaLowering = 112.0f;
 
 } // namespace
@@ -172,7 +170,7 @@ void TinkerZirove::OnDelvarEnter()
             engine::Log::Error("tinker boss: NULL lava in the room");
             m_LoggedNoLava = true;
         }
-        GetObject().SetLocalPosition(engine::Vec3{kTzStartX, kTzStartY, 0.0f});
+        GetObject().SetLocalPosition(engine::Vec3{m_IntroPosition.x, m_IntroPosition.y, 0.0f});
     }
     if (m_Enemy) m_Enemy->Flip(true);
     Play("intro crank", true);
@@ -580,7 +578,10 @@ void TinkerZirove::FaceCenter()
 
 int TinkerZirove::GetFacingDir() const
 {
-    const engine::SceneObject* flippable = m_Enemy && m_Enemy->m_SpriteRenderer ? &m_Enemy->m_SpriteRenderer->GetObject() : &GetObject();
+    // The facing is the flippable object's scale (the sprite under it keeps its own).
+    const engine::SceneObject* flippable = m_Enemy && m_Enemy->m_FlippableObject ? m_Enemy->m_FlippableObject
+                                           : m_Enemy && m_Enemy->m_SpriteRenderer ? &m_Enemy->m_SpriteRenderer->GetObject()
+                                                                                  : &GetObject();
     return flippable->LocalScale().x >= 0.0f ? 1 : -1;
 }
 

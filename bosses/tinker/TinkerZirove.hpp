@@ -57,6 +57,10 @@ public:
     int m_SpannersAmountOnJumpMove = 3;
     float m_FlameTime = 1.5f;
     float m_ShaftShakeTime = 0.6f;
+    // The room's geometry: where the boss tinkers in the intro (local to the room) and how far below
+    // the room's top the plane cruises.
+    engine::Vec2 m_IntroPosition{344.0f, -384.0f};
+    float m_PlaneDepth = 284.0f;
     Enemy* m_Enemy = nullptr;
     GroundDetection* m_GroundDetection = nullptr;
     BossRoomEvents* m_BossRoomEvents = nullptr;
@@ -152,6 +156,7 @@ public:
     void ThrowSpanner(engine::Vec2 direction, float spawnOffset);
     bool CheckFloorBelow() const;
     bool CheckLava() const;
+    bool CheckIsInsideCollision() const;
 
     // Pause-aware waits.
     engine::Routine WaitWhilePaused();

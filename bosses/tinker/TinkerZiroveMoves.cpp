@@ -12,6 +12,9 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/physics/Query.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -56,7 +59,7 @@ engine::Routine TinkerZirove::IntroJumpInPlane()
     SetVelocity({});
     const Level* level = CurrentLevel();
     engine::Vec3 target = GetObject().Position();
-    if (level) target.y = level->GetObject().Position().y - 284.0f;
+    if (level) target.y = level->GetObject().Position().y - m_PlaneDepth;
     while (TmDist(GetObject().Position(), target) > 30.0f) {
         const engine::Vec3 p = GetObject().Position();
         const float d = TmDist(p, target);
@@ -853,20 +856,122 @@ engine::Routine TinkerZirove::BounceCor(BOUNCE_TYPE type)
     if (m_AttackTrigger) m_AttackTrigger->SetActive(false);
     ParentToLevel();
     SetKinematic(false);
+    if (m_Enemy && m_Enemy->m_SpriteRenderer) m_Enemy->m_SpriteRenderer->SetSortingOrder(1);
     if (engine::Rigidbody* body = Body()) body->SetGravityScale(120.0f);
+    bool falling = false;
     SetVelocity({0.0f, type == BOUNCE_TYPE::SCOOP ? 400.0f : 650.0f});
+    // Drifts toward the ship's middle, or the hero's way after a scoop.
+    const float middle = m_Ridur && m_Ridur->FloorMarker() ? m_Ridur->FloorMarker()->Position().x : NearestPlayerPosition().x;
+    float dir = GetObject().Position().x < middle ? 1.0f : -1.0f;
+    if (type == BOUNCE_TYPE::SCOOP) {
+        const Player* hero = StageController::CurrentHero();
+        dir = hero && hero->m_GoingRight ? 1.0f : -1.0f;
+    }
+    float speed = 3.0f;
+    if (m_Enemy && m_Enemy->m_MainColliderObject) m_Enemy->m_MainColliderObject->SetActive(false);
+    const float startX = GetObject().Position().x;
+    HatchScript* target = nullptr;
+    const TinkerLava* lava = TinkerLava::Instance;
     if (type == BOUNCE_TYPE::LAVA && m_Enemy) {
         if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(0.0f, 6.0f, 1.3f, 0.82f, 1.0f);
         m_Enemy->TakeHit(false, 2.0f, nullptr, nullptr, false, false, false, nullptr, nullptr);
-        ++m_NumLavaBounces;
+        if (++m_NumLavaBounces > 1) {
+            engine::Log::Info("try pick target hatch");
+            float best = 0.0f;
+            const engine::Vec3 p = GetObject().Position();
+            for (HatchScript* h : m_Hatches) {
+                if (!h || h->Occupied || h->Type != HatchScript::HatchType::Floor) continue;
+                if (lava && !(h->GetPosition().y > lava->GetSeaLevel().y)) continue;
+                const engine::Vec3 d = h->GetPosition() - p;
+                const float d2 = d.x * d.x + d.y * d.y;
+                if (!target || d2 < best) {
+                    target = h;
+                    best = d2;
+                }
+            }
+        }
     }
-    co_await WaitUntilOrWhilePaused([this] { return Velocity().y < 0.0f; });
-    co_await WaitUntilOrWhilePaused([this] { return CheckFloorBelow(); });
-    m_NumLavaBounces = 0;
-    if (engine::Rigidbody* body = Body()) body->SetGravityScale(70.0f);
-    if (m_AttackTrigger) m_AttackTrigger->SetActive(true);
-    m_CurrentWalkAroundShipType = WALK_AROUND_SHIP_TYPE::BOUNCE_RECOVERY;
-    co_await WalkAroundShipCor();
-    m_CurrentWalkAroundShipType = WALK_AROUND_SHIP_TYPE::NORMAL_MOVE;
-    m_PhaseTwoBossLogicCor = StartRoutine(BossLogicCor());
+    if (target) {
+        if (GetObject().Position().x == target->GetObject().Position().x) GetObject().SetPosition(GetObject().Position() + engine::Vec3{0.1f, 0.0f, 0.0f});
+        dir = target->GetPosition().x >= GetObject().Position().x ? 1.0f : -1.0f;
+    }
+    for (;;) {
+        if (!m_Enemy) co_return;
+        if (Velocity().y < -200.0f) SetVelocity({0.0f, -400.0f});
+        engine::Vec3 p = GetObject().Position();
+        if (target) {
+            const float tx = target->GetObject().Position().x;
+            const float span = std::fabs(startX - tx);
+            const float along = 1.0f - std::min(1.0f, span > 0.0f ? std::fabs(p.x - tx) / span : 1.0f);
+            speed = std::min(speed, along < 0.0f ? 3.0f : 3.0f - 2.9f * along);
+        } else {
+            speed *= 0.994f;
+        }
+        p.x += speed * dir;
+        if (target && speed > 0.0f) {
+            const float hx = target->GetPosition().x;
+            if ((dir > 0.0f && hx < p.x) || (dir < 0.0f && hx >= p.x)) {
+                speed = 0.0f;
+                p.x = hx;
+            }
+        }
+        if (const Level* level = CurrentLevel()) {
+            const float x0 = level->GetObject().Position().x;
+            const float width = level->m_Width > 0 ? 16.0f * static_cast<float>(level->m_Width) : 528.0f;
+            p.x = std::clamp(p.x, x0 + 56.0f, std::max(x0 + 56.0f, x0 + width - 56.0f));
+        }
+        if (lava) p.y = std::max(p.y, lava->GetSeaLevel().y - 16.0f);
+        GetObject().SetPosition(p);
+        if (Velocity().y < 20.0f) falling = true;
+        if (!falling) {
+            const StageController* stage = StageController::Instance();
+            if (type == BOUNCE_TYPE::LAVA && stage && stage->Timer() % 2 == 0) {
+                const engine::Vec2 u = engine::Random::InsideUnitCircle();
+                ObjectPool::CreateIfPooled("dark puff", 0, p + engine::Vec3{3.0f * u.x, 16.0f + 3.0f * u.y, 0.0f});
+            }
+            co_await WaitForFramesOrWhilePaused(1);
+            continue;
+        }
+        // A boss that comes down on solid ground off the ship (a floor, not the lava) lands there
+        // too: it would otherwise wait on it for a lava bounce that never comes.
+        if (m_NumLavaBounces == 0 && CheckFloorBelow() && std::fabs(Velocity().y) < 1.0f) m_NumLavaBounces = 1;
+        if (m_NumLavaBounces > 0) {
+            // Only over the ship's body, clear of its edges and of anything solid, does the boss land.
+            bool over = true;
+            if (m_Ridur) {
+                const engine::Rect body = m_Ridur->GetMainBodyBounds();
+                over = p.x >= body.x + 8.0f && p.x <= body.x + body.width - 8.0f;
+            }
+            engine::SceneObject* solid = m_Enemy->m_MainColliderObject;
+            if ((over || CheckFloorBelow()) && !CheckIsInsideCollision() && solid) solid->SetActive(true);
+            if ((!solid || solid->ActiveSelf()) && CheckFloorBelow()) {
+                m_NumLavaBounces = 0;
+                if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(0.0f, 2.0f, 1.3f, 0.82f, 1.0f);
+                if (engine::Rigidbody* body = Body()) body->SetGravityScale(70.0f);
+                if (m_Enemy->m_SpriteRenderer) m_Enemy->m_SpriteRenderer->SetSortingOrder(-2);
+                m_CurrentWalkAroundShipType = WALK_AROUND_SHIP_TYPE::BOUNCE_RECOVERY;
+                if (m_AttackTrigger) m_AttackTrigger->SetActive(true);
+                co_await WalkAroundShipCor();
+                m_CurrentWalkAroundShipType = WALK_AROUND_SHIP_TYPE::NORMAL_MOVE;
+                m_PhaseTwoBossLogicCor = StartRoutine(BossLogicCor());
+                co_return;
+            }
+        }
+        co_await WaitForFramesOrWhilePaused(1);
+    }
+}
+
+bool TinkerZirove::CheckIsInsideCollision() const
+{
+    const engine::SceneObject* solid = m_Enemy ? m_Enemy->m_MainColliderObject : nullptr;
+    const engine::Collider* own = solid ? solid->GetComponentInChildren<engine::Collider>(true) : nullptr;
+    const engine::Vec3 p = GetObject().Position();
+    engine::Rect box{p.x - 10.0f, p.y, 20.0f, 26.0f};
+    if (own && own->IsInWorld()) box = own->Bounds();
+    for (engine::Collider* c : engine::Physics::Get().OverlapBoxAll(box.Center(), {box.width, box.height}, 0.0f,
+                                                                    engine::QueryFilter::Solid(m_GroundLayer))) {
+        if (!c || c->IsTrigger() || c->HasOneWayEffector() || c->GetObject().GetComponentInParent<TinkerZirove>(true)) continue;
+        return true;
+    }
+    return false;
 }

@@ -104,6 +104,8 @@ void BuildTinkerBoss(engine::SceneObject& root, const engine::Value& v)
     boss.m_SpannersAmountOnJumpMove = v["spannersAmountOnJumpMove"].AsInt(boss.m_SpannersAmountOnJumpMove);
     boss.m_FlameTime = v["flameTime"].AsFloat(boss.m_FlameTime);
     boss.m_ShaftShakeTime = v["shaftShakeTime"].AsFloat(boss.m_ShaftShakeTime);
+    boss.m_IntroPosition = TtReadVec2(v["introPosition"], boss.m_IntroPosition);
+    boss.m_PlaneDepth = v["planeDepth"].AsFloat(boss.m_PlaneDepth);
     const auto moveNames = TinkerZirove::Names(TinkerZirove::HatchMoveRoutines());
     const std::string owner = "template \"TinkerZirove\"";
     boss.m_StartMove = TinkerRules::ReadMove(v["startMove"]);

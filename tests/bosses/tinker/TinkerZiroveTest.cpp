@@ -659,3 +659,40 @@ TEST_F(TinkerShipFightTest, TheGustHooksKnowTheShipsFloorItsCollidersAndThePipes
     ASSERT_NE(bossBody, nullptr);
     EXPECT_FALSE(RelicLinks::Get().partOfTinkerShip(*bossBody));
 }
+
+TEST_F(TinkerShipFightTest, ASecondLavaBounceSteersTheBossOntoTheNearestFreeHatchAboveTheLava)
+{
+    TinkerZirove& boss = Room();
+    boss.m_SkipIntroAndPhaseOne = true;
+    boss.OnDelvarEnter();
+    ship->SetEnabled(true);
+    lava->TakeStartPosition();
+    lava->Activated = true;
+    boss.PhaseTwo = true;
+    boss.m_Enemy->m_PreventDeath = false;
+    boss.m_Enemy->m_Health = 9.0f;
+    boss.GetObject().SetPosition(hatch->GetPosition() + engine::Vec3{150.0f, 0.0f, 0.0f});
+    boss.m_NumLavaBounces = 1;
+    engine::LogCapture log;
+    boss.Bounce(TinkerZirove::BOUNCE_TYPE::LAVA);
+    EXPECT_FLOAT_EQ(boss.m_Enemy->m_Health, 7.0f);
+    bool picked = false;
+    for (const engine::LogLine& line : log.Lines()) picked = picked || line.text.find("try pick target hatch") != std::string::npos;
+    EXPECT_TRUE(picked);
+    float closest = 1e9f;
+    for (int i = 0; i < 150; ++i) {
+        Step();
+        closest = std::min(closest, std::fabs(boss.GetObject().Position().x - hatch->GetPosition().x));
+    }
+    EXPECT_LT(closest, 0.5f) << "it drifts onto the hatch and stops there";
+    EXPECT_GE(boss.GetObject().Position().y, lava->GetSeaLevel().y - 16.0f - 1e-3f) << "never deeper than 16 in the sea";
+}
+
+TEST_F(TinkerZiroveTest, TheFacingIsTheFlippedObjectsSide)
+{
+    TinkerZirove& boss = Boss();
+    for (bool right : {false, true, false}) {
+        boss.m_Enemy->Flip(right);
+        EXPECT_EQ(boss.GetFacingDir(), right ? 1 : -1);
+    }
+}
