@@ -5,6 +5,7 @@
 
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "bosses/ridur/DK_BigRidurMachine.hpp"
+#include "bosses/ridur/VaultRoomEvents.hpp"
 #include "bosses/ridur/ZoridOzavuv.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
@@ -14,6 +15,7 @@
 #include "foundation/effects/motion/InverseKinematicArm.hpp"
 #include "gear/relics/thrown/MagicScrewdriver.hpp"
 #include "items/Inventory.hpp"
+#include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
 #include "story/feats/FeatsManager.hpp"
@@ -155,6 +157,9 @@ bool DK_BigRidur::BreakdownStep()
             m_Breakdown = Breakdown::OVER_GROUND;
             m_RidurOverGroundStartTime = s;
             if (m_ZoridOzavuv) m_ZoridOzavuv->OnBigRidurHitsFloor();
+            if (VaultRoomEvents* room = VaultRoomEvents::Of(m_ZoridOzavuv ? m_ZoridOzavuv->CurrentLevel() : nullptr)) {
+                room->ShowFloorBreakEffects();
+            }
             BreakdownShake(23.0f);
             HitFloorSFX();
             StartDestroyFloorSFX();
@@ -163,6 +168,10 @@ bool DK_BigRidur::BreakdownStep()
         return true;
     case Breakdown::OVER_GROUND:
         SpinRidurBit();
+        if (s > m_RidurOverGroundStartTime + 50 && s % 17 == 0) {
+            Level* level = m_ZoridOzavuv ? m_ZoridOzavuv->CurrentLevel() : nullptr;
+            if (level && level->m_VaultRoomEvents) level->m_VaultRoomEvents->SpawnRandomDebris();
+        }
         if (s > m_RidurOverGroundStartTime + 250) {
             if (m_Body) m_Body->SetVelocity({0.0f, -0.5f});
             if (s % 4 == 0) DoExplosionOverRidur(m_IK, CameraController::Instance(), false);
