@@ -319,6 +319,8 @@ void VaultRoomEvents::BreakColumnsApart()
             body->SetAngularVelocity(FrameDraws().Next(0, 2) == 1 ? -spin : spin);
         }
     }
+    // The bits come from a rendered frame in numbers drawn there: they must take none of the run's draws.
+    const WarningDebris::LookOnlyScope lookOnly;
     for (size_t i = 0; i < m_SideColumns.size(); ++i) {
         engine::SceneObject* column = m_SideColumns[i];
         if (!column) continue;

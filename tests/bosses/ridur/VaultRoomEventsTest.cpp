@@ -8,10 +8,16 @@
 #include <vector>
 
 #include "bosses/ridur/VaultRoomEvents.hpp"
+#include "bosses/ridur/ZoridOzavuv.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Layers.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/effects/motion/Shake.hpp"
+#include "foundation/effects/particles/WarningDebris.hpp"
+#include "tests/foundation/assets/PoolTestSupport.hpp"
 #include "levelgen/dressing/ConveyorSlideIn.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "levelgen/Level.hpp"
@@ -176,6 +182,73 @@ TEST_F(VaultRoomEventsTest, ColumnsBreakOnTheFourthFrameAndDebrisFliesToTheMiddl
     }
     events->StepFrame(View{});   // the timer keeps counting without breaking again
     EXPECT_EQ(events->m_BreakColumnTimer, 6);
+}
+
+// The break is drawn on a rendered frame and throws a drawn number of bits: nothing of it may take
+// the run's draws, then or in the steps after, or the fight would go differently from run to run.
+TEST_F(VaultRoomEventsTest, TheBreakTakesNoneOfTheRunsDraws)
+{
+    engine::Templates::Register("vault test grit", [](engine::SceneObject& root, const engine::Value&) {
+        root.AddComponent<engine::SpriteRenderer>();
+        root.AddComponent<WarningDebris>();
+    });
+    pooltest::PoolScope pool(pooltest::PoolScope::Entries{R"({"name": "warning debris", "total": 4, "expandPool": true,
+                                                             "variants": ["vault test grit"]})"},
+                             world, ::testing::TempDir());
+    ASSERT_NE(pool.pool, nullptr);
+    engine::SceneObject& left = Piece("left column", 20.0f);
+    engine::SceneObject& right = Piece("right column", 400.0f);
+    events->m_SideColumns = {&left, &right};
+    engine::SceneObject& piece = Piece("debris", 30.0f);
+    piece.SetActive(false);
+    events->m_Debris = {&piece};
+
+    engine::RandomDrawRecorder draws;
+    events->BreakColumns();
+    for (int frame = 0; frame < 4; ++frame) events->StepFrame(VaultRoomEvents::FrameView{});
+    ASSERT_FALSE(left.ActiveSelf()) << "the columns broke";
+    StepFixed(50);
+    EXPECT_EQ(draws.Count(), 0);
+
+    const std::string entry = std::string(ZoridOzavuv::WARNING_DEBRIS) + "0";
+    int bits = 0;
+    for (const auto& h : pool.pool->objNames.at(entry).objs) {
+        if (!h || !h->ActiveSelf()) continue;
+        ++bits;
+        EXPECT_TRUE(h->GetComponent<WarningDebris>()->IsLookOnly());
+    }
+    EXPECT_GE(bits, 10);
+    EXPECT_LE(bits, 14);
+}
+
+// The room's pieces are looks: the loose bits and floor debris move as bodies but meet neither the
+// hero nor the enemies, whatever their colliders.
+TEST(VaultRoomPiecesTest, NoPieceMeetsTheHeroOrEnemies)
+{
+    engine::test::HeadlessWorld env;
+    VaultRoomEvents::RegisterTemplates();
+    const int kPlay[] = {engine::Layers::NameToLayer("Player"), engine::Layers::NameToLayer("Invincible"),
+                         engine::Layers::NameToLayer("Player Attack"), engine::Layers::NameToLayer("enemy"),
+                         engine::Layers::NameToLayer("enemy solid")};
+    struct Row {
+        std::string_view name;
+        bool body;   // moves as a body
+    } const kRows[] = {{VaultRoomEvents::kDebrisCell, true},       {VaultRoomEvents::kFloorDebrisTemplate, true},
+                       {VaultRoomEvents::kColumnCell, false},      {VaultRoomEvents::kMaskCell, false},
+                       {VaultRoomEvents::kFloorBreakCell, false},  {VaultRoomEvents::kFloorPieceCell, false}};
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(std::string(row.name));
+        engine::SceneObject* made = engine::Templates::TryInstantiate(row.name, Vec3{}, nullptr);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetComponent<engine::Rigidbody>() != nullptr, row.body);
+        for (const engine::Collider* collider : made->GetComponentsInChildren<engine::Collider>(true)) {
+            if (collider->IsTrigger()) continue;
+            for (int layer : kPlay) {
+                EXPECT_FALSE(engine::Layers::Collides(collider->Layer(), layer))
+                    << collider->GetObject().Name() << " meets layer " << engine::Layers::LayerToName(layer);
+            }
+        }
+    }
 }
 
 // The chunk's marker cells become the room's lists, left to right; the conveyor slide-in's hooks
