@@ -17,7 +17,9 @@
 #include "foundation/effects/motion/InverseKinematicArm.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "levelgen/Level.hpp"
+#include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
+#include "player/input/PlayerInput.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/tiles/DiggableTileSet.hpp"
 
@@ -231,6 +233,10 @@ void DK_BigRidur::OnFixedUpdate()
         TurnOffDamage();
         m_Armour->PlayAnimation("closed", true);
     }
+    const bool held = IsHeldByPlay();
+    if (held != m_WasHeld) engine::Log::Info(held ? "drill machine: holds still while the hero cannot play" : "drill machine: moves on");
+    m_WasHeld = held;
+    if (held) return;
     RootPositionUpdate();
     if (m_SweepPaused) {
         if (++m_SweepPauseCounter > m_SweepGap) m_SweepPaused = false;
@@ -244,6 +250,26 @@ void DK_BigRidur::OnFixedUpdate()
     }
     if (!m_Armour || !m_Armour->GetObject().ActiveSelf() || m_Armour->GetCurrentAnimation() != "closed") SpinRidurBit();
     else SpinArmour();
+}
+
+bool DK_BigRidur::IsHeldByPlay()
+{
+    // Without a stage (a bare world) nothing holds the machine.
+    const StageController* stage = StageController::Instance();
+    if (!stage) return false;
+    const CameraController* camera = CameraController::Instance();
+    const Player* hero = stage->m_Player;
+    const bool locked = PlayerInput::instance && PlayerInput::instance->DisabledInput();
+    if ((camera && camera->Panning()) || !hero || hero->IsDead() || locked) {
+        SpinRidurBit();
+        // A beaten boss's machine still leaves, and a broken one still breaks down.
+        if (!m_DKDefeated && !m_HasBeenHitByMagicScrewdriver) return true;
+    }
+    if (stage->m_Player2 && stage->m_Player2->IsDead()) {
+        SpinRidurBit();
+        return true;
+    }
+    return false;
 }
 
 void DK_BigRidur::RootPositionUpdate()

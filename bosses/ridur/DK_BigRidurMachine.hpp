@@ -126,6 +126,9 @@ protected:
     void OnFixedUpdate() override;
 
 private:
+    // A panning camera, a missing or dead hero, or locked input: the bit turns and the step ends
+    // there (unless the boss is beaten or the screwdriver has hit); a dead second hero always ends it.
+    bool IsHeldByPlay();
     void RootPositionUpdate();
     void RidurPositionUpdate();
     void DigDirt(bool offScreen);
@@ -135,6 +138,7 @@ private:
     bool m_Registered = false;
     Breakdown m_Breakdown = Breakdown::NONE;
     int m_OwnSteps = 0;
+    bool m_WasHeld = false;
 };
 
 } // namespace Enemies::ZoridOzavuv

@@ -17,7 +17,10 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "gear/relics/thrown/MagicScrewdriver.hpp"
+#include "player/hero/Player.hpp"
+#include "player/input/PlayerInput.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
+#include "stage/StageController.hpp"
 
 namespace {
 
@@ -194,6 +197,69 @@ TEST_F(DK_BigRidurMachineTest, RetreatsAndRemovesItselfOnceTheBossIsBeaten)
     Look({0.0f, -1000.0f});
     StepFixed(2);   // removed on the first, gone by the second
     EXPECT_EQ(DK_BigRidur::Instance, nullptr);
+}
+
+// A panning camera, a missing or dead hero or locked input hold the machine where it is, its bit
+// turning; a beaten boss's machine still leaves then, but a dead second hero holds it.
+TEST_F(DK_BigRidurMachineTest, PlayHoldsTheMachineButNotTheRetreatOfABeatenBoss)
+{
+    Look({208.0f, 133.0f});
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    auto makeHero = [&](const char* name) -> Player& {
+        engine::SceneObject& object = world.CreateObject(name);
+        object.SetActive(false);
+        return object.AddComponent<Player>();
+    };
+    Player& hero = makeHero("Hero");
+    Player& second = makeHero("Hero 2");
+    PlayerInput& input = world.CreateObject("PlayerInput").AddComponent<PlayerInput>();
+    ASSERT_EQ(PlayerInput::instance, &input);
+    engine::SceneObject& bit = world.CreateObject("bit", machine->m_Hand);
+    machine->m_RidurBit = &bit;
+    machine->m_Phase0Target = {0.0f, 100.0f};
+    machine->SetTarget(false);
+    StepFixed();
+
+    struct Case {
+        const char* what;
+        bool noHero, heroDead, locked, panning, secondDead, beaten;
+        bool moves;
+    } const kCases[] = {
+        {"hero alive, input free", false, false, false, false, false, false, true},
+        {"no hero", true, false, false, false, false, false, false},
+        {"hero dead", false, true, false, false, false, false, false},
+        {"input locked", false, false, true, false, false, false, false},
+        {"camera panning", false, false, false, true, false, false, false},
+        {"second hero dead", false, false, false, false, true, false, false},
+        {"input locked, boss beaten", false, false, true, false, false, true, true},
+        {"second hero dead, boss beaten", false, false, false, false, true, true, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        stage.m_Player = c.noHero ? nullptr : &hero;
+        stage.m_Player2 = &second;
+        hero.m_WillDie = c.heroDead;
+        second.m_WillDie = c.secondDead;
+        if (c.locked) input.DisableInput("drill test");
+        camera->SetEnabled(!c.panning);   // a live controller ends a pan it did not start
+        camera->m_Panning = c.panning;
+        machine->m_DKDefeated = c.beaten;
+        machine->m_SweepPaused = false;
+        machine->SetTarget(Vec2{400.0f, 100.0f});
+        const Vec3 before = machine->m_TargetIK->Position();
+        const float turned = bit.LocalRotation();
+        Step(10);
+        EXPECT_EQ((machine->m_TargetIK->Position() - before).Length() > 0.1f, c.moves);
+        // Held, the bit turns; free, the closed armour turns instead.
+        const bool held = c.noHero || c.heroDead || c.locked || c.panning || c.secondDead;
+        EXPECT_EQ(bit.LocalRotation() != turned, held);
+        input.EnableInput("drill test");
+        camera->m_Panning = false;
+        camera->SetEnabled(true);
+    }
+    ASSERT_EQ(DK_BigRidur::Instance, machine);
+    stage.m_Player = nullptr;
+    stage.m_Player2 = nullptr;
 }
 
 TEST_F(DK_BigRidurMachineTest, TheSeventhSparkSendsTheScrewdriverBackAndTheMachineGrinds300StepsOverTheFloor)
