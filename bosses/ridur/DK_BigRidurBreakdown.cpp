@@ -59,6 +59,9 @@ void DK_BigRidur::OnScrewdriverStart(MagicScrewdriver& magicScrewdriver)
         m_ScrewSparks->PlayAnimation("spark", true);
     }
     TurnOffDamage();
+    // The guard's bop target is solid: on the falling body it would come to rest on the floor and
+    // hold the fall for good. The hero's input is locked from here, so no bop is lost.
+    if (m_BoppableCollider) m_BoppableCollider->SetActive(false);
     if (m_ZoridOzavuv) m_ZoridOzavuv->OnScrewdriverStart();
     engine::Log::Info("drill boss story: subquest destroy drill machine");
     if (FeatsManager::HasInstance()) FeatsManager::Instance().UnlockFeat(FeatsManager::FEAT_ID::RIDUR_THRILL, true);

@@ -7,10 +7,14 @@
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/CircleCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "bosses/framework/BossParts.hpp"
+#include "enemies/framework/EnemyLinks.hpp"
+#include "foundation/util/Utilities.hpp"
 #include "engine/core/Random.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -75,6 +79,44 @@ void DK_BigRidur::OnEnable()
     m_ReverseUp = false;
     m_BeenOnScreen = false;
     m_SFXLooping = false;
+    if (m_WristGuard_sr) m_WristGuard_sr->GetObject().SetActive(!EnemyLinks::Difficulty().IsOn(DifficultySettings::ID::OMEGA_SAW_GUARD));
+    if (m_BoppableCollider) m_BoppableCollider->SetActive(true);
+    StartRoutine([]() -> engine::Routine {
+        co_await engine::WaitSeconds(kIncomingDelaySeconds);
+        SoundManager::Play(kIncomingSound, 0.7f, false, 8, false, 1.0f, 128);
+    }());
+}
+
+void DK_BigRidur::BounceOnMe(const Destructible::HitData& hitData)
+{
+    if (!hitData.bopped || m_WristguardBopCount > m_MaxWristguardBops) return;
+    m_WobbleTimer = m_WobbleTime;
+    if (!m_WobbleRoutine) m_WobbleRoutine = StartRoutine(WobbleWristGuard());
+    SoundManager::Play(kBoppedSound, 0.7f, false, 8, false, 1.0f, 128);
+}
+
+engine::Routine DK_BigRidur::WobbleWristGuard()
+{
+    // A look only, by rendered frames: the system generator.
+    engine::SystemRandom& random = Utilities::SystemRandom();
+    while (m_WobbleTimer > 0.0f) {
+        if (m_WristGuard_sr) {
+            engine::Vec2 p;
+            do {
+                p = {static_cast<float>(random.NextDouble() * 2.0 - 1.0), static_cast<float>(random.NextDouble() * 2.0 - 1.0)};
+            } while (p.x * p.x + p.y * p.y > 1.0f);
+            p = p * kWobbleReach;
+            const float length = std::sqrt(p.x * p.x + p.y * p.y);
+            if (length < 0.00001f) p = {0.0f, 0.0f};
+            else if (length < 1.0f) p = p * (1.0f / length);
+            m_WristGuard_sr->GetObject().SetLocalPosition(engine::Vec3{p.x, p.y, 0.0f});
+        }
+        m_WobbleTimer -= static_cast<float>(engine::Time::DeltaTime());
+        co_await engine::NextFrame();
+    }
+    if (m_WristGuard_sr) m_WristGuard_sr->GetObject().SetLocalPosition(engine::Vec3{});
+    m_WobbleTimer = 0.0f;
+    m_WobbleRoutine = {};
 }
 
 void DK_BigRidur::OnDisable()
@@ -354,9 +396,11 @@ engine::SpriteRenderer& MachinePicture(engine::SceneObject& object, const char* 
     return sprite;
 }
 
+} // namespace
+
 // The machine: root (the anchor and shoulder), elbow, hand with the bit and the armour, and the
 // arm target; the values come from data/templates/DK_BigRidur.json.
-void BuildDrillMachine(engine::SceneObject& root, const engine::Value& v)
+void DK_BigRidur::BuildTemplate(engine::SceneObject& root, const engine::Value& v)
 {
     DK_BigRidur& machine = root.AddComponent<DK_BigRidur>();
     machine.m_RidurColliderRadius = v["radius"].AsFloat(54.0f);
@@ -391,6 +435,19 @@ void BuildDrillMachine(engine::SceneObject& root, const engine::Value& v)
     circle.SetRadius(machine.m_RidurColliderRadius);
     circle.SetTrigger(true);
     damage.SetActive(false);
+    // The wrist guard just behind the drill head; the hero's bops on it make it wobble.
+    engine::SceneObject& guard = hand.CreateChild("wrist guard");
+    guard.SetLocalPosition(engine::Vec3{-62.0f, 0.0f, 0.0f});
+    engine::SceneObject& guardLook = guard.CreateChild("wrist guard look");
+    machine.m_WristGuard_sr = &MachinePicture(guardLook, "dk big ridur wrist guard", 14, 56, engine::PlaceholderShape::BOX,
+                                              engine::Color{0.55f, 0.5f, 0.45f, 1.0f});
+    engine::SceneObject& boppable = guard.CreateChild("wrist guard hittable");
+    boppable.SetTag(std::string(Vazovi::DESTRUCTIBLE_TAG));
+    boppable.AddComponent<engine::BoxCollider>().SetSize({12.0f, 48.0f});
+    Destructible& bopTarget = boppable.AddComponent<Destructible>();
+    bopTarget.m_Boppable = true;
+    bopTarget.m_OnHitEvent.Add([&machine](const Destructible::HitData& hit) { machine.BounceOnMe(hit); });
+    machine.m_BoppableCollider = &boppable;
     // The screw sits on the wrist, just behind the drill head: low enough to be in view in the sweeps.
     engine::SceneObject& screw = hand.CreateChild("screwdriver target");
     screw.SetLocalPosition(engine::Vec3{-40.0f, 0.0f, 0.0f});
@@ -424,8 +481,6 @@ void BuildDrillMachine(engine::SceneObject& root, const engine::Value& v)
     machine.m_MagicScrewDriverTargetPosition = &screw;
 }
 
-} // namespace
-
-void DK_BigRidur::RegisterTemplates() { engine::Templates::Register(std::string(kTemplate), BuildDrillMachine); }
+void DK_BigRidur::RegisterTemplates() { engine::Templates::Register(std::string(kTemplate), BuildTemplate); }
 
 } // namespace Enemies::ZoridOzavuv

@@ -8,6 +8,8 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/core/Routine.hpp"
+#include "enemies/framework/Destructible.hpp"
 #include "enemies/threats/DK_BigRidur.hpp"
 
 class Animated;
@@ -15,6 +17,7 @@ class InverseKinematicArm;
 class MagicScrewdriver;
 namespace engine {
 class Rigidbody;
+class SpriteRenderer;
 }
 
 namespace Enemies::ZoridOzavuv {
@@ -39,6 +42,9 @@ public:
     engine::SceneObject* m_RidurCollider = nullptr;
     float m_RidurColliderRadius = 54.0f;
     engine::SceneObject* m_MagicScrewDriverTargetPosition = nullptr;
+    // The wrist guard's picture (it wobbles about its holder when bopped) and its bop target.
+    engine::SpriteRenderer* m_WristGuard_sr = nullptr;
+    engine::SceneObject* m_BoppableCollider = nullptr;
 
     ZoridOzavuv* m_ZoridOzavuv = nullptr;
     engine::Vec2 m_Phase0Target{};
@@ -65,6 +71,15 @@ public:
     bool m_DKDefeated = false;
     bool m_HasBeenHitByMagicScrewdriver = false;
     bool m_BeingHitByMagicScrewdriver = false;
+    // Bops never break this guard: the count stays at 0.
+    int m_WristguardBopCount = 0;
+    int m_MaxWristguardBops = 6;
+    float m_WobbleTime = 0.16f;   // seconds
+    float m_WobbleTimer = 0.0f;
+    static constexpr std::string_view kIncomingSound = "chaser_incoming";
+    static constexpr std::string_view kBoppedSound = "enemy_bopped";
+    static constexpr float kIncomingDelaySeconds = 1.5f;
+    static constexpr float kWobbleReach = 1.8f;
 
     ~DK_BigRidur() override;
 
@@ -88,6 +103,10 @@ public:
     void SpinRidurBit();
     void PlayRidurLoop();
     void StopRidurLoop();
+    // Bound to the wrist guard's bop target: a bop wobbles the guard for m_WobbleTime (a bop during
+    // a wobble only refreshes its time).
+    void BounceOnMe(const Destructible::HitData& hitData);
+    bool IsWobbling() const { return static_cast<bool>(m_WobbleRoutine); }
     // Where the tests see the dig circle (the shovel otherwise).
     static inline bool (*s_DigObserver)(engine::Vec2 at, float radius) = nullptr;
 
@@ -117,6 +136,8 @@ public:
     int Step() const;
 
     static void RegisterTemplates();
+    // The template's content: the machine, its arm, head, wrist guard and screw on root.
+    static void BuildTemplate(engine::SceneObject& root, const engine::Value& values);
 
 protected:
     void OnAwake() override;
@@ -139,6 +160,8 @@ private:
     Breakdown m_Breakdown = Breakdown::NONE;
     int m_OwnSteps = 0;
     bool m_WasHeld = false;
+    engine::RoutineHandle m_WobbleRoutine{};
+    engine::Routine WobbleWristGuard();
 };
 
 } // namespace Enemies::ZoridOzavuv

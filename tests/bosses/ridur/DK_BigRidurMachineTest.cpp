@@ -10,7 +10,9 @@
 #include "bosses/ridur/ZoridOzavuv.hpp"
 #include "bosses/ridur/ZoridOzavuvRules.hpp"
 #include "bosses/ridur/states/ZoridOzavuvBigRidur.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "enemies/framework/Enemy.hpp"
@@ -262,6 +264,74 @@ TEST_F(DK_BigRidurMachineTest, PlayHoldsTheMachineButNotTheRetreatOfABeatenBoss)
     stage.m_Player2 = nullptr;
 }
 
+// A bop wobbles the wrist guard for 0.16 s of rendered frames, 1 to 1.8 units about its place; a bop
+// during the wobble only refreshes its time; only bops count. The wobble is a look: none of the
+// run's draws.
+TEST_F(DK_BigRidurMachineTest, ABopWobblesTheWristGuardForItsTimeAndABopDuringItRefreshesIt)
+{
+    engine::SceneObject& guard = world.CreateObject("wrist guard look", machine->m_Hand);
+    machine->m_WristGuard_sr = &guard.AddComponent<engine::SpriteRenderer>();
+    Destructible::HitData hit;
+    machine->BounceOnMe(hit);
+    EXPECT_FALSE(machine->IsWobbling()) << "a plain hit is no bop";
+    hit.bopped = true;
+    machine->m_WristguardBopCount = 7;
+    machine->BounceOnMe(hit);
+    EXPECT_FALSE(machine->IsWobbling()) << "past the bop limit";
+    machine->m_WristguardBopCount = 0;
+
+    engine::RandomDrawRecorder draws;
+    machine->BounceOnMe(hit);
+    EXPECT_TRUE(machine->IsWobbling());
+    // Its first wobble comes with the bop itself.
+    EXPECT_GT(machine->m_WobbleTimer, 0.1f);
+    EXPECT_LE(machine->m_WobbleTimer, 0.16f);
+    double seconds = 0.0;
+    auto frame = [&] {
+        RunFrame(0.02);
+        seconds += 0.02;
+    };
+    for (int i = 0; i < 5; ++i) {
+        frame();
+        const float off = guard.LocalPosition().Length();
+        EXPECT_GE(off, 1.0f - 1e-4f);
+        EXPECT_LE(off, 1.8f + 1e-4f);
+    }
+    machine->BounceOnMe(hit);   // 0.1 s in: the time starts again
+    EXPECT_FLOAT_EQ(machine->m_WobbleTimer, 0.16f);
+    while (machine->IsWobbling() && seconds < 1.0) frame();
+    EXPECT_NEAR(seconds, 0.1 + 0.16, 0.045) << "0.16 s after the second bop, give or take the closing frames";
+    EXPECT_EQ(guard.LocalPosition(), Vec3{});
+    EXPECT_FLOAT_EQ(machine->m_WobbleTimer, 0.0f);
+    EXPECT_EQ(draws.Count(), 0);
+}
+
+// The machine's template binds its wrist guard's bop target to the machine's bop.
+TEST(DK_BigRidurTemplateTest, TheWristGuardsBopTargetReachesTheMachine)
+{
+    engine::test::HeadlessWorld env;
+    // Built on an object of its own: the control state's tests need the template unregistered.
+    engine::SceneObject* made = &env.GetWorld().CreateObject("DK_BigRidur");
+    made->SetActive(false);
+    DK_BigRidur::BuildTemplate(*made, engine::Value{});
+    made->SetActive(true);
+    DK_BigRidur* machine = made->GetComponent<DK_BigRidur>();
+    ASSERT_NE(machine, nullptr);
+    ASSERT_NE(machine->m_BoppableCollider, nullptr);
+    ASSERT_NE(machine->m_WristGuard_sr, nullptr);
+    env.RunFrame(1.0 / 60.0);
+    EXPECT_TRUE(machine->m_BoppableCollider->ActiveSelf());
+    Destructible* target = machine->m_BoppableCollider->GetComponent<Destructible>();
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(target->m_Boppable);
+    Destructible::HitData hit;
+    hit.bopped = true;
+    target->m_OnHitEvent.Invoke(hit);
+    EXPECT_TRUE(machine->IsWobbling());
+    engine::Destroy(made);
+    env.RunFrame(1.0 / 60.0);
+}
+
 TEST_F(DK_BigRidurMachineTest, TheSeventhSparkSendsTheScrewdriverBackAndTheMachineGrinds300StepsOverTheFloor)
 {
     Look({208.0f, 133.0f});
@@ -275,10 +345,13 @@ TEST_F(DK_BigRidurMachineTest, TheSeventhSparkSendsTheScrewdriverBackAndTheMachi
     sparks.AddAnimation(std::move(clip));
     machine->m_ScrewSparks = &sparks;
     damage->SetActive(true);
+    engine::SceneObject& bopTarget = world.CreateObject("wrist guard hittable", machine->m_Hand);
+    machine->m_BoppableCollider = &bopTarget;
     MagicScrewdriver& screwdriver = world.CreateObject("screwdriver").AddComponent<MagicScrewdriver>();
     machine->OnScrewdriverStart(screwdriver);
     EXPECT_TRUE(machine->m_HasBeenHitByMagicScrewdriver);
     EXPECT_FALSE(damage->ActiveSelf());   // the drill stops hurting at once
+    EXPECT_FALSE(bopTarget.ActiveSelf()) << "the solid bop target would rest on the floor and hold the fall";
     for (int spark = 1; spark < DK_BigRidur::kSparkCycles; ++spark) {
         machine->OnSparkStart();
         EXPECT_EQ(machine->Phase(), DK_BigRidur::Breakdown::TURNING) << spark;
