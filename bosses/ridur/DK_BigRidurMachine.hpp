@@ -128,6 +128,12 @@ public:
     float m_GroundY = 0.0f;
     float m_CeilingY = 0.0f;
     void OnScrewdriverStart(MagicScrewdriver& magicScrewdriver);
+    // Grit thrown up on both sides of the view's middle as the machine lands (6 to 9 a side).
+    void PlayHitFloorDebris();
+    // A blast on the floor about the room's middle: a light shake, three explosions, a bang.
+    void DoExplosionOverGround();
+    // Where the tests see the floor blasts.
+    static inline void (*s_GroundBlastObserver)(engine::Vec3 at) = nullptr;
     void OnSparkStart();
     void OnScrewdriverStop();
     void StartGoingHaywire();

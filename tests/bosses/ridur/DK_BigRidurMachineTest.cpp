@@ -3,6 +3,7 @@
 // once the boss is beaten; and the control state's warning-debris pace and its one opening.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "bosses/ridur/ZoridOzavuvRules.hpp"
 #include "bosses/ridur/states/ZoridOzavuvBigRidur.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/render/Camera.hpp"
@@ -18,11 +20,13 @@
 #include "enemies/framework/Enemy.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/effects/particles/WarningDebris.hpp"
 #include "gear/relics/thrown/MagicScrewdriver.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "stage/StageController.hpp"
+#include "tests/foundation/assets/PoolTestSupport.hpp"
 
 namespace {
 
@@ -372,14 +376,47 @@ TEST_F(DK_BigRidurMachineTest, TheSeventhSparkSendsTheScrewdriverBackAndTheMachi
     ASSERT_EQ(machine->Phase(), DK_BigRidur::Breakdown::AT_TOP);
     StepFixed(DK_BigRidur::kPeakSteps + 1);
     ASSERT_EQ(machine->Phase(), DK_BigRidur::Breakdown::FALLING);
+    engine::Templates::Register("drill test grit", [](engine::SceneObject& root, const engine::Value&) {
+        root.AddComponent<WarningDebris>();
+    });
+    pooltest::PoolScope pool(pooltest::PoolScope::Entries{R"({"name": "warning debris", "total": 4, "expandPool": true,
+                                                             "variants": ["drill test grit"]})"},
+                             world, ::testing::TempDir());
+    static std::vector<Vec3> s_Blasts;
+    s_Blasts.clear();
+    DK_BigRidur::s_GroundBlastObserver = [](Vec3 at) { s_Blasts.push_back(at); };
     machine->m_Hand->SetPosition(Vec3{0.0f, -95.0f, 0.0f});   // the head reaches the floor
     StepFixed();
     ASSERT_EQ(machine->Phase(), DK_BigRidur::Breakdown::OVER_GROUND);
-    // It grinds over the floor for 300 steps (not ending on the next one), then falls out.
+    // Grit flies up from the floor on both sides of the view's middle (x 208), 6 to 9 a side, a look only.
+    int left = 0, right = 0;
+    for (const auto& h : pool.pool->objNames.at("warning debris0").objs) {
+        if (!h || !h->ActiveSelf()) continue;
+        const WarningDebris* grit = h->GetComponent<WarningDebris>();
+        EXPECT_TRUE(grit->IsLookOnly() && grit->AlwaysSpawnDust);
+        const float dx = h->Position().x - 208.0f;
+        EXPECT_GE(std::abs(dx), 26.0f - 1e-3f);
+        EXPECT_LE(std::abs(dx), 40.0f + 1e-3f);
+        EXPECT_EQ(dx < 0.0f, grit->m_Vel.x < 0.0f) << "thrown outward";
+        (dx < 0.0f ? left : right) += 1;
+    }
+    EXPECT_TRUE(left >= 6 && left <= 9 && right >= 6 && right <= 9) << left << " left, " << right << " right";
+    // It grinds over the floor for 300 steps (not ending on the next one), then falls out; after its
+    // first 50 there, a blast on the floor every 27th step and now and then one more.
+    const int start = machine->m_RidurOverGroundStartTime;
     StepFixed(DK_BigRidur::kOverGroundSteps - 1);
     EXPECT_EQ(machine->Phase(), DK_BigRidur::Breakdown::OVER_GROUND);
     StepFixed();
     EXPECT_EQ(machine->Phase(), DK_BigRidur::Breakdown::FALLING_OFF);
+    int regular = 0;
+    for (int step = start + 51; step < start + DK_BigRidur::kOverGroundSteps; ++step) regular += step % 27 == 0;
+    EXPECT_GE(static_cast<int>(s_Blasts.size()), regular);
+    EXPECT_LE(static_cast<int>(s_Blasts.size()), regular + 20);
+    for (const Vec3& at : s_Blasts) {
+        EXPECT_LE(std::abs(at.x), 26.0f + 1e-3f);   // about the head (no boss: no walls to halve)
+        EXPECT_LE(std::abs(at.y + 100.0f), 16.0f + 1e-3f);
+    }
+    DK_BigRidur::s_GroundBlastObserver = nullptr;
     machine->m_Hand->SetPosition(Vec3{0.0f, -5200.0f, 0.0f});
     StepFixed(2);
     EXPECT_EQ(DK_BigRidur::Instance, nullptr);
