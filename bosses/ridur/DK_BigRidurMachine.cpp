@@ -17,6 +17,7 @@
 #include "foundation/util/Utilities.hpp"
 #include "engine/core/Random.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/motion/InverseKinematicArm.hpp"
 #include "foundation/sound/SoundManager.hpp"
@@ -34,6 +35,14 @@ namespace {
 constexpr std::string_view kMachineLoopSound = "chaser_onscreen_LOOP";
 constexpr std::string_view kMachineCloseSound = "chaser_close";
 constexpr float kMachineArmourTurn = 140.0f;   // degrees per second while closed
+// The dirt the digging head throws, 40 % of its digging steps.
+constexpr std::string_view kDigDirtParticle = "dirt particle";
+constexpr int kDigDirtVariants = 5;
+constexpr float kDigDirtMissBelow = 0.6f;
+constexpr float kDigDirtSpeedMin = 100.0f;
+constexpr float kDigDirtSpeedMax = 280.0f;
+constexpr float kDigDirtUpMin = 30.0f;
+constexpr float kDigDirtUpMax = 90.0f;
 // Every dirt kind but the magic one.
 constexpr uint32_t kMachineDigKinds = 0x1FFu & ~static_cast<uint32_t>(DiggableTileSet::MAGIC);
 
@@ -376,7 +385,28 @@ void DK_BigRidur::DigDirt(bool offScreen)
             m_Digging = shovel && shovel->Dig(at, &level->TerrainLink(), radius, true, false, kMachineDigKinds).digging;
         }
     }
-    if (m_Digging && !offScreen) DigDirtSFX();
+    if (!m_Digging) return;
+    if (!offScreen) DigDirtSFX();
+    ThrowDigDirt();
+}
+
+void DK_BigRidur::ThrowDigDirt()
+{
+    // The draws in their order: place across and up, the sign, then the 40 % chance.
+    const float r1 = engine::Random::Value();
+    const float r2 = engine::Random::Value();
+    const float r3 = engine::Random::Value();
+    if (engine::Random::Value() <= kDigDirtMissBelow || !m_Hand) return;
+    const int variant = static_cast<int>(std::floor(engine::Random::Value() * static_cast<float>(kDigDirtVariants)));
+    const float speed = engine::Random::Range(kDigDirtSpeedMin, kDigDirtSpeedMax);
+    const float side = 2.0f * std::nearbyint(engine::Random::Value()) - 1.0f;
+    const float up = engine::Random::Range(kDigDirtUpMin, kDigDirtUpMax);
+    const float r = m_RidurColliderRadius;
+    const engine::Vec3 hand = m_Hand->Position();
+    const engine::Vec3 at{hand.x + r * r1 * std::nearbyint(r2 * 2.0f - 1.0f), hand.y + (r - 20.0f) * r3 + 20.0f, hand.z};
+    engine::SceneObject* dirt = ObjectPool::CreateIfPooled(kDigDirtParticle, std::min(variant, kDigDirtVariants - 1), at);
+    if (engine::Rigidbody* body = dirt ? dirt->GetComponent<engine::Rigidbody>() : nullptr) body->SetVelocity({speed * side, up});
+    if (s_DigDirtObserver) s_DigDirtObserver(at, {speed * side, up});
 }
 
 namespace {

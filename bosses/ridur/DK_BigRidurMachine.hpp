@@ -107,8 +107,9 @@ public:
     // a wobble only refreshes its time).
     void BounceOnMe(const Destructible::HitData& hitData);
     bool IsWobbling() const { return static_cast<bool>(m_WobbleRoutine); }
-    // Where the tests see the dig circle (the shovel otherwise).
+    // Where the tests see the dig circle (the shovel otherwise) and the dirt it throws.
     static inline bool (*s_DigObserver)(engine::Vec2 at, float radius) = nullptr;
+    static inline void (*s_DigDirtObserver)(engine::Vec3 at, engine::Vec2 velocity) = nullptr;
 
     // --- the breakdown, once the magic screwdriver has reached the screw ---
     static constexpr int kSparkCycles = 7;            // the seventh spark ends the turning
@@ -159,6 +160,8 @@ private:
     void RootPositionUpdate();
     void RidurPositionUpdate();
     void DigDirt(bool offScreen);
+    // While digging: a dirt particle thrown from the upper part of the head, 40 % of the steps.
+    void ThrowDigDirt();
     void SpinArmour();
     // The breakdown's share of a step; true when the rest of the machine's step is skipped.
     bool BreakdownStep();

@@ -79,7 +79,11 @@ protected:
         StepFixed();
         DK_BigRidur::s_DigObserver = nullptr;
     }
-    void TearDown() override { DK_BigRidur::s_DigObserver = nullptr; }
+    void TearDown() override
+    {
+        DK_BigRidur::s_DigObserver = nullptr;
+        DK_BigRidur::s_DigDirtObserver = nullptr;
+    }
     // The view centred on the point (the controller is not steered in these tests).
     void Look(Vec2 at)
     {
@@ -187,6 +191,53 @@ TEST_F(DK_BigRidurMachineTest, ArmourOpensInViewHurtsFromFrame33AndClosesOutOfVi
     Step();
     EXPECT_EQ(armour->GetCurrentAnimation(), "open");
     EXPECT_TRUE(machine->m_SweepPaused);
+}
+
+// While its last dig found dirt the head throws dirt from its upper part on about 40 % of the
+// steps, sideways at 100 to 280 and up at 30 to 90; a dig that finds none stops it.
+TEST_F(DK_BigRidurMachineTest, ADiggingHeadThrowsDirtFromItsUpperPart)
+{
+    machine->m_Phase0Target = {0.0f, 100.0f};
+    machine->SetTarget(false);
+    machine->m_IsInPhase2 = true;
+    static bool s_FindsDirt = true;
+    static std::vector<std::pair<Vec3, Vec2>> s_Thrown;   // from the head, and the velocity
+    static const engine::SceneObject* s_Head = nullptr;
+    s_FindsDirt = true;
+    s_Thrown.clear();
+    s_Head = machine->m_Hand;
+    DK_BigRidur::s_DigObserver = [](Vec2, float) { return s_FindsDirt; };
+    DK_BigRidur::s_DigDirtObserver = [](Vec3 at, Vec2 velocity) { s_Thrown.emplace_back(at - s_Head->Position(), velocity); };
+    Look({0.0f, 100.0f});
+    Step();
+    armour->SetCurrentFrame(33);
+    Step();
+    ASSERT_TRUE(damage->ActiveSelf());
+    machine->m_SweepPaused = false;
+    machine->m_SweepGap = 100000;   // the head stays put: each sweep ends in a long pause
+    int digging = 0;
+    for (int i = 0; i < 500; ++i) {
+        Step();
+        digging += machine->m_Digging;
+    }
+    ASSERT_GT(digging, 400);
+    const float share = static_cast<float>(s_Thrown.size()) / static_cast<float>(digging);
+    EXPECT_NEAR(share, 0.4f, 0.08f);
+    for (const auto& [off, v] : s_Thrown) {
+        EXPECT_LE(std::abs(off.x), 54.0f + 1e-3f);
+        EXPECT_GE(off.y, 20.0f - 1e-3f);
+        EXPECT_LE(off.y, 54.0f + 1e-3f);
+        EXPECT_GE(std::abs(v.x), 100.0f);
+        EXPECT_LE(std::abs(v.x), 280.0f);
+        EXPECT_GE(v.y, 30.0f);
+        EXPECT_LE(v.y, 90.0f);
+    }
+    s_FindsDirt = false;
+    Step(10);   // the next dig finds nothing
+    const size_t thrown = s_Thrown.size();
+    Step(30);
+    EXPECT_EQ(s_Thrown.size(), thrown);
+    DK_BigRidur::s_DigDirtObserver = nullptr;
 }
 
 TEST_F(DK_BigRidurMachineTest, RetreatsAndRemovesItselfOnceTheBossIsBeaten)
