@@ -14,6 +14,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "bosses/framework/BossParts.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
+#include "enemies/threats/PersistentRidur.hpp"
 #include "foundation/util/Utilities.hpp"
 #include "engine/core/Random.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -253,6 +254,11 @@ void DK_BigRidur::SpinArmour()
 void DK_BigRidur::OnFixedUpdate()
 {
     ++m_OwnSteps;
+    // The faster chase's nightmare look, shared with the chasing drill.
+    if (EnemyLinks::Difficulty().IsOn(DifficultySettings::ID::OMEGA_SAW_CHASE_SPEED)) {
+        PersistentRidur::ZirovemareEffects(m_JointAnimated, m_RidurBit, m_Armour, m_ZirovemareScrewOpacity, m_ZirovemareScrewLayer,
+                                           m_RidurScrew_sr, m_Hand);
+    }
     if (m_HasBeenHitByMagicScrewdriver && BreakdownStep()) return;
     if (m_IsInPhase2 && !m_HasBeenHitByMagicScrewdriver && ArrivedAtEnd()) {
         if (m_Height == -1 || m_Height == 1) {
@@ -411,8 +417,7 @@ void DK_BigRidur::ThrowDigDirt()
 
 namespace {
 
-engine::SpriteRenderer& MachinePicture(engine::SceneObject& object, const char* name, int w, int h, engine::PlaceholderShape shape,
-                                engine::Color color)
+engine::SpritePtr MachineSprite(const char* name, int w, int h, engine::PlaceholderShape shape, engine::Color color)
 {
     engine::PlaceholderDesc art;
     art.width = w;
@@ -420,10 +425,30 @@ engine::SpriteRenderer& MachinePicture(engine::SceneObject& object, const char* 
     art.shape = shape;
     art.hasColor = true;
     art.color = color;
+    return engine::SpriteLibrary::Get(name, art);
+}
+
+engine::SpriteRenderer& MachinePicture(engine::SceneObject& object, const char* name, int w, int h, engine::PlaceholderShape shape,
+                                engine::Color color)
+{
     engine::SpriteRenderer& sprite = object.AddComponent<engine::SpriteRenderer>();
-    sprite.SetSprite(engine::SpriteLibrary::Get(name, art));
+    sprite.SetSprite(MachineSprite(name, w, h, shape, color));
     sprite.SetSortingLayerName("Effects");
     return sprite;
+}
+
+// Still looping clips of one picture each, for the parts whose look is switched by clip name.
+Animated& MachineClips(engine::SceneObject& object, std::initializer_list<std::pair<const char*, engine::SpritePtr>> clips)
+{
+    Animated& anim = object.AddComponent<Animated>();
+    for (const auto& [name, sprite] : clips) {
+        Animated::ANIMATION clip;
+        clip.name = name;
+        clip.loop = true;
+        clip.sprites.assign(4, sprite);
+        anim.AddAnimation(std::move(clip));
+    }
+    return anim;
 }
 
 } // namespace
@@ -440,12 +465,19 @@ void DK_BigRidur::BuildTemplate(engine::SceneObject& root, const engine::Value& 
     const float lower = v["lowerArm"].AsFloat(150.0f);
     engine::SceneObject& elbow = root.CreateChild("elbow");
     elbow.SetLocalPosition(engine::Vec3{upper, 0.0f, 0.0f});
-    MachinePicture(elbow, "dk big ridur joint", 40, 40, engine::PlaceholderShape::ROUND, engine::Color{0.45f, 0.42f, 0.5f, 1.0f});
+    engine::SpriteRenderer& joint =
+        MachinePicture(elbow, "dk big ridur joint", 40, 40, engine::PlaceholderShape::ROUND, engine::Color{0.45f, 0.42f, 0.5f, 1.0f});
+    machine.m_JointAnimated = &MachineClips(elbow, {{"idle", joint.GetSprite()}});
+    machine.m_JointAnimated->PlayAnimation("idle", true);
     engine::SceneObject& hand = elbow.CreateChild("hand");
     hand.SetLocalPosition(engine::Vec3{lower, 0.0f, 0.0f});
     engine::SceneObject& bit = hand.CreateChild("bit");
     const int size = static_cast<int>(machine.m_RidurColliderRadius * 2.0f);
-    MachinePicture(bit, "dk big ridur bit", size, size, engine::PlaceholderShape::COG, engine::Color{0.75f, 0.78f, 0.82f, 1.0f});
+    engine::SpriteRenderer& bitLook =
+        MachinePicture(bit, "dk big ridur bit", size, size, engine::PlaceholderShape::COG, engine::Color{0.75f, 0.78f, 0.82f, 1.0f});
+    const engine::SpritePtr nightmareBit = MachineSprite("dk big ridur bit zirovemare", size, size, engine::PlaceholderShape::COG,
+                                                         engine::Color{0.55f, 0.2f, 0.6f, 1.0f});
+    MachineClips(bit, {{"normal", bitLook.GetSprite()}, {"zirovemare", nightmareBit}}).PlayAnimation("normal", true);
     engine::SceneObject& armour = hand.CreateChild("armour");
     armour.AddComponent<engine::SpriteRenderer>().SetSortingLayerName("Effects");
     Animated& shell = armour.AddComponent<Animated>();
@@ -481,6 +513,13 @@ void DK_BigRidur::BuildTemplate(engine::SceneObject& root, const engine::Value& 
     // The screw sits on the wrist, just behind the drill head: low enough to be in view in the sweeps.
     engine::SceneObject& screw = hand.CreateChild("screwdriver target");
     screw.SetLocalPosition(engine::Vec3{-40.0f, 0.0f, 0.0f});
+    machine.m_RidurScrew_sr =
+        &MachinePicture(screw, "dk big ridur screw", 12, 12, engine::PlaceholderShape::ROUND, engine::Color{0.7f, 0.68f, 0.6f, 1.0f});
+    engine::SceneObject& nightmareScrew = screw.CreateChild("zirovemare");
+    MachinePicture(nightmareScrew, "dk big ridur screw zirovemare", 12, 12, engine::PlaceholderShape::ROUND,
+                   engine::Color{0.6f, 0.2f, 0.7f, 1.0f});
+    nightmareScrew.SetActive(false);
+    machine.m_ZirovemareScrewLayer = &nightmareScrew;
     engine::SceneObject& sparks = screw.CreateChild("screw sparks");
     sparks.AddComponent<engine::SpriteRenderer>().SetSortingLayerName("Effects");
     Animated& spark = sparks.AddComponent<Animated>();

@@ -42,6 +42,11 @@ public:
     engine::SceneObject* m_RidurCollider = nullptr;
     float m_RidurColliderRadius = 54.0f;
     engine::SceneObject* m_MagicScrewDriverTargetPosition = nullptr;
+    // The elbow's clips ("idle" in play) and the screw's picture with its nightmare overlay.
+    Animated* m_JointAnimated = nullptr;
+    engine::SpriteRenderer* m_RidurScrew_sr = nullptr;
+    engine::SceneObject* m_ZirovemareScrewLayer = nullptr;
+    float m_ZirovemareScrewOpacity = 0.0f;
     // The wrist guard's picture (it wobbles about its holder when bopped) and its bop target.
     engine::SpriteRenderer* m_WristGuard_sr = nullptr;
     engine::SceneObject* m_BoppableCollider = nullptr;

@@ -3,6 +3,7 @@
 // once the boss is beaten; and the control state's warning-debris pace and its one opening.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "engine/render/Camera.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "enemies/framework/Enemy.hpp"
+#include "enemies/framework/EnemyLinks.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/particles/WarningDebris.hpp"
@@ -361,30 +363,60 @@ TEST_F(DK_BigRidurMachineTest, ABopWobblesTheWristGuardForItsTimeAndABopDuringIt
     EXPECT_EQ(draws.Count(), 0);
 }
 
-// The machine's template binds its wrist guard's bop target to the machine's bop.
-TEST(DK_BigRidurTemplateTest, TheWristGuardsBopTargetReachesTheMachine)
+// The machine's template: its wrist guard's bop target reaches the machine's bop; the guard is
+// left off under the no-guard rule, and the faster chase gives the bit its nightmare look.
+class DrillTestDifficulty : public IEnemyDifficulty {
+public:
+    std::vector<DifficultySettings::ID> on;
+    bool IsOn(DifficultySettings::ID id) const override { return std::find(on.begin(), on.end(), id) != on.end(); }
+};
+
+TEST(DK_BigRidurTemplateTest, TheWristGuardAndTheNightmareLookFollowTheRules)
 {
-    engine::test::HeadlessWorld env;
-    // Built on an object of its own: the control state's tests need the template unregistered.
-    engine::SceneObject* made = &env.GetWorld().CreateObject("DK_BigRidur");
-    made->SetActive(false);
-    DK_BigRidur::BuildTemplate(*made, engine::Value{});
-    made->SetActive(true);
-    DK_BigRidur* machine = made->GetComponent<DK_BigRidur>();
-    ASSERT_NE(machine, nullptr);
-    ASSERT_NE(machine->m_BoppableCollider, nullptr);
-    ASSERT_NE(machine->m_WristGuard_sr, nullptr);
-    env.RunFrame(1.0 / 60.0);
-    EXPECT_TRUE(machine->m_BoppableCollider->ActiveSelf());
-    Destructible* target = machine->m_BoppableCollider->GetComponent<Destructible>();
-    ASSERT_NE(target, nullptr);
-    EXPECT_TRUE(target->m_Boppable);
-    Destructible::HitData hit;
-    hit.bopped = true;
-    target->m_OnHitEvent.Invoke(hit);
-    EXPECT_TRUE(machine->IsWobbling());
-    engine::Destroy(made);
-    env.RunFrame(1.0 / 60.0);
+    using ID = DifficultySettings::ID;
+    struct Case {
+        const char* what;
+        std::vector<ID> rules;
+        bool guardShown;
+        const char* bitLook;
+    } const kCases[] = {
+        {"plain", {}, true, "normal"},
+        {"faster chase", {ID::OMEGA_SAW_CHASE_SPEED}, true, "zirovemare"},
+        {"no guard", {ID::OMEGA_SAW_GUARD}, false, "normal"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        engine::test::HeadlessWorld env;
+        DrillTestDifficulty rules;
+        rules.on = c.rules;
+        EnemyLinks::SetDifficulty(&rules);
+        struct PutBack {
+            ~PutBack() { EnemyLinks::SetDifficulty(nullptr); }
+        } const putBack;
+        // Built on an object of its own: the control state's tests need the template unregistered.
+        engine::SceneObject* made = &env.GetWorld().CreateObject("DK_BigRidur");
+        made->SetActive(false);
+        DK_BigRidur::BuildTemplate(*made, engine::Value{});
+        made->SetActive(true);
+        DK_BigRidur* machine = made->GetComponent<DK_BigRidur>();
+        ASSERT_NE(machine, nullptr);
+        ASSERT_NE(machine->m_BoppableCollider, nullptr);
+        ASSERT_NE(machine->m_WristGuard_sr, nullptr);
+        env.RunFrame(1.0 / 60.0);
+        env.StepFixed(2);
+        EXPECT_EQ(machine->m_WristGuard_sr->GetObject().ActiveSelf(), c.guardShown);
+        EXPECT_EQ(machine->m_RidurBit->GetComponent<Animated>()->GetCurrentAnimation(), c.bitLook);
+        EXPECT_TRUE(machine->m_BoppableCollider->ActiveSelf());
+        Destructible* target = machine->m_BoppableCollider->GetComponent<Destructible>();
+        ASSERT_NE(target, nullptr);
+        EXPECT_TRUE(target->m_Boppable);
+        Destructible::HitData hit;
+        hit.bopped = true;
+        target->m_OnHitEvent.Invoke(hit);
+        EXPECT_TRUE(machine->IsWobbling());
+        engine::Destroy(made);
+        env.RunFrame(1.0 / 60.0);
+    }
 }
 
 TEST_F(DK_BigRidurMachineTest, TheSeventhSparkSendsTheScrewdriverBackAndTheMachineGrinds300StepsOverTheFloor)
