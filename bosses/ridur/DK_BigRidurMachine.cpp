@@ -329,6 +329,13 @@ bool DK_BigRidur::IsHeldByPlay()
     return false;
 }
 
+void DK_BigRidur::OnLateUpdate()
+{
+    for (engine::SceneObject* screw : m_RidurScrews) {
+        if (screw) screw->SetRotation(0.0f);
+    }
+}
+
 void DK_BigRidur::RootPositionUpdate()
 {
     engine::SceneObject& root = GetObject();
@@ -515,6 +522,7 @@ void DK_BigRidur::BuildTemplate(engine::SceneObject& root, const engine::Value& 
     screw.SetLocalPosition(engine::Vec3{-40.0f, 0.0f, 0.0f});
     machine.m_RidurScrew_sr =
         &MachinePicture(screw, "dk big ridur screw", 12, 12, engine::PlaceholderShape::ROUND, engine::Color{0.7f, 0.68f, 0.6f, 1.0f});
+    machine.m_RidurScrews.push_back(&screw);
     engine::SceneObject& nightmareScrew = screw.CreateChild("zirovemare");
     MachinePicture(nightmareScrew, "dk big ridur screw zirovemare", 12, 12, engine::PlaceholderShape::ROUND,
                    engine::Color{0.6f, 0.2f, 0.7f, 1.0f});

@@ -5,6 +5,7 @@
 // view, spins its bit, and retreats and removes itself when the boss is beaten. The shared effects
 // and sounds of the drill machines are the statics it derives from.
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
@@ -42,6 +43,8 @@ public:
     engine::SceneObject* m_RidurCollider = nullptr;
     float m_RidurColliderRadius = 54.0f;
     engine::SceneObject* m_MagicScrewDriverTargetPosition = nullptr;
+    // Parts kept upright whatever the arm's turn, each rendered frame after all have moved.
+    std::vector<engine::SceneObject*> m_RidurScrews;
     // The elbow's clips ("idle" in play) and the screw's picture with its nightmare overlay.
     Animated* m_JointAnimated = nullptr;
     engine::SpriteRenderer* m_RidurScrew_sr = nullptr;
@@ -157,6 +160,7 @@ protected:
     void OnDisable() override;
     void OnDestroy() override;
     void OnFixedUpdate() override;
+    void OnLateUpdate() override;
 
 private:
     // A panning camera, a missing or dead hero, or locked input: the bit turns and the step ends

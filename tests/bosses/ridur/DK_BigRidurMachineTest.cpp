@@ -364,7 +364,8 @@ TEST_F(DK_BigRidurMachineTest, ABopWobblesTheWristGuardForItsTimeAndABopDuringIt
 }
 
 // The machine's template: its wrist guard's bop target reaches the machine's bop; the guard is
-// left off under the no-guard rule, and the faster chase gives the bit its nightmare look.
+// left off under the no-guard rule, the faster chase gives the bit its nightmare look, and the
+// screw stays upright.
 class DrillTestDifficulty : public IEnemyDifficulty {
 public:
     std::vector<DifficultySettings::ID> on;
@@ -414,6 +415,11 @@ TEST(DK_BigRidurTemplateTest, TheWristGuardAndTheNightmareLookFollowTheRules)
         hit.bopped = true;
         target->m_OnHitEvent.Invoke(hit);
         EXPECT_TRUE(machine->IsWobbling());
+        // However the arm turns, its screw stands upright after the frame.
+        ASSERT_FALSE(machine->m_RidurScrews.empty());
+        machine->m_Hand->SetLocalRotation(45.0f);
+        env.RunFrame(1.0 / 60.0);
+        for (const engine::SceneObject* screw : machine->m_RidurScrews) EXPECT_NEAR(screw->Rotation(), 0.0f, 1e-3f);
         engine::Destroy(made);
         env.RunFrame(1.0 / 60.0);
     }
