@@ -20,6 +20,7 @@
 #include "bosses/ridur/DKCastleBackgroundRise.hpp"
 #include "bosses/ridur/DK_BigRidurMachine.hpp"
 #include "bosses/ridur/DK_RidurScrew.hpp"
+#include "bosses/ridur/VaultRoomEvents.hpp"
 #include "bosses/ridur/ZoridOzavuv.hpp"
 #include "bosses/framework/DefeatBranchLinks.hpp"
 #include "bosses/mushroom/MushroomBoss.hpp"
@@ -107,6 +108,7 @@ void InstallLinks()
         parent = lava->GetObject().Parent();
         return true;
     };
+    Enemies::ZoridOzavuv::VaultRoomEvents::InstallLinks();
     DefeatBranchLinks::Get().drillBossOnWall = [] { return Enemies::ZoridOzavuv::ZoridOzavuv::m_IsOnWall; };
     DefeatBranchLinks::Get().drillBossIntroTurnAround = [](bool isSkippingDialogue) {
         if (Enemies::ZoridOzavuv::ZoridOzavuv* boss = Enemies::ZoridOzavuv::ZoridOzavuv::Instance) boss->IntroTurnAround(isSkippingDialogue);
@@ -188,6 +190,7 @@ void RegisterTemplates()
     PlayerJewelCollect::RegisterTemplate();
     DK_RidurScrew::RegisterTemplate();
     Enemies::ZoridOzavuv::ZoridOzavuv::RegisterTemplates();
+    Enemies::ZoridOzavuv::VaultRoomEvents::RegisterTemplates();
     DKCastleBackgroundRise::RegisterElementPart();
     // Over the level builder's picture of the same name: the cooldown room keeps its picture and
     // gains its debris and skip anchor.

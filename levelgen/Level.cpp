@@ -48,6 +48,7 @@ constexpr std::string_view kTombRoomBackground = "Tomb_room_background";
 constexpr engine::Vec3 kTombRoomBackgroundPosition{267.0f, -392.0f, 0.0f};
 constexpr std::string_view kVaultRoomBackground = "vault_room_background";
 constexpr engine::Vec3 kVaultRoomBackgroundPosition{344.0f, 0.0f, 0.0f};
+constexpr std::string_view kVaultRoomEvents = "vault room events";
 
 // Depths of the big dirt tiles; the magic set draws one step deeper.
 constexpr float kDirtDepth = 1.0f;
@@ -196,6 +197,18 @@ void Level::AddRoomObject(std::string_view name, engine::Vec3 localPosition)
     }
     if (engine::SceneObject* object = engine::Templates::TryInstantiate(*templateName, {}, &GetObject())) {
         object->SetLocalPosition(localPosition);
+    }
+}
+
+void Level::AddVaultRoomEvents()
+{
+    // Registered by the bosses' folder; a build without it keeps the vault a plain room.
+    if (!engine::Templates::Has(kVaultRoomEvents)) {
+        engine::Log::Warning("vault room: no \"" + std::string(kVaultRoomEvents) + "\" template, the room has no events");
+        return;
+    }
+    if (engine::SceneObject* object = engine::Templates::TryInstantiate(kVaultRoomEvents, {}, &GetObject())) {
+        object->SetLocalPosition(kVaultRoomBackgroundPosition);
     }
 }
 
@@ -386,7 +399,11 @@ bool Level::BuildNextStep(bool allAtOnce)
         switch (m_SpecialType) {
         case ::SpecialRoomType::POST_BOSS: AddRoomObject(kPostBossRoom, {}); break;
         case ::SpecialRoomType::TOMB_ROOM: AddRoomObject(kTombRoomBackground, kTombRoomBackgroundPosition); break;
-        case ::SpecialRoomType::VAULT: AddRoomObject(kVaultRoomBackground, kVaultRoomBackgroundPosition); break;
+        case ::SpecialRoomType::VAULT:
+            AddRoomObject(kVaultRoomBackground, kVaultRoomBackgroundPosition);
+            AddVaultRoomEvents();
+            break;
+        case ::SpecialRoomType::VAULT_ENTRANCE: AddVaultRoomEvents(); break;
         default: break;
         }
         for (const MERGED_TILE_GROUP& group : m_MergedTileGroups) {

@@ -49,6 +49,15 @@ class Reset;
 class TileGrid;
 class WallCrack;
 
+// The vault rooms' own events (the floor opening, the floor debris), owned by the bosses' folder: the
+// cutscene that opens the floor and the drill machine reach them through the level.
+class IVaultRoomEvents {
+public:
+    virtual ~IVaultRoomEvents() = default;
+    virtual void OpenFloor() = 0;
+    virtual void SpawnRandomDebris() = 0;
+};
+
 class Level : public engine::Component, public ITerrainLevel, public IMovingLevel, public IGroundLevel {
 public:
     // A chunk cell whose visible object is made later, step by step.
@@ -447,6 +456,7 @@ public:
     // What the cells of the room's chunk add up is counted again when the room is read again.
     void ClearForRebuild();
     std::vector<engine::Handle<engine::SceneObject>> m_BossRoomDestructs;
+    IVaultRoomEvents* m_VaultRoomEvents = nullptr;   // vault and vault entrance only
 
     // Dressing once the stage exists (dressing/LevelDressing.cpp): decorations the chunk does not
     // place cell by cell.
@@ -626,6 +636,7 @@ private:
     engine::Routine SlideInConveyorsCor();
     engine::Routine RemovePDirtCor();
     void AddRoomObject(std::string_view name, engine::Vec3 localPosition);
+    void AddVaultRoomEvents();
     void LogMissingTemplate(const std::string& name);
     // The Reset components of the live reset objects, in list order, after dropping the dead ones.
     std::vector<::Reset*> LiveResets();

@@ -5,15 +5,21 @@
 
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "bosses/ridur/DK_BigRidurMachine.hpp"
+#include "bosses/ridur/VaultRoomEvents.hpp"
 #include "bosses/ridur/ZoridOzavuv.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/assets/ObjectPool.hpp"
 #include "foundation/effects/motion/InverseKinematicArm.hpp"
+#include "foundation/effects/particles/WarningDebris.hpp"
+#include "foundation/sound/SoundManager.hpp"
+#include "foundation/util/Utilities.hpp"
 #include "gear/relics/thrown/MagicScrewdriver.hpp"
 #include "items/Inventory.hpp"
+#include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
 #include "story/feats/FeatsManager.hpp"
@@ -26,6 +32,23 @@ void BreakdownShake(float strength)
 {
     if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(strength, strength, 1.3f, 0.82f, 1.0f, false, true);
 }
+
+// Grit thrown up from the floor on both sides of the view's middle where the machine lands.
+constexpr int kHitFloorDebrisMin = 6;
+constexpr int kHitFloorDebrisMax = 9;
+constexpr float kHitFloorDebrisNear = 26.0f;
+constexpr float kHitFloorDebrisFar = 40.0f;
+constexpr float kHitFloorDebrisSpeedMin = 3.0f;
+constexpr float kHitFloorDebrisSpeedMax = 6.0f;
+// Blasts along the floor while the machine grinds over it.
+constexpr int kGroundBlastEvery = 27;
+constexpr int kExtraGroundBlastEvery = 13;
+constexpr float kExtraGroundBlastChance = 0.33f;
+constexpr float kGroundBlastSpreadX = 26.0f;
+constexpr float kGroundBlastSpreadY = 16.0f;
+constexpr int kGroundBlastParts = 3;
+constexpr float kGroundBlastPartSpread = 20.0f;
+constexpr float kGroundBlastPartGapSeconds = 0.04f;
 
 // Stand-ins for the cutscene player and the enchantress questline, each logged.
 bool PlayerHasFiveGems() { return false; }
@@ -57,6 +80,9 @@ void DK_BigRidur::OnScrewdriverStart(MagicScrewdriver& magicScrewdriver)
         m_ScrewSparks->PlayAnimation("spark", true);
     }
     TurnOffDamage();
+    // The guard's bop target is solid: on the falling body it would come to rest on the floor and
+    // hold the fall for good. The hero's input is locked from here, so no bop is lost.
+    if (m_BoppableCollider) m_BoppableCollider->SetActive(false);
     if (m_ZoridOzavuv) m_ZoridOzavuv->OnScrewdriverStart();
     engine::Log::Info("drill boss story: subquest destroy drill machine");
     if (FeatsManager::HasInstance()) FeatsManager::Instance().UnlockFeat(FeatsManager::FEAT_ID::RIDUR_THRILL, true);
@@ -155,7 +181,11 @@ bool DK_BigRidur::BreakdownStep()
             m_Breakdown = Breakdown::OVER_GROUND;
             m_RidurOverGroundStartTime = s;
             if (m_ZoridOzavuv) m_ZoridOzavuv->OnBigRidurHitsFloor();
+            if (VaultRoomEvents* room = VaultRoomEvents::Of(m_ZoridOzavuv ? m_ZoridOzavuv->CurrentLevel() : nullptr)) {
+                room->ShowFloorBreakEffects();
+            }
             BreakdownShake(23.0f);
+            PlayHitFloorDebris();
             HitFloorSFX();
             StartDestroyFloorSFX();
             engine::Log::Info("drill machine: hits the floor");
@@ -163,6 +193,14 @@ bool DK_BigRidur::BreakdownStep()
         return true;
     case Breakdown::OVER_GROUND:
         SpinRidurBit();
+        if (s > m_RidurOverGroundStartTime + 50 && s % 17 == 0) {
+            Level* level = m_ZoridOzavuv ? m_ZoridOzavuv->CurrentLevel() : nullptr;
+            if (level && level->m_VaultRoomEvents) level->m_VaultRoomEvents->SpawnRandomDebris();
+        }
+        if (s > m_RidurOverGroundStartTime + 50) {
+            if (s % kGroundBlastEvery == 0) DoExplosionOverGround();
+            if (s % kExtraGroundBlastEvery == 0 && engine::Random::Value() < kExtraGroundBlastChance) DoExplosionOverGround();
+        }
         if (s > m_RidurOverGroundStartTime + 250) {
             if (m_Body) m_Body->SetVelocity({0.0f, -0.5f});
             if (s % 4 == 0) DoExplosionOverRidur(m_IK, CameraController::Instance(), false);
@@ -196,6 +234,43 @@ bool DK_BigRidur::BreakdownStep()
         return true;
     }
     return false;
+}
+
+void DK_BigRidur::PlayHitFloorDebris()
+{
+    const CameraController* camera = CameraController::Instance();
+    const float middle = camera ? camera->GetFloatPosition().x : (m_Hand ? m_Hand->Position().x : 0.0f);
+    const float floor = m_ZoridOzavuv ? m_ZoridOzavuv->GroundY : m_GroundY;
+    // A look only: its draws stay off the run's generator.
+    const WarningDebris::LookOnlyScope lookOnly;
+    for (const float side : {-1.0f, 1.0f}) {
+        const int bits = Utilities::srand(kHitFloorDebrisMin, kHitFloorDebrisMax + 1);
+        for (int i = 0; i < bits; ++i) {
+            const float x = middle + side * Utilities::srand(kHitFloorDebrisNear, kHitFloorDebrisFar);
+            engine::SceneObject* bit = ObjectPool::CreateIfPooled(ZoridOzavuv::WARNING_DEBRIS, 0, engine::Vec3{x, floor, 0.0f});
+            WarningDebris* debris = bit ? bit->GetComponent<WarningDebris>() : nullptr;
+            if (!debris) continue;
+            debris->AlwaysSpawnDust = true;
+            debris->SetVel(side * Utilities::srand(kHitFloorDebrisSpeedMin, kHitFloorDebrisSpeedMax),
+                           -Utilities::srand(kHitFloorDebrisSpeedMin, kHitFloorDebrisSpeedMax));
+        }
+    }
+}
+
+void DK_BigRidur::DoExplosionOverGround()
+{
+    const float middle = m_ZoridOzavuv ? (m_ZoridOzavuv->WallLeftX + m_ZoridOzavuv->WallRightX) * 0.5f
+                                       : (m_Hand ? m_Hand->Position().x : 0.0f);
+    const engine::Vec3 at{middle + engine::Random::Range(-kGroundBlastSpreadX, kGroundBlastSpreadX),
+                          m_GroundY + engine::Random::Range(-kGroundBlastSpreadY, kGroundBlastSpreadY), 0.0f};
+    BreakdownShake(4.0f);
+    if (StageController* stage = StageController::Instance()) {
+        stage->SpawnParticles(std::string(kExplosionStandard), at, kGroundBlastParts, kGroundBlastPartSpread, kGroundBlastPartGapSeconds);
+    } else if (ObjectPool* pool = ObjectPool::Instance()) {
+        pool->Create(kExplosionStandard, 0, at);
+    }
+    SoundManager::Play("explode", 0.7f, false, 8, false, 1.0f, 128);
+    if (s_GroundBlastObserver) s_GroundBlastObserver(at);
 }
 
 } // namespace Enemies::ZoridOzavuv

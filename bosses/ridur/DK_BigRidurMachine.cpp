@@ -7,17 +7,25 @@
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/CircleCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "bosses/framework/BossParts.hpp"
+#include "enemies/framework/EnemyLinks.hpp"
+#include "enemies/threats/PersistentRidur.hpp"
+#include "foundation/util/Utilities.hpp"
 #include "engine/core/Random.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/motion/InverseKinematicArm.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "levelgen/Level.hpp"
+#include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
+#include "player/input/PlayerInput.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/tiles/DiggableTileSet.hpp"
 
@@ -28,6 +36,14 @@ namespace {
 constexpr std::string_view kMachineLoopSound = "chaser_onscreen_LOOP";
 constexpr std::string_view kMachineCloseSound = "chaser_close";
 constexpr float kMachineArmourTurn = 140.0f;   // degrees per second while closed
+// The dirt the digging head throws, 40 % of its digging steps.
+constexpr std::string_view kDigDirtParticle = "dirt particle";
+constexpr int kDigDirtVariants = 5;
+constexpr float kDigDirtMissBelow = 0.6f;
+constexpr float kDigDirtSpeedMin = 100.0f;
+constexpr float kDigDirtSpeedMax = 280.0f;
+constexpr float kDigDirtUpMin = 30.0f;
+constexpr float kDigDirtUpMax = 90.0f;
 // Every dirt kind but the magic one.
 constexpr uint32_t kMachineDigKinds = 0x1FFu & ~static_cast<uint32_t>(DiggableTileSet::MAGIC);
 
@@ -73,6 +89,44 @@ void DK_BigRidur::OnEnable()
     m_ReverseUp = false;
     m_BeenOnScreen = false;
     m_SFXLooping = false;
+    if (m_WristGuard_sr) m_WristGuard_sr->GetObject().SetActive(!EnemyLinks::Difficulty().IsOn(DifficultySettings::ID::OMEGA_SAW_GUARD));
+    if (m_BoppableCollider) m_BoppableCollider->SetActive(true);
+    StartRoutine([]() -> engine::Routine {
+        co_await engine::WaitSeconds(kIncomingDelaySeconds);
+        SoundManager::Play(kIncomingSound, 0.7f, false, 8, false, 1.0f, 128);
+    }());
+}
+
+void DK_BigRidur::BounceOnMe(const Destructible::HitData& hitData)
+{
+    if (!hitData.bopped || m_WristguardBopCount > m_MaxWristguardBops) return;
+    m_WobbleTimer = m_WobbleTime;
+    if (!m_WobbleRoutine) m_WobbleRoutine = StartRoutine(WobbleWristGuard());
+    SoundManager::Play(kBoppedSound, 0.7f, false, 8, false, 1.0f, 128);
+}
+
+engine::Routine DK_BigRidur::WobbleWristGuard()
+{
+    // A look only, by rendered frames: the system generator.
+    engine::SystemRandom& random = Utilities::SystemRandom();
+    while (m_WobbleTimer > 0.0f) {
+        if (m_WristGuard_sr) {
+            engine::Vec2 p;
+            do {
+                p = {static_cast<float>(random.NextDouble() * 2.0 - 1.0), static_cast<float>(random.NextDouble() * 2.0 - 1.0)};
+            } while (p.x * p.x + p.y * p.y > 1.0f);
+            p = p * kWobbleReach;
+            const float length = std::sqrt(p.x * p.x + p.y * p.y);
+            if (length < 0.00001f) p = {0.0f, 0.0f};
+            else if (length < 1.0f) p = p * (1.0f / length);
+            m_WristGuard_sr->GetObject().SetLocalPosition(engine::Vec3{p.x, p.y, 0.0f});
+        }
+        m_WobbleTimer -= static_cast<float>(engine::Time::DeltaTime());
+        co_await engine::NextFrame();
+    }
+    if (m_WristGuard_sr) m_WristGuard_sr->GetObject().SetLocalPosition(engine::Vec3{});
+    m_WobbleTimer = 0.0f;
+    m_WobbleRoutine = {};
 }
 
 void DK_BigRidur::OnDisable()
@@ -200,6 +254,11 @@ void DK_BigRidur::SpinArmour()
 void DK_BigRidur::OnFixedUpdate()
 {
     ++m_OwnSteps;
+    // The faster chase's nightmare look, shared with the chasing drill.
+    if (EnemyLinks::Difficulty().IsOn(DifficultySettings::ID::OMEGA_SAW_CHASE_SPEED)) {
+        PersistentRidur::ZirovemareEffects(m_JointAnimated, m_RidurBit, m_Armour, m_ZirovemareScrewOpacity, m_ZirovemareScrewLayer,
+                                           m_RidurScrew_sr, m_Hand);
+    }
     if (m_HasBeenHitByMagicScrewdriver && BreakdownStep()) return;
     if (m_IsInPhase2 && !m_HasBeenHitByMagicScrewdriver && ArrivedAtEnd()) {
         if (m_Height == -1 || m_Height == 1) {
@@ -231,6 +290,10 @@ void DK_BigRidur::OnFixedUpdate()
         TurnOffDamage();
         m_Armour->PlayAnimation("closed", true);
     }
+    const bool held = IsHeldByPlay();
+    if (held != m_WasHeld) engine::Log::Info(held ? "drill machine: holds still while the hero cannot play" : "drill machine: moves on");
+    m_WasHeld = held;
+    if (held) return;
     RootPositionUpdate();
     if (m_SweepPaused) {
         if (++m_SweepPauseCounter > m_SweepGap) m_SweepPaused = false;
@@ -244,6 +307,33 @@ void DK_BigRidur::OnFixedUpdate()
     }
     if (!m_Armour || !m_Armour->GetObject().ActiveSelf() || m_Armour->GetCurrentAnimation() != "closed") SpinRidurBit();
     else SpinArmour();
+}
+
+bool DK_BigRidur::IsHeldByPlay()
+{
+    // Without a stage (a bare world) nothing holds the machine.
+    const StageController* stage = StageController::Instance();
+    if (!stage) return false;
+    const CameraController* camera = CameraController::Instance();
+    const Player* hero = stage->m_Player;
+    const bool locked = PlayerInput::instance && PlayerInput::instance->DisabledInput();
+    if ((camera && camera->Panning()) || !hero || hero->IsDead() || locked) {
+        SpinRidurBit();
+        // A beaten boss's machine still leaves, and a broken one still breaks down.
+        if (!m_DKDefeated && !m_HasBeenHitByMagicScrewdriver) return true;
+    }
+    if (stage->m_Player2 && stage->m_Player2->IsDead()) {
+        SpinRidurBit();
+        return true;
+    }
+    return false;
+}
+
+void DK_BigRidur::OnLateUpdate()
+{
+    for (engine::SceneObject* screw : m_RidurScrews) {
+        if (screw) screw->SetRotation(0.0f);
+    }
 }
 
 void DK_BigRidur::RootPositionUpdate()
@@ -308,13 +398,33 @@ void DK_BigRidur::DigDirt(bool offScreen)
             m_Digging = shovel && shovel->Dig(at, &level->TerrainLink(), radius, true, false, kMachineDigKinds).digging;
         }
     }
-    if (m_Digging && !offScreen) DigDirtSFX();
+    if (!m_Digging) return;
+    if (!offScreen) DigDirtSFX();
+    ThrowDigDirt();
+}
+
+void DK_BigRidur::ThrowDigDirt()
+{
+    // The draws in their order: place across and up, the sign, then the 40 % chance.
+    const float r1 = engine::Random::Value();
+    const float r2 = engine::Random::Value();
+    const float r3 = engine::Random::Value();
+    if (engine::Random::Value() <= kDigDirtMissBelow || !m_Hand) return;
+    const int variant = static_cast<int>(std::floor(engine::Random::Value() * static_cast<float>(kDigDirtVariants)));
+    const float speed = engine::Random::Range(kDigDirtSpeedMin, kDigDirtSpeedMax);
+    const float side = 2.0f * std::nearbyint(engine::Random::Value()) - 1.0f;
+    const float up = engine::Random::Range(kDigDirtUpMin, kDigDirtUpMax);
+    const float r = m_RidurColliderRadius;
+    const engine::Vec3 hand = m_Hand->Position();
+    const engine::Vec3 at{hand.x + r * r1 * std::nearbyint(r2 * 2.0f - 1.0f), hand.y + (r - 20.0f) * r3 + 20.0f, hand.z};
+    engine::SceneObject* dirt = ObjectPool::CreateIfPooled(kDigDirtParticle, std::min(variant, kDigDirtVariants - 1), at);
+    if (engine::Rigidbody* body = dirt ? dirt->GetComponent<engine::Rigidbody>() : nullptr) body->SetVelocity({speed * side, up});
+    if (s_DigDirtObserver) s_DigDirtObserver(at, {speed * side, up});
 }
 
 namespace {
 
-engine::SpriteRenderer& MachinePicture(engine::SceneObject& object, const char* name, int w, int h, engine::PlaceholderShape shape,
-                                engine::Color color)
+engine::SpritePtr MachineSprite(const char* name, int w, int h, engine::PlaceholderShape shape, engine::Color color)
 {
     engine::PlaceholderDesc art;
     art.width = w;
@@ -322,15 +432,37 @@ engine::SpriteRenderer& MachinePicture(engine::SceneObject& object, const char* 
     art.shape = shape;
     art.hasColor = true;
     art.color = color;
+    return engine::SpriteLibrary::Get(name, art);
+}
+
+engine::SpriteRenderer& MachinePicture(engine::SceneObject& object, const char* name, int w, int h, engine::PlaceholderShape shape,
+                                engine::Color color)
+{
     engine::SpriteRenderer& sprite = object.AddComponent<engine::SpriteRenderer>();
-    sprite.SetSprite(engine::SpriteLibrary::Get(name, art));
+    sprite.SetSprite(MachineSprite(name, w, h, shape, color));
     sprite.SetSortingLayerName("Effects");
     return sprite;
 }
 
+// Still looping clips of one picture each, for the parts whose look is switched by clip name.
+Animated& MachineClips(engine::SceneObject& object, std::initializer_list<std::pair<const char*, engine::SpritePtr>> clips)
+{
+    Animated& anim = object.AddComponent<Animated>();
+    for (const auto& [name, sprite] : clips) {
+        Animated::ANIMATION clip;
+        clip.name = name;
+        clip.loop = true;
+        clip.sprites.assign(4, sprite);
+        anim.AddAnimation(std::move(clip));
+    }
+    return anim;
+}
+
+} // namespace
+
 // The machine: root (the anchor and shoulder), elbow, hand with the bit and the armour, and the
 // arm target; the values come from data/templates/DK_BigRidur.json.
-void BuildDrillMachine(engine::SceneObject& root, const engine::Value& v)
+void DK_BigRidur::BuildTemplate(engine::SceneObject& root, const engine::Value& v)
 {
     DK_BigRidur& machine = root.AddComponent<DK_BigRidur>();
     machine.m_RidurColliderRadius = v["radius"].AsFloat(54.0f);
@@ -340,12 +472,19 @@ void BuildDrillMachine(engine::SceneObject& root, const engine::Value& v)
     const float lower = v["lowerArm"].AsFloat(150.0f);
     engine::SceneObject& elbow = root.CreateChild("elbow");
     elbow.SetLocalPosition(engine::Vec3{upper, 0.0f, 0.0f});
-    MachinePicture(elbow, "dk big ridur joint", 40, 40, engine::PlaceholderShape::ROUND, engine::Color{0.45f, 0.42f, 0.5f, 1.0f});
+    engine::SpriteRenderer& joint =
+        MachinePicture(elbow, "dk big ridur joint", 40, 40, engine::PlaceholderShape::ROUND, engine::Color{0.45f, 0.42f, 0.5f, 1.0f});
+    machine.m_JointAnimated = &MachineClips(elbow, {{"idle", joint.GetSprite()}});
+    machine.m_JointAnimated->PlayAnimation("idle", true);
     engine::SceneObject& hand = elbow.CreateChild("hand");
     hand.SetLocalPosition(engine::Vec3{lower, 0.0f, 0.0f});
     engine::SceneObject& bit = hand.CreateChild("bit");
     const int size = static_cast<int>(machine.m_RidurColliderRadius * 2.0f);
-    MachinePicture(bit, "dk big ridur bit", size, size, engine::PlaceholderShape::COG, engine::Color{0.75f, 0.78f, 0.82f, 1.0f});
+    engine::SpriteRenderer& bitLook =
+        MachinePicture(bit, "dk big ridur bit", size, size, engine::PlaceholderShape::COG, engine::Color{0.75f, 0.78f, 0.82f, 1.0f});
+    const engine::SpritePtr nightmareBit = MachineSprite("dk big ridur bit zirovemare", size, size, engine::PlaceholderShape::COG,
+                                                         engine::Color{0.55f, 0.2f, 0.6f, 1.0f});
+    MachineClips(bit, {{"normal", bitLook.GetSprite()}, {"zirovemare", nightmareBit}}).PlayAnimation("normal", true);
     engine::SceneObject& armour = hand.CreateChild("armour");
     armour.AddComponent<engine::SpriteRenderer>().SetSortingLayerName("Effects");
     Animated& shell = armour.AddComponent<Animated>();
@@ -365,9 +504,30 @@ void BuildDrillMachine(engine::SceneObject& root, const engine::Value& v)
     circle.SetRadius(machine.m_RidurColliderRadius);
     circle.SetTrigger(true);
     damage.SetActive(false);
+    // The wrist guard just behind the drill head; the hero's bops on it make it wobble.
+    engine::SceneObject& guard = hand.CreateChild("wrist guard");
+    guard.SetLocalPosition(engine::Vec3{-62.0f, 0.0f, 0.0f});
+    engine::SceneObject& guardLook = guard.CreateChild("wrist guard look");
+    machine.m_WristGuard_sr = &MachinePicture(guardLook, "dk big ridur wrist guard", 14, 56, engine::PlaceholderShape::BOX,
+                                              engine::Color{0.55f, 0.5f, 0.45f, 1.0f});
+    engine::SceneObject& boppable = guard.CreateChild("wrist guard hittable");
+    boppable.SetTag(std::string(Vazovi::DESTRUCTIBLE_TAG));
+    boppable.AddComponent<engine::BoxCollider>().SetSize({12.0f, 48.0f});
+    Destructible& bopTarget = boppable.AddComponent<Destructible>();
+    bopTarget.m_Boppable = true;
+    bopTarget.m_OnHitEvent.Add([&machine](const Destructible::HitData& hit) { machine.BounceOnMe(hit); });
+    machine.m_BoppableCollider = &boppable;
     // The screw sits on the wrist, just behind the drill head: low enough to be in view in the sweeps.
     engine::SceneObject& screw = hand.CreateChild("screwdriver target");
     screw.SetLocalPosition(engine::Vec3{-40.0f, 0.0f, 0.0f});
+    machine.m_RidurScrew_sr =
+        &MachinePicture(screw, "dk big ridur screw", 12, 12, engine::PlaceholderShape::ROUND, engine::Color{0.7f, 0.68f, 0.6f, 1.0f});
+    machine.m_RidurScrews.push_back(&screw);
+    engine::SceneObject& nightmareScrew = screw.CreateChild("zirovemare");
+    MachinePicture(nightmareScrew, "dk big ridur screw zirovemare", 12, 12, engine::PlaceholderShape::ROUND,
+                   engine::Color{0.6f, 0.2f, 0.7f, 1.0f});
+    nightmareScrew.SetActive(false);
+    machine.m_ZirovemareScrewLayer = &nightmareScrew;
     engine::SceneObject& sparks = screw.CreateChild("screw sparks");
     sparks.AddComponent<engine::SpriteRenderer>().SetSortingLayerName("Effects");
     Animated& spark = sparks.AddComponent<Animated>();
@@ -398,8 +558,6 @@ void BuildDrillMachine(engine::SceneObject& root, const engine::Value& v)
     machine.m_MagicScrewDriverTargetPosition = &screw;
 }
 
-} // namespace
-
-void DK_BigRidur::RegisterTemplates() { engine::Templates::Register(std::string(kTemplate), BuildDrillMachine); }
+void DK_BigRidur::RegisterTemplates() { engine::Templates::Register(std::string(kTemplate), BuildTemplate); }
 
 } // namespace Enemies::ZoridOzavuv

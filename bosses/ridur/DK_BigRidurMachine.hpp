@@ -5,9 +5,12 @@
 // view, spins its bit, and retreats and removes itself when the boss is beaten. The shared effects
 // and sounds of the drill machines are the statics it derives from.
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/core/Routine.hpp"
+#include "enemies/framework/Destructible.hpp"
 #include "enemies/threats/DK_BigRidur.hpp"
 
 class Animated;
@@ -15,6 +18,7 @@ class InverseKinematicArm;
 class MagicScrewdriver;
 namespace engine {
 class Rigidbody;
+class SpriteRenderer;
 }
 
 namespace Enemies::ZoridOzavuv {
@@ -39,6 +43,16 @@ public:
     engine::SceneObject* m_RidurCollider = nullptr;
     float m_RidurColliderRadius = 54.0f;
     engine::SceneObject* m_MagicScrewDriverTargetPosition = nullptr;
+    // Parts kept upright whatever the arm's turn, each rendered frame after all have moved.
+    std::vector<engine::SceneObject*> m_RidurScrews;
+    // The elbow's clips ("idle" in play) and the screw's picture with its nightmare overlay.
+    Animated* m_JointAnimated = nullptr;
+    engine::SpriteRenderer* m_RidurScrew_sr = nullptr;
+    engine::SceneObject* m_ZirovemareScrewLayer = nullptr;
+    float m_ZirovemareScrewOpacity = 0.0f;
+    // The wrist guard's picture (it wobbles about its holder when bopped) and its bop target.
+    engine::SpriteRenderer* m_WristGuard_sr = nullptr;
+    engine::SceneObject* m_BoppableCollider = nullptr;
 
     ZoridOzavuv* m_ZoridOzavuv = nullptr;
     engine::Vec2 m_Phase0Target{};
@@ -65,6 +79,15 @@ public:
     bool m_DKDefeated = false;
     bool m_HasBeenHitByMagicScrewdriver = false;
     bool m_BeingHitByMagicScrewdriver = false;
+    // Bops never break this guard: the count stays at 0.
+    int m_WristguardBopCount = 0;
+    int m_MaxWristguardBops = 6;
+    float m_WobbleTime = 0.16f;   // seconds
+    float m_WobbleTimer = 0.0f;
+    static constexpr std::string_view kIncomingSound = "chaser_incoming";
+    static constexpr std::string_view kBoppedSound = "enemy_bopped";
+    static constexpr float kIncomingDelaySeconds = 1.5f;
+    static constexpr float kWobbleReach = 1.8f;
 
     ~DK_BigRidur() override;
 
@@ -88,8 +111,13 @@ public:
     void SpinRidurBit();
     void PlayRidurLoop();
     void StopRidurLoop();
-    // Where the tests see the dig circle (the shovel otherwise).
+    // Bound to the wrist guard's bop target: a bop wobbles the guard for m_WobbleTime (a bop during
+    // a wobble only refreshes its time).
+    void BounceOnMe(const Destructible::HitData& hitData);
+    bool IsWobbling() const { return static_cast<bool>(m_WobbleRoutine); }
+    // Where the tests see the dig circle (the shovel otherwise) and the dirt it throws.
     static inline bool (*s_DigObserver)(engine::Vec2 at, float radius) = nullptr;
+    static inline void (*s_DigDirtObserver)(engine::Vec3 at, engine::Vec2 velocity) = nullptr;
 
     // --- the breakdown, once the magic screwdriver has reached the screw ---
     static constexpr int kSparkCycles = 7;            // the seventh spark ends the turning
@@ -109,6 +137,12 @@ public:
     float m_GroundY = 0.0f;
     float m_CeilingY = 0.0f;
     void OnScrewdriverStart(MagicScrewdriver& magicScrewdriver);
+    // Grit thrown up on both sides of the view's middle as the machine lands (6 to 9 a side).
+    void PlayHitFloorDebris();
+    // A blast on the floor about the room's middle: a light shake, three explosions, a bang.
+    void DoExplosionOverGround();
+    // Where the tests see the floor blasts.
+    static inline void (*s_GroundBlastObserver)(engine::Vec3 at) = nullptr;
     void OnSparkStart();
     void OnScrewdriverStop();
     void StartGoingHaywire();
@@ -117,6 +151,8 @@ public:
     int Step() const;
 
     static void RegisterTemplates();
+    // The template's content: the machine, its arm, head, wrist guard and screw on root.
+    static void BuildTemplate(engine::SceneObject& root, const engine::Value& values);
 
 protected:
     void OnAwake() override;
@@ -124,17 +160,26 @@ protected:
     void OnDisable() override;
     void OnDestroy() override;
     void OnFixedUpdate() override;
+    void OnLateUpdate() override;
 
 private:
+    // A panning camera, a missing or dead hero, or locked input: the bit turns and the step ends
+    // there (unless the boss is beaten or the screwdriver has hit); a dead second hero always ends it.
+    bool IsHeldByPlay();
     void RootPositionUpdate();
     void RidurPositionUpdate();
     void DigDirt(bool offScreen);
+    // While digging: a dirt particle thrown from the upper part of the head, 40 % of the steps.
+    void ThrowDigDirt();
     void SpinArmour();
     // The breakdown's share of a step; true when the rest of the machine's step is skipped.
     bool BreakdownStep();
     bool m_Registered = false;
     Breakdown m_Breakdown = Breakdown::NONE;
     int m_OwnSteps = 0;
+    bool m_WasHeld = false;
+    engine::RoutineHandle m_WobbleRoutine{};
+    engine::Routine WobbleWristGuard();
 };
 
 } // namespace Enemies::ZoridOzavuv

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "bosses/framework/BossRoomColliderControl.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "bosses/ridur/DK_BigRidurMachine.hpp"
 #include "bosses/ridur/states/ZoridOzavuvBigRidur.hpp"
@@ -529,6 +530,15 @@ void ZoridOzavuv::SetDirtSpeedAfter(float delaySeconds, int speed)
     }(this, delaySeconds, speed));
 }
 
+void ZoridOzavuv::RemoveSpikesInDirt()
+{
+    Level* level = CurrentLevel();
+    if (!level) return;
+    for (BossRoomColliderControl* control : level->GetObject().GetComponentsInChildren<BossRoomColliderControl>()) {
+        control->SwitchOffColliders();
+    }
+}
+
 int ZoridOzavuv::StageStep() const
 {
     StageController* stage = StageController::Instance();
@@ -667,6 +677,7 @@ void ZoridOzavuv::IntroTurnAround(bool isSkippingDialogue)
 void ZoridOzavuv::OnDie(Enemy::DeathData* data)
 {
     if (Level* level = CurrentLevel()) ConveyorWallRoll::ToggleConveyorsInLevel(*level, false);
+    RemoveSpikesInDirt();
     if (_phase2TintInstance) FadeTint(false, false);
     if (DK_BigRidur* machine = DK_BigRidur::Instance) {
         machine->TurnOffDamage();

@@ -219,6 +219,8 @@ public:
     engine::RoutineHandle setDirtSpeedAfterCorInstance{};
     // The stage's step counter (0 without a stage).
     int StageStep() const;
+    // The room's spiked dirt stops hurting: every boss-room collider control in the level switches off.
+    void RemoveSpikesInDirt();
     void TrembleScreen(bool tremble, float frames);
     ZoridOzavuvRules::PatternPair Patterns() const { return {_patternOne, _patternTwo}; }
 

@@ -128,6 +128,7 @@ void ZoridOzavuv::OnBigRidurStartsGoingHaywire()
 void ZoridOzavuv::OnBigRidurHitsFloor()
 {
     TrembleScreen(true, 60.0f);
+    RemoveSpikesInDirt();
     DestroyAllDirt(false);
 }
 

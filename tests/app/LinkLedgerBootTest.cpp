@@ -64,9 +64,6 @@ const std::set<std::string_view> kStillOpen = {
     "InfoBubbleLinks.campfireTunnelCentreX",
     // bosses, "The scrap boss ...".
     "FollowLinks.scrapBossHidesFollowItems",
-    // bosses, "The drill boss's ...": the conveyor's columns.
-    "ConveyorSlideInLinks.shakeColumns",
-    "ConveyorSlideInLinks.breakColumns",
     // bosses, "Enemy body shapes, ...".
     "GenieLinks.teleportToLamp",
     // bosses, the endings' asks: "Enemy body shapes, the genie boss core, ...", "The enchantress fight: ..." and "The

@@ -133,6 +133,8 @@ def boss_room(name, theme):
         return tinker_room(name, theme)
     if theme == "hive":
         return hive_boss_room(name, theme)
+    if theme == "dk_castle":
+        return vault_room(name, theme)
     if theme != "mushroom_mines":
         return closing_room(name, [], theme=theme, arena=True)
     room = closing_room(name, ["Bossman"], theme=theme, arena=True)
@@ -146,6 +148,27 @@ def boss_room(name, theme):
         room.put("g", x, 0, "Invisible_solid_wall")
     for x in (SIDE_WALL - 1, room.w - SIDE_WALL):
         room.put("g", x, floor - 4, "Editor_screw_invisible")
+    return room
+
+
+def vault_room(name, theme):
+    # The drill boss's vault: a conveyor roller in each side wall at the dirt under the hall, the
+    # left one feeding the belt, the right one taking its blocks back; they slide in when the boss
+    # calls the dirt.
+    # A column stands by each wall with its mask over it and its loose bits; they break as the
+    # conveyors slide in. The floor-break marks are where the giant drill comes down.
+    room = closing_room(name, [], theme=theme, arena=True)
+    floor = room.h - 8
+    room.put("g", SIDE_WALL - 1, floor + 1, "Conveyor_roller_left_top")
+    room.put("g", room.w - SIDE_WALL, floor + 1, "Conveyor_roller_end")
+    for x, inward in ((SIDE_WALL + 1, 1), (room.w - SIDE_WALL - 2, -1)):
+        room.put("g", x, floor, "Vault_column")
+        room.put("g", x, floor - 1, "Vault_column_mask")
+        room.put("g", x, floor - 4, "Vault_debris")
+        room.put("g", x + inward, floor - 2, "Vault_debris")
+    for x in (OPENING_X + 6, OPENING_X + WIDE - 7):
+        room.put("g", x, floor, "Vault_floor_break")
+    room.put("g", room.w // 2, floor + 1, "Vault_floor_piece")   # where the floor debris flies from
     return room
 
 

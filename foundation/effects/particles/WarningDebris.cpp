@@ -6,6 +6,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/motion/SimpleFallMovement.hpp"
 #include "foundation/links/StageLink.hpp"
+#include "foundation/util/Utilities.hpp"
 
 namespace {
 
@@ -18,21 +19,38 @@ constexpr float kDustChanceAbove = 0.6f;
 
 } // namespace
 
+int WarningDebris::DrawInt(int minInclusive, int maxExclusive) const
+{
+    return m_LookOnly ? Utilities::srand(minInclusive, maxExclusive) : engine::Random::Range(minInclusive, maxExclusive);
+}
+
+float WarningDebris::DrawFloat(float minInclusive, float maxInclusive) const
+{
+    return m_LookOnly ? Utilities::srand(minInclusive, maxInclusive) : engine::Random::Range(minInclusive, maxInclusive);
+}
+
+float WarningDebris::DrawValue() const
+{
+    return m_LookOnly ? Utilities::srand(0.0f, 1.0f) : engine::Random::Value();
+}
+
 void WarningDebris::OnEnable()
 {
+    m_LookOnly = s_LookOnlyScopes > 0;
     if (m_Display && !m_Sprites.empty()) {
-        m_Display->SetSprite(m_Sprites[engine::Random::Range(0, static_cast<int>(m_Sprites.size()))]);
+        m_Display->SetSprite(m_Sprites[DrawInt(0, static_cast<int>(m_Sprites.size()))]);
     }
     m_SpawnCounter = 0;
     m_TotalSpawned = 0;
     const engine::Vec3 s = GetObject().LocalScale();
-    GetObject().SetLocalScale(engine::Vec3{engine::Random::Range(0, 2) == 0 ? 1.0f : -1.0f, s.y, s.z});
+    GetObject().SetLocalScale(engine::Vec3{DrawInt(0, 2) == 0 ? 1.0f : -1.0f, s.y, s.z});
     m_Vel.y = m_FallRate;
 }
 
 void WarningDebris::OnDisable()
 {
     AlwaysSpawnDust = false;
+    m_LookOnly = false;
     m_FallRate = m_DefaultFallRate;
 }
 
@@ -66,15 +84,15 @@ bool WarningDebris::DustMayCome() const
     const bool levelAllows = !level || !level->IsBossLevel() || room == ILevelLink::kVaultRoom || tower;
     if (!levelAllows && !AlwaysSpawnDust) return false;
     if (m_SpawnCounter < m_TotalSpawned * (tower ? kDustGapPerPuffTower : kDustGapPerPuff)) return false;
-    return engine::Random::Value() > kDustChanceAbove;
+    return DrawValue() > kDustChanceAbove;
 }
 
 void WarningDebris::SpawnDust()
 {
     m_SpawnCounter = 0;
     ++m_TotalSpawned;
-    const float dx = engine::Random::Range(-m_SpawnRadius, m_SpawnRadius);
-    const float dy = -m_SpawnRadius * engine::Random::Value();
+    const float dx = DrawFloat(-m_SpawnRadius, m_SpawnRadius);
+    const float dy = -m_SpawnRadius * DrawValue();
     ObjectPool* pool = ObjectPool::Instance();
     if (!pool) return;
     engine::SceneObject* dust = pool->Create(kWarningDust, 0, GetObject().Position() + engine::Vec3{dx, dy, 0.0f});

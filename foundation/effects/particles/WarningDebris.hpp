@@ -25,6 +25,17 @@ public:
     // Shed dust anywhere on screen, boss rooms included.
     bool AlwaysSpawnDust = false;
 
+    // Bits enabled while one of these lives are a look only: their flip and dust draw on the system
+    // generator. Bits made from a rendered frame need it, since their number is not the run's.
+    class LookOnlyScope {
+    public:
+        LookOnlyScope() { ++s_LookOnlyScopes; }
+        ~LookOnlyScope() { --s_LookOnlyScopes; }
+        LookOnlyScope(const LookOnlyScope&) = delete;
+        LookOnlyScope& operator=(const LookOnlyScope&) = delete;
+    };
+    bool IsLookOnly() const { return m_LookOnly; }
+
     engine::SpriteRenderer* m_Display = nullptr;
     std::vector<engine::SpritePtr> m_Sprites;
     float m_FallRate = 3.0f;
@@ -44,4 +55,10 @@ protected:
 private:
     bool DustMayCome() const;
     void SpawnDust();
+    int DrawInt(int minInclusive, int maxExclusive) const;
+    float DrawFloat(float minInclusive, float maxInclusive) const;
+    float DrawValue() const;
+
+    static inline int s_LookOnlyScopes = 0;
+    bool m_LookOnly = false;
 };

@@ -3,6 +3,8 @@
 // once the boss is beaten; and the control state's warning-debris pace and its one opening.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,14 +12,23 @@
 #include "bosses/ridur/ZoridOzavuv.hpp"
 #include "bosses/ridur/ZoridOzavuvRules.hpp"
 #include "bosses/ridur/states/ZoridOzavuvBigRidur.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "enemies/framework/Enemy.hpp"
+#include "enemies/framework/EnemyLinks.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/effects/particles/WarningDebris.hpp"
 #include "gear/relics/thrown/MagicScrewdriver.hpp"
+#include "player/hero/Player.hpp"
+#include "player/input/PlayerInput.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
+#include "stage/StageController.hpp"
+#include "tests/foundation/assets/PoolTestSupport.hpp"
 
 namespace {
 
@@ -70,7 +81,11 @@ protected:
         StepFixed();
         DK_BigRidur::s_DigObserver = nullptr;
     }
-    void TearDown() override { DK_BigRidur::s_DigObserver = nullptr; }
+    void TearDown() override
+    {
+        DK_BigRidur::s_DigObserver = nullptr;
+        DK_BigRidur::s_DigDirtObserver = nullptr;
+    }
     // The view centred on the point (the controller is not steered in these tests).
     void Look(Vec2 at)
     {
@@ -180,6 +195,53 @@ TEST_F(DK_BigRidurMachineTest, ArmourOpensInViewHurtsFromFrame33AndClosesOutOfVi
     EXPECT_TRUE(machine->m_SweepPaused);
 }
 
+// While its last dig found dirt the head throws dirt from its upper part on about 40 % of the
+// steps, sideways at 100 to 280 and up at 30 to 90; a dig that finds none stops it.
+TEST_F(DK_BigRidurMachineTest, ADiggingHeadThrowsDirtFromItsUpperPart)
+{
+    machine->m_Phase0Target = {0.0f, 100.0f};
+    machine->SetTarget(false);
+    machine->m_IsInPhase2 = true;
+    static bool s_FindsDirt = true;
+    static std::vector<std::pair<Vec3, Vec2>> s_Thrown;   // from the head, and the velocity
+    static const engine::SceneObject* s_Head = nullptr;
+    s_FindsDirt = true;
+    s_Thrown.clear();
+    s_Head = machine->m_Hand;
+    DK_BigRidur::s_DigObserver = [](Vec2, float) { return s_FindsDirt; };
+    DK_BigRidur::s_DigDirtObserver = [](Vec3 at, Vec2 velocity) { s_Thrown.emplace_back(at - s_Head->Position(), velocity); };
+    Look({0.0f, 100.0f});
+    Step();
+    armour->SetCurrentFrame(33);
+    Step();
+    ASSERT_TRUE(damage->ActiveSelf());
+    machine->m_SweepPaused = false;
+    machine->m_SweepGap = 100000;   // the head stays put: each sweep ends in a long pause
+    int digging = 0;
+    for (int i = 0; i < 500; ++i) {
+        Step();
+        digging += machine->m_Digging;
+    }
+    ASSERT_GT(digging, 400);
+    const float share = static_cast<float>(s_Thrown.size()) / static_cast<float>(digging);
+    EXPECT_NEAR(share, 0.4f, 0.08f);
+    for (const auto& [off, v] : s_Thrown) {
+        EXPECT_LE(std::abs(off.x), 54.0f + 1e-3f);
+        EXPECT_GE(off.y, 20.0f - 1e-3f);
+        EXPECT_LE(off.y, 54.0f + 1e-3f);
+        EXPECT_GE(std::abs(v.x), 100.0f);
+        EXPECT_LE(std::abs(v.x), 280.0f);
+        EXPECT_GE(v.y, 30.0f);
+        EXPECT_LE(v.y, 90.0f);
+    }
+    s_FindsDirt = false;
+    Step(10);   // the next dig finds nothing
+    const size_t thrown = s_Thrown.size();
+    Step(30);
+    EXPECT_EQ(s_Thrown.size(), thrown);
+    DK_BigRidur::s_DigDirtObserver = nullptr;
+}
+
 TEST_F(DK_BigRidurMachineTest, RetreatsAndRemovesItselfOnceTheBossIsBeaten)
 {
     Look({0.0f, 300.0f});
@@ -196,6 +258,173 @@ TEST_F(DK_BigRidurMachineTest, RetreatsAndRemovesItselfOnceTheBossIsBeaten)
     EXPECT_EQ(DK_BigRidur::Instance, nullptr);
 }
 
+// A panning camera, a missing or dead hero or locked input hold the machine where it is, its bit
+// turning; a beaten boss's machine still leaves then, but a dead second hero holds it.
+TEST_F(DK_BigRidurMachineTest, PlayHoldsTheMachineButNotTheRetreatOfABeatenBoss)
+{
+    Look({208.0f, 133.0f});
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    auto makeHero = [&](const char* name) -> Player& {
+        engine::SceneObject& object = world.CreateObject(name);
+        object.SetActive(false);
+        return object.AddComponent<Player>();
+    };
+    Player& hero = makeHero("Hero");
+    Player& second = makeHero("Hero 2");
+    PlayerInput& input = world.CreateObject("PlayerInput").AddComponent<PlayerInput>();
+    ASSERT_EQ(PlayerInput::instance, &input);
+    engine::SceneObject& bit = world.CreateObject("bit", machine->m_Hand);
+    machine->m_RidurBit = &bit;
+    machine->m_Phase0Target = {0.0f, 100.0f};
+    machine->SetTarget(false);
+    StepFixed();
+
+    struct Case {
+        const char* what;
+        bool noHero, heroDead, locked, panning, secondDead, beaten;
+        bool moves;
+    } const kCases[] = {
+        {"hero alive, input free", false, false, false, false, false, false, true},
+        {"no hero", true, false, false, false, false, false, false},
+        {"hero dead", false, true, false, false, false, false, false},
+        {"input locked", false, false, true, false, false, false, false},
+        {"camera panning", false, false, false, true, false, false, false},
+        {"second hero dead", false, false, false, false, true, false, false},
+        {"input locked, boss beaten", false, false, true, false, false, true, true},
+        {"second hero dead, boss beaten", false, false, false, false, true, true, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        stage.m_Player = c.noHero ? nullptr : &hero;
+        stage.m_Player2 = &second;
+        hero.m_WillDie = c.heroDead;
+        second.m_WillDie = c.secondDead;
+        if (c.locked) input.DisableInput("drill test");
+        camera->SetEnabled(!c.panning);   // a live controller ends a pan it did not start
+        camera->m_Panning = c.panning;
+        machine->m_DKDefeated = c.beaten;
+        machine->m_SweepPaused = false;
+        machine->SetTarget(Vec2{400.0f, 100.0f});
+        const Vec3 before = machine->m_TargetIK->Position();
+        const float turned = bit.LocalRotation();
+        Step(10);
+        EXPECT_EQ((machine->m_TargetIK->Position() - before).Length() > 0.1f, c.moves);
+        // Held, the bit turns; free, the closed armour turns instead.
+        const bool held = c.noHero || c.heroDead || c.locked || c.panning || c.secondDead;
+        EXPECT_EQ(bit.LocalRotation() != turned, held);
+        input.EnableInput("drill test");
+        camera->m_Panning = false;
+        camera->SetEnabled(true);
+    }
+    ASSERT_EQ(DK_BigRidur::Instance, machine);
+    stage.m_Player = nullptr;
+    stage.m_Player2 = nullptr;
+}
+
+// A bop wobbles the wrist guard for 0.16 s of rendered frames, 1 to 1.8 units about its place; a bop
+// during the wobble only refreshes its time; only bops count. The wobble is a look: none of the
+// run's draws.
+TEST_F(DK_BigRidurMachineTest, ABopWobblesTheWristGuardForItsTimeAndABopDuringItRefreshesIt)
+{
+    engine::SceneObject& guard = world.CreateObject("wrist guard look", machine->m_Hand);
+    machine->m_WristGuard_sr = &guard.AddComponent<engine::SpriteRenderer>();
+    Destructible::HitData hit;
+    machine->BounceOnMe(hit);
+    EXPECT_FALSE(machine->IsWobbling()) << "a plain hit is no bop";
+    hit.bopped = true;
+    machine->m_WristguardBopCount = 7;
+    machine->BounceOnMe(hit);
+    EXPECT_FALSE(machine->IsWobbling()) << "past the bop limit";
+    machine->m_WristguardBopCount = 0;
+
+    engine::RandomDrawRecorder draws;
+    machine->BounceOnMe(hit);
+    EXPECT_TRUE(machine->IsWobbling());
+    // Its first wobble comes with the bop itself.
+    EXPECT_GT(machine->m_WobbleTimer, 0.1f);
+    EXPECT_LE(machine->m_WobbleTimer, 0.16f);
+    double seconds = 0.0;
+    auto frame = [&] {
+        RunFrame(0.02);
+        seconds += 0.02;
+    };
+    for (int i = 0; i < 5; ++i) {
+        frame();
+        const float off = guard.LocalPosition().Length();
+        EXPECT_GE(off, 1.0f - 1e-4f);
+        EXPECT_LE(off, 1.8f + 1e-4f);
+    }
+    machine->BounceOnMe(hit);   // 0.1 s in: the time starts again
+    EXPECT_FLOAT_EQ(machine->m_WobbleTimer, 0.16f);
+    while (machine->IsWobbling() && seconds < 1.0) frame();
+    EXPECT_NEAR(seconds, 0.1 + 0.16, 0.045) << "0.16 s after the second bop, give or take the closing frames";
+    EXPECT_EQ(guard.LocalPosition(), Vec3{});
+    EXPECT_FLOAT_EQ(machine->m_WobbleTimer, 0.0f);
+    EXPECT_EQ(draws.Count(), 0);
+}
+
+// The machine's template: its wrist guard's bop target reaches the machine's bop; the guard is
+// left off under the no-guard rule, the faster chase gives the bit its nightmare look, and the
+// screw stays upright.
+class DrillTestDifficulty : public IEnemyDifficulty {
+public:
+    std::vector<DifficultySettings::ID> on;
+    bool IsOn(DifficultySettings::ID id) const override { return std::find(on.begin(), on.end(), id) != on.end(); }
+};
+
+TEST(DK_BigRidurTemplateTest, TheWristGuardAndTheNightmareLookFollowTheRules)
+{
+    using ID = DifficultySettings::ID;
+    struct Case {
+        const char* what;
+        std::vector<ID> rules;
+        bool guardShown;
+        const char* bitLook;
+    } const kCases[] = {
+        {"plain", {}, true, "normal"},
+        {"faster chase", {ID::OMEGA_SAW_CHASE_SPEED}, true, "zirovemare"},
+        {"no guard", {ID::OMEGA_SAW_GUARD}, false, "normal"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        engine::test::HeadlessWorld env;
+        DrillTestDifficulty rules;
+        rules.on = c.rules;
+        EnemyLinks::SetDifficulty(&rules);
+        struct PutBack {
+            ~PutBack() { EnemyLinks::SetDifficulty(nullptr); }
+        } const putBack;
+        // Built on an object of its own: the control state's tests need the template unregistered.
+        engine::SceneObject* made = &env.GetWorld().CreateObject("DK_BigRidur");
+        made->SetActive(false);
+        DK_BigRidur::BuildTemplate(*made, engine::Value{});
+        made->SetActive(true);
+        DK_BigRidur* machine = made->GetComponent<DK_BigRidur>();
+        ASSERT_NE(machine, nullptr);
+        ASSERT_NE(machine->m_BoppableCollider, nullptr);
+        ASSERT_NE(machine->m_WristGuard_sr, nullptr);
+        env.RunFrame(1.0 / 60.0);
+        env.StepFixed(2);
+        EXPECT_EQ(machine->m_WristGuard_sr->GetObject().ActiveSelf(), c.guardShown);
+        EXPECT_EQ(machine->m_RidurBit->GetComponent<Animated>()->GetCurrentAnimation(), c.bitLook);
+        EXPECT_TRUE(machine->m_BoppableCollider->ActiveSelf());
+        Destructible* target = machine->m_BoppableCollider->GetComponent<Destructible>();
+        ASSERT_NE(target, nullptr);
+        EXPECT_TRUE(target->m_Boppable);
+        Destructible::HitData hit;
+        hit.bopped = true;
+        target->m_OnHitEvent.Invoke(hit);
+        EXPECT_TRUE(machine->IsWobbling());
+        // However the arm turns, its screw stands upright after the frame.
+        ASSERT_FALSE(machine->m_RidurScrews.empty());
+        machine->m_Hand->SetLocalRotation(45.0f);
+        env.RunFrame(1.0 / 60.0);
+        for (const engine::SceneObject* screw : machine->m_RidurScrews) EXPECT_NEAR(screw->Rotation(), 0.0f, 1e-3f);
+        engine::Destroy(made);
+        env.RunFrame(1.0 / 60.0);
+    }
+}
+
 TEST_F(DK_BigRidurMachineTest, TheSeventhSparkSendsTheScrewdriverBackAndTheMachineGrinds300StepsOverTheFloor)
 {
     Look({208.0f, 133.0f});
@@ -209,10 +438,13 @@ TEST_F(DK_BigRidurMachineTest, TheSeventhSparkSendsTheScrewdriverBackAndTheMachi
     sparks.AddAnimation(std::move(clip));
     machine->m_ScrewSparks = &sparks;
     damage->SetActive(true);
+    engine::SceneObject& bopTarget = world.CreateObject("wrist guard hittable", machine->m_Hand);
+    machine->m_BoppableCollider = &bopTarget;
     MagicScrewdriver& screwdriver = world.CreateObject("screwdriver").AddComponent<MagicScrewdriver>();
     machine->OnScrewdriverStart(screwdriver);
     EXPECT_TRUE(machine->m_HasBeenHitByMagicScrewdriver);
     EXPECT_FALSE(damage->ActiveSelf());   // the drill stops hurting at once
+    EXPECT_FALSE(bopTarget.ActiveSelf()) << "the solid bop target would rest on the floor and hold the fall";
     for (int spark = 1; spark < DK_BigRidur::kSparkCycles; ++spark) {
         machine->OnSparkStart();
         EXPECT_EQ(machine->Phase(), DK_BigRidur::Breakdown::TURNING) << spark;
@@ -233,14 +465,47 @@ TEST_F(DK_BigRidurMachineTest, TheSeventhSparkSendsTheScrewdriverBackAndTheMachi
     ASSERT_EQ(machine->Phase(), DK_BigRidur::Breakdown::AT_TOP);
     StepFixed(DK_BigRidur::kPeakSteps + 1);
     ASSERT_EQ(machine->Phase(), DK_BigRidur::Breakdown::FALLING);
+    engine::Templates::Register("drill test grit", [](engine::SceneObject& root, const engine::Value&) {
+        root.AddComponent<WarningDebris>();
+    });
+    pooltest::PoolScope pool(pooltest::PoolScope::Entries{R"({"name": "warning debris", "total": 4, "expandPool": true,
+                                                             "variants": ["drill test grit"]})"},
+                             world, ::testing::TempDir());
+    static std::vector<Vec3> s_Blasts;
+    s_Blasts.clear();
+    DK_BigRidur::s_GroundBlastObserver = [](Vec3 at) { s_Blasts.push_back(at); };
     machine->m_Hand->SetPosition(Vec3{0.0f, -95.0f, 0.0f});   // the head reaches the floor
     StepFixed();
     ASSERT_EQ(machine->Phase(), DK_BigRidur::Breakdown::OVER_GROUND);
-    // It grinds over the floor for 300 steps (not ending on the next one), then falls out.
+    // Grit flies up from the floor on both sides of the view's middle (x 208), 6 to 9 a side, a look only.
+    int left = 0, right = 0;
+    for (const auto& h : pool.pool->objNames.at("warning debris0").objs) {
+        if (!h || !h->ActiveSelf()) continue;
+        const WarningDebris* grit = h->GetComponent<WarningDebris>();
+        EXPECT_TRUE(grit->IsLookOnly() && grit->AlwaysSpawnDust);
+        const float dx = h->Position().x - 208.0f;
+        EXPECT_GE(std::abs(dx), 26.0f - 1e-3f);
+        EXPECT_LE(std::abs(dx), 40.0f + 1e-3f);
+        EXPECT_EQ(dx < 0.0f, grit->m_Vel.x < 0.0f) << "thrown outward";
+        (dx < 0.0f ? left : right) += 1;
+    }
+    EXPECT_TRUE(left >= 6 && left <= 9 && right >= 6 && right <= 9) << left << " left, " << right << " right";
+    // It grinds over the floor for 300 steps (not ending on the next one), then falls out; after its
+    // first 50 there, a blast on the floor every 27th step and now and then one more.
+    const int start = machine->m_RidurOverGroundStartTime;
     StepFixed(DK_BigRidur::kOverGroundSteps - 1);
     EXPECT_EQ(machine->Phase(), DK_BigRidur::Breakdown::OVER_GROUND);
     StepFixed();
     EXPECT_EQ(machine->Phase(), DK_BigRidur::Breakdown::FALLING_OFF);
+    int regular = 0;
+    for (int step = start + 51; step < start + DK_BigRidur::kOverGroundSteps; ++step) regular += step % 27 == 0;
+    EXPECT_GE(static_cast<int>(s_Blasts.size()), regular);
+    EXPECT_LE(static_cast<int>(s_Blasts.size()), regular + 20);
+    for (const Vec3& at : s_Blasts) {
+        EXPECT_LE(std::abs(at.x), 26.0f + 1e-3f);   // about the head (no boss: no walls to halve)
+        EXPECT_LE(std::abs(at.y + 100.0f), 16.0f + 1e-3f);
+    }
+    DK_BigRidur::s_GroundBlastObserver = nullptr;
     machine->m_Hand->SetPosition(Vec3{0.0f, -5200.0f, 0.0f});
     StepFixed(2);
     EXPECT_EQ(DK_BigRidur::Instance, nullptr);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bosses/framework/BossRoomColliderControl.hpp"
 #include "bosses/ridur/ZoridOzavuv.hpp"
 #include "bosses/ridur/ZoridOzavuvRules.hpp"
 #include "bosses/ridur/states/ZoridOzavuvStates.hpp"
@@ -18,6 +19,7 @@
 #include "enemies/framework/Enemy.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "stage/StageController.hpp"
@@ -437,6 +439,46 @@ TEST_F(ZoridOzavuvTest, TheLandingBlastGrowsThreeAStepToItsLimitOnce)
         collect();
     }
     EXPECT_TRUE(radii.empty());
+}
+
+// The boss's death and the giant drill's landing both take the spikes out of the room's dirt: every
+// collider control under the boss's level switches off; one in another level stays.
+TEST_F(ZoridOzavuvTest, DeathAndTheMachinesLandingSwitchTheRoomsSpikesOff)
+{
+    struct Case {
+        const char* what;
+        void (*call)(ZoridOzavuv&);
+    } const kCases[] = {
+        {"death", [](ZoridOzavuv& b) { b.OnDie(nullptr); }},
+        {"machine hits the floor", [](ZoridOzavuv& b) { b.OnBigRidurHitsFloor(); }},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        engine::SceneObject& room = world.CreateObject("vault");
+        Level& level = room.AddComponent<Level>();
+        engine::SceneObject& other = world.CreateObject("another room");
+        other.AddComponent<Level>();
+        auto spikes = [&](engine::SceneObject& parent, bool deactivate) -> engine::SceneObject& {
+            engine::SceneObject& piece = world.CreateObject("spiked dirt", &parent);
+            piece.CreateChild("spike").AddComponent<engine::BoxCollider>();
+            piece.AddComponent<BossRoomColliderControl>().m_DeactivateGameObject = deactivate;
+            return piece;
+        };
+        engine::SceneObject& deep = world.CreateObject("wall", &room);
+        engine::SceneObject& inRoom = spikes(deep, false);
+        engine::SceneObject& whole = spikes(room, true);
+        engine::SceneObject& elsewhere = spikes(other, false);
+        enemy->m_Level = &level;
+
+        c.call(*boss);
+        EXPECT_FALSE(inRoom.GetComponentInChildren<engine::BoxCollider>()->IsEnabled());
+        EXPECT_FALSE(whole.ActiveSelf());
+        EXPECT_TRUE(elsewhere.GetComponentInChildren<engine::BoxCollider>()->IsEnabled());
+        enemy->m_Level = nullptr;
+        engine::Destroy(&room);
+        engine::Destroy(&other);
+        StepFixed();
+    }
 }
 
 // 0.75 s after the machine goes haywire the hero is walked to his place for the ending; one already

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "FakeStage.hpp"
@@ -421,4 +422,50 @@ TEST_F(DebrisTest, RemoveOutOfScreenSideRules)
         EXPECT_EQ(!o.ActiveSelf(), k.removed);
         engine::DestroyImmediate(&o);
     }
+}
+
+// Grit enabled inside a look-only scope flips and sheds dust on the system generator, so bits made
+// in numbers the run does not choose leave the run's draws alone; grit enabled outside one (or the
+// same grit re-enabled later) draws on the run's generator as before.
+TEST_F(WarningDebrisTest, LookOnlyGritTakesNoneOfTheRunsDraws)
+{
+    pooltest::PoolScope pool(world, PoolDir("dust_look"), {std::string(WarningDebris::kWarningDust)});
+    const float top = Camera().GetScreenTop();
+    struct Case {
+        const char* name;
+        bool inScope;
+        bool lookOnly;
+    };
+    const Case kCases[] = {{"in a scope", true, true}, {"after the scope", false, false}};
+    WarningDebris* reused = nullptr;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        WarningDebris& w = MakeGrit(top - 1.0f);
+        w.SetFallRate(0.2f);
+        engine::RandomDrawRecorder draws;
+        {
+            std::optional<WarningDebris::LookOnlyScope> scope;
+            if (c.inScope) scope.emplace();
+            w.GetObject().SetActive(true);
+        }
+        EXPECT_EQ(w.IsLookOnly(), c.lookOnly);
+        w.AlwaysSpawnDust = true;
+        const std::vector<int> steps = DustSteps(w, pool, 200);
+        EXPECT_FALSE(steps.empty()) << "it sheds dust either way";
+        EXPECT_EQ(draws.Count() == 0, c.lookOnly) << draws.Count() << " draws of the run's generator";
+        if (c.inScope) {
+            reused = &w;
+            w.GetObject().SetActive(false);
+        } else {
+            engine::DestroyImmediate(&w.GetObject());
+        }
+        pool.pool->ReturnParticlesToPoolByName({std::string(WarningDebris::kWarningDust)});
+    }
+    // Handed out again with no scope, the look-only grit is ordinary grit.
+    ASSERT_NE(reused, nullptr);
+    reused->GetObject().SetPosition(Vec3{Camera().GetObject().Position().x, top - 1.0f, 0.0f});
+    engine::RandomDrawRecorder draws;
+    reused->GetObject().SetActive(true);
+    EXPECT_FALSE(reused->IsLookOnly());
+    EXPECT_GT(draws.Count(), 0);
 }
