@@ -1,9 +1,15 @@
 #include "levelgen/LevelImporter.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <ctime>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
@@ -34,6 +40,61 @@ bool IsSecondPassLayer(std::string_view name)
 {
     return name == "b"sv || name == "b2"sv || name == "t"sv || name == "g"sv || name == "h"sv || name == "i"sv || name == "a"sv ||
            name == "f"sv;
+}
+
+// What a chunk file's kept text is checked against before it is handed out again.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modifiedNs = 0;
+    int64_t changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+int64_t Nanoseconds(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+std::optional<FileStamp> StampOf(const std::filesystem::path& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return FileStamp{info.st_dev, info.st_ino, info.st_size, Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim)};
+}
+
+struct KeptChunk {
+    std::string path;
+    FileStamp stamp;
+    std::string text;
+    uint64_t lastUse = 0;
+};
+
+// Enough for the rooms of a hub or a stage (a few kilobytes each); larger files are read each time.
+constexpr size_t kKeptChunks = 32;
+constexpr size_t kLargestKeptChunk = 64 * 1024;
+
+// A file's times tick with a coarse clock: two writes close together can leave the same times and
+// size. Only a file left alone this long is kept, so any later write shows in its times.
+constexpr std::chrono::nanoseconds kSettleTime = std::chrono::seconds(2);
+
+struct ChunkTextCache {
+    std::mutex mutex;
+    std::vector<KeptChunk> kept;
+    uint64_t uses = 0;
+    size_t diskReads = 0;
+    std::chrono::nanoseconds settleTime = kSettleTime;
+};
+
+ChunkTextCache& Cache()
+{
+    static ChunkTextCache cache;
+    return cache;
+}
+
+bool IsSettled(const FileStamp& stamp, std::chrono::nanoseconds settleTime)
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return Nanoseconds(now) - std::max(stamp.modifiedNs, stamp.changedNs) >= settleTime.count();
 }
 
 engine::XmlNode FindFirstElement(const engine::XmlNode& node, std::string_view name)
@@ -237,12 +298,56 @@ std::optional<std::filesystem::path> LevelImporter::ChunkPath(std::string_view c
     return path;
 }
 
+std::optional<std::string> LevelImporter::ReadChunkText(const std::filesystem::path& path)
+{
+    ChunkTextCache& cache = Cache();
+    const std::string key = path.string();
+    const std::optional<FileStamp> before = StampOf(path);
+    std::chrono::nanoseconds settleTime;
+    {
+        std::lock_guard lock(cache.mutex);
+        settleTime = cache.settleTime;
+        auto it = std::find_if(cache.kept.begin(), cache.kept.end(), [&](const KeptChunk& k) { return k.path == key; });
+        if (it != cache.kept.end()) {
+            if (before && it->stamp == *before) {
+                it->lastUse = ++cache.uses;
+                return it->text;
+            }
+            cache.kept.erase(it);
+        }
+        ++cache.diskReads;
+    }
+    std::optional<std::string> text = engine::Files::ReadText(path);
+    // Kept under the stamp taken before the read: a write in between leaves a newer stamp on disk,
+    // so the next ask reads again.
+    if (!text || !before || text->size() > kLargestKeptChunk || !IsSettled(*before, settleTime)) return text;
+    std::lock_guard lock(cache.mutex);
+    if (cache.kept.size() >= kKeptChunks) {
+        cache.kept.erase(std::min_element(cache.kept.begin(), cache.kept.end(),
+                                          [](const KeptChunk& a, const KeptChunk& b) { return a.lastUse < b.lastUse; }));
+    }
+    cache.kept.push_back({key, *before, *text, ++cache.uses});
+    return text;
+}
+
+size_t LevelImporter::ChunkTextDiskReads()
+{
+    std::lock_guard lock(Cache().mutex);
+    return Cache().diskReads;
+}
+
+void LevelImporter::SetChunkSettleTime(std::optional<std::chrono::nanoseconds> settleTime)
+{
+    std::lock_guard lock(Cache().mutex);
+    Cache().settleTime = settleTime.value_or(kSettleTime);
+}
+
 bool LevelImporter::ReadLevelByName(std::string_view chunkName, Level& level, bool levelFlippedX,
                                     bool fromLocalEditorModeTestFolder)
 {
     const std::optional<std::filesystem::path> path = ChunkPath(chunkName, fromLocalEditorModeTestFolder);
     if (!path) return false;
-    const std::optional<std::string> text = engine::Files::ReadText(*path);
+    const std::optional<std::string> text = ReadChunkText(*path);
     if (!text) {
         engine::Log::Error(Prefix(chunkName) + "no file at " + path->string() + "; room left empty");
         return false;

@@ -3,6 +3,7 @@
 // adds the merged wall rectangles, chooses the room's side exit, gives paths to the objects that
 // follow them and connects objects to each other. It can also read a file into a stored record
 // that keeps the cells for later (the endless tower).
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -55,6 +56,15 @@ public:
     // The file a chunk name stands for; nullopt (logged) for a refused name.
     static std::optional<std::filesystem::path> ChunkPath(std::string_view chunkName,
                                                           bool fromLocalEditorModeTestFolder);
+    // A chunk file's text, or nullopt when it cannot be read. A stage build reads the same rooms
+    // every time, so a small file's text is kept and handed out again while the file's identity,
+    // size and times on disk stay what they were; a file written in the last seconds is not kept
+    // (its time may not show a second write that soon).
+    static std::optional<std::string> ReadChunkText(const std::filesystem::path& path);
+    // How many times ReadChunkText has read a file from the disk.
+    static size_t ChunkTextDiskReads();
+    // How long a file must be left alone before its text is kept; nullopt: the game's own wait.
+    static void SetChunkSettleTime(std::optional<std::chrono::nanoseconds> settleTime);
 
     // The whole reading; either level or storedLevel is given. documentText is the file's text.
     bool ProcessXmlDocument(const engine::XmlDocument& document, std::string_view documentText, Level* level,

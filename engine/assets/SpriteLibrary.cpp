@@ -1,6 +1,7 @@
 #include "engine/assets/SpriteLibrary.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -516,9 +517,16 @@ TexturePtr GetTexture(std::string_view name)
     return tex;
 }
 
+namespace {
+std::atomic<uint64_t> s_Clears{0};
+}
+
+uint64_t Clears() { return s_Clears.load(std::memory_order_acquire); }
+
 void Clear()
 {
     std::lock_guard lock(S().mutex);
+    s_Clears.fetch_add(1, std::memory_order_acq_rel);
     S().textures.clear();
     S().sprites.clear();
     S().ready.clear();

@@ -115,6 +115,9 @@ int LoadAtlas(std::string_view atlasName);
 // Made once per name.
 TexturePtr GetTexture(std::string_view name);
 void Clear();
+// How many times the library has been cleared: until the next clear, a name's texture is the one
+// GetTexture answered for it before, so a caller may keep it.
+uint64_t Clears();
 } // namespace SpriteLibrary
 
 } // namespace engine

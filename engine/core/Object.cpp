@@ -103,6 +103,22 @@ void Object::operator delete(void* p, std::size_t size) noexcept
     t_ObjectPool.Give(p, PoolClass(size));
 }
 
+void* TakePooledBlock(std::size_t bytes)
+{
+    if (!kPoolObjects || bytes > kPoolLargest) return ::operator new(bytes);
+    return t_ObjectPool.Take(PoolClass(bytes));
+}
+
+void GivePooledBlock(void* block, std::size_t bytes) noexcept
+{
+    if (!block) return;
+    if (!kPoolObjects || bytes > kPoolLargest) {
+        ::operator delete(block, bytes);
+        return;
+    }
+    t_ObjectPool.Give(block, PoolClass(bytes));
+}
+
 uint32_t Object::AcquireAliveSlot()
 {
     AliveSlotTable& t = AliveSlots();

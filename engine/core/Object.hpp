@@ -29,6 +29,24 @@ class Collider;
 struct Collision;
 struct RoutineRecord;
 
+// Blocks from the objects' pool for the small lists each object keeps (its components): one for
+// every object of a room, so the general heap is left out of building and dropping rooms.
+void* TakePooledBlock(std::size_t bytes);
+void GivePooledBlock(void* block, std::size_t bytes) noexcept;
+
+template <class T>
+struct PooledAllocator {
+    using value_type = T;
+    PooledAllocator() = default;
+    template <class U>
+    PooledAllocator(const PooledAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n) { return static_cast<T*>(TakePooledBlock(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { GivePooledBlock(p, n * sizeof(T)); }
+    friend bool operator==(const PooledAllocator&, const PooledAllocator&) { return true; }
+};
+
 // Base of everything a handle can point at.
 class Object {
 public:
@@ -418,7 +436,8 @@ public:
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
-    const std::vector<std::unique_ptr<Component>>& Components() const { return m_Components; }
+    using ComponentList = std::vector<std::unique_ptr<Component>, PooledAllocator<std::unique_ptr<Component>>>;
+    const ComponentList& Components() const { return m_Components; }
     const std::vector<std::unique_ptr<SceneObject>>& Children() const;
 
     // True until the builder of a template finishes; life-cycle calls wait until then.
@@ -482,7 +501,7 @@ private:
     mutable std::vector<std::unique_ptr<SceneObject>> m_Children;
     mutable int m_ChildHoles = 0;
     size_t m_Slot = 0;   // place in the parent's children or the scene's roots
-    std::vector<std::unique_ptr<Component>> m_Components;
+    ComponentList m_Components;
 
     static inline uint64_t s_TransformEpoch = 0;
     static inline uint64_t s_LayerEpoch = 0;

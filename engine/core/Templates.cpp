@@ -1,6 +1,7 @@
 #include "engine/core/Templates.hpp"
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "engine/core/EventList.hpp"
@@ -31,6 +32,25 @@ Value Merge(const Value& base, const Value& over)
     for (const auto& [k, v] : over.Members()) out.Set(k, Merge(base[k], v));
     return out;
 }
+
+// The registry's entry for a name, or nullptr. A room asks for a few templates by the hundred, so
+// the last few found are kept: entries are never removed and stay where they are as others join.
+std::pair<const std::string, TemplateEntry>* FindEntry(std::string_view name)
+{
+    struct Found {
+        std::string name;
+        std::pair<const std::string, TemplateEntry>* entry = nullptr;
+    };
+    thread_local std::array<Found, 4> recent;
+    thread_local size_t next = 0;
+    for (const Found& f : recent) {
+        if (f.entry && f.name == name) return f.entry;
+    }
+    auto it = Registry().find(name);
+    if (it == Registry().end()) return nullptr;
+    recent[next++ % recent.size()] = {std::string(name), &*it};
+    return &*it;
+}
 } // namespace
 
 void Templates::Register(std::string name, TemplateBuilder builder, Value defaults)
@@ -41,7 +61,7 @@ void Templates::Register(std::string name, TemplateBuilder builder, Value defaul
     e.loaded = false;
 }
 
-bool Templates::Has(std::string_view name) { return Registry().find(name) != Registry().end(); }
+bool Templates::Has(std::string_view name) { return FindEntry(name) != nullptr; }
 
 std::vector<std::string> Templates::Names()
 {
@@ -105,8 +125,8 @@ namespace {
 SceneObject* Build(std::string_view name, Vec3 position, SceneObject* parent, bool throwIfMissing, bool active,
                    std::string objectName = {})
 {
-    auto it = Registry().find(name);
-    if (it == Registry().end()) {
+    auto* it = FindEntry(name);
+    if (!it) {
         std::string msg = "template '" + std::string(name) + "' is not registered";
         if (throwIfMissing) throw EngineError(msg);
         if (ReportedMissing().emplace(name).second) Log::Error(msg);

@@ -21,6 +21,26 @@
 #include "terrain/moving/MovingProperty.hpp"
 
 namespace {
+// A set's dirt texture, looked up once for a run of blocks of one texture (a room builds hundreds):
+// the library answers a name with the same texture until it is cleared. Kept weakly, so a texture
+// the library let go of is not held here.
+engine::TexturePtr DirtTexture(const DiggableTileSet& set)
+{
+    struct Kept {
+        std::string name;
+        uint64_t clears = 0;
+        std::weak_ptr<engine::Texture> texture;
+    };
+    thread_local Kept kept;
+    const uint64_t clears = engine::SpriteLibrary::Clears();
+    if (kept.clears == clears && kept.name == set.m_TextureName) {
+        if (engine::TexturePtr texture = kept.texture.lock()) return texture;
+    }
+    engine::TexturePtr texture = engine::SpriteLibrary::GetTexture(set.m_TextureName);
+    kept = {set.m_TextureName, clears, texture};
+    return texture;
+}
+
 
 constexpr float kHalf = DiggableBigTile::kSize * 0.5f;
 constexpr float kQuarter = kHalf * 0.5f;
@@ -258,7 +278,7 @@ void DiggableBigTile::Init(ITerrainLevel* level, int xT, int yT, bool textureFli
     }
     const DiggableTileSet& set = *m_DiggableTileSet;
     if (m_MeshRenderer && !set.m_TextureName.empty()) {
-        const engine::TexturePtr texture = engine::SpriteLibrary::GetTexture(set.m_TextureName);
+        const engine::TexturePtr texture = DirtTexture(set);
         m_MeshRenderer->SetTexture(texture);
         for (engine::MeshRenderer* r : m_QuarterRenderers) {
             if (r) r->SetTexture(texture);

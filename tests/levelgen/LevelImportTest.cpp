@@ -2,7 +2,10 @@
 
 #include <set>
 
+#include <chrono>
 #include <cmath>
+#include <fstream>
+#include <functional>
 #include <optional>
 
 #include <map>
@@ -774,6 +777,71 @@ TEST_F(LevelImportTest, ChunkNamesStayInsideTheirFolder)
     engine::LogCapture log;
     EXPECT_FALSE(importer.ReadLevelByName("no_such_room_anywhere", level, false, false));
     EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "level chunk 'no_such_room_anywhere': no file at"));
+}
+
+// A stage build asks for the same room files again and again: their text is kept, but any change a
+// level author or the editor makes to a file shows on the next ask.
+TEST_F(LevelImportTest, AKeptChunkTextIsReadAgainOnceItsFileChanges)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = env.UserDir() / "kept_chunks";
+    fs::create_directories(dir);
+    const auto overwrite = [](const fs::path& path, const std::string& text) {   // in place: same file
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    };
+    const fs::file_time_type past = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    struct Case {
+        const char* change;
+        std::function<void(const fs::path&)> apply;
+        std::optional<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"a longer text", [&](const fs::path& p) { overwrite(p, "<level w=\"2\" h=\"2\"/>"); }, "<level w=\"2\" h=\"2\"/>"},
+        {"the same size, a later time",
+         [&](const fs::path& p) {
+             overwrite(p, "<level w=\"3\"/>");
+             fs::last_write_time(p, past + std::chrono::seconds(10));
+         },
+         "<level w=\"3\"/>"},
+        {"the same size and time, a new file renamed over it",
+         [&](const fs::path& p) {
+             ASSERT_TRUE(engine::Files::WriteAtomic(p, std::string_view("<level w=\"4\"/>")));
+             fs::last_write_time(p, past);
+         },
+         "<level w=\"4\"/>"},
+        {"removed", [](const fs::path& p) { fs::remove(p); }, std::nullopt},
+    };
+    LevelImporter::SetChunkSettleTime(std::chrono::nanoseconds(0));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].change);
+        const fs::path path = dir / ("room_" + std::to_string(i) + ".xml");
+        overwrite(path, "<level w=\"1\"/>");
+        fs::last_write_time(path, past);
+        ASSERT_EQ(LevelImporter::ReadChunkText(path), "<level w=\"1\"/>");
+        const size_t reads = LevelImporter::ChunkTextDiskReads();
+        EXPECT_EQ(LevelImporter::ReadChunkText(path), "<level w=\"1\"/>");
+        EXPECT_EQ(LevelImporter::ChunkTextDiskReads(), reads) << "an unchanged file is not read again";
+        cases[i].apply(path);
+        EXPECT_EQ(LevelImporter::ReadChunkText(path), cases[i].expected);
+    }
+
+    // A file too large to keep is read at every ask.
+    const fs::path large = dir / "large.xml";
+    overwrite(large, "<level w=\"1\"/>" + std::string(100 * 1024, ' '));
+    fs::last_write_time(large, past);
+    const size_t reads = LevelImporter::ChunkTextDiskReads();
+    EXPECT_TRUE(LevelImporter::ReadChunkText(large));
+    EXPECT_TRUE(LevelImporter::ReadChunkText(large));
+    EXPECT_EQ(LevelImporter::ChunkTextDiskReads(), reads + 2);
+
+    // With the game's own wait, a file just written is not kept: a second write within the clock's
+    // tick, of the same size, can leave the same times, and must still be seen.
+    LevelImporter::SetChunkSettleTime(std::nullopt);
+    const fs::path fresh = dir / "fresh.xml";
+    overwrite(fresh, "<level w=\"5\"/>");
+    EXPECT_EQ(LevelImporter::ReadChunkText(fresh), "<level w=\"5\"/>");
+    overwrite(fresh, "<level w=\"6\"/>");
+    EXPECT_EQ(LevelImporter::ReadChunkText(fresh), "<level w=\"6\"/>");
 }
 
 TEST_F(LevelImportTest, StoredLevelReceivesSecondPassCellsUnmirrored)

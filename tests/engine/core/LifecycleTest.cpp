@@ -174,6 +174,34 @@ TEST_F(LifecycleTest, MissingTemplateIsAnErrorThatNamesIt)
     EXPECT_TRUE(log.Contains("'No Such Thing'"));
 }
 
+// Templates asked for often are found again quickly: an instance is still built by its name's
+// current builder after many other templates joined the registry (and it grew) and after its own
+// builder was registered anew; a name never registered stays missing, however often asked.
+TEST_F(LifecycleTest, AnInstanceIsBuiltByItsNamesCurrentBuilder)
+{
+    const auto marker = [](std::string tag) {
+        return [tag](SceneObject& root, const Value&) { root.CreateChild(tag); };
+    };
+    const auto builtBy = [](std::string_view name) -> std::string {
+        SceneObject* obj = Templates::TryInstantiate(name);
+        return obj && obj->ChildCount() == 1 ? obj->Child(0)->Name() : "none";
+    };
+    for (int i = 0; i < 6; ++i) Templates::Register("often " + std::to_string(i), marker("first " + std::to_string(i)));
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(builtBy("often " + std::to_string(i)), "first " + std::to_string(i));
+    }
+    for (int i = 0; i < 2000; ++i) Templates::Register("filler " + std::to_string(i), marker("filler"));
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(builtBy("often " + std::to_string(i)), "first " + std::to_string(i));
+    Templates::Register("often 5", marker("second 5"));
+    EXPECT_EQ(builtBy("often 5"), "second 5");
+    EXPECT_TRUE(Templates::Has("often 5"));
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(Templates::Has("never registered"));
+        EXPECT_EQ(builtBy("never registered"), "none");
+    }
+}
+
 // A named instance is made under its parent with its own name from the start: it wakes when the
 // parent is switched on, as a clone made there would; an empty name falls back to the clone's name.
 TEST_F(LifecycleTest, ANamedInstanceIsMadeUnderItsParentWithItsName)

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -383,6 +384,35 @@ TEST_F(DiggableBigTileTest, TheTopPictureChildIsMadeOnlyForABlockThatDrawsOne)
 }
 
 } // namespace
+
+// A block draws the texture the sprite library holds for its set's texture name, whichever set
+// and name came before it and across a clear of the library (which makes the textures anew).
+TEST_F(DiggableBigTileTest, ABlockDrawsTheLibrarysTextureForItsSet)
+{
+    DiggableTileSet mushroom;
+    mushroom.m_TextureName = "dirt_mushroom";
+    DiggableTileSet other;
+    other.m_TextureName = "dirt_2";
+    FakeTerrainLevel level(world, 9, 2);
+    int x = 0;
+    const auto expectTexture = [&](const DiggableTileSet& set, const char* step) {
+        SCOPED_TRACE(step);
+        DiggableBigTile& block = Block(level, x++, 0, &set);
+        const engine::TexturePtr expected = engine::SpriteLibrary::GetTexture(set.m_TextureName);
+        EXPECT_EQ(block.m_MeshRenderer->GetTexture(), expected);
+        return expected;
+    };
+    const engine::TexturePtr first = expectTexture(mushroom, "a first block");
+    expectTexture(mushroom, "a second block of the set");
+    expectTexture(other, "a block of another set");
+    expectTexture(mushroom, "the first set again");
+    mushroom.m_TextureName = "dirt_3";
+    expectTexture(mushroom, "the set's texture renamed");
+    mushroom.m_TextureName = "dirt_mushroom";
+    expectTexture(mushroom, "its texture's first name again");
+    engine::SpriteLibrary::Clear();
+    EXPECT_NE(expectTexture(mushroom, "after a clear of the library"), first);
+}
 
 // A block's quarters draw only once it divides, so they get their renderers then: the shared quad
 // on the solid layer with the texture the block's set gave it, a mesh of their own once their

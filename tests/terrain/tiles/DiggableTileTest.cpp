@@ -403,6 +403,7 @@ TEST_F(TriangleCornerTest, CornersFillInnerRightAngles)
         {"a step", {"....", "d...", "dd..", "...."}, "(1,1 0)"},
         {"a step the other way", {"....", "...d", "..dd", "...."}, "(2,1 90)"},
         {"under an overhang", {"....", "dd..", "d...", "...."}, "(1,2 -90)"},
+        {"a step above and below: the first slope fills the cell", {"dd..", "d...", "dd..", "...."}, "(1,1 0)"},
         {"at the left edge nothing beside", {"....", "d...", "d...", "...."}, ""},
         {"other dirt makes none", {"....", "o...", "dd..", "...."}, ""},
     };
