@@ -39,7 +39,8 @@ struct HiveClipTable {
 const std::vector<HiveClip>& HiveBossClips()
 {
     static const HiveClipTable table("hive boss", {"idle", "walk", "fall", "jump", "prepjump", "vault", "whack", "boomerang",
-                                               "hifive", "distress", "whistle", "net", "netcapture", "netidle", "netrelease"});
+                                               "hifive", "distress", "whistle", "net", "netcapture", "netidle", "netrelease",
+                                               "flight", "flightfast", "flightfastturn", "lantern"});
     return table.clips;
 }
 
@@ -146,6 +147,9 @@ void BuildHiveBoss(engine::SceneObject& root, const engine::Value& v)
     // Where the partner comes to be thrown and where the throw lets it go (they turn with the boss).
     boss.m_BoomerangStartWayPoints.push_back(&HiveProbe(root, "boomerang start", HiveReadVec2(v["boomerangStart"], {-20.0f, 40.0f})));
     boss.m_BoomerangThrowPos = &HiveProbe(root, "boomerang throw", HiveReadVec2(v["boomerangThrow"], {20.0f, 24.0f}));
+    // Zerar grips the top of the boss's head; the lanterns fall from its hands.
+    boss.m_ZerarCarryTarget = &HiveProbe(root, "carry target", HiveReadVec2(v["carryTarget"], {0.0f, height + 2.0f}));
+    boss.m_LanternDropPos = &HiveProbe(root, "lantern drop", HiveReadVec2(v["lanternDrop"], {6.0f, 6.0f}));
     boss.m_AttackTriggers.push_back(&BossParts::KillerBox(root, "attack", {width + 2.0f, height}, {0.0f, height * 0.5f}));
 
     HiveZirove* b = &boss;

@@ -386,7 +386,9 @@ engine::Routine HiveZirove::MoveCor(HiveMoveCycle::Move move)
 {
     m_CurrentMoveAllowsDistress = true;
     StopWalk();
-    if (move == HiveMoveCycle::Move::BoomerangCor && ZerarScript::Instance()) {
+    if (move == HiveMoveCycle::Move::FlightCor && ZerarScript::Instance()) {
+        co_await FlightCor();
+    } else if (move == HiveMoveCycle::Move::BoomerangCor && ZerarScript::Instance()) {
         co_await BoomerangCor();
     } else if (move == HiveMoveCycle::Move::DirtballCor && ZerarScript::Instance() && DirtballVaultPoint()) {
         co_await DirtballCor();
@@ -401,6 +403,21 @@ engine::Routine HiveZirove::MoveCor(HiveMoveCycle::Move move)
     }
     OnStateEnd(move, false);
     StartWalk();
+}
+
+engine::Routine HiveZirove::FlightCor()
+{
+    Play("idle", true);
+    if (engine::Rigidbody* body = Body()) {
+        body->SetKinematic(false);
+        body->SetVelocity({});
+    }
+    SetConstraintsX();
+    if (m_Enemy) m_Enemy->SetPushableByWind(false, false);
+    ZerarScript* zerar = ZerarScript::Instance();
+    if (!zerar) co_return;
+    const engine::RoutineHandle carry = zerar->DoCarryHiveZirove();
+    co_await WaitUntilOrWhilePaused([zerar, carry] { return ZerarScript::Instance() != zerar || !zerar->IsRunning(carry); });
 }
 
 engine::Routine HiveZirove::BoomerangCor()

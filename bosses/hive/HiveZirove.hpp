@@ -201,6 +201,7 @@ private:
     engine::Routine WhistleCor();
     engine::Routine DropAfterFlightCor();
     engine::Routine MoveCor(HiveMoveCycle::Move move);
+    engine::Routine FlightCor();
     engine::Routine BoomerangCor();
     engine::Routine DirtballCor();
     void ThrowBall(BallType type);

@@ -15,6 +15,7 @@
 
 class Animated;
 class GroundDetection;
+class Player;
 class Shake;
 namespace engine {
 class Collider;
@@ -48,6 +49,7 @@ public:
     engine::Collider* m_AttackTrigger = nullptr;
     engine::SpriteRenderer* m_Renderer = nullptr;
     engine::SceneObject* m_BallSpawnPos = nullptr;
+    std::string m_HKLantern_prefab = "Hive lantern";
 
     // Run time.
     int m_Timer = 0;
@@ -97,6 +99,8 @@ public:
     static constexpr float m_HomingCarry_MinDistFromTop = 64.0f;
     static constexpr int TRY_SWOOP_TIME = 80;
     static constexpr float kStunSeconds = 1.0f;
+    // The hive boss room's width; the carry's edge zones lie 160 inside its sides.
+    static constexpr float kRoomWidth = 528.0f;
 
     ZerarScript();
     ~ZerarScript() override;
@@ -146,6 +150,27 @@ public:
     // The dive's height at curX across a span of the screen: maxY at both ends, distY lower midway.
     float GetHeightOfSwoop(float curX, float width, float maxY, float distY, float padding);
     int m_IdleDives = 0;   // dives begun, for the harness and tests
+
+    // Carrying the boss: approach, grab, a lantern run (half health or less) or the homing carry
+    // with its swoops, then the release; the handle ends with the release.
+    engine::RoutineHandle DoCarryHiveZirove();
+    void SkipToSwoop();
+    void UpdateLantern();
+    void UpdateHomingCarry();
+    // The lantern run's width from the room's walls at the patrol height, 24 short of the nearer.
+    void UpdateLanternWidth();
+    // The boss's "lantern" clip at its frame 3.
+    void DropLantern();
+    // Hangs the boss's carry point at Zerar's (shaking) sprite.
+    void CarryGlue();
+    float GetCloseToEdgeLeftX() const;
+    float GetCloseToEdgeRightX() const;
+    bool PlayerNearEdgeOfLevel() const;
+    Player* NearestHero() const;
+    // What the carries did, for the harness and tests.
+    int m_Carries = 0;
+    int m_LanternTries = 0;
+    int m_LanternsDropped = 0;
     void OnTakeHit(Enemy::TakeHitData* data);
     void DoStun(Enemy::TakeHitData* data);
     void OnDeath();
@@ -176,6 +201,7 @@ private:
     engine::Routine DiggingCor();
     engine::Routine StopDiggingCor();
     engine::Routine BoomerangCor(int bossFacing);
+    engine::Routine CarryCor();
     engine::Rigidbody* Body() const;
     void UpdateTurnAnim();
     void UpdateFlight();
