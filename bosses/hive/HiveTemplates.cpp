@@ -40,14 +40,16 @@ const std::vector<HiveClip>& HiveBossClips()
 {
     static const HiveClipTable table("hive boss", {"idle", "walk", "fall", "jump", "prepjump", "vault", "whack", "boomerang",
                                                "hifive", "distress", "whistle", "net", "netcapture", "netidle", "netrelease",
-                                               "flight", "flightfast", "flightfastturn", "lantern"});
+                                               "flight", "flightfast", "flightfastturn", "lantern", "netfree",
+                                               "netstruggleup", "netstruggleright", "netstruggleleft", "nethitright",
+                                               "nethitleft"});
     return table.clips;
 }
 
 const std::vector<HiveClip>& HiveZerarClips()
 {
     static const HiveClipTable table("zerar", {"fly", "flyfast", "turn", "turnfast", "turnhold", "stun", "dig", "carry",
-                                              "boomerang", "boomerangend", "digfinish"});
+                                              "boomerang", "boomerangend", "digfinish", "stunground", "telegraphnet"});
     return table.clips;
 }
 

@@ -368,3 +368,53 @@ engine::Routine ZerarScript::StopDiggingCor()
         --timer;
     }
 }
+
+void ZerarScript::DoNetAttack(engine::SceneObject* net) { StartRoutine(NetWaitCor(net)); }
+
+engine::Routine ZerarScript::NetWaitCor(engine::SceneObject* net)
+{
+    co_await WaitUntilOrWhilePaused([this] { return !IsStunned() && IsFree(); });
+    Reset();
+    StartRoutine(NetCor(net));
+}
+
+engine::Routine ZerarScript::NetCor(engine::SceneObject* net)
+{
+    const float halfWidth = 160.0f, padding = 0.0f, swoopDist = 64.0f, y = 72.0f;
+    const auto netAt = [this, net] { return net ? net->Position() : GetObject().Position(); };
+    int targetSide = HiveZirove::Instance ? HiveZirove::Instance->GetFacingDir() : GetFacingDir();
+    const float xMin = netAt().x - halfWidth + padding;
+    m_TargetPos = netAt() + engine::Vec3{halfWidth * static_cast<float>(targetSide), y, 0.0f};
+    m_FlyToTarget = true;
+    m_FlySpeed = 13.0f;
+    co_await WaitUntilOrWhilePaused([this] { return ZbSqrDist(m_UnlerpedPos, m_TargetPos) < 1e-10f; });
+    m_Net_IsSwooping = true;
+    m_SnapY = true;
+    for (;;) {
+        // Telegraph.
+        m_TargetPos = m_UnlerpedPos = GetObject().Position();
+        if (m_Shake) m_Shake->StartShake(2.0f, 2.0f, true, 1.3f, 1.0f);
+        ZbPlay(m_Enemy, "telegraphnet", true);
+        if (const HiveZirove* boss = HiveZirove::Instance) SetFacing(GetObject().Position().x < boss->GetObject().Position().x);
+        co_await WaitForSecondsOrWhilePaused(0.5f);
+        // The swoop across.
+        if (m_Shake) m_Shake->StopShake();
+        HiveZirove::ZerarChargeSFX();
+        targetSide = -targetSide;
+        m_TargetPos = netAt() + engine::Vec3{halfWidth * static_cast<float>(targetSide), y, 0.0f};
+        ZbPlay(m_Enemy, "flyfast", true);
+        while (m_UnlerpedPos.x != m_TargetPos.x) {
+            const float span = 2.0f * halfWidth - 2.0f * padding;
+            const float t = std::clamp(m_UnlerpedPos.x - xMin, 0.0f, span);
+            const float h = netAt().y + y - std::sin(std::numbers::pi_v<float> * t / span) * swoopDist;
+            m_UnlerpedPos.y = m_TargetPos.y = h;
+            const float d = std::fabs(GetObject().Position().x - netAt().x);
+            if (d < 16.0f && m_Net_PrevDisToHitArea >= 16.0f) {
+                if (HiveZirove* boss = HiveZirove::Instance) boss->OnZerarHitNet(GetFacingDir());
+                if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(0.0f, 8.0f, 1.3f, 0.82f, 1.0f, false, true);
+            }
+            m_Net_PrevDisToHitArea = d;
+            co_await WaitForFramesOrWhilePaused(1);
+        }
+    }
+}

@@ -147,6 +147,10 @@ public:
     void DoGoToHiveZiroveForBoomerang();
     // Thrown from the boss's throw point along the boomerang arc, then idle again.
     void DoBoomerang(int bossFacing);
+    // Once Zerar is neither stunned nor busy: swoops from side to side over the boss's net, one
+    // hit on it per pass, until StopNet. A reset before that drops the request.
+    void DoNetAttack(engine::SceneObject* net);
+    void StopNet() { DoIdle(false); }
     // The dive's height at curX across a span of the screen: maxY at both ends, distY lower midway.
     float GetHeightOfSwoop(float curX, float width, float maxY, float distY, float padding);
     int m_IdleDives = 0;   // dives begun, for the harness and tests
@@ -202,6 +206,8 @@ private:
     engine::Routine StopDiggingCor();
     engine::Routine BoomerangCor(int bossFacing);
     engine::Routine CarryCor();
+    engine::Routine NetWaitCor(engine::SceneObject* net);
+    engine::Routine NetCor(engine::SceneObject* net);
     engine::Rigidbody* Body() const;
     void UpdateTurnAnim();
     void UpdateFlight();
