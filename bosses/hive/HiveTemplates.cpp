@@ -186,7 +186,14 @@ void BuildHiveZerar(engine::SceneObject& root, const engine::Value& v)
     ground.m_GroundPoints = {{0.0f, -6.0f}};
     ground.m_GroundLayer = engine::Layers::GetMask({"Default", "Diggable ground", "Solid"});
     engine::SceneObject& dig = root.CreateChild("dirt");
+    dig.SetLocalPosition(engine::Vec3{0.0f, -6.0f, 0.0f});
     dig.AddComponent<engine::SpriteRenderer>();
+    Animated& digAnim = dig.AddComponent<Animated>();
+    for (const char* n : {"dirt", "wall"}) {
+        const std::string library = std::string("zerar dig ") + n;
+        if (!engine::AnimationLibrary::Find(library)) engine::Log::Error("zerar: animation \"" + library + "\" is missing");
+        digAnim.AddAnimationFromLibrary(library).name = n;
+    }
     dig.SetActive(false);
     engine::SceneObject& ballSpawn = HiveProbe(root, "ball spawn", {0.0f, -8.0f});
 
@@ -199,6 +206,7 @@ void BuildHiveZerar(engine::SceneObject& root, const engine::Value& v)
     zerar.m_Renderer = enemy.m_SpriteRenderer;
     zerar.m_DigSprite = &dig;
     zerar.m_DigRenderer = dig.GetComponent<engine::SpriteRenderer>();
+    zerar.m_DigAnim = &digAnim;
     zerar.m_BallSpawnPos = &ballSpawn;
     zerar.m_IdleWidth = v["idleWidth"].AsInt(zerar.m_IdleWidth);
     zerar.m_LanternWidth = v["lanternWidth"].AsFloat(zerar.m_LanternWidth);

@@ -192,14 +192,6 @@ void ZerarScript::DoStun(Enemy::TakeHitData* data)
     m_StunCor = StartRoutine(StunCor(data ? *data : Enemy::TakeHitData{}));
 }
 
-engine::Routine ZerarScript::StunCor(Enemy::TakeHitData)
-{
-    // Until its behaviours are in: a still, harmless pause, then back to neutral flight.
-    if (m_Enemy && m_Enemy->m_Anim) m_Enemy->m_Anim->PlayAnimation("stun", true);
-    co_await WaitForSecondsOrWhilePaused(kStunSeconds);
-    Reset();
-}
-
 void ZerarScript::OnDeath()
 {
     if (m_Enemy && m_Enemy->Frozen()) m_Enemy->Unfreeze();
@@ -281,12 +273,14 @@ void ZerarScript::FixedStep()
         CarryGlue();
     }
     ++m_Timer;
+    if (GetCurrentAnimation() == "dig") DigParticles();
     if (m_FlyToTarget) {
         if (m_AutoUpdateTurnAnim) UpdateTurnAnim();
         const float x = GetObject().Position().x;
         if (m_AutoUpdateFacing && x != m_TargetPos.x) SetFacing(x < m_TargetPos.x);
         if (m_AutoUpdateMovement) UpdateFlight();
     }
+    if (m_Boomerang_SpawnTrail) BoomerangTrail();
 }
 
 engine::Routine ZerarScript::WaitWhilePaused() { return HiveWaits::WhilePaused(IsPaused); }

@@ -98,7 +98,6 @@ public:
 
     static constexpr float m_HomingCarry_MinDistFromTop = 64.0f;
     static constexpr int TRY_SWOOP_TIME = 80;
-    static constexpr float kStunSeconds = 1.0f;
     // The hive boss room's width; the carry's edge zones lie 160 inside its sides.
     static constexpr float kRoomWidth = 528.0f;
 
@@ -175,6 +174,9 @@ public:
     int m_Carries = 0;
     int m_LanternTries = 0;
     int m_LanternsDropped = 0;
+    // The grid cell 4 below Zerar holds diggable dirt (else the dirt it throws is wall dirt).
+    bool TileBelowIsDirt() const;
+    int m_Stuns = 0;   // stun landings, for the harness and tests
     void OnTakeHit(Enemy::TakeHitData* data);
     void DoStun(Enemy::TakeHitData* data);
     void OnDeath();
@@ -210,6 +212,10 @@ private:
     engine::Routine NetCor(engine::SceneObject* net);
     engine::Rigidbody* Body() const;
     void UpdateTurnAnim();
+    void DigParticles();
+    void BoomerangTrail();
+    // A random variant of a pooled flake thrown up and aside.
+    void ThrowFleck(std::string_view pool, engine::Vec3 at);
     void UpdateFlight();
     static inline ZerarScript* s_Instance = nullptr;
 };
