@@ -62,11 +62,12 @@ engine::SceneObject& HiveProbe(engine::SceneObject& root, std::string name, engi
 
 engine::Collider& HiveArea(engine::SceneObject& root, std::string name, engine::Vec2 size, engine::Vec2 offset)
 {
+    // The area's own object sits at its centre: the net's swoops and the hero's release go by it.
     engine::SceneObject& area = root.CreateChild(std::move(name));
+    area.SetLocalPosition(engine::Vec3{offset.x, offset.y, 0.0f});
     area.SetLayer(BossParts::LayerOr("Ignore Raycast", 0));
     engine::BoxCollider& box = area.AddComponent<engine::BoxCollider>();
     box.SetSize(size);
-    box.SetOffset(offset);
     box.SetTrigger(true);
     return box;
 }
