@@ -168,7 +168,9 @@ void InstallLinks()
     UICanvas::RelicFactsHook() = [](RelicUseFacts& facts) {
         const BossRoomEvents* room = BossRoomEvents::Current();
         if (room && room->m_Entered && !room->DialogueHasEnded) facts.bossDialoguePending = true;
+        if (HiveZirove::Instance && HiveZirove::Instance->IsPlayerInNet()) facts.heroInHiveNet = true;
     };
+    HiveZirove::InstallLinks();
 }
 
 void RegisterTemplates()

@@ -49,6 +49,9 @@ struct BossHooks {
     // A boss's thrown thing (a hat, a spore, a wave mushroom) whose touch costs the hero half a pip;
     // the hero's gear link asks it for every object up the touching collider's parents.
     Hook<bool(const engine::SceneObject& object)> isLightBossProjectile{"FamiliarLinks.isLightBossProjectile", LinkOwner::kBosses};
+    // The hive boss's net holds a hero (either one): both heroes' action presses mash against it.
+    Hook<bool()> heroCaughtInNet{"FamiliarLinks.heroCaughtInNet", LinkOwner::kBosses};
+    Hook<void()> mashNet{"FamiliarLinks.mashNet", LinkOwner::kBosses};
 };
 BossHooks& Bosses();
 

@@ -11,6 +11,8 @@ public:
     bool IsLightBossProjectile(const engine::SceneObject& object) const override;
     // The stage the mole thief robs the hero in: his first landing there plays its own animation.
     bool MoleThiefStage() const override;
+    bool HeroCaughtInNet(const Player& hero) const override;
+    void MashNet(Player& hero) override;
     void GiveRelicPickup(Player& hero, std::string_view itemId) override;
     void ComboDirtDig(Player& hero, bool superDownthrust) override;
     void ComboHurt(Player& hero) override;

@@ -152,6 +152,10 @@ bool GearHeroLink::IsLightBossProjectile(const engine::SceneObject& object) cons
     return FamiliarLinks::Bosses().isLightBossProjectile(object);
 }
 
+bool GearHeroLink::HeroCaughtInNet(const Player& /*hero*/) const { return FamiliarLinks::Bosses().heroCaughtInNet(); }
+
+void GearHeroLink::MashNet(Player& /*hero*/) { FamiliarLinks::Bosses().mashNet(); }
+
 bool GearHeroLink::MoleThiefStage() const
 {
     const StageController* stage = StageController::Instance();

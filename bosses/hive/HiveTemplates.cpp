@@ -39,14 +39,17 @@ struct HiveClipTable {
 const std::vector<HiveClip>& HiveBossClips()
 {
     static const HiveClipTable table("hive boss", {"idle", "walk", "fall", "jump", "prepjump", "vault", "whack", "boomerang",
-                                               "hifive", "distress", "whistle", "net", "netcapture", "netidle", "netrelease"});
+                                               "hifive", "distress", "whistle", "net", "netcapture", "netidle", "netrelease",
+                                               "flight", "flightfast", "flightfastturn", "lantern", "netfree",
+                                               "netstruggleup", "netstruggleright", "netstruggleleft", "nethitright",
+                                               "nethitleft"});
     return table.clips;
 }
 
 const std::vector<HiveClip>& HiveZerarClips()
 {
     static const HiveClipTable table("zerar", {"fly", "flyfast", "turn", "turnfast", "turnhold", "stun", "dig", "carry",
-                                              "boomerang", "boomerangend", "digfinish"});
+                                              "boomerang", "boomerangend", "digfinish", "stunground", "telegraphnet"});
     return table.clips;
 }
 
@@ -59,11 +62,12 @@ engine::SceneObject& HiveProbe(engine::SceneObject& root, std::string name, engi
 
 engine::Collider& HiveArea(engine::SceneObject& root, std::string name, engine::Vec2 size, engine::Vec2 offset)
 {
+    // The area's own object sits at its centre: the net's swoops and the hero's release go by it.
     engine::SceneObject& area = root.CreateChild(std::move(name));
+    area.SetLocalPosition(engine::Vec3{offset.x, offset.y, 0.0f});
     area.SetLayer(BossParts::LayerOr("Ignore Raycast", 0));
     engine::BoxCollider& box = area.AddComponent<engine::BoxCollider>();
     box.SetSize(size);
-    box.SetOffset(offset);
     box.SetTrigger(true);
     return box;
 }
@@ -146,6 +150,9 @@ void BuildHiveBoss(engine::SceneObject& root, const engine::Value& v)
     // Where the partner comes to be thrown and where the throw lets it go (they turn with the boss).
     boss.m_BoomerangStartWayPoints.push_back(&HiveProbe(root, "boomerang start", HiveReadVec2(v["boomerangStart"], {-20.0f, 40.0f})));
     boss.m_BoomerangThrowPos = &HiveProbe(root, "boomerang throw", HiveReadVec2(v["boomerangThrow"], {20.0f, 24.0f}));
+    // Zerar grips the top of the boss's head; the lanterns fall from its hands.
+    boss.m_ZerarCarryTarget = &HiveProbe(root, "carry target", HiveReadVec2(v["carryTarget"], {0.0f, height + 2.0f}));
+    boss.m_LanternDropPos = &HiveProbe(root, "lantern drop", HiveReadVec2(v["lanternDrop"], {6.0f, 6.0f}));
     boss.m_AttackTriggers.push_back(&BossParts::KillerBox(root, "attack", {width + 2.0f, height}, {0.0f, height * 0.5f}));
 
     HiveZirove* b = &boss;
@@ -180,7 +187,14 @@ void BuildHiveZerar(engine::SceneObject& root, const engine::Value& v)
     ground.m_GroundPoints = {{0.0f, -6.0f}};
     ground.m_GroundLayer = engine::Layers::GetMask({"Default", "Diggable ground", "Solid"});
     engine::SceneObject& dig = root.CreateChild("dirt");
+    dig.SetLocalPosition(engine::Vec3{0.0f, -6.0f, 0.0f});
     dig.AddComponent<engine::SpriteRenderer>();
+    Animated& digAnim = dig.AddComponent<Animated>();
+    for (const char* n : {"dirt", "wall"}) {
+        const std::string library = std::string("zerar dig ") + n;
+        if (!engine::AnimationLibrary::Find(library)) engine::Log::Error("zerar: animation \"" + library + "\" is missing");
+        digAnim.AddAnimationFromLibrary(library).name = n;
+    }
     dig.SetActive(false);
     engine::SceneObject& ballSpawn = HiveProbe(root, "ball spawn", {0.0f, -8.0f});
 
@@ -193,6 +207,7 @@ void BuildHiveZerar(engine::SceneObject& root, const engine::Value& v)
     zerar.m_Renderer = enemy.m_SpriteRenderer;
     zerar.m_DigSprite = &dig;
     zerar.m_DigRenderer = dig.GetComponent<engine::SpriteRenderer>();
+    zerar.m_DigAnim = &digAnim;
     zerar.m_BallSpawnPos = &ballSpawn;
     zerar.m_IdleWidth = v["idleWidth"].AsInt(zerar.m_IdleWidth);
     zerar.m_LanternWidth = v["lanternWidth"].AsFloat(zerar.m_LanternWidth);

@@ -58,6 +58,7 @@ void HiveZirove::OnAwake() { Instance = this; }
 
 void HiveZirove::OnDestroy()
 {
+    FreeHeroFromNet();
     if (Instance == this) Instance = nullptr;
     if (ZerarScript* zerar = ZerarScript::Instance()) zerar->m_Boss = {};
 }
@@ -257,19 +258,7 @@ bool HiveZirove::Evaluate(HiveMoveCycle::Condition condition) const
     switch (condition) {
     case C::IsWalkingOnGround:
         return IsRunning(m_WalkCor) && IsGrounded() && !(zerar && zerar->IsStunned()) && !m_IsJumping;
-    case C::IsPlayerInNetRange: {
-        const engine::Collider* area = IsAngry() ? m_AngryNetTrigger : m_NetTrigger;
-        const StageController* stage = StageController::Instance();
-        if (!area || !stage) return false;
-        const engine::Rect r = area->Bounds();
-        for (int i : {1, 2}) {
-            const Player* hero = stage->GetPlayer(i);
-            if (!hero || hero->IsDead()) continue;
-            const engine::Vec3 h = hero->GetObject().Position();
-            if (h.x >= r.x && h.x <= r.x + r.width && h.y >= r.y && h.y <= r.y + r.height) return true;
-        }
-        return false;
-    }
+    case C::IsPlayerInNetRange: return IsPlayerInNetRange();
     case C::IsZerarFree: return zerar && !zerar->IsStunned() && zerar->IsFree();
     case C::IsFarFromZerarX: return zerar && std::fabs(Centre().x - zerarCentre().x) > kHzFarFromZerar;
     case C::IsFarFromZerar: {
@@ -277,16 +266,7 @@ bool HiveZirove::Evaluate(HiveMoveCycle::Condition condition) const
         const engine::Vec3 a = Centre(), b = zerarCentre();
         return std::hypot(a.x - b.x, a.y - b.y) > kHzFarFromZerar;
     }
-    case C::IsFarFromWallForNet: {
-        engine::World* world = engine::World::Current();
-        if (!world || !m_GroundDetection) return true;
-        const engine::Vec2 p = GetObject().Position().XY();
-        const engine::Vec2 dir{static_cast<float>(GetFacingDir()), 0.0f};
-        const auto filter = engine::QueryFilter::Solid(m_GroundDetection->m_GroundLayer);
-        for (float h : {8.0f, 24.0f})
-            if (engine::Physics::Of(*world).RayCast({p.x, p.y + h}, dir, 52.0f, filter)) return false;
-        return true;
-    }
+    case C::IsFarFromWallForNet: return IsFarFromWallForNet();
     case C::IsFacingZerar: {
         if (!zerar) return false;
         const bool right = zerar->GetObject().Position().x >= GetObject().Position().x;
@@ -386,7 +366,16 @@ engine::Routine HiveZirove::MoveCor(HiveMoveCycle::Move move)
 {
     m_CurrentMoveAllowsDistress = true;
     StopWalk();
-    if (move == HiveMoveCycle::Move::BoomerangCor && ZerarScript::Instance()) {
+    if (move == HiveMoveCycle::Move::FlightCor && ZerarScript::Instance()) {
+        co_await FlightCor();
+    } else if (move == HiveMoveCycle::Move::NetCatchCor && ZerarScript::Instance()) {
+        co_await NetCatchCor();
+        if (m_NetEndedWithCatch) {
+            OnStateEnd(move, true);
+            StartWalk();
+            co_return;
+        }
+    } else if (move == HiveMoveCycle::Move::BoomerangCor && ZerarScript::Instance()) {
         co_await BoomerangCor();
     } else if (move == HiveMoveCycle::Move::DirtballCor && ZerarScript::Instance() && DirtballVaultPoint()) {
         co_await DirtballCor();
@@ -401,6 +390,21 @@ engine::Routine HiveZirove::MoveCor(HiveMoveCycle::Move move)
     }
     OnStateEnd(move, false);
     StartWalk();
+}
+
+engine::Routine HiveZirove::FlightCor()
+{
+    Play("idle", true);
+    if (engine::Rigidbody* body = Body()) {
+        body->SetKinematic(false);
+        body->SetVelocity({});
+    }
+    SetConstraintsX();
+    if (m_Enemy) m_Enemy->SetPushableByWind(false, false);
+    ZerarScript* zerar = ZerarScript::Instance();
+    if (!zerar) co_return;
+    const engine::RoutineHandle carry = zerar->DoCarryHiveZirove();
+    co_await WaitUntilOrWhilePaused([zerar, carry] { return ZerarScript::Instance() != zerar || !zerar->IsRunning(carry); });
 }
 
 engine::Routine HiveZirove::BoomerangCor()
@@ -701,6 +705,7 @@ void HiveZirove::OnDeath(Enemy::DeathData*)
     StopAllRoutines();
     m_HasCurrentState = false;
     m_IsDistressed = false;
+    FreeHeroFromNet();
     if (ZerarScript* zerar = ZerarScript::Instance()) zerar->OnDeath();
     if (m_Feat_BugLover) FeatsManager::Instance().UnlockFeat(FeatsManager::FEAT_ID::BUG_LOVER, true);
     // The shared sequence the room just made runs the hive boss's own ending.

@@ -106,6 +106,29 @@ public:
     void SetCarried(int direction);
     void DropHiveZiroveAfterFlight();
 
+    // The net.
+    Player* m_PlayerInNet = nullptr;
+    engine::Vec3 m_PlayerInNetStartPos;
+    int m_NetHealth = 0;
+    bool m_NetEndedWithCatch = false;
+    int m_NetCatches = 0, m_NetMashes = 0, m_NetHits = 0;   // for the harness and tests
+    // While any hero is caught both heroes' action presses mash, the gilded mail's full effects are
+    // off and the relic slot is not usable.
+    bool IsPlayerInNet() const;
+    void PlayerMashNet();
+    // One pass of the partner over the net: a point off the caught hero (or the gilded mail's hit).
+    void OnZerarHitNet(int direction);
+    // A living hero in the catch area (the angry one while angry), one of two at random.
+    Player* GetPlayerInNetRange() const;
+    bool IsPlayerInNetRange() const { return GetPlayerInNetRange() != nullptr; }
+    bool IsFarFromWallForNet() const;
+    void MovePlayerOutOfNet();
+    void ResetPlayerFromNet();
+    // Out at once, without the step between (the boss beaten or gone).
+    void FreeHeroFromNet();
+    // The links the hero's controls, armour and relic slot ask through.
+    static void InstallLinks();
+
     // The cycle.
     bool Evaluate(HiveMoveCycle::Condition condition) const;
     // One pass of the choice (steps 3 to 6 of the cycle); true when a move started.
@@ -201,6 +224,8 @@ private:
     engine::Routine WhistleCor();
     engine::Routine DropAfterFlightCor();
     engine::Routine MoveCor(HiveMoveCycle::Move move);
+    engine::Routine FlightCor();
+    engine::Routine NetCatchCor();
     engine::Routine BoomerangCor();
     engine::Routine DirtballCor();
     void ThrowBall(BallType type);

@@ -17,6 +17,8 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "levelgen/Level.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "terrain/TileGrid.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
@@ -342,6 +344,11 @@ engine::Routine ZerarScript::DiggingCor()
     HiveZirove::ZerarDigSFX();
     if (m_Shake) m_Shake->StartShake(1.0f, 0.0f, true, 1.3f, 0.87f);
     if (m_DigSprite) m_DigSprite->SetActive(true);
+    if (m_DigAnim) {
+        const char* clip = TileBelowIsDirt() ? "dirt" : "wall";
+        if (Animated::ANIMATION* record = m_DigAnim->GetAnimation(clip); record && record->name == clip) record->fps = 20.0f;
+        m_DigAnim->PlayAnimation(clip, true);
+    }
 }
 
 void ZerarScript::DoStopDigging()
@@ -356,6 +363,7 @@ engine::Routine ZerarScript::StopDiggingCor()
     if (m_Shake) m_Shake->StopShake();
     ZbPlay(m_Enemy, "digfinish", true);
     HiveZirove::ZerarThrowProjectileSFX();
+    if (m_DigAnim) m_DigAnim->CurrentAnimation().fps = 0.0f;   // the dirt sprite freezes
     int timer = 39;
     for (;;) {
         if (m_DigSprite) m_DigSprite->SetActive(IsGrounded());
@@ -367,4 +375,140 @@ engine::Routine ZerarScript::StopDiggingCor()
         }
         --timer;
     }
+}
+
+void ZerarScript::DoNetAttack(engine::SceneObject* net) { StartRoutine(NetWaitCor(net)); }
+
+engine::Routine ZerarScript::NetWaitCor(engine::SceneObject* net)
+{
+    co_await WaitUntilOrWhilePaused([this] { return !IsStunned() && IsFree(); });
+    Reset();
+    StartRoutine(NetCor(net));
+}
+
+engine::Routine ZerarScript::NetCor(engine::SceneObject* net)
+{
+    const float halfWidth = 160.0f, padding = 0.0f, swoopDist = 64.0f, y = 72.0f;
+    const auto netAt = [this, net] { return net ? net->Position() : GetObject().Position(); };
+    int targetSide = HiveZirove::Instance ? HiveZirove::Instance->GetFacingDir() : GetFacingDir();
+    const float xMin = netAt().x - halfWidth + padding;
+    m_TargetPos = netAt() + engine::Vec3{halfWidth * static_cast<float>(targetSide), y, 0.0f};
+    m_FlyToTarget = true;
+    m_FlySpeed = 13.0f;
+    co_await WaitUntilOrWhilePaused([this] { return ZbSqrDist(m_UnlerpedPos, m_TargetPos) < 1e-10f; });
+    m_Net_IsSwooping = true;
+    m_SnapY = true;
+    for (;;) {
+        // Telegraph.
+        m_TargetPos = m_UnlerpedPos = GetObject().Position();
+        if (m_Shake) m_Shake->StartShake(2.0f, 2.0f, true, 1.3f, 1.0f);
+        ZbPlay(m_Enemy, "telegraphnet", true);
+        if (const HiveZirove* boss = HiveZirove::Instance) SetFacing(GetObject().Position().x < boss->GetObject().Position().x);
+        co_await WaitForSecondsOrWhilePaused(0.5f);
+        // The swoop across.
+        if (m_Shake) m_Shake->StopShake();
+        HiveZirove::ZerarChargeSFX();
+        targetSide = -targetSide;
+        m_TargetPos = netAt() + engine::Vec3{halfWidth * static_cast<float>(targetSide), y, 0.0f};
+        ZbPlay(m_Enemy, "flyfast", true);
+        while (m_UnlerpedPos.x != m_TargetPos.x) {
+            const float span = 2.0f * halfWidth - 2.0f * padding;
+            const float t = std::clamp(m_UnlerpedPos.x - xMin, 0.0f, span);
+            const float h = netAt().y + y - std::sin(std::numbers::pi_v<float> * t / span) * swoopDist;
+            m_UnlerpedPos.y = m_TargetPos.y = h;
+            const float d = std::fabs(GetObject().Position().x - netAt().x);
+            if (d < 16.0f && m_Net_PrevDisToHitArea >= 16.0f) {
+                if (HiveZirove* boss = HiveZirove::Instance) boss->OnZerarHitNet(GetFacingDir());
+                if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(0.0f, 8.0f, 1.3f, 0.82f, 1.0f, false, true);
+            }
+            m_Net_PrevDisToHitArea = d;
+            co_await WaitForFramesOrWhilePaused(1);
+        }
+    }
+}
+
+bool ZerarScript::TileBelowIsDirt() const
+{
+    const Level* level = m_Enemy ? m_Enemy->m_Level : nullptr;
+    if (!level) {
+        const StageController* stage = StageController::Instance();
+        level = stage ? stage->m_CurrentLevel : nullptr;
+    }
+    const TileGrid* grid = level ? level->FrontGrid() : nullptr;
+    if (!grid) return false;
+    const engine::Vec3 p = GetObject().Position() + engine::Vec3{0.0f, -4.0f, 0.0f} - level->GetObject().Position();
+    const Int2 cell = TileGrid::GridPositionFromPosition(p.XY());
+    return grid->GetDiggableTile(cell.x, cell.y, false) != nullptr;
+}
+
+void ZerarScript::ThrowFleck(std::string_view pool, engine::Vec3 at)
+{
+    ObjectPool* objects = ObjectPool::Instance();
+    const float vx = static_cast<float>(engine::Random::Range(-60, 60));
+    const float vy = static_cast<float>(engine::Random::Range(100, 150));
+    engine::SceneObject* fleck = objects ? objects->CreateRandom(pool, at) : nullptr;
+    if (engine::Rigidbody* body = fleck ? fleck->GetComponent<engine::Rigidbody>() : nullptr) body->SetVelocity({vx, vy});
+}
+
+void ZerarScript::DigParticles()
+{
+    const float dx = static_cast<float>(engine::Random::Range(-16, 16));
+    const float dy = static_cast<float>(engine::Random::Range(-2, 2));
+    if (m_Timer % 8 != 0) return;
+    const bool wall = m_DigAnim && m_DigAnim->GetCurrentAnimation() == "wall";
+    ThrowFleck(wall ? "fleckdirtwall" : "fleckdirt", GetObject().Position() + engine::Vec3{dx, dy, 0.0f});
+}
+
+void ZerarScript::BoomerangTrail()
+{
+    if (m_Timer % 2 != 0) return;
+    const int pieces = engine::Random::Range(1, 3);
+    for (int i = 0; i < pieces; ++i) {
+        const float x = static_cast<float>(engine::Random::Range(-4, 4));
+        const float y = static_cast<float>(engine::Random::Range(-4, 4));
+        ObjectPool::CreateIfPooled("flecktrail", 0, GetObject().Position() + engine::Vec3{x, 8.0f + y, 0.0f});
+    }
+}
+
+engine::Routine ZerarScript::StunCor(Enemy::TakeHitData data)
+{
+    if (m_AttackTrigger) m_AttackTrigger->SetEnabled(false);
+    if (m_DigSprite) m_DigSprite->SetActive(false);
+    ZbPlay(m_Enemy, "stun", true);
+    HiveZirove::ZerarStunSFX();
+    engine::Rigidbody* body = Body();
+    float gravityStore = 0.0f;
+    if (body) {
+        body->SetKinematic(false);
+        gravityStore = body->GravityScale();
+        body->SetGravityScale(80.0f);
+    }
+    int side = Utilities::GetRandomPercent(50) ? 1 : -1;
+    if (data.player && !data.bopped) side = data.player->IsFacingRight() ? 1 : -1;
+    const float speed = (data.bopped ? 0.7f : 1.0f) * static_cast<float>(side * engine::Random::Range(50, 80));
+    if (body) body->SetVelocity({speed, 200.0f});
+    co_await WaitUntilOrWhilePaused([this] {
+        const engine::Rigidbody* b = Body();
+        return IsGrounded() && (!b || b->Velocity().y <= 0.0f);
+    });
+    ZbPlay(m_Enemy, "stunground", true);
+    const int bits = engine::Random::Range(4, 7);
+    const bool dirt = TileBelowIsDirt();
+    for (int i = 0; i < bits; ++i) {
+        const float x = static_cast<float>(engine::Random::Range(-8, 8));
+        const float y = static_cast<float>(engine::Random::Range(-2, 2));
+        ThrowFleck(dirt ? "fleckdirt" : "fleckdirtwall", GetObject().Position() + engine::Vec3{x, y, 0.0f});
+    }
+    ObjectPool::CreateIfPooled("stun stars", 0, GetObject().Position() + engine::Vec3{0.0f, 16.0f, 0.0f});
+    ++m_Stuns;
+    co_await WaitForSecondsOrWhilePaused(1.0f);
+    if (m_Shake) m_Shake->StartShake(2.0f, 0.0f, true, 1.3f, 1.0f);
+    co_await WaitForSecondsOrWhilePaused(0.25f);
+    if ((body = Body())) {
+        body->SetGravityScale(gravityStore);
+        body->SetVelocity({});
+    }
+    if (m_AttackTrigger) m_AttackTrigger->SetEnabled(true);
+    HiveZirove::ZerarRecoverSFX();
+    DoIdle(false);
 }

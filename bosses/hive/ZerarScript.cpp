@@ -6,6 +6,7 @@
 #include "bosses/framework/BossDeathControl.hpp"
 #include "bosses/hive/ZerarFlight.hpp"
 #include "bosses/hive/HiveWaits.hpp"
+#include "bosses/hive/HiveZirove.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
@@ -34,6 +35,12 @@ void ZerarScript::OnStart()
 {
     m_UnlerpedPos = GetObject().Position();
     m_TargetPos = m_UnlerpedPos;
+    // The boss exists before its partner starts: its "lantern" clip drops a lantern at frame 3.
+    if (HiveZirove* boss = HiveZirove::Instance; boss && boss->m_Enemy && boss->m_Enemy->m_Anim) {
+        boss->m_Enemy->m_Anim->SetAnimFrameDelegate("lantern", 3, [] {
+            if (ZerarScript* zerar = ZerarScript::Instance()) zerar->DropLantern();
+        });
+    }
 }
 
 engine::Rigidbody* ZerarScript::Body() const
@@ -103,6 +110,10 @@ void ZerarScript::SetFacing(bool goingRight)
     } else {
         const engine::Vec3 s = GetObject().LocalScale();
         GetObject().SetLocalScale(engine::Vec3{goingRight ? std::fabs(s.x) : -std::fabs(s.x), s.y, s.z});
+    }
+    if (m_CarryingHiveZirove && HiveZirove::Instance) {
+        HiveZirove::Instance->SetCarried(GetFacingDir());
+        CarryGlue();
     }
 }
 
@@ -181,14 +192,6 @@ void ZerarScript::DoStun(Enemy::TakeHitData* data)
     m_StunCor = StartRoutine(StunCor(data ? *data : Enemy::TakeHitData{}));
 }
 
-engine::Routine ZerarScript::StunCor(Enemy::TakeHitData)
-{
-    // Until its behaviours are in: a still, harmless pause, then back to neutral flight.
-    if (m_Enemy && m_Enemy->m_Anim) m_Enemy->m_Anim->PlayAnimation("stun", true);
-    co_await WaitForSecondsOrWhilePaused(kStunSeconds);
-    Reset();
-}
-
 void ZerarScript::OnDeath()
 {
     if (m_Enemy && m_Enemy->Frozen()) m_Enemy->Unfreeze();
@@ -250,23 +253,34 @@ void ZerarScript::FixedStep()
     if (m_CarryingHiveZirove && m_Boss.isPaused && m_Boss.isPaused()) return;
     if (m_Idle_ShakeTimer > 0) {
         --m_Idle_ShakeTimer;
+        if (m_CarryingHiveZirove) CarryGlue();
         if (m_Idle_ShakeTimer > 0) return;
         if (m_Shake) m_Shake->StopShake();
     }
     m_Idle_BobTimer += StepSeconds();
-    ++m_Timer;
     if (m_DeathAnimationCarry && BossDeathControl::Instance) {
         if (engine::SceneObject* display = BossDeathControl::Instance->m_DisplayTransform.Get()) {
             display->SetPosition(GetObject().Position());
             display->SetLocalScale(engine::Vec3{static_cast<float>(GetFacingDir()), 1.0f, 1.0f});
         }
     }
+    if (m_CarryingHiveZirove) {
+        if (m_Lantern_Timer >= 1) {
+            UpdateLantern();
+        } else if (m_HomingCarry) {
+            UpdateHomingCarry();
+        }
+        CarryGlue();
+    }
+    ++m_Timer;
+    if (GetCurrentAnimation() == "dig") DigParticles();
     if (m_FlyToTarget) {
         if (m_AutoUpdateTurnAnim) UpdateTurnAnim();
         const float x = GetObject().Position().x;
         if (m_AutoUpdateFacing && x != m_TargetPos.x) SetFacing(x < m_TargetPos.x);
         if (m_AutoUpdateMovement) UpdateFlight();
     }
+    if (m_Boomerang_SpawnTrail) BoomerangTrail();
 }
 
 engine::Routine ZerarScript::WaitWhilePaused() { return HiveWaits::WhilePaused(IsPaused); }

@@ -15,6 +15,7 @@
 
 class Animated;
 class GroundDetection;
+class Player;
 class Shake;
 namespace engine {
 class Collider;
@@ -48,6 +49,7 @@ public:
     engine::Collider* m_AttackTrigger = nullptr;
     engine::SpriteRenderer* m_Renderer = nullptr;
     engine::SceneObject* m_BallSpawnPos = nullptr;
+    std::string m_HKLantern_prefab = "Hive lantern";
 
     // Run time.
     int m_Timer = 0;
@@ -96,7 +98,8 @@ public:
 
     static constexpr float m_HomingCarry_MinDistFromTop = 64.0f;
     static constexpr int TRY_SWOOP_TIME = 80;
-    static constexpr float kStunSeconds = 1.0f;
+    // The hive boss room's width; the carry's edge zones lie 160 inside its sides.
+    static constexpr float kRoomWidth = 528.0f;
 
     ZerarScript();
     ~ZerarScript() override;
@@ -143,9 +146,37 @@ public:
     void DoGoToHiveZiroveForBoomerang();
     // Thrown from the boss's throw point along the boomerang arc, then idle again.
     void DoBoomerang(int bossFacing);
+    // Once Zerar is neither stunned nor busy: swoops from side to side over the boss's net, one
+    // hit on it per pass, until StopNet. A reset before that drops the request.
+    void DoNetAttack(engine::SceneObject* net);
+    void StopNet() { DoIdle(false); }
     // The dive's height at curX across a span of the screen: maxY at both ends, distY lower midway.
     float GetHeightOfSwoop(float curX, float width, float maxY, float distY, float padding);
     int m_IdleDives = 0;   // dives begun, for the harness and tests
+
+    // Carrying the boss: approach, grab, a lantern run (half health or less) or the homing carry
+    // with its swoops, then the release; the handle ends with the release.
+    engine::RoutineHandle DoCarryHiveZirove();
+    void SkipToSwoop();
+    void UpdateLantern();
+    void UpdateHomingCarry();
+    // The lantern run's width from the room's walls at the patrol height, 24 short of the nearer.
+    void UpdateLanternWidth();
+    // The boss's "lantern" clip at its frame 3.
+    void DropLantern();
+    // Hangs the boss's carry point at Zerar's (shaking) sprite.
+    void CarryGlue();
+    float GetCloseToEdgeLeftX() const;
+    float GetCloseToEdgeRightX() const;
+    bool PlayerNearEdgeOfLevel() const;
+    Player* NearestHero() const;
+    // What the carries did, for the harness and tests.
+    int m_Carries = 0;
+    int m_LanternTries = 0;
+    int m_LanternsDropped = 0;
+    // The grid cell 4 below Zerar holds diggable dirt (else the dirt it throws is wall dirt).
+    bool TileBelowIsDirt() const;
+    int m_Stuns = 0;   // stun landings, for the harness and tests
     void OnTakeHit(Enemy::TakeHitData* data);
     void DoStun(Enemy::TakeHitData* data);
     void OnDeath();
@@ -176,8 +207,15 @@ private:
     engine::Routine DiggingCor();
     engine::Routine StopDiggingCor();
     engine::Routine BoomerangCor(int bossFacing);
+    engine::Routine CarryCor();
+    engine::Routine NetWaitCor(engine::SceneObject* net);
+    engine::Routine NetCor(engine::SceneObject* net);
     engine::Rigidbody* Body() const;
     void UpdateTurnAnim();
+    void DigParticles();
+    void BoomerangTrail();
+    // A random variant of a pooled flake thrown up and aside.
+    void ThrowFleck(std::string_view pool, engine::Vec3 at);
     void UpdateFlight();
     static inline ZerarScript* s_Instance = nullptr;
 };

@@ -22,6 +22,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "foundation/util/StoppableCoroutine.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"

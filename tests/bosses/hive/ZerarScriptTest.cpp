@@ -150,8 +150,9 @@ TEST_F(ZerarScriptTest, EveryHitIsBlockedOnlyAStunnableOneStunsAndEachSpoilsTheF
     EXPECT_TRUE(third.blocked);
     EXPECT_EQ(distress, 1);
     EXPECT_EQ(hurt, 3);
+    // The stun lasts until Zerar is down on the ground (this one has no ground to land on).
     StepFixed(60);
-    EXPECT_FALSE(zerar->IsStunned());
+    EXPECT_TRUE(zerar->IsStunned());
 }
 
 TEST_F(ZerarScriptTest, ADiveTelegraphFreezesZerarItsBobAndItsTimer)
