@@ -8,6 +8,7 @@
 #include "engine/loc/Localization.hpp"
 #include "foundation/assets/CharacterCatalogue.hpp"
 #include "hub/characters/leaderboard/LeaderboardNPC.hpp"
+#include "shops/DidarodShop.hpp"
 #include "items/Inventory.hpp"
 #include "save/SaveManager.hpp"
 #include "shops/ItemCost.hpp"
@@ -489,6 +490,7 @@ void ShopUI_new::BuildOrRestoreOffer(InGameShop& shop)
         }
         CreateOverworldShopList(shop, shop.m_TotalItemsForSale);
         if (shop.m_Type == SHOP_TYPE::DIDAROD_OVERWORLD) {
+            DidarodShop::AssignScheduledFreeBuff(shop.m_SavedItemsInShop);
             const std::string freeBuff = SaveManager::GetString(kFreeBuffKey);
             for (int i = 0; i < TileCount() && !freeBuff.empty(); ++i)
                 if (TileItem(i).m_ID == freeBuff) DiscountList(0.0f, i, false, 200.0f);
@@ -846,6 +848,7 @@ bool ShopUI_new::BuyItem(int index)
             }
             if (t == SHOP_TYPE::DIDAROD_OVERWORLD && !item.m_ID.empty() && SaveManager::GetString(kFreeBuffKey) == item.m_ID) {
                 SaveManager::SetString(kFreeBuffKey, "");
+                if (DidarodShop* wagon = DidarodShop::Current()) wagon->ShouldOfferFreeBuff = false;
                 world.SaveNow();
             }
             if (item.HasPrefix("UNLOCK_SKIP_TO")) {

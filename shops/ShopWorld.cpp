@@ -1,6 +1,7 @@
 #include "shops/ShopWorld.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -392,6 +393,36 @@ public:
     void SetCameraIgnoresTimeScale(bool ignore) override
     {
         if (CameraController* camera = CameraController::Instance()) camera->SetIgnoreTimeScale(ignore);
+    }
+    std::string CurrentLevelName() const override
+    {
+        const Level* level = ::CurrentLevel();
+        return level ? level->m_LevelName : std::string();
+    }
+    bool CameraPanning() const override
+    {
+        const CameraController* camera = CameraController::Instance();
+        return camera && camera->Panning();
+    }
+    void BounceHero(float verticalVelocity) override
+    {
+        Player* hero = Hero();
+        if (!hero || !hero->Body()) return;
+        const engine::Vec2 v = hero->Body()->Velocity();
+        hero->Body()->SetVelocity(engine::Vec2{v.x, verticalVelocity});
+    }
+    void ShakeScreen(float x, float y) override
+    {
+        if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(x, y, 1.3f, 0.82f, 1.0f, false, true);
+    }
+    void HeroFace(bool right) override
+    {
+        if (Player* hero = Hero()) hero->m_GoingRight = right;
+    }
+    bool GamePaused() const override
+    {
+        const StageController* stage = StageController::Instance();
+        return stage && stage->IsPaused();
     }
     void HeroAutoWalk(int direction) override
     {

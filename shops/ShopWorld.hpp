@@ -132,4 +132,12 @@ public:
     virtual const Level* CurrentLevel() const { return nullptr; }
     // The camera follows in real time while the game is frozen behind the screen.
     virtual void SetCameraIgnoresTimeScale(bool /*ignore*/) {}
+    // The hub's vendors: the level the hero is in, whether the camera pans between levels, a bop's
+    // bounce (the sideways speed kept), a screen shake and facing a point.
+    virtual std::string CurrentLevelName() const { return {}; }
+    virtual bool CameraPanning() const { return false; }
+    virtual void BounceHero(float /*verticalVelocity*/) {}
+    virtual void ShakeScreen(float /*x*/, float /*y*/) {}
+    virtual void HeroFace(bool /*right*/) {}
+    virtual bool GamePaused() const { return false; }
 };

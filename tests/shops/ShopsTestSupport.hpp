@@ -122,6 +122,18 @@ public:
     }
     bool HeroDead() const override { return heroDead; }
     void SetHeroX(float x) override { heroX = x; }
+    // The hub's vendors: where the hero is, the camera, bounces, shakes and facing.
+    std::string levelName;
+    bool panning = false, paused = false;
+    std::vector<float> bounces;
+    std::vector<std::string> shakes;
+    int faced = 0;   // 1 right, -1 left, 0 not turned
+    std::string CurrentLevelName() const override { return levelName; }
+    bool CameraPanning() const override { return panning; }
+    void BounceHero(float vy) override { bounces.push_back(vy); }
+    void ShakeScreen(float x, float y) override { shakes.push_back(std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y))); }
+    void HeroFace(bool right) override { faced = right ? 1 : -1; }
+    bool GamePaused() const override { return paused; }
 };
 
 class ShopsTest : public itemstest::ItemsTest {
