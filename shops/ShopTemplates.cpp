@@ -411,6 +411,7 @@ void BuildDidarodWagon(engine::SceneObject& root, const engine::Value& v)
 
 void RegisterTemplates()
 {
+    RegisterHubShopTemplates();
     engine::Templates::Register(std::string(kSmuggler), BuildSmuggler);
     SmugglerSack::RegisterTemplate();
     engine::Templates::Register(std::string(Tombola::kTemplateName), BuildTombola);

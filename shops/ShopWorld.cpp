@@ -9,6 +9,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
+#include "hub/guild/AdventurersGuilde.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
 #include "items/follow/ItemFollow.hpp"
@@ -34,6 +35,7 @@
 #include "shops/ShopScreenView.hpp"
 #include "shops/ShopUI_new.hpp"
 #include "shops/TombolaUI.hpp"
+#include "shops/Vurezuvar.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/blueprints/BlueprintManager.hpp"
 #include "ui/UICanvas.hpp"
@@ -285,7 +287,10 @@ public:
             Inventory::CreateAndGiveRelicPickup(*hero, item, false, true, at, grimy, false, false, false, false);
         }
     }
-    void ShopkeeperHappy() override {}
+    void ShopkeeperHappy() override
+    {
+        if (Vurezuvar* keeper = Vurezuvar::Current()) keeper->HappyBuy();
+    }
 
     bool LeaderboardRunScheduled() const override
     {
@@ -418,6 +423,67 @@ public:
     void HeroFace(bool right) override
     {
         if (Player* hero = Hero()) hero->m_GoingRight = right;
+    }
+    engine::Vec2 HeroPosition() const override
+    {
+        const Player* hero = Hero();
+        return hero ? hero->GetObject().Position2D() : engine::Vec2{};
+    }
+    bool HeroFacingRight() const override { return Hero() ? Hero()->m_GoingRight : true; }
+    int HeroFollowItemCount() const override
+    {
+        const Inventory* inv = GetInventory();
+        return inv ? static_cast<int>(inv->FollowItems().size()) : 0;
+    }
+    void SetHeroInputLock(std::string_view name, bool locked) override
+    {
+        if (!PlayerInput::instance) return;
+        if (locked) PlayerInput::instance->DisableInput(std::string(name));
+        else PlayerInput::instance->EnableInput(name);
+    }
+    bool SwipeScreen(std::function<void()> onCovered) override
+    {
+        UICanvas* ui = UICanvas::UI();
+        if (!ui) {
+            if (onCovered) onCovered();
+            return true;
+        }
+        if (ui->SwipeObject()) return false;
+        ui->SwipeScreen(std::move(onCovered), false, 13.0f, 0.35f);
+        return true;
+    }
+    bool InSecondHubLevel() const override
+    {
+        StageController* stage = StageController::Instance();
+        if (!stage) return false;
+        const std::vector<Level*>& levels = stage->StageLevels();
+        return levels.size() > 1 && static_cast<const ILevelLink*>(levels[1]) == stage->CurrentLevel();
+    }
+    void EnterGuildRoom() override
+    {
+        if (AdventurersGuilde* guild = AdventurersGuilde::Instance()) guild->EnterRoom();
+        else engine::Log::Error("shop fireplace: no guild room to enter");
+    }
+    void SetCompanionsShown(bool shown) override
+    {
+        SetFollowItemsInShop(!shown);
+        if (Inventory* inv = GetInventory())
+            for (ItemFollow* item : inv->FollowItems()) item->GetObject().SetActive(shown);
+    }
+    void FadeOutMusic() override
+    {
+        if (SoundManager* sound = SoundManager::Instance()) sound->FadeOutMusic(0.0f, 0.012f);
+    }
+    void ScaleHeroSidewaysVelocity(float factor) override
+    {
+        Player* hero = Hero();
+        if (!hero) return;
+        hero->m_CurrentSidewayVelocity *= factor;
+        if (factor == 0.0f && hero->Body()) hero->Body()->SetVelocity(engine::Vec2{});
+    }
+    void SetHeroObjectShown(bool shown) override
+    {
+        if (Player* hero = Hero()) hero->GetObject().SetActive(shown);
     }
     bool GamePaused() const override
     {

@@ -140,4 +140,22 @@ public:
     virtual void ShakeScreen(float /*x*/, float /*y*/) {}
     virtual void HeroFace(bool /*right*/) {}
     virtual bool GamePaused() const { return false; }
+    // The hub's shop building: the hero's place, facing and trail of follow items, named input locks,
+    // the screen swipe into the guild (false while one already runs), the guild room itself, and the
+    // hero's companions and follow items hidden while he passes through the fireplace.
+    virtual engine::Vec2 HeroPosition() const { return {HeroX(), 0.0f}; }
+    virtual bool HeroFacingRight() const { return true; }
+    virtual int HeroFollowItemCount() const { return 0; }
+    virtual void SetHeroInputLock(std::string_view /*name*/, bool /*locked*/) {}
+    virtual bool SwipeScreen(std::function<void()> onCovered)
+    {
+        if (onCovered) onCovered();
+        return true;
+    }
+    virtual bool InSecondHubLevel() const { return false; }
+    virtual void EnterGuildRoom() {}
+    virtual void SetCompanionsShown(bool /*shown*/) {}
+    virtual void FadeOutMusic() {}
+    virtual void SetHeroObjectShown(bool /*shown*/) {}
+    virtual void ScaleHeroSidewaysVelocity(float /*factor*/) {}
 };

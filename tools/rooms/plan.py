@@ -375,8 +375,9 @@ def root_rooms():
         closing_room("black_zirove_boss", [], h=30, arena=True),
         # The owl perches on its sign beside the well, past the hero's start.
         hub_object(overworld_pit("lvl_overworld_pit"), 22, HUB_FLOOR - 1, "Owl"),
-        # The hoop kid hides at the shop's far end, past its way down.
-        hub_character(hub_shop("lvl_shop", extras=["Didarod"]), 31, "Hoop_kid_marker"),
+        # The shop building stands by the way in from the pit (its door a little further on, the
+        # fireplace at the far side); the hoop kid hides at the shop's far end, past its way down.
+        hub_character(hub_character(hub_shop("lvl_shop"), 31, "Hoop_kid_marker"), 5, "Shop"),
         # The miner stands in the left part, away from the pit (characters there hold off earthquakes);
         # the smuggler further in, by the far wall (he shows himself only while he has skips to sell).
         # The earthquake manager stands by the smuggler (it decides whether the hub shakes). The black
