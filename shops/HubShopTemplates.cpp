@@ -10,7 +10,12 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/Destructible.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "engine/core/Log.hpp"
+#include "items/Inventory.hpp"
+#include "shops/ArmourShop.hpp"
 #include "shops/InGameShop.hpp"
+#include "shops/ShopWorld.hpp"
+#include "story/dialogue/DialogueBox.hpp"
 #include "shops/Shop.hpp"
 #include "shops/ShopBell.hpp"
 #include "shops/ShopTemplates.hpp"
@@ -202,8 +207,93 @@ void BuildShop(engine::SceneObject& root, const engine::Value& v)
     shop.m_Vurezuvar = &vurezuvar;
     shop.AttachAnimationHandlers();
 }
+
+// Rireruz the armour smith: his smithy's anvil in the hub, or the captive of an ambush room in a run.
+void BuildArmourShop(engine::SceneObject& root, const engine::Value& v)
+{
+    engine::SceneObject& figure = Part(root, "Rireruz", {0.0f, 6.0f});
+    Picture(figure, "shops/rireruz", 20, 26, "Default", 16);
+    ArmourShop& smith = root.AddComponent<ArmourShop>();
+    smith.m_Anim = &Clips(figure, {{"idle", 6}, {"idle shield", 6}, {"scratch start", 4}, {"scratch", 4}, {"scratch end", 4}, {"rescue", 6},
+                                   {"cower", 4}, {"nodding start", 4}, {"nodding", 4}, {"nodding shield", 4}, {"nodding end", 4},
+                                   {"forge start", 4}, {"forge loop", 12}, {"forge deliver", 12}, {"forge end", 4},
+                                   {"get up from earthquake", 4}, {"relief", 6}},
+                          {"cower", "nodding", "forge loop", "forge deliver"});
+    Animated& anim = *smith.m_Anim;
+    anim.GetAnimation("scratch start")->nextAnimation = "scratch";
+    anim.GetAnimation("scratch")->loop = false;
+    anim.GetAnimation("scratch end")->nextAnimation = "idle";
+    anim.GetAnimation("nodding start")->nextAnimation = "nodding";
+    anim.GetAnimation("nodding shield")->nextAnimation = "nodding";
+    anim.GetAnimation("nodding end")->nextAnimation = "idle";
+    anim.GetAnimation("forge start")->nextAnimation = "forge loop";
+    anim.GetAnimation("relief")->nextAnimation = "idle";
+    anim.GetAnimation("rescue")->nextAnimation = "idle";
+    // Every armour he can sell, in display order, and each one's blueprint item.
+    const UpgradeItem* blueprint = Inventory::FindItemByID("BLUEPRINT");
+    for (std::string_view id : ArmourShop::kArmourIds) {
+        const UpgradeItem* item = Inventory::FindItemByID(id);
+        if (!item) {
+            engine::Log::Error("armour shop: no item \"" + std::string(id) + "\" in the item table; left out");
+            continue;
+        }
+        smith.m_AllItems.push_back(*item);
+        if (blueprint) {
+            UpgradeItem copy = *blueprint;
+            copy.m_ID = ArmourShop::BlueprintIdFor(id);
+            smith.m_BlueprintItems.push_back(std::move(copy));
+        }
+    }
+    smith.m_AmbushRescueDialogue = DialogueBox::GenerateAuthoredDialogueFromFirstLine(Line(v, "rescue"));
+    smith.m_FirstTimeThankYou = DialogueBox::GenerateAuthoredDialogueFromFirstLine(Line(v, "firstThanks"));
+    smith.m_FirstTimeThankYouDuringEarthQuake = DialogueBox::GenerateAuthoredDialogueFromFirstLine(Line(v, "firstThanksEarthquake"));
+    smith.m_BlueprintThankYou.emplace_back("blueprint thanks");
+    smith.m_IntroGuildEntry = Line(v, "guildIntro");
+    smith.m_ArmourBoughtLineID = Line(v, "bought");
+    smith.m_ArmourEquipedLineID = Line(v, "equipped");
+    engine::SceneObject& hand = Part(figure, "armour in hand", {6.0f, 10.0f});
+    Picture(hand, "shops/rireruz armour in hand", 10, 10, "Default", 17);
+    smith.m_ArmourShowInHandAnim = &Clips(hand, {{"show", 8}}, {});
+    smith.m_ArmourShowInHandObj = engine::MakeHandle(&hand);
+    hand.SetActive(false);
+
+    InGameShop& vendor = root.AddComponent<InGameShop>();
+    vendor.SetType(InGameShop::SHOP_TYPE::ARMOUR_SHOP);
+    vendor.m_ShopInOverworld = true;
+    vendor.m_TotalItemsForSale = 0;   // all he has
+    vendor.m_OpeningLineinShop = Line(v, "opening");
+    vendor.m_NotEnoughGold = Line(v, "notEnoughGold");
+    vendor.m_React = Line(v, "bought");
+    vendor.m_NoMoreItems = Line(v, "noMoreItems");
+    smith.m_InGameShop = &vendor;
+    ArmourShop* self = &smith;
+    vendor.m_HitEvent.push_back([self](bool bopping) { self->Open(bopping); });
+    vendor.m_CloseEvent.push_back([self](bool bought) { self->CloseShop(bought); });
+    vendor.m_ReactEvent.push_back([self](const std::string& id) { self->SetThankYouLine(id); });
+    vendor.m_StartForging = [self](const UpgradeItem& armour) { self->StartForging(armour); };
+    vendor.m_GeneratedOpening = [self](std::function<void()> closed) {
+        if (!self->m_OpeningDialogue) return false;
+        return IShopWorld::Get().SpeakDialogue(*self->m_OpeningDialogue, std::move(closed));
+    };
+    auto& box = root.AddComponent<engine::BoxCollider>();
+    box.SetSize({20.0f, 26.0f});
+    box.SetOffset({0.0f, 6.0f});
+    box.SetTrigger(true);
+    root.AddComponent<Destructible>().m_OnHitEvent.Add([self](const Destructible::HitData&) { self->StartInteraction(); });
+    InfoBubble& bubble = Bubble(root, {0.0f, 40.0f}, 40.0f);
+    bubble.m_ActionButtonEvent.Add([self](bool used) {
+        if (used) self->StartInteraction();
+    });
+    smith.m_InfoBubble = engine::MakeHandle(&bubble);
+}
 } // namespace
 
-void RegisterHubShopTemplates() { engine::Templates::Register(std::string(Shop::kTemplateName), BuildShop); }
+void RegisterHubShopTemplates()
+{
+    engine::Templates::Register(std::string(Shop::kTemplateName), BuildShop);
+    // The hub's smithy and the run's ambush room hold the same smith; the stage tells them apart.
+    engine::Templates::Register(std::string(ArmourShop::kTemplateName), BuildArmourShop);
+    engine::Templates::Register(std::string(ArmourShop::kAmbushTemplateName), BuildArmourShop);
+}
 
 } // namespace ShopTemplates

@@ -474,6 +474,14 @@ public:
     {
         if (SoundManager* sound = SoundManager::Instance()) sound->FadeOutMusic(0.0f, 0.012f);
     }
+    bool SpeakDialogue(const CharacterDialogue& dialogue, std::function<void()> onClose) override
+    {
+        DialogueBox* box = DialogueBox::Main();
+        if (!box) return false;
+        box->SetDialogue(dialogue, false);
+        box->Open(false, std::move(onClose), true, true);
+        return true;
+    }
     void ScaleHeroSidewaysVelocity(float factor) override
     {
         Player* hero = Hero();

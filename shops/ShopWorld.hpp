@@ -158,4 +158,6 @@ public:
     virtual void FadeOutMusic() {}
     virtual void SetHeroObjectShown(bool /*shown*/) {}
     virtual void ScaleHeroSidewaysVelocity(float /*factor*/) {}
+    // A dialogue built at run time, spoken in the box at the bottom; false (nothing said) without a box.
+    virtual bool SpeakDialogue(const CharacterDialogue& /*dialogue*/, std::function<void()> /*onClose*/) { return false; }
 };

@@ -6,6 +6,8 @@
 #include "gear/FamiliarLinks.hpp"
 #include "gear/armour/ArmourPickerLink.hpp"
 #include "hub/HubVendorLinks.hpp"
+#include "shops/ArmourShop.hpp"
+#include "ui/screens/HubArmourShopLink.hpp"
 #include "hub/OverworldEvents.hpp"
 #include "items/Inventory.hpp"
 #include "items/genie/Genie.hpp"
@@ -120,6 +122,7 @@ void Install()
     OverworldEvents::s_ShouldShowSmugglerInOverworld = &Smuggler::ShouldShowSmugglerInOverworld;
     StageLinks::StageHooks().hubMusicFadesForSack = [] { return SmugglerSackUnderWay(); };
     StageFlowLinks::LevelHooks().resetFoodShopMenus = [] { ZedivedazaziMenu::ResetZedivedazaziMenusPickedInTheme(); };
+    HubArmourShopLink::Install(&ArmourShop::ProfileItems());
     // The hub's earthquakes and memento board reach the shop building and its shopkeeper.
     HubVendorLinks::Hooks& vendors = HubVendorLinks::Get();
     vendors.vurezuvarStartPanic = [] {

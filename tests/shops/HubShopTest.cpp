@@ -165,9 +165,9 @@ TEST_F(HubShopTest, FireplaceTalkFollowsTheGuildEntryQuest)
         bool startedAfter, completeAfter, passageOpens;
     };
     const Case cases[] = {
-        {"not started: the start, which starts the quest", -1, "GUILD_ENTRY_FIREPLACE_START", true, false, false},
-        {"stage 0: its line, nothing else", 0, "GUILD_ENTRY_FIREPLACE_STAGE_0", true, false, false},
-        {"stage 10: its line, then complete and the passage", 10, "GUILD_ENTRY_FIREPLACE_STAGE_10", true, true, true},
+        {"not started: the start, which starts the quest", -1, "GUILD_ENTRY_FIREPLACE_START_1", true, false, false},
+        {"stage 0: its line, nothing else", 0, "GUILD_ENTRY_FIREPLACE_STAGE_0_1", true, false, false},
+        {"stage 10: its line, then complete and the passage", 10, "GUILD_ENTRY_FIREPLACE_STAGE_10_1", true, true, true},
         {"complete: no dialogue, straight into the passage", 99, nullptr, true, true, true},
     };
     for (const Case& c : cases) {
