@@ -35,6 +35,13 @@ constexpr int kRescueStage = 10;
 constexpr float kArriveWithin = 3.0f;
 ArmourShop* s_CurrentSmith = nullptr;
 
+// His idle life is for the eye only: it never draws from the run's generator.
+engine::SystemRandom& IdleLife()
+{
+    static engine::SystemRandom random;
+    return random;
+}
+
 Quests::Quest* RescueQuest() { return Quests::QuestCatalogue::Find(Quests::QuestId::ARMORER_RESCUE); }
 
 // The profile screen reads what the smith sells, whether or not he stands in the hub now.
@@ -141,14 +148,14 @@ void ArmourShop::BindAnimations()
     Animated* a = m_Anim;
     if (!a) return;
     a->SetEndOfAnimDelegate("idle", [this] {
-        if (engine::Random::Range(0, kScratchChance) == 0) {
+        if (IdleLife().Next(kScratchChance) == 0) {
             m_Anim->PlayAnimation("scratch start");
             m_ScratchBeardCount = 0;
         }
     });
     a->SetEndOfAnimDelegate("scratch", [this] {
         ++m_ScratchBeardCount;
-        if (engine::Random::Range(0, kScratchEndChance) == 0 || m_ScratchBeardCount > kScratchMaxBouts) m_Anim->PlayAnimation("scratch end");
+        if (IdleLife().Next(kScratchEndChance) == 0 || m_ScratchBeardCount > kScratchMaxBouts) m_Anim->PlayAnimation("scratch end");
     });
     a->SetEndOfAnimDelegate("rescue", [this] {
         if (InfoBubble* bubble = m_InfoBubble.Get()) bubble->SetEnabled(true);

@@ -13,6 +13,7 @@
 #include "shops/ShopBell.hpp"
 #include "shops/ShopWorld.hpp"
 #include "shops/Vurezuvar.hpp"
+#include "story/dialogue/DialogueBox.hpp"
 #include "story/quests/Quest.hpp"
 #include "story/quests/QuestCatalogue.hpp"
 #include "stage/StageController.hpp"
@@ -81,6 +82,8 @@ void Shop::OnEnable()
 
 void Shop::OnDisable()
 {
+    DialogueBox::OnChangeSpeakerEvent().Remove(m_SpeakerToken);
+    m_SpeakerToken = 0;
     Quests::Quest::OnAnyQuestStateChangedEvent().Remove(m_QuestToken);
     m_QuestToken = 0;
     SkippableSequence::Unregister(SkippableSequence::Slot::SHOP, this);
@@ -244,6 +247,8 @@ void Shop::Step()
 
     const bool onRoof = localY > kRoofHeroAbove && localX > kRoofHeroRightOf;
     if (engine::SpriteRenderer* roof = m_RoofRend.Get()) roof->SetSortingOrder(onRoof ? kRoofOrderInside : kRoofOrderOutside);
+    if (InfoBubble* bubble = m_FireplaceInfoBubble.Get(); bubble && bubble->m_Sr.Get())
+        bubble->m_Sr.Get()->SetSortingOrder((onRoof ? kRoofOrderInside : kRoofOrderOutside) - 1);
 
     WalkStep();
     ExitWalkStep();
@@ -271,7 +276,10 @@ void Shop::OpenDoor()
     world.UpdateMusic();
     if (Overworld::WillPlayNPCFireplaceAnimation) {
         SetBubblesUnderShopEnabled(false);
-        if (m_FireplaceAnim) m_FireplaceAnim->PlayAnimation("guild panic", true);
+        if (m_FireplaceAnim) {
+            m_FireplaceAnim->PlayAnimation("guild panic", true);
+            m_FireplaceAnim->ContinueCurrentAnimation();
+        }
         if (m_Vurezuvar) {
             if (m_Vurezuvar->m_Anim) m_Vurezuvar->m_Anim->PlayAnimation("guild surprise", true);
             m_Vurezuvar->GetObject().SetLocalScale(engine::Vec3{1.0f, 1.0f, 1.0f});
@@ -297,6 +305,33 @@ void Shop::CloseDoor()
     if (m_DoorOpenAnim) m_DoorOpenAnim->PlayAnimation("close", true);
     if (world.CurrentLevelName() == kLevelShop) world.PlaySound("shopdoor_close", 0.7f);
     world.UpdateMusic();
+}
+
+void Shop::UpdateFireplaceTalkingAnimation(CharacterCatalogue::CHARACTER_ID nextSpeaker)
+{
+    if (!isListeningForFireplaceDialogue) return;
+    isFireplaceTalking = nextSpeaker == CharacterCatalogue::CHARACTER_ID::FIREPLACE;
+    // Another speaker: the current "talking" ends in "idle" by itself.
+    if (isFireplaceTalking && m_FireplaceAnim) m_FireplaceAnim->PlayAnimation("talking");
+}
+
+void Shop::OnUpdate()
+{
+    // Entering the shop's level while the guild's members are due in the fireplace: the panic waits at
+    // its first frame for the door, and the shopkeeper looks the other way.
+    const bool inShop = IShopWorld::Get().InSecondHubLevel();
+    if (inShop && !m_WasInShopLevel && Overworld::WillPlayNPCFireplaceAnimation) {
+        if (m_FireplaceAnim) {
+            m_FireplaceAnim->PlayAnimation("guild panic", true);
+            m_FireplaceAnim->StopCurrentAnimation();
+        }
+        if (m_Vurezuvar) {
+            engine::Vec3 scale = m_Vurezuvar->GetObject().LocalScale();
+            scale.x = -1.0f;
+            m_Vurezuvar->GetObject().SetLocalScale(scale);
+        }
+    }
+    m_WasInShopLevel = inShop;
 }
 
 void Shop::SetBubblesUnderShopEnabled(bool enabled)
@@ -334,6 +369,8 @@ void Shop::EndFireplaceDialogue(int questAction)
     if (InfoBubble* bubble = m_FireplaceInfoBubble.Get()) bubble->m_InteractionActive = false;
     isListeningForFireplaceDialogue = false;
     isFireplaceTalking = false;
+    DialogueBox::OnChangeSpeakerEvent().Remove(m_SpeakerToken);
+    m_SpeakerToken = 0;
     Quests::Quest* quest = GuildEntry();
     if (questAction == 1 && quest) quest->Start();
     if (questAction == 2 && quest) quest->Complete();
@@ -364,6 +401,10 @@ void Shop::OnInteractFireplace()
     world.SetHeroInputLock(kFireplaceLock, true);
     isListeningForFireplaceDialogue = true;
     const engine::Handle<Shop> self(this);
+    DialogueBox::OnChangeSpeakerEvent().Remove(m_SpeakerToken);
+    m_SpeakerToken = DialogueBox::OnChangeSpeakerEvent().Add([self](CharacterCatalogue::CHARACTER_ID speaker) {
+        if (Shop* shop = self.Get()) shop->UpdateFireplaceTalkingAnimation(speaker);
+    });
     world.StartDialogue(dialogue, true, [self, action] {
         if (Shop* shop = self.Get()) shop->EndFireplaceDialogue(action);
     });

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Object.hpp"
+#include "foundation/assets/CharacterCatalogue.hpp"
 #include "story/sequences/ISkippableSequence.hpp"
 
 namespace engine {
@@ -102,6 +103,8 @@ public:
     void ExitWalkStep();
     void SignPlayerBounce(bool bopped);
     void SetBubblesUnderShopEnabled(bool enabled);
+    // While the fireplace's dialogue runs: its own lines make it talk, anyone else's end the talking.
+    void UpdateFireplaceTalkingAnimation(CharacterCatalogue::CHARACTER_ID nextSpeaker);
     bool IsWalkingIn() const { return m_WalkPhase != WalkPhase::NONE; }
     bool IsWalkingOut() const { return m_ExitWalk; }
 
@@ -110,6 +113,7 @@ protected:
     void OnDisable() override;
     void OnStart() override;
     void OnFixedUpdate() override { Step(); }
+    void OnUpdate() override;
     void OnDestroy() override;
 
 private:
@@ -127,4 +131,6 @@ private:
     int m_ReturnDelay = 0;
     bool m_Swiping = false;
     engine::EventToken m_QuestToken = 0;
+    engine::EventToken m_SpeakerToken = 0;
+    bool m_WasInShopLevel = false;
 };

@@ -13,6 +13,7 @@
 #include "shops/ShopBell.hpp"
 #include "shops/ShopTemplates.hpp"
 #include "shops/Vurezuvar.hpp"
+#include "story/dialogue/DialogueBox.hpp"
 #include "story/quests/Quest.hpp"
 #include "story/quests/QuestCatalogue.hpp"
 #include "ui/popups/InfoBubble.hpp"
@@ -193,6 +194,23 @@ TEST_F(HubShopTest, FireplaceTalkFollowsTheGuildEntryQuest)
         EXPECT_EQ(shop->IsWalkingIn(), c.passageOpens);
         if (shop->IsWalkingIn()) shop->SwipeToGuild();
     }
+}
+
+// While its dialogue runs the fireplace talks on its own lines and stops on anyone else's; once the
+// box has closed a speaker change no longer reaches it.
+TEST_F(HubShopTest, TheFireplaceTalksOnlyOnItsOwnLines)
+{
+    using ID = CharacterCatalogue::CHARACTER_ID;
+    shop->OnInteractFireplace();
+    ASSERT_TRUE(shop->isListeningForFireplaceDialogue);
+    DialogueBox::OnChangeSpeakerEvent().Invoke(ID::FIREPLACE);
+    EXPECT_TRUE(shop->isFireplaceTalking);
+    EXPECT_EQ(shop->m_FireplaceAnim->GetCurrentAnimation(), "talking");
+    DialogueBox::OnChangeSpeakerEvent().Invoke(ID::DELVAR);
+    EXPECT_FALSE(shop->isFireplaceTalking);
+    fake.closeDialogue();
+    DialogueBox::OnChangeSpeakerEvent().Invoke(ID::FIREPLACE);
+    EXPECT_FALSE(shop->isFireplaceTalking);
 }
 
 // The walk into the fireplace: to its x - 25, a wait for the opening fire, on to x + 8, into "qz out"
