@@ -3,6 +3,7 @@
 // whose prices rise every frame (the strip redrawn each time: the worst case of the curse).
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Log.hpp"
@@ -10,6 +11,8 @@
 #include "engine/testing/HeadlessWorld.hpp"
 #include "items/ItemTable.hpp"
 #include "items/Inventory.hpp"
+#include "shops/DidarodChest.hpp"
+#include "shops/FoodShop.hpp"
 #include "shops/InGameShop.hpp"
 #include "shops/ItemCost.hpp"
 #include "shops/ShopScreenView.hpp"
@@ -120,5 +123,52 @@ void BM_ShopScreenFrameWithSixRisingTiles(benchmark::State& state)
     screen.Reset();
 }
 BENCHMARK(BM_ShopScreenFrameWithSixRisingTiles)->Unit(benchmark::kMicrosecond);
+
+// The chef's choice: a menu from thirty (the shipped ones repeated, each its own name) and its dishes
+// from the shipped food pool; the repetition set cleared every round so the choice never runs dry.
+void BM_FoodMenuAndDishesFromThirtyMenus(benchmark::State& state)
+{
+    VendorScene scene;
+    const ZedivedazaziMenus& shipped = ZedivedazaziMenus::Shipped();
+    std::vector<ZedivedazaziMenu> menus;
+    for (size_t i = 0; !shipped.normal.empty() && menus.size() < 30; ++i) {
+        ZedivedazaziMenu menu = shipped.normal[i % shipped.normal.size()];
+        menu.name += "#" + std::to_string(i);
+        menus.push_back(std::move(menu));
+    }
+    std::vector<UpgradeItem> pool;
+    for (const UpgradeItem& item : ItemTable::LoadShipped().items)
+        if (item.m_Type == UpgradeItem::TYPE::FOOD) pool.push_back(item);
+    FoodShop::Context context;
+    context.theme = ThemeId::MUSHROOM;
+    context.holdsSpecialFood = [](const UpgradeItem&) { return false; };
+    context.chance = [](int, ThemeId) { return 50.0f; };
+    engine::Random::InitState(9);
+    for (auto _ : state) {
+        ZedivedazaziMenu::ResetZedivedazaziMenusPickedInTheme();
+        benchmark::DoNotOptimize(FoodShop::GetRandomCatalogue(menus, pool, true, context));
+    }
+}
+BENCHMARK(BM_FoodMenuAndDishesFromThirtyMenus)->Unit(benchmark::kMicrosecond);
+
+// The merchant chest's pool for a hero with every buff and ten relics unlocked.
+void BM_DidarodChestPool(benchmark::State& state)
+{
+    VendorScene scene;
+    DidarodChest::PoolContext context;
+    context.table = ItemTable::LoadShipped().items;
+    context.ownsPermanently = [](const UpgradeItem& item) { return item.m_Type == UpgradeItem::TYPE::BUFF; };
+    for (const UpgradeItem& item : context.table)
+        if (item.m_Type == UpgradeItem::TYPE::RELIC && context.permanentRelics.size() < 10) context.permanentRelics.push_back(item);
+    context.relicsUnlocked = static_cast<int>(context.permanentRelics.size());
+    context.tempItems = {"HORSESHOE", "FIRE_ROD"};
+    context.healthChance = context.magicChance = 30.0f;
+    context.grimeyForRelic = [] { return engine::Random::Range(0, 3) == 0; };
+    UpgradeItem grimey;
+    grimey.m_ID = "GRIMEY";
+    engine::Random::InitState(4);
+    for (auto _ : state) benchmark::DoNotOptimize(DidarodChest::CreateItemList(context, false, grimey));
+}
+BENCHMARK(BM_DidarodChestPool)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "minigames/MinigamesInstall.hpp"
 
+#include "minigames/guild/GuildEntryMapBoot.hpp"
+#include "shops/DidarodShop.hpp"
+
 #include <string>
 
 #include "engine/assets/SpriteLibrary.hpp"
@@ -164,6 +167,11 @@ void InstallLinks()
     MinigameWorldLink::Install(&GameWorld());
     InfoBubbleLinks::Get().minigameRunning = [] { return Minigame::IsRunning(); };
     MementoLinks::Get().minigameRunning = [] { return Minigame::IsRunning(); };
+    // The guild map's boot landing on Didarod's beetle makes it flinch (once, however often links are installed).
+    static const engine::EventToken beetleBounce = GuildEntryMapBoot::OnBootBounceOnBeetleEvent().Add([] {
+        if (DidarodShop* wagon = DidarodShop::Current()) wagon->OnBootBounceOnBeetle();
+    });
+    (void)beetleBounce;
     QuestLinks::Get().formattedHighscore = [](int minigame, bool includeBest) {
         return Minigame::GetFormattedHighscore(static_cast<Minigame::ID>(minigame), includeBest);
     };

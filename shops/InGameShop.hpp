@@ -56,6 +56,11 @@ public:
     // An outro made at run time (the genie's wish): plays it in the box and calls closed after; false
     // when it has nothing to say. Takes the place of the named outros.
     std::function<bool(std::function<void()> closed)> m_GeneratedOutro;
+    // An opening made at run time (the armour smith's thanks), spoken when no named opening is set;
+    // false when it has nothing to say.
+    std::function<bool(std::function<void()> closed)> m_GeneratedOpening;
+    // The armour smith forges an armour the hero does not own before the screen buys it.
+    std::function<void(const UpgradeItem&)> m_StartForging;
     bool m_HideItemsDuringIntro = false;
     float m_CursePriceIncreaseTime = 0.0f;
     int m_CursePriceIncreaseCounter = 0;

@@ -19,6 +19,8 @@
 #include "shops/Tombola.hpp"
 #include "shops/FoodShop.hpp"
 #include "shops/DidarodChest.hpp"
+#include "shops/DidarodShop.hpp"
+#include "hub/Overworld.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "story/dialogue/DialogueBox.hpp"
@@ -296,21 +298,131 @@ void BuildDidarodChest(engine::SceneObject& root, const engine::Value& v)
     if (auto* importer = root.GetComponent<ObjectImporter>())
         importer->m_InitEvent.Add([](const ObjectImporter::INIT_DATA&) { engine::Log::Info("Didarod: chest placed"); });
 }
+
+// Placeholder clips: each its object's own picture, long enough for the frames its handlers use,
+// until the animation art exists.
+void Clips(Animated& anim, const engine::SpritePtr& sprite, std::initializer_list<std::pair<const char*, int>> clips,
+           std::initializer_list<const char*> loops)
+{
+    for (const auto& [clip, frames] : clips) {
+        Animated::ANIMATION a;
+        a.name = clip;
+        a.loop = std::find_if(loops.begin(), loops.end(), [&](const char* l) { return std::string_view(l) == clip; }) != loops.end();
+        a.fps = 12.0f;
+        a.sprites.assign(static_cast<size_t>(frames), sprite);
+        anim.AddAnimation(std::move(a));
+    }
+}
+engine::SpriteRenderer& Picture(engine::SceneObject& o, std::string_view sprite, int w, int h, int order = 0)
+{
+    engine::PlaceholderDesc desc;
+    desc.width = w;
+    desc.height = h;
+    auto& rend = o.AddComponent<engine::SpriteRenderer>();
+    rend.SetSprite(engine::SpriteLibrary::Get(sprite, desc));
+    rend.SetSortingLayerName("Solid");
+    rend.SetSortingOrder(order);
+    return rend;
+}
+// The hub's travelling merchant: his wagon and its beetle in the left part of the overworld.
+void BuildDidarodWagon(engine::SceneObject& root, const engine::Value& v)
+{
+    InGameShop& shop = root.AddComponent<InGameShop>();
+    shop.SetType(InGameShop::SHOP_TYPE::DIDAROD_OVERWORLD);
+    shop.m_ShopInOverworld = true;
+    shop.m_TotalItemsForSale = v["itemsForSale"].AsInt(4);
+    shop.m_CatalogueName = std::string(DidarodShop::kTemplateName);
+    shop.m_OpeningLineinShop = Line(v, "opening");
+    shop.m_NotEnoughGold = Line(v, "notEnoughGold");
+    shop.m_React = Line(v, "thanks");
+    shop.m_NoMoreItems = Line(v, "noMoreItems");
+    DidarodShop& wagon = root.AddComponent<DidarodShop>();
+    wagon.m_InGameShop = &shop;
+    const int w = v["width"].AsInt(48), h = v["height"].AsInt(30);
+    // The wagon stands left of its cell: its entry counts from the cell.
+    engine::SceneObject& body = root.CreateChild("wagon");
+    body.SetLocalPosition(engine::Vec3{DidarodShop::kEntryRestX, 0.0f, 0.0f});
+    engine::SceneObject& picture = body.CreateChild("sprite");
+    picture.SetLocalPosition(engine::Vec3{0.0f, static_cast<float>(h) / 2.0f - 8.0f, 0.0f});
+    engine::SpriteRenderer& wagonSprite = Picture(picture, "shops/didarod wagon", w, h, Overworld::SORTING_ORDER_WAGON);
+    Animated& anim = picture.AddComponent<Animated>();
+    Clips(anim, wagonSprite.GetSprite(), {{"idle", 4}, {"move", 4}, {"stop", 6}, {"rear", 36}, {"transition sleep", 26}, {"didarod exit", 28}},
+          {"idle", "move"});
+    anim.GetAnimation("stop")->nextAnimation = "rear";
+    anim.GetAnimation("rear")->nextAnimation = "transition sleep";
+    anim.GetAnimation("transition sleep")->nextAnimation = "didarod exit";
+    anim.GetAnimation("didarod exit")->nextAnimation = "idle";
+    anim.PlayAnimation("idle");
+    wagon.m_Anim = &anim;
+    wagon.m_Wagon = engine::MakeHandle(&body);
+    auto& box = body.AddComponent<engine::BoxCollider>();
+    box.SetSize({static_cast<float>(w), static_cast<float>(h)});
+    box.SetOffset({0.0f, static_cast<float>(h) / 2.0f - 8.0f});
+    box.SetTrigger(true);
+    wagon.m_BoxCollider = &box;
+    // The roof the hero bounces on.
+    engine::SceneObject& roof = body.CreateChild("bouncy roof");
+    roof.SetLocalPosition(engine::Vec3{0.0f, static_cast<float>(h) - 8.0f, 0.0f});
+    auto& bouncy = roof.AddComponent<engine::BoxCollider>();
+    bouncy.SetSize({static_cast<float>(w) - 8.0f, 4.0f});
+    bouncy.SetTrigger(true);
+    wagon.m_BouncyCollider = &bouncy;
+    InGameShop* vendor = &shop;
+    body.AddComponent<Destructible>().m_OnHitEvent.Add([vendor](const Destructible::HitData& hit) { vendor->Hit(hit.bopped); });
+    engine::SceneObject& figure = body.CreateChild("Didarod");
+    figure.SetLocalPosition(engine::Vec3{v["didarodX"].AsFloat(-10.0f), v["didarodY"].AsFloat(14.0f), 0.0f});
+    engine::SpriteRenderer& figureSprite = Picture(figure, "shops/didarod", 16, 22, Overworld::SORTING_ORDER_WAGON + 1);
+    Animated& figureAnim = figure.AddComponent<Animated>();
+    Clips(figureAnim, figureSprite.GetSprite(), {{"idle", 4}, {"bow", 6}, {"bow out", 8}, {"bow and stay", 6}}, {"idle"});
+    figureAnim.GetAnimation("bow")->nextAnimation = "bow out";
+    figureAnim.GetAnimation("bow and stay")->nextAnimation = "idle";
+    wagon.m_DidarodAnim = &figureAnim;
+    wagon.m_Didarod = engine::MakeHandle(&figure);
+    engine::SceneObject& beetle = body.CreateChild("beetle");
+    beetle.SetLocalPosition(engine::Vec3{static_cast<float>(w) / 2.0f + 14.0f, 4.0f, 0.0f});
+    engine::SpriteRenderer& beetleSprite = Picture(beetle, "shops/didarod beetle", 28, 20, Overworld::SORTING_ORDER_WAGON + 1);
+    Animated& beetleAnim = beetle.AddComponent<Animated>();
+    Clips(beetleAnim, beetleSprite.GetSprite(), {{"idle", 4}, {"bop", 6}}, {"idle"});
+    beetleAnim.GetAnimation("bop")->nextAnimation = "idle";
+    wagon.m_BeetleAnim = &beetleAnim;
+    wagon.m_Beetle = engine::MakeHandle(&beetle);
+    auto& beetleBox = beetle.AddComponent<engine::BoxCollider>();
+    beetleBox.SetSize({24.0f, 16.0f});
+    beetleBox.SetTrigger(true);
+    DidarodShop* self = &wagon;
+    beetle.AddComponent<Destructible>().m_OnHitEvent.Add([self](const Destructible::HitData& hit) { self->OnBopBeetle(hit.bopped); });
+    // His talk bubble: the hero's action at it opens the shop as a strike does.
+    engine::SceneObject& bubbleAt = body.CreateChild("talk bubble");
+    const float bubbleY = v["bubbleY"].AsFloat(40.0f);
+    bubbleAt.SetLocalPosition(engine::Vec3{0.0f, bubbleY, 0.0f});
+    InfoBubble& bubble = InfoBubble::Build(bubbleAt);
+    bubble.m_DetectionPointOffset = {0.0f, -bubbleY};
+    bubble.m_InfoBubbleRange = v["bubbleRange"].AsFloat(40.0f);
+    bubble.m_OverridePlayerAttack = true;
+    bubble.m_ActionButtonEvent.Add([vendor](bool used) {
+        if (used) vendor->Hit(false);
+    });
+    wagon.m_InfoBubble = engine::MakeHandle(&bubble);
+    shop.m_HitEvent.push_back([self](bool bopping) { self->Open(bopping); });
+    shop.m_CloseEvent.push_back([self](bool bought) { self->Close(bought); });
+    root.AddComponent<ObjectImporter>().m_InitEvent.Add([vendor](const ObjectImporter::INIT_DATA& data) { vendor->Init(data.level); });
+}
 } // namespace
 
 void RegisterTemplates()
 {
+    RegisterHubShopTemplates();
     engine::Templates::Register(std::string(kSmuggler), BuildSmuggler);
     SmugglerSack::RegisterTemplate();
     engine::Templates::Register(std::string(Tombola::kTemplateName), BuildTombola);
     engine::Templates::Register(std::string(FoodShop::kTemplateName), BuildFoodShop);
+    engine::Templates::Register(std::string(DidarodShop::kTemplateName), BuildDidarodWagon);
     // The generator's merchant cell and the side rooms' own "Didarod" cells are the same chest.
     engine::Templates::Register(std::string(DidarodChest::kTemplateName), BuildDidarodChest);
     engine::Templates::Register(std::string(DidarodChest::kCellName), [](engine::SceneObject& root, const engine::Value& v) {
-        // The hub's Didarod is the wagon of the left overworld, not a chest: until it is built the
-        // cell stays empty there.
+        // The hub's Didarod is the wagon of the left overworld (its own cell), not a chest.
         if (StageController::Stage == 0) {
-            engine::Log::Info("Didarod: the hub's wagon is not built yet; its cell stays empty");
+            engine::Log::Info("Didarod: in the hub he keeps his wagon in the left part; this cell stays empty");
             return;
         }
         BuildDidarodChest(root, v);

@@ -8,6 +8,7 @@
 #include "engine/loc/Localization.hpp"
 #include "foundation/assets/CharacterCatalogue.hpp"
 #include "hub/characters/leaderboard/LeaderboardNPC.hpp"
+#include "shops/DidarodShop.hpp"
 #include "items/Inventory.hpp"
 #include "save/SaveManager.hpp"
 #include "shops/ItemCost.hpp"
@@ -131,6 +132,7 @@ void ShopUI_new::OpenShop(InGameShop& vendor)
     engine::Log::Info("shop screen: " + std::string(InGameShop::TypeName(vendor.m_Type)));
     if (firstEver && !vendor.m_FirstEverOpeningDialogue.empty()) StartDialogue(vendor.m_FirstEverOpeningDialogue);
     else if (!vendor.m_ShopkeeperDialogue.empty()) StartDialogue(vendor.m_ShopkeeperDialogue);
+    else if (vendor.m_GeneratedOpening && vendor.m_GeneratedOpening([this] { EndDialogue(); })) m_DialogueShown = true;
     else StartNormalShopInteraction();
     if (!AnyItemInStock()) {
         m_DialogueState = DIALOGUE_STATE::NO_MORE_ITEMS;
@@ -388,7 +390,7 @@ void ShopUI_new::SelectTile(int index)
 
 void ShopUI_new::PressMove(int direction)
 {
-    if (!m_Shown || m_Closing || !m_InGameShop || m_DialogueShown) return;
+    if (!m_Shown || m_Closing || !m_InGameShop || m_DialogueShown || m_ArmourForging) return;
     if (m_DialogueState == DIALOGUE_STATE::INTRO) {
         if (m_ControlType == CONTROL_TYPE::KEYS) SetDialogueState(DIALOGUE_STATE::DESCRIPTION);
         return;
@@ -403,7 +405,7 @@ void ShopUI_new::PressMove(int direction)
 
 void ShopUI_new::PressTouch(TOUCH_BUTTON button)
 {
-    if (!m_Shown || m_Closing || !m_InGameShop || m_DialogueShown) return;
+    if (!m_Shown || m_Closing || !m_InGameShop || m_DialogueShown || m_ArmourForging) return;
     if (button == TOUCH_BUTTON::BACK) {
         if (BackButtonShown()) CloseShop(true, false, true);
         return;
@@ -418,7 +420,7 @@ void ShopUI_new::PressTouch(TOUCH_BUTTON button)
 
 void ShopUI_new::PressSelect()
 {
-    if (!m_Shown || m_Closing || !m_InGameShop || m_DialogueShown) return;
+    if (!m_Shown || m_Closing || !m_InGameShop || m_DialogueShown || m_ArmourForging) return;
     switch (m_DialogueState) {
     case DIALOGUE_STATE::INTRO: SetDialogueState(DIALOGUE_STATE::DESCRIPTION); break;
     case DIALOGUE_STATE::DESCRIPTION: TryToPickItem(m_Selected); break;
@@ -438,7 +440,7 @@ void ShopUI_new::PressSelect()
 
 void ShopUI_new::PressBack()
 {
-    if (!m_Shown || m_Closing || !m_InGameShop || m_DialogueShown) return;
+    if (!m_Shown || m_Closing || !m_InGameShop || m_DialogueShown || m_ArmourForging) return;
     switch (m_DialogueState) {
     // Kept as the game has it: back leaves from the intro and from a refused pick even where the
     // vendor does not let the hero leave otherwise.
@@ -489,6 +491,7 @@ void ShopUI_new::BuildOrRestoreOffer(InGameShop& shop)
         }
         CreateOverworldShopList(shop, shop.m_TotalItemsForSale);
         if (shop.m_Type == SHOP_TYPE::DIDAROD_OVERWORLD) {
+            DidarodShop::AssignScheduledFreeBuff(shop.m_SavedItemsInShop);
             const std::string freeBuff = SaveManager::GetString(kFreeBuffKey);
             for (int i = 0; i < TileCount() && !freeBuff.empty(); ++i)
                 if (TileItem(i).m_ID == freeBuff) DiscountList(0.0f, i, false, 200.0f);
@@ -726,8 +729,30 @@ void ShopUI_new::ProceedToBuyItem(int index)
     if (item.m_Type == TYPE::ARMOUR && !OwnsArmour(item)) {
         // Only the armour smith offers unowned armours: its forging ends in the purchase.
         IShopWorld::Get().PlaySound("ui_menu_confirm", 0.7f);
+        if (!CanAffortItem(index)) {
+            SetDialogueState(DIALOGUE_STATE::NOT_ENOUGH_GOLD);
+        } else if (m_InGameShop->m_StartForging) {
+            m_ForgingIndex = index;
+            m_ArmourForging = true;
+            m_InGameShop->m_StartForging(item);
+        }
         return;
     }
+    FinishPurchase(index);
+}
+
+void ShopUI_new::SetArmourForging(bool forging)
+{
+    m_ArmourForging = forging;
+    if (forging || m_ForgingIndex < 0) return;
+    const int index = m_ForgingIndex;
+    m_ForgingIndex = -1;
+    FinishPurchase(index);
+}
+
+void ShopUI_new::FinishPurchase(int index)
+{
+    if (m_Closing || !m_InGameShop || index < 0 || index >= TileCount()) return;
     if (!BuyItem(index)) {
         SetDialogueState(DIALOGUE_STATE::NOT_ENOUGH_GOLD);
         return;
@@ -846,6 +871,7 @@ bool ShopUI_new::BuyItem(int index)
             }
             if (t == SHOP_TYPE::DIDAROD_OVERWORLD && !item.m_ID.empty() && SaveManager::GetString(kFreeBuffKey) == item.m_ID) {
                 SaveManager::SetString(kFreeBuffKey, "");
+                if (DidarodShop* wagon = DidarodShop::Current()) wagon->ShouldOfferFreeBuff = false;
                 world.SaveNow();
             }
             if (item.HasPrefix("UNLOCK_SKIP_TO")) {

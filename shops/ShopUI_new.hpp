@@ -147,9 +147,15 @@ public:
     void ProceedToBuyItem(int index);
     bool CanAffortItem(int index) const;
     bool BuyItem(int index);
+    // The armour smith forging a sale: the screen takes no input until he ends it, then buys.
+    void SetArmourForging(bool forging);
+    bool ArmourForging() const { return m_ArmourForging; }
     std::optional<UpgradeItem> PickRelicForGrimey() const;
 
 private:
+    void FinishPurchase(int index);
+    bool m_ArmourForging = false;
+    int m_ForgingIndex = -1;
     bool IsWornArmour(const UpgradeItem& item) const;
     bool OwnsArmour(const UpgradeItem& item) const;
 };

@@ -1,6 +1,7 @@
 #include "shops/ShopWorld.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -8,6 +9,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
+#include "hub/guild/AdventurersGuilde.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
 #include "items/follow/ItemFollow.hpp"
@@ -33,6 +35,7 @@
 #include "shops/ShopScreenView.hpp"
 #include "shops/ShopUI_new.hpp"
 #include "shops/TombolaUI.hpp"
+#include "shops/Vurezuvar.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/blueprints/BlueprintManager.hpp"
 #include "ui/UICanvas.hpp"
@@ -284,7 +287,10 @@ public:
             Inventory::CreateAndGiveRelicPickup(*hero, item, false, true, at, grimy, false, false, false, false);
         }
     }
-    void ShopkeeperHappy() override {}
+    void ShopkeeperHappy() override
+    {
+        if (Vurezuvar* keeper = Vurezuvar::Current()) keeper->HappyBuy();
+    }
 
     bool LeaderboardRunScheduled() const override
     {
@@ -392,6 +398,105 @@ public:
     void SetCameraIgnoresTimeScale(bool ignore) override
     {
         if (CameraController* camera = CameraController::Instance()) camera->SetIgnoreTimeScale(ignore);
+    }
+    std::string CurrentLevelName() const override
+    {
+        const Level* level = ::CurrentLevel();
+        return level ? level->m_LevelName : std::string();
+    }
+    bool CameraPanning() const override
+    {
+        const CameraController* camera = CameraController::Instance();
+        return camera && camera->Panning();
+    }
+    void BounceHero(float verticalVelocity) override
+    {
+        Player* hero = Hero();
+        if (!hero || !hero->Body()) return;
+        const engine::Vec2 v = hero->Body()->Velocity();
+        hero->Body()->SetVelocity(engine::Vec2{v.x, verticalVelocity});
+    }
+    void ShakeScreen(float x, float y) override
+    {
+        if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(x, y, 1.3f, 0.82f, 1.0f, false, true);
+    }
+    void HeroFace(bool right) override
+    {
+        if (Player* hero = Hero()) hero->m_GoingRight = right;
+    }
+    engine::Vec2 HeroPosition() const override
+    {
+        const Player* hero = Hero();
+        return hero ? hero->GetObject().Position2D() : engine::Vec2{};
+    }
+    bool HeroFacingRight() const override { return Hero() ? Hero()->m_GoingRight : true; }
+    int HeroFollowItemCount() const override
+    {
+        const Inventory* inv = GetInventory();
+        return inv ? static_cast<int>(inv->FollowItems().size()) : 0;
+    }
+    void SetHeroInputLock(std::string_view name, bool locked) override
+    {
+        if (!PlayerInput::instance) return;
+        if (locked) PlayerInput::instance->DisableInput(std::string(name));
+        else PlayerInput::instance->EnableInput(name);
+    }
+    bool SwipeScreen(std::function<void()> onCovered) override
+    {
+        UICanvas* ui = UICanvas::UI();
+        if (!ui) {
+            if (onCovered) onCovered();
+            return true;
+        }
+        if (ui->SwipeObject()) return false;
+        ui->SwipeScreen(std::move(onCovered), false, 13.0f, 0.35f);
+        return true;
+    }
+    bool InSecondHubLevel() const override
+    {
+        StageController* stage = StageController::Instance();
+        if (!stage) return false;
+        const std::vector<Level*>& levels = stage->StageLevels();
+        return levels.size() > 1 && static_cast<const ILevelLink*>(levels[1]) == stage->CurrentLevel();
+    }
+    void EnterGuildRoom() override
+    {
+        if (AdventurersGuilde* guild = AdventurersGuilde::Instance()) guild->EnterRoom();
+        else engine::Log::Error("shop fireplace: no guild room to enter");
+    }
+    void SetCompanionsShown(bool shown) override
+    {
+        SetFollowItemsInShop(!shown);
+        if (Inventory* inv = GetInventory())
+            for (ItemFollow* item : inv->FollowItems()) item->GetObject().SetActive(shown);
+    }
+    void FadeOutMusic() override
+    {
+        if (SoundManager* sound = SoundManager::Instance()) sound->FadeOutMusic(0.0f, 0.012f);
+    }
+    bool SpeakDialogue(const CharacterDialogue& dialogue, std::function<void()> onClose) override
+    {
+        DialogueBox* box = DialogueBox::Main();
+        if (!box) return false;
+        box->SetDialogue(dialogue, false);
+        box->Open(false, std::move(onClose), true, true);
+        return true;
+    }
+    void ScaleHeroSidewaysVelocity(float factor) override
+    {
+        Player* hero = Hero();
+        if (!hero) return;
+        hero->m_CurrentSidewayVelocity *= factor;
+        if (factor == 0.0f && hero->Body()) hero->Body()->SetVelocity(engine::Vec2{});
+    }
+    void SetHeroObjectShown(bool shown) override
+    {
+        if (Player* hero = Hero()) hero->GetObject().SetActive(shown);
+    }
+    bool GamePaused() const override
+    {
+        const StageController* stage = StageController::Instance();
+        return stage && stage->IsPaused();
     }
     void HeroAutoWalk(int direction) override
     {

@@ -132,4 +132,32 @@ public:
     virtual const Level* CurrentLevel() const { return nullptr; }
     // The camera follows in real time while the game is frozen behind the screen.
     virtual void SetCameraIgnoresTimeScale(bool /*ignore*/) {}
+    // The hub's vendors: the level the hero is in, whether the camera pans between levels, a bop's
+    // bounce (the sideways speed kept), a screen shake and facing a point.
+    virtual std::string CurrentLevelName() const { return {}; }
+    virtual bool CameraPanning() const { return false; }
+    virtual void BounceHero(float /*verticalVelocity*/) {}
+    virtual void ShakeScreen(float /*x*/, float /*y*/) {}
+    virtual void HeroFace(bool /*right*/) {}
+    virtual bool GamePaused() const { return false; }
+    // The hub's shop building: the hero's place, facing and trail of follow items, named input locks,
+    // the screen swipe into the guild (false while one already runs), the guild room itself, and the
+    // hero's companions and follow items hidden while he passes through the fireplace.
+    virtual engine::Vec2 HeroPosition() const { return {HeroX(), 0.0f}; }
+    virtual bool HeroFacingRight() const { return true; }
+    virtual int HeroFollowItemCount() const { return 0; }
+    virtual void SetHeroInputLock(std::string_view /*name*/, bool /*locked*/) {}
+    virtual bool SwipeScreen(std::function<void()> onCovered)
+    {
+        if (onCovered) onCovered();
+        return true;
+    }
+    virtual bool InSecondHubLevel() const { return false; }
+    virtual void EnterGuildRoom() {}
+    virtual void SetCompanionsShown(bool /*shown*/) {}
+    virtual void FadeOutMusic() {}
+    virtual void SetHeroObjectShown(bool /*shown*/) {}
+    virtual void ScaleHeroSidewaysVelocity(float /*factor*/) {}
+    // A dialogue built at run time, spoken in the box at the bottom; false (nothing said) without a box.
+    virtual bool SpeakDialogue(const CharacterDialogue& /*dialogue*/, std::function<void()> /*onClose*/) { return false; }
 };

@@ -5,6 +5,9 @@
 #include "engine/core/Log.hpp"
 #include "gear/FamiliarLinks.hpp"
 #include "gear/armour/ArmourPickerLink.hpp"
+#include "hub/HubVendorLinks.hpp"
+#include "shops/ArmourShop.hpp"
+#include "ui/screens/HubArmourShopLink.hpp"
 #include "hub/OverworldEvents.hpp"
 #include "items/Inventory.hpp"
 #include "items/genie/Genie.hpp"
@@ -12,7 +15,9 @@
 #include "shops/InGameShop.hpp"
 #include "shops/LeaderboardVendor.hpp"
 #include "shops/SpelunkerVendor.hpp"
+#include "shops/Shop.hpp"
 #include "shops/ShopCatalogue.hpp"
+#include "shops/Vurezuvar.hpp"
 #include "shops/ShopUI_new.hpp"
 #include "shops/FoodShop.hpp"
 #include "stage/links/StageFlowLinks.hpp"
@@ -117,6 +122,23 @@ void Install()
     OverworldEvents::s_ShouldShowSmugglerInOverworld = &Smuggler::ShouldShowSmugglerInOverworld;
     StageLinks::StageHooks().hubMusicFadesForSack = [] { return SmugglerSackUnderWay(); };
     StageFlowLinks::LevelHooks().resetFoodShopMenus = [] { ZedivedazaziMenu::ResetZedivedazaziMenusPickedInTheme(); };
+    HubArmourShopLink::Install(&ArmourShop::ProfileItems());
+    // The hub's earthquakes and memento board reach the shop building and its shopkeeper.
+    HubVendorLinks::Hooks& vendors = HubVendorLinks::Get();
+    vendors.vurezuvarStartPanic = [] {
+        if (Vurezuvar* keeper = Vurezuvar::Current()) keeper->StartPanic();
+    };
+    vendors.vurezuvarStopPanic = [] {
+        if (Vurezuvar* keeper = Vurezuvar::Current()) keeper->StopPanic();
+    };
+    vendors.vurezuvarHideForFallingTOD = [] {
+        if (Vurezuvar* keeper = Vurezuvar::Current()) keeper->HideForFallingTOD();
+    };
+    vendors.shopSignX = [](float& x) {
+        if (!Shop::Current()) return false;
+        x = Shop::GetSignX();
+        return true;
+    };
     static bool s_HoldAdded = false;
     if (!s_HoldAdded) {
         s_HoldAdded = true;

@@ -20,13 +20,6 @@ namespace {
 // Links whose owner folder is built but whose answer is not filled yet: name, owner, why.
 // Each line here is work left; the test fails once one is filled, so the list only shrinks.
 const std::set<std::string_view> kStillOpen = {
-    // shops, "Vendors: the food shop, ...": the hub's armour smith, and the shop building, its sign
-    // and its shopkeeper the hub's earthquakes and memento board reach.
-    "HubArmourShopLink",
-    "HubVendorLinks.shopSignX",
-    "HubVendorLinks.vurezuvarHideForFallingTOD",
-    "HubVendorLinks.vurezuvarStartPanic",
-    "HubVendorLinks.vurezuvarStopPanic",
     // minigames, "Minigames in the hub: ...": the pixie-catching game the leaderboard character starts.
     "LeaderboardLink.playMinigame",
     // story, "Cutscenes: the player, ...": the tears and flyby hooks.

@@ -122,6 +122,39 @@ public:
     }
     bool HeroDead() const override { return heroDead; }
     void SetHeroX(float x) override { heroX = x; }
+    // The hub's vendors: where the hero is, the camera, bounces, shakes and facing.
+    std::string levelName;
+    bool panning = false, paused = false;
+    std::vector<float> bounces;
+    std::vector<std::string> shakes;
+    int faced = 0;   // 1 right, -1 left, 0 not turned
+    std::string CurrentLevelName() const override { return levelName; }
+    bool CameraPanning() const override { return panning; }
+    void BounceHero(float vy) override { bounces.push_back(vy); }
+    void ShakeScreen(float x, float y) override { shakes.push_back(std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y))); }
+    void HeroFace(bool right) override { faced = right ? 1 : -1; }
+    bool GamePaused() const override { return paused; }
+    // The shop building: the hero's place, his auto-walk, locks and the swipe into the guild.
+    engine::Vec2 heroPos{};
+    bool heroRight = true, secondHubLevel = true, holdSwipe = false;
+    int followItems = 0, autoWalk = 0, guildEntered = 0, swipes = 0;
+    std::vector<std::string> locks;
+    std::function<void()> swipeCovered;   // a held swipe's callback, run by the test
+    engine::Vec2 HeroPosition() const override { return heroPos; }
+    bool HeroFacingRight() const override { return heroRight; }
+    int HeroFollowItemCount() const override { return followItems; }
+    void SetHeroInputLock(std::string_view name, bool locked) override { locks.push_back(std::string(name) + (locked ? " on" : " off")); }
+    void HeroAutoWalk(int direction) override { autoWalk = direction; }
+    bool SwipeScreen(std::function<void()> onCovered) override
+    {
+        if (swipeCovered) return false;
+        ++swipes;
+        if (holdSwipe) swipeCovered = std::move(onCovered);
+        else if (onCovered) onCovered();
+        return true;
+    }
+    bool InSecondHubLevel() const override { return secondHubLevel; }
+    void EnterGuildRoom() override { ++guildEntered; }
 };
 
 class ShopsTest : public itemstest::ItemsTest {

@@ -38,7 +38,7 @@ char32_t UndrawnCharacter(const std::string& text, const std::string& language)
 const std::set<std::string> kSameInEveryLanguage = {"Radidi Vazovier", "Varuzu Vevoru"};
 
 // Names a language may keep as written in English: people, places and the game's own title.
-const std::set<std::string> kNames = {"Radidi Vazovier", "Varuzu Vevoru", "Delvar", "Vurezuvar", "Didarod", "Dovovi", "Zedivedazazi", "Smiley", "Burrowmere",
+const std::set<std::string> kNames = {"Radidi Vazovier", "Varuzu Vevoru", "Delvar", "Vurezuvar", "Rireruz", "Didarod", "Dovovi", "Zedivedazazi", "Smiley", "Burrowmere",
                                       "\u00A9 2026 The Burrowmere team", "Zirovemare <x>",
                                       // the people of the end credits, one term per block
                                       "Ilse Marrow\nTobin Vael", "Ravi Okonedo\nMarta Lindqvist\nJun Hasegawa",

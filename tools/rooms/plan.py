@@ -410,8 +410,10 @@ def root_rooms():
         closing_room("black_zirove_boss", [], h=30, arena=True),
         # The owl perches on its sign beside the well, past the hero's start.
         hub_object(overworld_pit("lvl_overworld_pit"), 22, HUB_FLOOR - 1, "Owl"),
-        # The hoop kid hides at the shop's far end, past its way down.
-        hub_character(hub_shop("lvl_shop", extras=["Didarod"]), 31, "Hoop_kid_marker"),
+        # The shop building stands by the way in from the pit (its door a little further on, the
+        # fireplace at the far side); the hoop kid hides at the shop's far end, past its way down.
+        # The armour smith's anvil stands past the fireplace, short of the way down.
+        hub_character(hub_character(hub_character(hub_shop("lvl_shop"), 31, "Hoop_kid_marker"), 5, "Shop"), 20, "Armour_shop"),
         # The miner stands in the left part, away from the pit (characters there hold off earthquakes);
         # the smuggler further in, by the far wall (he shows himself only while he has skips to sell).
         # The earthquake manager stands by the smuggler (it decides whether the hub shakes). The black
@@ -419,10 +421,12 @@ def root_rooms():
         # is nearer the pit. The forager wanders between the miner and the leaderboard character with
         # its treasure map (its dig game is played on the floor here); the water spout it frees
         # stands at the far left.
-        hub_object(hub_character(hub_character(hub_object(hub_character(hub_character(hub_character(
+        # Didarod's wagon rolls in from the far left and stops short of the leaderboard character.
+        hub_character(hub_object(hub_character(hub_character(hub_object(hub_character(hub_character(hub_character(
             hub_place("lvl_overworld_left", 65, entrance="right", extras=["Sign_mushroom"]),
             30, "Miner_Smiley_marker"), 14, "Smuggler"), 15, "Earthquake_manager"), 46, 0, "Black_zirove_sign"),
             52, "Leaderboard_NPC"), 40, "Forager"), 13, HUB_FLOOR - 1, "guild_entry_map_water_spout"),
+            56, "Didarod_wagon"),
         # The guild's controller sits in its corner.
         hub_object(hub_place("lvl_overworld_guild", 65, entrance="top", exit_right=True, roofed=True, extras=["Editor_npc"]),
                    0, 0, "Adventurers_guild"),

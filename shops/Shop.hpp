@@ -1,0 +1,136 @@
+#pragma once
+// The hub's shop building in the shop level: the door opens and closes by itself as the hero walks
+// in and out, the facade and roof fade to show the inside, the fireplace glows in a fixed flicker,
+// the signs squeak and bounce the hero, and the talking fireplace hides the passage to the
+// adventurers' guild (started and completed by talking to it, then walked into).
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.hpp"
+#include "foundation/assets/CharacterCatalogue.hpp"
+#include "story/sequences/ISkippableSequence.hpp"
+
+namespace engine {
+class SpriteRenderer;
+}
+class Animated;
+class InfoBubble;
+class ShopBell;
+class Vurezuvar;
+
+class Shop : public engine::Component, public ISkippableSequence {
+public:
+    static constexpr std::string_view kTemplateName = "Shop";
+    static constexpr std::string_view kLevelShop = "lvl_shop";
+    static constexpr std::string_view kFireplaceLock = "shop fireplace";
+    static constexpr std::string_view kSwipeLog = "SwipeToGuild";
+    // Door thresholds, in the building's own space: in past x 646 below y -150, out left of 646 (and
+    // 35 further per follow item trailing a hero who faces left).
+    static constexpr float kDoorX = 646.0f;
+    static constexpr float kDoorBelowY = -150.0f;
+    static constexpr float kFollowItemSpacing = 35.0f;
+    static constexpr float kFloorFrontMaxX = 724.0f;
+    static constexpr int kFadeOutDelay = 14;   // steps before the facade starts to go
+    static constexpr int kFadeInDelay = 20;
+    static constexpr float kFadeStep = 0.22f;
+    static constexpr int kGlowHoldSteps = 3;
+    static constexpr int kGlowCycle = 84;
+    static constexpr std::array<float, 28> kOrangeValues = {0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f, 3.5f, 4.0f, 4.5f, 5.0f,
+                                                            5.5f, 6.0f, 6.5f, 7.0f, 6.5f, 6.0f, 5.5f, 5.0f, 4.5f, 4.0f,
+                                                            3.5f, 3.0f, 2.5f, 2.0f, 1.5f, 1.0f, 0.5f, 0.0f};
+    // The walk into the fireplace.
+    static constexpr float kFireplaceWalkInX = -25.0f;
+    static constexpr float kFireplaceStepInX = 8.0f;
+    static constexpr int kFireOutOpenFrame = 26;
+    static constexpr float kBounceVelocity = 520.0f;
+
+    // The current building in the hub, when one is built.
+    static Shop* Current();
+    // The right-hand sign's x: the camera's right edge less 25.
+    static float GetSignX();
+
+    // Links, set by the template.
+    engine::Handle<engine::SceneObject> m_DoorClosed, m_DoorOpen;
+    Animated* m_DoorOpenAnim = nullptr;
+    std::array<engine::Handle<engine::SpriteRenderer>, 2> m_ShopFrontLayers;
+    std::vector<engine::Handle<engine::SpriteRenderer>> m_AdditionalRoofLayersToFadeInShop;
+    engine::Handle<engine::SpriteRenderer> m_RoofRend, m_DoorWall;
+    engine::Handle<engine::SceneObject> m_FloorFrontLayer;
+    engine::Handle<engine::SpriteRenderer> m_OrangeSR, m_FireplaceFrontGlow;
+    Animated* m_SignAnim = nullptr;
+    Animated* m_NewSignAnim = nullptr;
+    Animated* m_BellSignAnim = nullptr;
+    engine::Handle<engine::SceneObject> m_ArrowSign;
+    Vurezuvar* m_Vurezuvar = nullptr;
+    ShopBell* m_Bell = nullptr;
+    Animated* m_FireplaceAnim = nullptr;
+    engine::Handle<engine::SceneObject> m_RecolourQZObj, m_FireplaceStep, m_FireplaceFront;
+    engine::Handle<InfoBubble> m_FireplaceInfoBubble;
+    // The fireplace's dialogues, each named by its first line's term.
+    std::string m_Guild_Entry_Fireplace_Start, m_Guild_Entry_Fireplace_Stage_0, m_Guild_Entry_Fireplace_Stage_10;
+    // Where the building's own space (the door thresholds') has its origin, from its object.
+    engine::Vec2 m_SpaceOrigin{};
+    // State.
+    int m_OrangeIndex = 0;
+    float m_Opacity = 2.0f;
+    int m_FadeOutTimer = 0;
+    int m_FadeInTimer = 0;
+    bool m_DoorIsClosed = true;
+    bool m_SaveNPCsEnteredFireplace = false;
+    bool isListeningForFireplaceDialogue = false;
+    bool isFireplaceTalking = false;
+
+    // ISkippableSequence
+    bool IsSkippable() const override { return m_WalkPhase != WalkPhase::NONE; }
+    bool IsUsingSkipInput() const override { return m_WalkPhase != WalkPhase::NONE; }
+
+    void AttachAnimationHandlers();
+    void Step();
+    void OpenDoor();
+    void CloseDoor();
+    // The glow's alpha this step before its flicker: v / 70 with the door open, v / 15 shut.
+    float GlowAlpha() const;
+    void OnInteractFireplace();
+    void UpdateFireplaceInfoBubbleActive();
+    void ActivateFirePlaceSecret();
+    void WalkStep();
+    void StartQZAnimationToGuild();
+    void SwipeToGuild();
+    void OnSkip() { SwipeToGuild(); }
+    void OnReturnFromGuild();
+    void ExitWalkStep();
+    void SignPlayerBounce(bool bopped);
+    void SetBubblesUnderShopEnabled(bool enabled);
+    // While the fireplace's dialogue runs: its own lines make it talk, anyone else's end the talking.
+    void UpdateFireplaceTalkingAnimation(CharacterCatalogue::CHARACTER_ID nextSpeaker);
+    bool IsWalkingIn() const { return m_WalkPhase != WalkPhase::NONE; }
+    bool IsWalkingOut() const { return m_ExitWalk; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnStart() override;
+    void OnFixedUpdate() override { Step(); }
+    void OnUpdate() override;
+    void OnDestroy() override;
+
+private:
+    enum class WalkPhase { NONE, TO_FIREPLACE, WAIT_FOR_FIRE, INTO_FIREPLACE, INSIDE };
+    float FireplaceX() const;
+    void SetFacadeAlpha(const engine::Handle<engine::SpriteRenderer>& layer, float alpha, bool active);
+    void EndFireplaceDialogue(int questAction);
+    void StopWalk();
+
+    WalkPhase m_WalkPhase = WalkPhase::NONE;
+    bool m_WalkFirstStep = false;
+    float m_WalkTargetX = 0.0f;
+    bool m_ExitWalk = false;
+    float m_ExitTargetX = 0.0f;
+    int m_ReturnDelay = 0;
+    bool m_Swiping = false;
+    engine::EventToken m_QuestToken = 0;
+    engine::EventToken m_SpeakerToken = 0;
+    bool m_WasInShopLevel = false;
+};
