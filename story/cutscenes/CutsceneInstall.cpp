@@ -55,6 +55,14 @@ void InstallLinks()
         const InGameCutscenePlayer* player = InGameCutscenePlayer::Instance();
         return player && player->ShouldPlayCutsceneMusic(track, loops);
     };
+    // The credits flyby's legs, and who plays next in the hub once a flyby has run out of legs.
+    StageFlowLinks::LevelHooks().creditsFlybyEntries = [] { return CutsceneEnding::CreditFlybyLegs(); };
+    StageFlowLinks::LevelHooks().flybyEndingFollows = [](bool preCredits) {
+        InGameCutscenePlayer* player = InGameCutscenePlayer::Instance();
+        if (!player) return;
+        player->willPlayPreCreditsCutscene = preCredits;
+        player->willPlayPostCreditsCutscene = !preCredits;
+    };
     // A pure query: the level is not marked as checked.
     RelicLinks::Get().levelHasCutscene = [](const Level& level) {
         CutsceneObject::ID id = CutsceneObject::ID::NONE;

@@ -4,12 +4,18 @@
 #include "engine/core/World.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/camera/TransitionController.hpp"
+#include "gear/PlayerFamiliarManager.hpp"
+#include "levelgen/LevelContentData.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "player/hero/Player.hpp"
 #include "save/DifficultySettings.hpp"
+#include "stage/RunCompletion.hpp"
 #include "stage/StageController.hpp"
+#include "stage/links/StageFlowLinks.hpp"
+#include "stage/session/SessionServices.hpp"
 #include "story/cutscenes/CutsceneObject.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/objects/CutsceneRooms.hpp"
@@ -22,6 +28,7 @@ namespace {
 
 
 constexpr std::string_view kPlayerObjectName = "InGameCutscenePlayer";
+constexpr std::string_view kTowerOfDuskRisenKey = "has tower of dusk risen";
 
 InGameCutscenePlayer* s_Instance = nullptr;
 
@@ -265,13 +272,160 @@ bool InGameCutscenePlayer::SkippingSeenCutscenesPreventsCutscenePlaying(Cutscene
     return id == CutsceneObject::ID::SCRAP_ZIROVE_INTRO || id == CutsceneObject::ID::ENCHANTRESS_END;
 }
 
-CutsceneObject::ID InGameCutscenePlayer::AdvanceGameStateFromCutscene(CutsceneObject::ID id)
+CutsceneEnding::ChainFacts InGameCutscenePlayer::ChainFactsNow(bool skipped) const
 {
-    engine::Log::Info("SetGameStateToAfterCutscene: " + std::string(CutsceneObject::IdName(id)));
-    if (id == CutsceneObject::ID::SCRAP_ZIROVE_INTRO) AddFlag(HAS_PLAYED_SCRAP_ZIROVE_INTRO);
-    SavePlayerSeenCutscene(id);
+    CutsceneEnding::ChainFacts facts;
+    facts.skipSeenOption = IsSkippingSeenCutscenes();
+    facts.seen = [](CutsceneObject::ID id) { return HasPlayerSeenCutscene(id); };
+    facts.nightmareMode = GameSessionController::GameMode() == GameSessionController::GAME_MODE::ZIROVEMARE;
+    facts.nightmareLevel = DifficultySettings::DifficultyLevel();
+    facts.skipped = skipped;
+    facts.flybyLeg = GameSessionController::FLYBY_LEVEL_INDEX;
+    return facts;
+}
+
+CutsceneObject::ID InGameCutscenePlayer::AdvanceGameStateFromCutscene(CutsceneObject::ID id, bool skipped)
+{
+    const std::vector<CutsceneObject::ID> chain = CutsceneEnding::Chain(id, ChainFactsNow(skipped));
+    for (CutsceneObject::ID each : chain) SetGameStateToAfterCutscene(each);
     SaveManager::Save();   // a seen cutscene stays seen after a crash
-    return id;
+    return chain.back();
+}
+
+void InGameCutscenePlayer::SetGameStateToAfterCutscene(CutsceneObject::ID id)
+{
+    using CutsceneObject::ID;
+    if (CutsceneEnding::WritesSeenKey(id, GameSessionController::FLYBY_LEVEL_INDEX)) SavePlayerSeenCutscene(id);
+    Log("SetGameStateToAfterCutscene: " + std::string(CutsceneObject::IdName(id)), true);
+    const CutsceneEnding::Answers& answers = CutsceneEnding::Stand();
+    StageController* stage = StageController::Instance();
+    Player* hero = StageController::CurrentHero();
+    switch (id) {
+    case ID::CUT_SNOW_2:
+        if (answers.unlockAndPlaceRavadaVuzazi) answers.unlockAndPlaceRavadaVuzazi();
+        break;
+    case ID::SCRAP_ZIROVE_INTRO: {
+        Level* bossLevel = nullptr;
+        if (stage) {
+            for (Level* level : stage->levels) {
+                if (level && level->m_SpecialType == SpecialRoomType::BOSS) {
+                    bossLevel = level;
+                    break;
+                }
+            }
+        }
+        if (bossLevel && answers.showScrapBossObjects) {
+            answers.showScrapBossObjects(bossLevel, StageController::Theme == ThemeId::MAGIC_LANDFILL);
+        }
+        AddFlag(HAS_PLAYED_SCRAP_ZIROVE_INTRO);
+        break;
+    }
+    case ID::ZORID_OZAVUV_END:
+    case ID::ZORID_OZAVUV_END_TRUE_FAIL:
+        trueCutscenes = false;
+        DKBagInstance = {};
+        RunCompletion::OnCompleteRun(false);
+        StageController::CompleteWorld(ThemeId::DK_CASTLE);
+        break;
+    case ID::RIDUR_FLYBY:
+        // The companions stay behind for the last leg.
+        if (GameSessionController::FLYBY_LEVEL_INDEX == 6) {
+            if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(hero)) familiars->DisableAllFamiliars(false, false, false);
+        }
+        break;
+    case ID::CREDITS_PRE:
+        if (answers.tryUnlockTimePlayedFeat) answers.tryUnlockTimePlayedFeat();
+        if (trueCutscenes) SaveManager::SetInt(kTowerOfDuskRisenKey, 1);
+        if (answers.resetFireflies) answers.resetFireflies();
+        break;
+    case ID::CREDITS_POST:
+        trueCutscenes = false;
+        isEndOfGameSequence = false;
+        shouldFadeOutMusic = true;
+        break;
+    case ID::BREAK_COG_MACHINE_SUCCEED:
+        if (answers.completeSubquest) answers.completeSubquest("break cog machine");
+        break;
+    case ID::PROTECT_SKELETON_KEY_SUCCEED:
+        if (answers.completeSubquest) answers.completeSubquest("protect skeleton key");
+        break;
+    case ID::ENCHANTRESS_INTRO:
+        if (answers.openTombFloor && stage) answers.openTombFloor(stage->m_CurrentLevel);
+        break;
+    case ID::ZORID_OZAVUV_END_TRUE:
+        if (answers.deactivateDrillBoss) answers.deactivateDrillBoss();
+        if (hero) hero->PlayAnimation("idle", true);
+        if (engine::SceneObject* bag = DKBagInstance.Get()) bag->SetActive(false);
+        DKBagInstance = {};
+        if (hero) {
+            hero->FullyHeal(true, false, true, true);
+            hero->SetInvincible(0, false);
+        }
+        StageController::CompleteWorld(ThemeId::DK_CASTLE);
+        break;
+    case ID::ENCHANTRESS_END:
+        trueCutscenes = true;
+        RunCompletion::OnCompleteRun(true);
+        break;
+    case ID::RIDUR_FLYBY_SMELT_AMBUSH:
+        ReenablePlayer(false);
+        shouldFadeOutMusic = true;
+        break;
+    default: break;
+    }
+}
+
+CutsceneEnding::SceneChangeData InGameCutscenePlayer::GetSceneChangeData(CutsceneObject::ID id, bool skipped) const
+{
+    return CutsceneEnding::GetSceneChangeData(id, ChainFactsNow(skipped), GameSessionController::FLYBY_LEVEL_INDEX);
+}
+
+namespace {
+// A black fade to the game scene, or, without a screen transition (headless tools), at once.
+void AfterBlackFade(const std::string& what, std::function<void()> onFaded)
+{
+    TransitionController* transition = TransitionController::Instance();
+    if (transition && transition->FadeIn(TransitionController::SCENE::GAME, onFaded)) return;
+    engine::Log::Warning("cutscene scene change: no screen transition; " + what + " at once");
+    onFaded();
+}
+} // namespace
+
+void InGameCutscenePlayer::ProcessSceneChange(const CutsceneEnding::SceneChangeData& change)
+{
+    using Session = GameSessionController;
+    const StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+    const int legs = change.isRidurFlyby ? (hooks.drillFlybyCount ? hooks.drillFlybyCount() : 0)
+                                         : static_cast<int>(CutsceneEnding::CreditFlybyData.size());
+    const std::string name = CutsceneEnding::SceneChangeName(change, Session::FLYBY_LEVEL_INDEX, legs);
+    if (!name.empty()) Log("cutscene scene change: " + name, true);
+    if (change.returnToTitleScreenAndResetCutsceneStatics) {
+        AfterBlackFade("the title", [] { StageController::ResetGameFromStart(true, true, true, false, false); });
+    } else if (change.willMoveToNextWorldForFlyby) {
+        StageController::MoveToNextWorldForFlyby(change.isRidurFlyby);
+    } else if (change.blackZiroveLevel) {
+        Session::RIDUR_FLYBY_QUICK_LOAD() = false;
+        Session::FLYBY_LEVEL_INDEX = 0;
+        const std::shared_ptr<const LevelContentData> content = LevelContentData::Instance;
+        if (content && content->m_BlackZiroveBossLevel) {
+            Session::TestChunk = content->m_BlackZiroveBossLevel->Text();
+            Session::TestChunkType = Session::TEST_CHUNK_TYPE::BLACK_ZIROVE;
+        } else {
+            engine::Log::Error("cutscene scene change: the level catalogue has no black zirove boss level; the next stage is a plain one");
+        }
+        AfterBlackFade("the black zirove's level", [] {
+            if (StageController* current = StageController::Instance()) {
+                current->MoveToNextStage(ThemeId::SMELT_WORKS, 1, false, false, true);
+            } else {
+                SessionServices::Story().SetEndOfGameSequence(false);
+            }
+        });
+    }
+}
+
+void InGameCutscenePlayer::ApplyEndAtOnce(CutsceneObject::ID id)
+{
+    ProcessSceneChange(GetSceneChangeData(AdvanceGameStateFromCutscene(id)));
 }
 
 // --- playing ----------------------------------------------------------------------------------
@@ -292,18 +446,19 @@ bool InGameCutscenePlayer::PlayCutscene(CutsceneObject::ID id, Level* level)
     // A developer switch; only developer runs read it, and the game still moves on past the cutscene.
     if (GameSessionController::DeveloperMode && SaveManager::GetInt(kDisableCutscenesKey, 0) == 1) {
         Log("cutscenes are switched off: " + name + " skipped", false);
-        AdvanceGameStateFromCutscene(id);
+        ApplyEndAtOnce(id);
         return false;
     }
     if (SkippingSeenCutscenesPreventsCutscenePlaying(id) && IsSkippingSeenCutscenes() && HasPlayerSeenCutscene(id)) {
         Log("IsSkippingSeenCutscene: " + name, true);
-        AdvanceGameStateFromCutscene(id);
+        UnloadCutscenes(false, id);
+        ApplyEndAtOnce(id);
         return false;
     }
     std::optional<CutsceneObject::CutsceneTemplate> loaded = FetchTemplate(id);
     if (!loaded) {
         Log("no cutscene " + name + " to play; the game moves on past it", false);
-        AdvanceGameStateFromCutscene(id);
+        ApplyEndAtOnce(id);
         return false;
     }
     Log("playing cutscene " + name, true);
@@ -397,7 +552,9 @@ engine::Routine InGameCutscenePlayer::StopRoutine(bool isInterrupted)
         }
     }
     m_Instance = {};
-    if (!isInterrupted) AdvanceGameStateFromCutscene(id);
+    const CutsceneObject::ID effective = isInterrupted ? CutsceneObject::ID::NONE : AdvanceGameStateFromCutscene(id, skipping);
+    // Kept on the player: a second stop that finishes this end at once still moves the game on.
+    m_PendingSceneChange = GetSceneChangeData(effective, skipping);
     if (skipping && cutscene.skipBehaviour == CutsceneObject::SKIP_BEHAVIOUR::BACK_TO_SCENE) {
         // The game is put back behind the covering swipe, then uncovered.
         co_await engine::WaitSeconds(0.5f);
@@ -421,6 +578,8 @@ engine::Routine InGameCutscenePlayer::StopRoutine(bool isInterrupted)
 
 void InGameCutscenePlayer::FinishStop(CutsceneObject::ID id, bool isInterrupted)
 {
+    const CutsceneEnding::SceneChangeData change = m_PendingSceneChange;
+    m_PendingSceneChange = {};
     m_StopRunning = false;
     if (CutsceneObject::Component* instance = m_Instance.Get()) engine::Destroy(&instance->GetObject());
     m_Instance = {};
@@ -429,6 +588,7 @@ void InGameCutscenePlayer::FinishStop(CutsceneObject::ID id, bool isInterrupted)
     m_IsPlaying = false;
     ShouldSnapHUDOutside = false;
     if (id != CutsceneObject::ID::NONE) UnloadCutscenes(false, id);
+    ProcessSceneChange(change);
     SkippableSequence::OnSkippableSequenceStop(*this);
     if (!isInterrupted && StageController::Instance()) StageController::Instance()->UpdateMusic(false);
     shouldFadeOutMusic = false;

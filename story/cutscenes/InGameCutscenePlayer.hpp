@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Object.hpp"
+#include "story/cutscenes/CutsceneEnding.hpp"
 #include "story/cutscenes/CutsceneStepRunner.hpp"
 #include "story/cutscenes/CutsceneTemplate.hpp"
 #include "story/cutscenes/CutsceneObject.hpp"
@@ -85,8 +86,16 @@ public:
     void AddFlag(int32_t flag) { m_Runner.flags |= flag; }
     void RemoveFlag(int32_t flag) { m_Runner.flags &= ~flag; }
 
-    // What the end of a cutscene changes in the game; answers the cutscene whose scene change follows.
-    CutsceneObject::ID AdvanceGameStateFromCutscene(CutsceneObject::ID id);
+    // What the end of a cutscene changes in the game, with the later cutscenes of its chain that the
+    // option to skip seen cutscenes passes; answers the last one applied, whose scene change follows.
+    CutsceneObject::ID AdvanceGameStateFromCutscene(CutsceneObject::ID id, bool skipped = false);
+    // The after-state of one cutscene (its seen key, the log line, what it changes).
+    void SetGameStateToAfterCutscene(CutsceneObject::ID id);
+    // The scene change after id; may set the session's flyby leg counter.
+    CutsceneEnding::SceneChangeData GetSceneChangeData(CutsceneObject::ID id, bool skipped = false) const;
+    static void ProcessSceneChange(const CutsceneEnding::SceneChangeData& change);
+    // The chain rules' view of the game now.
+    CutsceneEnding::ChainFacts ChainFactsNow(bool skipped) const;
 
     static bool HasPlayerSeenCutscene(CutsceneObject::ID id);
     static void SavePlayerSeenCutscene(CutsceneObject::ID id);
@@ -121,6 +130,8 @@ private:
     engine::Routine UnloadRoutine(CutsceneObject::ID id);
     engine::Routine StopRoutine(bool isInterrupted);
     void FinishStop(CutsceneObject::ID id, bool isInterrupted);
+    // A cutscene that does not play: its end and its scene change at once.
+    void ApplyEndAtOnce(CutsceneObject::ID id);
     // The hero's object is switched back on; with reenableInput his input lock is released.
     void ReenablePlayer(bool reenableInput);
     void MakeInstance();
@@ -145,4 +156,5 @@ private:
     bool m_StopRunning = false;
     Level* m_Level = nullptr;   // the level the cutscene plays in
     engine::Handle<CutsceneObject::Component> m_Instance;
+    CutsceneEnding::SceneChangeData m_PendingSceneChange;
 };
