@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
+#include "engine/input/InputPlayer.hpp"
+#include "engine/input/InputSystem.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/camera/TransitionController.hpp"
@@ -29,6 +31,7 @@ namespace {
 
 constexpr std::string_view kPlayerObjectName = "InGameCutscenePlayer";
 constexpr std::string_view kTowerOfDuskRisenKey = "has tower of dusk risen";
+constexpr std::string_view kFirstInputPlayer = "Player0";
 
 InGameCutscenePlayer* s_Instance = nullptr;
 
@@ -250,6 +253,21 @@ bool InGameCutscenePlayer::IsHitFromVaultEntranceCutscene(const engine::SceneObj
     const StageController* stage = StageController::Instance();
     if (!stage || !stage->m_CurrentLevel || stage->m_CurrentLevel->m_SpecialType != SpecialRoomType::VAULT_ENTRANCE) return false;
     return source && source->GetComponentInParent<CutsceneObject::Component>(true) != nullptr;
+}
+
+bool InGameCutscenePlayer::IsAnyInputDown()
+{
+    if (const auto& console = StageFlowLinks::LevelHooks().consoleShown; console && console()) return false;
+    engine::InputSystem* input = engine::InputSystem::Current();
+    if (!input) return false;
+    if (input->GetKeyDown(engine::KeyCode::P) || input->GetKeyDown(engine::KeyCode::ESCAPE)) return false;
+    engine::InputPlayer* first = input->GetPlayer(kFirstInputPlayer);
+    if (first && (first->GetButtonDown("plus") || first->GetButtonDown("minus"))) return false;
+    for (int i = 0; i < input->TouchCount(); ++i) {
+        if (input->GetTouch(i).phase == engine::TouchPhase::BEGAN) return true;
+    }
+    if (input->GetMouseButtonDown(0)) return true;
+    return first && first->GetAnyButtonDown();
 }
 
 void InGameCutscenePlayer::DisablePlayer()

@@ -63,6 +63,10 @@ public:
 
     // The vault entrance's scripted hit: a source under a cutscene in a vault entrance level.
     static bool IsHitFromVaultEntranceCutscene(const engine::SceneObject* source);
+    // A press this frame that moves a cutscene or the wake-up on: a touch, the left mouse button or
+    // any button of the first player; never P, Escape, "plus" or "minus" (they pause), nor while
+    // the developer console is open.
+    static bool IsAnyInputDown();
     // The heroes' objects are switched off (the developer jump to the enchantress's end).
     void DisablePlayer() override;
 
@@ -144,6 +148,7 @@ private:
     void FreezeGame() override;
     void UnfreezeGame() override;
     std::optional<float> TargetX(std::string_view point) const override;
+    bool AnyInputWentDown() const override { return IsAnyInputDown(); }
     engine::Routine OtherScreenEffect(const CutsceneObject::STEP& step) override;
     // The credits column, then the thank-you panel, each until it stops.
     engine::Routine ScrollCredits();
