@@ -509,18 +509,31 @@ engine::Routine InGameCutscenePlayer::PlayRoutine(Level* level)
     StopCutscene(false);
 }
 
+bool InGameCutscenePlayer::IsSkippingScrollingCredits() const
+{
+    return m_Current && m_Current->m_ID == CutsceneObject::ID::CREDITS_POST && HasFlag(IS_SCROLLING_CREDITS);
+}
+
 void InGameCutscenePlayer::SkipCutscene()
 {
     if (!m_IsPlaying) return;
-    StopAllRoutines();
+    // A skip of the credits roll keeps the steps waiting for the roll's end.
+    const bool credits = IsSkippingScrollingCredits();
+    if (!credits) StopAllRoutines();
     SkippableSequence::OnSkippableSequenceStartSkip(*this);
     if (m_Current && (!m_Current->musicName.empty() || m_Current->fadeOutGameMusicOnSkip)) {
         m_Current->noMusic = true;
         m_Current->musicName.clear();
         if (StageController::Instance()) StageController::Instance()->UpdateMusic(false);
     }
-    // The swipe covers the screen first; the end goes on behind it.
-    StartRoutine(SkippableSequence::Swipe(true, [this] { StopCutscene(false); }));
+    // The swipe covers the screen first; the end (or the roll's) goes on behind it.
+    StartRoutine(SkippableSequence::Swipe(true, [this] {
+        if (IsSkippingScrollingCredits()) {
+            StartRoutine(OnSkipScrollingCredits());
+        } else {
+            StopCutscene(false);
+        }
+    }));
 }
 
 void InGameCutscenePlayer::StopCutscene(bool isInterrupted)
@@ -528,6 +541,7 @@ void InGameCutscenePlayer::StopCutscene(bool isInterrupted)
     // Released before anything else: a skip between a freeze and its release must not leave the
     // game frozen, nor the waits of the end in game time stalled.
     TimeScaleBypass::UnfreezeGame(kFreezeId);
+    if (m_HasScrollCor) StopScrollingCredits();
     StopAllRoutines();
     if (isInterrupted) {
         DKBagInstance = {};
@@ -724,10 +738,15 @@ engine::Routine RollColumn(Credits* column)
 
 engine::Routine InGameCutscenePlayer::OtherScreenEffect(const CutsceneObject::STEP& step)
 {
-    if (step.effectType == CutsceneObject::STEP::EFFECT_TYPE::SHOW_SCROLLING_CREDITS_AND_DIGGING_LOG) co_await ScrollCredits();
+    if (step.effectType != CutsceneObject::STEP::EFFECT_TYPE::SHOW_SCROLLING_CREDITS_AND_DIGGING_LOG) co_return;
+    // The roll runs on its own so a skip can stop it while the steps wait here for its end.
+    StopScrollingCredits();
+    m_ScrollCreditsAndDiggingLogCor = StartRoutine(ScrollCreditsAndDiggingLog());
+    m_HasScrollCor = true;
+    co_await engine::WaitUntil([this] { return HasFlag(HAS_SEEN_SCROLLING_CREDITS); });
 }
 
-engine::Routine InGameCutscenePlayer::ScrollCredits()
+engine::Routine InGameCutscenePlayer::ScrollCreditsAndDiggingLog()
 {
     AddFlag(IS_SCROLLING_CREDITS);
     UICanvas* canvas = UICanvas::UI();
@@ -738,6 +757,31 @@ engine::Routine InGameCutscenePlayer::ScrollCredits()
         co_await RollColumn(canvas->m_ScrollingThankyou.Get());
     }
     engine::Log::Info("credits roll: the thank-you has closed");
-    RemoveFlag(IS_SCROLLING_CREDITS);
+    m_HasScrollCor = false;   // ends here: not stopped from inside itself
+    StopScrollingCredits();
     AddFlag(HAS_SEEN_SCROLLING_CREDITS);
+}
+
+void InGameCutscenePlayer::StopScrollingCredits()
+{
+    if (m_HasScrollCor) engine::Component::StopRoutine(m_ScrollCreditsAndDiggingLogCor);
+    m_HasScrollCor = false;
+    if (UICanvas* canvas = UICanvas::UI()) {
+        for (Credits* column : {canvas->m_ScrollingCredits.Get(), canvas->m_ScrollingThankyou.Get()}) {
+            if (column) column->GetObject().SetActive(false);
+        }
+    }
+    RemoveFlag(IS_SCROLLING_CREDITS);
+}
+
+engine::Routine InGameCutscenePlayer::OnSkipScrollingCredits()
+{
+    StopScrollingCredits();
+    co_await engine::WaitSeconds(1.0f);
+    // The steps go on past the roll; the rest of the cutscene can be skipped again.
+    AddFlag(HAS_SEEN_SCROLLING_CREDITS);
+    engine::Log::Info("credits roll: skipped");
+    SkippableSequence::OnSkippableSequenceResumeGame(*this);
+    StartRoutine(SkippableSequence::Swipe(false, {}));
+    SkippableSequence::ListenForSkip(*this, *this, [this] { SkipCutscene(); });
 }

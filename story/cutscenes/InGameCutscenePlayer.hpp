@@ -76,6 +76,8 @@ public:
     bool PlayCutscene(CutsceneObject::ID id, Level* level);
     void StopCutscene(bool isInterrupted);
     void SkipCutscene();
+    // Ends the credits roll at once: its columns hidden, IS_SCROLLING_CREDITS cleared.
+    void StopScrollingCredits();
     void Advance() { m_Runner.shouldAdvance = true; }
 
     bool IsPlaying() const { return m_IsPlaying; }
@@ -150,8 +152,11 @@ private:
     std::optional<float> TargetX(std::string_view point) const override;
     bool AnyInputWentDown() const override { return IsAnyInputDown(); }
     engine::Routine OtherScreenEffect(const CutsceneObject::STEP& step) override;
-    // The credits column, then the thank-you panel, each until it stops.
-    engine::Routine ScrollCredits();
+    // The credits column, then the thank-you panel, each until it stops; then the roll counts as seen.
+    engine::Routine ScrollCreditsAndDiggingLog();
+    // A skip during the roll: the roll goes, and after 1 s the steps go on past it.
+    engine::Routine OnSkipScrollingCredits();
+    bool IsSkippingScrollingCredits() const;
 
     CutsceneStepRunner m_Runner{*this, *this};
     std::optional<CutsceneObject::CutsceneTemplate> m_Current;
@@ -162,4 +167,6 @@ private:
     Level* m_Level = nullptr;   // the level the cutscene plays in
     engine::Handle<CutsceneObject::Component> m_Instance;
     CutsceneEnding::SceneChangeData m_PendingSceneChange;
+    engine::RoutineHandle m_ScrollCreditsAndDiggingLogCor{};
+    bool m_HasScrollCor = false;
 };

@@ -11,7 +11,10 @@
 #include "stage/links/StageFlowLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "story/cutscenes/CutsceneEnding.hpp"
+#include "story/credits/Credits.hpp"
+#include "story/credits/CreditsInstall.hpp"
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
+#include "ui/UICanvas.hpp"
 #include "tests/save/SaveTestSupport.hpp"
 
 namespace cutscene_ending_test {
@@ -312,6 +315,36 @@ TEST_F(CutsceneEndingPlayerTest, CreditsCutscenesEndTheGameSequence)
     EXPECT_FALSE(m_Player->trueCutscenes);
     EXPECT_FALSE(m_Player->isEndOfGameSequence);
     EXPECT_TRUE(StageController::inTitleScreen) << "reset to the title screen";
+    StageController::inTitleScreen = false;
+}
+
+// A skip during the credits roll takes the roll away and, a second later, lets the steps go on past
+// it; the rest of the cutscene plays and ends at the title screen.
+TEST_F(CutsceneEndingPlayerTest, ASkipDuringTheCreditsRollLandsOnTheStepAfterIt)
+{
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    CreditsInstall::BuildCanvasParts(canvas.GetObject());
+    Credits* column = canvas.m_ScrollingCredits.Get();
+    ASSERT_NE(column, nullptr);
+    engine::LogCapture log;
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::CREDITS_POST, nullptr));
+    Seconds(1.5);
+    ASSERT_TRUE(m_Player->HasFlag(InGameCutscenePlayer::IS_SCROLLING_CREDITS));
+    ASSERT_TRUE(column->GetObject().ActiveSelf());
+    m_Player->SkipCutscene();
+    Seconds(0.9);
+    EXPECT_TRUE(m_Player->IsPlaying()) << "the steps still wait for the roll";
+    EXPECT_FALSE(m_Player->HasFlag(InGameCutscenePlayer::IS_SCROLLING_CREDITS));
+    EXPECT_FALSE(column->GetObject().ActiveSelf()) << "the roll goes behind the swipe";
+    EXPECT_FALSE(log.Contains("CUTSCENE DOING STEP 1"));
+    Seconds(1.0);
+    EXPECT_TRUE(m_Player->HasFlag(InGameCutscenePlayer::HAS_SEEN_SCROLLING_CREDITS));
+    EXPECT_TRUE(log.Contains("CUTSCENE DOING STEP 1 WAIT")) << "on past the roll";
+    EXPECT_FALSE(m_Player->IsSkippingSequence()) << "listening for the next skip";
+    EXPECT_FALSE(log.Contains("cutscene scene change"));
+    Seconds(2.5);
+    EXPECT_FALSE(m_Player->IsPlaying());
+    EXPECT_TRUE(log.Contains("cutscene scene change: title"));
     StageController::inTitleScreen = false;
 }
 
