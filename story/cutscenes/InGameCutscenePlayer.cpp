@@ -502,6 +502,13 @@ engine::Routine InGameCutscenePlayer::PlayRoutine(Level* level)
     // The cutscene's own track (or its silence) takes over from the stage's.
     if (StageController::Instance()) StageController::Instance()->UpdateMusic(false);
     if (m_Current->startDelay > 0.0f) co_await engine::WaitSeconds(m_Current->startDelay);
+    // The heads-up display makes way for the cutscene.
+    if (UICanvas* canvas = UICanvas::UI(); canvas && m_Current->slideHUD && canvas->m_HudIsInside) {
+        canvas->SlideHud(false);
+        if (m_Current->waitForHudSlide) {
+            co_await engine::WaitUntil([c = engine::Handle<UICanvas>(canvas)] { return !c || !c->m_HudIsInside; });
+        }
+    }
     Log("starting cutscene sequence " + (level ? level->Name() : std::string("none")) + " " +
             std::to_string(GameSessionController::FLYBY_LEVEL_INDEX),
         true);
@@ -565,7 +572,10 @@ engine::Routine InGameCutscenePlayer::StopRoutine(bool isInterrupted)
     const bool skipping = IsSkippingSequence();
     const CutsceneObject::CutsceneTemplate& cutscene = *m_Current;
     const CutsceneObject::ID id = cutscene.m_ID;
-    if (!isInterrupted && !skipping && cutscene.reenablePlayerOnEnd) ReenablePlayer(true);
+    if (!isInterrupted && !skipping) {
+        if (cutscene.slideHUDBackOnEnd) SlideHudIn();
+        if (cutscene.reenablePlayerOnEnd) ReenablePlayer(true);
+    }
     std::optional<CutsceneObject::SkipAnchor> heroTo;
     if (skipping && cutscene.skippedDelvarAnchor) {
         heroTo = cutscene.skippedDelvarAnchor;
@@ -603,6 +613,7 @@ engine::Routine InGameCutscenePlayer::StopRoutine(bool isInterrupted)
         SkippableSequence::OnSkippableSequenceResumeGame(*this);
         co_await engine::NextFrame{};
         co_await SkippableSequence::Swipe(false, {});
+        if (cutscene.slideHUDBackOnEnd) SlideHudIn();
         ReenablePlayer(true);
     }
     FinishStop(id, isInterrupted);
@@ -693,6 +704,11 @@ void InGameCutscenePlayer::MakeInstance()
     instance.noMusic = m_Current->noMusic;
     instance.PlayTimeline(m_Current->timeline);
     m_Instance = &instance;
+}
+
+void InGameCutscenePlayer::SlideHudIn()
+{
+    if (UICanvas* canvas = UICanvas::UI()) canvas->SlideHud(true);
 }
 
 void InGameCutscenePlayer::ReenablePlayer(bool reenableInput)

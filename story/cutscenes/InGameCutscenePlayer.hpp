@@ -140,6 +140,7 @@ private:
     void ApplyEndAtOnce(CutsceneObject::ID id);
     // The hero's object is switched back on; with reenableInput his input lock is released.
     void ReenablePlayer(bool reenableInput);
+    void SlideHudIn();
     void MakeInstance();
     void OnBeforeCreateCutscene(CutsceneObject::ID id);
     void OnAfterCreateCutscene();

@@ -15,6 +15,7 @@
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
 #include "tests/foundation/FakeStage.hpp"
 #include "tests/save/SaveTestSupport.hpp"
+#include "ui/UICanvas.hpp"
 
 namespace cutscene_player_test {
 
@@ -455,6 +456,43 @@ TEST_F(InGameCutscenePlayerTest, StartingACutsceneSetsUpWhatItsIdAsks)
         EXPECT_FALSE(m_Player->ShouldSnapHUDOutside);
     }
     m_Player->trueCutscenes = false;
+}
+
+// The heads-up display makes way after the start delay, before the first step when asked to wait,
+// and comes back at the end unless the cutscene keeps it out.
+TEST_F(InGameCutscenePlayerTest, TheHudSlidesOutForTheCutsceneAndBackAtItsEnd)
+{
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    struct Case {
+        const char* flags;
+        bool slidesOut;
+        bool firstStepWaits;
+        bool backAtEnd;
+    };
+    const Case cases[] = {
+        {R"("slideHUD": true, "waitForHudSlide": true, "slideHUDBackOnEnd": true)", true, true, true},
+        {R"("slideHUD": true, "waitForHudSlide": false, "slideHUDBackOnEnd": true)", true, false, true},
+        {R"("slideHUD": true, "waitForHudSlide": true, "slideHUDBackOnEnd": false)", true, true, false},
+        {R"("slideHUD": false, "slideHUDBackOnEnd": true)", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        canvas.SlideHud(true, {}, true);
+        Seconds(0.5);
+        ASSERT_TRUE(canvas.m_HudIsInside);
+        WriteCutscene(ID::VAULT_ENTRANCE, std::string(R"({"startDelay": 0.2, )") + c.flags +
+                                              R"(, "sequence": [{"stepType": "WAIT", "delay": 1}]})");
+        engine::LogCapture log;
+        ASSERT_TRUE(m_Player->PlayCutscene(ID::VAULT_ENTRANCE, nullptr));
+        Seconds(0.3);
+        EXPECT_EQ(log.Contains("CUTSCENE DOING STEP 0"), !c.firstStepWaits) << "the steps wait for the slide";
+        Seconds(0.5);
+        EXPECT_EQ(canvas.m_HudIsInside, !c.slidesOut);
+        EXPECT_TRUE(log.Contains("CUTSCENE DOING STEP 0"));
+        Seconds(1.5);
+        ASSERT_FALSE(m_Player->IsPlaying());
+        EXPECT_EQ(canvas.m_HudIsInside, c.backAtEnd);
+    }
 }
 
 } // namespace cutscene_player_test
