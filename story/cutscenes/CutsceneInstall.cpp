@@ -9,6 +9,7 @@
 #include "player/health/HealthBarLink.hpp"
 #include "story/StoryWiring.hpp"
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
+#include "ui/endrun/EndOfRunPanel.hpp"
 
 namespace CutsceneInstall {
 namespace {
@@ -62,6 +63,10 @@ void InstallLinks()
         if (!player) return;
         player->willPlayPreCreditsCutscene = preCredits;
         player->willPlayPostCreditsCutscene = !preCredits;
+    };
+    // The victory tally of the post-credits cutscene hands back to it when the player leaves it.
+    EndOfRunPanel::Services().onTallyHidden = [] {
+        if (InGameCutscenePlayer* player = InGameCutscenePlayer::Instance()) player->OnTallyHidden();
     };
     // A pure query: the level is not marked as checked.
     RelicLinks::Get().levelHasCutscene = [](const Level& level) {

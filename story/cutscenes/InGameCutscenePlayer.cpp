@@ -25,6 +25,7 @@
 #include "story/sequences/SkippableSequence.hpp"
 #include "story/credits/Credits.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/endrun/EndOfRunPanel.hpp"
 
 namespace {
 
@@ -754,7 +755,25 @@ engine::Routine RollColumn(Credits* column)
 
 engine::Routine InGameCutscenePlayer::OtherScreenEffect(const CutsceneObject::STEP& step)
 {
-    if (step.effectType != CutsceneObject::STEP::EFFECT_TYPE::SHOW_SCROLLING_CREDITS_AND_DIGGING_LOG) co_return;
+    using Effect = CutsceneObject::STEP::EFFECT_TYPE;
+    if (step.effectType == Effect::UNLOCKS_IN) {
+        StartRoutine(ShowUnlocks());
+        co_return;
+    }
+    if (step.effectType == Effect::END_CARD_IN) {
+        co_await engine::WaitSeconds(1.0f);
+        UICanvas* canvas = UICanvas::UI();
+        EndOfRunPanel* tally = canvas ? canvas->m_EndTally.Get() : nullptr;
+        if (!tally) {
+            engine::Log::Error("end card: the canvas has no end tally panel; the cutscene goes on without it");
+            co_return;
+        }
+        // Only the player leaving the panel ends the cutscene now.
+        tally->ShowPanel();
+        m_Runner.isSkippable = false;
+        co_return;
+    }
+    if (step.effectType != Effect::SHOW_SCROLLING_CREDITS_AND_DIGGING_LOG) co_return;
     // The roll runs on its own so a skip can stop it while the steps wait here for its end.
     StopScrollingCredits();
     m_ScrollCreditsAndDiggingLogCor = StartRoutine(ScrollCreditsAndDiggingLog());
@@ -800,4 +819,25 @@ engine::Routine InGameCutscenePlayer::OnSkipScrollingCredits()
     SkippableSequence::OnSkippableSequenceResumeGame(*this);
     StartRoutine(SkippableSequence::Swipe(false, {}));
     SkippableSequence::ListenForSkip(*this, *this, [this] { SkipCutscene(); });
+}
+
+engine::Routine InGameCutscenePlayer::ShowUnlocks()
+{
+    m_Runner.isSkippable = false;
+    co_await engine::WaitSeconds(0.5f);
+    OnUnlocksHidden();
+}
+
+void InGameCutscenePlayer::OnUnlocksHidden() { StopCutscene(false); }
+
+void InGameCutscenePlayer::OnTallyHidden()
+{
+    if (!m_IsPlaying) return;
+    StartRoutine(TallyHiddenRoutine());
+}
+
+engine::Routine InGameCutscenePlayer::TallyHiddenRoutine()
+{
+    co_await m_Runner.ScreenFade(engine::Color::Black(), 0.0f, 1.0f, 1.0f, false);
+    StopCutscene(false);
 }

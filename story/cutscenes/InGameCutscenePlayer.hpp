@@ -78,6 +78,10 @@ public:
     void SkipCutscene();
     // Ends the credits roll at once: its columns hidden, IS_SCROLLING_CREDITS cleared.
     void StopScrollingCredits();
+    // The end tally panel was left: a black fade over a second, then the cutscene ends.
+    void OnTallyHidden();
+    // The unlock pause ends the cutscene.
+    void OnUnlocksHidden();
     void Advance() { m_Runner.shouldAdvance = true; }
 
     bool IsPlaying() const { return m_IsPlaying; }
@@ -158,6 +162,9 @@ private:
     // A skip during the roll: the roll goes, and after 1 s the steps go on past it.
     engine::Routine OnSkipScrollingCredits();
     bool IsSkippingScrollingCredits() const;
+    // The unlock pause: not skippable, half a second, then the end.
+    engine::Routine ShowUnlocks();
+    engine::Routine TallyHiddenRoutine();
 
     CutsceneStepRunner m_Runner{*this, *this};
     std::optional<CutsceneObject::CutsceneTemplate> m_Current;

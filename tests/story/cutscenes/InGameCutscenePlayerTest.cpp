@@ -495,4 +495,36 @@ TEST_F(InGameCutscenePlayerTest, TheHudSlidesOutForTheCutsceneAndBackAtItsEnd)
     }
 }
 
+// The unlock pause ends the cutscene half a second in, unskippable meanwhile; the end card without
+// a tally panel is logged and the steps go on; a left tally fades to black and ends the cutscene.
+TEST_F(InGameCutscenePlayerTest, UnlockPauseAndEndCardEndTheCutscene)
+{
+    WriteCutscene(ID::VAULT_ENTRANCE, R"({"startDelay": 0, "sequence": [
+        {"stepType": "SCREEN_EFFECT", "effectType": "UNLOCKS_IN"}, {"stepType": "WAIT", "delay": 9}]})");
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::VAULT_ENTRANCE, nullptr));
+    Seconds(0.1);
+    EXPECT_FALSE(m_Player->IsSkippable());
+    EXPECT_TRUE(m_Player->IsPlaying());
+    Seconds(0.5);
+    EXPECT_FALSE(m_Player->IsPlaying()) << "ended by the pause, not by the long wait";
+    EXPECT_TRUE(Seen(ID::VAULT_ENTRANCE));
+
+    WriteCutscene(ID::CREDITS_POST, R"({"startDelay": 0, "sequence": [
+        {"stepType": "SCREEN_EFFECT", "effectType": "END_CARD_IN"}, {"stepType": "WAIT", "delay": 9}]})");
+    engine::LogCapture log;
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::CREDITS_POST, nullptr));
+    Seconds(1.2);
+    EXPECT_TRUE(log.Contains("end card: the canvas has no end tally panel"));
+    EXPECT_TRUE(log.Contains("CUTSCENE DOING STEP 1 WAIT")) << "the steps go on without the panel";
+    m_Player->OnTallyHidden();
+    Seconds(0.9);
+    EXPECT_TRUE(m_Player->IsPlaying()) << "the fade first";
+    Seconds(0.3);
+    EXPECT_FALSE(m_Player->IsPlaying());
+    EXPECT_TRUE(log.Contains("SetGameStateToAfterCutscene: CREDITS_POST"));
+    m_Player->OnTallyHidden();   // no cutscene: nothing to end
+    EXPECT_FALSE(m_Player->IsPlaying());
+    StageController::inTitleScreen = false;
+}
+
 } // namespace cutscene_player_test
