@@ -7,6 +7,7 @@
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/camera/TransitionController.hpp"
+#include "foundation/links/SessionLink.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
 #include "levelgen/LevelContentData.hpp"
 #include "foundation/sound/SoundManager.hpp"
@@ -484,6 +485,8 @@ bool InGameCutscenePlayer::PlayCutscene(CutsceneObject::ID id, Level* level)
     m_Current = std::move(loaded);
     m_HasEnded = false;
     m_IsPlaying = true;
+    // The camera keeps every enemy while the drill flies by.
+    SessionLink::DrillFlybyPlaying() = id == CutsceneObject::ID::RIDUR_FLYBY;
     m_Runner.shouldAdvance = false;
     DebugCutsceneID = CutsceneObject::ID::NONE;
     m_Runner.curDialogueIndex = -1;
@@ -630,6 +633,7 @@ void InGameCutscenePlayer::FinishStop(CutsceneObject::ID id, bool isInterrupted)
     m_Current.reset();
     m_Level = nullptr;
     m_IsPlaying = false;
+    SessionLink::DrillFlybyPlaying() = false;
     ShouldSnapHUDOutside = false;
     if (id != CutsceneObject::ID::NONE) UnloadCutscenes(false, id);
     ProcessSceneChange(change);
@@ -723,8 +727,13 @@ void InGameCutscenePlayer::ReenablePlayer(bool reenableInput)
 bool InGameCutscenePlayer::IsSkippable() const
 {
     const CutsceneObject::Component* instance = m_Instance.Get();
-    return m_Current && m_Runner.isSkippable && instance && instance->HasInitialised && instance->IsSkippable;
+    if (!m_Current || !m_Runner.isSkippable || !instance || !instance->HasInitialised || !instance->IsSkippable) return false;
+    // A skip that changes the scene waits for a running screen transition to finish.
+    const TransitionController* transition = TransitionController::Instance();
+    return m_Current->skipBehaviour != CutsceneObject::SKIP_BEHAVIOUR::NEW_SCENE || !transition || !transition->IsFading();
 }
+
+bool InGameCutscenePlayer::GetIsPlayingRidurFlyby() const { return m_IsPlaying && GetCurrentCutsceneID() == CutsceneObject::ID::RIDUR_FLYBY; }
 bool InGameCutscenePlayer::IsUsingSkipInput() const { return m_IsPlaying; }
 
 // --- step host --------------------------------------------------------------------------------

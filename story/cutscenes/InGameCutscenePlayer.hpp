@@ -85,6 +85,7 @@ public:
     void Advance() { m_Runner.shouldAdvance = true; }
 
     bool IsPlaying() const { return m_IsPlaying; }
+    bool GetIsPlayingRidurFlyby() const;
     // NONE without a cutscene.
     CutsceneObject::ID GetCurrentCutsceneID() const;
     const CutsceneObject::CutsceneTemplate* CurrentCutscene() const { return m_Current ? &*m_Current : nullptr; }

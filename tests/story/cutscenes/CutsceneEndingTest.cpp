@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
+#include "foundation/camera/TransitionController.hpp"
+#include "foundation/links/SessionLink.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
@@ -346,6 +349,35 @@ TEST_F(CutsceneEndingPlayerTest, ASkipDuringTheCreditsRollLandsOnTheStepAfterIt)
     EXPECT_FALSE(m_Player->IsPlaying());
     EXPECT_TRUE(log.Contains("cutscene scene change: title"));
     StageController::inTitleScreen = false;
+}
+
+// The drill flyby keeps the camera from culling enemies while it plays, and only then; a flyby that
+// changes the scene on a skip cannot be skipped while a screen transition runs.
+TEST_F(CutsceneEndingPlayerTest, TheDrillFlybyHoldsTheCameraAndWaitsOutATransitionForItsSkip)
+{
+    for (ID id : {ID::RIDUR_FLYBY, ID::CREDITS_FLYBY}) {
+        SCOPED_TRACE(CutsceneObject::IdName(id));
+        ASSERT_TRUE(m_Player->PlayCutscene(id, nullptr));
+        Seconds(0.5);
+        EXPECT_EQ(SessionLink::DrillFlybyPlaying(), id == ID::RIDUR_FLYBY);
+        EXPECT_EQ(m_Player->GetIsPlayingRidurFlyby(), id == ID::RIDUR_FLYBY);
+        EXPECT_TRUE(m_Player->IsSkippable());
+        Seconds(3.0);
+        ASSERT_FALSE(m_Player->IsPlaying());
+        EXPECT_FALSE(SessionLink::DrillFlybyPlaying());
+        EXPECT_FALSE(m_Player->GetIsPlayingRidurFlyby());
+        ResetFlyby();
+    }
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::RIDUR_FLYBY, nullptr));
+    Seconds(0.5);
+    TransitionController::RegisterTemplate();
+    engine::Templates::Instantiate(TransitionController::kTemplateName);
+    ASSERT_NE(TransitionController::Instance(), nullptr);
+    ASSERT_TRUE(TransitionController::Instance()->IsFading()) << "a new controller opens with a fade";
+    EXPECT_FALSE(m_Player->IsSkippable());
+    for (int i = 0; i < 200 && TransitionController::Instance()->IsFading(); ++i) env.RunFrame(kFrame);
+    EXPECT_TRUE(m_Player->IsSkippable());
+    m_Player->StopCutscene(true);
 }
 
 } // namespace cutscene_ending_test
