@@ -720,7 +720,11 @@ void InGameCutscenePlayer::ReenablePlayer(bool reenableInput)
 {
     Player* hero = StageController::CurrentHero();
     if (!hero) return;
-    if (!hero->GetObject().ActiveInHierarchy()) hero->GetObject().SetActive(true);
+    if (!hero->GetObject().ActiveInHierarchy()) {
+        // Back from being switched off: standing, still, with nothing of before left running.
+        hero->GetObject().SetActive(true);
+        hero->ResetStates(true, true, true, true, true, false, false, true, nullptr, true);
+    }
     if (reenableInput) hero->ReEnablePlayerInput();
 }
 

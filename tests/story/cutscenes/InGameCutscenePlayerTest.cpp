@@ -527,4 +527,25 @@ TEST_F(InGameCutscenePlayerTest, UnlockPauseAndEndCardEndTheCutscene)
     StageController::inTitleScreen = false;
 }
 
+// A hero switched off for a cutscene comes back at its end with his states reset; one that stayed on
+// is left as he is.
+TEST_F(InGameCutscenePlayerTest, AHeroSwitchedOffComesBackReset)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Player& hero = world.CreateObject("hero").AddComponent<Player>();
+    hero.SetEnabled(false);
+    stage.m_Player = &hero;
+    WriteCutscene(ID::VAULT_ENTRANCE, R"({"startDelay": 0, "sequence": [{"stepType": "WAIT", "delay": 1}]})");
+    for (bool switchedOff : {true, false}) {
+        SCOPED_TRACE(switchedOff ? "switched off" : "left on");
+        ASSERT_TRUE(m_Player->PlayCutscene(ID::VAULT_ENTRANCE, nullptr));
+        if (switchedOff) m_Player->DisablePlayer();
+        hero.m_DigBufferTimer = 7;
+        Seconds(1.5);
+        ASSERT_FALSE(m_Player->IsPlaying());
+        EXPECT_TRUE(hero.GetObject().ActiveSelf());
+        EXPECT_EQ(hero.m_DigBufferTimer, switchedOff ? 0 : 7);
+    }
+}
+
 } // namespace cutscene_player_test
