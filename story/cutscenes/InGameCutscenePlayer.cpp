@@ -649,6 +649,8 @@ void InGameCutscenePlayer::OnBeforeCreateCutscene(CutsceneObject::ID id)
     StageController* stage = StageController::Instance();
     const bool flybyOrCredits = id == ID::RIDUR_FLYBY || id == ID::CREDITS_PRE || id == ID::CREDITS_POST || id == ID::CREDITS_FLYBY;
     if (flybyOrCredits) CutsceneObject::HideFollowItemsStatic();
+    // The hero keeps his input in the cutscenes he plays on in; in the others it is taken at once.
+    if (id != ID::SCRAP_ZIROVE_INTRO && id != ID::VAULT_ENTRANCE && id != ID::ENCHANTRESS_INTRO) DisablePlayerInput();
     ShouldSnapHUDOutside = flybyOrCredits;
     switch (id) {
     case ID::SCRAP_ZIROVE_INTRO:
@@ -709,6 +711,24 @@ void InGameCutscenePlayer::MakeInstance()
     instance.noMusic = m_Current->noMusic;
     instance.PlayTimeline(m_Current->timeline);
     m_Instance = &instance;
+}
+
+void InGameCutscenePlayer::DisablePlayerInput()
+{
+    const StageController* stage = StageController::Instance();
+    if (!stage) return;
+    for (int p : {1, 2}) {
+        Player* hero = stage->GetPlayer(p);
+        if (!hero) continue;
+        if (hero->InputLive()) hero->EndOfInvincibility();
+        hero->DisablePlayerInput();
+        hero->ResetStates(false, true, true, true, true, false, true, true, nullptr, true);
+    }
+}
+
+void InGameCutscenePlayer::ReEnablePlayerInput()
+{
+    if (Player* hero = StageController::CurrentHero()) hero->ReEnablePlayerInput();
 }
 
 void InGameCutscenePlayer::SlideHudIn()

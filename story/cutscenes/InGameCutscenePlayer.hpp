@@ -157,6 +157,10 @@ private:
     void UnfreezeGame() override;
     std::optional<float> TargetX(std::string_view point) const override;
     bool AnyInputWentDown() const override { return IsAnyInputDown(); }
+    // The hero's input is taken under "player input" (his invincibility ends, his states reset);
+    // a second hero too.
+    void DisablePlayerInput() override;
+    void ReEnablePlayerInput() override;
     engine::Routine OtherScreenEffect(const CutsceneObject::STEP& step) override;
     // The credits column, then the thank-you panel, each until it stops; then the roll counts as seen.
     engine::Routine ScrollCreditsAndDiggingLog();

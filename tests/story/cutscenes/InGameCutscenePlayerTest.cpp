@@ -9,6 +9,7 @@
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
+#include "player/input/PlayerInput.hpp"
 #include "stage/StageController.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/session/GameSessionController.hpp"
@@ -545,6 +546,34 @@ TEST_F(InGameCutscenePlayerTest, AHeroSwitchedOffComesBackReset)
         ASSERT_FALSE(m_Player->IsPlaying());
         EXPECT_TRUE(hero.GetObject().ActiveSelf());
         EXPECT_EQ(hero.m_DigBufferTimer, switchedOff ? 0 : 7);
+    }
+}
+
+// The cutscenes the hero plays on in leave him his input; the others take it under "player input"
+// at once and give it back at their end.
+TEST_F(InGameCutscenePlayerTest, CutscenesTakeTheHerosInputExceptThoseHePlaysOnIn)
+{
+    world.CreateObject("PlayerInput").AddComponent<PlayerInput>();
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Player& hero = world.CreateObject("hero").AddComponent<Player>();
+    hero.SetEnabled(false);
+    stage.m_Player = &hero;
+    ASSERT_NE(hero.Input(), nullptr);
+    struct Case {
+        ID id;
+        bool takesInput;
+    };
+    const Case cases[] = {{ID::VAULT_ENTRANCE, false}, {ID::SCRAP_ZIROVE_INTRO, false}, {ID::ENCHANTRESS_INTRO, false},
+                          {ID::BREAK_COG_MACHINE_SUCCEED, true}, {ID::CUT_SNOW_1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CutsceneObject::IdName(c.id));
+        WriteCutscene(c.id, R"({"startDelay": 0, "sequence": [{"stepType": "WAIT", "delay": 1}]})");
+        ASSERT_TRUE(m_Player->PlayCutscene(c.id, nullptr));
+        Seconds(0.5);
+        EXPECT_EQ(hero.InputLive(), !c.takesInput);
+        Seconds(1.0);
+        ASSERT_FALSE(m_Player->IsPlaying());
+        EXPECT_TRUE(hero.InputLive()) << "given back at the end";
     }
 }
 
