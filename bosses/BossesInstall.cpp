@@ -62,6 +62,10 @@ void InstallLinks()
         if (!player || cutscene < 0 || cutscene >= CutsceneObject::kIdCount) return false;
         return player->PlayCutscene(static_cast<CutsceneObject::ID>(cutscene), level);
     };
+    // The black zirove's defeat goes back to the overworld, which then plays the pre-credits cutscene.
+    BossStandIns::Get().markPreCreditsCutscene = [] {
+        if (InGameCutscenePlayer* player = InGameCutscenePlayer::Instance()) player->willPlayPreCreditsCutscene = true;
+    };
     LevelEntryLinks::Get().bossRoomEntered = [](Level& level) {
         // A boss waits switched off until its room is entered.
         if (engine::SceneObject* boss = level.m_Boss.Get(); boss && !boss->ActiveSelf()) boss->SetActive(true);

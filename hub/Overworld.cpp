@@ -24,6 +24,7 @@
 #include "stage/links/StageItemsHooks.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "stage/session/SessionServices.hpp"
+#include "story/cutscenes/InGameCutscenePlayer.hpp"
 #include "story/dialogue/DialogueBox.hpp"
 #include "story/quests/Quest.hpp"
 #include "story/quests/QuestCatalogue.hpp"
@@ -235,6 +236,22 @@ void Overworld::SetUpOnFirstActive()
         SaveManager::SetInt(kHasRireruzAppearedKey, 1);
     if (OverworldEvents::s_IsEarthquakeFallingTowerOfDusk && OverworldEvents::s_IsEarthquakeFallingTowerOfDusk())
         SaveManager::SetInt(kHasTowerOfDuskFallenKey, 1);
+    // The end of the game comes back through the hub: a flyby's end plays the credits here (the hero
+    // waits switched off for the pre-credits one).
+    if (!m_WillPlayIntroCutscene) PlayDueCreditsCutscene();
+}
+
+void Overworld::PlayDueCreditsCutscene()
+{
+    InGameCutscenePlayer* player = InGameCutscenePlayer::Instance();
+    if (!player || player->IsPlaying()) return;
+    const StageController* stage = StageController::Instance();
+    Level* level = stage ? stage->m_CurrentLevel : nullptr;
+    if (player->willPlayPreCreditsCutscene) {
+        player->PlayCutscene(CutsceneObject::ID::CREDITS_PRE, level);
+    } else if (player->willPlayPostCreditsCutscene) {
+        player->PlayCutscene(CutsceneObject::ID::CREDITS_POST, level);
+    }
 }
 
 Owl* Overworld::FindHubOwl()

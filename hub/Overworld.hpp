@@ -162,6 +162,7 @@ private:
     void EndOfCutscene();
     void PlaceBlueprintByTheLog();
     void HideHero();
+    void PlayDueCreditsCutscene();
     void ShowHero();
     void ReEnable();
     engine::Routine SkipRoutine();

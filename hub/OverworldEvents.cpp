@@ -6,6 +6,7 @@
 #include "items/blueprints/BlueprintManager.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/SaveManager.hpp"
+#include "story/cutscenes/InGameCutscenePlayer.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "stage/session/SessionServices.hpp"
 
@@ -33,7 +34,12 @@ bool OverworldEvents::IsBossDefeated(BOSS boss)
 }
 
 // The post-credits cutscene and a cutscene playing are asked of the cutscene player once it is built.
-bool OverworldEvents::WillPlayCutsceneInCentre() { return SessionServices::Story().WillPlayPreCreditsCutscene(); }
+bool OverworldEvents::WillPlayCutsceneInCentre()
+{
+    const InGameCutscenePlayer* player = InGameCutscenePlayer::Instance();
+    if (!player) return SessionServices::Story().WillPlayPreCreditsCutscene();
+    return player->willPlayPreCreditsCutscene || player->willPlayPostCreditsCutscene || player->IsPlaying();
+}
 
 bool OverworldEvents::HasCompletedGame() { return IsBossDefeated(BOSS::ZORID_OZAVUV) || IsBossDefeated(BOSS::ENCHANTRESS); }
 

@@ -264,7 +264,7 @@ public:
     static inline int32_t DEBUG_SKIP_TO_LEVEL_TYPE = 0;   // CutsceneObject::ROOM
     // Real time since program start times 60, rounded down: keeps counting while the game is frozen.
     static int32_t SixtyFPSCounter();
-    void CompleteWorld(THEME_ID theme);
+    static void CompleteWorld(THEME_ID theme);
     static bool IsWorldComplete(THEME_ID theme);
     void ReachWorldForSmuggler(THEME_ID theme);
     bool HasWorldBeenreachedForSmuggler(THEME_ID theme) const;
@@ -426,7 +426,7 @@ public:
     void UnlockFeatsOnStageComplete(bool completingTheme);
     // One step of the ending's flyby chain: the next world's flyby level behind a fade, or, after
     // the last, the run reset.
-    void MoveToNextWorldForFlyby(bool isRidurFlyby);
+    static void MoveToNextWorldForFlyby(bool isRidurFlyby);
     // Back to the hub at the start of a run: Health 8, no gold, a record without the tunnel.
     static void ResetGameFromStart(bool backToTitleScreen, bool saveDigResults, bool resetCutsceneStatics,
                                    bool runWasInterrupted, bool isEndOfGameSequence);

@@ -33,8 +33,8 @@ void StageController::MoveToNextStage(THEME_ID nextTheme, int32_t nextStage, boo
         // Menus eaten in the last theme may come back.
         if (const StageFlowLinks::Hooks& flow = StageFlowLinks::LevelHooks(); flow.resetFoodShopMenus) flow.resetFoodShopMenus();
     }
-    (void)isEndOfGameSequence;
-    (void)stopEndOfGameSequence;
+    if (isEndOfGameSequence) SessionServices::Story().SetEndOfGameSequence(true);
+    if (stopEndOfGameSequence) SessionServices::Story().SetEndOfGameSequence(false);
 
     const int32_t oldStage = Stage;
     Stage = nextStage;
@@ -128,7 +128,6 @@ void StageController::MoveToNextWorldForFlyby(bool isRidurFlyby)
 void StageController::ResetGameFromStart(bool backToTitleScreen, bool saveDigResults, bool resetCutsceneStatics,
                                          bool runWasInterrupted, bool isEndOfGameSequence)
 {
-    (void)isEndOfGameSequence;
     // The last worlds end the run without a next stage, so their feats are awarded here.
     if ((Theme == THEME_ID::DK_CASTLE || Theme == THEME_ID::CHRYSTAL_CORE) && !SessionServices::Story().IsEndOfGameSequence()) {
         if (StageController* stage = Instance()) stage->UnlockFeatsOnStageComplete(true);
@@ -140,7 +139,9 @@ void StageController::ResetGameFromStart(bool backToTitleScreen, bool saveDigRes
         GameSessionController::RIDUR_FLYBY_QUICK_LOAD() = false;
         GameSessionController::CREDITS_FLYBY_QUICK_LOAD = false;
         GameSessionController::FLYBY_LEVEL_INDEX = 0;
+        SessionServices::Story().ResetCutsceneStatics();
     }
+    if (isEndOfGameSequence) SessionServices::Story().SetEndOfGameSequence(true);
     inTitleScreen = backToTitleScreen;
     if (const auto& deleteSwarm = StageFlowLinks::LevelHooks().deleteSwarm) deleteSwarm();
     if (StageController* stage = Instance()) stage->KeepLevelThreatObjectsWithStage();

@@ -259,6 +259,21 @@ bool StorySession::IsEndOfGameSequence() const
     const InGameCutscenePlayer* player = InGameCutscenePlayer::Instance();
     return player && player->isEndOfGameSequence;
 }
+void StorySession::SetEndOfGameSequence(bool on)
+{
+    if (InGameCutscenePlayer* player = InGameCutscenePlayer::Instance()) player->isEndOfGameSequence = on;
+}
+void StorySession::ResetCutsceneStatics()
+{
+    if (InGameCutscenePlayer* player = InGameCutscenePlayer::Instance()) {
+        player->willPlayPreCreditsCutscene = false;
+        player->isEndOfGameSequence = false;
+    }
+}
+bool StorySession::FlybyHidesFarBackground(int flybyLevelIndex) const
+{
+    return CutsceneEnding::FlybyLegHidesFarBackground(flybyLevelIndex);
+}
 void StorySession::StopCutscene(bool interrupted)
 {
     if (InGameCutscenePlayer* player = InGameCutscenePlayer::Instance()) player->StopCutscene(interrupted);

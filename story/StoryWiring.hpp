@@ -43,6 +43,9 @@ public:
     // The cutscene player's part.
     bool WillPlayPreCreditsCutscene() const override;
     bool IsEndOfGameSequence() const override;
+    void SetEndOfGameSequence(bool on) override;
+    void ResetCutsceneStatics() override;
+    bool FlybyHidesFarBackground(int flybyLevelIndex) const override;
     void StopCutscene(bool interrupted) override;
     void RecreateCutscenePlayer() override;
     void PlayCutscene(int id, engine::SceneObject* level) override;

@@ -83,6 +83,9 @@ public:
     virtual ~ISessionStory() = default;
     virtual bool WillPlayPreCreditsCutscene() const { return false; }
     virtual bool IsEndOfGameSequence() const { return false; }
+    virtual void SetEndOfGameSequence(bool /*on*/) {}
+    // The flyby's hand-over to the credits cutscenes and the end-of-game flag are forgotten.
+    virtual void ResetCutsceneStatics() {}
     virtual void ResetRunParams() {}
     virtual void StopCutscene(bool /*interrupted*/) {}
     virtual void AbortSnowGlobeSequence() {}

@@ -9,6 +9,7 @@
 #include "player/health/HealthBarLink.hpp"
 #include "story/StoryWiring.hpp"
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
+#include "ui/endrun/EndOfRunPanel.hpp"
 
 namespace CutsceneInstall {
 namespace {
@@ -54,6 +55,18 @@ void InstallLinks()
     StageFlowLinks::LevelHooks().cutsceneMusic = [](std::string& track, bool& loops) {
         const InGameCutscenePlayer* player = InGameCutscenePlayer::Instance();
         return player && player->ShouldPlayCutsceneMusic(track, loops);
+    };
+    // The credits flyby's legs, and who plays next in the hub once a flyby has run out of legs.
+    StageFlowLinks::LevelHooks().creditsFlybyEntries = [] { return CutsceneEnding::CreditFlybyLegs(); };
+    StageFlowLinks::LevelHooks().flybyEndingFollows = [](bool preCredits) {
+        InGameCutscenePlayer* player = InGameCutscenePlayer::Instance();
+        if (!player) return;
+        player->willPlayPreCreditsCutscene = preCredits;
+        player->willPlayPostCreditsCutscene = !preCredits;
+    };
+    // The victory tally of the post-credits cutscene hands back to it when the player leaves it.
+    EndOfRunPanel::Services().onTallyHidden = [] {
+        if (InGameCutscenePlayer* player = InGameCutscenePlayer::Instance()) player->OnTallyHidden();
     };
     // A pure query: the level is not marked as checked.
     RelicLinks::Get().levelHasCutscene = [](const Level& level) {

@@ -55,7 +55,7 @@ engine::Routine CutsceneStepRunner::Step(const STEP& step)
         break;
     case StepKind::ENABLE_PLAYER_INPUT_TEMP: m_Host.ReEnablePlayerInput(); break;
     case StepKind::WAIT_FOR_ANY_INPUT:
-        if (!m_Host.IsAnyInputDown()) co_await engine::WaitUntil([this] { return m_Host.IsAnyInputDown(); });
+        if (!m_Host.AnyInputWentDown()) co_await engine::WaitUntil([this] { return m_Host.AnyInputWentDown(); });
         if (!step.onAnyInput.empty()) m_Host.RunCallbacks(step.onAnyInput);
         break;
     case StepKind::UPDATE_MUSIC: m_Host.UpdateMusic(step.newMusic, step.stopMusic); break;

@@ -51,7 +51,7 @@ public:
     virtual std::optional<float> TargetX(std::string_view point) const { return std::nullopt; }
     virtual void SwapActor(const CutsceneObject::STEP& step) {}
     // Input, the heads-up display, music and sounds.
-    virtual bool IsAnyInputDown() const { return false; }
+    virtual bool AnyInputWentDown() const { return false; }
     virtual void RunCallbacks(const std::vector<std::string>& names) {}
     virtual void SlideHud(bool inside) {}
     virtual bool IsHudInside() const { return true; }

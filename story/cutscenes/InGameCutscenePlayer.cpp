@@ -2,14 +2,23 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
+#include "engine/input/InputPlayer.hpp"
+#include "engine/input/InputSystem.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/camera/TransitionController.hpp"
+#include "foundation/links/SessionLink.hpp"
+#include "gear/PlayerFamiliarManager.hpp"
+#include "levelgen/LevelContentData.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "player/hero/Player.hpp"
 #include "save/DifficultySettings.hpp"
+#include "stage/RunCompletion.hpp"
 #include "stage/StageController.hpp"
+#include "stage/links/StageFlowLinks.hpp"
+#include "stage/session/SessionServices.hpp"
 #include "story/cutscenes/CutsceneObject.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/objects/CutsceneRooms.hpp"
@@ -17,11 +26,14 @@
 #include "story/sequences/SkippableSequence.hpp"
 #include "story/credits/Credits.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/endrun/EndOfRunPanel.hpp"
 
 namespace {
 
 
 constexpr std::string_view kPlayerObjectName = "InGameCutscenePlayer";
+constexpr std::string_view kTowerOfDuskRisenKey = "has tower of dusk risen";
+constexpr std::string_view kFirstInputPlayer = "Player0";
 
 InGameCutscenePlayer* s_Instance = nullptr;
 
@@ -245,6 +257,21 @@ bool InGameCutscenePlayer::IsHitFromVaultEntranceCutscene(const engine::SceneObj
     return source && source->GetComponentInParent<CutsceneObject::Component>(true) != nullptr;
 }
 
+bool InGameCutscenePlayer::IsAnyInputDown()
+{
+    if (const auto& console = StageFlowLinks::LevelHooks().consoleShown; console && console()) return false;
+    engine::InputSystem* input = engine::InputSystem::Current();
+    if (!input) return false;
+    if (input->GetKeyDown(engine::KeyCode::P) || input->GetKeyDown(engine::KeyCode::ESCAPE)) return false;
+    engine::InputPlayer* first = input->GetPlayer(kFirstInputPlayer);
+    if (first && (first->GetButtonDown("plus") || first->GetButtonDown("minus"))) return false;
+    for (int i = 0; i < input->TouchCount(); ++i) {
+        if (input->GetTouch(i).phase == engine::TouchPhase::BEGAN) return true;
+    }
+    if (input->GetMouseButtonDown(0)) return true;
+    return first && first->GetAnyButtonDown();
+}
+
 void InGameCutscenePlayer::DisablePlayer()
 {
     const StageController* stage = StageController::Instance();
@@ -265,13 +292,160 @@ bool InGameCutscenePlayer::SkippingSeenCutscenesPreventsCutscenePlaying(Cutscene
     return id == CutsceneObject::ID::SCRAP_ZIROVE_INTRO || id == CutsceneObject::ID::ENCHANTRESS_END;
 }
 
-CutsceneObject::ID InGameCutscenePlayer::AdvanceGameStateFromCutscene(CutsceneObject::ID id)
+CutsceneEnding::ChainFacts InGameCutscenePlayer::ChainFactsNow(bool skipped) const
 {
-    engine::Log::Info("SetGameStateToAfterCutscene: " + std::string(CutsceneObject::IdName(id)));
-    if (id == CutsceneObject::ID::SCRAP_ZIROVE_INTRO) AddFlag(HAS_PLAYED_SCRAP_ZIROVE_INTRO);
-    SavePlayerSeenCutscene(id);
+    CutsceneEnding::ChainFacts facts;
+    facts.skipSeenOption = IsSkippingSeenCutscenes();
+    facts.seen = [](CutsceneObject::ID id) { return HasPlayerSeenCutscene(id); };
+    facts.nightmareMode = GameSessionController::GameMode() == GameSessionController::GAME_MODE::ZIROVEMARE;
+    facts.nightmareLevel = DifficultySettings::DifficultyLevel();
+    facts.skipped = skipped;
+    facts.flybyLeg = GameSessionController::FLYBY_LEVEL_INDEX;
+    return facts;
+}
+
+CutsceneObject::ID InGameCutscenePlayer::AdvanceGameStateFromCutscene(CutsceneObject::ID id, bool skipped)
+{
+    const std::vector<CutsceneObject::ID> chain = CutsceneEnding::Chain(id, ChainFactsNow(skipped));
+    for (CutsceneObject::ID each : chain) SetGameStateToAfterCutscene(each);
     SaveManager::Save();   // a seen cutscene stays seen after a crash
-    return id;
+    return chain.back();
+}
+
+void InGameCutscenePlayer::SetGameStateToAfterCutscene(CutsceneObject::ID id)
+{
+    using CutsceneObject::ID;
+    if (CutsceneEnding::WritesSeenKey(id, GameSessionController::FLYBY_LEVEL_INDEX)) SavePlayerSeenCutscene(id);
+    Log("SetGameStateToAfterCutscene: " + std::string(CutsceneObject::IdName(id)), true);
+    const CutsceneEnding::Answers& answers = CutsceneEnding::Stand();
+    StageController* stage = StageController::Instance();
+    Player* hero = StageController::CurrentHero();
+    switch (id) {
+    case ID::CUT_SNOW_2:
+        if (answers.unlockAndPlaceRavadaVuzazi) answers.unlockAndPlaceRavadaVuzazi();
+        break;
+    case ID::SCRAP_ZIROVE_INTRO: {
+        Level* bossLevel = nullptr;
+        if (stage) {
+            for (Level* level : stage->levels) {
+                if (level && level->m_SpecialType == SpecialRoomType::BOSS) {
+                    bossLevel = level;
+                    break;
+                }
+            }
+        }
+        if (bossLevel && answers.showScrapBossObjects) {
+            answers.showScrapBossObjects(bossLevel, StageController::Theme == ThemeId::MAGIC_LANDFILL);
+        }
+        AddFlag(HAS_PLAYED_SCRAP_ZIROVE_INTRO);
+        break;
+    }
+    case ID::ZORID_OZAVUV_END:
+    case ID::ZORID_OZAVUV_END_TRUE_FAIL:
+        trueCutscenes = false;
+        DKBagInstance = {};
+        RunCompletion::OnCompleteRun(false);
+        StageController::CompleteWorld(ThemeId::DK_CASTLE);
+        break;
+    case ID::RIDUR_FLYBY:
+        // The companions stay behind for the last leg.
+        if (GameSessionController::FLYBY_LEVEL_INDEX == 6) {
+            if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(hero)) familiars->DisableAllFamiliars(false, false, false);
+        }
+        break;
+    case ID::CREDITS_PRE:
+        if (answers.tryUnlockTimePlayedFeat) answers.tryUnlockTimePlayedFeat();
+        if (trueCutscenes) SaveManager::SetInt(kTowerOfDuskRisenKey, 1);
+        if (answers.resetFireflies) answers.resetFireflies();
+        break;
+    case ID::CREDITS_POST:
+        trueCutscenes = false;
+        isEndOfGameSequence = false;
+        shouldFadeOutMusic = true;
+        break;
+    case ID::BREAK_COG_MACHINE_SUCCEED:
+        if (answers.completeSubquest) answers.completeSubquest("break cog machine");
+        break;
+    case ID::PROTECT_SKELETON_KEY_SUCCEED:
+        if (answers.completeSubquest) answers.completeSubquest("protect skeleton key");
+        break;
+    case ID::ENCHANTRESS_INTRO:
+        if (answers.openTombFloor && stage) answers.openTombFloor(stage->m_CurrentLevel);
+        break;
+    case ID::ZORID_OZAVUV_END_TRUE:
+        if (answers.deactivateDrillBoss) answers.deactivateDrillBoss();
+        if (hero) hero->PlayAnimation("idle", true);
+        if (engine::SceneObject* bag = DKBagInstance.Get()) bag->SetActive(false);
+        DKBagInstance = {};
+        if (hero) {
+            hero->FullyHeal(true, false, true, true);
+            hero->SetInvincible(0, false);
+        }
+        StageController::CompleteWorld(ThemeId::DK_CASTLE);
+        break;
+    case ID::ENCHANTRESS_END:
+        trueCutscenes = true;
+        RunCompletion::OnCompleteRun(true);
+        break;
+    case ID::RIDUR_FLYBY_SMELT_AMBUSH:
+        ReenablePlayer(false);
+        shouldFadeOutMusic = true;
+        break;
+    default: break;
+    }
+}
+
+CutsceneEnding::SceneChangeData InGameCutscenePlayer::GetSceneChangeData(CutsceneObject::ID id, bool skipped) const
+{
+    return CutsceneEnding::GetSceneChangeData(id, ChainFactsNow(skipped), GameSessionController::FLYBY_LEVEL_INDEX);
+}
+
+namespace {
+// A black fade to the game scene, or, without a screen transition (headless tools), at once.
+void AfterBlackFade(const std::string& what, std::function<void()> onFaded)
+{
+    TransitionController* transition = TransitionController::Instance();
+    if (transition && transition->FadeIn(TransitionController::SCENE::GAME, onFaded)) return;
+    engine::Log::Warning("cutscene scene change: no screen transition; " + what + " at once");
+    onFaded();
+}
+} // namespace
+
+void InGameCutscenePlayer::ProcessSceneChange(const CutsceneEnding::SceneChangeData& change)
+{
+    using Session = GameSessionController;
+    const StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+    const int legs = change.isRidurFlyby ? (hooks.drillFlybyCount ? hooks.drillFlybyCount() : 0)
+                                         : static_cast<int>(CutsceneEnding::CreditFlybyData.size());
+    const std::string name = CutsceneEnding::SceneChangeName(change, Session::FLYBY_LEVEL_INDEX, legs);
+    if (!name.empty()) Log("cutscene scene change: " + name, true);
+    if (change.returnToTitleScreenAndResetCutsceneStatics) {
+        AfterBlackFade("the title", [] { StageController::ResetGameFromStart(true, true, true, false, false); });
+    } else if (change.willMoveToNextWorldForFlyby) {
+        StageController::MoveToNextWorldForFlyby(change.isRidurFlyby);
+    } else if (change.blackZiroveLevel) {
+        Session::RIDUR_FLYBY_QUICK_LOAD() = false;
+        Session::FLYBY_LEVEL_INDEX = 0;
+        const std::shared_ptr<const LevelContentData> content = LevelContentData::Instance;
+        if (content && content->m_BlackZiroveBossLevel) {
+            Session::TestChunk = content->m_BlackZiroveBossLevel->Text();
+            Session::TestChunkType = Session::TEST_CHUNK_TYPE::BLACK_ZIROVE;
+        } else {
+            engine::Log::Error("cutscene scene change: the level catalogue has no black zirove boss level; the next stage is a plain one");
+        }
+        AfterBlackFade("the black zirove's level", [] {
+            if (StageController* current = StageController::Instance()) {
+                current->MoveToNextStage(ThemeId::SMELT_WORKS, 1, false, false, true);
+            } else {
+                SessionServices::Story().SetEndOfGameSequence(false);
+            }
+        });
+    }
+}
+
+void InGameCutscenePlayer::ApplyEndAtOnce(CutsceneObject::ID id)
+{
+    ProcessSceneChange(GetSceneChangeData(AdvanceGameStateFromCutscene(id)));
 }
 
 // --- playing ----------------------------------------------------------------------------------
@@ -292,24 +466,27 @@ bool InGameCutscenePlayer::PlayCutscene(CutsceneObject::ID id, Level* level)
     // A developer switch; only developer runs read it, and the game still moves on past the cutscene.
     if (GameSessionController::DeveloperMode && SaveManager::GetInt(kDisableCutscenesKey, 0) == 1) {
         Log("cutscenes are switched off: " + name + " skipped", false);
-        AdvanceGameStateFromCutscene(id);
+        ApplyEndAtOnce(id);
         return false;
     }
     if (SkippingSeenCutscenesPreventsCutscenePlaying(id) && IsSkippingSeenCutscenes() && HasPlayerSeenCutscene(id)) {
         Log("IsSkippingSeenCutscene: " + name, true);
-        AdvanceGameStateFromCutscene(id);
+        UnloadCutscenes(false, id);
+        ApplyEndAtOnce(id);
         return false;
     }
     std::optional<CutsceneObject::CutsceneTemplate> loaded = FetchTemplate(id);
     if (!loaded) {
         Log("no cutscene " + name + " to play; the game moves on past it", false);
-        AdvanceGameStateFromCutscene(id);
+        ApplyEndAtOnce(id);
         return false;
     }
     Log("playing cutscene " + name, true);
     m_Current = std::move(loaded);
     m_HasEnded = false;
     m_IsPlaying = true;
+    // The camera keeps every enemy while the drill flies by.
+    SessionLink::DrillFlybyPlaying() = id == CutsceneObject::ID::RIDUR_FLYBY;
     m_Runner.shouldAdvance = false;
     DebugCutsceneID = CutsceneObject::ID::NONE;
     m_Runner.curDialogueIndex = -1;
@@ -329,6 +506,13 @@ engine::Routine InGameCutscenePlayer::PlayRoutine(Level* level)
     // The cutscene's own track (or its silence) takes over from the stage's.
     if (StageController::Instance()) StageController::Instance()->UpdateMusic(false);
     if (m_Current->startDelay > 0.0f) co_await engine::WaitSeconds(m_Current->startDelay);
+    // The heads-up display makes way for the cutscene.
+    if (UICanvas* canvas = UICanvas::UI(); canvas && m_Current->slideHUD && canvas->m_HudIsInside) {
+        canvas->SlideHud(false);
+        if (m_Current->waitForHudSlide) {
+            co_await engine::WaitUntil([c = engine::Handle<UICanvas>(canvas)] { return !c || !c->m_HudIsInside; });
+        }
+    }
     Log("starting cutscene sequence " + (level ? level->Name() : std::string("none")) + " " +
             std::to_string(GameSessionController::FLYBY_LEVEL_INDEX),
         true);
@@ -336,18 +520,31 @@ engine::Routine InGameCutscenePlayer::PlayRoutine(Level* level)
     StopCutscene(false);
 }
 
+bool InGameCutscenePlayer::IsSkippingScrollingCredits() const
+{
+    return m_Current && m_Current->m_ID == CutsceneObject::ID::CREDITS_POST && HasFlag(IS_SCROLLING_CREDITS);
+}
+
 void InGameCutscenePlayer::SkipCutscene()
 {
     if (!m_IsPlaying) return;
-    StopAllRoutines();
+    // A skip of the credits roll keeps the steps waiting for the roll's end.
+    const bool credits = IsSkippingScrollingCredits();
+    if (!credits) StopAllRoutines();
     SkippableSequence::OnSkippableSequenceStartSkip(*this);
     if (m_Current && (!m_Current->musicName.empty() || m_Current->fadeOutGameMusicOnSkip)) {
         m_Current->noMusic = true;
         m_Current->musicName.clear();
         if (StageController::Instance()) StageController::Instance()->UpdateMusic(false);
     }
-    // The swipe covers the screen first; the end goes on behind it.
-    StartRoutine(SkippableSequence::Swipe(true, [this] { StopCutscene(false); }));
+    // The swipe covers the screen first; the end (or the roll's) goes on behind it.
+    StartRoutine(SkippableSequence::Swipe(true, [this] {
+        if (IsSkippingScrollingCredits()) {
+            StartRoutine(OnSkipScrollingCredits());
+        } else {
+            StopCutscene(false);
+        }
+    }));
 }
 
 void InGameCutscenePlayer::StopCutscene(bool isInterrupted)
@@ -355,6 +552,7 @@ void InGameCutscenePlayer::StopCutscene(bool isInterrupted)
     // Released before anything else: a skip between a freeze and its release must not leave the
     // game frozen, nor the waits of the end in game time stalled.
     TimeScaleBypass::UnfreezeGame(kFreezeId);
+    if (m_HasScrollCor) StopScrollingCredits();
     StopAllRoutines();
     if (isInterrupted) {
         DKBagInstance = {};
@@ -378,7 +576,10 @@ engine::Routine InGameCutscenePlayer::StopRoutine(bool isInterrupted)
     const bool skipping = IsSkippingSequence();
     const CutsceneObject::CutsceneTemplate& cutscene = *m_Current;
     const CutsceneObject::ID id = cutscene.m_ID;
-    if (!isInterrupted && !skipping && cutscene.reenablePlayerOnEnd) ReenablePlayer(true);
+    if (!isInterrupted && !skipping) {
+        if (cutscene.slideHUDBackOnEnd) SlideHudIn();
+        if (cutscene.reenablePlayerOnEnd) ReenablePlayer(true);
+    }
     std::optional<CutsceneObject::SkipAnchor> heroTo;
     if (skipping && cutscene.skippedDelvarAnchor) {
         heroTo = cutscene.skippedDelvarAnchor;
@@ -397,7 +598,9 @@ engine::Routine InGameCutscenePlayer::StopRoutine(bool isInterrupted)
         }
     }
     m_Instance = {};
-    if (!isInterrupted) AdvanceGameStateFromCutscene(id);
+    const CutsceneObject::ID effective = isInterrupted ? CutsceneObject::ID::NONE : AdvanceGameStateFromCutscene(id, skipping);
+    // Kept on the player: a second stop that finishes this end at once still moves the game on.
+    m_PendingSceneChange = GetSceneChangeData(effective, skipping);
     if (skipping && cutscene.skipBehaviour == CutsceneObject::SKIP_BEHAVIOUR::BACK_TO_SCENE) {
         // The game is put back behind the covering swipe, then uncovered.
         co_await engine::WaitSeconds(0.5f);
@@ -414,6 +617,7 @@ engine::Routine InGameCutscenePlayer::StopRoutine(bool isInterrupted)
         SkippableSequence::OnSkippableSequenceResumeGame(*this);
         co_await engine::NextFrame{};
         co_await SkippableSequence::Swipe(false, {});
+        if (cutscene.slideHUDBackOnEnd) SlideHudIn();
         ReenablePlayer(true);
     }
     FinishStop(id, isInterrupted);
@@ -421,14 +625,18 @@ engine::Routine InGameCutscenePlayer::StopRoutine(bool isInterrupted)
 
 void InGameCutscenePlayer::FinishStop(CutsceneObject::ID id, bool isInterrupted)
 {
+    const CutsceneEnding::SceneChangeData change = m_PendingSceneChange;
+    m_PendingSceneChange = {};
     m_StopRunning = false;
     if (CutsceneObject::Component* instance = m_Instance.Get()) engine::Destroy(&instance->GetObject());
     m_Instance = {};
     m_Current.reset();
     m_Level = nullptr;
     m_IsPlaying = false;
+    SessionLink::DrillFlybyPlaying() = false;
     ShouldSnapHUDOutside = false;
     if (id != CutsceneObject::ID::NONE) UnloadCutscenes(false, id);
+    ProcessSceneChange(change);
     SkippableSequence::OnSkippableSequenceStop(*this);
     if (!isInterrupted && StageController::Instance()) StageController::Instance()->UpdateMusic(false);
     shouldFadeOutMusic = false;
@@ -441,6 +649,8 @@ void InGameCutscenePlayer::OnBeforeCreateCutscene(CutsceneObject::ID id)
     StageController* stage = StageController::Instance();
     const bool flybyOrCredits = id == ID::RIDUR_FLYBY || id == ID::CREDITS_PRE || id == ID::CREDITS_POST || id == ID::CREDITS_FLYBY;
     if (flybyOrCredits) CutsceneObject::HideFollowItemsStatic();
+    // The hero keeps his input in the cutscenes he plays on in; in the others it is taken at once.
+    if (id != ID::SCRAP_ZIROVE_INTRO && id != ID::VAULT_ENTRANCE && id != ID::ENCHANTRESS_INTRO) DisablePlayerInput();
     ShouldSnapHUDOutside = flybyOrCredits;
     switch (id) {
     case ID::SCRAP_ZIROVE_INTRO:
@@ -503,19 +713,51 @@ void InGameCutscenePlayer::MakeInstance()
     m_Instance = &instance;
 }
 
+void InGameCutscenePlayer::DisablePlayerInput()
+{
+    const StageController* stage = StageController::Instance();
+    if (!stage) return;
+    for (int p : {1, 2}) {
+        Player* hero = stage->GetPlayer(p);
+        if (!hero) continue;
+        if (hero->InputLive()) hero->EndOfInvincibility();
+        hero->DisablePlayerInput();
+        hero->ResetStates(false, true, true, true, true, false, true, true, nullptr, true);
+    }
+}
+
+void InGameCutscenePlayer::ReEnablePlayerInput()
+{
+    if (Player* hero = StageController::CurrentHero()) hero->ReEnablePlayerInput();
+}
+
+void InGameCutscenePlayer::SlideHudIn()
+{
+    if (UICanvas* canvas = UICanvas::UI()) canvas->SlideHud(true);
+}
+
 void InGameCutscenePlayer::ReenablePlayer(bool reenableInput)
 {
     Player* hero = StageController::CurrentHero();
     if (!hero) return;
-    if (!hero->GetObject().ActiveInHierarchy()) hero->GetObject().SetActive(true);
+    if (!hero->GetObject().ActiveInHierarchy()) {
+        // Back from being switched off: standing, still, with nothing of before left running.
+        hero->GetObject().SetActive(true);
+        hero->ResetStates(true, true, true, true, true, false, false, true, nullptr, true);
+    }
     if (reenableInput) hero->ReEnablePlayerInput();
 }
 
 bool InGameCutscenePlayer::IsSkippable() const
 {
     const CutsceneObject::Component* instance = m_Instance.Get();
-    return m_Current && m_Runner.isSkippable && instance && instance->HasInitialised && instance->IsSkippable;
+    if (!m_Current || !m_Runner.isSkippable || !instance || !instance->HasInitialised || !instance->IsSkippable) return false;
+    // A skip that changes the scene waits for a running screen transition to finish.
+    const TransitionController* transition = TransitionController::Instance();
+    return m_Current->skipBehaviour != CutsceneObject::SKIP_BEHAVIOUR::NEW_SCENE || !transition || !transition->IsFading();
 }
+
+bool InGameCutscenePlayer::GetIsPlayingRidurFlyby() const { return m_IsPlaying && GetCurrentCutsceneID() == CutsceneObject::ID::RIDUR_FLYBY; }
 bool InGameCutscenePlayer::IsUsingSkipInput() const { return m_IsPlaying; }
 
 // --- step host --------------------------------------------------------------------------------
@@ -546,10 +788,33 @@ engine::Routine RollColumn(Credits* column)
 
 engine::Routine InGameCutscenePlayer::OtherScreenEffect(const CutsceneObject::STEP& step)
 {
-    if (step.effectType == CutsceneObject::STEP::EFFECT_TYPE::SHOW_SCROLLING_CREDITS_AND_DIGGING_LOG) co_await ScrollCredits();
+    using Effect = CutsceneObject::STEP::EFFECT_TYPE;
+    if (step.effectType == Effect::UNLOCKS_IN) {
+        StartRoutine(ShowUnlocks());
+        co_return;
+    }
+    if (step.effectType == Effect::END_CARD_IN) {
+        co_await engine::WaitSeconds(1.0f);
+        UICanvas* canvas = UICanvas::UI();
+        EndOfRunPanel* tally = canvas ? canvas->m_EndTally.Get() : nullptr;
+        if (!tally) {
+            engine::Log::Error("end card: the canvas has no end tally panel; the cutscene goes on without it");
+            co_return;
+        }
+        // Only the player leaving the panel ends the cutscene now.
+        tally->ShowPanel();
+        m_Runner.isSkippable = false;
+        co_return;
+    }
+    if (step.effectType != Effect::SHOW_SCROLLING_CREDITS_AND_DIGGING_LOG) co_return;
+    // The roll runs on its own so a skip can stop it while the steps wait here for its end.
+    StopScrollingCredits();
+    m_ScrollCreditsAndDiggingLogCor = StartRoutine(ScrollCreditsAndDiggingLog());
+    m_HasScrollCor = true;
+    co_await engine::WaitUntil([this] { return HasFlag(HAS_SEEN_SCROLLING_CREDITS); });
 }
 
-engine::Routine InGameCutscenePlayer::ScrollCredits()
+engine::Routine InGameCutscenePlayer::ScrollCreditsAndDiggingLog()
 {
     AddFlag(IS_SCROLLING_CREDITS);
     UICanvas* canvas = UICanvas::UI();
@@ -560,6 +825,52 @@ engine::Routine InGameCutscenePlayer::ScrollCredits()
         co_await RollColumn(canvas->m_ScrollingThankyou.Get());
     }
     engine::Log::Info("credits roll: the thank-you has closed");
-    RemoveFlag(IS_SCROLLING_CREDITS);
+    m_HasScrollCor = false;   // ends here: not stopped from inside itself
+    StopScrollingCredits();
     AddFlag(HAS_SEEN_SCROLLING_CREDITS);
+}
+
+void InGameCutscenePlayer::StopScrollingCredits()
+{
+    if (m_HasScrollCor) engine::Component::StopRoutine(m_ScrollCreditsAndDiggingLogCor);
+    m_HasScrollCor = false;
+    if (UICanvas* canvas = UICanvas::UI()) {
+        for (Credits* column : {canvas->m_ScrollingCredits.Get(), canvas->m_ScrollingThankyou.Get()}) {
+            if (column) column->GetObject().SetActive(false);
+        }
+    }
+    RemoveFlag(IS_SCROLLING_CREDITS);
+}
+
+engine::Routine InGameCutscenePlayer::OnSkipScrollingCredits()
+{
+    StopScrollingCredits();
+    co_await engine::WaitSeconds(1.0f);
+    // The steps go on past the roll; the rest of the cutscene can be skipped again.
+    AddFlag(HAS_SEEN_SCROLLING_CREDITS);
+    engine::Log::Info("credits roll: skipped");
+    SkippableSequence::OnSkippableSequenceResumeGame(*this);
+    StartRoutine(SkippableSequence::Swipe(false, {}));
+    SkippableSequence::ListenForSkip(*this, *this, [this] { SkipCutscene(); });
+}
+
+engine::Routine InGameCutscenePlayer::ShowUnlocks()
+{
+    m_Runner.isSkippable = false;
+    co_await engine::WaitSeconds(0.5f);
+    OnUnlocksHidden();
+}
+
+void InGameCutscenePlayer::OnUnlocksHidden() { StopCutscene(false); }
+
+void InGameCutscenePlayer::OnTallyHidden()
+{
+    if (!m_IsPlaying) return;
+    StartRoutine(TallyHiddenRoutine());
+}
+
+engine::Routine InGameCutscenePlayer::TallyHiddenRoutine()
+{
+    co_await m_Runner.ScreenFade(engine::Color::Black(), 0.0f, 1.0f, 1.0f, false);
+    StopCutscene(false);
 }

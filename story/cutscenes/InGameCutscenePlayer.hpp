@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Object.hpp"
+#include "story/cutscenes/CutsceneEnding.hpp"
 #include "story/cutscenes/CutsceneStepRunner.hpp"
 #include "story/cutscenes/CutsceneTemplate.hpp"
 #include "story/cutscenes/CutsceneObject.hpp"
@@ -62,6 +63,10 @@ public:
 
     // The vault entrance's scripted hit: a source under a cutscene in a vault entrance level.
     static bool IsHitFromVaultEntranceCutscene(const engine::SceneObject* source);
+    // A press this frame that moves a cutscene or the wake-up on: a touch, the left mouse button or
+    // any button of the first player; never P, Escape, "plus" or "minus" (they pause), nor while
+    // the developer console is open.
+    static bool IsAnyInputDown();
     // The heroes' objects are switched off (the developer jump to the enchantress's end).
     void DisablePlayer() override;
 
@@ -71,9 +76,16 @@ public:
     bool PlayCutscene(CutsceneObject::ID id, Level* level);
     void StopCutscene(bool isInterrupted);
     void SkipCutscene();
+    // Ends the credits roll at once: its columns hidden, IS_SCROLLING_CREDITS cleared.
+    void StopScrollingCredits();
+    // The end tally panel was left: a black fade over a second, then the cutscene ends.
+    void OnTallyHidden();
+    // The unlock pause ends the cutscene.
+    void OnUnlocksHidden();
     void Advance() { m_Runner.shouldAdvance = true; }
 
     bool IsPlaying() const { return m_IsPlaying; }
+    bool GetIsPlayingRidurFlyby() const;
     // NONE without a cutscene.
     CutsceneObject::ID GetCurrentCutsceneID() const;
     const CutsceneObject::CutsceneTemplate* CurrentCutscene() const { return m_Current ? &*m_Current : nullptr; }
@@ -85,8 +97,16 @@ public:
     void AddFlag(int32_t flag) { m_Runner.flags |= flag; }
     void RemoveFlag(int32_t flag) { m_Runner.flags &= ~flag; }
 
-    // What the end of a cutscene changes in the game; answers the cutscene whose scene change follows.
-    CutsceneObject::ID AdvanceGameStateFromCutscene(CutsceneObject::ID id);
+    // What the end of a cutscene changes in the game, with the later cutscenes of its chain that the
+    // option to skip seen cutscenes passes; answers the last one applied, whose scene change follows.
+    CutsceneObject::ID AdvanceGameStateFromCutscene(CutsceneObject::ID id, bool skipped = false);
+    // The after-state of one cutscene (its seen key, the log line, what it changes).
+    void SetGameStateToAfterCutscene(CutsceneObject::ID id);
+    // The scene change after id; may set the session's flyby leg counter.
+    CutsceneEnding::SceneChangeData GetSceneChangeData(CutsceneObject::ID id, bool skipped = false) const;
+    static void ProcessSceneChange(const CutsceneEnding::SceneChangeData& change);
+    // The chain rules' view of the game now.
+    CutsceneEnding::ChainFacts ChainFactsNow(bool skipped) const;
 
     static bool HasPlayerSeenCutscene(CutsceneObject::ID id);
     static void SavePlayerSeenCutscene(CutsceneObject::ID id);
@@ -121,8 +141,11 @@ private:
     engine::Routine UnloadRoutine(CutsceneObject::ID id);
     engine::Routine StopRoutine(bool isInterrupted);
     void FinishStop(CutsceneObject::ID id, bool isInterrupted);
+    // A cutscene that does not play: its end and its scene change at once.
+    void ApplyEndAtOnce(CutsceneObject::ID id);
     // The hero's object is switched back on; with reenableInput his input lock is released.
     void ReenablePlayer(bool reenableInput);
+    void SlideHudIn();
     void MakeInstance();
     void OnBeforeCreateCutscene(CutsceneObject::ID id);
     void OnAfterCreateCutscene();
@@ -133,9 +156,20 @@ private:
     void FreezeGame() override;
     void UnfreezeGame() override;
     std::optional<float> TargetX(std::string_view point) const override;
+    bool AnyInputWentDown() const override { return IsAnyInputDown(); }
+    // The hero's input is taken under "player input" (his invincibility ends, his states reset);
+    // a second hero too.
+    void DisablePlayerInput() override;
+    void ReEnablePlayerInput() override;
     engine::Routine OtherScreenEffect(const CutsceneObject::STEP& step) override;
-    // The credits column, then the thank-you panel, each until it stops.
-    engine::Routine ScrollCredits();
+    // The credits column, then the thank-you panel, each until it stops; then the roll counts as seen.
+    engine::Routine ScrollCreditsAndDiggingLog();
+    // A skip during the roll: the roll goes, and after 1 s the steps go on past it.
+    engine::Routine OnSkipScrollingCredits();
+    bool IsSkippingScrollingCredits() const;
+    // The unlock pause: not skippable, half a second, then the end.
+    engine::Routine ShowUnlocks();
+    engine::Routine TallyHiddenRoutine();
 
     CutsceneStepRunner m_Runner{*this, *this};
     std::optional<CutsceneObject::CutsceneTemplate> m_Current;
@@ -145,4 +179,7 @@ private:
     bool m_StopRunning = false;
     Level* m_Level = nullptr;   // the level the cutscene plays in
     engine::Handle<CutsceneObject::Component> m_Instance;
+    CutsceneEnding::SceneChangeData m_PendingSceneChange;
+    engine::RoutineHandle m_ScrollCreditsAndDiggingLogCor{};
+    bool m_HasScrollCor = false;
 };

@@ -22,10 +22,8 @@ namespace {
 const std::set<std::string_view> kStillOpen = {
     // minigames, "Minigames in the hub: ...": the pixie-catching game the leaderboard character starts.
     "LeaderboardLink.playMinigame",
-    // story, "Cutscenes: the player, ...": the tears and flyby hooks.
+    // story, "Cutscenes: the player, ...": the tears hook.
     "HealthBarLinks.tearsOfMercyTempPipsLost",
-    "StageFlowLinks.creditsFlybyEntries",
-    "StageFlowLinks.flybyEndingFollows",
     // story, "The enchantress questline, ...": subquest, sacrifice-room, capsule-cog, vault and altar hooks.
     "CapsuleLinks.breakCogMachineComplete",
     "CapsuleLinks.cogMachineBrokenThisRun",

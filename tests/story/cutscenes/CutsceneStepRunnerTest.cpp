@@ -76,7 +76,7 @@ public:
         auto it = targets.find(point);
         return it == targets.end() ? std::nullopt : std::optional<float>(it->second);
     }
-    bool IsAnyInputDown() const override { return anyInput; }
+    bool AnyInputWentDown() const override { return anyInput; }
     void RunCallbacks(const std::vector<std::string>& names) override
     {
         for (const std::string& n : names) calls.push_back("callback " + n);

@@ -9,12 +9,14 @@
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
+#include "player/input/PlayerInput.hpp"
 #include "stage/StageController.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
 #include "tests/foundation/FakeStage.hpp"
 #include "tests/save/SaveTestSupport.hpp"
+#include "ui/UICanvas.hpp"
 
 namespace cutscene_player_test {
 
@@ -455,6 +457,124 @@ TEST_F(InGameCutscenePlayerTest, StartingACutsceneSetsUpWhatItsIdAsks)
         EXPECT_FALSE(m_Player->ShouldSnapHUDOutside);
     }
     m_Player->trueCutscenes = false;
+}
+
+// The heads-up display makes way after the start delay, before the first step when asked to wait,
+// and comes back at the end unless the cutscene keeps it out.
+TEST_F(InGameCutscenePlayerTest, TheHudSlidesOutForTheCutsceneAndBackAtItsEnd)
+{
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    struct Case {
+        const char* flags;
+        bool slidesOut;
+        bool firstStepWaits;
+        bool backAtEnd;
+    };
+    const Case cases[] = {
+        {R"("slideHUD": true, "waitForHudSlide": true, "slideHUDBackOnEnd": true)", true, true, true},
+        {R"("slideHUD": true, "waitForHudSlide": false, "slideHUDBackOnEnd": true)", true, false, true},
+        {R"("slideHUD": true, "waitForHudSlide": true, "slideHUDBackOnEnd": false)", true, true, false},
+        {R"("slideHUD": false, "slideHUDBackOnEnd": true)", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        canvas.SlideHud(true, {}, true);
+        Seconds(0.5);
+        ASSERT_TRUE(canvas.m_HudIsInside);
+        WriteCutscene(ID::VAULT_ENTRANCE, std::string(R"({"startDelay": 0.2, )") + c.flags +
+                                              R"(, "sequence": [{"stepType": "WAIT", "delay": 1}]})");
+        engine::LogCapture log;
+        ASSERT_TRUE(m_Player->PlayCutscene(ID::VAULT_ENTRANCE, nullptr));
+        Seconds(0.3);
+        EXPECT_EQ(log.Contains("CUTSCENE DOING STEP 0"), !c.firstStepWaits) << "the steps wait for the slide";
+        Seconds(0.5);
+        EXPECT_EQ(canvas.m_HudIsInside, !c.slidesOut);
+        EXPECT_TRUE(log.Contains("CUTSCENE DOING STEP 0"));
+        Seconds(1.5);
+        ASSERT_FALSE(m_Player->IsPlaying());
+        EXPECT_EQ(canvas.m_HudIsInside, c.backAtEnd);
+    }
+}
+
+// The unlock pause ends the cutscene half a second in, unskippable meanwhile; the end card without
+// a tally panel is logged and the steps go on; a left tally fades to black and ends the cutscene.
+TEST_F(InGameCutscenePlayerTest, UnlockPauseAndEndCardEndTheCutscene)
+{
+    WriteCutscene(ID::VAULT_ENTRANCE, R"({"startDelay": 0, "sequence": [
+        {"stepType": "SCREEN_EFFECT", "effectType": "UNLOCKS_IN"}, {"stepType": "WAIT", "delay": 9}]})");
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::VAULT_ENTRANCE, nullptr));
+    Seconds(0.1);
+    EXPECT_FALSE(m_Player->IsSkippable());
+    EXPECT_TRUE(m_Player->IsPlaying());
+    Seconds(0.5);
+    EXPECT_FALSE(m_Player->IsPlaying()) << "ended by the pause, not by the long wait";
+    EXPECT_TRUE(Seen(ID::VAULT_ENTRANCE));
+
+    WriteCutscene(ID::CREDITS_POST, R"({"startDelay": 0, "sequence": [
+        {"stepType": "SCREEN_EFFECT", "effectType": "END_CARD_IN"}, {"stepType": "WAIT", "delay": 9}]})");
+    engine::LogCapture log;
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::CREDITS_POST, nullptr));
+    Seconds(1.2);
+    EXPECT_TRUE(log.Contains("end card: the canvas has no end tally panel"));
+    EXPECT_TRUE(log.Contains("CUTSCENE DOING STEP 1 WAIT")) << "the steps go on without the panel";
+    m_Player->OnTallyHidden();
+    Seconds(0.9);
+    EXPECT_TRUE(m_Player->IsPlaying()) << "the fade first";
+    Seconds(0.3);
+    EXPECT_FALSE(m_Player->IsPlaying());
+    EXPECT_TRUE(log.Contains("SetGameStateToAfterCutscene: CREDITS_POST"));
+    m_Player->OnTallyHidden();   // no cutscene: nothing to end
+    EXPECT_FALSE(m_Player->IsPlaying());
+    StageController::inTitleScreen = false;
+}
+
+// A hero switched off for a cutscene comes back at its end with his states reset; one that stayed on
+// is left as he is.
+TEST_F(InGameCutscenePlayerTest, AHeroSwitchedOffComesBackReset)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Player& hero = world.CreateObject("hero").AddComponent<Player>();
+    hero.SetEnabled(false);
+    stage.m_Player = &hero;
+    WriteCutscene(ID::VAULT_ENTRANCE, R"({"startDelay": 0, "sequence": [{"stepType": "WAIT", "delay": 1}]})");
+    for (bool switchedOff : {true, false}) {
+        SCOPED_TRACE(switchedOff ? "switched off" : "left on");
+        ASSERT_TRUE(m_Player->PlayCutscene(ID::VAULT_ENTRANCE, nullptr));
+        if (switchedOff) m_Player->DisablePlayer();
+        hero.m_DigBufferTimer = 7;
+        Seconds(1.5);
+        ASSERT_FALSE(m_Player->IsPlaying());
+        EXPECT_TRUE(hero.GetObject().ActiveSelf());
+        EXPECT_EQ(hero.m_DigBufferTimer, switchedOff ? 0 : 7);
+    }
+}
+
+// The cutscenes the hero plays on in leave him his input; the others take it under "player input"
+// at once and give it back at their end.
+TEST_F(InGameCutscenePlayerTest, CutscenesTakeTheHerosInputExceptThoseHePlaysOnIn)
+{
+    world.CreateObject("PlayerInput").AddComponent<PlayerInput>();
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Player& hero = world.CreateObject("hero").AddComponent<Player>();
+    hero.SetEnabled(false);
+    stage.m_Player = &hero;
+    ASSERT_NE(hero.Input(), nullptr);
+    struct Case {
+        ID id;
+        bool takesInput;
+    };
+    const Case cases[] = {{ID::VAULT_ENTRANCE, false}, {ID::SCRAP_ZIROVE_INTRO, false}, {ID::ENCHANTRESS_INTRO, false},
+                          {ID::BREAK_COG_MACHINE_SUCCEED, true}, {ID::CUT_SNOW_1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CutsceneObject::IdName(c.id));
+        WriteCutscene(c.id, R"({"startDelay": 0, "sequence": [{"stepType": "WAIT", "delay": 1}]})");
+        ASSERT_TRUE(m_Player->PlayCutscene(c.id, nullptr));
+        Seconds(0.5);
+        EXPECT_EQ(hero.InputLive(), !c.takesInput);
+        Seconds(1.0);
+        ASSERT_FALSE(m_Player->IsPlaying());
+        EXPECT_TRUE(hero.InputLive()) << "given back at the end";
+    }
 }
 
 } // namespace cutscene_player_test
