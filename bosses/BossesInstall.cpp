@@ -27,6 +27,7 @@
 #include "bosses/mushroom/MushroomBossSpores.hpp"
 #include "bosses/mushroom/MushroomBossWave.hpp"
 #include "bosses/tinker/TinkerLava.hpp"
+#include "bosses/scrap/ScrapZirove.hpp"
 #include "bosses/tinker/TinkerZirove.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
@@ -168,6 +169,7 @@ void RegisterTemplates()
     AquaMoleZirove::RegisterTemplates();   // its ending joins the sequence's branches
     TinkerLavaParts::RegisterTemplates();
     TinkerZirove::RegisterTemplates();
+    ScrapZirove::RegisterTemplates();
     BossDebris::RegisterTemplates();
     BossBackgroundBreakup::RegisterTemplate();
     PlayerJewelCollect::RegisterTemplate();
