@@ -30,6 +30,7 @@
 #include "bosses/tinker/TinkerDeck.hpp"
 #include "bosses/tinker/TinkerLava.hpp"
 #include "bosses/tinker/TinkerRidur.hpp"
+#include "bosses/scrap/ScrapZirove.hpp"
 #include "bosses/tinker/TinkerZirove.hpp"
 #include "engine/physics/Collider.hpp"
 #include "enemies/framework/DoDamage.hpp"
@@ -191,6 +192,7 @@ void RegisterTemplates()
     AquaMoleZirove::RegisterTemplates();   // its ending joins the sequence's branches
     TinkerLavaParts::RegisterTemplates();
     TinkerZirove::RegisterTemplates();
+    ScrapZirove::RegisterTemplates();
     BossDebris::RegisterTemplates();
     BossBackgroundBreakup::RegisterTemplate();
     PlayerJewelCollect::RegisterTemplate();

@@ -135,6 +135,8 @@ def boss_room(name, theme):
         return hive_boss_room(name, theme)
     if theme == "dk_castle":
         return vault_room(name, theme)
+    if theme == "magic_landfill":
+        return scrap_boss_room(name, theme)
     if theme != "mushroom_mines":
         return closing_room(name, [], theme=theme, arena=True)
     room = closing_room(name, ["Bossman"], theme=theme, arena=True)
@@ -219,6 +221,21 @@ def aqua_mole_room(name, theme):
         room.put("g", x, floor, "waypoint2")
     for x in (OPENING_X + 4, OPENING_X + 9, OPENING_X + 15, OPENING_X + 20):
         room.put("g", x, 8, "waypoint3")
+    return room
+
+
+def scrap_boss_room(name, theme):
+    # The scrap boss hops from wall to wall of an even hall; its bag lies where the boss cell stands
+    # until the hero comes in.
+    room = closing_room(name, [], theme=theme, arena=True)
+    floor = room.h - 8 - 1
+    room.fill("t", OPENING_X, floor + 2, OPENING_X + WIDE - 1, floor + 2, DIRT)
+    room.put("g", OPENING_X + 16, floor, "ScrapZirove")
+    for x in range(OPENING_X, OPENING_X + WIDE):
+        room.put("g", x, 0, "Invisible_solid_wall")
+        for y in (floor + 2, floor + 3):
+            if room.get("g", x, y).startswith("Gem"):
+                room.put("g", x, y, "-")
     return room
 
 

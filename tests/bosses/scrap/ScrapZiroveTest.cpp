@@ -1,0 +1,240 @@
+// The template-built scrap boss on a floor: its pause-aware waits in steps, the console's phase
+// advance, the probes that meet nothing, the bag phase at a jump apex (7 against 7.5), the wall
+// volley stopping after two hits, the roller turning by itself, and the junk's bounces and checks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bosses/scrap/ScrapZirove.hpp"
+#include "bosses/scrap/ScrapZiroveThrowable.hpp"
+#include "enemies/WaterCreaturesTestSupport.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/physics/Collision.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "foundation/anim/Animated.hpp"
+
+namespace {
+
+engine::Routine SecondsWait(ScrapZirove& boss, float seconds, bool& done)
+{
+    co_await boss.WaitForSecondsOrWhilePaused(seconds);
+    done = true;
+}
+
+class ScrapZiroveTest : public WaterCreaturesTest {
+protected:
+    void SetUp() override
+    {
+        WaterCreaturesTest::SetUp();
+        ScrapZirove::RegisterTemplates();
+        engine::Random::InitState(5);
+    }
+    void TearDown() override
+    {
+        ScrapZirove::Instance = nullptr;
+        WaterCreaturesTest::TearDown();
+    }
+    ScrapZirove& Boss(engine::Vec3 at = {160.0f, 0.0f, 0.0f})
+    {
+        engine::SceneObject& o = engine::Templates::Instantiate(ScrapZirove::kTemplate, at, &levelObject);
+        ScrapZirove& boss = *o.GetComponent<ScrapZirove>();
+        boss.m_Enemy->Init(&level, false);
+        world.RunPendingStarts();
+        return boss;
+    }
+    ScrapZiroveThrowable& Junk(engine::Vec3 at = {100.0f, 60.0f, 0.0f})
+    {
+        engine::SceneObject& o = engine::Templates::Instantiate(ScrapZiroveThrowable::kPoolName, at, &levelObject);
+        world.RunPendingStarts();
+        return *o.GetComponent<ScrapZiroveThrowable>();
+    }
+    int StepsUntil(const bool& flag, int limit = 500)
+    {
+        int steps = 0;
+        while (!flag && steps < limit) {
+            Step();
+            ++steps;
+        }
+        return steps;
+    }
+};
+
+} // namespace
+
+TEST_F(ScrapZiroveTest, PauseAwareWaitsLastTheirStepsAndHoldWhilePaused)
+{
+    ScrapZirove& boss = Boss();
+    for (auto [seconds, steps] : std::vector<std::pair<float, int>>{{0.25f, 13}, {0.5f, 25}, {1.0f, 51}}) {
+        SCOPED_TRACE(seconds);
+        bool done = false;
+        boss.StartRoutine(SecondsWait(boss, seconds, done));
+        EXPECT_EQ(StepsUntil(done), steps);
+    }
+    bool done = false;
+    boss.StartRoutine(SecondsWait(boss, 0.25f, done));
+    Step(5);
+    boss.OnDeactivate();
+    Step(40);
+    EXPECT_FALSE(done) << "a pause holds the wait";
+    EXPECT_TRUE(boss.Body()->IsKinematic());
+    boss.OnReactivate();
+    EXPECT_EQ(StepsUntil(done), 8);
+}
+
+TEST_F(ScrapZiroveTest, ThePhaseAdvanceLowersHealthToSevenOnly)
+{
+    ScrapZirove& boss = Boss();
+    for (auto [before, after] : std::vector<std::pair<float, float>>{{14.0f, 7.0f}, {7.5f, 7.0f}, {7.0f, 7.0f}, {3.0f, 3.0f}}) {
+        SCOPED_TRACE(before);
+        boss.m_Enemy->m_Health = before;
+        boss.OnNextPhase();
+        EXPECT_FLOAT_EQ(boss.m_Enemy->m_Health, after);
+    }
+}
+
+TEST_F(ScrapZiroveTest, ProbesThatMeetNothingAnswerNoHit)
+{
+    ScrapZirove& boss = Boss();
+    Step(20);   // settled on the floor, not in it
+    const std::optional<engine::Vec2> ground = boss.GetGroundPos(engine::Vec2{160.0f, 100.0f});
+    ASSERT_TRUE(ground.has_value());
+    EXPECT_NEAR(ground->y, 0.0f, 0.01f);
+    EXPECT_FALSE(boss.GetGroundPos(engine::Vec2{2000.0f, 100.0f}).has_value()) << "no floor there: no point (0, 0)";
+    EXPECT_FALSE(boss.GetCeilingPos().has_value());
+    EXPECT_FALSE(boss.GetWallInDirection({160.0f, 20.0f}, {1.0f, 0.0f}).has_value());
+    Floor(300.0f, 16.0f, 200.0f, 100.0f);   // a wall 292..308
+    const std::optional<engine::Vec2> wall = boss.GetWallInDirection({160.0f, 20.0f}, {1.0f, 0.0f});
+    ASSERT_TRUE(wall.has_value());
+    EXPECT_NEAR(wall->x, 292.0f, 0.01f);
+    EXPECT_FALSE(boss.FacingWall());
+    boss.GetObject().SetPosition(engine::Vec3{280.0f, 0.0f, 0.0f});
+    boss.Flip(true);
+    EXPECT_TRUE(boss.FacingWall());
+    boss.Flip(false);
+    EXPECT_FALSE(boss.FacingWall());
+}
+
+TEST_F(ScrapZiroveTest, TheBagOpensAtTheFirstJumpApexAtSevenButNotAtSevenAndAHalf)
+{
+    for (auto [health, starts] : std::vector<std::pair<float, int>>{{7.0f, 1}, {7.5f, 0}}) {
+        SCOPED_TRACE(health);
+        ScrapZirove& boss = Boss();
+        boss.m_Enemy->m_Health = health;
+        // No moves: between jumps the boss only hops and runs.
+        boss.m_Moves.clear();
+        boss.StartMovement();
+        Step(400);
+        EXPECT_EQ(boss.m_BagPhaseStarts, starts);
+        EXPECT_FALSE(boss.m_JumpLog.empty());
+        if (starts) {
+            // Only runs may come before the apex.
+            for (size_t i = 0; i + 1 < boss.m_JumpLog.size(); ++i) EXPECT_EQ(boss.m_JumpLog[i], "run");
+            EXPECT_NE(boss.m_JumpLog.back(), "run");
+        } else {
+            EXPECT_GE(boss.m_JumpLog.size(), 3u) << "it keeps hopping";
+        }
+        for (size_t i = 1; i < boss.m_JumpLog.size(); ++i) {
+            EXPECT_FALSE(boss.m_JumpLog[i] == "run" && boss.m_JumpLog[i - 1] == "run") << "never two runs in a row";
+        }
+        engine::Destroy(&boss.GetObject());
+        Step();
+    }
+}
+
+TEST_F(ScrapZiroveTest, TheWallVolleyStopsOnceTheBossHasLostTwoHealth)
+{
+    Floor(300.0f, 16.0f, 200.0f, 100.0f);
+    for (auto [hitAfter, stopsEarly] : std::vector<std::pair<int, bool>>{{40, true}, {-1, false}}) {
+        SCOPED_TRACE(hitAfter);
+        ScrapZirove& boss = Boss({280.0f, 0.0f, 0.0f});
+        boss.Flip(true);
+        boss.m_Enemy->m_Health = 12.0f;
+        boss.StartRoutine(boss.ThrowItemOnWallCor());
+        for (int i = 0; i < 1200; ++i) {
+            if (i == hitAfter) boss.m_Enemy->m_Health -= 2.0f;
+            Step();
+        }
+        EXPECT_EQ(boss.GetFacingDir(), -1) << "it throws away from the wall";
+        if (stopsEarly) {
+            EXPECT_LE(boss.m_VolleyLog.size(), 3u);
+        } else {
+            EXPECT_GE(boss.m_VolleyLog.size(), 10u);
+            EXPECT_LE(boss.m_VolleyLog.size(), 14u);
+        }
+        ASSERT_FALSE(boss.m_VolleyLog.empty());
+        EXPECT_NE(boss.m_VolleyLog.front(), 0) << "the first throw never takes entry 0";
+        for (size_t i = 1; i < boss.m_VolleyLog.size(); ++i) EXPECT_GT(std::abs(boss.m_VolleyLog[i] - boss.m_VolleyLog[i - 1]), 1);
+        engine::Destroy(&boss.GetObject());
+        Step();
+    }
+}
+
+TEST_F(ScrapZiroveTest, ARollerThatMeetsNoWallTurnsByItselfAfterTenSeconds)
+{
+    Floor(100.0f, 6000.0f);
+    ScrapZirove& boss = Boss();
+    boss.m_RollerSpeed = 5.0f;
+    boss.Flip(true);
+    boss.StartRoutine(boss.RollerBagCor());
+    Step(400);
+    EXPECT_TRUE(boss.m_RollerBagMove);
+    EXPECT_TRUE(boss.m_RollerSpeedLog.empty());
+    EXPECT_NEAR(boss.Velocity().x, 4.0f, 0.01f) << "0.8 times the roller speed before the first wall";
+    Step(200);
+    ASSERT_EQ(boss.m_RollerSpeedLog.size(), 1u) << "the roller turned without a wall";
+    EXPECT_EQ(boss.GetFacingDir(), -1);
+    EXPECT_NEAR(boss.Velocity().x, -6.0f, 0.01f) << "1.2 times after one turn";
+}
+
+TEST_F(ScrapZiroveTest, ATyreBouncesOnceAndAnyOtherPieceBreaksAtItsFirstContact)
+{
+    engine::Collision contact;
+    struct Case {
+        ScrapRules::TyrePreference preference;
+        std::string shape;
+        int contactsBeforeRemoval;
+    } cases[] = {{ScrapRules::TyrePreference::FORCE, "scrap7", 2}, {ScrapRules::TyrePreference::NONE, "", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.preference));
+        ScrapZiroveThrowable& junk = Junk();
+        junk.Init({1.0f, 1.0f}, 100.0f, ScrapRules::AttackPattern::NORMAL, true, c.preference);
+        if (!c.shape.empty()) {
+            EXPECT_EQ(junk.m_Shape, c.shape);
+        }
+        EXPECT_NE(junk.m_Shape, "scrap8") << "no rat before the fight";
+        EXPECT_EQ(junk.m_LastSwap, ScrapRules::Swap::None) << "no item before the fight";
+        EXPECT_NEAR(junk.m_Body->Velocity().x, 70.71f, 0.05f);
+        for (int i = 1; i <= c.contactsBeforeRemoval; ++i) {
+            junk.OnCollisionEnter(contact);
+            EXPECT_EQ(junk.m_WillRemoveTimer, i == c.contactsBeforeRemoval ? 1 : 0) << "contact " << i;
+            Step(4);   // past the tyre's bounce cool-down
+        }
+        EXPECT_FALSE(junk.GetObject().ActiveSelf()) << "removed the step after its last contact";
+    }
+}
+
+TEST_F(ScrapZiroveTest, TheJunkRejectsABadSpinRateAndMissingShapesAtLoad)
+{
+    {
+        engine::LogCapture log;
+        EXPECT_EQ(ScrapZiroveThrowable::CheckedFps(0, "t"), 25);
+        EXPECT_EQ(ScrapZiroveThrowable::CheckedFps(51, "t"), 25);
+        EXPECT_EQ(ScrapZiroveThrowable::CheckedFps(50, "t"), 50);
+        EXPECT_EQ(log.Count("outside 1..50"), 2);
+    }
+    ScrapZiroveThrowable& junk = Junk();
+    EXPECT_TRUE(ScrapZiroveThrowable::CheckShapes(*junk.m_Anim, "t"));
+    engine::SceneObject& o = world.CreateObject("short junk");
+    Animated& few = o.AddComponent<Animated>();
+    for (const char* n : {"scrap1", "scrap2", "scrap3"}) few.AddAnimationFromLibrary(std::string("scrap junk ") + n).name = n;
+    engine::LogCapture log;
+    EXPECT_FALSE(ScrapZiroveThrowable::CheckShapes(few, "t"));
+    EXPECT_TRUE(log.Contains("it throws no tyres"));
+    // Without valid shapes even a forced tyre stays junk.
+    junk.m_ShapesValid = false;
+    junk.Init({1.0f, 0.0f}, 0.0f, ScrapRules::AttackPattern::NORMAL, true, ScrapRules::TyrePreference::FORCE);
+    EXPECT_NE(junk.m_Shape, "scrap7");
+}
