@@ -54,12 +54,13 @@ void Enemy::Init(Level* level, bool worksInAmbush)
 {
     m_InitEvent.Invoke(level);
     m_Level = level;
-    HealthWithoutZirovemare = m_Health;
+    HealthWithoutZirovemare = m_BossHealthOwner ? m_BossHealthOwner->HealthWithoutDifficultyAddition() : m_Health;
     const IEnemyDifficulty& rules = EnemyLinks::Difficulty();
     using CHARACTER = CharacterCatalogue::CHARACTER_ID;
     if (m_IsBoss) {
         if (rules.IsOn(ID::BOSS_HP) && !IsCharacter(CHARACTER::GENIE) && !m_SkipBossHealthScaling) m_Health = RoundUpToEven(m_Health * rules.GetValue(ID::BOSS_HP));
-        if (rules.IsOn(ID::ALL_BOSSES_HAVE_HALF_HEALTH)) m_Health = RoundUpToEven(m_Health * 0.5f);
+        const bool ownerHalves = m_BossHealthOwner && m_BossHealthOwner->HalvesItsOwnHealth();
+        if (rules.IsOn(ID::ALL_BOSSES_HAVE_HALF_HEALTH) && !ownerHalves) m_Health = RoundUpToEven(m_Health * 0.5f);
     } else {
         if (rules.IsOn(ID::ENEMY_HP)) {
             if (IsCharacter(CHARACTER::MOLE_THIEF)) {

@@ -11,6 +11,7 @@
 #include "engine/core/EventList.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/render/Material.hpp"
+#include "enemies/framework/BossHealthOwner.hpp"
 #include "enemies/framework/EnemyContact.hpp"
 #include "enemies/framework/ILiftableByFultonDevice.hpp"
 #include "foundation/assets/CharacterCatalogue.hpp"
@@ -131,6 +132,8 @@ public:
     bool m_IsBoss = false;
     // A boss that scales its own health under the zirovemare skips the shared scaling.
     bool m_SkipBossHealthScaling = false;
+    // A boss component keeping the health in pools of its own (set by it before the set-up), or none.
+    IBossHealthOwner* m_BossHealthOwner = nullptr;
     float m_Health = 1.0f;
     int m_Damage = 1;
     float m_KnockbackValue = 0.3f;

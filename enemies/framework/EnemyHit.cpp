@@ -551,7 +551,10 @@ void Enemy::PushStep()
 void Enemy::UpdateBossHealthBar() const
 {
     // The genie keeps a bar of its own, driven by its battle.
-    if (IsCharacter(CharacterCatalogue::CHARACTER_ID::GENIE)) return;
+    if (IsCharacter(CharacterCatalogue::CHARACTER_ID::GENIE)) {
+        if (m_BossHealthOwner) m_BossHealthOwner->UpdateBossHealthBar();
+        return;
+    }
     IHealthBarLink* link = HealthBarLink::Current();
     if (HealthBar* bar = link ? link->BossHealthBar() : nullptr) bar->UpdatePipSprites(std::max(static_cast<int>(m_Health), 0));
 }

@@ -112,6 +112,8 @@ public:
     static int HatchMementoOf(int kind);
     // The theme a glass key was first picked up in; -1 before.
     int m_GlassKeyTheme = -1;
+    // The genie cage's lock a cage key opens (the number of the arena room that gave it); 0 for none.
+    int GenieRoomID = 0;
     bool m_PortalRight = false;
     bool m_PortalLeft = false;
     bool m_HasStartedMoveToNest = false;

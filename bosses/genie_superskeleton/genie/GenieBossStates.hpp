@@ -1,0 +1,161 @@
+#pragma once
+// The genie's states. The room entry, vanishing and teleport states carry the genie between rooms
+// and places; the lamp start room's greeting and a finished room's hiding are here too. The fight
+// states of the other rooms only log their entry for now and keep the genie where it is.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bosses/genie_superskeleton/genie/GenieBossState.hpp"
+
+namespace Enemies::Genie_Boss {
+
+#define BM_GENIE_STATE_KEY(NAME)                                                                   \
+    static constexpr std::string_view Key = "Enemies.Genie_Boss.GenieBoss." #NAME;                 \
+    static constexpr std::string_view ShortName = #NAME;                                           \
+    std::string GetKey() const override { return std::string(Key); }
+
+class GenieBoss::ChangeLevel : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(ChangeLevel)
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+    bool CheckForLevelDefeated() override { return false; }
+    bool CheckForLevelChange() override { return false; }
+};
+
+class GenieBoss::Appear : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(Appear)
+    static constexpr float playerTooCloseThresholdX = 80.0f;
+    static constexpr float playerTooCloseThresholdBottomY = 70.0f;
+    static constexpr float playerTooCloseThresholdTopY = 100.0f;
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+    void DoOnFixedUpdate(float dt) override;
+    // The hero inside the box around the genie's centre (bounds included).
+    static bool IsPlayerTooClose(engine::Vec3 heroPos, engine::Vec3 genieCentre);
+
+    int framesSinceCameraPanning = 0;
+};
+
+class GenieBoss::Disappear : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(Disappear)
+    static constexpr int kFlashStepFrames = 11;
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+    void DoOnFixedUpdate(float dt) override;
+    bool CheckForLevelDefeated() override { return false; }
+    bool CheckForLevelChange() override { return false; }
+    void SetNextState(std::string key) { nextStateKey = std::move(key); }
+
+    std::string nextStateKey;
+};
+
+class GenieBoss::Teleport : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(Teleport)
+    static constexpr float kArrivedDistance = 8.0f;
+    static constexpr float kSmokeViewInset = 12.0f;
+    static constexpr int kMinimumFrames = 26;
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+    void OnStateExit() override;
+    void DoOnFixedUpdate(float dt) override;
+    bool CheckForLevelDefeated() override { return checkForLevelDefeated; }
+    bool CheckForLevelChange() override { return checkForLevelChange; }
+    void SetNextState(std::string key) { nextState = std::move(key); }
+    void SetTargetPos(engine::Vec3 p) { targetPos = p; }
+    void SetCheckForLevelDefeated(bool on) { checkForLevelDefeated = on; }
+    void SetCheckForLevelChange(bool on) { checkForLevelChange = on; }
+    void SetMoveTransforms(std::vector<engine::SceneObject*> objects) { moveTransforms = std::move(objects); }
+
+    engine::Vec3 targetPos{};
+    std::string nextState;
+    bool checkForLevelDefeated = true;
+    bool checkForLevelChange = true;
+    std::vector<engine::SceneObject*> moveTransforms;
+
+private:
+    // The genie flies as its centre: its own transform is moved shifted by the centre offset.
+    bool m_MovingGenieItself = false;
+    engine::Vec3 m_GenieCentreAt{};
+};
+
+class GenieBoss::TeleportToPerimeter : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(TeleportToPerimeter)
+    static constexpr float kIdealDistanceFromGenie = 250.0f;
+    static constexpr float kIdealDistanceFromPlayer = 120.0f;
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+    void SetNextState(std::string key) { nextState = std::move(key); }
+    void SetGenieRefPos(engine::Vec3 p) { genieRefPos = p; }
+    // How far below a corner the genie holds its body there: -56 at the bottom, -84 at the top.
+    static float HeightOffsetAtCorner(float cornerY, float bottomY, float topY);
+
+    std::string nextState;
+    engine::Vec3 genieRefPos{};
+};
+
+class GenieBoss::LevelCleared : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(LevelCleared)
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+    bool CheckForLevelDefeated() override { return false; }
+};
+
+class GenieBoss::LampStart : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(LampStart)
+    static constexpr std::string_view kTransitionLock = "disable_input_during_transition";
+    static constexpr int exitStartTimeFrames = 75;
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+    void DoOnFixedUpdate(float dt) override;
+
+    bool isHidden = false;
+    int timer = 0;   // steps after the room's dialogue ended; kept across visits
+};
+
+// A fight state still to be built: it logs its entry and holds the genie as it is.
+class GenieBossStandInState : public GenieBoss::GenieBossState {
+public:
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+};
+
+#define BM_GENIE_STAND_IN_STATE(NAME)                                                              \
+    class GenieBoss::NAME : public GenieBossStandInState {                                         \
+    public:                                                                                        \
+        BM_GENIE_STATE_KEY(NAME)                                                                   \
+        using GenieBossStandInState::GenieBossStandInState;                                        \
+    };
+BM_GENIE_STAND_IN_STATE(SeparateArmsStart)
+BM_GENIE_STAND_IN_STATE(SeparateArms)
+BM_GENIE_STAND_IN_STATE(ElectricPairsStart)
+BM_GENIE_STAND_IN_STATE(ElectricPairs)
+BM_GENIE_STAND_IN_STATE(HandleStart)
+BM_GENIE_STAND_IN_STATE(Handle)
+BM_GENIE_STAND_IN_STATE(HandleHurt)
+BM_GENIE_STAND_IN_STATE(EnterSpoutStart)
+BM_GENIE_STAND_IN_STATE(EnterSpout)
+BM_GENIE_STAND_IN_STATE(SpoutStart)
+BM_GENIE_STAND_IN_STATE(Spout)
+BM_GENIE_STAND_IN_STATE(HurtOnPerimeter)
+BM_GENIE_STAND_IN_STATE(AppearInCageRoom)
+BM_GENIE_STAND_IN_STATE(LevelDefeat)
+BM_GENIE_STAND_IN_STATE(LevelTurnOnStorm)
+BM_GENIE_STAND_IN_STATE(LevelLeave)
+BM_GENIE_STAND_IN_STATE(CageLockedStart)
+BM_GENIE_STAND_IN_STATE(CageLocked)
+BM_GENIE_STAND_IN_STATE(CageUnlockedStart)
+BM_GENIE_STAND_IN_STATE(CageUnlocked)
+BM_GENIE_STAND_IN_STATE(SpinTel)
+BM_GENIE_STAND_IN_STATE(Spin)
+BM_GENIE_STAND_IN_STATE(SpinStop)
+#undef BM_GENIE_STAND_IN_STATE
+
+} // namespace Enemies::Genie_Boss
