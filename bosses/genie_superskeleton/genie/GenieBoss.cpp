@@ -195,7 +195,12 @@ void GenieBoss::OnInit(Level*)
 void GenieBoss::BuildStateTable()
 {
     StateMachine::StateMap table;
-    auto add = [&](auto state) { table.emplace_back(std::string(std::decay_t<decltype(*state)>::Key), state); };
+    // Filled in place: GCC 12's Release build misreads a moved key string here (-Wstringop-overread).
+    auto add = [&](auto state) {
+        auto& entry = table.emplace_back();
+        entry.first.assign(std::decay_t<decltype(*state)>::Key);
+        entry.second = state;
+    };
     add(std::make_shared<LampStart>(*this));
     add(std::make_shared<SeparateArmsStart>(*this));
     add(std::make_shared<SeparateArms>(*this));
