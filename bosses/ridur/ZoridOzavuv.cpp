@@ -688,8 +688,22 @@ void ZoridOzavuv::OnDie(Enemy::DeathData* data)
 
 void ZoridOzavuv::OnTrueEndingCutscene()
 {
-    // Until the cutscene exists the ending is the room's defeat: the hero gets his controls back and
-    // the defeat sequence runs.
+    // Until the cutscene exists the ending is the room's defeat, once the boss has jumped down from
+    // the wall (the machine's last fall calls it down) or, failing that, after a while.
+    StartRoutine([](ZoridOzavuv* self) -> engine::Routine {
+        float waited = 0.0f;
+        while (!self->_hasLandedForTrueEnding && waited < kTrueEndingLandingWaitSeconds) {
+            co_await engine::NextFixedStep{};
+            waited += static_cast<float>(engine::Time::FixedDeltaTime());
+        }
+        if (!self->_hasLandedForTrueEnding) engine::Log::Warning("drill boss: never landed for the ending; the defeat goes on");
+        self->EndTrueEndingAsDefeat();
+    }(this));
+}
+
+void ZoridOzavuv::EndTrueEndingAsDefeat()
+{
+    // The hero gets his controls back and the defeat sequence runs.
     StopQZAlertController();
     if (Player* hero = StageController::CurrentHero()) {
         hero->StopAutoWalk();

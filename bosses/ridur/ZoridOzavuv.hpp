@@ -270,6 +270,8 @@ public:
     void OnBigRidurHitsFloor();
     void OnQZAndDKGetInPositionForCutscene();
     void OnTrueEndingCutscene();
+    void EndTrueEndingAsDefeat();
+    static constexpr float kTrueEndingLandingWaitSeconds = 10.0f;
     // The hero faces the machine every frame until stopped.
     engine::RoutineHandle QZAlertController();
     void StopQZAlertController();

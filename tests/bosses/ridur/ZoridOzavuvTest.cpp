@@ -481,6 +481,38 @@ TEST_F(ZoridOzavuvTest, DeathAndTheMachinesLandingSwitchTheRoomsSpikesOff)
     }
 }
 
+// The ending's stand-in waits for the boss to jump down from the wall before the defeat; a boss that
+// never lands is given 10 s, with a warning.
+TEST_F(ZoridOzavuvTest, TheEndingsStandInWaitsForTheLandingOrTenSeconds)
+{
+    struct Case {
+        const char* what;
+        int landsAfterSteps;   // -1: never
+        int defeatedBySteps;
+        bool warned;
+    } const kCases[] = {{"lands after 2 s", 100, 102, false}, {"never lands", -1, 501, true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        engine::LogCapture log;
+        enemy->m_Health = 6.0f;
+        boss->_hasLandedForTrueEnding = false;
+        boss->OnTrueEndingCutscene();
+        int steps = 0;
+        while (enemy->m_Health > 0.0f && steps < 1000) {
+            if (steps == c.landsAfterSteps) boss->_hasLandedForTrueEnding = true;
+            StepFixed();
+            ++steps;
+            if (c.landsAfterSteps >= 0 && steps <= c.landsAfterSteps) {
+                ASSERT_GT(enemy->m_Health, 0.0f) << steps;
+            }
+        }
+        EXPECT_LE(steps, c.defeatedBySteps);
+        EXPECT_GE(steps, c.defeatedBySteps - 2);
+        EXPECT_FLOAT_EQ(enemy->m_Health, 0.0f);
+        EXPECT_EQ(log.Contains(engine::LogLevel::WARNING, "never landed for the ending"), c.warned);
+    }
+}
+
 // 0.75 s after the machine goes haywire the hero is walked to his place for the ending; one already
 // there is not walked, and one who cannot get there (here: a hero without controls) stops trying
 // after 10 s rather than holding the ending forever.
