@@ -345,17 +345,29 @@ void Level::AddMergedTileGroup(const engine::Rect& rect, const AutoTilingSet* ti
     if (!addTilesToGrid) return;
 
     // A cell that an earlier group already walls keeps that one tile: rectangles that overlap never
-    // build more tiles than the room has cells.
+    // build more tiles than the room has cells. As for single walls, one tile serves its 2 x 2 block:
+    // the block's other cells share the tile this group made at its top-left, and get their own only
+    // where that corner lies outside the group or kept an earlier tile.
+    const int firstBlockX = clip->x - clip->x % 2;
+    std::vector<AutoTile*> blockTops(static_cast<size_t>((clip->x + clip->width - firstBlockX + 1) / 2), nullptr);
     for (int y = clip->y; y < clip->y + clip->height; ++y) {
+        const bool topRow = y % 2 == 0;
+        if (topRow || y == clip->y) std::fill(blockTops.begin(), blockTops.end(), nullptr);
         for (int x = clip->x; x < clip->x + clip->width; ++x) {
             if (const AutoTile* existing = grid->GetAutoTileWithinLevel(x, y);
                 existing && (isEntrancePlate || existing->m_BelongsToGroup)) {
                 continue;
             }
-            AutoTile& tile = NewAutoTile();
-            tile.Init(tileset, nullptr, nullptr, grid, &TerrainLink(), x, y, false);
-            tile.m_BelongsToGroup = true;
-            grid->AddTile(&tile, x, y, x % 2 == 0 && y % 2 == 0);
+            AutoTile*& top = blockTops[static_cast<size_t>((x - firstBlockX) / 2)];
+            const bool corner = topRow && x % 2 == 0;
+            AutoTile* tile = corner ? nullptr : top;
+            if (!tile) {
+                tile = &NewAutoTile();
+                tile->Init(tileset, nullptr, nullptr, grid, &TerrainLink(), x, y, false);
+                tile->m_BelongsToGroup = true;
+                if (corner) top = tile;
+            }
+            grid->AddTile(tile, x, y, corner);
             if (waterColumns) grid->SetProperty(x, y, TileGrid::BACKGROUND_DECO);
         }
     }

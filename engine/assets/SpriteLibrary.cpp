@@ -19,6 +19,8 @@
 
 namespace engine::SpriteLibrary {
 namespace {
+std::atomic<uint64_t> s_Changes{0};
+void NoteChange() { s_Changes.fetch_add(1, std::memory_order_acq_rel); }
 struct State {
     std::recursive_mutex mutex;
     NameMap<SpritePtr> sprites;
@@ -386,6 +388,7 @@ int LoadAtlasFrom(const std::filesystem::path& json, const Value& doc, const std
         Rect rect{x, img->height - yTop - h, w, h};
         S().sprites[name] = Sprite::Create(tex, rect, pivot, s["ppu"].AsFloat(doc["ppu"].AsFloat(1.0f)), name);
         S().ready.erase(name);
+        NoteChange();
         ++count;
     }
     return count;
@@ -429,6 +432,7 @@ SpritePtr Get(std::string_view name, const PlaceholderDesc& placeholder)
     }
     if (!sprite) sprite = Placeholders::MakeSprite(name, desc);
     S().sprites[std::string(name)] = sprite;
+    NoteChange();
     return sprite;
 }
 
@@ -448,6 +452,7 @@ void Register(std::string name, SpritePtr sprite)
     }
     S().ready.erase(name);
     S().sprites[std::move(name)] = std::move(sprite);
+    NoteChange();
 }
 
 bool Has(std::string_view name)
@@ -522,11 +527,13 @@ std::atomic<uint64_t> s_Clears{0};
 }
 
 uint64_t Clears() { return s_Clears.load(std::memory_order_acquire); }
+uint64_t Changes() { return s_Changes.load(std::memory_order_acquire); }
 
 void Clear()
 {
     std::lock_guard lock(S().mutex);
     s_Clears.fetch_add(1, std::memory_order_acq_rel);
+    NoteChange();
     S().textures.clear();
     S().sprites.clear();
     S().ready.clear();

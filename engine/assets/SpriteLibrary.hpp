@@ -118,6 +118,9 @@ void Clear();
 // How many times the library has been cleared: until the next clear, a name's texture is the one
 // GetTexture answered for it before, so a caller may keep it.
 uint64_t Clears();
+// How many times what Get answers for some name may have changed (a sprite added or replaced, or
+// the library cleared): while it stays, a name's sprite is the one Get answered for it before.
+uint64_t Changes();
 } // namespace SpriteLibrary
 
 } // namespace engine

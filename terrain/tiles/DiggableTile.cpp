@@ -606,7 +606,7 @@ void DiggableTile::CreateBorder(std::string_view name, bool flipX, bool additive
                 if (sprites.empty()) {
                     LogMissingBorder(*m_DiggableTileSet, name);
                 } else {
-                    renderer->SetSprite(engine::SpriteLibrary::Get(sprites[engine::Random::Range(0, static_cast<int>(sprites.size()))]));
+                    renderer->SetSprite(m_DiggableTileSet->BorderSprite(sprites[engine::Random::Range(0, static_cast<int>(sprites.size()))]));
                 }
                 renderer->SetFlipX(flipX);
             }

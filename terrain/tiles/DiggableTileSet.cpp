@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "terrain/tiles/TileSetJson.hpp"
 
@@ -89,6 +90,23 @@ void DiggableTileSet::CreateBorderPrefabDictionary()
 const std::vector<std::string>& DiggableTileSet::BorderSprites(std::string_view borderName) const
 {
     return Lookup(m_DigBorderSprites_dict, borderName);
+}
+
+engine::SpritePtr DiggableTileSet::BorderSprite(const std::string& spriteName) const
+{
+    const uint64_t changes = engine::SpriteLibrary::Changes();
+    if (changes != m_KeptBorderSpritesChanges) {
+        m_KeptBorderSprites.clear();
+        m_KeptBorderSpritesChanges = changes;
+    }
+    auto it = m_KeptBorderSprites.find(&spriteName);
+    if (it != m_KeptBorderSprites.end() && it->second.name == spriteName) return it->second.sprite;
+    engine::SpritePtr sprite = engine::SpriteLibrary::Get(spriteName);
+    // The look-up may have made the sprite (a change): what it answers now holds from here on.
+    m_KeptBorderSpritesChanges = engine::SpriteLibrary::Changes();
+    if (m_KeptBorderSpritesChanges != changes) m_KeptBorderSprites.clear();
+    m_KeptBorderSprites[&spriteName] = KeptSprite{spriteName, sprite};
+    return sprite;
 }
 
 const std::vector<std::string>& DiggableTileSet::BorderPrefabs(std::string_view borderName) const

@@ -8,7 +8,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "engine/render/Sprite.hpp"
 
 namespace engine {
 class Value;
@@ -51,6 +54,9 @@ public:
     const std::vector<std::string>& BorderSprites(std::string_view borderName) const;
     const std::vector<std::string>& BorderPrefabs(std::string_view borderName) const;
     bool HasBorderPrefabs() const { return !m_DigBorderPrefabs_dict.empty(); }
+    // The sprite SpriteLibrary::Get answers for one of BorderSprites' names. Kept per name while the
+    // library is unchanged: every dirt border piece asks for one.
+    engine::SpritePtr BorderSprite(const std::string& spriteName) const;
 
     std::string m_Name;
     float TEXTURE_WIDTH = 256.0f;
@@ -65,6 +71,17 @@ public:
     std::vector<DIG_SET> m_DigBorderSprites;
     std::map<std::string, std::vector<std::string>, std::less<>> m_DigBorderSprites_dict;
     std::map<std::string, std::vector<std::string>, std::less<>> m_DigBorderPrefabs_dict;
+
+private:
+    struct KeptSprite {
+        std::string name;
+        engine::SpritePtr sprite;
+    };
+    // By the name's address (the names live in the dictionaries); the name is kept to check the hit.
+    mutable std::unordered_map<const std::string*, KeptSprite> m_KeptBorderSprites;
+    mutable uint64_t m_KeptBorderSpritesChanges = 0;
+
+public:
     std::vector<DIG_SET> m_InternalBorders;
     std::vector<std::string> m_TopInsideSprites16;
     std::vector<std::string> m_TopInsidePrefabs;

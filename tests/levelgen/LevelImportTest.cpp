@@ -630,8 +630,8 @@ TEST_F(LevelImportTest, MergedRectangleOutsideTheRoomRefusesTheRoom)
     }
 }
 
-// Rectangles that cover the same cells build one wall tile per cell: the first rectangle's stays,
-// and no tile is listed that the grid does not hold.
+// Rectangles that cover the same cells build each cell's wall once: the first rectangle's stays,
+// one tile serves its 2 x 2 block, and no tile is listed that the grid does not hold.
 TEST_F(LevelImportTest, OverlappingMergedRectanglesBuildEachCellOnce)
 {
     Level& level = NewLevel();
@@ -649,10 +649,57 @@ TEST_F(LevelImportTest, OverlappingMergedRectanglesBuildEachCellOnce)
     }
     std::set<const AutoTile*> distinct;
     for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 10; ++x) distinct.insert(front.GetAutoTileWithinLevel(x, y));
+        for (int x = 0; x < 10; ++x) {
+            const AutoTile* tile = front.GetAutoTileWithinLevel(x, y);
+            distinct.insert(tile);
+            EXPECT_EQ(tile, front.GetAutoTileWithinLevel(x - x % 2, y - y % 2)) << x << ", " << y;
+        }
     }
-    EXPECT_EQ(distinct.size(), 40u);
+    EXPECT_EQ(distinct.size(), 10u);
     EXPECT_EQ(distinct.count(nullptr), 0u);
+}
+
+// A block's cells share the tile the group made at its top-left; a cell whose top-left lies
+// outside the group, or kept an earlier group's tile, gets one of its own (never listed).
+TEST_F(LevelImportTest, MergedBlocksShareTheirTopLeftTileWhereTheGroupMadeIt)
+{
+    struct Case {
+        const char* rects;
+        size_t distinct;   // tiles over the walled cells
+        size_t listed;
+        size_t walled;     // cells holding a wall
+    };
+    const Case cases[] = {
+        {R"(<rect x="0" y="0" width="4" height="4"/>)", 4, 4, 16},
+        {R"(<rect x="1" y="1" width="3" height="3"/>)", 6, 1, 9},   // (2, 2) to (3, 3) share
+        {R"(<rect x="0" y="0" width="1" height="1"/><rect x="0" y="0" width="2" height="2"/>)", 4, 1, 4},
+        {R"(<rect x="1" y="0" width="1" height="2"/><rect x="0" y="0" width="2" height="2"/>)", 3, 1, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rects);
+        Level& level = NewLevel();
+        ASSERT_TRUE(Import(level, std::string(R"(<level w="3" h="3"><merged_tiles>)") + c.rects +
+                                      "</merged_tiles></level>"));
+        const TileGrid& front = *level.FrontGrid();
+        std::set<const AutoTile*> distinct;
+        size_t walled = 0;
+        for (int y = 0; y < front.Height(); ++y) {
+            for (int x = 0; x < front.Width(); ++x) {
+                const AutoTile* tile = front.GetAutoTileWithinLevel(x, y);
+                if (!tile) continue;
+                ++walled;
+                distinct.insert(tile);
+                EXPECT_TRUE(tile->m_BelongsToGroup);
+                EXPECT_EQ(tile->m_AutoTileSet, level.GetAutoTileSet(Level::kFrontWallSet));
+                // A tile's own cell is its top-left: it holds the tile, and so does every cell it serves.
+                EXPECT_EQ(front.GetAutoTileWithinLevel(tile->xT, tile->yT), tile);
+                EXPECT_TRUE(x - tile->xT >= 0 && x - tile->xT <= 1 && y - tile->yT >= 0 && y - tile->yT <= 1);
+            }
+        }
+        EXPECT_EQ(walled, c.walled);
+        EXPECT_EQ(distinct.size(), c.distinct);
+        EXPECT_EQ(front.m_AutoTiles.size(), c.listed);
+    }
 }
 
 // Other builders hand the level float rectangles; far or broken numbers never reach a loop.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Value.hpp"
@@ -136,6 +137,42 @@ TEST_F(TileSetLibraryTest, DictionariesSkipEmptyEntries)
     EXPECT_EQ(walls.t2.at(208).second, (Int2{2, -1}));
     EXPECT_TRUE(AutoTilingSet::TileCodeIsForCorner(251));
     EXPECT_FALSE(AutoTilingSet::TileCodeIsForCorner(248));
+}
+
+// A set hands out its border names' sprites from what it kept; a sprite registered later under a
+// name, a sprite another name adds, or a cleared library is what the next ask sees.
+TEST_F(TileSetLibraryTest, BorderSpritesFollowTheLibrarysChanges)
+{
+    using engine::SpriteLibrary::Get;
+    const std::optional<engine::Value> v = engine::Value::Parse(R"({
+        "m_DigBorderSprites": [{"name": "flat top", "sprites": ["kept border a", "kept border b"]}]})");
+    ASSERT_TRUE(v);
+    std::unique_ptr<DiggableTileSet> set = DiggableTileSet::FromJson(*v, "kept test");
+    set->CreateBorderDictionary();
+    const std::vector<std::string>& names = set->BorderSprites("flat top");
+    ASSERT_EQ(names.size(), 2u);
+    engine::SpritePtr a = set->BorderSprite(names[0]);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, Get(names[0]));
+    EXPECT_EQ(set->BorderSprite(names[0]), a);
+    EXPECT_EQ(set->BorderSprite(names[1]), Get(names[1]));
+    EXPECT_NE(set->BorderSprite(names[1]), a);
+
+    const engine::SpritePtr drawn = engine::Sprite::Create(engine::Texture::Create(2, 2));
+    engine::SpriteLibrary::Register(names[0], drawn);
+    EXPECT_EQ(set->BorderSprite(names[0]), drawn);
+    EXPECT_EQ(set->BorderSprite(names[0]), drawn);
+
+    // Same name text at another address (a copy): answered by name, not by where it lives.
+    const std::string copy = names[1];
+    EXPECT_EQ(set->BorderSprite(copy), Get(names[1]));
+
+    engine::SpriteLibrary::Clear();
+    const engine::SpritePtr again = set->BorderSprite(names[0]);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, drawn);
+    EXPECT_EQ(again, Get(names[0]));
+    engine::SpriteLibrary::Clear();
 }
 
 } // namespace
