@@ -37,6 +37,9 @@ constexpr std::string_view kWellPassage = "Verava_passage";
 constexpr std::string_view kTunnelTop = "Editor_tunnel_top";
 
 constexpr int kMainPathWidth = 32;   // crack columns 4 and 28, side exits split at 16
+// Main-path rooms of their own width. The tinker's hall: its boss's sums read a room 528 wide
+// with the side walls' faces 48 in from its edges.
+const std::map<std::string, int, std::less<>> kOwnWidths = {{"smeltworks_boss_1", 33}};
 constexpr int kSideRoomHeight = 22;
 constexpr int kSideRoomMinWidth = 33;
 constexpr int kSideOpeningRows = 4;
@@ -326,7 +329,11 @@ protected:
     {
         const RoleRule& rule = RuleOf(role);
         switch (rule.size) {
-        case RoleRule::Size::MAIN_PATH: EXPECT_EQ(cells.w, kMainPathWidth); break;
+        case RoleRule::Size::MAIN_PATH: {
+            const auto own = kOwnWidths.find(file.stem().string());
+            EXPECT_EQ(cells.w, own != kOwnWidths.end() ? own->second : kMainPathWidth);
+            break;
+        }
         case RoleRule::Size::SIDE:
             EXPECT_EQ(cells.h, kSideRoomHeight);
             EXPECT_GE(cells.w, kSideRoomMinWidth);
@@ -593,6 +600,29 @@ TEST_F(ShippedRoomsTest, HubPitHoldsTheHeroAndTheWell)
     ASSERT_TRUE(importer.ReadLevelXml(*text, level, false, path->filename().string()));
     EXPECT_EQ(level.m_PlayerTilePos, (Int2{std::get<1>(players[0]), std::get<2>(players[0])}));
     EXPECT_TRUE(level.m_HasTunnelEntrance);
+}
+
+TEST_F(ShippedRoomsTest, TinkerHallWallsStandOnTheSlamsWallLines)
+{
+    const std::optional<fs::path> path = LevelImporter::ChunkPath("smeltworks/smeltworks_boss/smeltworks_boss_1", false);
+    ASSERT_TRUE(path.has_value());
+    const std::optional<CellModel> cells = ReadCells(*path);
+    ASSERT_TRUE(cells.has_value());
+    ASSERT_EQ(cells->w * 16, 528);
+    // Open from x 48 to 480 over the hall's rows: the slam's bow stops on the right wall's face,
+    // the back-up on the left one.
+    for (int y = 6; y <= cells->h - 9; ++y) {
+        SCOPED_TRACE("row " + std::to_string(y));
+        EXPECT_TRUE(cells->IsWall(2, y));
+        EXPECT_FALSE(cells->IsWall(3, y));
+        EXPECT_FALSE(cells->IsWall(29, y));
+        EXPECT_TRUE(cells->IsWall(30, y));
+    }
+    // The lava spans the room from its left edge.
+    const auto lava = cells->Find("TinkerLava");
+    ASSERT_EQ(lava.size(), 1u);
+    EXPECT_EQ(std::get<1>(lava[0]), 0);
+    EXPECT_EQ(cells->Find("TinkerRidur").size(), 1u);
 }
 
 TEST_F(ShippedRoomsTest, SpecialRoomListsNameRoomsWithTheirOpenings)

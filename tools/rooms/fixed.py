@@ -29,24 +29,30 @@ def plain_side_room(name, contents=(), gems=2, exits=(), entrance="side"):
                               caverns=(1, 2), bumps=(1, 3), boulders=(1, 2), piles=(0, 1))], keep, reach=True)
 
 
-def closing_room(name, cells, h=24, exit_down=True, hall=None, theme=None, arena=False, dressed=True):
+def closing_room(name, cells, h=24, exit_down=True, hall=None, theme=None, arena=False, dressed=True, w=VERTICAL_W,
+                 span=None):
     # Boss, vault, end rooms: wide top entrance, a hall (rows hall[0] to hall[1]; 6 to h - 8 unless
     # given) with the cells on its floor, usually the wide way down. An arena (a boss's hall) keeps
-    # its hall bare; the dirt over and under it is dressed all the same.
-    room = Room(name, VERTICAL_W, h)
+    # its hall bare; the dirt over and under it is dressed all the same. A room w wide may have its
+    # dirt between other side walls: span, its first and last columns (the openings stay put).
+    room = Room(name, w, h)
     vertical_shell(room)
+    x0, x1 = span if span else (OPENING_X, OPENING_X + WIDE - 1)
+    if span:
+        room.fill("t", 0, 0, w - 1, h - 1, WALL)
+        room.fill("t", x0, SIDE_WALL, x1, h - 1 - SIDE_WALL, DIRT)
+        room.fill("t", OPENING_X, 0, OPENING_X + WIDE - 1, h - 1, DIRT)
     if not exit_down:
         room.fill("t", 0, h - SIDE_WALL, room.w - 1, h - 1, WALL)
     wide_top_entrance(room)
     if exit_down:
         wide_bottom_exit(room)
     top, bottom = hall if hall else (6, h - 8)
-    room.fill("t", OPENING_X, top, OPENING_X + WIDE - 1, bottom, "-")
+    room.fill("t", x0, top, x1, bottom, "-")
     for i, c in enumerate(cells):
         room.put("g", OPENING_X + 3 + 4 * i, bottom - 1, c)
     if not dressed:
         return room
-    x0, x1 = OPENING_X, OPENING_X + WIDE - 1
     parts = [Dress((x0, 0, x1, top - 1), gems=2, veins=(1, 2), slabs=(1, 2), caverns=(0, 2))]
     if not arena:
         parts.append(Dress((x0, top, x1, bottom), gems=0, veins=(0, 0), shape=0, slabs=(0, 0), bumps=(2, 4),

@@ -174,16 +174,23 @@ def vault_room(name, theme):
     return room
 
 
+TINKER_W = 33
+TINKER_SPAN = (3, TINKER_W - 4)
+
+
 def tinker_room(name, theme):
     # The tinker comes out of the hatches of its drill ship and of a window hatch high on the back
     # wall; the lava sea rests under the floor, the boss cell standing before the ship and its
     # hatches so they join it. The ship's deck lies along the floor (its hull sinks into the dirt),
     # the floor hatches on the deck.
-    room = closing_room(name, [], theme=theme, arena=True)
+    # 33 tiles wide, the hall's side walls 3 tiles thick: the boss's sums put the walls' faces 48 in
+    # from each edge (the slam drives the ship's bow up to the right one).
+    room = closing_room(name, [], theme=theme, arena=True, w=TINKER_W, span=TINKER_SPAN)
     bottom = room.h - 8
+    x0, x1 = TINKER_SPAN
     # A whole floor: the caverns dressed under the hall would swallow the hatches and the hero.
-    room.fill("t", OPENING_X, bottom + 1, OPENING_X + WIDE - 1, bottom + 2, DIRT)
-    room.fill("g", OPENING_X, bottom + 1, OPENING_X + WIDE - 1, bottom + 2, "-")
+    room.fill("t", x0, bottom + 1, x1, bottom + 2, DIRT)
+    room.fill("g", x0, bottom + 1, x1, bottom + 2, "-")
     room.put("g", OPENING_X + 12, bottom - 1, "TinkerZirove")
     room.put("g", OPENING_X + 4, bottom + 1, "TinkerRidur")
     for x in (OPENING_X + 6, OPENING_X + 11, OPENING_X + 16):
@@ -198,7 +205,8 @@ def tinker_room(name, theme):
     # A pipe at the ship's left end, blowing its flame out over the floor beside it.
     room.put("g", OPENING_X + 4, bottom, "Tinker_pipe")
     room.put("g", OPENING_X + 15, bottom - 6, "Tinker_hatch_window")
-    room.put("g", OPENING_X, bottom + 3, "TinkerLava")
+    # The lava spans the room from edge to edge (528 wide).
+    room.put("g", 0, bottom + 3, "TinkerLava")
     return room
 
 
