@@ -232,11 +232,14 @@ engine::Routine HiveZirove::NetCatchCor()
     if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(caught)) familiars->Amiibo_Cry(100.0f);
     m_NetHealth = engine::Random::Range(8, 12);
     ++m_NetCatches;
+    engine::Log::Info("hive boss: the net holds the hero at health " + std::to_string(StageController::Health()) + " (" +
+                      std::to_string(m_NetHealth) + " presses to break out)");
     if (ZerarScript* zerar = ZerarScript::Instance()) zerar->DoNetAttack(m_NetTrigger ? &m_NetTrigger->GetObject() : &GetObject());
 
     // The hold: it breaks on an escape or on the caught hero's death, whatever clip he shows (a
     // death in another clip would leave him hidden, locked and invincible for good).
     co_await WaitUntilOrWhilePaused([this, caught] { return m_NetHealth < 1 || caught->IsDead(); });
+    engine::Log::Info(m_NetHealth < 1 ? "hive boss: the hero broke out of the net" : "hive boss: the hero died in the net");
 
     if (ZerarScript* zerar = ZerarScript::Instance()) zerar->StopNet();
     MovePlayerOutOfNet();

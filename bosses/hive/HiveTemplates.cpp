@@ -145,8 +145,10 @@ void BuildHiveBoss(engine::SceneObject& root, const engine::Value& v)
     boss.m_WallPositionFront = &HiveProbe(root, "wall front", {width * 0.5f + 2.0f, 16.0f});
     boss.m_WallPositionForJump = &HiveProbe(root, "wall for jump", {width * 0.5f + 10.0f, 16.0f});
     boss.m_JumpOverWallCheckBot = &HiveProbe(root, "jump over wall", {width * 0.5f + 14.0f, 40.0f});
-    boss.m_NetTrigger = &HiveArea(root, "net area", HiveReadVec2(v["netArea"], {56.0f, 40.0f}), {36.0f, 20.0f});
-    boss.m_AngryNetTrigger = &HiveArea(root, "angry net area", HiveReadVec2(v["angryNetArea"], {80.0f, 48.0f}), {48.0f, 24.0f});
+    // The areas reach 4 below the boss's feet: a hero standing on the same floor has his feet (his
+    // position) on its line, which a point test on the area's very edge catches only by chance.
+    boss.m_NetTrigger = &HiveArea(root, "net area", HiveReadVec2(v["netArea"], {56.0f, 40.0f}), {36.0f, 16.0f});
+    boss.m_AngryNetTrigger = &HiveArea(root, "angry net area", HiveReadVec2(v["angryNetArea"], {80.0f, 48.0f}), {48.0f, 20.0f});
     // Where the partner comes to be thrown and where the throw lets it go (they turn with the boss).
     boss.m_BoomerangStartWayPoints.push_back(&HiveProbe(root, "boomerang start", HiveReadVec2(v["boomerangStart"], {-20.0f, 40.0f})));
     boss.m_BoomerangThrowPos = &HiveProbe(root, "boomerang throw", HiveReadVec2(v["boomerangThrow"], {20.0f, 24.0f}));
