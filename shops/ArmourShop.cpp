@@ -187,6 +187,8 @@ void ArmourShop::SetInitialState()
 
 void ArmourShop::SetInitialState(int forgeRoll)
 {
+    // The hub's guild entry is pending while its members are due in the fireplace.
+    ShouldSayGuildIntroDialogue = Overworld::WillPlayNPCFireplaceAnimation;
     m_IsForgingBeforeInteraction = false;
     if (StageController::Stage == 0 && !Overworld::WillPlayNPCFireplaceAnimation)
         m_IsForgingBeforeInteraction = !BlueprintManager::GetBlueprintThankYouList().empty() || forgeRoll == 0;

@@ -169,6 +169,7 @@ void BuildShop(engine::SceneObject& root, const engine::Value& v)
     ShopBell& bell = bellObject.AddComponent<ShopBell>();
     bell.m_Shop = &shop;
     bell.m_InGameShop = &vendor;
+    bell.m_IntroGuildEntry = Line(v, "bellGuildIntro");
     bell.m_Anim = &Clips(bellObject, {{"idle", 2}, {"ring", 6}}, {"idle"});
     bell.m_Anim->GetAnimation("ring")->nextAnimation = "idle";
     auto& bellBox = bellObject.AddComponent<engine::BoxCollider>();

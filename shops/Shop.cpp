@@ -105,8 +105,16 @@ void Shop::OnStart()
         arrow->SetPosition(at);
     }
     UpdateFireplaceInfoBubbleActive();
-    // The shopkeeper's set-up goes with the hub's: hidden 9 times in 10 while the bell invites.
-    if (m_Vurezuvar) m_Vurezuvar->Init(false, Overworld::WillPlayNPCFireplaceAnimation);
+    ApplyHubSetUp();
+}
+
+void Shop::ApplyHubSetUp()
+{
+    const bool guildDue = Overworld::WillPlayNPCFireplaceAnimation;
+    // Hidden 9 times in 10 while the bell invites.
+    if (m_Vurezuvar) m_Vurezuvar->Init(false, guildDue);
+    if (guildDue && m_Bell && m_Bell->m_InGameShop && !m_Bell->m_IntroGuildEntry.empty())
+        m_Bell->m_InGameShop->m_ShopkeeperDialogue = m_Bell->m_IntroGuildEntry;
 }
 
 float Shop::FireplaceX() const

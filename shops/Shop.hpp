@@ -87,6 +87,9 @@ public:
     bool IsUsingSkipInput() const override { return m_WalkPhase != WalkPhase::NONE; }
 
     void AttachAnimationHandlers();
+    // The hub's set-up of the shop: the shopkeeper at his desk or not, and while the guild's members are
+    // due in the fireplace the bell's guild-entry line as the shop's greeting.
+    void ApplyHubSetUp();
     void Step();
     void OpenDoor();
     void CloseDoor();

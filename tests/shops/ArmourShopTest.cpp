@@ -8,6 +8,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/loc/Localization.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "hub/Overworld.hpp"
 #include "items/blueprints/BlueprintManager.hpp"
 #include "save/SaveManager.hpp"
 #include "shops/ArmourShop.hpp"
@@ -190,6 +191,29 @@ TEST_F(ArmourShopTest, EarthquakeOpeningsAndAMissingThankYou)
     smith.m_BlueprintThankYou.clear();
     smith.StartInteraction();
     EXPECT_FALSE(smith.m_OpeningDialogue) << "logged; the plain opening";
+}
+
+// The hub's set-up: forging when a blueprint waits for thanks or on a 1-in-6 roll, never while the
+// guild's members are due in the fireplace, when his guild-entry line is due instead.
+TEST_F(ArmourShopTest, TheInitialStateInTheHub)
+{
+    BlueprintManager::SetBlueprintFound(STATE::RESCUE_ARMOURER);
+    ArmourShop& smith = Smith();
+    struct Case {
+        bool waitingThanks, guildDue;
+        int roll;
+        bool forging;
+    };
+    for (const Case& c : {Case{false, false, 3, false}, Case{false, false, 0, true}, Case{true, false, 3, true}, Case{true, true, 0, false}}) {
+        SCOPED_TRACE(::testing::Message() << c.waitingThanks << c.guildDue << c.roll);
+        SaveManager::SetInt(BlueprintManager::Key(STATE::FIND_WATER), c.waitingThanks ? 1 : 0);
+        Overworld::WillPlayNPCFireplaceAnimation = c.guildDue;
+        smith.SetInitialState(c.roll);
+        EXPECT_EQ(smith.m_IsForgingBeforeInteraction, c.forging);
+        EXPECT_EQ(smith.m_Anim->GetCurrentAnimation(), c.forging ? "forge loop" : "idle");
+        EXPECT_EQ(smith.ShouldSayGuildIntroDialogue, c.guildDue);
+    }
+    Overworld::WillPlayNPCFireplaceAnimation = false;
 }
 
 // Forging a new armour: the hero is walked 2 units a frame to the smith's x - 72 from either side and

@@ -356,6 +356,25 @@ TEST_F(HubShopTest, TheShopkeeperIsHiddenNineTimesInTenWhileTheBellInvites)
     EXPECT_EQ(hidden, 9);
 }
 
+// While the guild's members are due in the fireplace the shopkeeper waits at his desk and greets with
+// the bell's guild-entry line; otherwise the shop keeps its plain greeting.
+TEST_F(HubShopTest, TheGuildEntryDueSetsTheGreeting)
+{
+    InGameShop& vendor = *bell->m_InGameShop;
+    ASSERT_EQ(bell->m_IntroGuildEntry, "VUREZUVAR_INTRO_GUILD_ENTRY_1");
+    for (bool due : {false, true}) {
+        SCOPED_TRACE(due);
+        vendor.m_ShopkeeperDialogue.clear();
+        Overworld::WillPlayNPCFireplaceAnimation = due;
+        shop->ApplyHubSetUp();
+        EXPECT_EQ(vendor.m_ShopkeeperDialogue, due ? "VUREZUVAR_INTRO_GUILD_ENTRY_1" : "");
+        if (due) {
+            EXPECT_TRUE(keeper->IsShown()) << "never hidden while the scene is due";
+        }
+    }
+    Overworld::WillPlayNPCFireplaceAnimation = false;
+}
+
 // A purchase: "happy buy" four times in all, then "idle"; hitting the bell twice while he appears
 // does not restart "appear".
 TEST_F(HubShopTest, HappyBuyPlaysFourTimesAndAppearIsNotRestarted)
