@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "../../player/hero/HeroTestSupport.hpp"
 #include "engine/core/Log.hpp"
@@ -12,6 +13,7 @@
 #include "foundation/camera/TransitionController.hpp"
 #include "hub/Overworld.hpp"
 #include "hub/OverworldEvents.hpp"
+#include "hub/characters/NPC.hpp"
 #include "hub/gamestart/GameStartDelvar.hpp"
 #include "levelgen/Level.hpp"
 #include "save/SaveManager.hpp"
@@ -249,6 +251,63 @@ TEST_F(GameStartDelvarTest, TheHubPlacesNoDoubleWhenTheHeroDoesNotSleepByTheLog)
     }
     OverworldEvents::s_IsEarthquakeFallingTowerOfDusk = nullptr;
     SessionServices::SetStory(nullptr);
+}
+
+} // namespace game_start_test
+
+namespace game_start_test {
+
+// The shield companion sits by the well at its anchor when unlocked and the hero sleeps, and is asked to
+// prompt about the previous run's first missed step (none: a random line).
+TEST_F(GameStartDelvarTest, TheCompanionSitsByTheWellWithTheMissedStep)
+{
+    using F = RunHistory::FLAG;
+    engine::Templates::Register("RavadaVuzazi", [](engine::SceneObject& root, const engine::Value&) { root.AddComponent<NPC>(); });
+    Level& pit = world.CreateObject("lvl_overworld_pit").AddComponent<Level>();
+    stage->m_CurrentLevel = &pit;
+    std::vector<F> prompts;
+    GameStartRavadaVuzazi::StartPromptEUnlock() = [&prompts](engine::SceneObject&, F trigger) { prompts.push_back(trigger); };
+    struct Case {
+        const char* what;
+        int unlocked;
+        uint32_t missed;
+        bool sits;
+        F trigger;
+    };
+    const Case cases[] = {
+        {"unlocked, a step missed", 1, static_cast<uint32_t>(F::EQ_MISSED_COG_ON_A_STRING), true, F::EQ_MISSED_COG_ON_A_STRING},
+        {"not unlocked", 0, static_cast<uint32_t>(F::EQ_MISSED_COG_ON_A_STRING), false, F::NONE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.clear();
+        SaveManager::SetInt(OverworldEvents::kHasUnlockedRavadaVuzaziKey, c.unlocked);
+        SaveManager::SetInt(OverworldEvents::PROMPTED_CAMPFIRE, 1);
+        SaveManager::SetInt(std::string(RunHistory::kPreviousPrefix) + std::string(RunHistory::kFlagsKey), static_cast<int>(c.missed));
+        RunHistory::Load();
+        Overworld& hub = Overworld::Create(*stage);
+        hub.m_RavadaVuzaziShouldSitByWellWithRandomDialogue = false;
+        engine::SceneObject& anchor = world.CreateObject("well anchor");
+        anchor.SetPosition(engine::Vec3{-24.0f, -16.0f, 0.0f});
+        hub.m_GameStartEUnlockPromptRavadaVuzaziAnchor = &anchor;
+        RunFrame(0.02);
+        engine::SceneObject* companion = hub.m_GameStartRavadaVuzaziInstance.Get();
+        ASSERT_EQ(companion != nullptr, c.sits);
+        if (companion) {
+            EXPECT_EQ(companion->Parent(), &pit.GetObject());
+            EXPECT_FLOAT_EQ(companion->Position().x, -24.0f);
+            EXPECT_FLOAT_EQ(companion->Position().y, -16.0f);
+            EXPECT_EQ(prompts, std::vector<F>{c.trigger});
+            engine::DestroyImmediate(companion);
+        } else {
+            EXPECT_TRUE(prompts.empty());
+        }
+        for (GameStartDelvar* d : pit.GetObject().GetComponentsInChildren<GameStartDelvar>(true)) engine::DestroyImmediate(&d->GetObject());
+        engine::DestroyImmediate(&hub.GetObject());
+        engine::DestroyImmediate(&anchor);
+        hero->Input()->EnableInput(GameStartDelvar::GAME_START);
+    }
+    GameStartRavadaVuzazi::StartPromptEUnlock() = nullptr;
 }
 
 } // namespace game_start_test
