@@ -7,6 +7,8 @@
 #include "hub/HubSceneInstall.hpp"
 #include "hub/Overworld.hpp"
 #include "hub/OverworldEvents.hpp"
+#include "hub/EarthquakeManager.hpp"
+#include "hub/gamestart/GameStartDelvar.hpp"
 #include "hub/characters/CharactersInstall.hpp"
 #include "hub/characters/NPC.hpp"
 #include "hub/owl/OwlInstall.hpp"
@@ -66,6 +68,7 @@ void InstallLinks()
         return (hub && (hub->IsSkippable() || hub->NoMusicTimer() > 0)) || AdventurersGuilde::HoldsHubMusic();
     };
     StageLinks::StageHooks().newLeftSideMusic = [] { return OverworldEvents::ShouldPlayNewMusicLeftSide(); };
+    EarthquakeManager::Hooks().wakeUpSequencePlaying = [] { return GameStartDelvar::IsSequencePlaying; };
     FireflyHubLink::Services().state = [] {
         FireflyHubState state;
         if (const Overworld* hub = Overworld::FromStage()) {

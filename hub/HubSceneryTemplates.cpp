@@ -16,6 +16,7 @@
 #include "hub/EarthquakeBird.hpp"
 #include "hub/EarthquakeManager.hpp"
 #include "hub/FallJiddering.hpp"
+#include "hub/gamestart/GameStartDelvar.hpp"
 #include "hub/guild/AdventurersGuilde.hpp"
 #include "hub/owl/OwlInstall.hpp"
 #include "items/genie/GenieLinks.hpp"
@@ -120,6 +121,7 @@ namespace HubSceneInstall {
 void RegisterTemplates()
 {
     engine::Templates::Register("Earthquake_manager", BuildEarthquakeManager);
+    GameStartDelvar::RegisterTemplate();
     // Values only: the hub controller is made by the stage, and reads them as it is.
     engine::Templates::Register(std::string(Overworld::kTemplateName), [](engine::SceneObject&, const engine::Value&) {});
     RegisterGuildTemplates();

@@ -1,6 +1,7 @@
 #include "hub/Overworld.hpp"
 
 #include <cmath>
+#include <tuple>
 
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
@@ -11,6 +12,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
 #include "hub/OverworldEvents.hpp"
+#include "hub/gamestart/GameStartDelvar.hpp"
 #include "hub/owl/Owl.hpp"
 #include "hub/characters/leaderboard/LeaderboardNPC.hpp"
 #include "hub/characters/named/NPC_BlackZirove.hpp"
@@ -144,6 +146,18 @@ Overworld& Overworld::Create(StageController& stage)
     } else {
         engine::Log::Error("hub: \"" + std::string(kTemplateName) + "\" authors no \"secretPassage\"; the guild's door leads to the shop's start");
     }
+    for (auto [key, name, anchor] : {std::tuple{"gameStartDelvarAnchor", "Game start hero", &hub.m_GameStartDelvarAnchor},
+                                     std::tuple{"gameStartRavadaVuzaziAnchor", "Game start shield companion",
+                                                &hub.m_GameStartEUnlockPromptRavadaVuzaziAnchor}}) {
+        const engine::Value& at = engine::Templates::Values(kTemplateName)[key];
+        if (!at.IsArray() || at.Items().size() < 2) {
+            engine::Log::Error("hub: \"" + std::string(kTemplateName) + "\" authors no \"" + key + "\"");
+            continue;
+        }
+        engine::SceneObject& point = root.CreateChild(name);
+        point.SetPosition(engine::Vec3{at.Items()[0].AsFloat(0.0f), at.Items()[1].AsFloat(0.0f), 0.0f});
+        *anchor = &point;
+    }
     engine::SceneObject& fireLight = root.CreateChild("Fire light");
     auto& light = fireLight.AddComponent<engine::SpriteRenderer>();
     light.SetSortingLayerName("Effects");
@@ -239,6 +253,8 @@ void Overworld::SetUpOnFirstActive()
     // The end of the game comes back through the hub: a flyby's end plays the credits here (the hero
     // waits switched off for the pre-credits one).
     if (!m_WillPlayIntroCutscene) PlayDueCreditsCutscene();
+    GameStartDelvar::Init(*this);
+    GameStartRavadaVuzazi::Init(*this);
 }
 
 void Overworld::PlayDueCreditsCutscene()

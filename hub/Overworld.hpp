@@ -127,6 +127,9 @@ public:
     engine::Handle<engine::SceneObject> m_RidurRock3;
     engine::Handle<engine::SpriteRenderer> m_FireLight;
     engine::Handle<engine::SceneObject> m_GameStartRavadaVuzaziInstance;
+    // Where the hero sleeps at the start and where the shield companion sits by the well (world points).
+    engine::Handle<engine::SceneObject> m_GameStartDelvarAnchor;
+    engine::Handle<engine::SceneObject> m_GameStartEUnlockPromptRavadaVuzaziAnchor;
     engine::Handle<engine::SceneObject> m_Smuggler;
     engine::Handle<engine::SceneObject> m_BlackZirove;
     engine::Handle<engine::SceneObject> m_Armourer;

@@ -18,16 +18,16 @@ run --art-sheet "$out/art_sheet.png"
 # The hub runs start with the intro seen, as the scripts expect.
 seen=(--save-int "has seen intro cutscene=1")
 # The first run's own script: the title, the hub, the well, the tutorial stage.
-run --seed 7 "${seen[@]}" --input tests/runs/hub_to_stage2.input --frames 1300 --screenshot "$out/stage1_dug.png"
+run --seed 7 "${seen[@]}" --input tests/runs/hub_to_stage2.input --frames 1348 --screenshot "$out/stage1_dug.png"
 # The developer's fatal hit ends the run on its panel; confirming it brings the hero back to the hub.
-run --seed 7 --dev "${seen[@]}" --input tests/runs/death_to_hub.input --frames 2400 --screenshot "$out/end_of_run_panel.png"
-run --seed 7 --dev "${seen[@]}" --input tests/runs/death_to_hub.input --frames 4400 --screenshot "$out/hub.png"
+run --seed 7 --dev "${seen[@]}" --input tests/runs/death_to_hub.input --frames 2448 --screenshot "$out/end_of_run_panel.png"
+run --seed 7 --dev "${seen[@]}" --input tests/runs/death_to_hub.input --frames 4448 --screenshot "$out/hub.png"
 # The owl on its sign beside the hub's well, the hero walking up to it.
-run --seed 7 "${seen[@]}" --input tests/runs/owl_dive.input --frames 250 --screenshot "$out/owl_on_sign.png"
+run --seed 7 "${seen[@]}" --input tests/runs/owl_dive.input --frames 298 --screenshot "$out/owl_on_sign.png"
 # The miner in the hub's left part, his bubble up as the hero stands by him.
-run --seed 7 "${seen[@]}" --input tests/runs/hub_talk.input --frames 590 --screenshot "$out/hub_miner_bubble.png"
+run --seed 7 "${seen[@]}" --input tests/runs/hub_talk.input --frames 638 --screenshot "$out/hub_miner_bubble.png"
 # The guild's cracked wall just after the memento sign's wooden bomb broke it: the rubble in the air.
-run --seed 7 "${seen[@]}" --input tests/runs/guild_wall_bomb.input --frames 1460 --screenshot "$out/guild_wall_broken.png"
+run --seed 7 "${seen[@]}" --input tests/runs/guild_wall_bomb.input --frames 1508 --screenshot "$out/guild_wall_broken.png"
 # The mushroom boss's ground wave running off its stone floor and down through the dirt.
 run --seed 5 --boss-room data/levels/mushroom_mines/mushroom_boss/mushroom_boss_1.xml --frames 570 --screenshot "$out/mushroom_boss_wave.png"
 # The aqua mole's dolphin leaps with the fish chain behind (the pirouette has turned the water on),

@@ -519,12 +519,13 @@ void InputSystem::UpdatePlayers(uint64_t frame, uint64_t nextFixed, bool frozen)
         bool anyDown = false;
         for (size_t a = 0; a < p->m_Actions.size(); ++a) {
             auto& s = p->m_Actions[a];
-            anyDown = anyDown || (held[a] && !s.edge.held);
             if (s.scriptedHolds > 0) {
                 held[a] = true;
                 any = true;
                 if (std::fabs(values[a]) < 1.0f) values[a] = 1.0f;
             }
+            // A scripted press is a press like any other ("press any button" sees it too).
+            anyDown = anyDown || (held[a] && !s.edge.held);
             s.edge.Set(held[a], frame, nextFixed, frozen);
             s.value = values[a];
         }

@@ -8,6 +8,7 @@
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "gear/Familiar.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
@@ -113,7 +114,8 @@ void Component::AdjustTimeScale(float timeScale)
 
 void Component::CutSnow1WiggleQZ()
 {
-    // The wake-up sound comes with the game-start sequence; the wiggle is the cutscene's own.
+    // The hero's game-start wake-up sound (the hub's sleeping double plays the same one).
+    SoundManager::PlayNoGap("weighted_platform_jumpoff", 0.7f);
     CutsceneReference* ref = GetReferencedObject("delvar shake");
     if (!ref) return;
     Shake* shake = ref->GetObject().GetComponent<Shake>();

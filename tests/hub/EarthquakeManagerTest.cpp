@@ -12,7 +12,9 @@
 #include "hub/EarthquakeBird.hpp"
 #include "hub/EarthquakeManager.hpp"
 #include "hub/FallJiddering.hpp"
+#include "hub/HubInstall.hpp"
 #include "hub/HubSceneInstall.hpp"
+#include "hub/gamestart/GameStartDelvar.hpp"
 #include "hub/characters/NPC.hpp"
 #include "hub/characters/NPCWalkToPoint.hpp"
 #include "stage/SessionFixture.hpp"
@@ -179,6 +181,27 @@ TEST_F(EarthquakeManagerTest, BetweenGuaranteedTremorsOneComesWithFifteenPercent
     }
     EXPECT_GT(tremors, 0);
     EXPECT_LT(tremors, 60);
+}
+
+// The start delay does not count down while the hero's wake-up double is there and enabled.
+TEST_F(EarthquakeManagerTest, TheStartDelayWaitsWhileTheHeroSleeps)
+{
+    const EarthquakeManager::HubHooks saved = EarthquakeManager::Hooks();
+    HubInstall::InstallLinks();
+    EarthquakeManager& quake = MakeManager(true);
+    quake.Init();
+    ASSERT_EQ(quake.m_CurEarthquakeType, Quake::FALLING_TOD);
+    engine::SceneObject& sleeper = engine::Templates::Instantiate(GameStartDelvar::kTemplateName, {}, &pit->GetObject());
+    StepFixed(EarthquakeManager::kFallingTODStartDelay + 10);
+    EXPECT_EQ(quake.StartDelay(), EarthquakeManager::kFallingTODStartDelay);
+    EXPECT_TRUE(starts.empty());
+    sleeper.SetActive(false);
+    StepFixed(EarthquakeManager::kFallingTODStartDelay);
+    EXPECT_TRUE(starts.empty());
+    StepFixed();
+    EXPECT_EQ(starts, std::vector<Quake>{Quake::FALLING_TOD});
+    engine::Destroy(&sleeper);
+    EarthquakeManager::Hooks() = saved;
 }
 
 TEST_F(EarthquakeManagerTest, TheTowerFallsOnItsTimelineAndADialogueHoldsIt)

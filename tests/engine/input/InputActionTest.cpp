@@ -183,6 +183,12 @@ TEST_F(InputActionTest, AnyButtonCountsBoundKeysScriptedActionsAndPadButtons)
     env.At(4, [&] { input.SetJoystickButton(pad, static_cast<int>(GamepadElement::GUIDE), true); });
     StepFixed(1);
     EXPECT_TRUE(player.GetAnyButtonDown());   // the guide button is unbound but still a button
+    // A scripted action goes down once too (scripted runs press "any button" that way).
+    script.PressAction(Time::FrameCount() + 1, "attack");
+    StepFixed(1);
+    EXPECT_TRUE(player.GetAnyButtonDown());
+    StepFixed(1);
+    EXPECT_FALSE(player.GetAnyButtonDown()) << "held is not a new press";
 }
 
 TEST_F(InputActionTest, DisabledMapStopsItsBindings)
