@@ -55,6 +55,8 @@ const std::set<std::string_view> kStillOpen = {
     "RelicLinks.snowGlobeFloorCentreY",
     "RelicLinks.snowGlobeInLevel",
     "RelicLinks.snowGlobePlaying",
+    // The follow items' snow-globe ask, registered once the bosses fill the scrap boss's one beside it.
+    "FollowLinks.snowGlobePlaying",
     "SnowGlobeLink.addCustomDebris",
     "SnowGlobeLink.addTrackedPooledObject",
     "StageFlowLinks.playDueSnowGlobe",
@@ -62,8 +64,6 @@ const std::set<std::string_view> kStillOpen = {
     "TunnelLinks.fadeOutNightmareFilter",
     // hub, "The hub campfire with its prompter ...".
     "InfoBubbleLinks.campfireTunnelCentreX",
-    // bosses, "The scrap boss ...".
-    "FollowLinks.scrapBossHidesFollowItems",
     // bosses, "The drill boss's ...": the conveyor's columns.
     "ConveyorSlideInLinks.shakeColumns",
     "ConveyorSlideInLinks.breakColumns",
