@@ -100,7 +100,7 @@ constexpr const char* kUsage =
     "  --well ID           with --room or --generate: the well the stage is entered through (a well-table ID, bonus or relics)\n"
     "  --health N          with --room: the run's health at the start, in half pips (default 8)\n"
     "  --gold N            with --room: the run's gems at the start (default 0)\n"
-    "  --boss-room FILE    as --room, the room played as a BOSS level over a POST_BOSS level\n"
+    "  --boss-room FILE    as --room, the room played as a BOSS level over a POST_BOSS level (and MAGIC_LANDFILL's magic bag)\n"
     "  --below FILE        with --boss-room: the POST_BOSS level (default: the theme's first boss cooldown chunk)\n"
     "  --special TYPE      with --room or --boss-room (the castle vault: VAULT): the room's special type by name (BOSS, POST_BOSS, ...)\n"
     "  --side-room E       with --room: the room is a side room of key element E (PIPE_ROOM_NO_OWL, ...)\n"

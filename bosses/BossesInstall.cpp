@@ -36,6 +36,8 @@
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "gear/FamiliarLinks.hpp"
+#include "items/follow/ItemFollow.hpp"
+#include "items/follow/Keyhole.hpp"
 #include "gear/relics/RelicLinks.hpp"
 #include "gear/relics/held/FishingRod.hpp"
 #include "terrain/objects/FountainHole.hpp"
@@ -56,6 +58,11 @@ namespace BossesInstall {
 
 void InstallLinks()
 {
+    // The follow items hide while the scrap boss pulls the hero into its bag, and come back with
+    // the hero out of it.
+    FollowLinks::Get().scrapBossHidesFollowItems = [] { return ScrapZirove::Instance && ScrapZirove::Instance->FollowItemsShouldHide; };
+    ScrapZirove::OnPlayerLeaveMagicBagEvent.Clear();
+    ScrapZirove::OnPlayerLeaveMagicBagEvent.Add([] { ItemFollow::PlayerLeftMagicBag(); });
     // The endings hand over to the cutscene player; a cutscene that cannot play answers false and the
     // sequence goes on without it.
     BossStandIns::Get().playCutscene = [](int cutscene, Level* level) {

@@ -195,10 +195,17 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
     if (name == "InfiniteMagicZone"sv) {
         if (Context().IsEditorMode() || !Context().IsRelicsWell()) m_IsInfiniteMagicZone = true;
     } else if (name.starts_with("scrap_zirove_throw")) {
+        // The scrap boss's marks build nothing.
         m_ScrapZiroveThrowPositions.push_back(engine::Vec2{16.0f * xT + (edge ? 0.0f : 8.0f), -16.0f * yT});
+        return nullptr;
     } else if (name.starts_with("scrap_zirove_portal_exit")) {
         m_ScrapZirovePortalExitPositions.push_back(
             engine::Vec2{16.0f * xT + (inGameFlipped ? 16.0f : 0.0f), -16.0f * yT - (edge ? 0.0f : 8.0f)});
+        return nullptr;
+    } else if (name == "scrap_zirove_entry"sv) {
+        // Where the hero drops into a magic-bag room: an entry tile that makes no hero.
+        m_PlayerTilePos = Int2{xT, yT};
+        return nullptr;
     } else if (name == "prevent_portal_border"sv) {
         m_PreventPortalBorderCoords.push_back(Int2{xT, yT});
     } else if (name.starts_with("Cut_") && name.find("Marker") != std::string::npos) {

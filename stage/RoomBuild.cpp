@@ -8,6 +8,7 @@
 
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/Camera.hpp"
 #include "foundation/links/StageLink.hpp"
@@ -16,6 +17,7 @@
 #include "levelgen/ChunkFormat.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "levelgen/LevelImporter.hpp"
 #include "levelgen/RoomDump.hpp"
 #include "stage/StageController.hpp"
@@ -184,6 +186,38 @@ std::optional<std::string> ReadBossRoomBelow(const RoomBuildOptions& options)
     return text;
 }
 
+// The landfill's boss room comes with a magic-bag room beside its stage, as the generator adds one
+// to the theme's last stage: a chunk of the shared folder drawn on the run's generator, switched off.
+static Level* BuildMagicBagLevel(StageController& stage, const Level& bossRoom)
+{
+    const std::filesystem::path folder = engine::Paths::DataPath() / "levels" / "magic_bag_rooms";
+    std::vector<LevelTextAssetPtr> chunks;
+    for (const std::filesystem::path& path : engine::Files::List(folder, ".xml")) {
+        if (std::optional<std::string> text = engine::Files::ReadText(path)) {
+            auto asset = std::make_shared<LevelTextAsset>();
+            asset->name = path.stem().string();
+            asset->path = path;
+            asset->text = std::move(*text);
+            chunks.push_back(std::move(asset));
+        }
+    }
+    if (chunks.empty()) {
+        engine::Log::Error("boss room: no magic bag rooms in " + folder.string() + "; the room has none");
+        return nullptr;
+    }
+    const int pick = engine::Random::Range(0, static_cast<int>(chunks.size()));
+    Level* bag = stage.CreateMagicBagLevel(chunks[static_cast<size_t>(pick)], 2);
+    if (!bag || bag->m_Width <= 0) {
+        engine::Log::Error("boss room: the magic bag room '" + chunks[static_cast<size_t>(pick)]->path.string() + "' is not readable");
+        return nullptr;
+    }
+    const engine::Vec3 beside = bossRoom.GetObject().Position();
+    bag->GetObject().SetPosition(engine::Vec3{beside.x - LevelGenerator::kMagicBagRoomOffset, beside.y, 0.0f});
+    bag->GetObject().SetActive(false);
+    bag->m_PlayedAlone = true;
+    return bag;
+}
+
 Level* BuildRoom(engine::Scene& scene, const RoomBuildOptions& options)
 {
     TerrainTemplates::RegisterAll();
@@ -235,6 +269,7 @@ Level* BuildRoomFromText(engine::Scene& scene, const RoomBuildOptions& options, 
     }
     if (maze) stage.m_CurrentLevel = &level;
     Level* below = nullptr;
+    Level* bag = nullptr;
     if (options.bossRoom) {
         // A boss room of its own kind (the castle vault) keeps the type it was asked for.
         level.m_SpecialType = options.special ? *options.special : SpecialRoomType::BOSS;
@@ -260,11 +295,14 @@ Level* BuildRoomFromText(engine::Scene& scene, const RoomBuildOptions& options, 
         below->m_PlayedAlone = true;
         stage.levels = {&level, below};
         level.m_NextLevels = {below};
+        if (options.theme == ThemeId::MAGIC_LANDFILL) bag = BuildMagicBagLevel(stage, level);
+        if (bag) stage.levels.push_back(bag);
     }
     // The room is the whole stage: its belts fill now, before it is built.
     DirtGenerator::OnReadyForNextSceneAction.Invoke();
     stage.StartRoutine(stage.BuildLevel(level, 0, true));
     if (below) stage.StartRoutine(stage.BuildLevel(*below, 1, true));
+    if (bag) stage.StartRoutine(stage.BuildLevel(*bag, 2, true));
     return &level;
 }
 

@@ -41,6 +41,8 @@ POSES = {
     "grimey relic": ("hold up", "on"), "fulton device": ("hold up", "on"), "rising dagger": ("hold up", "still"),
     "rising dagger out": ("hold up", "back"), "tinker zirove phase one victory": ("hold up", "on"),
     "alert": ("stand", "still"),
+    # Pulled into the scrap boss's bag: tumbling as it falls in.
+    "sucky bag start": ("jump", "on"), "sucky bag": ("fallen", "on"),
     # What he points ahead: wands, casts, the fishing rod, the thrown screwdriver.
     "fire wand": ("cast", "on"), "ice wand": ("cast", "on"), "wind wand": ("cast", "on"), "earth wand": ("cast", "on"),
     "genie wand": ("cast", "on"), "relic side": ("cast", "on"), "relic dud": ("cast", "back"),

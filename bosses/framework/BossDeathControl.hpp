@@ -151,6 +151,14 @@ public:
     bool m_BossWillLandAfterDropMovement = true;
     float m_GroundYOffset = -16.0f;
     engine::Handle<engine::SceneObject> m_DisplayTransform;
+    // The way back from a magic-bag room, stored by a boss beaten inside one: the room the hero was
+    // pulled out of, the camera there before the pull, and the hero's place against the camera now.
+    struct RepositionPlayerFromMagicBagData {
+        Level* level = nullptr;
+        engine::Vec3 camPos{};
+        engine::Vec3 playerOffset{};
+    };
+    std::optional<RepositionPlayerFromMagicBagData> m_CurRepositionPlayerFromMagicBagData;
     engine::Handle<engine::SceneObject> m_WhiteSpin;
     engine::Handle<Animated> m_Lightning;
     engine::Handle<engine::SceneObject> m_ColourOverlay;

@@ -23,6 +23,7 @@
 #include "player/hero/Player.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "stage/StageController.hpp"
+#include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
 
 namespace {
@@ -126,10 +127,20 @@ void ScrapZirove::OnDeath(Enemy::DeathData*)
     m_RollerBagMove = false;
     m_Moving = false;
     StopBagSuckLoopSFX();
+    // The room's death handler has made the sequence already: it takes the way back from the bag.
+    BossDeathControl* control = nullptr;
     if (m_BossRoomEvents) {
-        if (engine::SceneObject* sequence = m_BossRoomEvents->m_DeathObject.Get()) {
-            if (auto* control = sequence->GetComponent<BossDeathControl>()) control->UseBranch(BossDeathControl::BossAnimation::ScrapZirove);
-        }
+        if (engine::SceneObject* sequence = m_BossRoomEvents->m_DeathObject.Get()) control = sequence->GetComponent<BossDeathControl>();
+    }
+    if (!control) control = BossDeathControl::Instance;
+    if (!control) return;
+    control->UseBranch(BossDeathControl::BossAnimation::ScrapZirove);
+    if (m_PreviousLevel) {
+        const CameraController* camera = CameraController::Instance();
+        const engine::Vec3 centre = camera ? camera->GetFloatPosition() : engine::Vec3{};
+        engine::SceneObject* heroObject = GameSessionController::player1.Get();
+        const engine::Vec3 hero = heroObject ? heroObject->Position() : centre;
+        control->m_CurRepositionPlayerFromMagicBagData = BossDeathControl::RepositionPlayerFromMagicBagData{m_PreviousLevel, m_PreviousCamPosition, hero - centre};
     }
 }
 
@@ -548,7 +559,7 @@ engine::Routine ScrapZirove::MovementCor()
             const engine::Vec3 p = GetObject().Position();
             const Player* hero = stage ? stage->GetNearestPlayer(p.x, p.y) : nullptr;
             const bool deadForGood = hero && hero->IsDeadAndWontRevive();
-            if (ScrapRules::StartsBagPhase(m_Enemy->m_Health, deadForGood)) {
+            if (!m_BagPhaseOff && ScrapRules::StartsBagPhase(m_Enemy->m_Health, deadForGood)) {
                 ++m_BagPhaseStarts;
                 StartRoutine(BagTransitionCor());
                 co_return;

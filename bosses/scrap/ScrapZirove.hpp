@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bosses/scrap/ScrapRules.hpp"
+#include "foundation/anim/AnimationCurve.hpp"
 #include "engine/core/EventList.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
@@ -37,6 +38,12 @@ public:
     using Routine = engine::Routine (ScrapZirove::*)();
     // The move routines a move record may name.
     static const std::map<std::string, Routine, std::less<>>& MoveRoutines();
+
+    // The flight into the bag: top speed and swirl amplitude.
+    struct FlightShape {
+        float speedMax = 0.0f;
+        float curve = 0.0f;
+    };
 
     struct ScrapState {
         std::string StateName;
@@ -77,6 +84,8 @@ public:
     engine::Vec2 m_AutoStepDetectPoint{18.0f, 2.0f};  // local, x toward the facing
     Shake* m_Shake = nullptr;
     Shake* m_BagShake = nullptr;
+    engine::SceneObject* m_SuckAnim = nullptr;   // the suction effect at the bag's mouth
+    AnimationCurve m_SuckCurve = AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
     Animated* m_BagAnim = nullptr;
     engine::Collider* m_BagHitbox = nullptr;
     std::string m_RollerSparkPrefab = "scrap roller spark";
@@ -121,6 +130,17 @@ public:
     std::vector<int> m_VolleyLog;
     std::vector<float> m_RollerSpeedLog;
     int m_BagPhaseStarts = 0;
+    int m_BagPhaseSkipped = 0;
+    bool m_BagPhaseOff = false;    // no bag room to go to: the boss fights on in its room
+    int m_PullSteps = 0;
+    FlightShape m_LastFlight{};
+    int m_HopsAfterZoom = -1;
+    std::vector<int> m_ZoomPasses;
+    int m_TeleportCount = 0;
+    bool m_IsZooming = false;
+    int m_ZoomJunkDropped = 0;
+    bool m_LoggedNoThrowPoints = false;
+    engine::LayerMask m_PortalLayer;
     int m_MovementEndsOnError = 0;
 
     // Handlers.
@@ -151,6 +171,15 @@ public:
     std::optional<engine::Vec2> GetWallInDirection(engine::Vec2 origin, engine::Vec2 dir) const;
     std::optional<engine::Vec2> GetWallPos() const;
     static std::optional<engine::Vec2> GetGroundPosStatic(engine::Vec2 origin, engine::LayerMask layers);
+
+    // The way back from the bag, run by the defeat sequence at its lightning: false without one.
+    static bool MoveBackToBossLevel();
+    // The pull's stop test: false once an obstacle stands 14 ahead at foot or head height.
+    static bool PullMayGoOn(engine::Vec2 hero, bool facingRight, engine::LayerMask layers);
+    // The flight's top speed and swirl for a hero this far from the bag's mouth.
+    static FlightShape FlightFor(float distance);
+    // The bag level of the stage and its priority-1 way point, or why the bag phase cannot start.
+    Level* FindBagLevel(std::string* why) const;
     bool FacingWall() const;
     bool RunningIntoObstacle() const;
     bool LandedOnGround() const;
@@ -175,6 +204,12 @@ public:
     engine::Routine DoIntroCor();
     engine::Routine MovementCor();
     engine::Routine BagTransitionCor();
+    engine::Routine MagicRealmCor();
+    bool IsPortalAhead() const;
+    // One step of the junk that drops from the room's marks while the boss zooms.
+    void DropJunkDuringZoom(int& throwJunkTimer);
+    void SetZooming(bool zooming);
+    bool FacingWallInBag() const;
     engine::Routine ThrowItemCor();
     engine::Routine ThrowItemOnWallCor();
     engine::Routine RollerBagCor();

@@ -452,16 +452,3 @@ engine::Routine ScrapZirove::TeleportBagCor()
     StartMovement();
 }
 
-// ---- the bag phase ----
-
-engine::Routine ScrapZirove::BagTransitionCor()
-{
-    // The magic bag's rooms come with the bag phase; until then the boss fights on where it is.
-    m_Moving = false;
-    engine::Log::Info("scrap boss: the bag phase starts");
-    Play("suck");
-    co_await WaitForSecondsOrWhilePaused(0.5f);
-    SetKinematic(false);
-    co_await WaitUntilOrWhilePaused([this] { return LandedOnGround(); });
-    Play("idle");
-}

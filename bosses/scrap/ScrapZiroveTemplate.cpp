@@ -2,12 +2,14 @@
 #include "bosses/framework/Boss.hpp"
 #include "bosses/framework/BossParts.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
+#include "bosses/scrap/BagOverlay.hpp"
 #include "bosses/scrap/ScrapZirove.hpp"
 #include "bosses/scrap/ScrapZiroveThrowable.hpp"
 #include "enemies/framework/Destructible.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/EnemyTemplateParts.hpp"
 #include "engine/assets/AnimationLibrary.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -249,11 +251,38 @@ void BuildJunk(engine::SceneObject& root, const engine::Value& v)
     backDamage.m_EnemyEvent.Add([j](Enemy*) { j->OnDamageEnemy(); });
 }
 
+// The magic-bag room's overlay cell, placed at the lid's height.
+void BuildBagOverlay(engine::SceneObject& root, const engine::Value& v)
+{
+    engine::SceneObject& front = root.CreateChild("front");
+    engine::PlaceholderDesc art;
+    art.hasColor = true;
+    art.color = {0.32f, 0.18f, 0.42f, 1.0f};
+    auto& rend = front.AddComponent<engine::SpriteRenderer>();
+    rend.SetSprite(engine::SpriteLibrary::Get("magic bag front", art));
+    rend.SetSortingLayerName("Effects");
+    rend.SetSortingOrder(v["sortingOrder"].AsInt(200));
+    // Its name tells the junk this is no wall to break on.
+    engine::SceneObject& lid = root.CreateChild("top collision");
+    lid.SetLayer(BossParts::LayerOr("Default", 0));
+    lid.AddComponent<engine::BoxCollider>().SetSize({16.0f, 16.0f});
+    BagOverlay& overlay = root.AddComponent<BagOverlay>();
+    overlay.m_Rend = &rend;
+    overlay.m_TopCollider = &lid;
+    lid.SetActive(false);
+}
+
 } // namespace
+
+namespace ScrapDefeat {
+void RegisterBranch();
+}
 
 void ScrapZirove::RegisterTemplates()
 {
+    ScrapDefeat::RegisterBranch();
     engine::Templates::Register(std::string(kTemplate), BuildScrapBoss);
+    engine::Templates::Register(std::string(BagOverlay::kTemplate), BuildBagOverlay);
     // The junk's three pool variants differ only by their data (speed, kind).
     for (const char* name : {"scrap throw", "scrap throw volley", "scrap throw bag"}) engine::Templates::Register(name, BuildJunk);
 }

@@ -52,18 +52,6 @@ float ViewTop()
     return camera ? camera->GetFloatPosition().y + camera->HEIGHT : 0.0f;
 }
 
-// A pooled rainbow sparkle at a random point of the view: two run draws, x then y.
-void CreateRainbowSparkle()
-{
-    const CameraController* camera = CameraController::Instance();
-    ObjectPool* pool = ObjectPool::Instance();
-    if (!camera || !pool) return;
-    const engine::Vec3 c = camera->GetFloatPosition();
-    const float x = c.x + engine::Random::Range(-camera->WIDTH, camera->WIDTH);
-    const float y = c.y + engine::Random::Range(-camera->HEIGHT, camera->HEIGHT);
-    pool->Create(kRainbowSparkle, 0, engine::Vec3{x, y, 0.0f});
-}
-
 float EvaluateNormalised(const AnimationCurve& curve, float u)
 {
     if (curve.Length() == 0) return 1.0f;
@@ -94,6 +82,19 @@ void BuildVortex(engine::SceneObject& root, const engine::Value& v)
     vortex.throbCurveY = AnimationCurve({{0.0f, 1.0f}, {0.3f, 0.8f}, {1.0f, 1.0f}});
 }
 } // namespace
+
+// A pooled rainbow sparkle at a random point of the view: two run draws, x then y.
+void BombVortex::CreateRainbowSparkle()
+{
+    const CameraController* camera = CameraController::Instance();
+    ObjectPool* pool = ObjectPool::Instance();
+    if (!camera || !pool) return;
+    const engine::Vec3 c = camera->GetFloatPosition();
+    const float x = c.x + engine::Random::Range(-camera->WIDTH, camera->WIDTH);
+    const float y = c.y + engine::Random::Range(-camera->HEIGHT, camera->HEIGHT);
+    pool->Create(kRainbowSparkle, 0, engine::Vec3{x, y, 0.0f});
+}
+
 
 void BombVortex::RegisterTemplate() { engine::Templates::Register(std::string(kTemplateName), BuildVortex); }
 
@@ -210,7 +211,7 @@ void BombVortex::OnFixedUpdate()
         }
     }
     if (++sparkleTimer == nextSparkleTime) {
-        CreateRainbowSparkle();
+        BombVortex::CreateRainbowSparkle();
         nextSparkleTime += engine::Random::Range(10, 40);
     }
     if (!anim || anim->GetCurrentAnimation() != ANIM_IDLE) {

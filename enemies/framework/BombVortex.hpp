@@ -27,6 +27,9 @@ public:
     static constexpr float camTopOffset = 6.0f;
 
     static void RegisterTemplate();
+    // A pooled rainbow sparkle at a random point of the view (two run draws, x then y); the magic
+    // bag's overlay makes its sparkles with it too.
+    static void CreateRainbowSparkle();
     // The stage's switch: on makes the one vortex, off sends it away.
     static void Toggle(bool on);
     static void CreateInstance();

@@ -46,6 +46,8 @@ const std::set<std::string_view> kStillOpen = {
     "RelicLinks.snowGlobeFloorCentreY",
     "RelicLinks.snowGlobeInLevel",
     "RelicLinks.snowGlobePlaying",
+    // The follow items' snow-globe ask, registered once the bosses fill the scrap boss's one beside it.
+    "FollowLinks.snowGlobePlaying",
     "SnowGlobeLink.addCustomDebris",
     "SnowGlobeLink.addTrackedPooledObject",
     "StageFlowLinks.playDueSnowGlobe",
@@ -53,8 +55,6 @@ const std::set<std::string_view> kStillOpen = {
     "TunnelLinks.fadeOutNightmareFilter",
     // hub, "The hub campfire with its prompter ...".
     "InfoBubbleLinks.campfireTunnelCentreX",
-    // bosses, "The scrap boss ...".
-    "FollowLinks.scrapBossHidesFollowItems",
     // bosses, "Enemy body shapes, ...".
     "GenieLinks.teleportToLamp",
     // bosses, the endings' asks: "Enemy body shapes, the genie boss core, ...", "The enchantress fight: ..." and "The

@@ -247,6 +247,30 @@ def scrap_boss_room(name, theme):
     return room
 
 
+def magic_bag_room(name, i):
+    # Inside the scrap boss's bag: a closed hall the hero drops into from above the view, its way in
+    # walled off inside. The overlay cell stands at the lid's row, the top of the hall, far enough over
+    # the floor for the lid to close behind the fall; the boss drops in at waypoint 1; junk falls from
+    # the throw marks while it zooms about.
+    room = Room(name, SIDE_W, SIDE_H)
+    closed_shell(room)
+    side_entrance(room)
+    floor = SIDE_H - SIDE_WALL - 2 - 2 * i
+    room.fill("t", SIDE_WALL, SIDE_WALL, room.w - 1 - SIDE_WALL, floor - 1, "-")
+    room.fill("t", SIDE_WALL, SIDE_ENTRANCE_ROW, SIDE_WALL + 1, floor - 1, WALL)
+    # Each bag has its own shape: a floor of dirt or of stone, stone steps at one end or the other.
+    if i:
+        room.fill("t", SIDE_WALL, floor, room.w - 1 - SIDE_WALL, room.h - 1 - SIDE_WALL, WALL)
+    x0 = SIDE_WALL + 2 if i else room.w - SIDE_WALL - 6
+    room.fill("t", x0, floor - 2 - i, x0 + 3, floor - 1, WALL)
+    room.put("g", SIDE_WALL + 2, SIDE_WALL, "BagOverlay")
+    room.put("g", SIDE_WALL + 8 + 2 * i, SIDE_WALL + 1, "scrap_zirove_entry")
+    room.put("g", SIDE_WALL + 16 - 2 * i, floor - 6, "waypoint1")
+    for x in range(SIDE_WALL + 4, room.w - SIDE_WALL - 2, 5):
+        room.put("g", x, SIDE_WALL + 5, "scrap_zirove_throw")
+    return room
+
+
 def hive_boss_room(name, theme):
     # The hive boss walks the hall's floor; its partner bug starts above it (the boss cell comes
     # first: the bug finds the boss when it starts). Waypoints 1 on the floor are where the bug
@@ -409,8 +433,8 @@ def shared_rooms():
     rooms.append((genie + "boss", closing_room("genie_boss_2", ["Editor_genie_boss_two_arms", "Gem_2", "TrapDoor"], hall=(14, 21),
                                                arena=True)))
     rooms.append((genie + "boss_alt", closing_room("genie_boss_alt_1", ["Editor_genie_boss_elec_pair", "TrapDoor"], arena=True)))
-    for i in range(2):
-        add("magic_bag_rooms", side_room, "magic_bag_room_%d" % (i + 1), i, "shared", contents=["Chest"] * (i + 1))
+    # One bag room: the shell would make a second one too like it.
+    rooms.append(("magic_bag_rooms", magic_bag_room("magic_bag_room_1", 0)))
     # Five patterns: the conveyor boss takes them in pairs after the first.
     for i in range(5):
         rooms.append(("conveyor_dirt_patterns", conveyor_pattern("conveyor_pattern_%d" % (i + 1), i, 5)))

@@ -3,6 +3,7 @@
 // volley stopping after two hits, the roller turning by itself, and the junk's bounces and checks.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -129,13 +130,9 @@ TEST_F(ScrapZiroveTest, TheBagOpensAtTheFirstJumpApexAtSevenButNotAtSevenAndAHal
         Step(400);
         EXPECT_EQ(boss.m_BagPhaseStarts, starts);
         EXPECT_FALSE(boss.m_JumpLog.empty());
-        if (starts) {
-            // Only runs may come before the apex.
-            for (size_t i = 0; i + 1 < boss.m_JumpLog.size(); ++i) EXPECT_EQ(boss.m_JumpLog[i], "run");
-            EXPECT_NE(boss.m_JumpLog.back(), "run");
-        } else {
-            EXPECT_GE(boss.m_JumpLog.size(), 3u) << "it keeps hopping";
-        }
+        // This floor has no bag room: the phase is skipped once and the fight goes on.
+        EXPECT_EQ(boss.m_BagPhaseSkipped, starts);
+        EXPECT_GE(boss.m_JumpLog.size(), 3u) << "it keeps hopping";
         for (size_t i = 1; i < boss.m_JumpLog.size(); ++i) {
             EXPECT_FALSE(boss.m_JumpLog[i] == "run" && boss.m_JumpLog[i - 1] == "run") << "never two runs in a row";
         }
@@ -237,4 +234,62 @@ TEST_F(ScrapZiroveTest, TheJunkRejectsABadSpinRateAndMissingShapesAtLoad)
     junk.m_ShapesValid = false;
     junk.Init({1.0f, 0.0f}, 0.0f, ScrapRules::AttackPattern::NORMAL, true, ScrapRules::TyrePreference::FORCE);
     EXPECT_NE(junk.m_Shape, "scrap7");
+}
+
+TEST_F(ScrapZiroveTest, InTheBagTheBossHopsTwoOrThreeTimesBetweenItsRunsAndJumps)
+{
+    ScrapZirove& boss = Boss();
+    boss.IsInMagicBag = true;
+    boss.StartRoutine(boss.MagicRealmCor());
+    std::set<int> hops;
+    for (int i = 0; i < 3000; ++i) {
+        Step();
+        if (boss.m_HopsAfterZoom >= 0) {
+            hops.insert(boss.m_HopsAfterZoom);
+            boss.m_HopsAfterZoom = -1;
+        }
+    }
+    EXPECT_FALSE(hops.empty());
+    for (int h : hops) EXPECT_TRUE(h == 2 || h == 3) << h;
+    EXPECT_TRUE(boss.m_ZoomPasses.empty()) << "no portal ahead in this room: no zoom";
+}
+
+TEST_F(ScrapZiroveTest, ZoomJunkDropsOnlyNearTheNearestMarkAndWaitsFifteenOrFiveSteps)
+{
+    ScrapZirove& boss = Boss({100.0f, 40.0f, 0.0f});
+    const engine::Vec3 origin = levelObject.Position();
+    {
+        engine::LogCapture log;
+        int timer = 0;
+        boss.DropJunkDuringZoom(timer);
+        boss.DropJunkDuringZoom(timer);
+        EXPECT_EQ(log.Count("no \"scrap_zirove_throw\" marks"), 1) << "logged once";
+    }
+    struct Case {
+        const char* what;
+        float markX;      // world x of the only mark, at the boss's height
+        int timerBefore;
+        std::set<int> timersAfter;
+    } cases[] = {
+        {"a mark 40 away: nothing", 140.0f, 0, {0}},
+        {"a mark 20 away: a drop (15) or a miss (5)", 120.0f, 0, {5, 15}},
+        {"still waiting: counts down only", 120.0f, 4, {3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        level.m_ScrapZiroveThrowPositions = {engine::Vec2{c.markX - origin.x, 40.0f - origin.y}};
+        std::set<int> seen;
+        for (int i = 0; i < 60; ++i) {
+            int timer = c.timerBefore;
+            boss.DropJunkDuringZoom(timer);
+            seen.insert(timer);
+        }
+        EXPECT_EQ(seen, c.timersAfter);
+    }
+    // The nearest mark is the one tested: a near one behind a far one in the list still drops.
+    level.m_ScrapZiroveThrowPositions = {engine::Vec2{300.0f - origin.x, 40.0f - origin.y}, engine::Vec2{110.0f - origin.x, 40.0f - origin.y}};
+    int timer = 0;
+    boss.DropJunkDuringZoom(timer);
+    EXPECT_NE(timer, 0);
+    EXPECT_NEAR(level.m_ScrapZiroveThrowPositions.front().x + origin.x, 110.0f, 0.01f) << "the level keeps them nearest first";
 }

@@ -1,0 +1,211 @@
+// The scrap boss's magic bag: the pull's stop 14 ahead, the flight's speed and swirl, the lid over
+// the hero (a fall of 88, or landing below it in a shallow room), the sparkles, the bag phase
+// skipped without a bag room, and the way back: none before the suction, rising in steps of 8.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bosses/framework/BossDeathControl.hpp"
+#include "bosses/scrap/BagOverlay.hpp"
+#include "bosses/scrap/ScrapZirove.hpp"
+#include "enemies/WaterCreaturesTestSupport.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/physics/Layers.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
+#include "stage/session/GameSessionController.hpp"
+
+namespace {
+
+class ScrapBagTest : public WaterCreaturesTest {
+protected:
+    void SetUp() override
+    {
+        WaterCreaturesTest::SetUp();
+        ScrapZirove::RegisterTemplates();
+        engine::Random::InitState(7);
+        GameSessionController::player1 = &heroObject;
+    }
+    void TearDown() override
+    {
+        GameSessionController::player1 = nullptr;
+        ScrapZirove::Instance = nullptr;
+        WaterCreaturesTest::TearDown();
+    }
+    BagOverlay& Overlay(float lidY)
+    {
+        engine::SceneObject& o = engine::Templates::Instantiate(BagOverlay::kTemplate, {0.0f, lidY, 0.0f}, &levelObject);
+        world.RunPendingStarts();
+        return *o.GetComponent<BagOverlay>();
+    }
+};
+
+} // namespace
+
+TEST_F(ScrapBagTest, ThePullStopsAtAnObstacleFourteenAheadAtFootOrHeadHeight)
+{
+    const engine::LayerMask layers = engine::LayerMask::Everything();
+    // A box 4 wide whose near edge stands 13 to 15 units ahead of the hero, at the given height.
+    struct Case {
+        const char* what;
+        float nearEdge;
+        float bottom, top;
+        bool goesOn;
+    } cases[] = {
+        {"nothing ahead", 40.0f, 0.0f, 40.0f, true},
+        {"a wall 13 ahead", 13.0f, 0.0f, 40.0f, false},
+        {"a wall 16 ahead", 16.0f, 0.0f, 40.0f, true},
+        {"a step at foot height", 13.0f, 0.0f, 6.0f, false},
+        {"a beam at head height", 13.0f, 18.0f, 24.0f, false},
+        {"a gap between feet and head", 13.0f, 8.0f, 14.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::SceneObject& box = Floor(100.0f + c.nearEdge + 2.0f, 4.0f, c.top - c.bottom, (c.top + c.bottom) * 0.5f);
+        world.RunPendingStarts();
+        EXPECT_EQ(ScrapZirove::PullMayGoOn({100.0f, 0.0f}, true, layers), c.goesOn);
+        EXPECT_TRUE(ScrapZirove::PullMayGoOn({100.0f, 0.0f}, false, layers)) << "behind the hero it does not count";
+        engine::Destroy(&box);
+        Step();
+    }
+}
+
+TEST_F(ScrapBagTest, TheFlightSpeedAndSwirlGrowWithTheDistanceUpTo160)
+{
+    struct Case {
+        float distance, speedMax, curve;
+    } cases[] = {{0.0f, 1.0f, 20.0f}, {80.0f, 2.5f, 50.0f}, {160.0f, 4.0f, 80.0f}, {400.0f, 4.0f, 80.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        const ScrapZirove::FlightShape f = ScrapZirove::FlightFor(c.distance);
+        EXPECT_FLOAT_EQ(f.speedMax, c.speedMax);
+        EXPECT_FLOAT_EQ(f.curve, c.curve);
+    }
+}
+
+TEST_F(ScrapBagTest, TheLidClosesAfterAFallOf88OrOnceTheHeroStandsBelowIt)
+{
+    struct Case {
+        const char* what;
+        float heroY;
+        bool grounded;
+        bool closes;
+    } cases[] = {
+        {"just inside the view", 190.0f, false, false},
+        {"falling, 88 under the lid", 200.0f - 88.0f, false, false},
+        {"falling, past 88 under the lid", 200.0f - 88.0f - 0.5f, false, true},
+        {"landed on a shallow floor below the lid", 150.0f, true, true},
+        {"standing above the lid", 210.0f, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(BagOverlay::LidShouldClose(c.heroY, c.grounded, 200.0f), c.closes);
+    }
+    // On the overlay: open until asked, tested at once when asked, and closed for good.
+    BagOverlay& overlay = Overlay(200.0f);
+    heroObject.SetPosition(engine::Vec3{60.0f, 150.0f, 0.0f});
+    Step(3);
+    EXPECT_FALSE(overlay.IsTopColliderActive());
+    overlay.SetActivateTopCollision(true);
+    EXPECT_FALSE(overlay.IsTopColliderActive());
+    heroObject.SetPosition(engine::Vec3{60.0f, 100.0f, 0.0f});
+    overlay.SetActivateTopCollision(true);
+    EXPECT_TRUE(overlay.IsTopColliderActive());
+    heroObject.SetPosition(engine::Vec3{60.0f, 500.0f, 0.0f});
+    Step(3);
+    EXPECT_TRUE(overlay.IsTopColliderActive());
+}
+
+TEST_F(ScrapBagTest, TheFrontFadesToClearWhiteOnceAsked)
+{
+    BagOverlay& overlay = Overlay(200.0f);
+    Step(20);
+    EXPECT_EQ(overlay.m_SparklesMade, 0) << "no sparkles before the hero arrives";
+    overlay.SetHideFront(true);
+    Step(30);
+    ASSERT_NE(overlay.m_Rend, nullptr);
+    const engine::Color c = overlay.m_Rend->GetColor();
+    EXPECT_NEAR(c.a, 0.0f, 0.01f);
+    EXPECT_NEAR(c.r, 1.0f, 0.01f);
+    EXPECT_GE(overlay.m_SparklesMade, 1);
+    overlay.SetHideFront(false);
+    Step(200);
+    EXPECT_GE(overlay.m_SparklesMade, 2) << "the sparkles go on once started";
+}
+
+TEST_F(ScrapBagTest, WithoutABagRoomTheBagPhaseIsSkippedAndTheHeroKeepsItsInput)
+{
+    engine::SceneObject& o = engine::Templates::Instantiate(ScrapZirove::kTemplate, {160.0f, 0.0f, 0.0f}, &levelObject);
+    ScrapZirove& boss = *o.GetComponent<ScrapZirove>();
+    boss.m_Enemy->Init(&level, false);
+    world.RunPendingStarts();
+    engine::LogCapture log;
+    boss.StartRoutine(boss.BagTransitionCor());
+    Step(5);
+    EXPECT_TRUE(log.Contains("the stage has no magic bag level; the bag phase is skipped"));
+    EXPECT_EQ(boss.m_BagPhaseSkipped, 1);
+    EXPECT_FALSE(boss.IsInMagicBag);
+    EXPECT_FALSE(boss.m_Enemy->m_Invincible);
+    EXPECT_FALSE(boss.m_Enemy->m_Harmless);
+    // The fight goes on where it is, and a later apex does not try again.
+    boss.m_Enemy->m_Health = 5.0f;
+    Step(400);
+    EXPECT_EQ(boss.m_BagPhaseStarts, 0);
+    EXPECT_EQ(boss.m_BagPhaseSkipped, 1);
+    EXPECT_FALSE(boss.m_JumpLog.empty());
+}
+
+TEST_F(ScrapBagTest, TheWayBackIsNoneBeforeTheSuctionAndRisesInEightsOutOfTheGround)
+{
+    EXPECT_FALSE(ScrapZirove::MoveBackToBossLevel()) << "no sequence, no way back";
+    engine::SceneObject& sequence = world.CreateObject("sequence");
+    BossDeathControl& control = sequence.AddComponent<BossDeathControl>();
+    BossDeathControl::Instance = &control;
+    EXPECT_FALSE(ScrapZirove::MoveBackToBossLevel()) << "a boss beaten before the suction stored none";
+    struct Case {
+        const char* what;
+        float heroOffsetY;   // the hero against the camera
+        float risen;
+    } cases[] = {
+        {"standing clear of the ground", 30.0f, 0.0f},
+        {"16 over the ground", 6.0f, 0.0f},
+        {"inside the ground", -30.0f, 40.0f},
+        {"deep under it: at most 160", -410.0f, 160.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        control.m_CurRepositionPlayerFromMagicBagData = BossDeathControl::RepositionPlayerFromMagicBagData{&level, {100.0f, 10.0f, -10.0f}, {20.0f, c.heroOffsetY, 0.0f}};
+        int left = 0;
+        const uint64_t token = ScrapZirove::OnPlayerLeaveMagicBagEvent.AddListener([&left] { ++left; });
+        ASSERT_TRUE(ScrapZirove::MoveBackToBossLevel());
+        ScrapZirove::OnPlayerLeaveMagicBagEvent.RemoveListener(token);
+        EXPECT_EQ(left, 1);
+        EXPECT_NEAR(heroObject.Position().x, 120.0f, 0.01f);
+        EXPECT_NEAR(heroObject.Position().y, 10.0f + c.heroOffsetY + c.risen, 0.01f);
+        EXPECT_NEAR(camera.GetObject().Position().y, 10.0f + c.risen, 0.01f);
+    }
+    BossDeathControl::Instance = nullptr;
+}
+
+TEST_F(ScrapBagTest, AtTheLightningTheScrapEndingTakesTheHeroBackAndKeepsTheSequenceOnScreen)
+{
+    const BossDeathControl::Branch* branch = BossDeathControl::FindBranch(BossDeathControl::BossAnimation::ScrapZirove);
+    ASSERT_NE(branch, nullptr);
+    ASSERT_TRUE(branch->start && branch->flash);
+    engine::SceneObject& sequence = world.CreateObject("sequence");
+    BossDeathControl& control = sequence.AddComponent<BossDeathControl>();
+    BossDeathControl::Instance = &control;
+    sequence.SetPosition(engine::Vec3{300.0f, 200.0f, 0.0f});
+    camera.GetObject().SetPosition(engine::Vec3{-400.0f, 60.0f, -10.0f});
+    branch->flash(control);
+    EXPECT_NEAR(sequence.Position().x, 300.0f, 0.01f) << "beaten outside the bag: nothing moves";
+    control.m_CurRepositionPlayerFromMagicBagData = BossDeathControl::RepositionPlayerFromMagicBagData{&level, {100.0f, 10.0f, -10.0f}, {0.0f, -30.0f, 0.0f}};
+    branch->flash(control);
+    // The camera went from (-400, 60) to (100, 10) and rose 40 out of the ground.
+    EXPECT_NEAR(sequence.Position().x, 800.0f, 0.01f);
+    EXPECT_NEAR(sequence.Position().y, 190.0f, 0.01f);
+    BossDeathControl::Instance = nullptr;
+}
