@@ -621,7 +621,7 @@ engine::Routine ScrapZirove::MovementCor()
                 const std::optional<int> wallThrow = ScrapRules::FindMove(m_Moves, ScrapRules::kThrowItemOnWall);
                 if (engine::Random::Value() * 100.0f < 65.0f && wallThrow &&
                     IsAtRightHeightForMove(m_Moves[static_cast<size_t>(*wallThrow)])) {
-                    m_MoveLog.push_back(std::string(ScrapRules::kThrowItemOnWall));
+                    m_MoveLog.emplace_back(ScrapRules::kThrowItemOnWall);   // in place: GCC 12 misreads a moved copy here
                     co_await ThrowItemOnWallCor();
                 } else {
                     Flip(GetFacingDir() < 0);
