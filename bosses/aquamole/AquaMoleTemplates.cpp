@@ -67,12 +67,6 @@ Animated& AmClips(engine::SceneObject& root, std::string_view prefix, std::initi
     return anim;
 }
 
-engine::Vec2 AmReadVec2(const engine::Value& v, engine::Vec2 fallback)
-{
-    if (!v.IsArray() || v.Size() != 2) return fallback;
-    return {v[0].AsFloat(fallback.x), v[1].AsFloat(fallback.y)};
-}
-
 void BuildBoss(engine::SceneObject& root, const engine::Value& v)
 {
     Enemy& enemy = EnemyTemplateParts::Build(root, v, AquaMoleZirove::kTemplate, "AQUAMOLEZIROVE", AmBossClips(), true);
@@ -105,7 +99,7 @@ void BuildBoss(engine::SceneObject& root, const engine::Value& v)
     engine::SceneObject& hitBoxes = root.CreateChild("hit boxes");
     const engine::Value& sizes = v["colliderSizes"];
     for (const char* name : AquaMoleZirove::kNames) {
-        const engine::Vec2 size = AmReadVec2(sizes[name], {28.0f, 24.0f});
+        const engine::Vec2 size = BossParts::ReadVec2(sizes[name], {28.0f, 24.0f});
         engine::SceneObject& set = colliders.CreateChild(name);
         set.SetTag(std::string(StageController::DEADLY));
         set.SetLayer(root.Layer());

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/core/Object.hpp"
+#include "engine/core/Value.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Layers.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -30,6 +31,13 @@ struct HeldBody {
         body.SetKinematic(kinematic);
     }
 };
+
+// A template's [x, y] pair, or the fallback when the entry is missing or not a pair.
+inline engine::Vec2 ReadVec2(const engine::Value& v, engine::Vec2 fallback = {})
+{
+    if (!v.IsArray() || v.Size() != 2) return fallback;
+    return {v[0].AsFloat(fallback.x), v[1].AsFloat(fallback.y)};
+}
 
 // The named layer, or the fallback when the project has no such layer.
 inline int LayerOr(std::string_view name, int fallback)

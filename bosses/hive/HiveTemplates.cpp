@@ -72,12 +72,6 @@ engine::Collider& HiveArea(engine::SceneObject& root, std::string name, engine::
     return box;
 }
 
-engine::Vec2 HiveReadVec2(const engine::Value& v, engine::Vec2 fallback)
-{
-    if (!v.IsArray() || v.Size() != 2) return fallback;
-    return {v[0].AsFloat(fallback.x), v[1].AsFloat(fallback.y)};
-}
-
 void BuildHiveBoss(engine::SceneObject& root, const engine::Value& v)
 {
     Enemy& enemy = EnemyTemplateParts::Build(root, v, HiveZirove::kTemplate, "HIVEZIROVE", HiveBossClips(), false);
@@ -138,7 +132,7 @@ void BuildHiveBoss(engine::SceneObject& root, const engine::Value& v)
     boss.debugForcedMove = v["debugForcedMove"].AsString("");
     boss.m_Cycle.m_States = HiveMoveCycle::LoadTable(v["states"]);
     boss.m_Cycle.m_GeneralCoolDown = v["generalCoolDown"].AsInt(boss.m_Cycle.m_GeneralCoolDown);
-    const engine::Vec2 range = HiveReadVec2(v["generalCoolDownRange"], {0.0f, 1.0f});
+    const engine::Vec2 range = BossParts::ReadVec2(v["generalCoolDownRange"], {0.0f, 1.0f});
     boss.m_Cycle.m_RangeMin = static_cast<int>(range.x);
     boss.m_Cycle.m_RangeMax = static_cast<int>(range.y);
     boss.m_Cycle.m_NextCooldown = boss.m_Cycle.m_GeneralCoolDown;
@@ -147,14 +141,14 @@ void BuildHiveBoss(engine::SceneObject& root, const engine::Value& v)
     boss.m_JumpOverWallCheckBot = &HiveProbe(root, "jump over wall", {width * 0.5f + 14.0f, 40.0f});
     // The areas reach 4 below the boss's feet: a hero standing on the same floor has his feet (his
     // position) on its line, which a point test on the area's very edge catches only by chance.
-    boss.m_NetTrigger = &HiveArea(root, "net area", HiveReadVec2(v["netArea"], {56.0f, 40.0f}), {36.0f, 16.0f});
-    boss.m_AngryNetTrigger = &HiveArea(root, "angry net area", HiveReadVec2(v["angryNetArea"], {80.0f, 48.0f}), {48.0f, 20.0f});
+    boss.m_NetTrigger = &HiveArea(root, "net area", BossParts::ReadVec2(v["netArea"], {56.0f, 40.0f}), {36.0f, 16.0f});
+    boss.m_AngryNetTrigger = &HiveArea(root, "angry net area", BossParts::ReadVec2(v["angryNetArea"], {80.0f, 48.0f}), {48.0f, 20.0f});
     // Where the partner comes to be thrown and where the throw lets it go (they turn with the boss).
-    boss.m_BoomerangStartWayPoints.push_back(&HiveProbe(root, "boomerang start", HiveReadVec2(v["boomerangStart"], {-20.0f, 40.0f})));
-    boss.m_BoomerangThrowPos = &HiveProbe(root, "boomerang throw", HiveReadVec2(v["boomerangThrow"], {20.0f, 24.0f}));
+    boss.m_BoomerangStartWayPoints.push_back(&HiveProbe(root, "boomerang start", BossParts::ReadVec2(v["boomerangStart"], {-20.0f, 40.0f})));
+    boss.m_BoomerangThrowPos = &HiveProbe(root, "boomerang throw", BossParts::ReadVec2(v["boomerangThrow"], {20.0f, 24.0f}));
     // Zerar grips the top of the boss's head; the lanterns fall from its hands.
-    boss.m_ZerarCarryTarget = &HiveProbe(root, "carry target", HiveReadVec2(v["carryTarget"], {0.0f, height + 2.0f}));
-    boss.m_LanternDropPos = &HiveProbe(root, "lantern drop", HiveReadVec2(v["lanternDrop"], {6.0f, 6.0f}));
+    boss.m_ZerarCarryTarget = &HiveProbe(root, "carry target", BossParts::ReadVec2(v["carryTarget"], {0.0f, height + 2.0f}));
+    boss.m_LanternDropPos = &HiveProbe(root, "lantern drop", BossParts::ReadVec2(v["lanternDrop"], {6.0f, 6.0f}));
     boss.m_AttackTriggers.push_back(&BossParts::KillerBox(root, "attack", {width + 2.0f, height}, {0.0f, height * 0.5f}));
 
     HiveZirove* b = &boss;
@@ -184,7 +178,7 @@ void BuildHiveZerar(engine::SceneObject& root, const engine::Value& v)
     engine::SceneObject& picture = EnemyTemplateParts::PictureOnChild(root, enemy);
     Shake& shake = picture.AddComponent<Shake>();
     engine::SceneObject* hurtbox = root.FindChild("hurtbox");
-    engine::BoxCollider& attack = BossParts::KillerBox(root, "attack", HiveReadVec2(v["attackSize"], {14.0f, 10.0f}));
+    engine::BoxCollider& attack = BossParts::KillerBox(root, "attack", BossParts::ReadVec2(v["attackSize"], {14.0f, 10.0f}));
     GroundDetection& ground = root.AddComponent<GroundDetection>();
     ground.m_GroundPoints = {{0.0f, -6.0f}};
     ground.m_GroundLayer = engine::Layers::GetMask({"Default", "Diggable ground", "Solid"});

@@ -48,12 +48,6 @@ const std::vector<Clip>& SzClips()
     return clips;
 }
 
-engine::Vec2 SzReadVec2(const engine::Value& v, engine::Vec2 fallback)
-{
-    if (!v.IsArray() || v.Size() != 2) return fallback;
-    return {v[0].AsFloat(fallback.x), v[1].AsFloat(fallback.y)};
-}
-
 // An animator of library clips "<prefix><name>", played by name; a missing clip is reported.
 Animated& SzAnimator(engine::SceneObject& on, std::string_view prefix, std::initializer_list<const char*> names, std::string_view owner)
 {
@@ -147,13 +141,13 @@ void BuildScrapBoss(engine::SceneObject& root, const engine::Value& v)
     boss.m_GroundPauseBetweenJumps = v["groundPauseBetweenJumps"].AsFloat(boss.m_GroundPauseBetweenJumps);
     boss.m_WallJumpPause = v["wallJumpPause"].AsFloat(boss.m_WallJumpPause);
     boss.m_ChanceOfTurningTowardsPlayer = v["chanceOfTurningTowardsPlayer"].AsFloat(boss.m_ChanceOfTurningTowardsPlayer);
-    boss.m_TimeBetweenMovesRange = SzReadVec2(v["timeBetweenMovesRange"], boss.m_TimeBetweenMovesRange);
+    boss.m_TimeBetweenMovesRange = BossParts::ReadVec2(v["timeBetweenMovesRange"], boss.m_TimeBetweenMovesRange);
     boss.m_RollerSpeed = v["rollerSpeed"].AsFloat(boss.m_RollerSpeed);
     boss.m_SlamSpeed = v["slamSpeed"].AsFloat(boss.m_SlamSpeed);
-    boss.m_RunObstacleCheck = SzReadVec2(v["runObstacleCheck"], boss.m_RunObstacleCheck);
+    boss.m_RunObstacleCheck = BossParts::ReadVec2(v["runObstacleCheck"], boss.m_RunObstacleCheck);
     boss.m_Moves = ScrapRules::ReadMoves(v["moves"], owner);
     boss.m_JumpScales = ScrapRules::ReadJumps(v["jumpScales"], owner);
-    const engine::Vec2 wallPoint = SzReadVec2(v["wallPoint"], {width * 0.5f + 2.0f, height * 0.5f});
+    const engine::Vec2 wallPoint = BossParts::ReadVec2(v["wallPoint"], {width * 0.5f + 2.0f, height * 0.5f});
     ScrapZirove::ScrapState normal;
     normal.StateName = "default";
     normal.StateObject = &defaultState;
@@ -163,7 +157,7 @@ void BuildScrapBoss(engine::SceneObject& root, const engine::Value& v)
     ScrapZirove::ScrapState roller;
     roller.StateName = "roller";
     roller.StateObject = &rollerState;
-    roller.WallPoint = SzReadVec2(v["rollerWallPoint"], {17.0f, 12.0f});
+    roller.WallPoint = BossParts::ReadVec2(v["rollerWallPoint"], {17.0f, 12.0f});
     roller.GroundPoints = {{-10.0f, -1.0f}, {0.0f, -1.0f}, {10.0f, -1.0f}};
     roller.SpriteLocalY = 0;
     roller.SortingOrder = normal.SortingOrder;

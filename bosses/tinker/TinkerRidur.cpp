@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "bosses/framework/BossParts.hpp"
 #include "bosses/tinker/TinkerLava.hpp"
 #include "bosses/tinker/TinkerZirove.hpp"
 #include "enemies/threats/LavaWaveBall.hpp"
@@ -394,16 +395,10 @@ engine::Routine TinkerRidurScript::ExplodeRoutine()
 
 namespace {
 
-engine::Vec2 TrReadVec2(const engine::Value& v, engine::Vec2 fallback)
-{
-    if (!v.IsArray() || v.Size() != 2) return fallback;
-    return {v[0].AsFloat(fallback.x), v[1].AsFloat(fallback.y)};
-}
-
 // The ship's origin is the left end of its deck: the hull hangs below it, the deck's top is at y 0.
 void BuildShip(engine::SceneObject& root, const engine::Value& v)
 {
-    const engine::Vec2 size = TrReadVec2(v["size"], {240.0f, 112.0f});
+    const engine::Vec2 size = BossParts::ReadVec2(v["size"], {240.0f, 112.0f});
     const float deck = v["deckHeight"].AsFloat(16.0f);
     root.AddComponent<ObjectImporter>();
     engine::SceneObject& shaker = root.CreateChild("ship shake");
@@ -444,9 +439,9 @@ void BuildShip(engine::SceneObject& root, const engine::Value& v)
     }
     ship.m_WaitBeforeResurface = v["waitBeforeResurface"].AsFloat(ship.m_WaitBeforeResurface);
     ship.m_BallYOffset = v["ballYOffset"].AsFloat(ship.m_BallYOffset);
-    ship.m_BallXSpawnRange = TrReadVec2(v["ballXSpawnRange"], ship.m_BallXSpawnRange);
-    ship.m_BallYVelRange = TrReadVec2(v["ballYVelRange"], ship.m_BallYVelRange);
-    ship.m_BallXVelRange = TrReadVec2(v["ballXVelRange"], ship.m_BallXVelRange);
+    ship.m_BallXSpawnRange = BossParts::ReadVec2(v["ballXSpawnRange"], ship.m_BallXSpawnRange);
+    ship.m_BallYVelRange = BossParts::ReadVec2(v["ballYVelRange"], ship.m_BallYVelRange);
+    ship.m_BallXVelRange = BossParts::ReadVec2(v["ballXVelRange"], ship.m_BallXVelRange);
     // Off until the boss's second phase; the boss drives the ship's rise itself.
     ship.SetEnabled(false);
 }

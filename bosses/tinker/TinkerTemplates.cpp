@@ -19,12 +19,6 @@
 
 namespace {
 
-engine::Vec2 TkReadVec2(const engine::Value& v, engine::Vec2 fallback)
-{
-    if (!v.IsArray() || v.Size() != 2) return fallback;
-    return {v[0].AsFloat(fallback.x), v[1].AsFloat(fallback.y)};
-}
-
 engine::SpriteRenderer& TkPicture(engine::SceneObject& on, const char* sprite, engine::Vec2 size, engine::Color colour,
                                   const char* sortingLayer, int order)
 {
@@ -52,7 +46,7 @@ DoDamage& TkHurtBox(engine::SceneObject& parent, std::string name, engine::Vec2 
 
 void BuildLava(engine::SceneObject& root, const engine::Value& v)
 {
-    const engine::Vec2 size = TkReadVec2(v["size"], {528.0f, 160.0f});
+    const engine::Vec2 size = BossParts::ReadVec2(v["size"], {528.0f, 160.0f});
     engine::SceneObject& look = root.CreateChild("lava");
     look.SetLocalPosition(engine::Vec3{size.x * 0.5f, -size.y * 0.5f, 0.0f});
     TkPicture(look, "tinker lava", size, {0.95f, 0.38f, 0.08f, 1.0f}, "Effects", 20);
@@ -65,7 +59,7 @@ void BuildLava(engine::SceneObject& root, const engine::Value& v)
 void BuildWave(engine::SceneObject& root, const engine::Value& v)
 {
     engine::SceneObject& pivot = root.CreateChild("wave pivot");
-    const engine::Vec2 size = TkReadVec2(v["size"], {32.0f, 24.0f});
+    const engine::Vec2 size = BossParts::ReadVec2(v["size"], {32.0f, 24.0f});
     engine::SceneObject& body = pivot.CreateChild("wave body");
     // The sway starts before the wave does, so the wave's random sway scale holds.
     SwayScript& sway = body.AddComponent<SwayScript>();
@@ -82,9 +76,9 @@ void BuildWave(engine::SceneObject& root, const engine::Value& v)
     wave.m_Speed = v["speed"].AsFloat(wave.m_Speed);
     wave.m_UpHeight = v["upHeight"].AsFloat(wave.m_UpHeight);
     wave.m_InitHeight = v["initHeight"].AsFloat(wave.m_InitHeight);
-    wave.m_BallXSpawnRange = TkReadVec2(v["ballXSpawnRange"], wave.m_BallXSpawnRange);
-    wave.m_BallXVelRange = TkReadVec2(v["ballXVelRange"], wave.m_BallXVelRange);
-    wave.m_BallYVelRange = TkReadVec2(v["ballYVelRange"], wave.m_BallYVelRange);
+    wave.m_BallXSpawnRange = BossParts::ReadVec2(v["ballXSpawnRange"], wave.m_BallXSpawnRange);
+    wave.m_BallXVelRange = BossParts::ReadVec2(v["ballXVelRange"], wave.m_BallXVelRange);
+    wave.m_BallYVelRange = BossParts::ReadVec2(v["ballYVelRange"], wave.m_BallYVelRange);
 }
 
 void BuildMissile(engine::SceneObject& root, const engine::Value& v)

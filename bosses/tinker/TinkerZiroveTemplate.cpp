@@ -49,12 +49,6 @@ const std::vector<Clip>& TtClips()
     return clips;
 }
 
-engine::Vec2 TtReadVec2(const engine::Value& v, engine::Vec2 fallback)
-{
-    if (!v.IsArray() || v.Size() != 2) return fallback;
-    return {v[0].AsFloat(fallback.x), v[1].AsFloat(fallback.y)};
-}
-
 void BuildTinkerBoss(engine::SceneObject& root, const engine::Value& v)
 {
     Enemy& enemy = EnemyTemplateParts::Build(root, v, TinkerZirove::kTemplate, "TINKERZIROVE", TtClips(), true);
@@ -76,7 +70,7 @@ void BuildTinkerBoss(engine::SceneObject& root, const engine::Value& v)
     engine::SceneObject& picture = EnemyTemplateParts::PictureOnChild(root, enemy);
     Shake& shake = picture.AddComponent<Shake>();
     engine::BoxCollider& foot = BossParts::KillerBox(root, "attack trigger", {width, height}, {0.0f, height * 0.5f});
-    engine::BoxCollider& plane = BossParts::KillerBox(root, "plane attack trigger", TtReadVec2(v["planeSize"], {40.0f, 20.0f}),
+    engine::BoxCollider& plane = BossParts::KillerBox(root, "plane attack trigger", BossParts::ReadVec2(v["planeSize"], {40.0f, 20.0f}),
                                                       {0.0f, 10.0f});
     plane.GetObject().SetActive(false);
     GroundDetection& ground = root.AddComponent<GroundDetection>();
@@ -99,12 +93,12 @@ void BuildTinkerBoss(engine::SceneObject& root, const engine::Value& v)
     boss.m_GroundLayer = ground.m_GroundLayer;
     boss.m_SkipIntroAndPhaseOne = v["skipIntroAndPhaseOne"].AsBool(false);
     boss.m_TestMode = v["testMode"].AsBool(false);
-    boss.m_TimeBetweenSubMoves = TtReadVec2(v["timeBetweenSubMoves"], boss.m_TimeBetweenSubMoves);
+    boss.m_TimeBetweenSubMoves = BossParts::ReadVec2(v["timeBetweenSubMoves"], boss.m_TimeBetweenSubMoves);
     boss.m_SpannerThrowSpeed = v["spannerThrowSpeed"].AsFloat(boss.m_SpannerThrowSpeed);
     boss.m_SpannersAmountOnJumpMove = v["spannersAmountOnJumpMove"].AsInt(boss.m_SpannersAmountOnJumpMove);
     boss.m_FlameTime = v["flameTime"].AsFloat(boss.m_FlameTime);
     boss.m_ShaftShakeTime = v["shaftShakeTime"].AsFloat(boss.m_ShaftShakeTime);
-    boss.m_IntroPosition = TtReadVec2(v["introPosition"], boss.m_IntroPosition);
+    boss.m_IntroPosition = BossParts::ReadVec2(v["introPosition"], boss.m_IntroPosition);
     boss.m_PlaneDepth = v["planeDepth"].AsFloat(boss.m_PlaneDepth);
     const auto moveNames = TinkerZirove::Names(TinkerZirove::HatchMoveRoutines());
     const std::string owner = "template \"TinkerZirove\"";
@@ -163,7 +157,7 @@ void BuildTinkerHatch(engine::SceneObject& root, const engine::Value& v, HatchSc
     anim.PlayAnimation("closed", true);
     Shake& shake = look.AddComponent<Shake>();
     engine::SceneObject& flame = root.CreateChild("flame");
-    BossParts::KillerBox(flame, "flame hurt", TtReadVec2(v["flameSize"], {12.0f, 40.0f}), {0.0f, 20.0f});
+    BossParts::KillerBox(flame, "flame hurt", BossParts::ReadVec2(v["flameSize"], {12.0f, 40.0f}), {0.0f, 20.0f});
     flame.SetActive(false);
     HatchScript& hatch = root.AddComponent<HatchScript>();
     hatch.Type = type;
@@ -171,7 +165,7 @@ void BuildTinkerHatch(engine::SceneObject& root, const engine::Value& v, HatchSc
     hatch.m_Rend = &rend;
     hatch.m_Shake = &shake;
     hatch.m_Flame = &flame;
-    hatch.m_Offset = TtReadVec2(v["offset"], {0.0f, 0.0f});
+    hatch.m_Offset = BossParts::ReadVec2(v["offset"], {0.0f, 0.0f});
 }
 
 engine::SpriteRenderer& TtPicture(engine::SceneObject& on, const char* sprite, engine::Vec2 size, engine::Color colour, int order)
@@ -223,7 +217,7 @@ void BuildTinkerPipe(engine::SceneObject& root, const engine::Value& v)
     pipe.m_Height = v["height"].AsFloat(pipe.m_Height);
     pipe.m_Cycles = std::max(1, v["cycles"].AsInt(pipe.m_Cycles));
     pipe.m_Speed = v["speed"].AsFloat(pipe.m_Speed);
-    pipe.m_BombForceRangeX = TtReadVec2(v["bombForceRangeX"], pipe.m_BombForceRangeX);
+    pipe.m_BombForceRangeX = BossParts::ReadVec2(v["bombForceRangeX"], pipe.m_BombForceRangeX);
     pipe.m_BombFrequency = TinkerPipeScript::CheckedBombFrequency(v["bombFrequency"].AsInt(pipe.m_BombFrequency), "template \"Tinker_pipe\"");
     importer.m_InitEvent.Add([&pipe](const ObjectImporter::INIT_DATA& data) { pipe.Init(data); });
 }
