@@ -54,21 +54,8 @@ Player* ZcHero()
 Player* ZerarScript::NearestHero() const
 {
     const StageController* stage = StageController::Instance();
-    if (!stage) return nullptr;
     const engine::Vec3 p = GetObject().Position();
-    Player* best = nullptr;
-    float bestD = 0.0f;
-    for (int i : {1, 2}) {
-        Player* hero = stage->GetPlayer(i);
-        if (!hero) continue;
-        const engine::Vec3 h = hero->GetObject().Position();
-        const float d = (h.x - p.x) * (h.x - p.x) + (h.y - p.y) * (h.y - p.y);
-        if (!best || d < bestD) {
-            best = hero;
-            bestD = d;
-        }
-    }
-    return best;
+    return stage ? stage->GetNearestPlayer(p.x, p.y) : nullptr;
 }
 
 float ZerarScript::GetCloseToEdgeLeftX() const
