@@ -271,22 +271,30 @@ def magic_bag_room(name, i):
     return room
 
 
+HIVE_W = 33
+HIVE_SPAN = (3, HIVE_W - 4)
+
+
 def hive_boss_room(name, theme):
     # The hive boss walks the hall's floor; its partner bug starts above it (the boss cell comes
     # first: the bug finds the boss when it starts). Waypoints 1 on the floor are where the bug
     # digs, 2 the points in the air the boss vaults to for its dirt ball.
-    room = closing_room(name, [], theme=theme, arena=True)
+    # 33 tiles wide (528), the hall between 3-tile side walls: the carry's edge zones lie 160 in
+    # from each edge of a room that wide, and the hall is even about its middle (x 264).
+    room = closing_room(name, [], theme=theme, arena=True, w=HIVE_W, span=HIVE_SPAN)
+    x0, x1 = HIVE_SPAN
     floor = room.h - 8 - 1
     # An even floor: the boss walks it from wall to wall (a pit would hold it by its feet).
-    room.fill("t", OPENING_X, floor + 2, OPENING_X + WIDE - 1, floor + 2, DIRT)
+    room.fill("t", x0, floor + 2, x1, floor + 2, DIRT)
     room.put("g", OPENING_X + 13, floor, "HiveZirove")
     room.put("g", OPENING_X + 9, floor - 5, "Zerar")
-    for x in (OPENING_X + 3, OPENING_X + 8, OPENING_X + WIDE - 9, OPENING_X + WIDE - 4):
+    for x in (x0 + 4, x0 + 9, x1 - 9, x1 - 4):
         room.put("g", x, floor, "waypoint1")
-    for x in (OPENING_X + 4, OPENING_X + WIDE - 5):
+    for x in (x0 + 5, x1 - 5):
         room.put("g", x, floor - 4, "waypoint2")
     for x in range(OPENING_X, OPENING_X + WIDE):
         room.put("g", x, 0, "Invisible_solid_wall")
+    for x in range(x0, x1 + 1):
         # A gem in the floor's top rows sticks out of it and stops the boss's walk.
         for y in (floor + 2, floor + 3):
             if room.get("g", x, y).startswith("Gem"):
