@@ -248,6 +248,7 @@ engine::Routine TinkerZirove::StopPhaseOneCor()
             body->SetVelocity({static_cast<float>(engine::Random::Range(-90, 90)), static_cast<float>(engine::Random::Range(280, 420))});
         }
     }
+    m_PlaneBits.clear();   // the room's now: they clear themselves away once out of the view
     Player* hero = StageController::CurrentHero();
     if (hero) {
         hero->DisablePlayerInput();

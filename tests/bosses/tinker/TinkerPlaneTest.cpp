@@ -127,7 +127,11 @@ TEST_F(TinkerPlaneTest, ShotDownThePlaneSmacksBreaksUpAndItsArmThrowsNothingMore
                              {std::string(TinkerSpanner::kPoolName), std::string(TinkerMissile::kPoolName), "smack effect"});
     TinkerZirove& boss = FlyingAtFourHealth();
     ASSERT_FALSE(boss.m_PlaneBits.empty()) << "the template gives the plane its pieces";
-    for (engine::SceneObject* bit : boss.m_PlaneBits) EXPECT_FALSE(bit->ActiveInHierarchy()) << "hidden on the whole plane";
+    std::vector<engine::Handle<engine::SceneObject>> bits;
+    for (engine::SceneObject* bit : boss.m_PlaneBits) {
+        EXPECT_FALSE(bit->ActiveInHierarchy()) << "hidden on the whole plane";
+        bits.emplace_back(bit);
+    }
     engine::SceneObject& arm = boss.m_PlaneThrowOverlay->GetObject();
     for (int steps = 0; !arm.ActiveSelf() && steps < 600; ++steps) StepUnderThePlane(boss);
     ASSERT_TRUE(arm.ActiveSelf());
@@ -136,8 +140,10 @@ TEST_F(TinkerPlaneTest, ShotDownThePlaneSmacksBreaksUpAndItsArmThrowsNothingMore
     boss.FinalHitForPhaseOne();
     EXPECT_FALSE(arm.ActiveSelf()) << "the arm goes with the plane";
     EXPECT_EQ(pool.Live("smack effect"), 1);
-    std::vector<engine::Handle<engine::SceneObject>> bits;
-    for (engine::SceneObject* bit : boss.m_PlaneBits) {
+    EXPECT_TRUE(boss.m_PlaneBits.empty()) << "handed to the room, which clears them";
+    for (const auto& handle : bits) {
+        engine::SceneObject* bit = handle.Get();
+        ASSERT_NE(bit, nullptr);
         EXPECT_TRUE(bit->ActiveInHierarchy());
         EXPECT_EQ(bit->Parent(), &levelObject) << "off the plane, into the room";
         const engine::Vec2 v = bit->GetComponent<engine::Rigidbody>()->Velocity();
@@ -146,7 +152,6 @@ TEST_F(TinkerPlaneTest, ShotDownThePlaneSmacksBreaksUpAndItsArmThrowsNothingMore
         EXPECT_GE(v.y, 280.0f);
         EXPECT_LE(v.y, 419.0f);
         EXPECT_NEAR(bit->Position().x, at.x, 40.0f) << "they start on the plane";
-        bits.emplace_back(bit);
     }
     StepUnderThePlane(boss, 60);
     EXPECT_EQ(pool.Live(std::string(TinkerSpanner::kPoolName)), 0) << "the swing under way threw nothing";
