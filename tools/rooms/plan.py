@@ -176,6 +176,9 @@ def vault_room(name, theme):
 
 TINKER_W = 33
 TINKER_SPAN = (3, TINKER_W - 4)
+# The hall's floor lies 24 tiles (384) under the room's top: the boss tinkers on it at (344, -384)
+# and its plane cruises 284 under the top, 100 over the floor.
+TINKER_H = 31
 
 
 def tinker_room(name, theme):
@@ -185,7 +188,7 @@ def tinker_room(name, theme):
     # the floor hatches on the deck.
     # 33 tiles wide, the hall's side walls 3 tiles thick: the boss's sums put the walls' faces 48 in
     # from each edge (the slam drives the ship's bow up to the right one).
-    room = closing_room(name, [], theme=theme, arena=True, w=TINKER_W, span=TINKER_SPAN)
+    room = closing_room(name, [], theme=theme, arena=True, w=TINKER_W, span=TINKER_SPAN, h=TINKER_H)
     bottom = room.h - 8
     x0, x1 = TINKER_SPAN
     # A whole floor: the caverns dressed under the hall would swallow the hatches and the hero.
