@@ -562,11 +562,13 @@ void ZoridOzavuv::PhysicsUpdate()
             m_WatchedState = current;
             m_WatchedSteps = 0;
         } else if (current && IsWatched(current->ToString()) && ++m_WatchedSteps > kWatchdogSteps) {
-            engine::Log::Error("drill boss: state \"" + current->ToString() + "\" ran past 20 s; back to Idle");
+            // Idle in phase 3 chooses nothing; the phase's own state goes on to its shots.
+            const std::string_view next = CurrentAttackPhase == 3 ? std::string_view("ControlBigRidur") : States::DK_Idle::Key;
+            engine::Log::Error("drill boss: state \"" + current->ToString() + "\" ran past 20 s; on to " + std::string(next));
             m_WatchedSteps = 0;
             ResetRotation();
             ChangeToNormalForm("idle");
-            _stateMachine->ChangeState(States::DK_Idle::Key);
+            _stateMachine->ChangeState(next);
         }
     }
     if (_updateTremble) {
