@@ -515,8 +515,13 @@ void ZoridOzavuv::ChangeToSolidDirt()
     else ConveyorWallRoll::NextPattern = 0;
 }
 
-void ZoridOzavuv::SetDirtSpeed(int speed, bool /*fromCor*/)
+void ZoridOzavuv::SetDirtSpeed(int speed, bool fromCor)
 {
+    // A direct change wins over a delayed one still waiting; the delayed change's own call is not one.
+    if (!fromCor && setDirtSpeedAfterCorInstance) {
+        StopRoutine(setDirtSpeedAfterCorInstance);
+        setDirtSpeedAfterCorInstance = {};
+    }
     if (Level* level = CurrentLevel()) ConveyorWallRoll::SetSpeedSettingInLevel(*level, speed);
 }
 

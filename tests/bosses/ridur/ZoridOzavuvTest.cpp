@@ -27,6 +27,7 @@
 #include "tests/foundation/assets/PoolTestSupport.hpp"
 #include "terrain/moving/ConveyorDirtPatternCreator.hpp"
 #include "terrain/moving/ConveyorWallRoll.hpp"
+#include "terrain/moving/DirtGenerator.hpp"
 
 namespace {
 
@@ -600,6 +601,43 @@ TEST_F(ZoridOzavuvTest, TheRunToTheLeftWallLetsMovingGroundCarryTheBossAgain)
             EXPECT_EQ(boss->CurrentAnimation(), "quick turn");
         }
     }
+}
+
+TEST_F(ZoridOzavuvTest, ADirectDirtSpeedChangeCancelsAWaitingDelayedOne)
+{
+    // The room's belt: one roll with one generator, held still (it only records the speed asked for).
+    engine::SceneObject& room = world.CreateObject("vault");
+    Level& level = room.AddComponent<Level>();
+    engine::SceneObject& rollObject = world.CreateObject("roller", &room);
+    ConveyorWallRoll& roll = rollObject.AddComponent<ConveyorWallRoll>();
+    DirtGenerator& generator = world.CreateObject("generator", &room).AddComponent<DirtGenerator>();
+    generator.SetEnabled(false);
+    roll.m_Generators.push_back(&generator);
+    level.ConveyorWallRolls().push_back(&roll);
+    roll.m_Level = &level;
+    enemy->m_Level = &level;
+
+    struct Case {
+        const char* what;
+        int directAtStep;   // -1: none
+        bool directFromRoutine;
+        int speedAfter;
+    } const kCases[] = {
+        {"the delayed change alone lands after its 0.2 s", -1, false, 1},
+        {"a direct change while it waits cancels it", 3, false, 3},
+        {"a call marked as the routine's own leaves it waiting", 3, true, 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        generator.m_NextSpeedSetting = 2;
+        boss->SetDirtSpeedAfter(0.2f, 1);
+        for (int step = 0; step < 25; ++step) {
+            if (step == c.directAtStep) boss->SetDirtSpeed(3, c.directFromRoutine);
+            StepFixed();
+        }
+        EXPECT_EQ(generator.m_NextSpeedSetting, c.speedAfter);
+    }
+    enemy->m_Level = nullptr;
 }
 
 TEST_F(ZoridOzavuvTest, WithTooFewPatternsTheDirtStaysSolidAndTheShortageIsLoggedOnce)
