@@ -640,6 +640,33 @@ TEST_F(ZoridOzavuvTest, ADirectDirtSpeedChangeCancelsAWaitingDelayedOne)
     enemy->m_Level = nullptr;
 }
 
+TEST_F(ZoridOzavuvTest, TheTrueEndingsLandingSnapsBesideTheRightWallWithOneLandingSound)
+{
+    static std::vector<std::string> heard;
+    heard.clear();
+    ZoridOzavuv::s_SoundObserver = [](std::string_view key) { heard.emplace_back(key); };
+    const auto lands = [] { return std::count(heard.begin(), heard.end(), std::string("player_land_slam")); };
+    boss->GroundY = 0.0f;
+    boss->_hasLandedForTrueEnding = false;
+    boss->GetObject().SetPosition(engine::Vec3{300.0f, 80.0f, 0.0f});
+    boss->Machine()->ChangeState("OnTriggerTrueEnding");
+    heard.clear();
+    // Still in the air (the fixture has no body: the test lowers it).
+    boss->PhysicsUpdate();
+    EXPECT_EQ(lands(), 0);
+    EXPECT_FALSE(boss->_hasLandedForTrueEnding);
+    boss->GetObject().SetPosition(engine::Vec3{300.0f, 1.5f, 0.0f});
+    boss->PhysicsUpdate();
+    EXPECT_TRUE(boss->_hasLandedForTrueEnding);
+    EXPECT_FLOAT_EQ(boss->Position().x, 496.0f - 59.0f);
+    EXPECT_FLOAT_EQ(boss->Position().y, 0.0f);
+    EXPECT_EQ(lands(), 1);
+    // Landed once: later steps make no sound of it.
+    for (int i = 0; i < 5; ++i) boss->PhysicsUpdate();
+    EXPECT_EQ(lands(), 1);
+    ZoridOzavuv::s_SoundObserver = nullptr;
+}
+
 TEST_F(ZoridOzavuvTest, WithTooFewPatternsTheDirtStaysSolidAndTheShortageIsLoggedOnce)
 {
     const int saved = ConveyorDirtPatternCreator::NumPatterns;
