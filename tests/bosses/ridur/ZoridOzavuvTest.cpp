@@ -682,6 +682,44 @@ TEST_F(ZoridOzavuvTest, WithTooFewPatternsTheDirtStaysSolidAndTheShortageIsLogge
     ConveyorDirtPatternCreator::NumPatterns = saved;
 }
 
+TEST_F(ZoridOzavuvTest, ASoundBindingsMissingClipIsNamedOnceAndItsSoundsSkipped)
+{
+    // A boss whose animator holds only the two turns: the top's change of form carries three sounds.
+    engine::LogCapture log;
+    engine::SceneObject& o = world.CreateObject("second boss");
+    Enemy& other = o.AddComponent<Enemy>();
+    Animated& anim = o.AddComponent<Animated>();
+    for (const char* name : {"quick turn", "turn_from_back"}) {
+        Animated::ANIMATION clip;
+        clip.name = name;
+        clip.sprites.resize(12);
+        anim.AddAnimation(std::move(clip));
+    }
+    other.m_Anim = &anim;
+    ZoridOzavuv& second = o.AddComponent<ZoridOzavuv>();
+    second._enemy = &other;
+    StepFixed();
+    struct Case {
+        const char* clip;
+        int logged;
+    } const kCases[] = {{"quick turn", 0},
+                        {"turn_from_back", 0},
+                        {"zoridozavuv_punch_stuckwall_pull", 1},
+                        {"ridur punch_hit", 1},
+                        {"zoridozavuv_landtransform_in", 1}};
+    for (const Case& c : kCases) {
+        EXPECT_EQ(log.Count(std::string("animation \"") + c.clip + "\" is missing; its sounds are skipped"), c.logged) << c.clip;
+    }
+    EXPECT_EQ(log.Count("is missing; its sounds are skipped"), 5);
+    // The turns still play theirs.
+    static std::vector<std::string> heard;
+    heard.clear();
+    ZoridOzavuv::s_SoundObserver = [](std::string_view key) { heard.emplace_back(key); };
+    anim.GetAnimation("quick turn")->m_FrameDelegates[0].Invoke();
+    EXPECT_EQ(heard.size(), 1u);
+    ZoridOzavuv::s_SoundObserver = nullptr;
+}
+
 TEST_F(ZoridOzavuvTest, SoundsSkipOneHeldBackStuckAndQuakeOnlyTheFirstTimeTheDirtIsDirected)
 {
     static std::vector<std::string> heard;
