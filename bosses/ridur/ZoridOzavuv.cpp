@@ -484,16 +484,21 @@ void ZoridOzavuv::OnNextPhase()
 
 // --- dirt ---
 
+void ZoridOzavuv::CheckPatternCount()
+{
+    const int available = ConveyorDirtPatternCreator::NumPatterns;
+    if (available >= 3 || _loggedFewPatterns) return;
+    // No odd/even pair to alternate: the fight keeps solid dirt rather than asking for absent patterns.
+    engine::Log::Error("drill boss: the conveyors hold " + std::to_string(available) +
+                       " dirt patterns, fewer than 3; the dirt stays solid");
+    _loggedFewPatterns = true;
+}
+
 void ZoridOzavuv::GetPatterns()
 {
     if (_patternOne != -1) return;
+    CheckPatternCount();
     const int available = ConveyorDirtPatternCreator::NumPatterns;
-    if (available < 3 && !_loggedFewPatterns) {
-        // No odd/even pair to alternate: the fight keeps solid dirt rather than asking for absent patterns.
-        engine::Log::Error("drill boss: the conveyors hold " + std::to_string(available) +
-                           " dirt patterns, fewer than 3; the dirt stays solid");
-        _loggedFewPatterns = true;
-    }
     const ZoridOzavuvRules::PatternPair pair =
         ZoridOzavuvRules::ChoosePatterns(available, [](int lo, int hi) { return engine::Random::Range(lo, hi); });
     _patternOne = pair.one;
@@ -560,6 +565,12 @@ void ZoridOzavuv::TrembleScreen(bool tremble, float frames)
 
 void ZoridOzavuv::PhysicsUpdate()
 {
+    // The room reads its belt's patterns as it starts, in the boss's first frame but after the boss
+    // (and after the hero's entry): the first step is the set-up's earliest moment that knows the count.
+    if (!_patternCountChecked) {
+        _patternCountChecked = true;
+        CheckPatternCount();
+    }
     if (_stateMachine) _stateMachine->OnFixedUpdate();
     if (_stateMachine && m_WatchdogOn) {
         State* current = _stateMachine->GetCurrentState();

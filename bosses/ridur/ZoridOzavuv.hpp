@@ -207,6 +207,9 @@ public:
 
     // Dirt.
     void GetPatterns();
+    // Fewer than 3 conveyor patterns leave no odd/even pair: logged once (at the boss's first step),
+    // the dirt then stays solid.
+    void CheckPatternCount();
     void ChangePattern();
     void ChangeToSolidDirt();
     void SetDirtSpeed(int speed, bool fromCor);
@@ -354,6 +357,7 @@ private:
     int _patternOne = -1;
     int _patternTwo = -1;
     bool _loggedFewPatterns = false;
+    bool _patternCountChecked = false;
     State* m_WatchedState = nullptr;
     int m_WatchedSteps = 0;
     engine::EventToken m_StartLineToken = 0;

@@ -204,9 +204,18 @@ protected:
         boss->_bodyCollider = body;
         boss->WallLeftX = 16.0f;
         boss->WallRightX = 496.0f;
+        // The shipped belt's pattern count, read by the boss as it starts.
+        savedPatterns = ConveyorDirtPatternCreator::NumPatterns;
+        ConveyorDirtPatternCreator::NumPatterns = 7;
         StepFixed();
     }
+    void TearDown() override
+    {
+        ConveyorDirtPatternCreator::NumPatterns = savedPatterns;
+    }
     std::string Current() const { return boss->Machine()->GetCurrentState()->ToString(); }
+
+    int savedPatterns = 0;
 
     Enemy* enemy = nullptr;
     GroundDetection* ground = nullptr;
@@ -680,6 +689,29 @@ TEST_F(ZoridOzavuvTest, WithTooFewPatternsTheDirtStaysSolidAndTheShortageIsLogge
     EXPECT_EQ(log.CountAtLeast(engine::LogLevel::ERROR), 1);
     EXPECT_EQ(log.Count("fewer than 3"), 1);
     ConveyorDirtPatternCreator::NumPatterns = saved;
+}
+
+TEST_F(ZoridOzavuvTest, TooFewPatternsAreFoundAtTheBosssFirstStepAndLoggedOnceForTheFight)
+{
+    ConveyorDirtPatternCreator::NumPatterns = 2;
+    engine::LogCapture log;
+    engine::SceneObject& o = world.CreateObject("second boss");
+    Enemy& other = o.AddComponent<Enemy>();
+    o.AddComponent<Animated>();
+    ZoridOzavuv& second = o.AddComponent<ZoridOzavuv>();
+    second._enemy = &other;
+    StepFixed();
+    second.OnPlayerEnteredRoom();
+    EXPECT_EQ(log.Count("fewer than 3"), 0);   // the room has not read its belt yet
+    second.PhysicsUpdate();
+    EXPECT_EQ(log.Count("fewer than 3"), 1);   // its first step, before any pattern is asked for
+    EXPECT_EQ(second.Patterns().one, -1);
+    ConveyorWallRoll::NextPattern = 5;
+    for (int i = 0; i < 3; ++i) second.ChangePattern();
+    EXPECT_EQ(ConveyorWallRoll::NextPattern, 0);
+    EXPECT_EQ(second.Patterns().one, 0);
+    EXPECT_EQ(second.Patterns().two, 0);
+    EXPECT_EQ(log.Count("fewer than 3"), 1);
 }
 
 TEST_F(ZoridOzavuvTest, ASoundBindingsMissingClipIsNamedOnceAndItsSoundsSkipped)
