@@ -676,6 +676,43 @@ TEST_F(ZoridOzavuvTest, TheTrueEndingsLandingSnapsBesideTheRightWallWithOneLandi
     ZoridOzavuv::s_SoundObserver = nullptr;
 }
 
+TEST_F(ZoridOzavuvTest, TheRunAwayFromTheHeroTurnsAtEitherWallAndOnlyTheLeftLetsMovingGroundBack)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    engine::SceneObject& heroObject = world.CreateObject("Hero");
+    heroObject.SetActive(false);
+    Player& hero = heroObject.AddComponent<Player>();
+    stage.m_Player = &hero;
+    stage.m_HeroLinks[0] = &hero;
+    StepFixed();
+    struct Case {
+        const char* what;
+        float heroX, bossX;
+        bool right;
+        bool movingGroundDisabled;
+    } const kCases[] = {
+        {"hero on the left: to the right wall, moving ground stays off", 100.0f, 450.0f, true, true},
+        {"hero on the right: to the left wall, moving ground on again", 400.0f, 60.0f, false, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        boss->CurrentAttackPhase = 1;
+        boss->Machine()->ChangeState("Wait");
+        ground->m_Grounded = true;
+        ground->SetDisableMovingWithGround(false);
+        heroObject.SetPosition({c.heroX, 0.0f, 0.0f});
+        boss->GetObject().SetPosition(engine::Vec3{c.bossX, 0.0f, 0.0f});
+        boss->Machine()->ChangeState("WallSlamBackwards");
+        auto* run = dynamic_cast<Enemies::ZoridOzavuv::States::DK_RunToWall*>(boss->Machine()->GetCurrentState());
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->IsGoingRight(), c.right);
+        EXPECT_EQ(boss->CurrentAnimation(), "quick turn");
+        EXPECT_EQ(ground->DisableMovingWithGround(), c.movingGroundDisabled);
+    }
+    stage.m_Player = nullptr;
+    stage.m_HeroLinks[0] = nullptr;
+}
+
 TEST_F(ZoridOzavuvTest, WithTooFewPatternsTheDirtStaysSolidAndTheShortageIsLoggedOnce)
 {
     const int saved = ConveyorDirtPatternCreator::NumPatterns;
