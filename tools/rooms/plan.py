@@ -159,8 +159,10 @@ def vault_room(name, theme):
     # calls the dirt.
     # A column stands by each wall with its mask over it and its loose bits; they break as the
     # conveyors slide in. The floor-break marks are where the giant drill comes down.
+    # The boss waits on the floor nearer the right column, its back to the hero dropping in.
     room = closing_room(name, [], theme=theme, arena=True)
     floor = room.h - 8
+    room.put("g", OPENING_X + WIDE - 5, floor, "Bossman")
     room.put("g", SIDE_WALL - 1, floor + 1, "Conveyor_roller_left_top")
     room.put("g", room.w - SIDE_WALL, floor + 1, "Conveyor_roller_end")
     for x, inward in ((SIDE_WALL + 1, 1), (room.w - SIDE_WALL - 2, -1)):
