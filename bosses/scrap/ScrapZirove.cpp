@@ -723,3 +723,5 @@ void ScrapZirove::PogoSFX() { SzSnd("player_buff_feather_jump", 0.8f); }
 void ScrapZirove::PlayBagSuckLoopSFX() { SoundManager::Play("cauldron recoil", 0.4f, true, 0, true, 1.0f, 0); }
 void ScrapZirove::StopBagSuckLoopSFX() { SoundManager::Stop("cauldron recoil"); }
 void ScrapZirove::GetOutUnderBagSFX() { SzSnd("enemy_hit", 0.7f); }
+void ScrapZirove::StartZoomSFX() { SzSnd("magic dirt rebound", 0.7f); }
+void ScrapZirove::ZoomSFX() { SzSnd("player_reverse_axe", 0.7f, 0.225f); }

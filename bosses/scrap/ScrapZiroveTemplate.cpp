@@ -163,6 +163,14 @@ void BuildScrapBoss(engine::SceneObject& root, const engine::Value& v)
     roller.SortingOrder = normal.SortingOrder;
     roller.DeathPrefabOffset = {0.0f, 40.0f, 0.0f};
     boss.m_States = {normal, roller};
+    // The bag room's portals carry the boss: a zoom goes through them four times.
+    boss.m_PortalLayer = engine::Layers::GetMask({"Default"});
+    Teleportable& portal = root.AddComponent<Teleportable>();
+    portal.body = engine::Handle<engine::Rigidbody>(enemy.m_Body);
+    portal.scrapZirove = engine::Handle<engine::Component>(&boss);
+    portal.inEffectIsSmall = true;
+    portal.outEffectIsSmall = true;
+    boss.m_Teleportable = &portal;
 
     ScrapZirove* b = &boss;
     BossRoomEvents* r = &room;
@@ -172,6 +180,8 @@ void BuildScrapBoss(engine::SceneObject& root, const engine::Value& v)
         r->OnDeath(d);
         b->OnDeath(d);
     });
+    portal.onTeleportMove.Add([b](const Teleportable::OnTeleportData& d) { b->OnTeleportMove(d); });
+    portal.onTeleport.Add([b](const Teleportable::OnTeleportData& d) { b->OnTeleport(d); });
     room.m_PlayerEnterRoomEvent.Add(boss, [b] { b->DoIntro(); });
     room.m_SkipPreDialogueEvent.Add(boss, [b] { b->OnSkipPreDialogue(); });
     room.m_DialogueEndEvent.Add(boss, [b] { b->OnDialogueEnd(); });

@@ -1,6 +1,7 @@
 // The template-built scrap boss on a floor: its pause-aware waits in steps, the console's phase
 // advance, the probes that meet nothing, the bag phase at a jump apex (7 against 7.5), the wall
-// volley stopping after two hits, the roller turning by itself, and the junk's bounces and checks.
+// volley stopping after two hits, the roller turning by itself, the junk's bounces and checks, and
+// in the bag the portal hooks and a zoom's four passes before its hops.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -13,9 +14,13 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Collision.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "stage/portals/PortalEnd.hpp"
+#include "stage/portals/Teleporter.hpp"
 
 namespace {
 
@@ -51,6 +56,13 @@ protected:
         engine::SceneObject& o = engine::Templates::Instantiate(ScrapZiroveThrowable::kPoolName, at, &levelObject);
         world.RunPendingStarts();
         return *o.GetComponent<ScrapZiroveThrowable>();
+    }
+    // A portal's teleporter standing alone, turned as a wall portal is (90 faces left, 270 right).
+    Teleporter& Wall(int rotation)
+    {
+        Teleporter& tp = world.CreateObject("teleporter").AddComponent<Teleporter>();
+        tp.m_FallbackZRot = rotation;
+        return tp;
     }
     int StepsUntil(const bool& flag, int limit = 500)
     {
@@ -292,4 +304,102 @@ TEST_F(ScrapZiroveTest, ZoomJunkDropsOnlyNearTheNearestMarkAndWaitsFifteenOrFive
     boss.DropJunkDuringZoom(timer);
     EXPECT_NE(timer, 0);
     EXPECT_NEAR(level.m_ScrapZiroveThrowPositions.front().x + origin.x, 110.0f, 0.01f) << "the level keeps them nearest first";
+}
+
+TEST_F(ScrapZiroveTest, APortalHidesAZoomingBossUntilItComesOutAndCountsEachPass)
+{
+    ScrapZirove& boss = Boss();
+    ASSERT_NE(boss.m_Teleportable, nullptr);
+    EXPECT_EQ(boss.m_Teleportable->scrapZirove.Get(), &boss) << "the teleporter knows it carries the scrap boss";
+    Teleporter& in = Wall(90);
+    struct Case {
+        const char* what;
+        bool zooming;
+        int exitRotation;
+        const char* anim;
+        bool facesRight;
+        const char* animAfter;
+    } cases[] = {
+        {"a zoom out of a wall facing right", true, 270, "dashswish", true, "teleport swish"},
+        {"a zoom out of a wall facing left", true, 90, "dash", false, "teleport swish"},
+        {"a hop through a portal", false, 270, "jumpnobag", true, "jumpnobag"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Teleporter& out = Wall(c.exitRotation);
+        boss.SetZooming(c.zooming);
+        EXPECT_EQ(boss.m_Teleportable->isScrapZiroveZooming, c.zooming);
+        EXPECT_EQ(boss.m_Teleportable->inEffectIsSmall, !c.zooming) << "a zoom splashes big";
+        EXPECT_EQ(boss.m_Teleportable->outEffectIsSmall, !c.zooming);
+        boss.SetKinematic(c.zooming);
+        boss.SetVelocity({-400.0f, 0.0f});
+        boss.Flip(!c.facesRight);
+        boss.Play(c.anim);
+        const int passes = boss.m_TeleportCount;
+        const Teleportable::OnTeleportData data(&in, &out, {});
+        boss.OnTeleportMove(data);
+        EXPECT_EQ(boss.GetFacingDir() > 0, c.facesRight) << "it faces out of the exit";
+        EXPECT_EQ(boss.CurrentAnimation(), c.animAfter);
+        // Inside the portal a zooming boss is hidden, still and untouchable.
+        EXPECT_EQ(boss.m_Enemy->m_SpriteRenderer->IsEnabled(), !c.zooming);
+        EXPECT_EQ(boss.m_Enemy->m_Harmless, c.zooming);
+        EXPECT_EQ(boss.m_Enemy->m_Invincible, c.zooming);
+        EXPECT_EQ(boss.m_Enemy->m_IsAttackableByFamiliars, !c.zooming);
+        EXPECT_EQ(boss.m_Enemy->m_MainColliderObject->ActiveSelf(), !c.zooming);
+        EXPECT_FLOAT_EQ(boss.Velocity().x, c.zooming ? 0.0f : -400.0f);
+        EXPECT_TRUE(boss.Body()->IsKinematic() || !c.zooming);
+        boss.OnTeleport(data);
+        EXPECT_TRUE(boss.m_Enemy->m_SpriteRenderer->IsEnabled());
+        EXPECT_FALSE(boss.m_Enemy->m_Harmless);
+        EXPECT_FALSE(boss.m_Enemy->m_Invincible);
+        EXPECT_TRUE(boss.m_Enemy->m_IsAttackableByFamiliars);
+        EXPECT_TRUE(boss.m_Enemy->m_MainColliderObject->ActiveSelf());
+        EXPECT_FLOAT_EQ(boss.Velocity().x, -400.0f) << "out of the portal as it went in";
+        EXPECT_EQ(boss.Body()->IsKinematic(), c.zooming);
+        EXPECT_EQ(boss.m_TeleportCount, passes + 1);
+    }
+}
+
+TEST_F(ScrapZiroveTest, AZoomMakesFourPortalPassesThenTheBossHopsTwoOrThreeTimes)
+{
+    // A portal in a wall ahead of the boss, facing it; the test carries the zooming boss through it
+    // as the teleporter does: in on the right, out on the left 0.8 s later, still flying right.
+    engine::SceneObject& end = world.CreateObject("portal end");
+    end.SetPosition(engine::Vec3{330.0f, 20.0f, 0.0f});
+    end.SetRotation(90.0f);
+    end.AddComponent<PortalEnd>();
+    end.SetTag(std::string(PortalEnd::kPortalTag));
+    engine::BoxCollider& opening = end.AddComponent<engine::BoxCollider>();
+    opening.SetSize({48.0f, 48.0f});
+    opening.SetTrigger(true);
+    Teleporter& in = Wall(90);
+    Teleporter& out = Wall(270);
+    const Teleportable::OnTeleportData data(&in, &out, {});
+
+    ScrapZirove& boss = Boss({60.0f, 0.0f, 0.0f});
+    boss.Flip(true);
+    boss.IsInMagicBag = true;
+    boss.StartRoutine(boss.MagicRealmCor());
+    std::vector<int> hopsAfterZooms;
+    int inside = -1;
+    for (int i = 0; i < 4000 && hopsAfterZooms.size() < 2; ++i) {
+        Step();
+        const bool zooming = boss.m_Teleportable->isScrapZiroveZooming;
+        if (zooming && inside < 0 && boss.GetObject().Position().x >= 310.0f) {
+            boss.GetObject().SetPosition(engine::Vec3{-20.0f, 20.0f, 0.0f});
+            boss.Body()->SetPosition({-20.0f, 20.0f});
+            boss.OnTeleportMove(data);
+            inside = 40;
+        } else if (inside > 0 && --inside == 0) {
+            boss.OnTeleport(data);
+            inside = -1;
+        }
+        if (boss.m_HopsAfterZoom >= 0) {
+            if (boss.m_ZoomPasses.size() > hopsAfterZooms.size()) hopsAfterZooms.push_back(boss.m_HopsAfterZoom);
+            boss.m_HopsAfterZoom = -1;
+        }
+    }
+    ASSERT_EQ(hopsAfterZooms.size(), 2u) << "two zooms, each followed by its hops";
+    EXPECT_EQ(boss.m_ZoomPasses, (std::vector<int>{4, 4})) << "each zoom counts its own passes from 0";
+    for (int h : hopsAfterZooms) EXPECT_TRUE(h == 2 || h == 3) << h;
 }
