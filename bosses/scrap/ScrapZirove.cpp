@@ -650,7 +650,10 @@ void ScrapZirove::ThrowJunk(int variant, engine::Vec3 at, engine::Vec2 dir, floa
 {
     ObjectPool* pool = ObjectPool::GetSharedInstance();
     Level* level = CurrentLevel();
-    engine::SceneObject* o = pool ? pool->Create(ScrapZiroveThrowable::kPoolName, variant, at, level ? &level->GetObject() : nullptr) : nullptr;
+    // The pool places a piece relative to its parent, the level; at is a world point (the bag room
+    // lies away from the world's origin).
+    const engine::Vec3 local = level ? at - level->GetObject().Position() : at;
+    engine::SceneObject* o = pool ? pool->Create(ScrapZiroveThrowable::kPoolName, variant, local, level ? &level->GetObject() : nullptr) : nullptr;
     if (!o) return;
     if (auto* junk = o->GetComponent<ScrapZiroveThrowable>()) junk->Init(dir, speed, pattern, true, preference);
 }

@@ -192,11 +192,31 @@ void BuildScrapBoss(engine::SceneObject& root, const engine::Value& v)
     }
 }
 
+// Junk flies on a layer of its own that passes through other junk and through enemies, the boss
+// among them: pieces thrown together from one point would otherwise break on each other, or on
+// the boss, in their first step. The first free layer slot takes the name.
+int JunkLayer()
+{
+    static constexpr std::string_view kJunkLayerName = "scrap junk";
+    if (const int layer = engine::Layers::NameToLayer(kJunkLayerName); layer >= 0) return layer;
+    for (int slot = 20; slot < engine::Layers::kCount; ++slot) {
+        if (!engine::Layers::LayerToName(slot).empty()) continue;
+        engine::Layers::SetLayerName(slot, std::string(kJunkLayerName));
+        engine::Layers::SetCollides(slot, slot, false);
+        for (std::string_view other : {"enemy", "enemy solid"}) {
+            if (const int o = engine::Layers::NameToLayer(other); o >= 0) engine::Layers::SetCollides(slot, o, false);
+        }
+        return slot;
+    }
+    engine::Log::Error("scrap boss: no free physics layer for the junk; it flies on \"enemy\"");
+    return BossParts::LayerOr("enemy", 0);
+}
+
 void BuildJunk(engine::SceneObject& root, const engine::Value& v)
 {
     const std::string owner = "template \"scrap throw\"";
     root.SetTag(std::string(StageController::KILL_PLAYER));
-    root.SetLayer(BossParts::LayerOr("enemy", 0));
+    root.SetLayer(JunkLayer());
     engine::Rigidbody& body = root.AddComponent<engine::Rigidbody>();
     body.SetFreezeRotation(true);
     engine::CircleCollider& circle = root.AddComponent<engine::CircleCollider>();

@@ -19,6 +19,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
 #include "stage/portals/PortalEnd.hpp"
 #include "stage/portals/Teleporter.hpp"
 
@@ -402,4 +403,36 @@ TEST_F(ScrapZiroveTest, AZoomMakesFourPortalPassesThenTheBossHopsTwoOrThreeTimes
     ASSERT_EQ(hopsAfterZooms.size(), 2u) << "two zooms, each followed by its hops";
     EXPECT_EQ(boss.m_ZoomPasses, (std::vector<int>{4, 4})) << "each zoom counts its own passes from 0";
     for (int h : hopsAfterZooms) EXPECT_TRUE(h == 2 || h == 3) << h;
+}
+
+TEST_F(ScrapZiroveTest, JunkThrownTogetherInARoomAwayFromTheOriginFliesFromTheThrowPointUnbroken)
+{
+    pooltest::PoolScope pool(pooltest::PoolScope::Entries{R"({"name": "scrap throw", "total": 4, "expandPool": true,
+                                                             "variants": ["scrap throw", "scrap throw volley", "scrap throw bag"]})"},
+                             world, ::testing::TempDir());
+    ScrapZirove& boss = Boss();
+    Step(20);
+    // The room lies away from the world's origin, as a magic-bag room does; the boss and the view go with it.
+    levelObject.SetPosition(levelObject.Position() + engine::Vec3{-500.0f, 0.0f, 0.0f});
+    camera.GetObject().SetPosition(camera.GetObject().Position() + engine::Vec3{-500.0f, 0.0f, 0.0f});
+    boss.Body()->SetPosition({boss.GetObject().Position().x, boss.GetObject().Position().y});
+    const engine::Vec3 mouth = boss.GetObject().Position() + engine::Vec3{0.0f, 12.0f, 0.0f};
+    // Four pieces from one point inside the boss, as the bag's burst throws them.
+    for (float dx : {-0.7f, 0.7f, -0.15f, 0.15f}) {
+        boss.ThrowJunk(2, mouth, {dx, 1.0f}, 0.0f, ScrapRules::AttackPattern::NORMAL, ScrapRules::TyrePreference::NORMAL);
+    }
+    const auto& pieces = pool.pool->objNames.at("scrap throw2").objs;
+    ASSERT_EQ(pool.Live("scrap throw", 2), 4);
+    for (const auto& h : pieces) {
+        if (!h || !h->ActiveSelf()) continue;
+        EXPECT_NEAR(h->Position().x, mouth.x, 0.01f) << "thrown from the world point, not one offset by the room";
+        EXPECT_NEAR(h->Position().y, mouth.y, 0.01f);
+    }
+    Step(5);
+    EXPECT_EQ(pool.Live("scrap throw", 2), 4) << "no piece breaks on another or on the boss";
+    int rising = 0;
+    for (const auto& h : pieces) {
+        if (h && h->ActiveSelf() && h->Position().y > mouth.y + 5.0f) ++rising;
+    }
+    EXPECT_EQ(rising, 4);
 }
