@@ -194,12 +194,13 @@ void BuildScrapBoss(engine::SceneObject& root, const engine::Value& v)
 
 // Junk flies on a layer of its own that passes through other junk and through enemies, the boss
 // among them: pieces thrown together from one point would otherwise break on each other, or on
-// the boss, in their first step. The first free layer slot takes the name.
+// the boss, in their first step. The highest free layer slot takes the name (from the top, clear of
+// the slot the relics claim by number).
 int JunkLayer()
 {
     static constexpr std::string_view kJunkLayerName = "scrap junk";
     if (const int layer = engine::Layers::NameToLayer(kJunkLayerName); layer >= 0) return layer;
-    for (int slot = 20; slot < engine::Layers::kCount; ++slot) {
+    for (int slot = engine::Layers::kCount - 1; slot > 20; --slot) {
         if (!engine::Layers::LayerToName(slot).empty()) continue;
         engine::Layers::SetLayerName(slot, std::string(kJunkLayerName));
         engine::Layers::SetCollides(slot, slot, false);
