@@ -436,3 +436,48 @@ TEST_F(ScrapZiroveTest, JunkThrownTogetherInARoomAwayFromTheOriginFliesFromTheTh
     }
     EXPECT_EQ(rising, 4);
 }
+
+TEST_F(ScrapZiroveTest, APortalFacingTheBossIsAWayThroughAndOneFacingAwayIsAWall)
+{
+    ScrapZirove& boss = Boss();
+    Step(20);   // on the floor, facing right
+    boss.Flip(true);
+    // A solid piece tagged "portal" (as a portal's exit platform is), on a portal end turned by
+    // rotation: 90 opens to the left, towards the boss; 270 to the right, away from it.
+    auto end = [&](float x, int rotation) -> engine::SceneObject& {
+        engine::SceneObject& o = world.CreateObject("portal end");
+        o.SetPosition(engine::Vec3{x, 20.0f, 0.0f});
+        o.SetRotation(static_cast<float>(rotation));
+        o.AddComponent<PortalEnd>();
+        o.SetTag(std::string(PortalEnd::kPortalTag));
+        o.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+        o.AddComponent<engine::BoxCollider>().SetSize({64.0f, 16.0f});   // along the opening; turned upright
+        return o;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<float, int>> ends;   // x, rotation
+        bool plainWall;                            // an untagged wall right ahead
+        bool portalAhead;
+        bool facingWall;
+    } cases[] = {
+        {"nothing ahead", {}, false, false, false},
+        {"a plain wall", {}, true, false, true},
+        {"a portal in the wall facing the boss", {{180.0f, 90}}, false, true, false},
+        {"a portal in the wall facing away", {{180.0f, 270}}, false, false, true},
+        {"a facing portal behind a nearer one facing away", {{180.0f, 270}, {300.0f, 90}}, false, false, true},
+        {"a facing portal before one facing away", {{260.0f, 270}, {180.0f, 90}}, false, true, false},
+        {"a facing portal beyond reach", {{470.0f, 90}}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<engine::SceneObject*> made;
+        for (auto [x, rotation] : c.ends) made.push_back(&end(x, rotation));
+        if (c.plainWall) made.push_back(&Floor(180.0f, 16.0f, 64.0f, 20.0f));
+        Step();
+        EXPECT_EQ(boss.IsPortalAhead(), c.portalAhead);
+        EXPECT_EQ(boss.FacingWallInBag(), c.facingWall);
+        for (engine::SceneObject* o : made) engine::Destroy(o);
+        Step();
+    }
+}
