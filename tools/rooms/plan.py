@@ -266,13 +266,27 @@ def magic_bag_room(name, i):
     # Each bag has its own shape: a floor of dirt or of stone, stone steps at one end or the other.
     if i:
         room.fill("t", SIDE_WALL, floor, room.w - 1 - SIDE_WALL, room.h - 1 - SIDE_WALL, WALL)
-    x0 = SIDE_WALL + 2 if i else room.w - SIDE_WALL - 6
+    # The camera frames the hall from the inner wall on the left to one as thick on the right.
+    room.fill("t", room.w - SIDE_WALL - 2, SIDE_ENTRANCE_ROW, room.w - 1 - SIDE_WALL, floor - 1, WALL)
+    x0 = SIDE_WALL + 2 if i else room.w - SIDE_WALL - 8
     room.fill("t", x0, floor - 2 - i, x0 + 3, floor - 1, WALL)
     room.put("g", SIDE_WALL + 2, SIDE_WALL, "BagOverlay")
     room.put("g", SIDE_WALL + 8 + 2 * i, SIDE_WALL + 1, "scrap_zirove_entry")
     room.put("g", SIDE_WALL + 16 - 2 * i, floor - 6, "waypoint1")
+    # A portal low in each side wall, joined to the other: a boss zooming along from the top of a
+    # jump passes from wall to wall. It leaves a portal at the exit marks' height, through the
+    # junk marks and over the hero's head.
+    top, bottom = floor - 5, floor - 1
+    left, right = SIDE_WALL + 2, room.w - 3 - SIDE_WALL
+    room.put("g", left, top, PORTAL + "*")            # facing right, walks down
+    room.put("g", left, bottom, PORTAL + "*+")
+    room.put("g", right, bottom, PORTAL + "***")      # facing left, walks up
+    room.put("g", right, top, PORTAL + "***+")
+    room.connections.append((left, top, right, bottom))
+    for x in (left, right):
+        room.put("g", x, top + 1, "scrap_zirove_portal_exit")
     for x in range(SIDE_WALL + 4, room.w - SIDE_WALL - 2, 5):
-        room.put("g", x, SIDE_WALL + 5, "scrap_zirove_throw")
+        room.put("g", x, floor - 2, "scrap_zirove_throw")
     return room
 
 
