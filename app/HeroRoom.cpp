@@ -1,4 +1,5 @@
 #include "app/HeroRoom.hpp"
+#include "bosses/genie_superskeleton/genie/GenieBossAreaGenerator.hpp"
 
 #include <algorithm>
 #include <sstream>
@@ -59,6 +60,7 @@ int s_StartGold = -1;
 int s_BossHealth = 0;
 int s_BossBranch = -1;
 int64_t s_BossAdvanceFrame = 0;
+int s_GenieArenaRoom = -1;
 std::string s_MoleThiefMode;
 bool s_RoomRefused = false;
 std::string s_Relic;
@@ -82,6 +84,21 @@ protected:
         if (engine::World* world = engine::World::Current()) {
             for (BossRoomEvents* room : world->FindComponents<BossRoomEvents>()) room->AdvanceBossPhase();
         }
+    }
+
+private:
+    bool m_Done = false;
+};
+
+// Builds the genie's arena once the room has started, as the developer start path does.
+class HeroRoomGenieArena : public engine::Component {
+protected:
+    void OnUpdate() override
+    {
+        if (m_Done || !StageController::CurrentHero()) return;
+        m_Done = true;
+        Enemies::Genie_Boss::GenieBossAreaGenerator::EditorStartRoomOverride = s_GenieArenaRoom;
+        Enemies::Genie_Boss::GenieBossAreaGenerator::Create();
     }
 
 private:
@@ -312,6 +329,7 @@ void SetHeroRoomStartGold(int gems) { s_StartGold = gems; }
 void SetHeroRoomBossHealth(int health) { s_BossHealth = health; }
 void SetHeroRoomBossBranch(int branch) { s_BossBranch = branch; }
 void SetHeroRoomBossAdvance(int64_t frame) { s_BossAdvanceFrame = frame; }
+void SetHeroRoomGenieArena(int room) { s_GenieArenaRoom = room; }
 void SetHeroRoomMoleThief(std::string mode) { s_MoleThiefMode = std::move(mode); }
 void SetHeroRoomRelic(std::string itemId) { s_Relic = std::move(itemId); }
 void SetHeroRoomArmour(std::string itemId) { s_Armour = std::move(itemId); }
@@ -639,6 +657,7 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
             if (thief && thief->enemy && s_BossHealth > 0) thief->enemy->m_Health = static_cast<float>(s_BossHealth);
         }
         if (s_BossAdvanceFrame > 0) scene.CreateObject("Room boss advance").AddComponent<HeroRoomBossAdvance>();
+        if (s_GenieArenaRoom >= 0) scene.CreateObject("Room genie arena").AddComponent<HeroRoomGenieArena>();
         if (level && s_BossHealth > 0) {
             if (BossRoomEvents* room = BossRoomEvents::Of(level)) room->SetBossHealth(static_cast<float>(s_BossHealth));
         }

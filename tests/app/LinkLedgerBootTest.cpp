@@ -67,12 +67,7 @@ const std::set<std::string_view> kStillOpen = {
     // bosses, "The drill boss's ...": the conveyor's columns.
     "ConveyorSlideInLinks.shakeColumns",
     "ConveyorSlideInLinks.breakColumns",
-    // bosses, "Enemy body shapes, ...".
-    "GenieLinks.teleportToLamp",
-    // bosses, the endings' asks: "Enemy body shapes, the genie boss core, ...", "The enchantress fight: ..." and "The
-    // enchantress's allies and the final tower: ...".
-    "DefeatBranchLinks.genieTeleportBack",
-    "DefeatBranchLinks.genieHitByBadNews",
+    // bosses, the endings' asks: "The enchantress fight: ..." and "The enchantress's allies and the final tower: ...".
     "DefeatBranchLinks.enchantressStopThreat",
     "DefeatBranchLinks.enchantressAlliesStandDown",
     "DefeatBranchLinks.creepingVinesEnchantressDefeated",
