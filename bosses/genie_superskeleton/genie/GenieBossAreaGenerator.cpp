@@ -297,6 +297,12 @@ void Gen::TeleportBack()
 {
     StageController* stage = StageController::Instance();
     if (!stage) return;
+    // A defeat outside the arena (a room run): there is nothing to come back from.
+    if (std::none_of(stage->levels.begin(), stage->levels.end(),
+                     [](const Level* l) { return l && l->m_SpecialType == SpecialRoomType::GENIE_BOSS; })) {
+        engine::Log::Info("genie arena: none built; no return");
+        return;
+    }
     Level* sideRoom = nullptr;
     if (StageController::Stage == 0) {
         if (static_cast<int>(stage->levels.size()) > kOverworldGenieRoomIndex) sideRoom = stage->levels[kOverworldGenieRoomIndex];

@@ -103,6 +103,18 @@ TEST_F(GenieBossAreaGeneratorTest, WithoutAGenieRoomTheWayBackLeadsToTheRoomTheH
     StepFixed();
 }
 
+TEST_F(GenieBossAreaGeneratorTest, WithoutAnArenaTheWayBackChangesNothing)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Level& room = world.CreateObject("boss room").AddComponent<Level>();
+    stage.levels.push_back(&room);
+    stage.m_CurrentLevel = &room;
+    engine::LogCapture log;
+    Gen::TeleportBack();
+    EXPECT_EQ(stage.m_CurrentLevel, &room);
+    EXPECT_TRUE(log.Contains("genie arena: none built; no return"));
+}
+
 TEST_F(GenieBossAreaGeneratorTest, TheReplayRewardPaysTwentyGemsOfAHundredAndLocksInputUntilStep240)
 {
     int total = 0;
