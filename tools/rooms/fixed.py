@@ -1,5 +1,7 @@
 """Room kinds with fixed plans: the plain side rooms the maze's wrong paths and ends keep, the maze's
 start rooms, the closing, decision, start and hub rooms, and the conveyor patterns."""
+import random
+
 from .dressing import Dress, dress
 from .parts import *  # noqa: F401,F403
 
@@ -313,3 +315,57 @@ def maze_start_room(name, contents=(), super_skeleton=False, ambush=False):
                                caverns=(0, 1)))
     return dress(room, parts)
 
+
+
+# The genie's arena: ten rooms of 33 x 22 tiles, walled all round, each a hall of air with a few
+# ledges, cut open where it meets the rooms the arena links it to. Openings: "top", "bottom",
+# "left", "right" mapped to "exit", "entrance" or (at the bottom) "narrow exit".
+GENIE_ROOM_W = 33
+GENIE_ROOM_H = 22
+GENIE_SIDE_ROW = 15    # side openings stand on the floor
+GENIE_NARROW_X = 22
+
+
+def genie_arena_room(name, room_type, openings, cells=(), player=None, waypoints=(), ledges=True, perch=None):
+    room = Room(name, GENIE_ROOM_W, GENIE_ROOM_H)
+    w, h = room.w, room.h
+    room.fill("t", 0, 0, w - 1, h - 1, WALL)
+    room.fill("t", SIDE_WALL, SIDE_WALL - 1, w - 1 - SIDE_WALL, h - SIDE_WALL, "-")
+    if not any(kind == "entrance" for kind in openings.values()):
+        # Reached by the genie's teleport: the entrance is marked on a ceiling of dirt.
+        room.fill("t", OPENING_X, 0, OPENING_X + WIDE - 1, SIDE_WALL - 2, DIRT)
+        room.put("f", OPENING_X, 0, "entrance_bottom_24")
+    for side, kind in openings.items():
+        if side == "top":
+            room.fill("t", OPENING_X, 0, OPENING_X + WIDE - 1, SIDE_WALL - 1, "-")
+            room.put("f", OPENING_X, 0, "entrance_bottom_24" if kind == "entrance" else "exit_bottom_5")
+        elif side == "bottom" and kind == "narrow exit":
+            # Off to one side: the hall keeps a floor under the drop from above.
+            room.fill("t", GENIE_NARROW_X, h - SIDE_WALL, GENIE_NARROW_X + NARROW - 1, h - 1, "-")
+            room.put("f", GENIE_NARROW_X, h - 1, "exit_bottom_5")
+        elif side == "bottom":
+            room.fill("t", OPENING_X, h - SIDE_WALL, OPENING_X + WIDE - 1, h - 1, "-")
+            room.put("f", OPENING_X, h - 1, "exit_bottom_24" if kind == "exit" else "entrance_bottom_5")
+        else:
+            right = side == "right"
+            x0, x1 = (w - SIDE_WALL - 1, w - 1) if right else (0, SIDE_WALL)
+            room.fill("t", x0, GENIE_SIDE_ROW, x1, GENIE_SIDE_ROW + SIDE_OPENING_ROWS - 1, "-")
+            room.put("f", w - 1 if right else 0, GENIE_SIDE_ROW, "exit_side_5" if kind == "exit" else "entrance_side_5")
+    # A stair of ledges up to a way out through the ceiling, laid out from the room's name so that no
+    # two rooms look alike; other rooms get the same ledges as perches.
+    rng = random.Random(name + "/ledges")
+    side = rng.randint(0, 1)
+    for i, y in enumerate(range(h - SIDE_WALL - 3, SIDE_WALL, -3) if ledges else ()):
+        x0 = 7 + rng.randint(0, 2) if (i + side) % 2 == 0 else 17 + rng.randint(0, 2)
+        room.fill("t", x0, y, x0 + 4 + rng.randint(0, 2), y, WALL)
+    room.put("g", 16, 2 if "top" not in openings else h - SIDE_WALL - 1, "Editor_genie_boss_" + room_type)
+    for i, c in enumerate(cells):
+        room.put("g", 8 + 3 * i, h - SIDE_WALL - 1, c)
+    if perch:
+        # The hero's ledge at the start: he walks off it into the drop.
+        room.fill("t", perch[0], perch[1], perch[0] + 4, perch[1], WALL)
+    if player:
+        room.put("g", player[0], player[1], "Player")
+    for x, y, priority in waypoints:
+        room.put("g", x, y, "waypoint%d" % priority)
+    return room
