@@ -43,6 +43,13 @@ class ReachTest(unittest.TestCase):
         # Four tiles up from a stone floor is out of reach.
         ("a side exit out of reach", ["#E...##", "#     S", "#    ##", "#    ##", "#    ##", "#######"], {},
          ["exit_side_5_random"]),
+        # In the genie's arena (its room type marked) the owl lifts the hero there, but not through stone.
+        ("the owl lifts the hero to it", ["#E...##", "#     S", "#    ##", "#    ##", "#    ##", "#######"],
+         {(2, 4): "Editor_genie_boss_elec_pair"}, []),
+        ("the owl under a stone ceiling", ["#E...##", "##### S", "#    ##", "#    ##", "#    ##", "#######"],
+         {(2, 4): "Editor_genie_boss_elec_pair"}, ["exit_side_5_random"]),
+        ("a mark that is no room type", ["#E...##", "#     S", "#    ##", "#    ##", "#    ##", "#######"],
+         {(2, 4): "Editor_genie_boss_arm1"}, ["exit_side_5_random"]),
     ]
 
     def test_exits_reached_by_walking_jumping_and_digging(self):
@@ -63,6 +70,12 @@ class CellWalkTest(unittest.TestCase):
         for what, rows, unreached in self.CASES:
             with self.subTest(what):
                 self.assertEqual(checks.cell_unreached_exits(small_room(rows)), unreached)
+
+    def test_the_owl_lifts_the_hero_past_his_jump_in_the_genie_arena(self):
+        rows = ["#E...##", "#     S", "#    ##", "#    ##", "#    ##", "#    ##", "#    ##", "#######"]
+        self.assertEqual(checks.cell_unreached_exits(small_room(rows), jump=4), ["exit_side_5_random"])
+        marked = small_room(rows, {(2, 6): "Editor_genie_boss_two_arms"})
+        self.assertEqual(checks.cell_unreached_exits(marked, jump=4), [])
 
 
 class RoomRulesTest(unittest.TestCase):

@@ -2,6 +2,7 @@
 start rooms, the closing, decision, start and hub rooms, and the conveyor patterns."""
 import random
 
+from . import checks
 from .dressing import Dress, dress
 from .parts import *  # noqa: F401,F403
 
@@ -317,47 +318,107 @@ def maze_start_room(name, contents=(), super_skeleton=False, ambush=False):
 
 
 
-# The genie's arena: ten rooms of 33 x 22 tiles, walled all round, each a hall of air with a few
-# ledges, cut open where it meets the rooms the arena links it to. Openings: "top", "bottom",
-# "left", "right" mapped to "exit", "entrance" or (at the bottom) "narrow exit".
+# The genie's arena: ten rooms of 33 x 22 tiles side by side, each a hall walled all round, cut open
+# where it meets the rooms the arena links it to. Openings: "top", "bottom", "left", "right" mapped to
+# "exit", "entrance" or (at the bottom) "narrow exit". The owl carries the hero about the arena, up
+# through its ceiling exits too. Each room has its own banks of dirt, inside its stone and out into the
+# hall, so that no two look alike, and the genie's middle (where it appears) and its marks stay open.
 GENIE_ROOM_W = 33
 GENIE_ROOM_H = 22
 GENIE_SIDE_ROW = 15    # side openings stand on the floor
 GENIE_NARROW_X = 22
+GENIE_SHAFT_X = 14     # the shafts between a room and the one above it
+GENIE_HALL = (SIDE_WALL, SIDE_WALL - 1, GENIE_ROOM_W - 1 - SIDE_WALL, GENIE_ROOM_H - SIDE_WALL)   # x0, y0, x1, y1
+GENIE_MIDDLE = (11, 7, 21, 13)     # where the genie appears, kept open
+GENIE_MAX_SHARE = 0.66             # of the tiles, with every earlier arena room (the game's check allows 0.7)
+GENIE_ATTEMPTS = 300
+GENIE_UNLIKE_SHARE = 0.55
 
 
-def genie_arena_room(name, room_type, openings, cells=(), player=None, waypoints=(), ledges=True, perch=None):
+def genie_arena_plan(name, room_type, openings, cells, player, waypoints, ledges, perch, rng, banks):
     room = Room(name, GENIE_ROOM_W, GENIE_ROOM_H)
     w, h = room.w, room.h
+    hx0, hy0, hx1, hy1 = GENIE_HALL
     room.fill("t", 0, 0, w - 1, h - 1, WALL)
-    room.fill("t", SIDE_WALL, SIDE_WALL - 1, w - 1 - SIDE_WALL, h - SIDE_WALL, "-")
+    # Stone a tile or more thick round the edge, dirt between it and the hall: the rooms touch, and the
+    # hero never digs from one into the next.
+    left, right = rng.randint(1, SIDE_WALL), rng.randint(1, SIDE_WALL)
+    top, bottom = rng.randint(1, SIDE_WALL - 1), rng.randint(1, SIDE_WALL - 1)
+    room.fill("t", left, top, w - 1 - right, h - 1 - bottom, DIRT)
+    room.fill("t", hx0, hy0, hx1, hy1, "-")
     if not any(kind == "entrance" for kind in openings.values()):
         # Reached by the genie's teleport: the entrance is marked on a ceiling of dirt.
         room.fill("t", OPENING_X, 0, OPENING_X + WIDE - 1, SIDE_WALL - 2, DIRT)
         room.put("f", OPENING_X, 0, "entrance_bottom_24")
+    keep = set()
+
+    def clear(x0, y0, x1, y1):
+        for y in range(max(0, y0), min(h - 1, y1) + 1):
+            for x in range(max(0, x0), min(w - 1, x1) + 1):
+                keep.add((x, y))
+
+    clear(*GENIE_MIDDLE)
     for side, kind in openings.items():
-        if side == "top":
+        if side == "top" and kind == "entrance":
             room.fill("t", OPENING_X, 0, OPENING_X + WIDE - 1, SIDE_WALL - 1, "-")
-            room.put("f", OPENING_X, 0, "entrance_bottom_24" if kind == "entrance" else "exit_bottom_5")
+            room.put("f", OPENING_X, 0, "entrance_bottom_24")
+            clear(OPENING_X, 0, OPENING_X + WIDE - 1, SIDE_WALL)
+        elif side == "top":
+            # A shaft up to the room above, whose wide way down it meets; the owl carries the hero up it.
+            room.fill("t", GENIE_SHAFT_X, 0, GENIE_SHAFT_X + NARROW - 1, SIDE_WALL - 1, "-")
+            room.put("f", GENIE_SHAFT_X, 0, "exit_bottom_5")
+            clear(GENIE_SHAFT_X - 1, 0, GENIE_SHAFT_X + NARROW, GENIE_MIDDLE[1])
         elif side == "bottom" and kind == "narrow exit":
             # Off to one side: the hall keeps a floor under the drop from above.
             room.fill("t", GENIE_NARROW_X, h - SIDE_WALL, GENIE_NARROW_X + NARROW - 1, h - 1, "-")
             room.put("f", GENIE_NARROW_X, h - 1, "exit_bottom_5")
+            clear(GENIE_NARROW_X - 1, h - SIDE_WALL - 2, GENIE_NARROW_X + NARROW, h - 1)
+        elif side == "bottom" and kind == "entrance":
+            # The shaft of the room below comes up here.
+            room.fill("t", GENIE_SHAFT_X, h - SIDE_WALL, GENIE_SHAFT_X + NARROW - 1, h - 1, "-")
+            room.put("f", GENIE_SHAFT_X, h - 1, "entrance_bottom_5")
+            clear(GENIE_SHAFT_X - 1, GENIE_MIDDLE[3], GENIE_SHAFT_X + NARROW, h - 1)
         elif side == "bottom":
             room.fill("t", OPENING_X, h - SIDE_WALL, OPENING_X + WIDE - 1, h - 1, "-")
-            room.put("f", OPENING_X, h - 1, "exit_bottom_24" if kind == "exit" else "entrance_bottom_5")
+            room.put("f", OPENING_X, h - 1, "exit_bottom_24")
+            clear(OPENING_X, h - SIDE_WALL, OPENING_X + WIDE - 1, h - 1)
         else:
-            right = side == "right"
-            x0, x1 = (w - SIDE_WALL - 1, w - 1) if right else (0, SIDE_WALL)
+            right_side = side == "right"
+            x0, x1 = (w - SIDE_WALL - 1, w - 1) if right_side else (0, SIDE_WALL)
             room.fill("t", x0, GENIE_SIDE_ROW, x1, GENIE_SIDE_ROW + SIDE_OPENING_ROWS - 1, "-")
-            room.put("f", w - 1 if right else 0, GENIE_SIDE_ROW, "exit_side_5" if kind == "exit" else "entrance_side_5")
-    # A stair of ledges up to a way out through the ceiling, laid out from the room's name so that no
-    # two rooms look alike; other rooms get the same ledges as perches.
-    rng = random.Random(name + "/ledges")
+            room.put("f", w - 1 if right_side else 0, GENIE_SIDE_ROW, "exit_side_5" if kind == "exit" else "entrance_side_5")
+            cx0, cx1 = (w - SIDE_WALL - 5, w - 1) if right_side else (0, SIDE_WALL + 4)
+            clear(cx0, GENIE_SIDE_ROW - 1, cx1, GENIE_SIDE_ROW + SIDE_OPENING_ROWS - 1)
+    for x, y, _ in waypoints:
+        clear(x - 1, y - 1, x + 1, y + 1)
+    if player:
+        clear(player[0] - 2, 0, player[0] + 2, player[1] + 1)
+    if perch:
+        # The hero's walk off his ledge and the drop below it.
+        clear(perch[0] - 1, 0, perch[0] + 12, h - 1)
+    # Banks of dirt out into the hall: the hall read as three by three blocks round the open middle, each
+    # outer block a ragged bank or open, each room its own.
+    columns, rows = ((hx0, 11), (12, 20), (21, hx1)), ((hy0, 7), (8, 13), (14, hy1))
+    # At most six of the eight: the fight keeps air to fly in.
+    blocks = [(bx, by) for bx in range(3) for by in range(3) if (bx, by) != (1, 1) and rng.random() < banks][:6]
+    for bx, (x0, x1) in enumerate(columns):
+        for by, (y0, y1) in enumerate(rows):
+            if (bx, by) not in blocks:
+                continue
+            cx, cy = (x0 + x1) / 2.0, (y0 + y1) / 2.0
+            rx, ry = (x1 - x0) / 2.0 + 1.0, (y1 - y0) / 2.0 + 1.0
+            for y in range(y0, y1 + 1):
+                for x in range(x0, x1 + 1):
+                    d = ((x - cx) / rx) ** 4 + ((y - cy) / ry) ** 4   # a block with rounded corners
+                    if d <= 1.0 - 0.5 * rng.random() and (x, y) not in keep and room.get("t", x, y) == "-":
+                        room.put("t", x, y, DIRT)
+    # Ledges of stone as perches, laid out from the room's name.
     side = rng.randint(0, 1)
     for i, y in enumerate(range(h - SIDE_WALL - 3, SIDE_WALL, -3) if ledges else ()):
         x0 = 7 + rng.randint(0, 2) if (i + side) % 2 == 0 else 17 + rng.randint(0, 2)
-        room.fill("t", x0, y, x0 + 4 + rng.randint(0, 2), y, WALL)
+        for x in range(x0, x0 + 5 + rng.randint(0, 2)):
+            if (x, y) not in keep:
+                room.put("t", x, y, WALL)
     room.put("g", 16, 2 if "top" not in openings else h - SIDE_WALL - 1, "Editor_genie_boss_" + room_type)
     for i, c in enumerate(cells):
         room.put("g", 8 + 3 * i, h - SIDE_WALL - 1, c)
@@ -369,3 +430,25 @@ def genie_arena_room(name, room_type, openings, cells=(), player=None, waypoints
     for x, y, priority in waypoints:
         room.put("g", x, y, "waypoint%d" % priority)
     return room
+
+
+def genie_arena_room(name, room_type, openings, cells=(), player=None, waypoints=(), ledges=True, perch=None,
+                     others=(), banks=0.6):
+    """others: the arena rooms made before, which this one must not look like; banks: the chance of each
+    of the hall's outer blocks to be a bank of dirt."""
+    # The plan least like the others, taken at once when it is plainly unlike them.
+    best, room = None, None
+    for attempt in range(GENIE_ATTEMPTS):
+        rng = random.Random("%s/arena/%d" % (name, attempt))
+        plan = genie_arena_plan(name, room_type, openings, cells, player, waypoints, ledges, perch, rng, banks)
+        share = max([checks.shared_cells(plan, other) for other in others] + [0.0])
+        if best is None or share < best:
+            best, room = share, plan
+        if share <= GENIE_UNLIKE_SHARE:
+            break
+    if best > GENIE_MAX_SHARE:
+        raise SystemExit("make_rooms: every plan of %s shares %.2f of its tiles with another arena room" % (name, best))
+    w, h = room.w, room.h
+    # The dirt takes gems, veins and slabs; the hall keeps its shape.
+    return dress(room, [Dress((0, 0, w - 1, SIDE_WALL - 1), gems=2, veins=(0, 1), slabs=(0, 1), hollows=False),
+                        Dress((0, SIDE_WALL, w - 1, h - 1), gems=3, veins=(1, 2), slabs=(0, 2), hollows=False)])

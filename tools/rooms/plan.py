@@ -429,22 +429,26 @@ def shared_rooms():
     genie = "genie_levels/"
     # The genie's arena: the start room above a 3 x 3 grid read like a page; room 5, the centre, holds the cage.
     arena = genie + "boss_alt"
-    rooms.append((arena, genie_arena_room("genie_boss_start_alt", "lamp_start", {"bottom": "exit"}, player=(10, 8),
-                                          ledges=False, perch=(7, 9))))
-    rooms.append((arena, genie_arena_room("genie_boss_1_alt", "two_arms", {"right": "entrance", "bottom": "exit"})))
-    rooms.append((arena, genie_arena_room("genie_boss_2_alt", "elec_pair",
-                                          {"top": "entrance", "left": "exit", "right": "exit", "bottom": "narrow exit"})))
-    rooms.append((arena, genie_arena_room("genie_boss_3_alt", "elec_pair", {"left": "entrance", "bottom": "exit"})))
-    rooms.append((arena, genie_arena_room("genie_boss_4_alt", "elec_pair",
-                                          {"bottom": "entrance", "top": "exit", "right": "exit"})))
-    rooms.append((arena, genie_arena_room("genie_boss_5_alt", "cage_locked",
-                                          {"top": "entrance", "left": "exit", "right": "exit", "bottom": "exit"})))
-    rooms.append((arena, genie_arena_room("genie_boss_6_alt", "elec_pair", {"top": "entrance", "left": "exit", "bottom": "exit"})))
-    rooms.append((arena, genie_arena_room("genie_boss_7_alt", "elec_pair", {"right": "entrance", "top": "exit"})))
-    rooms.append((arena, genie_arena_room("genie_boss_8_alt", "lamp_handle", {"right": "entrance", "top": "exit", "left": "exit"},
-                                          waypoints=[(8 + 3 * i, 12, i + 1) for i in range(6)])))
-    rooms.append((arena, genie_arena_room("genie_boss_9_alt", "lamp_spout", {"top": "entrance", "left": "exit"},
-                                          cells=["TrapDoor"])))
+    made = []
+
+    def arena_room(name, room_type, openings, **kw):
+        room = genie_arena_room(name, room_type, openings, others=list(made), **kw)
+        made.append(room)
+        rooms.append((arena, room))
+
+    arena_room("genie_boss_start_alt", "lamp_start", {"bottom": "exit"}, player=(10, 8), ledges=False, perch=(7, 9))
+    # The cage fills the centre room's hall: no banks out into it (made early, the others made unlike it).
+    arena_room("genie_boss_5_alt", "cage_locked", {"top": "entrance", "left": "exit", "right": "exit", "bottom": "exit"},
+               banks=0, ledges=False)
+    arena_room("genie_boss_1_alt", "two_arms", {"right": "entrance", "bottom": "exit"})
+    arena_room("genie_boss_2_alt", "elec_pair", {"top": "entrance", "left": "exit", "right": "exit", "bottom": "narrow exit"})
+    arena_room("genie_boss_3_alt", "elec_pair", {"left": "entrance", "bottom": "exit"})
+    arena_room("genie_boss_4_alt", "elec_pair", {"bottom": "entrance", "top": "exit", "right": "exit"})
+    arena_room("genie_boss_6_alt", "elec_pair", {"top": "entrance", "left": "exit", "bottom": "exit"})
+    arena_room("genie_boss_7_alt", "elec_pair", {"right": "entrance", "top": "exit"})
+    arena_room("genie_boss_8_alt", "lamp_handle", {"right": "entrance", "top": "exit", "left": "exit"},
+               waypoints=[(8 + 3 * i, 12, i + 1) for i in range(6)])
+    arena_room("genie_boss_9_alt", "lamp_spout", {"top": "entrance", "left": "exit"}, cells=["TrapDoor"])
     # One bag room: the shell would make a second one too like it.
     rooms.append(("magic_bag_rooms", magic_bag_room("magic_bag_room_1", 0)))
     # Five patterns: the conveyor boss takes them in pairs after the first.
