@@ -6,13 +6,23 @@
 #include "bosses/genie_superskeleton/genie/GenieBoss.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossLampManager.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "items/Inventory.hpp"
+#include "items/follow/ItemFollow.hpp"
+#include "items/genie/GenieLamp.hpp"
+#include "items/pickups/AutoGem.hpp"
+#include "items/pickups/Collectible.hpp"
 #include "items/genie/GenieLinks.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelContentData.hpp"
 #include "levelgen/background/Background.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
+#include "player/health/HealthBar.hpp"
+#include "player/health/HealthBarLink.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "save/SaveManager.hpp"
@@ -349,6 +359,71 @@ void Gen::TeleportBack()
 
 namespace Enemies::Genie_Boss {
 
+namespace {
+
+// The replay reward's pieces come out of the side room's lamp.
+GenieLamp* RewardLamp(Level* sideRoom)
+{
+    return sideRoom ? sideRoom->GetObject().GetComponentInChildren<GenieLamp>(true) : nullptr;
+}
+
+engine::Vec3 RewardSpot(const GenieLamp* lamp)
+{
+    const engine::SceneObject* at = lamp ? (lamp->m_LampObject ? lamp->m_LampObject : &lamp->GetObject()) : nullptr;
+    if (at) return at->Position() + engine::Vec3{0.0f, 10.0f, 0.0f};
+    const Player* hero = StageController::CurrentHero();
+    return hero ? hero->GetObject().Position() + engine::Vec3{0.0f, 10.0f, 0.0f} : engine::Vec3{};
+}
+
+void RewardLampReaction(GenieLamp* lamp)
+{
+    Animated* anim = lamp && lamp->m_LampObject ? lamp->m_LampObject->GetComponent<Animated>() : nullptr;
+    if (anim) anim->PlayAnimation("reaction", true);
+}
+
+void SpawnRewardGem(engine::Vec3 at)
+{
+    engine::SceneObject* made = nullptr;
+    if (ObjectPool* pool = ObjectPool::Instance(); pool && pool->objNames.count(std::string(AutoGem::kPool) + "0")) {
+        made = pool->Create(AutoGem::kPool, 0, at);
+    } else {
+        made = engine::Templates::TryInstantiate(AutoGem::kPool, at);
+    }
+    AutoGem* gem = made ? made->GetComponent<AutoGem>() : nullptr;
+    if (!gem) {
+        engine::Log::Error("genie replay reward: no \"" + std::string(AutoGem::kPool) + "\"; a gem of " +
+                           std::to_string(GenieBossAreaGenerator::kRewardGemValue) + " is lost");
+        return;
+    }
+    const engine::Vec2 velocity{engine::Random::Range(-120.0f, 120.0f), engine::Random::Range(150.0f, 200.0f)};
+    gem->Init(GenieBossAreaGenerator::kRewardGemValue, velocity, false, 5, true, true);
+}
+
+void SpawnRewardBuff(engine::Vec3 at)
+{
+    const Inventory* inventory = Inventory::GetInventory(1);
+    if (!inventory || !inventory->GetRandomBuffFromUnlocked(true)) {
+        engine::Log::Info("genie replay reward: no unlocked buff to give");
+        return;
+    }
+    engine::SceneObject* buff = Collectible::SpawnGenericBuff(at, 300.0f, 300.0f, 5, -1, false);
+    Collectible* pickup = buff ? buff->GetComponent<Collectible>() : nullptr;
+    if (engine::Rigidbody* body = pickup ? pickup->Body() : nullptr) body->SetVelocity({60.0f, body->Velocity().y});
+}
+
+// The egg follows the hero loose; the key belongs to the room it lies in.
+void SpawnRewardHopper(std::string_view name, engine::Vec3 at, engine::Vec2 hop, bool key)
+{
+    engine::SceneObject* made = key ? Inventory::SpawnKey(name, at, true) : Inventory::SpawnFollowItem(name, at, false);
+    if (!made) {
+        engine::Log::Error("genie replay reward: no \"" + std::string(name) + "\" to give");
+        return;
+    }
+    if (ItemFollow* item = made->GetComponent<ItemFollow>()) item->HopWhenSpawned(hop.y, hop.x);
+}
+
+} // namespace
+
 engine::Routine GenieBossAreaGenerator::ReplayRewardCor(Level* sideRoom)
 {
     StageController* stage = StageController::Instance();
@@ -356,22 +431,37 @@ engine::Routine GenieBossAreaGenerator::ReplayRewardCor(Level* sideRoom)
     if (stage) stage->UpdateMusic(false);
     Player* hero = StageController::CurrentHero();
     if (PlayerInput* input = hero ? hero->Input() : nullptr) input->DisableInput(std::string(kReplayRewardLock), true, true);
+    GenieLamp* lamp = nullptr;
     for (int step = 1; step <= kRewardHealStep; ++step) {
         co_await engine::NextFixedStep();
+        if (step == kRewardFirstGemStep) {
+            lamp = RewardLamp(sideRoom);
+            if (!lamp) engine::Log::Warning("genie replay reward: the side room has no genie lamp; the reward comes at the hero");
+            RewardLampReaction(lamp);
+        }
         if (step >= kRewardFirstGemStep && step <= RewardGemStep(kRewardGemCount - 1) &&
             (step - kRewardFirstGemStep) % kRewardGemEverySteps == 0) {
-            // The lamp's gems come with the lamp's reward pieces; until then each is only counted.
-            engine::Log::Info("genie replay reward: gem " + std::to_string((step - kRewardFirstGemStep) / kRewardGemEverySteps + 1) +
-                              " of " + std::to_string(kRewardGemValue));
+            SpawnRewardGem(RewardSpot(lamp));
         }
+        if (step == kRewardBuffStep) SpawnRewardBuff(RewardSpot(lamp));
         if (step == kRewardEggAndKeyStep) {
+            SpawnRewardHopper("egg", RewardSpot(lamp), {-30.0f, 260.0f}, false);
+            SpawnRewardHopper("Key_metal", RewardSpot(lamp), {-60.0f, 260.0f}, true);
             hero = StageController::CurrentHero();
             if (PlayerInput* input = hero ? hero->Input() : nullptr) input->EnableInput(kReplayRewardLock);
         }
     }
+    RewardLampReaction(lamp);
     hero = StageController::CurrentHero();
     if (hero) hero->ChangeHealth(1000, false, true, true, false, false);
-    (void)sideRoom;
+    IHealthBarLink* bars = HealthBarLink::Current();
+    if (HealthBar* bar = bars ? bars->PlayerHealthBar() : nullptr) {
+        const CameraController* camera = CameraController::Instance();
+        const engine::Vec3 from = RewardSpot(lamp) + engine::Vec3{-15.0f, 0.0f, 0.0f} -
+                                  (camera ? camera->GetObject().Position() : engine::Vec3{});
+        bar->StartAddingSequence(from, -1, -1, nullptr, nullptr, false);
+    }
+    engine::Log::Info("genie replay reward: " + std::to_string(kRewardGemCount * kRewardGemValue) + " gems, the egg and the key given");
 }
 
 } // namespace Enemies::Genie_Boss

@@ -7,6 +7,10 @@
 
 #include "bosses/genie_superskeleton/genie/GenieBossAreaGenerator.hpp"
 #include "engine/core/Log.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "items/follow/ItemFollow.hpp"
+#include "items/genie/GenieLamp.hpp"
+#include "items/pickups/AutoGem.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
@@ -128,6 +132,63 @@ TEST_F(GenieBossAreaGeneratorTest, TheReplayRewardPaysTwentyGemsOfAHundredAndLoc
     };
     const Case cases[] = {{-1, false}, {0, true}, {120, true}, {239, true}, {240, false}, {252, false}};
     for (const Case& k : cases) EXPECT_EQ(Gen::RewardLocksInputAt(k.step), k.locked) << k.step;
+}
+
+TEST_F(GenieBossAreaGeneratorTest, TheReplayRewardComesOutOfTheSideRoomsLamp)
+{
+    AutoGem::RegisterTemplates();
+    ItemFollow::RegisterTemplates();
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Level& side = world.CreateObject("genie side room").AddComponent<Level>();
+    stage.levels.push_back(&side);
+    stage.m_CurrentLevel = &side;
+    engine::SceneObject& lampObject = world.CreateObject("genie lamp");
+    lampObject.SetParent(&side.GetObject());
+    lampObject.SetPosition({40.0f, -100.0f, 0.0f});
+    GenieLamp& lamp = lampObject.AddComponent<GenieLamp>();
+    engine::SceneObject& picture = world.CreateObject("lamp picture");
+    picture.SetParent(&lampObject);
+    picture.SetPosition({40.0f, -100.0f, 0.0f});
+    lamp.m_LampObject = &picture;
+    Animated::ANIMATION idle{"idle"}, reaction{"reaction"};
+    reaction.loop = false;
+    Animated& anim = picture.AddComponent<Animated>(std::vector<Animated::ANIMATION>{idle, reaction});
+    engine::LogCapture log;
+    stage.StartRoutine(Gen::ReplayRewardCor(&side));
+    auto gems = [&] { return world.FindComponents<AutoGem>(true).size(); };
+    StepFixed(Gen::kRewardFirstGemStep - 1);
+    EXPECT_EQ(gems(), 0u);
+    EXPECT_EQ(anim.GetCurrentAnimation(), "idle");
+    StepFixed();
+    EXPECT_EQ(anim.GetCurrentAnimation(), "reaction");
+    EXPECT_EQ(gems(), 1u);
+    // One every 8 steps out of the lamp's mouth, each worth 100.
+    StepFixed(Gen::RewardGemStep(Gen::kRewardGemCount - 1) - Gen::kRewardFirstGemStep);
+    const std::vector<AutoGem*> made = world.FindComponents<AutoGem>(true);
+    EXPECT_EQ(made.size(), static_cast<size_t>(Gen::kRewardGemCount));
+    for (const AutoGem* gem : made) EXPECT_EQ(gem->Value() + gem->ValueStore(), Gen::kRewardGemValue);   // held or credited
+    StepFixed(Gen::kRewardHealStep - Gen::RewardGemStep(Gen::kRewardGemCount - 1));
+    size_t eggs = 0, keys = 0;
+    for (const ItemFollow* item : world.FindComponents<ItemFollow>(true)) {
+        eggs += item->m_Type == ItemFollow::TYPE::EGG ? 1 : 0;
+        keys += item->m_Type == ItemFollow::TYPE::KEY_METAL ? 1 : 0;
+    }
+    EXPECT_EQ(eggs, 1u);
+    EXPECT_EQ(keys, 1u);
+    EXPECT_TRUE(log.Contains("genie replay reward: 2000 gems, the egg and the key given"));
+}
+
+TEST_F(GenieBossAreaGeneratorTest, AReplayRewardWithoutALampComesAtTheHeroAndSaysSo)
+{
+    AutoGem::RegisterTemplates();
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Level& side = world.CreateObject("genie side room").AddComponent<Level>();
+    stage.levels.push_back(&side);
+    engine::LogCapture log;
+    stage.StartRoutine(Gen::ReplayRewardCor(&side));
+    StepFixed(Gen::kRewardFirstGemStep);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::WARNING, "genie replay reward: the side room has no genie lamp"));
+    EXPECT_EQ(world.FindComponents<AutoGem>(true).size(), 1u);
 }
 
 } // namespace
