@@ -425,6 +425,13 @@ def genie_arena_plan(name, room_type, openings, cells, player, waypoints, ledges
     if perch:
         # The hero's ledge at the start: he walks off it into the drop.
         room.fill("t", perch[0], perch[1], perch[0] + 4, perch[1], WALL)
+    if not player:
+        # Where the developer's start ("editor genie start") puts the hero: the standing spot nearest
+        # the middle of the hall's lower half.
+        spots = [(abs(x - w // 2) + abs(y - GENIE_MIDDLE[3]), x, y) for y in range(GENIE_MIDDLE[3], hy1 + 1)
+                 for x in range(hx0, hx1 + 1) if room.get("t", x, y) == "-" and room.get("t", x, y - 1) == "-"
+                 and room.get("t", x, y + 1) in (WALL, DIRT) and room.get("g", x, y) == "-"]
+        player = min(spots)[1:] if spots else None
     if player:
         room.put("g", player[0], player[1], "Player")
     for x, y, priority in waypoints:
