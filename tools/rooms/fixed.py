@@ -325,25 +325,34 @@ def maze_start_room(name, contents=(), super_skeleton=False, ambush=False):
 # hall, so that no two look alike, and the genie's middle (where it appears) and its marks stay open.
 GENIE_ROOM_W = 33
 GENIE_ROOM_H = 22
-GENIE_SIDE_ROW = 15    # side openings stand on the floor
+GENIE_SIDE_ROW = 14    # side openings stand on the floor
 GENIE_NARROW_X = 22
 GENIE_SHAFT_X = 14     # the shafts between a room and the one above it
-GENIE_HALL = (SIDE_WALL, SIDE_WALL - 1, GENIE_ROOM_W - 1 - SIDE_WALL, GENIE_ROOM_H - SIDE_WALL)   # x0, y0, x1, y1
+# x0, y0, x1, y1. The floor and the side walls stand as far in as the stage's camera stops (2.9 tiles in
+# from a side, 3.7 up from the bottom): a hero past one is panned into the next room through the stone.
+GENIE_HALL = (SIDE_WALL, SIDE_WALL - 1, GENIE_ROOM_W - 1 - SIDE_WALL, GENIE_ROOM_H - 1 - SIDE_WALL)
+GENIE_STONE_SIDE = 3   # the least stone at a side with an opening, dirt only inside it
 GENIE_MIDDLE = (11, 7, 21, 13)     # where the genie appears, kept open
-GENIE_MAX_SHARE = 0.66             # of the tiles, with every earlier arena room (the game's check allows 0.7)
-GENIE_ATTEMPTS = 300
+GENIE_MAX_SHARE = 0.69             # of the tiles, with every earlier arena room (the game's check allows 0.7)
+GENIE_ATTEMPTS = 600
+GENIE_MAX_BANKS = 6    # of the eight blocks: the fight keeps air to fly in
 GENIE_UNLIKE_SHARE = 0.55
 
 
-def genie_arena_plan(name, room_type, openings, cells, player, waypoints, ledges, perch, rng, banks):
+def genie_arena_plan(name, room_type, openings, cells, player, waypoints, ledges, perch, rng, banks, bank_blocks=None):
     room = Room(name, GENIE_ROOM_W, GENIE_ROOM_H)
     w, h = room.w, room.h
     hx0, hy0, hx1, hy1 = GENIE_HALL
     room.fill("t", 0, 0, w - 1, h - 1, WALL)
-    # Stone a tile or more thick round the edge, dirt between it and the hall: the rooms touch, and the
-    # hero never digs from one into the next.
-    left, right = rng.randint(1, SIDE_WALL), rng.randint(1, SIDE_WALL)
-    top, bottom = rng.randint(1, SIDE_WALL - 1), rng.randint(1, SIDE_WALL - 1)
+    # Stone round the edge, dirt between it and the hall: the rooms touch, and the hero never digs from
+    # one into the next, nor past the camera's stop at a side he may leave by or at a floor without the
+    # wide way down (the stage pans him on through the stone from there).
+    def stone(side, least):
+        return rng.randint(least if side in openings else 1, SIDE_WALL)
+
+    left, right = stone("left", GENIE_STONE_SIDE), stone("right", GENIE_STONE_SIDE)
+    top = rng.randint(1, SIDE_WALL - 1)
+    bottom = rng.randint(1, SIDE_WALL - 1) if openings.get("bottom") == "exit" else SIDE_WALL
     room.fill("t", left, top, w - 1 - right, h - 1 - bottom, DIRT)
     room.fill("t", hx0, hy0, hx1, hy1, "-")
     if not any(kind == "entrance" for kind in openings.values()):
@@ -357,7 +366,8 @@ def genie_arena_plan(name, room_type, openings, cells, player, waypoints, ledges
             for x in range(max(0, x0), min(w - 1, x1) + 1):
                 keep.add((x, y))
 
-    clear(*GENIE_MIDDLE)
+    if room_type != "lamp_handle":   # the handle room's genie keeps to its waypoints, not the middle
+        clear(*GENIE_MIDDLE)
     for side, kind in openings.items():
         if side == "top" and kind == "entrance":
             room.fill("t", OPENING_X, 0, OPENING_X + WIDE - 1, SIDE_WALL - 1, "-")
@@ -396,11 +406,19 @@ def genie_arena_plan(name, room_type, openings, cells, player, waypoints, ledges
     if perch:
         # The hero's walk off his ledge and the drop below it.
         clear(perch[0] - 1, 0, perch[0] + 12, h - 1)
+    # Dirt lining the hall's walls and ceiling, as thick as each room has it.
+    lining_left, lining_right, lining_top = rng.randint(0, 2), rng.randint(0, 2), rng.randint(0, 2)
+    for y in range(hy0, hy1 + 1):
+        for x in range(hx0, hx1 + 1):
+            lined = x < hx0 + lining_left or x > hx1 - lining_right or y < hy0 + lining_top
+            if lined and (x, y) not in keep and room.get("t", x, y) == "-":
+                room.put("t", x, y, DIRT)
     # Banks of dirt out into the hall: the hall read as three by three blocks round the open middle, each
     # outer block a ragged bank or open, each room its own.
     columns, rows = ((hx0, 11), (12, 20), (21, hx1)), ((hy0, 7), (8, 13), (14, hy1))
     # At most six of the eight: the fight keeps air to fly in.
-    blocks = [(bx, by) for bx in range(3) for by in range(3) if (bx, by) != (1, 1) and rng.random() < banks][:6]
+    blocks = [(bx, by) for bx in range(3) for by in range(3)
+              if ((bx, by) != (1, 1) or room_type == "lamp_handle") and rng.random() < banks and (bx, by) in (bank_blocks or [(bx, by)])][:GENIE_MAX_BANKS]
     for bx, (x0, x1) in enumerate(columns):
         for by, (y0, y1) in enumerate(rows):
             if (bx, by) not in blocks:
@@ -440,14 +458,15 @@ def genie_arena_plan(name, room_type, openings, cells, player, waypoints, ledges
 
 
 def genie_arena_room(name, room_type, openings, cells=(), player=None, waypoints=(), ledges=True, perch=None,
-                     others=(), banks=0.6):
+                     others=(), banks=0.6, bank_blocks=None):
     """others: the arena rooms made before, which this one must not look like; banks: the chance of each
-    of the hall's outer blocks to be a bank of dirt."""
+    of the hall's outer blocks (bank_blocks, (column, row) of three by three; all eight unless given) to be
+    a bank of dirt."""
     # The plan least like the others, taken at once when it is plainly unlike them.
     best, room = None, None
     for attempt in range(GENIE_ATTEMPTS):
         rng = random.Random("%s/arena/%d" % (name, attempt))
-        plan = genie_arena_plan(name, room_type, openings, cells, player, waypoints, ledges, perch, rng, banks)
+        plan = genie_arena_plan(name, room_type, openings, cells, player, waypoints, ledges, perch, rng, banks, bank_blocks)
         share = max([checks.shared_cells(plan, other) for other in others] + [0.0])
         if best is None or share < best:
             best, room = share, plan

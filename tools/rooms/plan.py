@@ -437,9 +437,10 @@ def shared_rooms():
         rooms.append((arena, room))
 
     arena_room("genie_boss_start_alt", "lamp_start", {"bottom": "exit"}, player=(10, 8), ledges=False, perch=(7, 9))
-    # The cage fills the centre room's hall: no banks out into it (made early, the others made unlike it).
+    # The cage fills the centre room's hall: banks only in its bottom corners, where the hero stands
+    # beside the wide way down (made early, the others made unlike it).
     arena_room("genie_boss_5_alt", "cage_locked", {"top": "entrance", "left": "exit", "right": "exit", "bottom": "exit"},
-               banks=0, ledges=False)
+               banks=0.8, bank_blocks=[(0, 2), (2, 2)], ledges=False)
     arena_room("genie_boss_1_alt", "two_arms", {"right": "entrance", "bottom": "exit"})
     arena_room("genie_boss_2_alt", "elec_pair", {"top": "entrance", "left": "exit", "right": "exit", "bottom": "narrow exit"})
     arena_room("genie_boss_3_alt", "elec_pair", {"left": "entrance", "bottom": "exit"})
