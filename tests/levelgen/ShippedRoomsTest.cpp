@@ -60,6 +60,7 @@ enum class Role {
     MAZE_TOP,
     MAZE_TOP_END,       // maze rooms entered from above that lead nowhere
     HUB,
+    GENIE_ARENA,        // the genie's arena: linked by hand through any side
 };
 
 struct RoleRule {
@@ -91,6 +92,8 @@ const RoleRule& RuleOf(Role role)
         {Role::MAZE_TOP_END, {{G::TOP_NARROW}, {}, {}, S::SIDE}},
         {Role::HUB, {{G::TOP_WIDE, G::TOP_NARROW, G::LEFT_WIDE, G::RIGHT_WIDE}, {}, {G::LEFT_WIDE, G::RIGHT_WIDE, G::BOTTOM_NARROW},
                      S::ANY, true}},
+        {Role::GENIE_ARENA, {{G::TOP_WIDE, G::LEFT_NARROW, G::RIGHT_NARROW, G::BOTTOM_NARROW}, {},
+                             {G::BOTTOM_WIDE, G::BOTTOM_NARROW, G::TOP_NARROW, G::LEFT_NARROW, G::RIGHT_NARROW}, S::ANY, true}},
     };
     return kRules.at(role);
 }
@@ -110,7 +113,7 @@ const std::map<std::string, Role>& CategoryRoles()
         {"stage_1_vertical", Role::VERTICAL},
         // The boss rooms keep their way down until the stage is closed.
         {"boss", Role::VERTICAL},
-        {"boss_alt", Role::VERTICAL},
+        {"boss_alt", Role::GENIE_ARENA},
         {"boss_cooldown", Role::VERTICAL},
         {"boss_connection", Role::VERTICAL},
         {"top_connection", Role::TOP_CONNECTION},

@@ -43,6 +43,13 @@ class ReachTest(unittest.TestCase):
         # Four tiles up from a stone floor is out of reach.
         ("a side exit out of reach", ["#E...##", "#     S", "#    ##", "#    ##", "#    ##", "#######"], {},
          ["exit_side_5_random"]),
+        # In the genie's arena (its room type marked) the owl lifts the hero there, but not through stone.
+        ("the owl lifts the hero to it", ["#E...##", "#     S", "#    ##", "#    ##", "#    ##", "#######"],
+         {(2, 4): "Editor_genie_boss_elec_pair"}, []),
+        ("the owl under a stone ceiling", ["#E...##", "##### S", "#    ##", "#    ##", "#    ##", "#######"],
+         {(2, 4): "Editor_genie_boss_elec_pair"}, ["exit_side_5_random"]),
+        ("a mark that is no room type", ["#E...##", "#     S", "#    ##", "#    ##", "#    ##", "#######"],
+         {(2, 4): "Editor_genie_boss_arm1"}, ["exit_side_5_random"]),
     ]
 
     def test_exits_reached_by_walking_jumping_and_digging(self):
@@ -63,6 +70,12 @@ class CellWalkTest(unittest.TestCase):
         for what, rows, unreached in self.CASES:
             with self.subTest(what):
                 self.assertEqual(checks.cell_unreached_exits(small_room(rows)), unreached)
+
+    def test_the_owl_lifts_the_hero_past_his_jump_in_the_genie_arena(self):
+        rows = ["#E...##", "#     S", "#    ##", "#    ##", "#    ##", "#    ##", "#    ##", "#######"]
+        self.assertEqual(checks.cell_unreached_exits(small_room(rows), jump=4), ["exit_side_5_random"])
+        marked = small_room(rows, {(2, 6): "Editor_genie_boss_two_arms"})
+        self.assertEqual(checks.cell_unreached_exits(marked, jump=4), [])
 
 
 class RoomRulesTest(unittest.TestCase):
@@ -293,3 +306,42 @@ class TinkerRoomTest(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class GenieArenaRoomsTest(unittest.TestCase):
+    """The genie's arena rooms: the stage pans a hero past a camera stop on into the next room through
+    the stone, so a floor without the wide way down is stone four rows deep and a side the hero may
+    leave by is stone three columns deep; and no two rooms look alike."""
+
+    @staticmethod
+    def rooms():
+        return [r for _, r in plan.shared_rooms() if r.name.startswith("genie_boss")]
+
+    def test_the_stone_holds_the_hero_short_of_the_camera_stops(self):
+        for room in self.rooms():
+            with self.subTest(room=room.name):
+                fronts = {room.cells["f"][y][x]: (x, y) for y in range(room.h) for x in range(room.w)
+                          if room.cells["f"][y][x] != "-"}
+                opened = {(x, y) for _, tiles in checks.openings(room) for x, y in tiles}
+                if "exit_bottom_24" not in fronts:
+                    for y in range(room.h - 4, room.h):
+                        for x in range(room.w):
+                            if room.cells["t"][y][x] == "-" and any((x, y2) in opened for y2 in range(room.h - 4, room.h)):
+                                continue
+                            self.assertTrue(checks.is_wall_name(room.cells["t"][y][x]), "floor at %d,%d" % (x, y))
+                for name, (x, y) in fronts.items():
+                    if not name.startswith(("exit_side", "entrance_side")):
+                        continue
+                    columns = range(0, 3) if x == 0 else range(room.w - 3, room.w)
+                    for cy in range(room.h):
+                        if y <= cy < y + 4:
+                            continue
+                        for cx in columns:
+                            self.assertTrue(checks.is_wall_name(room.cells["t"][cy][cx]), "side at %d,%d" % (cx, cy))
+
+    def test_no_two_arena_rooms_share_most_of_their_tiles(self):
+        rooms = self.rooms()
+        self.assertEqual(len(rooms), 10)
+        for i, a in enumerate(rooms):
+            for b in rooms[i + 1:]:
+                self.assertLessEqual(checks.shared_cells(a, b), 0.69, "%s and %s" % (a.name, b.name))

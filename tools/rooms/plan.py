@@ -454,12 +454,29 @@ def shared_rooms():
     rooms.append((maze + "end_side_entrance", plain_side_room("maze_end_side_1", ["Chest"])))
     rooms.append((maze + "ambush", maze_start_room("maze_ambush_1", ["Gem_2"], ambush=True)))
     genie = "genie_levels/"
-    # The genie's halls are shut by a trap door the hero passes one way, until the genie opens them for good.
-    rooms.append((genie + "boss", closing_room("genie_boss_1", ["Editor_genie_boss_passive", "TrapDoor"], arena=True)))
-    # The second genie hall lies deep in the dirt, the first one high.
-    rooms.append((genie + "boss", closing_room("genie_boss_2", ["Editor_genie_boss_two_arms", "Gem_2", "TrapDoor"], hall=(14, 21),
-                                               arena=True)))
-    rooms.append((genie + "boss_alt", closing_room("genie_boss_alt_1", ["Editor_genie_boss_elec_pair", "TrapDoor"], arena=True)))
+    # The genie's arena: the start room above a 3 x 3 grid read like a page; room 5, the centre, holds the cage.
+    arena = genie + "boss_alt"
+    made = []
+
+    def arena_room(name, room_type, openings, **kw):
+        room = genie_arena_room(name, room_type, openings, others=list(made), **kw)
+        made.append(room)
+        rooms.append((arena, room))
+
+    arena_room("genie_boss_start_alt", "lamp_start", {"bottom": "exit"}, player=(10, 8), ledges=False, perch=(7, 9))
+    # The cage fills the centre room's hall: banks only in its bottom corners, where the hero stands
+    # beside the wide way down (made early, the others made unlike it).
+    arena_room("genie_boss_5_alt", "cage_locked", {"top": "entrance", "left": "exit", "right": "exit", "bottom": "exit"},
+               banks=0.8, bank_blocks=[(0, 2), (2, 2)], ledges=False)
+    arena_room("genie_boss_1_alt", "two_arms", {"right": "entrance", "bottom": "exit"})
+    arena_room("genie_boss_2_alt", "elec_pair", {"top": "entrance", "left": "exit", "right": "exit", "bottom": "narrow exit"})
+    arena_room("genie_boss_3_alt", "elec_pair", {"left": "entrance", "bottom": "exit"})
+    arena_room("genie_boss_4_alt", "elec_pair", {"bottom": "entrance", "top": "exit", "right": "exit"})
+    arena_room("genie_boss_6_alt", "elec_pair", {"top": "entrance", "left": "exit", "bottom": "exit"})
+    arena_room("genie_boss_7_alt", "elec_pair", {"right": "entrance", "top": "exit"})
+    arena_room("genie_boss_8_alt", "lamp_handle", {"right": "entrance", "top": "exit", "left": "exit"},
+               waypoints=[(8 + 3 * i, 12, i + 1) for i in range(6)])
+    arena_room("genie_boss_9_alt", "lamp_spout", {"top": "entrance", "left": "exit"}, cells=["TrapDoor"])
     # One bag room: the shell would make a second one too like it.
     rooms.append(("magic_bag_rooms", magic_bag_room("magic_bag_room_1", 0)))
     # Five patterns: the conveyor boss takes them in pairs after the first.

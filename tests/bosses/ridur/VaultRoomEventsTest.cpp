@@ -210,7 +210,7 @@ TEST_F(VaultRoomEventsTest, TheBreakTakesNoneOfTheRunsDraws)
     StepFixed(50);
     EXPECT_EQ(draws.Count(), 0);
 
-    const std::string entry = std::string(ZoridOzavuv::WARNING_DEBRIS) + "0";
+    const std::string entry = std::string(Enemies::ZoridOzavuv::ZoridOzavuv::WARNING_DEBRIS) + "0";
     int bits = 0;
     for (const auto& h : pool.pool->objNames.at(entry).objs) {
         if (!h || !h->ActiveSelf()) continue;
