@@ -23,6 +23,7 @@
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
+#include "story/cutscenes/CutsceneTemplate.hpp"
 #include "story/feats/FeatsManager.hpp"
 
 namespace Enemies::ZoridOzavuv {
@@ -73,7 +74,7 @@ constexpr int kDustPuffEveryFallingOff = 7;
 constexpr float kHaywireShakeGrowth = 0.0023f;
 constexpr float kHaywireShakeSpeedGrowth = 0.003f;
 
-// Stand-ins for the cutscene player and the enchantress questline, each logged.
+// Stand-in for the enchantress questline: whether the hero holds all five boss gems.
 bool PlayerHasFiveGems() { return false; }
 
 } // namespace
@@ -320,10 +321,10 @@ bool DK_BigRidur::BreakdownStep()
         if (s >= m_RidurOverGroundStartTime + kOverGroundSteps) {
             m_Breakdown = Breakdown::FALLING_OFF;
             m_LeaveStartTime = s;
-            const int cutscene = PlayerHasFiveGems() ? 10 : 11;
-            engine::Log::Info("drill boss: true ending cutscene " + std::to_string(cutscene) +
-                              " (the cutscene is not built: the fight ends as a defeat)");
-            if (m_ZoridOzavuv) m_ZoridOzavuv->OnTrueEndingCutscene();
+            const CutsceneObject::ID ending =
+                PlayerHasFiveGems() ? CutsceneObject::ID::ZORID_OZAVUV_END_TRUE : CutsceneObject::ID::ZORID_OZAVUV_END_TRUE_FAIL;
+            engine::Log::Info("drill boss: true ending cutscene " + std::to_string(static_cast<int>(ending)));
+            if (m_ZoridOzavuv) m_ZoridOzavuv->OnTrueEndingCutscene(ending);
         }
         return true;
     case Breakdown::FALLING_OFF:
