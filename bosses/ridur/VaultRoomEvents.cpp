@@ -103,6 +103,8 @@ void BuildPiece(engine::SceneObject& root, VaultRoomPiece::Kind kind)
             art.width = width;
             art.height = 16;
             art.pivot = {0.5f, 0.0f};
+            art.hasColor = true;
+            art.color = engine::Color{0.22f, 0.17f, 0.14f, 1.0f};   // a dark crack in the floor
             show.sprites.push_back(engine::SpriteLibrary::Get("vault floor break " + std::to_string(width), art));
         }
         crack.AddAnimation(std::move(show));
