@@ -277,6 +277,8 @@ public:
     // fight; without a cutscene player the room's defeat ends it once the boss has landed.
     void OnTrueEndingCutscene(CutsceneObject::ID id);
     void EndTrueEndingAsDefeat();
+    // Fills the cutscenes' ask of the drill boss: the true ending's end takes the boss away.
+    static void InstallEndingAnswers();
     static constexpr float kTrueEndingLandingWaitSeconds = 10.0f;
     // The hero faces the machine every frame until stopped.
     engine::RoutineHandle QZAlertController();

@@ -23,6 +23,7 @@
 #include "player/hero/Player.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "stage/StageController.hpp"
+#include "story/cutscenes/CutsceneEnding.hpp"
 #include "story/cutscenes/CutsceneTemplate.hpp"
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
 #include "story/dialogue/DialogueBox.hpp"
@@ -530,6 +531,24 @@ TEST_F(ZoridOzavuvTest, TheEndingPlaysItsCutsceneWhenThereIsAPlayer)
     player.StopCutscene(true);
     engine::Destroy(&player.GetObject());
     StepFixed();
+}
+
+// The true ending's after-state takes the drill boss away; with no boss it does nothing.
+TEST_F(ZoridOzavuvTest, TheTrueEndingsEndTakesTheBossAway)
+{
+    CutsceneEnding::Answers& answers = CutsceneEnding::Stand();
+    const CutsceneEnding::Answers saved = answers;
+    ZoridOzavuv::InstallEndingAnswers();
+    ASSERT_TRUE(answers.deactivateDrillBoss);
+    ASSERT_EQ(ZoridOzavuv::Instance, boss);
+    answers.deactivateDrillBoss();
+    EXPECT_FALSE(boss->GetObject().ActiveSelf());
+    boss->GetObject().SetActive(true);
+    ZoridOzavuv* const was = ZoridOzavuv::Instance;
+    ZoridOzavuv::Instance = nullptr;
+    answers.deactivateDrillBoss();
+    ZoridOzavuv::Instance = was;
+    answers = saved;
 }
 
 // 0.75 s after the machine goes haywire the hero is walked to his place for the ending; one already
