@@ -25,6 +25,7 @@
 #include "stage/StageController.hpp"
 #include "story/cutscenes/CutsceneTemplate.hpp"
 #include "story/feats/FeatsManager.hpp"
+#include "ui/UICanvas.hpp"
 
 namespace Enemies::ZoridOzavuv {
 
@@ -109,6 +110,11 @@ void DK_BigRidur::OnScrewdriverStart(MagicScrewdriver& magicScrewdriver)
     // hold the fall for good. The hero's input is locked from here, so no bop is lost.
     if (m_BoppableCollider) m_BoppableCollider->SetActive(false);
     if (m_ZoridOzavuv) m_ZoridOzavuv->OnScrewdriverStart();
+    // The fight is over: the display slides away and the boss's bar flashes out.
+    if (UICanvas* canvas = UICanvas::UI()) {
+        canvas->SlideHud(false);
+        canvas->FlashAndHideBossHealthBar();
+    }
     engine::Log::Info("drill boss story: subquest destroy drill machine");
     if (FeatsManager::HasInstance()) FeatsManager::Instance().UnlockFeat(FeatsManager::FEAT_ID::RIDUR_THRILL, true);
     if (m_ZoridOzavuv) {

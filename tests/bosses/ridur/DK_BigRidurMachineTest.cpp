@@ -26,11 +26,14 @@
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/effects/particles/WarningDebris.hpp"
 #include "gear/relics/thrown/MagicScrewdriver.hpp"
+#include "player/health/HealthBarObject.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
+#include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "tests/foundation/assets/PoolTestSupport.hpp"
+#include "ui/UICanvas.hpp"
 
 namespace {
 
@@ -461,8 +464,22 @@ TEST(DK_BigRidurTemplateTest, TheBreakdownJoltsFlashesAndLetsTheScrewGo)
     clip.fps = 0.001f;   // the test calls the sparks itself
     sparks.AddAnimation(std::move(clip));
     machine->m_ScrewSparks = &sparks;
+    SaveManager::Initialize();
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    env.StepFixed(1);
+    canvas.SlideHud(true, {}, true);
+    for (int frame = 0; frame < 300 && canvas.IsSliding(); ++frame) env.RunFrame(1.0 / 60.0);
+    canvas.ShowBossHealthBar();
+    canvas.UpdateBossHealthTotalSlots(3, 0, 0);
+    canvas.UpdateBossHealthBar(6);
+    for (int frame = 0; frame < 60; ++frame) env.RunFrame(1.0 / 60.0);
+    ASSERT_TRUE(canvas.m_HudIsInside);
+    const auto& pips = canvas.m_BossHealthBar->Bar().Pips();
+    ASSERT_EQ(pips.size(), 3u);
+    for (const auto& pip : pips) ASSERT_TRUE(pip->m_FillShown);
     MagicScrewdriver& screwdriver = world.CreateObject("screwdriver").AddComponent<MagicScrewdriver>();
     machine->OnScrewdriverStart(screwdriver);
+    EXPECT_FALSE(canvas.m_HudShouldBeInside) << "the display slides away";
     EXPECT_EQ(machine->m_JointAnimated->GetCurrentAnimation(), "spin");
     const engine::MaterialPtr& head = machine->m_CircleRidur_sr->GetMaterial();
     ASSERT_NE(head, nullptr);
@@ -480,6 +497,7 @@ TEST(DK_BigRidurTemplateTest, TheBreakdownJoltsFlashesAndLetsTheScrewGo)
         for (int frame = 0; frame < 6; ++frame) env.RunFrame(0.05);   // the flash runs out
         EXPECT_FLOAT_EQ(head->GetFloat("_Intensity"), 0.0f);
     }
+    for (const auto& pip : pips) EXPECT_FALSE(pip->m_FillShown) << "the boss's bar flashes out";
     EXPECT_FALSE(machine->m_ScrewDebris->GetObject().ActiveSelf());
     machine->OnSparkStart();
     ASSERT_EQ(machine->Phase(), DK_BigRidur::Breakdown::SCREW_OUT);
