@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Random.hpp"
+#include "engine/render/Camera.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/threats/DK_BigRidur.hpp"
@@ -199,6 +200,32 @@ TEST_F(BigRidurEffectsTest, ExplosionOverTheArmLandsOnASegment)
         EXPECT_TRUE(upper || lower) << b.x << ", " << b.y;
     }
     EXPECT_EQ(pool->Live("explosion standard"), 6) << "each starts its burst of standard blasts";
+}
+
+// The explosion over the arm shakes the view by 12 at the camera, fading to nothing 400 away.
+TEST_F(BigRidurEffectsTest, ExplosionOverTheArmShakesLessWithDistanceAndNotAt400)
+{
+    engine::SceneObject& cam = world.CreateObject("Main Camera");
+    cam.AddComponent<engine::Camera>();
+    CameraController& camera = cam.AddComponent<CameraController>();
+    engine::SceneObject& root = world.CreateObject("arm");
+    InverseKinematicArm& arm = root.AddComponent<InverseKinematicArm>();
+    // A folded arm: every point of it is the root's.
+    arm.Joint0 = &root;
+    arm.Joint1 = &root.CreateChild("elbow");
+    arm.Hand = &root.CreateChild("hand");
+    struct Row {
+        float distance;
+        float shake;
+    } const rows[] = {{0.0f, 12.0f}, {200.0f, 6.0f}, {399.0f, 0.03f}, {400.0f, 0.0f}, {650.0f, 0.0f}};
+    for (const Row& row : rows) {
+        camera.StopScreenShake();
+        camera.xShake = camera.yShake = 0.0f;
+        root.SetPosition(cam.Position() + engine::Vec3{row.distance * 0.6f, row.distance * 0.8f, 0.0f});
+        DK_BigRidur::DoExplosionOverRidur(&arm, &camera, false);
+        EXPECT_NEAR(camera.xShake, row.shake, 1e-3f) << row.distance;
+        EXPECT_NEAR(camera.yShake, row.shake, 1e-3f) << row.distance;
+    }
 }
 
 // The loose bit's squeak counter stays silent while negative and otherwise counts every step.
