@@ -530,6 +530,29 @@ TEST(DK_BigRidurTemplateTest, TheBreakdownJoltsFlashesAndLetsTheScrewGo)
     for (const auto& part : loose) EXPECT_EQ(part.Get(), nullptr) << "the loose pieces go with the machine";
 }
 
+// A hero who died just before the screwdriver reached the screw is brought back for the ending; a
+// live hero is left as he is.
+TEST(DK_BigRidurBreakdownTest, AHeroWhoDiedJustBeforeTheHitIsRevived)
+{
+    for (const bool died : {true, false}) {
+        SCOPED_TRACE(died ? "died" : "alive");
+        engine::test::HeadlessWorld env;
+        engine::World& w = env.GetWorld();
+        StageController& stage = w.CreateObject("Stage Controller").AddComponent<StageController>();
+        engine::SceneObject& heroObject = w.CreateObject("Hero");
+        heroObject.SetActive(false);
+        Player& hero = heroObject.AddComponent<Player>();
+        stage.m_Player = &hero;
+        hero.m_WillDie = died;
+        engine::SceneObject& root = w.CreateObject("DK_BigRidur");
+        DK_BigRidur& drill = root.AddComponent<DK_BigRidur>();
+        MagicScrewdriver& screwdriver = w.CreateObject("screwdriver").AddComponent<MagicScrewdriver>();
+        drill.OnScrewdriverStart(screwdriver);
+        EXPECT_TRUE(drill.m_HasBeenHitByMagicScrewdriver);
+        EXPECT_FALSE(hero.IsDead());
+    }
+}
+
 TEST_F(DK_BigRidurMachineTest, TheSeventhSparkSendsTheScrewdriverBackAndTheMachineGrinds300StepsOverTheFloor)
 {
     Look({208.0f, 133.0f});
