@@ -60,6 +60,7 @@ class SimpleButton;
 class StageName;
 class TitleScreen;
 class Credits;   // the story's end-credits column
+class DiggingLogUI;
 class UIElementPositionning;
 class UIOverlayPopOn;
 
@@ -225,6 +226,10 @@ public:
     // The end credits' column and thank-you panel (built by the story on this canvas).
     engine::Handle<Credits> m_ScrollingCredits;
     engine::Handle<Credits> m_ScrollingThankyou;
+    // The credits edition of the digging log, between the column and the thank-you.
+    engine::Handle<DiggingLogUI> m_ScrollingDiggingLog;
+    // The cutscenes' own full-screen fade (built by the story on this canvas).
+    engine::Handle<engine::UiImage> m_CutsceneScreenFade;
     UICanvasDeath m_DeathCanvas{*this};
     UICanvasHeroHud m_HeroHud{*this};
     engine::Handle<GenericMessagePopup> m_GenericMessagePopup;

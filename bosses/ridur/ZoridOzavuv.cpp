@@ -485,16 +485,21 @@ void ZoridOzavuv::OnNextPhase()
 
 // --- dirt ---
 
+void ZoridOzavuv::CheckPatternCount()
+{
+    const int available = ConveyorDirtPatternCreator::NumPatterns;
+    if (available >= 3 || _loggedFewPatterns) return;
+    // No odd/even pair to alternate: the fight keeps solid dirt rather than asking for absent patterns.
+    engine::Log::Error("drill boss: the conveyors hold " + std::to_string(available) +
+                       " dirt patterns, fewer than 3; the dirt stays solid");
+    _loggedFewPatterns = true;
+}
+
 void ZoridOzavuv::GetPatterns()
 {
     if (_patternOne != -1) return;
+    CheckPatternCount();
     const int available = ConveyorDirtPatternCreator::NumPatterns;
-    if (available < 3 && !_loggedFewPatterns) {
-        // No odd/even pair to alternate: the fight keeps solid dirt rather than asking for absent patterns.
-        engine::Log::Error("drill boss: the conveyors hold " + std::to_string(available) +
-                           " dirt patterns, fewer than 3; the dirt stays solid");
-        _loggedFewPatterns = true;
-    }
     const ZoridOzavuvRules::PatternPair pair =
         ZoridOzavuvRules::ChoosePatterns(available, [](int lo, int hi) { return engine::Random::Range(lo, hi); });
     _patternOne = pair.one;
@@ -516,8 +521,13 @@ void ZoridOzavuv::ChangeToSolidDirt()
     else ConveyorWallRoll::NextPattern = 0;
 }
 
-void ZoridOzavuv::SetDirtSpeed(int speed, bool /*fromCor*/)
+void ZoridOzavuv::SetDirtSpeed(int speed, bool fromCor)
 {
+    // A direct change wins over a delayed one still waiting; the delayed change's own call is not one.
+    if (!fromCor && setDirtSpeedAfterCorInstance) {
+        StopRoutine(setDirtSpeedAfterCorInstance);
+        setDirtSpeedAfterCorInstance = {};
+    }
     if (Level* level = CurrentLevel()) ConveyorWallRoll::SetSpeedSettingInLevel(*level, speed);
 }
 
@@ -556,6 +566,12 @@ void ZoridOzavuv::TrembleScreen(bool tremble, float frames)
 
 void ZoridOzavuv::PhysicsUpdate()
 {
+    // The room reads its belt's patterns as it starts, in the boss's first frame but after the boss
+    // (and after the hero's entry): the first step is the set-up's earliest moment that knows the count.
+    if (!_patternCountChecked) {
+        _patternCountChecked = true;
+        CheckPatternCount();
+    }
     if (_stateMachine) _stateMachine->OnFixedUpdate();
     if (_stateMachine && m_WatchdogOn) {
         State* current = _stateMachine->GetCurrentState();
@@ -563,11 +579,13 @@ void ZoridOzavuv::PhysicsUpdate()
             m_WatchedState = current;
             m_WatchedSteps = 0;
         } else if (current && IsWatched(current->ToString()) && ++m_WatchedSteps > kWatchdogSteps) {
-            engine::Log::Error("drill boss: state \"" + current->ToString() + "\" ran past 20 s; back to Idle");
+            // Idle in phase 3 chooses nothing; the phase's own state goes on to its shots.
+            const std::string_view next = CurrentAttackPhase == 3 ? std::string_view("ControlBigRidur") : States::DK_Idle::Key;
+            engine::Log::Error("drill boss: state \"" + current->ToString() + "\" ran past 20 s; on to " + std::string(next));
             m_WatchedSteps = 0;
             ResetRotation();
             ChangeToNormalForm("idle");
-            _stateMachine->ChangeState(States::DK_Idle::Key);
+            _stateMachine->ChangeState(next);
         }
     }
     if (_updateTremble) {

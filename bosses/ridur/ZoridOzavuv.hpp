@@ -110,15 +110,11 @@ public:
     Shake* _shake = nullptr;           // the picture's wobble
     Shake* _rotationShake = nullptr;   // the turning pivot's rattle while boring
     int _lastTimeSpawnedSparks = INT_MIN;
-    // Attacks that wait on the room (the dive, the passes, the skate) have no time limit of their own;
-    // with this on (developer builds) a state held past kWatchdogSteps is logged and sent to "Idle".
-    bool m_WatchdogOn = kDebugBuild;
+    // Attacks that wait on the room (the dive, the passes, the skate) have no time limit of their own:
+    // a state held past kWatchdogSteps is logged and sent on ("Idle", in phase 3 "ControlBigRidur",
+    // where an idle boss would pick nothing). On in every build; tests may switch it off.
+    bool m_WatchdogOn = true;
     static constexpr int kWatchdogSteps = 20 * 50;
-#ifdef NDEBUG
-    static constexpr bool kDebugBuild = false;
-#else
-    static constexpr bool kDebugBuild = true;
-#endif
     engine::Vec2 m_Size{};
     bool m_BigRidurDestroyed = false;
     bool _debugPhase2 = false;
@@ -215,6 +211,9 @@ public:
 
     // Dirt.
     void GetPatterns();
+    // Fewer than 3 conveyor patterns leave no odd/even pair: logged once (at the boss's first step),
+    // the dirt then stays solid.
+    void CheckPatternCount();
     void ChangePattern();
     void ChangeToSolidDirt();
     void SetDirtSpeed(int speed, bool fromCor);
@@ -366,6 +365,7 @@ private:
     int _patternOne = -1;
     int _patternTwo = -1;
     bool _loggedFewPatterns = false;
+    bool _patternCountChecked = false;
     State* m_WatchedState = nullptr;
     int m_WatchedSteps = 0;
     engine::EventToken m_StartLineToken = 0;

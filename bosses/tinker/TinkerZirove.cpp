@@ -104,6 +104,7 @@ void TinkerZirove::Wire()
             if (m_BossRoomEvents) m_BossRoomEvents->IntroPartNoLongerSkippable();
         });
         anim.SetAnimFrameDelegate("intro pull", 4, [] { TzSnd("capsule_entrance", 0.7f); });
+        anim.SetAnimFrameDelegate("intro pull", 9, [this] { PullOffTarp(); });
         anim.SetEndOfAnimDelegate("intro pull", [this] { m_IntroPullAnimOver = true; });
         anim.SetAnimFrameDelegate("intro startle", 3, [] { TzSnd("ridur_soldier_surprise", 0.7f); });
         anim.SetEndOfAnimDelegate("intro startle", [this] { IntroCanPlayDialogue = true; });
@@ -117,6 +118,15 @@ void TinkerZirove::Wire()
             ThrowSpanner(d, 0.0f);
         });
     }
+}
+
+void TinkerZirove::PullOffTarp()
+{
+    // Once: a replayed pull finds the tarp already lying in the room.
+    if (!m_IntroTarp || m_IntroTarp->Parent() != &GetObject()) return;
+    engine::Log::Info("tinker boss: the tarp comes off");
+    m_IntroTarp->SetParent(GetObject().Parent(), true);
+    if (auto* tarp = m_IntroTarp->GetComponent<Animated>()) tarp->PlayAnimation("pull end", true);
 }
 
 void TinkerZirove::OnDestroy()

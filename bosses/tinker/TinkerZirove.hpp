@@ -67,6 +67,10 @@ public:
     engine::SceneObject* m_Pivot = nullptr;
     Shake* m_Shake = nullptr;
     std::vector<engine::SceneObject*> m_PlaneBits;
+    // The tarp over the plane in the intro, pulled off at frame 9 of "intro pull".
+    engine::SceneObject* m_IntroTarp = nullptr;
+    // The arm over the plane's side that flings phase one's spanners as its "throw" ends.
+    Animated* m_PlaneThrowOverlay = nullptr;
     engine::SceneObject* m_AttackTrigger = nullptr;
     engine::SceneObject* m_AttackTriggerPlane = nullptr;
 
@@ -188,6 +192,7 @@ private:
     Level* CurrentLevel() const;
     engine::Vec3 NearestPlayerPosition() const;
     void StartPhaseChange();
+    void PullOffTarp();
     // Moves the ship's riders under its container and sets the ship up.
     void InitRidur(engine::SceneObject& room);
     engine::Routine ShipRise(Player* hero, int savedOrder);

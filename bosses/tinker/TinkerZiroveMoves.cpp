@@ -2,6 +2,7 @@
 // moves, the ship's attacks and the bounces out of the lava.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "bosses/tinker/TinkerDeck.hpp"
@@ -35,6 +36,7 @@ void TmSnd(std::string_view key, float volume, int gap = 8, int priority = 128)
 {
     SoundManager::Play(key, volume, false, gap, false, 1.0f, priority);
 }
+constexpr std::string_view kSmackEffect = "smack effect";
 float TmDist(engine::Vec3 a, engine::Vec3 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 float TmCameraX(float fallback)
 {
@@ -180,7 +182,17 @@ engine::Routine TinkerZirove::PhaseOneThrowSpannerCor()
         const float len = std::hypot(d.x, d.y);
         d = len < 0.00001f ? engine::Vec2{} : engine::Vec2{d.x / len, d.y / len};
         if (-d.y > 0.5f) {
-            ThrowSpanner(d, 0.0f);
+            if (m_PlaneThrowOverlay) {
+                // The arm over the side flings the spanner as its swing ends.
+                m_PlaneThrowOverlay->GetObject().SetActive(true);
+                m_PlaneThrowOverlay->SetEndOfAnimDelegate("throw", [this, d] {
+                    m_PlaneThrowOverlay->GetObject().SetActive(false);
+                    ThrowSpanner(d, 0.0f);
+                });
+                m_PlaneThrowOverlay->PlayAnimation("throw", true);
+            } else {
+                ThrowSpanner(d, 0.0f);
+            }
             co_await WaitForSecondsOrWhilePaused(2.5f);
         } else {
             co_await engine::NextFixedStep{};
@@ -213,6 +225,8 @@ engine::Routine TinkerZirove::StopPhaseOneCor()
         m_Enemy->m_SpriteRenderer->SetSortingOrder(50);
     }
     if (m_Shake) m_Shake->StopShake();
+    // A swing under way throws nothing: the arm goes with the plane.
+    if (m_PlaneThrowOverlay) m_PlaneThrowOverlay->GetObject().SetActive(false);
     SetKinematic(false);
     SetVelocity({40.0f, 340.0f});
     if (m_Enemy) {
@@ -221,9 +235,11 @@ engine::Routine TinkerZirove::StopPhaseOneCor()
     }
     m_AllowWindOnce = false;
     if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(8.0f, 8.0f, 1.3f, 0.82f, 1.0f);
+    if (ObjectPool* pool = ObjectPool::GetSharedInstance()) pool->Create(kSmackEffect, 0, GetObject().Position(), nullptr);
     TmSnd("explode", 0.7f);
     TmSnd("chest_rummage", 0.7f);
     TmSnd("tombola_launch", 1.0f, 0, 0);
+    if (!m_PlaneBits.empty()) engine::Log::Info("tinker boss: the plane breaks into " + std::to_string(m_PlaneBits.size()) + " pieces");
     for (engine::SceneObject* bit : m_PlaneBits) {
         if (!bit) continue;
         if (Level* level = CurrentLevel()) bit->SetParent(&level->GetObject(), true);
@@ -232,6 +248,7 @@ engine::Routine TinkerZirove::StopPhaseOneCor()
             body->SetVelocity({static_cast<float>(engine::Random::Range(-90, 90)), static_cast<float>(engine::Random::Range(280, 420))});
         }
     }
+    m_PlaneBits.clear();   // the room's now: they clear themselves away once out of the view
     Player* hero = StageController::CurrentHero();
     if (hero) {
         hero->DisablePlayerInput();

@@ -8,10 +8,12 @@
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
+#include "engine/ui/UiImage.hpp"
 #include "save/SaveContext.hpp"
 #include "story/credits/Credits.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/screens/CreditsLink.hpp"
+#include "ui/screens/DiggingLogUI.hpp"
 #include "ui/screens/ScreenWidgets.hpp"
 
 namespace CreditsInstall {
@@ -126,10 +128,22 @@ void BuildCanvasParts(engine::SceneObject& canvasRoot)
 {
     const CreditsData data = LoadCreditsData();
     Credits& column = BuildColumn(canvasRoot, data);
+    // The log's frame stays off until the roll reaches it.
+    DiggingLogUI& log = DiggingLogUI::Build(canvasRoot, DiggingLogUI::DigLogType::Total, true);
+    if (engine::SceneObject* frame = DiggingLogUI::FrameOf(log)) frame->SetActive(false);
     Credits& thankYou = BuildThankYou(canvasRoot, data);
+    // The cutscenes' fade last: it draws over the roll and the end text.
+    engine::SceneObject& fade = canvasRoot.CreateChild("Cutscene screen fade");
+    engine::RectOf(fade).SetSizeDelta({2000.0f, 2000.0f});
+    engine::UiImage& fadeImage = fade.AddComponent<engine::UiImage>();
+    fadeImage.SetColor(engine::Color::Black());
+    fadeImage.SetRaycastTarget(false);
+    fade.SetActive(false);
     if (UICanvas* canvas = canvasRoot.GetComponent<UICanvas>()) {
         canvas->m_ScrollingCredits = &column;
         canvas->m_ScrollingThankyou = &thankYou;
+        canvas->m_ScrollingDiggingLog = &log;
+        canvas->m_CutsceneScreenFade = &fadeImage;
     }
 }
 

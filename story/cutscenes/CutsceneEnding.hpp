@@ -13,6 +13,9 @@
 #include "story/cutscenes/CutsceneTemplate.hpp"
 
 class Level;
+namespace engine {
+class SceneObject;
+}
 
 namespace CutsceneEnding {
 
@@ -77,6 +80,8 @@ struct Answers {
     std::function<void(std::string_view step)> completeSubquest;
     std::function<void(Level* tombLevel)> openTombFloor;
     std::function<void()> deactivateDrillBoss;
+    // The enchantress boss's object, hidden while her figure plays the true ending (nullptr: none).
+    std::function<engine::SceneObject*()> enchantressBossObject;
 };
 Answers& Stand();
 

@@ -1,5 +1,7 @@
 #include "story/cutscenes/CutsceneInstall.hpp"
 
+#include "story/cutscenes/CutsceneComponents.hpp"
+
 #include "gear/relics/RelicLinks.hpp"
 #include "items/armour/ArmourLinks.hpp"
 #include "player/hero/links/HeroCutsceneLinks.hpp"
@@ -63,6 +65,10 @@ void InstallLinks()
         if (!player) return;
         player->willPlayPreCreditsCutscene = preCredits;
         player->willPlayPostCreditsCutscene = !preCredits;
+    };
+    // The flashes' white goes through the same fade as the steps' fades.
+    CutsceneFlashes::screenFade = [](engine::Color color, float alpha, bool shown) {
+        InGameCutscenePlayer::SetCutsceneScreenFade(color, alpha, shown);
     };
     // The victory tally of the post-credits cutscene hands back to it when the player leaves it.
     EndOfRunPanel::Services().onTallyHidden = [] {

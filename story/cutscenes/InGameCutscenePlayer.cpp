@@ -1,5 +1,6 @@
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
 
+#include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/InputPlayer.hpp"
@@ -19,7 +20,14 @@
 #include "stage/StageController.hpp"
 #include "stage/links/StageFlowLinks.hpp"
 #include "stage/session/SessionServices.hpp"
+#include "story/cutscenes/CutsceneActors.hpp"
+#include "story/cutscenes/CutsceneComponents.hpp"
 #include "story/cutscenes/CutsceneObject.hpp"
+#include "player/input/PlayerInput.hpp"
+#include "engine/ui/UiImage.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "items/Inventory.hpp"
+#include "ui/screens/DiggingLogUI.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/objects/CutsceneRooms.hpp"
 #include "stage/session/GameSessionController.hpp"
@@ -154,6 +162,110 @@ void InGameCutscenePlayer::LoadCutscenesForStage(ThemeId theme, int stage)
             TemporaryAssetLoader::LoadAssetAsync<CutsceneObject::CutsceneTemplateAsset>(*group, true);
         }
     }
+    for (CUTSCENE_ADDITIONAL_OBJECT_ID kind : GetAdditionalObjectsToLoadForStage(theme, stage)) {
+        if (TemporaryAssetLoader::GetAssetByID(IDToAssetID(kind))) {
+            TemporaryAssetLoader::LoadAssetAsync<CutsceneActors::ActorAsset>(IDToAssetID(kind), true);
+        }
+    }
+}
+
+TemporaryAssetLoader::ASSET_ID InGameCutscenePlayer::IDToAssetID(CUTSCENE_ADDITIONAL_OBJECT_ID kind)
+{
+    using A = TemporaryAssetLoader::ASSET_ID;
+    switch (kind) {
+    case ADDITIONAL_OBJECT_DELVAR: return A::ADDITIONAL_OBJECT_DELVAR;
+    case ADDITIONAL_OBJECT_RAVADA_VUZAZI: return A::ADDITIONAL_OBJECT_RAVADA_VUZAZI;
+    case ADDITIONAL_OBJECT_AMULET: return A::ADDITIONAL_OBJECT_AMULET;
+    case ADDITIONAL_OBJECT_ENCHANTRESS: return A::ADDITIONAL_OBJECT_ENCHANTRESS;
+    case ADDITIONAL_OBJECT_THE_END_TEXT: break;
+    }
+    return A::ADDITIONAL_OBJECT_THE_END_TEXT;
+}
+
+std::vector<InGameCutscenePlayer::CUTSCENE_ADDITIONAL_OBJECT_ID> InGameCutscenePlayer::GetAdditionalObjectsToLoadForStage(ThemeId, int stage) const
+{
+    if (stage == 0 && willPlayPostCreditsCutscene) return {ADDITIONAL_OBJECT_THE_END_TEXT};
+    return {};
+}
+
+namespace {
+void UnloadActorGroups(bool all, CutsceneObject::ID id)
+{
+    using P = InGameCutscenePlayer;
+    if (all || id == CutsceneObject::ID::ENCHANTRESS_END) {
+        for (P::CUTSCENE_ADDITIONAL_OBJECT_ID kind : {P::ADDITIONAL_OBJECT_DELVAR, P::ADDITIONAL_OBJECT_RAVADA_VUZAZI,
+                                                     P::ADDITIONAL_OBJECT_ENCHANTRESS, P::ADDITIONAL_OBJECT_AMULET}) {
+            TemporaryAssetLoader::UnloadAsset(P::IDToAssetID(kind));
+        }
+    }
+    if (all || id == CutsceneObject::ID::CREDITS_POST) TemporaryAssetLoader::UnloadAsset(P::IDToAssetID(P::ADDITIONAL_OBJECT_THE_END_TEXT));
+}
+} // namespace
+
+void InGameCutscenePlayer::CreateAdditionalObjects(CutsceneObject::ID id)
+{
+    auto make = [&](CUTSCENE_ADDITIONAL_OBJECT_ID kind, engine::SceneObject* parent, engine::Vec3 at, bool onCanvas) -> engine::SceneObject* {
+        const TemporaryAssetLoader::ASSET_ID group = IDToAssetID(kind);
+        std::shared_ptr<const CutsceneActors::ActorAsset> asset;
+        if (TemporaryAssetLoader::Instance() && TemporaryAssetLoader::GetAssetByID(group)) {
+            asset = TemporaryAssetLoader::GetAsset<CutsceneActors::ActorAsset>(group, true);
+        } else {
+            // Without the loader (tools, tests) straight from the data folder, as the cutscenes are.
+            const std::filesystem::path file = engine::Paths::DataPath() / CutsceneActors::kFolder /
+                                               (std::string(TemporaryAssetLoader::AssetIdName(group)) + ".json");
+            asset = CutsceneActors::ActorAsset::FromFileText(engine::Files::ReadText(file), file);
+        }
+        if (!asset) {
+            Log("cutscene actor " + std::string(TemporaryAssetLoader::AssetIdName(group)) + " is missing; " +
+                    std::string(CutsceneObject::IdName(id)) + " plays without it",
+                false);
+            return nullptr;
+        }
+        engine::SceneObject& object = CutsceneActors::Build(asset->data, parent, at, onCanvas);
+        createdAdditionalObjects.push_back({id, kind, &object});
+        return &object;
+    };
+    if (id == CutsceneObject::ID::CREDITS_POST) {
+        UICanvas* canvas = UICanvas::UI();
+        if (!canvas) {
+            Log("CREDITS_POST: no canvas for the end text", false);
+            return;
+        }
+        make(ADDITIONAL_OBJECT_THE_END_TEXT, &canvas->GetObject(), {0.0f, 53.0f, 0.0f}, true);
+        return;
+    }
+    if (id != CutsceneObject::ID::ENCHANTRESS_END) return;
+    const CameraController* camera = CameraController::Instance();
+    const engine::Vec3 c = camera ? camera->GetObject().Position() : engine::Vec3{};
+    make(ADDITIONAL_OBJECT_DELVAR, nullptr, {c.x - 96.0f, c.y + 32.0f, 0.0f}, false);
+    // The real hero waits, hidden, where his figure stands.
+    if (Player* hero = StageController::CurrentHero()) {
+        engine::SceneObject& object = hero->GetObject();
+        object.SetActive(false);
+        object.SetPosition(engine::Vec3{c.x - 96.0f, c.y + 32.0f, object.Position().z});
+        if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(hero)) familiars->DisableAllFamiliars(false, true, false);
+    }
+    if (Inventory* inventory = Inventory::GetInventory(1)) inventory->SetAllFollowItemsActive(false);
+    if (engine::SceneObject* ally = make(ADDITIONAL_OBJECT_RAVADA_VUZAZI, nullptr, {c.x + 96.0f, c.y + 32.0f, 0.0f}, false)) {
+        // Faces left, toward the hero.
+        if (!ally->Children().empty()) ally->Children().front()->SetLocalScale({-1.0f, 1.0f, 1.0f});
+        else ally->SetLocalScale({-1.0f, 1.0f, 1.0f});
+    }
+    make(ADDITIONAL_OBJECT_ENCHANTRESS, nullptr, {c.x, c.y - 100.0f, 0.0f}, false);
+    if (const auto& boss = CutsceneEnding::Stand().enchantressBossObject) {
+        if (engine::SceneObject* real = boss()) real->SetActive(false);
+    }
+    make(ADDITIONAL_OBJECT_AMULET, nullptr, {c.x, c.y, 0.0f}, false);
+}
+
+void InGameCutscenePlayer::DestroyAdditionalObjects(bool isInterrupted, CutsceneObject::ID id)
+{
+    if (!isInterrupted && id == CutsceneObject::ID::NONE) return;
+    std::erase_if(createdAdditionalObjects, [&](const AdditionalObject& entry) {
+        if (!isInterrupted && entry.cutscene != id) return false;
+        if (engine::SceneObject* object = entry.object.Get()) engine::Destroy(object);
+        return true;
+    });
 }
 
 void InGameCutscenePlayer::UnloadCutscenes(bool all, CutsceneObject::ID id)
@@ -165,12 +277,14 @@ void InGameCutscenePlayer::UnloadCutscenes(bool all, CutsceneObject::ID id)
             if (engine::SceneObject* object = kept.Get()) engine::Destroy(object);
         }
         persistentCutsceneInstances.clear();
+        ReportLeftActors();
         if (!TemporaryAssetLoader::Instance()) return;
         for (int i = 0; i < CutsceneObject::kIdCount; ++i) {
             const auto each = static_cast<CutsceneObject::ID>(i);
             if (each == CutsceneObject::ID::NONE) continue;
             for (TemporaryAssetLoader::ASSET_ID group : CutsceneTriggers::GroupsOf(each)) TemporaryAssetLoader::UnloadAsset(group);
         }
+        UnloadActorGroups(true, CutsceneObject::ID::NONE);
         return;
     }
     StartRoutine(UnloadRoutine(id));
@@ -184,8 +298,19 @@ engine::Routine InGameCutscenePlayer::UnloadRoutine(CutsceneObject::ID id)
         co_await engine::NextFixedStep();
     }
     if (SoundManager* sound = SoundManager::Instance()) sound->StopAllCutsceneSounds();
+    ReportLeftActors();
     if (!TemporaryAssetLoader::Instance()) co_return;
     for (TemporaryAssetLoader::ASSET_ID group : CutsceneTriggers::GroupsOf(id)) TemporaryAssetLoader::UnloadAsset(group);
+    UnloadActorGroups(false, id);
+}
+
+void InGameCutscenePlayer::ReportLeftActors() const
+{
+    if (createdAdditionalObjects.empty()) return;
+    Log("Cutscenes were unloaded but there are still undestroyed additional objects:", false);
+    for (const AdditionalObject& entry : createdAdditionalObjects) {
+        if (const engine::SceneObject* object = entry.object.Get()) Log(object->Name(), false);
+    }
 }
 
 std::optional<CutsceneObject::CutsceneTemplate> InGameCutscenePlayer::FetchTemplate(CutsceneObject::ID id) const
@@ -475,6 +600,7 @@ bool InGameCutscenePlayer::PlayCutscene(CutsceneObject::ID id, Level* level)
     }
     if (SkippingSeenCutscenesPreventsCutscenePlaying(id) && IsSkippingSeenCutscenes() && HasPlayerSeenCutscene(id)) {
         Log("IsSkippingSeenCutscene: " + name, true);
+        DestroyAdditionalObjects(false, id);
         UnloadCutscenes(false, id);
         ApplyEndAtOnce(id);
         return false;
@@ -507,6 +633,14 @@ bool InGameCutscenePlayer::PlayCutscene(CutsceneObject::ID id, Level* level)
 engine::Routine InGameCutscenePlayer::PlayRoutine(Level* level)
 {
     if (m_Current->isSkippable) SkippableSequence::ListenForSkip(*this, *this, [this] { SkipCutscene(); });
+    if (m_Current->m_ID == CutsceneObject::ID::CREDITS_POST) {
+        // The end text waits, hidden, for its step.
+        CreateAdditionalObjects(CutsceneObject::ID::CREDITS_POST);
+        for (const AdditionalObject& entry : createdAdditionalObjects) {
+            if (entry.kind != ADDITIONAL_OBJECT_THE_END_TEXT) continue;
+            if (engine::SceneObject* text = entry.object.Get()) text->SetActive(false);
+        }
+    }
     // The cutscene's own track (or its silence) takes over from the stage's.
     if (StageController::Instance()) StageController::Instance()->UpdateMusic(false);
     if (m_Current->startDelay > 0.0f) co_await engine::WaitSeconds(m_Current->startDelay);
@@ -561,6 +695,9 @@ void InGameCutscenePlayer::StopCutscene(bool isInterrupted)
     if (isInterrupted) {
         DKBagInstance = {};
         SkippableSequence::OnSkippableSequenceStop(*this);
+        DestroyAdditionalObjects(true, CutsceneObject::ID::NONE);
+    } else if (m_Current) {
+        DestroyAdditionalObjects(false, m_Current->m_ID);
     }
     // A second stop while the first one's waits run would leave the cutscene playing for ever:
     // it finishes that end at once.
@@ -797,6 +934,10 @@ engine::Routine InGameCutscenePlayer::OtherScreenEffect(const CutsceneObject::ST
         StartRoutine(ShowUnlocks());
         co_return;
     }
+    if (step.effectType == Effect::THE_END) {
+        co_await TheEndEffectCor();
+        co_return;
+    }
     if (step.effectType == Effect::END_CARD_IN) {
         co_await engine::WaitSeconds(1.0f);
         UICanvas* canvas = UICanvas::UI();
@@ -818,6 +959,60 @@ engine::Routine InGameCutscenePlayer::OtherScreenEffect(const CutsceneObject::ST
     co_await engine::WaitUntil([this] { return HasFlag(HAS_SEEN_SCROLLING_CREDITS); });
 }
 
+void InGameCutscenePlayer::SetCutsceneScreenFade(engine::Color color, float alpha, bool active)
+{
+    UICanvas* canvas = UICanvas::UI();
+    engine::UiImage* fade = canvas ? canvas->m_CutsceneScreenFade.Get() : nullptr;
+    if (!fade) return;
+    color.a = alpha;
+    fade->SetColor(color);
+    fade->GetObject().SetActive(active);
+}
+
+bool InGameCutscenePlayer::IsEndTextPress()
+{
+    engine::InputSystem* input = engine::InputSystem::Current();
+    if (!input) return false;
+    if (input->AnyKeyDown()) return true;
+    const engine::InputPlayer* first = input->GetPlayer(kFirstInputPlayer);
+    if (first && first->GetAnyButtonDown()) return true;
+    // The mouse and taps count only where the touch controls are in use.
+    const PlayerInput* controls = PlayerInput::instance;
+    if (!controls || controls->ControlType() == PlayerInput::CONTROL_TYPE::KEYS) return false;
+    if (input->GetMouseButtonDown(0)) return true;
+    for (int i = 0; i < input->TouchCount(); ++i) {
+        if (input->GetTouch(i).phase == engine::TouchPhase::BEGAN) return true;
+    }
+    return false;
+}
+
+engine::Routine InGameCutscenePlayer::TheEndEffectCor()
+{
+    m_Runner.isSkippable = false;
+    engine::SceneObject* text = nullptr;
+    if (!createdAdditionalObjects.empty()) text = createdAdditionalObjects.front().object.Get();
+    if (!text) {
+        Log("THE_END: no end text was made; the effect ends", false);
+        co_return;
+    }
+    text->SetActive(true);
+    // Drawn where the fade was, so the fade that follows covers it.
+    UICanvas* canvas = UICanvas::UI();
+    if (engine::UiImage* fade = canvas ? canvas->m_CutsceneScreenFade.Get() : nullptr) {
+        if (fade->GetObject().Parent() == text->Parent()) text->SetSiblingIndex(fade->GetObject().SiblingIndex());
+    }
+    engine::Handle<Animated> anim = text->GetComponent<Animated>();
+    if (Animated* a = anim.Get(); a && !a->Animations().empty()) a->PlayAnimation(a->Animations().front()->name, true);
+    Log("THE_END: the end text is shown", true);
+    co_await engine::WaitUntil([anim] { return !anim || anim->HasFinished(); });
+    // Presses during the clip do not count: the first one after it does.
+    co_await engine::NextFrame();
+    co_await engine::WaitUntil([] { return IsEndTextPress(); });
+    Log("THE_END: pressed", true);
+    co_await m_Runner.ScreenFade(engine::Color::Black(), 0.0f, 1.0f, 1.0f, true);
+    co_await engine::WaitRealSeconds(0.5f);
+}
+
 engine::Routine InGameCutscenePlayer::ScrollCreditsAndDiggingLog()
 {
     AddFlag(IS_SCROLLING_CREDITS);
@@ -826,7 +1021,22 @@ engine::Routine InGameCutscenePlayer::ScrollCreditsAndDiggingLog()
     if (canvas) {
         co_await RollColumn(canvas->m_ScrollingCredits.Get());
         engine::Log::Info("credits roll: the column has left the top");
-        co_await RollColumn(canvas->m_ScrollingThankyou.Get());
+        // The digging log follows; the thank-you starts once the log nears the top, and the roll
+        // ends when both have gone.
+        engine::Handle<DiggingLogUI> log = canvas->m_ScrollingDiggingLog.Get();
+        if (DiggingLogUI* l = log.Get()) {
+            l->Show(true);
+            l->StartScroll();
+            co_await engine::WaitUntil([log] { return !log || log->IsScrolledNearTop() || !log->IsScrolling(); });
+            engine::Log::Info("credits roll: the digging log nears the top");
+        }
+        engine::Handle<Credits> thankYou = canvas->m_ScrollingThankyou.Get();
+        if (Credits* t = thankYou.Get()) {
+            t->GetObject().SetActive(true);
+            t->StartScroll();
+        }
+        co_await engine::WaitUntil([log] { return !log || !log->IsScrolling(); });
+        co_await engine::WaitUntil([thankYou] { return !thankYou || !thankYou->IsScrolling(); });
     }
     engine::Log::Info("credits roll: the thank-you has closed");
     m_HasScrollCor = false;   // ends here: not stopped from inside itself
@@ -842,6 +1052,7 @@ void InGameCutscenePlayer::StopScrollingCredits()
         for (Credits* column : {canvas->m_ScrollingCredits.Get(), canvas->m_ScrollingThankyou.Get()}) {
             if (column) column->GetObject().SetActive(false);
         }
+        if (DiggingLogUI* log = canvas->m_ScrollingDiggingLog.Get()) log->Show(false);
     }
     RemoveFlag(IS_SCROLLING_CREDITS);
 }

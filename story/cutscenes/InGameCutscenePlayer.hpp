@@ -31,6 +31,19 @@ public:
         HAS_SEEN_SCROLLING_CREDITS = 16,
         IS_SCROLLING_CREDITS = 32,
     };
+    // The extra actors of the final cutscenes.
+    enum CUTSCENE_ADDITIONAL_OBJECT_ID : int32_t {
+        ADDITIONAL_OBJECT_DELVAR = 0,
+        ADDITIONAL_OBJECT_RAVADA_VUZAZI = 1,
+        ADDITIONAL_OBJECT_AMULET = 2,
+        ADDITIONAL_OBJECT_ENCHANTRESS = 3,
+        ADDITIONAL_OBJECT_THE_END_TEXT = 4,
+    };
+    struct AdditionalObject {
+        CutsceneObject::ID cutscene = CutsceneObject::ID::NONE;
+        CUTSCENE_ADDITIONAL_OBJECT_ID kind = ADDITIONAL_OBJECT_DELVAR;
+        engine::Handle<engine::SceneObject> object;
+    };
     static constexpr std::string_view SEEN_CUTSCENE_KEY_PREFIX = "PLAYER_HAS_SEEN_";
     static constexpr std::string_view kDisableCutscenesKey = "DEBUG_DISABLE_CUTSCENES";
     static constexpr std::string_view kFreezeId = "cutscene";
@@ -56,6 +69,14 @@ public:
     void UnloadCutscenes(bool all, CutsceneObject::ID id);
     // The group of a cutscene; the flybys by the session's leg when convertFlyby.
     static std::optional<TemporaryAssetLoader::ASSET_ID> IDToAssetID(CutsceneObject::ID id, bool convertFlyby);
+    static TemporaryAssetLoader::ASSET_ID IDToAssetID(CUTSCENE_ADDITIONAL_OBJECT_ID kind);
+    // The end text, preloaded in the hub while the post-credits cutscene is due.
+    std::vector<CUTSCENE_ADDITIONAL_OBJECT_ID> GetAdditionalObjectsToLoadForStage(ThemeId theme, int stage) const;
+    // The extra actors of a cutscene (the end text for CREDITS_POST; the figures of the true
+    // ending for ENCHANTRESS_END, which hide the real hero, his companions and the enchantress).
+    void CreateAdditionalObjects(CutsceneObject::ID id);
+    // Every actor when interrupted, else those of id (none for NONE).
+    void DestroyAdditionalObjects(bool isInterrupted, CutsceneObject::ID id);
 
     // The stage's music asks: fade out now; the cutscene's own track.
     bool ShouldFadeOutMusic() const;
@@ -67,6 +88,9 @@ public:
     // any button of the first player; never P, Escape, "plus" or "minus" (they pause), nor while
     // the developer console is open.
     static bool IsAnyInputDown();
+    // What moves the end text on: any key, any button of the first player, or with the touch
+    // controls the left mouse button or a tap, going down.
+    static bool IsEndTextPress();
     // The heroes' objects are switched off (the developer jump to the enchantress's end).
     void DisablePlayer() override;
 
@@ -78,6 +102,8 @@ public:
     void SkipCutscene();
     // Ends the credits roll at once: its columns hidden, IS_SCROLLING_CREDITS cleared.
     void StopScrollingCredits();
+    // The canvas's cutscene screen fade: its colour at that opacity, shown or hidden.
+    static void SetCutsceneScreenFade(engine::Color color, float alpha, bool active);
     // The end tally panel was left: a black fade over a second, then the cutscene ends.
     void OnTallyHidden();
     // The unlock pause ends the cutscene.
@@ -126,6 +152,8 @@ public:
     bool shouldFadeOutMusic = false;
     // While a flyby or credits cutscene plays the canvas keeps its side buttons off screen.
     bool ShouldSnapHUDOutside = false;
+    // The extra actors made so far, in the order they were made.
+    std::vector<AdditionalObject> createdAdditionalObjects;
     // Cutscene objects kept after their end; the next stage's unload destroys them.
     std::vector<engine::Handle<engine::SceneObject>> persistentCutsceneInstances;
     // The developer jump's choice; cleared when a cutscene starts.
@@ -170,6 +198,12 @@ private:
     // The unlock pause: not skippable, half a second, then the end.
     engine::Routine ShowUnlocks();
     engine::Routine TallyHiddenRoutine();
+    // The end text: shown over everything but the fade; after its clip, the first press fades to
+    // black and the effect ends.
+    engine::Routine TheEndEffectCor();
+    // The red lines naming the actors still alive when their cutscene's groups go.
+    void ReportLeftActors() const;
+    void SetScreenFade(engine::Color color, float alpha, bool active) override { SetCutsceneScreenFade(color, alpha, active); }
 
     CutsceneStepRunner m_Runner{*this, *this};
     std::optional<CutsceneObject::CutsceneTemplate> m_Current;

@@ -266,5 +266,30 @@ class FeaturesTest(unittest.TestCase):
         self.assertGreaterEqual(abs(end[0][0] - roller[0][0]), 8)
 
 
+class TinkerRoomTest(unittest.TestCase):
+    # The tinker's data places it in its room: it tinkers standing on the hall's floor at its intro
+    # spot (room units, y down from the top), under open air for itself and the tarp beside it, and
+    # its plane cruises in the open hall well over that floor.
+    def test_the_intro_spot_is_on_the_hall_floor_and_the_plane_flies_over_it(self):
+        import json
+        data = os.path.join(os.environ.get("BM_TOOLS_DIR", os.path.join(os.path.dirname(__file__), "..", "..", "tools")),
+                            "..", "data", "templates", "TinkerZirove.json")
+        with open(data) as f:
+            boss = json.load(f)
+        x, y = boss["introPosition"]
+        depth = boss["planeDepth"]
+        room = plan.boss_room("smeltworks_boss_1", "smeltworks")
+        self.assertEqual(room.w * 16, 528, "the boss's sums read a hall 33 tiles wide")
+        col, row = int(x // 16), int(-y // 16)
+        tiles = room.cells["t"]
+        self.assertNotEqual(tiles[row][col], "-", "the floor under the intro spot")
+        for c in range(col - 1, col + 3):   # the boss, and the tarp on its right
+            for r in (row - 1, row - 2):
+                self.assertEqual(tiles[r][c], "-", "open over the intro spot at (%d, %d)" % (c, r))
+        self.assertGreaterEqual(-y - depth, 64, "the plane cruises well over the floor")
+        for c in range(3, room.w - 3):
+            self.assertEqual(tiles[int(depth // 16)][c], "-", "the plane's height is open across the hall")
+
+
 if __name__ == "__main__":
     unittest.main()

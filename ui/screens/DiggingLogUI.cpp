@@ -258,8 +258,27 @@ void DiggingLogUI::BuildThemeTable()
     AddLineBreak(counter);
 }
 
+engine::SceneObject* DiggingLogUI::FrameOf(DiggingLogUI& log)
+{
+    engine::SceneObject* content = log.GetObject().Parent();
+    return content ? content->Parent() : nullptr;
+}
+
+void DiggingLogUI::Show(bool shown)
+{
+    if (engine::SceneObject* frame = FrameOf(*this)) frame->SetActive(shown);
+    if (engine::SceneObject* content = GetObject().Parent(); content && shown) content->SetActive(true);
+    GetObject().SetActive(shown);
+}
+
 void DiggingLogUI::StartScroll()
 {
+    // A second roll in one sitting starts from the bottom again.
+    if (engine::RectTransform* content = scrollingRect.Get()) {
+        if (!m_ScrollStart) m_ScrollStart = content->AnchoredPosition();
+        else content->SetAnchoredPosition(*m_ScrollStart);
+    }
+    m_IsScrolledNearTop = false;
     m_IsScrolling = true;
     engine::SceneObject* parent = GetObject().Parent();
     engine::SceneObject* grandparent = parent ? parent->Parent() : nullptr;

@@ -3,6 +3,7 @@
 // the totals, which also shows the run just finished with one row per theme it visited and scrolls
 // up the screen after the end credits.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,11 @@ public:
     bool IsScrolling() const { return m_IsScrolling; }
     bool IsScrolledNearTop() const { return m_IsScrolledNearTop; }
 
+    // The frame Build made around the log (its holder on the screen), or nullptr.
+    static engine::SceneObject* FrameOf(DiggingLogUI& log);
+    // The frame, its content and the log shown (the content comes back after a finished scroll).
+    void Show(bool shown);
+
     void UpdateList();
     void StartScroll();
     // One rendered frame of the credits scroll with the frame's scaled time step.
@@ -77,5 +83,6 @@ private:
 
     bool m_IsScrolling = false;
     bool m_IsScrolledNearTop = false;
+    std::optional<engine::Vec2> m_ScrollStart;   // the content's place when the first roll began
     std::vector<engine::Handle<engine::SceneObject>> m_TableCopies;
 };

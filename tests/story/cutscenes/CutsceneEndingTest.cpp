@@ -6,6 +6,12 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/input/InputSystem.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiImage.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "story/cutscenes/CutsceneActors.hpp"
+#include "ui/screens/DiggingLogUI.hpp"
 #include "foundation/camera/TransitionController.hpp"
 #include "foundation/links/SessionLink.hpp"
 #include "save/DifficultySettings.hpp"
@@ -342,12 +348,13 @@ TEST_F(CutsceneEndingPlayerTest, ASkipDuringTheCreditsRollLandsOnTheStepAfterIt)
     EXPECT_FALSE(log.Contains("CUTSCENE DOING STEP 1"));
     Seconds(1.0);
     EXPECT_TRUE(m_Player->HasFlag(InGameCutscenePlayer::HAS_SEEN_SCROLLING_CREDITS));
-    EXPECT_TRUE(log.Contains("CUTSCENE DOING STEP 1 WAIT")) << "on past the roll";
+    EXPECT_TRUE(log.Contains("CUTSCENE DOING STEP 1 SCREEN_EFFECT")) << "on past the roll, to the end text";
     EXPECT_FALSE(m_Player->IsSkippingSequence()) << "listening for the next skip";
     EXPECT_FALSE(log.Contains("cutscene scene change"));
     Seconds(2.5);
-    EXPECT_FALSE(m_Player->IsPlaying());
-    EXPECT_TRUE(log.Contains("cutscene scene change: title"));
+    EXPECT_TRUE(m_Player->IsPlaying()) << "the end text holds it until a press";
+    EXPECT_TRUE(log.Contains("THE_END: the end text is shown"));
+    m_Player->StopCutscene(true);
     StageController::inTitleScreen = false;
 }
 
@@ -378,6 +385,179 @@ TEST_F(CutsceneEndingPlayerTest, TheDrillFlybyHoldsTheCameraAndWaitsOutATransiti
     for (int i = 0; i < 200 && TransitionController::Instance()->IsFading(); ++i) env.RunFrame(kFrame);
     EXPECT_TRUE(m_Player->IsSkippable());
     m_Player->StopCutscene(true);
+}
+
+// The extra actors: the end text on the canvas for the post-credits cutscene, the four figures of the
+// true ending around the camera; each stop destroys its own cutscene's actors, an interruption all.
+TEST_F(CutsceneEndingPlayerTest, ExtraActorsAreMadeForTheirCutsceneAndGoWithItsStop)
+{
+    using P = InGameCutscenePlayer;
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    CreditsInstall::BuildCanvasParts(canvas.GetObject());
+    engine::SceneObject& realEnchantress = world.CreateObject("enchantress boss");
+    CutsceneEnding::Stand().enchantressBossObject = [&realEnchantress] { return &realEnchantress; };
+
+    m_Player->CreateAdditionalObjects(ID::VAULT_ENTRANCE);
+    EXPECT_TRUE(m_Player->createdAdditionalObjects.empty()) << "other cutscenes have none";
+    m_Player->CreateAdditionalObjects(ID::CREDITS_POST);
+    m_Player->CreateAdditionalObjects(ID::ENCHANTRESS_END);
+    CutsceneEnding::Stand().enchantressBossObject = {};
+    ASSERT_EQ(m_Player->createdAdditionalObjects.size(), 5u);
+    EXPECT_FALSE(realEnchantress.ActiveSelf()) << "her figure stands in for her";
+
+    struct Want {
+        P::CUTSCENE_ADDITIONAL_OBJECT_ID kind;
+        ID cutscene;
+        engine::Vec2 at;   // local on the canvas for the end text, world for the figures (camera at 0, 0)
+    };
+    const Want wants[] = {
+        {P::ADDITIONAL_OBJECT_THE_END_TEXT, ID::CREDITS_POST, {0.0f, 53.0f}},
+        {P::ADDITIONAL_OBJECT_DELVAR, ID::ENCHANTRESS_END, {-96.0f, 32.0f}},
+        {P::ADDITIONAL_OBJECT_RAVADA_VUZAZI, ID::ENCHANTRESS_END, {96.0f, 32.0f}},
+        {P::ADDITIONAL_OBJECT_ENCHANTRESS, ID::ENCHANTRESS_END, {0.0f, -100.0f}},
+        {P::ADDITIONAL_OBJECT_AMULET, ID::ENCHANTRESS_END, {0.0f, 0.0f}},
+    };
+    for (size_t i = 0; i < std::size(wants); ++i) {
+        const P::AdditionalObject& made = m_Player->createdAdditionalObjects[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(made.kind, wants[i].kind);
+        EXPECT_EQ(made.cutscene, wants[i].cutscene);
+        ASSERT_NE(made.object.Get(), nullptr);
+        const engine::Vec3 p = i == 0 ? made.object->LocalPosition() : made.object->Position();
+        EXPECT_FLOAT_EQ(p.x, wants[i].at.x);
+        EXPECT_FLOAT_EQ(p.y, wants[i].at.y);
+    }
+    EXPECT_EQ(m_Player->createdAdditionalObjects[0].object->Parent(), &canvas.GetObject());
+    EXPECT_LT(m_Player->createdAdditionalObjects[2].object->LocalScale().x, 0.0f) << "the ally faces the hero";
+
+    engine::Handle<engine::SceneObject> endText = m_Player->createdAdditionalObjects[0].object;
+    engine::Handle<engine::SceneObject> amulet = m_Player->createdAdditionalObjects[4].object;
+    m_Player->DestroyAdditionalObjects(false, ID::NONE);
+    EXPECT_EQ(m_Player->createdAdditionalObjects.size(), 5u) << "NONE selects nothing";
+    m_Player->DestroyAdditionalObjects(false, ID::CREDITS_POST);
+    env.RunFrame(kFrame);
+    EXPECT_EQ(m_Player->createdAdditionalObjects.size(), 4u);
+    EXPECT_FALSE(endText) << "destroyed with its cutscene";
+    EXPECT_TRUE(amulet);
+    m_Player->StopCutscene(true);
+    env.RunFrame(kFrame);
+    EXPECT_TRUE(m_Player->createdAdditionalObjects.empty()) << "an interruption takes them all";
+    EXPECT_FALSE(amulet);
+}
+
+// Actors left alive when the groups unload are named; the next stage's unload takes their groups.
+TEST_F(CutsceneEndingPlayerTest, ActorsLeftWhenTheGroupsUnloadAreNamed)
+{
+    m_Player->CreateAdditionalObjects(ID::ENCHANTRESS_END);
+    ASSERT_EQ(m_Player->createdAdditionalObjects.size(), 4u);
+    engine::LogCapture log;
+    m_Player->UnloadCutscenes(true, ID::NONE);
+    EXPECT_TRUE(log.Contains("Cutscenes were unloaded but there are still undestroyed additional objects:"));
+    EXPECT_TRUE(log.Contains("amulet figure"));
+    m_Player->DestroyAdditionalObjects(true, ID::NONE);
+}
+
+// The end text holds the post-credits cutscene: presses during its clip do nothing; the first one
+// after it fades the screen to black and the cutscene goes on to its end.
+TEST_F(CutsceneEndingPlayerTest, TheEndTextWaitsForItsClipThenForAPress)
+{
+    engine::InputConfig config;
+    config.listenToSdl = false;
+    engine::InputSystem& input = world.AddSystem<engine::InputSystem>(config);
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    CreditsInstall::BuildCanvasParts(canvas.GetObject());
+    engine::LogCapture log;
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::CREDITS_POST, nullptr));
+    ASSERT_EQ(m_Player->createdAdditionalObjects.size(), 1u);
+    engine::Handle<engine::SceneObject> text = m_Player->createdAdditionalObjects[0].object;
+    EXPECT_FALSE(text->ActiveSelf()) << "hidden until its step";
+    Seconds(1.5);
+    m_Player->SkipCutscene();   // past the roll
+    for (int i = 0; i < 200 && !log.Contains("THE_END: the end text is shown"); ++i) env.RunFrame(kFrame);
+    ASSERT_TRUE(log.Contains("THE_END: the end text is shown"));
+    EXPECT_TRUE(text->ActiveSelf());
+    EXPECT_FALSE(m_Player->IsSkippable());
+    engine::UiImage* fade = canvas.m_CutsceneScreenFade.Get();
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(text->SiblingIndex() + 1, fade->GetObject().SiblingIndex()) << "the fade draws over the text";
+    Animated* anim = text->GetComponent<Animated>();
+    ASSERT_NE(anim, nullptr);
+    ASSERT_FALSE(anim->HasFinished());
+    input.PressKey(engine::KeyCode::Z);
+    env.RunFrame(kFrame);
+    input.ReleaseKey(engine::KeyCode::Z);
+    Seconds(1.0);
+    EXPECT_TRUE(anim->HasFinished());
+    EXPECT_FALSE(log.Contains("THE_END: pressed")) << "a press during the clip does not count";
+    input.PressKey(engine::KeyCode::ESCAPE);
+    env.RunFrame(kFrame);
+    input.ReleaseKey(engine::KeyCode::ESCAPE);
+    EXPECT_TRUE(log.Contains("THE_END: pressed"));
+    Seconds(1.1);
+    EXPECT_TRUE(fade->GetObject().ActiveSelf());
+    EXPECT_FLOAT_EQ(fade->GetColor().a, 1.0f);
+    EXPECT_FALSE(log.Contains("CUTSCENE DOING STEP 2")) << "half a second of real time after the fade";
+    Seconds(0.6);
+    EXPECT_TRUE(log.Contains("CUTSCENE DOING STEP 2 WAIT"));
+    Seconds(1.0);
+    EXPECT_FALSE(m_Player->IsPlaying());
+    EXPECT_FALSE(text) << "the end text goes with its cutscene";
+    StageController::inTitleScreen = false;
+}
+
+// The roll: the column, then the digging log; the thank-you starts when the log nears the top, and
+// the roll ends when both have gone.
+TEST_F(CutsceneEndingPlayerTest, TheDiggingLogRollsBetweenTheColumnAndTheThankYou)
+{
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    CreditsInstall::BuildCanvasParts(canvas.GetObject());
+    DiggingLogUI* diggingLog = canvas.m_ScrollingDiggingLog.Get();
+    Credits* thankYou = canvas.m_ScrollingThankyou.Get();
+    ASSERT_NE(diggingLog, nullptr);
+    ASSERT_NE(thankYou, nullptr);
+    engine::LogCapture log;
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::CREDITS_POST, nullptr));
+    bool logBeforeThankYou = false, thankYouWhileLogScrolls = false;
+    for (int i = 0; i < 200 * 50 && !m_Player->HasFlag(InGameCutscenePlayer::HAS_SEEN_SCROLLING_CREDITS); ++i) {
+        env.RunFrame(kFrame);
+        if (diggingLog->IsScrolling() && !thankYou->IsScrolling()) logBeforeThankYou = true;
+        if (diggingLog->IsScrolling() && thankYou->IsScrolling()) thankYouWhileLogScrolls = true;
+    }
+    ASSERT_TRUE(m_Player->HasFlag(InGameCutscenePlayer::HAS_SEEN_SCROLLING_CREDITS));
+    EXPECT_TRUE(logBeforeThankYou);
+    EXPECT_TRUE(thankYouWhileLogScrolls) << "the thank-you starts as the log nears the top";
+    EXPECT_TRUE(log.Contains("credits roll: the column has left the top"));
+    EXPECT_TRUE(log.Contains("credits roll: the digging log nears the top"));
+    EXPECT_FALSE(diggingLog->GetObject().ActiveInHierarchy()) << "hidden once the roll ends";
+    m_Player->StopCutscene(true);
+}
+
+// An actor file that does not read or holds nonsense is named and makes no actor.
+TEST(CutsceneActorsTest, BadActorFilesAreNamedAndMakeNothing)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"plain", R"({"name":"x","width":8,"height":8,"clip":"x glow","frames":2})", true},
+        {"not json", "{no", false},
+        {"not an object", "[1]", false},
+        {"zero width", R"({"name":"x","width":0,"height":8})", false},
+        {"no frames", R"({"name":"x","clip":"c","frames":0})", false},
+    };
+    for (const Case& c : cases) {
+        engine::LogCapture log;
+        const auto asset = CutsceneActors::ActorAsset::FromFileText(c.text, "cutscenes/actors/BAD.json");
+        EXPECT_EQ(asset != nullptr, c.ok) << c.what;
+        if (!c.ok) {
+            EXPECT_TRUE(log.Contains("cutscenes/actors/BAD.json")) << c.what;
+        }
+    }
+    engine::LogCapture log;
+    EXPECT_EQ(CutsceneActors::ActorAsset::FromFileText(std::nullopt, "cutscenes/actors/GONE.json"), nullptr);
+    EXPECT_TRUE(log.Contains("cutscene actor cutscenes/actors/GONE.json does not read"));
 }
 
 } // namespace cutscene_ending_test
