@@ -133,6 +133,7 @@ void InstallLinks()
     };
     Enemies::ZoridOzavuv::VaultRoomEvents::InstallLinks();
     DefeatBranchLinks::Get().drillBossOnWall = [] { return Enemies::ZoridOzavuv::ZoridOzavuv::m_IsOnWall; };
+    Enemies::ZoridOzavuv::ZoridOzavuv::InstallEndingAnswers();
     DefeatBranchLinks::Get().drillBossIntroTurnAround = [](bool isSkippingDialogue) {
         if (Enemies::ZoridOzavuv::ZoridOzavuv* boss = Enemies::ZoridOzavuv::ZoridOzavuv::Instance) boss->IntroTurnAround(isSkippingDialogue);
     };

@@ -27,6 +27,7 @@
 #include "player/hero/Player.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "stage/StageController.hpp"
+#include "story/cutscenes/InGameCutscenePlayer.hpp"
 #include "story/dialogue/DialogueBox.hpp"
 #include "terrain/moving/ConveyorDirtPatternCreator.hpp"
 #include "terrain/moving/ConveyorWallRoll.hpp"
@@ -704,10 +705,15 @@ void ZoridOzavuv::OnDie(Enemy::DeathData* data)
     if (m_Events) m_Events->OnDeath(data);
 }
 
-void ZoridOzavuv::OnTrueEndingCutscene()
+void ZoridOzavuv::OnTrueEndingCutscene(CutsceneObject::ID id)
 {
-    // Until the cutscene exists the ending is the room's defeat, once the boss has jumped down from
-    // the wall (the machine's last fall calls it down) or, failing that, after a while.
+    if (InGameCutscenePlayer* player = InGameCutscenePlayer::Instance(); player && !player->IsPlaying()) {
+        player->PlayCutscene(id, CurrentLevel());
+        return;
+    }
+    // No cutscene can take over: the ending is the room's defeat, once the boss has jumped down
+    // from the wall (the machine's last fall calls it down) or, failing that, after a while.
+    engine::Log::Warning("drill boss: no cutscene player for the ending; the fight ends as a defeat");
     StartRoutine([](ZoridOzavuv* self) -> engine::Routine {
         float waited = 0.0f;
         while (!self->_hasLandedForTrueEnding && waited < kTrueEndingLandingWaitSeconds) {

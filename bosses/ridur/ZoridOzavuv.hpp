@@ -4,6 +4,7 @@
 // moves, forms, damage settings and the room's conveyor dirt controls. Hits are re-raised as four
 // events the states listen to.
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@
 class Animated;
 class Shake;
 class BossRoomEvents;
+namespace CutsceneObject {
+enum class ID : int32_t;
+}
 class GroundDetection;
 class Level;
 namespace Generic {
@@ -268,8 +272,12 @@ public:
     void OnBigRidurStartsGoingHaywire();
     void OnBigRidurHitsFloor();
     void OnQZAndDKGetInPositionForCutscene();
-    void OnTrueEndingCutscene();
+    // The ending's cutscene (the true one, or the one without all five gems) takes over from the
+    // fight; without a cutscene player the room's defeat ends it once the boss has landed.
+    void OnTrueEndingCutscene(CutsceneObject::ID id);
     void EndTrueEndingAsDefeat();
+    // Fills the cutscenes' ask of the drill boss: the true ending's end takes the boss away.
+    static void InstallEndingAnswers();
     static constexpr float kTrueEndingLandingWaitSeconds = 10.0f;
     // The hero faces the machine every frame until stopped.
     engine::RoutineHandle QZAlertController();

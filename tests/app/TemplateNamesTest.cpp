@@ -330,10 +330,12 @@ TEST_F(TemplateNamesTest, EveryThemesPoolHoldsTheEntriesItsCodeAsksFor)
         {"lava smoke particle", {T::SMELT_WORKS}},
         // The drill boss throws the aqua mole's sparks where it lands.
         {"aqua mole spark", {T::WATER, T::DK_CASTLE}},
+        // The drill boss's machine puffs dust as it breaks down.
+        {"big drill dust puff", {T::DK_CASTLE}},
     };
     // Entries asked for by variant number, and the variants asked for (the chaser drill and a dug
     // dirt block draw "dirt particle" 0 to 4).
-    const std::map<std::string, size_t> kVariantsAsked = {{"dirt particle", 5}};
+    const std::map<std::string, size_t> kVariantsAsked = {{"dirt particle", 5}, {"big drill dust puff", 2}};
 
     std::vector<SourceFile> sources = GameSources(CheckoutRoot());
     std::erase_if(sources, [](const SourceFile& f) {

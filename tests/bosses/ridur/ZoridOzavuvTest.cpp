@@ -23,6 +23,9 @@
 #include "player/hero/Player.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "stage/StageController.hpp"
+#include "story/cutscenes/CutsceneEnding.hpp"
+#include "story/cutscenes/CutsceneTemplate.hpp"
+#include "story/cutscenes/InGameCutscenePlayer.hpp"
 #include "story/dialogue/DialogueBox.hpp"
 #include "tests/foundation/assets/PoolTestSupport.hpp"
 #include "terrain/moving/ConveyorDirtPatternCreator.hpp"
@@ -491,8 +494,8 @@ TEST_F(ZoridOzavuvTest, DeathAndTheMachinesLandingSwitchTheRoomsSpikesOff)
     }
 }
 
-// The ending's stand-in waits for the boss to jump down from the wall before the defeat; a boss that
-// never lands is given 10 s, with a warning.
+// Without a cutscene player the ending is the room's defeat: it waits for the boss to jump down from
+// the wall; a boss that never lands is given 10 s, with a warning.
 TEST_F(ZoridOzavuvTest, TheEndingsStandInWaitsForTheLandingOrTenSeconds)
 {
     struct Case {
@@ -506,7 +509,7 @@ TEST_F(ZoridOzavuvTest, TheEndingsStandInWaitsForTheLandingOrTenSeconds)
         engine::LogCapture log;
         enemy->m_Health = 6.0f;
         boss->_hasLandedForTrueEnding = false;
-        boss->OnTrueEndingCutscene();
+        boss->OnTrueEndingCutscene(CutsceneObject::ID::ZORID_OZAVUV_END_TRUE_FAIL);
         int steps = 0;
         while (enemy->m_Health > 0.0f && steps < 1000) {
             if (steps == c.landsAfterSteps) boss->_hasLandedForTrueEnding = true;
@@ -521,6 +524,41 @@ TEST_F(ZoridOzavuvTest, TheEndingsStandInWaitsForTheLandingOrTenSeconds)
         EXPECT_FLOAT_EQ(enemy->m_Health, 0.0f);
         EXPECT_EQ(log.Contains(engine::LogLevel::WARNING, "never landed for the ending"), c.warned);
     }
+}
+
+// With the cutscene player the ending is its cutscene (here the one without all five gems): it
+// plays in the boss's level and the fight is not ended as a defeat behind it.
+TEST_F(ZoridOzavuvTest, TheEndingPlaysItsCutsceneWhenThereIsAPlayer)
+{
+    InGameCutscenePlayer& player = InGameCutscenePlayer::Create();
+    enemy->m_Health = 6.0f;
+    boss->_hasLandedForTrueEnding = true;
+    boss->OnTrueEndingCutscene(CutsceneObject::ID::ZORID_OZAVUV_END_TRUE_FAIL);
+    EXPECT_TRUE(player.IsPlaying());
+    EXPECT_EQ(player.GetCurrentCutsceneID(), CutsceneObject::ID::ZORID_OZAVUV_END_TRUE_FAIL);
+    StepFixed(120);
+    EXPECT_FLOAT_EQ(enemy->m_Health, 6.0f) << "no defeat behind the cutscene";
+    player.StopCutscene(true);
+    engine::Destroy(&player.GetObject());
+    StepFixed();
+}
+
+// The true ending's after-state takes the drill boss away; with no boss it does nothing.
+TEST_F(ZoridOzavuvTest, TheTrueEndingsEndTakesTheBossAway)
+{
+    CutsceneEnding::Answers& answers = CutsceneEnding::Stand();
+    const CutsceneEnding::Answers saved = answers;
+    ZoridOzavuv::InstallEndingAnswers();
+    ASSERT_TRUE(answers.deactivateDrillBoss);
+    ASSERT_EQ(ZoridOzavuv::Instance, boss);
+    answers.deactivateDrillBoss();
+    EXPECT_FALSE(boss->GetObject().ActiveSelf());
+    boss->GetObject().SetActive(true);
+    ZoridOzavuv* const was = ZoridOzavuv::Instance;
+    ZoridOzavuv::Instance = nullptr;
+    answers.deactivateDrillBoss();
+    ZoridOzavuv::Instance = was;
+    answers = saved;
 }
 
 // 0.75 s after the machine goes haywire the hero is walked to his place for the ending; one already
