@@ -424,6 +424,7 @@ engine::Routine TinkerZirove::HatchMovCor()
         if (m_AttackTrigger) m_AttackTrigger->SetActive(false);
         SetKinematic(true);
         SetVelocity({});
+        ParentToRidur();
         if (m_CurrentMove && m_CurrentMove->PlaysGetInHatchAnimation) {
             Play(!m_CurrentMove->CustomHatchIn.empty()                ? m_CurrentMove->CustomHatchIn
                  : hatch->Type == HatchScript::HatchType::Window ? std::string("windowhatchin")
@@ -456,9 +457,12 @@ engine::Routine TinkerZirove::HatchMovCor()
                 reason = ") prevented during submerged - picking new move...";
             } else {
                 const float sea = TinkerLava::Instance ? TinkerLava::Instance->GetSeaLevel().y : -1e9f;
+                // Only hatches standing well up on the sinking ship stay out of the lava.
+                const float least = m_Ridur ? m_Ridur->GetMinHeightForHatchWhileSubmerged() : -1e9f;
                 std::erase_if(candidates, [&](HatchScript* h) {
-                    return h->Type != HatchScript::HatchType::Floor ||
-                           h->GetPosition().y <= sea + static_cast<float>(m_NextMove->MinDistAboveLavaIfSubmerged);
+                    const float y = h->GetPosition().y;
+                    return h->Type != HatchScript::HatchType::Floor || y <= least ||
+                           y <= sea + static_cast<float>(m_NextMove->MinDistAboveLavaIfSubmerged);
                 });
                 engine::Log::Info("After filter for submerged, available hatches count: " + std::to_string(candidates.size()));
                 if (candidates.empty()) reason = ") has no available hatches while submerged - picking new move...";
@@ -538,7 +542,12 @@ engine::Routine TinkerZirove::HatchMovCor()
     if (now == "feetout") TmSnd("goon appear", 0.7f);
     SetKinematic(m_NextMove->Kinematic);
     SetVelocity({});
-    if (!m_NextMove->Kinematic) ParentToLevel();
+    // A kinematic boss rides the ship through its move; a dynamic one falls in the room.
+    if (m_NextMove->Kinematic) {
+        ParentToRidur();
+    } else {
+        ParentToLevel();
+    }
     m_CanBeHurtByLava = m_NextMove->CanBeHurtByLava;
     if (m_NextMove->GetOutOfHatch) found->CloseAfterOpen();
 }
@@ -699,26 +708,44 @@ engine::Routine TinkerZirove::ThrowSpannersAsync()
 
 engine::Routine TinkerZirove::FlameHatchesCor()
 {
+    // The flames go up just as the boss is about to come out of its hatch.
+    co_await engine::WaitUntil([this] { return m_TinkerWillComeOutOfHatch; });
     std::vector<HatchScript*> free;
     for (HatchScript* h : m_Hatches) {
-        if (h && !h->Occupied) free.push_back(h);
+        if (h && !h->Occupied && h->Type == HatchScript::HatchType::Floor) free.push_back(h);
     }
     // From [2, n - 1) on a full deck; with fewer than four candidates every one of at most two burns.
     const int n = static_cast<int>(free.size());
     const int count = n >= 4 ? engine::Random::Range(2, n - 1) : std::min(2, n);
     for (int i = 0; i < count; ++i) std::swap(free[static_cast<size_t>(i)], free[static_cast<size_t>(engine::Random::Range(i, n))]);
     free.resize(static_cast<size_t>(count));
-    for (HatchScript* h : free) h->DoFlash(m_ShaftShakeTime);
+    // Occupied while they warn and burn, so the hatch search passes them by.
+    engine::Log::Info("tinker boss: " + std::to_string(count) + " floor hatches flame as the boss comes out");
+    for (HatchScript* h : free) {
+        h->Occupied = true;
+        if (h->m_Shake) h->m_Shake->StartShake(2.0f, 0.0f, true, 0.8f, 0.87f);
+        h->DoFlash(m_ShaftShakeTime);
+    }
     co_await engine::WaitSeconds(m_ShaftShakeTime);
-    for (HatchScript* h : free) h->DoFlame(m_FlameTime);
+    for (HatchScript* h : free) {
+        if (h->m_Shake) h->m_Shake->StopShake();
+        h->DoFlame(m_FlameTime);
+    }
     co_await engine::WaitSeconds(m_FlameTime);
+}
+
+engine::Routine TinkerZirove::WaitForExitWarning()
+{
+    while (!m_TinkerWillComeOutOfHatch) co_await engine::NextFixedStep{};
 }
 
 engine::Routine TinkerZirove::FlamePipesCor()
 {
     if (m_Pipes.empty()) co_return;
     TinkerPipeScript* pipe = m_Pipes[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(m_Pipes.size())))];
-    const engine::RoutineHandle h = pipe->DoFlame(m_ShaftShakeTime);
+    co_await WaitForExitWarning();
+    engine::Log::Info("tinker boss: the pipe flames as the boss comes out");
+    const engine::RoutineHandle h = pipe->DoFlame(2.0f * m_ShaftShakeTime);
     co_await engine::WaitWhile([pipe, h] { return pipe->IsRunning(h); });
 }
 
@@ -726,6 +753,8 @@ engine::Routine TinkerZirove::BombsPipesCor()
 {
     if (m_Pipes.empty()) co_return;
     TinkerPipeScript* pipe = m_Pipes[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(m_Pipes.size())))];
+    co_await WaitForExitWarning();
+    engine::Log::Info("tinker boss: the pipe bombs as the boss comes out");
     const engine::RoutineHandle h = pipe->DoBombs(m_ShaftShakeTime);
     co_await engine::WaitWhile([pipe, h] { return pipe->IsRunning(h); });
 }
@@ -960,19 +989,4 @@ engine::Routine TinkerZirove::BounceCor(BOUNCE_TYPE type)
         }
         co_await WaitForFramesOrWhilePaused(1);
     }
-}
-
-bool TinkerZirove::CheckIsInsideCollision() const
-{
-    const engine::SceneObject* solid = m_Enemy ? m_Enemy->m_MainColliderObject : nullptr;
-    const engine::Collider* own = solid ? solid->GetComponentInChildren<engine::Collider>(true) : nullptr;
-    const engine::Vec3 p = GetObject().Position();
-    engine::Rect box{p.x - 10.0f, p.y, 20.0f, 26.0f};
-    if (own && own->IsInWorld()) box = own->Bounds();
-    for (engine::Collider* c : engine::Physics::Get().OverlapBoxAll(box.Center(), {box.width, box.height}, 0.0f,
-                                                                    engine::QueryFilter::Solid(m_GroundLayer))) {
-        if (!c || c->IsTrigger() || c->HasOneWayEffector() || c->GetObject().GetComponentInParent<TinkerZirove>(true)) continue;
-        return true;
-    }
-    return false;
 }

@@ -74,7 +74,9 @@ void BuildTinkerBoss(engine::SceneObject& root, const engine::Value& v)
                                                       {0.0f, 10.0f});
     plane.GetObject().SetActive(false);
     GroundDetection& ground = root.AddComponent<GroundDetection>();
-    ground.m_GroundPoints = {{-8.0f, -1.0f}, {0.0f, -1.0f}, {8.0f, -1.0f}};
+    // The boss stands on its hurtbox's circle, its radius below the origin: the points lie just under it.
+    const float feet = -v["radius"].AsFloat(6.0f) - 1.0f;
+    ground.m_GroundPoints = {{-8.0f, feet}, {0.0f, feet}, {8.0f, feet}};
     ground.m_GroundLayer = engine::Layers::GetMask({"Default", "Diggable ground", "Solid"});
 
     BossRoomEvents& room = AddBossRoom(root, v, enemy, BossId::BOSS::TINKER_ZIROVE, true);

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "bosses/BossesInstall.hpp"
 #include "bosses/tinker/TinkerDeck.hpp"
 #include "bosses/tinker/TinkerLava.hpp"
+#include "bosses/tinker/TinkerProjectiles.hpp"
 #include "bosses/tinker/TinkerRidur.hpp"
 #include "bosses/tinker/TinkerRules.hpp"
 #include "bosses/tinker/TinkerZirove.hpp"
@@ -23,6 +25,7 @@
 #include "engine/core/Value.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "foundation/effects/motion/Shake.hpp"
 #include "foundation/util/StoppableCoroutine.hpp"
 #include "gear/relics/RelicLinks.hpp"
 #include "save/DifficultySettings.hpp"
@@ -30,6 +33,7 @@
 #include "terrain/TileGrid.hpp"
 #include "terrain/moving/FlameThrower.hpp"
 #include "terrain/moving/MovingProperty.hpp"
+#include "tests/foundation/assets/PoolTestSupport.hpp"
 
 namespace {
 
@@ -694,5 +698,248 @@ TEST_F(TinkerZiroveTest, TheFacingIsTheFlippedObjectsSide)
     for (bool right : {false, true, false}) {
         boss.m_Enemy->Flip(right);
         EXPECT_EQ(boss.GetFacingDir(), right ? 1 : -1);
+    }
+}
+
+TEST_F(TinkerShipFightTest, HatchFlamesWaitForTheExitWarningAndTakeOnlyFreeFloorHatches)
+{
+    struct Case {
+        int freeFloor;   // free floor hatches besides the one the boss comes out of
+        int least;
+        int most;
+    };
+    for (const Case& c : {Case{6, 2, 4}, Case{3, 2, 2}, Case{1, 1, 1}}) {
+        SCOPED_TRACE(c.freeFloor);
+        TinkerZirove& boss = Room();
+        boss.m_ShaftShakeTime = 0.2f;
+        boss.m_FlameTime = 0.3f;
+        std::vector<engine::SceneObject*> made;
+        std::vector<HatchScript*> free;
+        for (int i = 0; i < c.freeFloor; ++i) {
+            engine::SceneObject& o = engine::Templates::Instantiate("Tinker_hatch", {24.0f + 40.0f * i, 40.0f, 0.0f}, &levelObject);
+            made.push_back(&o);
+            free.push_back(o.GetComponent<HatchScript>());
+        }
+        engine::SceneObject& windowObject = engine::Templates::Instantiate("Tinker_hatch_window", {300.0f, 90.0f, 0.0f}, &levelObject);
+        made.push_back(&windowObject);
+        HatchScript* window = windowObject.GetComponent<HatchScript>();
+        world.RunPendingStarts();
+        HatchScript* out = hatch;   // the boss's hatch: occupied from the moment the search found it
+        out->Occupied = true;
+        boss.m_Hatches = free;
+        boss.m_Hatches.push_back(out);
+        boss.m_Hatches.push_back(window);
+        std::set<int> counts;
+        for (int trial = 0; trial < 12; ++trial) {
+            const engine::RoutineHandle attack = boss.StartRoutine(Attack(boss, "FlameHatchesCor"));
+            for (int i = 0; i < 60; ++i) {
+                Step();
+                RunFrame(0.02);
+            }
+            for (HatchScript* h : boss.m_Hatches) {
+                ASSERT_EQ(h->Occupied, h == out) << "nothing happens before the warning";
+                ASSERT_FALSE(h->m_Shake->IsShaking());
+            }
+            boss.m_TinkerWillComeOutOfHatch = true;
+            Step();
+            RunFrame(0.02);
+            std::vector<HatchScript*> taken;
+            for (HatchScript* h : free) {
+                EXPECT_EQ(h->m_Shake->IsShaking(), h->Occupied) << "every taken hatch shakes while it warns";
+                if (h->Occupied) taken.push_back(h);
+            }
+            EXPECT_FALSE(window->Occupied) << "the window hatch never burns";
+            EXPECT_FALSE(window->m_Shake->IsShaking());
+            EXPECT_FALSE(out->IsOpen) << "nor the boss's own";
+            EXPECT_GE(static_cast<int>(taken.size()), c.least);
+            EXPECT_LE(static_cast<int>(taken.size()), c.most);
+            counts.insert(static_cast<int>(taken.size()));
+            boss.m_TinkerWillComeOutOfHatch = false;
+            std::set<HatchScript*> opened;
+            while (boss.IsRunning(attack)) {
+                Step();
+                RunFrame(0.02);
+                for (HatchScript* h : taken) {
+                    if (!h->IsOpen) continue;
+                    opened.insert(h);
+                    EXPECT_FALSE(h->m_Shake->IsShaking()) << "the shake stops as the flame starts";
+                }
+            }
+            EXPECT_EQ(opened.size(), taken.size()) << "each taken hatch flamed";
+            for (int i = 0; i < 15; ++i) Step();   // the flames burn on 0.2 s past the attack's end
+            for (HatchScript* h : taken) EXPECT_FALSE(h->Occupied) << "freed when its flame closes it";
+            EXPECT_TRUE(out->Occupied);
+        }
+        EXPECT_EQ(*counts.begin(), c.least);
+        EXPECT_EQ(*counts.rbegin(), c.most) << "the draw reaches both ends";
+        for (engine::SceneObject* o : made) engine::Destroy(o);
+        for (engine::SceneObject* o : {&ship->GetObject(), &hatch->GetObject(), &lava->GetObject(), &boss.GetObject()}) engine::Destroy(o);
+        StepFixed();
+    }
+}
+
+TEST_F(TinkerShipFightTest, PipeAttacksWaitForTheExitWarningAndTheFlameShakesTwiceAsLong)
+{
+    FlameThrower::RegisterTemplates();
+    struct Case {
+        const char* attack;
+        int stepsToStart;   // from the warning to the flame or the first bomb: the pipe's shake
+    };
+    for (const Case& c : {Case{"FlamePipesCor", 20}, Case{"BombsPipesCor", 10}}) {
+        SCOPED_TRACE(c.attack);
+        engine::SceneObject& pipeObject = engine::Templates::Instantiate("Tinker_pipe", {48.0f, 40.0f, 0.0f}, &levelObject);
+        pipeObject.GetComponent<ObjectImporter>()->ApplyInitData({"Tinker_pipe", &level, 3, 17, 0, false});
+        TinkerPipeScript& pipe = *pipeObject.GetComponent<TinkerPipeScript>();
+        TinkerZirove& boss = Room();
+        boss.m_Pipes = {&pipe};
+        boss.m_ShaftShakeTime = 0.2f;
+        const engine::RoutineHandle attack = boss.StartRoutine(Attack(boss, c.attack));
+        for (int i = 0; i < 60; ++i) Step();
+        EXPECT_FALSE(pipe.m_Shake->IsShaking()) << "no warning before the boss's";
+        EXPECT_FALSE(pipe.m_Flame->m_IsOn);
+        EXPECT_EQ(pipe.m_BombsSpawned, 0);
+        boss.m_TinkerWillComeOutOfHatch = true;
+        int steps = 0;
+        while (!pipe.m_Flame->m_IsOn && pipe.m_BombsSpawned == 0 && steps < 200) {
+            Step();
+            ++steps;
+        }
+        EXPECT_NEAR(steps, c.stepsToStart, 2);
+        boss.m_TinkerWillComeOutOfHatch = false;
+        StepWhile([&] { return boss.IsRunning(attack); });
+        EXPECT_FALSE(pipe.m_Flame->m_IsOn);
+        for (engine::SceneObject* o : {&pipeObject, &ship->GetObject(), &hatch->GetObject(), &lava->GetObject(), &boss.GetObject()}) engine::Destroy(o);
+        StepFixed();
+    }
+}
+
+TEST_F(TinkerShipFightTest, ASpannerLeaves16AboveTheBossInTheRoomsOwnSpaceSpinningByTheFacing)
+{
+    pooltest::PoolScope scope(pooltest::PoolScope::Entries{
+                                  R"({"name": "tinker spanner", "total": 4, "expandPool": true, "variants": ["tinker spanner"]})"},
+                              world, ::testing::TempDir());
+    ASSERT_NE(scope.pool, nullptr);
+    levelObject.SetPosition(engine::Vec3{96.0f, 320.0f, 0.0f});   // a room of a stage, far from the origin
+    TinkerZirove& boss = Room();
+    boss.m_SpannerThrowSpeed = 150.0f;
+    struct Case {
+        const char* what;
+        bool right;
+        engine::Vec2 direction;
+        float offset;
+        engine::Vec2 from;   // from the boss
+        engine::Vec2 velocity;
+        int spin;
+    };
+    const Case cases[] = {
+        {"straight ahead, right", true, {}, 16.0f, {16.0f, 16.0f}, {150.0f, 0.0f}, -1},
+        {"straight ahead, left", false, {}, 16.0f, {-16.0f, 16.0f}, {-150.0f, 0.0f}, 1},
+        {"a hair of a direction counts as none", false, {1e-6f, 0.0f}, 16.0f, {-16.0f, 16.0f}, {-150.0f, 0.0f}, 1},
+        {"at the hero, facing away from the throw", false, {0.6f, -0.8f}, 0.0f, {0.0f, 16.0f}, {90.0f, -120.0f}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boss.m_Enemy->Flip(c.right);
+        const std::vector<TinkerSpanner*> before = levelObject.GetComponentsInChildren<TinkerSpanner>();
+        boss.ThrowSpanner(c.direction, c.offset);
+        TinkerSpanner* thrown = nullptr;
+        for (TinkerSpanner* s : levelObject.GetComponentsInChildren<TinkerSpanner>()) {
+            if (std::find(before.begin(), before.end(), s) == before.end()) thrown = s;
+        }
+        ASSERT_NE(thrown, nullptr);
+        EXPECT_EQ(thrown->GetObject().Parent(), &levelObject);
+        const engine::Vec3 at = thrown->GetObject().Position() - boss.GetObject().Position();
+        EXPECT_NEAR(at.x, c.from.x, 1e-3f);
+        EXPECT_NEAR(at.y, c.from.y, 1e-3f);
+        EXPECT_EQ(thrown->m_RotDir, c.spin);
+        const engine::Vec2 v = thrown->GetObject().GetComponent<engine::Rigidbody>()->Velocity();
+        EXPECT_NEAR(v.x, c.velocity.x, 1e-3f);
+        EXPECT_NEAR(v.y, c.velocity.y, 1e-3f);
+    }
+}
+
+TEST_F(TinkerShipFightTest, WhileTheShipIsDownOnlyFloorHatchesThirtyOverItsFloorLetTheBossOut)
+{
+    TinkerZirove& boss = Room();
+    boss.m_SkipIntroAndPhaseOne = true;
+    boss.m_ShaftShakeTime = 0.1f;
+    boss.OnDelvarEnter();
+    ship->SetEnabled(true);
+    const float least = ship->GetMinHeightForHatchWhileSubmerged();
+    ASSERT_GT(least - 20.0f, lava->GetSeaLevel().y + 8.0f) << "both hatches stand clear of the lava";
+    // Either side of the floor's +30 line; the window hatch high above both.
+    auto place = [&](const char* name, float x, float y) {
+        HatchScript* h = engine::Templates::Instantiate(name, {x, 0.0f, 0.0f}, &levelObject).GetComponent<HatchScript>();
+        h->GetObject().SetPosition(engine::Vec3{x, y, 0.0f} - engine::Vec3{h->m_Offset.x, h->m_Offset.y, 0.0f});
+        return h;
+    };
+    HatchScript* low = place("Tinker_hatch", 80.0f, least - 10.0f);
+    HatchScript* high = place("Tinker_hatch", 200.0f, least + 10.0f);
+    HatchScript* window = place("Tinker_hatch_window", 140.0f, least + 60.0f);
+    world.RunPendingStarts();
+    boss.m_Hatches = {low, high, window};
+    boss.m_Submerged = true;
+    boss.m_PreventHatch = false;
+    boss.OnPhaseOneEnd();
+    ship->m_Moving = false;
+    auto run = [&](int steps) {
+        for (int i = 0; i < steps; ++i) {
+            Step();
+            RunFrame(0.02);
+        }
+    };
+    int steps = 0;
+    while (boss.m_MoveLog.empty() && steps++ < 400) run(1);
+    ASSERT_EQ(boss.m_MoveLog.size(), 1u);
+    EXPECT_EQ(boss.m_CurrentHatch, high) << "the low hatch is under the line";
+    // Back in: the high hatch is its own, so nothing else will do while the ship stays down.
+    boss.m_HitThisMove = true;
+    run(300);
+    EXPECT_EQ(boss.m_MoveLog.size(), 1u) << "no hatch fits: the boss waits inside";
+    EXPECT_TRUE(boss.m_LookingForHatch);
+    boss.m_Submerged = false;
+    steps = 0;
+    while (boss.m_MoveLog.size() < 2 && steps++ < 400) run(1);
+    ASSERT_EQ(boss.m_MoveLog.size(), 2u);
+    EXPECT_NE(boss.m_CurrentHatch, high);
+}
+
+TEST_F(TinkerShipFightTest, InsideHiddenPausedOrOnAKinematicMoveTheBossRidesTheShip)
+{
+    for (bool kinematic : {false, true}) {
+        SCOPED_TRACE(kinematic ? "kinematic move" : "dynamic move");
+        TinkerZirove& boss = Room();
+        boss.m_SkipIntroAndPhaseOne = true;
+        boss.m_ShaftShakeTime = 0.1f;
+        boss.m_StartMove.Kinematic = kinematic;
+        boss.OnDelvarEnter();
+        ship->SetEnabled(true);
+        ship->m_Moving = false;
+        boss.OnPhaseOneEnd();
+        for (int i = 0; i < 400 && boss.m_MoveLog.empty(); ++i) {
+            Step();
+            RunFrame(0.02);
+        }
+        ASSERT_EQ(boss.m_MoveLog.size(), 1u);
+        engine::SceneObject* expected = kinematic ? ship->m_Container : &levelObject;
+        EXPECT_EQ(boss.GetObject().Parent(), expected) << "out of its hatch";
+        // A pause holds it on the ship; the resume gives it back where it was.
+        boss.OnDeactivate();
+        EXPECT_EQ(boss.GetObject().Parent(), ship->m_Container);
+        boss.OnReactivate();
+        EXPECT_EQ(boss.GetObject().Parent(), expected);
+        // Back in its hatch (the only one, so it stays inside): it moves with the ship.
+        boss.m_HitThisMove = true;
+        for (int i = 0; i < 200 && !boss.m_LookingForHatch; ++i) {
+            Step();
+            RunFrame(0.02);
+        }
+        ASSERT_TRUE(boss.m_LookingForHatch);
+        EXPECT_EQ(boss.GetObject().Parent(), ship->m_Container);
+        const engine::Vec3 before = boss.GetObject().Position();
+        ship->m_Container->SetPosition(ship->m_Container->Position() + engine::Vec3{0.0f, -30.0f, 0.0f});
+        EXPECT_NEAR(boss.GetObject().Position().y, before.y - 30.0f, 1e-3f);
+        for (engine::SceneObject* o : {&boss.GetObject(), &ship->GetObject(), &lava->GetObject()}) engine::Destroy(o);
+        StepFixed();
     }
 }
