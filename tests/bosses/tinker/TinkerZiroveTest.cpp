@@ -23,7 +23,9 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/Value.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/physics/PlatformEffector.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/util/StoppableCoroutine.hpp"
@@ -942,4 +944,74 @@ TEST_F(TinkerShipFightTest, InsideHiddenPausedOrOnAKinematicMoveTheBossRidesTheS
         for (engine::SceneObject* o : {&boss.GetObject(), &ship->GetObject(), &lava->GetObject()}) engine::Destroy(o);
         StepFixed();
     }
+}
+
+TEST_F(TinkerShipFightTest, TheProbesTellFloorLavaAndWallsFromTheBossesOwnAndPassableColliders)
+{
+    TinkerZirove& boss = Room();
+    boss.m_Enemy->m_Body->SetType(engine::BodyType::KINEMATIC);
+    lava->GetObject().SetPosition(engine::Vec3{-400.0f, -400.0f, 0.0f});   // out of the way but for its case
+    const float x = 200.0f;
+    const float top = 400.0f;   // world y of the piece's top: far above the fixture's floor
+    struct Case {
+        const char* what;
+        const char* parent;   // nullptr: no piece under the boss
+        bool trigger;
+        bool oneWay;
+        bool sea;   // the lava sea under the boss, awake
+        bool floor;
+        bool inLava;
+    };
+    const Case cases[] = {
+        {"plain ground", "ground", false, false, false, true, false},
+        {"a trigger", "ground", true, false, false, false, false},
+        {"a one-way platform", "ground", false, true, false, false, false},
+        {"a lava tile", "lava_tile", false, false, false, false, true},
+        {"nothing under it", nullptr, false, false, false, false, false},
+        {"the lava sea", nullptr, false, false, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<engine::SceneObject*> made;
+        if (c.parent) {
+            engine::SceneObject& parent = world.CreateObject(c.parent);
+            engine::SceneObject& piece = parent.CreateChild(std::string(c.parent) + " face");
+            piece.SetPosition(engine::Vec3{x, top - 8.0f, 0.0f});
+            piece.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+            auto& box = piece.AddComponent<engine::BoxCollider>();
+            box.SetSize({64.0f, 16.0f});
+            box.SetTrigger(c.trigger);
+            if (c.oneWay) {
+                piece.AddComponent<engine::PlatformEffector>().SetUseOneWay(true);
+                box.SetUsedByEffector(true);
+            }
+            made.push_back(&parent);
+        }
+        lava->Activated = c.sea;
+        lava->GetObject().SetPosition(c.sea ? engine::Vec3{x - 100.0f, top, 0.0f} : engine::Vec3{-400.0f, -400.0f, 0.0f});
+        // Standing with the hurtbox circle's bottom on the top.
+        boss.GetObject().SetPosition(engine::Vec3{x, top + 6.0f, 0.0f});
+        StepFixed();
+        EXPECT_EQ(boss.CheckFloorBelow(), c.floor);
+        EXPECT_EQ(boss.CheckLava(), c.inLava);
+        for (engine::SceneObject* o : made) engine::Destroy(o);
+        StepFixed();
+    }
+    // A wall just past the boss's right side: ahead only while it faces it, and never inside it.
+    engine::SceneObject& wall = world.CreateObject("wall");
+    wall.SetPosition(engine::Vec3{x + 8.5f, top + 20.0f, 0.0f});
+    wall.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+    wall.AddComponent<engine::BoxCollider>().SetSize({4.0f, 40.0f});
+    boss.GetObject().SetPosition(engine::Vec3{x, top + 6.0f, 0.0f});
+    StepFixed();
+    const engine::Rect own = boss.GetFullBounds();
+    EXPECT_NEAR(own.width, 12.0f, 1e-3f) << "the boss's own box: its main collider, the hurtbox circle";
+    for (bool right : {true, false}) {
+        boss.m_Enemy->Flip(right);
+        EXPECT_EQ(boss.CheckAhead(), right);
+    }
+    EXPECT_FALSE(boss.CheckIsInsideCollision());
+    boss.GetObject().SetPosition(engine::Vec3{x + 4.0f, top + 6.0f, 0.0f});
+    StepFixed();
+    EXPECT_TRUE(boss.CheckIsInsideCollision()) << "the wall cuts into its box";
 }
