@@ -683,8 +683,6 @@ engine::Rect TinkerZirove::GetFullBounds() const
 {
     const engine::Vec3 p = GetObject().Position();
     engine::Rect box{p.x, p.y, 0.0f, 0.0f};
-    const engine::SceneObject* solid = m_Enemy ? m_Enemy->m_MainColliderObject : nullptr;
-    if (!solid) return box;
     auto grow = [&box](const engine::Rect& r) {
         const float x0 = std::min(box.x, r.x);
         const float y0 = std::min(box.y, r.y);
@@ -692,15 +690,19 @@ engine::Rect TinkerZirove::GetFullBounds() const
         const float y1 = std::max(box.y + box.height, r.y + r.height);
         box = {x0, y0, x1 - x0, y1 - y0};
     };
-    for (const engine::Collider* c : solid->GetComponents<engine::Collider>()) {
-        if (c->IsInWorld()) {
-            grow(c->Bounds());
-        } else if (const auto* b = dynamic_cast<const engine::BoxCollider*>(c)) {
-            // Switched off (the boss is flying or hidden): where the box would be.
-            const engine::Vec3 o = c->GetObject().Position();
-            const engine::Vec2 size = b->Size();
-            const engine::Vec2 off = b->Offset();
-            grow({o.x + off.x - size.x * 0.5f, o.y + off.y - size.y * 0.5f, size.x, size.y});
+    for (const engine::SceneObject* part : {m_Enemy ? m_Enemy->m_MainColliderObject : nullptr, m_SolidBody}) {
+        if (!part) continue;
+        for (const engine::Collider* c : part->GetComponents<engine::Collider>()) {
+            if (c->IsTrigger()) continue;
+            if (c->IsInWorld()) {
+                grow(c->Bounds());
+            } else if (const auto* b = dynamic_cast<const engine::BoxCollider*>(c)) {
+                // Switched off (the boss is flying or hidden): where the box would be.
+                const engine::Vec3 o = c->GetObject().Position();
+                const engine::Vec2 size = b->Size();
+                const engine::Vec2 off = b->Offset();
+                grow({o.x + off.x - size.x * 0.5f, o.y + off.y - size.y * 0.5f, size.x, size.y});
+            }
         }
     }
     return box;

@@ -71,6 +71,8 @@ public:
     Shake* m_Shake = nullptr;
     std::vector<engine::SceneObject*> m_PlaneBits;
     engine::SceneObject* m_AttackTrigger = nullptr;
+    // The solid box the boss walks with (it reaches past the hurtbox): part of its own bounds.
+    engine::SceneObject* m_SolidBody = nullptr;
     engine::SceneObject* m_AttackTriggerPlane = nullptr;
 
     // Run time.
@@ -162,7 +164,7 @@ public:
     std::vector<engine::Collider*> GetColsBelow() const;
     bool CheckFloorBelow() const;
     bool CheckLava() const;
-    // The boss's own box: its position grown by the main collider object's colliders.
+    // The boss's own box: its position grown by the colliders of the main collider object and the solid body.
     engine::Rect GetFullBounds() const;
     // A wall just ahead of the boss's box, on its facing side.
     bool CheckAhead() const;

@@ -631,10 +631,13 @@ engine::Routine TinkerZirove::WalkAroundShipCor()
     for (;;) {
         // With no free floor hatch the walk goes on and looks again each step.
         if (target && counter >= least && target->IsClosedAndFinishedAnim() &&
-            TmDist(GetObject().Position(), target->GetPosition()) <= 4.0f && CheckFloorBelow()) {
+            TmDist(GetObject().Position(), target->GetPosition()) <= 4.0f && CheckFloorBelow() && !IsBeingPushedByWind()) {
             break;
         }
         ++counter;
+        // It walks on, turning about at walls and at the ends of the ship's body, and dives into
+        // the free hatch it passes over.
+        if (CheckAhead()) m_Enemy->Flip(GetFacingDir() < 0);
         const Level* level = CurrentLevel();
         if (level || m_Ridur) {
             // The ship's body bounds the walk; without the ship, the room's edges.
@@ -652,16 +655,10 @@ engine::Routine TinkerZirove::WalkAroundShipCor()
             if (x > right && GetFacingDir() > 0) m_Enemy->Flip(false);
             if (x < left && GetFacingDir() < 0) m_Enemy->Flip(true);
         }
-        if (target) {
-            const float dx = target->GetPosition().x - GetObject().Position().x;
-            if (std::fabs(dx) > 4.0f && (dx > 0.0f) != (GetFacingDir() > 0)) m_Enemy->Flip(dx > 0.0f);
-        }
         if (CheckFloorBelow()) {
             Play("run");
             m_PhaseTwoLockX = false;
-            float speed = 120.0f;
-            if (target) speed = std::min(speed, std::fabs(target->GetPosition().x - GetObject().Position().x) * 50.0f);
-            SetVelocity({speed * static_cast<float>(GetFacingDir()), Velocity().y});
+            SetVelocity({120.0f * static_cast<float>(GetFacingDir()), Velocity().y});
         } else {
             Play("fall");
             m_PhaseTwoLockX = true;

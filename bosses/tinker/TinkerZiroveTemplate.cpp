@@ -91,6 +91,7 @@ void BuildTinkerBoss(engine::SceneObject& root, const engine::Value& v)
     boss.m_Pivot = &picture;
     boss.m_Shake = &shake;
     boss.m_AttackTrigger = &foot.GetObject();
+    boss.m_SolidBody = root.FindChild("body");
     boss.m_AttackTriggerPlane = &plane.GetObject();
     boss.m_GroundLayer = ground.m_GroundLayer;
     boss.m_SkipIntroAndPhaseOne = v["skipIntroAndPhaseOne"].AsBool(false);

@@ -686,11 +686,16 @@ TEST_F(TinkerShipFightTest, ASecondLavaBounceSteersTheBossOntoTheNearestFreeHatc
     for (const engine::LogLine& line : log.Lines()) picked = picked || line.text.find("try pick target hatch") != std::string::npos;
     EXPECT_TRUE(picked);
     float closest = 1e9f;
-    for (int i = 0; i < 150; ++i) {
+    const float startGap = std::fabs(boss.GetObject().Position().x - hatch->GetPosition().x);
+    float flightGap = startGap;
+    for (int i = 0; i < 600; ++i) {
         Step();
-        closest = std::min(closest, std::fabs(boss.GetObject().Position().x - hatch->GetPosition().x));
+        const float gap = std::fabs(boss.GetObject().Position().x - hatch->GetPosition().x);
+        if (i == 40) flightGap = gap;
+        closest = std::min(closest, gap);
     }
-    EXPECT_LT(closest, 0.5f) << "it drifts onto the hatch and stops there";
+    EXPECT_LT(flightGap, startGap - 50.0f) << "in the air it drifts toward the hatch";
+    EXPECT_LT(closest, 0.5f) << "and ends in it, by the drift or by the walk after landing";
     EXPECT_GE(boss.GetObject().Position().y, lava->GetSeaLevel().y - 16.0f - 1e-3f) << "never deeper than 16 in the sea";
 }
 
@@ -999,13 +1004,14 @@ TEST_F(TinkerShipFightTest, TheProbesTellFloorLavaAndWallsFromTheBossesOwnAndPas
     }
     // A wall just past the boss's right side: ahead only while it faces it, and never inside it.
     engine::SceneObject& wall = world.CreateObject("wall");
-    wall.SetPosition(engine::Vec3{x + 8.5f, top + 20.0f, 0.0f});
+    wall.SetPosition(engine::Vec3{x + 12.5f, top + 20.0f, 0.0f});
     wall.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
     wall.AddComponent<engine::BoxCollider>().SetSize({4.0f, 40.0f});
     boss.GetObject().SetPosition(engine::Vec3{x, top + 6.0f, 0.0f});
     StepFixed();
     const engine::Rect own = boss.GetFullBounds();
-    EXPECT_NEAR(own.width, 12.0f, 1e-3f) << "the boss's own box: its main collider, the hurtbox circle";
+    EXPECT_NEAR(own.width, 20.0f, 1e-3f) << "the boss's own box: the hurtbox circle and the wider solid body";
+    EXPECT_NEAR(own.y, top, 1e-3f) << "from the circle's bottom";
     for (bool right : {true, false}) {
         boss.m_Enemy->Flip(right);
         EXPECT_EQ(boss.CheckAhead(), right);
@@ -1014,4 +1020,80 @@ TEST_F(TinkerShipFightTest, TheProbesTellFloorLavaAndWallsFromTheBossesOwnAndPas
     boss.GetObject().SetPosition(engine::Vec3{x + 4.0f, top + 6.0f, 0.0f});
     StepFixed();
     EXPECT_TRUE(boss.CheckIsInsideCollision()) << "the wall cuts into its box";
+}
+
+TEST_F(TinkerShipFightTest, TheWalkTurnsAboutAtAWallAndDivesIntoTheHatchOnItsWayBack)
+{
+    TinkerZirove& boss = Room();
+    boss.m_SkipIntroAndPhaseOne = true;
+    boss.OnDelvarEnter();
+    StepFixed();
+    const engine::Rect body = ship->GetMainBodyBounds();
+    const float deck = body.y + body.height;
+    const float hx = hatch->GetPosition().x;
+    ASSERT_LT(hx, body.x + body.width * 0.5f) << "the hatch lies left of the ship's middle";
+    // Right of the hatch, short of the middle: it faces the middle, so away from the hatch,
+    // toward a wall standing on the deck.
+    const float start = hx + 40.0f;
+    const float wallFace = start + 40.0f;
+    engine::SceneObject& wall = world.CreateObject("wall");
+    wall.SetPosition(engine::Vec3{wallFace + 4.0f, deck + 20.0f, 0.0f});
+    wall.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+    wall.AddComponent<engine::BoxCollider>().SetSize({8.0f, 40.0f});
+    boss.GetObject().SetPosition(engine::Vec3{start, deck + 6.0f, 0.0f});
+    boss.m_Enemy->m_Body->SetType(engine::BodyType::DYNAMIC);   // as a move out of its hatch leaves it
+    boss.m_CurrentHatch = nullptr;
+    boss.m_CurrentWalkAroundShipType = TinkerZirove::WALK_AROUND_SHIP_TYPE::BOUNCE_RECOVERY;
+    const engine::RoutineHandle walk = boss.StartRoutine((boss.*TinkerZirove::HatchMoveRoutines().at("WalkAroundShipCor"))());
+    float most = start;
+    int steps = 0;
+    for (; steps < 400 && boss.m_CurrentHatch != hatch; ++steps) {
+        Step();
+        RunFrame(0.02);
+        most = std::max(most, boss.GetObject().Position().x);
+    }
+    EXPECT_GT(most, start + 20.0f) << "it walks on toward the middle first, not straight to the hatch";
+    EXPECT_LT(most, wallFace - 10.0f + 3.0f) << "and turns about at the wall";
+    EXPECT_EQ(boss.m_CurrentHatch, hatch) << "on its way back it dives into the hatch";
+    StepWhile([&] { return boss.IsRunning(walk); }, 200);
+    EXPECT_FALSE(boss.IsRunning(walk)) << "the dive lands in the hatch and the move ends";
+}
+
+TEST_F(TinkerShipFightTest, OverItsHatchTheWalkDivesUnlessTheWindPushesIt)
+{
+    struct Case {
+        const char* what;
+        Enemy::PUSH_TPE kind;
+        bool pushed;
+        bool dives;
+    };
+    const Case cases[] = {
+        {"calm", Enemy::PUSH_TPE::NORMAL, false, true},
+        {"a plain knock", Enemy::PUSH_TPE::NORMAL, true, true},
+        {"the wind", Enemy::PUSH_TPE::WIND, true, false},
+        {"a super knockback", Enemy::PUSH_TPE::SUPER_KNOCKBACK, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TinkerZirove& boss = Room();
+        boss.m_SkipIntroAndPhaseOne = true;
+        boss.OnDelvarEnter();
+        StepFixed();
+        const engine::Rect body = ship->GetMainBodyBounds();
+        boss.GetObject().SetPosition(engine::Vec3{hatch->GetPosition().x, body.y + body.height + 6.0f, 0.0f});
+        boss.m_Enemy->m_Body->SetType(engine::BodyType::DYNAMIC);
+        boss.m_CurrentHatch = nullptr;
+        boss.m_CurrentWalkAroundShipType = TinkerZirove::WALK_AROUND_SHIP_TYPE::BOUNCE_RECOVERY;
+        boss.m_Enemy->m_PushType = c.kind;
+        if (c.pushed) boss.m_Enemy->m_Anim->SetState(Enemy::PUSHED);
+        EXPECT_EQ(boss.IsBeingPushedByWind(), c.pushed && !c.dives);
+        boss.StartRoutine((boss.*TinkerZirove::HatchMoveRoutines().at("WalkAroundShipCor"))());
+        for (int i = 0; i < 2; ++i) {
+            Step();
+            if (c.pushed) boss.m_Enemy->m_Anim->SetState(Enemy::PUSHED);
+        }
+        EXPECT_EQ(boss.m_CurrentHatch == hatch, c.dives);
+        for (engine::SceneObject* o : {&boss.GetObject(), &ship->GetObject(), &lava->GetObject()}) engine::Destroy(o);
+        StepFixed();
+    }
 }
