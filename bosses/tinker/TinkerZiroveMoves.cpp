@@ -895,10 +895,13 @@ engine::Routine TinkerZirove::BounceCor(BOUNCE_TYPE type)
         dir = hero && hero->m_GoingRight ? 1.0f : -1.0f;
     }
     float speed = 3.0f;
+    const TinkerLava* lava = TinkerLava::Instance;
     if (m_Enemy && m_Enemy->m_MainColliderObject) m_Enemy->m_MainColliderObject->SetActive(false);
+    // Off the ship the boss falls through whatever lies over the lava sea into it. A room without
+    // the sea keeps the body, so the boss comes to rest on its floor.
+    if (m_SolidBody && lava) m_SolidBody->SetActive(false);
     const float startX = GetObject().Position().x;
     HatchScript* target = nullptr;
-    const TinkerLava* lava = TinkerLava::Instance;
     if (type == BOUNCE_TYPE::LAVA && m_Enemy) {
         if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(0.0f, 6.0f, 1.3f, 0.82f, 1.0f);
         m_Enemy->TakeHit(false, 2.0f, nullptr, nullptr, false, false, false, nullptr, nullptr);
@@ -959,9 +962,8 @@ engine::Routine TinkerZirove::BounceCor(BOUNCE_TYPE type)
             co_await WaitForFramesOrWhilePaused(1);
             continue;
         }
-        // A boss that comes down on solid ground off the ship (a floor, not the lava) lands there
-        // too: it would otherwise wait on it for a lava bounce that never comes.
-        if (m_NumLavaBounces == 0 && CheckFloorBelow() && std::fabs(Velocity().y) < 1.0f) m_NumLavaBounces = 1;
+        // Without a lava sea a floor is the only place to come down: it counts as the bounce.
+        if (!lava && m_NumLavaBounces == 0 && CheckFloorBelow() && std::fabs(Velocity().y) < 1.0f) m_NumLavaBounces = 1;
         if (m_NumLavaBounces > 0) {
             // Only over the ship's body, clear of its edges and of anything solid, does the boss land.
             bool over = true;
@@ -970,7 +972,10 @@ engine::Routine TinkerZirove::BounceCor(BOUNCE_TYPE type)
                 over = p.x >= body.x + 8.0f && p.x <= body.x + body.width - 8.0f;
             }
             engine::SceneObject* solid = m_Enemy->m_MainColliderObject;
-            if ((over || CheckFloorBelow()) && !CheckIsInsideCollision() && solid) solid->SetActive(true);
+            if ((over || (!lava && CheckFloorBelow())) && !CheckIsInsideCollision() && solid) {
+                solid->SetActive(true);
+                if (m_SolidBody) m_SolidBody->SetActive(true);
+            }
             if ((!solid || solid->ActiveSelf()) && CheckFloorBelow()) {
                 m_NumLavaBounces = 0;
                 if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(0.0f, 2.0f, 1.3f, 0.82f, 1.0f);

@@ -1097,3 +1097,61 @@ TEST_F(TinkerShipFightTest, OverItsHatchTheWalkDivesUnlessTheWindPushesIt)
         StepFixed();
     }
 }
+
+TEST_F(TinkerShipFightTest, AScoopedBossLandsOnlyClearOfTheShipsEndsAndOffThemFallsIntoTheLava)
+{
+    struct Case {
+        const char* what;
+        float fromLeft;   // start, from the body's left end
+        bool heroRight;
+        bool lavaBounce;
+    };
+    const Case cases[] = {
+        {"over the deck", 30.0f, true, false},
+        {"drifting off the left end", 20.0f, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TinkerZirove& boss = Room({150.0f, 0.0f, 0.0f});   // clear of the room's left clamp
+        boss.m_SkipIntroAndPhaseOne = true;
+        boss.OnDelvarEnter();
+        lava->TakeStartPosition();
+        lava->Activated = true;
+        boss.PhaseTwo = true;
+        boss.m_Enemy->m_PreventDeath = false;
+        boss.m_Enemy->m_Health = 9.0f;
+        boss.m_Moves = {M("PopFeetFromHatchCor")};
+        StepFixed();
+        const engine::Rect body = ship->GetMainBodyBounds();
+        boss.GetObject().SetPosition(engine::Vec3{body.x + c.fromLeft, body.y + body.height + 6.0f, 0.0f});
+        hero.m_GoingRight = c.heroRight;
+        boss.m_NumLavaBounces = 1;   // a lava bounce came before: it may land
+        boss.Bounce(TinkerZirove::BOUNCE_TYPE::SCOOP);
+        float landedAt = -1e9f;
+        float lowest = 1e9f;
+        for (int i = 0; i < 1200 && landedAt < -1e8f; ++i) {
+            Step();
+            const float x = boss.GetObject().Position().x;
+            const bool on = boss.m_Enemy->m_MainColliderObject->ActiveSelf();
+            if (on && boss.m_CurrentWalkAroundShipType != TinkerZirove::WALK_AROUND_SHIP_TYPE::BOUNCE_RECOVERY) {
+                ASSERT_GE(x, body.x + 8.0f) << "never solid within 8 of an end";
+                ASSERT_LE(x, body.x + body.width - 8.0f);
+            }
+            lowest = std::min(lowest, boss.GetObject().Position().y);
+            if (boss.m_CurrentWalkAroundShipType == TinkerZirove::WALK_AROUND_SHIP_TYPE::BOUNCE_RECOVERY) landedAt = x;
+        }
+        ASSERT_GT(landedAt, -1e8f) << "it lands in the end";
+        EXPECT_GE(landedAt, body.x + 8.0f);
+        EXPECT_LE(landedAt, body.x + body.width - 8.0f);
+        const float lost = 9.0f - boss.m_Enemy->m_Health;
+        EXPECT_EQ(std::fmod(lost, 2.0f), 0.0f) << "each lava bounce costs 2";
+        EXPECT_EQ(lost > 0.0f, c.lavaBounce);
+        if (c.lavaBounce) {
+            EXPECT_LE(lowest, lava->GetSeaLevel().y) << "down in the lava sea";
+        } else {
+            EXPECT_GT(lowest, body.y) << "it came down on the deck";
+        }
+        for (engine::SceneObject* o : {&boss.GetObject(), &ship->GetObject(), &lava->GetObject()}) engine::Destroy(o);
+        StepFixed();
+    }
+}
