@@ -232,8 +232,8 @@ void TinkerZirove::OnTakeHit(Enemy::TakeHitData* data)
     }
     if (remaining <= 0.0f) return;
     m_HitThisMove = true;
-    const bool scoop = m_CurrentMove && m_CurrentMove->Scoopable && data->player &&
-                       data->player->GetCurrentAttack() && data->player->m_DownToDigDown;
+    const engine::SceneObject* attack = data->player ? data->player->GetCurrentAttack() : nullptr;
+    const bool scoop = m_CurrentMove && m_CurrentMove->Scoopable && attack && attack == data->player->HitObject(Player::kDownAttack);
     if (scoop) {
         if (m_CurrentHatch) m_CurrentHatch->Close();
         Bounce(BOUNCE_TYPE::SCOOP);

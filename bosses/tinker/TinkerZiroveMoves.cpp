@@ -884,7 +884,10 @@ engine::Routine TinkerZirove::BounceCor(BOUNCE_TYPE type)
     ParentToLevel();
     SetKinematic(false);
     if (m_Enemy && m_Enemy->m_SpriteRenderer) m_Enemy->m_SpriteRenderer->SetSortingOrder(1);
-    if (engine::Rigidbody* body = Body()) body->SetGravityScale(120.0f);
+    if (engine::Rigidbody* body = Body()) {
+        body->SetGravityScale(120.0f);
+        body->SetInterpolation(engine::Interpolation::INTERPOLATE);
+    }
     bool falling = false;
     SetVelocity({0.0f, type == BOUNCE_TYPE::SCOOP ? 400.0f : 650.0f});
     // Drifts toward the ship's middle, or the hero's way after a scoop.
@@ -979,7 +982,10 @@ engine::Routine TinkerZirove::BounceCor(BOUNCE_TYPE type)
             if ((!solid || solid->ActiveSelf()) && CheckFloorBelow()) {
                 m_NumLavaBounces = 0;
                 if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(0.0f, 2.0f, 1.3f, 0.82f, 1.0f);
-                if (engine::Rigidbody* body = Body()) body->SetGravityScale(70.0f);
+                if (engine::Rigidbody* body = Body()) {
+                    body->SetGravityScale(70.0f);
+                    body->SetInterpolation(engine::Interpolation::NONE);
+                }
                 if (m_Enemy->m_SpriteRenderer) m_Enemy->m_SpriteRenderer->SetSortingOrder(-2);
                 m_CurrentWalkAroundShipType = WALK_AROUND_SHIP_TYPE::BOUNCE_RECOVERY;
                 if (m_AttackTrigger) m_AttackTrigger->SetActive(true);

@@ -114,6 +114,7 @@ void BuildTinkerBoss(engine::SceneObject& root, const engine::Value& v)
     boss.m_Moves = TinkerRules::ReadMoves(v["moves"], moveNames, owner);
     TinkerRules::HasDrawableMove(boss.m_Moves, boss.m_TestMode, owner);
     boss.m_SubmarineMoves = TinkerRules::ReadSubmarineMoves(v["submarineMoves"], TinkerZirove::Names(TinkerZirove::SubmarineRoutines()), owner);
+    if (!boss.m_SubmarineMoves.empty()) TinkerRules::HasShipAttackAtEveryHealth(boss.m_SubmarineMoves, boss.m_TestMode, owner);
     // Phase two's health, raised by the boss itself when it wakes under the zirovemare.
     boss.m_FullHealth = v["fullHealth"].AsFloat(boss.m_FullHealth);
     boss.Wire();

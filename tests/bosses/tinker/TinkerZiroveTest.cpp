@@ -75,6 +75,7 @@ TEST(TinkerRulesTest, LegalityFollowsSubmergedTestModeAndRepeats)
     const Move both = M("B", HatchKind::Both);
     const Move barred = M("P", HatchKind::Floor, 100, true);
     const Move tested = M("T", HatchKind::Floor, 100, false, true);
+    const Move twin = M("A");
     struct Case {
         const char* what;
         const Move* move;
@@ -93,6 +94,7 @@ TEST(TinkerRulesTest, LegalityFollowsSubmergedTestModeAndRepeats)
         {"not submerged: the barred move is fine", &barred, false, false, false, nullptr, true},
         {"test mode: unflagged out", &floor, false, false, true, nullptr, false},
         {"test mode: flagged may repeat", &tested, false, false, true, &tested, true},
+        {"another record of the same routine may follow", &floor, false, false, false, &twin, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -168,6 +170,39 @@ TEST(TinkerRulesTest, TheQueueRepeatsEachAttackAndPutsAnAfterHalfAttackFirstWhen
         for (int i : half) EXPECT_NE(i, 0) << "the before-half slam is out at half health";
     }
     EXPECT_TRUE(TinkerRules::CreateSubmarineQueue({S("DiveCor", 1, true)}, false, false).empty());
+}
+
+TEST(TinkerRulesTest, AShipTableWithNothingForSomeHealthIsNamedAsItLoads)
+{
+    struct Case {
+        const char* what;
+        std::vector<SubmarineMove> moves;
+        bool testMode;
+        std::vector<std::string> gaps;   // the logged gaps
+    };
+    const Case cases[] = {
+        {"one for every health", {S("FlameHatchesCor")}, false, {}},
+        {"either side of half", {S("SlamCor", 1, false, true), S("DiveCor", 1, true)}, false, {}},
+        {"nothing after half", {S("SlamCor", 1, false, true)}, false, {"at or under half health"}},
+        {"nothing before half", {S("DiveCor", 1, true)}, false, {"over half health"}},
+        {"only pipe attacks", {S("FlamePipesCor", 1, false, false, true)}, false,
+         {"over half health in a room without a pipe", "at or under half health in a room without a pipe"}},
+        {"test mode leaves nothing", {S("FlameHatchesCor")}, true, {"over half health", "at or under half health"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::LogCapture log;
+        EXPECT_EQ(TinkerRules::HasShipAttackAtEveryHealth(c.moves, c.testMode, "test"), c.gaps.empty());
+        std::vector<std::string> errors;
+        for (const engine::LogLine& line : log.Lines()) {
+            if (line.text.find("the ship attack table has nothing") != std::string::npos) errors.push_back(line.text);
+        }
+        EXPECT_EQ(errors.size(), c.gaps.size());
+        for (const std::string& gap : c.gaps) {
+            const bool named = std::any_of(errors.begin(), errors.end(), [&](const std::string& e) { return e.find(gap) != std::string::npos; });
+            EXPECT_TRUE(named) << gap;
+        }
+    }
 }
 
 TEST(TinkerRulesTest, TablesAreCheckedAsTheyLoad)
@@ -1154,4 +1189,66 @@ TEST_F(TinkerShipFightTest, AScoopedBossLandsOnlyClearOfTheShipsEndsAndOffThemFa
         for (engine::SceneObject* o : {&boss.GetObject(), &ship->GetObject(), &lava->GetObject()}) engine::Destroy(o);
         StepFixed();
     }
+}
+
+TEST_F(TinkerZiroveTest, OnlyTheShovelsDigDownScoopsAScoopableMove)
+{
+    engine::SceneObject& down = heroObject.CreateChild(std::string(Player::kDownAttack));
+    engine::SceneObject& side = heroObject.CreateChild(std::string(Player::kSideAttack));
+    struct Case {
+        const char* what;
+        engine::SceneObject* attack;
+        bool scoopable;
+        bool scooped;
+    };
+    const Case cases[] = {
+        {"the dig-down on a scoopable move", &down, true, true},
+        {"a side swing", &side, true, false},
+        {"the dig-down on a move that is not", &down, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TinkerZirove& boss = Boss();
+        boss.PhaseTwo = true;
+        boss.m_Enemy->m_Health = 5.0f;
+        boss.m_Moves = {M("ThrowSpannerCor"), M("PopFeetFromHatchCor", HatchKind::Floor, 100)};
+        boss.m_Moves[0].Scoopable = c.scoopable;
+        boss.m_CurrentMove = &boss.m_Moves[0];
+        bool done = false;
+        boss.m_CurrentMoveCor = StartStoppableRoutine(boss, SecondsWait(boss, 10.0f, done));
+        down.SetActive(c.attack == &down);
+        side.SetActive(c.attack == &side);
+        Enemy::TakeHitData hit;
+        hit.damage = 1.0f;
+        hit.player = &hero;
+        boss.OnTakeHit(&hit);
+        EXPECT_EQ(boss.IsRunning(boss.m_PhaseTwoBounceCor), c.scooped);
+        EXPECT_EQ(boss.m_Moves[1].Weight, c.scooped ? 50 : 100) << "a scoop halves the feet move's weight";
+        EXPECT_EQ(boss.m_CurrentMoveCor, nullptr) << "either way the move ends";
+        engine::Destroy(&boss.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(TinkerZiroveTest, CrossingHalfHealthRebuildsTheShipQueueOnceWithTheAfterHalfAttackFirst)
+{
+    TinkerZirove& boss = Boss();
+    // Without the ship these attacks are short; the dive without lava ends at once.
+    boss.m_SubmarineMoves = {S("SlamCor", 1, false, true), S("MissilesCor"), S("DiveCor", 1, true)};
+    boss.m_TimeBetweenSubMoves = {0.1f, 0.1f};
+    boss.OnPhaseOneEnd();
+    auto runUntil = [&](size_t attacks) {
+        for (int i = 0; i < 3000 && boss.m_SubmarineLog.size() < attacks; ++i) {
+            Step();
+            RunFrame(0.02);
+        }
+    };
+    runUntil(1);
+    ASSERT_EQ(boss.m_SubmarineLog.size(), 1u);
+    EXPECT_NE(boss.m_SubmarineLog[0], "DiveCor") << "not before half health";
+    boss.m_Enemy->m_Health = boss.m_FullHealth * 0.5f;
+    runUntil(6);
+    ASSERT_EQ(boss.m_SubmarineLog.size(), 6u);
+    EXPECT_EQ(boss.m_SubmarineLog[1], "DiveCor") << "the queue is rebuilt with the after-half attack first";
+    for (size_t i = 1; i < boss.m_SubmarineLog.size(); ++i) EXPECT_NE(boss.m_SubmarineLog[i], "SlamCor") << "the before-half slam is gone: " << i;
 }
