@@ -871,6 +871,8 @@ engine::Routine TinkerZirove::BounceCor(BOUNCE_TYPE type)
         const auto it = std::find_if(m_Moves.begin(), m_Moves.end(), [](const TinkerZiroveMove& m) { return m.Coroutine == "PopFeetFromHatchCor"; });
         if (it != m_Moves.end()) it->Weight = TinkerRules::ScoopedWeight(it->Weight);
     }
+    engine::Log::Info(std::string("tinker boss: ") + (type == BOUNCE_TYPE::SCOOP ? "scoop" : "lava") + " bounce from x " +
+                      std::to_string(static_cast<int>(GetObject().Position().x)));
     Play("fallfromplane", true);
     TmSnd("tombola_launch", 1.0f, 0, 0);
     m_CanBeHurtByLava = true;
@@ -981,6 +983,7 @@ engine::Routine TinkerZirove::BounceCor(BOUNCE_TYPE type)
             }
             if ((!solid || solid->ActiveSelf()) && CheckFloorBelow()) {
                 m_NumLavaBounces = 0;
+                engine::Log::Info("tinker boss: landed at x " + std::to_string(static_cast<int>(p.x)));
                 if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(0.0f, 2.0f, 1.3f, 0.82f, 1.0f);
                 if (engine::Rigidbody* body = Body()) {
                     body->SetGravityScale(70.0f);
