@@ -129,7 +129,9 @@ void BuildTinkerBoss(engine::SceneObject& root, const engine::Value& v)
                                                       {0.0f, 10.0f});
     plane.GetObject().SetActive(false);
     GroundDetection& ground = root.AddComponent<GroundDetection>();
-    ground.m_GroundPoints = {{-8.0f, -1.0f}, {0.0f, -1.0f}, {8.0f, -1.0f}};
+    // The boss stands on its hurtbox's circle, its radius below the origin: the points lie just under it.
+    const float feet = -v["radius"].AsFloat(6.0f) - 1.0f;
+    ground.m_GroundPoints = {{-8.0f, feet}, {0.0f, feet}, {8.0f, feet}};
     ground.m_GroundLayer = engine::Layers::GetMask({"Default", "Diggable ground", "Solid"});
 
     BossRoomEvents& room = AddBossRoom(root, v, enemy, BossId::BOSS::TINKER_ZIROVE, true);
@@ -144,6 +146,7 @@ void BuildTinkerBoss(engine::SceneObject& root, const engine::Value& v)
     boss.m_Pivot = &picture;
     boss.m_Shake = &shake;
     boss.m_AttackTrigger = &foot.GetObject();
+    boss.m_SolidBody = root.FindChild("body");
     boss.m_AttackTriggerPlane = &plane.GetObject();
     boss.m_IntroTarp = &BuildTarp(root, v);
     engine::SceneObject& arm = picture.CreateChild("plane throw overlay");
@@ -173,6 +176,7 @@ void BuildTinkerBoss(engine::SceneObject& root, const engine::Value& v)
     boss.m_Moves = TinkerRules::ReadMoves(v["moves"], moveNames, owner);
     TinkerRules::HasDrawableMove(boss.m_Moves, boss.m_TestMode, owner);
     boss.m_SubmarineMoves = TinkerRules::ReadSubmarineMoves(v["submarineMoves"], TinkerZirove::Names(TinkerZirove::SubmarineRoutines()), owner);
+    if (!boss.m_SubmarineMoves.empty()) TinkerRules::HasShipAttackAtEveryHealth(boss.m_SubmarineMoves, boss.m_TestMode, owner);
     // Phase two's health, raised by the boss itself when it wakes under the zirovemare.
     boss.m_FullHealth = v["fullHealth"].AsFloat(boss.m_FullHealth);
     boss.Wire();

@@ -303,6 +303,38 @@ class TinkerRoomTest(unittest.TestCase):
         for c in range(3, room.w - 3):
             self.assertEqual(tiles[int(depth // 16)][c], "-", "the plane's height is open across the hall")
 
+    # At the bottom of the ship's dive, with the sea risen over its deck, the boss may only come out
+    # of a floor hatch standing over 30 above the ship's floor marker and over the lava by its move's
+    # margin; the room must hold one, or the boss waits inside for the whole dive.
+    def test_a_floor_hatch_stands_clear_of_the_lava_while_the_ship_is_down(self):
+        import json
+        templates = os.path.join(os.environ.get("BM_TOOLS_DIR", os.path.join(os.path.dirname(__file__), "..", "..",
+                                                                             "tools")), "..", "data", "templates")
+
+        def load(name):
+            with open(os.path.join(templates, name + ".json")) as f:
+                return json.load(f)
+        ship, lava, hatch = load("TinkerRidur"), load("TinkerLava"), load("Tinker_hatch")
+        boss = load("TinkerZirove")
+        margin = min(m.get("minDistAboveLavaIfSubmerged", 8) for m in boss["moves"]
+                     if m.get("hatchType", 0) == 0 and not m.get("preventDuringSubmerged", False))
+        room = plan.boss_room("smeltworks_boss_1", "smeltworks")
+
+        def placed(name):
+            return [(x, y) for layer in room.cells for y, row in enumerate(room.cells[layer])
+                    for x, cell in enumerate(row) if cell == name]
+        [(_, ship_row)] = placed("TinkerRidur")
+        [(_, lava_row)] = placed("TinkerLava")
+        # World heights: a cell's top is -16 x its row; the ship rests 16 over its cell and dives
+        # sinkDistance under that rest, carrying its hatches; the sea rises riseHeight over its cell.
+        drop = 16 - ship["sinkDistance"]
+        floor = -16 * ship_row + drop + ship.get("floorMarkerY", 0)
+        sea = -16 * lava_row + lava["riseHeight"]
+        hatches = [-16 * row + drop + hatch["offset"][1] for _, row in placed("Tinker_hatch")]
+        self.assertGreaterEqual(len(hatches), 3)
+        clear = [y for y in hatches if y > floor + 30 and y > sea + margin]
+        self.assertTrue(clear, "hatches at %s with the floor at %s and the sea at %s" % (hatches, floor, sea))
+
 
 if __name__ == "__main__":
     unittest.main()

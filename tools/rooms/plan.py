@@ -200,13 +200,16 @@ def tinker_room(name, theme):
     room.put("g", OPENING_X + 4, bottom + 1, "TinkerRidur")
     for x in (OPENING_X + 6, OPENING_X + 11, OPENING_X + 16):
         room.put("g", x, bottom + 1, "Tinker_hatch")
-    # Steps up to a raised deck, out of the lava while the ship dives. No hatch up there: the
-    # boss's walk along the deck could never reach it.
+    # Steps up to a raised deck, out of the lava while the ship dives.
     # Clear of the spot the hero drops in at, so the rising ship does not lift him.
     for x in (OPENING_X + 13, OPENING_X + 14):
         room.put("g", x, bottom - 1, "Tinker_platform")
     for x in range(OPENING_X + 15, OPENING_X + 19):
         room.put("g", x, bottom - 3, "Tinker_platform")
+    # A floor hatch in the raised deck (on a layer of its own, over the deck piece): at the bottom
+    # of a dive the sea covers the deck's hatches, and only this one lets the boss out. The walk
+    # never needs it: the deck's own hatches come nearer as the boss runs past them.
+    room.put("a", OPENING_X + 17, bottom - 3, "Tinker_hatch")
     # A pipe at the ship's left end, blowing its flame out over the floor beside it.
     room.put("g", OPENING_X + 4, bottom, "Tinker_pipe")
     room.put("g", OPENING_X + 15, bottom - 6, "Tinker_hatch_window")
