@@ -367,6 +367,7 @@ void BuildDidarodWagon(engine::SceneObject& root, const engine::Value& v)
     bouncy.SetSize({static_cast<float>(w) - 8.0f, 4.0f});
     bouncy.SetTrigger(true);
     wagon.m_BouncyCollider = &bouncy;
+    roof.AddComponent<DidarodWagonRoof>().m_Wagon = &wagon;
     InGameShop* vendor = &shop;
     body.AddComponent<Destructible>().m_OnHitEvent.Add([vendor](const Destructible::HitData& hit) { vendor->Hit(hit.bopped); });
     engine::SceneObject& figure = body.CreateChild("Didarod");

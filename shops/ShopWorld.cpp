@@ -178,7 +178,8 @@ public:
     bool PriceCurseOn() const override { return DifficultySettings::IsOn(DifficultySettings::ID::SHOP_PRICE_INCREASES_ON_THE_GO); }
     float ShopPriceValue() const override { return DifficultySettings::GetValue(DifficultySettings::ID::SHOP_PRICE); }
 
-    void PlaySound(std::string_view name, float volume) override { SoundManager::Play(name, volume); }
+    void PlaySound(std::string_view name, float volume) override { SoundManager::Play(name, volume, false, kSoundGap); }
+    void PlaySoundNoGap(std::string_view name, float volume) override { SoundManager::PlayNoGap(name, volume); }
     void PlaySoundAtPitch(std::string_view name, float volume, float pitch) override
     {
         SoundManager::Play(name, volume, false, kSoundGap, false, pitch);
@@ -377,6 +378,15 @@ public:
         const DialogueBox* box = DialogueBox::Main();
         return box && box->IsActive() ? box->IndexLine() : -1;
     }
+    std::string DialogueFirstLine() const override
+    {
+        const DialogueBox* box = DialogueBox::Main();
+        if (!box || !box->IsActive() || box->CurrentDialogue().m_Lines.empty()) return {};
+        std::string_view term = box->CurrentDialogue().m_Lines.front().text;
+        constexpr std::string_view kCategory = "Dialogues/";
+        if (term.starts_with(kCategory)) term.remove_prefix(kCategory.size());
+        return std::string(term);
+    }
     bool HeroDead() const override { return Hero() && Hero()->IsDead(); }
     void RefreshItemDisplay() override
     {
@@ -416,6 +426,15 @@ public:
         const engine::Vec2 v = hero->Body()->Velocity();
         hero->Body()->SetVelocity(engine::Vec2{v.x, verticalVelocity});
     }
+    void LaunchHero(float verticalVelocity) override
+    {
+        Player* hero = Hero();
+        if (!hero || !hero->Body()) return;
+        const engine::Vec2 v = hero->Body()->Velocity();
+        hero->ChangeStatesForBounce(true);
+        hero->Body()->SetVelocity(engine::Vec2{v.x, verticalVelocity});
+        hero->m_CurrentSidewayVelocity = v.x;
+    }
     void ShakeScreen(float x, float y) override
     {
         if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(x, y, 1.3f, 0.82f, 1.0f, false, true);
@@ -438,7 +457,8 @@ public:
     void SetHeroInputLock(std::string_view name, bool locked) override
     {
         if (!PlayerInput::instance) return;
-        if (locked) PlayerInput::instance->DisableInput(std::string(name));
+        // A restart or a new stage lets go of it, whatever was holding it then.
+        if (locked) PlayerInput::instance->DisableInput(std::string(name), true, true);
         else PlayerInput::instance->EnableInput(name);
     }
     bool SwipeScreen(std::function<void()> onCovered) override

@@ -72,8 +72,10 @@ public:
     virtual bool LeaderboardRunScheduledFor(std::string_view /*itemId*/) const { return false; }
     virtual bool FigureVendorHasFriend() const { return true; }
 
-    // Effects of a purchase.
+    // Effects of a purchase. A clip does not start again within 8 steps of its last start.
     virtual void PlaySound(std::string_view name, float volume) = 0;
+    // A clip that may start again at once (the signs' squeaks follow their wobble frame by frame).
+    virtual void PlaySoundNoGap(std::string_view name, float volume) { PlaySound(name, volume); }
     // A clip played lower or higher than it was recorded.
     virtual void PlaySoundAtPitch(std::string_view name, float volume, float /*pitch*/) { PlaySound(name, volume); }
     // The heads-up gem counter: the bank's total at a hub vendor, the run's gems otherwise.
@@ -123,6 +125,8 @@ public:
         if (onClose) onClose(false);
     }
     virtual int DialogueLineIndex() const { return -1; }
+    // The term (without its "Dialogues/" category) of the first line of what the box shows; "" when it is shut.
+    virtual std::string DialogueFirstLine() const { return {}; }
     virtual bool HeroDead() const { return false; }
     virtual void RefreshItemDisplay() {}
     virtual bool SmeltBlueprintInPlay() const { return false; }
@@ -137,6 +141,8 @@ public:
     virtual std::string CurrentLevelName() const { return {}; }
     virtual bool CameraPanning() const { return false; }
     virtual void BounceHero(float /*verticalVelocity*/) {}
+    // A spring off a bouncy surface: the hero is airborne again, the sideways speed kept.
+    virtual void LaunchHero(float verticalVelocity) { BounceHero(verticalVelocity); }
     virtual void ShakeScreen(float /*x*/, float /*y*/) {}
     virtual void HeroFace(bool /*right*/) {}
     virtual bool GamePaused() const { return false; }

@@ -63,6 +63,8 @@ public:
     bool DailyRunSubmittedToday() const override { return dailySubmitted; }
     std::tuple<int, int, int> TimeUntilNextDay() const override { return untilNextDay; }
     void PlaySound(std::string_view n, float) override { sounds.emplace_back(n); }
+    std::vector<std::string> noGap;   // what played with no gap after its last start
+    void PlaySoundNoGap(std::string_view n, float) override { noGap.emplace_back(n); }
     std::vector<std::string> pitched;   // "name@pitch" of what played off its own pitch
     void PlaySoundAtPitch(std::string_view n, float, float pitch) override
     {
@@ -154,6 +156,13 @@ public:
         return true;
     }
     bool InSecondHubLevel() const override { return secondHubLevel; }
+    std::string boxFirstLine;   // the dialogue the box shows, by its first term; "" shut
+    int boxLine = -1;
+    std::string DialogueFirstLine() const override { return boxFirstLine; }
+    int DialogueLineIndex() const override { return boxLine; }
+    int heroShown = -1, companionsShown = -1;   // the last call's answer; -1: never asked
+    void SetHeroObjectShown(bool shown) override { heroShown = shown ? 1 : 0; }
+    void SetCompanionsShown(bool shown) override { companionsShown = shown ? 1 : 0; }
     void EnterGuildRoom() override { ++guildEntered; }
 };
 
