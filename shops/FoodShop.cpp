@@ -1,10 +1,15 @@
 #include "shops/FoodShop.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "levelgen/Level.hpp"
 #include "engine/core/Value.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
@@ -35,6 +40,23 @@ constexpr int kThemeFoodWeight = 2, kOtherFoodWeight = 1;
 constexpr float kDespairChance = 75.0f;
 constexpr float kStallSmackBelow = 24.0f;
 constexpr float kStallSmackDepth = 5.0f;
+// The steam and embers about the stall: where they start, and the cosmetic generator they draw from.
+constexpr float kSteamSpreadX = 25.0f, kSteamLowY = -40.0f, kSteamHighY = -30.0f, kSteamDepth = 10.0f;
+constexpr int kSteamOrderLow = -8;
+constexpr float kNightmareGrey = 0.8f;
+constexpr float kEmberSpreadX = 30.0f, kEmberLowY = 10.0f, kEmberHighY = 80.0f, kEmberDepth = 10.0f;
+constexpr int kEmberBlackOneIn = 8;
+
+engine::SystemRandom& SteamRandom()
+{
+    static engine::SystemRandom random;
+    return random;
+}
+
+float SteamUniform(engine::SystemRandom& random, float low, float high)
+{
+    return low + static_cast<float>(random.NextDouble()) * (high - low);
+}
 constexpr std::array<int, 3> kCriteriaOrder = {FoodShop::MAX_HP, FoodShop::MAX_MAGIC, FoodShop::SPECIAL_FOOD};
 
 bool Holds(const FoodShop::Context& context, const UpgradeItem& food)
@@ -232,6 +254,7 @@ std::optional<FoodShop::Choice> FoodShop::GetRandomCatalogue(const std::vector<Z
 
 void FoodShop::OnStart()
 {
+    m_Level = GetObject().GetComponentInParent<Level>(true);
     if (m_ZedivedazaziMenus.empty() && m_ZedivedazaziMenus_zirovemare.empty()) {
         const ZedivedazaziMenus& shipped = ZedivedazaziMenus::Shipped();
         m_ZedivedazaziMenus = shipped.normal;
@@ -248,6 +271,108 @@ void FoodShop::OnStart()
         m_ChefAnim->SetAnimFrameDelegate("kissing", 12, [] { IShopWorld::Get().PlaySound("zedivedazazi_kiss", 0.7f); });
         PlayChefAnimation("chopping");
     }
+}
+
+int& FoodShop::SteamSortingOrder()
+{
+    static int order = kSteamOrderFirst;
+    return order;
+}
+
+int FoodShop::TakeSteamSortingOrder()
+{
+    int& next = SteamSortingOrder();
+    const int order = next;
+    if (++next >= 1) next = kSteamOrderFirst;
+    return order;
+}
+
+void FoodShop::OnFixedUpdate() { FixedStep(); }
+
+void FoodShop::FixedStep()
+{
+    const Level* current = IShopWorld::Get().CurrentLevel();
+    if (m_Level && current == m_Level) SteamStep();
+}
+
+void FoodShop::SteamStep()
+{
+    ++m_Timer;
+    if (m_Timer % kSteamEvery == 0) SpawnSteam();
+    if (m_IsDespairing && m_Timer % kEmberEvery == 0) SpawnEmber();
+}
+
+void FoodShop::SpawnSteam()
+{
+    const std::string& prefab = m_IsDespairing ? m_Steam_zirovemare_prefab : m_Steam_prefab;
+    engine::SceneObject* parent = m_Level ? const_cast<engine::SceneObject*>(&m_Level->GetObject()) : nullptr;
+    if (prefab.empty() || !parent) return;
+    engine::SystemRandom& random = SteamRandom();
+    const engine::Vec3 at = GetObject().Position();
+    const engine::Vec3 puffAt{at.x + SteamUniform(random, -kSteamSpreadX, kSteamSpreadX), at.y + SteamUniform(random, kSteamLowY, kSteamHighY),
+                              at.z + kSteamDepth};
+    engine::SceneObject* puff = engine::Templates::TryInstantiate(prefab, puffAt, parent);
+    if (!puff) {
+        engine::Log::Error("food shop: no steam template \"" + prefab + "\"");
+        m_Steam_prefab.clear();
+        m_Steam_zirovemare_prefab.clear();
+        return;
+    }
+    puff->SetPosition(puffAt);
+    if (!m_HasSteamed) engine::Log::Info(std::string("food shop: the stall steams") + (m_IsDespairing ? ", grey, with embers" : ""));
+    m_HasSteamed = true;
+    engine::SpriteRenderer* sprite = puff->GetComponent<engine::SpriteRenderer>();
+    if (!sprite) return;
+    if (m_IsDespairing) {
+        sprite->SetColor(engine::Color{kNightmareGrey, kNightmareGrey, kNightmareGrey, 1.0f});
+        sprite->SetSortingOrder(TakeSteamSortingOrder());
+    } else {
+        sprite->SetSortingOrder(random.Next(kSteamOrderLow, 1));
+    }
+}
+
+void FoodShop::SpawnEmber()
+{
+    if (m_Ember_prefab.empty()) return;
+    engine::SystemRandom& random = SteamRandom();
+    const engine::Vec3 at = GetObject().Position();
+    const float dx = SteamUniform(random, -kEmberSpreadX, kEmberSpreadX);
+    const float y = at.y + SteamUniform(random, kEmberLowY, kEmberHighY);
+    engine::SceneObject* ember = engine::Templates::TryInstantiate(m_Ember_prefab, {}, &GetObject());
+    if (!ember) {
+        engine::Log::Error("food shop: no ember template \"" + m_Ember_prefab + "\"");
+        m_Ember_prefab.clear();
+        return;
+    }
+    if (engine::SpriteRenderer* sprite = ember->GetComponent<engine::SpriteRenderer>()) {
+        if (random.Next(kEmberBlackOneIn) == 0) sprite->SetColor(engine::Color{0.0f, 0.0f, 0.0f, 1.0f});
+        sprite->SetSortingLayerName("Doors");
+        sprite->SetSortingOrder(0);
+    }
+    ember->SetPosition(engine::Vec3{at.x + dx, y, kEmberDepth});
+    const engine::Vec2 direction{6.0f * dx + SteamUniform(random, -20.0f, 20.0f), SteamUniform(random, 20.0f, 30.0f)};
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+    if (FoodShopPuff* puff = ember->GetComponent<FoodShopPuff>(); puff && length > 0.0f)
+        puff->m_Velocity = {kEmberSpeed * direction.x / length, kEmberSpeed * direction.y / length};
+}
+
+void FoodShopPuff::OnFixedUpdate()
+{
+    if (!m_Renderer) m_Renderer = GetObject().GetComponent<engine::SpriteRenderer>();
+    if (m_Renderer && m_StartAlpha < 0.0f) m_StartAlpha = m_Renderer->GetColor().a;
+    const float dt = static_cast<float>(engine::Time::FixedDeltaTime());
+    engine::Vec3 p = GetObject().Position();
+    p.x += m_Velocity.x * dt;
+    p.y += m_Velocity.y * dt;
+    GetObject().SetPosition(p);
+    m_Velocity = {m_Velocity.x * m_Slowdown, m_Velocity.y * m_Slowdown};
+    ++m_Steps;
+    if (m_Renderer) {
+        engine::Color c = m_Renderer->GetColor();
+        c.a = m_StartAlpha * (1.0f - static_cast<float>(m_Steps) / static_cast<float>(std::max(1, m_LifeSteps)));
+        m_Renderer->SetColor(c);
+    }
+    if (m_Steps >= m_LifeSteps) engine::Destroy(&GetObject());
 }
 
 void FoodShop::PlayChefAnimation(std::string_view name)

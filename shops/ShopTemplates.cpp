@@ -242,10 +242,30 @@ void BuildFoodShop(engine::SceneObject& root, const engine::Value& v)
     food.m_InGameShop = &shop;
     food.m_ChefAnim = &chefAnim;
     food.m_StallAnim = stallAnim;
+    food.m_Steam_prefab = std::string(FoodShop::kSteamTemplate);
+    food.m_Steam_zirovemare_prefab = std::string(FoodShop::kSteamZirovemareTemplate);
+    food.m_Ember_prefab = std::string(FoodShop::kEmberTemplate);
     FoodShop* self = &food;
     shop.m_HitEvent.push_back([self](bool) { self->GetHit(); });
     shop.m_CloseEvent.push_back([self](bool bought) { self->BackToWork(bought); });
 }
+// The stall's steam (rising, slowing, fading) and the despairing chef's embers (flying, fading).
+void BuildFoodPuff(engine::SceneObject& root, std::string_view sprite, int size, engine::Vec2 rise, float slowdown, int life)
+{
+    engine::PlaceholderDesc desc;
+    desc.width = size;
+    desc.height = size;
+    auto& picture = root.AddComponent<engine::SpriteRenderer>();
+    picture.SetSprite(engine::SpriteLibrary::Get(sprite, desc));
+    picture.SetSortingLayerName("Solid");
+    picture.SetColor(engine::Color{1.0f, 1.0f, 1.0f, 0.7f});
+    FoodShopPuff& puff = root.AddComponent<FoodShopPuff>();
+    puff.m_Velocity = rise;
+    puff.m_Slowdown = slowdown;
+    puff.m_LifeSteps = life;
+    puff.m_Renderer = &picture;
+}
+
 // The merchant's chest in a run's side room, Didarod inside; struck, he vaults out and sells.
 void BuildDidarodChest(engine::SceneObject& root, const engine::Value& v)
 {
@@ -417,6 +437,15 @@ void RegisterTemplates()
     SmugglerSack::RegisterTemplate();
     engine::Templates::Register(std::string(Tombola::kTemplateName), BuildTombola);
     engine::Templates::Register(std::string(FoodShop::kTemplateName), BuildFoodShop);
+    engine::Templates::Register(std::string(FoodShop::kSteamTemplate), [](engine::SceneObject& root, const engine::Value&) {
+        BuildFoodPuff(root, "shops/food steam", 8, {0.0f, 40.0f}, 0.97f, 50);
+    });
+    engine::Templates::Register(std::string(FoodShop::kSteamZirovemareTemplate), [](engine::SceneObject& root, const engine::Value&) {
+        BuildFoodPuff(root, "shops/food steam zirovemare", 8, {0.0f, 30.0f}, 0.97f, 60);
+    });
+    engine::Templates::Register(std::string(FoodShop::kEmberTemplate), [](engine::SceneObject& root, const engine::Value&) {
+        BuildFoodPuff(root, "shops/food ember", 2, {}, 1.0f, 40);
+    });
     engine::Templates::Register(std::string(DidarodShop::kTemplateName), BuildDidarodWagon);
     // The generator's merchant cell and the side rooms' own "Didarod" cells are the same chest.
     engine::Templates::Register(std::string(DidarodChest::kTemplateName), BuildDidarodChest);

@@ -8,6 +8,9 @@
 #include "ShopsTestSupport.hpp"
 #include "engine/core/Random.hpp"
 #include "shops/FoodShop.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "levelgen/Level.hpp"
+#include "shops/ShopTemplates.hpp"
 #include "shops/ShopsWiring.hpp"
 #include "stage/StageController.hpp"
 #include "stage/links/StageFlowLinks.hpp"
@@ -255,6 +258,71 @@ TEST_F(FoodShopTest, MenusAreCheckedAtLoad)
     const ZedivedazaziMenus& shipped = ZedivedazaziMenus::Shipped();
     EXPECT_FALSE(shipped.normal.empty());
     EXPECT_FALSE(shipped.zirovemare.empty());
+}
+
+// The despairing chefs' steam takes the orders -108 to 0 in turn and starts again, across shops.
+TEST_F(FoodShopTest, TheNightmareSteamOrdersRunFromMinus108To0AndRoundAgain)
+{
+    FoodShop::SteamSortingOrder() = FoodShop::kSteamOrderFirst;
+    std::vector<int> orders;
+    for (int i = 0; i < 111; ++i) orders.push_back(FoodShop::TakeSteamSortingOrder());
+    EXPECT_EQ(orders[0], -108);
+    EXPECT_EQ(orders[108], 0);
+    EXPECT_EQ(orders[109], -108);
+    EXPECT_EQ(orders[110], -107);
+    FoodShop::SteamSortingOrder() = FoodShop::kSteamOrderFirst;
+}
+
+// With the hero in its room the stall steams every 6th step (none elsewhere); a despairing chef's
+// steam is grey and stacks in turn, and his embers fly every 13th step; a puff fades and is gone.
+TEST_F(FoodShopTest, SteamAndEmbersFollowTheStepsInItsRoom)
+{
+    ShopTemplates::RegisterTemplates();
+    struct Case {
+        bool despairing, inRoom;
+        size_t puffs, embers;
+    };
+    for (const Case& c : {Case{false, true, 13, 0}, Case{true, true, 13, 6}, Case{false, false, 0, 0}}) {
+        SCOPED_TRACE(::testing::Message() << "despairing " << c.despairing << " in room " << c.inRoom);
+        FoodShop::SteamSortingOrder() = FoodShop::kSteamOrderFirst;
+        engine::SceneObject& room = world.CreateObject("food room");
+        Level& level = room.AddComponent<Level>();
+        engine::SceneObject& stall = room.CreateChild("stall");
+        FoodShop& food = stall.AddComponent<FoodShop>();
+        food.m_Level = &level;
+        food.m_IsDespairing = c.despairing;
+        food.m_Steam_prefab = std::string(FoodShop::kSteamTemplate);
+        food.m_Steam_zirovemare_prefab = std::string(FoodShop::kSteamZirovemareTemplate);
+        food.m_Ember_prefab = std::string(FoodShop::kEmberTemplate);
+        fake.currentLevel = c.inRoom ? &level : nullptr;
+        for (int i = 0; i < 80; ++i) food.FixedStep();
+        std::vector<engine::SpriteRenderer*> puffs, embers;
+        for (FoodShopPuff* puff : room.GetComponentsInChildren<FoodShopPuff>(true))
+            (puff->GetObject().Parent() == &stall ? embers : puffs).push_back(puff->GetObject().GetComponent<engine::SpriteRenderer>());
+        EXPECT_EQ(puffs.size(), c.puffs);
+        EXPECT_EQ(embers.size(), c.embers);
+        for (size_t i = 0; i < puffs.size(); ++i) {
+            ASSERT_NE(puffs[i], nullptr);
+            if (c.despairing) {
+                EXPECT_EQ(puffs[i]->SortingOrder(), -108 + static_cast<int>(i));
+                EXPECT_FLOAT_EQ(puffs[i]->GetColor().r, 0.8f);
+            } else {
+                EXPECT_GE(puffs[i]->SortingOrder(), -8);
+                EXPECT_LE(puffs[i]->SortingOrder(), 0);
+            }
+        }
+        for (engine::SpriteRenderer* ember : embers) EXPECT_EQ(ember->SortingLayerName(), "Doors");
+        if (!puffs.empty()) {
+            // Out of the room no more come; those made fade and are gone within their life.
+            fake.currentLevel = nullptr;
+            StepFixed(80);
+            EXPECT_TRUE(room.GetComponentsInChildren<FoodShopPuff>(true).empty());
+        }
+        fake.currentLevel = nullptr;
+        engine::Destroy(&room);
+        StepFixed();
+    }
+    FoodShop::SteamSortingOrder() = FoodShop::kSteamOrderFirst;
 }
 
 } // namespace

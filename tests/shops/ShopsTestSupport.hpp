@@ -156,6 +156,8 @@ public:
         return true;
     }
     bool InSecondHubLevel() const override { return secondHubLevel; }
+    const Level* currentLevel = nullptr;
+    const Level* CurrentLevel() const override { return currentLevel; }
     std::string boxFirstLine;   // the dialogue the box shows, by its first term; "" shut
     int boxLine = -1;
     std::string DialogueFirstLine() const override { return boxFirstLine; }
