@@ -269,6 +269,8 @@ void FoodShop::OnStart()
         for (const char* busy : {"chopping", "chopping despair", "stirring", "stirring despair"})
             m_ChefAnim->SetEndOfAnimDelegate(busy, [this] { PlayNextBusyAction(); });
         m_ChefAnim->SetAnimFrameDelegate("kissing", 12, [] { IShopWorld::Get().PlaySound("zedivedazazi_kiss", 0.7f); });
+        for (const char* chop : {"chopping", "chopping despair"})
+            if (m_ChefAnim->HasAnimation(chop)) m_ChefAnim->SetAnimFrameDelegate(chop, kChopFrame, [this] { ChopFrame(); });
         PlayChefAnimation("chopping");
     }
 }
@@ -445,6 +447,16 @@ void FoodShop::GetHit()
         pool->Create("smack effect", 0, {at.x, at.y - kStallSmackBelow, kStallSmackDepth});
     }
     SetFoodForSale();
+}
+
+void FoodShop::ChopFrame()
+{
+    if (m_StallAnim) m_StallAnim->PlayAnimation("shake", true);
+    IShopWorld& world = IShopWorld::Get();
+    const engine::Vec3 at = GetObject().Position();
+    if (!m_Level || world.CurrentLevel() != m_Level || !world.OnScreen({at.x, at.y}, kChopViewBox, kChopViewBox)) return;
+    world.ShakeScreen(0.0f, 1.0f);
+    world.PlaySound("zedivedazazi_chop", 0.7f);
 }
 
 void FoodShop::BackToWork(bool hasBoughtAnyItem)

@@ -146,6 +146,11 @@ public:
     void GetHit();
     void BackToWork(bool hasBoughtAnyItem);
     void PlayChefAnimation(std::string_view name);
+    // Frame 8 of his chopping: the stall shakes, and while the hero is in its room with the stall in
+    // view the screen shakes a touch and the chop is heard.
+    void ChopFrame();
+    static constexpr int kChopFrame = 8;
+    static constexpr float kChopViewBox = 80.0f;
 
 protected:
     void OnStart() override;

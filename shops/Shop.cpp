@@ -13,6 +13,7 @@
 #include "hub/Overworld.hpp"
 #include "items/blueprints/BlueprintManager.hpp"
 #include "hub/OverworldEvents.hpp"
+#include "shops/ArmourShop.hpp"
 #include "shops/InGameShop.hpp"
 #include "shops/ShopBell.hpp"
 #include "shops/ShopWorld.hpp"
@@ -231,6 +232,11 @@ void Shop::AttachAnimationHandlers()
     fire->SetAnimFrameDelegate("guild panic", 86, sound("player_air_swoosh", 0.4f));
     fire->SetAnimFrameDelegate("guild panic", 91, sound("sandtile_break", 0.5f));
     fire->SetAnimFrameDelegate("guild panic", 152, pitched("grave_slot"));
+    fire->SetAnimFrameDelegate("guild panic", kSmithReliefFrame, [] {
+        // The smith, when he is in, is relieved once the guild's members are gone into the fireplace.
+        ArmourShop* smith = ArmourShop::Current();
+        if (smith && smith->GetObject().ActiveInHierarchy() && smith->m_Anim) smith->m_Anim->PlayAnimation("relief", true);
+    });
     fire->SetEndOfAnimDelegate("talking", [this] {
         if (m_FireplaceAnim) m_FireplaceAnim->PlayAnimation(isFireplaceTalking ? "talking" : "idle", true);
     });

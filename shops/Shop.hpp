@@ -46,6 +46,7 @@ public:
     static constexpr int kFireOutOpenFrame = 26;
     static constexpr float kBounceVelocity = 520.0f;
     static constexpr int kFireflies = 10;
+    static constexpr int kSmithReliefFrame = 155;   // of the fireplace's "guild panic"
     // The smith's sign ("back soon"): on its second line Vurezuvar comes out to answer it.
     static constexpr std::string_view kSmithSignLine = "RIRERUZ_SIGN_LINE_1";
     static constexpr std::string_view kFireflyTemplate = "Shop_firefly";

@@ -226,13 +226,14 @@ void BuildFoodShop(engine::SceneObject& root, const engine::Value& v)
     chefSprite.SetSortingLayerName("Solid");
     chefSprite.SetSortingOrder(-1);
     Animated& chefAnim = chef.AddComponent<Animated>();
-    for (const char* clip : {"chopping", "stirring", "idle", "turn", "turn back", "kissing"}) {
+    // Long enough for the frames his handlers use: the chop at 8, the kiss at 12.
+    for (const auto& [clip, frames] : {std::pair{"chopping", 10}, std::pair{"stirring", 10}, std::pair{"idle", 1}, std::pair{"turn", 2},
+                                       std::pair{"turn back", 2}, std::pair{"kissing", 14}}) {
         Animated::ANIMATION a;
         a.name = clip;
         a.loop = std::string_view(clip) == "idle";
         a.fps = 6.0f;
-        a.sprites.push_back(chefSprite.GetSprite());
-        if (std::string_view(clip) != "idle") a.sprites.push_back(chefSprite.GetSprite());
+        a.sprites.assign(static_cast<size_t>(frames), chefSprite.GetSprite());
         chefAnim.AddAnimation(std::move(a));
     }
     chefAnim.SetEndOfAnimDelegate("turn", [&chefAnim] { chefAnim.PlayAnimation("idle"); });
@@ -279,20 +280,21 @@ void BuildDidarodChest(engine::SceneObject& root, const engine::Value& v)
     chest.m_InGameShop = &shop;
     chest.m_Collider = root.GetComponent<engine::BoxCollider>();
     if (const UpgradeItem* grimey = Inventory::FindItemByID(Inventory::kGrimeyItem)) chest.m_GrimeyItem = *grimey;
-    auto clips = [](Animated& anim, const engine::SpritePtr& sprite, std::initializer_list<const char*> names) {
-        for (const char* clip : names) {
+    auto clips = [](Animated& anim, const engine::SpritePtr& sprite, std::initializer_list<std::pair<const char*, int>> names) {
+        for (const auto& [clip, frames] : names) {
             Animated::ANIMATION a;
             a.name = clip;
             a.loop = std::string_view(clip) == "idle";
             a.fps = 12.0f;
-            // Each clip its object's own picture, a few frames long, until the animation art exists.
-            a.sprites.assign(6, sprite);
+            // Each clip its object's own picture, long enough for the frames its handlers use, until
+            // the animation art exists.
+            a.sprites.assign(static_cast<size_t>(frames), sprite);
             anim.AddAnimation(std::move(a));
         }
     };
     if (engine::SceneObject* picture = root.FindChild("sprite")) {
         Animated& anim = picture->AddComponent<Animated>();
-        clips(anim, picture->GetComponent<engine::SpriteRenderer>()->GetSprite(), {"idle", "opening", "popup 1", "close"});
+        clips(anim, picture->GetComponent<engine::SpriteRenderer>()->GetSprite(), {{"idle", 6}, {"opening", 6}, {"popup 1", 6}, {"close", 16}});
         anim.PlayAnimation("idle");
         chest.m_Anim = &anim;
     }
@@ -305,7 +307,7 @@ void BuildDidarodChest(engine::SceneObject& root, const engine::Value& v)
     figureSprite.SetSprite(engine::SpriteLibrary::Get("shops/didarod", desc));
     figureSprite.SetSortingLayerName("Solid");
     Animated& figureAnim = figure.AddComponent<Animated>();
-    clips(figureAnim, figureSprite.GetSprite(), {"idle", "vault", "land", "bow", "bow out"});
+    clips(figureAnim, figureSprite.GetSprite(), {{"idle", 6}, {"vault", 6}, {"land", 6}, {"bow", 6}, {"bow out", 8}});
     figureAnim.GetAnimation("bow")->nextAnimation = "bow out";
     figureAnim.GetAnimation("land")->nextAnimation = "idle";
     chest.m_DidarodAnim = &figureAnim;

@@ -435,6 +435,10 @@ public:
         hero->Body()->SetVelocity(engine::Vec2{v.x, verticalVelocity});
         hero->m_CurrentSidewayVelocity = v.x;
     }
+    bool OnScreen(engine::Vec2 centre, float width, float height) const override
+    {
+        return CameraController::IsOnScreen(centre, width, height) != CameraController::OnScreenState::OffScreen;
+    }
     void ShakeScreen(float x, float y) override
     {
         if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(x, y, 1.3f, 0.82f, 1.0f, false, true);

@@ -144,6 +144,8 @@ public:
     // A spring off a bouncy surface: the hero is airborne again, the sideways speed kept.
     virtual void LaunchHero(float verticalVelocity) { BounceHero(verticalVelocity); }
     virtual void ShakeScreen(float /*x*/, float /*y*/) {}
+    // Whether a box of that size about the point is at least partly in view.
+    virtual bool OnScreen(engine::Vec2 /*centre*/, float /*width*/, float /*height*/) const { return true; }
     virtual void HeroFace(bool /*right*/) {}
     virtual bool GamePaused() const { return false; }
     // The hub's shop building: the hero's place, facing and trail of follow items, named input locks,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "ShopsTestSupport.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
 #include "shops/FoodShop.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "levelgen/Level.hpp"
@@ -323,6 +325,48 @@ TEST_F(FoodShopTest, SteamAndEmbersFollowTheStepsInItsRoom)
         StepFixed();
     }
     FoodShop::SteamSortingOrder() = FoodShop::kSteamOrderFirst;
+}
+
+// At frame 8 of his chopping the stall shakes; only with the hero in its room and the stall in view
+// does the screen shake a touch (x 0, y 1) and the chop sound play.
+TEST_F(FoodShopTest, AChopShakesTheStallAndInViewTheScreen)
+{
+    ShopTemplates::RegisterTemplates();
+    struct Case {
+        const char* what;
+        bool inRoom, onScreen, heard;
+    };
+    const Case cases[] = {
+        {"in its room, in view", true, true, true},
+        {"in its room, out of view", true, false, false},
+        {"elsewhere", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::SceneObject& room = world.CreateObject("food room");
+        Level& level = room.AddComponent<Level>();
+        engine::SceneObject& stall = engine::Templates::Instantiate(std::string(FoodShop::kTemplateName), {});
+        stall.SetParent(&room, false);
+        FoodShop* food = stall.GetComponent<FoodShop>();
+        ASSERT_NE(food, nullptr);
+        ASSERT_NE(food->m_ChefAnim, nullptr);
+        ASSERT_NE(food->m_StallAnim, nullptr);
+        fake.currentLevel = nullptr;
+        StepFixed();   // its start: its room, its handlers, "chopping"
+        EXPECT_EQ(food->m_Level, &level);
+        fake.currentLevel = c.inRoom ? &level : nullptr;
+        fake.onScreen = c.onScreen;
+        fake.sounds.clear();
+        fake.shakes.clear();
+        food->m_ChefAnim->PlayAnimation("chopping", true);
+        for (int i = 0; i < 200 && food->m_ChefAnim->GetCurrentFrame() < FoodShop::kChopFrame; ++i) food->m_ChefAnim->FixedUpdateStep(0.02f);
+        EXPECT_EQ(food->m_StallAnim->GetCurrentAnimation(), "shake");
+        EXPECT_EQ(std::count(fake.sounds.begin(), fake.sounds.end(), "zedivedazazi_chop"), c.heard ? 1 : 0);
+        EXPECT_EQ(fake.shakes, c.heard ? std::vector<std::string>{"0,1"} : std::vector<std::string>{});
+        fake.currentLevel = nullptr;
+        engine::Destroy(&room);
+        StepFixed();
+    }
 }
 
 } // namespace

@@ -23,6 +23,10 @@
 #include "foundation/effects/scenery/FireFly.hpp"
 #include "hub/HubVendorLinks.hpp"
 #include "levelgen/Level.hpp"
+#include "stage/StageController.hpp"
+#include "save/SaveManager.hpp"
+#include "items/blueprints/BlueprintManager.hpp"
+#include "shops/ArmourShop.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "shops/ShopsWiring.hpp"
 
@@ -610,6 +614,29 @@ TEST_F(HubShopTest, OnTheSmithSignsSecondLineVurezuvarComesOut)
         EXPECT_FALSE(bell->m_InfoBubble.Get()->Enabled());
         EXPECT_EQ(fake.faced, -1);
     }
+}
+
+// Frame 155 of the fireplace's guild panic relieves the smith when he is in; with him away nothing
+// plays.
+TEST_F(HubShopTest, TheGuildPanicEndsInTheSmithsRelief)
+{
+    for (const bool rescued : {true, false}) {
+        SCOPED_TRACE(rescued ? "the smith is in" : "the smith is away");
+        SaveManager::SetInt(BlueprintManager::Key(BlueprintManager::STATE::RESCUE_ARMOURER), rescued ? 1 : 0);
+        StageController::Stage = 0;
+        engine::SceneObject& root = engine::Templates::Instantiate(std::string(ArmourShop::kTemplateName), {});
+        ArmourShop* smith = root.GetComponent<ArmourShop>();
+        ASSERT_NE(smith, nullptr);
+        StepFixed();
+        ASSERT_EQ(root.ActiveSelf(), rescued);
+        shop->m_FireplaceAnim->PlayAnimation("guild panic", true);
+        for (int i = 0; i < 1000 && shop->m_FireplaceAnim->GetCurrentFrame() < Shop::kSmithReliefFrame; ++i)
+            shop->m_FireplaceAnim->FixedUpdateStep(0.02f);
+        EXPECT_EQ(smith->m_Anim->GetCurrentAnimation() == "relief", rescued);
+        engine::Destroy(&root);
+        StepFixed();
+    }
+    SaveManager::SetInt(BlueprintManager::Key(BlueprintManager::STATE::RESCUE_ARMOURER), 0);
 }
 
 } // namespace

@@ -156,6 +156,8 @@ public:
         return true;
     }
     bool InSecondHubLevel() const override { return secondHubLevel; }
+    bool onScreen = true;
+    bool OnScreen(engine::Vec2, float, float) const override { return onScreen; }
     const Level* currentLevel = nullptr;
     const Level* CurrentLevel() const override { return currentLevel; }
     std::string boxFirstLine;   // the dialogue the box shows, by its first term; "" shut
