@@ -131,6 +131,10 @@ void BuildShop(engine::SceneObject& root, const engine::Value& v)
     engine::SceneObject& step = Part(fire, "step", {0.0f, -12.0f});
     shop.m_FireplaceStep = engine::MakeHandle(&step);
     step.SetActive(false);
+    engine::SceneObject& dust = Part(fire, "dust panic", {0.0f, 4.0f});
+    Picture(dust, "shops/shop fireplace dust", 36, 14, "Effects", 6);
+    shop.m_DustPanic = engine::MakeHandle(&dust);
+    dust.SetActive(false);
     engine::SceneObject& recolour = Part(fire, "recolour", {0.0f, 0.0f});
     shop.m_RecolourQZObj = engine::MakeHandle(&recolour);
     recolour.SetActive(false);
@@ -165,6 +169,17 @@ void BuildShop(engine::SceneObject& root, const engine::Value& v)
     });
     shop.m_SmithSign = engine::MakeHandle(&smithSign);
     shop.m_SmithSignBubble = engine::MakeHandle(&smithBubble);
+
+    // The sign over the counter's bell: it too bounces a hero who lands on it.
+    const engine::Vec2 bellSignAt = At(v, "bellSign", {doorAt.x + 80.0f, 40.0f});
+    engine::SceneObject& bellSign = onRoot("bell sign", bellSignAt);
+    Picture(bellSign, "shops/shop bell sign", 16, 10, "Default", 15);
+    shop.m_BellSignAnim = &Clips(bellSign, {{"idle", 2}, {"hit", 6}}, {"idle"});
+    shop.m_BellSignAnim->GetAnimation("hit")->nextAnimation = "idle";
+    auto& bellSignBox = bellSign.AddComponent<engine::BoxCollider>();
+    bellSignBox.SetSize({16.0f, 10.0f});
+    bellSignBox.SetTrigger(true);
+    bellSign.AddComponent<Destructible>().m_OnHitEvent.Add([self](const Destructible::HitData& hit) { self->SignPlayerBounce(hit.bopped); });
 
     // The counter's bell, which carries the vendor, and Vurezuvar behind it.
     const engine::Vec2 bellAt = At(v, "bell", {doorAt.x + 80.0f, 10.0f});

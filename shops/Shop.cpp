@@ -229,7 +229,10 @@ void Shop::AttachAnimationHandlers()
     });
     fire->SetAnimFrameDelegate("fire out", 3, pitched("grave_slot"));
     fire->SetAnimFrameDelegate("guild panic", 23, sound("player_boulder_break", 0.6f));
-    fire->SetAnimFrameDelegate("guild panic", 86, sound("player_air_swoosh", 0.4f));
+    fire->SetAnimFrameDelegate("guild panic", kDustPanicFrame, [this] {
+        ShowPart(m_DustPanic, true);
+        IShopWorld::Get().PlaySound("player_air_swoosh", 0.4f);
+    });
     fire->SetAnimFrameDelegate("guild panic", 91, sound("sandtile_break", 0.5f));
     fire->SetAnimFrameDelegate("guild panic", 152, pitched("grave_slot"));
     fire->SetAnimFrameDelegate("guild panic", kSmithReliefFrame, [] {

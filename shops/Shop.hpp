@@ -47,6 +47,7 @@ public:
     static constexpr float kBounceVelocity = 520.0f;
     static constexpr int kFireflies = 10;
     static constexpr int kSmithReliefFrame = 155;   // of the fireplace's "guild panic"
+    static constexpr int kDustPanicFrame = 86;
     // The smith's sign ("back soon"): on its second line Vurezuvar comes out to answer it.
     static constexpr std::string_view kSmithSignLine = "RIRERUZ_SIGN_LINE_1";
     static constexpr std::string_view kFireflyTemplate = "Shop_firefly";
@@ -77,6 +78,8 @@ public:
     ShopBell* m_Bell = nullptr;
     Animated* m_FireplaceAnim = nullptr;
     engine::Handle<engine::SceneObject> m_RecolourQZObj, m_FireplaceStep, m_FireplaceFront;
+    // The dust the guild's members raise as they dive into the fireplace (shown at frame 86 of the panic).
+    engine::Handle<engine::SceneObject> m_DustPanic;
     engine::Handle<InfoBubble> m_FireplaceInfoBubble;
     // The fireplace's dialogues, each named by its first line's term.
     std::string m_Guild_Entry_Fireplace_Start, m_Guild_Entry_Fireplace_Stage_0, m_Guild_Entry_Fireplace_Stage_10;

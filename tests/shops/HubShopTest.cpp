@@ -639,4 +639,29 @@ TEST_F(HubShopTest, TheGuildPanicEndsInTheSmithsRelief)
     SaveManager::SetInt(BlueprintManager::Key(BlueprintManager::STATE::RESCUE_ARMOURER), 0);
 }
 
+// A bop on a sign bounces the hero at 520 and plays "hit" on both signs; a plain strike does nothing.
+// The guild's panic raises its dust at frame 86.
+TEST_F(HubShopTest, SignsBounceABopAndThePanicRaisesItsDust)
+{
+    ASSERT_NE(shop->m_NewSignAnim, nullptr);
+    ASSERT_NE(shop->m_BellSignAnim, nullptr);
+    shop->SignPlayerBounce(false);
+    EXPECT_TRUE(fake.bounces.empty());
+    EXPECT_NE(shop->m_BellSignAnim->GetCurrentAnimation(), "hit");
+    shop->SignPlayerBounce(true);
+    EXPECT_EQ(fake.bounces, std::vector<float>{Shop::kBounceVelocity});
+    EXPECT_EQ(shop->m_NewSignAnim->GetCurrentAnimation(), "hit");
+    EXPECT_EQ(shop->m_BellSignAnim->GetCurrentAnimation(), "hit");
+
+    ASSERT_NE(shop->m_DustPanic.Get(), nullptr);
+    EXPECT_FALSE(shop->m_DustPanic.Get()->ActiveSelf());
+    shop->m_FireplaceAnim->PlayAnimation("guild panic", true);
+    for (int i = 0; i < 1000 && shop->m_FireplaceAnim->GetCurrentFrame() < Shop::kDustPanicFrame - 1; ++i)
+        shop->m_FireplaceAnim->FixedUpdateStep(0.02f);
+    EXPECT_FALSE(shop->m_DustPanic.Get()->ActiveSelf()) << "not before its frame";
+    for (int i = 0; i < 100 && shop->m_FireplaceAnim->GetCurrentFrame() < Shop::kDustPanicFrame; ++i)
+        shop->m_FireplaceAnim->FixedUpdateStep(0.02f);
+    EXPECT_TRUE(shop->m_DustPanic.Get()->ActiveSelf());
+}
+
 } // namespace
