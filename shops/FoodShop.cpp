@@ -19,7 +19,9 @@
 #include "items/ItemTable.hpp"
 #include "items/Modifiers.hpp"
 #include "save/DifficultySettings.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "shops/InGameShop.hpp"
+#include "shops/ShopCatalogue.hpp"
 #include "shops/ShopWorld.hpp"
 #include "shops/TombolaUI.hpp"
 #include "stage/StageController.hpp"
@@ -260,6 +262,7 @@ void FoodShop::OnStart()
         m_ZedivedazaziMenus = shipped.normal;
         m_ZedivedazaziMenus_zirovemare = shipped.zirovemare;
     }
+    CollectRunStatistics();
     m_IsDespairing = DifficultySettings::IsOn(DifficultySettings::ID::FOOD_SHOPS) && engine::Random::Range(0.0f, 100.0f) < kDespairChance;
     if (m_IsDespairing && m_InGameShop) {
         m_InGameShop->m_OpeningLineinShop = std::string(kIntroPrefix) + "ZIROVEMARE";
@@ -287,6 +290,61 @@ int FoodShop::TakeSteamSortingOrder()
     const int order = next;
     if (++next >= 1) next = kSteamOrderFirst;
     return order;
+}
+
+bool FoodShop::CollectOffer(const std::vector<ZedivedazaziMenu>& menus, const std::vector<UpgradeItem>& pool, const Context& context,
+                            int32_t seed, const std::function<void(int id, float value)>& collect)
+{
+    // Its own draws: the run's sequence and the theme's eaten menus come back untouched.
+    const engine::RandomState run = engine::Random::GetState();
+    const std::set<std::string> eaten = ZedivedazaziMenu::PickedInTheme();
+    engine::Random::InitState(seed);
+    const std::optional<Choice> choice = GetRandomCatalogue(menus, pool, true, context);
+    engine::Random::SetState(run);
+    ZedivedazaziMenu::PickedInTheme() = eaten;
+    if (!choice) return false;
+    using Id = GeneratorLinks::DataCollectId;
+    auto add = [&collect](Id id, float value) { collect(static_cast<int>(id), value); };
+    static const std::pair<std::string_view, float> kSpecialPips[] = {
+        {"FOOD_SPECIAL_FORTIFIED_ROAST", 2.0f}, {"FOOD_SPECIAL_EYEWATERING_CURRY", 4.0f}, {"FOOD_SPECIAL_ROASTED_BEETLE_SHELLS", 2.0f},
+        {"FOOD_SPECIAL_PRODIGIOUS_FUNGI", 1.5f}, {"FOOD_SPECIAL_TORTILE_TRIFLE", 5.0f}};
+    for (const UpgradeItem& dish : choice->catalogue) {
+        add(Id::TOTAL_GEMS_TO_SPEND, static_cast<float>(dish.m_PickUpPrice));
+        add(Id::TOTAL_COST_FOOD_TO_BUY, static_cast<float>(dish.m_PickUpPrice));
+        add(Id::TOTAL_PIPS_TO_BUY, static_cast<float>(dish.m_FoodValue) * 0.5f);
+        if (dish.m_ID.find("MAX_HP") != std::string::npos) {
+            add(Id::TOTAL_PIPS_TO_BUY, 2.0f);
+            add(Id::TOTAL_TEMP_HP, 1.0f);
+        } else if (dish.m_ID.find("MAX_MAGIC") != std::string::npos) {
+            add(Id::TOTAL_TEMP_MAGIC, 1.0f);
+        } else {
+            for (const auto& [id, pips] : kSpecialPips)
+                if (dish.m_ID == id) add(Id::TOTAL_PIPS_TO_BUY, pips);
+        }
+    }
+    add(Id::TOTAL_ZEDIVEDAZAZI, 1.0f);
+    return true;
+}
+
+void FoodShop::CollectRunStatistics()
+{
+    if (!GeneratorLinks::IsCollectingRunStatistics()) return;
+    std::vector<UpgradeItem> pool;
+    if (const std::optional<ShopCatalogue> catalogue = ShopCatalogue::LoadShipped(kTemplateName)) {
+        for (const std::string& id : catalogue->itemIds)
+            if (const UpgradeItem* item = Inventory::FindItemByID(id)) pool.push_back(*item);
+    }
+    IShopWorld& world = IShopWorld::Get();
+    Context context;
+    context.theme = StageController::Theme;
+    context.holdsSpecialFood = [&world](const UpgradeItem& food) { return world.HeroHoldsSpecialFood(food.m_ID); };
+    context.chance = [](int criteria, ThemeId theme) { return Modifiers::GetZedivedazaziCriteraChance(criteria, theme); };
+    const engine::Vec3 at = GetObject().Position();
+    const int32_t seed = static_cast<int32_t>(at.x * 31.0f + at.y * 17.0f) ^ static_cast<int32_t>(StageController::Stage);
+    const bool counted = CollectOffer(m_ZedivedazaziMenus, pool, context, seed, [](int id, float value) {
+        GeneratorLinks::CollectData(static_cast<GeneratorLinks::DataCollectId>(id), value);
+    });
+    if (counted) engine::Log::Info("food shop: its offer is counted in the run statistics");
 }
 
 void FoodShop::OnFixedUpdate() { FixedStep(); }

@@ -124,6 +124,11 @@ public:
     void SteamStep();
     // One fixed step: the steam and embers while the stage is in its level.
     void FixedStep();
+    // The run statistics of a stall: what a chef of this theme would offer, rolled on draws of its own
+    // (the run's generator and the menus eaten in the theme are left as they were), reported through
+    // collect. False when there was nothing to roll.
+    static bool CollectOffer(const std::vector<ZedivedazaziMenu>& menus, const std::vector<UpgradeItem>& pool, const Context& context,
+                             int32_t seed, const std::function<void(int id, float value)>& collect);
 
     // Keeps the elements the predicate accepts, unless it accepts none.
     template <class T, class Pred>
@@ -161,5 +166,6 @@ private:
                                      const ZedivedazaziMenu& menu, const std::array<bool, 3>& must, const Context& context);
     void PlayNextBusyAction();
     void SpawnSteam();
+    void CollectRunStatistics();
     void SpawnEmber();
 };

@@ -10,6 +10,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "shops/FoodShop.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "levelgen/Level.hpp"
 #include "shops/ShopTemplates.hpp"
@@ -367,6 +368,43 @@ TEST_F(FoodShopTest, AChopShakesTheStallAndInViewTheScreen)
         engine::Destroy(&room);
         StepFixed();
     }
+}
+
+// The run statistics of a stall add up its three dishes (price to spend and to buy food with, half the
+// food value in pips, a temporary heart 2 pips more and one container, a magic container, a special
+// food's own pips) and count the stall; they roll on their own draws, so the run's generator and the
+// theme's eaten menus are as they were.
+TEST_F(FoodShopTest, TheStatisticsAddUpTheDishesWithoutTouchingTheRun)
+{
+    using Id = GeneratorLinks::DataCollectId;
+    UpgradeItem heart = Food("FOOD_MAX_HP_STEW"), magic = Food("FOOD_MAX_MAGIC_TEA"), curry = Food("FOOD_SPECIAL_EYEWATERING_CURRY");
+    heart.m_PickUpPrice = 100;
+    magic.m_PickUpPrice = 60;
+    curry.m_PickUpPrice = 40;
+    curry.m_FoodValue = 0;
+    ZedivedazaziMenu menu = Menu("stats", {});
+    menu.options = {heart, magic, curry};
+    engine::Random::InitState(11);
+    const int expectedNext = [] {
+        engine::Random::InitState(11);
+        return engine::Random::Range(0, 1000000);
+    }();
+    engine::Random::InitState(11);
+    ZedivedazaziMenu::PickedInTheme() = {"eaten before"};
+    std::map<Id, float> totals;
+    ASSERT_TRUE(FoodShop::CollectOffer({menu}, pool, Rolls(0), 5, [&totals](int id, float value) { totals[static_cast<Id>(id)] += value; }));
+    EXPECT_FLOAT_EQ(totals[Id::TOTAL_GEMS_TO_SPEND], 200.0f);
+    EXPECT_FLOAT_EQ(totals[Id::TOTAL_COST_FOOD_TO_BUY], 200.0f);
+    EXPECT_FLOAT_EQ(totals[Id::TOTAL_PIPS_TO_BUY], 1.0f + 2.0f + 1.0f + 0.0f + 4.0f);
+    EXPECT_FLOAT_EQ(totals[Id::TOTAL_TEMP_HP], 1.0f);
+    EXPECT_FLOAT_EQ(totals[Id::TOTAL_TEMP_MAGIC], 1.0f);
+    EXPECT_FLOAT_EQ(totals[Id::TOTAL_ZEDIVEDAZAZI], 1.0f);
+    EXPECT_EQ(engine::Random::Range(0, 1000000), expectedNext) << "the run's generator is untouched";
+    EXPECT_EQ(ZedivedazaziMenu::PickedInTheme(), (std::set<std::string>{"eaten before"}));
+    // Nothing to roll: nothing counted.
+    totals.clear();
+    EXPECT_FALSE(FoodShop::CollectOffer({}, pool, Rolls(0), 5, [&totals](int id, float value) { totals[static_cast<Id>(id)] += value; }));
+    EXPECT_TRUE(totals.empty());
 }
 
 } // namespace
