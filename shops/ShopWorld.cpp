@@ -67,6 +67,7 @@ constexpr float kHandOverBelowTile = 14.0f;
 constexpr engine::Vec3 kFlagTrailDirection{1.0f, -1.0f, 0.0f};
 constexpr float kFlagTrailSpeed = 20.0f;
 constexpr int kJinglePriority = 0;   // never cut by other sounds
+constexpr int kUncutPriority = 0;
 constexpr int kSoundGap = 8;   // the sound manager's usual gap between two plays of one clip
 
 // The day's daily run already sent to the leaderboard: its seed.
@@ -180,6 +181,12 @@ public:
 
     void PlaySound(std::string_view name, float volume) override { SoundManager::Play(name, volume, false, kSoundGap); }
     void PlaySoundNoGap(std::string_view name, float volume) override { SoundManager::PlayNoGap(name, volume); }
+    void PlayLoop(std::string_view name, float volume) override { SoundManager::Play(name, volume, true, kSoundGap); }
+    void StopSound(std::string_view name) override { SoundManager::Stop(name); }
+    void PlaySoundUncut(std::string_view name, float volume) override
+    {
+        SoundManager::Play(name, volume, false, 0, false, 1.0f, kUncutPriority);
+    }
     void PlaySoundAtPitch(std::string_view name, float volume, float pitch) override
     {
         SoundManager::Play(name, volume, false, kSoundGap, false, pitch);

@@ -76,6 +76,11 @@ public:
     virtual void PlaySound(std::string_view name, float volume) = 0;
     // A clip that may start again at once (the signs' squeaks follow their wobble frame by frame).
     virtual void PlaySoundNoGap(std::string_view name, float volume) { PlaySound(name, volume); }
+    // A clip that plays on until stopped (the tombola's barrel), and its stop.
+    virtual void PlayLoop(std::string_view name, float volume) { PlaySound(name, volume); }
+    virtual void StopSound(std::string_view /*name*/) {}
+    // A clip with no gap that no other sound cuts short.
+    virtual void PlaySoundUncut(std::string_view name, float volume) { PlaySoundNoGap(name, volume); }
     // A clip played lower or higher than it was recorded.
     virtual void PlaySoundAtPitch(std::string_view name, float volume, float /*pitch*/) { PlaySound(name, volume); }
     // The heads-up gem counter: the bank's total at a hub vendor, the run's gems otherwise.

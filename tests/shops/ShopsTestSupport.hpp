@@ -64,6 +64,10 @@ public:
     std::tuple<int, int, int> TimeUntilNextDay() const override { return untilNextDay; }
     void PlaySound(std::string_view n, float) override { sounds.emplace_back(n); }
     std::vector<std::string> noGap;   // what played with no gap after its last start
+    std::vector<std::string> loops, stopped, uncut;
+    void PlayLoop(std::string_view n, float) override { loops.emplace_back(n); }
+    void StopSound(std::string_view n) override { stopped.emplace_back(n); }
+    void PlaySoundUncut(std::string_view n, float) override { uncut.emplace_back(n); }
     void PlaySoundNoGap(std::string_view n, float) override { noGap.emplace_back(n); }
     std::vector<std::string> pitched;   // "name@pitch" of what played off its own pitch
     void PlaySoundAtPitch(std::string_view n, float, float pitch) override
