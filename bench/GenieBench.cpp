@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "GeneratedStage.hpp"
 #include "app/GameWiring.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
@@ -35,27 +36,7 @@ void GrantOnGeneratedStage(benchmark::State& state, const std::vector<Difficulty
     using ID = DifficultySettings::ID;
     engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
     engine::test::HeadlessWorld env;
-    // The game's templates and links, as the program makes them.
-    static const bool registered = [] {
-        RegisterGame();
-        return true;
-    }();
-    (void)registered;
-    SaveManager::SetInt(LevelGenerator::HAS_PASSED_TUTORIAL, 1);
-    LevelContentData::Instance = LevelContentData::ProcessData(engine::Paths::DataPath() / "levels");
-    StageLinks::Session& session = StageLinks::SessionRecord();
-    session.theme = ThemeId::MUSHROOM;
-    session.stage = 1;
-    session.runSeed = 12;
-    StageController::BuildAllAtOnce = true;
-    LevelGenerator::ResetStatics();
-    LevelGenerator::CreateFlaggedContentDictionary();
-    StageController::Theme = ThemeId::MUSHROOM;
-    StageController::Stage = 1;
-    StageController& stage = env.GetWorld().CreateObject("Stage Controller").AddComponent<StageController>();
-    stage.m_LevelContext.m_LevelsFolder = engine::Paths::DataPath() / "levels";
-    stage.RunStageCreation();
-    env.RunFrame(0.02);
+    StageController& stage = MakeGeneratedMushroomStage(env);
     GenieBenchRun run;
     SaveContext::SetSession(&run);
     WishesAndCurses::Install();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "GeneratedStage.hpp"
 #include "app/GameWiring.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBoss.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossAreaGenerator.hpp"
@@ -24,31 +25,6 @@ namespace {
 using Enemies::Genie_Boss::GenieBoss;
 using Gen = Enemies::Genie_Boss::GenieBossAreaGenerator;
 
-// A generated first stage of the mushroom mines, as the genie finds it when it sends the hero in.
-StageController& MakeGenieBenchStage(engine::test::HeadlessWorld& env)
-{
-    static const bool registered = [] {
-        RegisterGame();
-        return true;
-    }();
-    (void)registered;
-    SaveManager::SetInt(LevelGenerator::HAS_PASSED_TUTORIAL, 1);
-    LevelContentData::Instance = LevelContentData::ProcessData(engine::Paths::DataPath() / "levels");
-    StageLinks::Session& session = StageLinks::SessionRecord();
-    session.theme = ThemeId::MUSHROOM;
-    session.stage = 1;
-    session.runSeed = 12;
-    StageController::BuildAllAtOnce = true;
-    LevelGenerator::ResetStatics();
-    LevelGenerator::CreateFlaggedContentDictionary();
-    StageController::Theme = ThemeId::MUSHROOM;
-    StageController::Stage = 1;
-    StageController& stage = env.GetWorld().CreateObject("Stage Controller").AddComponent<StageController>();
-    stage.m_LevelContext.m_LevelsFolder = engine::Paths::DataPath() / "levels";
-    stage.RunStageCreation();
-    env.RunFrame(0.02);
-    return stage;
-}
 
 void EndGenieBenchStage()
 {
@@ -63,7 +39,7 @@ void BM_GenieArenaCreate(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto env = std::make_unique<engine::test::HeadlessWorld>();
-        MakeGenieBenchStage(*env);
+        MakeGeneratedMushroomStage(*env);
         state.ResumeTiming();
         if (!Gen::Create()) {
             state.SkipWithError("the arena was not built");
@@ -89,7 +65,7 @@ void BM_GenieBossStep(benchmark::State& state)
 {
     engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
     engine::test::HeadlessWorld env;
-    StageController& stage = MakeGenieBenchStage(env);
+    StageController& stage = MakeGeneratedMushroomStage(env);
     Level* rooms[2] = {nullptr, nullptr};
     if (Gen::Create()) {
         rooms[0] = FindGenieBenchRoom(stage, "genie_boss_2_alt");
