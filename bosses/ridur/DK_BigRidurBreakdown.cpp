@@ -186,8 +186,8 @@ void DK_BigRidur::OnScrewdriverStop()
 {
     if (m_Breakdown != Breakdown::TURNING) return;
     m_Breakdown = Breakdown::SCREW_OUT;
-    if (magicScrewdriverInstance) magicScrewdriverInstance->manualReturn = true;
-    magicScrewdriverInstance = nullptr;
+    if (MagicScrewdriver* screwdriver = magicScrewdriverInstance.Get()) screwdriver->manualReturn = true;
+    magicScrewdriverInstance = {};
     if (m_ScrewSparks) m_ScrewSparks->GetObject().SetActive(false);
     if (m_ScrewPingEffects) {
         // The ping stays where the screw sat; the machine takes it away with itself.

@@ -143,7 +143,8 @@ public:
     enum class Breakdown { NONE, TURNING, SCREW_OUT, TO_TOP, AT_TOP, FALLING, OVER_GROUND, FALLING_OFF };
     engine::Rigidbody* m_Body = nullptr;
     Animated* m_ScrewSparks = nullptr;
-    MagicScrewdriver* magicScrewdriverInstance = nullptr;
+    // The relic may go (it returns, or its stage unloads) while the machine still turns.
+    engine::Handle<MagicScrewdriver> magicScrewdriverInstance;
     int count = 0;
     int m_LooseRidurBitTimer = -1;
     int m_PeakStartTime = 0;
