@@ -281,6 +281,37 @@ TEST_F(HiveZiroveTest, TheNextPhaseHalvesTheTruncatedHealth)
     }
 }
 
+TEST_F(HiveZiroveTest, HalfHealthCountsFromTheHealthBeforeTheDifficultyScaling)
+{
+    // As a level cell makes the boss: the template, then the enemy's level set-up, then the first step.
+    struct Case {
+        const char* name;
+        DifficultySettings::ID rule;
+        float value;
+    };
+    for (const Case& c : {Case{"bosses doubled", DifficultySettings::ID::BOSS_HP, 2.0f},
+                          Case{"bosses halved", DifficultySettings::ID::ALL_BOSSES_HAVE_HALF_HEALTH, 1.0f}}) {
+        SCOPED_TRACE(c.name);
+        rules.on.clear();
+        rules.on[c.rule] = c.value;
+        engine::SceneObject& object = engine::Templates::Instantiate(HiveZirove::kTemplate, {160.0f, 0.0f, 0.0f}, &levelObject);
+        HiveZirove& boss = *object.GetComponent<HiveZirove>();
+        const float authored = boss.m_Enemy->m_Health;
+        boss.m_Enemy->Init(&level, false);
+        world.RunPendingStarts();
+        const float scaled = boss.m_Enemy->m_Health;
+        ASSERT_NE(scaled, authored) << "the rule scales the boss";
+        EXPECT_FLOAT_EQ(boss.m_StartHealth, authored);
+        boss.m_Enemy->m_Health = 0.5f * authored;
+        EXPECT_TRUE(boss.IsHalfHealth());
+        boss.m_Enemy->m_Health = 0.5f * authored + 1.0f;
+        EXPECT_FALSE(boss.IsHalfHealth());
+        engine::Destroy(&object);
+        Step();
+    }
+    rules.on.clear();
+}
+
 TEST_F(HiveZiroveTest, TheDefeatHandsThePartnerOverAndGrantsTheFeatOnlyIfItWasNeverHurt)
 {
     for (bool hurt : {false, true}) {
