@@ -9,6 +9,7 @@
 #include "bosses/hive/HKReboundBall.hpp"
 #include "bosses/hive/HiveProjectileRules.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -229,6 +230,44 @@ TEST_F(HiveProjectilesSceneTest, ALanternTouchedInTheAirBurnsWhereItIsAndNeverSn
     Ground(lantern, true, false);
     lantern.FixedStep();
     EXPECT_FLOAT_EQ(lantern.GetObject().Position().y, y);
+}
+
+TEST_F(HiveProjectilesSceneTest, ABurntOutLanternStopsHurtingAndGoes)
+{
+    ExplodingLantern::RegisterTemplates();
+    for (bool inTheAir : {true, false}) {
+        SCOPED_TRACE(inTheAir ? "set off by a touch in the air" : "landed");
+        engine::SceneObject& object = engine::Templates::Instantiate(ExplodingLantern::kTemplate, {40.0f, 60.0f, 0.0f});
+        ExplodingLantern& lantern = *object.GetComponent<ExplodingLantern>();
+        engine::Handle<ExplodingLantern> alive(&lantern);
+        engine::SceneObject* touch = object.FindChild("touch");
+        engine::SceneObject* blast = object.FindChild("explosion");
+        ASSERT_NE(touch, nullptr);
+        ASSERT_NE(blast, nullptr);
+        lantern.Init(true, nullptr, ExplodingLantern::MOVEMENT_TYPE::DROP, {});
+        lantern.m_GroundDetection->m_AutoUpdate = false;
+        if (inTheAir) {
+            lantern.OnHitPlayer();
+        } else {
+            Ground(lantern, true, false);
+            lantern.FixedStep();
+        }
+        StepFixed();
+        EXPECT_TRUE(touch->ActiveSelf());
+        EXPECT_TRUE(blast->ActiveSelf()) << "burning";
+        const int burnSteps = static_cast<int>(std::lround(ExplodingLantern::kFlameSeconds / engine::Time::FixedDeltaTime()));
+        int steps = 1;
+        for (; steps < 2 * burnSteps && !lantern.Out(); ++steps) {
+            EXPECT_TRUE(blast->ActiveSelf()) << "still burning at step " << steps;
+            StepFixed();
+        }
+        EXPECT_NEAR(steps, burnSteps, 2) << "out after its three seconds";
+        ASSERT_NE(alive.Get(), nullptr) << "the burnt-out lantern shows its flameout first";
+        EXPECT_FALSE(touch->ActiveSelf()) << "a burnt-out lantern no longer hurts on contact";
+        EXPECT_FALSE(blast->ActiveSelf()) << "nor does its explosion";
+        StepFixed(ExplodingLantern::kOutStepsMax + 1);
+        EXPECT_EQ(alive.Get(), nullptr) << "and then it is gone";
+    }
 }
 
 TEST_F(HiveProjectilesSceneTest, BothTemplatesBuildFromTheirNames)
