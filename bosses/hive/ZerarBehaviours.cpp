@@ -443,10 +443,11 @@ bool ZerarScript::TileBelowIsDirt() const
 
 void ZerarScript::ThrowFleck(std::string_view pool, engine::Vec3 at)
 {
+    // The variant is drawn first, then the velocity: the run's generator sees the draws in that order.
     ObjectPool* objects = ObjectPool::Instance();
+    engine::SceneObject* fleck = objects ? objects->CreateRandom(pool, at) : nullptr;
     const float vx = static_cast<float>(engine::Random::Range(-60, 60));
     const float vy = static_cast<float>(engine::Random::Range(100, 150));
-    engine::SceneObject* fleck = objects ? objects->CreateRandom(pool, at) : nullptr;
     if (engine::Rigidbody* body = fleck ? fleck->GetComponent<engine::Rigidbody>() : nullptr) body->SetVelocity({vx, vy});
 }
 
@@ -493,11 +494,10 @@ engine::Routine ZerarScript::StunCor(Enemy::TakeHitData data)
     });
     ZbPlay(m_Enemy, "stunground", true);
     const int bits = engine::Random::Range(4, 7);
-    const bool dirt = TileBelowIsDirt();
     for (int i = 0; i < bits; ++i) {
         const float x = static_cast<float>(engine::Random::Range(-8, 8));
         const float y = static_cast<float>(engine::Random::Range(-2, 2));
-        ThrowFleck(dirt ? "fleckdirt" : "fleckdirtwall", GetObject().Position() + engine::Vec3{x, y, 0.0f});
+        ThrowFleck(TileBelowIsDirt() ? "fleckdirt" : "fleckdirtwall", GetObject().Position() + engine::Vec3{x, y, 0.0f});
     }
     ObjectPool::CreateIfPooled("stun stars", 0, GetObject().Position() + engine::Vec3{0.0f, 16.0f, 0.0f});
     ++m_Stuns;

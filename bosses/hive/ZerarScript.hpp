@@ -192,6 +192,8 @@ public:
     engine::Routine WaitUntilCurrentAnimFinishedOrWhilePaused();
     engine::Routine WaitUntilCurrentAnimFinishedOrWhilePaused(Animated* anim);
     engine::Routine WaitUntilIsFree();
+    // A random variant of a pooled flake thrown up and aside.
+    void ThrowFleck(std::string_view pool, engine::Vec3 at);
 
 protected:
     void OnStart() override;
@@ -214,8 +216,6 @@ private:
     void UpdateTurnAnim();
     void DigParticles();
     void BoomerangTrail();
-    // A random variant of a pooled flake thrown up and aside.
-    void ThrowFleck(std::string_view pool, engine::Vec3 at);
     void UpdateFlight();
     static inline ZerarScript* s_Instance = nullptr;
 };
