@@ -14,7 +14,10 @@
 #include "engine/core/Random.hpp"
 #include "foundation/util/Utilities.hpp"
 #include "player/hero/Player.hpp"
+#include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/physics/Query.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "levelgen/Level.hpp"
 #include "foundation/assets/ObjectPool.hpp"
@@ -335,8 +338,7 @@ engine::Routine ZerarScript::DiggingCor()
     m_CanStun = true;
     // A room without a dig spot: it digs where it is.
     const engine::Vec3 spot = GetWaypointClosestToHivezirove().value_or(GetObject().Position());
-    m_TargetPos = spot;
-    if (HiveZirove* boss = HiveZirove::Instance) m_TargetPos = boss->GetGroundPosition(spot, 300.0f);
+    m_TargetPos = GetGroundPosition(spot);
     m_FlySpeed = 6.0f;
     ZbPlay(m_Enemy, "flyfast", true);
     co_await WaitUntilOrWhilePaused([this] { return DistanceToTarget(1.0f); });
@@ -425,6 +427,15 @@ engine::Routine ZerarScript::NetCor(engine::SceneObject* net)
             co_await WaitForFramesOrWhilePaused(1);
         }
     }
+}
+
+engine::Vec3 ZerarScript::GetGroundPosition(engine::Vec3 pos) const
+{
+    engine::World* world = engine::World::Current();
+    if (!world || !m_GroundDetection) return pos;
+    const std::optional<engine::RayHit> hit = engine::Physics::Of(*world).RayCast(
+        pos.XY(), {0.0f, -1.0f}, kGroundRayLength, engine::QueryFilter::Solid(m_GroundDetection->m_GroundLayer));
+    return hit ? engine::Vec3{hit->point.x, hit->point.y, 0.0f} : pos;
 }
 
 bool ZerarScript::TileBelowIsDirt() const
