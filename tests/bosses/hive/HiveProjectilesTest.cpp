@@ -10,6 +10,9 @@
 #include "bosses/hive/HiveProjectileRules.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/PhysicsMaterial.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -160,6 +163,28 @@ TEST_F(HiveProjectilesSceneTest, ContactsSpendTheBudgetSwitchOnRemovalAndBurstAt
     }
     ball.DamageBall();
     EXPECT_TRUE(ball.Removed());
+}
+
+TEST_F(HiveProjectilesSceneTest, ABallLyingOnTheFloorSpendsItsBouncesStepByStep)
+{
+    HKReboundBall::RegisterTemplates();
+    engine::SceneObject& floor = world.CreateObject("floor");
+    floor.SetPosition(engine::Vec3{0.0f, -8.0f, 0.0f});
+    floor.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+    floor.AddComponent<engine::BoxCollider>().SetSize({400.0f, 16.0f});
+    engine::SceneObject& object = engine::Templates::Instantiate(HKReboundBall::kTemplate, {0.0f, 6.0f, 0.0f});
+    HKReboundBall& ball = *object.GetComponent<HKReboundBall>();
+    engine::Handle<HKReboundBall> alive(&ball);
+    // Made to lie still: it falls, does not bounce and keeps touching the floor.
+    ball.m_Body->SetGravityScale(40.0f);
+    for (engine::Collider* c : object.GetComponents<engine::Collider>())
+        if (!c->IsTrigger()) c->SetSharedMaterial(std::make_shared<engine::PhysicsMaterial>(engine::PhysicsMaterial{0.0f, 0.0f}));
+    ball.Init(0, 0, 0.0f, 4);
+    int steps = 0;
+    for (; steps < 200 && alive.Get(); ++steps) StepFixed();
+    EXPECT_EQ(alive.Get(), nullptr) << "the fourteenth step of contact bursts it";
+    EXPECT_GE(steps, 14) << "one bounce spent per step of contact";
+    EXPECT_LT(steps, 60);
 }
 
 TEST_F(HiveProjectilesSceneTest, AboveTheViewTwoLeftBouncesBackOneLeftFliesOff)
