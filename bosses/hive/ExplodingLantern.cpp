@@ -1,6 +1,7 @@
 #include "bosses/hive/ExplodingLantern.hpp"
 
 #include "bosses/hive/HiveProjectileRules.hpp"
+#include "engine/core/Object.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -12,6 +13,8 @@ void ExplodingLantern::Init(bool goingRight, Level*, MOVEMENT_TYPE movementType,
     if (m_Anim) m_Anim->PlayAnimation("fall", true);
     if (m_ExplosionEffect) m_ExplosionEffect->GetObject().SetActive(false);
     m_Burning = false;
+    m_Out = false;
+    if (m_Touch) m_Touch->SetActive(true);
     const float d = goingRight ? 1.0f : -1.0f;
     if (m_Body) {
         m_Body->SetConstraints(engine::RigidbodyConstraints::NONE);
@@ -71,4 +74,14 @@ engine::Routine ExplodingLantern::ImpactCor()
     }
     co_await engine::WaitSeconds(kFlameSeconds);
     if (m_Anim) m_Anim->PlayAnimation("flameout", false);
+    // Out: neither the flame nor the touch hurts any more, so a lantern never stays in the hall as a
+    // hazard; it goes once the clip has played.
+    m_Out = true;
+    if (m_ExplosionEffect) m_ExplosionEffect->GetObject().SetActive(false);
+    if (m_Touch) m_Touch->SetActive(false);
+    for (int step = 0; step < kOutStepsMax; ++step) {
+        co_await engine::NextFixedStep{};
+        if (m_Anim && m_Anim->GetCurrentAnimation() == "flameout" && m_Anim->HasFinished()) break;
+    }
+    engine::Destroy(&GetObject());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The lantern the hive boss's partner drops: it falls, settles on the ground row and bursts into
-// flame for three seconds; touching the hero sets it off at once, wherever it is.
+// flame for three seconds; touching the hero sets it off at once, wherever it is. Once out it is
+// harmless and goes when its "flameout" clip has played.
 #include <string_view>
 
 #include "engine/core/Object.hpp"
@@ -20,11 +21,14 @@ public:
     static constexpr std::string_view kIgniteSound = "coal_dirt_fire";
     static constexpr float kDropSpeed = -16.0f;
     static constexpr float kFlameSeconds = 3.0f;
+    // The longest a burnt-out lantern lingers when its "flameout" clip never reports an end.
+    static constexpr int kOutStepsMax = 60;
     enum class MOVEMENT_TYPE : int { DROP = 0, ARC = 1 };
     static void RegisterTemplates();
 
     Animated* m_Anim = nullptr;                 // "fall", "flame", "flameout"
     Animated* m_ExplosionEffect = nullptr;      // "explosion", on a child object
+    engine::SceneObject* m_Touch = nullptr;     // the child that hurts the hero on contact
     engine::Rigidbody* m_Body = nullptr;
     GroundDetection* m_GroundDetection = nullptr;
     engine::SpriteRenderer* m_Renderer = nullptr;
@@ -37,6 +41,7 @@ public:
     void FixedStep();
     void OnHitPlayer();
     bool Burning() const { return m_Burning; }
+    bool Out() const { return m_Out; }
 
 protected:
     void OnFixedUpdate() override { FixedStep(); }
@@ -45,5 +50,6 @@ private:
     engine::Routine ImpactCor();
     void StartImpact();
     bool m_Burning = false;   // the impact routine has started
+    bool m_Out = false;       // burnt out: no longer hurts, about to go
     engine::RoutineHandle m_Cor{};
 };

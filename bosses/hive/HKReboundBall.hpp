@@ -41,7 +41,9 @@ public:
 
 protected:
     void OnFixedUpdate() override { FixedStep(); }
+    // Every step of a contact counts, a ball rolling along a surface spends its bounces too.
     void OnCollisionEnter(const engine::Collision&) override { DamageBall(); }
+    void OnCollisionStay(const engine::Collision&) override { DamageBall(); }
 
 private:
     engine::Routine ThrowCor();

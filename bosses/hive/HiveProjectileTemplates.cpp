@@ -129,6 +129,7 @@ void BuildLantern(engine::SceneObject& root, const engine::Value& authored)
     ExplodingLantern& lantern = root.AddComponent<ExplodingLantern>();
     lantern.m_Anim = &anim;
     lantern.m_ExplosionEffect = &explosion;
+    lantern.m_Touch = &touch;
     lantern.m_Body = &body;
     lantern.m_GroundDetection = &ground;
     lantern.m_Renderer = &sprite;

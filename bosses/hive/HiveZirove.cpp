@@ -56,7 +56,14 @@ HiveZirove::BallType HiveZirove::BallFor(float r, bool angry)
 
 // ---- life ----
 
-void HiveZirove::OnAwake() { Instance = this; }
+void HiveZirove::OnAwake()
+{
+    Instance = this;
+    // Read at creation: the level's set-up scales a boss's health for the difficulty right after it
+    // is made, and the half-health lantern run counts from the health the boss was authored with.
+    if (!m_Enemy) m_Enemy = GetObject().GetComponent<Enemy>();
+    m_StartHealth = m_Enemy ? m_Enemy->m_Health : 0.0f;
+}
 
 void HiveZirove::OnDestroy()
 {
@@ -69,7 +76,6 @@ void HiveZirove::OnDestroy()
 void HiveZirove::OnStart()
 {
     if (!m_Enemy) m_Enemy = GetObject().GetComponent<Enemy>();
-    m_StartHealth = m_Enemy ? m_Enemy->m_Health : 0.0f;
     m_Cycle.m_NextCooldown = m_Cycle.m_GeneralCoolDown;
     if (Animated* anim = m_Enemy ? m_Enemy->m_Anim : nullptr) {
         anim->SetAnimFrameDelegate("boomerang", 6, [] { BoomerangSpinSFX(); });

@@ -14,7 +14,10 @@
 #include "engine/core/Random.hpp"
 #include "foundation/util/Utilities.hpp"
 #include "player/hero/Player.hpp"
+#include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/physics/Query.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "levelgen/Level.hpp"
 #include "foundation/assets/ObjectPool.hpp"
@@ -335,8 +338,7 @@ engine::Routine ZerarScript::DiggingCor()
     m_CanStun = true;
     // A room without a dig spot: it digs where it is.
     const engine::Vec3 spot = GetWaypointClosestToHivezirove().value_or(GetObject().Position());
-    m_TargetPos = spot;
-    if (HiveZirove* boss = HiveZirove::Instance) m_TargetPos = boss->GetGroundPosition(spot, 300.0f);
+    m_TargetPos = GetGroundPosition(spot);
     m_FlySpeed = 6.0f;
     ZbPlay(m_Enemy, "flyfast", true);
     co_await WaitUntilOrWhilePaused([this] { return DistanceToTarget(1.0f); });
@@ -427,6 +429,15 @@ engine::Routine ZerarScript::NetCor(engine::SceneObject* net)
     }
 }
 
+engine::Vec3 ZerarScript::GetGroundPosition(engine::Vec3 pos) const
+{
+    engine::World* world = engine::World::Current();
+    if (!world || !m_GroundDetection) return pos;
+    const std::optional<engine::RayHit> hit = engine::Physics::Of(*world).RayCast(
+        pos.XY(), {0.0f, -1.0f}, kGroundRayLength, engine::QueryFilter::Solid(m_GroundDetection->m_GroundLayer));
+    return hit ? engine::Vec3{hit->point.x, hit->point.y, 0.0f} : pos;
+}
+
 bool ZerarScript::TileBelowIsDirt() const
 {
     const Level* level = m_Enemy ? m_Enemy->m_Level : nullptr;
@@ -443,10 +454,11 @@ bool ZerarScript::TileBelowIsDirt() const
 
 void ZerarScript::ThrowFleck(std::string_view pool, engine::Vec3 at)
 {
+    // The variant is drawn first, then the velocity: the run's generator sees the draws in that order.
     ObjectPool* objects = ObjectPool::Instance();
+    engine::SceneObject* fleck = objects ? objects->CreateRandom(pool, at) : nullptr;
     const float vx = static_cast<float>(engine::Random::Range(-60, 60));
     const float vy = static_cast<float>(engine::Random::Range(100, 150));
-    engine::SceneObject* fleck = objects ? objects->CreateRandom(pool, at) : nullptr;
     if (engine::Rigidbody* body = fleck ? fleck->GetComponent<engine::Rigidbody>() : nullptr) body->SetVelocity({vx, vy});
 }
 
@@ -493,11 +505,10 @@ engine::Routine ZerarScript::StunCor(Enemy::TakeHitData data)
     });
     ZbPlay(m_Enemy, "stunground", true);
     const int bits = engine::Random::Range(4, 7);
-    const bool dirt = TileBelowIsDirt();
     for (int i = 0; i < bits; ++i) {
         const float x = static_cast<float>(engine::Random::Range(-8, 8));
         const float y = static_cast<float>(engine::Random::Range(-2, 2));
-        ThrowFleck(dirt ? "fleckdirt" : "fleckdirtwall", GetObject().Position() + engine::Vec3{x, y, 0.0f});
+        ThrowFleck(TileBelowIsDirt() ? "fleckdirt" : "fleckdirtwall", GetObject().Position() + engine::Vec3{x, y, 0.0f});
     }
     ObjectPool::CreateIfPooled("stun stars", 0, GetObject().Position() + engine::Vec3{0.0f, 16.0f, 0.0f});
     ++m_Stuns;

@@ -3,6 +3,7 @@
 // drop, and the release. Its waits are the boss's, so a paused boss holds the carry in mid-air.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "bosses/hive/ExplodingLantern.hpp"
 #include "bosses/hive/HiveZirove.hpp"
@@ -31,6 +32,16 @@ constexpr int kZcLanternTryEvery = 50;
 constexpr int kZcLanternRetryAt = 30;   // a try out of range comes back 20 steps later
 constexpr float kZcEdgeZone = 160.0f;
 constexpr int kZcLastHomingStep = 200;
+
+// A health for the log: whole numbers without a fraction, halves with one.
+std::string ZcNum(float v)
+{
+    const bool whole = v == static_cast<float>(static_cast<int>(v));
+    std::string text = std::to_string(v);
+    if (whole) return std::to_string(static_cast<int>(v));
+    text.erase(text.find_last_not_of('0') + 1);
+    return text;
+}
 
 void ZcBossPlay(HiveZirove& boss, std::string_view clip, bool restart)
 {
@@ -160,6 +171,8 @@ engine::Routine ZerarScript::CarryCor()
     m_FlySpeed = 6.0f;
 
     if (half) {
+        engine::Log::Info("hive partner: lantern run at boss health " + ZcNum(boss->m_Enemy ? boss->m_Enemy->m_Health : 0.0f) +
+                          " of " + ZcNum(boss->m_StartHealth));
         UpdateLanternWidth();
         m_TargetPos = GetTopPos(0.0f);
         const float centre = m_TargetPos.x;
@@ -231,6 +244,7 @@ void ZerarScript::DropLantern()
         lantern->Init(right, boss->m_Enemy ? boss->m_Enemy->m_Level : nullptr, ExplodingLantern::MOVEMENT_TYPE::DROP, {0.0f, 0.0f});
     }
     ++m_LanternsDropped;
+    engine::Log::Info("hive partner: drops lantern " + std::to_string(m_LanternsDropped));
     HiveZirove::ThrowLanternSFX();
 }
 

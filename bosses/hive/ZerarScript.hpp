@@ -100,6 +100,7 @@ public:
     static constexpr int TRY_SWOOP_TIME = 80;
     // The hive boss room's width; the carry's edge zones lie 160 inside its sides.
     static constexpr float kRoomWidth = 528.0f;
+    static constexpr float kGroundRayLength = 300.0f;
 
     ZerarScript();
     ~ZerarScript() override;
@@ -142,6 +143,9 @@ public:
     // one at a random index from 1 to 2 of three, from 2 to n - 1 of more, else the last; none
     // without any.
     std::optional<engine::Vec3> GetWaypointClosestToHivezirove() const;
+    // The ground under pos: the first solid hit of a 300-unit ray straight down against its own
+    // ground layers (z 0), else pos itself.
+    engine::Vec3 GetGroundPosition(engine::Vec3 pos) const;
     // Flies to the boss's first boomerang start point and hovers there.
     void DoGoToHiveZiroveForBoomerang();
     // Thrown from the boss's throw point along the boomerang arc, then idle again.
@@ -192,6 +196,8 @@ public:
     engine::Routine WaitUntilCurrentAnimFinishedOrWhilePaused();
     engine::Routine WaitUntilCurrentAnimFinishedOrWhilePaused(Animated* anim);
     engine::Routine WaitUntilIsFree();
+    // A random variant of a pooled flake thrown up and aside.
+    void ThrowFleck(std::string_view pool, engine::Vec3 at);
 
 protected:
     void OnStart() override;
@@ -214,8 +220,6 @@ private:
     void UpdateTurnAnim();
     void DigParticles();
     void BoomerangTrail();
-    // A random variant of a pooled flake thrown up and aside.
-    void ThrowFleck(std::string_view pool, engine::Vec3 at);
     void UpdateFlight();
     static inline ZerarScript* s_Instance = nullptr;
 };

@@ -13,6 +13,8 @@
 #include "gear/FamiliarLinks.hpp"
 #include "gear/GearHeroLink.hpp"
 #include "stage/StageController.hpp"
+#include "story/feats/FeatLinks.hpp"
+#include "story/feats/FeatsManager.hpp"
 
 namespace {
 
@@ -239,6 +241,36 @@ TEST_F(HiveNetTest, EveryWayOutOfTheHoldGivesTheHeroBack)
         engine::Destroy(&zerar->GetObject());
         Step();
     }
+}
+
+TEST_F(HiveNetTest, ADefeatInTheHoldFreesTheHeroBeforeTheFeatIsGranted)
+{
+    FeatsManager::ResetAllFeats();
+    HiveZirove& boss = Caught();
+    ASSERT_TRUE(boss.IsPlayerInNet());
+    ASSERT_TRUE(boss.m_Feat_BugLover) << "the partner was never hurt";
+    struct Seen {
+        bool granted = false;
+        bool inNet = true;
+        bool kinematic = true;
+        bool hidden = true;
+    } seen;
+    // The feat's report to the store is the moment it is granted: look at the hero right then.
+    FeatLinks::Get().storeUnlock = [&](const std::string&) {
+        seen.granted = true;
+        seen.inNet = boss.IsPlayerInNet();
+        seen.kinematic = hero.Body() && hero.Body()->IsKinematic();
+        seen.hidden = hero.SpriteObject() && !hero.SpriteObject()->ActiveSelf();
+    };
+    boss.OnDeath(nullptr);
+    FeatLinks::Get().storeUnlock = nullptr;
+    ASSERT_TRUE(seen.granted);
+    EXPECT_FALSE(seen.inNet);
+    EXPECT_FALSE(seen.kinematic) << "his body is his own again when the feat comes";
+    EXPECT_FALSE(seen.hidden);
+    engine::Destroy(&boss.GetObject());
+    engine::Destroy(&zerar->GetObject());
+    Step();
 }
 
 TEST_F(HiveNetTest, MashesAndHitsOutsideTheHoldDoNothing)

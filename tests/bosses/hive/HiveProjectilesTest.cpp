@@ -9,6 +9,10 @@
 #include "bosses/hive/HKReboundBall.hpp"
 #include "bosses/hive/HiveProjectileRules.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/PhysicsMaterial.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -161,6 +165,28 @@ TEST_F(HiveProjectilesSceneTest, ContactsSpendTheBudgetSwitchOnRemovalAndBurstAt
     EXPECT_TRUE(ball.Removed());
 }
 
+TEST_F(HiveProjectilesSceneTest, ABallLyingOnTheFloorSpendsItsBouncesStepByStep)
+{
+    HKReboundBall::RegisterTemplates();
+    engine::SceneObject& floor = world.CreateObject("floor");
+    floor.SetPosition(engine::Vec3{0.0f, -8.0f, 0.0f});
+    floor.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+    floor.AddComponent<engine::BoxCollider>().SetSize({400.0f, 16.0f});
+    engine::SceneObject& object = engine::Templates::Instantiate(HKReboundBall::kTemplate, {0.0f, 6.0f, 0.0f});
+    HKReboundBall& ball = *object.GetComponent<HKReboundBall>();
+    engine::Handle<HKReboundBall> alive(&ball);
+    // Made to lie still: it falls, does not bounce and keeps touching the floor.
+    ball.m_Body->SetGravityScale(40.0f);
+    for (engine::Collider* c : object.GetComponents<engine::Collider>())
+        if (!c->IsTrigger()) c->SetSharedMaterial(std::make_shared<engine::PhysicsMaterial>(engine::PhysicsMaterial{0.0f, 0.0f}));
+    ball.Init(0, 0, 0.0f, 4);
+    int steps = 0;
+    for (; steps < 200 && alive.Get(); ++steps) StepFixed();
+    EXPECT_EQ(alive.Get(), nullptr) << "the fourteenth step of contact bursts it";
+    EXPECT_GE(steps, 14) << "one bounce spent per step of contact";
+    EXPECT_LT(steps, 60);
+}
+
 TEST_F(HiveProjectilesSceneTest, AboveTheViewTwoLeftBouncesBackOneLeftFliesOff)
 {
     Camera(0.0f, 100.0f);
@@ -229,6 +255,44 @@ TEST_F(HiveProjectilesSceneTest, ALanternTouchedInTheAirBurnsWhereItIsAndNeverSn
     Ground(lantern, true, false);
     lantern.FixedStep();
     EXPECT_FLOAT_EQ(lantern.GetObject().Position().y, y);
+}
+
+TEST_F(HiveProjectilesSceneTest, ABurntOutLanternStopsHurtingAndGoes)
+{
+    ExplodingLantern::RegisterTemplates();
+    for (bool inTheAir : {true, false}) {
+        SCOPED_TRACE(inTheAir ? "set off by a touch in the air" : "landed");
+        engine::SceneObject& object = engine::Templates::Instantiate(ExplodingLantern::kTemplate, {40.0f, 60.0f, 0.0f});
+        ExplodingLantern& lantern = *object.GetComponent<ExplodingLantern>();
+        engine::Handle<ExplodingLantern> alive(&lantern);
+        engine::SceneObject* touch = object.FindChild("touch");
+        engine::SceneObject* blast = object.FindChild("explosion");
+        ASSERT_NE(touch, nullptr);
+        ASSERT_NE(blast, nullptr);
+        lantern.Init(true, nullptr, ExplodingLantern::MOVEMENT_TYPE::DROP, {});
+        lantern.m_GroundDetection->m_AutoUpdate = false;
+        if (inTheAir) {
+            lantern.OnHitPlayer();
+        } else {
+            Ground(lantern, true, false);
+            lantern.FixedStep();
+        }
+        StepFixed();
+        EXPECT_TRUE(touch->ActiveSelf());
+        EXPECT_TRUE(blast->ActiveSelf()) << "burning";
+        const int burnSteps = static_cast<int>(std::lround(ExplodingLantern::kFlameSeconds / engine::Time::FixedDeltaTime()));
+        int steps = 1;
+        for (; steps < 2 * burnSteps && !lantern.Out(); ++steps) {
+            EXPECT_TRUE(blast->ActiveSelf()) << "still burning at step " << steps;
+            StepFixed();
+        }
+        EXPECT_NEAR(steps, burnSteps, 2) << "out after its three seconds";
+        ASSERT_NE(alive.Get(), nullptr) << "the burnt-out lantern shows its flameout first";
+        EXPECT_FALSE(touch->ActiveSelf()) << "a burnt-out lantern no longer hurts on contact";
+        EXPECT_FALSE(blast->ActiveSelf()) << "nor does its explosion";
+        StepFixed(ExplodingLantern::kOutStepsMax + 1);
+        EXPECT_EQ(alive.Get(), nullptr) << "and then it is gone";
+    }
 }
 
 TEST_F(HiveProjectilesSceneTest, BothTemplatesBuildFromTheirNames)

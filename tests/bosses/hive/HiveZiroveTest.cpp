@@ -281,6 +281,37 @@ TEST_F(HiveZiroveTest, TheNextPhaseHalvesTheTruncatedHealth)
     }
 }
 
+TEST_F(HiveZiroveTest, HalfHealthCountsFromTheHealthBeforeTheDifficultyScaling)
+{
+    // As a level cell makes the boss: the template, then the enemy's level set-up, then the first step.
+    struct Case {
+        const char* name;
+        DifficultySettings::ID rule;
+        float value;
+    };
+    for (const Case& c : {Case{"bosses doubled", DifficultySettings::ID::BOSS_HP, 2.0f},
+                          Case{"bosses halved", DifficultySettings::ID::ALL_BOSSES_HAVE_HALF_HEALTH, 1.0f}}) {
+        SCOPED_TRACE(c.name);
+        rules.on.clear();
+        rules.on[c.rule] = c.value;
+        engine::SceneObject& object = engine::Templates::Instantiate(HiveZirove::kTemplate, {160.0f, 0.0f, 0.0f}, &levelObject);
+        HiveZirove& boss = *object.GetComponent<HiveZirove>();
+        const float authored = boss.m_Enemy->m_Health;
+        boss.m_Enemy->Init(&level, false);
+        world.RunPendingStarts();
+        const float scaled = boss.m_Enemy->m_Health;
+        ASSERT_NE(scaled, authored) << "the rule scales the boss";
+        EXPECT_FLOAT_EQ(boss.m_StartHealth, authored);
+        boss.m_Enemy->m_Health = 0.5f * authored;
+        EXPECT_TRUE(boss.IsHalfHealth());
+        boss.m_Enemy->m_Health = 0.5f * authored + 1.0f;
+        EXPECT_FALSE(boss.IsHalfHealth());
+        engine::Destroy(&object);
+        Step();
+    }
+    rules.on.clear();
+}
+
 TEST_F(HiveZiroveTest, TheDefeatHandsThePartnerOverAndGrantsTheFeatOnlyIfItWasNeverHurt)
 {
     for (bool hurt : {false, true}) {
@@ -376,6 +407,38 @@ TEST_F(HiveZiroveTest, TheBoomerangMoveFetchesThePartnerThrowsItAndEndsWhenItIsB
     EXPECT_EQ(boss.GetFacingDir(), -1) << "it faces the way it faced before";
     EXPECT_TRUE(boss.m_CanPickMove);
     EXPECT_TRUE(boss.IsRunning(boss.m_WalkCor));
+}
+
+TEST_F(HiveZiroveTest, ThePartnersGroundProbeTakesTheFirstSolidHitWithinThreeHundred)
+{
+    Boss();
+    engine::SceneObject& ledge = Floor(40.0f, 20.0f, 8.0f, 56.0f);   // top at y 60
+    engine::SceneObject& mist = world.CreateObject("trigger");       // no ground to dig in
+    mist.SetPosition(engine::Vec3{-100.0f, 40.0f, 0.0f});
+    mist.AddComponent<engine::BoxCollider>().SetSize({20.0f, 20.0f});
+    mist.GetComponent<engine::BoxCollider>()->SetTrigger(true);
+    Step();
+    struct Case {
+        const char* what;
+        engine::Vec3 from;
+        engine::Vec3 want;
+    };
+    const Case cases[] = {
+        {"the floor", {200.0f, 120.0f, 5.0f}, {200.0f, 0.0f, 0.0f}},
+        {"the nearer ledge first", {40.0f, 200.0f, 5.0f}, {40.0f, 60.0f, 0.0f}},
+        {"just within reach", {200.0f, 299.0f, 5.0f}, {200.0f, 0.0f, 0.0f}},
+        {"out of reach: unchanged", {200.0f, 301.0f, 5.0f}, {200.0f, 301.0f, 5.0f}},
+        {"through a trigger", {-100.0f, 120.0f, 5.0f}, {-100.0f, 0.0f, 0.0f}},
+        {"past the floor's end: unchanged", {500.0f, 120.0f, 5.0f}, {500.0f, 120.0f, 5.0f}},
+    };
+    for (const Case& c : cases) {
+        const engine::Vec3 got = zerar->GetGroundPosition(c.from);
+        EXPECT_NEAR(got.x, c.want.x, 1e-3f) << c.what;
+        EXPECT_NEAR(got.y, c.want.y, 1e-3f) << c.what;
+        EXPECT_FLOAT_EQ(got.z, c.want.z) << c.what;
+    }
+    engine::Destroy(&ledge);
+    engine::Destroy(&mist);
 }
 
 TEST_F(HiveZiroveTest, TheVaultPointIsThePriorityTwoWaypointFarthestFromTheHero)

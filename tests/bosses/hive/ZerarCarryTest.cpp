@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <set>
 
 #include "HiveFightTestSupport.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -22,6 +24,7 @@ protected:
         int steps = 0;
         engine::Vec3 bossAtRelease{};
         engine::Vec3 zerarAtRelease{};
+        std::set<uint64_t> lanterns;   // every lantern object seen, burnt-out ones that went included
     };
 
     Flight Fly(HiveZirove& boss, int limit = 2500)
@@ -32,6 +35,7 @@ protected:
         while (boss.MoveRunning() && f.steps < limit) {
             Step();
             ++f.steps;
+            for (const ExplodingLantern* l : world.FindComponents<ExplodingLantern>()) f.lanterns.insert(l->GetObject().InstanceId());
             if (zerar->m_CarryingHiveZirove) {
                 carrying = f.grabbed = true;
                 f.maxSwoops = std::max(f.maxSwoops, zerar->m_HomingCarry_NumSwoops);
@@ -181,7 +185,7 @@ TEST_F(ZerarCarryTest, AtHalfHealthTheBossDropsLanternsThenFallsOnTheHero)
         ASSERT_TRUE(f.ended) << c.what << " " << f.steps;
         EXPECT_EQ(f.maxSwoops, 0) << c.what;
         EXPECT_GE(zerar->m_LanternsDropped, 4) << c.what << ": one about every 50 steps of a 6 to 8 s run";
-        EXPECT_EQ(static_cast<int>(world.FindComponents<ExplodingLantern>().size()), zerar->m_LanternsDropped) << c.what;
+        EXPECT_EQ(static_cast<int>(f.lanterns.size()), zerar->m_LanternsDropped) << c.what;
         EXPECT_LT(std::fabs(f.zerarAtRelease.x - c.wantReleaseX), 10.0f) << c.what;
         engine::Destroy(&boss.GetObject());
         engine::Destroy(&zerar->GetObject());

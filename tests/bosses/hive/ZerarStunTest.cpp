@@ -101,3 +101,37 @@ TEST_F(ZerarStunTest, DiggingFlakesComeEveryEighthStepAndTheBoomerangTrailEveryO
     EXPECT_GE(trail, 20) << "one or two pieces every other step";
     EXPECT_LE(trail, 40);
 }
+
+TEST_F(ZerarStunTest, AFlakeDrawsItsVariantBeforeItsVelocity)
+{
+    // Three looks of a flake, each with a body to throw.
+    for (const char* look : {"fleck look 0", "fleck look 1", "fleck look 2"}) {
+        engine::Templates::Register(look, [](engine::SceneObject& o, const engine::Value&) {
+            o.AddComponent<engine::Rigidbody>().SetGravityScale(0.0f);
+        });
+    }
+    pooltest::PoolScope flakes(pooltest::PoolScope::Entries{
+                                   R"({"name": "fleckdirt", "total": 1, "expandPool": true,
+                                       "variants": ["fleck look 0", "fleck look 1", "fleck look 2"]})"},
+                               world, ::testing::TempDir());
+    Boss();
+    for (int seed : {1, 2, 3, 5, 8, 13}) {
+        SCOPED_TRACE(seed);
+        engine::Random::InitState(seed);
+        const int variant = engine::Random::Range(0, 3);
+        const float vx = static_cast<float>(engine::Random::Range(-60, 60));
+        const float vy = static_cast<float>(engine::Random::Range(100, 150));
+        engine::Random::InitState(seed);
+        zerar->ThrowFleck("fleckdirt", {40.0f, 10.0f, 0.0f});
+        const engine::SceneObject* thrown = nullptr;
+        for (const auto& slot : flakes.pool->objNames.at("fleckdirt" + std::to_string(variant)).objs) {
+            if (slot && !slot->IsDestroyed() && slot->ActiveSelf()) thrown = slot.Get();
+        }
+        ASSERT_NE(thrown, nullptr) << "the look drawn first";
+        const engine::Rigidbody* body = thrown->GetComponent<engine::Rigidbody>();
+        ASSERT_NE(body, nullptr);
+        EXPECT_FLOAT_EQ(body->Velocity().x, vx);
+        EXPECT_FLOAT_EQ(body->Velocity().y, vy);
+        flakes.pool->ReturnParticlesToPoolByName({"fleckdirt"});
+    }
+}
