@@ -197,6 +197,18 @@ bool TopCanLeave(engine::Vec2 p, float wallLeftX, float wallRightX, float ground
     return p.x - 32.0f >= wallLeftX && p.x + 32.0f <= wallRightX && p.y >= groundY && p.y + 64.0f <= ceilingY;
 }
 
+engine::Vec2 TopLeaveAim(engine::Vec2 centre, float wallLeftX, float wallRightX, float groundY, float ceilingY)
+{
+    // Inside the box TopCanLeave accepts, by a margin so the top crosses into it; the room's middle
+    // when the room is too small for one.
+    constexpr float kInset = 8.0f;
+    const float loX = wallLeftX + 32.0f + kInset, hiX = wallRightX - 32.0f - kInset;
+    const float loY = groundY + kInset, hiY = ceilingY - 64.0f - kInset;
+    const float x = loX <= hiX ? std::clamp(centre.x, loX, hiX) : (wallLeftX + wallRightX) * 0.5f;
+    const float y = loY <= hiY ? std::clamp(centre.y, loY, hiY) : (groundY + ceilingY) * 0.5f;
+    return {x, y};
+}
+
 engine::Vec2 TopClamp(engine::Vec2 p, float wallLeftX, float wallRightX, float groundY, float ceilingY)
 {
     return {std::clamp(p.x, wallLeftX, std::max(wallLeftX, wallRightX)),

@@ -132,6 +132,8 @@ bool TopIsAtWall(engine::Vec2 p, float wallLeftX, float wallRightX, float ground
 // Room to change back: 32 from both walls, at or above the floor line, 64 below the ceiling.
 bool TopCanLeave(engine::Vec2 p, float wallLeftX, float wallRightX, float groundY, float ceilingY);
 // The top stays within the walls and between 16 below the floor line and 16 below the ceiling.
+// Where the top heads to change back: the view's centre kept inside the room's change-back box.
+engine::Vec2 TopLeaveAim(engine::Vec2 centre, float wallLeftX, float wallRightX, float groundY, float ceilingY);
 engine::Vec2 TopClamp(engine::Vec2 p, float wallLeftX, float wallRightX, float groundY, float ceilingY);
 // An arc's first aim: up at 45 degrees toward the hero (a hero level with the boss: toward +x).
 engine::Vec2 TopArcStart(float heroDx);

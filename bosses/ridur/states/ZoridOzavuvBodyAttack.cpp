@@ -237,11 +237,34 @@ void DK_RidurBodyAttack::PassStep()
     }
     if (!_hasEnteredScreenSpace) {
         _hasEnteredScreenSpace = !b.IsOffScreen(kPassOffScreenMargin, kPassOffScreenMargin);
+        if (!_hasEnteredScreenSpace && PassMissedTheView()) NextPass();
     } else if (b.IsOffScreen(kPassOffScreenMargin, kPassOffScreenMargin)) {
-        _hasEnteredScreenSpace = false;
-        ++_ridurThroughCount;
-        SetupRidurForNextRidurAttack();
+        NextPass();
     }
+}
+
+bool DK_RidurBodyAttack::PassMissedTheView()
+{
+    // A view narrower than the room, or one that followed the hero out of it, can leave a pass
+    // wholly off screen: it would fly on for ever. Such a pass ends once it has crossed the room and
+    // left it, or has flown farther than any crossing could take.
+    const ZoridOzavuv& b = m_ZoridOzavuv;
+    _passFlown += _speed * PassStepSeconds();
+    const bool outside = IsOutsideArena();
+    if (!outside) _passBeenInArena = true;
+    const float farthest = 2.0f * RidurSpawnDist + std::abs(b.WallRightX - b.WallLeftX) + std::abs(b.CeilingY - b.GroundY);
+    if (!(outside && _passBeenInArena) && _passFlown <= farthest) return false;
+    engine::Log::Info("drill boss: pass " + std::to_string(_ridurThroughCount) +
+                      (_passBeenInArena ? " crossed the room out of view" : " never reached the room or the view") +
+                      "; on to the next");
+    return true;
+}
+
+void DK_RidurBodyAttack::NextPass()
+{
+    _hasEnteredScreenSpace = false;
+    ++_ridurThroughCount;
+    SetupRidurForNextRidurAttack();
 }
 
 void DK_RidurBodyAttack::Land()
@@ -280,6 +303,8 @@ void DK_RidurBodyAttack::SetupRidurForNextRidurAttack()
 {
     ZoridOzavuv& b = m_ZoridOzavuv;
     const int pass = _ridurThroughCount;
+    engine::Log::Info("drill boss: pass " + std::to_string(pass + 1) + " of " + std::to_string(_ridurTimes) +
+                      (pass == kSlamPass ? ", the slam" : ""));
     _ridurDirection = ZoridOzavuvRules::BodyDirection(pass, b.Position().y, b.GroundY, b.CeilingY);
     const View view = CameraView(b);
     const engine::Vec2 entry =
@@ -300,6 +325,8 @@ void DK_RidurBodyAttack::SetupRidurForNextRidurAttack()
     _warningDebrisAbove = false;
     _playRidurIntoWallEffects = false;
     _frameCounter = 0;
+    _passFlown = 0.0f;
+    _passBeenInArena = false;
     _ceilingDebrisCount = 0;
     _numCeilingDebris = engine::Random::Range(2, 5);
     if (!_hasContact) {

@@ -40,6 +40,8 @@ public:
 private:
     bool InThis() const;
     void PassStep();
+    bool PassMissedTheView();
+    void NextPass();
     void Land();
     bool _hasContact = false;
     engine::Vec2 _ridurDirection{};
@@ -67,6 +69,8 @@ private:
     bool _playRidurIntoWallEffects = false;
     float _effectX = 0.0f;
     bool _hasPlayedLeaveEffects = false;
+    float _passFlown = 0.0f;         // distance of this pass, for a pass the view never sees
+    bool _passBeenInArena = false;
 };
 
 } // namespace Enemies::ZoridOzavuv::States

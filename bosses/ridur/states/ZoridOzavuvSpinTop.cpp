@@ -123,7 +123,9 @@ void DK_SpinTopAttack::SpinStep()
     const engine::Vec2 at = Flat(b.Position());
     // 1. the target
     if (_isLeaving) {
-        const engine::Vec2 t = Towards(at, CameraCentre(b));
+        // The view's centre, kept where the top may change back: the camera follows a hero who has
+        // dug out of the room, and a centre past the room's edge would hold the top against it.
+        const engine::Vec2 t = Towards(at, ZoridOzavuvRules::TopLeaveAim(CameraCentre(b), b.WallLeftX, b.WallRightX, b.GroundY, b.CeilingY));
         _targetDir = {t.x, t.y, 0.0f};
     } else if (!_isArcingToPlayer) {
         const engine::Vec2 t = Towards(at, Flat(b.NearestPlayer()));

@@ -95,7 +95,8 @@ void DK_WallSlam::OnStateEnter()
     _pullTimes = 0;
     _isGoingRight = ZoridOzavuvRules::SlamDirection(m_ZoridOzavuv.ToNearestPlayer().x) > 0.0f;
     m_ZoridOzavuv.SetDefaultDamageDealt();
-    m_ZoridOzavuv.OffsetSprite(16.0f, 0.0f);
+    _spriteShiftX = 0.0f;
+    ShiftSprite(16.0f);
     if (Enemy* enemy = m_ZoridOzavuv.GetEnemy()) enemy->Flip(!_isGoingRight);
     m_ZoridOzavuv.SetToDefaultLayer();
     m_ZoridOzavuv.SetAttackTriggerSize(26.0f, 52.0f, 13.0f, 26.0f);
@@ -254,7 +255,7 @@ void DK_WallSlam::Stick()
     ZoridOzavuv& b = m_ZoridOzavuv;
     _isMoving = false;
     b.SetDefaultDamageDealt();
-    b.OffsetSprite(-17.0f, 0.0f);
+    ShiftSprite(-17.0f);
     b.Move(0.0f, b.CurVelocity().y);
     b.Play(kPull, true);
     SlamShake(12.0f, 0.0f);
@@ -314,7 +315,7 @@ void DK_WallSlam::UnstuckEffect()
 
 void DK_WallSlam::OnFree()
 {
-    m_ZoridOzavuv.OffsetSprite(1.0f, 0.0f);
+    ShiftSprite(1.0f);
     if (Enemy* enemy = m_ZoridOzavuv.GetEnemy()) enemy->Flip(_isGoingRight);
     if (_hurtWhileStuck) {
         ChangeTo(DK_Punch::Key);
@@ -334,9 +335,17 @@ void DK_WallSlam::OnTurnComplete()
     ChangeTo(engine::Random::Value() < 0.33f ? std::string_view("ShootRidur") : std::string_view("JumpToRidurAttack"));
 }
 
+void DK_WallSlam::ShiftSprite(float x)
+{
+    _spriteShiftX += x;
+    m_ZoridOzavuv.OffsetSprite(x, 0.0f);
+}
+
 void DK_WallSlam::OnStateExit()
 {
     ZoridState::OnStateExit();
+    // A slam cut short (the watchdog) still owes the picture its way back.
+    if (_spriteShiftX != 0.0f) ShiftSprite(-_spriteShiftX);
     m_ZoridOzavuv.SetDefaultDamageDealt();
     ToggleBlueAfterImage(false);
     TogglePurpleAfterImage(false);

@@ -42,6 +42,7 @@ private:
     engine::SceneObject* MakeBehind(const std::string& templateName);
     void StepAfterImage(engine::SpriteRenderer* image, float movingTarget, bool waitForBlue);
     void Stick();
+    void ShiftSprite(float x);
     void StartRecoil();
     void UnstuckEffect();
 
@@ -54,6 +55,7 @@ private:
     engine::SceneObject* _skateBackInstance = nullptr;
     float m_recoilSpeed = -1.0f;
     bool _hurtWhileStuck = false;
+    float _spriteShiftX = 0.0f;   // the picture's shift so far in this slam
     static constexpr float kNoSkateX = -1.0e9f;
     float _lastSkateX = kNoSkateX;
     int _skateHeldSteps = 0;

@@ -210,4 +210,52 @@ TEST_F(ZoridOzavuvBodyAttackTest, TheSlamPassKeepsItsOwnFallOf700ThroughTheOpen)
     stage.m_HeroLinks[0] = nullptr;
 }
 
+// A view narrower than the room, or one that has followed the hero out of it: the passes that start
+// past the view's edge may never cross it. Each pass still ends once it has crossed the room and
+// left it, or has flown a room's length and more, and the attack goes on to its slam.
+TEST_F(ZoridOzavuvBodyAttackTest, PassesEndWhenTheViewIsNarrowerThanTheRoomOrOutsideIt)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    engine::SceneObject& heroObject = world.CreateObject("Hero");
+    heroObject.SetActive(false);
+    Player& hero = heroObject.AddComponent<Player>();
+    stage.m_Player = &hero;
+    stage.m_HeroLinks[0] = &hero;
+    boss->CeilingY = kBodyG + 160.0f;
+    boss->m_WatchdogOn = false;   // the passes' own end is under test
+    struct View {
+        float x, y, size;
+        const char* what;
+    };
+    const View kViews[] = {{256.0f, kBodyG + 80.0f, 60.0f, "narrow, the room's middle"},
+                           {120.0f, kBodyG + 80.0f, 60.0f, "narrow, near the left wall"},
+                           {400.0f, kBodyG + 80.0f, 60.0f, "narrow, near the right wall"},
+                           {256.0f, kBodyG - 300.0f, 90.0f, "below the floor: the hero in a pit"},
+                           {256.0f, kBodyG + 106.0f, 144.0f, "the whole room"}};
+    for (const View& v : kViews) {
+        SCOPED_TRACE(v.what);
+        heroObject.SetPosition({v.x, kBodyG, 0.0f});
+        engine::Camera::Main()->SetOrthographicSize(v.size);
+        engine::Camera::Main()->GetObject().SetPosition(engine::Vec3{v.x, v.y, -10.0f});
+        boss->GetObject().SetPosition(engine::Vec3{256.0f, kBodyG, 0.0f});
+        boss->Move(0.0f, 0.0f);
+        StepFixed();
+        boss->Machine()->ChangeState(DK_RidurBodyAttack::Key);
+        ASSERT_NE(Body(), nullptr);
+        int steps = 0;
+        int lastPass = -1;
+        for (; steps < 4000 && Body() && Body()->PassIndex() < Body()->Passes() - 1; ++steps) {
+            lastPass = Body()->PassIndex();
+            StepFixed();
+            boss->PhysicsUpdate();
+        }
+        ASSERT_NE(Body(), nullptr);
+        EXPECT_EQ(Body()->PassIndex(), Body()->Passes() - 1) << "stuck on pass " << lastPass << " after " << steps << " steps";
+        EXPECT_LT(steps, 4000);
+        boss->Machine()->ChangeState("Idle");
+    }
+    stage.m_Player = nullptr;
+    stage.m_HeroLinks[0] = nullptr;
+}
+
 } // namespace

@@ -132,3 +132,40 @@ TEST_F(ZoridOzavuvSpinTopTest, HomesThreeHundredFiftyStepsInsideTheRoomThenChang
 }
 
 } // namespace
+
+namespace {
+
+// The view's centre need not lie in the room: the hero can dig down through the floor and the camera
+// follows him. The way out heads for the part of the room nearest that centre, so the top still
+// changes back soon after its 350 steps instead of pressing on the room's edge forever.
+TEST_F(ZoridOzavuvSpinTopTest, AViewCentredOutsideTheRoomStillLetsTheTopChangeBack)
+{
+    const engine::Vec3 kViews[] = {{256.0f, -400.0f, -10.0f},   // the hero in a pit under the floor
+                                   {-600.0f, 192.0f, -10.0f},   // far past the left wall
+                                   {900.0f, 900.0f, -10.0f},    // above and right of the room
+                                   {256.0f, 192.0f, -10.0f}};   // the room's middle
+    boss->m_WatchdogOn = false;   // the views run back to back; the top's own way out is under test
+    for (const engine::Vec3& view : kViews) {
+        SCOPED_TRACE(testing::Message() << "view " << view.x << "," << view.y);
+        engine::Camera::Main()->GetObject().SetPosition(view);
+        boss->GetObject().SetPosition(engine::Vec3{100.0f, 100.0f, 0.0f});
+        ground->m_Grounded = false;
+        boss->Machine()->ChangeState(DK_SpinTopAttack::Key);
+        ASSERT_NE(Top(), nullptr);
+        boss->PhysicsUpdate();
+        ASSERT_TRUE(Top()->IsSpinning());
+        int steps = 0;
+        while (Top() && Top()->IsSpinning() && steps < 2000) {
+            boss->PhysicsUpdate();
+            ++steps;
+        }
+        ASSERT_NE(Top(), nullptr);
+        EXPECT_FALSE(Top()->IsSpinning()) << "still spinning after " << steps << " steps";
+        EXPECT_LT(steps, 700);
+        const engine::Vec3 p = boss->Position();
+        EXPECT_TRUE(ZR::TopCanLeave({p.x, p.y}, kL, kR, kG, kC)) << p.x << "," << p.y;
+        boss->Machine()->ChangeState("Idle");
+    }
+}
+
+} // namespace

@@ -15,6 +15,7 @@
 #include "engine/testing/WorldTest.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/util/RaycastCollider.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
@@ -234,6 +235,52 @@ TEST_F(ZoridOzavuvWallSlamTest, AHitWhileStuckFreesTheArmFasterAndLeadsToThePunc
         EXPECT_FLOAT_EQ(Anim().GetAnimation("zoridozavuv_ridur punch_stuckwall_free")->fps, c.fps);
         Slam()->OnFree();
         EXPECT_EQ(boss->Machine()->GetCurrentState()->ToString(), c.next);
+    }
+}
+
+// The slam shifts the picture as it goes (+16 on entry, −17 on sticking, +1 when free). A slam the
+// watchdog cuts short, at any point, leaves the picture where it started.
+TEST_F(ZoridOzavuvWallSlamTest, AWatchdogExitPutsThePictureBackWhereverTheSlamWas)
+{
+    engine::SceneObject& picture = world.CreateObject("picture", &boss->GetObject());
+    boss->_spriteRenderer = &picture.AddComponent<engine::SpriteRenderer>();
+    enum class Reach { WindingUp, Stuck, Freed };
+    struct Case {
+        const char* what;
+        Reach reach;
+    } const kCases[] = {{"winding up", Reach::WindingUp}, {"stuck on the wall", Reach::Stuck}, {"freed", Reach::Freed}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        engine::LogCapture log;
+        boss->Machine()->ChangeState("Wait");
+        boss->GetObject().SetPosition(engine::Vec3{100.0f, 0.0f, 0.0f});
+        boss->Move(0.0f, 0.0f);
+        StepFixed();
+        boss->Machine()->ChangeState(DK_WallSlam::Key);
+        ASSERT_NE(Slam(), nullptr);
+        EXPECT_FLOAT_EQ(picture.LocalPosition().x, 16.0f);
+        if (c.reach != Reach::WindingUp) {
+            Slam()->OnWindUpComplete();
+            Slam()->OnHoldPoseComplete();
+            for (int i = 0; i < 60 && Slam()->IsMoving(); ++i) {
+                Anim().SetCurrentFrame(2);
+                StepFixed();
+                Step();
+            }
+            ASSERT_FALSE(Slam()->IsMoving());
+            EXPECT_FLOAT_EQ(picture.LocalPosition().x, -1.0f);
+        }
+        if (c.reach == Reach::Freed) {
+            Slam()->OnFree();
+            Slam()->OnTurnComplete();
+            EXPECT_EQ(Slam(), nullptr);
+            EXPECT_FLOAT_EQ(picture.LocalPosition().x, 0.0f);
+            continue;
+        }
+        for (int i = 0; i < ZoridOzavuv::kWatchdogSteps + 5 && Slam(); ++i) Step();
+        EXPECT_EQ(Slam(), nullptr);
+        EXPECT_EQ(log.Count("ran past 20 s"), 1);
+        EXPECT_FLOAT_EQ(picture.LocalPosition().x, 0.0f);
     }
 }
 
