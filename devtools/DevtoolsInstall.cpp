@@ -23,6 +23,9 @@ void InstallLinks()
     GeneratorLinks::RunStatisticsLink().collectData = [](GeneratorLinks::DataCollectId id, float value) {
         DataCollect::Instance().CollectData(static_cast<DataCollect::ID>(static_cast<int>(id)), value);
     };
+    GeneratorLinks::RunStatisticsLink().collectContent = [](const std::string& name, const std::string& options) {
+        DataCollect::Instance().CollectContent(name, options);
+    };
     DataCollectHooks::Install();
     // The stage's developer keys hold back while the developer console is shown.
     StageFlowLinks::LevelHooks().consoleShown = [] { return DebugConsole::Console::IsShown(); };

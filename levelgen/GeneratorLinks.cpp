@@ -71,6 +71,11 @@ void CollectData(DataCollectId id, float value)
     if (IsCollectingRunStatistics() && s_RunStatistics.collectData) s_RunStatistics.collectData(id, value);
 }
 
+void CollectContent(const std::string& name, const std::string& options)
+{
+    if (IsCollectingRunStatistics() && s_RunStatistics.collectContent) s_RunStatistics.collectContent(name, options);
+}
+
 void StartStageStatistics(ThemeId theme, int stage, const std::string& wellName)
 {
     if (IsCollectingRunStatistics()) s_RunStatistics.stageStarted(theme, stage, wellName);

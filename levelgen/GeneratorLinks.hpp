@@ -73,6 +73,7 @@ enum class DataCollectId : int {
     TOTAL_COST_FOOD_TO_BUY = 26,
     TOTAL_DIDAROD = 29,
     TOTAL_ZEDIVEDAZAZI = 30,
+    TOTAL_TOMBOLA = 32,
     TOTAL_PIPS_TO_FIND = 22,   // health pips of food placed (halves count)
     TOTAL_NPC_ROOMS = 33,
     TOTAL_TEMP_HP = 34,      // temporary heart containers offered or placed
@@ -102,6 +103,9 @@ struct RunStatistics {
     // Collection is switched on and this is a run stage.
     Hook<bool()> isActive{"GeneratorLinks.isActive", LinkOwner::kDevtools};
     Hook<void(DataCollectId id, float value)> collectData{"GeneratorLinks.collectData", LinkOwner::kDevtools};
+    // A vendor or other content a stage holds, with what it was placed as.
+    Hook<void(const std::string& name, const std::string& options)> collectContent{"GeneratorLinks.collectContent",
+                                                                                  LinkOwner::kDevtools};
     // A run stage starts generating: its record opens (and on a run's first stage, the run's).
     Hook<void(ThemeId theme, int stage, const std::string& wellName)> stageStarted{"GeneratorLinks.stageStarted",
                                                                                    LinkOwner::kDevtools};
@@ -130,6 +134,7 @@ int NumberOfLocksLeftToForce();
 bool IsCollectingRunStatistics();
 // Adds to the current stage's statistic while collection is active; nothing otherwise.
 void CollectData(DataCollectId id, float value);
+void CollectContent(const std::string& name, const std::string& options);
 // The start of a run stage's generation and each chunk pick, while collection is active.
 void StartStageStatistics(ThemeId theme, int stage, const std::string& wellName);
 void CollectChunkUsage(const ChunkUsage& usage);

@@ -11,6 +11,10 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/effects/motion/Shake.hpp"
+#include "items/Modifiers.hpp"
+#include "levelgen/GeneratorLinks.hpp"
+#include "levelgen/Level.hpp"
+#include "stage/StageController.hpp"
 #include "shops/ShopWorld.hpp"
 #include "shops/TombolaUI.hpp"
 #include "shops/TombolaView.hpp"
@@ -22,6 +26,8 @@ constexpr float kShakeSpeed = 1.3f;
 constexpr float kShakeDecrease = 0.87f;
 constexpr float kSmackBelow = 16.0f;
 constexpr float kSmackDepth = 5.0f;
+// The share of tombolas whose container is counted among the run's.
+constexpr float kContainerCountChance = 0.2f;
 // The barrel opening: launch speeds of the mole and of its hat.
 constexpr float kMoleMinX = 240.0f, kMoleMaxX = 290.0f, kMoleMinY = 300.0f, kMoleMaxY = 340.0f;
 constexpr float kHatMinX = 150.0f, kHatMaxX = 160.0f, kHatMinY = 380.0f, kHatMaxY = 410.0f;
@@ -43,12 +49,35 @@ int Tombola::Price() { return PriceFor(IShopWorld::Get().ShopPriceValue()); }
 
 bool Tombola::FacesRight() const { return GetObject().LocalScale().x > 0.0f; }
 
-void Tombola::Init(Level* /*level*/)
+void Tombola::Init(Level* level)
 {
     engine::Vec3 scale = GetObject().LocalScale();
     scale.x = scale.x < 0.0f ? 1.0f : -1.0f;
     GetObject().SetLocalScale(scale);
     engine::Log::Info("tombola: placed, price " + std::to_string(Price()));
+    if (GeneratorLinks::IsCollectingRunStatistics()) {
+        const SideExitType exit = level ? level->m_SideRoomInfo.exitType : SideExitType::NONE;
+        const engine::Vec3 at = GetObject().Position();
+        const int32_t seed = static_cast<int32_t>(at.x * 29.0f + at.y * 13.0f) ^ static_cast<int32_t>(StageController::Stage);
+        CollectPlacement(SideExitTypeName(exit), Price(), seed);
+        engine::Log::Info("tombola: counted in the run statistics, way in " + std::string(SideExitTypeName(exit)));
+    }
+}
+
+void Tombola::CollectPlacement(std::string_view exitType, int price, int32_t seed)
+{
+    using Id = GeneratorLinks::DataCollectId;
+    GeneratorLinks::CollectContent("TOMBOLA", std::string(exitType));
+    GeneratorLinks::CollectData(Id::TOTAL_TOMBOLA, 1.0f);
+    GeneratorLinks::CollectData(Id::TOTAL_GEMS_TO_SPEND, static_cast<float>(price));
+    // Its own draws: the run's sequence comes back untouched.
+    const engine::RandomState run = engine::Random::GetState();
+    engine::Random::InitState(seed);
+    const bool counted = engine::Random::Value() < kContainerCountChance;
+    const Modifiers::TEMP_HEALTH_OR_MAGIC container = counted ? Modifiers::GetTombolaSellHealthOrMagic() : Modifiers::TEMP_HEALTH_OR_MAGIC::OTHER;
+    engine::Random::SetState(run);
+    if (container == Modifiers::TEMP_HEALTH_OR_MAGIC::TEMP_HEALTH) GeneratorLinks::CollectData(Id::TOTAL_TEMP_HP, 1.0f);
+    else if (container == Modifiers::TEMP_HEALTH_OR_MAGIC::TEMP_MAGIC) GeneratorLinks::CollectData(Id::TOTAL_TEMP_MAGIC, 1.0f);
 }
 
 void Tombola::OnHit()

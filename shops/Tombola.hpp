@@ -2,6 +2,7 @@
 // The tombola: a mole with a spinning barrel in a run's side room. Struck, it asks its price in the
 // tombola screen's words; paid, the barrel spins while the prizes flash by, the mole and its hat fly
 // off, and the prize shown last is the hero's. The screen (TombolaUI) runs the offer and the draw.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -42,8 +43,12 @@ public:
     bool m_HasSetItemSelection = false;
     bool m_Waiting = false;
 
-    // Placed from a level chunk: faces the other way than authored.
+    // Placed from a level chunk: faces the other way than authored, and counted while collection is on.
     void Init(Level* level);
+    // The run statistics of one tombola: itself, how its room is entered, its price and, one time in
+    // five, the container it would sell. Its draws run on the seed given and leave the run's sequence
+    // as it was.
+    static void CollectPlacement(std::string_view exitType, int price, int32_t seed);
     void OnHit();
     void Engage();
     // One fixed step of the wait for the screen; true on the step it opened.

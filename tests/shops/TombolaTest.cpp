@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "ShopsTestSupport.hpp"
 #include "engine/core/Random.hpp"
 #include "foundation/util/Utilities.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "shops/Tombola.hpp"
 #include "shops/TombolaUI.hpp"
 #include "shops/TombolaView.hpp"
@@ -391,6 +393,65 @@ TEST_F(TombolaTest, TheDrawnScreenShowsTheRevealedPrizesAndEmptiesWhenClosed)
     view->Sync();
     EXPECT_FALSE(view->m_PrizeTile.Get()->ActiveSelf());
     EXPECT_EQ(tilesShown(), 0);
+}
+
+// With collection on, each tombola counts itself, the way into its room and its price; one in five
+// also counts the container it would sell. Its rolls are its own: the run's sequence goes on as if
+// nothing had been counted, and the same seed counts the same. With collection off nothing is counted.
+TEST_F(TombolaTest, TheStatisticsCountEachTombolaWithoutTouchingTheRun)
+{
+    using Id = GeneratorLinks::DataCollectId;
+    GeneratorLinks::RunStatistics& links = GeneratorLinks::RunStatisticsLink();
+    bool active = true;
+    std::map<Id, float> totals;
+    std::vector<std::pair<std::string, std::string>> content;
+    links.isActive = [&active] { return active; };
+    links.collectData = [&totals](Id id, float value) { totals[id] += value; };
+    links.collectContent = [&content](const std::string& name, const std::string& options) { content.emplace_back(name, options); };
+
+    engine::Random::InitState(7);
+    const int expectedNext = engine::Random::Range(0, 1000000);
+    engine::Random::InitState(7);
+    constexpr int kTombolas = 200;
+    std::vector<float> containersBySeed;
+    for (int seed = 1; seed <= kTombolas; ++seed) {
+        const float before = totals[Id::TOTAL_TEMP_HP] + totals[Id::TOTAL_TEMP_MAGIC];
+        Tombola::CollectPlacement("SECRET", 250, seed);
+        containersBySeed.push_back(totals[Id::TOTAL_TEMP_HP] + totals[Id::TOTAL_TEMP_MAGIC] - before);
+    }
+    EXPECT_EQ(engine::Random::Range(0, 1000000), expectedNext) << "the run's generator is untouched";
+    EXPECT_FLOAT_EQ(totals[Id::TOTAL_TOMBOLA], kTombolas);
+    EXPECT_FLOAT_EQ(totals[Id::TOTAL_GEMS_TO_SPEND], 250.0f * kTombolas);
+    ASSERT_EQ(content.size(), static_cast<size_t>(kTombolas));
+    EXPECT_EQ(content.front(), (std::pair<std::string, std::string>{"TOMBOLA", "SECRET"}));
+    const float containers = totals[Id::TOTAL_TEMP_HP] + totals[Id::TOTAL_TEMP_MAGIC];
+    EXPECT_GT(containers, 0.0f);
+    EXPECT_LT(containers, kTombolas * 0.4f) << "about one tombola in five counts a container, not most";
+    for (float c : containersBySeed) EXPECT_LE(c, 1.0f) << "one container at most per tombola";
+    // The same seed counts the same container.
+    for (int seed : {3, 50, 177}) {
+        const float before = totals[Id::TOTAL_TEMP_HP] + totals[Id::TOTAL_TEMP_MAGIC];
+        Tombola::CollectPlacement("SECRET", 250, seed);
+        EXPECT_FLOAT_EQ(totals[Id::TOTAL_TEMP_HP] + totals[Id::TOTAL_TEMP_MAGIC] - before, containersBySeed[static_cast<size_t>(seed - 1)]);
+    }
+
+    // Placed with collection off: counted nowhere. On, a tombola outside a side room has no way in.
+    totals.clear();
+    content.clear();
+    active = false;
+    Tombola& quiet = world.CreateObject("tombola").AddComponent<Tombola>();
+    quiet.Init(nullptr);
+    EXPECT_TRUE(totals.empty());
+    EXPECT_TRUE(content.empty());
+    active = true;
+    Tombola& counted = world.CreateObject("tombola").AddComponent<Tombola>();
+    counted.Init(nullptr);
+    EXPECT_FLOAT_EQ(totals[Id::TOTAL_TOMBOLA], 1.0f);
+    ASSERT_EQ(content.size(), 1u);
+    EXPECT_EQ(content.front().second, "NONE");
+    links.isActive = nullptr;
+    links.collectData = nullptr;
+    links.collectContent = nullptr;
 }
 
 } // namespace
