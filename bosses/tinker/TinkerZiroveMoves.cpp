@@ -264,9 +264,13 @@ engine::Routine TinkerZirove::StopPhaseOneCor()
             GetObject().SetPosition(level->GetObject().Position() + engine::Vec3{static_cast<float>(level->m_Width) * 8.0f, -96.0f, 0.0f});
         }
     }
-    // A hero held in the defeat-start state may never report the ground: two seconds at most.
-    for (int i = 0; i < 100 && hero && !hero->IsGrounded(); ++i) co_await engine::NextFixedStep{};
-    co_await engine::WaitUntil([hero] { return !hero || !hero->IsDead() || hero->IsDeadAndWontRevive(); });
+    // The ship waits for the hero to land however long he falls, and holds while the game is
+    // paused; a hero with no ground sense has nothing to wait for.
+    while (hero && hero->Ground() && !hero->IsGrounded()) {
+        if (IsPaused) co_await WaitWhilePaused();
+        co_await engine::NextFixedStep{};
+    }
+    co_await engine::WaitUntil([this, hero] { return !IsPaused && (!hero || !hero->IsDead() || hero->IsDeadAndWontRevive()); });
     if (hero && hero->IsDeadAndWontRevive()) co_return;
     engine::Log::Info("tinker boss: the hero has landed");
     if (hero) {

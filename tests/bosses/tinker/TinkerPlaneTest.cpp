@@ -10,10 +10,12 @@
 #include "bosses/tinker/TinkerProjectiles.hpp"
 #include "bosses/tinker/TinkerZirove.hpp"
 #include "enemies/WaterCreaturesTestSupport.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
 #include "tests/foundation/assets/PoolTestSupport.hpp"
 
 namespace {
@@ -158,4 +160,40 @@ TEST_F(TinkerPlaneTest, ShotDownThePlaneSmacksBreaksUpAndItsArmThrowsNothingMore
     // Up, then down and out of the view, where they are cleared away.
     Step(500);
     for (const auto& bit : bits) EXPECT_FALSE(bit) << "gone once out of the view";
+}
+
+// Shot down, the boss waits for the hero to land before the ship comes: however long he is in the
+// air (a long fall outlasts any fixed budget), and never while the game is paused.
+TEST_F(TinkerPlaneTest, ThePhaseChangeWaitsForTheHeroToLandHoweverLongAndHoldsWhilePaused)
+{
+    struct Case {
+        const char* what;
+        bool airborne;   // in the air for the hold, else on the ground with the game paused
+    };
+    const Case cases[] = {{"a long fall", true}, {"paused on the ground", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::SceneObject& heroAt = world.CreateObject("Player falling");
+        GroundDetection& ground = heroAt.AddComponent<GroundDetection>();
+        heroAt.AddComponent<Animated>();
+        Player& falling = heroAt.AddComponent<Player>();
+        world.RunPendingStarts();
+        ground.SetEnabled(false);   // the test says where the ground is
+        ground.SetGrounded(!c.airborne);
+        stage.m_Player = &falling;
+        TinkerZirove& boss = Boss();
+        engine::LogCapture log;
+        boss.FinalHitForPhaseOne();
+        boss.IsPaused = !c.airborne;
+        Step(355);   // the one-second wait after the fall, then the hold
+        EXPECT_FALSE(log.Contains("the hero has landed")) << "still waiting after 300 steps";
+        boss.IsPaused = false;
+        ground.SetGrounded(true);
+        Step(3);
+        EXPECT_TRUE(log.Contains("the hero has landed"));
+        stage.m_Player = &hero;
+        engine::Destroy(&boss.GetObject());
+        engine::Destroy(&heroAt);
+        StepFixed();
+    }
 }
