@@ -602,4 +602,14 @@ TEST_F(GenieBossTest, AFightStateStillToBeBuiltLeavesNoSolidHurtingGenieInTheRoo
     }
 }
 
+TEST_F(GenieBossTest, TeleportSmokeWithoutItsPoolIsNamedOnceAndShowsNothing)
+{
+    // No shared pool in this world, so no smoke entry either.
+    AddArena();
+    GenieBoss& g = MakeBoss(*stage->levels[1]);
+    engine::LogCapture log;
+    for (int timer = 0; timer < 8; timer += 2) g.TeleportSmoke(timer, engine::Vec3{-2236.0f, -528.0f, 0.0f});
+    EXPECT_EQ(log.Count("no pool \"genie smoke generic\""), 1);
+}
+
 } // namespace
