@@ -133,6 +133,7 @@ Data* GenieBoss::DataForLevel(const Level* level) const
 void GenieBoss::OnInit(Level*)
 {
     alternateVersion = true;
+    loggedMissingSmoke = false;
     if (IsReplay() && bossRoomEvents) bossRoomEvents->DontDoDialogue = true;
     healthBarMode = static_cast<int>(Data::HEALTH_BAR_MODE::GLOBAL);
     if (enemy) {
@@ -478,7 +479,16 @@ void GenieBoss::TeleportSmoke(int timer, engine::Vec3 position)
     for (int i = 0; i < puffs; ++i) {
         const engine::Vec2 scatter = engine::Random::InsideUnitCircle();
         position = position + engine::Vec3{scatter.x * kSmokeScatter, scatter.y * kSmokeScatter, 0.0f};
-        ObjectPool::CreateIfPooled(kSmokeGeneric, engine::Random::Range(0, kSmokeGenericVariants), position);
+        const int variant = engine::Random::Range(0, kSmokeGenericVariants);
+        ObjectPool* pool = ObjectPool::Instance();
+        if (!pool || !pool->HasPool(kSmokeGeneric, variant)) {
+            if (!loggedMissingSmoke)
+                engine::Log::Error("genie: no pool \"" + std::string(kSmokeGeneric) + "\" " + std::to_string(variant) +
+                                   "; the teleport shows no smoke");
+            loggedMissingSmoke = true;
+            continue;
+        }
+        ObjectPool::CreateIfPooled(kSmokeGeneric, variant, position);
     }
 }
 

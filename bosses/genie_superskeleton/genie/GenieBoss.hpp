@@ -194,6 +194,7 @@ public:
     bool isBobbingY = false;
     float curBobAmpY = 0.0f;
     int frameLastBopped = -1;
+    static inline bool loggedMissingSmoke = false;   // a missing teleport-smoke pool is named once per set-up
     int frameLastShouldDoBoppedReaction = -1;
     float TotalHealthWithoutZirovemare = 0.0f;
     GenieBossLevelData* curLevelData = nullptr;

@@ -141,7 +141,12 @@ Level* Gen::CreateLevel(std::string_view chunkName)
         engine::Log::Error("genie arena: the room \"" + name + "\" could not be made");
         return nullptr;
     }
-    if (level->m_Height == kMidLayerRoomHeightTiles && engine::Templates::Has(kMidLayerTemplate)) {
+    if (level->m_Height == kMidLayerRoomHeightTiles && !engine::Templates::Has(kMidLayerTemplate)) {
+        // Its art is not made yet: the rooms go without the layer behind them, named once per arena.
+        if (!LoggedMissingMidLayer)
+            engine::Log::Warning("genie arena: no template \"" + std::string(kMidLayerTemplate) + "\"; the rooms have no back layer");
+        LoggedMissingMidLayer = true;
+    } else if (level->m_Height == kMidLayerRoomHeightTiles) {
         engine::SceneObject& layer = engine::Templates::Instantiate(kMidLayerTemplate, {}, &level->GetObject());
         layer.SetLocalPosition(engine::Vec3{static_cast<float>(level->m_Width) * kArenaTileUnits * 0.5f,
                                             -static_cast<float>(level->m_Height) * kArenaTileUnits * 0.5f, kMidLayerDepth});
@@ -157,6 +162,7 @@ bool Gen::Create()
         return false;
     }
     AlternateVersion = true;
+    LoggedMissingMidLayer = false;
     std::array<Level*, kRoomCount>& rooms = BuiltRooms();
     rooms.fill(nullptr);
     // Every chunk first: a missing one leaves the stage as it was.
@@ -269,11 +275,13 @@ void Gen::TeleportWithPlayer(Level& level, bool inBound)
                                                  -static_cast<float>(level.m_PlayerTilePos.y) * kArenaTileUnits, 0.0f};
             hero->GetObject().SetPosition(engine::Vec3{at.x, at.y, hero->GetObject().Position().z});
         }
+        // Still to come with the owl: it is moved with the hero into the arena here.
     } else {
         if (stage && generator) generator->m_IsInfiniteMagicWell = stage->m_SavedIsInfiniteMagicWellForGenie;
         if (stage) stage->m_SavedIsInfiniteMagicWellForGenie = false;
         RedrawMagic();
         if (hero) hero->GetObject().SetPosition(SavedPlayerPosition);
+        // Still to come with the owl: it is moved back out with the hero here.
     }
     GenieBoss::SnapFollowersToHero();
     if (stage) stage->m_CurrentLevel = &level;

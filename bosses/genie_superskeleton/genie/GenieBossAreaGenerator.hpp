@@ -44,6 +44,7 @@ public:
     static int PreviousRoom(int room);
 
     static inline bool AlternateVersion = true;
+    static inline bool LoggedMissingMidLayer = false;
     static inline engine::Vec3 SavedPlayerPosition{};
     // The developer start path's room choice ("editor genie start", or the harness's); -1 for none.
     static inline int EditorStartRoomOverride = -1;

@@ -231,6 +231,7 @@ Data::GenieBossLevelData(Level& level, int roomIndex, std::vector<std::shared_pt
     level.SetGenieBossLevelStateMachine(environmentStateMachine);
 
     if (roomType == RT::cage_locked) {
+        // Still to come with the clouds: the cage room's corner clouds start switched off here.
         IsStormProjectileAllowed = false;
         engine::SceneObject& room = level.GetObject();
         for (int i = 0; i < room.ChildCount() && static_cast<int>(cageLockedLampBlocks.size()) < kMaxLampBlocks; ++i) {
@@ -447,6 +448,7 @@ void Data::OnCageOpen()
 void Data::SetPlatformsInCageRoomForPhaseTwo()
 {
     if (roomType != RT::cage_unlocked) return;
+    // Still to come with the clouds: the cloud platforms that stand in for the blocks in the second phase.
     for (const engine::Handle<engine::SceneObject>& handle : cageLockedLampBlocks) {
         engine::SceneObject* block = handle.Get();
         if (!block) continue;

@@ -120,7 +120,7 @@ public:
     int timer = 0;   // steps after the room's dialogue ended; kept across visits
 };
 
-// A fight state still to be built: it logs its entry and holds the genie as it is.
+// A fight state still to be built: it logs its entry and keeps the genie hidden and bodiless.
 class GenieBossStandInState : public GenieBoss::GenieBossState {
 public:
     using GenieBossState::GenieBossState;

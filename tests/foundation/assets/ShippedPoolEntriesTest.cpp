@@ -66,6 +66,7 @@ TEST_F(ShippedPoolEntriesTest, SharedEffectsAreHandedOutWithEveryVariant)
         {"tears burst", {"tears burst"}},
         {"tears strikethrough", {"tears strikethrough"}},
         {"empty pip", {"empty pip", "empty pip shell"}},
+        {"genie smoke generic", {"genie smoke generic 1", "genie smoke generic 2", "genie smoke generic 3"}},
     });
     // The theme-only ones stay in their themes.
     EXPECT_EQ(pool->objNames.count("mlf dust puff small masked0"), 0u);

@@ -13,6 +13,8 @@
 #include "items/pickups/AutoGem.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "levelgen/Level.hpp"
+#include "player/hero/Player.hpp"
+#include "player/input/PlayerInput.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
@@ -189,6 +191,31 @@ TEST_F(GenieBossAreaGeneratorTest, AReplayRewardWithoutALampComesAtTheHeroAndSay
     StepFixed(Gen::kRewardFirstGemStep);
     EXPECT_TRUE(log.Contains(engine::LogLevel::WARNING, "genie replay reward: the side room has no genie lamp"));
     EXPECT_EQ(world.FindComponents<AutoGem>(true).size(), 1u);
+}
+
+TEST_F(GenieBossAreaGeneratorTest, TheReplayRewardHoldsTheHerosInputFromItsStartUntilTheEggAndKey)
+{
+    AutoGem::RegisterTemplates();
+    ItemFollow::RegisterTemplates();
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Level& side = world.CreateObject("genie side room").AddComponent<Level>();
+    stage.levels.push_back(&side);
+    stage.m_CurrentLevel = &side;
+    PlayerInput& input = world.CreateObject("PlayerInput").AddComponent<PlayerInput>();
+    engine::SceneObject& heroObject = world.CreateObject("Hero");
+    heroObject.SetActive(false);
+    Player& hero = heroObject.AddComponent<Player>();
+    heroObject.SetActive(true);   // woken once, so it finds the input; then kept still
+    heroObject.SetActive(false);
+    ASSERT_EQ(hero.Input(), &input);
+    stage.m_Player = &hero;
+    stage.StartRoutine(Gen::ReplayRewardCor(&side));
+    // The routine's own lock, step by step, against the timeline.
+    for (int step = 0; step <= Gen::kRewardHealStep + 2; ++step) {
+        EXPECT_EQ(input.DisabledInput(), Gen::RewardLocksInputAt(step)) << "step " << step;
+        StepFixed();
+    }
+    EXPECT_FALSE(input.DisabledInput());
 }
 
 } // namespace
