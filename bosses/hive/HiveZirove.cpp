@@ -449,8 +449,9 @@ engine::Routine HiveZirove::BoomerangCor()
 
 std::optional<engine::Vec3> HiveZirove::DirtballVaultPoint() const
 {
+    // The fight's own room: the camera's level is another once the hero digs out under the floor.
     const StageController* stage = StageController::Instance();
-    const Level* level = stage && stage->m_CurrentLevel ? stage->m_CurrentLevel : (m_Enemy ? m_Enemy->m_Level : nullptr);
+    const Level* level = m_Enemy && m_Enemy->m_Level ? m_Enemy->m_Level : (stage ? stage->m_CurrentLevel : nullptr);
     if (!level) return std::nullopt;
     const float bossX = GetObject().Position().x;
     std::vector<const Level::WayPoint*> far, all;

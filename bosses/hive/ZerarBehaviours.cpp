@@ -308,8 +308,9 @@ engine::Routine ZerarScript::BoomerangCor(int bossFacing)
 
 std::optional<engine::Vec3> ZerarScript::GetWaypointClosestToHivezirove() const
 {
+    // The fight's own room: the camera's level is another once the hero digs out under the floor.
     const StageController* stage = StageController::Instance();
-    const Level* level = stage && stage->m_CurrentLevel ? stage->m_CurrentLevel : (m_Enemy ? m_Enemy->m_Level : nullptr);
+    const Level* level = m_Enemy && m_Enemy->m_Level ? m_Enemy->m_Level : (stage ? stage->m_CurrentLevel : nullptr);
     if (!level) return std::nullopt;
     std::vector<engine::Vec3> spots;
     for (const Level::WayPoint& w : level->m_WayPoints)

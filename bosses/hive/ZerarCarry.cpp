@@ -71,8 +71,9 @@ Player* ZerarScript::NearestHero() const
 
 float ZerarScript::GetCloseToEdgeLeftX() const
 {
+    // The fight's own room: the camera's level is another once the hero digs out under the floor.
     const StageController* stage = StageController::Instance();
-    const Level* level = stage && stage->m_CurrentLevel ? stage->m_CurrentLevel : (m_Enemy ? m_Enemy->m_Level : nullptr);
+    const Level* level = m_Enemy && m_Enemy->m_Level ? m_Enemy->m_Level : (stage ? stage->m_CurrentLevel : nullptr);
     return (level ? level->GetObject().Position().x : 0.0f) + kZcEdgeZone;
 }
 

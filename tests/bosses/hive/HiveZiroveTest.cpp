@@ -465,6 +465,15 @@ TEST_F(HiveZiroveTest, TheVaultPointIsThePriorityTwoWaypointFarthestFromTheHero)
             EXPECT_FLOAT_EQ(at->y, 20.0f) << c.what << ": in world units";
         }
     }
+    // The hero digs out under the floor and the camera's level is the one below: the boss still
+    // vaults in its own room.
+    level.m_WayPoints = {{{300.0f, -300.0f, 0.0f}, 2}};
+    Level& below = world.CreateObject("Level below(1)").AddComponent<Level>();
+    stage.m_CurrentLevel = &below;
+    const std::optional<engine::Vec3> own = boss.DirtballVaultPoint();
+    stage.m_CurrentLevel = &level;
+    ASSERT_TRUE(own.has_value()) << "the room below has no vault point";
+    EXPECT_FLOAT_EQ(own->x, 300.0f);
 }
 
 TEST_F(HiveZiroveTest, ThePartnerNeverDigsAtTheWaypointsNearestTheHero)
