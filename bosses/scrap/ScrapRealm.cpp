@@ -184,7 +184,8 @@ engine::Routine ScrapZirove::MagicRealmCor()
                 if (!isLeavingPortal) {
                     idle();
                     co_await WaitUntilDurationOrNotGrounded(m_GroundPauseBetweenJumps);
-                    Flip(!(GetObject().Position().x > NearestHeroPosition().x));
+                    // Away from the hero: right when the hero is to the left.
+                    Flip(GetObject().Position().x > NearestHeroPosition().x);
                 }
             }
             // 11. Take-off.

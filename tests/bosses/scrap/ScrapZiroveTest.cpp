@@ -267,6 +267,35 @@ TEST_F(ScrapZiroveTest, InTheBagTheBossHopsTwoOrThreeTimesBetweenItsRunsAndJumps
     EXPECT_TRUE(boss.m_ZoomPasses.empty()) << "no portal ahead in this room: no zoom";
 }
 
+TEST_F(ScrapZiroveTest, InTheBagEveryHopTakesOffAwayFromTheHero)
+{
+    // Walls at both ends of the floor; the hero always stands between the boss and the nearer wall,
+    // so away from the hero is toward the middle and never into a wall.
+    Floor(-190.0f, 20.0f, 200.0f, 100.0f);
+    Floor(390.0f, 20.0f, 200.0f, 100.0f);
+    const float middle = 100.0f;
+    ScrapZirove& boss = Boss({260.0f, 0.0f, 0.0f});
+    boss.IsInMagicBag = true;
+    boss.StartRoutine(boss.MagicRealmCor());
+    int takeOffs = 0;
+    int towardHero = 0;
+    float lastVy = 0.0f;
+    for (int i = 0; i < 3000; ++i) {
+        const float bossX = boss.GetObject().Position().x;
+        heroObject.SetPosition(engine::Vec3{bossX < middle ? bossX - 30.0f : bossX + 30.0f, 0.0f, 0.0f});
+        Step();
+        const float vy = boss.Velocity().y;
+        if (boss.m_Moving && lastVy <= 1.0f && vy > 100.0f) {
+            ++takeOffs;
+            const bool heroLeft = heroObject.Position().x < boss.GetObject().Position().x;
+            if ((boss.GetFacingDir() < 0) == heroLeft) ++towardHero;
+        }
+        lastVy = vy;
+    }
+    EXPECT_GE(takeOffs, 6);
+    EXPECT_EQ(towardHero, 0) << "of " << takeOffs << " hops";
+}
+
 TEST_F(ScrapZiroveTest, ZoomJunkDropsOnlyNearTheNearestMarkAndWaitsFifteenOrFiveSteps)
 {
     ScrapZirove& boss = Boss({100.0f, 40.0f, 0.0f});
@@ -373,10 +402,18 @@ TEST_F(ScrapZiroveTest, AZoomMakesFourPortalPassesThenTheBossHopsTwoOrThreeTimes
     engine::BoxCollider& opening = end.AddComponent<engine::BoxCollider>();
     opening.SetSize({48.0f, 48.0f});
     opening.SetTrigger(true);
+    // Its solid, tagged border closes the floor's right end, as a bag room's wall portal does.
+    engine::SceneObject& border = world.CreateObject("portal border");
+    border.SetPosition(engine::Vec3{346.0f, 100.0f, 0.0f});
+    border.SetTag(std::string(PortalEnd::kPortalTag));
+    border.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+    border.AddComponent<engine::BoxCollider>().SetSize({16.0f, 200.0f});
     Teleporter& in = Wall(90);
     Teleporter& out = Wall(270);
     const Teleportable::OnTeleportData data(&in, &out, {});
 
+    // The hero stands far left: the hops turn away from it, back toward the portal.
+    heroObject.SetPosition(engine::Vec3{-150.0f, 0.0f, 0.0f});
     ScrapZirove& boss = Boss({60.0f, 0.0f, 0.0f});
     boss.Flip(true);
     boss.IsInMagicBag = true;
