@@ -442,6 +442,58 @@ TEST_F(ScrapZiroveTest, AZoomMakesFourPortalPassesThenTheBossHopsTwoOrThreeTimes
     for (int h : hopsAfterZooms) EXPECT_TRUE(h == 2 || h == 3) << h;
 }
 
+TEST_F(ScrapZiroveTest, AZoomThatMeetsNoPortalForThreeSecondsGoesBackToTheCycle)
+{
+    // A portal ahead whose teleporter never takes the boss in: the zoom flies on through everything.
+    engine::SceneObject& end = world.CreateObject("portal end");
+    end.SetPosition(engine::Vec3{330.0f, 20.0f, 0.0f});
+    end.SetRotation(90.0f);
+    end.AddComponent<PortalEnd>();
+    end.SetTag(std::string(PortalEnd::kPortalTag));
+    engine::BoxCollider& opening = end.AddComponent<engine::BoxCollider>();
+    opening.SetSize({48.0f, 48.0f});
+    opening.SetTrigger(true);
+    heroObject.SetPosition(engine::Vec3{-150.0f, 0.0f, 0.0f});
+    ScrapZirove& boss = Boss({60.0f, 0.0f, 0.0f});
+    boss.Flip(true);
+    boss.IsInMagicBag = true;
+    engine::LogCapture log;
+    boss.StartRoutine(boss.MagicRealmCor());
+    int zoomStart = -1;
+    int zoomEnd = -1;
+    engine::Vec3 takeOff{};
+    int i = 0;
+    for (; i < 1500 && zoomEnd < 0; ++i) {
+        Step();
+        const bool zooming = boss.m_Teleportable->isScrapZiroveZooming;
+        if (zooming && zoomStart < 0) {
+            zoomStart = i;
+            takeOff = boss.GetObject().Position();
+        }
+        if (!zooming && zoomStart >= 0) zoomEnd = i;
+    }
+    ASSERT_GE(zoomStart, 0) << "the portal ahead starts a zoom";
+    ASSERT_GE(zoomEnd, 0) << "the missed zoom ends by itself";
+    EXPECT_NEAR((zoomEnd - zoomStart) * 0.02f, 3.0f, 0.1f);
+    EXPECT_EQ(log.Count("met no portal in 3 s"), 1);
+    EXPECT_FALSE(boss.Body()->IsKinematic());
+    EXPECT_NEAR(boss.GetObject().Position().x, takeOff.x, 8.0f) << "back in the room, not 1200 units out";
+    EXPECT_LT(boss.GetFacingDir(), 0) << "turned from the missed line";
+    EXPECT_TRUE(boss.m_ZoomPasses.empty());
+    // It comes down and takes up its runs and jumps again.
+    bool landed = false;
+    bool cycles = false;
+    for (int j = 0; j < 300 && !cycles; ++j) {
+        Step();
+        landed = landed || boss.Grounded();
+        const std::string anim = boss.CurrentAnimation();
+        cycles = landed && (anim == "runnobag" || anim == "jumpnobag");
+    }
+    EXPECT_TRUE(cycles);
+    EXPECT_GT(boss.GetObject().Position().x, -200.0f);
+    EXPECT_LT(boss.GetObject().Position().x, 400.0f);
+}
+
 TEST_F(ScrapZiroveTest, JunkThrownTogetherInARoomAwayFromTheOriginFliesFromTheThrowPointUnbroken)
 {
     pooltest::PoolScope pool(pooltest::PoolScope::Entries{R"({"name": "scrap throw", "total": 4, "expandPool": true,
