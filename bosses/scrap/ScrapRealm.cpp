@@ -126,12 +126,14 @@ engine::Routine ScrapZirove::MagicRealmCor()
             StartZoomSFX();
             if (m_Shake) m_Shake->StopShake();
             SetZooming(true);
+            const engine::Vec3 zoomStart = GetObject().Position();
             // A pass the boss made before (a hop into a portal) is not one of this zoom's.
             m_TeleportCount = 0;
             SetVelocity({400.0f * static_cast<float>(GetFacingDir()), 0.0f});
             int throwJunkTimer = 0;
             float zoomTime = 0.0f;
             int passesBefore = m_TeleportCount;
+            bool missed = false;
             while (m_TeleportCount < 4) {
                 DropJunkDuringZoom(throwJunkTimer);
                 // A zoom that misses the portals goes nowhere: back to the cycle after 3 s.
@@ -142,10 +144,28 @@ engine::Routine ScrapZirove::MagicRealmCor()
                     zoomTime = 0.0f;
                 }
                 if (zoomTime >= 3.0f) {
-                    engine::Log::Info("scrap boss: the zoom met no portal in 3 s");
+                    engine::Log::Info("scrap boss: the zoom met no portal in 3 s; back to the cycle");
+                    missed = true;
                     break;
                 }
                 co_await WaitForFramesOrWhilePaused(1);
+            }
+            if (missed) {
+                // The flight went through walls, far out of the room: back where it took off,
+                // turned the other way so the next jump does not aim along the same miss.
+                m_TeleportCount = 0;
+                SetVelocity({});
+                GetObject().SetPosition(zoomStart);
+                if (engine::Rigidbody* body = Body()) body->SetPosition({zoomStart.x, zoomStart.y});
+                SetZooming(false);
+                SetKinematic(false);
+                m_Enemy->SetPushableByWind(true, false);
+                turn();
+                Play("fallnobag");
+                co_await WaitUntilOrWhilePaused([this] { return LandedOnGround(); });
+                idle();
+                co_await WaitForSecondsOrWhilePaused(m_GroundPauseBetweenJumps);
+                continue;
             }
             m_ZoomPasses.push_back(m_TeleportCount);
             engine::Log::Info("scrap boss: zoomed through the portals " + std::to_string(m_TeleportCount) + " times");
@@ -184,7 +204,8 @@ engine::Routine ScrapZirove::MagicRealmCor()
                 if (!isLeavingPortal) {
                     idle();
                     co_await WaitUntilDurationOrNotGrounded(m_GroundPauseBetweenJumps);
-                    Flip(!(GetObject().Position().x > NearestHeroPosition().x));
+                    // Away from the hero: right when the hero is to the left.
+                    Flip(GetObject().Position().x > NearestHeroPosition().x);
                 }
             }
             // 11. Take-off.

@@ -86,7 +86,8 @@ public:
     Shake* m_Shake = nullptr;
     Shake* m_BagShake = nullptr;
     engine::SceneObject* m_SuckAnim = nullptr;   // the suction effect at the bag's mouth
-    AnimationCurve m_SuckCurve = AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
+    // Sideways swirl by the share of the way still to go: none at the hero's start (1) and at the mouth (0).
+    AnimationCurve m_SuckCurve = AnimationCurve({{0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}});
     Animated* m_BagAnim = nullptr;
     engine::Collider* m_BagHitbox = nullptr;
     std::string m_RollerSparkPrefab = "scrap roller spark";

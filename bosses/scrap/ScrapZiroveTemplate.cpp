@@ -95,6 +95,15 @@ void BuildScrapBoss(engine::SceneObject& root, const engine::Value& v)
     bag.SetLocalPosition(engine::Vec3{0.0f, 10.0f, 0.0f});
     Animated& bagAnim = SzAnimator(bag, "scrap bag ", {"idle", "drop", "slam", "enter", "disappear", "appear"}, owner);
     bagAnim.PlayAnimation("idle", true);
+    // The suction at the bag's mouth, shown while the bag pulls the hero in; the hero flies to it.
+    engine::SceneObject& suction = bag.CreateChild("suction");
+    suction.SetLocalPosition(engine::Vec3{0.0f, 10.0f, 0.0f});
+    SzAnimator(suction, "scrap bag ", {"suction"}, owner).PlayAnimation("suction", true);
+    if (auto* suctionPicture = suction.GetComponent<engine::SpriteRenderer>()) {
+        const auto* bossPicture = picture.GetComponent<engine::SpriteRenderer>();
+        suctionPicture->SetSortingOrder((bossPicture ? bossPicture->SortingOrder() : 0) + 2);
+    }
+    suction.SetActive(false);
     Shake& bagShake = bag.AddComponent<Shake>();
     engine::BoxCollider& bagHitbox = BossParts::KillerBox(bag, "bag hit box", {20.0f, 16.0f}, {0.0f, 8.0f});
     engine::BoxCollider& bagBack = BossParts::KillerBox(root, "bag back", {12.0f, 18.0f}, {-10.0f, 14.0f});
@@ -127,6 +136,7 @@ void BuildScrapBoss(engine::SceneObject& root, const engine::Value& v)
     boss.m_Shake = &shake;
     boss.m_BagShake = &bagShake;
     boss.m_BagAnim = &bagAnim;
+    boss.m_SuckAnim = &suction;
     boss.m_BagHitbox = &bagHitbox;
     boss.m_BagColliders = {&bagBack};
     boss.m_RunningBagCollider = &running.GetObject();
@@ -145,6 +155,11 @@ void BuildScrapBoss(engine::SceneObject& root, const engine::Value& v)
     boss.m_RollerSpeed = v["rollerSpeed"].AsFloat(boss.m_RollerSpeed);
     boss.m_SlamSpeed = v["slamSpeed"].AsFloat(boss.m_SlamSpeed);
     boss.m_RunObstacleCheck = BossParts::ReadVec2(v["runObstacleCheck"], boss.m_RunObstacleCheck);
+    if (v["suckCurve"].IsArray() && v["suckCurve"].Size() >= 2) {
+        std::vector<Keyframe> keys;
+        for (const engine::Value& k : v["suckCurve"].Items()) keys.push_back({k[0].AsFloat(0.0f), k[1].AsFloat(0.0f), k[2].AsFloat(0.0f), k[3].AsFloat(0.0f)});
+        boss.m_SuckCurve = AnimationCurve(std::move(keys));
+    }
     boss.m_Moves = ScrapRules::ReadMoves(v["moves"], owner);
     boss.m_JumpScales = ScrapRules::ReadJumps(v["jumpScales"], owner);
     const engine::Vec2 wallPoint = BossParts::ReadVec2(v["wallPoint"], {width * 0.5f + 2.0f, height * 0.5f});

@@ -3,6 +3,7 @@
 // skipped without a bag room, and the way back: none before the suction, rising in steps of 8.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Layers.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/util/Extensions.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "stage/session/GameSessionController.hpp"
 
@@ -83,6 +86,38 @@ TEST_F(ScrapBagTest, TheFlightSpeedAndSwirlGrowWithTheDistanceUpTo160)
         const ScrapZirove::FlightShape f = ScrapZirove::FlightFor(c.distance);
         EXPECT_FLOAT_EQ(f.speedMax, c.speedMax);
         EXPECT_FLOAT_EQ(f.curve, c.curve);
+    }
+}
+
+TEST_F(ScrapBagTest, TheSuctionWaitsHiddenAtTheBagsMouthAndTheSwirlLeavesTheLineOnlyMidway)
+{
+    engine::SceneObject& o = engine::Templates::Instantiate(ScrapZirove::kTemplate, {160.0f, 0.0f, 0.0f}, &levelObject);
+    ScrapZirove& boss = *o.GetComponent<ScrapZirove>();
+    world.RunPendingStarts();
+    ASSERT_NE(boss.m_SuckAnim, nullptr) << "the hero flies to the suction, not to a guessed point";
+    EXPECT_FALSE(boss.m_SuckAnim->ActiveSelf()) << "shown only while the bag sucks";
+    const engine::Vec3 mouth = boss.m_SuckAnim->Position();
+    EXPECT_NEAR(mouth.x, 160.0f, 0.01f);
+    EXPECT_NEAR(mouth.y, 20.0f, 0.01f);
+    Animated* effect = boss.m_SuckAnim->GetComponent<Animated>();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->GetCurrentAnimation(), "suction");
+    // The sideways offset, in units, of the widest flight at a share of the way still to go.
+    const float widest = ScrapZirove::FlightFor(160.0f).curve;
+    struct Case {
+        const char* what;
+        float t;
+        float minOffset, maxOffset;
+    } cases[] = {
+        {"the first step: from where the hero stands, no sideways jump", 1.0f, 0.0f, 0.5f},
+        {"midway: the widest swirl", 0.5f, widest * 0.9f, widest},
+        {"at the mouth: on the line again", 0.0f, 0.0f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float offset = std::fabs(Extensions::EvaluateNormalized(boss.m_SuckCurve, c.t) * widest);
+        EXPECT_GE(offset, c.minOffset);
+        EXPECT_LE(offset, c.maxOffset);
     }
 }
 

@@ -267,6 +267,35 @@ TEST_F(ScrapZiroveTest, InTheBagTheBossHopsTwoOrThreeTimesBetweenItsRunsAndJumps
     EXPECT_TRUE(boss.m_ZoomPasses.empty()) << "no portal ahead in this room: no zoom";
 }
 
+TEST_F(ScrapZiroveTest, InTheBagEveryHopTakesOffAwayFromTheHero)
+{
+    // Walls at both ends of the floor; the hero always stands between the boss and the nearer wall,
+    // so away from the hero is toward the middle and never into a wall.
+    Floor(-190.0f, 20.0f, 200.0f, 100.0f);
+    Floor(390.0f, 20.0f, 200.0f, 100.0f);
+    const float middle = 100.0f;
+    ScrapZirove& boss = Boss({260.0f, 0.0f, 0.0f});
+    boss.IsInMagicBag = true;
+    boss.StartRoutine(boss.MagicRealmCor());
+    int takeOffs = 0;
+    int towardHero = 0;
+    float lastVy = 0.0f;
+    for (int i = 0; i < 3000; ++i) {
+        const float bossX = boss.GetObject().Position().x;
+        heroObject.SetPosition(engine::Vec3{bossX < middle ? bossX - 30.0f : bossX + 30.0f, 0.0f, 0.0f});
+        Step();
+        const float vy = boss.Velocity().y;
+        if (boss.m_Moving && lastVy <= 1.0f && vy > 100.0f) {
+            ++takeOffs;
+            const bool heroLeft = heroObject.Position().x < boss.GetObject().Position().x;
+            if ((boss.GetFacingDir() < 0) == heroLeft) ++towardHero;
+        }
+        lastVy = vy;
+    }
+    EXPECT_GE(takeOffs, 6);
+    EXPECT_EQ(towardHero, 0) << "of " << takeOffs << " hops";
+}
+
 TEST_F(ScrapZiroveTest, ZoomJunkDropsOnlyNearTheNearestMarkAndWaitsFifteenOrFiveSteps)
 {
     ScrapZirove& boss = Boss({100.0f, 40.0f, 0.0f});
@@ -373,10 +402,18 @@ TEST_F(ScrapZiroveTest, AZoomMakesFourPortalPassesThenTheBossHopsTwoOrThreeTimes
     engine::BoxCollider& opening = end.AddComponent<engine::BoxCollider>();
     opening.SetSize({48.0f, 48.0f});
     opening.SetTrigger(true);
+    // Its solid, tagged border closes the floor's right end, as a bag room's wall portal does.
+    engine::SceneObject& border = world.CreateObject("portal border");
+    border.SetPosition(engine::Vec3{346.0f, 100.0f, 0.0f});
+    border.SetTag(std::string(PortalEnd::kPortalTag));
+    border.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+    border.AddComponent<engine::BoxCollider>().SetSize({16.0f, 200.0f});
     Teleporter& in = Wall(90);
     Teleporter& out = Wall(270);
     const Teleportable::OnTeleportData data(&in, &out, {});
 
+    // The hero stands far left: the hops turn away from it, back toward the portal.
+    heroObject.SetPosition(engine::Vec3{-150.0f, 0.0f, 0.0f});
     ScrapZirove& boss = Boss({60.0f, 0.0f, 0.0f});
     boss.Flip(true);
     boss.IsInMagicBag = true;
@@ -403,6 +440,58 @@ TEST_F(ScrapZiroveTest, AZoomMakesFourPortalPassesThenTheBossHopsTwoOrThreeTimes
     ASSERT_EQ(hopsAfterZooms.size(), 2u) << "two zooms, each followed by its hops";
     EXPECT_EQ(boss.m_ZoomPasses, (std::vector<int>{4, 4})) << "each zoom counts its own passes from 0";
     for (int h : hopsAfterZooms) EXPECT_TRUE(h == 2 || h == 3) << h;
+}
+
+TEST_F(ScrapZiroveTest, AZoomThatMeetsNoPortalForThreeSecondsGoesBackToTheCycle)
+{
+    // A portal ahead whose teleporter never takes the boss in: the zoom flies on through everything.
+    engine::SceneObject& end = world.CreateObject("portal end");
+    end.SetPosition(engine::Vec3{330.0f, 20.0f, 0.0f});
+    end.SetRotation(90.0f);
+    end.AddComponent<PortalEnd>();
+    end.SetTag(std::string(PortalEnd::kPortalTag));
+    engine::BoxCollider& opening = end.AddComponent<engine::BoxCollider>();
+    opening.SetSize({48.0f, 48.0f});
+    opening.SetTrigger(true);
+    heroObject.SetPosition(engine::Vec3{-150.0f, 0.0f, 0.0f});
+    ScrapZirove& boss = Boss({60.0f, 0.0f, 0.0f});
+    boss.Flip(true);
+    boss.IsInMagicBag = true;
+    engine::LogCapture log;
+    boss.StartRoutine(boss.MagicRealmCor());
+    int zoomStart = -1;
+    int zoomEnd = -1;
+    engine::Vec3 takeOff{};
+    int i = 0;
+    for (; i < 1500 && zoomEnd < 0; ++i) {
+        Step();
+        const bool zooming = boss.m_Teleportable->isScrapZiroveZooming;
+        if (zooming && zoomStart < 0) {
+            zoomStart = i;
+            takeOff = boss.GetObject().Position();
+        }
+        if (!zooming && zoomStart >= 0) zoomEnd = i;
+    }
+    ASSERT_GE(zoomStart, 0) << "the portal ahead starts a zoom";
+    ASSERT_GE(zoomEnd, 0) << "the missed zoom ends by itself";
+    EXPECT_NEAR((zoomEnd - zoomStart) * 0.02f, 3.0f, 0.1f);
+    EXPECT_EQ(log.Count("met no portal in 3 s"), 1);
+    EXPECT_FALSE(boss.Body()->IsKinematic());
+    EXPECT_NEAR(boss.GetObject().Position().x, takeOff.x, 8.0f) << "back in the room, not 1200 units out";
+    EXPECT_LT(boss.GetFacingDir(), 0) << "turned from the missed line";
+    EXPECT_TRUE(boss.m_ZoomPasses.empty());
+    // It comes down and takes up its runs and jumps again.
+    bool landed = false;
+    bool cycles = false;
+    for (int j = 0; j < 300 && !cycles; ++j) {
+        Step();
+        landed = landed || boss.Grounded();
+        const std::string anim = boss.CurrentAnimation();
+        cycles = landed && (anim == "runnobag" || anim == "jumpnobag");
+    }
+    EXPECT_TRUE(cycles);
+    EXPECT_GT(boss.GetObject().Position().x, -200.0f);
+    EXPECT_LT(boss.GetObject().Position().x, 400.0f);
 }
 
 TEST_F(ScrapZiroveTest, JunkThrownTogetherInARoomAwayFromTheOriginFliesFromTheThrowPointUnbroken)
