@@ -25,6 +25,7 @@
 #include "story/cutscenes/CutsceneObject.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "engine/ui/UiImage.hpp"
+#include "enemies/framework/Enemy.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "items/Inventory.hpp"
 #include "ui/screens/DiggingLogUI.hpp"
@@ -459,8 +460,12 @@ void InGameCutscenePlayer::SetGameStateToAfterCutscene(CutsceneObject::ID id)
                 }
             }
         }
-        if (bossLevel && answers.showScrapBossObjects) {
-            answers.showScrapBossObjects(bossLevel, StageController::Theme == ThemeId::MAGIC_LANDFILL);
+        if (bossLevel) {
+            if (StageController::Theme == ThemeId::MAGIC_LANDFILL) {
+                SetScrapBagShown(bossLevel, true);
+            } else {
+                SetBossFiguresShown(bossLevel, true);
+            }
         }
         AddFlag(HAS_PLAYED_SCRAP_ZIROVE_INTRO);
         break;
@@ -479,7 +484,7 @@ void InGameCutscenePlayer::SetGameStateToAfterCutscene(CutsceneObject::ID id)
         }
         break;
     case ID::CREDITS_PRE:
-        if (answers.tryUnlockTimePlayedFeat) answers.tryUnlockTimePlayedFeat();
+        CutsceneObject::TryUnlockTimePlayedFeatStatic();
         if (trueCutscenes) SaveManager::SetInt(kTowerOfDuskRisenKey, 1);
         if (answers.resetFireflies) answers.resetFireflies();
         break;
@@ -811,6 +816,34 @@ void InGameCutscenePlayer::OnBeforeCreateCutscene(CutsceneObject::ID id)
     }
 }
 
+namespace {
+const char* ShownWord(bool shown) { return shown ? "shown" : "hidden"; }
+} // namespace
+
+void InGameCutscenePlayer::SetBossFiguresShown(Level* level, bool shown)
+{
+    engine::SceneObject* boss = level ? level->m_Boss.Get() : nullptr;
+    const Enemy* enemy = boss ? boss->GetComponent<Enemy>() : nullptr;
+    if (enemy && enemy->m_Anim) {
+        enemy->m_Anim->GetObject().SetActive(shown);
+        Log(std::string("cutscene: the boss's picture ") + ShownWord(shown), true);
+    }
+    const auto& partner = CutsceneEnding::Stand().hiveBossPartner;
+    if (engine::SceneObject* bug = partner ? partner() : nullptr) {
+        bug->SetActive(shown);
+        Log(std::string("cutscene: the hive partner ") + ShownWord(shown), true);
+    }
+}
+
+void InGameCutscenePlayer::SetScrapBagShown(Level* level, bool shown)
+{
+    const auto& find = CutsceneEnding::Stand().scrapBossBag;
+    if (engine::SceneObject* bag = find && level ? find(level) : nullptr) {
+        bag->SetActive(shown);
+        Log(std::string("cutscene: the scrap boss's bag ") + ShownWord(shown), true);
+    }
+}
+
 // What the new object is told by its cutscene's id.
 void InGameCutscenePlayer::OnAfterCreateCutscene()
 {
@@ -818,10 +851,27 @@ void InGameCutscenePlayer::OnAfterCreateCutscene()
     CutsceneObject::Component* instance = m_Instance.Get();
     if (!instance) return;
     switch (instance->m_ID) {
-    case ID::SCRAP_ZIROVE_INTRO:
+    case ID::SCRAP_ZIROVE_INTRO: {
         if (CameraController* camera = CameraController::Instance()) camera->SetYOffset(30.0f, false);
-        instance->SetBool("is in hive", StageController::Theme == ThemeId::HIVE);
+        // The cutscene's own figures stand in for the boss's: in the hive its zirove and partner bug,
+        // elsewhere the bag the scrap boss drops in with.
+        const bool hive = StageController::Theme == ThemeId::HIVE;
+        instance->SetBool("is in hive", hive);
+        for (std::string_view figure : {"hive zirove", "zerar"}) {
+            if (engine::SceneObject* child = instance->GetObject().FindChild(figure)) child->SetActive(hive);
+        }
+        if (hive) {
+            SetBossFiguresShown(m_Level, false);
+        } else {
+            SetScrapBagShown(m_Level, false);
+        }
         break;
+    }
+    case ID::ZORID_OZAVUV_END: {
+        const auto& onWall = CutsceneEnding::Stand().drillBossOnWall;
+        instance->SetBool("DK on wall", onWall && onWall());
+        break;
+    }
     case ID::RIDUR_FLYBY:
     case ID::CREDITS_PRE:
     case ID::CREDITS_POST: instance->SetBool("true ending", trueCutscenes); break;

@@ -177,6 +177,10 @@ private:
     void MakeInstance();
     void OnBeforeCreateCutscene(CutsceneObject::ID id);
     void OnAfterCreateCutscene();
+    // The scrap intro's boss objects: the level boss's picture and the hive partner; the scrap
+    // boss's bag. Each is logged when it changes.
+    static void SetBossFiguresShown(Level* level, bool shown);
+    static void SetScrapBagShown(Level* level, bool shown);
     std::optional<CutsceneObject::CutsceneTemplate> FetchTemplate(CutsceneObject::ID id) const;
 
     // Step host.

@@ -6,6 +6,8 @@
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
+#include "enemies/framework/Enemy.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
@@ -575,6 +577,78 @@ TEST_F(InGameCutscenePlayerTest, CutscenesTakeTheHerosInputExceptThoseHePlaysOnI
         ASSERT_FALSE(m_Player->IsPlaying());
         EXPECT_TRUE(hero.InputLive()) << "given back at the end";
     }
+}
+
+// The scrap intro plays its own figures of the boss: in the hive the level boss's picture and its
+// partner bug step aside for it, elsewhere the scrap boss's bag; its end brings them back.
+TEST_F(InGameCutscenePlayerTest, ScrapIntroHidesTheBossesFiguresUntilItsEnd)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Level& boss = world.CreateObject("boss level").AddComponent<Level>();
+    boss.m_SpecialType = SpecialRoomType::BOSS;
+    stage.levels = {&boss};
+    engine::SceneObject& bossObject = world.CreateObject("boss");
+    Enemy& enemy = bossObject.AddComponent<Enemy>();
+    engine::SceneObject& picture = bossObject.CreateChild("picture");
+    enemy.m_Anim = &picture.AddComponent<Animated>();
+    engine::SceneObject& bag = bossObject.CreateChild("bag");
+    engine::SceneObject& partner = world.CreateObject("partner bug");
+    boss.m_Boss = &bossObject;
+    CutsceneEnding::Answers& answers = CutsceneEnding::Stand();
+    answers.scrapBossBag = [&](Level* level) { return level == &boss ? &bag : nullptr; };
+    answers.hiveBossPartner = [&] { return &partner; };
+    const ThemeId theme = StageController::Theme;
+    WriteCutscene(ID::SCRAP_ZIROVE_INTRO, R"({"startDelay": 0, "sequence": [{"stepType": "WAIT", "delay": 1}]})");
+    struct Case {
+        ThemeId theme;
+        bool pictureDuring, partnerDuring, bagDuring;
+    };
+    const Case cases[] = {
+        {ThemeId::HIVE, false, false, true},
+        {ThemeId::MAGIC_LANDFILL, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(ThemeIdName(c.theme)));
+        StageController::Theme = c.theme;
+        for (engine::SceneObject* o : {&picture, &partner, &bag}) o->SetActive(true);
+        m_Player->ResetRunParams();
+        ASSERT_TRUE(m_Player->PlayCutscene(ID::SCRAP_ZIROVE_INTRO, &boss));
+        Seconds(0.1);
+        ASSERT_NE(m_Player->CurrentInstance(), nullptr);
+        EXPECT_EQ(m_Player->CurrentInstance()->GetBool("is in hive"), c.theme == ThemeId::HIVE);
+        EXPECT_EQ(picture.ActiveSelf(), c.pictureDuring);
+        EXPECT_EQ(partner.ActiveSelf(), c.partnerDuring);
+        EXPECT_EQ(bag.ActiveSelf(), c.bagDuring);
+        Seconds(1.5);
+        EXPECT_FALSE(m_Player->IsPlaying());
+        EXPECT_TRUE(picture.ActiveSelf());
+        EXPECT_TRUE(partner.ActiveSelf());
+        EXPECT_TRUE(bag.ActiveSelf());
+        EXPECT_TRUE(m_Player->HasFlag(InGameCutscenePlayer::HAS_PLAYED_SCRAP_ZIROVE_INTRO));
+    }
+    // A stage without a scrap boss or partner: nothing to hide, the flag still set.
+    answers.scrapBossBag = {};
+    answers.hiveBossPartner = {};
+    boss.m_Boss = {};
+    m_Player->ResetRunParams();
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::SCRAP_ZIROVE_INTRO, &boss));
+    Seconds(1.6);
+    EXPECT_TRUE(m_Player->HasFlag(InGameCutscenePlayer::HAS_PLAYED_SCRAP_ZIROVE_INTRO));
+    StageController::Theme = theme;
+}
+
+// The drill boss's ending is told whether the boss hangs on the wall.
+TEST_F(InGameCutscenePlayerTest, DrillEndingKnowsWhetherTheBossHangsOnTheWall)
+{
+    WriteCutscene(ID::ZORID_OZAVUV_END, R"({"startDelay": 0, "sequence": [{"stepType": "WAIT", "delay": 5}]})");
+    for (bool onWall : {true, false}) {
+        CutsceneEnding::Stand().drillBossOnWall = [onWall] { return onWall; };
+        ASSERT_TRUE(m_Player->PlayCutscene(ID::ZORID_OZAVUV_END, nullptr));
+        ASSERT_NE(m_Player->CurrentInstance(), nullptr);
+        EXPECT_EQ(m_Player->CurrentInstance()->GetBool("DK on wall"), onWall);
+        m_Player->StopCutscene(true);
+    }
+    CutsceneEnding::Stand().drillBossOnWall = {};
 }
 
 } // namespace cutscene_player_test
