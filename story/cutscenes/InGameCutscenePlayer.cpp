@@ -1,5 +1,7 @@
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
 
+#include <limits>
+
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
@@ -24,6 +26,7 @@
 #include "story/cutscenes/CutsceneComponents.hpp"
 #include "story/cutscenes/CutsceneObject.hpp"
 #include "player/input/PlayerInput.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -564,6 +567,7 @@ void InGameCutscenePlayer::ProcessSceneChange(const CutsceneEnding::SceneChangeD
             engine::Log::Error("cutscene scene change: the level catalogue has no black zirove boss level; the next stage is a plain one");
         }
         AfterBlackFade("the black zirove's level", [] {
+            ClearScreenEffects(true);
             if (StageController* current = StageController::Instance()) {
                 current->MoveToNextStage(ThemeId::SMELT_WORKS, 1, false, false, true);
             } else {
@@ -624,6 +628,7 @@ bool InGameCutscenePlayer::PlayCutscene(CutsceneObject::ID id, Level* level)
     m_Runner.isSkippable = true;
     m_Ints.clear();
     m_Level = level ? level : (StageController::Instance() ? StageController::Instance()->m_CurrentLevel : nullptr);
+    ClearScreenEffects(true);
     OnBeforeCreateCutscene(id);
     MakeInstance();
     OnAfterCreateCutscene();
@@ -722,6 +727,8 @@ engine::Routine InGameCutscenePlayer::StopRoutine(bool isInterrupted)
         if (cutscene.slideHUDBackOnEnd) SlideHudIn();
         if (cutscene.reenablePlayerOnEnd) ReenablePlayer(true);
     }
+    // A skip keeps its own covering swipe; the cutscene's effects go.
+    if (isInterrupted || cutscene.clearScreenEffectsOnEnd || skipping) ClearScreenEffects(!skipping);
     std::optional<CutsceneObject::SkipAnchor> heroTo;
     if (skipping && cutscene.skippedDelvarAnchor) {
         heroTo = cutscene.skippedDelvarAnchor;
@@ -976,6 +983,10 @@ engine::Routine RollColumn(Credits* column)
 engine::Routine InGameCutscenePlayer::OtherScreenEffect(const CutsceneObject::STEP& step)
 {
     using Effect = CutsceneObject::STEP::EFFECT_TYPE;
+    if (step.effectType == Effect::SWIPE_IN || step.effectType == Effect::SWIPE_OUT) {
+        co_await SwipeRoutine(step.effectType == Effect::SWIPE_IN);
+        co_return;
+    }
     if (step.effectType == Effect::UNLOCKS_IN) {
         StartRoutine(ShowUnlocks());
         co_return;
@@ -1003,6 +1014,50 @@ engine::Routine InGameCutscenePlayer::OtherScreenEffect(const CutsceneObject::ST
     m_ScrollCreditsAndDiggingLogCor = StartRoutine(ScrollCreditsAndDiggingLog());
     m_HasScrollCor = true;
     co_await engine::WaitUntil([this] { return HasFlag(HAS_SEEN_SCROLLING_CREDITS); });
+}
+
+void InGameCutscenePlayer::ClearScreenEffects(bool skipSequenceFade)
+{
+    if (skipSequenceFade) {
+        if (engine::UiImage* fade = SkippableSequence::Canvas().m_SkipSequenceFade.Get()) fade->GetObject().SetActive(false);
+    }
+    UICanvas* canvas = UICanvas::UI();
+    if (!canvas) return;
+    for (engine::UiImage* image : {canvas->m_CutsceneScreenFade.Get(), canvas->m_CutsceneScreenSwipe.Get()}) {
+        if (image) image->GetObject().SetActive(false);
+    }
+    for (Credits* column : {canvas->m_ScrollingCredits.Get(), canvas->m_ScrollingThankyou.Get()}) {
+        if (column) column->GetObject().SetActive(false);
+    }
+    if (DiggingLogUI* log = canvas->m_ScrollingDiggingLog.Get()) log->Show(false);
+}
+
+void InGameCutscenePlayer::FillScreenWithSwipe()
+{
+    UICanvas* canvas = UICanvas::UI();
+    engine::UiImage* swipe = canvas ? canvas->m_CutsceneScreenSwipe.Get() : nullptr;
+    if (!swipe) return;
+    engine::RectOf(swipe->GetObject()).SetAnchoredPosition({0.0f, 0.0f});
+    swipe->GetObject().SetActive(true);
+}
+
+engine::Routine InGameCutscenePlayer::SwipeRoutine(bool swipeIn)
+{
+    CutsceneObject::Component* instance = m_Instance.Get();
+    if (swipeIn && instance) instance->IsSkippable = false;
+    co_await engine::WaitUntil([] {
+        const TransitionController* transition = TransitionController::Instance();
+        return !transition || !transition->IsFading();
+    });
+    UICanvas* canvas = UICanvas::UI();
+    engine::UiImage* swipe = canvas ? canvas->m_CutsceneScreenSwipe.Get() : nullptr;
+    if (swipe) {
+        // A frozen game swipes in real time.
+        const bool frozen = engine::Time::TimeScale() < std::numeric_limits<float>::min();
+        co_await SkippableSequence::Swipe(swipeIn, {}, swipe, 0.25f, frozen);
+    }
+    // Covered by its own swipe, the cutscene may be skipped again.
+    if (swipeIn && (instance = m_Instance.Get())) instance->IsSkippable = true;
 }
 
 void InGameCutscenePlayer::SetCutsceneScreenFade(engine::Color color, float alpha, bool active)

@@ -19,6 +19,11 @@
 #include "tests/foundation/FakeStage.hpp"
 #include "tests/save/SaveTestSupport.hpp"
 #include "ui/UICanvas.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiImage.hpp"
+#include "story/credits/Credits.hpp"
+#include "story/credits/CreditsInstall.hpp"
+#include "story/sequences/SkippableSequence.hpp"
 
 namespace cutscene_player_test {
 
@@ -649,6 +654,77 @@ TEST_F(InGameCutscenePlayerTest, DrillEndingKnowsWhetherTheBossHangsOnTheWall)
         m_Player->StopCutscene(true);
     }
     CutsceneEnding::Stand().drillBossOnWall = {};
+}
+
+// The cutscenes' screen effects are cleared when one starts and, unless it keeps them, when it
+// ends; the skip service's fade only where the cutscene does not lie under its own skip swipe.
+TEST_F(InGameCutscenePlayerTest, ScreenEffectsAreClearedAtTheStartAndTheEnd)
+{
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    CreditsInstall::BuildCanvasParts(canvas.GetObject());
+    SkippableSequence::BuildCanvasParts(canvas.GetObject());
+    engine::SceneObject* skipFade = &SkippableSequence::Canvas().m_SkipSequenceFade.Get()->GetObject();
+    const std::vector<engine::SceneObject*> effects = {
+        &canvas.m_CutsceneScreenFade.Get()->GetObject(), &canvas.m_CutsceneScreenSwipe.Get()->GetObject(),
+        &canvas.m_ScrollingCredits.Get()->GetObject(), &canvas.m_ScrollingThankyou.Get()->GetObject()};
+    auto showAll = [&] {
+        for (engine::SceneObject* o : effects) o->SetActive(true);
+        skipFade->SetActive(true);
+    };
+    for (bool withSkipFade : {true, false}) {
+        showAll();
+        InGameCutscenePlayer::ClearScreenEffects(withSkipFade);
+        for (engine::SceneObject* o : effects) EXPECT_FALSE(o->ActiveSelf()) << o->Name();
+        EXPECT_EQ(skipFade->ActiveSelf(), !withSkipFade);
+    }
+    struct Case {
+        bool clearOnEnd;
+        bool fadeAfterEnd;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(c.clearOnEnd ? "cleared at its end" : "kept at its end");
+        WriteCutscene(ID::VAULT_ENTRANCE, std::string(R"({"startDelay": 0, "clearScreenEffectsOnEnd": )") +
+                                              (c.clearOnEnd ? "true" : "false") +
+                                              R"(, "sequence": [{"stepType": "SCREEN_EFFECT", "effectType": "BLACK_IN"}]})");
+        showAll();
+        ASSERT_TRUE(m_Player->PlayCutscene(ID::VAULT_ENTRANCE, nullptr));
+        EXPECT_FALSE(skipFade->ActiveSelf()) << "a new cutscene starts on a clear screen";
+        EXPECT_FALSE(effects[1]->ActiveSelf());
+        Seconds(1.5);
+        ASSERT_FALSE(m_Player->IsPlaying());
+        EXPECT_EQ(effects[0]->ActiveSelf(), c.fadeAfterEnd) << "the black fade the steps left";
+    }
+}
+
+// The swipe steps cover and uncover the screen with the cutscenes' own swipe; the cutscene cannot
+// be skipped while the swipe comes in, and can again once it covers the screen.
+TEST_F(InGameCutscenePlayerTest, SwipeStepsCoverAndUncoverTheScreen)
+{
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    CreditsInstall::BuildCanvasParts(canvas.GetObject());
+    engine::SceneObject& swipe = canvas.m_CutsceneScreenSwipe.Get()->GetObject();
+    WriteCutscene(ID::CUT_SNOW_1, R"({"startDelay": 0, "sequence": [
+        {"stepType": "SCREEN_EFFECT", "effectType": "SWIPE_IN", "progression": "WAIT"},
+        {"stepType": "WAIT", "delay": 1},
+        {"stepType": "SCREEN_EFFECT", "effectType": "SWIPE_OUT", "progression": "WAIT"},
+        {"stepType": "WAIT", "delay": 1}]})");
+    engine::LogCapture log;
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::CUT_SNOW_1, nullptr));
+    Seconds(0.1);
+    EXPECT_TRUE(swipe.ActiveSelf());
+    EXPECT_FALSE(m_Player->IsSkippable()) << "not while the swipe comes in";
+    EXPECT_FALSE(log.Contains("CUTSCENE DOING STEP 1"));
+    Seconds(0.3);
+    EXPECT_TRUE(log.Contains("CUTSCENE DOING STEP 1"));
+    EXPECT_FLOAT_EQ(engine::RectOf(swipe).AnchoredPosition().x, 0.0f) << "covering the screen";
+    EXPECT_TRUE(m_Player->IsSkippable());
+    Seconds(1.4);
+    EXPECT_TRUE(log.Contains("CUTSCENE DOING STEP 3"));
+    EXPECT_FALSE(swipe.ActiveSelf()) << "uncovered";
+    m_Player->StopCutscene(true);
+    InGameCutscenePlayer::FillScreenWithSwipe();
+    EXPECT_TRUE(swipe.ActiveSelf());
+    EXPECT_FLOAT_EQ(engine::RectOf(swipe).AnchoredPosition().x, 0.0f);
 }
 
 } // namespace cutscene_player_test
