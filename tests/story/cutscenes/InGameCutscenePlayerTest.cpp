@@ -19,6 +19,8 @@
 #include "tests/foundation/FakeStage.hpp"
 #include "tests/save/SaveTestSupport.hpp"
 #include "ui/UICanvas.hpp"
+#include "save/RunHistory.hpp"
+#include "story/feats/FeatsManager.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "story/credits/Credits.hpp"
@@ -725,6 +727,25 @@ TEST_F(InGameCutscenePlayerTest, SwipeStepsCoverAndUncoverTheScreen)
     InGameCutscenePlayer::FillScreenWithSwipe();
     EXPECT_TRUE(swipe.ActiveSelf());
     EXPECT_FLOAT_EQ(engine::RectOf(swipe).AnchoredPosition().x, 0.0f);
+}
+
+// The quick-run feat of the pre-credits end counts a run that took exactly its target time.
+TEST_F(InGameCutscenePlayerTest, QuickRunFeatCountsARunOfExactlyItsTarget)
+{
+    RunHistory::Load();
+    ASSERT_NE(RunHistory::Current(), nullptr);
+    FeatsManager& feats = FeatsManager::Instance();
+    FeatsManager::ResetAllFeats();
+    const FeatsManager::FEAT* quick = feats.GetFeatById(FeatsManager::FEAT_ID::QUICK);
+    ASSERT_NE(quick, nullptr);
+    ASSERT_GT(quick->target, 0);
+    RunHistory::Current()->SetInt(RunHistory::INT::ID::TIME_PLAYED, quick->target + 1);
+    CutsceneObject::TryUnlockTimePlayedFeatStatic();
+    EXPECT_TRUE(feats.IsFeatLocked(FeatsManager::FEAT_ID::QUICK)) << "one second too slow";
+    RunHistory::Current()->SetInt(RunHistory::INT::ID::TIME_PLAYED, quick->target);
+    CutsceneObject::TryUnlockTimePlayedFeatStatic();
+    EXPECT_FALSE(feats.IsFeatLocked(FeatsManager::FEAT_ID::QUICK));
+    FeatsManager::ResetAllFeats();
 }
 
 } // namespace cutscene_player_test
