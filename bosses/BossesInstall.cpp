@@ -72,10 +72,6 @@ void InstallLinks()
         if (!player || cutscene < 0 || cutscene >= CutsceneObject::kIdCount) return false;
         return player->PlayCutscene(static_cast<CutsceneObject::ID>(cutscene), level);
     };
-    // The black zirove's defeat goes back to the overworld, which then plays the pre-credits cutscene.
-    BossStandIns::Get().markPreCreditsCutscene = [] {
-        if (InGameCutscenePlayer* player = InGameCutscenePlayer::Instance()) player->willPlayPreCreditsCutscene = true;
-    };
     // What the cutscenes ask of the bosses: the scrap boss's bag and the hive partner (hidden for the
     // scrap intro, shown after it), the drill boss on its wall and gone after the true ending.
     CutsceneEnding::Answers& cutscenes = CutsceneEnding::Stand();
