@@ -19,6 +19,7 @@
 #include "bosses/hive/ExplodingLantern.hpp"
 #include "bosses/hive/HKReboundBall.hpp"
 #include "bosses/hive/HiveZirove.hpp"
+#include "bosses/hive/ZerarScript.hpp"
 #include "bosses/molethief/FloatingBankedGemsTally.hpp"
 #include "bosses/molethief/MoleThief.hpp"
 #include "bosses/ridur/DKCastleBackgroundRise.hpp"
@@ -52,6 +53,7 @@
 #include "stage/links/StageFlowLinks.hpp"
 #include "stage/links/StageLinks.hpp"
 #include "stage/StageController.hpp"
+#include "story/cutscenes/CutsceneEnding.hpp"
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "ui/popups/InfoBubbleLinks.hpp"
@@ -81,9 +83,22 @@ void InstallLinks()
         if (!player || cutscene < 0 || cutscene >= CutsceneObject::kIdCount) return false;
         return player->PlayCutscene(static_cast<CutsceneObject::ID>(cutscene), level);
     };
-    // The black zirove's defeat goes back to the overworld, which then plays the pre-credits cutscene.
-    BossStandIns::Get().markPreCreditsCutscene = [] {
-        if (InGameCutscenePlayer* player = InGameCutscenePlayer::Instance()) player->willPlayPreCreditsCutscene = true;
+    // What the cutscenes ask of the bosses: the scrap boss's bag and the hive partner (hidden for the
+    // scrap intro, shown after it), the drill boss on its wall and gone after the true ending.
+    CutsceneEnding::Answers& cutscenes = CutsceneEnding::Stand();
+    cutscenes.scrapBossBag = [](Level* level) -> engine::SceneObject* {
+        engine::SceneObject* boss = level ? level->m_Boss.Get() : nullptr;
+        // The bag lies in the room on its own before the fight: the boss keeps its picture's handle.
+        const ScrapZirove* scrap = boss ? boss->GetComponent<ScrapZirove>() : nullptr;
+        return scrap && scrap->m_BagAnim ? &scrap->m_BagAnim->GetObject() : nullptr;
+    };
+    cutscenes.hiveBossPartner = []() -> engine::SceneObject* {
+        ZerarScript* partner = ZerarScript::Instance();
+        return partner ? &partner->GetObject() : nullptr;
+    };
+    cutscenes.drillBossOnWall = [] { return Enemies::ZoridOzavuv::ZoridOzavuv::m_IsOnWall; };
+    cutscenes.deactivateDrillBoss = [] {
+        if (auto* boss = Enemies::ZoridOzavuv::ZoridOzavuv::Instance) boss->GetObject().SetActive(false);
     };
     LevelEntryLinks::Get().bossRoomEntered = [](Level& level) {
         // A boss waits switched off until its room is entered.

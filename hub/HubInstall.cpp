@@ -24,6 +24,7 @@
 #include "stage/links/StageFlowLinks.hpp"
 #include "stage/links/StageLinks.hpp"
 #include "foundation/links/FireflyHubLink.hpp"
+#include "story/cutscenes/CutsceneEnding.hpp"
 #include "ui/title/TitleScreen.hpp"
 
 namespace HubInstall {
@@ -79,6 +80,13 @@ void InstallLinks()
             state.m_Timer = hub->Timer();
         }
         return state;
+    };
+    // The pre-credits cutscene's end calls the hub's fireflies back to rest.
+    CutsceneEnding::Stand().resetFireflies = [] {
+        if (Overworld* hub = Overworld::FromStage()) {
+            hub->firefliesShouldReturn = false;
+            hub->firefliesShouldDisperse = false;
+        }
     };
     // Away from the hub the link's own dots serve.
     FireflyHubLink::Services().getFireflyTrail = [] {

@@ -230,6 +230,8 @@ public:
     engine::Handle<DiggingLogUI> m_ScrollingDiggingLog;
     // The cutscenes' own full-screen fade (built by the story on this canvas).
     engine::Handle<engine::UiImage> m_CutsceneScreenFade;
+    // The cutscenes' own swipe, under their fade.
+    engine::Handle<engine::UiImage> m_CutsceneScreenSwipe;
     UICanvasDeath m_DeathCanvas{*this};
     UICanvasHeroHud m_HeroHud{*this};
     engine::Handle<GenericMessagePopup> m_GenericMessagePopup;

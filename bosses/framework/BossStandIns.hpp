@@ -26,8 +26,6 @@ struct Calls {
     std::function<bool(int cutscene, Level* level)> playCutscene;
     // The extra objects a cutscene brings along, made before it plays.
     std::function<std::vector<engine::SceneObject*>(int cutscene)> createCutsceneObjects;
-    // The pre-credits cutscene plays when the overworld opens.
-    std::function<void()> markPreCreditsCutscene;
 };
 Calls& Get();
 

@@ -27,6 +27,7 @@
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
+#include "story/cutscenes/InGameCutscenePlayer.hpp"
 #include "story/sequences/SkippableSequence.hpp"
 #include "ui/UICanvas.hpp"
 
@@ -287,10 +288,11 @@ void BossDeathControl::ReturnToOverworldForBlackZirove()
         if (skipping) SkippableSequence::OnSkippableSequenceResumeGame(*self);
         if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(StageController::CurrentHero()))
             familiars->DisableAllFamiliars(false, false, true);
-        if (const auto& mark = BossStandIns::Get().markPreCreditsCutscene) {
-            mark();
+        // The overworld plays the pre-credits cutscene when it opens.
+        if (InGameCutscenePlayer* player = InGameCutscenePlayer::Instance()) {
+            player->willPlayPreCreditsCutscene = true;
         } else {
-            engine::Log::Info("defeat branch: pre-credits cutscene not built");
+            engine::Log::Warning("defeat branch: no cutscene player; the overworld opens without the pre-credits cutscene");
         }
         if (self->m_Room) self->m_Room->m_DefeatSequenceDone = true;
         self->m_Ended = true;

@@ -132,7 +132,13 @@ void BuildCanvasParts(engine::SceneObject& canvasRoot)
     DiggingLogUI& log = DiggingLogUI::Build(canvasRoot, DiggingLogUI::DigLogType::Total, true);
     if (engine::SceneObject* frame = DiggingLogUI::FrameOf(log)) frame->SetActive(false);
     Credits& thankYou = BuildThankYou(canvasRoot, data);
-    // The cutscenes' fade last: it draws over the roll and the end text.
+    // The cutscenes' swipe, then their fade last: it draws over the roll, the swipe and the end text.
+    engine::SceneObject& swipe = canvasRoot.CreateChild("Cutscene screen swipe");
+    engine::RectOf(swipe).SetSizeDelta({2000.0f, 2000.0f});
+    engine::UiImage& swipeImage = swipe.AddComponent<engine::UiImage>();
+    swipeImage.SetColor(engine::Color::Black());
+    swipeImage.SetRaycastTarget(false);
+    swipe.SetActive(false);
     engine::SceneObject& fade = canvasRoot.CreateChild("Cutscene screen fade");
     engine::RectOf(fade).SetSizeDelta({2000.0f, 2000.0f});
     engine::UiImage& fadeImage = fade.AddComponent<engine::UiImage>();
@@ -144,6 +150,7 @@ void BuildCanvasParts(engine::SceneObject& canvasRoot)
         canvas->m_ScrollingThankyou = &thankYou;
         canvas->m_ScrollingDiggingLog = &log;
         canvas->m_CutsceneScreenFade = &fadeImage;
+        canvas->m_CutsceneScreenSwipe = &swipeImage;
     }
 }
 

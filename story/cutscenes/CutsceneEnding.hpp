@@ -70,16 +70,21 @@ std::string SceneChangeName(const SceneChangeData& change, int flybyLeg, int leg
 // A flyby cutscene counts as seen only after its last leg.
 bool WritesSeenKey(CutsceneObject::ID id, int flybyLeg);
 
-// What after-states ask of systems not built yet (the shield companion, the questline, the hub's
-// fireflies, the bosses' rooms); each empty answer does nothing.
+// What the cutscenes ask of higher folders (the bosses', the hub's, filled in their installs) and
+// of systems not built yet (the shield companion, the questline, the tomb room); each empty answer
+// does nothing.
 struct Answers {
     std::function<void()> unlockAndPlaceRavadaVuzazi;
-    std::function<void(Level* bossLevel, bool magicLandfill)> showScrapBossObjects;
-    std::function<void()> tryUnlockTimePlayedFeat;
+    // The scrap boss's bag on the boss of a level (nullptr: no scrap boss there).
+    std::function<engine::SceneObject*(Level* bossLevel)> scrapBossBag;
+    // The hive boss's partner bug (nullptr: none).
+    std::function<engine::SceneObject*()> hiveBossPartner;
     std::function<void()> resetFireflies;
     std::function<void(std::string_view step)> completeSubquest;
     std::function<void(Level* tombLevel)> openTombFloor;
     std::function<void()> deactivateDrillBoss;
+    // The drill boss hangs on the wall.
+    std::function<bool()> drillBossOnWall;
     // The enchantress boss's object, hidden while her figure plays the true ending (nullptr: none).
     std::function<engine::SceneObject*()> enchantressBossObject;
 };

@@ -16,6 +16,8 @@
 #include "items/follow/ItemFollow.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
+#include "save/RunHistory.hpp"
+#include "story/feats/FeatsManager.hpp"
 #include "stage/StageController.hpp"
 #include "story/cutscenes/CutsceneComponents.hpp"
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
@@ -42,6 +44,15 @@ void SnapFollowersStatic(bool familiars, bool followItems)
 void HideFollowItemsStatic()
 {
     if (Inventory* inventory = Inventory::GetInventory(1)) inventory->SetAllFollowItemsHidden(true);
+}
+
+void TryUnlockTimePlayedFeatStatic()
+{
+    const RunHistory* run = RunHistory::Current();
+    FeatsManager& feats = FeatsManager::Instance();
+    const FeatsManager::FEAT* quick = feats.GetFeatById(FeatsManager::FEAT_ID::QUICK);
+    if (!run || !quick) return;
+    if (run->GetInt(RunHistory::INT::ID::TIME_PLAYED) <= quick->target) feats.UnlockFeat(FeatsManager::FEAT_ID::QUICK, true);
 }
 
 CutsceneReference* Component::GetReferencedObject(std::string_view reference) const

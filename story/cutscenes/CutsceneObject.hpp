@@ -30,6 +30,8 @@ bool OpenVaultFloorOf(Level* level);
 // Familiars and follow items snap to the hero.
 void SnapFollowersStatic(bool familiars, bool followItems);
 void HideFollowItemsStatic();
+// A run finished within the QUICK feat's time (its target, inclusive) unlocks it with its notice.
+void TryUnlockTimePlayedFeatStatic();
 
 class Component : public engine::Component, public ITimelineBinding {
 public:

@@ -1,5 +1,7 @@
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
 
+#include <limits>
+
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
@@ -24,7 +26,9 @@
 #include "story/cutscenes/CutsceneComponents.hpp"
 #include "story/cutscenes/CutsceneObject.hpp"
 #include "player/input/PlayerInput.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiImage.hpp"
+#include "enemies/framework/Enemy.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "items/Inventory.hpp"
 #include "ui/screens/DiggingLogUI.hpp"
@@ -459,8 +463,12 @@ void InGameCutscenePlayer::SetGameStateToAfterCutscene(CutsceneObject::ID id)
                 }
             }
         }
-        if (bossLevel && answers.showScrapBossObjects) {
-            answers.showScrapBossObjects(bossLevel, StageController::Theme == ThemeId::MAGIC_LANDFILL);
+        if (bossLevel) {
+            if (StageController::Theme == ThemeId::MAGIC_LANDFILL) {
+                SetScrapBagShown(bossLevel, true);
+            } else {
+                SetBossFiguresShown(bossLevel, true);
+            }
         }
         AddFlag(HAS_PLAYED_SCRAP_ZIROVE_INTRO);
         break;
@@ -479,7 +487,7 @@ void InGameCutscenePlayer::SetGameStateToAfterCutscene(CutsceneObject::ID id)
         }
         break;
     case ID::CREDITS_PRE:
-        if (answers.tryUnlockTimePlayedFeat) answers.tryUnlockTimePlayedFeat();
+        CutsceneObject::TryUnlockTimePlayedFeatStatic();
         if (trueCutscenes) SaveManager::SetInt(kTowerOfDuskRisenKey, 1);
         if (answers.resetFireflies) answers.resetFireflies();
         break;
@@ -563,6 +571,7 @@ void InGameCutscenePlayer::ProcessSceneChange(const CutsceneEnding::SceneChangeD
             engine::Log::Error("cutscene scene change: the level catalogue has no black zirove boss level; the next stage is a plain one");
         }
         AfterBlackFade("the black zirove's level", [] {
+            ClearScreenEffects(true);
             if (StageController* current = StageController::Instance()) {
                 current->MoveToNextStage(ThemeId::SMELT_WORKS, 1, false, false, true);
             } else {
@@ -623,6 +632,7 @@ bool InGameCutscenePlayer::PlayCutscene(CutsceneObject::ID id, Level* level)
     m_Runner.isSkippable = true;
     m_Ints.clear();
     m_Level = level ? level : (StageController::Instance() ? StageController::Instance()->m_CurrentLevel : nullptr);
+    ClearScreenEffects(true);
     OnBeforeCreateCutscene(id);
     MakeInstance();
     OnAfterCreateCutscene();
@@ -721,6 +731,8 @@ engine::Routine InGameCutscenePlayer::StopRoutine(bool isInterrupted)
         if (cutscene.slideHUDBackOnEnd) SlideHudIn();
         if (cutscene.reenablePlayerOnEnd) ReenablePlayer(true);
     }
+    // A skip keeps its own covering swipe; the cutscene's effects go.
+    if (isInterrupted || cutscene.clearScreenEffectsOnEnd || skipping) ClearScreenEffects(!skipping);
     std::optional<CutsceneObject::SkipAnchor> heroTo;
     if (skipping && cutscene.skippedDelvarAnchor) {
         heroTo = cutscene.skippedDelvarAnchor;
@@ -815,6 +827,34 @@ void InGameCutscenePlayer::OnBeforeCreateCutscene(CutsceneObject::ID id)
     }
 }
 
+namespace {
+const char* ShownWord(bool shown) { return shown ? "shown" : "hidden"; }
+} // namespace
+
+void InGameCutscenePlayer::SetBossFiguresShown(Level* level, bool shown)
+{
+    engine::SceneObject* boss = level ? level->m_Boss.Get() : nullptr;
+    const Enemy* enemy = boss ? boss->GetComponent<Enemy>() : nullptr;
+    if (enemy && enemy->m_Anim) {
+        enemy->m_Anim->GetObject().SetActive(shown);
+        Log(std::string("cutscene: the boss's picture ") + ShownWord(shown), true);
+    }
+    const auto& partner = CutsceneEnding::Stand().hiveBossPartner;
+    if (engine::SceneObject* bug = partner ? partner() : nullptr) {
+        bug->SetActive(shown);
+        Log(std::string("cutscene: the hive partner ") + ShownWord(shown), true);
+    }
+}
+
+void InGameCutscenePlayer::SetScrapBagShown(Level* level, bool shown)
+{
+    const auto& find = CutsceneEnding::Stand().scrapBossBag;
+    if (engine::SceneObject* bag = find && level ? find(level) : nullptr) {
+        bag->SetActive(shown);
+        Log(std::string("cutscene: the scrap boss's bag ") + ShownWord(shown), true);
+    }
+}
+
 // What the new object is told by its cutscene's id.
 void InGameCutscenePlayer::OnAfterCreateCutscene()
 {
@@ -822,10 +862,27 @@ void InGameCutscenePlayer::OnAfterCreateCutscene()
     CutsceneObject::Component* instance = m_Instance.Get();
     if (!instance) return;
     switch (instance->m_ID) {
-    case ID::SCRAP_ZIROVE_INTRO:
+    case ID::SCRAP_ZIROVE_INTRO: {
         if (CameraController* camera = CameraController::Instance()) camera->SetYOffset(30.0f, false);
-        instance->SetBool("is in hive", StageController::Theme == ThemeId::HIVE);
+        // The cutscene's own figures stand in for the boss's: in the hive its zirove and partner bug,
+        // elsewhere the bag the scrap boss drops in with.
+        const bool hive = StageController::Theme == ThemeId::HIVE;
+        instance->SetBool("is in hive", hive);
+        for (std::string_view figure : {"hive zirove", "zerar"}) {
+            if (engine::SceneObject* child = instance->GetObject().FindChild(figure)) child->SetActive(hive);
+        }
+        if (hive) {
+            SetBossFiguresShown(m_Level, false);
+        } else {
+            SetScrapBagShown(m_Level, false);
+        }
         break;
+    }
+    case ID::ZORID_OZAVUV_END: {
+        const auto& onWall = CutsceneEnding::Stand().drillBossOnWall;
+        instance->SetBool("DK on wall", onWall && onWall());
+        break;
+    }
     case ID::RIDUR_FLYBY:
     case ID::CREDITS_PRE:
     case ID::CREDITS_POST: instance->SetBool("true ending", trueCutscenes); break;
@@ -930,6 +987,10 @@ engine::Routine RollColumn(Credits* column)
 engine::Routine InGameCutscenePlayer::OtherScreenEffect(const CutsceneObject::STEP& step)
 {
     using Effect = CutsceneObject::STEP::EFFECT_TYPE;
+    if (step.effectType == Effect::SWIPE_IN || step.effectType == Effect::SWIPE_OUT) {
+        co_await SwipeRoutine(step.effectType == Effect::SWIPE_IN);
+        co_return;
+    }
     if (step.effectType == Effect::UNLOCKS_IN) {
         StartRoutine(ShowUnlocks());
         co_return;
@@ -957,6 +1018,50 @@ engine::Routine InGameCutscenePlayer::OtherScreenEffect(const CutsceneObject::ST
     m_ScrollCreditsAndDiggingLogCor = StartRoutine(ScrollCreditsAndDiggingLog());
     m_HasScrollCor = true;
     co_await engine::WaitUntil([this] { return HasFlag(HAS_SEEN_SCROLLING_CREDITS); });
+}
+
+void InGameCutscenePlayer::ClearScreenEffects(bool skipSequenceFade)
+{
+    if (skipSequenceFade) {
+        if (engine::UiImage* fade = SkippableSequence::Canvas().m_SkipSequenceFade.Get()) fade->GetObject().SetActive(false);
+    }
+    UICanvas* canvas = UICanvas::UI();
+    if (!canvas) return;
+    for (engine::UiImage* image : {canvas->m_CutsceneScreenFade.Get(), canvas->m_CutsceneScreenSwipe.Get()}) {
+        if (image) image->GetObject().SetActive(false);
+    }
+    for (Credits* column : {canvas->m_ScrollingCredits.Get(), canvas->m_ScrollingThankyou.Get()}) {
+        if (column) column->GetObject().SetActive(false);
+    }
+    if (DiggingLogUI* log = canvas->m_ScrollingDiggingLog.Get()) log->Show(false);
+}
+
+void InGameCutscenePlayer::FillScreenWithSwipe()
+{
+    UICanvas* canvas = UICanvas::UI();
+    engine::UiImage* swipe = canvas ? canvas->m_CutsceneScreenSwipe.Get() : nullptr;
+    if (!swipe) return;
+    engine::RectOf(swipe->GetObject()).SetAnchoredPosition({0.0f, 0.0f});
+    swipe->GetObject().SetActive(true);
+}
+
+engine::Routine InGameCutscenePlayer::SwipeRoutine(bool swipeIn)
+{
+    CutsceneObject::Component* instance = m_Instance.Get();
+    if (swipeIn && instance) instance->IsSkippable = false;
+    co_await engine::WaitUntil([] {
+        const TransitionController* transition = TransitionController::Instance();
+        return !transition || !transition->IsFading();
+    });
+    UICanvas* canvas = UICanvas::UI();
+    engine::UiImage* swipe = canvas ? canvas->m_CutsceneScreenSwipe.Get() : nullptr;
+    if (swipe) {
+        // A frozen game swipes in real time.
+        const bool frozen = engine::Time::TimeScale() < std::numeric_limits<float>::min();
+        co_await SkippableSequence::Swipe(swipeIn, {}, swipe, 0.25f, frozen);
+    }
+    // Covered by its own swipe, the cutscene may be skipped again.
+    if (swipeIn && (instance = m_Instance.Get())) instance->IsSkippable = true;
 }
 
 void InGameCutscenePlayer::SetCutsceneScreenFade(engine::Color color, float alpha, bool active)

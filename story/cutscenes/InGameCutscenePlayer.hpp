@@ -104,6 +104,11 @@ public:
     void StopScrollingCredits();
     // The canvas's cutscene screen fade: its colour at that opacity, shown or hidden.
     static void SetCutsceneScreenFade(engine::Color color, float alpha, bool active);
+    // Switches off the cutscenes' screen effects: their fade and swipe, the credits roll's columns
+    // and digging log, and with skipSequenceFade the skip service's fade as well.
+    static void ClearScreenEffects(bool skipSequenceFade);
+    // The cutscenes' swipe covers the screen at once.
+    static void FillScreenWithSwipe();
     // The end tally panel was left: a black fade over a second, then the cutscene ends.
     void OnTallyHidden();
     // The unlock pause ends the cutscene.
@@ -177,6 +182,10 @@ private:
     void MakeInstance();
     void OnBeforeCreateCutscene(CutsceneObject::ID id);
     void OnAfterCreateCutscene();
+    // The scrap intro's boss objects: the level boss's picture and the hive partner; the scrap
+    // boss's bag. Each is logged when it changes.
+    static void SetBossFiguresShown(Level* level, bool shown);
+    static void SetScrapBagShown(Level* level, bool shown);
     std::optional<CutsceneObject::CutsceneTemplate> FetchTemplate(CutsceneObject::ID id) const;
 
     // Step host.
@@ -198,6 +207,8 @@ private:
     // The unlock pause: not skippable, half a second, then the end.
     engine::Routine ShowUnlocks();
     engine::Routine TallyHiddenRoutine();
+    // The cutscenes' swipe in or out; the cutscene cannot be skipped while its swipe comes in.
+    engine::Routine SwipeRoutine(bool swipeIn);
     // The end text: shown over everything but the fade; after its clip, the first press fades to
     // black and the effect ends.
     engine::Routine TheEndEffectCor();

@@ -10,6 +10,7 @@
 #include "bosses/framework/BossDeathControl.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "bosses/framework/BossStandIns.hpp"
+#include "story/cutscenes/InGameCutscenePlayer.hpp"
 #include "bosses/framework/DefeatBranchLinks.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
@@ -290,11 +291,13 @@ TEST_F(DefeatBranchesTest, TheBlackZiroveSinksKeepsInsideTheScreenAndResetsTheRu
 {
     struct Case {
         bool shovel;
+        bool cutscenePlayer;
     };
-    for (const Case& k : {Case{true}, Case{false}}) {
+    for (const Case& k : {Case{true, true}, Case{false, false}}) {
         SCOPED_TRACE(k.shovel);
         resets.clear();
         engine::LogCapture log;
+        InGameCutscenePlayer* player = k.cutscenePlayer ? &InGameCutscenePlayer::Create() : nullptr;
         CameraController& camera = MakeCamera({0.0f, 0.0f, -10.0f});
         const float right = camera.GetScreenRight();
         // Right of the hero (scale -1): knocked toward the screen's right edge.
@@ -333,6 +336,13 @@ TEST_F(DefeatBranchesTest, TheBlackZiroveSinksKeepsInsideTheScreenAndResetsTheRu
         EXPECT_TRUE(resets[0].endOfGame);
         EXPECT_EQ(log.Count("defeat branch: BlackZirove returns to the overworld"), 1);
         EXPECT_TRUE(room->m_DefeatSequenceDone);
+        // The overworld it returns to opens with the pre-credits cutscene.
+        if (player) {
+            EXPECT_TRUE(player->willPlayPreCreditsCutscene);
+            engine::Destroy(&player->GetObject());
+        } else {
+            EXPECT_EQ(log.Count("no cutscene player; the overworld opens without the pre-credits cutscene"), 1);
+        }
         engine::Destroy(&camera.GetObject());
         StepFixed();
     }

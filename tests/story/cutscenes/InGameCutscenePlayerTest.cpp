@@ -6,6 +6,8 @@
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
+#include "enemies/framework/Enemy.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
@@ -17,6 +19,13 @@
 #include "tests/foundation/FakeStage.hpp"
 #include "tests/save/SaveTestSupport.hpp"
 #include "ui/UICanvas.hpp"
+#include "save/RunHistory.hpp"
+#include "story/feats/FeatsManager.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiImage.hpp"
+#include "story/credits/Credits.hpp"
+#include "story/credits/CreditsInstall.hpp"
+#include "story/sequences/SkippableSequence.hpp"
 
 namespace cutscene_player_test {
 
@@ -625,6 +634,168 @@ TEST_F(InGameCutscenePlayerTest, CutscenesTakeTheHerosInputExceptThoseHePlaysOnI
         ASSERT_FALSE(m_Player->IsPlaying());
         EXPECT_TRUE(hero.InputLive()) << "given back at the end";
     }
+}
+
+// The scrap intro plays its own figures of the boss: in the hive the level boss's picture and its
+// partner bug step aside for it, elsewhere the scrap boss's bag; its end brings them back.
+TEST_F(InGameCutscenePlayerTest, ScrapIntroHidesTheBossesFiguresUntilItsEnd)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Level& boss = world.CreateObject("boss level").AddComponent<Level>();
+    boss.m_SpecialType = SpecialRoomType::BOSS;
+    stage.levels = {&boss};
+    engine::SceneObject& bossObject = world.CreateObject("boss");
+    Enemy& enemy = bossObject.AddComponent<Enemy>();
+    engine::SceneObject& picture = bossObject.CreateChild("picture");
+    enemy.m_Anim = &picture.AddComponent<Animated>();
+    engine::SceneObject& bag = bossObject.CreateChild("bag");
+    engine::SceneObject& partner = world.CreateObject("partner bug");
+    boss.m_Boss = &bossObject;
+    CutsceneEnding::Answers& answers = CutsceneEnding::Stand();
+    answers.scrapBossBag = [&](Level* level) { return level == &boss ? &bag : nullptr; };
+    answers.hiveBossPartner = [&] { return &partner; };
+    const ThemeId theme = StageController::Theme;
+    WriteCutscene(ID::SCRAP_ZIROVE_INTRO, R"({"startDelay": 0, "sequence": [{"stepType": "WAIT", "delay": 1}]})");
+    struct Case {
+        ThemeId theme;
+        bool pictureDuring, partnerDuring, bagDuring;
+    };
+    const Case cases[] = {
+        {ThemeId::HIVE, false, false, true},
+        {ThemeId::MAGIC_LANDFILL, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(ThemeIdName(c.theme)));
+        StageController::Theme = c.theme;
+        for (engine::SceneObject* o : {&picture, &partner, &bag}) o->SetActive(true);
+        m_Player->ResetRunParams();
+        ASSERT_TRUE(m_Player->PlayCutscene(ID::SCRAP_ZIROVE_INTRO, &boss));
+        Seconds(0.1);
+        ASSERT_NE(m_Player->CurrentInstance(), nullptr);
+        EXPECT_EQ(m_Player->CurrentInstance()->GetBool("is in hive"), c.theme == ThemeId::HIVE);
+        EXPECT_EQ(picture.ActiveSelf(), c.pictureDuring);
+        EXPECT_EQ(partner.ActiveSelf(), c.partnerDuring);
+        EXPECT_EQ(bag.ActiveSelf(), c.bagDuring);
+        Seconds(1.5);
+        EXPECT_FALSE(m_Player->IsPlaying());
+        EXPECT_TRUE(picture.ActiveSelf());
+        EXPECT_TRUE(partner.ActiveSelf());
+        EXPECT_TRUE(bag.ActiveSelf());
+        EXPECT_TRUE(m_Player->HasFlag(InGameCutscenePlayer::HAS_PLAYED_SCRAP_ZIROVE_INTRO));
+    }
+    // A stage without a scrap boss or partner: nothing to hide, the flag still set.
+    answers.scrapBossBag = {};
+    answers.hiveBossPartner = {};
+    boss.m_Boss = {};
+    m_Player->ResetRunParams();
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::SCRAP_ZIROVE_INTRO, &boss));
+    Seconds(1.6);
+    EXPECT_TRUE(m_Player->HasFlag(InGameCutscenePlayer::HAS_PLAYED_SCRAP_ZIROVE_INTRO));
+    StageController::Theme = theme;
+}
+
+// The drill boss's ending is told whether the boss hangs on the wall.
+TEST_F(InGameCutscenePlayerTest, DrillEndingKnowsWhetherTheBossHangsOnTheWall)
+{
+    WriteCutscene(ID::ZORID_OZAVUV_END, R"({"startDelay": 0, "sequence": [{"stepType": "WAIT", "delay": 5}]})");
+    for (bool onWall : {true, false}) {
+        CutsceneEnding::Stand().drillBossOnWall = [onWall] { return onWall; };
+        ASSERT_TRUE(m_Player->PlayCutscene(ID::ZORID_OZAVUV_END, nullptr));
+        ASSERT_NE(m_Player->CurrentInstance(), nullptr);
+        EXPECT_EQ(m_Player->CurrentInstance()->GetBool("DK on wall"), onWall);
+        m_Player->StopCutscene(true);
+    }
+    CutsceneEnding::Stand().drillBossOnWall = {};
+}
+
+// The cutscenes' screen effects are cleared when one starts and, unless it keeps them, when it
+// ends; the skip service's fade only where the cutscene does not lie under its own skip swipe.
+TEST_F(InGameCutscenePlayerTest, ScreenEffectsAreClearedAtTheStartAndTheEnd)
+{
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    CreditsInstall::BuildCanvasParts(canvas.GetObject());
+    SkippableSequence::BuildCanvasParts(canvas.GetObject());
+    engine::SceneObject* skipFade = &SkippableSequence::Canvas().m_SkipSequenceFade.Get()->GetObject();
+    const std::vector<engine::SceneObject*> effects = {
+        &canvas.m_CutsceneScreenFade.Get()->GetObject(), &canvas.m_CutsceneScreenSwipe.Get()->GetObject(),
+        &canvas.m_ScrollingCredits.Get()->GetObject(), &canvas.m_ScrollingThankyou.Get()->GetObject()};
+    auto showAll = [&] {
+        for (engine::SceneObject* o : effects) o->SetActive(true);
+        skipFade->SetActive(true);
+    };
+    for (bool withSkipFade : {true, false}) {
+        showAll();
+        InGameCutscenePlayer::ClearScreenEffects(withSkipFade);
+        for (engine::SceneObject* o : effects) EXPECT_FALSE(o->ActiveSelf()) << o->Name();
+        EXPECT_EQ(skipFade->ActiveSelf(), !withSkipFade);
+    }
+    struct Case {
+        bool clearOnEnd;
+        bool fadeAfterEnd;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(c.clearOnEnd ? "cleared at its end" : "kept at its end");
+        WriteCutscene(ID::VAULT_ENTRANCE, std::string(R"({"startDelay": 0, "clearScreenEffectsOnEnd": )") +
+                                              (c.clearOnEnd ? "true" : "false") +
+                                              R"(, "sequence": [{"stepType": "SCREEN_EFFECT", "effectType": "BLACK_IN"}]})");
+        showAll();
+        ASSERT_TRUE(m_Player->PlayCutscene(ID::VAULT_ENTRANCE, nullptr));
+        EXPECT_FALSE(skipFade->ActiveSelf()) << "a new cutscene starts on a clear screen";
+        EXPECT_FALSE(effects[1]->ActiveSelf());
+        Seconds(1.5);
+        ASSERT_FALSE(m_Player->IsPlaying());
+        EXPECT_EQ(effects[0]->ActiveSelf(), c.fadeAfterEnd) << "the black fade the steps left";
+    }
+}
+
+// The swipe steps cover and uncover the screen with the cutscenes' own swipe; the cutscene cannot
+// be skipped while the swipe comes in, and can again once it covers the screen.
+TEST_F(InGameCutscenePlayerTest, SwipeStepsCoverAndUncoverTheScreen)
+{
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    CreditsInstall::BuildCanvasParts(canvas.GetObject());
+    engine::SceneObject& swipe = canvas.m_CutsceneScreenSwipe.Get()->GetObject();
+    WriteCutscene(ID::CUT_SNOW_1, R"({"startDelay": 0, "sequence": [
+        {"stepType": "SCREEN_EFFECT", "effectType": "SWIPE_IN", "progression": "WAIT"},
+        {"stepType": "WAIT", "delay": 1},
+        {"stepType": "SCREEN_EFFECT", "effectType": "SWIPE_OUT", "progression": "WAIT"},
+        {"stepType": "WAIT", "delay": 1}]})");
+    engine::LogCapture log;
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::CUT_SNOW_1, nullptr));
+    Seconds(0.1);
+    EXPECT_TRUE(swipe.ActiveSelf());
+    EXPECT_FALSE(m_Player->IsSkippable()) << "not while the swipe comes in";
+    EXPECT_FALSE(log.Contains("CUTSCENE DOING STEP 1"));
+    Seconds(0.3);
+    EXPECT_TRUE(log.Contains("CUTSCENE DOING STEP 1"));
+    EXPECT_FLOAT_EQ(engine::RectOf(swipe).AnchoredPosition().x, 0.0f) << "covering the screen";
+    EXPECT_TRUE(m_Player->IsSkippable());
+    Seconds(1.4);
+    EXPECT_TRUE(log.Contains("CUTSCENE DOING STEP 3"));
+    EXPECT_FALSE(swipe.ActiveSelf()) << "uncovered";
+    m_Player->StopCutscene(true);
+    InGameCutscenePlayer::FillScreenWithSwipe();
+    EXPECT_TRUE(swipe.ActiveSelf());
+    EXPECT_FLOAT_EQ(engine::RectOf(swipe).AnchoredPosition().x, 0.0f);
+}
+
+// The quick-run feat of the pre-credits end counts a run that took exactly its target time.
+TEST_F(InGameCutscenePlayerTest, QuickRunFeatCountsARunOfExactlyItsTarget)
+{
+    RunHistory::Load();
+    ASSERT_NE(RunHistory::Current(), nullptr);
+    FeatsManager& feats = FeatsManager::Instance();
+    FeatsManager::ResetAllFeats();
+    const FeatsManager::FEAT* quick = feats.GetFeatById(FeatsManager::FEAT_ID::QUICK);
+    ASSERT_NE(quick, nullptr);
+    ASSERT_GT(quick->target, 0);
+    RunHistory::Current()->SetInt(RunHistory::INT::ID::TIME_PLAYED, quick->target + 1);
+    CutsceneObject::TryUnlockTimePlayedFeatStatic();
+    EXPECT_TRUE(feats.IsFeatLocked(FeatsManager::FEAT_ID::QUICK)) << "one second too slow";
+    RunHistory::Current()->SetInt(RunHistory::INT::ID::TIME_PLAYED, quick->target);
+    CutsceneObject::TryUnlockTimePlayedFeatStatic();
+    EXPECT_FALSE(feats.IsFeatLocked(FeatsManager::FEAT_ID::QUICK));
+    FeatsManager::ResetAllFeats();
 }
 
 } // namespace cutscene_player_test
