@@ -1,4 +1,5 @@
 #include "app/HeroRoom.hpp"
+#include "bosses/genie_superskeleton/genie/GenieBossAreaGenerator.hpp"
 
 #include <algorithm>
 #include <sstream>
@@ -59,6 +60,7 @@ int s_StartGold = -1;
 int s_BossHealth = 0;
 int s_BossBranch = -1;
 std::vector<int64_t> s_BossAdvanceFrames;
+int s_GenieArenaRoom = -1;
 std::string s_MoleThiefMode;
 bool s_RoomRefused = false;
 std::string s_Relic;
@@ -86,6 +88,21 @@ protected:
 
 private:
     size_t m_Next = 0;
+};
+
+// Builds the genie's arena once the room has started, as the developer start path does.
+class HeroRoomGenieArena : public engine::Component {
+protected:
+    void OnUpdate() override
+    {
+        if (m_Done || !StageController::CurrentHero()) return;
+        m_Done = true;
+        Enemies::Genie_Boss::GenieBossAreaGenerator::EditorStartRoomOverride = s_GenieArenaRoom;
+        Enemies::Genie_Boss::GenieBossAreaGenerator::Create();
+    }
+
+private:
+    bool m_Done = false;
 };
 
 class HeroRoomDialogue : public engine::Component {
@@ -316,6 +333,7 @@ void SetHeroRoomBossAdvance(int64_t frame)
     s_BossAdvanceFrames.push_back(frame);
     std::sort(s_BossAdvanceFrames.begin(), s_BossAdvanceFrames.end());
 }
+void SetHeroRoomGenieArena(int room) { s_GenieArenaRoom = room; }
 void SetHeroRoomMoleThief(std::string mode) { s_MoleThiefMode = std::move(mode); }
 void SetHeroRoomRelic(std::string itemId) { s_Relic = std::move(itemId); }
 void SetHeroRoomArmour(std::string itemId) { s_Armour = std::move(itemId); }
@@ -643,6 +661,7 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
             if (thief && thief->enemy && s_BossHealth > 0) thief->enemy->m_Health = static_cast<float>(s_BossHealth);
         }
         if (!s_BossAdvanceFrames.empty()) scene.CreateObject("Room boss advance").AddComponent<HeroRoomBossAdvance>();
+        if (s_GenieArenaRoom >= 0) scene.CreateObject("Room genie arena").AddComponent<HeroRoomGenieArena>();
         if (level && s_BossHealth > 0) {
             if (BossRoomEvents* room = BossRoomEvents::Of(level)) room->SetBossHealth(static_cast<float>(s_BossHealth));
         }

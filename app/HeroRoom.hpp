@@ -37,6 +37,9 @@ void SetHeroRoomMoleThief(std::string mode);
 void SetHeroRoomBossBranch(int branch);
 // The boss's phase advances once at that rendered frame (the console's boss command); 0: never.
 void SetHeroRoomBossAdvance(int64_t frame);
+// Once the room starts, the genie's arena is built as the developer start path builds it, the hero in
+// arena room `room` (1-9; any other number: the start room). -1: no arena.
+void SetHeroRoomGenieArena(int room);
 // The relic the hero holds in the room (full of magic), and the items given to him before the first
 // step (each through the stage's buff switch and into his temporary items). Empty: none.
 void SetHeroRoomRelic(std::string itemId);

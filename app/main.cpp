@@ -107,6 +107,7 @@ constexpr const char* kUsage =
     "  --mole-thief M      with --room: the mole thief robs the room (M: run or quest)\n"
     "  --boss-health N     with --room: the health the room's boss starts its fight with (1-1000)\n"
     "  --boss-advance F    with --room: the room's boss advances its phase at rendered frame F (the console's boss command; repeatable)\n"
+    "  --genie-arena [N]   with --room: once the room starts the genie's arena is built, the hero in its room N (1-9; else the start room)\n"
     "  --boss-branch NAME  with --boss-room: the room's boss ends with that boss's defeat (SporeZirove ... Genie)\n"
     "  --relic ID          with --room: the hero holds that relic, full of magic\n"
     "  --armour ID         with --room: the hero wears that armour from the first step (not saved)\n"
@@ -324,6 +325,16 @@ int Parse(int argc, char** argv, Options& o)
                 return 2;
             }
             SetHeroRoomBossBranch(static_cast<int>(*branch));
+        } else if (a == "--genie-arena") {
+            n = 0;
+            if (i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("--")) {
+                v = argv[++i];
+                if (!ParseInt(v, n)) {
+                    std::fprintf(stderr, "burrowmere: --genie-arena wants a room number, not '%.*s'\n", static_cast<int>(v.size()), v.data());
+                    return 2;
+                }
+            }
+            SetHeroRoomGenieArena(n < 0 || n > 1000 ? 0 : static_cast<int>(n));
         } else if (a == "--boss-advance") {
             if (!value(v)) return 2;
             if (!ParseInt(v, n) || n < 1) {

@@ -1,3 +1,7 @@
+#include "bosses/genie_superskeleton/genie/GenieBoss.hpp"
+#include "bosses/genie_superskeleton/genie/GenieBossAreaGenerator.hpp"
+#include "bosses/genie_superskeleton/genie/GenieBossLampManager.hpp"
+#include "items/genie/GenieLinks.hpp"
 #include "bosses/BossesInstall.hpp"
 
 #include "bosses/aquamole/AquaMoleParts.hpp"
@@ -65,6 +69,13 @@ void InstallLinks()
     FollowLinks::Get().scrapBossHidesFollowItems = [] { return ScrapZirove::Instance && ScrapZirove::Instance->FollowItemsShouldHide; };
     ScrapZirove::OnPlayerLeaveMagicBagEvent.Clear();
     ScrapZirove::OnPlayerLeaveMagicBagEvent.Add([] { ItemFollow::PlayerLeftMagicBag(); });
+    // The genie's arena: in through the genie's lamp, out after the defeat sequence, and the bad news
+    // that falls on the genie.
+    GenieLinks::Get().teleportToLamp = [] { return Enemies::Genie_Boss::GenieBossAreaGenerator::TeleportToLamp(); };
+    DefeatBranchLinks::Get().genieTeleportBack = [] { Enemies::Genie_Boss::GenieBossAreaGenerator::TeleportBack(); };
+    DefeatBranchLinks::Get().genieHitByBadNews = [](float damage) {
+        if (auto* genie = Enemies::Genie_Boss::GenieBoss::Instance()) genie->OnHitByBadNews(damage);
+    };
     // The endings hand over to the cutscene player; a cutscene that cannot play answers false and the
     // sequence goes on without it.
     BossStandIns::Get().playCutscene = [](int cutscene, Level* level) {
@@ -137,6 +148,7 @@ void InstallLinks()
     };
     Enemies::ZoridOzavuv::VaultRoomEvents::InstallLinks();
     DefeatBranchLinks::Get().drillBossOnWall = [] { return Enemies::ZoridOzavuv::ZoridOzavuv::m_IsOnWall; };
+    Enemies::ZoridOzavuv::ZoridOzavuv::InstallEndingAnswers();
     DefeatBranchLinks::Get().drillBossIntroTurnAround = [](bool isSkippingDialogue) {
         if (Enemies::ZoridOzavuv::ZoridOzavuv* boss = Enemies::ZoridOzavuv::ZoridOzavuv::Instance) boss->IntroTurnAround(isSkippingDialogue);
     };
@@ -221,6 +233,8 @@ void RegisterTemplates()
     DK_RidurScrew::RegisterTemplate();
     Enemies::ZoridOzavuv::ZoridOzavuv::RegisterTemplates();
     Enemies::ZoridOzavuv::VaultRoomEvents::RegisterTemplates();
+    Enemies::Genie_Boss::GenieBoss::RegisterTemplates();
+    Enemies::Genie_Boss::GenieBossLampManager::RegisterTemplate();
     DKCastleBackgroundRise::RegisterElementPart();
     // Over the level builder's picture of the same name: the cooldown room keeps its picture and
     // gains its debris and skip anchor.

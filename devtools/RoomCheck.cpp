@@ -95,7 +95,8 @@ struct RoomCheckGrid {
 std::string CellText(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 
 // Every feet cell the hero reaches from start: walking, falling, jumping up to jump cells and digging.
-std::vector<char> Reach(const RoomCheckGrid& g, const std::vector<std::pair<int, int>>& starts, int jump)
+// Carried by the owl (flies) every flap lifts him anew, so no rise runs out; walls still stop him.
+std::vector<char> Reach(const RoomCheckGrid& g, const std::vector<std::pair<int, int>>& starts, int jump, bool flies)
 {
     const int layers = jump + 1;
     std::vector<char> seen(static_cast<size_t>(g.w * g.h * layers), 0);
@@ -103,7 +104,7 @@ std::vector<char> Reach(const RoomCheckGrid& g, const std::vector<std::pair<int,
     std::deque<std::array<int, 3>> open;
     auto push = [&](int x, int y, int j) {
         if (!g.Fits(x, y)) return;
-        if (g.Grounded(x, y)) j = jump;
+        if (flies || g.Grounded(x, y)) j = jump;
         const size_t key = static_cast<size_t>((y * g.w + x) * layers + j);
         if (seen[key]) return;
         seen[key] = 1;
@@ -170,7 +171,8 @@ const std::set<std::string>& EnemySet()
 }
 
 std::vector<RoomFinding> CheckBuilt(const RoomCheckGrid& g, const std::vector<RoomCheckMarker>& markers,
-                                    const std::string& room, const std::string& folder, const RoomCheckOptions& options)
+                                    const std::string& room, const std::string& folder, const RoomCheckOptions& options,
+                                    bool owlFlies)
 {
     std::vector<RoomFinding> out;
     auto add = [&](std::string_view rule, std::string detail, int x, int y) {
@@ -193,7 +195,7 @@ std::vector<RoomFinding> CheckBuilt(const RoomCheckGrid& g, const std::vector<Ro
         const int jump = options.jumpCells >= 0 ? options.jumpCells : HeroJumpCells();
         RoomCheckGrid open = g;
         for (auto [x, y] : starts) open.cells[static_cast<size_t>(y * g.w + x)] = Cell::Open;
-        const std::vector<char> reached = Reach(open, starts, jump);
+        const std::vector<char> reached = Reach(open, starts, jump, owlFlies);
         for (const RoomCheckMarker* exit : exits) {
             if (!ReachedNear(open, reached, exit->xT, exit->yT)) {
                 add(kRuleReach, "\"" + exit->name + "\" at cell " + CellText(2 * exit->xT, 2 * exit->yT) +
@@ -350,7 +352,9 @@ std::vector<RoomFinding> CheckRoomText(std::string_view text, const std::string&
             for (int y = 0; y < g.h; ++y) {
                 for (int x = 0; x < g.w; ++x) g.cells.push_back(Classify(front.GetTile(x, y)));
             }
-            out = CheckBuilt(g, cells.markers, room, folder, options);
+            // A room that declares a genie arena room type is one of the arena's: the owl carries the
+            // hero there, up through its ceiling exits too.
+            out = CheckBuilt(g, cells.markers, room, folder, options, level.m_GenieBossRoomType != 0);
             if (checked) {
                 checked->room = room;
                 checked->folder = folder;

@@ -17,6 +17,11 @@ struct Hooks {
     Hook<void()> vurezuvarStartPanic{"HubVendorLinks.vurezuvarStartPanic", LinkOwner::kShops};
     Hook<void()> vurezuvarStopPanic{"HubVendorLinks.vurezuvarStopPanic", LinkOwner::kShops};
     Hook<void()> vurezuvarHideForFallingTOD{"HubVendorLinks.vurezuvarHideForFallingTOD", LinkOwner::kShops};
+    // The hub's set-up reaches the travelling merchant's wagon in the left part: its state by the hero's
+    // progress and its free buff.
+    Hook<void()> initDidarodWagon{"HubVendorLinks.initDidarodWagon", LinkOwner::kShops};
+    // The guild's door takes the hero back to the shop's fireplace, which he climbs out of.
+    Hook<void()> shopReturnFromGuild{"HubVendorLinks.shopReturnFromGuild", LinkOwner::kShops};
     // The hub shop's sign, where the memento board lines up; none while the building is not there.
     Hook<bool(float& x)> shopSignX{"HubVendorLinks.shopSignX", LinkOwner::kShops};
     // The spelunker's capsule shop on a run's landing: one free pick, greeted by the dialogue named by

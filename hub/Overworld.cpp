@@ -1,4 +1,5 @@
 #include "hub/Overworld.hpp"
+#include "hub/HubVendorLinks.hpp"
 
 #include <cmath>
 #include <tuple>
@@ -234,6 +235,7 @@ void Overworld::SetUpOnFirstActive()
         if (m_WillPlayIntroCutscene) owl->SetForIntroCutscene();
         owl->InitInOverworld();
     }
+    HubVendorLinks::Get().initDidarodWagon();
     OnPopulateEvent().Invoke();
     if (BlueprintManager::IsBlueprinInGame(BlueprintManager::STATE::FIND_BLACK_ZIROVE) &&
         OverworldEvents::PlayerShouldSleepByLog(this)) {

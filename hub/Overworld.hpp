@@ -67,6 +67,8 @@ public:
 
     // The stage controller's hub controller, when it has one.
     static Overworld* FromStage();
+    // The set-up of its first active frame has run (what the hub's characters read then is in place).
+    bool HasSetUp() const { return m_SetUpOnFirstActiveDone; }
     // Builds the hub controller under the stage (its intro cutscene root and fire light with it) and
     // makes it the stage's; the creation set-up runs at once, the first-active one on its first frame.
     static Overworld& Create(StageController& stage);

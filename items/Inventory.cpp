@@ -732,7 +732,7 @@ void Inventory::ScheduleSkeletonKeyRespawn()
 
 engine::SceneObject* Inventory::SpawnKey(std::string_view name, engine::Vec3 position, bool parentToLevel)
 {
-    return SpawnFollowTemplate(name, {"key_metal", "key_wood", "key_glass", "key_skeleton", "key_relic", "key_zirovemare"},
+    return SpawnFollowTemplate(name, {"key_metal", "key_wood", "key_glass", "key_skeleton", "key_relic", "key_zirovemare", "key_genie_cage"},
                                position, parentToLevel);
 }
 

@@ -68,6 +68,11 @@ enum class DataCollectId : int {
     KEYS_COLLECTED = 17,
     TOTAL_KEY_USES = 18,   // places where a key can be used
     KEYS_USED = 19,
+    TOTAL_GEMS_TO_SPEND = 20,      // prices of what the vendors offer
+    TOTAL_PIPS_TO_BUY = 24,        // health pips on offer at the food shops (halves count)
+    TOTAL_COST_FOOD_TO_BUY = 26,
+    TOTAL_DIDAROD = 29,
+    TOTAL_ZEDIVEDAZAZI = 30,
     TOTAL_PIPS_TO_FIND = 22,   // health pips of food placed (halves count)
     TOTAL_NPC_ROOMS = 33,
     TOTAL_TEMP_HP = 34,      // temporary heart containers offered or placed

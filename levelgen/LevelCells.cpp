@@ -275,6 +275,7 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
         for (size_t i = 0; i < kGenieRoomTypes.size(); ++i) {
             if (rest == kGenieRoomTypes[i]) m_GenieBossRoomType = static_cast<int>(i);
         }
+        return nullptr;   // a mark: it builds nothing
     } else if (name == "Editor_owl"sv) {
         // The owl's marks only record where it would sit; they build nothing themselves.
         m_EditorOwlCoords = Int2{xT, yT};

@@ -77,7 +77,7 @@ const std::vector<SetLayout>& SetLayouts()
           {"normal_top_entrance", ""},
           {"normal_side_entrance", ""},
           {"ambush", ""}}},
-        {"genie_levels", "genie_levels/", {{"boss", ""}, {"boss_alt", ""}}},
+        {"genie_levels", "genie_levels/", {{"boss_alt", ""}}},
     };
     return layouts;
 }

@@ -412,3 +412,12 @@ void ArmourShop::OnEarthquakeStop()
     m_IsEarthquake = false;
     if (m_Anim) m_Anim->PlayAnimation("get up from earthquake", true);
 }
+
+std::string ArmourShop::BlueprintDialogueLine(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_BlueprintDialogues.size() || m_BlueprintDialogues[static_cast<size_t>(index)].GetFirstLineID().empty()) {
+        engine::Log::Error("armour shop: no words for blueprint " + std::to_string(index) + "; the pick is taken without them");
+        return {};
+    }
+    return m_BlueprintDialogues[static_cast<size_t>(index)].GetFirstLineID();
+}

@@ -49,6 +49,8 @@ public:
     static std::string BlueprintIdFor(std::string_view armourId);
     // One thank-you line: the template's text with "<x>"/"<X>" replaced by the green item name.
     static std::string ThankYouLine(std::string_view templateText, std::string_view itemName);
+    // The first line's term of the words for the blueprint at index; "" (logged) when there are none.
+    std::string BlueprintDialogueLine(int index) const;
 
     // Authored data, set by the template.
     std::vector<UpgradeItem> m_AllItems;
@@ -56,6 +58,8 @@ public:
     CharacterDialogue m_AmbushRescueDialogue{"ambush rescue"};
     CharacterDialogue m_FirstTimeThankYou{"first thanks"}, m_FirstTimeThankYouDuringEarthQuake{"first thanks earthquake"};
     std::vector<CharacterDialogue> m_BlueprintThankYou;
+    // Per blueprint item (by BlueprintManager::GetRireruzDialogueIndex): where its blueprint lies.
+    std::vector<CharacterDialogue> m_BlueprintDialogues;
     std::string m_IntroGuildEntry;   // its first line's term
     std::string m_ArmourBoughtLineID, m_ArmourEquipedLineID;
     // Links.

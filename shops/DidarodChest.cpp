@@ -179,10 +179,24 @@ void DidarodChest::OnStart()
     if (m_Anim) m_Anim->SetAnimFrameDelegate("close", 13, [] { IShopWorld::Get().PlaySound("chest_locked", 0.7f); });
     if (m_DidarodAnim) {
         m_DidarodAnim->SetEndOfAnimDelegate("bow", [] { IShopWorld::Get().PlaySound("brassguard_death", 0.8f); });
+        m_DidarodAnim->SetAnimFrameDelegate("bow out", kBowOutParticleFrame, [this] { ThrowBowOutParticles(); });
         m_DidarodAnim->SetEndOfAnimDelegate("bow out", [this] {
             if (engine::SceneObject* figure = m_Didarod.Get()) figure->SetActive(false);
         });
     }
+}
+
+void DidarodChest::ThrowBowOutParticles()
+{
+    // Only his first bow out of the chest.
+    if (m_HasThrownParticles) return;
+    m_HasThrownParticles = true;
+    StageController* stage = StageController::Instance();
+    const engine::SceneObject* figure = m_Didarod.Get();
+    if (!stage || !figure) return;
+    const engine::Vec3 at = figure->Position();
+    stage->SpawnParticles("didarod particle", {at.x, at.y - kBowOutParticleBelow, at.z}, kBowOutParticles, 20.0f, 0.008f);
+    engine::Log::Info("Didarod: bows out of his chest in a puff");
 }
 
 void DidarodChest::EnterLevel()
@@ -261,6 +275,15 @@ void DidarodChest::OnHit(bool bopped)
 
 void DidarodChest::Close(bool /*hasBoughtAnyItem*/)
 {
+    // A vault the screen's freeze held up ends here: its landing would cut the bow short.
+    if (m_DidarodVaultTimer > 0.0f) {
+        m_DidarodVaultTimer = 0.0f;
+        if (engine::SceneObject* figure = m_Didarod.Get()) {
+            engine::Vec3 at = figure->LocalPosition();
+            at.y = m_DidarodHeight;
+            figure->SetLocalPosition(at);
+        }
+    }
     if (m_DidarodAnim) m_DidarodAnim->PlayAnimation("bow", true);
     m_OpenTimer = 0;
     m_CloseTimer = 1;

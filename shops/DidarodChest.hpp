@@ -69,6 +69,11 @@ public:
     int m_OpenTimer = 0;
     int m_CloseTimer = 0;
     bool m_HasThrownParticles = false;
+    static constexpr int kBowOutParticleFrame = 6;
+    static constexpr int kBowOutParticles = 8;
+    static constexpr float kBowOutParticleBelow = 8.0f;
+    // Frame 6 of his "bow out": eight "didarod particle" 8 below him, the first time only.
+    void ThrowBowOutParticles();
     bool m_ShopHasBeenOpen = false;
     bool m_HasCreatedItemList = false;
     bool m_WillSayCogOnStringIntro = false;

@@ -8,9 +8,12 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiImage.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
+#include "hub/Overworld.hpp"
 #include "hub/OverworldEvents.hpp"
 #include "save/SaveManager.hpp"
 #include "shops/InGameShop.hpp"
@@ -65,11 +68,20 @@ std::string DidarodShop::AssignScheduledFreeBuff(const std::vector<UpgradeItem>&
 
 DidarodShop* DidarodShop::Current() { return s_Current; }
 
+void DidarodShop::OnAwake() { s_Current = this; }
+
 void DidarodShop::OnStart()
 {
     s_Current = this;
-    // The wagon is the hub's: it sets itself up with the hub.
-    if (StageController::Stage == 0) Init();
+    // The hub's set-up calls Init; a wagon built after it has run sets itself up.
+    const StageController* stage = StageController::Instance();
+    const auto* hub = stage ? dynamic_cast<const Overworld*>(stage->m_Overworld.Get()) : nullptr;
+    if (!m_Initialised && hub && hub->HasSetUp()) Init();
+}
+
+void DidarodShop::InitCurrent()
+{
+    if (DidarodShop* wagon = Current()) wagon->Init();
 }
 
 void DidarodShop::OnDestroy()
@@ -293,6 +305,33 @@ void DidarodShop::OnBopBeetle(bool bopped)
     if (m_BeetleAnim) m_BeetleAnim->PlayAnimation("bop", true);
 }
 
+float DidarodShop::RoofSpring(float verticalVelocity)
+{
+    if (verticalVelocity >= 0.0f) return 0.0f;
+    return std::max(-verticalVelocity, kRoofMinSpring);
+}
+
+void DidarodShop::OnHeroTouchesRoof()
+{
+    if (!m_BouncyCollider || !m_BouncyCollider->IsEnabled()) return;
+    IShopWorld& world = IShopWorld::Get();
+    const float spring = RoofSpring(world.HeroVerticalVelocity());
+    if (spring <= 0.0f) return;
+    world.LaunchHero(spring);
+    engine::Log::Info("Didarod: the hero springs off the wagon's roof at " + std::to_string(static_cast<int>(spring)));
+}
+
+void DidarodWagonRoof::OnTriggerEnter(engine::Collider& other)
+{
+    // Only the hero's body groups ("normal", "small" under his "colliders"): his bop box touches it too.
+    const engine::SceneObject& contact = other.GetObject();
+    const engine::SceneObject* holder = contact.Parent();
+    if (!m_Wagon || !holder || !holder->Name().starts_with("colliders") || contact.Name().starts_with("bop")) return;
+    const Player* hero = IShopWorld::Get().Hero();
+    if (!hero || contact.GetComponentInParent<Player>() != hero) return;
+    m_Wagon->OnHeroTouchesRoof();
+}
+
 void DidarodShop::OnBootBounceOnBeetle()
 {
     if (m_BeetleAnim) m_BeetleAnim->PlayAnimation("bop", true);
@@ -307,20 +346,31 @@ void DidarodUITopItems::AddItem(const UpgradeItem* item, bool effect)
     engine::SceneObject* icon = m_Item_pefab.empty() ? nullptr : engine::Templates::TryInstantiate(m_Item_pefab, {});
     if (icon) {
         icon->SetParent(&GetObject(), false);
+    } else if (GetObject().GetComponent<engine::RectTransform>()) {
+        // On a canvas without the template: a glow behind the item's picture, which also greys out.
+        icon = &GetObject().CreateChild("item " + item->m_ID);
+        engine::RectOf(*icon).SetSizeDelta({kIconSpacing, kIconSpacing});
+        engine::SceneObject& glow = icon->CreateChild("glow");
+        engine::RectOf(glow).SetSizeDelta({kIconSpacing, kIconSpacing});
+        glow.AddComponent<engine::UiImage>().SetColor(engine::Color{1.0f, 0.9f, 0.4f, 0.5f});
+        engine::SceneObject& picture = icon->CreateChild("item");
+        engine::RectOf(picture).SetSizeDelta({kIconSpacing - 2.0f, kIconSpacing - 2.0f});
+        picture.AddComponent<engine::UiImage>().SetRaycastTarget(false);
     } else {
-        // Without the template: a glow over the item's picture, which also greys out.
         icon = &GetObject().CreateChild("item " + item->m_ID);
         icon->CreateChild("glow");
         icon->CreateChild("item").AddComponent<engine::SpriteRenderer>();
     }
-    icon->SetLocalPosition(engine::Vec3{x, 0.0f, 0.0f});
+    if (engine::RectTransform* rect = icon->GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition({x, 0.0f});
+    else icon->SetLocalPosition(engine::Vec3{x, 0.0f, 0.0f});
     const auto& children = icon->Children();
     if (!effect && !children.empty()) children[0]->SetActive(false);
-    if (children.size() > 1) {
-        if (auto* r = children[1]->GetComponent<engine::SpriteRenderer>(); r && !item->m_ItemSmallSprite.empty())
-            r->SetSprite(engine::SpriteLibrary::Get(item->m_ItemSmallSprite));
-        children[1]->SetLocalScale(engine::Vec3{1.0f, 1.0f, 1.0f});
+    if (children.size() > 1 && !item->m_ItemSmallSprite.empty()) {
+        const engine::SpritePtr sprite = engine::SpriteLibrary::Get(item->m_ItemSmallSprite);
+        if (auto* r = children[1]->GetComponent<engine::SpriteRenderer>()) r->SetSprite(sprite);
+        if (auto* image = children[1]->GetComponent<engine::UiImage>()) image->SetSprite(sprite);
     }
+    if (children.size() > 1) children[1]->SetLocalScale(engine::Vec3{1.0f, 1.0f, 1.0f});
     if (effect) {
         Shake& shake = icon->GetComponent<Shake>() ? *icon->GetComponent<Shake>() : icon->AddComponent<Shake>();
         shake.StartShake(8.0f, 8.0f, false, 1.2f, 0.87f);
@@ -352,6 +402,20 @@ void DidarodUITopItems::RemoveAllItems()
     m_Items.clear();
     m_UpgradeItems.clear();
     m_ItemsByID.clear();
+}
+
+void DidarodUITopItems::ShowItems(const std::vector<const UpgradeItem*>& items, bool effect)
+{
+    auto listed = [&items](std::string_view id) {
+        return std::any_of(items.begin(), items.end(), [id](const UpgradeItem* i) { return i && i->m_ID == id; });
+    };
+    for (size_t i = m_UpgradeItems.size(); i-- > 0;)
+        if (!listed(m_UpgradeItems[i].m_ID)) RemoveItem(UpgradeItem(m_UpgradeItems[i]));
+    for (const UpgradeItem* item : items) {
+        if (!item) continue;
+        const bool shown = std::any_of(m_UpgradeItems.begin(), m_UpgradeItems.end(), [item](const UpgradeItem& i) { return i.m_ID == item->m_ID; });
+        if (!shown) AddItem(item, effect);
+    }
 }
 
 engine::SceneObject* DidarodUITopItems::IconFor(std::string_view id) const

@@ -28,6 +28,8 @@ public:
     static constexpr float kEntrySeenX = -260.0f;
     static constexpr float kEntryRestX = -70.0f;
     static constexpr float kBopVelocity = 520.0f;
+    // The roof springs: a hero coming down leaves as fast as he landed, and never slower than this.
+    static constexpr float kRoofMinSpring = 300.0f;
 
     // "free buff" holds "scheduled" or an item ID (absent counts as empty).
     static bool HasFreeItemBeenScheduledOrAssigned();
@@ -39,6 +41,8 @@ public:
     static std::string AssignScheduledFreeBuff(const std::vector<UpgradeItem>& shown);
     // The current wagon in the hub, when one is built.
     static DidarodShop* Current();
+    // The hub's set-up: the current wagon takes its state and its free buff.
+    static void InitCurrent();
 
     // Links, set by the template.
     Animated* m_Anim = nullptr;          // the wagon's
@@ -76,10 +80,15 @@ public:
     void Close(bool hasBoughtAnyItem);
     void OnBopBeetle(bool bopped);
     void OnBootBounceOnBeetle();
+    // The upward speed the roof gives a hero moving down at verticalVelocity; 0 (no spring) while he rises.
+    static float RoofSpring(float verticalVelocity);
+    // A hero's body has touched the roof: he springs off it while its bouncy collision is on.
+    void OnHeroTouchesRoof();
     // Whether the free-buff sparkle shows this frame: a 1 in 40 draw or every 40th stage step.
     static bool SparklesThisFrame(int draw, int stageTimer) { return draw == 0 || stageTimer % 40 == 0; }
 
 protected:
+    void OnAwake() override;
     void OnStart() override;
     void OnFixedUpdate() override;
     void OnUpdate() override;
@@ -93,6 +102,15 @@ private:
     bool m_Moving = false;
     bool m_WaitingToEnter = false;
     bool m_Initialised = false;
+};
+
+// The wagon's roof: a hero's body touching it is sprung back up by the wagon.
+class DidarodWagonRoof : public engine::Component {
+public:
+    DidarodShop* m_Wagon = nullptr;
+
+protected:
+    void OnTriggerEnter(engine::Collider& other) override;
 };
 
 // The strip of small item icons over the merchant's shop screen.
@@ -113,4 +131,6 @@ public:
     // False (and the error logged) when no icon shows the ID.
     bool ToggleItemGreyOut(std::string_view id, bool on);
     engine::SceneObject* IconFor(std::string_view id) const;
+    // The strip follows a list: icons of items no longer in it go, new ones come (shaking when effect).
+    void ShowItems(const std::vector<const UpgradeItem*>& items, bool effect);
 };

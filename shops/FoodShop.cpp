@@ -1,10 +1,15 @@
 #include "shops/FoodShop.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "levelgen/Level.hpp"
 #include "engine/core/Value.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
@@ -14,7 +19,9 @@
 #include "items/ItemTable.hpp"
 #include "items/Modifiers.hpp"
 #include "save/DifficultySettings.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "shops/InGameShop.hpp"
+#include "shops/ShopCatalogue.hpp"
 #include "shops/ShopWorld.hpp"
 #include "shops/TombolaUI.hpp"
 #include "stage/StageController.hpp"
@@ -35,6 +42,23 @@ constexpr int kThemeFoodWeight = 2, kOtherFoodWeight = 1;
 constexpr float kDespairChance = 75.0f;
 constexpr float kStallSmackBelow = 24.0f;
 constexpr float kStallSmackDepth = 5.0f;
+// The steam and embers about the stall: where they start, and the cosmetic generator they draw from.
+constexpr float kSteamSpreadX = 25.0f, kSteamLowY = -40.0f, kSteamHighY = -30.0f, kSteamDepth = 10.0f;
+constexpr int kSteamOrderLow = -8;
+constexpr float kNightmareGrey = 0.8f;
+constexpr float kEmberSpreadX = 30.0f, kEmberLowY = 10.0f, kEmberHighY = 80.0f, kEmberDepth = 10.0f;
+constexpr int kEmberBlackOneIn = 8;
+
+engine::SystemRandom& SteamRandom()
+{
+    static engine::SystemRandom random;
+    return random;
+}
+
+float SteamUniform(engine::SystemRandom& random, float low, float high)
+{
+    return low + static_cast<float>(random.NextDouble()) * (high - low);
+}
 constexpr std::array<int, 3> kCriteriaOrder = {FoodShop::MAX_HP, FoodShop::MAX_MAGIC, FoodShop::SPECIAL_FOOD};
 
 bool Holds(const FoodShop::Context& context, const UpgradeItem& food)
@@ -232,11 +256,13 @@ std::optional<FoodShop::Choice> FoodShop::GetRandomCatalogue(const std::vector<Z
 
 void FoodShop::OnStart()
 {
+    m_Level = GetObject().GetComponentInParent<Level>(true);
     if (m_ZedivedazaziMenus.empty() && m_ZedivedazaziMenus_zirovemare.empty()) {
         const ZedivedazaziMenus& shipped = ZedivedazaziMenus::Shipped();
         m_ZedivedazaziMenus = shipped.normal;
         m_ZedivedazaziMenus_zirovemare = shipped.zirovemare;
     }
+    CollectRunStatistics();
     m_IsDespairing = DifficultySettings::IsOn(DifficultySettings::ID::FOOD_SHOPS) && engine::Random::Range(0.0f, 100.0f) < kDespairChance;
     if (m_IsDespairing && m_InGameShop) {
         m_InGameShop->m_OpeningLineinShop = std::string(kIntroPrefix) + "ZIROVEMARE";
@@ -246,8 +272,167 @@ void FoodShop::OnStart()
         for (const char* busy : {"chopping", "chopping despair", "stirring", "stirring despair"})
             m_ChefAnim->SetEndOfAnimDelegate(busy, [this] { PlayNextBusyAction(); });
         m_ChefAnim->SetAnimFrameDelegate("kissing", 12, [] { IShopWorld::Get().PlaySound("zedivedazazi_kiss", 0.7f); });
+        for (const char* chop : {"chopping", "chopping despair"})
+            if (m_ChefAnim->HasAnimation(chop)) m_ChefAnim->SetAnimFrameDelegate(chop, kChopFrame, [this] { ChopFrame(); });
         PlayChefAnimation("chopping");
     }
+}
+
+int& FoodShop::SteamSortingOrder()
+{
+    static int order = kSteamOrderFirst;
+    return order;
+}
+
+int FoodShop::TakeSteamSortingOrder()
+{
+    int& next = SteamSortingOrder();
+    const int order = next;
+    if (++next >= 1) next = kSteamOrderFirst;
+    return order;
+}
+
+bool FoodShop::CollectOffer(const std::vector<ZedivedazaziMenu>& menus, const std::vector<UpgradeItem>& pool, const Context& context,
+                            int32_t seed, const std::function<void(int id, float value)>& collect)
+{
+    // Its own draws: the run's sequence and the theme's eaten menus come back untouched.
+    const engine::RandomState run = engine::Random::GetState();
+    const std::set<std::string> eaten = ZedivedazaziMenu::PickedInTheme();
+    engine::Random::InitState(seed);
+    const std::optional<Choice> choice = GetRandomCatalogue(menus, pool, true, context);
+    engine::Random::SetState(run);
+    ZedivedazaziMenu::PickedInTheme() = eaten;
+    if (!choice) return false;
+    using Id = GeneratorLinks::DataCollectId;
+    auto add = [&collect](Id id, float value) { collect(static_cast<int>(id), value); };
+    static const std::pair<std::string_view, float> kSpecialPips[] = {
+        {"FOOD_SPECIAL_FORTIFIED_ROAST", 2.0f}, {"FOOD_SPECIAL_EYEWATERING_CURRY", 4.0f}, {"FOOD_SPECIAL_ROASTED_BEETLE_SHELLS", 2.0f},
+        {"FOOD_SPECIAL_PRODIGIOUS_FUNGI", 1.5f}, {"FOOD_SPECIAL_TORTILE_TRIFLE", 5.0f}};
+    for (const UpgradeItem& dish : choice->catalogue) {
+        add(Id::TOTAL_GEMS_TO_SPEND, static_cast<float>(dish.m_PickUpPrice));
+        add(Id::TOTAL_COST_FOOD_TO_BUY, static_cast<float>(dish.m_PickUpPrice));
+        add(Id::TOTAL_PIPS_TO_BUY, static_cast<float>(dish.m_FoodValue) * 0.5f);
+        if (dish.m_ID.find("MAX_HP") != std::string::npos) {
+            add(Id::TOTAL_PIPS_TO_BUY, 2.0f);
+            add(Id::TOTAL_TEMP_HP, 1.0f);
+        } else if (dish.m_ID.find("MAX_MAGIC") != std::string::npos) {
+            add(Id::TOTAL_TEMP_MAGIC, 1.0f);
+        } else {
+            for (const auto& [id, pips] : kSpecialPips)
+                if (dish.m_ID == id) add(Id::TOTAL_PIPS_TO_BUY, pips);
+        }
+    }
+    add(Id::TOTAL_ZEDIVEDAZAZI, 1.0f);
+    return true;
+}
+
+void FoodShop::CollectRunStatistics()
+{
+    if (!GeneratorLinks::IsCollectingRunStatistics()) return;
+    std::vector<UpgradeItem> pool;
+    if (const std::optional<ShopCatalogue> catalogue = ShopCatalogue::LoadShipped(kTemplateName)) {
+        for (const std::string& id : catalogue->itemIds)
+            if (const UpgradeItem* item = Inventory::FindItemByID(id)) pool.push_back(*item);
+    }
+    IShopWorld& world = IShopWorld::Get();
+    Context context;
+    context.theme = StageController::Theme;
+    context.holdsSpecialFood = [&world](const UpgradeItem& food) { return world.HeroHoldsSpecialFood(food.m_ID); };
+    context.chance = [](int criteria, ThemeId theme) { return Modifiers::GetZedivedazaziCriteraChance(criteria, theme); };
+    const engine::Vec3 at = GetObject().Position();
+    const int32_t seed = static_cast<int32_t>(at.x * 31.0f + at.y * 17.0f) ^ static_cast<int32_t>(StageController::Stage);
+    const bool counted = CollectOffer(m_ZedivedazaziMenus, pool, context, seed, [](int id, float value) {
+        GeneratorLinks::CollectData(static_cast<GeneratorLinks::DataCollectId>(id), value);
+    });
+    if (counted) engine::Log::Info("food shop: its offer is counted in the run statistics");
+}
+
+void FoodShop::OnFixedUpdate() { FixedStep(); }
+
+void FoodShop::FixedStep()
+{
+    const Level* current = IShopWorld::Get().CurrentLevel();
+    if (m_Level && current == m_Level) SteamStep();
+}
+
+void FoodShop::SteamStep()
+{
+    ++m_Timer;
+    if (m_Timer % kSteamEvery == 0) SpawnSteam();
+    if (m_IsDespairing && m_Timer % kEmberEvery == 0) SpawnEmber();
+}
+
+void FoodShop::SpawnSteam()
+{
+    const std::string& prefab = m_IsDespairing ? m_Steam_zirovemare_prefab : m_Steam_prefab;
+    engine::SceneObject* parent = m_Level ? const_cast<engine::SceneObject*>(&m_Level->GetObject()) : nullptr;
+    if (prefab.empty() || !parent) return;
+    engine::SystemRandom& random = SteamRandom();
+    const engine::Vec3 at = GetObject().Position();
+    const engine::Vec3 puffAt{at.x + SteamUniform(random, -kSteamSpreadX, kSteamSpreadX), at.y + SteamUniform(random, kSteamLowY, kSteamHighY),
+                              at.z + kSteamDepth};
+    engine::SceneObject* puff = engine::Templates::TryInstantiate(prefab, puffAt, parent);
+    if (!puff) {
+        engine::Log::Error("food shop: no steam template \"" + prefab + "\"");
+        m_Steam_prefab.clear();
+        m_Steam_zirovemare_prefab.clear();
+        return;
+    }
+    puff->SetPosition(puffAt);
+    if (!m_HasSteamed) engine::Log::Info(std::string("food shop: the stall steams") + (m_IsDespairing ? ", grey, with embers" : ""));
+    m_HasSteamed = true;
+    engine::SpriteRenderer* sprite = puff->GetComponent<engine::SpriteRenderer>();
+    if (!sprite) return;
+    if (m_IsDespairing) {
+        sprite->SetColor(engine::Color{kNightmareGrey, kNightmareGrey, kNightmareGrey, 1.0f});
+        sprite->SetSortingOrder(TakeSteamSortingOrder());
+    } else {
+        sprite->SetSortingOrder(random.Next(kSteamOrderLow, 1));
+    }
+}
+
+void FoodShop::SpawnEmber()
+{
+    if (m_Ember_prefab.empty()) return;
+    engine::SystemRandom& random = SteamRandom();
+    const engine::Vec3 at = GetObject().Position();
+    const float dx = SteamUniform(random, -kEmberSpreadX, kEmberSpreadX);
+    const float y = at.y + SteamUniform(random, kEmberLowY, kEmberHighY);
+    engine::SceneObject* ember = engine::Templates::TryInstantiate(m_Ember_prefab, {}, &GetObject());
+    if (!ember) {
+        engine::Log::Error("food shop: no ember template \"" + m_Ember_prefab + "\"");
+        m_Ember_prefab.clear();
+        return;
+    }
+    if (engine::SpriteRenderer* sprite = ember->GetComponent<engine::SpriteRenderer>()) {
+        if (random.Next(kEmberBlackOneIn) == 0) sprite->SetColor(engine::Color{0.0f, 0.0f, 0.0f, 1.0f});
+        sprite->SetSortingLayerName("Doors");
+        sprite->SetSortingOrder(0);
+    }
+    ember->SetPosition(engine::Vec3{at.x + dx, y, kEmberDepth});
+    const engine::Vec2 direction{6.0f * dx + SteamUniform(random, -20.0f, 20.0f), SteamUniform(random, 20.0f, 30.0f)};
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+    if (FoodShopPuff* puff = ember->GetComponent<FoodShopPuff>(); puff && length > 0.0f)
+        puff->m_Velocity = {kEmberSpeed * direction.x / length, kEmberSpeed * direction.y / length};
+}
+
+void FoodShopPuff::OnFixedUpdate()
+{
+    if (!m_Renderer) m_Renderer = GetObject().GetComponent<engine::SpriteRenderer>();
+    if (m_Renderer && m_StartAlpha < 0.0f) m_StartAlpha = m_Renderer->GetColor().a;
+    const float dt = static_cast<float>(engine::Time::FixedDeltaTime());
+    engine::Vec3 p = GetObject().Position();
+    p.x += m_Velocity.x * dt;
+    p.y += m_Velocity.y * dt;
+    GetObject().SetPosition(p);
+    m_Velocity = {m_Velocity.x * m_Slowdown, m_Velocity.y * m_Slowdown};
+    ++m_Steps;
+    if (m_Renderer) {
+        engine::Color c = m_Renderer->GetColor();
+        c.a = m_StartAlpha * (1.0f - static_cast<float>(m_Steps) / static_cast<float>(std::max(1, m_LifeSteps)));
+        m_Renderer->SetColor(c);
+    }
+    if (m_Steps >= m_LifeSteps) engine::Destroy(&GetObject());
 }
 
 void FoodShop::PlayChefAnimation(std::string_view name)
@@ -320,6 +505,16 @@ void FoodShop::GetHit()
         pool->Create("smack effect", 0, {at.x, at.y - kStallSmackBelow, kStallSmackDepth});
     }
     SetFoodForSale();
+}
+
+void FoodShop::ChopFrame()
+{
+    if (m_StallAnim) m_StallAnim->PlayAnimation("shake", true);
+    IShopWorld& world = IShopWorld::Get();
+    const engine::Vec3 at = GetObject().Position();
+    if (!m_Level || world.CurrentLevel() != m_Level || !world.OnScreen({at.x, at.y}, kChopViewBox, kChopViewBox)) return;
+    world.ShakeScreen(0.0f, 1.0f);
+    world.PlaySound("zedivedazazi_chop", 0.7f);
 }
 
 void FoodShop::BackToWork(bool hasBoughtAnyItem)

@@ -17,6 +17,9 @@
 #include "items/UpgradeItem.hpp"
 
 class Animated;
+namespace engine {
+class SpriteRenderer;
+}
 class InGameShop;
 class Level;
 
@@ -57,11 +60,35 @@ struct ZedivedazaziMenus {
     static const ZedivedazaziMenus& Shipped();
 };
 
+// A puff of the chef's steam or one of the despairing chef's embers: it drifts at its speed (units a
+// second, slowing by its factor each step), fades over its life and is gone.
+class FoodShopPuff : public engine::Component {
+public:
+    engine::Vec2 m_Velocity{};
+    float m_Slowdown = 1.0f;   // speed kept each step
+    int m_LifeSteps = 50;
+    engine::SpriteRenderer* m_Renderer = nullptr;
+
+protected:
+    void OnFixedUpdate() override;
+
+private:
+    int m_Steps = 0;
+    float m_StartAlpha = -1.0f;
+};
+
 class FoodShop : public engine::Component {
 public:
     enum CRITERIA : int { NONE = 0, MAX_HP = 1, MAX_MAGIC = 2, SPECIAL_FOOD = 4 };
     static constexpr std::string_view kTemplateName = "FoodShop";
     static constexpr std::string_view kIntroPrefix = "ZEDIVEDAZAZI_INTRO_";
+    static constexpr std::string_view kSteamTemplate = "Food_steam";
+    static constexpr std::string_view kSteamZirovemareTemplate = "Food_steam_zirovemare";
+    static constexpr std::string_view kEmberTemplate = "Food_ember";
+    static constexpr int kSteamEvery = 6;
+    static constexpr int kEmberEvery = 13;
+    static constexpr int kSteamOrderFirst = -108;
+    static constexpr float kEmberSpeed = 30.0f;
 
     // What the choice reads of the run: the hero's special foods and the chance of each criterion.
     struct Context {
@@ -76,6 +103,8 @@ public:
 
     // Links.
     InGameShop* m_InGameShop = nullptr;
+    const Level* m_Level = nullptr;   // its side room, taken at start
+    std::string m_Steam_prefab, m_Steam_zirovemare_prefab, m_Ember_prefab;
     Animated* m_ChefAnim = nullptr;
     Animated* m_StallAnim = nullptr;
     // Data.
@@ -85,6 +114,21 @@ public:
     bool m_HasSetFoodForSale = false;
     bool m_IsDespairing = false;
     int m_NumAction = 0;
+    int m_Timer = 0;   // steps spent in its level, for the steam and embers
+    bool m_HasSteamed = false;
+    // The despairing chefs' steam stacks in turn: the order of the next puff, -108 to 0 and round again,
+    // shared by every food shop of the program run.
+    static int& SteamSortingOrder();
+    static int TakeSteamSortingOrder();
+    // One step with the hero in its level: a puff every 6th, and for a despairing chef an ember every 13th.
+    void SteamStep();
+    // One fixed step: the steam and embers while the stage is in its level.
+    void FixedStep();
+    // The run statistics of a stall: what a chef of this theme would offer, rolled on draws of its own
+    // (the run's generator and the menus eaten in the theme are left as they were), reported through
+    // collect. False when there was nothing to roll.
+    static bool CollectOffer(const std::vector<ZedivedazaziMenu>& menus, const std::vector<UpgradeItem>& pool, const Context& context,
+                             int32_t seed, const std::function<void(int id, float value)>& collect);
 
     // Keeps the elements the predicate accepts, unless it accepts none.
     template <class T, class Pred>
@@ -107,12 +151,21 @@ public:
     void GetHit();
     void BackToWork(bool hasBoughtAnyItem);
     void PlayChefAnimation(std::string_view name);
+    // Frame 8 of his chopping: the stall shakes, and while the hero is in its room with the stall in
+    // view the screen shakes a touch and the chop is heard.
+    void ChopFrame();
+    static constexpr int kChopFrame = 8;
+    static constexpr float kChopViewBox = 80.0f;
 
 protected:
     void OnStart() override;
+    void OnFixedUpdate() override;
 
 private:
     static UpgradeItem GetRandomFood(std::vector<UpgradeItem> pool, const std::vector<UpgradeItem>& existing,
                                      const ZedivedazaziMenu& menu, const std::array<bool, 3>& must, const Context& context);
     void PlayNextBusyAction();
+    void SpawnSteam();
+    void CollectRunStatistics();
+    void SpawnEmber();
 };

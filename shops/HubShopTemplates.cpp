@@ -10,7 +10,9 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/Destructible.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/effects/scenery/FireFly.hpp"
 #include "engine/core/Log.hpp"
+#include "hub/Overworld.hpp"
 #include "items/Inventory.hpp"
 #include "shops/ArmourShop.hpp"
 #include "shops/InGameShop.hpp"
@@ -83,6 +85,7 @@ void BuildShop(engine::SceneObject& root, const engine::Value& v)
     // the floor just left of the door.
     const engine::Vec2 doorAt = At(v, "door", {32.0f, 0.0f});
     Shop& shop = root.AddComponent<Shop>();
+    shop.m_FireFly1_prefab = shop.m_FireFly2_prefab = std::string(Shop::kFireflyTemplate);
     shop.m_SpaceOrigin = {doorAt.x - Shop::kDoorX, v["floorBelow"].AsFloat(160.0f)};
     const float w = v["width"].AsFloat(200.0f), h = v["height"].AsFloat(80.0f);
     auto onRoot = [&](const char* name, engine::Vec2 at) -> engine::SceneObject& { return Part(root, name, at); };
@@ -128,6 +131,10 @@ void BuildShop(engine::SceneObject& root, const engine::Value& v)
     engine::SceneObject& step = Part(fire, "step", {0.0f, -12.0f});
     shop.m_FireplaceStep = engine::MakeHandle(&step);
     step.SetActive(false);
+    engine::SceneObject& dust = Part(fire, "dust panic", {0.0f, 4.0f});
+    Picture(dust, "shops/shop fireplace dust", 36, 14, "Effects", 6);
+    shop.m_DustPanic = engine::MakeHandle(&dust);
+    dust.SetActive(false);
     engine::SceneObject& recolour = Part(fire, "recolour", {0.0f, 0.0f});
     shop.m_RecolourQZObj = engine::MakeHandle(&recolour);
     recolour.SetActive(false);
@@ -151,6 +158,28 @@ void BuildShop(engine::SceneObject& root, const engine::Value& v)
     signBox.SetSize({16.0f, 12.0f});
     signBox.SetTrigger(true);
     sign.AddComponent<Destructible>().m_OnHitEvent.Add([self](const Destructible::HitData& hit) { self->SignPlayerBounce(hit.bopped); });
+
+    // The smith's "back soon" sign by his anvil, shown while he is away; read, it speaks its lines.
+    engine::SceneObject& smithSign = onRoot("smith sign", At(v, "smithSign", {doorAt.x + 204.0f, 8.0f}));
+    Picture(smithSign, "shops/smith sign", 14, 16, "Default", 15);
+    InfoBubble& smithBubble = Bubble(smithSign, {0.0f, 24.0f}, 28.0f);
+    smithBubble.m_ActionButtonEvent.Add([](bool used) {
+        Overworld* hub = Overworld::FromStage();
+        if (used && hub) hub->ReadArmourerSign();
+    });
+    shop.m_SmithSign = engine::MakeHandle(&smithSign);
+    shop.m_SmithSignBubble = engine::MakeHandle(&smithBubble);
+
+    // The sign over the counter's bell: it too bounces a hero who lands on it.
+    const engine::Vec2 bellSignAt = At(v, "bellSign", {doorAt.x + 80.0f, 40.0f});
+    engine::SceneObject& bellSign = onRoot("bell sign", bellSignAt);
+    Picture(bellSign, "shops/shop bell sign", 16, 10, "Default", 15);
+    shop.m_BellSignAnim = &Clips(bellSign, {{"idle", 2}, {"hit", 6}}, {"idle"});
+    shop.m_BellSignAnim->GetAnimation("hit")->nextAnimation = "idle";
+    auto& bellSignBox = bellSign.AddComponent<engine::BoxCollider>();
+    bellSignBox.SetSize({16.0f, 10.0f});
+    bellSignBox.SetTrigger(true);
+    bellSign.AddComponent<Destructible>().m_OnHitEvent.Add([self](const Destructible::HitData& hit) { self->SignPlayerBounce(hit.bopped); });
 
     // The counter's bell, which carries the vendor, and Vurezuvar behind it.
     const engine::Vec2 bellAt = At(v, "bell", {doorAt.x + 80.0f, 10.0f});
@@ -249,6 +278,11 @@ void BuildArmourShop(engine::SceneObject& root, const engine::Value& v)
     smith.m_FirstTimeThankYou = DialogueBox::GenerateAuthoredDialogueFromFirstLine(Line(v, "firstThanks"));
     smith.m_FirstTimeThankYouDuringEarthQuake = DialogueBox::GenerateAuthoredDialogueFromFirstLine(Line(v, "firstThanksEarthquake"));
     smith.m_BlueprintThankYou.emplace_back("blueprint thanks");
+    const engine::Value& blueprintWords = v["blueprintDialogues"];
+    for (size_t i = 0; i < blueprintWords.Size(); ++i) {
+        CharacterDialogue& words = smith.m_BlueprintDialogues.emplace_back("blueprint " + std::to_string(i));
+        words.m_FirstLineID = blueprintWords[i].AsString("");
+    }
     smith.m_IntroGuildEntry = Line(v, "guildIntro");
     smith.m_ArmourBoughtLineID = Line(v, "bought");
     smith.m_ArmourEquipedLineID = Line(v, "equipped");
@@ -272,6 +306,7 @@ void BuildArmourShop(engine::SceneObject& root, const engine::Value& v)
     vendor.m_CloseEvent.push_back([self](bool bought) { self->CloseShop(bought); });
     vendor.m_ReactEvent.push_back([self](const std::string& id) { self->SetThankYouLine(id); });
     vendor.m_StartForging = [self](const UpgradeItem& armour) { self->StartForging(armour); };
+    vendor.m_BlueprintDialogue = [self](int index) { return self->BlueprintDialogueLine(index); };
     vendor.m_GeneratedOpening = [self](std::function<void()> closed) {
         if (!self->m_OpeningDialogue) return false;
         return IShopWorld::Get().SpeakDialogue(*self->m_OpeningDialogue, std::move(closed));
@@ -289,9 +324,17 @@ void BuildArmourShop(engine::SceneObject& root, const engine::Value& v)
 }
 } // namespace
 
+// A glowing mote the shop lets loose about its level.
+void BuildShopFirefly(engine::SceneObject& root, const engine::Value&)
+{
+    FireFly& fly = root.AddComponent<FireFly>();
+    fly.m_Sr = &Picture(root, "shops/shop firefly", 2, 2, "Effects", 40);
+}
+
 void RegisterHubShopTemplates()
 {
     engine::Templates::Register(std::string(Shop::kTemplateName), BuildShop);
+    engine::Templates::Register(std::string(Shop::kFireflyTemplate), BuildShopFirefly);
     // The hub's smithy and the run's ambush room hold the same smith; the stage tells them apart.
     engine::Templates::Register(std::string(ArmourShop::kTemplateName), BuildArmourShop);
     engine::Templates::Register(std::string(ArmourShop::kAmbushTemplateName), BuildArmourShop);

@@ -61,6 +61,9 @@ public:
     std::function<bool(std::function<void()> closed)> m_GeneratedOpening;
     // The armour smith forges an armour the hero does not own before the screen buys it.
     std::function<void(const UpgradeItem&)> m_StartForging;
+    // The armour smith's words for a blueprint item picked on his screen, by the blueprint's index:
+    // the first line's term, "" when he has none for it.
+    std::function<std::string(int blueprintIndex)> m_BlueprintDialogue;
     bool m_HideItemsDuringIntro = false;
     float m_CursePriceIncreaseTime = 0.0f;
     int m_CursePriceIncreaseCounter = 0;

@@ -4,11 +4,16 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
+#include "foundation/effects/scenery/FireFly.hpp"
+#include "levelgen/Level.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "hub/Overworld.hpp"
+#include "items/blueprints/BlueprintManager.hpp"
 #include "hub/OverworldEvents.hpp"
+#include "shops/ArmourShop.hpp"
 #include "shops/InGameShop.hpp"
 #include "shops/ShopBell.hpp"
 #include "shops/ShopWorld.hpp"
@@ -98,14 +103,60 @@ void Shop::OnStart()
 {
     const engine::Vec3 at = GetObject().Position();
     engine::Log::Info("shop: the building stands at x " + std::to_string(static_cast<int>(at.x)) + ", its door at x " +
-                      std::to_string(static_cast<int>(at.x + m_SpaceOrigin.x + kDoorX)));
+                      std::to_string(static_cast<int>(at.x + m_SpaceOrigin.x + kDoorX)) + ", its fireplace at x " +
+                      std::to_string(static_cast<int>(FireplaceX())));
     if (engine::SceneObject* arrow = m_ArrowSign.Get()) {
         engine::Vec3 at = arrow->Position();
         at.x = GetSignX();
         arrow->SetPosition(at);
     }
+    SpawnFireflies();
+    HandSmithSignToHub();
     UpdateFireplaceInfoBubbleActive();
     ApplyHubSetUp();
+}
+
+void Shop::HandSmithSignToHub()
+{
+    Overworld* hub = Overworld::FromStage();
+    if (!hub || !m_SmithSign.Get()) {
+        // No hub to read it out: it only shows.
+        ShowPart(m_SmithSign, !BlueprintManager::IsArmourerInShop());
+        return;
+    }
+    hub->m_ArmourerSign = m_SmithSign;
+    hub->m_InfoBubble = m_SmithSignBubble;
+    hub->m_BrbDialogue.m_FirstLineID = std::string(kSmithSignLine);
+    hub->SetArmourerSign(!BlueprintManager::IsArmourerInShop());
+}
+
+void Shop::SignLineStep()
+{
+    IShopWorld& world = IShopWorld::Get();
+    if (!m_Vurezuvar || m_Vurezuvar->IsShown() || world.DialogueLineIndex() != 1 || world.DialogueFirstLine() != kSmithSignLine) return;
+    m_Vurezuvar->Appear(false);
+    m_Vurezuvar->SetBellBubble(false);
+    world.PlaySound("horseman hello", 0.7f);
+    world.HeroFace(false);
+    engine::Log::Info("shop: Vurezuvar comes out to the smith's sign");
+}
+
+void Shop::SpawnFireflies()
+{
+    Level* level = GetObject().GetComponentInParent<Level>(true);
+    if (m_FireFly1_prefab.empty() || !level) return;
+    for (int i = 0; i < kFireflies; ++i) {
+        engine::SceneObject* fly = engine::Templates::TryInstantiate(m_FireFly1_prefab, {});
+        if (!fly) {
+            engine::Log::Error("shop: no firefly template \"" + m_FireFly1_prefab + "\"; the shop has no fireflies");
+            return;
+        }
+        fly->SetParent(&level->GetObject(), false);
+        if (FireFly* firefly = fly->GetComponent<FireFly>()) {
+            firefly->GeneratePosition(*level);
+            fly->SetLocalPosition(firefly->m_HomePosition);
+        }
+    }
 }
 
 void Shop::ApplyHubSetUp()
@@ -128,7 +179,8 @@ void Shop::AttachAnimationHandlers()
         return [this, name] {
             const StageController* stage = StageController::Instance();
             if (m_SignAnim && stage && stage->IsObjectOffscreen(m_SignAnim->GetObject(), kSignOffscreenMargin)) return;
-            IShopWorld::Get().PlaySound(name, 0.5f);
+            // The squeaks follow the sign's swing frame by frame: no gap between two of them.
+            IShopWorld::Get().PlaySoundNoGap(name, 0.5f);
         };
     };
     if (Animated* sign = m_NewSignAnim) {
@@ -161,6 +213,7 @@ void Shop::AttachAnimationHandlers()
         ShowPart(m_RecolourQZObj, false);
         m_ExitWalk = true;
         m_ExitTargetX = FireplaceX() + kFireplaceWalkInX;
+        engine::Log::Info("shop: the hero climbs out of the fireplace");
     });
     fire->SetEndOfAnimDelegate("fire back", [this] { SetBubblesUnderShopEnabled(true); });
     fire->SetAnimFrameDelegate("guild fire back", 1, [this] {
@@ -176,9 +229,17 @@ void Shop::AttachAnimationHandlers()
     });
     fire->SetAnimFrameDelegate("fire out", 3, pitched("grave_slot"));
     fire->SetAnimFrameDelegate("guild panic", 23, sound("player_boulder_break", 0.6f));
-    fire->SetAnimFrameDelegate("guild panic", 86, sound("player_air_swoosh", 0.4f));
+    fire->SetAnimFrameDelegate("guild panic", kDustPanicFrame, [this] {
+        ShowPart(m_DustPanic, true);
+        IShopWorld::Get().PlaySound("player_air_swoosh", 0.4f);
+    });
     fire->SetAnimFrameDelegate("guild panic", 91, sound("sandtile_break", 0.5f));
     fire->SetAnimFrameDelegate("guild panic", 152, pitched("grave_slot"));
+    fire->SetAnimFrameDelegate("guild panic", kSmithReliefFrame, [] {
+        // The smith, when he is in, is relieved once the guild's members are gone into the fireplace.
+        ArmourShop* smith = ArmourShop::Current();
+        if (smith && smith->GetObject().ActiveInHierarchy() && smith->m_Anim) smith->m_Anim->PlayAnimation("relief", true);
+    });
     fire->SetEndOfAnimDelegate("talking", [this] {
         if (m_FireplaceAnim) m_FireplaceAnim->PlayAnimation(isFireplaceTalking ? "talking" : "idle", true);
     });
@@ -201,11 +262,14 @@ void Shop::SetFacadeAlpha(const engine::Handle<engine::SpriteRenderer>& layer, f
 void Shop::Step()
 {
     IShopWorld& world = IShopWorld::Get();
+    const Level* level = world.CurrentLevel();
+    if (m_Vurezuvar && !(level && level->m_IsVurezuvarLevel)) m_Vurezuvar->Reset();
     const engine::Vec3 at = GetObject().Position();
     const engine::Vec2 hero = world.HeroPosition();
     const float localX = hero.x - at.x - m_SpaceOrigin.x, localY = hero.y - at.y - m_SpaceOrigin.y;
 
     ShowPart(m_FloorFrontLayer, !m_DoorIsClosed && localX < kFloorFrontMaxX);
+    SignLineStep();
 
     // Glow: a fixed flicker with a touch of noise.
     const float jitter = static_cast<float>((GlowFlicker().NextDouble() * 2.0 - 1.0) * kGlowJitter);
@@ -531,4 +595,5 @@ void Shop::ExitWalkStep()
     ShowPart(m_FireplaceStep, false);
     ShowPart(m_FireplaceFront, false);
     world.SetCompanionsShown(true);
+    engine::Log::Info("shop: the hero stands before the fireplace");
 }

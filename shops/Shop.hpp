@@ -45,6 +45,12 @@ public:
     static constexpr float kFireplaceStepInX = 8.0f;
     static constexpr int kFireOutOpenFrame = 26;
     static constexpr float kBounceVelocity = 520.0f;
+    static constexpr int kFireflies = 10;
+    static constexpr int kSmithReliefFrame = 155;   // of the fireplace's "guild panic"
+    static constexpr int kDustPanicFrame = 86;
+    // The smith's sign ("back soon"): on its second line Vurezuvar comes out to answer it.
+    static constexpr std::string_view kSmithSignLine = "RIRERUZ_SIGN_LINE_1";
+    static constexpr std::string_view kFireflyTemplate = "Shop_firefly";
 
     // The current building in the hub, when one is built.
     static Shop* Current();
@@ -63,10 +69,17 @@ public:
     Animated* m_NewSignAnim = nullptr;
     Animated* m_BellSignAnim = nullptr;
     engine::Handle<engine::SceneObject> m_ArrowSign;
+    // The smith's sign by his empty anvil (the hub shows it while he is away) and its bubble.
+    engine::Handle<engine::SceneObject> m_SmithSign;
+    engine::Handle<InfoBubble> m_SmithSignBubble;
+    // Firefly templates: the first is the one the shop lets loose in its level.
+    std::string m_FireFly1_prefab, m_FireFly2_prefab;
     Vurezuvar* m_Vurezuvar = nullptr;
     ShopBell* m_Bell = nullptr;
     Animated* m_FireplaceAnim = nullptr;
     engine::Handle<engine::SceneObject> m_RecolourQZObj, m_FireplaceStep, m_FireplaceFront;
+    // The dust the guild's members raise as they dive into the fireplace (shown at frame 86 of the panic).
+    engine::Handle<engine::SceneObject> m_DustPanic;
     engine::Handle<InfoBubble> m_FireplaceInfoBubble;
     // The fireplace's dialogues, each named by its first line's term.
     std::string m_Guild_Entry_Fireplace_Start, m_Guild_Entry_Fireplace_Stage_0, m_Guild_Entry_Fireplace_Stage_10;
@@ -106,6 +119,13 @@ public:
     void ExitWalkStep();
     void SignPlayerBounce(bool bopped);
     void SetBubblesUnderShopEnabled(bool enabled);
+    // Ten fireflies from the first template, each with a home along the shop's level.
+    void SpawnFireflies();
+    // While the smith's sign is read and Vurezuvar is away: on its second line he comes out, without
+    // opening the shop, and the hero turns to him.
+    void SignLineStep();
+    // The hub takes the smith's sign: it shows it while he is away and reads it out.
+    void HandSmithSignToHub();
     // While the fireplace's dialogue runs: its own lines make it talk, anyone else's end the talking.
     void UpdateFireplaceTalkingAnimation(CharacterCatalogue::CHARACTER_ID nextSpeaker);
     bool IsWalkingIn() const { return m_WalkPhase != WalkPhase::NONE; }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/assets/SpriteLibrary.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "foundation/text/TypeWriterText.hpp"
 #include "engine/loc/Localization.hpp"
@@ -15,6 +16,9 @@
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "foundation/effects/motion/Shake.hpp"
+#include "items/Inventory.hpp"
+#include "shops/DidarodShop.hpp"
+#include "shops/InGameShop.hpp"
 #include "shops/ShopUI_new.hpp"
 #include "shops/ShopWorld.hpp"
 #include "shops/Smuggler.hpp"
@@ -40,6 +44,7 @@ constexpr float kArrowX = 132.0f;
 constexpr float kArrowY = 60.0f;
 constexpr float kHintBarY = -112.0f;
 constexpr engine::Vec2 kBackButtonAt{-140.0f, 110.0f};
+constexpr engine::Vec2 kTopItemsAt{140.0f, 110.0f};
 constexpr engine::Vec2 kCurseParticleFromGem{-10.0f, 9.0f};
 constexpr std::string_view kCurseSymbolClips = "shops/price_curse_symbol.json";
 ShopScreenView* s_View = nullptr;
@@ -227,6 +232,9 @@ ShopScreenView* ShopScreenView::Ensure()
     MakeTouchButton(back);
     back.GetObject().SetActive(false);
     view.m_BackButton = &back.GetObject();
+    engine::SceneObject& topItems = panel.CreateChild("Top items");
+    engine::RectOf(topItems).SetAnchoredPosition(kTopItemsAt);
+    view.m_TopItems = engine::MakeHandle(&topItems.AddComponent<DidarodUITopItems>());
     s_View = &view;
     return s_View;
 }
@@ -302,6 +310,7 @@ void ShopScreenView::Sync()
     const bool shown = model.m_Shown && model.m_InGameShop;
     if (panel->ActiveSelf() != shown) panel->SetActive(shown);
     ShowDarkFilter(shown);
+    SyncTopItems(shown);
     if (!shown) {
         m_Blinks.clear();
         m_Unlocks.clear();
@@ -409,6 +418,33 @@ void ShopScreenView::Sync()
             }
         }
     }
+}
+
+void ShopScreenView::SyncTopItems(bool shown)
+{
+    DidarodUITopItems* strip = m_TopItems.Get();
+    if (!strip) return;
+    const ShopUI_new& model = ShopUI_new::Get();
+    using Type = InGameShop::SHOP_TYPE;
+    const bool merchant = shown && (model.m_InGameShop->m_Type == Type::DIDAROD || model.m_InGameShop->m_Type == Type::DIDAROD_OVERWORLD);
+    if (!merchant) {
+        if (!strip->m_Items.empty()) strip->RemoveAllItems();
+        m_TopItemsFilled = false;
+        return;
+    }
+    std::vector<const UpgradeItem*> held;
+    const IShopWorld& world = IShopWorld::Get();
+    const Inventory* inventory = world.GetInventory();
+    for (const std::string& id : world.HeroTempItemIds()) {
+        const UpgradeItem* item = inventory ? inventory->GetItemByID(id) : Inventory::FindItemByID(id);
+        if (item && item->m_Type == UpgradeItem::TYPE::BUFF) held.push_back(item);
+    }
+    // What he held as the screen opened stands still; a buff bought meanwhile arrives shaking.
+    const size_t before = strip->m_UpgradeItems.size();
+    strip->ShowItems(held, m_TopItemsFilled);
+    for (size_t i = before; i < strip->m_UpgradeItems.size(); ++i)
+        engine::Log::Info("shop screen: the top strip shows " + strip->m_UpgradeItems[i].m_ID);
+    m_TopItemsFilled = true;
 }
 
 void ShopScreenView::ShowDarkFilter(bool shown)

@@ -10,6 +10,7 @@
 #include "shops/ShopTileAnimation.hpp"
 #include "shops/ShopUI_new.hpp"
 
+class DidarodUITopItems;
 class ItemDescriptionBox;
 class NavigationInfo;
 class UIShopItem;
@@ -39,6 +40,8 @@ public:
     engine::Handle<engine::SceneObject> m_OwnCanvas;   // without the heads-up canvas
     engine::Handle<NavigationInfo> m_HintBar;
     engine::Handle<engine::SceneObject> m_BackButton, m_LeftArrow, m_RightArrow;
+    // The travelling merchant's screens: the buffs the hero holds, small, in the top right corner.
+    engine::Handle<DidarodUITopItems> m_TopItems;
 
 protected:
     void OnDestroy() override;
@@ -48,6 +51,7 @@ private:
     void SyncTileEffects(float realSeconds);
     void SyncButtons(bool browsing);
     void ShowDarkFilter(bool shown);
+    void SyncTopItems(bool shown);
     // A cursed rise on a tile: its price shakes, the gem plays its rise and a puff leaves it.
     void CurseRiseEffects(UIShopItem& slot);
 
@@ -58,6 +62,7 @@ private:
     std::vector<int> m_BlinksSeen;
     std::vector<bool> m_UnlocksSeen;
     bool m_DarkFilterShown = false;
+    bool m_TopItemsFilled = false;   // the strip has its opening's items
     bool m_TextBoxLeaving = false;   // the sack's disappear effect has been started
     ShopUI_new::HintBar m_ShownHint{false, ShopUI_new::HINT::OK};
     std::vector<std::string> m_ShownTiles;   // "ID:price:sold" per tile as last drawn

@@ -226,13 +226,14 @@ void BuildFoodShop(engine::SceneObject& root, const engine::Value& v)
     chefSprite.SetSortingLayerName("Solid");
     chefSprite.SetSortingOrder(-1);
     Animated& chefAnim = chef.AddComponent<Animated>();
-    for (const char* clip : {"chopping", "stirring", "idle", "turn", "turn back", "kissing"}) {
+    // Long enough for the frames his handlers use: the chop at 8, the kiss at 12.
+    for (const auto& [clip, frames] : {std::pair{"chopping", 10}, std::pair{"stirring", 10}, std::pair{"idle", 1}, std::pair{"turn", 2},
+                                       std::pair{"turn back", 2}, std::pair{"kissing", 14}}) {
         Animated::ANIMATION a;
         a.name = clip;
         a.loop = std::string_view(clip) == "idle";
         a.fps = 6.0f;
-        a.sprites.push_back(chefSprite.GetSprite());
-        if (std::string_view(clip) != "idle") a.sprites.push_back(chefSprite.GetSprite());
+        a.sprites.assign(static_cast<size_t>(frames), chefSprite.GetSprite());
         chefAnim.AddAnimation(std::move(a));
     }
     chefAnim.SetEndOfAnimDelegate("turn", [&chefAnim] { chefAnim.PlayAnimation("idle"); });
@@ -242,10 +243,30 @@ void BuildFoodShop(engine::SceneObject& root, const engine::Value& v)
     food.m_InGameShop = &shop;
     food.m_ChefAnim = &chefAnim;
     food.m_StallAnim = stallAnim;
+    food.m_Steam_prefab = std::string(FoodShop::kSteamTemplate);
+    food.m_Steam_zirovemare_prefab = std::string(FoodShop::kSteamZirovemareTemplate);
+    food.m_Ember_prefab = std::string(FoodShop::kEmberTemplate);
     FoodShop* self = &food;
     shop.m_HitEvent.push_back([self](bool) { self->GetHit(); });
     shop.m_CloseEvent.push_back([self](bool bought) { self->BackToWork(bought); });
 }
+// The stall's steam (rising, slowing, fading) and the despairing chef's embers (flying, fading).
+void BuildFoodPuff(engine::SceneObject& root, std::string_view sprite, int size, engine::Vec2 rise, float slowdown, int life)
+{
+    engine::PlaceholderDesc desc;
+    desc.width = size;
+    desc.height = size;
+    auto& picture = root.AddComponent<engine::SpriteRenderer>();
+    picture.SetSprite(engine::SpriteLibrary::Get(sprite, desc));
+    picture.SetSortingLayerName("Solid");
+    picture.SetColor(engine::Color{1.0f, 1.0f, 1.0f, 0.7f});
+    FoodShopPuff& puff = root.AddComponent<FoodShopPuff>();
+    puff.m_Velocity = rise;
+    puff.m_Slowdown = slowdown;
+    puff.m_LifeSteps = life;
+    puff.m_Renderer = &picture;
+}
+
 // The merchant's chest in a run's side room, Didarod inside; struck, he vaults out and sells.
 void BuildDidarodChest(engine::SceneObject& root, const engine::Value& v)
 {
@@ -259,20 +280,21 @@ void BuildDidarodChest(engine::SceneObject& root, const engine::Value& v)
     chest.m_InGameShop = &shop;
     chest.m_Collider = root.GetComponent<engine::BoxCollider>();
     if (const UpgradeItem* grimey = Inventory::FindItemByID(Inventory::kGrimeyItem)) chest.m_GrimeyItem = *grimey;
-    auto clips = [](Animated& anim, const engine::SpritePtr& sprite, std::initializer_list<const char*> names) {
-        for (const char* clip : names) {
+    auto clips = [](Animated& anim, const engine::SpritePtr& sprite, std::initializer_list<std::pair<const char*, int>> names) {
+        for (const auto& [clip, frames] : names) {
             Animated::ANIMATION a;
             a.name = clip;
             a.loop = std::string_view(clip) == "idle";
             a.fps = 12.0f;
-            // Each clip its object's own picture, a few frames long, until the animation art exists.
-            a.sprites.assign(6, sprite);
+            // Each clip its object's own picture, long enough for the frames its handlers use, until
+            // the animation art exists.
+            a.sprites.assign(static_cast<size_t>(frames), sprite);
             anim.AddAnimation(std::move(a));
         }
     };
     if (engine::SceneObject* picture = root.FindChild("sprite")) {
         Animated& anim = picture->AddComponent<Animated>();
-        clips(anim, picture->GetComponent<engine::SpriteRenderer>()->GetSprite(), {"idle", "opening", "popup 1", "close"});
+        clips(anim, picture->GetComponent<engine::SpriteRenderer>()->GetSprite(), {{"idle", 6}, {"opening", 6}, {"popup 1", 6}, {"close", 16}});
         anim.PlayAnimation("idle");
         chest.m_Anim = &anim;
     }
@@ -285,7 +307,7 @@ void BuildDidarodChest(engine::SceneObject& root, const engine::Value& v)
     figureSprite.SetSprite(engine::SpriteLibrary::Get("shops/didarod", desc));
     figureSprite.SetSortingLayerName("Solid");
     Animated& figureAnim = figure.AddComponent<Animated>();
-    clips(figureAnim, figureSprite.GetSprite(), {"idle", "vault", "land", "bow", "bow out"});
+    clips(figureAnim, figureSprite.GetSprite(), {{"idle", 6}, {"vault", 6}, {"land", 6}, {"bow", 6}, {"bow out", 8}});
     figureAnim.GetAnimation("bow")->nextAnimation = "bow out";
     figureAnim.GetAnimation("land")->nextAnimation = "idle";
     chest.m_DidarodAnim = &figureAnim;
@@ -367,6 +389,7 @@ void BuildDidarodWagon(engine::SceneObject& root, const engine::Value& v)
     bouncy.SetSize({static_cast<float>(w) - 8.0f, 4.0f});
     bouncy.SetTrigger(true);
     wagon.m_BouncyCollider = &bouncy;
+    roof.AddComponent<DidarodWagonRoof>().m_Wagon = &wagon;
     InGameShop* vendor = &shop;
     body.AddComponent<Destructible>().m_OnHitEvent.Add([vendor](const Destructible::HitData& hit) { vendor->Hit(hit.bopped); });
     engine::SceneObject& figure = body.CreateChild("Didarod");
@@ -416,6 +439,15 @@ void RegisterTemplates()
     SmugglerSack::RegisterTemplate();
     engine::Templates::Register(std::string(Tombola::kTemplateName), BuildTombola);
     engine::Templates::Register(std::string(FoodShop::kTemplateName), BuildFoodShop);
+    engine::Templates::Register(std::string(FoodShop::kSteamTemplate), [](engine::SceneObject& root, const engine::Value&) {
+        BuildFoodPuff(root, "shops/food steam", 8, {0.0f, 40.0f}, 0.97f, 50);
+    });
+    engine::Templates::Register(std::string(FoodShop::kSteamZirovemareTemplate), [](engine::SceneObject& root, const engine::Value&) {
+        BuildFoodPuff(root, "shops/food steam zirovemare", 8, {0.0f, 30.0f}, 0.97f, 60);
+    });
+    engine::Templates::Register(std::string(FoodShop::kEmberTemplate), [](engine::SceneObject& root, const engine::Value&) {
+        BuildFoodPuff(root, "shops/food ember", 2, {}, 1.0f, 40);
+    });
     engine::Templates::Register(std::string(DidarodShop::kTemplateName), BuildDidarodWagon);
     // The generator's merchant cell and the side rooms' own "Didarod" cells are the same chest.
     engine::Templates::Register(std::string(DidarodChest::kTemplateName), BuildDidarodChest);

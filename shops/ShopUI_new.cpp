@@ -1,4 +1,5 @@
 #include "shops/ShopUI_new.hpp"
+#include "items/blueprints/BlueprintManager.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -837,6 +838,11 @@ bool ShopUI_new::BuyItem(int index)
     Smuggler* smuggler = shop.GetObject().GetComponent<Smuggler>();
     // The smuggler's words before the sack, then the skip.
     if (item.HasPrefix("SKIP_TO") && smuggler) smuggler->BeginSkip(item.m_ID);
+    // The armour smith tells where the blueprint lies.
+    if (item.HasPrefix("BLUEPRINT") && shop.m_BlueprintDialogue) {
+        const std::string words = shop.m_BlueprintDialogue(BlueprintManager::GetRireruzDialogueIndex(item.m_ID));
+        if (!words.empty()) StartDialogue(words, {});
+    }
     if (!byDialogue) {
         const bool food = item.m_Type == TYPE::FOOD;
         if (food) world.PlayerSawFood(item.m_ID);

@@ -67,6 +67,7 @@ constexpr float kHandOverBelowTile = 14.0f;
 constexpr engine::Vec3 kFlagTrailDirection{1.0f, -1.0f, 0.0f};
 constexpr float kFlagTrailSpeed = 20.0f;
 constexpr int kJinglePriority = 0;   // never cut by other sounds
+constexpr int kUncutPriority = 0;
 constexpr int kSoundGap = 8;   // the sound manager's usual gap between two plays of one clip
 
 // The day's daily run already sent to the leaderboard: its seed.
@@ -178,7 +179,14 @@ public:
     bool PriceCurseOn() const override { return DifficultySettings::IsOn(DifficultySettings::ID::SHOP_PRICE_INCREASES_ON_THE_GO); }
     float ShopPriceValue() const override { return DifficultySettings::GetValue(DifficultySettings::ID::SHOP_PRICE); }
 
-    void PlaySound(std::string_view name, float volume) override { SoundManager::Play(name, volume); }
+    void PlaySound(std::string_view name, float volume) override { SoundManager::Play(name, volume, false, kSoundGap); }
+    void PlaySoundNoGap(std::string_view name, float volume) override { SoundManager::PlayNoGap(name, volume); }
+    void PlayLoop(std::string_view name, float volume) override { SoundManager::Play(name, volume, true, kSoundGap); }
+    void StopSound(std::string_view name) override { SoundManager::Stop(name); }
+    void PlaySoundUncut(std::string_view name, float volume) override
+    {
+        SoundManager::Play(name, volume, false, 0, false, 1.0f, kUncutPriority);
+    }
     void PlaySoundAtPitch(std::string_view name, float volume, float pitch) override
     {
         SoundManager::Play(name, volume, false, kSoundGap, false, pitch);
@@ -377,6 +385,15 @@ public:
         const DialogueBox* box = DialogueBox::Main();
         return box && box->IsActive() ? box->IndexLine() : -1;
     }
+    std::string DialogueFirstLine() const override
+    {
+        const DialogueBox* box = DialogueBox::Main();
+        if (!box || !box->IsActive() || box->CurrentDialogue().m_Lines.empty()) return {};
+        std::string_view term = box->CurrentDialogue().m_Lines.front().text;
+        constexpr std::string_view kCategory = "Dialogues/";
+        if (term.starts_with(kCategory)) term.remove_prefix(kCategory.size());
+        return std::string(term);
+    }
     bool HeroDead() const override { return Hero() && Hero()->IsDead(); }
     void RefreshItemDisplay() override
     {
@@ -416,6 +433,19 @@ public:
         const engine::Vec2 v = hero->Body()->Velocity();
         hero->Body()->SetVelocity(engine::Vec2{v.x, verticalVelocity});
     }
+    void LaunchHero(float verticalVelocity) override
+    {
+        Player* hero = Hero();
+        if (!hero || !hero->Body()) return;
+        const engine::Vec2 v = hero->Body()->Velocity();
+        hero->ChangeStatesForBounce(true);
+        hero->Body()->SetVelocity(engine::Vec2{v.x, verticalVelocity});
+        hero->m_CurrentSidewayVelocity = v.x;
+    }
+    bool OnScreen(engine::Vec2 centre, float width, float height) const override
+    {
+        return CameraController::IsOnScreen(centre, width, height) != CameraController::OnScreenState::OffScreen;
+    }
     void ShakeScreen(float x, float y) override
     {
         if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(x, y, 1.3f, 0.82f, 1.0f, false, true);
@@ -438,7 +468,8 @@ public:
     void SetHeroInputLock(std::string_view name, bool locked) override
     {
         if (!PlayerInput::instance) return;
-        if (locked) PlayerInput::instance->DisableInput(std::string(name));
+        // A restart or a new stage lets go of it, whatever was holding it then.
+        if (locked) PlayerInput::instance->DisableInput(std::string(name), true, true);
         else PlayerInput::instance->EnableInput(name);
     }
     bool SwipeScreen(std::function<void()> onCovered) override

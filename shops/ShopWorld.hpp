@@ -72,8 +72,15 @@ public:
     virtual bool LeaderboardRunScheduledFor(std::string_view /*itemId*/) const { return false; }
     virtual bool FigureVendorHasFriend() const { return true; }
 
-    // Effects of a purchase.
+    // Effects of a purchase. A clip does not start again within 8 steps of its last start.
     virtual void PlaySound(std::string_view name, float volume) = 0;
+    // A clip that may start again at once (the signs' squeaks follow their wobble frame by frame).
+    virtual void PlaySoundNoGap(std::string_view name, float volume) { PlaySound(name, volume); }
+    // A clip that plays on until stopped (the tombola's barrel), and its stop.
+    virtual void PlayLoop(std::string_view name, float volume) { PlaySound(name, volume); }
+    virtual void StopSound(std::string_view /*name*/) {}
+    // A clip with no gap that no other sound cuts short.
+    virtual void PlaySoundUncut(std::string_view name, float volume) { PlaySoundNoGap(name, volume); }
     // A clip played lower or higher than it was recorded.
     virtual void PlaySoundAtPitch(std::string_view name, float volume, float /*pitch*/) { PlaySound(name, volume); }
     // The heads-up gem counter: the bank's total at a hub vendor, the run's gems otherwise.
@@ -123,6 +130,8 @@ public:
         if (onClose) onClose(false);
     }
     virtual int DialogueLineIndex() const { return -1; }
+    // The term (without its "Dialogues/" category) of the first line of what the box shows; "" when it is shut.
+    virtual std::string DialogueFirstLine() const { return {}; }
     virtual bool HeroDead() const { return false; }
     virtual void RefreshItemDisplay() {}
     virtual bool SmeltBlueprintInPlay() const { return false; }
@@ -137,7 +146,11 @@ public:
     virtual std::string CurrentLevelName() const { return {}; }
     virtual bool CameraPanning() const { return false; }
     virtual void BounceHero(float /*verticalVelocity*/) {}
+    // A spring off a bouncy surface: the hero is airborne again, the sideways speed kept.
+    virtual void LaunchHero(float verticalVelocity) { BounceHero(verticalVelocity); }
     virtual void ShakeScreen(float /*x*/, float /*y*/) {}
+    // Whether a box of that size about the point is at least partly in view.
+    virtual bool OnScreen(engine::Vec2 /*centre*/, float /*width*/, float /*height*/) const { return true; }
     virtual void HeroFace(bool /*right*/) {}
     virtual bool GamePaused() const { return false; }
     // The hub's shop building: the hero's place, facing and trail of follow items, named input locks,

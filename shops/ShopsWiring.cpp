@@ -7,6 +7,7 @@
 #include "gear/armour/ArmourPickerLink.hpp"
 #include "hub/HubVendorLinks.hpp"
 #include "shops/ArmourShop.hpp"
+#include "shops/DidarodShop.hpp"
 #include "ui/screens/HubArmourShopLink.hpp"
 #include "hub/OverworldEvents.hpp"
 #include "items/Inventory.hpp"
@@ -133,6 +134,10 @@ void Install()
     };
     vendors.vurezuvarHideForFallingTOD = [] {
         if (Vurezuvar* keeper = Vurezuvar::Current()) keeper->HideForFallingTOD();
+    };
+    vendors.initDidarodWagon = [] { DidarodShop::InitCurrent(); };
+    vendors.shopReturnFromGuild = [] {
+        if (Shop* shop = Shop::Current()) shop->OnReturnFromGuild();
     };
     vendors.shopSignX = [](float& x) {
         if (!Shop::Current()) return false;

@@ -110,7 +110,7 @@ void Tombola::StartSpin()
 {
     if (m_Anim) m_Anim->PlayAnimation("spin", true);
     m_Spinning = true;
-    IShopWorld::Get().PlaySound("barrel spin", 0.7f);
+    IShopWorld::Get().PlayLoop("barrel spin", 0.7f);
 }
 
 void Tombola::StopSpin()
@@ -126,7 +126,9 @@ void Tombola::StopSpin()
     Launch(m_HatParticle.Get(), d * hatX, hatY);
     m_Gone = true;
     m_Spinning = false;
-    IShopWorld::Get().PlaySound("tombola_launch", 1.0f);
+    IShopWorld& world = IShopWorld::Get();
+    world.PlaySoundUncut("tombola_launch", 1.0f);
+    world.StopSound("barrel spin");
 }
 
 void Tombola::Close()

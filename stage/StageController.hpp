@@ -529,6 +529,8 @@ public:
     void StepGenieOrb();
     // The genie's lead into its boss is under way.
     bool IsPlayingEndSequenceToGenieBoss = false;
+    // The stage's infinite-magic well while the hero is in the genie's arena (which has none).
+    bool m_SavedIsInfiniteMagicWellForGenie = false;
     // The genie's confession in its lamp room: the music fades while it plays; its later part
     // (time passing) forbids the pause.
     bool IsGenieConfession = false;

@@ -133,6 +133,8 @@ EFFECT_COLOURS = [
     (r"dirt particle castle", "#8a7462"),
     (r"dirt particle crystalcore", "#7080aa"),
     (r"coal particle|hard dirt|boulder|dirtpile|warning debris", "#6c6258"),
+    # The tinker's wreckage: rusted plate of its plane and ship.
+    (r"tinker debris", "#9a6a44"),
     (r"poison", "#80d060"),
     (r"electric|beam|lance|ridur spark", "#f0f080"),
     (r"gold|gilded|chance|dropspark|gear", "#f4d050"),

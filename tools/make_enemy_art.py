@@ -17,7 +17,7 @@ import make_prop_art  # noqa: E402
 OUTLINE = "#1a1420"
 # The animation files of enemies, the hive, castle, water and air creatures and the queen bee.
 ENEMY_FILES = """armadillo_spin bolthoof brass_guard cloddle crossbow cursed_lantern_sign dragon driftlet dung_beetle
-    elite_guard fire_glubb firedrake fish flyers follow_curses giant_crab glubb grub grub_nest hive_spitter hive_swarm
+    elite_guard fire_glubb firedrake fish flyers follow_curses genie_boss giant_crab glubb grub grub_nest hive_spitter hive_swarm
     lava_well lull_wyrm magic_books magic_cauldron millbug mushdoom mushroom_spitter pecklet queen_bee ridur_cannon
     ridur_soldier shroom_goon sinedagger skeleton snake splodroid sponge_glubb spore_enemy tadvolt torpeeto
     trash_badger trash_goon wizard zanzim""".split()

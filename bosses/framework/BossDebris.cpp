@@ -63,7 +63,22 @@ const engine::Value& RubbleFalls()
     return falls;
 }
 
-void BuildPiece(engine::SceneObject& root, const engine::Value& v, const Piece& piece)
+// The tinker's own wreckage: scrap of seven looks, small and middling (pool variants 0 to 6, each
+// its own template "<entry> <n>"), and one huge hull plate. The looks of an entry fall alike.
+struct WreckEntry {
+    std::string_view entry;
+    float radius;
+    int looks;
+};
+constexpr WreckEntry kTinkerWreck[] = {
+    {BossDebris::kTinkerSmall, 4.0f, BossDebris::kTinkerLooks},
+    {BossDebris::kTinkerMed, 8.0f, BossDebris::kTinkerLooks},
+    {BossDebris::kTinkerHuge, 24.0f, 1},
+};
+
+// fallsAs: the name its speeds are authored under in the rubble table; lookSize: the placeholder's
+// side when the piece's picture is drawn at its own size (0: the library's default).
+void BuildPiece(engine::SceneObject& root, const engine::Value& v, const Piece& piece, std::string_view fallsAs, int lookSize = 0)
 {
     auto& renderer = root.AddComponent<engine::SpriteRenderer>();
     renderer.SetSortingLayerName("Default");
@@ -78,7 +93,7 @@ void BuildPiece(engine::SceneObject& root, const engine::Value& v, const Piece& 
     debris.m_Renderer = &renderer;
     debris.m_GroundLayer = GroundLayers();
     // The falling pieces' speeds are authored together in one table; a template's own values win.
-    const engine::Value& fall = RubbleFalls()[std::string(piece.name)];
+    const engine::Value& fall = RubbleFalls()[std::string(fallsAs)];
     debris.m_FallSpeed = v["fallSpeed"].AsFloat(fall["fallSpeed"].AsFloat(debris.m_FallSpeed));
     debris.m_Gravity = v["gravity"].AsFloat(fall["gravity"].AsFloat(debris.m_Gravity));
     debris.m_DetectGround = v["detectGround"].AsBool(false);
@@ -88,7 +103,9 @@ void BuildPiece(engine::SceneObject& root, const engine::Value& v, const Piece& 
     const int looks = std::max(1, v["sprites"].AsInt(1));
     for (int i = 0; i < looks; ++i) {
         const std::string name = looks == 1 ? std::string(piece.name) : std::string(piece.name) + " " + std::to_string(i + 1);
-        debris.sprites.push_back(engine::SpriteLibrary::Get(name, engine::PlaceholderDesc{}));
+        engine::PlaceholderDesc look;
+        if (lookSize > 0) look.width = look.height = lookSize;
+        debris.sprites.push_back(engine::SpriteLibrary::Get(name, look));
     }
 }
 
@@ -103,13 +120,27 @@ float ViewTop(const CameraController* camera) { return camera ? camera->GetScree
 
 } // namespace
 
+std::string BossDebris::TinkerWreckTemplate(std::string_view entry, int look, int looks)
+{
+    return looks == 1 ? std::string(entry) : std::string(entry) + " " + std::to_string(look + 1);
+}
+
 float BossDebris::NextVerticalSpeed(float velY, float gravity, float fallSpeed) { return std::max(velY + gravity, fallSpeed); }
 
 void BossDebris::RegisterTemplates()
 {
     for (const Piece& piece : kPieces) {
-        engine::Templates::Register(std::string(piece.name),
-                                    [piece](engine::SceneObject& root, const engine::Value& v) { BuildPiece(root, v, piece); });
+        engine::Templates::Register(std::string(piece.name), [piece](engine::SceneObject& root, const engine::Value& v) {
+            BuildPiece(root, v, piece, piece.name);
+        });
+    }
+    for (const WreckEntry& wreck : kTinkerWreck) {
+        for (int i = 0; i < wreck.looks; ++i) {
+            const std::string name = TinkerWreckTemplate(wreck.entry, i, wreck.looks);
+            engine::Templates::Register(name, [name, wreck](engine::SceneObject& root, const engine::Value& v) {
+                BuildPiece(root, v, Piece{name, wreck.radius}, wreck.entry, static_cast<int>(wreck.radius * 2.0f));
+            });
+        }
     }
 }
 
@@ -219,7 +250,7 @@ void BossDebris::SpawnFallingDebris(BossDeathControl::BossAnimation animation, c
     const engine::Vec3 at{left + 90.0f + engine::Random::Range(0.0f, 348.0f), ViewTop(camera) + 64.0f + engine::Random::Range(0.0f, 800.0f),
                           0.0f};
     if (animation == Anim::TinkerZirove && engine::Random::Value() < 0.5f) {
-        engine::SceneObject* piece = Tracked(kTinkerSmall, engine::Random::Range(0, 7), at);
+        engine::SceneObject* piece = Tracked(kTinkerSmall, engine::Random::Range(0, kTinkerLooks), at);
         if (BossDebris* d = piece ? piece->GetComponent<BossDebris>() : nullptr) d->SetInFront(false);
         return;
     }
@@ -242,7 +273,7 @@ const std::vector<BossDebris::Part>& BossDebris::UniqueParts(BossDeathControl::B
         parts.push_back({kTinkerHuge, 0, {-50.0f, 96.0f}, false});
         const engine::Vec2 med[] = {{-140.0f, 576.0f}, {-32.0f, 192.0f}, {27.0f, 240.0f}, {101.0f, 864.0f},
                                     {72.0f, 768.0f},   {103.0f, 720.0f}, {123.0f, 240.0f}};
-        for (int i = 0; i < 7; ++i) parts.push_back({kTinkerMed, i, med[i], false});
+        for (int i = 0; i < kTinkerLooks; ++i) parts.push_back({kTinkerMed, i, med[i], false});
         return parts;
     }();
     return animation == Anim::TinkerZirove ? tinker : common;

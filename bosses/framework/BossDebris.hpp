@@ -3,6 +3,7 @@
 // fixed set of the boss room's big parts after he lands. Speeds are world units per fixed step; a
 // piece falls no faster than its fall speed, bounces or sticks where it meets the ground and goes
 // back to the pool once it has dropped below the view.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,11 @@ public:
     static constexpr std::string_view kTinkerSmall = "tinker debris small";
     static constexpr std::string_view kTinkerMed = "tinker debris med";
     static constexpr std::string_view kTinkerHuge = "tinker debris huge";
+    // The tinker's small and middling scrap come in this many looks, pool variants 0 on.
+    static constexpr int kTinkerLooks = 7;
+    // The template of one look of the tinker's wreckage: "<entry> <look + 1>", or the entry itself
+    // when it has one look.
+    static std::string TinkerWreckTemplate(std::string_view entry, int look, int looks);
 
     // One of the boss room's big parts, placed from the hero's x and the view's top.
     struct Part {

@@ -1,6 +1,10 @@
 // The hive fight's rebound ball and lantern, by template name; values from data/templates.
+#include <algorithm>
+#include <cctype>
+
 #include "bosses/hive/ExplodingLantern.hpp"
 #include "bosses/hive/HKReboundBall.hpp"
+#include "bosses/hive/HiveZirove.hpp"
 #include "enemies/framework/Destructible.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "engine/assets/AnimationLibrary.hpp"
@@ -11,6 +15,7 @@
 #include "engine/physics/Layers.hpp"
 #include "engine/physics/PhysicsMaterial.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "enemies/framework/SpitProjectile.hpp"
 #include "engine/render/Material.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -135,7 +140,33 @@ void BuildLantern(engine::SceneObject& root, const engine::Value& authored)
     });
 }
 
+// The ball the boss vaults up with: its one clip ("idle") shows the ball about to be thrown.
+void BuildCarriedBall(engine::SceneObject& root, std::string_view clip)
+{
+    root.SetLayer(LayerOr("Debris", 0));
+    root.AddComponent<engine::SpriteRenderer>();
+    Animated& anim = root.AddComponent<Animated>();
+    if (!engine::AnimationLibrary::Find(clip)) {
+        engine::Log::Error("hive projectiles: animation \"" + std::string(clip) + "\" is missing");
+        return;
+    }
+    anim.AddAnimationFromLibrary(std::string(clip)).name = "idle";
+    anim.PlayAnimation("idle");
+}
+
 } // namespace
+
+void HiveZirove::RegisterBallTemplates()
+{
+    engine::Templates::Register(std::string(kMegaBallTemplate), [](engine::SceneObject& root, const engine::Value& v) {
+        SpitProjectile::BuildSpitBall(root, v, kMegaBallTemplate, "hive mega ball");
+    });
+    for (std::string_view name : {kCarriedDirtBallTemplate, kCarriedReboundBallTemplate, kCarriedMegaBallTemplate}) {
+        std::string clip(name);
+        std::transform(clip.begin(), clip.end(), clip.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        engine::Templates::Register(std::string(name), [clip](engine::SceneObject& root, const engine::Value&) { BuildCarriedBall(root, clip); });
+    }
+}
 
 void HKReboundBall::RegisterTemplates() { engine::Templates::Register(std::string(kTemplate), BuildReboundBall); }
 

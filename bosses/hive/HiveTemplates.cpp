@@ -126,6 +126,9 @@ void BuildHiveBoss(engine::SceneObject& root, const engine::Value& v)
     boss.m_DirtBallTemplate = v["dirtBallPrefab"].AsString(boss.m_DirtBallTemplate);
     boss.m_MegaBallTemplate = v["megaBallPrefab"].AsString(boss.m_MegaBallTemplate);
     boss.m_ReboundBallTemplate = v["reboundBallPrefab"].AsString(boss.m_ReboundBallTemplate);
+    boss.m_FakeDirtBallTemplate = v["fakeDirtBallPrefab"].AsString(boss.m_FakeDirtBallTemplate);
+    boss.m_FakeReboundBallTemplate = v["fakeReboundBallPrefab"].AsString(boss.m_FakeReboundBallTemplate);
+    boss.m_FakeMegaBallTemplate = v["fakeMegaBallPrefab"].AsString(boss.m_FakeMegaBallTemplate);
     boss.m_WalkSpeed = v["walkSpeed"].AsFloat(boss.m_WalkSpeed);
     boss.m_AngryWalkSpeed = v["angryWalkSpeed"].AsFloat(boss.m_AngryWalkSpeed);
     boss.m_JumpForce = v["jumpForce"].AsFloat(boss.m_JumpForce);
@@ -226,6 +229,7 @@ void HiveZirove::RegisterTemplates()
 {
     engine::Templates::Register(std::string(kTemplate), BuildHiveBoss);
     engine::Templates::Register(std::string(ZerarScript::kTemplate), BuildHiveZerar);
+    RegisterBallTemplates();
     HiveDefeat::RegisterBranch();
     DefeatBranchLinks::Get().hivePartnerDeactivate = [] {
         if (ZerarScript* zerar = ZerarScript::Instance()) zerar->GetObject().SetActive(false);

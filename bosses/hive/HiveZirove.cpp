@@ -21,6 +21,7 @@
 #include "engine/render/Material.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "levelgen/Level.hpp"
@@ -42,6 +43,7 @@ void HzSnd(std::string_view key, float volume, int priority)
 constexpr float kHzNearHero = 60.0f;
 constexpr float kHzFarFromZerar = 80.0f;
 constexpr float kHzDirtAbove = 80.0f;
+constexpr std::string_view kHzWhackball = "whackball";
 } // namespace
 
 HiveZirove::BallType HiveZirove::BallFor(float r, bool angry)
@@ -58,6 +60,7 @@ void HiveZirove::OnAwake() { Instance = this; }
 
 void HiveZirove::OnDestroy()
 {
+    RemoveCarriedBall();
     FreeHeroFromNet();
     if (Instance == this) Instance = nullptr;
     if (ZerarScript* zerar = ZerarScript::Instance()) zerar->m_Boss = {};
@@ -342,6 +345,7 @@ void HiveZirove::OnStateEnd(HiveMoveCycle::Move move, bool net)
 void HiveZirove::StopCurrentState(bool net)
 {
     if (m_HasCurrentState) StopRoutine(m_CurrentState);
+    RemoveCarriedBall();
     m_HasCurrentState = false;
     m_CurrentMoveAllowsDistress = false;
     m_CurrentStateName.clear();
@@ -367,9 +371,13 @@ engine::Routine HiveZirove::MoveCor(HiveMoveCycle::Move move)
     } else if (move == HiveMoveCycle::Move::DirtballCor && ZerarScript::Instance() && DirtballVaultPoint()) {
         co_await DirtballCor();
     } else {
-        // The flight and net moves come with their partner's carry and net attack;
-        // until then such a move holds the boss still for a moment and hands back, so the cycle,
-        // its cooldowns and anger run as in the fight.
+        // Every move is made with the partner (and the dirt ball needs a vault point): a room
+        // without its "Zerar" cell is broken, said once, and each move only holds the boss still
+        // for a moment and hands back, so the cycle, its cooldowns and anger still run.
+        if (!ZerarScript::Instance() && !m_LoggedNoPartner) {
+            m_LoggedNoPartner = true;
+            engine::Log::Error("hive boss: no partner bug (\"" + std::string(ZerarScript::kTemplate) + "\") in the room; its moves only hold it still");
+        }
         if (engine::Rigidbody* body = Body()) body->SetVelocity({0.0f, body->Velocity().y});
         Play("idle", true);
         co_await WaitForSecondsOrWhilePaused(0.5f);
@@ -498,6 +506,17 @@ engine::Routine HiveZirove::DirtballCor()
     }
     const float r = engine::Random::Value();
     const BallType type = BallFor(r, IsAngry());
+    // The partner hands up the ball it dug: the look of the one the boss will throw.
+    RemoveCarriedBall();
+    const ZerarScript* digger = ZerarScript::Instance();
+    const engine::Vec3 ballStart = digger && digger->m_BallSpawnPos ? digger->m_BallSpawnPos->Position()
+                                                                    : GetObject().Position() + engine::Vec3{0.0f, 32.0f, 0.0f};
+    const std::string& carried = CarriedBallTemplate(type);
+    if (engine::SceneObject* ball = engine::Templates::TryInstantiate(carried, ballStart, GetObject().Parent())) {
+        m_CarriedBall = engine::Handle<engine::SceneObject>(ball);
+    } else {
+        engine::Log::Error("hive boss: no \"" + carried + "\" template; the vault carries no ball");
+    }
     const engine::Vec3 bossStart = GetObject().Position();
     const float k = IsAngry() ? 1.2f : 1.07f;
     float t = 0.0f;
@@ -521,13 +540,20 @@ engine::Routine HiveZirove::DirtballCor()
             clip = "vault";
             base = ground + (vault - ground) * (2.0f * t - 1.0f);
         }
+        if (engine::SceneObject* ball = m_CarriedBall.Get()) {
+            const engine::Vec3 top = vault + engine::Vec3{0.0f, 32.0f, 0.0f};
+            const engine::Vec3 along = ballStart + (top - ballStart) * t;
+            ball->SetPosition(engine::Vec3{along.x, along.y + 64.0f * std::sin(std::numbers::pi_v<float> * t), ballStart.z});
+        }
         const float hop = 64.0f * std::fabs(std::sin(2.0f * std::numbers::pi_v<float> * t));
         GetObject().SetPosition(engine::Vec3{base.x, base.y + hop, bossStart.z});
         if (engine::Rigidbody* body = Body()) body->SetPosition({base.x, base.y + hop});
         co_await WaitForFramesOrWhilePaused(1);
     }
     ToggleHitBox(true);
+    RemoveCarriedBall();
     Play("whack", true);
+    if (ObjectPool* pool = ObjectPool::Instance()) pool->Create(kHzWhackball, 0, GetObject().LocalPosition() + engine::Vec3{0.0f, 32.0f, 0.0f}, GetObject().Parent());
     if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(2.0f, 2.0f, 1.3f, 0.82f, 1.0f, false, true);
     SmallImpactSFX();
     if (const Player* hero = NearestHero()) FaceToward(hero->GetObject().Position().x);
@@ -546,6 +572,8 @@ void HiveZirove::ThrowBall(BallType type)
 {
     m_LastBall = type;
     ++m_BallsThrown;
+    static constexpr std::string_view kNames[] = {"spit ball", "rebound balls", "mega ball"};
+    engine::Log::Info("hive boss: whacks the " + std::string(kNames[static_cast<int>(type)]));
     engine::SceneObject* parent = GetObject().Parent();
     const engine::Vec3 at = GetObject().Position() + engine::Vec3{0.0f, 32.0f, 0.0f};
     const Player* hero = NearestHero();
@@ -559,7 +587,6 @@ void HiveZirove::ThrowBall(BallType type)
     case BallType::MegaBall:
         BigSquishyImpactSFX();
         if (engine::SceneObject* ball = make(m_MegaBallTemplate)) {
-            ball->SetLocalScale(engine::Vec3{2.0f, 2.0f, 1.0f});
             if (SpitProjectile* spit = ball->GetComponent<SpitProjectile>()) spit->Init(target, nullptr, IsAngry(), SpitProjectile::kHit);
         }
         break;
@@ -580,6 +607,22 @@ void HiveZirove::ThrowBall(BallType type)
         }
         break;
     }
+}
+
+const std::string& HiveZirove::CarriedBallTemplate(BallType type) const
+{
+    switch (type) {
+    case BallType::ReboundBall: return m_FakeReboundBallTemplate;
+    case BallType::MegaBall: return m_FakeMegaBallTemplate;
+    case BallType::SpitBall: break;
+    }
+    return m_FakeDirtBallTemplate;
+}
+
+void HiveZirove::RemoveCarriedBall()
+{
+    if (engine::SceneObject* ball = m_CarriedBall.Get()) engine::Destroy(ball);
+    m_CarriedBall = {};
 }
 
 // ---- reactions ----
@@ -692,6 +735,7 @@ void HiveZirove::OnDeath(Enemy::DeathData*)
     StopAllRoutines();
     m_HasCurrentState = false;
     m_IsDistressed = false;
+    RemoveCarriedBall();
     FreeHeroFromNet();
     if (ZerarScript* zerar = ZerarScript::Instance()) zerar->OnDeath();
     if (m_Feat_BugLover) FeatsManager::Instance().UnlockFeat(FeatsManager::FEAT_ID::BUG_LOVER, true);

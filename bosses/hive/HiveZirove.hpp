@@ -77,6 +77,7 @@ public:
     bool IsPaused = false;
     BossParts::HeldBody m_HeldBody;
     bool m_LoggedNoCandidate = false;
+    bool m_LoggedNoPartner = false;
     // What the fight did, for the harness and tests.
     int m_MovesStarted = 0;
     std::vector<std::string> m_MoveLog;
@@ -141,9 +142,21 @@ public:
     // The dirt ball's vault point: among the priority-2 waypoints of the current level (those more
     // than 48 from the boss in x, else all), the one farthest in x from the hero; none without any.
     std::optional<engine::Vec3> DirtballVaultPoint() const;
+    static constexpr std::string_view kMegaBallTemplate = "Hive mega ball";
+    static constexpr std::string_view kCarriedDirtBallTemplate = "Hive carried dirt ball";
+    static constexpr std::string_view kCarriedReboundBallTemplate = "Hive carried rebound ball";
+    static constexpr std::string_view kCarriedMegaBallTemplate = "Hive carried mega ball";
     std::string m_DirtBallTemplate = std::string(SpitProjectile::kSpitBallTemplate);
-    std::string m_MegaBallTemplate = std::string(SpitProjectile::kSpitBallTemplate);
+    std::string m_MegaBallTemplate = std::string(kMegaBallTemplate);
     std::string m_ReboundBallTemplate = "Hive rebound ball";
+    // The ball the vault carries up, one look per type (no body: it only shows what comes).
+    std::string m_FakeDirtBallTemplate = std::string(kCarriedDirtBallTemplate);
+    std::string m_FakeReboundBallTemplate = std::string(kCarriedReboundBallTemplate);
+    std::string m_FakeMegaBallTemplate = std::string(kCarriedMegaBallTemplate);
+    engine::Handle<engine::SceneObject> m_CarriedBall;
+    const std::string& CarriedBallTemplate(BallType type) const;
+    // The carried ball goes when the ball is thrown, or the move is cut short.
+    void RemoveCarriedBall();
     BallType m_LastBall = BallType::SpitBall;
     int m_BallsThrown = 0;
 
@@ -204,6 +217,8 @@ public:
     static void PlayerMashNetSFX();
 
     static void RegisterTemplates();
+    // The mega ball and the carried balls (in the projectiles' file).
+    static void RegisterBallTemplates();
 
 protected:
     void OnAwake() override;

@@ -14,6 +14,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/effects/motion/InverseKinematicArm.hpp"
+#include "foundation/effects/motion/Shake.hpp"
 #include "foundation/effects/particles/WarningDebris.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
@@ -22,7 +23,9 @@
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
+#include "story/cutscenes/CutsceneTemplate.hpp"
 #include "story/feats/FeatsManager.hpp"
+#include "ui/UICanvas.hpp"
 
 namespace Enemies::ZoridOzavuv {
 
@@ -50,7 +53,29 @@ constexpr int kGroundBlastParts = 3;
 constexpr float kGroundBlastPartSpread = 20.0f;
 constexpr float kGroundBlastPartGapSeconds = 0.04f;
 
-// Stand-ins for the cutscene player and the enchantress questline, each logged.
+// The parts' jolts: (x, y, constant, speed, decrease factor), the armadillo shell's and the wrist
+// guard's skipped while their objects are off.
+struct PartShake {
+    float x, y;
+    bool constant;
+    float speed, decrease;
+};
+void Jolt(Shake* shake, const PartShake& p, bool onlyWhenActive = false)
+{
+    if (!shake || (onlyWhenActive && !shake->GetObject().ActiveInHierarchy())) return;
+    shake->StopShake();
+    shake->StartShake(p.x, p.y, p.constant, p.speed, p.decrease);
+}
+// The dust puffs and smoke the machine throws while it breaks down.
+constexpr float kDustPuffReach = 32.0f;
+constexpr int kSmokeEvery = 12;
+constexpr int kAlternatingSmokeEvery = 24;
+constexpr int kDustPuffEveryOverGround = 13;
+constexpr int kDustPuffEveryFallingOff = 7;
+constexpr float kHaywireShakeGrowth = 0.0023f;
+constexpr float kHaywireShakeSpeedGrowth = 0.003f;
+
+// Stand-in for the enchantress questline: whether the hero holds all five boss gems.
 bool PlayerHasFiveGems() { return false; }
 
 } // namespace
@@ -80,10 +105,16 @@ void DK_BigRidur::OnScrewdriverStart(MagicScrewdriver& magicScrewdriver)
         m_ScrewSparks->PlayAnimation("spark", true);
     }
     TurnOffDamage();
+    if (m_JointAnimated) m_JointAnimated->PlayAnimation("spin");
     // The guard's bop target is solid: on the falling body it would come to rest on the floor and
     // hold the fall for good. The hero's input is locked from here, so no bop is lost.
     if (m_BoppableCollider) m_BoppableCollider->SetActive(false);
     if (m_ZoridOzavuv) m_ZoridOzavuv->OnScrewdriverStart();
+    // The fight is over: the display slides away and the boss's bar flashes out.
+    if (UICanvas* canvas = UICanvas::UI()) {
+        canvas->SlideHud(false);
+        canvas->FlashAndHideBossHealthBar();
+    }
     engine::Log::Info("drill boss story: subquest destroy drill machine");
     if (FeatsManager::HasInstance()) FeatsManager::Instance().UnlockFeat(FeatsManager::FEAT_ID::RIDUR_THRILL, true);
     if (m_ZoridOzavuv) {
@@ -105,6 +136,50 @@ void DK_BigRidur::OnSparkStart()
         OnScrewdriverStop();
         return;
     }
+    // Each of the first six sparks jolts the head and flashes it pink.
+    Jolt(m_CircleRidurShake, {3.0f, 3.0f, false, 1.0f, 0.87f});
+    Jolt(m_ArmadilloShake, {3.0f, 3.0f, false, 1.0f, 0.87f}, true);
+    Jolt(m_WristGuardShake, {3.0f, 0.0f, false, 1.3f, 0.87f}, true);
+    Jolt(m_JointShake, {3.0f, 3.0f, false, 1.3f, 0.87f});
+    StartRoutine(FlashPink(m_CircleRidur_sr));
+}
+
+engine::Vec3 DK_BigRidur::ElbowPosition() const
+{
+    if (m_JointShake) return m_JointShake->GetObject().Position();
+    if (m_JointAnimated) return m_JointAnimated->GetObject().Position();
+    return m_Hand ? m_Hand->Position() : GetObject().Position();
+}
+
+void DK_BigRidur::PlayFireScrewSmokeBursts()
+{
+    const engine::Vec3 e = ElbowPosition();
+    SmokeBurst({e.x + 32.0f, e.y + 32.0f, e.z}, 0.0f, false, false);
+    SmokeBurst({e.x + 32.0f, e.y - 32.0f, e.z}, 0.0f, false, true);
+    StartRoutine([](DK_BigRidur* self) -> engine::Routine {
+        co_await engine::WaitSeconds(0.5f);
+        const engine::Vec3 right = self->ElbowPosition();
+        SmokeBurst({right.x + 32.0f, right.y + 8.0f, right.z}, -90.0f, true, false);
+        co_await engine::WaitSeconds(1.0f);
+        const engine::Vec3 again = self->ElbowPosition();
+        // Its mirroring is left as the pool had it.
+        PlaceSmoke({again.x + 32.0f, again.y - 8.0f, again.z}, {0.0f, 0.0f, -90.0f, false});
+    }(this));
+}
+
+void DK_BigRidur::PlayDustPuff()
+{
+    // A look only: the system generator.
+    engine::SystemRandom& random = Utilities::SystemRandom();
+    const int variant = random.NextDouble() < 0.5 ? 0 : 1;
+    engine::Vec2 p;
+    do {
+        p = {static_cast<float>(random.NextDouble() * 2.0 - 1.0), static_cast<float>(random.NextDouble() * 2.0 - 1.0)};
+    } while (p.x * p.x + p.y * p.y > 1.0f);
+    const engine::Vec3 joint = m_JointAnimated ? m_JointAnimated->GetObject().Position() : ElbowPosition();
+    const engine::Vec3 at{joint.x + p.x * kDustPuffReach, joint.y + p.y * kDustPuffReach, joint.z};
+    if (ObjectPool* pool = ObjectPool::Instance()) pool->Create("big drill dust puff", variant, at);
+    if (s_DustPuffObserver) s_DustPuffObserver(at);
 }
 
 void DK_BigRidur::OnScrewdriverStop()
@@ -114,7 +189,21 @@ void DK_BigRidur::OnScrewdriverStop()
     if (magicScrewdriverInstance) magicScrewdriverInstance->manualReturn = true;
     magicScrewdriverInstance = nullptr;
     if (m_ScrewSparks) m_ScrewSparks->GetObject().SetActive(false);
-    StopScrewdriverSpinLoopSFX();
+    if (m_ScrewPingEffects) {
+        // The ping stays where the screw sat; the machine takes it away with itself.
+        engine::SceneObject& ping = m_ScrewPingEffects->GetObject();
+        ping.SetParent(nullptr, true);
+        m_LooseParts.push_back(engine::MakeHandle(&ping));
+        ping.SetRotation(0.0f);
+        ping.SetActive(true);
+        m_ScrewPingEffects->PlayAnimation("idle", true);
+    }
+    PlayFireScrewSmokeBursts();
+    if (m_ScrewDebris) m_LooseParts.push_back(engine::MakeHandle(&m_ScrewDebris->GetObject()));
+    // Also stops the screwdriver's spin loop and starts the grind.
+    FireScrewDebris(m_ScrewDebris, m_JointAnimated,
+                    {m_CircleRidurShake, m_ArmadilloShake, m_WristGuardShake, m_JointShake, m_ArmBtmShake, m_Joint2Shake});
+    StartRoutine(BigFlashPink(m_CircleRidur_sr));
     m_LooseRidurBitTimer = 0;
     engine::Log::Info("drill machine: the screw is out");
     StartRoutine([](DK_BigRidur* self) -> engine::Routine {
@@ -147,18 +236,40 @@ bool DK_BigRidur::BreakdownStep()
     case Breakdown::SCREW_OUT:
         return false;
     case Breakdown::TO_TOP:
-        if (s % 12 == 0) BreakdownShake(1.0f);
+        if (s % kSmokeEvery == 0) PlaySmokeBurstAnyDirection(m_JointShake);
+        // The shudder grows all the way up.
+        for (Shake* shake : {m_CircleRidurShake, m_ArmadilloShake, m_JointShake}) {
+            if (!shake) continue;
+            shake->SetXShake(shake->XShake() + kHaywireShakeGrowth);
+            shake->SetYShake(shake->YShake() + kHaywireShakeGrowth);
+            shake->SetSpeed(shake->GetSpeed() + kHaywireShakeSpeedGrowth);
+        }
         if (ArrivedAtEnd()) {
             m_Breakdown = Breakdown::AT_TOP;
             m_PeakStartTime = s;
         }
         return false;
     case Breakdown::AT_TOP:
+        if (s < m_PeakStartTime + 50 && s % kSmokeEvery == 0) PlaySmokeBurstAnyDirection(m_JointShake);
         if (s == m_PeakStartTime + 50) {
+            // It gives out: a last hard jolt of every part, a flash and four puffs about the elbow.
+            for (Shake* shake : {m_CircleRidurShake, m_ArmadilloShake, m_JointShake}) {
+                if (shake) shake->StopShake();
+            }
+            Jolt(m_CircleRidurShake, {8.0f, 8.0f, false, 1.3f, 0.87f});
+            Jolt(m_JointShake, {4.0f, 4.0f, false, 1.3f, 0.87f});
+            Jolt(m_WristGuardShake, {6.0f, 0.0f, false, 1.3f, 0.87f}, true);
+            Jolt(m_ArmBtmShake, {6.0f, 0.0f, false, 1.3f, 0.87f});
+            Jolt(m_Joint2Shake, {6.0f, 6.0f, false, 1.3f, 0.87f});
             BreakdownShake(13.0f);
+            StartRoutine(BigFlashPink(m_CircleRidur_sr));
+            PlayFinalGiveOutBursts(ElbowPosition());
             m_LooseRidurBitTimer = -1;
         }
-        if (s >= m_PeakStartTime + 100) SpinRidurBit();
+        if (s >= m_PeakStartTime + 100) {
+            SpinRidurBit();
+            if (s % kSmokeEvery == 0) PlaySmokeBurstAnyDirection(m_JointShake);
+        }
         if (s > m_PeakStartTime + kPeakSteps) {
             m_Breakdown = Breakdown::FALLING;
             if (m_IK) m_IK->m_CanUpdate = false;
@@ -185,6 +296,12 @@ bool DK_BigRidur::BreakdownStep()
                 room->ShowFloorBreakEffects();
             }
             BreakdownShake(23.0f);
+            Jolt(m_CircleRidurShake, {4.0f, 0.0f, true, 0.6f, 0.87f});
+            Jolt(m_ArmadilloShake, {4.0f, 0.0f, true, 0.6f, 0.87f}, true);
+            Jolt(m_JointShake, {4.0f, 0.0f, true, 0.6f, 0.87f});
+            Jolt(m_WristGuardShake, {4.0f, 0.0f, true, 1.0f, 0.87f}, true);
+            Jolt(m_ArmBtmShake, {4.0f, 0.0f, true, 1.0f, 0.87f});
+            Jolt(m_Joint2Shake, {4.0f, 4.0f, true, 1.0f, 0.87f});
             PlayHitFloorDebris();
             HitFloorSFX();
             StartDestroyFloorSFX();
@@ -193,6 +310,8 @@ bool DK_BigRidur::BreakdownStep()
         return true;
     case Breakdown::OVER_GROUND:
         SpinRidurBit();
+        PlayAlternatingVerticalSmokeBursts(kAlternatingSmokeEvery, m_JointShake);
+        if (s % kDustPuffEveryOverGround == 0) PlayDustPuff();
         if (s > m_RidurOverGroundStartTime + 50 && s % 17 == 0) {
             Level* level = m_ZoridOzavuv ? m_ZoridOzavuv->CurrentLevel() : nullptr;
             if (level && level->m_VaultRoomEvents) level->m_VaultRoomEvents->SpawnRandomDebris();
@@ -208,10 +327,10 @@ bool DK_BigRidur::BreakdownStep()
         if (s >= m_RidurOverGroundStartTime + kOverGroundSteps) {
             m_Breakdown = Breakdown::FALLING_OFF;
             m_LeaveStartTime = s;
-            const int cutscene = PlayerHasFiveGems() ? 10 : 11;
-            engine::Log::Info("drill boss: true ending cutscene " + std::to_string(cutscene) +
-                              " (the cutscene is not built: the fight ends as a defeat)");
-            if (m_ZoridOzavuv) m_ZoridOzavuv->OnTrueEndingCutscene();
+            const CutsceneObject::ID ending =
+                PlayerHasFiveGems() ? CutsceneObject::ID::ZORID_OZAVUV_END_TRUE : CutsceneObject::ID::ZORID_OZAVUV_END_TRUE_FAIL;
+            engine::Log::Info("drill boss: true ending cutscene " + std::to_string(static_cast<int>(ending)));
+            if (m_ZoridOzavuv) m_ZoridOzavuv->OnTrueEndingCutscene(ending);
         }
         return true;
     case Breakdown::FALLING_OFF:
@@ -226,7 +345,11 @@ bool DK_BigRidur::BreakdownStep()
             m_Body->SetKinematic(false);
             m_Body->SetGravityScale(40.0f);
         }
-        if (!IsOffScreen(true, 0.0f) && s % 4 == 0) DoExplosionOverRidur(m_IK, CameraController::Instance(), false);
+        if (!IsOffScreen(true, 0.0f)) {
+            PlayAlternatingVerticalSmokeBursts(kAlternatingSmokeEvery, m_JointShake);
+            if (s % kDustPuffEveryFallingOff == 0) PlayDustPuff();
+            if (s % 4 == 0) DoExplosionOverRidur(m_IK, CameraController::Instance(), false);
+        }
         if (m_Hand && m_Hand->Position().y < m_GroundY - kRemoveBelow) {
             engine::Log::Info("drill machine: gone");
             RemoveMe();

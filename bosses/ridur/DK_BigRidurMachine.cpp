@@ -10,7 +10,9 @@
 #include "engine/core/World.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/CircleCollider.hpp"
+#include "engine/physics/Layers.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Material.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "bosses/framework/BossParts.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
@@ -21,6 +23,7 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/motion/InverseKinematicArm.hpp"
+#include "foundation/effects/motion/Shake.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
@@ -77,6 +80,10 @@ void DK_BigRidur::OnAwake()
 void DK_BigRidur::OnDestroy()
 {
     if (Instance == this) Instance = nullptr;
+    for (const engine::Handle<engine::SceneObject>& part : m_LooseParts) {
+        if (engine::SceneObject* object = part.Get()) engine::Destroy(object);
+    }
+    m_LooseParts.clear();
 }
 
 void DK_BigRidur::OnEnable()
@@ -334,6 +341,13 @@ void DK_BigRidur::OnLateUpdate()
     for (engine::SceneObject* screw : m_RidurScrews) {
         if (screw) screw->SetRotation(0.0f);
     }
+    if (m_Background) {
+        if (const CameraController* camera = CameraController::Instance()) {
+            const engine::Vec3 c = camera->GetObject().Position();
+            m_Background->SetPosition(engine::Vec3{c.x, c.y, m_Background->Position().z});
+            m_Background->SetRotation(0.0f);
+        }
+    }
 }
 
 void DK_BigRidur::RootPositionUpdate()
@@ -444,6 +458,13 @@ engine::SpriteRenderer& MachinePicture(engine::SceneObject& object, const char* 
     return sprite;
 }
 
+Shake& MachineShake(engine::SceneObject& object)
+{
+    Shake& shake = object.AddComponent<Shake>();
+    shake.SetScaledTime(true);
+    return shake;
+}
+
 // Still looping clips of one picture each, for the parts whose look is switched by clip name.
 Animated& MachineClips(engine::SceneObject& object, std::initializer_list<std::pair<const char*, engine::SpritePtr>> clips)
 {
@@ -470,18 +491,43 @@ void DK_BigRidur::BuildTemplate(engine::SceneObject& root, const engine::Value& 
     machine.m_DownwardSpeed = v["downwardSpeed"].AsFloat(15.0f);
     const float upper = v["upperArm"].AsFloat(150.0f);
     const float lower = v["lowerArm"].AsFloat(150.0f);
+    // The shoulder's look, and each arm segment laid along its joint's x axis as the solver turns it.
+    engine::SceneObject& shoulder = root.CreateChild("joint 2");
+    MachinePicture(shoulder, "dk big ridur shoulder", 30, 30, engine::PlaceholderShape::ROUND, engine::Color{0.4f, 0.38f, 0.45f, 1.0f});
+    machine.m_Joint2Shake = &MachineShake(shoulder);
+    engine::SceneObject& armTop = root.CreateChild("arm top");
+    armTop.SetLocalPosition(engine::Vec3{upper * 0.5f, 0.0f, 0.0f});
+    MachinePicture(armTop, "dk big ridur arm top", static_cast<int>(upper), 14, engine::PlaceholderShape::BOX,
+                   engine::Color{0.5f, 0.47f, 0.52f, 1.0f})
+        .SetSortingOrder(-1);
     engine::SceneObject& elbow = root.CreateChild("elbow");
     elbow.SetLocalPosition(engine::Vec3{upper, 0.0f, 0.0f});
+    // The joint's look sits on its own child, so that its shake never fights the arm's solver.
+    engine::SceneObject& jointLook = elbow.CreateChild("joint");
     engine::SpriteRenderer& joint =
-        MachinePicture(elbow, "dk big ridur joint", 40, 40, engine::PlaceholderShape::ROUND, engine::Color{0.45f, 0.42f, 0.5f, 1.0f});
-    machine.m_JointAnimated = &MachineClips(elbow, {{"idle", joint.GetSprite()}});
+        MachinePicture(jointLook, "dk big ridur joint", 40, 40, engine::PlaceholderShape::ROUND, engine::Color{0.45f, 0.42f, 0.5f, 1.0f});
+    const engine::SpritePtr jointSpin = MachineSprite("dk big ridur joint spin", 40, 40, engine::PlaceholderShape::COG,
+                                                      engine::Color{0.6f, 0.55f, 0.5f, 1.0f});
+    const engine::SpritePtr jointEmpty = MachineSprite("dk big ridur joint empty", 40, 40, engine::PlaceholderShape::RING,
+                                                       engine::Color{0.35f, 0.33f, 0.38f, 1.0f});
+    machine.m_JointAnimated = &MachineClips(jointLook, {{"idle", joint.GetSprite()}, {"spin", jointSpin}, {"empty", jointEmpty}});
     machine.m_JointAnimated->PlayAnimation("idle", true);
+    machine.m_JointShake = &MachineShake(jointLook);
+    engine::SceneObject& armBottom = elbow.CreateChild("arm bottom");
+    armBottom.SetLocalPosition(engine::Vec3{lower * 0.5f, 0.0f, 0.0f});
+    MachinePicture(armBottom, "dk big ridur arm bottom", static_cast<int>(lower), 12, engine::PlaceholderShape::BOX,
+                   engine::Color{0.5f, 0.47f, 0.52f, 1.0f})
+        .SetSortingOrder(-1);
+    machine.m_ArmBtmShake = &MachineShake(armBottom);
     engine::SceneObject& hand = elbow.CreateChild("hand");
     hand.SetLocalPosition(engine::Vec3{lower, 0.0f, 0.0f});
     engine::SceneObject& bit = hand.CreateChild("bit");
     const int size = static_cast<int>(machine.m_RidurColliderRadius * 2.0f);
     engine::SpriteRenderer& bitLook =
         MachinePicture(bit, "dk big ridur bit", size, size, engine::PlaceholderShape::COG, engine::Color{0.75f, 0.78f, 0.82f, 1.0f});
+    bitLook.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
+    machine.m_CircleRidur_sr = &bitLook;
+    machine.m_CircleRidurShake = &MachineShake(bit);
     const engine::SpritePtr nightmareBit = MachineSprite("dk big ridur bit zirovemare", size, size, engine::PlaceholderShape::COG,
                                                          engine::Color{0.55f, 0.2f, 0.6f, 1.0f});
     MachineClips(bit, {{"normal", bitLook.GetSprite()}, {"zirovemare", nightmareBit}}).PlayAnimation("normal", true);
@@ -507,6 +553,7 @@ void DK_BigRidur::BuildTemplate(engine::SceneObject& root, const engine::Value& 
     // The wrist guard just behind the drill head; the hero's bops on it make it wobble.
     engine::SceneObject& guard = hand.CreateChild("wrist guard");
     guard.SetLocalPosition(engine::Vec3{-62.0f, 0.0f, 0.0f});
+    machine.m_WristGuardShake = &MachineShake(guard);
     engine::SceneObject& guardLook = guard.CreateChild("wrist guard look");
     machine.m_WristGuard_sr = &MachinePicture(guardLook, "dk big ridur wrist guard", 14, 56, engine::PlaceholderShape::BOX,
                                               engine::Color{0.55f, 0.5f, 0.45f, 1.0f});
@@ -538,6 +585,27 @@ void DK_BigRidur::BuildTemplate(engine::SceneObject& root, const engine::Value& 
         engine::Log::Error("drill machine: animation \"dk big ridur screw spark\" is missing; the screw comes out at once");
     }
     sparks.SetActive(false);
+    engine::SceneObject& ping = screw.CreateChild("screw ping");
+    const engine::SpritePtr pingLook =
+        MachineSprite("dk big ridur screw ping", 16, 16, engine::PlaceholderShape::RING, engine::Color{1.0f, 0.95f, 0.7f, 1.0f});
+    MachinePicture(ping, "dk big ridur screw ping", 16, 16, engine::PlaceholderShape::RING, engine::Color{1.0f, 0.95f, 0.7f, 1.0f});
+    machine.m_ScrewPingEffects = &MachineClips(ping, {{"idle", pingLook}});
+    ping.SetActive(false);
+    engine::SceneObject& screwDebris = hand.CreateChild("screw debris");
+    screwDebris.SetLocalPosition(screw.LocalPosition());
+    MachinePicture(screwDebris, "dk big ridur screw", 12, 12, engine::PlaceholderShape::ROUND, engine::Color{0.7f, 0.68f, 0.6f, 1.0f});
+    machine.m_ScrewDebris = &screwDebris.AddComponent<engine::Rigidbody>();
+    machine.m_ScrewDebris->SetKinematic(true);
+    if (const int debris = engine::Layers::NameToLayer("Debris"); debris >= 0) screwDebris.SetLayer(debris);
+    screwDebris.SetActive(false);
+    // A faint shade over the view behind the room's objects.
+    engine::SceneObject& backdrop = root.CreateChild("background");
+    engine::SpriteRenderer& shade = MachinePicture(backdrop, "dk big ridur background", 1024, 576, engine::PlaceholderShape::BOX,
+                                                   engine::Color{0.0f, 0.0f, 0.0f, 1.0f});
+    shade.SetSortingLayerName("Default");
+    shade.SetSortingOrder(-50);
+    shade.SetColor({1.0f, 1.0f, 1.0f, v["backgroundShade"].AsFloat(0.2f)});
+    machine.m_Background = &backdrop;
     engine::Rigidbody& body = root.AddComponent<engine::Rigidbody>();
     body.SetKinematic(true);
     body.SetGravityScale(0.0f);

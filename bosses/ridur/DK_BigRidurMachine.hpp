@@ -16,6 +16,7 @@
 class Animated;
 class InverseKinematicArm;
 class MagicScrewdriver;
+class Shake;
 namespace engine {
 class Rigidbody;
 class SpriteRenderer;
@@ -53,6 +54,20 @@ public:
     // The wrist guard's picture (it wobbles about its holder when bopped) and its bop target.
     engine::SpriteRenderer* m_WristGuard_sr = nullptr;
     engine::SceneObject* m_BoppableCollider = nullptr;
+    // The drill head's picture (it flashes through "_Color" and "_Intensity") and the parts' shakers:
+    // the breakdown jolts them. The boss's machine has no armadillo shell (its shaker stays empty).
+    engine::SpriteRenderer* m_CircleRidur_sr = nullptr;
+    Shake* m_WristGuardShake = nullptr;
+    Shake* m_CircleRidurShake = nullptr;
+    Shake* m_ArmadilloShake = nullptr;
+    Shake* m_JointShake = nullptr;
+    Shake* m_ArmBtmShake = nullptr;
+    Shake* m_Joint2Shake = nullptr;
+    // The screw's pieces once it is out: the flying screw and the ping where it sat.
+    engine::Rigidbody* m_ScrewDebris = nullptr;
+    Animated* m_ScrewPingEffects = nullptr;
+    // A shade behind the room that follows the view, each rendered frame after all have moved.
+    engine::SceneObject* m_Background = nullptr;
 
     ZoridOzavuv* m_ZoridOzavuv = nullptr;
     engine::Vec2 m_Phase0Target{};
@@ -145,6 +160,14 @@ public:
     static inline void (*s_GroundBlastObserver)(engine::Vec3 at) = nullptr;
     void OnSparkStart();
     void OnScrewdriverStop();
+    // Two puffs off the elbow as the screw flies, then one more each 0.5 s later.
+    void PlayFireScrewSmokeBursts();
+    // A pooled "big drill dust puff" (variant 0 or 1) within 32 of the elbow.
+    void PlayDustPuff();
+    // Where the tests see the dust puffs.
+    static inline void (*s_DustPuffObserver)(engine::Vec3 at) = nullptr;
+    // The elbow's place, where most of the breakdown's smoke comes from.
+    engine::Vec3 ElbowPosition() const;
     void StartGoingHaywire();
     Breakdown Phase() const { return m_Breakdown; }
     // The stage step the breakdown counts by (the stage's own, or the machine's when there is none).
@@ -175,6 +198,8 @@ private:
     // The breakdown's share of a step; true when the rest of the machine's step is skipped.
     bool BreakdownStep();
     bool m_Registered = false;
+    // Parts let go of during the breakdown (the screw's ping and debris), removed with the machine.
+    std::vector<engine::Handle<engine::SceneObject>> m_LooseParts;
     Breakdown m_Breakdown = Breakdown::NONE;
     int m_OwnSteps = 0;
     bool m_WasHeld = false;

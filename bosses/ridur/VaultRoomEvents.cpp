@@ -90,7 +90,26 @@ void BuildPiece(engine::SceneObject& root, VaultRoomPiece::Kind kind)
         PieceLook(root, "vault debris", 8, 8, TerrainLayers::kDebrisForeground, 0);
         root.AddComponent<engine::Rigidbody>().SetKinematic(true);   // held in the column until it breaks
         break;
-    case VaultRoomPiece::Kind::FLOOR_BREAK_EFFECT: PieceLook(root, "vault floor break", 32, 16, TerrainLayers::kEffects, 0); break;
+    case VaultRoomPiece::Kind::FLOOR_BREAK_EFFECT: {
+        // The crack spreads once, when the giant drill lands, and stays open.
+        engine::SpriteRenderer& look = PieceLook(root, "vault floor break", 32, 16, TerrainLayers::kEffects, 0);
+        Animated& crack = look.GetObject().AddComponent<Animated>();
+        Animated::ANIMATION show;
+        show.name = std::string(VaultRoomEvents::kFloorBreakShowClip);
+        show.fps = 12.0f;
+        show.loop = false;
+        for (int width = 8; width <= 32; width += 8) {
+            engine::PlaceholderDesc art;
+            art.width = width;
+            art.height = 16;
+            art.pivot = {0.5f, 0.0f};
+            art.hasColor = true;
+            art.color = engine::Color{0.22f, 0.17f, 0.14f, 1.0f};   // a dark crack in the floor
+            show.sprites.push_back(engine::SpriteLibrary::Get("vault floor break " + std::to_string(width), art));
+        }
+        crack.AddAnimation(std::move(show));
+        break;
+    }
     // Behind the ground: a vault's floor piece only marks where its floor debris comes from.
     case VaultRoomPiece::Kind::FLOOR: PieceLook(root, "vault floor piece", 16, 16, TerrainLayers::kBackground, 0); break;
     }
@@ -248,7 +267,9 @@ VaultRoomEvents* VaultRoomEvents::Of(Level* level)
 void VaultRoomEvents::ShowFloorBreakEffects()
 {
     for (engine::SceneObject* effect : m_RidurFloorBreakEffects) {
-        if (effect) effect->SetActive(true);
+        if (!effect) continue;
+        effect->SetActive(true);
+        if (Animated* crack = effect->GetComponentInChildren<Animated>(true)) crack->PlayAnimation(std::string(kFloorBreakShowClip), true);
     }
 }
 

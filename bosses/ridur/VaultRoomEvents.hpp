@@ -31,6 +31,8 @@ public:
     static constexpr std::string_view kMaskCell = "Vault_column_mask";
     static constexpr std::string_view kDebrisCell = "Vault_debris";
     static constexpr std::string_view kFloorBreakCell = "Vault_floor_break";
+    // The floor-break marks' clip: the crack spreading, once.
+    static constexpr std::string_view kFloorBreakShowClip = "show";
     static constexpr float kBaseFallSpeed = 250.0f;
     static constexpr float kTopFallSpeed = 600.0f;
     static constexpr float kFallSpeedPerFrame = 5.0f;

@@ -27,6 +27,7 @@
 #include "player/hero/Player.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "stage/StageController.hpp"
+#include "story/cutscenes/InGameCutscenePlayer.hpp"
 #include "story/dialogue/DialogueBox.hpp"
 #include "terrain/moving/ConveyorDirtPatternCreator.hpp"
 #include "terrain/moving/ConveyorWallRoll.hpp"
@@ -484,16 +485,21 @@ void ZoridOzavuv::OnNextPhase()
 
 // --- dirt ---
 
+void ZoridOzavuv::CheckPatternCount()
+{
+    const int available = ConveyorDirtPatternCreator::NumPatterns;
+    if (available >= 3 || _loggedFewPatterns) return;
+    // No odd/even pair to alternate: the fight keeps solid dirt rather than asking for absent patterns.
+    engine::Log::Error("drill boss: the conveyors hold " + std::to_string(available) +
+                       " dirt patterns, fewer than 3; the dirt stays solid");
+    _loggedFewPatterns = true;
+}
+
 void ZoridOzavuv::GetPatterns()
 {
     if (_patternOne != -1) return;
+    CheckPatternCount();
     const int available = ConveyorDirtPatternCreator::NumPatterns;
-    if (available < 3 && !_loggedFewPatterns) {
-        // No odd/even pair to alternate: the fight keeps solid dirt rather than asking for absent patterns.
-        engine::Log::Error("drill boss: the conveyors hold " + std::to_string(available) +
-                           " dirt patterns, fewer than 3; the dirt stays solid");
-        _loggedFewPatterns = true;
-    }
     const ZoridOzavuvRules::PatternPair pair =
         ZoridOzavuvRules::ChoosePatterns(available, [](int lo, int hi) { return engine::Random::Range(lo, hi); });
     _patternOne = pair.one;
@@ -515,8 +521,13 @@ void ZoridOzavuv::ChangeToSolidDirt()
     else ConveyorWallRoll::NextPattern = 0;
 }
 
-void ZoridOzavuv::SetDirtSpeed(int speed, bool /*fromCor*/)
+void ZoridOzavuv::SetDirtSpeed(int speed, bool fromCor)
 {
+    // A direct change wins over a delayed one still waiting; the delayed change's own call is not one.
+    if (!fromCor && setDirtSpeedAfterCorInstance) {
+        StopRoutine(setDirtSpeedAfterCorInstance);
+        setDirtSpeedAfterCorInstance = {};
+    }
     if (Level* level = CurrentLevel()) ConveyorWallRoll::SetSpeedSettingInLevel(*level, speed);
 }
 
@@ -555,6 +566,12 @@ void ZoridOzavuv::TrembleScreen(bool tremble, float frames)
 
 void ZoridOzavuv::PhysicsUpdate()
 {
+    // The room reads its belt's patterns as it starts, in the boss's first frame but after the boss
+    // (and after the hero's entry): the first step is the set-up's earliest moment that knows the count.
+    if (!_patternCountChecked) {
+        _patternCountChecked = true;
+        CheckPatternCount();
+    }
     if (_stateMachine) _stateMachine->OnFixedUpdate();
     if (_stateMachine && m_WatchdogOn) {
         State* current = _stateMachine->GetCurrentState();
@@ -562,11 +579,13 @@ void ZoridOzavuv::PhysicsUpdate()
             m_WatchedState = current;
             m_WatchedSteps = 0;
         } else if (current && IsWatched(current->ToString()) && ++m_WatchedSteps > kWatchdogSteps) {
-            engine::Log::Error("drill boss: state \"" + current->ToString() + "\" ran past 20 s; back to Idle");
+            // Idle in phase 3 chooses nothing; the phase's own state goes on to its shots.
+            const std::string_view next = CurrentAttackPhase == 3 ? std::string_view("ControlBigRidur") : States::DK_Idle::Key;
+            engine::Log::Error("drill boss: state \"" + current->ToString() + "\" ran past 20 s; on to " + std::string(next));
             m_WatchedSteps = 0;
             ResetRotation();
             ChangeToNormalForm("idle");
-            _stateMachine->ChangeState(States::DK_Idle::Key);
+            _stateMachine->ChangeState(next);
         }
     }
     if (_updateTremble) {
@@ -686,10 +705,15 @@ void ZoridOzavuv::OnDie(Enemy::DeathData* data)
     if (m_Events) m_Events->OnDeath(data);
 }
 
-void ZoridOzavuv::OnTrueEndingCutscene()
+void ZoridOzavuv::OnTrueEndingCutscene(CutsceneObject::ID id)
 {
-    // Until the cutscene exists the ending is the room's defeat, once the boss has jumped down from
-    // the wall (the machine's last fall calls it down) or, failing that, after a while.
+    if (InGameCutscenePlayer* player = InGameCutscenePlayer::Instance(); player && !player->IsPlaying()) {
+        player->PlayCutscene(id, CurrentLevel());
+        return;
+    }
+    // No cutscene can take over: the ending is the room's defeat, once the boss has jumped down
+    // from the wall (the machine's last fall calls it down) or, failing that, after a while.
+    engine::Log::Warning("drill boss: no cutscene player for the ending; the fight ends as a defeat");
     StartRoutine([](ZoridOzavuv* self) -> engine::Routine {
         float waited = 0.0f;
         while (!self->_hasLandedForTrueEnding && waited < kTrueEndingLandingWaitSeconds) {

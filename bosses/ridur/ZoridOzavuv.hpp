@@ -4,6 +4,7 @@
 // moves, forms, damage settings and the room's conveyor dirt controls. Hits are re-raised as four
 // events the states listen to.
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@
 class Animated;
 class Shake;
 class BossRoomEvents;
+namespace CutsceneObject {
+enum class ID : int32_t;
+}
 class GroundDetection;
 class Level;
 namespace Generic {
@@ -106,15 +110,11 @@ public:
     Shake* _shake = nullptr;           // the picture's wobble
     Shake* _rotationShake = nullptr;   // the turning pivot's rattle while boring
     int _lastTimeSpawnedSparks = INT_MIN;
-    // Attacks that wait on the room (the dive, the passes, the skate) have no time limit of their own;
-    // with this on (developer builds) a state held past kWatchdogSteps is logged and sent to "Idle".
-    bool m_WatchdogOn = kDebugBuild;
+    // Attacks that wait on the room (the dive, the passes, the skate) have no time limit of their own:
+    // a state held past kWatchdogSteps is logged and sent on ("Idle", in phase 3 "ControlBigRidur",
+    // where an idle boss would pick nothing). On in every build; tests may switch it off.
+    bool m_WatchdogOn = true;
     static constexpr int kWatchdogSteps = 20 * 50;
-#ifdef NDEBUG
-    static constexpr bool kDebugBuild = false;
-#else
-    static constexpr bool kDebugBuild = true;
-#endif
     engine::Vec2 m_Size{};
     bool m_BigRidurDestroyed = false;
     bool _debugPhase2 = false;
@@ -211,6 +211,9 @@ public:
 
     // Dirt.
     void GetPatterns();
+    // Fewer than 3 conveyor patterns leave no odd/even pair: logged once (at the boss's first step),
+    // the dirt then stays solid.
+    void CheckPatternCount();
     void ChangePattern();
     void ChangeToSolidDirt();
     void SetDirtSpeed(int speed, bool fromCor);
@@ -269,8 +272,12 @@ public:
     void OnBigRidurStartsGoingHaywire();
     void OnBigRidurHitsFloor();
     void OnQZAndDKGetInPositionForCutscene();
-    void OnTrueEndingCutscene();
+    // The ending's cutscene (the true one, or the one without all five gems) takes over from the
+    // fight; without a cutscene player the room's defeat ends it once the boss has landed.
+    void OnTrueEndingCutscene(CutsceneObject::ID id);
     void EndTrueEndingAsDefeat();
+    // Fills the cutscenes' ask of the drill boss: the true ending's end takes the boss away.
+    static void InstallEndingAnswers();
     static constexpr float kTrueEndingLandingWaitSeconds = 10.0f;
     // The hero faces the machine every frame until stopped.
     engine::RoutineHandle QZAlertController();
@@ -358,6 +365,7 @@ private:
     int _patternOne = -1;
     int _patternTwo = -1;
     bool _loggedFewPatterns = false;
+    bool _patternCountChecked = false;
     State* m_WatchedState = nullptr;
     int m_WatchedSteps = 0;
     engine::EventToken m_StartLineToken = 0;

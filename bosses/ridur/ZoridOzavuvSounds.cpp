@@ -1,7 +1,10 @@
 // The drill boss's sounds and the animation frames that play them.
 #include "bosses/ridur/ZoridOzavuv.hpp"
 
+#include <algorithm>
 #include <initializer_list>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/Log.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -127,10 +130,17 @@ void ZoridOzavuv::BindSounds()
         {"zoridozavuv_landtransform_in", 13, &ZoridOzavuv::TransformIntoRidurSFX},
         {"zoridozavuv_landtransform_in", 13, &ZoridOzavuv::PlaySpinningTopLoopSFX},
     };
+    std::vector<std::string_view> reported;
     for (const Binding& b : bindings) {
         Animated::ANIMATION* clip = ClipNamed(anim, b.clip);
-        // Clips of attacks not built yet are absent: their sounds wait with them.
-        if (!clip || clip->name != b.clip) continue;
+        if (!clip || clip->name != b.clip) {
+            // Named once, however many sounds the clip carries; those sounds are skipped.
+            if (std::find(reported.begin(), reported.end(), std::string_view(b.clip)) == reported.end()) {
+                reported.emplace_back(b.clip);
+                engine::Log::Error(std::string("drill boss: animation \"") + b.clip + "\" is missing; its sounds are skipped");
+            }
+            continue;
+        }
         if (b.frame >= clip->FrameCount()) {
             engine::Log::Error(std::string("drill boss: \"") + b.clip + "\" has no frame " + std::to_string(b.frame) +
                                " for its sound");

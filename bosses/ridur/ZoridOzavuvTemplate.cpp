@@ -17,6 +17,7 @@
 #include "engine/render/SplinePath.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/Destructible.hpp"
+#include "enemies/framework/DoDamage.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/effects/sprites/FadeAlpha.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -84,9 +85,19 @@ const std::vector<Clip>& Clips()
     return clips;
 }
 
-engine::SceneObject& ColliderSet(engine::SceneObject& root, std::string name, engine::Vec2 size, engine::Vec2 offset, bool on)
+engine::SceneObject& ColliderSet(engine::SceneObject& root, ZoridOzavuv& boss, std::string name, engine::Vec2 size,
+                                 engine::Vec2 offset, bool on)
 {
     engine::SceneObject& set = BossParts::KillerBox(root, std::move(name), size, offset).GetObject();
+    // The box's damage source: its points follow the boss's damage setting, and its hero hits raise
+    // the boss's own event. It hurts the hero only (the box is tagged for him): no slaying, no pickups.
+    DoDamage& damage = set.AddComponent<DoDamage>();
+    damage.m_EnemyInstantKill = false;
+    damage.m_DestroyCollectibles = false;
+    damage.m_DamagePoints = boss.GetEnemy() ? boss.GetEnemy()->m_Damage : 1;
+    ZoridOzavuv* b = &boss;
+    damage.m_PlayerEvent.Add([b](Player*) { b->OnDamagePlayer(); });
+    boss.doDamageObjects.push_back(&damage);
     set.SetActive(on);
     return set;
 }
@@ -343,12 +354,12 @@ void BuildBoss(engine::SceneObject& root, const engine::Value& v)
     boss.m_Events = &room;
     boss.m_Size = size;
     boss._mainColliders = enemy.m_MainColliderObject;
-    boss._ridurColliders = &ColliderSet(root, "ridur colliders", Pair(v, "ridurBox", {30.0f, 30.0f}), {0.0f, 15.0f}, false);
-    boss._topFormColliders = &ColliderSet(root, "top form colliders", Pair(v, "topBox", {40.0f, 28.0f}), {0.0f, 14.0f}, false);
-    engine::SceneObject& body = ColliderSet(root, "body attack", Pair(v, "attackBox", {36.0f, 40.0f}), {0.0f, 20.0f}, true);
+    boss._ridurColliders = &ColliderSet(root, boss, "ridur colliders", Pair(v, "ridurBox", {30.0f, 30.0f}), {0.0f, 15.0f}, false);
+    boss._topFormColliders = &ColliderSet(root, boss, "top form colliders", Pair(v, "topBox", {40.0f, 28.0f}), {0.0f, 14.0f}, false);
+    engine::SceneObject& body = ColliderSet(root, boss, "body attack", Pair(v, "attackBox", {36.0f, 40.0f}), {0.0f, 20.0f}, true);
     boss._bodyAttackTrigger = body.GetComponent<engine::BoxCollider>();
     boss._bodyCollider = enemy.m_MainColliderObject ? enemy.m_MainColliderObject->GetComponent<engine::BoxCollider>() : nullptr;
-    boss._punchAttackCollider = &ColliderSet(root, "punch attack", Pair(v, "punchBox", {28.0f, 20.0f}), {-30.0f, 14.0f}, false);
+    boss._punchAttackCollider = &ColliderSet(root, boss, "punch attack", Pair(v, "punchBox", {28.0f, 20.0f}), {-30.0f, 14.0f}, false);
     boss._windUpAttackTrigger = boss._punchAttackCollider->GetComponent<engine::BoxCollider>();
     const float dig = v["digSize"].AsFloat(40.0f);
     boss._digConstantlyMain = &DigArea(root, "dig main", {dig, dig}, {0.0f, size.y * 0.5f}, true);

@@ -17,6 +17,7 @@
 #include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
 #include "stage/StageController.hpp"
+#include "story/cutscenes/CutsceneEnding.hpp"
 #include "terrain/moving/ConveyorWallRoll.hpp"
 
 namespace Enemies::ZoridOzavuv {
@@ -170,6 +171,13 @@ void ZoridOzavuv::OnQZAndDKGetInPositionForCutscene()
         while (!(self->_hasLandedForTrueEnding && self->_hasPlayerMoved)) co_await engine::NextFrame();
         self->StopQZAlertController();
     }(this));
+}
+
+void ZoridOzavuv::InstallEndingAnswers()
+{
+    CutsceneEnding::Stand().deactivateDrillBoss = [] {
+        if (ZoridOzavuv* boss = Instance) boss->GetObject().SetActive(false);
+    };
 }
 
 } // namespace Enemies::ZoridOzavuv

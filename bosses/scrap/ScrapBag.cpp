@@ -2,6 +2,7 @@
 // way back to the boss room when the boss is beaten in there.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "bosses/framework/BossDeathControl.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
@@ -41,6 +42,13 @@ Player* SbHero()
 {
     engine::SceneObject* o = GameSessionController::player1.Get();
     return o ? o->GetComponent<Player>() : nullptr;
+}
+
+// Stand-in for the cutscene player's white screen fade, which it does not offer yet: the switch
+// into the bag happens under an instant fade, and nothing is drawn. Called where the fade runs.
+void WhiteFadeStandIn(float from, float to)
+{
+    engine::Log::Debug("scrap boss: white fade " + std::to_string(from) + " to " + std::to_string(to) + " (instant)");
 }
 
 constexpr float kHeroHalfHeight = 12.0f;
@@ -216,9 +224,9 @@ engine::Routine ScrapZirove::BagTransitionCor()
     }
 
     engine::Log::Debug("scrap boss: the hero is in the bag");
-    // 7.-9. The white fade (instant until the cutscene player's fade serves here), companions away,
-    // the bag level live.
+    // 7.-9. The white fade, companions away, the bag level live.
     SbSnd("cauldron tele", 0.7f);
+    WhiteFadeStandIn(0.0f, 1.0f);
     if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(hero)) familiars->DisableAllFamiliars(false, true, false);
     co_await WaitForFramesOrWhilePaused(1);
     StopBagSuckLoopSFX();
@@ -260,6 +268,7 @@ engine::Routine ScrapZirove::BagTransitionCor()
     co_await WaitForSecondsOrWhilePaused(0.1f);
 
     // 11. A slow pan down as the fade lifts.
+    WhiteFadeStandIn(1.0f, 0.0f);
     if (camera) camera->SetCameraOnManualTarget(bagAt + engine::Vec3{222.0f, -216.0f, 0.0f}, true, 4.0f, 5.0f, 1.0f, false);
     co_await WaitForSecondsOrWhilePaused(0.4f);
 

@@ -2,6 +2,7 @@
 // room's portals when one lies ahead at the top of a jump, dropping junk from the room's marks.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "bosses/scrap/ScrapZirove.hpp"
 #include "bosses/scrap/ScrapZiroveThrowable.hpp"
@@ -18,6 +19,7 @@
 #include "levelgen/Level.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "stage/portals/PortalEnd.hpp"
+#include "stage/portals/Teleporter.hpp"
 
 namespace {
 
@@ -121,8 +123,11 @@ engine::Routine ScrapZirove::MagicRealmCor()
             TelegraphSFX();
             co_await WaitForSecondsOrWhilePaused(0.5f);
             Play("dashswish");
+            StartZoomSFX();
             if (m_Shake) m_Shake->StopShake();
             SetZooming(true);
+            // A pass the boss made before (a hop into a portal) is not one of this zoom's.
+            m_TeleportCount = 0;
             SetVelocity({400.0f * static_cast<float>(GetFacingDir()), 0.0f});
             int throwJunkTimer = 0;
             float zoomTime = 0.0f;
@@ -143,6 +148,7 @@ engine::Routine ScrapZirove::MagicRealmCor()
                 co_await WaitForFramesOrWhilePaused(1);
             }
             m_ZoomPasses.push_back(m_TeleportCount);
+            engine::Log::Info("scrap boss: zoomed through the portals " + std::to_string(m_TeleportCount) + " times");
             m_TeleportCount = 0;
             co_await WaitUntilOrWhilePaused([this] {
                 const CameraController* camera = CameraController::Instance();
@@ -227,4 +233,51 @@ void ScrapZirove::DropJunkDuringZoom(int& throwJunkTimer)
     }
 }
 
-void ScrapZirove::SetZooming(bool zooming) { m_IsZooming = zooming; }
+void ScrapZirove::SetZooming(bool zooming)
+{
+    m_IsZooming = zooming;
+    if (!m_Teleportable) return;
+    m_Teleportable->isScrapZiroveZooming = zooming;
+    // The zoom's passes splash big; the boss's other passes small.
+    m_Teleportable->SetInEffectIsSmall(!zooming);
+    m_Teleportable->SetOutEffectIsSmall(!zooming);
+}
+
+void ScrapZirove::OnTeleportMove(const Teleportable::OnTeleportData& data)
+{
+    if (data.outTeleporter) Flip(data.outTeleporter->Up().x > 0.0f);
+    const std::string anim = CurrentAnimation();
+    if (anim == "dash" || anim == "dashswish" || anim == "teleport swish") Play("teleport swish");
+    if (!m_Teleportable || !m_Teleportable->isScrapZiroveZooming) return;
+    // Inside the portal the boss is neither seen nor touched, and waits there without moving.
+    if (m_Enemy->m_SpriteRenderer) m_Enemy->m_SpriteRenderer->SetEnabled(false);
+    m_VelocityStore = Velocity();
+    SetVelocity({});
+    const engine::Rigidbody* body = Body();
+    m_IsKinematicTeleStore = body && body->IsKinematic();
+    SetKinematic(true);
+    m_Enemy->m_Harmless = true;
+    m_Enemy->m_Invincible = true;
+    m_Enemy->m_IsAttackableByFamiliars = false;
+    if (m_Enemy->m_MainColliderObject) m_Enemy->m_MainColliderObject->SetActive(false);
+    if (m_Enemy->m_AttackTriggerObject) m_Enemy->m_AttackTriggerObject->SetActive(false);
+    m_HiddenInPortal = true;
+}
+
+void ScrapZirove::OnTeleport(const Teleportable::OnTeleportData&)
+{
+    ++m_TeleportCount;
+    ZoomSFX();
+    // Only a boss the portal hid comes back from the stores: any other pass keeps its own motion
+    // (stale stores would stop a hop in mid-air).
+    if (!m_HiddenInPortal) return;
+    m_HiddenInPortal = false;
+    if (m_Enemy->m_SpriteRenderer) m_Enemy->m_SpriteRenderer->SetEnabled(true);
+    SetVelocity(m_VelocityStore);
+    SetKinematic(m_IsKinematicTeleStore);
+    m_Enemy->m_Harmless = false;
+    m_Enemy->m_Invincible = false;
+    m_Enemy->m_IsAttackableByFamiliars = true;
+    if (m_Enemy->m_MainColliderObject) m_Enemy->m_MainColliderObject->SetActive(true);
+    if (m_Enemy->m_AttackTriggerObject) m_Enemy->m_AttackTriggerObject->SetActive(true);
+}

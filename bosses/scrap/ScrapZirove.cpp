@@ -650,7 +650,10 @@ void ScrapZirove::ThrowJunk(int variant, engine::Vec3 at, engine::Vec2 dir, floa
 {
     ObjectPool* pool = ObjectPool::GetSharedInstance();
     Level* level = CurrentLevel();
-    engine::SceneObject* o = pool ? pool->Create(ScrapZiroveThrowable::kPoolName, variant, at, level ? &level->GetObject() : nullptr) : nullptr;
+    // The pool places a piece relative to its parent, the level; at is a world point (the bag room
+    // lies away from the world's origin).
+    const engine::Vec3 local = level ? at - level->GetObject().Position() : at;
+    engine::SceneObject* o = pool ? pool->Create(ScrapZiroveThrowable::kPoolName, variant, local, level ? &level->GetObject() : nullptr) : nullptr;
     if (!o) return;
     if (auto* junk = o->GetComponent<ScrapZiroveThrowable>()) junk->Init(dir, speed, pattern, true, preference);
 }
@@ -723,3 +726,5 @@ void ScrapZirove::PogoSFX() { SzSnd("player_buff_feather_jump", 0.8f); }
 void ScrapZirove::PlayBagSuckLoopSFX() { SoundManager::Play("cauldron recoil", 0.4f, true, 0, true, 1.0f, 0); }
 void ScrapZirove::StopBagSuckLoopSFX() { SoundManager::Stop("cauldron recoil"); }
 void ScrapZirove::GetOutUnderBagSFX() { SzSnd("enemy_hit", 0.7f); }
+void ScrapZirove::StartZoomSFX() { SzSnd("magic dirt rebound", 0.7f); }
+void ScrapZirove::ZoomSFX() { SzSnd("player_reverse_axe", 0.7f, 0.225f); }

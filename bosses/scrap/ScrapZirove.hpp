@@ -18,6 +18,7 @@
 #include "engine/core/Routine.hpp"
 #include "engine/physics/Layers.hpp"
 #include "enemies/framework/Enemy.hpp"
+#include "stage/portals/Teleportable.hpp"
 
 class Animated;
 class BossRoomEvents;
@@ -141,6 +142,11 @@ public:
     int m_ZoomJunkDropped = 0;
     bool m_LoggedNoThrowPoints = false;
     engine::LayerMask m_PortalLayer;
+    Teleportable* m_Teleportable = nullptr;
+    // What a zooming boss had before a portal took it in.
+    engine::Vec2 m_VelocityStore{};
+    bool m_IsKinematicTeleStore = false;
+    bool m_HiddenInPortal = false;
     int m_MovementEndsOnError = 0;
 
     // Handlers.
@@ -209,6 +215,9 @@ public:
     // One step of the junk that drops from the room's marks while the boss zooms.
     void DropJunkDuringZoom(int& throwJunkTimer);
     void SetZooming(bool zooming);
+    // The portal hooks: the teleporter has moved the boss to the exit, and (a zoom's) pass is over.
+    void OnTeleportMove(const Teleportable::OnTeleportData& data);
+    void OnTeleport(const Teleportable::OnTeleportData& data);
     bool FacingWallInBag() const;
     engine::Routine ThrowItemCor();
     engine::Routine ThrowItemOnWallCor();
@@ -249,6 +258,8 @@ public:
     static void PlayBagSuckLoopSFX();
     static void StopBagSuckLoopSFX();
     static void GetOutUnderBagSFX();
+    static void StartZoomSFX();
+    static void ZoomSFX();
 
     Level* CurrentLevel() const;
     std::string CurrentAnimation() const;

@@ -163,6 +163,14 @@ void BuildScrapBoss(engine::SceneObject& root, const engine::Value& v)
     roller.SortingOrder = normal.SortingOrder;
     roller.DeathPrefabOffset = {0.0f, 40.0f, 0.0f};
     boss.m_States = {normal, roller};
+    // The bag room's portals carry the boss: a zoom goes through them four times.
+    boss.m_PortalLayer = engine::Layers::GetMask({"Default"});
+    Teleportable& portal = root.AddComponent<Teleportable>();
+    portal.body = engine::Handle<engine::Rigidbody>(enemy.m_Body);
+    portal.scrapZirove = engine::Handle<engine::Component>(&boss);
+    portal.inEffectIsSmall = true;
+    portal.outEffectIsSmall = true;
+    boss.m_Teleportable = &portal;
 
     ScrapZirove* b = &boss;
     BossRoomEvents* r = &room;
@@ -172,6 +180,8 @@ void BuildScrapBoss(engine::SceneObject& root, const engine::Value& v)
         r->OnDeath(d);
         b->OnDeath(d);
     });
+    portal.onTeleportMove.Add([b](const Teleportable::OnTeleportData& d) { b->OnTeleportMove(d); });
+    portal.onTeleport.Add([b](const Teleportable::OnTeleportData& d) { b->OnTeleport(d); });
     room.m_PlayerEnterRoomEvent.Add(boss, [b] { b->DoIntro(); });
     room.m_SkipPreDialogueEvent.Add(boss, [b] { b->OnSkipPreDialogue(); });
     room.m_DialogueEndEvent.Add(boss, [b] { b->OnDialogueEnd(); });
@@ -182,11 +192,32 @@ void BuildScrapBoss(engine::SceneObject& root, const engine::Value& v)
     }
 }
 
+// Junk flies on a layer of its own that passes through other junk and through enemies, the boss
+// among them: pieces thrown together from one point would otherwise break on each other, or on
+// the boss, in their first step. The highest free layer slot takes the name (from the top, clear of
+// the slot the relics claim by number).
+int JunkLayer()
+{
+    static constexpr std::string_view kJunkLayerName = "scrap junk";
+    if (const int layer = engine::Layers::NameToLayer(kJunkLayerName); layer >= 0) return layer;
+    for (int slot = engine::Layers::kCount - 1; slot > 20; --slot) {
+        if (!engine::Layers::LayerToName(slot).empty()) continue;
+        engine::Layers::SetLayerName(slot, std::string(kJunkLayerName));
+        engine::Layers::SetCollides(slot, slot, false);
+        for (std::string_view other : {"enemy", "enemy solid"}) {
+            if (const int o = engine::Layers::NameToLayer(other); o >= 0) engine::Layers::SetCollides(slot, o, false);
+        }
+        return slot;
+    }
+    engine::Log::Error("scrap boss: no free physics layer for the junk; it flies on \"enemy\"");
+    return BossParts::LayerOr("enemy", 0);
+}
+
 void BuildJunk(engine::SceneObject& root, const engine::Value& v)
 {
     const std::string owner = "template \"scrap throw\"";
     root.SetTag(std::string(StageController::KILL_PLAYER));
-    root.SetLayer(BossParts::LayerOr("enemy", 0));
+    root.SetLayer(JunkLayer());
     engine::Rigidbody& body = root.AddComponent<engine::Rigidbody>();
     body.SetFreezeRotation(true);
     engine::CircleCollider& circle = root.AddComponent<engine::CircleCollider>();

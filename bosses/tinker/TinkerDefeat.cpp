@@ -93,5 +93,7 @@ void RegisterBranch()
         if (TinkerRidurScript* ship = TinkerRidurScript::Instance) ship->GetObject().SetActive(false);
     };
     BossDeathControl::RegisterBranch(BossDeathControl::BossAnimation::TinkerZirove, std::move(branch));
+    // The shared sequence with the tinker's own display: its look and its ending's clips.
+    BossDeathControl::RegisterBossTemplate("Tinker defeat sequence");
 }
 } // namespace TinkerDefeat

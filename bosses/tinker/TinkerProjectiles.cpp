@@ -114,7 +114,8 @@ void TinkerMissile::Init(float xPos, float waitTime)
 {
     ResetVars();
     const CameraController* camera = CameraController::Instance();
-    const float top = camera ? camera->GetObject().Position().y + camera->HEIGHT * 0.5f : GetObject().Position().y + 8.0f;
+    // HEIGHT is the view's half height: the top edge is that far above the camera.
+    const float top = camera ? camera->GetScreenTop() : GetObject().Position().y + 8.0f;
     GetObject().SetPosition(engine::Vec3{xPos, top - 8.0f, 0.0f});
     GetObject().SetLocalScale(engine::Vec3{1.0f, 1.0f, 1.0f});
     StopAllRoutines();

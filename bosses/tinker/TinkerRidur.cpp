@@ -420,7 +420,7 @@ void BuildShip(engine::SceneObject& root, const engine::Value& v)
     picture.SetSprite(engine::SpriteLibrary::Get("tinker ship hull", art));
     picture.SetSortingOrder(v["sortingOrder"].AsInt(-6));
     engine::SceneObject& marker = container.CreateChild("floor marker");
-    marker.SetLocalPosition(engine::Vec3{size.x * 0.5f, v["floorMarkerY"].AsFloat(-32.0f), 0.0f});
+    marker.SetLocalPosition(engine::Vec3{size.x * 0.5f, v["floorMarkerY"].AsFloat(0.0f), 0.0f});
 
     TinkerRidurScript& ship = root.AddComponent<TinkerRidurScript>();
     ship.m_Container = &container;

@@ -13,7 +13,8 @@ bool IsLegalMove(const Move& move, bool allowRepeat, bool submerged, bool testMo
     if (submerged && (move.HatchType != HatchKind::Floor || move.PreventDuringSubmerged)) return false;
     if (testMode && !move.IncludeInTest) return false;
     if (submerged || allowRepeat || testMode) return true;
-    return current == nullptr || current->Coroutine != move.Coroutine;
+    // The record, not its routine: two records of one routine may follow each other.
+    return current != &move;
 }
 
 int DrawByWeight(const std::vector<int>& weights)
@@ -144,6 +145,28 @@ std::vector<SubmarineMove> ReadSubmarineMoves(const engine::Value& v, const std:
         moves.push_back(std::move(m));
     }
     return moves;
+}
+
+bool HasShipAttackAtEveryHealth(const std::vector<SubmarineMove>& moves, bool testMode, std::string_view owner)
+{
+    auto eligible = [&](bool half, bool pipe) {
+        for (const SubmarineMove& m : FilterSubmarineMoves(moves, testMode, pipe)) {
+            const bool after = m.OnlyAfterHalfHealth;
+            const bool before = m.OnlyBeforeHalfHealth;
+            if ((after && half) || (before && !half) || after == before) return true;
+        }
+        return false;
+    };
+    // A pipe is not known yet: the pipe-free records must carry a room without one.
+    bool ok = true;
+    for (bool half : {false, true}) {
+        const bool withPipe = eligible(half, true);
+        if (withPipe && eligible(half, false)) continue;
+        ok = false;
+        engine::Log::Error(std::string(owner) + ": the ship attack table has nothing " + (half ? "at or under" : "over") + " half health" +
+                           (withPipe ? " in a room without a pipe" : "") + "; the ship waits between attacks until the health changes");
+    }
+    return ok;
 }
 
 bool HasDrawableMove(const std::vector<Move>& moves, bool testMode, std::string_view owner)

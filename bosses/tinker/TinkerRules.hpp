@@ -72,6 +72,9 @@ std::vector<SubmarineMove> ReadSubmarineMoves(const engine::Value& v, const std:
 // A table from which no move can be drawn outside the submerged state (none legal with a positive
 // weight), checked both plain and in test mode when testMode is set; logged naming owner.
 bool HasDrawableMove(const std::vector<Move>& moves, bool testMode, std::string_view owner);
+// Logs, naming the gap, when some health (over half, at or under half), with or without a pipe in
+// the room, leaves no ship attack to queue.
+bool HasShipAttackAtEveryHealth(const std::vector<SubmarineMove>& moves, bool testMode, std::string_view owner);
 bool Known(const std::vector<std::string_view>& routines, std::string_view name);
 
 } // namespace TinkerRules

@@ -13,6 +13,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Query.hpp"
@@ -26,6 +27,7 @@
 #include "foundation/util/StoppableCoroutine.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "save/DifficultySettings.hpp"
 #include "stage/StageController.hpp"
@@ -104,6 +106,7 @@ void TinkerZirove::Wire()
             if (m_BossRoomEvents) m_BossRoomEvents->IntroPartNoLongerSkippable();
         });
         anim.SetAnimFrameDelegate("intro pull", 4, [] { TzSnd("capsule_entrance", 0.7f); });
+        anim.SetAnimFrameDelegate("intro pull", 9, [this] { PullOffTarp(); });
         anim.SetEndOfAnimDelegate("intro pull", [this] { m_IntroPullAnimOver = true; });
         anim.SetAnimFrameDelegate("intro startle", 3, [] { TzSnd("ridur_soldier_surprise", 0.7f); });
         anim.SetEndOfAnimDelegate("intro startle", [this] { IntroCanPlayDialogue = true; });
@@ -117,6 +120,15 @@ void TinkerZirove::Wire()
             ThrowSpanner(d, 0.0f);
         });
     }
+}
+
+void TinkerZirove::PullOffTarp()
+{
+    // Once: a replayed pull finds the tarp already lying in the room.
+    if (!m_IntroTarp || m_IntroTarp->Parent() != &GetObject()) return;
+    engine::Log::Info("tinker boss: the tarp comes off");
+    m_IntroTarp->SetParent(GetObject().Parent(), true);
+    if (auto* tarp = m_IntroTarp->GetComponent<Animated>()) tarp->PlayAnimation("pull end", true);
 }
 
 void TinkerZirove::OnDestroy()
@@ -230,8 +242,8 @@ void TinkerZirove::OnTakeHit(Enemy::TakeHitData* data)
     }
     if (remaining <= 0.0f) return;
     m_HitThisMove = true;
-    const bool scoop = m_CurrentMove && m_CurrentMove->Scoopable && data->player &&
-                       data->player->GetCurrentAttack() && data->player->m_DownToDigDown;
+    const engine::SceneObject* attack = data->player ? data->player->GetCurrentAttack() : nullptr;
+    const bool scoop = m_CurrentMove && m_CurrentMove->Scoopable && attack && attack == data->player->HitObject(Player::kDownAttack);
     if (scoop) {
         if (m_CurrentHatch) m_CurrentHatch->Close();
         Bounce(BOUNCE_TYPE::SCOOP);
@@ -265,6 +277,7 @@ void TinkerZirove::OnDeactivate()
         body->SetVelocity({});
     }
     m_ParentStore = GetObject().Parent();
+    ParentToRidur();
 }
 
 void TinkerZirove::OnReactivate()
@@ -299,7 +312,7 @@ void TinkerZirove::OnPhaseOneEnd()
 void TinkerZirove::PhysicsUpdate()
 {
     if (IsPaused || !m_Enemy) return;
-    if (m_AllowWindOnce && m_Enemy->m_Anim && m_Enemy->m_Anim->IsState(Enemy::PUSHED)) {
+    if (m_AllowWindOnce && IsBeingPushedByWind()) {
         m_Enemy->SetPushableByWind(false, false);
         m_AllowWindOnce = false;
     }
@@ -585,6 +598,12 @@ int TinkerZirove::GetFacingDir() const
     return flippable->LocalScale().x >= 0.0f ? 1 : -1;
 }
 
+void TinkerZirove::ParentToRidur()
+{
+    // Inside the ship, hidden or paused, the boss rides it.
+    if (m_Ridur && m_Ridur->m_Container) GetObject().SetParent(m_Ridur->m_Container, true);
+}
+
 void TinkerZirove::ParentToLevel()
 {
     if (Level* level = CurrentLevel()) GetObject().SetParent(&level->GetObject(), true);
@@ -593,6 +612,7 @@ void TinkerZirove::ParentToLevel()
 void TinkerZirove::SetTinkerVisible(bool visible)
 {
     if (!m_Enemy) return;
+    if (!visible) ParentToRidur();
     if (m_Enemy->m_MainColliderObject) m_Enemy->m_MainColliderObject->SetActive(visible);
     if (m_AttackTrigger) m_AttackTrigger->SetActive(visible);
     if (m_Enemy->m_SpriteRenderer) m_Enemy->m_SpriteRenderer->SetEnabled(visible);
@@ -618,32 +638,128 @@ HatchScript* TinkerZirove::GetNearestFloorHatch(const HatchScript* exclude, bool
     return best;
 }
 
+namespace {
+
+bool TzNamed(const engine::SceneObject* o, std::string_view part) { return o && o->Name().find(part) != std::string::npos; }
+
+// Solid ground that is not the boss itself.
+bool TzSolidNotBoss(const engine::Collider& c)
+{
+    return !c.IsTrigger() && !c.HasOneWayEffector() && !c.GetObject().GetComponentInParent<TinkerZirove>(true);
+}
+
+} // namespace
+
+std::vector<engine::Collider*> TinkerZirove::GetColsBelow() const
+{
+    std::vector<engine::Collider*> cols;
+    if (!m_GroundDetection) return cols;
+    const engine::Vec3 p = GetObject().Position();
+    const engine::QueryFilter filter{m_GroundDetection->m_GroundLayer, true};
+    for (const engine::Vec2 point : m_GroundDetection->m_GroundPoints) {
+        for (engine::Collider* c : engine::Physics::Get().OverlapCircleAll({p.x + point.x, p.y + point.y}, GroundDetection::kProbeRadius, filter)) {
+            if (c) cols.push_back(c);
+        }
+    }
+    return cols;
+}
+
 bool TinkerZirove::CheckFloorBelow() const
 {
-    if (Velocity().y > 0.0f) return false;
-    const engine::Vec3 p = GetObject().Position();
-    const engine::QueryFilter filter = engine::QueryFilter::Solid(m_GroundLayer);
-    // The body rests a few units over the tiles it stands on.
-    return engine::Physics::Get().RayCast({p.x, p.y + 2.0f}, {0.0f, -1.0f}, 10.0f, filter).has_value();
+    for (const engine::Collider* c : GetColsBelow()) {
+        if (TzSolidNotBoss(*c) && !TzNamed(c->GetObject().Parent(), StageController::LAVA_TILE)) return true;
+    }
+    return false;
 }
 
 bool TinkerZirove::CheckLava() const
 {
+    for (const engine::Collider* c : GetColsBelow()) {
+        if (TzNamed(&c->GetObject(), StageController::LAVA_TILE)) return true;
+    }
+    // The room's lava sea is not tiles: a ground point in one of its colliders is in the lava.
     const TinkerLava* lava = TinkerLava::Instance;
-    return lava && lava->Activated && GetObject().Position().y <= lava->GetObject().Position().y;
+    if (!lava || !lava->Activated || !m_GroundDetection) return false;
+    const engine::Vec3 p = GetObject().Position();
+    for (const engine::Vec2 point : m_GroundDetection->m_GroundPoints) {
+        for (const engine::Collider* c : engine::Physics::Get().OverlapCircleAll({p.x + point.x, p.y + point.y}, GroundDetection::kProbeRadius)) {
+            if (c && c->GetObject().GetComponentInParent<TinkerLava>(true) == lava) return true;
+        }
+    }
+    return false;
+}
+
+engine::Rect TinkerZirove::GetFullBounds() const
+{
+    const engine::Vec3 p = GetObject().Position();
+    engine::Rect box{p.x, p.y, 0.0f, 0.0f};
+    auto grow = [&box](const engine::Rect& r) {
+        const float x0 = std::min(box.x, r.x);
+        const float y0 = std::min(box.y, r.y);
+        const float x1 = std::max(box.x + box.width, r.x + r.width);
+        const float y1 = std::max(box.y + box.height, r.y + r.height);
+        box = {x0, y0, x1 - x0, y1 - y0};
+    };
+    for (const engine::SceneObject* part : {m_Enemy ? m_Enemy->m_MainColliderObject : nullptr, m_SolidBody}) {
+        if (!part) continue;
+        for (const engine::Collider* c : part->GetComponents<engine::Collider>()) {
+            if (c->IsTrigger()) continue;
+            if (c->IsInWorld()) {
+                grow(c->Bounds());
+            } else if (const auto* b = dynamic_cast<const engine::BoxCollider*>(c)) {
+                // Switched off (the boss is flying or hidden): where the box would be.
+                const engine::Vec3 o = c->GetObject().Position();
+                const engine::Vec2 size = b->Size();
+                const engine::Vec2 off = b->Offset();
+                grow({o.x + off.x - size.x * 0.5f, o.y + off.y - size.y * 0.5f, size.x, size.y});
+            }
+        }
+    }
+    return box;
+}
+
+bool TinkerZirove::SolidIn(const engine::Rect& box) const
+{
+    if (box.width <= 0.0f || box.height <= 0.0f) return false;
+    for (const engine::Collider* c : engine::Physics::Get().OverlapBoxAll(box.Center(), {box.width, box.height}, 0.0f,
+                                                                          engine::QueryFilter::Solid(m_GroundLayer))) {
+        if (c && TzSolidNotBoss(*c)) return true;
+    }
+    return false;
+}
+
+bool TinkerZirove::CheckAhead() const
+{
+    const engine::Rect b = GetFullBounds();
+    const engine::Vec2 c = b.Center();
+    const float ahead = c.x + b.width * 0.5f * static_cast<float>(GetFacingDir());
+    return SolidIn({ahead - 1.0f, c.y - (b.height - 4.0f) * 0.5f, 2.0f, b.height - 4.0f});
+}
+
+bool TinkerZirove::CheckIsInsideCollision() const { return SolidIn(GetFullBounds()); }
+
+bool TinkerZirove::IsBeingPushedByWind() const
+{
+    if (!m_Enemy || !m_Enemy->m_Anim || !m_Enemy->m_Anim->IsState(Enemy::PUSHED)) return false;
+    return m_Enemy->m_PushType == Enemy::PUSH_TPE::WIND || m_Enemy->m_PushType == Enemy::PUSH_TPE::SUPER_KNOCKBACK;
 }
 
 void TinkerZirove::ThrowSpanner(engine::Vec2 direction, float spawnOffset)
 {
-    const float facing = static_cast<float>(GetFacingDir());
-    if (direction.x == 0.0f && direction.y == 0.0f) direction = {facing, 0.0f};
-    const engine::Vec3 at = GetObject().Position() + engine::Vec3{facing * spawnOffset, 12.0f, 0.0f};
+    const float f = static_cast<float>(GetFacingDir());
+    const bool zero = direction.x * direction.x + direction.y * direction.y < 1e-10f;
+    const engine::Vec2 along = zero ? engine::Vec2{1.0f, 0.0f} : direction;
+    const engine::Vec3 p = GetObject().Position();
+    const engine::Vec3 world{p.x + along.x * spawnOffset * f, p.y + 16.0f + along.y * spawnOffset * f, p.z};
+    // The pool places its pieces in their parent's space: the room need not sit at the origin.
+    Level* level = CurrentLevel();
+    engine::SceneObject* parent = level ? &level->GetObject() : nullptr;
     ObjectPool* pool = ObjectPool::GetSharedInstance();
-    engine::SceneObject* o = pool ? pool->Create(TinkerSpanner::kPoolName, 0, at, CurrentLevel() ? &CurrentLevel()->GetObject() : nullptr) : nullptr;
+    engine::SceneObject* o = pool ? pool->Create(TinkerSpanner::kPoolName, 0, parent ? parent->InverseTransformPoint(world) : world, parent) : nullptr;
     if (!o) return;
     if (auto* spanner = o->GetComponent<TinkerSpanner>()) {
-        spanner->Init(direction.x < 0.0f ? 1 : -1, m_SpannerThrowSpeed);
-        spanner->SetVel(direction, m_SpannerThrowSpeed);
+        spanner->Init(f > 0.0f ? -1 : 1, m_SpannerThrowSpeed);
+        spanner->SetVel(zero ? engine::Vec2{f, 0.0f} : direction, m_SpannerThrowSpeed);
     }
     ++m_SpannersThrown;
     ThrowSpannerSFX(false);

@@ -19,6 +19,9 @@
 
 class Animated;
 class BossRoomEvents;
+namespace engine {
+class Collider;
+}
 class GroundDetection;
 class HatchScript;
 class Level;
@@ -67,7 +70,13 @@ public:
     engine::SceneObject* m_Pivot = nullptr;
     Shake* m_Shake = nullptr;
     std::vector<engine::SceneObject*> m_PlaneBits;
+    // The tarp over the plane in the intro, pulled off at frame 9 of "intro pull".
+    engine::SceneObject* m_IntroTarp = nullptr;
+    // The arm over the plane's side that flings phase one's spanners as its "throw" ends.
+    Animated* m_PlaneThrowOverlay = nullptr;
     engine::SceneObject* m_AttackTrigger = nullptr;
+    // The solid box the boss walks with (it reaches past the hurtbox): part of its own bounds.
+    engine::SceneObject* m_SolidBody = nullptr;
     engine::SceneObject* m_AttackTriggerPlane = nullptr;
 
     // Run time.
@@ -150,13 +159,21 @@ public:
     void FacePlayer();
     void FaceCenter();
     int GetFacingDir() const;
+    void ParentToRidur();
     void ParentToLevel();
     void SetTinkerVisible(bool visible);
     HatchScript* GetNearestFloorHatch(const HatchScript* exclude, bool includeOccupied) const;
     void ThrowSpanner(engine::Vec2 direction, float spawnOffset);
+    // Probes. The colliders at the ground points (radius 1, on the ground detection's layers).
+    std::vector<engine::Collider*> GetColsBelow() const;
     bool CheckFloorBelow() const;
     bool CheckLava() const;
+    // The boss's own box: its position grown by the colliders of the main collider object and the solid body.
+    engine::Rect GetFullBounds() const;
+    // A wall just ahead of the boss's box, on its facing side.
+    bool CheckAhead() const;
     bool CheckIsInsideCollision() const;
+    bool IsBeingPushedByWind() const;
 
     // Pause-aware waits.
     engine::Routine WaitWhilePaused();
@@ -179,6 +196,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    bool SolidIn(const engine::Rect& box) const;
     void Play(std::string_view clip, bool restart = false);
     std::string CurrentAnimation() const;
     engine::Rigidbody* Body() const;
@@ -188,6 +206,7 @@ private:
     Level* CurrentLevel() const;
     engine::Vec3 NearestPlayerPosition() const;
     void StartPhaseChange();
+    void PullOffTarp();
     // Moves the ship's riders under its container and sets the ship up.
     void InitRidur(engine::SceneObject& room);
     engine::Routine ShipRise(Player* hero, int savedOrder);
@@ -217,6 +236,8 @@ private:
     engine::Routine ThrowSpannersAsync();
     // Ship attacks.
     engine::Routine FlameHatchesCor();
+    // Every fixed step until the boss is about to leave a hatch.
+    engine::Routine WaitForExitWarning();
     engine::Routine FlamePipesCor();
     engine::Routine BombsPipesCor();
     engine::Routine DiveCor();

@@ -2,6 +2,7 @@
 // moves, the ship's attacks and the bounces out of the lava.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "bosses/tinker/TinkerDeck.hpp"
@@ -35,6 +36,7 @@ void TmSnd(std::string_view key, float volume, int gap = 8, int priority = 128)
 {
     SoundManager::Play(key, volume, false, gap, false, 1.0f, priority);
 }
+constexpr std::string_view kSmackEffect = "smack effect";
 float TmDist(engine::Vec3 a, engine::Vec3 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 float TmCameraX(float fallback)
 {
@@ -180,7 +182,17 @@ engine::Routine TinkerZirove::PhaseOneThrowSpannerCor()
         const float len = std::hypot(d.x, d.y);
         d = len < 0.00001f ? engine::Vec2{} : engine::Vec2{d.x / len, d.y / len};
         if (-d.y > 0.5f) {
-            ThrowSpanner(d, 0.0f);
+            if (m_PlaneThrowOverlay) {
+                // The arm over the side flings the spanner as its swing ends.
+                m_PlaneThrowOverlay->GetObject().SetActive(true);
+                m_PlaneThrowOverlay->SetEndOfAnimDelegate("throw", [this, d] {
+                    m_PlaneThrowOverlay->GetObject().SetActive(false);
+                    ThrowSpanner(d, 0.0f);
+                });
+                m_PlaneThrowOverlay->PlayAnimation("throw", true);
+            } else {
+                ThrowSpanner(d, 0.0f);
+            }
             co_await WaitForSecondsOrWhilePaused(2.5f);
         } else {
             co_await engine::NextFixedStep{};
@@ -213,6 +225,8 @@ engine::Routine TinkerZirove::StopPhaseOneCor()
         m_Enemy->m_SpriteRenderer->SetSortingOrder(50);
     }
     if (m_Shake) m_Shake->StopShake();
+    // A swing under way throws nothing: the arm goes with the plane.
+    if (m_PlaneThrowOverlay) m_PlaneThrowOverlay->GetObject().SetActive(false);
     SetKinematic(false);
     SetVelocity({40.0f, 340.0f});
     if (m_Enemy) {
@@ -221,9 +235,11 @@ engine::Routine TinkerZirove::StopPhaseOneCor()
     }
     m_AllowWindOnce = false;
     if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(8.0f, 8.0f, 1.3f, 0.82f, 1.0f);
+    if (ObjectPool* pool = ObjectPool::GetSharedInstance()) pool->Create(kSmackEffect, 0, GetObject().Position(), nullptr);
     TmSnd("explode", 0.7f);
     TmSnd("chest_rummage", 0.7f);
     TmSnd("tombola_launch", 1.0f, 0, 0);
+    if (!m_PlaneBits.empty()) engine::Log::Info("tinker boss: the plane breaks into " + std::to_string(m_PlaneBits.size()) + " pieces");
     for (engine::SceneObject* bit : m_PlaneBits) {
         if (!bit) continue;
         if (Level* level = CurrentLevel()) bit->SetParent(&level->GetObject(), true);
@@ -232,6 +248,7 @@ engine::Routine TinkerZirove::StopPhaseOneCor()
             body->SetVelocity({static_cast<float>(engine::Random::Range(-90, 90)), static_cast<float>(engine::Random::Range(280, 420))});
         }
     }
+    m_PlaneBits.clear();   // the room's now: they clear themselves away once out of the view
     Player* hero = StageController::CurrentHero();
     if (hero) {
         hero->DisablePlayerInput();
@@ -424,6 +441,7 @@ engine::Routine TinkerZirove::HatchMovCor()
         if (m_AttackTrigger) m_AttackTrigger->SetActive(false);
         SetKinematic(true);
         SetVelocity({});
+        ParentToRidur();
         if (m_CurrentMove && m_CurrentMove->PlaysGetInHatchAnimation) {
             Play(!m_CurrentMove->CustomHatchIn.empty()                ? m_CurrentMove->CustomHatchIn
                  : hatch->Type == HatchScript::HatchType::Window ? std::string("windowhatchin")
@@ -456,9 +474,12 @@ engine::Routine TinkerZirove::HatchMovCor()
                 reason = ") prevented during submerged - picking new move...";
             } else {
                 const float sea = TinkerLava::Instance ? TinkerLava::Instance->GetSeaLevel().y : -1e9f;
+                // Only hatches standing well up on the sinking ship stay out of the lava.
+                const float least = m_Ridur ? m_Ridur->GetMinHeightForHatchWhileSubmerged() : -1e9f;
                 std::erase_if(candidates, [&](HatchScript* h) {
-                    return h->Type != HatchScript::HatchType::Floor ||
-                           h->GetPosition().y <= sea + static_cast<float>(m_NextMove->MinDistAboveLavaIfSubmerged);
+                    const float y = h->GetPosition().y;
+                    return h->Type != HatchScript::HatchType::Floor || y <= least ||
+                           y <= sea + static_cast<float>(m_NextMove->MinDistAboveLavaIfSubmerged);
                 });
                 engine::Log::Info("After filter for submerged, available hatches count: " + std::to_string(candidates.size()));
                 if (candidates.empty()) reason = ") has no available hatches while submerged - picking new move...";
@@ -538,7 +559,12 @@ engine::Routine TinkerZirove::HatchMovCor()
     if (now == "feetout") TmSnd("goon appear", 0.7f);
     SetKinematic(m_NextMove->Kinematic);
     SetVelocity({});
-    if (!m_NextMove->Kinematic) ParentToLevel();
+    // A kinematic boss rides the ship through its move; a dynamic one falls in the room.
+    if (m_NextMove->Kinematic) {
+        ParentToRidur();
+    } else {
+        ParentToLevel();
+    }
     m_CanBeHurtByLava = m_NextMove->CanBeHurtByLava;
     if (m_NextMove->GetOutOfHatch) found->CloseAfterOpen();
 }
@@ -622,10 +648,13 @@ engine::Routine TinkerZirove::WalkAroundShipCor()
     for (;;) {
         // With no free floor hatch the walk goes on and looks again each step.
         if (target && counter >= least && target->IsClosedAndFinishedAnim() &&
-            TmDist(GetObject().Position(), target->GetPosition()) <= 4.0f && CheckFloorBelow()) {
+            TmDist(GetObject().Position(), target->GetPosition()) <= 4.0f && CheckFloorBelow() && !IsBeingPushedByWind()) {
             break;
         }
         ++counter;
+        // It walks on, turning about at walls and at the ends of the ship's body, and dives into
+        // the free hatch it passes over.
+        if (CheckAhead()) m_Enemy->Flip(GetFacingDir() < 0);
         const Level* level = CurrentLevel();
         if (level || m_Ridur) {
             // The ship's body bounds the walk; without the ship, the room's edges.
@@ -643,16 +672,10 @@ engine::Routine TinkerZirove::WalkAroundShipCor()
             if (x > right && GetFacingDir() > 0) m_Enemy->Flip(false);
             if (x < left && GetFacingDir() < 0) m_Enemy->Flip(true);
         }
-        if (target) {
-            const float dx = target->GetPosition().x - GetObject().Position().x;
-            if (std::fabs(dx) > 4.0f && (dx > 0.0f) != (GetFacingDir() > 0)) m_Enemy->Flip(dx > 0.0f);
-        }
         if (CheckFloorBelow()) {
             Play("run");
             m_PhaseTwoLockX = false;
-            float speed = 120.0f;
-            if (target) speed = std::min(speed, std::fabs(target->GetPosition().x - GetObject().Position().x) * 50.0f);
-            SetVelocity({speed * static_cast<float>(GetFacingDir()), Velocity().y});
+            SetVelocity({120.0f * static_cast<float>(GetFacingDir()), Velocity().y});
         } else {
             Play("fall");
             m_PhaseTwoLockX = true;
@@ -699,26 +722,44 @@ engine::Routine TinkerZirove::ThrowSpannersAsync()
 
 engine::Routine TinkerZirove::FlameHatchesCor()
 {
+    // The flames go up just as the boss is about to come out of its hatch.
+    co_await engine::WaitUntil([this] { return m_TinkerWillComeOutOfHatch; });
     std::vector<HatchScript*> free;
     for (HatchScript* h : m_Hatches) {
-        if (h && !h->Occupied) free.push_back(h);
+        if (h && !h->Occupied && h->Type == HatchScript::HatchType::Floor) free.push_back(h);
     }
     // From [2, n - 1) on a full deck; with fewer than four candidates every one of at most two burns.
     const int n = static_cast<int>(free.size());
     const int count = n >= 4 ? engine::Random::Range(2, n - 1) : std::min(2, n);
     for (int i = 0; i < count; ++i) std::swap(free[static_cast<size_t>(i)], free[static_cast<size_t>(engine::Random::Range(i, n))]);
     free.resize(static_cast<size_t>(count));
-    for (HatchScript* h : free) h->DoFlash(m_ShaftShakeTime);
+    // Occupied while they warn and burn, so the hatch search passes them by.
+    engine::Log::Info("tinker boss: " + std::to_string(count) + " floor hatches flame as the boss comes out");
+    for (HatchScript* h : free) {
+        h->Occupied = true;
+        if (h->m_Shake) h->m_Shake->StartShake(2.0f, 0.0f, true, 0.8f, 0.87f);
+        h->DoFlash(m_ShaftShakeTime);
+    }
     co_await engine::WaitSeconds(m_ShaftShakeTime);
-    for (HatchScript* h : free) h->DoFlame(m_FlameTime);
+    for (HatchScript* h : free) {
+        if (h->m_Shake) h->m_Shake->StopShake();
+        h->DoFlame(m_FlameTime);
+    }
     co_await engine::WaitSeconds(m_FlameTime);
+}
+
+engine::Routine TinkerZirove::WaitForExitWarning()
+{
+    while (!m_TinkerWillComeOutOfHatch) co_await engine::NextFixedStep{};
 }
 
 engine::Routine TinkerZirove::FlamePipesCor()
 {
     if (m_Pipes.empty()) co_return;
     TinkerPipeScript* pipe = m_Pipes[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(m_Pipes.size())))];
-    const engine::RoutineHandle h = pipe->DoFlame(m_ShaftShakeTime);
+    co_await WaitForExitWarning();
+    engine::Log::Info("tinker boss: the pipe flames as the boss comes out");
+    const engine::RoutineHandle h = pipe->DoFlame(2.0f * m_ShaftShakeTime);
     co_await engine::WaitWhile([pipe, h] { return pipe->IsRunning(h); });
 }
 
@@ -726,6 +767,8 @@ engine::Routine TinkerZirove::BombsPipesCor()
 {
     if (m_Pipes.empty()) co_return;
     TinkerPipeScript* pipe = m_Pipes[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(m_Pipes.size())))];
+    co_await WaitForExitWarning();
+    engine::Log::Info("tinker boss: the pipe bombs as the boss comes out");
     const engine::RoutineHandle h = pipe->DoBombs(m_ShaftShakeTime);
     co_await engine::WaitWhile([pipe, h] { return pipe->IsRunning(h); });
 }
@@ -845,6 +888,8 @@ engine::Routine TinkerZirove::BounceCor(BOUNCE_TYPE type)
         const auto it = std::find_if(m_Moves.begin(), m_Moves.end(), [](const TinkerZiroveMove& m) { return m.Coroutine == "PopFeetFromHatchCor"; });
         if (it != m_Moves.end()) it->Weight = TinkerRules::ScoopedWeight(it->Weight);
     }
+    engine::Log::Info(std::string("tinker boss: ") + (type == BOUNCE_TYPE::SCOOP ? "scoop" : "lava") + " bounce from x " +
+                      std::to_string(static_cast<int>(GetObject().Position().x)));
     Play("fallfromplane", true);
     TmSnd("tombola_launch", 1.0f, 0, 0);
     m_CanBeHurtByLava = true;
@@ -858,7 +903,10 @@ engine::Routine TinkerZirove::BounceCor(BOUNCE_TYPE type)
     ParentToLevel();
     SetKinematic(false);
     if (m_Enemy && m_Enemy->m_SpriteRenderer) m_Enemy->m_SpriteRenderer->SetSortingOrder(1);
-    if (engine::Rigidbody* body = Body()) body->SetGravityScale(120.0f);
+    if (engine::Rigidbody* body = Body()) {
+        body->SetGravityScale(120.0f);
+        body->SetInterpolation(engine::Interpolation::INTERPOLATE);
+    }
     bool falling = false;
     SetVelocity({0.0f, type == BOUNCE_TYPE::SCOOP ? 400.0f : 650.0f});
     // Drifts toward the ship's middle, or the hero's way after a scoop.
@@ -869,10 +917,13 @@ engine::Routine TinkerZirove::BounceCor(BOUNCE_TYPE type)
         dir = hero && hero->m_GoingRight ? 1.0f : -1.0f;
     }
     float speed = 3.0f;
+    const TinkerLava* lava = TinkerLava::Instance;
     if (m_Enemy && m_Enemy->m_MainColliderObject) m_Enemy->m_MainColliderObject->SetActive(false);
+    // Off the ship the boss falls through whatever lies over the lava sea into it. A room without
+    // the sea keeps the body, so the boss comes to rest on its floor.
+    if (m_SolidBody && lava) m_SolidBody->SetActive(false);
     const float startX = GetObject().Position().x;
     HatchScript* target = nullptr;
-    const TinkerLava* lava = TinkerLava::Instance;
     if (type == BOUNCE_TYPE::LAVA && m_Enemy) {
         if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(0.0f, 6.0f, 1.3f, 0.82f, 1.0f);
         m_Enemy->TakeHit(false, 2.0f, nullptr, nullptr, false, false, false, nullptr, nullptr);
@@ -933,9 +984,8 @@ engine::Routine TinkerZirove::BounceCor(BOUNCE_TYPE type)
             co_await WaitForFramesOrWhilePaused(1);
             continue;
         }
-        // A boss that comes down on solid ground off the ship (a floor, not the lava) lands there
-        // too: it would otherwise wait on it for a lava bounce that never comes.
-        if (m_NumLavaBounces == 0 && CheckFloorBelow() && std::fabs(Velocity().y) < 1.0f) m_NumLavaBounces = 1;
+        // Without a lava sea a floor is the only place to come down: it counts as the bounce.
+        if (!lava && m_NumLavaBounces == 0 && CheckFloorBelow() && std::fabs(Velocity().y) < 1.0f) m_NumLavaBounces = 1;
         if (m_NumLavaBounces > 0) {
             // Only over the ship's body, clear of its edges and of anything solid, does the boss land.
             bool over = true;
@@ -944,11 +994,18 @@ engine::Routine TinkerZirove::BounceCor(BOUNCE_TYPE type)
                 over = p.x >= body.x + 8.0f && p.x <= body.x + body.width - 8.0f;
             }
             engine::SceneObject* solid = m_Enemy->m_MainColliderObject;
-            if ((over || CheckFloorBelow()) && !CheckIsInsideCollision() && solid) solid->SetActive(true);
+            if ((over || (!lava && CheckFloorBelow())) && !CheckIsInsideCollision() && solid) {
+                solid->SetActive(true);
+                if (m_SolidBody) m_SolidBody->SetActive(true);
+            }
             if ((!solid || solid->ActiveSelf()) && CheckFloorBelow()) {
                 m_NumLavaBounces = 0;
+                engine::Log::Info("tinker boss: landed at x " + std::to_string(static_cast<int>(p.x)));
                 if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(0.0f, 2.0f, 1.3f, 0.82f, 1.0f);
-                if (engine::Rigidbody* body = Body()) body->SetGravityScale(70.0f);
+                if (engine::Rigidbody* body = Body()) {
+                    body->SetGravityScale(70.0f);
+                    body->SetInterpolation(engine::Interpolation::NONE);
+                }
                 if (m_Enemy->m_SpriteRenderer) m_Enemy->m_SpriteRenderer->SetSortingOrder(-2);
                 m_CurrentWalkAroundShipType = WALK_AROUND_SHIP_TYPE::BOUNCE_RECOVERY;
                 if (m_AttackTrigger) m_AttackTrigger->SetActive(true);
@@ -960,19 +1017,4 @@ engine::Routine TinkerZirove::BounceCor(BOUNCE_TYPE type)
         }
         co_await WaitForFramesOrWhilePaused(1);
     }
-}
-
-bool TinkerZirove::CheckIsInsideCollision() const
-{
-    const engine::SceneObject* solid = m_Enemy ? m_Enemy->m_MainColliderObject : nullptr;
-    const engine::Collider* own = solid ? solid->GetComponentInChildren<engine::Collider>(true) : nullptr;
-    const engine::Vec3 p = GetObject().Position();
-    engine::Rect box{p.x - 10.0f, p.y, 20.0f, 26.0f};
-    if (own && own->IsInWorld()) box = own->Bounds();
-    for (engine::Collider* c : engine::Physics::Get().OverlapBoxAll(box.Center(), {box.width, box.height}, 0.0f,
-                                                                    engine::QueryFilter::Solid(m_GroundLayer))) {
-        if (!c || c->IsTrigger() || c->HasOneWayEffector() || c->GetObject().GetComponentInParent<TinkerZirove>(true)) continue;
-        return true;
-    }
-    return false;
 }

@@ -1,5 +1,9 @@
 // The tinker boss and its ship's deck pieces, by template name; values and tables from data/templates.
 #include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "bosses/framework/Boss.hpp"
 #include "bosses/framework/BossParts.hpp"
@@ -18,6 +22,7 @@
 #include "engine/render/Material.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/effects/motion/RemoveOutOfScreen.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/util/Reset.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
@@ -49,6 +54,56 @@ const std::vector<Clip>& TtClips()
     return clips;
 }
 
+engine::SpriteRenderer& TtPicture(engine::SceneObject& on, const char* sprite, engine::Vec2 size, engine::Color colour, int order);
+
+// A clip player on a piece of the boss that is not the boss's own picture.
+Animated& TtPieceAnim(engine::SceneObject& on, int order, std::initializer_list<std::pair<const char*, const char*>> clips)
+{
+    auto& picture = on.AddComponent<engine::SpriteRenderer>();
+    picture.SetSortingOrder(order);
+    Animated& anim = on.AddComponent<Animated>();
+    for (const auto& [name, library] : clips) {
+        if (!engine::AnimationLibrary::Find(library)) engine::Log::Error("tinker boss: animation \"" + std::string(library) + "\" is missing");
+        anim.AddAnimationFromLibrary(library).name = name;
+    }
+    anim.SetSpriteRenderer(&picture);
+    return anim;
+}
+
+// The tarp the boss tinkers under in the intro: over the plane in front of it, until pulled off.
+engine::SceneObject& BuildTarp(engine::SceneObject& root, const engine::Value& v)
+{
+    engine::SceneObject& tarp = root.CreateChild("intro tarp");
+    const engine::Vec2 at = BossParts::ReadVec2(v["tarpOffset"], {16.0f, 0.0f});
+    tarp.SetLocalPosition(engine::Vec3{at.x, at.y, 0.0f});
+    TtPieceAnim(tarp, 1, {{"idle", "tinker tarp idle"}, {"pull end", "tinker tarp pull end"}}).PlayAnimation("idle", true);
+    return tarp;
+}
+
+// The pieces the plane breaks into, hidden on it until it is shot down; they fly off under their own
+// weight and are gone once out of the view.
+void BuildPlaneBits(engine::SceneObject& picture, const engine::Value& v, float gravityScale, std::vector<engine::SceneObject*>& bits)
+{
+    int i = 0;
+    for (const engine::Value& bit : v["planeBits"].Items()) {
+        engine::SceneObject& o = picture.CreateChild("plane bit " + std::to_string(++i));
+        const engine::Vec2 at = BossParts::ReadVec2(bit["offset"], {0.0f, 8.0f});
+        o.SetLocalPosition(engine::Vec3{at.x, at.y, 0.0f});
+        const engine::Vec2 size = BossParts::ReadVec2(bit["size"], {6.0f, 6.0f});
+        TtPicture(o, "tinker plane bit", size, {0.55f, 0.42f, 0.3f, 1.0f}, 49);
+        engine::Rigidbody& body = o.AddComponent<engine::Rigidbody>();
+        body.SetType(engine::BodyType::DYNAMIC);
+        body.SetGravityScale(gravityScale);
+        RemoveOutOfScreen& leave = o.AddComponent<RemoveOutOfScreen>();
+        leave.m_DelayInSeconds = 0.5f;
+        leave.m_UsePaddingWithPosition = true;   // thrown up past the view's top, they come back down
+        leave.m_HorizontalPadding = {64.0f, 64.0f};
+        leave.m_VerticalPadding = {16.0f, 1000.0f};
+        o.SetActive(false);
+        bits.push_back(&o);
+    }
+}
+
 void BuildTinkerBoss(engine::SceneObject& root, const engine::Value& v)
 {
     Enemy& enemy = EnemyTemplateParts::Build(root, v, TinkerZirove::kTemplate, "TINKERZIROVE", TtClips(), true);
@@ -74,7 +129,9 @@ void BuildTinkerBoss(engine::SceneObject& root, const engine::Value& v)
                                                       {0.0f, 10.0f});
     plane.GetObject().SetActive(false);
     GroundDetection& ground = root.AddComponent<GroundDetection>();
-    ground.m_GroundPoints = {{-8.0f, -1.0f}, {0.0f, -1.0f}, {8.0f, -1.0f}};
+    // The boss stands on its hurtbox's circle, its radius below the origin: the points lie just under it.
+    const float feet = -v["radius"].AsFloat(6.0f) - 1.0f;
+    ground.m_GroundPoints = {{-8.0f, feet}, {0.0f, feet}, {8.0f, feet}};
     ground.m_GroundLayer = engine::Layers::GetMask({"Default", "Diggable ground", "Solid"});
 
     BossRoomEvents& room = AddBossRoom(root, v, enemy, BossId::BOSS::TINKER_ZIROVE, true);
@@ -89,7 +146,15 @@ void BuildTinkerBoss(engine::SceneObject& root, const engine::Value& v)
     boss.m_Pivot = &picture;
     boss.m_Shake = &shake;
     boss.m_AttackTrigger = &foot.GetObject();
+    boss.m_SolidBody = root.FindChild("body");
     boss.m_AttackTriggerPlane = &plane.GetObject();
+    boss.m_IntroTarp = &BuildTarp(root, v);
+    engine::SceneObject& arm = picture.CreateChild("plane throw overlay");
+    const engine::Vec2 armAt = BossParts::ReadVec2(v["planeThrowOffset"], {6.0f, 14.0f});
+    arm.SetLocalPosition(engine::Vec3{armAt.x, armAt.y, 0.0f});
+    boss.m_PlaneThrowOverlay = &TtPieceAnim(arm, 2, {{"throw", "tinker zirove plane throw"}});
+    arm.SetActive(false);
+    BuildPlaneBits(picture, v, enemy.m_Body->GravityScale(), boss.m_PlaneBits);
     boss.m_GroundLayer = ground.m_GroundLayer;
     boss.m_SkipIntroAndPhaseOne = v["skipIntroAndPhaseOne"].AsBool(false);
     boss.m_TestMode = v["testMode"].AsBool(false);
@@ -111,6 +176,7 @@ void BuildTinkerBoss(engine::SceneObject& root, const engine::Value& v)
     boss.m_Moves = TinkerRules::ReadMoves(v["moves"], moveNames, owner);
     TinkerRules::HasDrawableMove(boss.m_Moves, boss.m_TestMode, owner);
     boss.m_SubmarineMoves = TinkerRules::ReadSubmarineMoves(v["submarineMoves"], TinkerZirove::Names(TinkerZirove::SubmarineRoutines()), owner);
+    if (!boss.m_SubmarineMoves.empty()) TinkerRules::HasShipAttackAtEveryHealth(boss.m_SubmarineMoves, boss.m_TestMode, owner);
     // Phase two's health, raised by the boss itself when it wakes under the zirovemare.
     boss.m_FullHealth = v["fullHealth"].AsFloat(boss.m_FullHealth);
     boss.Wire();

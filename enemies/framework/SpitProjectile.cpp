@@ -94,12 +94,13 @@ void SetFlash(engine::SpriteRenderer* sprite, float intensity)
     }
 }
 
-void Build(engine::SceneObject& root, const engine::Value& authored, SpitProjectile::TYPE type)
+void Build(engine::SceneObject& root, const engine::Value& authored, SpitProjectile::TYPE type, std::string_view name,
+           std::string_view clips)
 {
     const bool spike = type == SpitProjectile::TYPE::SPIKE_BALL;
     // A value of the wrong type is logged once and the code's value kept.
-    const HazardValues v(spike ? SpitProjectile::kSpikeBallTemplate : SpitProjectile::kSpitBallTemplate, authored);
-    const std::string prefix = spike ? "spike ball " : "spit ball ";
+    const HazardValues v(name, authored);
+    const std::string prefix = std::string(clips) + " ";
     // Dynamic without gravity, moved by hand: touches need one dynamic body, and spitters hold still.
     engine::Rigidbody& body = root.AddComponent<engine::Rigidbody>();
     body.SetGravityScale(0.0f);
@@ -169,10 +170,18 @@ void Build(engine::SceneObject& root, const engine::Value& authored, SpitProject
 
 void SpitProjectile::RegisterTemplates()
 {
-    engine::Templates::Register(std::string(kSpitBallTemplate),
-                                [](engine::SceneObject& root, const engine::Value& v) { Build(root, v, TYPE::SPIT_BALL); });
-    engine::Templates::Register(std::string(kSpikeBallTemplate),
-                                [](engine::SceneObject& root, const engine::Value& v) { Build(root, v, TYPE::SPIKE_BALL); });
+    engine::Templates::Register(std::string(kSpitBallTemplate), [](engine::SceneObject& root, const engine::Value& v) {
+        Build(root, v, TYPE::SPIT_BALL, kSpitBallTemplate, "spit ball");
+    });
+    engine::Templates::Register(std::string(kSpikeBallTemplate), [](engine::SceneObject& root, const engine::Value& v) {
+        Build(root, v, TYPE::SPIKE_BALL, kSpikeBallTemplate, "spike ball");
+    });
+}
+
+void SpitProjectile::BuildSpitBall(engine::SceneObject& root, const engine::Value& authored, std::string_view name,
+                                   std::string_view clips)
+{
+    Build(root, authored, TYPE::SPIT_BALL, name, clips);
 }
 
 void SpitProjectile::Init(engine::Vec3 target, engine::SceneObject* reboundTarget, bool angry, std::string_view anim)

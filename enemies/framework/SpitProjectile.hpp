@@ -14,6 +14,7 @@
 
 namespace engine {
 class CircleCollider;
+class Value;
 class SpriteRenderer;
 }
 class Animated;
@@ -47,6 +48,10 @@ public:
     enum class TYPE { SPIT_BALL = 0, SPIKE_BALL = 1 };
 
     static void RegisterTemplates();
+    // A spit ball of another template's values (name) and clips (clips + " idle" / " hit"): the
+    // hive boss's mega ball.
+    static void BuildSpitBall(engine::SceneObject& root, const engine::Value& authored, std::string_view name,
+                              std::string_view clips);
 
     void Init(engine::Vec3 target, engine::SceneObject* reboundTarget, bool angry, std::string_view anim);
     void OnHit(const Destructible::HitData& data);

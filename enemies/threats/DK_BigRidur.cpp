@@ -208,31 +208,48 @@ void DK_BigRidur::PlayAlternatingVerticalSmokeBursts(int freq, const Shake* join
     const int timer = BigRidurStageTimer();
     if (!joint || freq <= 0 || timer % freq != 0) return;
     const engine::Vec3 j = joint->GetObject().Position();
-    const bool left = (timer / freq) % 2 == 0;
-    SmokeBurst({j.x + (left ? -32.0f : 32.0f), j.y + 32.0f, j.z}, 0.0f, left, false);
+    // Right on the even turns, left and mirrored on the odd ones.
+    const bool odd = (timer / freq) % 2 != 0;
+    SmokeBurst({j.x + (odd ? -32.0f : 32.0f), j.y + 32.0f, j.z}, 0.0f, odd, false);
 }
 
 void DK_BigRidur::PlayFinalGiveOutBursts(engine::Vec3 position)
 {
-    SmokeBurst({position.x - 32.0f, position.y - 8.0f, position.z}, 90.0f, true, false);
-    SmokeBurst({position.x - 32.0f, position.y + 8.0f, position.z}, 90.0f, true, true);
-    SmokeBurst({position.x + 32.0f, position.y - 8.0f, position.z}, -90.0f, false, false);
-    SmokeBurst({position.x + 32.0f, position.y + 8.0f, position.z}, -90.0f, false, true);
+    // Not restarted: the pooled puffs start their own clip when they come out of the pool.
+    const SmokePlace places[4] = {{-32.0f, -8.0f, 90.0f, true}, {-32.0f, 8.0f, 90.0f, false}, {32.0f, -8.0f, -90.0f, false}, {32.0f, 8.0f, -90.0f, true}};
+    for (const SmokePlace& p : places) PlaceSmoke({position.x + p.dx, position.y + p.dy, position.z}, p);
     StopRidurGrindLoopSFX();
-    for (std::string_view name : {"splodroid_break_shell", "splodroid_deactivated", "chaser_kill_player"}) BigRidurSound(name, 0.7f);
+    GiveOutSFX();
 }
 
 void DK_BigRidur::PlaySmokeBurstAnyDirection(const Shake* joint)
 {
     if (!joint) return;
     const engine::Vec3 j = joint->GetObject().Position();
-    const int side = engine::Random::Range(0, 4);   // 0 right, 1 up, 2 left, 3 down
-    const float across = engine::Random::Range(-8.0f, 8.0f);
-    static constexpr float kDx[4] = {32.0f, 0.0f, -32.0f, 0.0f};
-    static constexpr float kDy[4] = {0.0f, 32.0f, 0.0f, -32.0f};
-    const float dx = kDx[side] + (kDx[side] == 0.0f ? across : 0.0f);
-    const float dy = kDy[side] + (kDy[side] == 0.0f ? across : 0.0f);
-    SmokeBurst({j.x + dx, j.y + dy, j.z}, 90.0f * static_cast<float>(side) - 90.0f, false, false);
+    const float r = engine::Random::Value();
+    const bool f = engine::Random::Range(0, 2) == 1;
+    const SmokePlace p = SmokeAnyDirection(r, f);
+    if (engine::SceneObject* puff = PlaceSmoke({j.x + p.dx, j.y + p.dy, j.z}, p)) {
+        if (auto* anim = puff->GetComponent<Animated>()) anim->PlayAnimation("burst", true);
+    }
+}
+
+DK_BigRidur::SmokePlace DK_BigRidur::SmokeAnyDirection(float r, bool f)
+{
+    const float o = f ? 8.0f : -8.0f;
+    if (r < 0.25f) return {32.0f, o, -90.0f, f};
+    if (r < 0.5f) return {-32.0f, o, 90.0f, !f};
+    if (r < 0.75f) return {o, 32.0f, kKeepRotation, !f};
+    return {o, -32.0f, 180.0f, f};
+}
+
+engine::SceneObject* DK_BigRidur::PlaceSmoke(engine::Vec3 at, const SmokePlace& place)
+{
+    engine::SceneObject* puff = BigRidurPooled(kSmokeBurst, at);
+    if (!puff) return nullptr;
+    if (place.rotation != kKeepRotation) puff->SetLocalRotation(place.rotation);
+    if (auto* sr = puff->GetComponent<engine::SpriteRenderer>()) sr->SetFlipX(place.flipX);
+    return puff;
 }
 
 engine::Routine DK_BigRidur::SpawnStandardExplosions(engine::Vec3 position, bool higherSortingLayer)

@@ -66,4 +66,16 @@ public:
 
     // A pooled "smoke burst" playing "burst", turned and mirrored as asked; none when the pool has none.
     static engine::SceneObject* SmokeBurst(engine::Vec3 at, float rotation, bool flipX, bool flipY);
+
+    // Where one puff goes from its point, how it is turned (kKeepRotation: as the pool left it) and
+    // whether it is mirrored.
+    static constexpr float kKeepRotation = 1000.0f;
+    struct SmokePlace {
+        float dx, dy, rotation;
+        bool flipX;
+    };
+    // The any-direction puff for a uniform draw r and a coin flip f: right, left, up or down by the
+    // quarter r falls in, 8 across to the coin's side.
+    static SmokePlace SmokeAnyDirection(float r, bool f);
+    static engine::SceneObject* PlaceSmoke(engine::Vec3 at, const SmokePlace& place);
 };

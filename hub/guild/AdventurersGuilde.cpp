@@ -1,4 +1,5 @@
 #include "hub/guild/AdventurersGuilde.hpp"
+#include "hub/HubVendorLinks.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -334,10 +335,11 @@ void AdventurersGuilde::OnDoorLeft()
         }
         guild->SetHeroShown(true);
         if (hero) hero->ReEnablePlayerInput();
-        // Until the shop's fireplace walks him out, the companions rejoin him here.
         guild->SetCompanionsAlong(true);
         guild->ExitRoom();
         engine::Log::Info("guild: the hero left through the door");
+        // He comes out of the shop's fireplace, which hides him until he climbs out.
+        HubVendorLinks::Get().shopReturnFromGuild();
     };
     if (UICanvas* canvas = UICanvas::UI()) {
         canvas->SwipeScreen(back, true, kSwipeSpeed, kSwipePauseSeconds);

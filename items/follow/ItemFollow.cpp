@@ -65,13 +65,14 @@ struct FollowTemplate {
     bool brokenStateAnims;
 };
 
-constexpr std::array<FollowTemplate, 10> kFollowTemplates = {{
+constexpr std::array<FollowTemplate, 11> kFollowTemplates = {{
     {"key_metal", ItemFollow::TYPE::KEY_METAL, false},
     {"key_wood", ItemFollow::TYPE::KEY_WOOD, false},
     {"key_glass", ItemFollow::TYPE::KEY_GLASS, false},
     {"key_skeleton", ItemFollow::TYPE::KEY_SKELETON, false},
     {"key_relic", ItemFollow::TYPE::KEY_RELIC, false},
     {"key_zirovemare", ItemFollow::TYPE::KEY_ZIROVEMARE, false},
+    {"key_genie_cage", ItemFollow::TYPE::KEY_GENIE_CAGE, false},
     {"egg", ItemFollow::TYPE::EGG, true},
     {"egg_glass", ItemFollow::TYPE::EGG_GLASS, false},
     {"egg_zirovemare", ItemFollow::TYPE::EGG_ZIROVEMARE, false},

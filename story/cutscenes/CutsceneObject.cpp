@@ -234,6 +234,21 @@ void Component::SetSprite(std::string_view target, std::string_view sprite)
     if (sr) sr->SetSprite(engine::SpriteLibrary::Get(sprite));
 }
 
+bool OpenVaultFloorOf(Level* level)
+{
+    if (!level) {
+        if (const StageController* stage = StageController::Instance()) level = stage->m_CurrentLevel;
+    }
+    if (!level || !level->m_VaultRoomEvents) {
+        engine::Log::Warning("cutscene: no vault room events in the level; its floor stays shut");
+        return false;
+    }
+    level->m_VaultRoomEvents->OpenFloor();
+    return true;
+}
+
+void Component::OpenVaultFloor() { OpenVaultFloorOf(level); }
+
 bool Component::CallEvent(std::string_view target, std::string_view operation, std::string_view argument)
 {
     using Op = void (*)(Component&, std::string_view);
@@ -260,6 +275,7 @@ bool Component::CallEvent(std::string_view target, std::string_view operation, s
         {"UpdateMusic", [](Component& c, std::string_view a) { c.UpdateMusic(a); }},
         {"FadeOutMusic", [](Component& c, std::string_view) { c.FadeOutMusic(); }},
         {"OnDKLand", [](Component& c, std::string_view) { c.OnDKLand(); }},
+        {"OpenVaultFloor", [](Component& c, std::string_view) { c.OpenVaultFloor(); }},
         {"DestroyMe", [](Component& c, std::string_view) { c.DestroyMe(); }},
     };
     const auto op = target == kSelfTarget ? kOperations.find(operation) : kOperations.end();

@@ -24,6 +24,9 @@ inline engine::Event<ID> DestroyCutscenesOfIDEvent;
 
 // Every enabled cutscene of the id destroys its object.
 void DestroyCutscenesOfID(ID id);
+// The vault entrance's floor gives way (once: a second call does nothing); a level without vault
+// room events is logged and keeps its floor. False when there was nothing to open.
+bool OpenVaultFloorOf(Level* level);
 // Familiars and follow items snap to the hero.
 void SnapFollowersStatic(bool familiars, bool followItems);
 void HideFollowItemsStatic();
@@ -81,6 +84,8 @@ public:
     void UpdateMusic(std::string_view newMusic) { UpdateMusic(newMusic, newMusic == "none"); }
     void FadeOutMusic();
     void OnDKLand();
+    // The floor of the cutscene's level (the current one without) opens under the hero.
+    void OpenVaultFloor();
     void DestroyMe();
 
     // The template's timeline, stepped every fixed step from the first (not in a skipped version).

@@ -505,6 +505,10 @@ void InGameCutscenePlayer::SetGameStateToAfterCutscene(CutsceneObject::ID id)
     case ID::ENCHANTRESS_INTRO:
         if (answers.openTombFloor && stage) answers.openTombFloor(stage->m_CurrentLevel);
         break;
+    case ID::VAULT_ENTRANCE:
+        // A skipped entrance never reaches its timeline's floor opening: the floor opens here (once).
+        CutsceneObject::OpenVaultFloorOf(m_Level ? m_Level : (stage ? stage->m_CurrentLevel : nullptr));
+        break;
     case ID::ZORID_OZAVUV_END_TRUE:
         if (answers.deactivateDrillBoss) answers.deactivateDrillBoss();
         if (hero) hero->PlayAnimation("idle", true);

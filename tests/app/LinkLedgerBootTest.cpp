@@ -55,12 +55,7 @@ const std::set<std::string_view> kStillOpen = {
     "TunnelLinks.fadeOutNightmareFilter",
     // hub, "The hub campfire with its prompter ...".
     "InfoBubbleLinks.campfireTunnelCentreX",
-    // bosses, "Enemy body shapes, ...".
-    "GenieLinks.teleportToLamp",
-    // bosses, the endings' asks: "Enemy body shapes, the genie boss core, ...", "The enchantress fight: ..." and "The
-    // enchantress's allies and the final tower: ...".
-    "DefeatBranchLinks.genieTeleportBack",
-    "DefeatBranchLinks.genieHitByBadNews",
+    // bosses, the endings' asks: "The enchantress fight: ..." and "The enchantress's allies and the final tower: ...".
     "DefeatBranchLinks.enchantressStopThreat",
     "DefeatBranchLinks.enchantressAlliesStandDown",
     "DefeatBranchLinks.creepingVinesEnchantressDefeated",

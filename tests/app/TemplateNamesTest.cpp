@@ -18,6 +18,7 @@
 #include "SourceKeyScan.hpp"
 #include "app/GameWiring.hpp"
 #include "app/demo/DemoScene.hpp"
+#include "bosses/framework/BossDebris.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
@@ -329,10 +330,12 @@ TEST_F(TemplateNamesTest, EveryThemesPoolHoldsTheEntriesItsCodeAsksFor)
         {"lava smoke particle", {T::SMELT_WORKS}},
         // The drill boss throws the aqua mole's sparks where it lands.
         {"aqua mole spark", {T::WATER, T::DK_CASTLE}},
+        // The drill boss's machine puffs dust as it breaks down.
+        {"big drill dust puff", {T::DK_CASTLE}},
     };
     // Entries asked for by variant number, and the variants asked for (the chaser drill and a dug
     // dirt block draw "dirt particle" 0 to 4).
-    const std::map<std::string, size_t> kVariantsAsked = {{"dirt particle", 5}};
+    const std::map<std::string, size_t> kVariantsAsked = {{"dirt particle", 5}, {"big drill dust puff", 2}};
 
     std::vector<SourceFile> sources = GameSources(CheckoutRoot());
     std::erase_if(sources, [](const SourceFile& f) {
@@ -385,4 +388,32 @@ TEST_F(TemplateNamesTest, EveryThemesPoolHoldsTheEntriesItsCodeAsksFor)
             }
         }
     }
+}
+
+// The tinker's defeat drops its own wreckage by pool variant (small scrap 0 to 6 while the hero
+// falls, the huge plate and middling scrap 0 to 6 after he lands): every look it asks for must be in
+// the smelt works' pools, where its room is, or play logs "no pool named" and the wreckage never falls.
+TEST_F(TemplateNamesTest, TheTinkersWreckageIsInTheSmeltWorksPoolsWithEveryLookItDrops)
+{
+    env.GetWorld().CreateObject("Temporary asset loader").AddComponent<TemporaryAssetLoader>();
+    const ThemePools pools = ReadThemePools(ThemeId::SMELT_WORKS);
+    std::map<std::string, int> asked = {{std::string(BossDebris::kTinkerSmall), BossDebris::kTinkerLooks}};
+    for (const BossDebris::Part& part : BossDebris::UniqueParts(BossDeathControl::BossAnimation::TinkerZirove)) {
+        int& n = asked[std::string(part.pooled)];
+        n = std::max(n, part.variant + 1);
+    }
+    ASSERT_EQ(asked.count(std::string(BossDebris::kTinkerHuge)), 1u);
+    ASSERT_EQ(asked[std::string(BossDebris::kTinkerMed)], 7) << "seven middling looks in the ending";
+    for (const auto& [entry, variants] : asked) {
+        const auto found = pools.variants.find(entry);
+        ASSERT_NE(found, pools.variants.end()) << "pool entry \"" << entry << "\"";
+        EXPECT_GE(found->second, static_cast<size_t>(variants)) << "pool entry \"" << entry << "\" variants";
+    }
+    // Each look is a template of its own, falling as its entry's rubble does.
+    for (const std::string_view entry : {BossDebris::kTinkerSmall, BossDebris::kTinkerMed}) {
+        for (int look = 0; look < BossDebris::kTinkerLooks; ++look) {
+            EXPECT_TRUE(engine::Templates::Has(BossDebris::TinkerWreckTemplate(entry, look, BossDebris::kTinkerLooks))) << entry << look;
+        }
+    }
+    EXPECT_TRUE(engine::Templates::Has(std::string(BossDebris::kTinkerHuge)));
 }

@@ -15,8 +15,8 @@
 namespace {
 
 // A room drawn in editor tiles: '#' wall, 'd' dirt, '.' empty; every other character is empty ground
-// carrying a named cell from the legend ('S' entrance, 'X' exit, 'P' the hero, 'E' an enemy), but 'e' is
-// an enemy on a wall tile.
+// carrying a named cell from the legend ('S' entrance, 'X' exit, 'P' the hero, 'E' an enemy, 'G' the
+// genie arena's room type mark), but 'e' is an enemy on a wall tile.
 std::string RoomCheckChunk(const std::vector<std::string>& rows)
 {
     const int h = static_cast<int>(rows.size());
@@ -28,7 +28,10 @@ std::string RoomCheckChunk(const std::vector<std::string>& rows)
     for (const std::string& row : rows) {
         for (char c : row) {
             add(tiles, c == '#' || c == 'e' ? "Tile_16" : c == 'd' ? "Tile_dig" : "-");
-            add(objects, c == 'P' ? "Player" : c == 'E' || c == 'e' ? "Brassguard" : "-");
+            add(objects, c == 'P'               ? "Player"
+                         : c == 'E' || c == 'e' ? "Brassguard"
+                         : c == 'G'             ? "Editor_genie_boss_elec_pair"
+                                                : "-");
             add(front, c == 'S' ? "entrance_side_5" : c == 'X' ? "exit_bottom_5" : "-");
         }
     }
@@ -90,6 +93,36 @@ const std::vector<RoomCheckCase> kRoomCheckCases = {
       "#......###",
       "#......###",
       "#S.....###",
+      "##########"},
+     {"reach"}},
+    // In the genie's arena the owl carries the hero: every flap lifts him again, but not through stone.
+    {"the owl lifts the hero up a ledge too high to jump", "boss_alt",
+     {"##########",
+      "#........#",
+      "#.......X#",
+      "#......###",
+      "#......###",
+      "#......###",
+      "#......###",
+      "#SG....###",
+      "##########"},
+     {}},
+    {"the owl lifts the hero through a gap in a stone shelf", "boss_alt",
+     {"##########",
+      "#........#",
+      "#.......X#",
+      "#......###",
+      "#......###",
+      "######.###",
+      "#SG....###",
+      "##########"},
+     {}},
+    {"the owl does not fly into a sealed shaft", "boss_alt",
+     {"##########",
+      "#......#X#",
+      "#......#.#",
+      "#......###",
+      "#SG......#",
       "##########"},
      {"reach"}},
     {"dirt under the ledge is dug into steps", "mushroom_boss",

@@ -62,7 +62,7 @@ TEST_F(LevelContentDataTest, ScansSetsCategoriesAndSharedFolders)
     Write("side_room_shared/shared_one.xml", "Gem_val200,");
     Write("crystal_core/crystal_core_vertical/core.xml", "Glubb,");
     Write("maze_levels/ambush/amb.xml", "Glubb,");
-    Write("genie_levels/boss/arena.xml", "Glubb,");
+    Write("genie_levels/boss_alt/arena.xml", "Glubb,");
     Write("conveyor_dirt_patterns/p1.xml", "Glubb,");
     Write("black_zirove_boss.xml", "Glubb,");
     Write("test_rooms/tr.xml", "Glubb,");
@@ -99,8 +99,8 @@ TEST_F(LevelContentDataTest, ScansSetsCategoriesAndSharedFolders)
         EXPECT_EQ(data->m_LevelSets[index].m_LevelCategories[0].m_CategoryName, "vertical");
     }
     EXPECT_EQ(Names(data->GetLevelList("maze_levels", "ambush")), (std::vector<std::string>{"amb"}));
-    ASSERT_NE(data->GetLevelByName("genie_levels", "boss", "arena"), nullptr);
-    EXPECT_EQ(data->GetLevelByName("genie_levels", "boss", "missing"), nullptr);
+    ASSERT_NE(data->GetLevelByName("genie_levels", "boss_alt", "arena"), nullptr);
+    EXPECT_EQ(data->GetLevelByName("genie_levels", "boss_alt", "missing"), nullptr);
     EXPECT_EQ(data->GetLevelByName("genie_levels", "no_category", "arena"), nullptr);
     EXPECT_EQ(data->GetDataByLevelName("genie_levels", "no_category", "arena").level, nullptr);
     EXPECT_EQ(data->GetDataByLevelName("mushroom_mines", "vertical", "nope").flaggedContent, 0);

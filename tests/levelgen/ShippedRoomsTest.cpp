@@ -38,8 +38,9 @@ constexpr std::string_view kTunnelTop = "Editor_tunnel_top";
 
 constexpr int kMainPathWidth = 32;   // crack columns 4 and 28, side exits split at 16
 // Main-path rooms of their own width. The tinker's hall: its boss's sums read a room 528 wide
-// with the side walls' faces 48 in from its edges.
-const std::map<std::string, int, std::less<>> kOwnWidths = {{"smeltworks_boss_1", 33}};
+// with the side walls' faces 48 in from its edges; the hive boss's carry reads its edge zones off
+// a room 528 wide.
+const std::map<std::string, int, std::less<>> kOwnWidths = {{"smeltworks_boss_1", 33}, {"hive_boss_1", 33}};
 constexpr int kSideRoomHeight = 22;
 constexpr int kSideRoomMinWidth = 33;
 constexpr int kSideOpeningRows = 4;
@@ -59,6 +60,7 @@ enum class Role {
     MAZE_TOP,
     MAZE_TOP_END,       // maze rooms entered from above that lead nowhere
     HUB,
+    GENIE_ARENA,        // the genie's arena: linked by hand through any side
 };
 
 struct RoleRule {
@@ -90,6 +92,8 @@ const RoleRule& RuleOf(Role role)
         {Role::MAZE_TOP_END, {{G::TOP_NARROW}, {}, {}, S::SIDE}},
         {Role::HUB, {{G::TOP_WIDE, G::TOP_NARROW, G::LEFT_WIDE, G::RIGHT_WIDE}, {}, {G::LEFT_WIDE, G::RIGHT_WIDE, G::BOTTOM_NARROW},
                      S::ANY, true}},
+        {Role::GENIE_ARENA, {{G::TOP_WIDE, G::LEFT_NARROW, G::RIGHT_NARROW, G::BOTTOM_NARROW}, {},
+                             {G::BOTTOM_WIDE, G::BOTTOM_NARROW, G::TOP_NARROW, G::LEFT_NARROW, G::RIGHT_NARROW}, S::ANY, true}},
     };
     return kRules.at(role);
 }
@@ -109,7 +113,7 @@ const std::map<std::string, Role>& CategoryRoles()
         {"stage_1_vertical", Role::VERTICAL},
         // The boss rooms keep their way down until the stage is closed.
         {"boss", Role::VERTICAL},
-        {"boss_alt", Role::VERTICAL},
+        {"boss_alt", Role::GENIE_ARENA},
         {"boss_cooldown", Role::VERTICAL},
         {"boss_connection", Role::VERTICAL},
         {"top_connection", Role::TOP_CONNECTION},
@@ -623,6 +627,39 @@ TEST_F(ShippedRoomsTest, TinkerHallWallsStandOnTheSlamsWallLines)
     ASSERT_EQ(lava.size(), 1u);
     EXPECT_EQ(std::get<1>(lava[0]), 0);
     EXPECT_EQ(cells->Find("TinkerRidur").size(), 1u);
+}
+
+TEST_F(ShippedRoomsTest, HiveHallIsEvenAboutTheRoomsMiddle)
+{
+    const std::optional<fs::path> path = LevelImporter::ChunkPath("hive/hive_boss/hive_boss_1", false);
+    ASSERT_TRUE(path.has_value());
+    const std::optional<CellModel> cells = ReadCells(*path);
+    ASSERT_TRUE(cells.has_value());
+    ASSERT_EQ(cells->w * 16, 528);
+    const auto boss = cells->Find("HiveZirove");
+    ASSERT_EQ(boss.size(), 1u);
+    const int floor = std::get<2>(boss[0]);
+    // Open from x 48 to 480 over the hall's rows, a whole floor under the boss's feet.
+    for (int y = 6; y <= floor; ++y) {
+        SCOPED_TRACE("row " + std::to_string(y));
+        EXPECT_TRUE(cells->IsWall(2, y));
+        EXPECT_FALSE(cells->IsWall(3, y));
+        EXPECT_FALSE(cells->IsWall(29, y));
+        EXPECT_TRUE(cells->IsWall(30, y));
+    }
+    for (int x = 3; x <= 29; ++x) EXPECT_EQ(cells->At("t", x, floor + 2), "Tile_dig") << "floor column " << x;
+    // The dig spots and the vault points stand in pairs about the room's middle, so neither end of
+    // the hall has the edge zones' half of them.
+    for (const char* name : {"waypoint1", "waypoint2"}) {
+        std::multiset<int> xs, mirrored;
+        for (const auto& [layer, x, y] : cells->Find(name)) {
+            xs.insert(x);
+            mirrored.insert(cells->w - 1 - x);
+        }
+        EXPECT_GE(xs.size(), 2u) << name;
+        EXPECT_EQ(xs, mirrored) << name;
+    }
+    EXPECT_EQ(cells->Find("Zerar").size(), 1u);
 }
 
 TEST_F(ShippedRoomsTest, SpecialRoomListsNameRoomsWithTheirOpenings)

@@ -315,4 +315,50 @@ TEST_F(ArmourShopTest, TheAmbushRescue)
     StageController::Stage = 0;
 }
 
+// A blueprint item picked on his screen: he tells where that blueprint lies, in the words authored
+// for its index, while the screen waits; with no words for it the pick is taken without any (logged).
+TEST_F(ArmourShopTest, APickedBlueprintItemTellsWhereItsBlueprintLies)
+{
+    BlueprintManager::SetBlueprintFound(STATE::RESCUE_ARMOURER);
+    StageController::totalGold = 100000;
+    struct Case {
+        const char* blueprint;
+        const char* words;   // "" none
+    };
+    const Case cases[] = {
+        {"BLUEPRINT_REGIMENTED_ARMOUR", "RIRERUZ_BLUEPRINT_REGIMENTED_ARMOUR_1"},
+        {"BLUEPRINT_CHANCE_SUIT", "RIRERUZ_BLUEPRINT_CHANCE_SUIT_1"},
+        {"BLUEPRINT_BLACK_ZIROVE", "RIRERUZ_BLUEPRINT_BLACK_ZIROVE_1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blueprint);
+        ArmourShop& smith = Smith();
+        ASSERT_EQ(smith.m_BlueprintDialogues.size(), 7u) << "the shipped template's words";
+        InGameShop& vendor = *smith.m_InGameShop;
+        smith.ResetItemList();
+        vendor.m_ShopHasBeenOpen = false;
+        Screen().BuildOrRestoreOffer(vendor);
+        Screen().OpenShop(vendor);
+        int tile = -1;
+        for (int i = 0; i < Screen().TileCount(); ++i)
+            if (Screen().TileItem(i).m_ID == c.blueprint) tile = i;
+        ASSERT_GE(tile, 0);
+        fake.dialogues.clear();
+        Screen().ProceedToBuyItem(tile);
+        ASSERT_FALSE(fake.dialogues.empty());
+        EXPECT_EQ(fake.dialogues.back(), c.words);
+        EXPECT_TRUE(Screen().m_DialogueShown) << "the screen waits for his words";
+        ASSERT_TRUE(fake.closeDialogue);
+        fake.closeDialogue();
+        EXPECT_FALSE(Screen().m_DialogueShown);
+        EXPECT_EQ(Screen().m_DialogueState, ShopUI_new::DIALOGUE_STATE::DESCRIPTION);
+        Screen().Reset();
+    }
+    // No words authored for the blueprint: nothing said, the error names it.
+    ArmourShop& bare = Smith();
+    bare.m_BlueprintDialogues.clear();
+    EXPECT_EQ(bare.BlueprintDialogueLine(1), "");
+    EXPECT_EQ(bare.BlueprintDialogueLine(-1), "");
+}
+
 } // namespace

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "ShopsTestSupport.hpp"
+#include "shops/ShopTemplates.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/core/Random.hpp"
 #include "save/SaveManager.hpp"
 #include "shops/DidarodChest.hpp"
@@ -184,6 +187,46 @@ TEST_F(DidarodChestTest, AStrikeOpensTheShopAndDidarodVaultsOut)
         }
         fake.ambush = fake.tombola = false;
         engine::Destroy(&shop.GetObject());
+    }
+}
+
+// The shipped chest's close: "chest_locked" at frame 13 of its "close"; a close during a held-up vault
+// ends it so that nothing cuts the bow short; "bow" runs into "bow out", which throws his puff at its
+// frame 6 the first time only and then puts him away.
+TEST_F(DidarodChestTest, TheChestLocksOnItsCloseAndDidarodBowsOutInAPuffOnce)
+{
+    ShopTemplates::RegisterTemplates();
+    engine::SceneObject& root = engine::Templates::Instantiate(std::string(DidarodChest::kTemplateName), {});
+    DidarodChest* chest = root.GetComponent<DidarodChest>();
+    ASSERT_NE(chest, nullptr);
+    ASSERT_NE(chest->m_Anim, nullptr);
+    ASSERT_NE(chest->m_DidarodAnim, nullptr);
+    StepFixed();   // its start binds the handlers
+    auto run = [](Animated& anim, std::string_view until, int maxSteps = 300) {
+        for (int i = 0; i < maxSteps && anim.GetCurrentAnimation() != until; ++i) anim.FixedUpdateStep(0.02f);
+    };
+    fake.sounds.clear();
+    chest->m_Anim->PlayAnimation("close", true);
+    run(*chest->m_Anim, "never");
+    EXPECT_EQ(std::count(fake.sounds.begin(), fake.sounds.end(), "chest_locked"), 1);
+    // Closed while his vault is still held up (the screen's freeze): he stands at his height and bows.
+    chest->m_Didarod.Get()->SetActive(true);
+    chest->m_DidarodVaultTimer = 20.0f;
+    chest->Close(false);
+    EXPECT_FLOAT_EQ(chest->m_DidarodVaultTimer, 0.0f);
+    EXPECT_FLOAT_EQ(chest->m_Didarod.Get()->LocalPosition().y, chest->m_DidarodHeight);
+    chest->FixedUpdateStep();
+    EXPECT_EQ(chest->m_DidarodAnim->GetCurrentAnimation(), "bow") << "no landing cuts the bow short";
+    for (int bow = 0; bow < 2; ++bow) {
+        SCOPED_TRACE(bow);
+        chest->m_Didarod.Get()->SetActive(true);
+        chest->m_DidarodAnim->PlayAnimation("bow", true);
+        run(*chest->m_DidarodAnim, "bow out");
+        ASSERT_EQ(chest->m_DidarodAnim->GetCurrentAnimation(), "bow out");
+        EXPECT_FALSE(chest->m_HasThrownParticles && bow == 0) << "not before its frame 6";
+        for (int i = 0; i < 200 && chest->m_Didarod.Get()->ActiveSelf(); ++i) chest->m_DidarodAnim->FixedUpdateStep(0.02f);
+        EXPECT_TRUE(chest->m_HasThrownParticles);
+        EXPECT_FALSE(chest->m_Didarod.Get()->ActiveSelf()) << "put away at the end of bow out";
     }
 }
 

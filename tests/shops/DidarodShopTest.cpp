@@ -13,6 +13,8 @@
 #include "save/SaveManager.hpp"
 #include "shops/DidarodShop.hpp"
 #include "shops/ShopTemplates.hpp"
+#include "shops/ShopsWiring.hpp"
+#include "hub/HubVendorLinks.hpp"
 #include "stage/StageController.hpp"
 #include "ui/popups/InfoBubble.hpp"
 
@@ -239,6 +241,48 @@ TEST_F(DidarodShopTest, TheTopItemsStripPlacesRemovesAndGreysOutIcons)
     strip.RemoveAllItems();
     EXPECT_TRUE(strip.m_Items.empty());
     EXPECT_TRUE(strip.m_ItemsByID.empty());
+}
+
+// The roof springs a hero who comes down on it back up as fast as he landed (never below the
+// floor speed), not one who rises through it, and not while its bouncy collision is off.
+TEST_F(DidarodShopTest, TheRoofSpringsAFallingHeroBackUp)
+{
+    struct Case {
+        float vy, spring;
+    };
+    for (const Case& c : {Case{-450.0f, 450.0f}, Case{-120.0f, DidarodShop::kRoofMinSpring}, Case{0.0f, 0.0f}, Case{200.0f, 0.0f}})
+        EXPECT_FLOAT_EQ(DidarodShop::RoofSpring(c.vy), c.spring) << c.vy;
+    SaveManager::SetInt(DidarodShop::HAS_SEEN_DIDAROD_ENTER, 1);
+    DidarodShop& wagon = Wagon();
+    ASSERT_NE(wagon.m_BouncyCollider, nullptr);
+    ASSERT_NE(wagon.m_BouncyCollider->GetObject().GetComponent<DidarodWagonRoof>(), nullptr) << "the roof reports its touches";
+    fake.vy = -380.0f;
+    wagon.OnHeroTouchesRoof();
+    EXPECT_EQ(fake.bounces, std::vector<float>{380.0f});
+    fake.vy = 150.0f;
+    wagon.OnHeroTouchesRoof();
+    EXPECT_EQ(fake.bounces.size(), 1u) << "rising through it";
+    fake.vy = -380.0f;
+    wagon.SetWagonBouncyCollision(false);
+    wagon.OnHeroTouchesRoof();
+    EXPECT_EQ(fake.bounces.size(), 1u) << "bouncy collision off";
+}
+
+// The wagon waits for the hub's set-up, which reaches it through the vendors' link: before it the
+// wagon has no state; after it, it waits to roll in.
+TEST_F(DidarodShopTest, TheHubsSetUpInitialisesTheWagonThroughTheLink)
+{
+    ShopsWiring::Install();
+    engine::SceneObject& root = engine::Templates::Instantiate(std::string(DidarodShop::kTemplateName), {});
+    DidarodShop* wagon = root.GetComponent<DidarodShop>();
+    ASSERT_NE(wagon, nullptr);
+    StepFixed();
+    EXPECT_EQ(DidarodShop::Current(), wagon);
+    EXPECT_FALSE(wagon->IsWaitingToEnter()) << "no hub set-up yet";
+    SaveManager::SetString(DidarodShop::FREE_BUFF, "scheduled");
+    HubVendorLinks::Get().initDidarodWagon();
+    EXPECT_TRUE(wagon->IsWaitingToEnter());
+    EXPECT_TRUE(wagon->ShouldOfferFreeBuff);
 }
 
 } // namespace

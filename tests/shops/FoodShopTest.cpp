@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -7,7 +8,12 @@
 
 #include "ShopsTestSupport.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
 #include "shops/FoodShop.hpp"
+#include "levelgen/GeneratorLinks.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "levelgen/Level.hpp"
+#include "shops/ShopTemplates.hpp"
 #include "shops/ShopsWiring.hpp"
 #include "stage/StageController.hpp"
 #include "stage/links/StageFlowLinks.hpp"
@@ -255,6 +261,150 @@ TEST_F(FoodShopTest, MenusAreCheckedAtLoad)
     const ZedivedazaziMenus& shipped = ZedivedazaziMenus::Shipped();
     EXPECT_FALSE(shipped.normal.empty());
     EXPECT_FALSE(shipped.zirovemare.empty());
+}
+
+// The despairing chefs' steam takes the orders -108 to 0 in turn and starts again, across shops.
+TEST_F(FoodShopTest, TheNightmareSteamOrdersRunFromMinus108To0AndRoundAgain)
+{
+    FoodShop::SteamSortingOrder() = FoodShop::kSteamOrderFirst;
+    std::vector<int> orders;
+    for (int i = 0; i < 111; ++i) orders.push_back(FoodShop::TakeSteamSortingOrder());
+    EXPECT_EQ(orders[0], -108);
+    EXPECT_EQ(orders[108], 0);
+    EXPECT_EQ(orders[109], -108);
+    EXPECT_EQ(orders[110], -107);
+    FoodShop::SteamSortingOrder() = FoodShop::kSteamOrderFirst;
+}
+
+// With the hero in its room the stall steams every 6th step (none elsewhere); a despairing chef's
+// steam is grey and stacks in turn, and his embers fly every 13th step; a puff fades and is gone.
+TEST_F(FoodShopTest, SteamAndEmbersFollowTheStepsInItsRoom)
+{
+    ShopTemplates::RegisterTemplates();
+    struct Case {
+        bool despairing, inRoom;
+        size_t puffs, embers;
+    };
+    for (const Case& c : {Case{false, true, 13, 0}, Case{true, true, 13, 6}, Case{false, false, 0, 0}}) {
+        SCOPED_TRACE(::testing::Message() << "despairing " << c.despairing << " in room " << c.inRoom);
+        FoodShop::SteamSortingOrder() = FoodShop::kSteamOrderFirst;
+        engine::SceneObject& room = world.CreateObject("food room");
+        Level& level = room.AddComponent<Level>();
+        engine::SceneObject& stall = room.CreateChild("stall");
+        FoodShop& food = stall.AddComponent<FoodShop>();
+        food.m_Level = &level;
+        food.m_IsDespairing = c.despairing;
+        food.m_Steam_prefab = std::string(FoodShop::kSteamTemplate);
+        food.m_Steam_zirovemare_prefab = std::string(FoodShop::kSteamZirovemareTemplate);
+        food.m_Ember_prefab = std::string(FoodShop::kEmberTemplate);
+        fake.currentLevel = c.inRoom ? &level : nullptr;
+        for (int i = 0; i < 80; ++i) food.FixedStep();
+        std::vector<engine::SpriteRenderer*> puffs, embers;
+        for (FoodShopPuff* puff : room.GetComponentsInChildren<FoodShopPuff>(true))
+            (puff->GetObject().Parent() == &stall ? embers : puffs).push_back(puff->GetObject().GetComponent<engine::SpriteRenderer>());
+        EXPECT_EQ(puffs.size(), c.puffs);
+        EXPECT_EQ(embers.size(), c.embers);
+        for (size_t i = 0; i < puffs.size(); ++i) {
+            ASSERT_NE(puffs[i], nullptr);
+            if (c.despairing) {
+                EXPECT_EQ(puffs[i]->SortingOrder(), -108 + static_cast<int>(i));
+                EXPECT_FLOAT_EQ(puffs[i]->GetColor().r, 0.8f);
+            } else {
+                EXPECT_GE(puffs[i]->SortingOrder(), -8);
+                EXPECT_LE(puffs[i]->SortingOrder(), 0);
+            }
+        }
+        for (engine::SpriteRenderer* ember : embers) EXPECT_EQ(ember->SortingLayerName(), "Doors");
+        if (!puffs.empty()) {
+            // Out of the room no more come; those made fade and are gone within their life.
+            fake.currentLevel = nullptr;
+            StepFixed(80);
+            EXPECT_TRUE(room.GetComponentsInChildren<FoodShopPuff>(true).empty());
+        }
+        fake.currentLevel = nullptr;
+        engine::Destroy(&room);
+        StepFixed();
+    }
+    FoodShop::SteamSortingOrder() = FoodShop::kSteamOrderFirst;
+}
+
+// At frame 8 of his chopping the stall shakes; only with the hero in its room and the stall in view
+// does the screen shake a touch (x 0, y 1) and the chop sound play.
+TEST_F(FoodShopTest, AChopShakesTheStallAndInViewTheScreen)
+{
+    ShopTemplates::RegisterTemplates();
+    struct Case {
+        const char* what;
+        bool inRoom, onScreen, heard;
+    };
+    const Case cases[] = {
+        {"in its room, in view", true, true, true},
+        {"in its room, out of view", true, false, false},
+        {"elsewhere", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::SceneObject& room = world.CreateObject("food room");
+        Level& level = room.AddComponent<Level>();
+        engine::SceneObject& stall = engine::Templates::Instantiate(std::string(FoodShop::kTemplateName), {});
+        stall.SetParent(&room, false);
+        FoodShop* food = stall.GetComponent<FoodShop>();
+        ASSERT_NE(food, nullptr);
+        ASSERT_NE(food->m_ChefAnim, nullptr);
+        ASSERT_NE(food->m_StallAnim, nullptr);
+        fake.currentLevel = nullptr;
+        StepFixed();   // its start: its room, its handlers, "chopping"
+        EXPECT_EQ(food->m_Level, &level);
+        fake.currentLevel = c.inRoom ? &level : nullptr;
+        fake.onScreen = c.onScreen;
+        fake.sounds.clear();
+        fake.shakes.clear();
+        food->m_ChefAnim->PlayAnimation("chopping", true);
+        for (int i = 0; i < 200 && food->m_ChefAnim->GetCurrentFrame() < FoodShop::kChopFrame; ++i) food->m_ChefAnim->FixedUpdateStep(0.02f);
+        EXPECT_EQ(food->m_StallAnim->GetCurrentAnimation(), "shake");
+        EXPECT_EQ(std::count(fake.sounds.begin(), fake.sounds.end(), "zedivedazazi_chop"), c.heard ? 1 : 0);
+        EXPECT_EQ(fake.shakes, c.heard ? std::vector<std::string>{"0,1"} : std::vector<std::string>{});
+        fake.currentLevel = nullptr;
+        engine::Destroy(&room);
+        StepFixed();
+    }
+}
+
+// The run statistics of a stall add up its three dishes (price to spend and to buy food with, half the
+// food value in pips, a temporary heart 2 pips more and one container, a magic container, a special
+// food's own pips) and count the stall; they roll on their own draws, so the run's generator and the
+// theme's eaten menus are as they were.
+TEST_F(FoodShopTest, TheStatisticsAddUpTheDishesWithoutTouchingTheRun)
+{
+    using Id = GeneratorLinks::DataCollectId;
+    UpgradeItem heart = Food("FOOD_MAX_HP_STEW"), magic = Food("FOOD_MAX_MAGIC_TEA"), curry = Food("FOOD_SPECIAL_EYEWATERING_CURRY");
+    heart.m_PickUpPrice = 100;
+    magic.m_PickUpPrice = 60;
+    curry.m_PickUpPrice = 40;
+    curry.m_FoodValue = 0;
+    ZedivedazaziMenu menu = Menu("stats", {});
+    menu.options = {heart, magic, curry};
+    engine::Random::InitState(11);
+    const int expectedNext = [] {
+        engine::Random::InitState(11);
+        return engine::Random::Range(0, 1000000);
+    }();
+    engine::Random::InitState(11);
+    ZedivedazaziMenu::PickedInTheme() = {"eaten before"};
+    std::map<Id, float> totals;
+    ASSERT_TRUE(FoodShop::CollectOffer({menu}, pool, Rolls(0), 5, [&totals](int id, float value) { totals[static_cast<Id>(id)] += value; }));
+    EXPECT_FLOAT_EQ(totals[Id::TOTAL_GEMS_TO_SPEND], 200.0f);
+    EXPECT_FLOAT_EQ(totals[Id::TOTAL_COST_FOOD_TO_BUY], 200.0f);
+    EXPECT_FLOAT_EQ(totals[Id::TOTAL_PIPS_TO_BUY], 1.0f + 2.0f + 1.0f + 0.0f + 4.0f);
+    EXPECT_FLOAT_EQ(totals[Id::TOTAL_TEMP_HP], 1.0f);
+    EXPECT_FLOAT_EQ(totals[Id::TOTAL_TEMP_MAGIC], 1.0f);
+    EXPECT_FLOAT_EQ(totals[Id::TOTAL_ZEDIVEDAZAZI], 1.0f);
+    EXPECT_EQ(engine::Random::Range(0, 1000000), expectedNext) << "the run's generator is untouched";
+    EXPECT_EQ(ZedivedazaziMenu::PickedInTheme(), (std::set<std::string>{"eaten before"}));
+    // Nothing to roll: nothing counted.
+    totals.clear();
+    EXPECT_FALSE(FoodShop::CollectOffer({}, pool, Rolls(0), 5, [&totals](int id, float value) { totals[static_cast<Id>(id)] += value; }));
+    EXPECT_TRUE(totals.empty());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -18,6 +20,15 @@
 #include "story/quests/QuestCatalogue.hpp"
 #include "ui/popups/InfoBubble.hpp"
 #include "ui/popups/InfoBubbleLinks.hpp"
+#include "foundation/effects/scenery/FireFly.hpp"
+#include "hub/HubVendorLinks.hpp"
+#include "levelgen/Level.hpp"
+#include "stage/StageController.hpp"
+#include "save/SaveManager.hpp"
+#include "items/blueprints/BlueprintManager.hpp"
+#include "shops/ArmourShop.hpp"
+#include "player/input/PlayerInput.hpp"
+#include "shops/ShopsWiring.hpp"
 
 namespace {
 
@@ -474,6 +485,183 @@ TEST_F(HubShopTest, EarthquakeLinesReplaceAndRestoreTheOpening)
         bell->ReactToItemBought(c.id);
         EXPECT_EQ(vendor.m_ReactAlt, c.lines) << c.id;
     }
+}
+
+// The sign's squeaks follow its swing with no gap between them; the building's other sounds keep
+// the usual gap (the recording world's PlaySound).
+TEST_F(HubShopTest, TheSignSqueaksPlayWithoutAGap)
+{
+    ASSERT_NE(shop->m_NewSignAnim, nullptr);
+    shop->m_NewSignAnim->PlayAnimation("smack", true);
+    // Through its last frame (18 is the last squeak).
+    for (int i = 0; i < 400 && shop->m_NewSignAnim->GetCurrentFrame() < 19; ++i) shop->m_NewSignAnim->FixedUpdateStep(0.02f);
+    EXPECT_EQ(fake.noGap, (std::vector<std::string>{"sign_squeak1", "sign_squeak2", "sign_squeak1", "sign_squeak2"}));
+    EXPECT_TRUE(fake.sounds.empty());
+    HeroAt(Shop::kDoorX + 10.0f, Shop::kDoorBelowY - 10.0f);
+    fake.levelName = std::string(Shop::kLevelShop);
+    shop->Step();
+    EXPECT_EQ(fake.sounds, std::vector<std::string>{"shopdoor_open"});
+    EXPECT_EQ(fake.noGap.size(), 4u);
+}
+
+// Out of the guild's door the hero comes back through the shop's fireplace: the guild's link hides
+// him, half a second later "qz in" plays, and at its end he is shown facing left and walks out to
+// 25 left of the fireplace, where his companions join him again.
+TEST_F(HubShopTest, TheGuildsDoorBringsTheHeroOutOfTheFireplace)
+{
+    ShopsWiring::Install();
+    const float fireX = shop->m_FireplaceAnim->GetObject().Position().x;
+    fake.heroPos = {fireX + 8.0f, shop->GetObject().Position().y};
+    HubVendorLinks::Get().shopReturnFromGuild();
+    EXPECT_EQ(fake.heroShown, 0);
+    std::string climb;
+    int steps = 0;
+    for (; steps < 400 && fake.heroShown != 1; ++steps) {
+        shop->Step();
+        shop->m_FireplaceAnim->FixedUpdateStep(0.02f);
+        if (climb.empty() && shop->m_FireplaceAnim->GetCurrentAnimation() == "qz in") climb = "qz in at " + std::to_string(steps);
+    }
+    EXPECT_EQ(climb, "qz in at 24") << "half a second in";
+    EXPECT_EQ(fake.heroShown, 1);
+    EXPECT_EQ(fake.faced, -1);
+    EXPECT_EQ(shop->m_FireplaceAnim->GetCurrentAnimation(), "fire back");
+    EXPECT_TRUE(shop->IsWalkingOut());
+    for (int i = 0; i < 200 && shop->IsWalkingOut(); ++i) {
+        shop->Step();
+        fake.heroPos.x += 1.5f * static_cast<float>(fake.autoWalk);
+    }
+    EXPECT_FALSE(shop->IsWalkingOut());
+    EXPECT_LE(fake.heroPos.x, fireX - 25.0f);
+    EXPECT_GT(fake.heroPos.x, fireX - 25.0f - 2.0f);
+    EXPECT_EQ(fake.autoWalk, 0);
+    EXPECT_EQ(fake.companionsShown, 1);
+}
+
+// In its level the shop lets ten fireflies loose, each homed along the level (16 units a tile) and
+// low over it; a shop outside any level makes none.
+TEST_F(HubShopTest, TheShopLetsTenFirefliesLooseInItsLevel)
+{
+    StepFixed();
+    EXPECT_TRUE(shop->GetObject().GetComponentsInChildren<FireFly>(true).empty()) << "no level around the test's building";
+    engine::SceneObject& levelObject = world.CreateObject("lvl_shop");
+    Level& level = levelObject.AddComponent<Level>();
+    level.m_LevelName = "lvl_shop";
+    engine::SceneObject& root = engine::Templates::Instantiate(std::string(Shop::kTemplateName), {});
+    root.SetParent(&levelObject, false);
+    StepFixed();
+    std::vector<FireFly*> flies;
+    for (FireFly* fly : levelObject.GetComponentsInChildren<FireFly>(true)) flies.push_back(fly);
+    ASSERT_EQ(flies.size(), static_cast<size_t>(Shop::kFireflies));
+    for (const FireFly* fly : flies) {
+        EXPECT_EQ(fly->GetObject().Parent(), &levelObject);
+        EXPECT_GE(fly->m_HomePosition.x, 0.0f);
+        EXPECT_LE(fly->m_HomePosition.x, static_cast<float>(level.WidthTiles()) * 16.0f + 0.01f);
+        EXPECT_GE(fly->m_HomePosition.y, -210.0f);
+        EXPECT_LE(fly->m_HomePosition.y, -165.0f);
+    }
+}
+
+// The fireplace's lock on the hero's input, as the game's world holds it, goes with a restart and
+// with a stage change.
+TEST_F(HubShopTest, TheFireplaceLockGoesOnRestartAndOnAStageChange)
+{
+    PlayerInput& input = world.CreateObject("PlayerInput").AddComponent<PlayerInput>();
+    IShopWorld::Install(nullptr);
+    for (const bool stageChange : {false, true}) {
+        SCOPED_TRACE(stageChange ? "stage change" : "restart");
+        IShopWorld::Get().SetHeroInputLock(Shop::kFireplaceLock, true);
+        ASSERT_TRUE(input.IsLockHeld(Shop::kFireplaceLock));
+        input.ResetDisableEvents(stageChange);
+        EXPECT_FALSE(input.IsLockHeld(Shop::kFireplaceLock));
+    }
+    IShopWorld::Install(&fake);
+}
+
+// The smith's sign read while Vurezuvar is away: on its second line he comes out without opening the
+// shop, the bell stops inviting, he says hello and the hero turns to him; once. Any other dialogue,
+// another line, or Vurezuvar already at his desk change nothing.
+TEST_F(HubShopTest, OnTheSmithSignsSecondLineVurezuvarComesOut)
+{
+    struct Case {
+        const char* what;
+        const char* firstLine;
+        int line;
+        bool atDesk, comesOut;
+    };
+    const Case cases[] = {
+        {"the sign, its second line", "RIRERUZ_SIGN_LINE_1", 1, false, true},
+        {"the sign, its first line", "RIRERUZ_SIGN_LINE_1", 0, false, false},
+        {"another dialogue", "VUREZUVAR_OPENING", 1, false, false},
+        {"the box shut", "", -1, false, false},
+        {"he is at his desk", "RIRERUZ_SIGN_LINE_1", 1, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bell->m_InfoBubble.Get()->SetEnabled(true);
+        keeper->Init(false, false, c.atDesk ? 0 : 1);
+        ASSERT_EQ(keeper->IsShown(), c.atDesk);
+        fake.sounds.clear();
+        fake.faced = 0;
+        fake.boxFirstLine = c.firstLine;
+        fake.boxLine = c.line;
+        shop->Step();
+        shop->Step();
+        EXPECT_EQ(keeper->IsShown(), c.atDesk || c.comesOut);
+        EXPECT_EQ(std::count(fake.sounds.begin(), fake.sounds.end(), "horseman hello"), c.comesOut ? 1 : 0);
+        if (!c.comesOut) continue;
+        EXPECT_EQ(keeper->m_Anim->GetCurrentAnimation(), "appear");
+        EXPECT_FALSE(keeper->m_WillStartShop) << "the shop stays shut";
+        EXPECT_FALSE(bell->m_InfoBubble.Get()->Enabled());
+        EXPECT_EQ(fake.faced, -1);
+    }
+}
+
+// Frame 155 of the fireplace's guild panic relieves the smith when he is in; with him away nothing
+// plays.
+TEST_F(HubShopTest, TheGuildPanicEndsInTheSmithsRelief)
+{
+    for (const bool rescued : {true, false}) {
+        SCOPED_TRACE(rescued ? "the smith is in" : "the smith is away");
+        SaveManager::SetInt(BlueprintManager::Key(BlueprintManager::STATE::RESCUE_ARMOURER), rescued ? 1 : 0);
+        StageController::Stage = 0;
+        engine::SceneObject& root = engine::Templates::Instantiate(std::string(ArmourShop::kTemplateName), {});
+        ArmourShop* smith = root.GetComponent<ArmourShop>();
+        ASSERT_NE(smith, nullptr);
+        StepFixed();
+        ASSERT_EQ(root.ActiveSelf(), rescued);
+        shop->m_FireplaceAnim->PlayAnimation("guild panic", true);
+        for (int i = 0; i < 1000 && shop->m_FireplaceAnim->GetCurrentFrame() < Shop::kSmithReliefFrame; ++i)
+            shop->m_FireplaceAnim->FixedUpdateStep(0.02f);
+        EXPECT_EQ(smith->m_Anim->GetCurrentAnimation() == "relief", rescued);
+        engine::Destroy(&root);
+        StepFixed();
+    }
+    SaveManager::SetInt(BlueprintManager::Key(BlueprintManager::STATE::RESCUE_ARMOURER), 0);
+}
+
+// A bop on a sign bounces the hero at 520 and plays "hit" on both signs; a plain strike does nothing.
+// The guild's panic raises its dust at frame 86.
+TEST_F(HubShopTest, SignsBounceABopAndThePanicRaisesItsDust)
+{
+    ASSERT_NE(shop->m_NewSignAnim, nullptr);
+    ASSERT_NE(shop->m_BellSignAnim, nullptr);
+    shop->SignPlayerBounce(false);
+    EXPECT_TRUE(fake.bounces.empty());
+    EXPECT_NE(shop->m_BellSignAnim->GetCurrentAnimation(), "hit");
+    shop->SignPlayerBounce(true);
+    EXPECT_EQ(fake.bounces, std::vector<float>{Shop::kBounceVelocity});
+    EXPECT_EQ(shop->m_NewSignAnim->GetCurrentAnimation(), "hit");
+    EXPECT_EQ(shop->m_BellSignAnim->GetCurrentAnimation(), "hit");
+
+    ASSERT_NE(shop->m_DustPanic.Get(), nullptr);
+    EXPECT_FALSE(shop->m_DustPanic.Get()->ActiveSelf());
+    shop->m_FireplaceAnim->PlayAnimation("guild panic", true);
+    for (int i = 0; i < 1000 && shop->m_FireplaceAnim->GetCurrentFrame() < Shop::kDustPanicFrame - 1; ++i)
+        shop->m_FireplaceAnim->FixedUpdateStep(0.02f);
+    EXPECT_FALSE(shop->m_DustPanic.Get()->ActiveSelf()) << "not before its frame";
+    for (int i = 0; i < 100 && shop->m_FireplaceAnim->GetCurrentFrame() < Shop::kDustPanicFrame; ++i)
+        shop->m_FireplaceAnim->FixedUpdateStep(0.02f);
+    EXPECT_TRUE(shop->m_DustPanic.Get()->ActiveSelf());
 }
 
 } // namespace

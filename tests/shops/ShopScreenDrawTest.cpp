@@ -7,6 +7,7 @@
 #include "ShopsTestSupport.hpp"
 #include "engine/loc/Localization.hpp"
 #include "save/SaveManager.hpp"
+#include "shops/DidarodShop.hpp"
 #include "shops/ShopScreenView.hpp"
 #include "shops/ShopTileAnimation.hpp"
 #include "shops/ShopsWiring.hpp"
@@ -398,3 +399,46 @@ TEST_F(ShopScreenDrawTest, TheCursedPriceShiftsThroughItsVioletsBackToWhite)
 }
 
 } // namespace
+
+// The merchant's screens show the buffs the hero holds in the top corner: those held at the opening
+// stand still, one bought meanwhile arrives shaking, and the strip empties with the screen. Other
+// vendors' screens show none.
+TEST_F(ShopScreenDrawTest, TheMerchantsScreensShowTheHeldBuffsAtTheTop)
+{
+    struct Case {
+        SHOP_TYPE type;
+        bool strip;
+    };
+    for (const Case& c : {Case{SHOP_TYPE::DIDAROD_OVERWORLD, true}, Case{SHOP_TYPE::DIDAROD, true}, Case{SHOP_TYPE::VUREZUVAR, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        fake.tempItems = {"HORSESHOE", "KEY_METAL", "POTION_BOOST"};
+        Shown(c.type, {{"GOLD_MAGNET", 90}}, c.type != SHOP_TYPE::DIDAROD);
+        ShopScreenView* view = ShopScreenView::Ensure();
+        ASSERT_NE(view, nullptr);
+        view->Sync();
+        DidarodUITopItems* strip = view->m_TopItems.Get();
+        ASSERT_NE(strip, nullptr);
+        if (!c.strip) {
+            EXPECT_TRUE(strip->m_Items.empty());
+            Screen().Reset();
+            continue;
+        }
+        ASSERT_EQ(strip->m_UpgradeItems.size(), 2u) << "the key is no buff";
+        EXPECT_EQ(strip->m_UpgradeItems[0].m_ID, "HORSESHOE");
+        EXPECT_EQ(strip->m_UpgradeItems[1].m_ID, "POTION_BOOST");
+        EXPECT_FALSE(strip->IconFor("HORSESHOE")->Children()[0]->ActiveSelf()) << "held at the opening: no glow";
+        view->Sync();
+        EXPECT_EQ(strip->m_Items.size(), 2u) << "not added twice";
+        fake.tempItems.push_back("GOLD_MAGNET");
+        view->Sync();
+        ASSERT_NE(strip->IconFor("GOLD_MAGNET"), nullptr);
+        EXPECT_TRUE(strip->IconFor("GOLD_MAGNET")->Children()[0]->ActiveSelf()) << "bought on the screen: it glows";
+        EXPECT_NE(strip->IconFor("GOLD_MAGNET")->GetComponent<Shake>(), nullptr);
+        fake.tempItems = {"GOLD_MAGNET"};
+        view->Sync();
+        EXPECT_EQ(strip->m_Items.size(), 1u) << "used up: gone";
+        Screen().Reset();
+        view->Sync();
+        EXPECT_TRUE(strip->m_Items.empty()) << "the screen has closed";
+    }
+}

@@ -63,6 +63,12 @@ public:
     bool DailyRunSubmittedToday() const override { return dailySubmitted; }
     std::tuple<int, int, int> TimeUntilNextDay() const override { return untilNextDay; }
     void PlaySound(std::string_view n, float) override { sounds.emplace_back(n); }
+    std::vector<std::string> noGap;   // what played with no gap after its last start
+    std::vector<std::string> loops, stopped, uncut;
+    void PlayLoop(std::string_view n, float) override { loops.emplace_back(n); }
+    void StopSound(std::string_view n) override { stopped.emplace_back(n); }
+    void PlaySoundUncut(std::string_view n, float) override { uncut.emplace_back(n); }
+    void PlaySoundNoGap(std::string_view n, float) override { noGap.emplace_back(n); }
     std::vector<std::string> pitched;   // "name@pitch" of what played off its own pitch
     void PlaySoundAtPitch(std::string_view n, float, float pitch) override
     {
@@ -154,6 +160,17 @@ public:
         return true;
     }
     bool InSecondHubLevel() const override { return secondHubLevel; }
+    bool onScreen = true;
+    bool OnScreen(engine::Vec2, float, float) const override { return onScreen; }
+    const Level* currentLevel = nullptr;
+    const Level* CurrentLevel() const override { return currentLevel; }
+    std::string boxFirstLine;   // the dialogue the box shows, by its first term; "" shut
+    int boxLine = -1;
+    std::string DialogueFirstLine() const override { return boxFirstLine; }
+    int DialogueLineIndex() const override { return boxLine; }
+    int heroShown = -1, companionsShown = -1;   // the last call's answer; -1: never asked
+    void SetHeroObjectShown(bool shown) override { heroShown = shown ? 1 : 0; }
+    void SetCompanionsShown(bool shown) override { companionsShown = shown ? 1 : 0; }
     void EnterGuildRoom() override { ++guildEntered; }
 };
 

@@ -284,7 +284,9 @@ TEST_F(TombolaTest, ThePaidDrawSpinsFlashesOpensAndHandsOverTheLastFlashedPrize)
     }
     EXPECT_EQ(fake.used, (std::vector<std::string>{flashed.back()}));
     EXPECT_EQ(screen.Prize()->m_ID, flashed.back());
-    EXPECT_TRUE(Has(fake.sounds, "tombola_launch"));
+    EXPECT_TRUE(Has(fake.uncut, "tombola_launch")) << "no gap, never cut short";
+    EXPECT_EQ(fake.loops, std::vector<std::string>{"barrel spin"}) << "the barrel's loop from the spin";
+    EXPECT_EQ(fake.stopped, std::vector<std::string>{"barrel spin"}) << "and stopped as it opens";
     EXPECT_EQ(fake.tempItems.size(), 1u) << "handed over once";
     Steps(TombolaUI::kPrizeShownSteps - 1);
     EXPECT_FALSE(screen.PrizeTileShown());

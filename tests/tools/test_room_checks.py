@@ -43,6 +43,13 @@ class ReachTest(unittest.TestCase):
         # Four tiles up from a stone floor is out of reach.
         ("a side exit out of reach", ["#E...##", "#     S", "#    ##", "#    ##", "#    ##", "#######"], {},
          ["exit_side_5_random"]),
+        # In the genie's arena (its room type marked) the owl lifts the hero there, but not through stone.
+        ("the owl lifts the hero to it", ["#E...##", "#     S", "#    ##", "#    ##", "#    ##", "#######"],
+         {(2, 4): "Editor_genie_boss_elec_pair"}, []),
+        ("the owl under a stone ceiling", ["#E...##", "##### S", "#    ##", "#    ##", "#    ##", "#######"],
+         {(2, 4): "Editor_genie_boss_elec_pair"}, ["exit_side_5_random"]),
+        ("a mark that is no room type", ["#E...##", "#     S", "#    ##", "#    ##", "#    ##", "#######"],
+         {(2, 4): "Editor_genie_boss_arm1"}, ["exit_side_5_random"]),
     ]
 
     def test_exits_reached_by_walking_jumping_and_digging(self):
@@ -63,6 +70,12 @@ class CellWalkTest(unittest.TestCase):
         for what, rows, unreached in self.CASES:
             with self.subTest(what):
                 self.assertEqual(checks.cell_unreached_exits(small_room(rows)), unreached)
+
+    def test_the_owl_lifts_the_hero_past_his_jump_in_the_genie_arena(self):
+        rows = ["#E...##", "#     S", "#    ##", "#    ##", "#    ##", "#    ##", "#    ##", "#######"]
+        self.assertEqual(checks.cell_unreached_exits(small_room(rows), jump=4), ["exit_side_5_random"])
+        marked = small_room(rows, {(2, 6): "Editor_genie_boss_two_arms"})
+        self.assertEqual(checks.cell_unreached_exits(marked, jump=4), [])
 
 
 class RoomRulesTest(unittest.TestCase):
@@ -266,5 +279,101 @@ class FeaturesTest(unittest.TestCase):
         self.assertGreaterEqual(abs(end[0][0] - roller[0][0]), 8)
 
 
+class TinkerRoomTest(unittest.TestCase):
+    # The tinker's data places it in its room: it tinkers standing on the hall's floor at its intro
+    # spot (room units, y down from the top), under open air for itself and the tarp beside it, and
+    # its plane cruises in the open hall well over that floor.
+    def test_the_intro_spot_is_on_the_hall_floor_and_the_plane_flies_over_it(self):
+        import json
+        data = os.path.join(os.environ.get("BM_TOOLS_DIR", os.path.join(os.path.dirname(__file__), "..", "..", "tools")),
+                            "..", "data", "templates", "TinkerZirove.json")
+        with open(data) as f:
+            boss = json.load(f)
+        x, y = boss["introPosition"]
+        depth = boss["planeDepth"]
+        room = plan.boss_room("smeltworks_boss_1", "smeltworks")
+        self.assertEqual(room.w * 16, 528, "the boss's sums read a hall 33 tiles wide")
+        col, row = int(x // 16), int(-y // 16)
+        tiles = room.cells["t"]
+        self.assertNotEqual(tiles[row][col], "-", "the floor under the intro spot")
+        for c in range(col - 1, col + 3):   # the boss, and the tarp on its right
+            for r in (row - 1, row - 2):
+                self.assertEqual(tiles[r][c], "-", "open over the intro spot at (%d, %d)" % (c, r))
+        self.assertGreaterEqual(-y - depth, 64, "the plane cruises well over the floor")
+        for c in range(3, room.w - 3):
+            self.assertEqual(tiles[int(depth // 16)][c], "-", "the plane's height is open across the hall")
+
+    # At the bottom of the ship's dive, with the sea risen over its deck, the boss may only come out
+    # of a floor hatch standing over 30 above the ship's floor marker and over the lava by its move's
+    # margin; the room must hold one, or the boss waits inside for the whole dive.
+    def test_a_floor_hatch_stands_clear_of_the_lava_while_the_ship_is_down(self):
+        import json
+        templates = os.path.join(os.environ.get("BM_TOOLS_DIR", os.path.join(os.path.dirname(__file__), "..", "..",
+                                                                             "tools")), "..", "data", "templates")
+
+        def load(name):
+            with open(os.path.join(templates, name + ".json")) as f:
+                return json.load(f)
+        ship, lava, hatch = load("TinkerRidur"), load("TinkerLava"), load("Tinker_hatch")
+        boss = load("TinkerZirove")
+        margin = min(m.get("minDistAboveLavaIfSubmerged", 8) for m in boss["moves"]
+                     if m.get("hatchType", 0) == 0 and not m.get("preventDuringSubmerged", False))
+        room = plan.boss_room("smeltworks_boss_1", "smeltworks")
+
+        def placed(name):
+            return [(x, y) for layer in room.cells for y, row in enumerate(room.cells[layer])
+                    for x, cell in enumerate(row) if cell == name]
+        [(_, ship_row)] = placed("TinkerRidur")
+        [(_, lava_row)] = placed("TinkerLava")
+        # World heights: a cell's top is -16 x its row; the ship rests 16 over its cell and dives
+        # sinkDistance under that rest, carrying its hatches; the sea rises riseHeight over its cell.
+        drop = 16 - ship["sinkDistance"]
+        floor = -16 * ship_row + drop + ship.get("floorMarkerY", 0)
+        sea = -16 * lava_row + lava["riseHeight"]
+        hatches = [-16 * row + drop + hatch["offset"][1] for _, row in placed("Tinker_hatch")]
+        self.assertGreaterEqual(len(hatches), 3)
+        clear = [y for y in hatches if y > floor + 30 and y > sea + margin]
+        self.assertTrue(clear, "hatches at %s with the floor at %s and the sea at %s" % (hatches, floor, sea))
+
+
 if __name__ == "__main__":
     unittest.main()
+
+
+class GenieArenaRoomsTest(unittest.TestCase):
+    """The genie's arena rooms: the stage pans a hero past a camera stop on into the next room through
+    the stone, so a floor without the wide way down is stone four rows deep and a side the hero may
+    leave by is stone three columns deep; and no two rooms look alike."""
+
+    @staticmethod
+    def rooms():
+        return [r for _, r in plan.shared_rooms() if r.name.startswith("genie_boss")]
+
+    def test_the_stone_holds_the_hero_short_of_the_camera_stops(self):
+        for room in self.rooms():
+            with self.subTest(room=room.name):
+                fronts = {room.cells["f"][y][x]: (x, y) for y in range(room.h) for x in range(room.w)
+                          if room.cells["f"][y][x] != "-"}
+                opened = {(x, y) for _, tiles in checks.openings(room) for x, y in tiles}
+                if "exit_bottom_24" not in fronts:
+                    for y in range(room.h - 4, room.h):
+                        for x in range(room.w):
+                            if room.cells["t"][y][x] == "-" and any((x, y2) in opened for y2 in range(room.h - 4, room.h)):
+                                continue
+                            self.assertTrue(checks.is_wall_name(room.cells["t"][y][x]), "floor at %d,%d" % (x, y))
+                for name, (x, y) in fronts.items():
+                    if not name.startswith(("exit_side", "entrance_side")):
+                        continue
+                    columns = range(0, 3) if x == 0 else range(room.w - 3, room.w)
+                    for cy in range(room.h):
+                        if y <= cy < y + 4:
+                            continue
+                        for cx in columns:
+                            self.assertTrue(checks.is_wall_name(room.cells["t"][cy][cx]), "side at %d,%d" % (cx, cy))
+
+    def test_no_two_arena_rooms_share_most_of_their_tiles(self):
+        rooms = self.rooms()
+        self.assertEqual(len(rooms), 10)
+        for i, a in enumerate(rooms):
+            for b in rooms[i + 1:]:
+                self.assertLessEqual(checks.shared_cells(a, b), 0.69, "%s and %s" % (a.name, b.name))

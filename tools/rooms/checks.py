@@ -20,6 +20,17 @@ OPENINGS = {
 }
 
 
+# The genie arena's room type marks: in a room that declares one the owl carries the hero, every flap
+# lifting him again, so no rise runs out (walls still stop him).
+GENIE_ROOM_TYPES = ("none", "passive", "two_arms", "elec_pair", "lamp_start", "lamp_handle", "lamp_spout",
+                    "cage_locked", "cage_unlocked")
+
+
+def owl_flies(room):
+    marks = {"Editor_genie_boss_" + t for t in GENIE_ROOM_TYPES}
+    return any(c in marks for row in room.cells["g"] for c in row)
+
+
 def is_wall_name(t):
     return t.startswith("Tile_16")
 
@@ -59,11 +70,14 @@ def reachable(room, start):
     def open_tile(x, y):
         return 0 <= x < room.w and 0 <= y < room.h and not solid(room, x, y) and not diggable(room, x, y)
 
+    flies = owl_flies(room)
     seen = set(start)
     todo = list(start)
     while todo:
         x, y = todo.pop()
         nxt = []
+        if flies:
+            nxt += [(x + dx, y + dy) for dx, dy in ((0, -1), (-1, 0), (1, 0)) if open_tile(x + dx, y + dy)]
         if not ground(x, y):
             nxt.append((x, y + 1))
         else:
@@ -159,6 +173,7 @@ def cell_unreached_exits(room, jump=JUMP_CELLS):
         blocked[y * w + x] = False
     ground = [y + 1 < h and flat[(y + 1) * w + x] != OPEN for y in range(h) for x in range(w)]
     diggable_below = [y + 1 < h and flat[(y + 1) * w + x] in (DIRT_CELL, BREAKABLE) for y in range(h) for x in range(w)]
+    flies = owl_flies(room)
     layers = jump + 1
     seen = bytearray(w * h * layers)
     reached = bytearray(w * h)
@@ -168,7 +183,7 @@ def cell_unreached_exits(room, jump=JUMP_CELLS):
         if not fits(x, y):
             return
         i = y * w + x
-        if ground[i]:
+        if flies or ground[i]:
             j = jump
         k = i * layers + j
         if seen[k]:

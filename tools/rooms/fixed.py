@@ -1,5 +1,8 @@
 """Room kinds with fixed plans: the plain side rooms the maze's wrong paths and ends keep, the maze's
 start rooms, the closing, decision, start and hub rooms, and the conveyor patterns."""
+import random
+
+from . import checks
 from .dressing import Dress, dress
 from .parts import *  # noqa: F401,F403
 
@@ -313,3 +316,165 @@ def maze_start_room(name, contents=(), super_skeleton=False, ambush=False):
                                caverns=(0, 1)))
     return dress(room, parts)
 
+
+
+# The genie's arena: ten rooms of 33 x 22 tiles side by side, each a hall walled all round, cut open
+# where it meets the rooms the arena links it to. Openings: "top", "bottom", "left", "right" mapped to
+# "exit", "entrance" or (at the bottom) "narrow exit". The owl carries the hero about the arena, up
+# through its ceiling exits too. Each room has its own banks of dirt, inside its stone and out into the
+# hall, so that no two look alike, and the genie's middle (where it appears) and its marks stay open.
+GENIE_ROOM_W = 33
+GENIE_ROOM_H = 22
+GENIE_SIDE_ROW = 14    # side openings stand on the floor
+GENIE_NARROW_X = 22
+GENIE_SHAFT_X = 14     # the shafts between a room and the one above it
+# x0, y0, x1, y1. The floor and the side walls stand as far in as the stage's camera stops (2.9 tiles in
+# from a side, 3.7 up from the bottom): a hero past one is panned into the next room through the stone.
+GENIE_HALL = (SIDE_WALL, SIDE_WALL - 1, GENIE_ROOM_W - 1 - SIDE_WALL, GENIE_ROOM_H - 1 - SIDE_WALL)
+GENIE_STONE_SIDE = 3   # the least stone at a side with an opening, dirt only inside it
+GENIE_MIDDLE = (11, 7, 21, 13)     # where the genie appears, kept open
+GENIE_MAX_SHARE = 0.69             # of the tiles, with every earlier arena room (the game's check allows 0.7)
+GENIE_ATTEMPTS = 600
+GENIE_MAX_BANKS = 6    # of the eight blocks: the fight keeps air to fly in
+GENIE_UNLIKE_SHARE = 0.55
+
+
+def genie_arena_plan(name, room_type, openings, cells, player, waypoints, ledges, perch, rng, banks, bank_blocks=None):
+    room = Room(name, GENIE_ROOM_W, GENIE_ROOM_H)
+    w, h = room.w, room.h
+    hx0, hy0, hx1, hy1 = GENIE_HALL
+    room.fill("t", 0, 0, w - 1, h - 1, WALL)
+    # Stone round the edge, dirt between it and the hall: the rooms touch, and the hero never digs from
+    # one into the next, nor past the camera's stop at a side he may leave by or at a floor without the
+    # wide way down (the stage pans him on through the stone from there).
+    def stone(side, least):
+        return rng.randint(least if side in openings else 1, SIDE_WALL)
+
+    left, right = stone("left", GENIE_STONE_SIDE), stone("right", GENIE_STONE_SIDE)
+    top = rng.randint(1, SIDE_WALL - 1)
+    bottom = rng.randint(1, SIDE_WALL - 1) if openings.get("bottom") == "exit" else SIDE_WALL
+    room.fill("t", left, top, w - 1 - right, h - 1 - bottom, DIRT)
+    room.fill("t", hx0, hy0, hx1, hy1, "-")
+    if not any(kind == "entrance" for kind in openings.values()):
+        # Reached by the genie's teleport: the entrance is marked on a ceiling of dirt.
+        room.fill("t", OPENING_X, 0, OPENING_X + WIDE - 1, SIDE_WALL - 2, DIRT)
+        room.put("f", OPENING_X, 0, "entrance_bottom_24")
+    keep = set()
+
+    def clear(x0, y0, x1, y1):
+        for y in range(max(0, y0), min(h - 1, y1) + 1):
+            for x in range(max(0, x0), min(w - 1, x1) + 1):
+                keep.add((x, y))
+
+    if room_type != "lamp_handle":   # the handle room's genie keeps to its waypoints, not the middle
+        clear(*GENIE_MIDDLE)
+    for side, kind in openings.items():
+        if side == "top" and kind == "entrance":
+            room.fill("t", OPENING_X, 0, OPENING_X + WIDE - 1, SIDE_WALL - 1, "-")
+            room.put("f", OPENING_X, 0, "entrance_bottom_24")
+            clear(OPENING_X, 0, OPENING_X + WIDE - 1, SIDE_WALL)
+        elif side == "top":
+            # A shaft up to the room above, whose wide way down it meets; the owl carries the hero up it.
+            room.fill("t", GENIE_SHAFT_X, 0, GENIE_SHAFT_X + NARROW - 1, SIDE_WALL - 1, "-")
+            room.put("f", GENIE_SHAFT_X, 0, "exit_bottom_5")
+            clear(GENIE_SHAFT_X - 1, 0, GENIE_SHAFT_X + NARROW, GENIE_MIDDLE[1])
+        elif side == "bottom" and kind == "narrow exit":
+            # Off to one side: the hall keeps a floor under the drop from above.
+            room.fill("t", GENIE_NARROW_X, h - SIDE_WALL, GENIE_NARROW_X + NARROW - 1, h - 1, "-")
+            room.put("f", GENIE_NARROW_X, h - 1, "exit_bottom_5")
+            clear(GENIE_NARROW_X - 1, h - SIDE_WALL - 2, GENIE_NARROW_X + NARROW, h - 1)
+        elif side == "bottom" and kind == "entrance":
+            # The shaft of the room below comes up here.
+            room.fill("t", GENIE_SHAFT_X, h - SIDE_WALL, GENIE_SHAFT_X + NARROW - 1, h - 1, "-")
+            room.put("f", GENIE_SHAFT_X, h - 1, "entrance_bottom_5")
+            clear(GENIE_SHAFT_X - 1, GENIE_MIDDLE[3], GENIE_SHAFT_X + NARROW, h - 1)
+        elif side == "bottom":
+            room.fill("t", OPENING_X, h - SIDE_WALL, OPENING_X + WIDE - 1, h - 1, "-")
+            room.put("f", OPENING_X, h - 1, "exit_bottom_24")
+            clear(OPENING_X, h - SIDE_WALL, OPENING_X + WIDE - 1, h - 1)
+        else:
+            right_side = side == "right"
+            x0, x1 = (w - SIDE_WALL - 1, w - 1) if right_side else (0, SIDE_WALL)
+            room.fill("t", x0, GENIE_SIDE_ROW, x1, GENIE_SIDE_ROW + SIDE_OPENING_ROWS - 1, "-")
+            room.put("f", w - 1 if right_side else 0, GENIE_SIDE_ROW, "exit_side_5" if kind == "exit" else "entrance_side_5")
+            cx0, cx1 = (w - SIDE_WALL - 5, w - 1) if right_side else (0, SIDE_WALL + 4)
+            clear(cx0, GENIE_SIDE_ROW - 1, cx1, GENIE_SIDE_ROW + SIDE_OPENING_ROWS - 1)
+    for x, y, _ in waypoints:
+        clear(x - 1, y - 1, x + 1, y + 1)
+    if player:
+        clear(player[0] - 2, 0, player[0] + 2, player[1] + 1)
+    if perch:
+        # The hero's walk off his ledge and the drop below it.
+        clear(perch[0] - 1, 0, perch[0] + 12, h - 1)
+    # Dirt lining the hall's walls and ceiling, as thick as each room has it.
+    lining_left, lining_right, lining_top = rng.randint(0, 2), rng.randint(0, 2), rng.randint(0, 2)
+    for y in range(hy0, hy1 + 1):
+        for x in range(hx0, hx1 + 1):
+            lined = x < hx0 + lining_left or x > hx1 - lining_right or y < hy0 + lining_top
+            if lined and (x, y) not in keep and room.get("t", x, y) == "-":
+                room.put("t", x, y, DIRT)
+    # Banks of dirt out into the hall: the hall read as three by three blocks round the open middle, each
+    # outer block a ragged bank or open, each room its own.
+    columns, rows = ((hx0, 11), (12, 20), (21, hx1)), ((hy0, 7), (8, 13), (14, hy1))
+    # At most six of the eight: the fight keeps air to fly in.
+    blocks = [(bx, by) for bx in range(3) for by in range(3)
+              if ((bx, by) != (1, 1) or room_type == "lamp_handle") and rng.random() < banks and (bx, by) in (bank_blocks or [(bx, by)])][:GENIE_MAX_BANKS]
+    for bx, (x0, x1) in enumerate(columns):
+        for by, (y0, y1) in enumerate(rows):
+            if (bx, by) not in blocks:
+                continue
+            cx, cy = (x0 + x1) / 2.0, (y0 + y1) / 2.0
+            rx, ry = (x1 - x0) / 2.0 + 1.0, (y1 - y0) / 2.0 + 1.0
+            for y in range(y0, y1 + 1):
+                for x in range(x0, x1 + 1):
+                    d = ((x - cx) / rx) ** 4 + ((y - cy) / ry) ** 4   # a block with rounded corners
+                    if d <= 1.0 - 0.5 * rng.random() and (x, y) not in keep and room.get("t", x, y) == "-":
+                        room.put("t", x, y, DIRT)
+    # Ledges of stone as perches, laid out from the room's name.
+    side = rng.randint(0, 1)
+    for i, y in enumerate(range(h - SIDE_WALL - 3, SIDE_WALL, -3) if ledges else ()):
+        x0 = 7 + rng.randint(0, 2) if (i + side) % 2 == 0 else 17 + rng.randint(0, 2)
+        for x in range(x0, x0 + 5 + rng.randint(0, 2)):
+            if (x, y) not in keep:
+                room.put("t", x, y, WALL)
+    room.put("g", 16, 2 if "top" not in openings else h - SIDE_WALL - 1, "Editor_genie_boss_" + room_type)
+    for i, c in enumerate(cells):
+        room.put("g", 8 + 3 * i, h - SIDE_WALL - 1, c)
+    if perch:
+        # The hero's ledge at the start: he walks off it into the drop.
+        room.fill("t", perch[0], perch[1], perch[0] + 4, perch[1], WALL)
+    if not player:
+        # Where the developer's start ("editor genie start") puts the hero: the standing spot nearest
+        # the middle of the hall's lower half.
+        spots = [(abs(x - w // 2) + abs(y - GENIE_MIDDLE[3]), x, y) for y in range(GENIE_MIDDLE[3], hy1 + 1)
+                 for x in range(hx0, hx1 + 1) if room.get("t", x, y) == "-" and room.get("t", x, y - 1) == "-"
+                 and room.get("t", x, y + 1) in (WALL, DIRT) and room.get("g", x, y) == "-"]
+        player = min(spots)[1:] if spots else None
+    if player:
+        room.put("g", player[0], player[1], "Player")
+    for x, y, priority in waypoints:
+        room.put("g", x, y, "waypoint%d" % priority)
+    return room
+
+
+def genie_arena_room(name, room_type, openings, cells=(), player=None, waypoints=(), ledges=True, perch=None,
+                     others=(), banks=0.6, bank_blocks=None):
+    """others: the arena rooms made before, which this one must not look like; banks: the chance of each
+    of the hall's outer blocks (bank_blocks, (column, row) of three by three; all eight unless given) to be
+    a bank of dirt."""
+    # The plan least like the others, taken at once when it is plainly unlike them.
+    best, room = None, None
+    for attempt in range(GENIE_ATTEMPTS):
+        rng = random.Random("%s/arena/%d" % (name, attempt))
+        plan = genie_arena_plan(name, room_type, openings, cells, player, waypoints, ledges, perch, rng, banks, bank_blocks)
+        share = max([checks.shared_cells(plan, other) for other in others] + [0.0])
+        if best is None or share < best:
+            best, room = share, plan
+        if share <= GENIE_UNLIKE_SHARE:
+            break
+    if best > GENIE_MAX_SHARE:
+        raise SystemExit("make_rooms: every plan of %s shares %.2f of its tiles with another arena room" % (name, best))
+    w, h = room.w, room.h
+    # The dirt takes gems, veins and slabs; the hall keeps its shape.
+    return dress(room, [Dress((0, 0, w - 1, SIDE_WALL - 1), gems=2, veins=(0, 1), slabs=(0, 1), hollows=False),
+                        Dress((0, SIDE_WALL, w - 1, h - 1), gems=3, veins=(1, 2), slabs=(0, 2), hollows=False)])

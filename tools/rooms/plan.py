@@ -159,8 +159,10 @@ def vault_room(name, theme):
     # calls the dirt.
     # A column stands by each wall with its mask over it and its loose bits; they break as the
     # conveyors slide in. The floor-break marks are where the giant drill comes down.
+    # The boss waits on the floor nearer the right column, its back to the hero dropping in.
     room = closing_room(name, [], theme=theme, arena=True)
     floor = room.h - 8
+    room.put("g", OPENING_X + WIDE - 5, floor, "Bossman")
     room.put("g", SIDE_WALL - 1, floor + 1, "Conveyor_roller_left_top")
     room.put("g", room.w - SIDE_WALL, floor + 1, "Conveyor_roller_end")
     for x, inward in ((SIDE_WALL + 1, 1), (room.w - SIDE_WALL - 2, -1)):
@@ -176,6 +178,9 @@ def vault_room(name, theme):
 
 TINKER_W = 33
 TINKER_SPAN = (3, TINKER_W - 4)
+# The hall's floor lies 24 tiles (384) under the room's top: the boss tinkers on it at (344, -384)
+# and its plane cruises 284 under the top, 100 over the floor.
+TINKER_H = 31
 
 
 def tinker_room(name, theme):
@@ -185,7 +190,7 @@ def tinker_room(name, theme):
     # the floor hatches on the deck.
     # 33 tiles wide, the hall's side walls 3 tiles thick: the boss's sums put the walls' faces 48 in
     # from each edge (the slam drives the ship's bow up to the right one).
-    room = closing_room(name, [], theme=theme, arena=True, w=TINKER_W, span=TINKER_SPAN)
+    room = closing_room(name, [], theme=theme, arena=True, w=TINKER_W, span=TINKER_SPAN, h=TINKER_H)
     bottom = room.h - 8
     x0, x1 = TINKER_SPAN
     # A whole floor: the caverns dressed under the hall would swallow the hatches and the hero.
@@ -195,13 +200,16 @@ def tinker_room(name, theme):
     room.put("g", OPENING_X + 4, bottom + 1, "TinkerRidur")
     for x in (OPENING_X + 6, OPENING_X + 11, OPENING_X + 16):
         room.put("g", x, bottom + 1, "Tinker_hatch")
-    # Steps up to a raised deck, out of the lava while the ship dives. No hatch up there: the
-    # boss's walk along the deck could never reach it.
+    # Steps up to a raised deck, out of the lava while the ship dives.
     # Clear of the spot the hero drops in at, so the rising ship does not lift him.
     for x in (OPENING_X + 13, OPENING_X + 14):
         room.put("g", x, bottom - 1, "Tinker_platform")
     for x in range(OPENING_X + 15, OPENING_X + 19):
         room.put("g", x, bottom - 3, "Tinker_platform")
+    # A floor hatch in the raised deck (on a layer of its own, over the deck piece): at the bottom
+    # of a dive the sea covers the deck's hatches, and only this one lets the boss out. The walk
+    # never needs it: the deck's own hatches come nearer as the boss runs past them.
+    room.put("a", OPENING_X + 17, bottom - 3, "Tinker_hatch")
     # A pipe at the ship's left end, blowing its flame out over the floor beside it.
     room.put("g", OPENING_X + 4, bottom, "Tinker_pipe")
     room.put("g", OPENING_X + 15, bottom - 6, "Tinker_hatch_window")
@@ -261,32 +269,54 @@ def magic_bag_room(name, i):
     # Each bag has its own shape: a floor of dirt or of stone, stone steps at one end or the other.
     if i:
         room.fill("t", SIDE_WALL, floor, room.w - 1 - SIDE_WALL, room.h - 1 - SIDE_WALL, WALL)
-    x0 = SIDE_WALL + 2 if i else room.w - SIDE_WALL - 6
+    # The camera frames the hall from the inner wall on the left to one as thick on the right.
+    room.fill("t", room.w - SIDE_WALL - 2, SIDE_ENTRANCE_ROW, room.w - 1 - SIDE_WALL, floor - 1, WALL)
+    x0 = SIDE_WALL + 2 if i else room.w - SIDE_WALL - 8
     room.fill("t", x0, floor - 2 - i, x0 + 3, floor - 1, WALL)
     room.put("g", SIDE_WALL + 2, SIDE_WALL, "BagOverlay")
     room.put("g", SIDE_WALL + 8 + 2 * i, SIDE_WALL + 1, "scrap_zirove_entry")
     room.put("g", SIDE_WALL + 16 - 2 * i, floor - 6, "waypoint1")
+    # A portal low in each side wall, joined to the other: a boss zooming along from the top of a
+    # jump passes from wall to wall. It leaves a portal at the exit marks' height, through the
+    # junk marks and over the hero's head.
+    top, bottom = floor - 5, floor - 1
+    left, right = SIDE_WALL + 2, room.w - 3 - SIDE_WALL
+    room.put("g", left, top, PORTAL + "*")            # facing right, walks down
+    room.put("g", left, bottom, PORTAL + "*+")
+    room.put("g", right, bottom, PORTAL + "***")      # facing left, walks up
+    room.put("g", right, top, PORTAL + "***+")
+    room.connections.append((left, top, right, bottom))
+    for x in (left, right):
+        room.put("g", x, top + 1, "scrap_zirove_portal_exit")
     for x in range(SIDE_WALL + 4, room.w - SIDE_WALL - 2, 5):
-        room.put("g", x, SIDE_WALL + 5, "scrap_zirove_throw")
+        room.put("g", x, floor - 2, "scrap_zirove_throw")
     return room
+
+
+HIVE_W = 33
+HIVE_SPAN = (3, HIVE_W - 4)
 
 
 def hive_boss_room(name, theme):
     # The hive boss walks the hall's floor; its partner bug starts above it (the boss cell comes
     # first: the bug finds the boss when it starts). Waypoints 1 on the floor are where the bug
     # digs, 2 the points in the air the boss vaults to for its dirt ball.
-    room = closing_room(name, [], theme=theme, arena=True)
+    # 33 tiles wide (528), the hall between 3-tile side walls: the carry's edge zones lie 160 in
+    # from each edge of a room that wide, and the hall is even about its middle (x 264).
+    room = closing_room(name, [], theme=theme, arena=True, w=HIVE_W, span=HIVE_SPAN)
+    x0, x1 = HIVE_SPAN
     floor = room.h - 8 - 1
     # An even floor: the boss walks it from wall to wall (a pit would hold it by its feet).
-    room.fill("t", OPENING_X, floor + 2, OPENING_X + WIDE - 1, floor + 2, DIRT)
+    room.fill("t", x0, floor + 2, x1, floor + 2, DIRT)
     room.put("g", OPENING_X + 13, floor, "HiveZirove")
     room.put("g", OPENING_X + 9, floor - 5, "Zerar")
-    for x in (OPENING_X + 3, OPENING_X + 8, OPENING_X + WIDE - 9, OPENING_X + WIDE - 4):
+    for x in (x0 + 4, x0 + 9, x1 - 9, x1 - 4):
         room.put("g", x, floor, "waypoint1")
-    for x in (OPENING_X + 4, OPENING_X + WIDE - 5):
+    for x in (x0 + 5, x1 - 5):
         room.put("g", x, floor - 4, "waypoint2")
     for x in range(OPENING_X, OPENING_X + WIDE):
         room.put("g", x, 0, "Invisible_solid_wall")
+    for x in range(x0, x1 + 1):
         # A gem in the floor's top rows sticks out of it and stops the boss's walk.
         for y in (floor + 2, floor + 3):
             if room.get("g", x, y).startswith("Gem"):
@@ -427,12 +457,29 @@ def shared_rooms():
     rooms.append((maze + "end_side_entrance", plain_side_room("maze_end_side_1", ["Chest"])))
     rooms.append((maze + "ambush", maze_start_room("maze_ambush_1", ["Gem_2"], ambush=True)))
     genie = "genie_levels/"
-    # The genie's halls are shut by a trap door the hero passes one way, until the genie opens them for good.
-    rooms.append((genie + "boss", closing_room("genie_boss_1", ["Editor_genie_boss_passive", "TrapDoor"], arena=True)))
-    # The second genie hall lies deep in the dirt, the first one high.
-    rooms.append((genie + "boss", closing_room("genie_boss_2", ["Editor_genie_boss_two_arms", "Gem_2", "TrapDoor"], hall=(14, 21),
-                                               arena=True)))
-    rooms.append((genie + "boss_alt", closing_room("genie_boss_alt_1", ["Editor_genie_boss_elec_pair", "TrapDoor"], arena=True)))
+    # The genie's arena: the start room above a 3 x 3 grid read like a page; room 5, the centre, holds the cage.
+    arena = genie + "boss_alt"
+    made = []
+
+    def arena_room(name, room_type, openings, **kw):
+        room = genie_arena_room(name, room_type, openings, others=list(made), **kw)
+        made.append(room)
+        rooms.append((arena, room))
+
+    arena_room("genie_boss_start_alt", "lamp_start", {"bottom": "exit"}, player=(10, 8), ledges=False, perch=(7, 9))
+    # The cage fills the centre room's hall: banks only in its bottom corners, where the hero stands
+    # beside the wide way down (made early, the others made unlike it).
+    arena_room("genie_boss_5_alt", "cage_locked", {"top": "entrance", "left": "exit", "right": "exit", "bottom": "exit"},
+               banks=0.8, bank_blocks=[(0, 2), (2, 2)], ledges=False)
+    arena_room("genie_boss_1_alt", "two_arms", {"right": "entrance", "bottom": "exit"})
+    arena_room("genie_boss_2_alt", "elec_pair", {"top": "entrance", "left": "exit", "right": "exit", "bottom": "narrow exit"})
+    arena_room("genie_boss_3_alt", "elec_pair", {"left": "entrance", "bottom": "exit"})
+    arena_room("genie_boss_4_alt", "elec_pair", {"bottom": "entrance", "top": "exit", "right": "exit"})
+    arena_room("genie_boss_6_alt", "elec_pair", {"top": "entrance", "left": "exit", "bottom": "exit"})
+    arena_room("genie_boss_7_alt", "elec_pair", {"right": "entrance", "top": "exit"})
+    arena_room("genie_boss_8_alt", "lamp_handle", {"right": "entrance", "top": "exit", "left": "exit"},
+               waypoints=[(8 + 3 * i, 12, i + 1) for i in range(6)])
+    arena_room("genie_boss_9_alt", "lamp_spout", {"top": "entrance", "left": "exit"}, cells=["TrapDoor"])
     # One bag room: the shell would make a second one too like it.
     rooms.append(("magic_bag_rooms", magic_bag_room("magic_bag_room_1", 0)))
     # Five patterns: the conveyor boss takes them in pairs after the first.

@@ -292,6 +292,9 @@ public:
     static void SpinStartSFX();
     static void SpinBounceSFX();
 
+    // "genie_boss".
+    static void RegisterTemplates();
+
     // The boss of the arena, while one exists.
     static GenieBoss* Instance() { return s_Instance.Get(); }
 

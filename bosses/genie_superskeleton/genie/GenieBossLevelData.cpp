@@ -28,7 +28,7 @@ namespace {
 using Data = GenieBoss::GenieBossLevelData;
 using RT = GenieBoss::ROOM_TYPE;
 
-constexpr float kTile = 16.0f;
+constexpr float kRoomTileUnits = 16.0f;
 // Perimeter insets from the room's edges, and the cage room's inner ring.
 constexpr float kPerimeterInsetX = 68.0f;
 constexpr float kPerimeterInsetY = 56.0f;
@@ -55,7 +55,7 @@ struct Box {
 Box RoomBox(const Level& level)
 {
     const engine::Vec3 at = level.GetObject().Position();
-    return {at.x, at.y, kTile * static_cast<float>(level.m_Width), kTile * static_cast<float>(level.m_Height)};
+    return {at.x, at.y, kRoomTileUnits * static_cast<float>(level.m_Width), kRoomTileUnits * static_cast<float>(level.m_Height)};
 }
 
 void BuildRing(const Box& b, float insetX, float insetY, std::array<Data::Corner, 4>& corners,

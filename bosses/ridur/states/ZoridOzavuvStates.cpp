@@ -250,6 +250,7 @@ void DK_OnTriggerTrueEnding::OnFixedUpdate()
         m_ZoridOzavuv.Move(0.0f, 0.0f);
         m_ZoridOzavuv._hasLandedForTrueEnding = true;
         if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(0.0f, 6.0f, 1.3f, 0.82f, 1.0f, false, true);
+        m_ZoridOzavuv.LandSFX();
         m_ZoridOzavuv.CancelJump();
         m_ZoridOzavuv.Play("idle", true);
     }

@@ -29,6 +29,9 @@ constexpr float kUnstuckX = 31.0f;
 constexpr float kRecoilStep = 100.0f;
 constexpr float kPurpleTarget = 37.0f;
 constexpr float kBlueTarget = 64.0f;
+// A skate that moves less than this a step, this many steps running, is held by something.
+constexpr float kSkateHeldMove = 0.5f;
+constexpr int kSkateHeldSteps = 4;
 
 void SlamShake(float x, float y)
 {
@@ -102,6 +105,8 @@ void DK_WallSlam::OnStateEnter()
     _isMoving = false;
     _hurtWhileStuck = false;
     m_recoilSpeed = -1.0f;
+    _lastSkateX = kNoSkateX;
+    _skateHeldSteps = 0;
     Pushable(false);
     m_ZoridOzavuv.Play(kWindUp, true);
     Animated* anim = m_ZoridOzavuv.Anim();
@@ -228,6 +233,16 @@ void DK_WallSlam::OnFixedUpdate()
     const std::string current = b.CurrentAnimation();
     const bool skating = current == kHitLoop || (current == kHit && anim && anim->GetCurrentFrame() > 1) || !anim;
     if (!skating) return;
+    // A seam in a dug floor, or a body the wall rays do not see, can hold the skate still for good:
+    // the boss sticks where it stands, as at a wall.
+    const float x = b.Position().x;
+    _skateHeldSteps = std::abs(x - _lastSkateX) < kSkateHeldMove ? _skateHeldSteps + 1 : 0;
+    _lastSkateX = x;
+    if (_skateHeldSteps >= kSkateHeldSteps) {
+        engine::Log::Info("drill boss: the skate is held still short of the wall; stuck there");
+        Stick();
+        return;
+    }
     b.Move(SlamSpeed * D(), 0.0f);
     if (!b._raycastCollider) return;
     b._raycastCollider->UpdateCollisions({D(), 0.0f}, b._ground ? b._ground->m_GroundLayer : b._wallLayer);

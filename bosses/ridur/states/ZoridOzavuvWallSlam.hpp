@@ -54,6 +54,9 @@ private:
     engine::SceneObject* _skateBackInstance = nullptr;
     float m_recoilSpeed = -1.0f;
     bool _hurtWhileStuck = false;
+    static constexpr float kNoSkateX = -1.0e9f;
+    float _lastSkateX = kNoSkateX;
+    int _skateHeldSteps = 0;
 };
 
 } // namespace Enemies::ZoridOzavuv::States

@@ -138,7 +138,9 @@ TEST_F(BossAftermathTest, TheShippedRubbleFallsThroughTheViewWithinSecondsNotMin
     // more than that and a view's height lower five seconds later (at the code's -0.5 a step it
     // would take a minute).
     const char* pieces[] = {"boss debris small",  "boss debris med",   "boss falling part1",           "boss falling part2",
-                            "boss falling part3", "boss falling part horn small", "boss falling part horn", "boss falling part horn 2"};
+                            "boss falling part3", "boss falling part horn small", "boss falling part horn", "boss falling part horn 2",
+                            "tinker debris small 1", "tinker debris small 7", "tinker debris med 1", "tinker debris med 7",
+                            "tinker debris huge"};
     for (const char* name : pieces) {
         engine::SceneObject* piece = engine::Templates::TryInstantiate(name, {0.0f, 0.0f, 0.0f});
         ASSERT_NE(piece, nullptr) << name;

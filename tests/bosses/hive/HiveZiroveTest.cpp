@@ -21,7 +21,9 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "levelgen/Level.hpp"
+#include "engine/physics/CircleCollider.hpp"
 #include "story/feats/FeatsManager.hpp"
+#include "tests/foundation/assets/PoolTestSupport.hpp"
 
 namespace {
 
@@ -475,4 +477,118 @@ TEST_F(HiveZiroveTest, TheDirtBallMoveDigsVaultsToItsPointAndThrowsABall)
     EXPECT_EQ(balls, boss.m_LastBall == HiveZirove::BallType::ReboundBall ? 3u : 1u);
     EXPECT_GE(highest, 70.0f - 1.0f) << "up to the vault point (y 70)";
     EXPECT_TRUE(boss.m_CanPickMove);
+}
+
+TEST_F(HiveZiroveTest, TheVaultCarriesUpTheLookOfTheBallItThrowsAndTheWhackLeavesItsEffect)
+{
+    using B = HiveZirove::BallType;
+    pooltest::PoolScope pool(world, ::testing::TempDir(), {"whackball"});
+    level.m_WayPoints = {{{300.0f, -300.0f, 0.0f}, 1}, {{340.0f, -300.0f, 0.0f}, 1}, {{320.0f, -250.0f, 0.0f}, 2}};
+    const float vaultY = 70.0f;   // the priority-2 waypoint in the world
+    const auto carriedFor = [](B type) -> std::string_view {
+        switch (type) {
+        case B::ReboundBall: return HiveZirove::kCarriedReboundBallTemplate;
+        case B::MegaBall: return HiveZirove::kCarriedMegaBallTemplate;
+        case B::SpitBall: break;
+        }
+        return HiveZirove::kCarriedDirtBallTemplate;
+    };
+    // Calm throws on seeds until both calm-only draws have come up, then an angry one (always the
+    // mega ball); each throw checked against what it carried.
+    std::vector<B> seen;
+    int whacks = 0;
+    for (int seed = 1; seed <= 40; ++seed) {
+        const bool calmLeft = std::count(seen.begin(), seen.end(), B::SpitBall) == 0 ||
+                              std::count(seen.begin(), seen.end(), B::ReboundBall) == 0;
+        const bool angry = !calmLeft;
+        SCOPED_TRACE("seed " + std::to_string(seed) + (angry ? " angry" : ""));
+        engine::Random::InitState(static_cast<uint32_t>(seed));
+        HiveZirove& boss = Boss({160.0f, 0.0f, 0.0f});
+        Step(60);
+        engine::Value table = engine::Value::MakeArray();
+        engine::Value row = engine::Value::MakeObject();
+        row.Set("CoroutineName", engine::Value("DirtballCor"));
+        table.Append(row);
+        boss.m_Cycle.m_States = HiveMoveCycle::LoadTable(table);
+        if (angry) boss.SetAngry(true);
+        boss.m_CanPickMove = false;
+        boss.StartState(0);
+        std::vector<std::string> carried;   // each carried object's name, once
+        engine::SceneObject* last = nullptr;
+        float carriedTop = -1e9f;
+        int steps = 0;
+        while (boss.MoveRunning() && steps < 2000) {
+            Step();
+            ++steps;
+            if (engine::SceneObject* ball = boss.m_CarriedBall.Get()) {
+                if (ball != last) carried.push_back(ball->Name());
+                last = ball;
+                carriedTop = std::max(carriedTop, ball->Position().y);
+            }
+        }
+        ASSERT_FALSE(boss.MoveRunning()) << steps;
+        const B thrown = boss.m_LastBall;
+        ASSERT_EQ(carried.size(), 1u);
+        EXPECT_TRUE(carried[0].starts_with(carriedFor(thrown))) << carried[0];
+        EXPECT_EQ(boss.m_CarriedBall.Get(), nullptr) << "gone with the throw";
+        EXPECT_GE(carriedTop, vaultY + 32.0f - 1.0f) << "up over the vault point";
+        EXPECT_EQ(pool.Live("whackball"), ++whacks);
+        if (angry) {
+            EXPECT_EQ(thrown, B::MegaBall);
+        }
+        // The mega ball is its own, bigger ball; the others are the spit ball and the rebound balls.
+        const std::vector<SpitProjectile*> spits = world.FindComponents<SpitProjectile>();
+        if (thrown == B::MegaBall) {
+            ASSERT_EQ(spits.size(), 1u);
+            EXPECT_TRUE(spits[0]->GetObject().Name().starts_with(HiveZirove::kMegaBallTemplate));
+            EXPECT_GT(spits[0]->m_Col->Radius(), 5.0f);
+        } else if (thrown == B::SpitBall) {
+            ASSERT_EQ(spits.size(), 1u);
+            EXPECT_TRUE(spits[0]->GetObject().Name().starts_with(SpitProjectile::kSpitBallTemplate));
+        } else {
+            EXPECT_EQ(world.FindComponents<HKReboundBall>().size(), 3u);
+        }
+        seen.push_back(thrown);
+        for (SpitProjectile* s : spits) engine::DestroyImmediate(&s->GetObject());
+        for (HKReboundBall* r : world.FindComponents<HKReboundBall>()) engine::DestroyImmediate(&r->GetObject());
+        engine::DestroyImmediate(&zerar->GetObject());
+        engine::DestroyImmediate(&boss.GetObject());
+        if (angry) break;
+    }
+    EXPECT_NE(std::find(seen.begin(), seen.end(), B::SpitBall), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), B::ReboundBall), seen.end());
+    EXPECT_EQ(seen.back(), B::MegaBall);
+}
+
+TEST_F(HiveZiroveTest, WithoutItsPartnerEachMoveHoldsTheBossStillAndHandsBackSaidOnce)
+{
+    HiveZirove& boss = Boss({160.0f, 0.0f, 0.0f}, false);
+    level.m_WayPoints = {{{320.0f, -250.0f, 0.0f}, 2}};
+    Step(60);   // on the floor
+    engine::Value table = engine::Value::MakeArray();
+    for (const char* name : {"FlightCor", "BoomerangCor", "NetCatchCor", "DirtballCor"}) {
+        engine::Value row = engine::Value::MakeObject();
+        row.Set("CoroutineName", engine::Value(name));
+        table.Append(row);
+    }
+    boss.m_Cycle.m_States = HiveMoveCycle::LoadTable(table);
+    engine::LogCapture log;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(boss.m_Cycle.m_States[static_cast<size_t>(i)].CoroutineName);
+        boss.m_CanPickMove = false;
+        boss.StartState(i);
+        const float x = boss.GetObject().Position().x;
+        int steps = 0;
+        while (boss.MoveRunning() && steps < 200) {
+            Step();
+            ++steps;
+        }
+        EXPECT_FALSE(boss.MoveRunning());
+        EXPECT_GE(steps, 25) << "half a second";
+        EXPECT_LE(steps, 30);
+        EXPECT_NEAR(boss.GetObject().Position().x, x, 0.5f) << "held still";
+        EXPECT_TRUE(boss.m_CanPickMove);
+    }
+    EXPECT_EQ(log.Count("no partner bug (\"Zerar\") in the room"), 1);
+    EXPECT_EQ(boss.m_BallsThrown, 0);
 }

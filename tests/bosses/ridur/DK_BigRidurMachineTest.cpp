@@ -15,6 +15,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Material.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/testing/WorldTest.hpp"
@@ -22,13 +23,17 @@
 #include "enemies/framework/EnemyLinks.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/effects/motion/Shake.hpp"
 #include "foundation/effects/particles/WarningDebris.hpp"
 #include "gear/relics/thrown/MagicScrewdriver.hpp"
+#include "player/health/HealthBarObject.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
+#include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "tests/foundation/assets/PoolTestSupport.hpp"
+#include "ui/UICanvas.hpp"
 
 namespace {
 
@@ -425,6 +430,129 @@ TEST(DK_BigRidurTemplateTest, TheWristGuardAndTheNightmareLookFollowTheRules)
     }
 }
 
+// The template's parts through the breakdown: each of the first six sparks jolts the head, the wrist
+// guard and the elbow and flashes the head pink; the seventh lets the screw fly and leaves its ping
+// where it sat, empties the elbow and sets the head humming; on the way up the hum grows every step;
+// the loose pieces go with the machine.
+TEST(DK_BigRidurTemplateTest, TheBreakdownJoltsFlashesAndLetsTheScrewGo)
+{
+    engine::test::HeadlessWorld env;
+    engine::World& world = env.GetWorld();
+    engine::Templates::Register("t puff", [](engine::SceneObject&, const engine::Value&) {});
+    pooltest::PoolScope pool(pooltest::PoolScope::Entries{R"({"name": "smoke burst", "total": 4, "expandPool": true, "variants": ["t puff"]})"},
+                             world, ::testing::TempDir());
+    engine::SceneObject* made = &world.CreateObject("DK_BigRidur");
+    made->SetActive(false);
+    DK_BigRidur::BuildTemplate(*made, engine::Value{});
+    made->SetActive(true);
+    DK_BigRidur* machine = made->GetComponent<DK_BigRidur>();
+    ASSERT_NE(machine, nullptr);
+    for (const void* part : {static_cast<const void*>(machine->m_CircleRidurShake), static_cast<const void*>(machine->m_JointShake),
+                             static_cast<const void*>(machine->m_WristGuardShake), static_cast<const void*>(machine->m_ArmBtmShake),
+                             static_cast<const void*>(machine->m_Joint2Shake), static_cast<const void*>(machine->m_CircleRidur_sr),
+                             static_cast<const void*>(machine->m_ScrewDebris), static_cast<const void*>(machine->m_ScrewPingEffects),
+                             static_cast<const void*>(machine->m_Background)}) {
+        ASSERT_NE(part, nullptr);
+    }
+    EXPECT_EQ(machine->m_ArmadilloShake, nullptr) << "this machine has no armadillo shell";
+    env.RunFrame(1.0 / 60.0);
+    Animated& sparks = world.CreateObject("sparks").AddComponent<Animated>();
+    Animated::ANIMATION clip;
+    clip.name = "spark";
+    clip.loop = true;
+    clip.sprites.resize(4);
+    clip.fps = 0.001f;   // the test calls the sparks itself
+    sparks.AddAnimation(std::move(clip));
+    machine->m_ScrewSparks = &sparks;
+    SaveManager::Initialize();
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    env.StepFixed(1);
+    canvas.SlideHud(true, {}, true);
+    for (int frame = 0; frame < 300 && canvas.IsSliding(); ++frame) env.RunFrame(1.0 / 60.0);
+    canvas.ShowBossHealthBar();
+    canvas.UpdateBossHealthTotalSlots(3, 0, 0);
+    canvas.UpdateBossHealthBar(6);
+    for (int frame = 0; frame < 60; ++frame) env.RunFrame(1.0 / 60.0);
+    ASSERT_TRUE(canvas.m_HudIsInside);
+    const auto& pips = canvas.m_BossHealthBar->Bar().Pips();
+    ASSERT_EQ(pips.size(), 3u);
+    for (const auto& pip : pips) ASSERT_TRUE(pip->m_FillShown);
+    MagicScrewdriver& screwdriver = world.CreateObject("screwdriver").AddComponent<MagicScrewdriver>();
+    machine->OnScrewdriverStart(screwdriver);
+    EXPECT_FALSE(canvas.m_HudShouldBeInside) << "the display slides away";
+    EXPECT_EQ(machine->m_JointAnimated->GetCurrentAnimation(), "spin");
+    const engine::MaterialPtr& head = machine->m_CircleRidur_sr->GetMaterial();
+    ASSERT_NE(head, nullptr);
+    for (int spark = 1; spark < DK_BigRidur::kSparkCycles; ++spark) {
+        SCOPED_TRACE(spark);
+        for (Shake* shake : {machine->m_CircleRidurShake, machine->m_JointShake, machine->m_WristGuardShake}) shake->StopShake();
+        machine->OnSparkStart();
+        EXPECT_TRUE(machine->m_CircleRidurShake->IsShaking());
+        // A jolt of 3 that has taken its first 0.87 step down.
+        EXPECT_FLOAT_EQ(machine->m_CircleRidurShake->XShake(), 3.0f * 0.87f);
+        EXPECT_FLOAT_EQ(machine->m_CircleRidurShake->YShake(), 3.0f * 0.87f);
+        EXPECT_FLOAT_EQ(machine->m_WristGuardShake->YShake(), 0.0f);
+        EXPECT_FLOAT_EQ(machine->m_JointShake->GetSpeed(), 1.3f);
+        EXPECT_FLOAT_EQ(head->GetFloat("_Intensity"), 0.5f) << "the pink flash starts white at 0.5";
+        for (int frame = 0; frame < 6; ++frame) env.RunFrame(0.05);   // the flash runs out
+        EXPECT_FLOAT_EQ(head->GetFloat("_Intensity"), 0.0f);
+    }
+    for (const auto& pip : pips) EXPECT_FALSE(pip->m_FillShown) << "the boss's bar flashes out";
+    EXPECT_FALSE(machine->m_ScrewDebris->GetObject().ActiveSelf());
+    machine->OnSparkStart();
+    ASSERT_EQ(machine->Phase(), DK_BigRidur::Breakdown::SCREW_OUT);
+    engine::SceneObject& debris = machine->m_ScrewDebris->GetObject();
+    engine::SceneObject& ping = machine->m_ScrewPingEffects->GetObject();
+    EXPECT_TRUE(debris.ActiveSelf() && debris.Parent() == nullptr && !machine->m_ScrewDebris->IsKinematic()) << "the screw flies free";
+    EXPECT_TRUE(ping.ActiveSelf() && ping.Parent() == nullptr);
+    EXPECT_EQ(machine->m_ScrewPingEffects->GetCurrentAnimation(), "idle");
+    EXPECT_EQ(machine->m_JointAnimated->GetCurrentAnimation(), "empty");
+    EXPECT_TRUE(machine->m_CircleRidurShake->Constant());
+    EXPECT_FLOAT_EQ(machine->m_CircleRidurShake->XShake(), 8.0f);
+    EXPECT_FLOAT_EQ(head->GetFloat("_Intensity"), 0.8f) << "the big flash";
+    EXPECT_EQ(pool.Live("smoke burst"), 2) << "two puffs off the elbow as the screw flies";
+
+    machine->m_CeilingY = 400.0f;
+    machine->StartGoingHaywire();
+    ASSERT_EQ(machine->Phase(), DK_BigRidur::Breakdown::TO_TOP);
+    const float hum = machine->m_CircleRidurShake->XShake();
+    const float speed = machine->m_CircleRidurShake->GetSpeed();
+    env.StepFixed(10);
+    ASSERT_EQ(machine->Phase(), DK_BigRidur::Breakdown::TO_TOP);
+    EXPECT_NEAR(machine->m_CircleRidurShake->XShake(), hum + 10 * 0.0023f, 1e-4f);
+    EXPECT_NEAR(machine->m_CircleRidurShake->GetSpeed(), speed + 10 * 0.003f, 1e-4f);
+    EXPECT_NEAR(machine->m_JointShake->YShake(), 4.0f + 10 * 0.0023f, 1e-4f);
+    EXPECT_LE(machine->m_WristGuardShake->XShake(), 6.0f) << "only the head and the elbow hum louder";
+
+    const engine::Handle<engine::SceneObject> loose[2] = {engine::MakeHandle(&debris), engine::MakeHandle(&ping)};
+    engine::Destroy(made);
+    env.RunFrame(1.0 / 60.0);
+    for (const auto& part : loose) EXPECT_EQ(part.Get(), nullptr) << "the loose pieces go with the machine";
+}
+
+// A hero who died just before the screwdriver reached the screw is brought back for the ending; a
+// live hero is left as he is.
+TEST(DK_BigRidurBreakdownTest, AHeroWhoDiedJustBeforeTheHitIsRevived)
+{
+    for (const bool died : {true, false}) {
+        SCOPED_TRACE(died ? "died" : "alive");
+        engine::test::HeadlessWorld env;
+        engine::World& w = env.GetWorld();
+        StageController& stage = w.CreateObject("Stage Controller").AddComponent<StageController>();
+        engine::SceneObject& heroObject = w.CreateObject("Hero");
+        heroObject.SetActive(false);
+        Player& hero = heroObject.AddComponent<Player>();
+        stage.m_Player = &hero;
+        hero.m_WillDie = died;
+        engine::SceneObject& root = w.CreateObject("DK_BigRidur");
+        DK_BigRidur& drill = root.AddComponent<DK_BigRidur>();
+        MagicScrewdriver& screwdriver = w.CreateObject("screwdriver").AddComponent<MagicScrewdriver>();
+        drill.OnScrewdriverStart(screwdriver);
+        EXPECT_TRUE(drill.m_HasBeenHitByMagicScrewdriver);
+        EXPECT_FALSE(hero.IsDead());
+    }
+}
+
 TEST_F(DK_BigRidurMachineTest, TheSeventhSparkSendsTheScrewdriverBackAndTheMachineGrinds300StepsOverTheFloor)
 {
     Look({208.0f, 133.0f});
@@ -492,8 +620,15 @@ TEST_F(DK_BigRidurMachineTest, TheSeventhSparkSendsTheScrewdriverBackAndTheMachi
     EXPECT_TRUE(left >= 6 && left <= 9 && right >= 6 && right <= 9) << left << " left, " << right << " right";
     // It grinds over the floor for 300 steps (not ending on the next one), then falls out; after its
     // first 50 there, a blast on the floor every 27th step and now and then one more.
+    static int s_Puffs;
+    s_Puffs = 0;
+    DK_BigRidur::s_DustPuffObserver = [](Vec3) { ++s_Puffs; };
     const int start = machine->m_RidurOverGroundStartTime;
     StepFixed(DK_BigRidur::kOverGroundSteps - 1);
+    DK_BigRidur::s_DustPuffObserver = nullptr;
+    int puffsDue = 0;
+    for (int step = start + 1; step < start + DK_BigRidur::kOverGroundSteps; ++step) puffsDue += step % 13 == 0;
+    EXPECT_EQ(s_Puffs, puffsDue) << "a dust puff off the elbow every 13th step over the floor";
     EXPECT_EQ(machine->Phase(), DK_BigRidur::Breakdown::OVER_GROUND);
     StepFixed();
     EXPECT_EQ(machine->Phase(), DK_BigRidur::Breakdown::FALLING_OFF);

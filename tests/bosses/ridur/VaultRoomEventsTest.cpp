@@ -15,6 +15,7 @@
 #include "engine/physics/Layers.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/effects/particles/WarningDebris.hpp"
 #include "tests/foundation/assets/PoolTestSupport.hpp"
@@ -210,7 +211,7 @@ TEST_F(VaultRoomEventsTest, TheBreakTakesNoneOfTheRunsDraws)
     StepFixed(50);
     EXPECT_EQ(draws.Count(), 0);
 
-    const std::string entry = std::string(ZoridOzavuv::WARNING_DEBRIS) + "0";
+    const std::string entry = std::string(Enemies::ZoridOzavuv::ZoridOzavuv::WARNING_DEBRIS) + "0";
     int bits = 0;
     for (const auto& h : pool.pool->objNames.at(entry).objs) {
         if (!h || !h->ActiveSelf()) continue;
@@ -303,6 +304,14 @@ TEST(VaultRoomPiecesTest, CellsFillTheListsAndTheSlideInHooksReachThem)
 
     events->ShowFloorBreakEffects();
     EXPECT_TRUE(made[5]->ActiveSelf());
+    // The crack spreads through its clip once and stays open on its widest frame.
+    Animated* crack = made[5]->GetComponentInChildren<Animated>(true);
+    ASSERT_NE(crack, nullptr);
+    EXPECT_EQ(crack->GetCurrentAnimation(), VaultRoomEvents::kFloorBreakShowClip);
+    EXPECT_EQ(crack->GetCurrentFrame(), 0);
+    for (int frame = 0; frame < 60; ++frame) env.RunFrame(1.0 / 60.0);
+    EXPECT_EQ(crack->GetCurrentAnimation(), VaultRoomEvents::kFloorBreakShowClip);
+    EXPECT_EQ(crack->GetCurrentFrame(), 3);
     ConveyorSlideInLinks::Get() = saved;
 }
 

@@ -13,7 +13,9 @@
 #include "engine/testing/WorldTest.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "player/hero/Player.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
+#include "stage/StageController.hpp"
 
 namespace {
 
@@ -161,6 +163,51 @@ TEST_F(ZoridOzavuvBodyAttackTest, TheFirstAttackLiftsOffAndBoresOutWithFourPasse
     EXPECT_LE(Body()->Passes(), 4);
     boss->Machine()->ChangeState("Wait");
     EXPECT_TRUE(enemy->m_IsAttackableByFamiliars);
+}
+
+
+TEST_F(ZoridOzavuvBodyAttackTest, TheSlamPassKeepsItsOwnFallOf700ThroughTheOpen)
+{
+    // The passes aim at the hero's column: he stands on the floor in the middle of the view.
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    engine::SceneObject& heroObject = world.CreateObject("Hero");
+    heroObject.SetActive(false);
+    Player& hero = heroObject.AddComponent<Player>();
+    heroObject.SetPosition({256.0f, kBodyG, 0.0f});
+    stage.m_Player = &hero;
+    stage.m_HeroLinks[0] = &hero;
+    // The vault's shape and view: 160 high, its whole width in view, the floor near the view's foot
+    // (a pass that never crosses the view flies on).
+    boss->CeilingY = kBodyG + 160.0f;
+    engine::Camera::Main()->SetOrthographicSize(144.0f);
+    engine::Camera::Main()->GetObject().SetPosition(engine::Vec3{256.0f, kBodyG + 106.0f, -10.0f});
+    StepFixed();
+    boss->Machine()->ChangeState(DK_RidurBodyAttack::Key);
+    ASSERT_NE(Body(), nullptr);
+    ASSERT_EQ(Body()->Passes(), 4);   // the first attack: the fourth pass slams
+    // Fly the passes until the slam pass has broken into the room.
+    int steps = 0;
+    const auto brokeIn = [this] { return Body()->PassIndex() == 3 && enemy->m_Damage == 4; };
+    for (; steps < 6000 && Body() && !brokeIn(); ++steps) {
+        StepFixed();
+        boss->PhysicsUpdate();
+    }
+    ASSERT_NE(Body(), nullptr);
+    ASSERT_TRUE(brokeIn()) << "pass " << Body()->PassIndex() << " after " << steps << " steps";
+    EXPECT_FLOAT_EQ(Body()->Speed(), DK_RidurBodyAttack::RidurFastSpeed);
+    // Straight down at 700 every step of the open room, not along the pass's heading at 350.
+    int open = 0;
+    while (Body() && !Body()->IsOutsideArena() && boss->Position().y > kBodyG && open < 100) {
+        EXPECT_FLOAT_EQ(boss->CurVelocity().x, 0.0f) << open;
+        EXPECT_FLOAT_EQ(boss->CurVelocity().y, -700.0f) << open;
+        StepFixed();
+        boss->PhysicsUpdate();
+        ++open;
+    }
+    EXPECT_GE(open, 2);
+    EXPECT_FLOAT_EQ(boss->Position().y, kBodyG);   // landed on the floor at the fall's end
+    stage.m_Player = nullptr;
+    stage.m_HeroLinks[0] = nullptr;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "bosses/ridur/ZoridOzavuvRules.hpp"
 #include "bosses/ridur/states/ZoridOzavuvDive.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -171,20 +172,30 @@ TEST_F(ZoridOzavuvDiveTest, TheSkidWaitsForAFootfallFrameOnceTheRunIsOver)
 
 namespace {
 
-TEST_F(ZoridOzavuvDiveTest, TheWatchdogSendsADiveStuckPastTwentySecondsBackToIdle)
+TEST_F(ZoridOzavuvDiveTest, TheWatchdogSendsADiveStuckPastTwentySecondsOn)
 {
+    // On unless switched off, whatever the build.
+    EXPECT_TRUE(ZoridOzavuv().m_WatchdogOn);
+    enemy->m_Body = &boss->GetObject().AddComponent<engine::Rigidbody>();
+    enemy->m_Body->SetGravityScale(0.0f);
     struct Case {
         const char* what;
         bool on;
+        int phase;
         std::string after;
         int errors;
-    } const kCases[] = {{"watched", true, "Idle", 1}, {"not watched", false, "JumpToRidurAttack", 0}};
+    } const kCases[] = {{"watched in phase 1", true, 1, "Idle", 1},
+                        {"watched in phase 2", true, 2, "Idle", 1},
+                        // Idle would pick nothing in phase 3: the phase's own state takes over.
+                        {"watched in phase 3", true, 3, "ControlBigRidur", 1},
+                        {"not watched", false, 3, "JumpToRidurAttack", 0}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         engine::LogCapture log;
         boss->m_WatchdogOn = c.on;
-        boss->CurrentAttackPhase = 3;   // Idle in phase 3 picks nothing: the boss stays where it is sent
+        boss->CurrentAttackPhase = c.phase;
         boss->GetObject().SetPosition(engine::Vec3{40.0f, 0.0f, 0.0f});
+        boss->PhysicsUpdate();   // a step in "Wait" first: each case's dive is a fresh entry
         boss->Machine()->ChangeState(DK_JumpToRidurAttack::Key);
         // The run never reaches a footfall frame: the dive never leaves on its own.
         for (int i = 0; i <= ZoridOzavuv::kWatchdogSteps + 1; ++i) {
@@ -193,6 +204,15 @@ TEST_F(ZoridOzavuvDiveTest, TheWatchdogSendsADiveStuckPastTwentySecondsBackToIdl
         }
         EXPECT_EQ(boss->Machine()->GetCurrentState()->ToString(), c.after);
         EXPECT_EQ(log.Count("ran past 20 s"), c.errors);
+        if (c.errors) {
+            EXPECT_EQ(log.Count("ran past 20 s; on to " + c.after), 1);
+        }
+        if (c.after == "ControlBigRidur") {
+            // Not left standing: the boss bores up and left into the ceiling on its way to the right wall.
+            boss->PhysicsUpdate();
+            EXPECT_LT(boss->CurVelocity().x, 0.0f);
+            EXPECT_GT(boss->CurVelocity().y, 0.0f);
+        }
         boss->Machine()->ChangeState("Wait");
     }
 }

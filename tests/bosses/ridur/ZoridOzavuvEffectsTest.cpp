@@ -15,6 +15,8 @@
 #include "engine/testing/WorldTest.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "enemies/framework/Destructible.hpp"
+#include "enemies/framework/DoDamage.hpp"
+#include "stage/StageController.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/effects/sprites/FadeAlpha.hpp"
@@ -209,6 +211,34 @@ TEST_F(ZoridOzavuvEffectsTest, TheBagWobblesWhenHitAndTheTintFadesToItsStrength)
     auto* fade = boss->_phase2TintInstance->GetComponent<FadeAlpha>();
     ASSERT_NE(fade, nullptr);
     EXPECT_NEAR(fade->CurAlpha(), ZR::kTintAlpha, 1e-3f);
+}
+
+
+TEST_F(ZoridOzavuvEffectsTest, TheBuiltBossesDamageBoxesFollowItsDamageAndReportTheirHeroHits)
+{
+    engine::SceneObject* made = engine::Templates::TryInstantiate(std::string(ZoridOzavuv::kTemplate), {});
+    ASSERT_NE(made, nullptr);
+    ZoridOzavuv* built = made->GetComponent<ZoridOzavuv>();
+    ASSERT_NE(built, nullptr);
+    // The four contact boxes: drill form, top form, body and punch.
+    ASSERT_EQ(built->doDamageObjects.size(), 4u);
+    int raised = 0;
+    built->OnDamagePlayerEvent.Add([&raised] { ++raised; });
+    built->SetDamageDealt(3);
+    for (DoDamage* source : built->doDamageObjects) {
+        ASSERT_NE(source, nullptr);
+        SCOPED_TRACE(source->GetObject().Name());
+        EXPECT_EQ(source->m_DamagePoints, 3);
+        EXPECT_TRUE(source->GetObject().CompareTag(std::string(StageController::KILL_PLAYER)));
+        EXPECT_FALSE(source->m_EnemyInstantKill);   // it hurts the hero, it slays nothing
+        EXPECT_FALSE(source->m_DestroyCollectibles);
+    }
+    // A hero hit through any box raises the boss's event once.
+    built->doDamageObjects[2]->m_PlayerEvent.Invoke(nullptr);
+    EXPECT_EQ(raised, 1);
+    built->SetDefaultDamageDealt();
+    for (DoDamage* source : built->doDamageObjects) EXPECT_EQ(source->m_DamagePoints, 1);
+    engine::Destroy(made);
 }
 
 } // namespace

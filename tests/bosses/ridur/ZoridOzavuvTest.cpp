@@ -23,10 +23,14 @@
 #include "player/hero/Player.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "stage/StageController.hpp"
+#include "story/cutscenes/CutsceneEnding.hpp"
+#include "story/cutscenes/CutsceneTemplate.hpp"
+#include "story/cutscenes/InGameCutscenePlayer.hpp"
 #include "story/dialogue/DialogueBox.hpp"
 #include "tests/foundation/assets/PoolTestSupport.hpp"
 #include "terrain/moving/ConveyorDirtPatternCreator.hpp"
 #include "terrain/moving/ConveyorWallRoll.hpp"
+#include "terrain/moving/DirtGenerator.hpp"
 
 namespace {
 
@@ -203,9 +207,18 @@ protected:
         boss->_bodyCollider = body;
         boss->WallLeftX = 16.0f;
         boss->WallRightX = 496.0f;
+        // The shipped belt's pattern count, read by the boss as it starts.
+        savedPatterns = ConveyorDirtPatternCreator::NumPatterns;
+        ConveyorDirtPatternCreator::NumPatterns = 7;
         StepFixed();
     }
+    void TearDown() override
+    {
+        ConveyorDirtPatternCreator::NumPatterns = savedPatterns;
+    }
     std::string Current() const { return boss->Machine()->GetCurrentState()->ToString(); }
+
+    int savedPatterns = 0;
 
     Enemy* enemy = nullptr;
     GroundDetection* ground = nullptr;
@@ -481,8 +494,8 @@ TEST_F(ZoridOzavuvTest, DeathAndTheMachinesLandingSwitchTheRoomsSpikesOff)
     }
 }
 
-// The ending's stand-in waits for the boss to jump down from the wall before the defeat; a boss that
-// never lands is given 10 s, with a warning.
+// Without a cutscene player the ending is the room's defeat: it waits for the boss to jump down from
+// the wall; a boss that never lands is given 10 s, with a warning.
 TEST_F(ZoridOzavuvTest, TheEndingsStandInWaitsForTheLandingOrTenSeconds)
 {
     struct Case {
@@ -496,7 +509,7 @@ TEST_F(ZoridOzavuvTest, TheEndingsStandInWaitsForTheLandingOrTenSeconds)
         engine::LogCapture log;
         enemy->m_Health = 6.0f;
         boss->_hasLandedForTrueEnding = false;
-        boss->OnTrueEndingCutscene();
+        boss->OnTrueEndingCutscene(CutsceneObject::ID::ZORID_OZAVUV_END_TRUE_FAIL);
         int steps = 0;
         while (enemy->m_Health > 0.0f && steps < 1000) {
             if (steps == c.landsAfterSteps) boss->_hasLandedForTrueEnding = true;
@@ -511,6 +524,41 @@ TEST_F(ZoridOzavuvTest, TheEndingsStandInWaitsForTheLandingOrTenSeconds)
         EXPECT_FLOAT_EQ(enemy->m_Health, 0.0f);
         EXPECT_EQ(log.Contains(engine::LogLevel::WARNING, "never landed for the ending"), c.warned);
     }
+}
+
+// With the cutscene player the ending is its cutscene (here the one without all five gems): it
+// plays in the boss's level and the fight is not ended as a defeat behind it.
+TEST_F(ZoridOzavuvTest, TheEndingPlaysItsCutsceneWhenThereIsAPlayer)
+{
+    InGameCutscenePlayer& player = InGameCutscenePlayer::Create();
+    enemy->m_Health = 6.0f;
+    boss->_hasLandedForTrueEnding = true;
+    boss->OnTrueEndingCutscene(CutsceneObject::ID::ZORID_OZAVUV_END_TRUE_FAIL);
+    EXPECT_TRUE(player.IsPlaying());
+    EXPECT_EQ(player.GetCurrentCutsceneID(), CutsceneObject::ID::ZORID_OZAVUV_END_TRUE_FAIL);
+    StepFixed(120);
+    EXPECT_FLOAT_EQ(enemy->m_Health, 6.0f) << "no defeat behind the cutscene";
+    player.StopCutscene(true);
+    engine::Destroy(&player.GetObject());
+    StepFixed();
+}
+
+// The true ending's after-state takes the drill boss away; with no boss it does nothing.
+TEST_F(ZoridOzavuvTest, TheTrueEndingsEndTakesTheBossAway)
+{
+    CutsceneEnding::Answers& answers = CutsceneEnding::Stand();
+    const CutsceneEnding::Answers saved = answers;
+    ZoridOzavuv::InstallEndingAnswers();
+    ASSERT_TRUE(answers.deactivateDrillBoss);
+    ASSERT_EQ(ZoridOzavuv::Instance, boss);
+    answers.deactivateDrillBoss();
+    EXPECT_FALSE(boss->GetObject().ActiveSelf());
+    boss->GetObject().SetActive(true);
+    ZoridOzavuv* const was = ZoridOzavuv::Instance;
+    ZoridOzavuv::Instance = nullptr;
+    answers.deactivateDrillBoss();
+    ZoridOzavuv::Instance = was;
+    answers = saved;
 }
 
 // 0.75 s after the machine goes haywire the hero is walked to his place for the ending; one already
@@ -602,6 +650,107 @@ TEST_F(ZoridOzavuvTest, TheRunToTheLeftWallLetsMovingGroundCarryTheBossAgain)
     }
 }
 
+TEST_F(ZoridOzavuvTest, ADirectDirtSpeedChangeCancelsAWaitingDelayedOne)
+{
+    // The room's belt: one roll with one generator, held still (it only records the speed asked for).
+    engine::SceneObject& room = world.CreateObject("vault");
+    Level& level = room.AddComponent<Level>();
+    engine::SceneObject& rollObject = world.CreateObject("roller", &room);
+    ConveyorWallRoll& roll = rollObject.AddComponent<ConveyorWallRoll>();
+    DirtGenerator& generator = world.CreateObject("generator", &room).AddComponent<DirtGenerator>();
+    generator.SetEnabled(false);
+    roll.m_Generators.push_back(&generator);
+    level.ConveyorWallRolls().push_back(&roll);
+    roll.m_Level = &level;
+    enemy->m_Level = &level;
+
+    struct Case {
+        const char* what;
+        int directAtStep;   // -1: none
+        bool directFromRoutine;
+        int speedAfter;
+    } const kCases[] = {
+        {"the delayed change alone lands after its 0.2 s", -1, false, 1},
+        {"a direct change while it waits cancels it", 3, false, 3},
+        {"a call marked as the routine's own leaves it waiting", 3, true, 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        generator.m_NextSpeedSetting = 2;
+        boss->SetDirtSpeedAfter(0.2f, 1);
+        for (int step = 0; step < 25; ++step) {
+            if (step == c.directAtStep) boss->SetDirtSpeed(3, c.directFromRoutine);
+            StepFixed();
+        }
+        EXPECT_EQ(generator.m_NextSpeedSetting, c.speedAfter);
+    }
+    enemy->m_Level = nullptr;
+}
+
+TEST_F(ZoridOzavuvTest, TheTrueEndingsLandingSnapsBesideTheRightWallWithOneLandingSound)
+{
+    static std::vector<std::string> heard;
+    heard.clear();
+    ZoridOzavuv::s_SoundObserver = [](std::string_view key) { heard.emplace_back(key); };
+    const auto lands = [] { return std::count(heard.begin(), heard.end(), std::string("player_land_slam")); };
+    boss->GroundY = 0.0f;
+    boss->_hasLandedForTrueEnding = false;
+    boss->GetObject().SetPosition(engine::Vec3{300.0f, 80.0f, 0.0f});
+    boss->Machine()->ChangeState("OnTriggerTrueEnding");
+    heard.clear();
+    // Still in the air (the fixture has no body: the test lowers it).
+    boss->PhysicsUpdate();
+    EXPECT_EQ(lands(), 0);
+    EXPECT_FALSE(boss->_hasLandedForTrueEnding);
+    boss->GetObject().SetPosition(engine::Vec3{300.0f, 1.5f, 0.0f});
+    boss->PhysicsUpdate();
+    EXPECT_TRUE(boss->_hasLandedForTrueEnding);
+    EXPECT_FLOAT_EQ(boss->Position().x, 496.0f - 59.0f);
+    EXPECT_FLOAT_EQ(boss->Position().y, 0.0f);
+    EXPECT_EQ(lands(), 1);
+    // Landed once: later steps make no sound of it.
+    for (int i = 0; i < 5; ++i) boss->PhysicsUpdate();
+    EXPECT_EQ(lands(), 1);
+    ZoridOzavuv::s_SoundObserver = nullptr;
+}
+
+TEST_F(ZoridOzavuvTest, TheRunAwayFromTheHeroTurnsAtEitherWallAndOnlyTheLeftLetsMovingGroundBack)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    engine::SceneObject& heroObject = world.CreateObject("Hero");
+    heroObject.SetActive(false);
+    Player& hero = heroObject.AddComponent<Player>();
+    stage.m_Player = &hero;
+    stage.m_HeroLinks[0] = &hero;
+    StepFixed();
+    struct Case {
+        const char* what;
+        float heroX, bossX;
+        bool right;
+        bool movingGroundDisabled;
+    } const kCases[] = {
+        {"hero on the left: to the right wall, moving ground stays off", 100.0f, 450.0f, true, true},
+        {"hero on the right: to the left wall, moving ground on again", 400.0f, 60.0f, false, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        boss->CurrentAttackPhase = 1;
+        boss->Machine()->ChangeState("Wait");
+        ground->m_Grounded = true;
+        ground->SetDisableMovingWithGround(false);
+        heroObject.SetPosition({c.heroX, 0.0f, 0.0f});
+        boss->GetObject().SetPosition(engine::Vec3{c.bossX, 0.0f, 0.0f});
+        boss->Machine()->ChangeState("WallSlamBackwards");
+        auto* run = dynamic_cast<Enemies::ZoridOzavuv::States::DK_RunToWall*>(boss->Machine()->GetCurrentState());
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->IsGoingRight(), c.right);
+        EXPECT_EQ(boss->CurrentAnimation(), "quick turn");
+        EXPECT_EQ(ground->DisableMovingWithGround(), c.movingGroundDisabled);
+    }
+    stage.m_Player = nullptr;
+    stage.m_HeroLinks[0] = nullptr;
+}
+
 TEST_F(ZoridOzavuvTest, WithTooFewPatternsTheDirtStaysSolidAndTheShortageIsLoggedOnce)
 {
     const int saved = ConveyorDirtPatternCreator::NumPatterns;
@@ -615,6 +764,67 @@ TEST_F(ZoridOzavuvTest, WithTooFewPatternsTheDirtStaysSolidAndTheShortageIsLogge
     EXPECT_EQ(log.CountAtLeast(engine::LogLevel::ERROR), 1);
     EXPECT_EQ(log.Count("fewer than 3"), 1);
     ConveyorDirtPatternCreator::NumPatterns = saved;
+}
+
+TEST_F(ZoridOzavuvTest, TooFewPatternsAreFoundAtTheBosssFirstStepAndLoggedOnceForTheFight)
+{
+    ConveyorDirtPatternCreator::NumPatterns = 2;
+    engine::LogCapture log;
+    engine::SceneObject& o = world.CreateObject("second boss");
+    Enemy& other = o.AddComponent<Enemy>();
+    o.AddComponent<Animated>();
+    ZoridOzavuv& second = o.AddComponent<ZoridOzavuv>();
+    second._enemy = &other;
+    StepFixed();
+    second.OnPlayerEnteredRoom();
+    EXPECT_EQ(log.Count("fewer than 3"), 0);   // the room has not read its belt yet
+    second.PhysicsUpdate();
+    EXPECT_EQ(log.Count("fewer than 3"), 1);   // its first step, before any pattern is asked for
+    EXPECT_EQ(second.Patterns().one, -1);
+    ConveyorWallRoll::NextPattern = 5;
+    for (int i = 0; i < 3; ++i) second.ChangePattern();
+    EXPECT_EQ(ConveyorWallRoll::NextPattern, 0);
+    EXPECT_EQ(second.Patterns().one, 0);
+    EXPECT_EQ(second.Patterns().two, 0);
+    EXPECT_EQ(log.Count("fewer than 3"), 1);
+}
+
+TEST_F(ZoridOzavuvTest, ASoundBindingsMissingClipIsNamedOnceAndItsSoundsSkipped)
+{
+    // A boss whose animator holds only the two turns: the top's change of form carries three sounds.
+    engine::LogCapture log;
+    engine::SceneObject& o = world.CreateObject("second boss");
+    Enemy& other = o.AddComponent<Enemy>();
+    Animated& anim = o.AddComponent<Animated>();
+    for (const char* name : {"quick turn", "turn_from_back"}) {
+        Animated::ANIMATION clip;
+        clip.name = name;
+        clip.sprites.resize(12);
+        anim.AddAnimation(std::move(clip));
+    }
+    other.m_Anim = &anim;
+    ZoridOzavuv& second = o.AddComponent<ZoridOzavuv>();
+    second._enemy = &other;
+    StepFixed();
+    struct Case {
+        const char* clip;
+        int logged;
+    } const kCases[] = {{"quick turn", 0},
+                        {"turn_from_back", 0},
+                        {"zoridozavuv_punch_stuckwall_pull", 1},
+                        {"ridur punch_hit", 1},
+                        {"zoridozavuv_landtransform_in", 1}};
+    for (const Case& c : kCases) {
+        EXPECT_EQ(log.Count(std::string("animation \"") + c.clip + "\" is missing; its sounds are skipped"), c.logged) << c.clip;
+    }
+    EXPECT_EQ(log.Count("is missing; its sounds are skipped"), 5);
+    // The turns still play theirs.
+    static std::vector<std::string> heard;
+    heard.clear();
+    ZoridOzavuv::s_SoundObserver = [](std::string_view key) { heard.emplace_back(key); };
+    anim.GetAnimation("quick turn")->m_FrameDelegates[0].Invoke();
+    EXPECT_EQ(heard.size(), 1u);
+    ZoridOzavuv::s_SoundObserver = nullptr;
 }
 
 TEST_F(ZoridOzavuvTest, SoundsSkipOneHeldBackStuckAndQuakeOnlyTheFirstTimeTheDirtIsDirected)

@@ -10,6 +10,7 @@
 #include "bosses/ridur/ZoridOzavuv.hpp"
 #include "bosses/ridur/ZoridOzavuvRules.hpp"
 #include "bosses/ridur/states/ZoridOzavuvWallSlam.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "enemies/framework/Enemy.hpp"
@@ -166,6 +167,46 @@ TEST_F(ZoridOzavuvWallSlamTest, SkatesFromTheHitsThirdFrameSticksAndIsKnockedBac
         boss->Move(0.0f, 0.0f);
     }
     EXPECT_EQ(pushes, (std::vector<float>{400, 300, 200, 100, 0, 0, 0}));
+}
+
+TEST_F(ZoridOzavuvWallSlamTest, ASkateHeldStillShortOfTheWallSticksWhereItStands)
+{
+    // Held: the body does not move between the boss's steps (no physics step runs), as when a seam
+    // in a dug floor catches it; the wall rays see nothing there.
+    struct Case {
+        const char* what;
+        bool held;
+        int steps;
+        bool skating;
+    } const kCases[] = {
+        {"held four steps: still skating", true, 4, true},
+        {"held five steps: stuck where it stands", true, 5, false},
+        {"free for ten steps in the open: still skating", false, 10, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        engine::LogCapture log;
+        boss->Machine()->ChangeState("Wait");
+        boss->GetObject().SetPosition(engine::Vec3{400.0f, 0.0f, 0.0f});
+        boss->Move(0.0f, 0.0f);
+        StepFixed();
+        boss->Machine()->ChangeState(DK_WallSlam::Key);
+        Slam()->OnWindUpComplete();
+        Slam()->OnHoldPoseComplete();
+        for (int i = 0; i < c.steps; ++i) {
+            Anim().SetCurrentFrame(2);
+            if (!c.held) StepFixed();
+            Step();
+        }
+        EXPECT_EQ(Slam()->IsMoving(), c.skating);
+        EXPECT_EQ(log.Count("held still short of the wall"), c.skating ? 0 : 1);
+        if (!c.skating) {
+            EXPECT_EQ(boss->CurrentAnimation(), "zoridozavuv_punch_stuckwall_pull");
+            EXPECT_FLOAT_EQ(boss->Position().x, 400.0f);
+        } else if (!c.held) {
+            EXPECT_LT(boss->Position().x, 400.0f - 8.0f * (c.steps - 1));
+        }
+    }
 }
 
 TEST_F(ZoridOzavuvWallSlamTest, AHitWhileStuckFreesTheArmFasterAndLeadsToThePunch)

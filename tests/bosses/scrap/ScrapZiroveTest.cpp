@@ -1,6 +1,7 @@
 // The template-built scrap boss on a floor: its pause-aware waits in steps, the console's phase
 // advance, the probes that meet nothing, the bag phase at a jump apex (7 against 7.5), the wall
-// volley stopping after two hits, the roller turning by itself, and the junk's bounces and checks.
+// volley stopping after two hits, the roller turning by itself, the junk's bounces and checks, and
+// in the bag the portal hooks and a zoom's four passes before its hops.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -13,9 +14,14 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Collision.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
+#include "stage/portals/PortalEnd.hpp"
+#include "stage/portals/Teleporter.hpp"
 
 namespace {
 
@@ -51,6 +57,13 @@ protected:
         engine::SceneObject& o = engine::Templates::Instantiate(ScrapZiroveThrowable::kPoolName, at, &levelObject);
         world.RunPendingStarts();
         return *o.GetComponent<ScrapZiroveThrowable>();
+    }
+    // A portal's teleporter standing alone, turned as a wall portal is (90 faces left, 270 right).
+    Teleporter& Wall(int rotation)
+    {
+        Teleporter& tp = world.CreateObject("teleporter").AddComponent<Teleporter>();
+        tp.m_FallbackZRot = rotation;
+        return tp;
     }
     int StepsUntil(const bool& flag, int limit = 500)
     {
@@ -292,4 +305,179 @@ TEST_F(ScrapZiroveTest, ZoomJunkDropsOnlyNearTheNearestMarkAndWaitsFifteenOrFive
     boss.DropJunkDuringZoom(timer);
     EXPECT_NE(timer, 0);
     EXPECT_NEAR(level.m_ScrapZiroveThrowPositions.front().x + origin.x, 110.0f, 0.01f) << "the level keeps them nearest first";
+}
+
+TEST_F(ScrapZiroveTest, APortalHidesAZoomingBossUntilItComesOutAndCountsEachPass)
+{
+    ScrapZirove& boss = Boss();
+    ASSERT_NE(boss.m_Teleportable, nullptr);
+    EXPECT_EQ(boss.m_Teleportable->scrapZirove.Get(), &boss) << "the teleporter knows it carries the scrap boss";
+    Teleporter& in = Wall(90);
+    struct Case {
+        const char* what;
+        bool zooming;
+        int exitRotation;
+        const char* anim;
+        bool facesRight;
+        const char* animAfter;
+    } cases[] = {
+        {"a zoom out of a wall facing right", true, 270, "dashswish", true, "teleport swish"},
+        {"a zoom out of a wall facing left", true, 90, "dash", false, "teleport swish"},
+        {"a hop through a portal", false, 270, "jumpnobag", true, "jumpnobag"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Teleporter& out = Wall(c.exitRotation);
+        boss.SetZooming(c.zooming);
+        EXPECT_EQ(boss.m_Teleportable->isScrapZiroveZooming, c.zooming);
+        EXPECT_EQ(boss.m_Teleportable->inEffectIsSmall, !c.zooming) << "a zoom splashes big";
+        EXPECT_EQ(boss.m_Teleportable->outEffectIsSmall, !c.zooming);
+        boss.SetKinematic(c.zooming);
+        boss.SetVelocity({-400.0f, 0.0f});
+        boss.Flip(!c.facesRight);
+        boss.Play(c.anim);
+        const int passes = boss.m_TeleportCount;
+        const Teleportable::OnTeleportData data(&in, &out, {});
+        boss.OnTeleportMove(data);
+        EXPECT_EQ(boss.GetFacingDir() > 0, c.facesRight) << "it faces out of the exit";
+        EXPECT_EQ(boss.CurrentAnimation(), c.animAfter);
+        // Inside the portal a zooming boss is hidden, still and untouchable.
+        EXPECT_EQ(boss.m_Enemy->m_SpriteRenderer->IsEnabled(), !c.zooming);
+        EXPECT_EQ(boss.m_Enemy->m_Harmless, c.zooming);
+        EXPECT_EQ(boss.m_Enemy->m_Invincible, c.zooming);
+        EXPECT_EQ(boss.m_Enemy->m_IsAttackableByFamiliars, !c.zooming);
+        EXPECT_EQ(boss.m_Enemy->m_MainColliderObject->ActiveSelf(), !c.zooming);
+        EXPECT_FLOAT_EQ(boss.Velocity().x, c.zooming ? 0.0f : -400.0f);
+        EXPECT_TRUE(boss.Body()->IsKinematic() || !c.zooming);
+        boss.OnTeleport(data);
+        EXPECT_TRUE(boss.m_Enemy->m_SpriteRenderer->IsEnabled());
+        EXPECT_FALSE(boss.m_Enemy->m_Harmless);
+        EXPECT_FALSE(boss.m_Enemy->m_Invincible);
+        EXPECT_TRUE(boss.m_Enemy->m_IsAttackableByFamiliars);
+        EXPECT_TRUE(boss.m_Enemy->m_MainColliderObject->ActiveSelf());
+        EXPECT_FLOAT_EQ(boss.Velocity().x, -400.0f) << "out of the portal as it went in";
+        EXPECT_EQ(boss.Body()->IsKinematic(), c.zooming);
+        EXPECT_EQ(boss.m_TeleportCount, passes + 1);
+    }
+}
+
+TEST_F(ScrapZiroveTest, AZoomMakesFourPortalPassesThenTheBossHopsTwoOrThreeTimes)
+{
+    // A portal in a wall ahead of the boss, facing it; the test carries the zooming boss through it
+    // as the teleporter does: in on the right, out on the left 0.8 s later, still flying right.
+    engine::SceneObject& end = world.CreateObject("portal end");
+    end.SetPosition(engine::Vec3{330.0f, 20.0f, 0.0f});
+    end.SetRotation(90.0f);
+    end.AddComponent<PortalEnd>();
+    end.SetTag(std::string(PortalEnd::kPortalTag));
+    engine::BoxCollider& opening = end.AddComponent<engine::BoxCollider>();
+    opening.SetSize({48.0f, 48.0f});
+    opening.SetTrigger(true);
+    Teleporter& in = Wall(90);
+    Teleporter& out = Wall(270);
+    const Teleportable::OnTeleportData data(&in, &out, {});
+
+    ScrapZirove& boss = Boss({60.0f, 0.0f, 0.0f});
+    boss.Flip(true);
+    boss.IsInMagicBag = true;
+    boss.StartRoutine(boss.MagicRealmCor());
+    std::vector<int> hopsAfterZooms;
+    int inside = -1;
+    for (int i = 0; i < 4000 && hopsAfterZooms.size() < 2; ++i) {
+        Step();
+        const bool zooming = boss.m_Teleportable->isScrapZiroveZooming;
+        if (zooming && inside < 0 && boss.GetObject().Position().x >= 310.0f) {
+            boss.GetObject().SetPosition(engine::Vec3{-20.0f, 20.0f, 0.0f});
+            boss.Body()->SetPosition({-20.0f, 20.0f});
+            boss.OnTeleportMove(data);
+            inside = 40;
+        } else if (inside > 0 && --inside == 0) {
+            boss.OnTeleport(data);
+            inside = -1;
+        }
+        if (boss.m_HopsAfterZoom >= 0) {
+            if (boss.m_ZoomPasses.size() > hopsAfterZooms.size()) hopsAfterZooms.push_back(boss.m_HopsAfterZoom);
+            boss.m_HopsAfterZoom = -1;
+        }
+    }
+    ASSERT_EQ(hopsAfterZooms.size(), 2u) << "two zooms, each followed by its hops";
+    EXPECT_EQ(boss.m_ZoomPasses, (std::vector<int>{4, 4})) << "each zoom counts its own passes from 0";
+    for (int h : hopsAfterZooms) EXPECT_TRUE(h == 2 || h == 3) << h;
+}
+
+TEST_F(ScrapZiroveTest, JunkThrownTogetherInARoomAwayFromTheOriginFliesFromTheThrowPointUnbroken)
+{
+    pooltest::PoolScope pool(pooltest::PoolScope::Entries{R"({"name": "scrap throw", "total": 4, "expandPool": true,
+                                                             "variants": ["scrap throw", "scrap throw volley", "scrap throw bag"]})"},
+                             world, ::testing::TempDir());
+    ScrapZirove& boss = Boss();
+    Step(20);
+    // The room lies away from the world's origin, as a magic-bag room does; the boss and the view go with it.
+    levelObject.SetPosition(levelObject.Position() + engine::Vec3{-500.0f, 0.0f, 0.0f});
+    camera.GetObject().SetPosition(camera.GetObject().Position() + engine::Vec3{-500.0f, 0.0f, 0.0f});
+    boss.Body()->SetPosition({boss.GetObject().Position().x, boss.GetObject().Position().y});
+    const engine::Vec3 mouth = boss.GetObject().Position() + engine::Vec3{0.0f, 12.0f, 0.0f};
+    // Four pieces from one point inside the boss, as the bag's burst throws them.
+    for (float dx : {-0.7f, 0.7f, -0.15f, 0.15f}) {
+        boss.ThrowJunk(2, mouth, {dx, 1.0f}, 0.0f, ScrapRules::AttackPattern::NORMAL, ScrapRules::TyrePreference::NORMAL);
+    }
+    const auto& pieces = pool.pool->objNames.at("scrap throw2").objs;
+    ASSERT_EQ(pool.Live("scrap throw", 2), 4);
+    for (const auto& h : pieces) {
+        if (!h || !h->ActiveSelf()) continue;
+        EXPECT_NEAR(h->Position().x, mouth.x, 0.01f) << "thrown from the world point, not one offset by the room";
+        EXPECT_NEAR(h->Position().y, mouth.y, 0.01f);
+    }
+    Step(5);
+    EXPECT_EQ(pool.Live("scrap throw", 2), 4) << "no piece breaks on another or on the boss";
+    int rising = 0;
+    for (const auto& h : pieces) {
+        if (h && h->ActiveSelf() && h->Position().y > mouth.y + 5.0f) ++rising;
+    }
+    EXPECT_EQ(rising, 4);
+}
+
+TEST_F(ScrapZiroveTest, APortalFacingTheBossIsAWayThroughAndOneFacingAwayIsAWall)
+{
+    ScrapZirove& boss = Boss();
+    Step(20);   // on the floor, facing right
+    boss.Flip(true);
+    // A solid piece tagged "portal" (as a portal's exit platform is), on a portal end turned by
+    // rotation: 90 opens to the left, towards the boss; 270 to the right, away from it.
+    auto end = [&](float x, int rotation) -> engine::SceneObject& {
+        engine::SceneObject& o = world.CreateObject("portal end");
+        o.SetPosition(engine::Vec3{x, 20.0f, 0.0f});
+        o.SetRotation(static_cast<float>(rotation));
+        o.AddComponent<PortalEnd>();
+        o.SetTag(std::string(PortalEnd::kPortalTag));
+        o.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+        o.AddComponent<engine::BoxCollider>().SetSize({64.0f, 16.0f});   // along the opening; turned upright
+        return o;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<float, int>> ends;   // x, rotation
+        bool plainWall;                            // an untagged wall right ahead
+        bool portalAhead;
+        bool facingWall;
+    } cases[] = {
+        {"nothing ahead", {}, false, false, false},
+        {"a plain wall", {}, true, false, true},
+        {"a portal in the wall facing the boss", {{180.0f, 90}}, false, true, false},
+        {"a portal in the wall facing away", {{180.0f, 270}}, false, false, true},
+        {"a facing portal behind a nearer one facing away", {{180.0f, 270}, {300.0f, 90}}, false, false, true},
+        {"a facing portal before one facing away", {{260.0f, 270}, {180.0f, 90}}, false, true, false},
+        {"a facing portal beyond reach", {{470.0f, 90}}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<engine::SceneObject*> made;
+        for (auto [x, rotation] : c.ends) made.push_back(&end(x, rotation));
+        if (c.plainWall) made.push_back(&Floor(180.0f, 16.0f, 64.0f, 20.0f));
+        Step();
+        EXPECT_EQ(boss.IsPortalAhead(), c.portalAhead);
+        EXPECT_EQ(boss.FacingWallInBag(), c.facingWall);
+        for (engine::SceneObject* o : made) engine::Destroy(o);
+        Step();
+    }
 }

@@ -55,7 +55,7 @@ TEST_F(TinkerProjectilesTest, AShipMissileSlidesIn51PlacementsHangsFlashingThenD
     missile.Init(40.0f, 0.5f);
     const CameraController* view = CameraController::Instance();
     ASSERT_NE(view, nullptr);
-    const float hangY = view->GetObject().Position().y + view->HEIGHT * 0.5f - 8.0f;   // 8 under the view's top
+    const float hangY = view->GetObject().Position().y + view->HEIGHT - 8.0f;   // 8 under the view's top (HEIGHT is half the view)
     EXPECT_FLOAT_EQ(missile.GetObject().Position().y, hangY + 32.0f) << "it starts 32 above its hanging point";
     EXPECT_EQ(missile.m_Rend->SortingLayerName(), "Effects");
     EXPECT_EQ(missile.m_Rend->SortingOrder(), 21);

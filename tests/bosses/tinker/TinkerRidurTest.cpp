@@ -73,6 +73,8 @@ TEST_F(TinkerRidurTest, InitTakesEveryRiderTheFilterAndARestPlaceSixteenHigherAt
     const engine::Rect body = ship.GetMainBodyBounds();
     const engine::Rect full = ship.GetFullBounds();
     EXPECT_NEAR(body.width, 240.0f, 0.01f);
+    // The marker is the deck's top: the +30 line keeps the deck's own hatches shut in a dive.
+    EXPECT_NEAR(ship.FloorMarker()->Position().y, body.y + body.height, 0.01f);
     EXPECT_NEAR(full.y + full.height, ship.m_Container->Position().y + 56.0f, 0.01f);
     engine::Destroy(&ship.GetObject());
     StepFixed();

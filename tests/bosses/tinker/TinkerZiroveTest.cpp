@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "bosses/BossesInstall.hpp"
 #include "bosses/tinker/TinkerDeck.hpp"
 #include "bosses/tinker/TinkerLava.hpp"
+#include "bosses/tinker/TinkerProjectiles.hpp"
 #include "bosses/tinker/TinkerRidur.hpp"
 #include "bosses/tinker/TinkerRules.hpp"
 #include "bosses/tinker/TinkerZirove.hpp"
@@ -21,8 +23,11 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/Value.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/physics/PlatformEffector.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "foundation/effects/motion/Shake.hpp"
 #include "foundation/util/StoppableCoroutine.hpp"
 #include "gear/relics/RelicLinks.hpp"
 #include "save/DifficultySettings.hpp"
@@ -30,6 +35,7 @@
 #include "terrain/TileGrid.hpp"
 #include "terrain/moving/FlameThrower.hpp"
 #include "terrain/moving/MovingProperty.hpp"
+#include "tests/foundation/assets/PoolTestSupport.hpp"
 
 namespace {
 
@@ -69,6 +75,7 @@ TEST(TinkerRulesTest, LegalityFollowsSubmergedTestModeAndRepeats)
     const Move both = M("B", HatchKind::Both);
     const Move barred = M("P", HatchKind::Floor, 100, true);
     const Move tested = M("T", HatchKind::Floor, 100, false, true);
+    const Move twin = M("A");
     struct Case {
         const char* what;
         const Move* move;
@@ -87,6 +94,7 @@ TEST(TinkerRulesTest, LegalityFollowsSubmergedTestModeAndRepeats)
         {"not submerged: the barred move is fine", &barred, false, false, false, nullptr, true},
         {"test mode: unflagged out", &floor, false, false, true, nullptr, false},
         {"test mode: flagged may repeat", &tested, false, false, true, &tested, true},
+        {"another record of the same routine may follow", &floor, false, false, false, &twin, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -162,6 +170,39 @@ TEST(TinkerRulesTest, TheQueueRepeatsEachAttackAndPutsAnAfterHalfAttackFirstWhen
         for (int i : half) EXPECT_NE(i, 0) << "the before-half slam is out at half health";
     }
     EXPECT_TRUE(TinkerRules::CreateSubmarineQueue({S("DiveCor", 1, true)}, false, false).empty());
+}
+
+TEST(TinkerRulesTest, AShipTableWithNothingForSomeHealthIsNamedAsItLoads)
+{
+    struct Case {
+        const char* what;
+        std::vector<SubmarineMove> moves;
+        bool testMode;
+        std::vector<std::string> gaps;   // the logged gaps
+    };
+    const Case cases[] = {
+        {"one for every health", {S("FlameHatchesCor")}, false, {}},
+        {"either side of half", {S("SlamCor", 1, false, true), S("DiveCor", 1, true)}, false, {}},
+        {"nothing after half", {S("SlamCor", 1, false, true)}, false, {"at or under half health"}},
+        {"nothing before half", {S("DiveCor", 1, true)}, false, {"over half health"}},
+        {"only pipe attacks", {S("FlamePipesCor", 1, false, false, true)}, false,
+         {"over half health in a room without a pipe", "at or under half health in a room without a pipe"}},
+        {"test mode leaves nothing", {S("FlameHatchesCor")}, true, {"over half health", "at or under half health"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::LogCapture log;
+        EXPECT_EQ(TinkerRules::HasShipAttackAtEveryHealth(c.moves, c.testMode, "test"), c.gaps.empty());
+        std::vector<std::string> errors;
+        for (const engine::LogLine& line : log.Lines()) {
+            if (line.text.find("the ship attack table has nothing") != std::string::npos) errors.push_back(line.text);
+        }
+        EXPECT_EQ(errors.size(), c.gaps.size());
+        for (const std::string& gap : c.gaps) {
+            const bool named = std::any_of(errors.begin(), errors.end(), [&](const std::string& e) { return e.find(gap) != std::string::npos; });
+            EXPECT_TRUE(named) << gap;
+        }
+    }
 }
 
 TEST(TinkerRulesTest, TablesAreCheckedAsTheyLoad)
@@ -680,11 +721,16 @@ TEST_F(TinkerShipFightTest, ASecondLavaBounceSteersTheBossOntoTheNearestFreeHatc
     for (const engine::LogLine& line : log.Lines()) picked = picked || line.text.find("try pick target hatch") != std::string::npos;
     EXPECT_TRUE(picked);
     float closest = 1e9f;
-    for (int i = 0; i < 150; ++i) {
+    const float startGap = std::fabs(boss.GetObject().Position().x - hatch->GetPosition().x);
+    float flightGap = startGap;
+    for (int i = 0; i < 600; ++i) {
         Step();
-        closest = std::min(closest, std::fabs(boss.GetObject().Position().x - hatch->GetPosition().x));
+        const float gap = std::fabs(boss.GetObject().Position().x - hatch->GetPosition().x);
+        if (i == 40) flightGap = gap;
+        closest = std::min(closest, gap);
     }
-    EXPECT_LT(closest, 0.5f) << "it drifts onto the hatch and stops there";
+    EXPECT_LT(flightGap, startGap - 50.0f) << "in the air it drifts toward the hatch";
+    EXPECT_LT(closest, 0.5f) << "and ends in it, by the drift or by the walk after landing";
     EXPECT_GE(boss.GetObject().Position().y, lava->GetSeaLevel().y - 16.0f - 1e-3f) << "never deeper than 16 in the sea";
 }
 
@@ -695,4 +741,514 @@ TEST_F(TinkerZiroveTest, TheFacingIsTheFlippedObjectsSide)
         boss.m_Enemy->Flip(right);
         EXPECT_EQ(boss.GetFacingDir(), right ? 1 : -1);
     }
+}
+
+TEST_F(TinkerShipFightTest, HatchFlamesWaitForTheExitWarningAndTakeOnlyFreeFloorHatches)
+{
+    struct Case {
+        int freeFloor;   // free floor hatches besides the one the boss comes out of
+        int least;
+        int most;
+    };
+    for (const Case& c : {Case{6, 2, 4}, Case{3, 2, 2}, Case{1, 1, 1}}) {
+        SCOPED_TRACE(c.freeFloor);
+        TinkerZirove& boss = Room();
+        boss.m_ShaftShakeTime = 0.2f;
+        boss.m_FlameTime = 0.3f;
+        std::vector<engine::SceneObject*> made;
+        std::vector<HatchScript*> free;
+        for (int i = 0; i < c.freeFloor; ++i) {
+            engine::SceneObject& o = engine::Templates::Instantiate("Tinker_hatch", {24.0f + 40.0f * i, 40.0f, 0.0f}, &levelObject);
+            made.push_back(&o);
+            free.push_back(o.GetComponent<HatchScript>());
+        }
+        engine::SceneObject& windowObject = engine::Templates::Instantiate("Tinker_hatch_window", {300.0f, 90.0f, 0.0f}, &levelObject);
+        made.push_back(&windowObject);
+        HatchScript* window = windowObject.GetComponent<HatchScript>();
+        world.RunPendingStarts();
+        HatchScript* out = hatch;   // the boss's hatch: occupied from the moment the search found it
+        out->Occupied = true;
+        boss.m_Hatches = free;
+        boss.m_Hatches.push_back(out);
+        boss.m_Hatches.push_back(window);
+        std::set<int> counts;
+        for (int trial = 0; trial < 12; ++trial) {
+            const engine::RoutineHandle attack = boss.StartRoutine(Attack(boss, "FlameHatchesCor"));
+            for (int i = 0; i < 60; ++i) {
+                Step();
+                RunFrame(0.02);
+            }
+            for (HatchScript* h : boss.m_Hatches) {
+                ASSERT_EQ(h->Occupied, h == out) << "nothing happens before the warning";
+                ASSERT_FALSE(h->m_Shake->IsShaking());
+            }
+            boss.m_TinkerWillComeOutOfHatch = true;
+            Step();
+            RunFrame(0.02);
+            std::vector<HatchScript*> taken;
+            for (HatchScript* h : free) {
+                EXPECT_EQ(h->m_Shake->IsShaking(), h->Occupied) << "every taken hatch shakes while it warns";
+                if (h->Occupied) taken.push_back(h);
+            }
+            EXPECT_FALSE(window->Occupied) << "the window hatch never burns";
+            EXPECT_FALSE(window->m_Shake->IsShaking());
+            EXPECT_FALSE(out->IsOpen) << "nor the boss's own";
+            EXPECT_GE(static_cast<int>(taken.size()), c.least);
+            EXPECT_LE(static_cast<int>(taken.size()), c.most);
+            counts.insert(static_cast<int>(taken.size()));
+            boss.m_TinkerWillComeOutOfHatch = false;
+            std::set<HatchScript*> opened;
+            while (boss.IsRunning(attack)) {
+                Step();
+                RunFrame(0.02);
+                for (HatchScript* h : taken) {
+                    if (!h->IsOpen) continue;
+                    opened.insert(h);
+                    EXPECT_FALSE(h->m_Shake->IsShaking()) << "the shake stops as the flame starts";
+                }
+            }
+            EXPECT_EQ(opened.size(), taken.size()) << "each taken hatch flamed";
+            for (int i = 0; i < 15; ++i) Step();   // the flames burn on 0.2 s past the attack's end
+            for (HatchScript* h : taken) EXPECT_FALSE(h->Occupied) << "freed when its flame closes it";
+            EXPECT_TRUE(out->Occupied);
+        }
+        EXPECT_EQ(*counts.begin(), c.least);
+        EXPECT_EQ(*counts.rbegin(), c.most) << "the draw reaches both ends";
+        for (engine::SceneObject* o : made) engine::Destroy(o);
+        for (engine::SceneObject* o : {&ship->GetObject(), &hatch->GetObject(), &lava->GetObject(), &boss.GetObject()}) engine::Destroy(o);
+        StepFixed();
+    }
+}
+
+TEST_F(TinkerShipFightTest, PipeAttacksWaitForTheExitWarningAndTheFlameShakesTwiceAsLong)
+{
+    FlameThrower::RegisterTemplates();
+    struct Case {
+        const char* attack;
+        int stepsToStart;   // from the warning to the flame or the first bomb: the pipe's shake
+    };
+    for (const Case& c : {Case{"FlamePipesCor", 20}, Case{"BombsPipesCor", 10}}) {
+        SCOPED_TRACE(c.attack);
+        engine::SceneObject& pipeObject = engine::Templates::Instantiate("Tinker_pipe", {48.0f, 40.0f, 0.0f}, &levelObject);
+        pipeObject.GetComponent<ObjectImporter>()->ApplyInitData({"Tinker_pipe", &level, 3, 17, 0, false});
+        TinkerPipeScript& pipe = *pipeObject.GetComponent<TinkerPipeScript>();
+        TinkerZirove& boss = Room();
+        boss.m_Pipes = {&pipe};
+        boss.m_ShaftShakeTime = 0.2f;
+        const engine::RoutineHandle attack = boss.StartRoutine(Attack(boss, c.attack));
+        for (int i = 0; i < 60; ++i) Step();
+        EXPECT_FALSE(pipe.m_Shake->IsShaking()) << "no warning before the boss's";
+        EXPECT_FALSE(pipe.m_Flame->m_IsOn);
+        EXPECT_EQ(pipe.m_BombsSpawned, 0);
+        boss.m_TinkerWillComeOutOfHatch = true;
+        int steps = 0;
+        while (!pipe.m_Flame->m_IsOn && pipe.m_BombsSpawned == 0 && steps < 200) {
+            Step();
+            ++steps;
+        }
+        EXPECT_NEAR(steps, c.stepsToStart, 2);
+        boss.m_TinkerWillComeOutOfHatch = false;
+        StepWhile([&] { return boss.IsRunning(attack); });
+        EXPECT_FALSE(pipe.m_Flame->m_IsOn);
+        for (engine::SceneObject* o : {&pipeObject, &ship->GetObject(), &hatch->GetObject(), &lava->GetObject(), &boss.GetObject()}) engine::Destroy(o);
+        StepFixed();
+    }
+}
+
+TEST_F(TinkerShipFightTest, ASpannerLeaves16AboveTheBossInTheRoomsOwnSpaceSpinningByTheFacing)
+{
+    pooltest::PoolScope scope(pooltest::PoolScope::Entries{
+                                  R"({"name": "tinker spanner", "total": 4, "expandPool": true, "variants": ["tinker spanner"]})"},
+                              world, ::testing::TempDir());
+    ASSERT_NE(scope.pool, nullptr);
+    levelObject.SetPosition(engine::Vec3{96.0f, 320.0f, 0.0f});   // a room of a stage, far from the origin
+    TinkerZirove& boss = Room();
+    boss.m_SpannerThrowSpeed = 150.0f;
+    struct Case {
+        const char* what;
+        bool right;
+        engine::Vec2 direction;
+        float offset;
+        engine::Vec2 from;   // from the boss
+        engine::Vec2 velocity;
+        int spin;
+    };
+    const Case cases[] = {
+        {"straight ahead, right", true, {}, 16.0f, {16.0f, 16.0f}, {150.0f, 0.0f}, -1},
+        {"straight ahead, left", false, {}, 16.0f, {-16.0f, 16.0f}, {-150.0f, 0.0f}, 1},
+        {"a hair of a direction counts as none", false, {1e-6f, 0.0f}, 16.0f, {-16.0f, 16.0f}, {-150.0f, 0.0f}, 1},
+        {"at the hero, facing away from the throw", false, {0.6f, -0.8f}, 0.0f, {0.0f, 16.0f}, {90.0f, -120.0f}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boss.m_Enemy->Flip(c.right);
+        const std::vector<TinkerSpanner*> before = levelObject.GetComponentsInChildren<TinkerSpanner>();
+        boss.ThrowSpanner(c.direction, c.offset);
+        TinkerSpanner* thrown = nullptr;
+        for (TinkerSpanner* s : levelObject.GetComponentsInChildren<TinkerSpanner>()) {
+            if (std::find(before.begin(), before.end(), s) == before.end()) thrown = s;
+        }
+        ASSERT_NE(thrown, nullptr);
+        EXPECT_EQ(thrown->GetObject().Parent(), &levelObject);
+        const engine::Vec3 at = thrown->GetObject().Position() - boss.GetObject().Position();
+        EXPECT_NEAR(at.x, c.from.x, 1e-3f);
+        EXPECT_NEAR(at.y, c.from.y, 1e-3f);
+        EXPECT_EQ(thrown->m_RotDir, c.spin);
+        const engine::Vec2 v = thrown->GetObject().GetComponent<engine::Rigidbody>()->Velocity();
+        EXPECT_NEAR(v.x, c.velocity.x, 1e-3f);
+        EXPECT_NEAR(v.y, c.velocity.y, 1e-3f);
+    }
+}
+
+TEST_F(TinkerShipFightTest, WhileTheShipIsDownOnlyFloorHatchesThirtyOverItsFloorLetTheBossOut)
+{
+    TinkerZirove& boss = Room();
+    boss.m_SkipIntroAndPhaseOne = true;
+    boss.m_ShaftShakeTime = 0.1f;
+    boss.OnDelvarEnter();
+    ship->SetEnabled(true);
+    const float least = ship->GetMinHeightForHatchWhileSubmerged();
+    ASSERT_GT(least - 20.0f, lava->GetSeaLevel().y + 8.0f) << "both hatches stand clear of the lava";
+    // Either side of the floor's +30 line; the window hatch high above both.
+    auto place = [&](const char* name, float x, float y) {
+        HatchScript* h = engine::Templates::Instantiate(name, {x, 0.0f, 0.0f}, &levelObject).GetComponent<HatchScript>();
+        h->GetObject().SetPosition(engine::Vec3{x, y, 0.0f} - engine::Vec3{h->m_Offset.x, h->m_Offset.y, 0.0f});
+        return h;
+    };
+    HatchScript* low = place("Tinker_hatch", 80.0f, least - 10.0f);
+    HatchScript* high = place("Tinker_hatch", 200.0f, least + 10.0f);
+    HatchScript* window = place("Tinker_hatch_window", 140.0f, least + 60.0f);
+    world.RunPendingStarts();
+    boss.m_Hatches = {low, high, window};
+    boss.m_Submerged = true;
+    boss.m_PreventHatch = false;
+    boss.OnPhaseOneEnd();
+    ship->m_Moving = false;
+    auto run = [&](int steps) {
+        for (int i = 0; i < steps; ++i) {
+            Step();
+            RunFrame(0.02);
+        }
+    };
+    int steps = 0;
+    while (boss.m_MoveLog.empty() && steps++ < 400) run(1);
+    ASSERT_EQ(boss.m_MoveLog.size(), 1u);
+    EXPECT_EQ(boss.m_CurrentHatch, high) << "the low hatch is under the line";
+    // Back in: the high hatch is its own, so nothing else will do while the ship stays down.
+    boss.m_HitThisMove = true;
+    run(300);
+    EXPECT_EQ(boss.m_MoveLog.size(), 1u) << "no hatch fits: the boss waits inside";
+    EXPECT_TRUE(boss.m_LookingForHatch);
+    boss.m_Submerged = false;
+    steps = 0;
+    while (boss.m_MoveLog.size() < 2 && steps++ < 400) run(1);
+    ASSERT_EQ(boss.m_MoveLog.size(), 2u);
+    EXPECT_NE(boss.m_CurrentHatch, high);
+}
+
+TEST_F(TinkerShipFightTest, InsideHiddenPausedOrOnAKinematicMoveTheBossRidesTheShip)
+{
+    for (bool kinematic : {false, true}) {
+        SCOPED_TRACE(kinematic ? "kinematic move" : "dynamic move");
+        TinkerZirove& boss = Room();
+        boss.m_SkipIntroAndPhaseOne = true;
+        boss.m_ShaftShakeTime = 0.1f;
+        boss.m_StartMove.Kinematic = kinematic;
+        boss.OnDelvarEnter();
+        ship->SetEnabled(true);
+        ship->m_Moving = false;
+        boss.OnPhaseOneEnd();
+        for (int i = 0; i < 400 && boss.m_MoveLog.empty(); ++i) {
+            Step();
+            RunFrame(0.02);
+        }
+        ASSERT_EQ(boss.m_MoveLog.size(), 1u);
+        engine::SceneObject* expected = kinematic ? ship->m_Container : &levelObject;
+        EXPECT_EQ(boss.GetObject().Parent(), expected) << "out of its hatch";
+        // A pause holds it on the ship; the resume gives it back where it was.
+        boss.OnDeactivate();
+        EXPECT_EQ(boss.GetObject().Parent(), ship->m_Container);
+        boss.OnReactivate();
+        EXPECT_EQ(boss.GetObject().Parent(), expected);
+        // Back in its hatch (the only one, so it stays inside): it moves with the ship.
+        boss.m_HitThisMove = true;
+        for (int i = 0; i < 200 && !boss.m_LookingForHatch; ++i) {
+            Step();
+            RunFrame(0.02);
+        }
+        ASSERT_TRUE(boss.m_LookingForHatch);
+        EXPECT_EQ(boss.GetObject().Parent(), ship->m_Container);
+        const engine::Vec3 before = boss.GetObject().Position();
+        ship->m_Container->SetPosition(ship->m_Container->Position() + engine::Vec3{0.0f, -30.0f, 0.0f});
+        EXPECT_NEAR(boss.GetObject().Position().y, before.y - 30.0f, 1e-3f);
+        for (engine::SceneObject* o : {&boss.GetObject(), &ship->GetObject(), &lava->GetObject()}) engine::Destroy(o);
+        StepFixed();
+    }
+}
+
+TEST_F(TinkerShipFightTest, TheProbesTellFloorLavaAndWallsFromTheBossesOwnAndPassableColliders)
+{
+    TinkerZirove& boss = Room();
+    boss.m_Enemy->m_Body->SetType(engine::BodyType::KINEMATIC);
+    lava->GetObject().SetPosition(engine::Vec3{-400.0f, -400.0f, 0.0f});   // out of the way but for its case
+    const float x = 200.0f;
+    const float top = 400.0f;   // world y of the piece's top: far above the fixture's floor
+    struct Case {
+        const char* what;
+        const char* parent;   // nullptr: no piece under the boss
+        bool trigger;
+        bool oneWay;
+        bool sea;   // the lava sea under the boss, awake
+        bool floor;
+        bool inLava;
+    };
+    const Case cases[] = {
+        {"plain ground", "ground", false, false, false, true, false},
+        {"a trigger", "ground", true, false, false, false, false},
+        {"a one-way platform", "ground", false, true, false, false, false},
+        {"a lava tile", "lava_tile", false, false, false, false, true},
+        {"nothing under it", nullptr, false, false, false, false, false},
+        {"the lava sea", nullptr, false, false, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<engine::SceneObject*> made;
+        if (c.parent) {
+            engine::SceneObject& parent = world.CreateObject(c.parent);
+            engine::SceneObject& piece = parent.CreateChild(std::string(c.parent) + " face");
+            piece.SetPosition(engine::Vec3{x, top - 8.0f, 0.0f});
+            piece.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+            auto& box = piece.AddComponent<engine::BoxCollider>();
+            box.SetSize({64.0f, 16.0f});
+            box.SetTrigger(c.trigger);
+            if (c.oneWay) {
+                piece.AddComponent<engine::PlatformEffector>().SetUseOneWay(true);
+                box.SetUsedByEffector(true);
+            }
+            made.push_back(&parent);
+        }
+        lava->Activated = c.sea;
+        lava->GetObject().SetPosition(c.sea ? engine::Vec3{x - 100.0f, top, 0.0f} : engine::Vec3{-400.0f, -400.0f, 0.0f});
+        // Standing with the hurtbox circle's bottom on the top.
+        boss.GetObject().SetPosition(engine::Vec3{x, top + 6.0f, 0.0f});
+        StepFixed();
+        EXPECT_EQ(boss.CheckFloorBelow(), c.floor);
+        EXPECT_EQ(boss.CheckLava(), c.inLava);
+        for (engine::SceneObject* o : made) engine::Destroy(o);
+        StepFixed();
+    }
+    // A wall just past the boss's right side: ahead only while it faces it, and never inside it.
+    engine::SceneObject& wall = world.CreateObject("wall");
+    wall.SetPosition(engine::Vec3{x + 12.5f, top + 20.0f, 0.0f});
+    wall.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+    wall.AddComponent<engine::BoxCollider>().SetSize({4.0f, 40.0f});
+    boss.GetObject().SetPosition(engine::Vec3{x, top + 6.0f, 0.0f});
+    StepFixed();
+    const engine::Rect own = boss.GetFullBounds();
+    EXPECT_NEAR(own.width, 20.0f, 1e-3f) << "the boss's own box: the hurtbox circle and the wider solid body";
+    EXPECT_NEAR(own.y, top, 1e-3f) << "from the circle's bottom";
+    for (bool right : {true, false}) {
+        boss.m_Enemy->Flip(right);
+        EXPECT_EQ(boss.CheckAhead(), right);
+    }
+    EXPECT_FALSE(boss.CheckIsInsideCollision());
+    boss.GetObject().SetPosition(engine::Vec3{x + 4.0f, top + 6.0f, 0.0f});
+    StepFixed();
+    EXPECT_TRUE(boss.CheckIsInsideCollision()) << "the wall cuts into its box";
+}
+
+TEST_F(TinkerShipFightTest, TheWalkTurnsAboutAtAWallAndDivesIntoTheHatchOnItsWayBack)
+{
+    TinkerZirove& boss = Room();
+    boss.m_SkipIntroAndPhaseOne = true;
+    boss.OnDelvarEnter();
+    StepFixed();
+    const engine::Rect body = ship->GetMainBodyBounds();
+    const float deck = body.y + body.height;
+    const float hx = hatch->GetPosition().x;
+    ASSERT_LT(hx, body.x + body.width * 0.5f) << "the hatch lies left of the ship's middle";
+    // Right of the hatch, short of the middle: it faces the middle, so away from the hatch,
+    // toward a wall standing on the deck.
+    const float start = hx + 40.0f;
+    const float wallFace = start + 40.0f;
+    engine::SceneObject& wall = world.CreateObject("wall");
+    wall.SetPosition(engine::Vec3{wallFace + 4.0f, deck + 20.0f, 0.0f});
+    wall.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+    wall.AddComponent<engine::BoxCollider>().SetSize({8.0f, 40.0f});
+    boss.GetObject().SetPosition(engine::Vec3{start, deck + 6.0f, 0.0f});
+    boss.m_Enemy->m_Body->SetType(engine::BodyType::DYNAMIC);   // as a move out of its hatch leaves it
+    boss.m_CurrentHatch = nullptr;
+    boss.m_CurrentWalkAroundShipType = TinkerZirove::WALK_AROUND_SHIP_TYPE::BOUNCE_RECOVERY;
+    const engine::RoutineHandle walk = boss.StartRoutine((boss.*TinkerZirove::HatchMoveRoutines().at("WalkAroundShipCor"))());
+    float most = start;
+    int steps = 0;
+    for (; steps < 400 && boss.m_CurrentHatch != hatch; ++steps) {
+        Step();
+        RunFrame(0.02);
+        most = std::max(most, boss.GetObject().Position().x);
+    }
+    EXPECT_GT(most, start + 20.0f) << "it walks on toward the middle first, not straight to the hatch";
+    EXPECT_LT(most, wallFace - 10.0f + 3.0f) << "and turns about at the wall";
+    EXPECT_EQ(boss.m_CurrentHatch, hatch) << "on its way back it dives into the hatch";
+    StepWhile([&] { return boss.IsRunning(walk); }, 200);
+    EXPECT_FALSE(boss.IsRunning(walk)) << "the dive lands in the hatch and the move ends";
+}
+
+TEST_F(TinkerShipFightTest, OverItsHatchTheWalkDivesUnlessTheWindPushesIt)
+{
+    struct Case {
+        const char* what;
+        Enemy::PUSH_TPE kind;
+        bool pushed;
+        bool dives;
+    };
+    const Case cases[] = {
+        {"calm", Enemy::PUSH_TPE::NORMAL, false, true},
+        {"a plain knock", Enemy::PUSH_TPE::NORMAL, true, true},
+        {"the wind", Enemy::PUSH_TPE::WIND, true, false},
+        {"a super knockback", Enemy::PUSH_TPE::SUPER_KNOCKBACK, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TinkerZirove& boss = Room();
+        boss.m_SkipIntroAndPhaseOne = true;
+        boss.OnDelvarEnter();
+        StepFixed();
+        const engine::Rect body = ship->GetMainBodyBounds();
+        boss.GetObject().SetPosition(engine::Vec3{hatch->GetPosition().x, body.y + body.height + 6.0f, 0.0f});
+        boss.m_Enemy->m_Body->SetType(engine::BodyType::DYNAMIC);
+        boss.m_CurrentHatch = nullptr;
+        boss.m_CurrentWalkAroundShipType = TinkerZirove::WALK_AROUND_SHIP_TYPE::BOUNCE_RECOVERY;
+        boss.m_Enemy->m_PushType = c.kind;
+        if (c.pushed) boss.m_Enemy->m_Anim->SetState(Enemy::PUSHED);
+        EXPECT_EQ(boss.IsBeingPushedByWind(), c.pushed && !c.dives);
+        boss.StartRoutine((boss.*TinkerZirove::HatchMoveRoutines().at("WalkAroundShipCor"))());
+        for (int i = 0; i < 2; ++i) {
+            Step();
+            if (c.pushed) boss.m_Enemy->m_Anim->SetState(Enemy::PUSHED);
+        }
+        EXPECT_EQ(boss.m_CurrentHatch == hatch, c.dives);
+        for (engine::SceneObject* o : {&boss.GetObject(), &ship->GetObject(), &lava->GetObject()}) engine::Destroy(o);
+        StepFixed();
+    }
+}
+
+TEST_F(TinkerShipFightTest, AScoopedBossLandsOnlyClearOfTheShipsEndsAndOffThemFallsIntoTheLava)
+{
+    struct Case {
+        const char* what;
+        float fromLeft;   // start, from the body's left end
+        bool heroRight;
+        bool lavaBounce;
+    };
+    const Case cases[] = {
+        {"over the deck", 30.0f, true, false},
+        {"drifting off the left end", 20.0f, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TinkerZirove& boss = Room({150.0f, 0.0f, 0.0f});   // clear of the room's left clamp
+        boss.m_SkipIntroAndPhaseOne = true;
+        boss.OnDelvarEnter();
+        lava->TakeStartPosition();
+        lava->Activated = true;
+        boss.PhaseTwo = true;
+        boss.m_Enemy->m_PreventDeath = false;
+        boss.m_Enemy->m_Health = 9.0f;
+        boss.m_Moves = {M("PopFeetFromHatchCor")};
+        StepFixed();
+        const engine::Rect body = ship->GetMainBodyBounds();
+        boss.GetObject().SetPosition(engine::Vec3{body.x + c.fromLeft, body.y + body.height + 6.0f, 0.0f});
+        hero.m_GoingRight = c.heroRight;
+        boss.m_NumLavaBounces = 1;   // a lava bounce came before: it may land
+        boss.Bounce(TinkerZirove::BOUNCE_TYPE::SCOOP);
+        float landedAt = -1e9f;
+        float lowest = 1e9f;
+        for (int i = 0; i < 1200 && landedAt < -1e8f; ++i) {
+            Step();
+            const float x = boss.GetObject().Position().x;
+            const bool on = boss.m_Enemy->m_MainColliderObject->ActiveSelf();
+            if (on && boss.m_CurrentWalkAroundShipType != TinkerZirove::WALK_AROUND_SHIP_TYPE::BOUNCE_RECOVERY) {
+                ASSERT_GE(x, body.x + 8.0f) << "never solid within 8 of an end";
+                ASSERT_LE(x, body.x + body.width - 8.0f);
+            }
+            lowest = std::min(lowest, boss.GetObject().Position().y);
+            if (boss.m_CurrentWalkAroundShipType == TinkerZirove::WALK_AROUND_SHIP_TYPE::BOUNCE_RECOVERY) landedAt = x;
+        }
+        ASSERT_GT(landedAt, -1e8f) << "it lands in the end";
+        EXPECT_GE(landedAt, body.x + 8.0f);
+        EXPECT_LE(landedAt, body.x + body.width - 8.0f);
+        const float lost = 9.0f - boss.m_Enemy->m_Health;
+        EXPECT_EQ(std::fmod(lost, 2.0f), 0.0f) << "each lava bounce costs 2";
+        EXPECT_EQ(lost > 0.0f, c.lavaBounce);
+        if (c.lavaBounce) {
+            EXPECT_LE(lowest, lava->GetSeaLevel().y) << "down in the lava sea";
+        } else {
+            EXPECT_GT(lowest, body.y) << "it came down on the deck";
+        }
+        for (engine::SceneObject* o : {&boss.GetObject(), &ship->GetObject(), &lava->GetObject()}) engine::Destroy(o);
+        StepFixed();
+    }
+}
+
+TEST_F(TinkerZiroveTest, OnlyTheShovelsDigDownScoopsAScoopableMove)
+{
+    engine::SceneObject& down = heroObject.CreateChild(std::string(Player::kDownAttack));
+    engine::SceneObject& side = heroObject.CreateChild(std::string(Player::kSideAttack));
+    struct Case {
+        const char* what;
+        engine::SceneObject* attack;
+        bool scoopable;
+        bool scooped;
+    };
+    const Case cases[] = {
+        {"the dig-down on a scoopable move", &down, true, true},
+        {"a side swing", &side, true, false},
+        {"the dig-down on a move that is not", &down, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TinkerZirove& boss = Boss();
+        boss.PhaseTwo = true;
+        boss.m_Enemy->m_Health = 5.0f;
+        boss.m_Moves = {M("ThrowSpannerCor"), M("PopFeetFromHatchCor", HatchKind::Floor, 100)};
+        boss.m_Moves[0].Scoopable = c.scoopable;
+        boss.m_CurrentMove = &boss.m_Moves[0];
+        bool done = false;
+        boss.m_CurrentMoveCor = StartStoppableRoutine(boss, SecondsWait(boss, 10.0f, done));
+        down.SetActive(c.attack == &down);
+        side.SetActive(c.attack == &side);
+        Enemy::TakeHitData hit;
+        hit.damage = 1.0f;
+        hit.player = &hero;
+        boss.OnTakeHit(&hit);
+        EXPECT_EQ(boss.IsRunning(boss.m_PhaseTwoBounceCor), c.scooped);
+        EXPECT_EQ(boss.m_Moves[1].Weight, c.scooped ? 50 : 100) << "a scoop halves the feet move's weight";
+        EXPECT_EQ(boss.m_CurrentMoveCor, nullptr) << "either way the move ends";
+        engine::Destroy(&boss.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(TinkerZiroveTest, CrossingHalfHealthRebuildsTheShipQueueOnceWithTheAfterHalfAttackFirst)
+{
+    TinkerZirove& boss = Boss();
+    // Without the ship these attacks are short; the dive without lava ends at once.
+    boss.m_SubmarineMoves = {S("SlamCor", 1, false, true), S("MissilesCor"), S("DiveCor", 1, true)};
+    boss.m_TimeBetweenSubMoves = {0.1f, 0.1f};
+    boss.OnPhaseOneEnd();
+    auto runUntil = [&](size_t attacks) {
+        for (int i = 0; i < 3000 && boss.m_SubmarineLog.size() < attacks; ++i) {
+            Step();
+            RunFrame(0.02);
+        }
+    };
+    runUntil(1);
+    ASSERT_EQ(boss.m_SubmarineLog.size(), 1u);
+    EXPECT_NE(boss.m_SubmarineLog[0], "DiveCor") << "not before half health";
+    boss.m_Enemy->m_Health = boss.m_FullHealth * 0.5f;
+    runUntil(6);
+    ASSERT_EQ(boss.m_SubmarineLog.size(), 6u);
+    EXPECT_EQ(boss.m_SubmarineLog[1], "DiveCor") << "the queue is rebuilt with the after-half attack first";
+    for (size_t i = 1; i < boss.m_SubmarineLog.size(); ++i) EXPECT_NE(boss.m_SubmarineLog[i], "SlamCor") << "the before-half slam is gone: " << i;
 }

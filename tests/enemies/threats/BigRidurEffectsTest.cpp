@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/core/Random.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/threats/DK_BigRidur.hpp"
 #include "foundation/assets/PoolTestSupport.hpp"
@@ -82,6 +84,89 @@ TEST_F(BigRidurEffectsTest, SmokeBurstAnyDirectionIs32ToOneSide)
     }
 }
 
+// The any-direction puff by the quarter its draw falls in and the coin: offset, turn, mirror.
+TEST(BigRidurSmokePlaceTest, AnyDirectionFollowsTheQuarterAndTheCoin)
+{
+    const float keep = DK_BigRidur::kKeepRotation;
+    struct Row {
+        float r;
+        bool f;
+        float dx, dy, rotation;
+        bool flipX;
+    };
+    const Row rows[] = {{0.0f, true, 32.0f, 8.0f, -90.0f, true},      {0.2f, false, 32.0f, -8.0f, -90.0f, false},
+                        {0.25f, true, -32.0f, 8.0f, 90.0f, false},    {0.4f, false, -32.0f, -8.0f, 90.0f, true},
+                        {0.5f, true, 8.0f, 32.0f, keep, false},       {0.7f, false, -8.0f, 32.0f, keep, true},
+                        {0.75f, true, 8.0f, -32.0f, 180.0f, true},    {0.99f, false, -8.0f, -32.0f, 180.0f, false}};
+    for (const Row& row : rows) {
+        const DK_BigRidur::SmokePlace p = DK_BigRidur::SmokeAnyDirection(row.r, row.f);
+        EXPECT_FLOAT_EQ(p.dx, row.dx) << row.r << " " << row.f;
+        EXPECT_FLOAT_EQ(p.dy, row.dy) << row.r << " " << row.f;
+        EXPECT_FLOAT_EQ(p.rotation, row.rotation) << row.r << " " << row.f;
+        EXPECT_EQ(p.flipX, row.flipX) << row.r << " " << row.f;
+    }
+}
+
+// The give-out's four puffs: the left pair turned a quarter up, the right pair a quarter down,
+// the lower left and the upper right mirrored; none restarted.
+TEST_F(BigRidurEffectsTest, GiveOutBurstsAreTurnedAndMirroredByCorner)
+{
+    // Puffs with a picture, so their mirroring shows.
+    engine::Templates::Register("t smoke burst", [](engine::SceneObject& o, const engine::Value&) { o.AddComponent<engine::SpriteRenderer>(); });
+    for (const auto& h : pool->pool->objNames["smoke burst0"].objs) {
+        if (h && !h->IsDestroyed() && !h->GetComponent<engine::SpriteRenderer>()) h->AddComponent<engine::SpriteRenderer>();
+    }
+    const engine::Vec3 at{100.0f, 200.0f, 0.0f};
+    DK_BigRidur::PlayFinalGiveOutBursts(at);
+    struct Corner {
+        float dx, dy, rotation;
+        bool flipX;
+    };
+    const Corner corners[4] = {{-32.0f, -8.0f, 90.0f, true}, {-32.0f, 8.0f, 90.0f, false}, {32.0f, -8.0f, -90.0f, false}, {32.0f, 8.0f, -90.0f, true}};
+    auto it = pool->pool->objNames.find("smoke burst0");
+    ASSERT_NE(it, pool->pool->objNames.end());
+    int seen = 0;
+    for (const auto& h : it->second.objs) {
+        if (!h || h->IsDestroyed() || !h->ActiveSelf()) continue;
+        const engine::Vec3 p = h->Position();
+        for (const Corner& c : corners) {
+            if (std::fabs(p.x - at.x - c.dx) > 1e-3f || std::fabs(p.y - at.y - c.dy) > 1e-3f) continue;
+            ++seen;
+            EXPECT_FLOAT_EQ(h->LocalRotation(), c.rotation) << c.dx << ", " << c.dy;
+            const auto* sr = h->GetComponent<engine::SpriteRenderer>();
+            ASSERT_NE(sr, nullptr);
+            EXPECT_EQ(sr->FlipX(), c.flipX) << c.dx << ", " << c.dy;
+        }
+    }
+    EXPECT_EQ(seen, 4);
+}
+
+// The alternating puff: right of the joint on even turns of freq steps, left and mirrored on odd
+// ones, nothing between the turns.
+TEST_F(BigRidurEffectsTest, AlternatingPuffsStartOnTheRight)
+{
+    struct Row {
+        int step;
+        int puffs;
+        float dx;
+    };
+    const Row rows[] = {{0, 1, 32.0f}, {24, 1, -32.0f}, {48, 1, 32.0f}, {25, 0, 0.0f}};
+    for (const Row& row : rows) {
+        for (const auto& [name, entry] : pool->pool->objNames) {
+            for (const auto& h : entry.objs) {
+                if (h && !h->IsDestroyed()) h->SetActive(false);
+            }
+        }
+        stage.m_Timer = row.step;
+        DK_BigRidur::PlayAlternatingVerticalSmokeBursts(24, &joint);
+        const std::vector<engine::Vec2> offsets = Offsets("smoke burst", jointObject.Position());
+        ASSERT_EQ(static_cast<int>(offsets.size()), row.puffs) << row.step;
+        if (row.puffs == 0) continue;
+        EXPECT_FLOAT_EQ(offsets[0].x, row.dx) << row.step;
+        EXPECT_FLOAT_EQ(offsets[0].y, 32.0f) << row.step;
+    }
+}
+
 // Three standard explosions within 20 of the point, 0.04 s apart.
 TEST_F(BigRidurEffectsTest, StandardExplosionsComeThreeInARow)
 {
@@ -115,6 +200,32 @@ TEST_F(BigRidurEffectsTest, ExplosionOverTheArmLandsOnASegment)
         EXPECT_TRUE(upper || lower) << b.x << ", " << b.y;
     }
     EXPECT_EQ(pool->Live("explosion standard"), 6) << "each starts its burst of standard blasts";
+}
+
+// The explosion over the arm shakes the view by 12 at the camera, fading to nothing 400 away.
+TEST_F(BigRidurEffectsTest, ExplosionOverTheArmShakesLessWithDistanceAndNotAt400)
+{
+    engine::SceneObject& cam = world.CreateObject("Main Camera");
+    cam.AddComponent<engine::Camera>();
+    CameraController& camera = cam.AddComponent<CameraController>();
+    engine::SceneObject& root = world.CreateObject("arm");
+    InverseKinematicArm& arm = root.AddComponent<InverseKinematicArm>();
+    // A folded arm: every point of it is the root's.
+    arm.Joint0 = &root;
+    arm.Joint1 = &root.CreateChild("elbow");
+    arm.Hand = &root.CreateChild("hand");
+    struct Row {
+        float distance;
+        float shake;
+    } const rows[] = {{0.0f, 12.0f}, {200.0f, 6.0f}, {399.0f, 0.03f}, {400.0f, 0.0f}, {650.0f, 0.0f}};
+    for (const Row& row : rows) {
+        camera.StopScreenShake();
+        camera.xShake = camera.yShake = 0.0f;
+        root.SetPosition(cam.Position() + engine::Vec3{row.distance * 0.6f, row.distance * 0.8f, 0.0f});
+        DK_BigRidur::DoExplosionOverRidur(&arm, &camera, false);
+        EXPECT_NEAR(camera.xShake, row.shake, 1e-3f) << row.distance;
+        EXPECT_NEAR(camera.yShake, row.shake, 1e-3f) << row.distance;
+    }
 }
 
 // The loose bit's squeak counter stays silent while negative and otherwise counts every step.

@@ -106,7 +106,7 @@ TEST_F(ItemFollowTest, TemplatesAndSpawnsByLowerCaseName)
     const Case cases[] = {
         {"key_metal", FT::KEY_METAL},   {"KEY_WOOD", FT::KEY_WOOD},         {"Key_Glass", FT::KEY_GLASS},
         {"key_skeleton", FT::KEY_SKELETON}, {"key_relic", FT::KEY_RELIC}, {"key_zirovemare", FT::KEY_ZIROVEMARE},
-        {"no such key", FT::KEY_METAL},
+        {"key_genie_cage", FT::KEY_GENIE_CAGE}, {"no such key", FT::KEY_METAL},
     };
     for (const Case& c : cases) {
         engine::SceneObject* o = Inventory::SpawnKey(c.name, {3.0f, 4.0f, 9.0f}, false);

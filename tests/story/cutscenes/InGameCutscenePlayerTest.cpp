@@ -364,6 +364,56 @@ TEST_F(InGameCutscenePlayerTest, SkipBackToTheScenePutsTheHeroBackBehindTheSwipe
     EXPECT_TRUE(Seen(ID::ZORID_OZAVUV_END));
 }
 
+// The shipped vault entrance opens its level's floor a second in, or at its after-state when it is
+// skipped before then; a level without vault room events keeps its floor and says so.
+TEST_F(InGameCutscenePlayerTest, TheVaultEntranceOpensItsLevelsFloorWatchedOrSkipped)
+{
+    struct Floor : IVaultRoomEvents {
+        int opened = 0;
+        void OpenFloor() override { ++opened; }
+        void SpawnRandomDebris() override {}
+    };
+    struct Case {
+        const char* what;
+        bool hasEvents;
+        bool skip;         // half a second in
+        int openedAt05;    // opening calls then (after the skip)
+        int openedAt15;    // and at 1.5 s
+    } const kCases[] = {
+        {"watched", true, false, 0, 1},
+        {"skipped", true, true, 1, 1},
+        {"no vault room events", false, false, 0, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+        Level& level = world.CreateObject("vault entrance").AddComponent<Level>();
+        level.m_SpecialType = SpecialRoomType::VAULT_ENTRANCE;
+        stage.m_CurrentLevel = &level;
+        Floor floor;
+        if (c.hasEvents) level.m_VaultRoomEvents = &floor;
+        engine::LogCapture log;
+        ASSERT_TRUE(m_Player->PlayCutscene(ID::VAULT_ENTRANCE, &level));
+        Seconds(0.5);
+        if (c.skip) {
+            ASSERT_TRUE(m_Player->IsSkippable());
+            m_Player->SkipCutscene();
+        }
+        EXPECT_EQ(floor.opened, c.openedAt05);
+        Seconds(1.0);
+        EXPECT_EQ(floor.opened, c.openedAt15);
+        Seconds(4.0);
+        EXPECT_FALSE(m_Player->IsPlaying());
+        EXPECT_GE(floor.opened, c.hasEvents ? 1 : 0) << "the after-state opens it too (the room opens once only)";
+        EXPECT_EQ(log.Contains(engine::LogLevel::WARNING, "no vault room events"), !c.hasEvents);
+        level.m_VaultRoomEvents = nullptr;
+        stage.m_CurrentLevel = nullptr;
+        engine::Destroy(&level.GetObject());
+        engine::Destroy(&stage.GetObject());
+        Seconds(0.05);
+    }
+}
+
 // A transition that interrupts the end of a skip finishes that end at once: nothing is left playing.
 TEST_F(InGameCutscenePlayerTest, InterruptionDuringTheSkipsEndLeavesNothingPlaying)
 {
