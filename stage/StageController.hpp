@@ -288,6 +288,9 @@ public:
     void RunStageCreation();
     // The generator's report: grids linked to their vertical neighbours, then the level build.
     void OnStageGenerated(bool forCreditsOrFlyby) override;
+    // A flyby leg's stage: its one level from the leg's chunk, the hero put away; false when no
+    // flyby leg is due or its chunk is missing (the stage is generated as usual then).
+    bool BuildFlybyLeg();
     engine::Routine BuildLevels();
     // While the theme's blueprint is in the game, one discarded wall object is chosen (one draw);
     // in the hive the "Blueprint" pickup floats 24 above it.

@@ -21,6 +21,7 @@
 #include "stage/StageController.hpp"
 #include "stage/links/StageItemsHooks.hpp"
 #include "stage/links/StageFlowLinks.hpp"
+#include "save/DifficultySettings.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "stage/session/SessionServices.hpp"
 #include "terrain/TileGrid.hpp"
@@ -108,6 +109,20 @@ void StageController::KeepLevelThreatObjectsWithStage()
     for (ILevelThreat* threat : m_LevelThreats) threat->KeepObjectsWithStage(GetObject());
 }
 
+bool StageController::BuildFlybyLeg()
+{
+    using Session = GameSessionController;
+    const bool ridur = Session::RIDUR_FLYBY_QUICK_LOAD();
+    if ((!ridur && !Session::CREDITS_FLYBY_QUICK_LOAD) || Session::FLYBY_LEVEL_INDEX < 1) return false;
+    // The drill's smelt-works leg meets the ambush on the hardest nightmares.
+    const bool ambush = ridur && Theme == THEME_ID::SMELT_WORKS &&
+                        Session::GameMode() == Session::GAME_MODE::ZIROVEMARE && DifficultySettings::DifficultyLevel() > 9;
+    if (!m_LevelGenerator->CreateFlybyLeg(ridur, Session::FLYBY_LEVEL_INDEX, ambush)) return false;
+    // A flyby shows the world without the hero.
+    if (engine::SceneObject* hero = Session::player1.Get()) hero->SetActive(false);
+    return true;
+}
+
 void StageController::RunStageCreation()
 {
     StageLinks::Session& session = StageLinks::SessionRecord();
@@ -130,7 +145,8 @@ void StageController::RunStageCreation()
 
     Theme = session.theme;
     Stage = session.stage;
-    if (Stage > 0) {
+    if (Stage > 0 && BuildFlybyLeg()) {
+    } else if (Stage > 0) {
         CreateBackgroundElementGenerator();
         m_LevelGenerator->GenerateStage(Stage);
     } else {
@@ -205,14 +221,15 @@ void StageController::OnStageGenerated(bool forCreditsOrFlyby)
         if (Theme == THEME_ID::HIVE) level->AddGloopOnTexture();
         if (Theme == THEME_ID::DK_CASTLE) level->AddWindowsOnWalls();
     }
-    if (Stage > 0 && m_CurrentLevel) {
+    // A flyby leg is a view of its world: no threat starts, no blueprint waits and no thief comes.
+    if (Stage > 0 && m_CurrentLevel && !forCreditsOrFlyby) {
         for (IContinuousThreat* threat : m_ContinuousThreats) {
             if (threat->ActivateOnStartChunk()) threat->InitThreatInLevel(*m_CurrentLevel);
         }
         for (ILevelThreat* threat : m_LevelThreats) threat->InitLevelThreatOnStageGenerated(*m_CurrentLevel);
     }
     OnStageGeneratedGround();
-    PlaceBlueprint();
+    if (!forCreditsOrFlyby) PlaceBlueprint();
     // The money bags are placed before the scene is told it is ready, and the background is laid
     // after: their draws come in that order.
     StageItemsHooks::StageGenerated(*this);
@@ -227,7 +244,7 @@ void StageController::OnStageGenerated(bool forCreditsOrFlyby)
     hooks.stageGenerated(*this);
     hooks.stageCutscenes(*this);
     hooks.levelCharacters(*this);
-    hooks.moleThief(*this);
+    if (!forCreditsOrFlyby) hooks.moleThief(*this);
     StageStartTimer = static_cast<float>(engine::Time::RealtimeSinceStartup());
     m_StageGenerated = true;
 }

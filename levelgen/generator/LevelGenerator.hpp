@@ -212,6 +212,13 @@ public:
     // One level shown alone (the flybys); the first credits flyby's level stands where the hub's
     // left part does, and the hero is moved along with it.
     void CreateSingleLevel(const LevelTextAssetPtr& levelXml, bool isOverworldCreditFlyby01);
+    // Flyby leg `leg` (counted from 1) built alone from its chunk, the drill flyby's ambush room
+    // instead with smeltAmbush; false (logged) when the leg has no readable chunk.
+    bool CreateFlybyLeg(bool ridurFlyby, int leg, bool smeltAmbush);
+    // The flybys' chunk names (under the levels folder), one per leg, from the special room lists.
+    std::vector<std::string> m_RidurFlybyChunks;
+    std::vector<std::string> m_CreditFlybyChunks;
+    std::string m_RidurFlybySmeltAmbushChunk;
     // The developer tower test's chunk names, from the test folder in the listing's name order.
     void GetEditorModeTowerOfDuskLevels();
     // The next tower chunk of the "tower_of_dusk" set; nullptr (logged) when the set is empty.

@@ -52,14 +52,30 @@ SpecialRoomLists SpecialRoomLists::Load(const std::filesystem::path& levelsRoot)
     return lists;
 }
 
-std::vector<std::string> SpecialRoomLists::DrillFlybyRooms() const
+namespace {
+// The rooms named prefix + a number, in list order.
+std::vector<std::string> NumberedRooms(const std::vector<std::string>& list, std::string_view base)
 {
-    const std::string prefix = std::string(kFolder) + "/flyby_ridur_";
+    const std::string prefix = std::string(SpecialRoomLists::kFolder) + "/" + std::string(base);
     std::vector<std::string> rooms;
-    for (const std::string& room : flyByRooms) {
+    for (const std::string& room : list) {
         if (room.size() <= prefix.size() || room.compare(0, prefix.size(), prefix) != 0) continue;
         const std::string_view number = std::string_view(room).substr(prefix.size());
         if (number.find_first_not_of("0123456789") == std::string_view::npos) rooms.push_back(room);
     }
     return rooms;
+}
+} // namespace
+
+std::vector<std::string> SpecialRoomLists::DrillFlybyRooms() const { return NumberedRooms(flyByRooms, "flyby_ridur_"); }
+
+std::vector<std::string> SpecialRoomLists::CreditFlybyRooms() const { return NumberedRooms(flyByRooms, "flyby_credits_"); }
+
+std::string SpecialRoomLists::DrillFlybySmeltAmbushRoom() const
+{
+    const std::string name = std::string(kFolder) + "/flyby_ridur_smelt_ambush";
+    for (const std::string& room : flyByRooms) {
+        if (room == name) return room;
+    }
+    return {};
 }

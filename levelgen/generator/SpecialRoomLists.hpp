@@ -20,6 +20,10 @@ struct SpecialRoomLists {
     // The drill flyby's levels in order: the fly-by rooms "flyby_ridur_<n>" (the smelt-works ambush
     // room stands in for one of them and is not counted).
     std::vector<std::string> DrillFlybyRooms() const;
+    // The credits flyby's levels in order ("flyby_credits_<n>").
+    std::vector<std::string> CreditFlybyRooms() const;
+    // The drill flyby's smelt-works ambush room; empty when the list has none.
+    std::string DrillFlybySmeltAmbushRoom() const;
 
     // Reads the list file under levelsRoot. A malformed file gives empty lists (logged); a name
     // without its room file is logged and left out.

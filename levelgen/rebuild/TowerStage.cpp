@@ -9,6 +9,8 @@
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelContentData.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
+#include "levelgen/generator/SpecialRoomLists.hpp"
+#include "engine/core/Files.hpp"
 #include "save/SaveManager.hpp"
 
 namespace {
@@ -49,6 +51,40 @@ void LevelGenerator::CreateSingleLevel(const LevelTextAssetPtr& levelXml, bool i
     }
     m_Stage->SetStageCurrentLevel(level);
     m_Stage->OnStageGenerated(true);
+}
+
+bool LevelGenerator::CreateFlybyLeg(bool ridurFlyby, int leg, bool smeltAmbush)
+{
+    const char* flyby = ridurFlyby ? "drill" : "credits";
+    GetLocalTestFolderPath();
+    const SpecialRoomLists lists = SpecialRoomLists::Load(LevelsRoot());
+    m_RidurFlybyChunks = lists.DrillFlybyRooms();
+    m_CreditFlybyChunks = lists.CreditFlybyRooms();
+    m_RidurFlybySmeltAmbushChunk = lists.DrillFlybySmeltAmbushRoom();
+    const std::vector<std::string>& chunks = ridurFlyby ? m_RidurFlybyChunks : m_CreditFlybyChunks;
+    std::string name;
+    if (ridurFlyby && smeltAmbush) {
+        name = m_RidurFlybySmeltAmbushChunk;
+    } else if (leg >= 1 && leg <= static_cast<int>(chunks.size())) {
+        name = chunks[static_cast<size_t>(leg - 1)];
+    }
+    if (name.empty()) {
+        engine::Log::Error(std::string("flyby: leg ") + std::to_string(leg) + " of the " + flyby + " flyby has no chunk");
+        return false;
+    }
+    const std::filesystem::path path = LevelsRoot() / (name + ".xml");
+    std::optional<std::string> text = engine::Files::ReadText(path);
+    if (!text) {
+        engine::Log::Error("flyby: cannot read the chunk " + path.string());
+        return false;
+    }
+    auto asset = std::make_shared<LevelTextAsset>();
+    asset->name = name;
+    asset->path = path;
+    asset->text = std::move(*text);
+    engine::Log::Info(std::string("flyby: ") + flyby + " leg " + std::to_string(leg) + " built from its chunk " + name);
+    CreateSingleLevel(asset, !ridurFlyby && leg == 1);
+    return true;
 }
 
 void LevelGenerator::GetEditorModeTowerOfDuskLevels()

@@ -159,5 +159,5 @@ TEST_F(StageInstallTest, TheDrillFlybyCountsItsNumberedRooms)
 {
     const StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
     ASSERT_TRUE(hooks.drillFlybyCount);
-    EXPECT_EQ(hooks.drillFlybyCount(), 2);
+    EXPECT_EQ(hooks.drillFlybyCount(), 6);
 }

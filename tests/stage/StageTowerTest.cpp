@@ -19,6 +19,7 @@
 #include "save/RunHistory.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
+#include "stage/session/GameSessionController.hpp"
 
 namespace {
 
@@ -199,6 +200,66 @@ TEST_F(StageTowerTest, ASingleLevelStandsAloneOrWhereTheHubsLeftPartDoes)
         engine::DestroyImmediate(&level.GetObject());
         engine::DestroyImmediate(&stage.GetObject());
     }
+}
+
+// A flyby leg's stage is its one level, built from the leg's chunk, with the hero put away; the
+// drill's smelt-works leg is the ambush room only on nightmares above 9.
+TEST_F(StageTowerTest, AFlybyLegIsBuiltFromItsChunk)
+{
+    using Session = GameSessionController;
+    struct LegCase {
+        const char* label;
+        bool drill;
+        int leg;
+        ThemeId theme;
+        int nightmare;   // 0: not a nightmare run
+        const char* chunk;
+    };
+    const LegCase cases[] = {
+        {"drill leg 1", true, 1, ThemeId::DK_CASTLE, 0, "special/flyby_ridur_1"},
+        {"drill leg 6", true, 6, ThemeId::MUSHROOM, 0, "special/flyby_ridur_6"},
+        {"drill smelt leg", true, 5, ThemeId::SMELT_WORKS, 0, "special/flyby_ridur_5"},
+        {"drill smelt leg, nightmare 9", true, 5, ThemeId::SMELT_WORKS, 9, "special/flyby_ridur_5"},
+        {"drill smelt leg, nightmare 10", true, 5, ThemeId::SMELT_WORKS, 10, "special/flyby_ridur_smelt_ambush"},
+        {"credits leg 3", false, 3, ThemeId::SMELT_WORKS, 10, "special/flyby_credits_3"},
+        {"credits leg 6", false, 6, ThemeId::DK_CASTLE, 0, "special/flyby_credits_6"},
+    };
+    for (const LegCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        engine::SceneObject& hero = world.CreateObject("Hero");
+        Session::player1 = &hero;
+        Session::RIDUR_FLYBY_QUICK_LOAD() = c.drill;
+        Session::CREDITS_FLYBY_QUICK_LOAD = !c.drill;
+        Session::FLYBY_LEVEL_INDEX = c.leg;
+        Session::SetGameMode(c.nightmare ? Session::GAME_MODE::ZIROVEMARE : Session::GAME_MODE::NORMAL);
+        DifficultySettings::SetDifficultyLevel(c.nightmare);
+        StageLinks::Session& session = StageLinks::SessionRecord();
+        session.theme = c.theme;
+        session.stage = 1;
+        StageController& stage = MakeStage(c.theme, 1);
+        engine::LogCapture log;
+        stage.RunStageCreation();
+        ASSERT_EQ(stage.levels.size(), 1u);
+        EXPECT_EQ(stage.levels[0]->m_LevelName, c.chunk);
+        EXPECT_EQ(stage.m_CurrentLevel, stage.levels[0]);
+        EXPECT_TRUE(log.Contains(std::string("built from its chunk ") + c.chunk));
+        EXPECT_FALSE(hero.ActiveSelf());
+        for (Level* level : stage.levels) engine::DestroyImmediate(&level->GetObject());
+        engine::DestroyImmediate(&stage.GetObject());
+        engine::DestroyImmediate(&hero);
+    }
+    // A leg past the chunks is named and builds nothing: the stage is generated as usual.
+    StageController& stage = MakeStage(ThemeId::MUSHROOM, 1);
+    Session::FLYBY_LEVEL_INDEX = 7;
+    engine::LogCapture log;
+    EXPECT_FALSE(stage.BuildFlybyLeg());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "leg 7 of the credits flyby has no chunk"));
+    EXPECT_TRUE(stage.levels.empty());
+    Session::RIDUR_FLYBY_QUICK_LOAD() = false;
+    Session::CREDITS_FLYBY_QUICK_LOAD = false;
+    Session::FLYBY_LEVEL_INDEX = 0;
+    Session::SetGameMode(Session::GAME_MODE::NORMAL);
+    Session::player1 = nullptr;
 }
 
 }   // namespace

@@ -560,8 +560,8 @@ def special_rooms():
     lists["armourerAmbushRooms"].append("armourer_ambush")
     rooms.append(side_room("sacrifice_room", 2, "shared", made, contents=["Editor_npc"], exits=["right"]))
     lists["sacrificeRooms"].append("sacrifice_room")
-    for i, name in enumerate(("flyby_ridur_1", "flyby_ridur_2", "flyby_credits_1", "flyby_credits_2",
-                              "flyby_ridur_smelt_ambush")):
+    flybys = ["flyby_ridur_%d" % n for n in range(1, 7)] + ["flyby_credits_%d" % n for n in range(1, 7)]
+    for i, name in enumerate(flybys[:2] + flybys[6:8] + ["flyby_ridur_smelt_ambush"] + flybys[2:6] + flybys[8:]):
         rooms.append(vertical(name, i + 4, "shared", made, walkers=0, flyers=0))
         lists["flyByRooms"].append(name)
     return [("special", r) for r in rooms], lists

@@ -7,6 +7,7 @@
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "levelgen/generator/SpecialRoomLists.hpp"
+#include "TestPaths.hpp"
 
 namespace {
 
@@ -59,14 +60,33 @@ TEST(SpecialRoomListsTest, ListsAndBadInput)
     fs::remove_all(root);
 }
 
-// The drill flyby's levels are the numbered "flyby_ridur_" rooms, in list order; the credits rooms
-// and the smelt-works ambush variant are not among them.
-TEST(SpecialRoomListsTest, TheDrillFlybyRoomsAreTheNumberedRidurRooms)
+// The drill flyby's levels are the numbered "flyby_ridur_" rooms, in list order, and the credits
+// flyby's the numbered "flyby_credits_" rooms; the smelt-works ambush variant is neither, only itself.
+TEST(SpecialRoomListsTest, TheFlybyLegRoomsAreTheNumberedRoomsOfEachFlyby)
 {
     SpecialRoomLists lists;
     lists.flyByRooms = {"special/flyby_credits_1", "special/flyby_ridur_2", "special/flyby_ridur_smelt_ambush",
-                        "special/flyby_ridur_1", "special/flyby_ridur_", "special/other_flyby_ridur_3"};
+                        "special/flyby_ridur_1", "special/flyby_ridur_", "special/other_flyby_ridur_3",
+                        "special/flyby_credits_x", "special/flyby_credits_2"};
     EXPECT_EQ(lists.DrillFlybyRooms(), (std::vector<std::string>{"special/flyby_ridur_2", "special/flyby_ridur_1"}));
+    EXPECT_EQ(lists.CreditFlybyRooms(), (std::vector<std::string>{"special/flyby_credits_1", "special/flyby_credits_2"}));
+    EXPECT_EQ(lists.DrillFlybySmeltAmbushRoom(), "special/flyby_ridur_smelt_ambush");
+    lists.flyByRooms.erase(lists.flyByRooms.begin() + 2);
+    EXPECT_EQ(lists.DrillFlybySmeltAmbushRoom(), "");
+}
+
+// The shipped lists carry six legs of each flyby and the ambush room, each with its room file.
+TEST(SpecialRoomListsTest, TheShippedFlybysHaveSixLegsEach)
+{
+    const SpecialRoomLists lists = SpecialRoomLists::Load(engine::Paths::DataPath() / "levels");
+    const auto numbered = [](const char* base) {
+        std::vector<std::string> rooms;
+        for (int leg = 1; leg <= 6; ++leg) rooms.push_back(std::string("special/") + base + std::to_string(leg));
+        return rooms;
+    };
+    EXPECT_EQ(lists.DrillFlybyRooms(), numbered("flyby_ridur_"));
+    EXPECT_EQ(lists.CreditFlybyRooms(), numbered("flyby_credits_"));
+    EXPECT_EQ(lists.DrillFlybySmeltAmbushRoom(), "special/flyby_ridur_smelt_ambush");
 }
 
 } // namespace
