@@ -394,11 +394,15 @@ bool InGameCutscenePlayer::IsAnyInputDown()
     if (input->GetKeyDown(engine::KeyCode::P) || input->GetKeyDown(engine::KeyCode::ESCAPE)) return false;
     engine::InputPlayer* first = input->GetPlayer(kFirstInputPlayer);
     if (first && (first->GetButtonDown("plus") || first->GetButtonDown("minus"))) return false;
-    for (int i = 0; i < input->TouchCount(); ++i) {
-        if (input->GetTouch(i).phase == engine::TouchPhase::BEGAN) return true;
+    return TapOrClickWentDown(*input) || (first && first->GetAnyButtonDown());
+}
+
+bool InGameCutscenePlayer::TapOrClickWentDown(const engine::InputSystem& input)
+{
+    for (int i = 0; i < input.TouchCount(); ++i) {
+        if (input.GetTouch(i).phase == engine::TouchPhase::BEGAN) return true;
     }
-    if (input->GetMouseButtonDown(0)) return true;
-    return first && first->GetAnyButtonDown();
+    return input.GetMouseButtonDown(0);
 }
 
 void InGameCutscenePlayer::DisablePlayer()
@@ -1083,12 +1087,7 @@ bool InGameCutscenePlayer::IsEndTextPress()
     if (first && first->GetAnyButtonDown()) return true;
     // The mouse and taps count only where the touch controls are in use.
     const PlayerInput* controls = PlayerInput::instance;
-    if (!controls || controls->ControlType() == PlayerInput::CONTROL_TYPE::KEYS) return false;
-    if (input->GetMouseButtonDown(0)) return true;
-    for (int i = 0; i < input->TouchCount(); ++i) {
-        if (input->GetTouch(i).phase == engine::TouchPhase::BEGAN) return true;
-    }
-    return false;
+    return controls && controls->ControlType() != PlayerInput::CONTROL_TYPE::KEYS && TapOrClickWentDown(*input);
 }
 
 engine::Routine InGameCutscenePlayer::TheEndEffectCor()

@@ -19,6 +19,9 @@
 #include "story/sequences/ISkippableSequence.hpp"
 
 class Level;
+namespace engine {
+class InputSystem;
+}
 
 class InGameCutscenePlayer : public engine::Component, public ISkippableSequence, private ICutsceneStepHost {
 public:
@@ -212,6 +215,8 @@ private:
     // The end text: shown over everything but the fade; after its clip, the first press fades to
     // black and the effect ends.
     engine::Routine TheEndEffectCor();
+    // A touch began or the left mouse button went down this frame.
+    static bool TapOrClickWentDown(const engine::InputSystem& input);
     // The red lines naming the actors still alive when their cutscene's groups go.
     void ReportLeftActors() const;
     void SetScreenFade(engine::Color color, float alpha, bool active) override { SetCutsceneScreenFade(color, alpha, active); }
