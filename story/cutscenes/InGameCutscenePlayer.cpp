@@ -251,9 +251,7 @@ void InGameCutscenePlayer::CreateAdditionalObjects(CutsceneObject::ID id)
     }
     if (Inventory* inventory = Inventory::GetInventory(1)) inventory->SetAllFollowItemsActive(false);
     if (engine::SceneObject* ally = make(ADDITIONAL_OBJECT_RAVADA_VUZAZI, nullptr, {c.x + 96.0f, c.y + 32.0f, 0.0f}, false)) {
-        // Faces left, toward the hero.
-        if (!ally->Children().empty()) ally->Children().front()->SetLocalScale({-1.0f, 1.0f, 1.0f});
-        else ally->SetLocalScale({-1.0f, 1.0f, 1.0f});
+        ally->SetLocalScale({-1.0f, 1.0f, 1.0f});   // faces left, toward the hero
     }
     make(ADDITIONAL_OBJECT_ENCHANTRESS, nullptr, {c.x, c.y - 100.0f, 0.0f}, false);
     if (const auto& boss = CutsceneEnding::Stand().enchantressBossObject) {
