@@ -76,7 +76,6 @@ public:
     float m_AngryFlashTimer = 0.0f;
     bool IsPaused = false;
     BossParts::HeldBody m_HeldBody;
-    bool m_LoggedNoCandidate = false;
     bool m_LoggedNoPartner = false;
     // What the fight did, for the harness and tests.
     int m_MovesStarted = 0;
