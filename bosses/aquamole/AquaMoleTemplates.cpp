@@ -202,15 +202,7 @@ void BuildBoss(engine::SceneObject& root, const engine::Value& v)
 void BuildSea(engine::SceneObject& root, const engine::Value& v)
 {
     engine::SceneObject& pivot = root.CreateChild("wave");
-    engine::PlaceholderDesc art;
-    art.width = 16;
-    art.height = 8;
-    art.hasColor = true;
-    art.color = {0.23f, 0.47f, 0.78f, 0.85f};
-    auto& picture = pivot.AddComponent<engine::SpriteRenderer>();
-    picture.SetSprite(engine::SpriteLibrary::Get("aqua mole sea", art));
-    picture.SetSortingLayerName("Gems");
-    picture.SetSortingOrder(5);
+    BossParts::Picture(pivot, "aqua mole sea", {16.0f, 8.0f}, {0.23f, 0.47f, 0.78f, 0.85f}, "Gems", 5);
     AquaMoleSea& sea = root.AddComponent<AquaMoleSea>();
     sea.m_SpritePivot = &pivot;
     sea.m_MaxHeight = v["maxHeight"].AsFloat(sea.m_MaxHeight);

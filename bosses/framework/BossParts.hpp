@@ -4,11 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Value.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Layers.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "stage/StageController.hpp"
 
 namespace BossParts {
@@ -57,6 +59,22 @@ inline engine::BoxCollider& KillerBox(engine::SceneObject& parent, std::string n
     collider.SetOffset(offset);
     collider.SetTrigger(true);
     return collider;
+}
+
+// A flat-coloured stand-in picture of the given size on the object, drawn on the named sorting layer.
+inline engine::SpriteRenderer& Picture(engine::SceneObject& on, const char* sprite, engine::Vec2 size, engine::Color colour,
+                                       const char* sortingLayer, int order)
+{
+    engine::PlaceholderDesc art;
+    art.width = static_cast<int>(size.x);
+    art.height = static_cast<int>(size.y);
+    art.hasColor = true;
+    art.color = colour;
+    auto& picture = on.AddComponent<engine::SpriteRenderer>();
+    picture.SetSprite(engine::SpriteLibrary::Get(sprite, art));
+    picture.SetSortingLayerName(sortingLayer);
+    picture.SetSortingOrder(order);
+    return picture;
 }
 
 } // namespace BossParts
