@@ -23,6 +23,21 @@
 
 namespace {
 
+// Six rebound balls and four lanterns, fresh: the old ones (bounced out, burnt down) go first.
+void HiveBalls(engine::World& world, engine::SceneObject& levelObject, Level& level)
+{
+    for (HKReboundBall* b : world.FindComponents<HKReboundBall>(true)) engine::DestroyImmediate(&b->GetObject());
+    for (ExplodingLantern* l : world.FindComponents<ExplodingLantern>(true)) engine::DestroyImmediate(&l->GetObject());
+    for (int i = 0; i < 6; ++i) {
+        engine::SceneObject& ball = engine::Templates::Instantiate(HKReboundBall::kTemplate, {120.0f + 50.0f * i, -200.0f, 0.0f}, &levelObject);
+        if (auto* b = ball.GetComponent<HKReboundBall>()) b->Init(i % 2 ? 1 : -1, i % 3 ? 1 : -1, 130.0f + 10.0f * i, 4);
+    }
+    for (int i = 0; i < 4; ++i) {
+        engine::SceneObject& lantern = engine::Templates::Instantiate(ExplodingLantern::kTemplate, {150.0f + 60.0f * i, -200.0f, 0.0f}, &levelObject);
+        if (auto* l = lantern.GetComponent<ExplodingLantern>()) l->Init(i % 2 == 0, &level, ExplodingLantern::MOVEMENT_TYPE::DROP, {});
+    }
+}
+
 void BM_HiveFightStep(benchmark::State& state)
 {
     engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
@@ -44,14 +59,7 @@ void BM_HiveFightStep(benchmark::State& state)
     engine::SceneObject& object = engine::Templates::Instantiate(HiveZirove::kTemplate, {256.0f, -272.0f, 0.0f}, &levelObject);
     HiveZirove& boss = *object.GetComponent<HiveZirove>();
     boss.m_Cycle.m_States.clear();   // no move: the walk and the partner's throw alone
-    for (int i = 0; i < 6; ++i) {
-        engine::SceneObject& ball = engine::Templates::Instantiate(HKReboundBall::kTemplate, {120.0f + 50.0f * i, -200.0f, 0.0f}, &levelObject);
-        if (auto* b = ball.GetComponent<HKReboundBall>()) b->Init(i % 2 ? 1 : -1, i % 3 ? 1 : -1, 130.0f + 10.0f * i, 4);
-    }
-    for (int i = 0; i < 4; ++i) {
-        engine::SceneObject& lantern = engine::Templates::Instantiate(ExplodingLantern::kTemplate, {150.0f + 60.0f * i, -200.0f, 0.0f}, &levelObject);
-        if (auto* l = lantern.GetComponent<ExplodingLantern>()) l->Init(i % 2 == 0, &level, ExplodingLantern::MOVEMENT_TYPE::DROP, {});
-    }
+    HiveBalls(world, levelObject, level);
     world.RunPendingStarts();
     boss.StartWalk();
     if (ZerarScript* zerar = ZerarScript::Instance()) zerar->DoBoomerang(1);
@@ -59,21 +67,6 @@ void BM_HiveFightStep(benchmark::State& state)
     for (auto _ : state) env.StepFixed();
 }
 BENCHMARK(BM_HiveFightStep)->Unit(benchmark::kMicrosecond);
-
-// Six rebound balls and four lanterns, fresh: the old ones (bounced out, burnt down) go first.
-void HiveBalls(engine::World& world, engine::SceneObject& levelObject, Level& level)
-{
-    for (HKReboundBall* b : world.FindComponents<HKReboundBall>(true)) engine::DestroyImmediate(&b->GetObject());
-    for (ExplodingLantern* l : world.FindComponents<ExplodingLantern>(true)) engine::DestroyImmediate(&l->GetObject());
-    for (int i = 0; i < 6; ++i) {
-        engine::SceneObject& ball = engine::Templates::Instantiate(HKReboundBall::kTemplate, {120.0f + 50.0f * i, -200.0f, 0.0f}, &levelObject);
-        if (auto* b = ball.GetComponent<HKReboundBall>()) b->Init(i % 2 ? 1 : -1, i % 3 ? 1 : -1, 130.0f + 10.0f * i, 4);
-    }
-    for (int i = 0; i < 4; ++i) {
-        engine::SceneObject& lantern = engine::Templates::Instantiate(ExplodingLantern::kTemplate, {150.0f + 60.0f * i, -200.0f, 0.0f}, &levelObject);
-        if (auto* l = lantern.GetComponent<ExplodingLantern>()) l->Init(i % 2 == 0, &level, ExplodingLantern::MOVEMENT_TYPE::DROP, {});
-    }
-}
 
 void BM_HiveFightStepCarrying(benchmark::State& state)
 {

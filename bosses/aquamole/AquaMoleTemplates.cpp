@@ -70,27 +70,14 @@ Animated& AmClips(engine::SceneObject& root, std::string_view prefix, std::initi
 void BuildBoss(engine::SceneObject& root, const engine::Value& v)
 {
     Enemy& enemy = EnemyTemplateParts::Build(root, v, AquaMoleZirove::kTemplate, "AQUAMOLEZIROVE", AmBossClips(), true);
-    enemy.m_IsBoss = true;
-    enemy.m_DestroyOnDeath = false;   // the defeat sequence takes the beaten boss over
-    enemy.HealthWithoutZirovemare = enemy.m_Health;
+    BossParts::MakeBoss(enemy);
     enemy.m_CanBePushedByWind = false;
     enemy.m_Body->SetGravityScale(v["gravityScale"].AsFloat(60.0f));
     if (engine::SceneObject* hurtbox = root.FindChild("hurtbox")) hurtbox->SetActive(false);
     const float width = v["width"].AsFloat(28.0f);
     const float height = v["height"].AsFloat(24.0f);
     EnemyTemplateParts::AddSolidBody(root, width, height);
-    const auto slippery = std::make_shared<engine::PhysicsMaterial>(engine::PhysicsMaterial{0.0f, 0.0f});
-    if (engine::SceneObject* body = root.FindChild("body")) {
-        // A round underside: a box sliding along the floor's row of tiles would catch on their seams.
-        if (auto* box = body->GetComponent<engine::BoxCollider>()) {
-            box->SetSize({width, height - 6.0f});
-            box->SetOffset({0.0f, 6.0f + (height - 6.0f) * 0.5f});
-        }
-        engine::CircleCollider& foot = body->AddComponent<engine::CircleCollider>();
-        foot.SetRadius(7.0f);
-        foot.SetOffset({0.0f, 7.0f});
-        for (engine::Collider* c : body->GetComponents<engine::Collider>()) c->SetSharedMaterial(slippery);
-    }
+    BossParts::RoundSlipperyBody(root, width, height);
     engine::SceneObject& picture = EnemyTemplateParts::PictureOnChild(root, enemy);
     Shake& shake = picture.AddComponent<Shake>();
 
@@ -202,15 +189,7 @@ void BuildBoss(engine::SceneObject& root, const engine::Value& v)
 void BuildSea(engine::SceneObject& root, const engine::Value& v)
 {
     engine::SceneObject& pivot = root.CreateChild("wave");
-    engine::PlaceholderDesc art;
-    art.width = 16;
-    art.height = 8;
-    art.hasColor = true;
-    art.color = {0.23f, 0.47f, 0.78f, 0.85f};
-    auto& picture = pivot.AddComponent<engine::SpriteRenderer>();
-    picture.SetSprite(engine::SpriteLibrary::Get("aqua mole sea", art));
-    picture.SetSortingLayerName("Gems");
-    picture.SetSortingOrder(5);
+    BossParts::Picture(pivot, "aqua mole sea", {16.0f, 8.0f}, {0.23f, 0.47f, 0.78f, 0.85f}, "Gems", 5);
     AquaMoleSea& sea = root.AddComponent<AquaMoleSea>();
     sea.m_SpritePivot = &pivot;
     sea.m_MaxHeight = v["maxHeight"].AsFloat(sea.m_MaxHeight);

@@ -1,14 +1,21 @@
 #pragma once
 // Small pieces every boss template builds: layers looked up by name and the trigger boxes that hurt
 // the hero by their tag alone.
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Value.hpp"
+#include "enemies/framework/Enemy.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/CircleCollider.hpp"
 #include "engine/physics/Layers.hpp"
+#include "engine/physics/PhysicsMaterial.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "stage/StageController.hpp"
 
 namespace BossParts {
@@ -57,6 +64,57 @@ inline engine::BoxCollider& KillerBox(engine::SceneObject& parent, std::string n
     collider.SetOffset(offset);
     collider.SetTrigger(true);
     return collider;
+}
+
+// A flat-coloured stand-in picture of the given size on the object, drawn on the named sorting layer.
+inline engine::SpriteRenderer& Picture(engine::SceneObject& on, const char* sprite, engine::Vec2 size, engine::Color colour,
+                                       const char* sortingLayer, int order)
+{
+    engine::PlaceholderDesc art;
+    art.width = static_cast<int>(size.x);
+    art.height = static_cast<int>(size.y);
+    art.hasColor = true;
+    art.color = colour;
+    auto& picture = on.AddComponent<engine::SpriteRenderer>();
+    picture.SetSprite(engine::SpriteLibrary::Get(sprite, art));
+    picture.SetSortingLayerName(sortingLayer);
+    picture.SetSortingOrder(order);
+    return picture;
+}
+
+// An enemy made a boss: the defeat sequence takes it over once beaten, and its health before any
+// zirovemare scaling is kept.
+inline void MakeBoss(Enemy& enemy)
+{
+    enemy.m_IsBoss = true;
+    enemy.m_DestroyOnDeath = false;
+    enemy.HealthWithoutZirovemare = enemy.m_Health;
+}
+
+// Every collider on the given parts shares one frictionless material; missing parts are skipped.
+inline void MakeSlippery(std::initializer_list<engine::SceneObject*> parts)
+{
+    const auto slippery = std::make_shared<engine::PhysicsMaterial>(engine::PhysicsMaterial{0.0f, 0.0f});
+    for (engine::SceneObject* part : parts) {
+        if (!part) continue;
+        for (engine::Collider* c : part->GetComponents<engine::Collider>()) c->SetSharedMaterial(slippery);
+    }
+}
+
+// The solid "body" child of a walking boss given a round, frictionless underside: a box sliding along
+// the floor's row of tiles would catch on their seams.
+inline void RoundSlipperyBody(engine::SceneObject& root, float width, float height)
+{
+    engine::SceneObject* body = root.FindChild("body");
+    if (!body) return;
+    if (auto* box = body->GetComponent<engine::BoxCollider>()) {
+        box->SetSize({width, height - 6.0f});
+        box->SetOffset({0.0f, 6.0f + (height - 6.0f) * 0.5f});
+    }
+    engine::CircleCollider& foot = body->AddComponent<engine::CircleCollider>();
+    foot.SetRadius(7.0f);
+    foot.SetOffset({0.0f, 7.0f});
+    MakeSlippery({body});
 }
 
 } // namespace BossParts

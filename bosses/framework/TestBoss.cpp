@@ -3,6 +3,7 @@
 #include "bosses/framework/TestBoss.hpp"
 
 #include "bosses/framework/Boss.hpp"
+#include "bosses/framework/BossParts.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -13,9 +14,7 @@ namespace {
 void BuildTestBoss(engine::SceneObject& root, const engine::Value& v)
 {
     Enemy& enemy = EnemyTemplateParts::Build(root, v, TestBoss::kTemplate, "TEST_BOSS", {{"shroom goon idle", "idle"}}, true);
-    enemy.m_IsBoss = true;
-    enemy.m_DestroyOnDeath = false;   // the defeat sequence takes the beaten boss over
-    enemy.HealthWithoutZirovemare = enemy.m_Health;
+    BossParts::MakeBoss(enemy);
     BossRoomEvents& room = root.AddComponent<BossRoomEvents>();
     room.m_BossID = BossId::BOSS::SPORE_ZIROVE;
     room.m_DeathPrefab = v["deathPrefab"].AsString("");

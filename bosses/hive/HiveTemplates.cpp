@@ -75,27 +75,14 @@ engine::Collider& HiveArea(engine::SceneObject& root, std::string name, engine::
 void BuildHiveBoss(engine::SceneObject& root, const engine::Value& v)
 {
     Enemy& enemy = EnemyTemplateParts::Build(root, v, HiveZirove::kTemplate, "HIVEZIROVE", HiveBossClips(), false);
-    enemy.m_IsBoss = true;
-    enemy.m_DestroyOnDeath = false;   // the defeat sequence takes the beaten boss over
-    enemy.HealthWithoutZirovemare = enemy.m_Health;
+    BossParts::MakeBoss(enemy);
     enemy.m_CanBePushedByWind = false;
     enemy.m_Body->SetGravityScale(v["gravityScale"].AsFloat(60.0f));
     enemy.m_Body->SetFreezeRotation(true);
     const float width = v["width"].AsFloat(24.0f);
     const float height = v["height"].AsFloat(28.0f);
     EnemyTemplateParts::AddSolidBody(root, width, height);
-    const auto slippery = std::make_shared<engine::PhysicsMaterial>(engine::PhysicsMaterial{0.0f, 0.0f});
-    if (engine::SceneObject* body = root.FindChild("body")) {
-        // A round underside: a box sliding along the floor's row of tiles would catch on their seams.
-        if (auto* box = body->GetComponent<engine::BoxCollider>()) {
-            box->SetSize({width, height - 6.0f});
-            box->SetOffset({0.0f, 6.0f + (height - 6.0f) * 0.5f});
-        }
-        engine::CircleCollider& foot = body->AddComponent<engine::CircleCollider>();
-        foot.SetRadius(7.0f);
-        foot.SetOffset({0.0f, 7.0f});
-        for (engine::Collider* c : body->GetComponents<engine::Collider>()) c->SetSharedMaterial(slippery);
-    }
+    BossParts::RoundSlipperyBody(root, width, height);
     enemy.m_CenterOffset = {0.0f, height * 0.5f};
     GroundDetection& ground = root.AddComponent<GroundDetection>();
     // The outer points lie on the round foot: over a hole the hero dug it rests on the hole's

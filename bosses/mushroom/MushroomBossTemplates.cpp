@@ -65,17 +65,11 @@ Animated& Clips(engine::SceneObject& root, std::string_view prefix, std::initial
 void BuildBoss(engine::SceneObject& root, const engine::Value& v)
 {
     Enemy& enemy = EnemyTemplateParts::Build(root, v, MushroomBoss::kTemplate, "SPOREZIROVE", BossClips(), false);
-    enemy.m_IsBoss = true;
-    enemy.m_DestroyOnDeath = false;   // the defeat sequence takes the beaten boss over
-    enemy.HealthWithoutZirovemare = enemy.m_Health;
+    BossParts::MakeBoss(enemy);
     enemy.m_Body->SetGravityScale(v["gravityScale"].AsFloat(60.0f));
     EnemyTemplateParts::AddSolidBody(root, v["width"].AsFloat(28.0f), v["height"].AsFloat(30.0f));
     // Without friction: a hop pressed against a wall would hang on it.
-    const auto slippery = std::make_shared<engine::PhysicsMaterial>(engine::PhysicsMaterial{0.0f, 0.0f});
-    for (engine::SceneObject* part : {root.FindChild("body"), enemy.m_MainColliderObject}) {
-        if (!part) continue;
-        for (engine::Collider* c : part->GetComponents<engine::Collider>()) c->SetSharedMaterial(slippery);
-    }
+    BossParts::MakeSlippery({root.FindChild("body"), enemy.m_MainColliderObject});
     GroundDetection& ground = root.AddComponent<GroundDetection>();
     ground.m_GroundPoints = {{-10.0f, -1.0f}, {0.0f, -1.0f}, {10.0f, -1.0f}};
     ground.m_GroundLayer = engine::Layers::GetMask({"Default"});

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bosses/framework/BossDeathControl.hpp"
+#include "bosses/framework/BossParts.hpp"
 #include "bosses/scrap/ScrapZirove.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/World.hpp"
@@ -51,15 +52,7 @@ engine::Routine ScrapZiroveDeathCor(BossDeathControl& c)
     SoundManager::Play("fall short", 0.5f, false, 8, false, 1.0f, 128, -1, SoundManager::SourceData::FROM_CUTSCENE);
     const CameraController* camera = CameraController::Instance();
     engine::SceneObject& bag = c.GetObject().CreateChild("scrap bag");
-    engine::PlaceholderDesc art;
-    art.width = 24;
-    art.height = 22;
-    art.hasColor = true;
-    art.color = {0.48f, 0.35f, 0.6f, 1.0f};
-    auto& bagPicture = bag.AddComponent<engine::SpriteRenderer>();
-    bagPicture.SetSprite(engine::SpriteLibrary::Get("scrap defeat bag", art));
-    bagPicture.SetSortingLayerName("Effects");
-    bagPicture.SetSortingOrder(60);
+    BossParts::Picture(bag, "scrap defeat bag", {24.0f, 22.0f}, {0.48f, 0.35f, 0.6f, 1.0f}, "Effects", 60);
     const float top = camera ? camera->GetFloatPosition().y + camera->HEIGHT : display->Position().y + 200.0f;
     bag.SetPosition(engine::Vec3{display->Position().x, top + 32.0f, 0.0f});
     while ((display = c.m_DisplayTransform.Get()) && bag.Position().y > display->Position().y) {

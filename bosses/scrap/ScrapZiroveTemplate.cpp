@@ -67,9 +67,7 @@ void BuildScrapBoss(engine::SceneObject& root, const engine::Value& v)
 {
     const std::string owner = "template \"ScrapZirove\"";
     Enemy& enemy = EnemyTemplateParts::Build(root, v, ScrapZirove::kTemplate, "SCRAPZIROVE", SzClips(), false);
-    enemy.m_IsBoss = true;
-    enemy.m_DestroyOnDeath = false;   // the defeat sequence takes the beaten boss over
-    enemy.HealthWithoutZirovemare = enemy.m_Health;
+    BossParts::MakeBoss(enemy);
     enemy.m_CanBePushedByWind = true;
     enemy.m_Damage = 2;
     enemy.m_Body->SetGravityScale(v["gravityScale"].AsFloat(60.0f));
@@ -78,10 +76,7 @@ void BuildScrapBoss(engine::SceneObject& root, const engine::Value& v)
     const float height = v["height"].AsFloat(28.0f);
     EnemyTemplateParts::AddSolidBody(root, width, height);
     // No friction: the step sets the boss's speed along the floor and the floor keeps it.
-    const auto slippery = std::make_shared<engine::PhysicsMaterial>(engine::PhysicsMaterial{0.0f, 0.0f});
-    if (engine::SceneObject* solid = root.FindChild("body")) {
-        for (engine::Collider* c : solid->GetComponents<engine::Collider>()) c->SetSharedMaterial(slippery);
-    }
+    BossParts::MakeSlippery({root.FindChild("body")});
     enemy.m_CenterOffset = {0.0f, height * 0.5f};
     engine::SceneObject& picture = EnemyTemplateParts::PictureOnChild(root, enemy);
     Shake& shake = picture.AddComponent<Shake>();

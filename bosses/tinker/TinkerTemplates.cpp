@@ -19,20 +19,6 @@
 
 namespace {
 
-engine::SpriteRenderer& TkPicture(engine::SceneObject& on, const char* sprite, engine::Vec2 size, engine::Color colour,
-                                  const char* sortingLayer, int order)
-{
-    engine::PlaceholderDesc art;
-    art.width = static_cast<int>(size.x);
-    art.height = static_cast<int>(size.y);
-    art.hasColor = true;
-    art.color = colour;
-    auto& picture = on.AddComponent<engine::SpriteRenderer>();
-    picture.SetSprite(engine::SpriteLibrary::Get(sprite, art));
-    picture.SetSortingLayerName(sortingLayer);
-    picture.SetSortingOrder(order);
-    return picture;
-}
 
 // A hurting box of the hero's contact rules, its top edge at the object's origin.
 DoDamage& TkHurtBox(engine::SceneObject& parent, std::string name, engine::Vec2 size, int damage)
@@ -49,7 +35,7 @@ void BuildLava(engine::SceneObject& root, const engine::Value& v)
     const engine::Vec2 size = BossParts::ReadVec2(v["size"], {528.0f, 160.0f});
     engine::SceneObject& look = root.CreateChild("lava");
     look.SetLocalPosition(engine::Vec3{size.x * 0.5f, -size.y * 0.5f, 0.0f});
-    TkPicture(look, "tinker lava", size, {0.95f, 0.38f, 0.08f, 1.0f}, "Effects", 20);
+    BossParts::Picture(look, "tinker lava", size, {0.95f, 0.38f, 0.08f, 1.0f}, "Effects", 20);
     TinkerLava& lava = root.AddComponent<TinkerLava>();
     lava.m_RiseHeight = v["riseHeight"].AsFloat(lava.m_RiseHeight);
     lava.m_RiseSpeed = v["riseSpeed"].AsFloat(lava.m_RiseSpeed);
@@ -67,7 +53,7 @@ void BuildWave(engine::SceneObject& root, const engine::Value& v)
     sway._frequency = engine::Vec3{0.0f, v["swayFrequency"].AsFloat(6.0f), 0.0f};
     engine::SceneObject& look = body.CreateChild("wave look");
     look.SetLocalPosition(engine::Vec3{0.0f, -size.y * 0.5f, 0.0f});
-    TkPicture(look, "tinker lava wave", size, {1.0f, 0.5f, 0.12f, 1.0f}, "Effects", 21);
+    BossParts::Picture(look, "tinker lava wave", size, {1.0f, 0.5f, 0.12f, 1.0f}, "Effects", 21);
     DoDamage& hurt = TkHurtBox(body, "wave hurt", size, v["damage"].AsInt(1));
     hurt.GetObject().SetLocalPosition(engine::Vec3{-size.x * 0.5f, 0.0f, 0.0f});
     LavaWave& wave = root.AddComponent<LavaWave>();
@@ -88,7 +74,8 @@ void BuildMissile(engine::SceneObject& root, const engine::Value& v)
     body.SetFreezeRotation(true);
     body.SetType(engine::BodyType::KINEMATIC);
     engine::SceneObject& picture = root.CreateChild("sprite");
-    engine::SpriteRenderer& rend = TkPicture(picture, "tinker missile", {8.0f, 16.0f}, {0.35f, 0.35f, 0.4f, 1.0f}, "Default", -3);
+    engine::SpriteRenderer& rend =
+        BossParts::Picture(picture, "tinker missile", {8.0f, 16.0f}, {0.35f, 0.35f, 0.4f, 1.0f}, "Default", -3);
     rend.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
     const float radius = v["radius"].AsFloat(5.0f);
     engine::CircleCollider& solid = root.AddComponent<engine::CircleCollider>();
@@ -123,7 +110,7 @@ void BuildShowMissile(engine::SceneObject& root, const engine::Value& v)
 {
     engine::Rigidbody& body = root.AddComponent<engine::Rigidbody>();
     body.SetType(engine::BodyType::KINEMATIC);
-    TkPicture(root, "tinker missile", {8.0f, 16.0f}, {0.35f, 0.35f, 0.4f, 1.0f}, "Default", -4);
+    BossParts::Picture(root, "tinker missile", {8.0f, 16.0f}, {0.35f, 0.35f, 0.4f, 1.0f}, "Default", -4);
     root.AddComponent<TinkerMissileAnimation>().m_Body = &body;
     // Nothing else ends its flight: it goes back to the pool once it leaves the view.
     RemoveOutOfScreen& leave = root.AddComponent<RemoveOutOfScreen>();
@@ -148,7 +135,7 @@ void BuildSpanner(engine::SceneObject& root, const engine::Value& v)
     damage.m_EnemyBlackList = {std::string(TinkerLava::kBossName)};
     engine::SceneObject& picture = root.CreateChild("sprite");
     picture.SetTag(std::string(StageController::KILL_PLAYER));
-    TkPicture(picture, "tinker spanner", {14.0f, 6.0f}, {0.7f, 0.7f, 0.75f, 1.0f}, "Effects", 20);
+    BossParts::Picture(picture, "tinker spanner", {14.0f, 6.0f}, {0.7f, 0.7f, 0.75f, 1.0f}, "Effects", 20);
     Shake& shake = picture.AddComponent<Shake>();
     Destructible& hittable = root.AddComponent<Destructible>();
     hittable.m_Boppable = true;
