@@ -54,17 +54,7 @@ const std::vector<Clip>& AmBossClips()
 
 Animated& AmClips(engine::SceneObject& root, std::string_view prefix, std::initializer_list<std::string_view> names)
 {
-    Animated& anim = root.AddComponent<Animated>();
-    for (std::string_view n : names) {
-        const std::string library = std::string(prefix) + " " + std::string(n);
-        if (!engine::AnimationLibrary::Find(library)) engine::Log::Error("aqua mole: animation \"" + library + "\" is missing");
-        anim.AddAnimationFromLibrary(library).name = std::string(n);
-    }
-    for (const auto& record : anim.Animations()) {
-        const std::string p = std::string(prefix) + " ";
-        if (record->nextAnimation.starts_with(p)) record->nextAnimation = record->nextAnimation.substr(p.size());
-    }
-    return anim;
+    return BossParts::PrefixedClips(root, prefix, names, "aqua mole");
 }
 
 void BuildBoss(engine::SceneObject& root, const engine::Value& v)

@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/assets/AnimationLibrary.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Value.hpp"
 #include "enemies/framework/Enemy.hpp"
@@ -16,6 +18,7 @@
 #include "engine/physics/PhysicsMaterial.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "stage/StageController.hpp"
 
 namespace BossParts {
@@ -115,6 +118,28 @@ inline void RoundSlipperyBody(engine::SceneObject& root, float width, float heig
     foot.SetRadius(7.0f);
     foot.SetOffset({0.0f, 7.0f});
     MakeSlippery({body});
+}
+
+// Library clips name their follow-on clip in full; the animator knows it by the name without the prefix.
+inline void StripNextPrefix(Animated& anim, std::string_view prefix)
+{
+    for (const auto& record : anim.Animations()) {
+        if (record->nextAnimation.starts_with(prefix)) record->nextAnimation = record->nextAnimation.substr(prefix.size());
+    }
+}
+
+// An animator of library clips "<prefix> <name>", played by name; a missing clip is reported under owner.
+inline Animated& PrefixedClips(engine::SceneObject& root, std::string_view prefix, std::initializer_list<std::string_view> names,
+                               std::string_view owner)
+{
+    Animated& anim = root.AddComponent<Animated>();
+    for (std::string_view n : names) {
+        const std::string library = std::string(prefix) + " " + std::string(n);
+        if (!engine::AnimationLibrary::Find(library)) engine::Log::Error(std::string(owner) + ": animation \"" + library + "\" is missing");
+        anim.AddAnimationFromLibrary(library).name = std::string(n);
+    }
+    StripNextPrefix(anim, std::string(prefix) + " ");
+    return anim;
 }
 
 } // namespace BossParts

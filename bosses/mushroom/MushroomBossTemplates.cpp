@@ -49,17 +49,7 @@ const std::vector<Clip>& BossClips()
 
 Animated& Clips(engine::SceneObject& root, std::string_view prefix, std::initializer_list<std::string_view> names)
 {
-    Animated& anim = root.AddComponent<Animated>();
-    for (std::string_view n : names) {
-        const std::string library = std::string(prefix) + " " + std::string(n);
-        if (!engine::AnimationLibrary::Find(library)) engine::Log::Error("mushroom boss: animation \"" + library + "\" is missing");
-        anim.AddAnimationFromLibrary(library).name = std::string(n);
-    }
-    for (const auto& record : anim.Animations()) {
-        const std::string p = std::string(prefix) + " ";
-        if (record->nextAnimation.starts_with(p)) record->nextAnimation = record->nextAnimation.substr(p.size());
-    }
-    return anim;
+    return BossParts::PrefixedClips(root, prefix, names, "mushroom boss");
 }
 
 void BuildBoss(engine::SceneObject& root, const engine::Value& v)

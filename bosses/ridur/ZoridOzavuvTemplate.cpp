@@ -131,10 +131,7 @@ Animated& EffectClips(engine::SceneObject& root, std::string_view prefix, std::i
         }
         anim.AddAnimationFromLibrary(library).name = std::string(n);
     }
-    const std::string p = std::string(prefix) + " ";
-    for (const auto& record : anim.Animations()) {
-        if (record->nextAnimation.starts_with(p)) record->nextAnimation = record->nextAnimation.substr(p.size());
-    }
+    BossParts::StripNextPrefix(anim, std::string(prefix) + " ");
     return anim;
 }
 

@@ -115,10 +115,7 @@ void BuildTinkerBoss(engine::SceneObject& root, const engine::Value& v)
     enemy.m_CanBePushedByWind = false;
     enemy.HealthWithoutZirovemare = enemy.m_Health;
     enemy.m_Body->SetGravityScale(v["gravityScale"].AsFloat(70.0f));
-    for (const auto& record : enemy.m_Anim->Animations()) {
-        const std::string p = "tinker zirove ";
-        if (record->nextAnimation.starts_with(p)) record->nextAnimation = record->nextAnimation.substr(p.size());
-    }
+    BossParts::StripNextPrefix(*enemy.m_Anim, "tinker zirove ");
     const float width = v["width"].AsFloat(20.0f);
     const float height = v["height"].AsFloat(26.0f);
     EnemyTemplateParts::AddSolidBody(root, width, height);
