@@ -1,4 +1,6 @@
 // The things of the tinker's room, by template name; values from data/templates.
+#include <algorithm>
+
 #include "bosses/framework/BossParts.hpp"
 #include "bosses/tinker/TinkerLava.hpp"
 #include "bosses/tinker/TinkerProjectiles.hpp"
@@ -39,7 +41,12 @@ void BuildLava(engine::SceneObject& root, const engine::Value& v)
     TinkerLava& lava = root.AddComponent<TinkerLava>();
     lava.m_RiseHeight = v["riseHeight"].AsFloat(lava.m_RiseHeight);
     lava.m_RiseSpeed = v["riseSpeed"].AsFloat(lava.m_RiseSpeed);
-    lava.m_DoDamages.push_back(&TkHurtBox(root, "lava hurt", size, v["damage"].AsInt(1)));
+    // The hurt licks a little over the surface: resting on the floor's top, the sea still burns
+    // whoever stands on that floor.
+    const float reach = std::max(0.0f, v["hurtReach"].AsFloat(0.0f));
+    DoDamage& hurt = TkHurtBox(root, "lava hurt", {size.x, size.y + reach}, v["damage"].AsInt(1));
+    hurt.GetObject().SetLocalPosition(engine::Vec3{0.0f, reach, 0.0f});
+    lava.m_DoDamages.push_back(&hurt);
 }
 
 void BuildWave(engine::SceneObject& root, const engine::Value& v)

@@ -335,6 +335,23 @@ class TinkerRoomTest(unittest.TestCase):
         clear = [y for y in hatches if y > floor + 30 and y > sea + margin]
         self.assertTrue(clear, "hatches at %s with the floor at %s and the sea at %s" % (hatches, floor, sea))
 
+    # The fight's floor is the lava sea: its surface rests on the top of the hall's floor across the
+    # hall (the hero standing there burns once the sea is up), while the ship's deck, resting 16 over
+    # its cell, stands clear over it.
+    def test_the_sea_rests_on_the_hall_floor_under_the_ships_deck(self):
+        room = plan.boss_room("smeltworks_boss_1", "smeltworks")
+        [(lava_col, lava_row)] = [(x, y) for y, row in enumerate(room.cells["g"]) for x, cell in enumerate(row)
+                                  if cell == "TinkerLava"]
+        self.assertEqual(lava_col, 0, "the sea spans the room from its left edge")
+        tiles = room.cells["t"]
+        x0, x1 = plan.TINKER_SPAN
+        for c in range(x0, x1 + 1):
+            self.assertEqual(tiles[lava_row - 1][c], "-", "open hall over the sea at column %d" % c)
+            self.assertNotEqual(tiles[lava_row][c], "-", "the floor the sea lies on at column %d" % c)
+        [(_, ship_row)] = [(x, y) for y, row in enumerate(room.cells["g"]) for x, cell in enumerate(row)
+                           if cell == "TinkerRidur"]
+        self.assertGreaterEqual(-16 * ship_row + 16 - (-16 * lava_row), 16, "the deck over the sea at rest")
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -185,9 +185,10 @@ TINKER_H = 31
 
 def tinker_room(name, theme):
     # The tinker comes out of the hatches of its drill ship and of a window hatch high on the back
-    # wall; the lava sea rests under the floor, the boss cell standing before the ship and its
-    # hatches so they join it. The ship's deck lies along the floor (its hull sinks into the dirt),
-    # the floor hatches on the deck.
+    # wall, the boss cell standing before the ship and its hatches so they join it. The ship's deck
+    # lies 16 over the floor (its hull sinks into the dirt), the floor hatches on the deck. The lava
+    # sea rests on the floor's top: lowered out of the room while the plane flies, the hero fights on
+    # the dirt; once the ship is up the floor is the sea, and only the ship and its steps stand over it.
     # 33 tiles wide, the hall's side walls 3 tiles thick: the boss's sums put the walls' faces 48 in
     # from each edge (the slam drives the ship's bow up to the right one).
     room = closing_room(name, [], theme=theme, arena=True, w=TINKER_W, span=TINKER_SPAN, h=TINKER_H)
@@ -213,8 +214,8 @@ def tinker_room(name, theme):
     # A pipe at the ship's left end, blowing its flame out over the floor beside it.
     room.put("g", OPENING_X + 4, bottom, "Tinker_pipe")
     room.put("g", OPENING_X + 15, bottom - 6, "Tinker_hatch_window")
-    # The lava spans the room from edge to edge (528 wide).
-    room.put("g", 0, bottom + 3, "TinkerLava")
+    # The lava spans the room from edge to edge (528 wide), its surface on the floor's top.
+    room.put("g", 0, bottom + 1, "TinkerLava")
     return room
 
 

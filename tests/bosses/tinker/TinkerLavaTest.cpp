@@ -15,6 +15,8 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/effects/motion/SwayScript.hpp"
 #include "tests/foundation/assets/PoolTestSupport.hpp"
@@ -53,20 +55,21 @@ TEST_F(TinkerLavaTest, TheSeaFollowsItsTargetOnlyWhileActivated)
         int steps;
         float expectedAboveStart;
     };
-    // Rise speed 0.5 a step, rise height 48 (data/templates/TinkerLava.json).
+    // Rise speed 0.25 a step, rise height 16 (data/templates/TinkerLava.json).
     const Case cases[] = {
-        {"inert whatever Rise says", false, true, 112.0f, 400, -112.0f},
-        {"the 112 climb is one step short", true, false, 112.0f, 223, -0.5f},
-        {"the 112 climb lands exactly on the start", true, false, 112.0f, 224, 0.0f},
-        {"and stays there", true, false, 112.0f, 400, 0.0f},
-        {"risen from rest", true, true, 0.0f, 96, 48.0f},
-        {"risen from lowered", true, true, 112.0f, 320, 48.0f},
+        {"inert whatever Rise says", false, true, 112.0f, 600, -112.0f},
+        {"the 112 climb is one step short", true, false, 112.0f, 447, -0.25f},
+        {"the 112 climb lands exactly on the start", true, false, 112.0f, 448, 0.0f},
+        {"and stays there", true, false, 112.0f, 600, 0.0f},
+        {"risen from rest is one step short", true, true, 0.0f, 63, 15.75f},
+        {"risen from rest", true, true, 0.0f, 96, 16.0f},
+        {"risen from lowered", true, true, 112.0f, 600, 16.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TinkerLava& lava = MakeLava();
-        ASSERT_FLOAT_EQ(lava.m_RiseSpeed, 0.5f);
-        ASSERT_FLOAT_EQ(lava.m_RiseHeight, 48.0f);
+        ASSERT_FLOAT_EQ(lava.m_RiseSpeed, 0.25f);
+        ASSERT_FLOAT_EQ(lava.m_RiseHeight, 16.0f);
         const float start = lava.m_StartPos.y;
         lava.GetObject().SetPosition(lava.m_StartPos - engine::Vec3{0.0f, c.lowered, 0.0f});
         lava.Activated = c.activated;
@@ -84,19 +87,19 @@ TEST_F(TinkerLavaTest, RiseOffMidwaySendsTheSeaStraightBackAndSideDriftReturnsTo
     TinkerLava& lava = MakeLava();
     lava.Activated = true;
     lava.Rise = true;
-    StepFixed(40);   // 20 up
-    EXPECT_FLOAT_EQ(lava.GetObject().Position().y, lava.m_StartPos.y + 20.0f);
+    StepFixed(40);   // 10 up
+    EXPECT_FLOAT_EQ(lava.GetObject().Position().y, lava.m_StartPos.y + 10.0f);
     lava.Rise = false;
     StepFixed(1);
-    EXPECT_FLOAT_EQ(lava.GetObject().Position().y, lava.m_StartPos.y + 19.5f) << "back down at the same speed";
+    EXPECT_FLOAT_EQ(lava.GetObject().Position().y, lava.m_StartPos.y + 9.75f) << "back down at the same speed";
     StepFixed(39);
     EXPECT_FLOAT_EQ(lava.GetObject().Position().y, lava.m_StartPos.y);
     // Pushed sideways, it moves back along the straight line.
     lava.GetObject().SetPosition(lava.m_StartPos + engine::Vec3{3.0f, 4.0f, 0.0f});
     StepFixed(1);
     const engine::Vec3 p = lava.GetObject().Position() - lava.m_StartPos;
-    EXPECT_NEAR(p.x, 2.7f, 1e-4f);
-    EXPECT_NEAR(p.y, 3.6f, 1e-4f);
+    EXPECT_NEAR(p.x, 2.85f, 1e-4f);
+    EXPECT_NEAR(p.y, 3.8f, 1e-4f);
 }
 
 TEST_F(TinkerLavaTest, TheSurfaceIs96RightOfTheOriginAndTheHurtSparesTheBoss)
@@ -109,13 +112,41 @@ TEST_F(TinkerLavaTest, TheSurfaceIs96RightOfTheOriginAndTheHurtSparesTheBoss)
     StepFixed(10);
     const engine::Vec3 sea = lava.GetSeaLevel();
     EXPECT_FLOAT_EQ(sea.x, 106.0f);
-    EXPECT_FLOAT_EQ(sea.y, -145.0f) << "at the object's height as it rises";
+    EXPECT_FLOAT_EQ(sea.y, -147.5f) << "at the object's height as it rises";
     EXPECT_FLOAT_EQ(lava.GetRestingY(), -150.0f);
     ASSERT_FALSE(lava.m_DoDamages.empty());
     for (const DoDamage* hurt : lava.m_DoDamages) EXPECT_EQ(hurt->m_EnemyBlackList, std::vector<std::string>{"TinkerZirove"});
     engine::Destroy(&lava.GetObject());
     StepFixed();
     EXPECT_EQ(TinkerLava::Instance, nullptr);
+}
+
+// The sea rests on the fight's floor: its hurt licks 4 over the surface so whoever stands on that
+// floor burns, but not the ship's deck 16 over it.
+TEST_F(TinkerLavaTest, TheHurtReachesFourOverTheSurfaceAndNoFurther)
+{
+    TinkerLava& lava = MakeLava({0.0f, -384.0f, 0.0f});
+    struct Case {
+        const char* what;
+        float overSurface;
+        bool hurts;
+    };
+    const Case cases[] = {
+        {"deep in the sea", -40.0f, true},
+        {"on the floor's top", 0.0f, true},
+        {"a foot over it", 3.0f, true},
+        {"over the lick", 5.0f, false},
+        {"on the deck", 16.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool hurts = false;
+        for (const engine::Collider* col : engine::Physics::Get().OverlapPointAll({200.0f, -384.0f + c.overSurface})) {
+            const DoDamage* damage = col->GetObject().GetComponent<DoDamage>();
+            if (damage && col->GetObject().GetComponentInParent<TinkerLava>(true) == &lava) hurts = true;
+        }
+        EXPECT_EQ(hurts, c.hurts);
+    }
 }
 
 TEST_F(TinkerLavaTest, TheFlashClearsTheSeaItsPlopsAndEveryWave)

@@ -1140,14 +1140,23 @@ TEST_F(TinkerShipFightTest, AScoopedBossLandsOnlyClearOfTheShipsEndsAndOffThemFa
         float fromLeft;   // start, from the body's left end
         bool heroRight;
         bool lavaBounce;
+        bool floorUnderSea;   // the room's floor lies under the sea's surface, as in the shipped room
     };
     const Case cases[] = {
-        {"over the deck", 30.0f, true, false},
-        {"drifting off the left end", 20.0f, false, true},
+        {"over the deck", 30.0f, true, false, false},
+        {"drifting off the left end", 20.0f, false, true, false},
+        {"drifting off the left end onto the floor under the sea", 20.0f, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TinkerZirove& boss = Room({150.0f, 0.0f, 0.0f});   // clear of the room's left clamp
+        engine::SceneObject* floor = nullptr;
+        if (c.floorUnderSea) {
+            floor = &world.CreateObject("ground");
+            floor->SetPosition(lava->GetObject().Position() + engine::Vec3{264.0f, -16.0f, 0.0f});
+            floor->AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+            floor->AddComponent<engine::BoxCollider>().SetSize({528.0f, 32.0f});   // its top on the surface
+        }
         boss.m_SkipIntroAndPhaseOne = true;
         boss.OnDelvarEnter();
         lava->TakeStartPosition();
@@ -1187,6 +1196,7 @@ TEST_F(TinkerShipFightTest, AScoopedBossLandsOnlyClearOfTheShipsEndsAndOffThemFa
             EXPECT_GT(lowest, body.y) << "it came down on the deck";
         }
         for (engine::SceneObject* o : {&boss.GetObject(), &ship->GetObject(), &lava->GetObject()}) engine::Destroy(o);
+        if (floor) engine::Destroy(floor);
         StepFixed();
     }
 }
