@@ -332,6 +332,9 @@ bool ScrapZirove::MoveBackToBossLevel()
     CameraController* camera = CameraController::Instance();
     if (!camera) return false;
     camera->SetCameraOnTargetLevel(data.level);
+    // The stage's own current level as well (as the way in set it): the defeat sequence's camera
+    // limits and its room below go by it.
+    if (StageController* stage = StageController::Instance()) stage->m_CurrentLevel = data.level;
     camera->StopScreenShake();
     camera->GetObject().SetPosition(data.camPos);
     camera->m_FloatPosition = data.camPos;

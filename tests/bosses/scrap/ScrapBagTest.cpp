@@ -219,8 +219,10 @@ TEST_F(ScrapBagTest, TheWayBackIsNoneBeforeTheSuctionAndRisesInEightsOutOfTheGro
         {"inside the ground", -30.0f, 40.0f},
         {"deep under it: at most 160", -410.0f, 160.0f},
     };
+    Level& bag = world.CreateObject("magic bag level").AddComponent<Level>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        stage.m_CurrentLevel = &bag;
         control.m_CurRepositionPlayerFromMagicBagData = BossDeathControl::RepositionPlayerFromMagicBagData{&level, {100.0f, 10.0f, -10.0f}, {20.0f, c.heroOffsetY, 0.0f}};
         int left = 0;
         const uint64_t token = ScrapZirove::OnPlayerLeaveMagicBagEvent.AddListener([&left] { ++left; });
@@ -230,6 +232,7 @@ TEST_F(ScrapBagTest, TheWayBackIsNoneBeforeTheSuctionAndRisesInEightsOutOfTheGro
         EXPECT_NEAR(heroObject.Position().x, 120.0f, 0.01f);
         EXPECT_NEAR(heroObject.Position().y, 10.0f + c.heroOffsetY + c.risen, 0.01f);
         EXPECT_NEAR(camera.GetObject().Position().y, 10.0f + c.risen, 0.01f);
+        EXPECT_EQ(stage.m_CurrentLevel, &level) << "the stage is back in the boss room too";
     }
     BossDeathControl::Instance = nullptr;
 }
