@@ -90,7 +90,7 @@ void InstallLinks()
         engine::SceneObject* boss = level ? level->m_Boss.Get() : nullptr;
         // The bag lies in the room on its own before the fight: the boss keeps its picture's handle.
         const ScrapZirove* scrap = boss ? boss->GetComponent<ScrapZirove>() : nullptr;
-        return scrap && scrap->m_BagAnim ? &scrap->m_BagAnim->GetObject() : nullptr;
+        return scrap ? scrap->BagObject() : nullptr;
     };
     cutscenes.hiveBossPartner = []() -> engine::SceneObject* {
         ZerarScript* partner = ZerarScript::Instance();

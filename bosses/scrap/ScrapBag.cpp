@@ -28,6 +28,7 @@
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "story/cutscenes/CutsceneObject.hpp"
+#include "story/cutscenes/InGameCutscenePlayer.hpp"
 #include "ui/UICanvas.hpp"
 
 namespace {
@@ -42,13 +43,6 @@ Player* SbHero()
 {
     engine::SceneObject* o = GameSessionController::player1.Get();
     return o ? o->GetComponent<Player>() : nullptr;
-}
-
-// Stand-in for the cutscene player's white screen fade, which it does not offer yet: the switch
-// into the bag happens under an instant fade, and nothing is drawn. Called where the fade runs.
-void WhiteFadeStandIn(float from, float to)
-{
-    engine::Log::Debug("scrap boss: white fade " + std::to_string(from) + " to " + std::to_string(to) + " (instant)");
 }
 
 constexpr float kHeroHalfHeight = 12.0f;
@@ -226,7 +220,7 @@ engine::Routine ScrapZirove::BagTransitionCor()
     engine::Log::Debug("scrap boss: the hero is in the bag");
     // 7.-9. The white fade, companions away, the bag level live.
     SbSnd("cauldron tele", 0.7f);
-    WhiteFadeStandIn(0.0f, 1.0f);
+    co_await WhiteFadeCor(0.0f, 1.0f, 0.7f);
     if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(hero)) familiars->DisableAllFamiliars(false, true, false);
     co_await WaitForFramesOrWhilePaused(1);
     StopBagSuckLoopSFX();
@@ -267,8 +261,8 @@ engine::Routine ScrapZirove::BagTransitionCor()
     if (m_BagAnim) m_BagAnim->GetObject().SetActive(false);
     co_await WaitForSecondsOrWhilePaused(0.1f);
 
-    // 11. A slow pan down as the fade lifts.
-    WhiteFadeStandIn(1.0f, 0.0f);
+    // 11. A slow pan down as the fade lifts (not waited for).
+    StartRoutine(WhiteFadeCor(1.0f, 0.0f, 0.7f));
     if (camera) camera->SetCameraOnManualTarget(bagAt + engine::Vec3{222.0f, -216.0f, 0.0f}, true, 4.0f, 5.0f, 1.0f, false);
     co_await WaitForSecondsOrWhilePaused(0.4f);
 
@@ -316,6 +310,20 @@ engine::Routine ScrapZirove::BagTransitionCor()
     StartRoutine(MagicRealmCor());
 }
 
+engine::Routine ScrapZirove::WhiteFadeCor(float from, float to, float seconds)
+{
+    constexpr engine::Color kWhite = engine::Color::White();
+    m_WhiteFading = true;
+    // Counted in whole steps: summed step lengths would land a step early or late by rounding.
+    const int steps = std::max(1, static_cast<int>(std::lround(seconds / SbDt())));
+    for (int i = 0; i < steps; ++i) {
+        InGameCutscenePlayer::SetCutsceneScreenFade(kWhite, from + (to - from) * static_cast<float>(i) / static_cast<float>(steps), true);
+        co_await engine::NextFixedStep();
+    }
+    InGameCutscenePlayer::SetCutsceneScreenFade(kWhite, to, to != 0.0f);
+    m_WhiteFading = false;
+}
+
 bool ScrapZirove::MoveBackToBossLevel()
 {
     BossDeathControl* control = BossDeathControl::Instance;
@@ -324,6 +332,9 @@ bool ScrapZirove::MoveBackToBossLevel()
     CameraController* camera = CameraController::Instance();
     if (!camera) return false;
     camera->SetCameraOnTargetLevel(data.level);
+    // The stage's own current level as well (as the way in set it): the defeat sequence's camera
+    // limits and its room below go by it.
+    if (StageController* stage = StageController::Instance()) stage->m_CurrentLevel = data.level;
     camera->StopScreenShake();
     camera->GetObject().SetPosition(data.camPos);
     camera->m_FloatPosition = data.camPos;

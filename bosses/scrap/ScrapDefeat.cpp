@@ -51,8 +51,14 @@ engine::Routine ScrapZiroveDeathCor(BossDeathControl& c)
     // 3. The bag falls from above the view onto it.
     SoundManager::Play("fall short", 0.5f, false, 8, false, 1.0f, 128, -1, SoundManager::SourceData::FROM_CUTSCENE);
     const CameraController* camera = CameraController::Instance();
+    // The boss's own bag, playing its "drop" as it falls.
     engine::SceneObject& bag = c.GetObject().CreateChild("scrap bag");
-    BossParts::Picture(bag, "scrap defeat bag", {24.0f, 22.0f}, {0.48f, 0.35f, 0.6f, 1.0f}, "Effects", 60);
+    engine::SpriteRenderer& bagPicture = bag.AddComponent<engine::SpriteRenderer>();
+    bagPicture.SetSortingLayerName("Effects");
+    bagPicture.SetSortingOrder(60);
+    Animated& bagAnim = bag.AddComponent<Animated>();
+    bagAnim.AddAnimationFromLibrary("scrap bag drop").name = "drop";
+    bagAnim.PlayAnimation("drop", true);
     const float top = camera ? camera->GetFloatPosition().y + camera->HEIGHT : display->Position().y + 200.0f;
     bag.SetPosition(engine::Vec3{display->Position().x, top + 32.0f, 0.0f});
     while ((display = c.m_DisplayTransform.Get()) && bag.Position().y > display->Position().y) {

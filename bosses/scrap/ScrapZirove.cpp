@@ -24,6 +24,7 @@
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
+#include "story/cutscenes/InGameCutscenePlayer.hpp"
 #include "ui/UICanvas.hpp"
 
 namespace {
@@ -68,6 +69,7 @@ void ScrapZirove::OnAwake()
         });
     }
     if (m_RollerBallAnim) m_RollerBallAnim->SetAnimFrameDelegate("appear", 1, [] { BagSpikesEmergeSFX(); });
+    if (Animated* impact = m_PogoImpact) impact->SetEndOfAnimDelegate("impact", [impact] { impact->GetObject().SetActive(false); });
 }
 
 void ScrapZirove::OnStart()
@@ -127,6 +129,11 @@ void ScrapZirove::OnDeath(Enemy::DeathData*)
     m_RollerBagMove = false;
     m_Moving = false;
     StopBagSuckLoopSFX();
+    // A white fade cut short must not stay over the screen.
+    if (m_WhiteFading) {
+        InGameCutscenePlayer::SetCutsceneScreenFade(engine::Color::White(), 0.0f, false);
+        m_WhiteFading = false;
+    }
     // The room's death handler has made the sequence already: it takes the way back from the bag.
     BossDeathControl* control = nullptr;
     if (m_BossRoomEvents) {
@@ -204,13 +211,18 @@ void ScrapZirove::SetState(std::string_view stateName)
         m_Enemy->m_DarkMagicHoopTargetOverride = s.StateName == "roller" ? engine::Handle<engine::SceneObject>(s.ColliderObject) : nullptr;
     }
     if (m_GroundDetection && !s.GroundPoints.empty()) m_GroundDetection->m_GroundPoints = s.GroundPoints;
-    if (m_BossRoomEvents) m_BossRoomEvents->m_DeathPrefabOffset = s.DeathPrefabOffset;
+    if (m_BossRoomEvents) {
+        m_BossRoomEvents->m_DeathPrefabOffset = s.DeathPrefabOffset;
+        m_BossRoomEvents->m_CustomDeathPrefabOrigin = engine::Handle<engine::SceneObject>(s.CustomDeathPrefabOrigin);
+    }
     if (before != found) {
-        for (engine::SceneObject* spark : m_RollerSparkPool) {
-            if (spark) spark->SetActive(false);
+        for (Animated* spark : m_RollerSparkPool) {
+            if (spark) spark->GetObject().SetActive(false);
         }
     }
 }
+
+engine::SceneObject* ScrapZirove::BagObject() const { return m_BagAnim ? &m_BagAnim->GetObject() : nullptr; }
 
 const ScrapZirove::ScrapState* ScrapZirove::CurrentState() const
 {
@@ -622,6 +634,7 @@ engine::Routine ScrapZirove::MovementCor()
                 if (engine::Random::Value() * 100.0f < 65.0f && wallThrow &&
                     IsAtRightHeightForMove(m_Moves[static_cast<size_t>(*wallThrow)])) {
                     m_MoveLog.emplace_back(ScrapRules::kThrowItemOnWall);   // in place: GCC 12 misreads a moved copy here
+                    engine::Log::Info("scrap boss: move " + std::string(ScrapRules::kThrowItemOnWall) + " (from the wall cling)");
                     co_await ThrowItemOnWallCor();
                 } else {
                     Flip(GetFacingDir() < 0);

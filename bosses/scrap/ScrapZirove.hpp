@@ -55,6 +55,7 @@ public:
         int SpriteLocalY = 0;
         int SortingOrder = 0;
         engine::Vec3 DeathPrefabOffset{};
+        engine::SceneObject* CustomDeathPrefabOrigin = nullptr;   // where the defeat effect stands; none: the boss
     };
 
     static inline ScrapZirove* Instance = nullptr;
@@ -90,10 +91,15 @@ public:
     AnimationCurve m_SuckCurve = AnimationCurve({{0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}});
     Animated* m_BagAnim = nullptr;
     engine::Collider* m_BagHitbox = nullptr;
+    // The roller's sparks: made from the template on demand, kept (hidden) for reuse, each shown
+    // attached at the side of the ball that grinds the ground.
     std::string m_RollerSparkPrefab = "scrap roller spark";
-    std::vector<engine::SceneObject*> m_RollerSparkPool;
-    engine::Vec2 m_RollerSparkPosLeft{-14.0f, 0.0f};    // local, unflipped
-    engine::Vec2 m_RollerSparkPosRight{14.0f, 0.0f};
+    std::vector<Animated*> m_RollerSparkPool;
+    engine::SceneObject* m_RollerSparkPosLeft = nullptr;
+    engine::SceneObject* m_RollerSparkPosRight = nullptr;
+    GroundDetection* m_RollerGroundLeft = nullptr;
+    GroundDetection* m_RollerGroundRight = nullptr;
+    Animated* m_PogoImpact = nullptr;   // the flash where the pogo meets the ball at the bottom of a bounce
     engine::SceneObject* m_Sprite = nullptr;          // the picture child
     BossRoomEvents* m_BossRoomEvents = nullptr;
     Enemy* m_Enemy = nullptr;
@@ -149,6 +155,8 @@ public:
     bool m_IsKinematicTeleStore = false;
     bool m_HiddenInPortal = false;
     int m_MovementEndsOnError = 0;
+    bool m_WhiteFading = false;
+    int m_PogoImpacts = 0;
 
     // Handlers.
     void DoIntro();
@@ -165,6 +173,10 @@ public:
     void SetState(std::string_view stateName);
     const ScrapState* CurrentState() const;
     void SetBagCollisions(bool enabled);
+    // The bag's own object (the cutscenes hide and show it).
+    engine::SceneObject* BagObject() const;
+    // A spark shown and playing, from the pool or newly made; none without its template.
+    Animated* GetRollerSpark();
     void SetDamageDealt(int damage);
     void ResetDamageDealt() { SetDamageDealt(2); }
     int GetFacingDir() const;
@@ -211,6 +223,9 @@ public:
     engine::Routine DoIntroCor();
     engine::Routine MovementCor();
     engine::Routine BagTransitionCor();
+    // The canvas's cutscene screen fade in white, from one opacity to the other over game time;
+    // hidden once it has faded to clear.
+    engine::Routine WhiteFadeCor(float from, float to, float seconds);
     engine::Routine MagicRealmCor();
     bool IsPortalAhead() const;
     // One step of the junk that drops from the room's marks while the boss zooms.
@@ -280,5 +295,6 @@ protected:
 
 private:
     bool m_LoggedNoRoutine = false;
+    bool m_LoggedNoSpark = false;
     bool m_Started = false;
 };

@@ -7,6 +7,7 @@
 #include "bosses/scrap/ScrapZiroveThrowable.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
@@ -207,11 +208,17 @@ void ScrapZirove::RollerStep()
         m_NextGrindSoundTime = m_Timer + ScrapRules::GrindGap(m_RollerBounceNumber);
     }
     const StageController* stage = StageController::Instance();
-    if (Velocity().y <= 0.0f && stage && stage->Timer() % 7 == 0 && Grounded()) {
-        for (engine::Vec2 side : {m_RollerSparkPosLeft, m_RollerSparkPosRight}) {
-            const engine::Vec3 p = GetObject().Position();
-            if (engine::SceneObject* spark = ObjectPool::CreateIfPooled("junk deflect spark", 0, p + engine::Vec3{side.x, side.y, 0.0f})) {
-                spark->SetLocalScale(engine::Vec3{engine::Random::Value() < 0.5f ? -1.0f : 1.0f, 1.0f, 1.0f});
+    if (Velocity().y <= 0.0f && stage && stage->Timer() % 7 == 0) {
+        // Sparks fly from each side of the ball that grinds the ground, riding along with it.
+        const std::pair<GroundDetection*, engine::SceneObject*> sides[] = {{m_RollerGroundLeft, m_RollerSparkPosLeft},
+                                                                          {m_RollerGroundRight, m_RollerSparkPosRight}};
+        for (const auto& [ground, at] : sides) {
+            if (!ground || !at) continue;
+            ground->SetGrounded(ground->CheckForGrounded(0.0f, false, false, false));
+            if (!ground->m_Grounded) continue;
+            if (Animated* spark = GetRollerSpark()) {
+                spark->GetObject().SetParent(at, false);
+                spark->GetObject().SetLocalPosition(engine::Vec3{});
             }
         }
     }
@@ -223,7 +230,15 @@ void ScrapZirove::RollerStep()
     if (m_Sprite) m_Sprite->SetLocalPosition(engine::Vec3{0.0f, h, 0.0f});
     std::string clip;
     if (h >= previous) {
-        if (CurrentAnimation() == "ground") PogoSFX();
+        if (CurrentAnimation() == "ground") {
+            // The bottom of the bounce: the pogo strikes the ball.
+            if (m_PogoImpact) {
+                m_PogoImpact->GetObject().SetActive(true);
+                m_PogoImpact->PlayAnimation("impact", true);
+            }
+            ++m_PogoImpacts;
+            PogoSFX();
+        }
         clip = c > 35.0f ? "top" : "up";
     } else {
         clip = c > 45.0f ? "down" : "ground";
@@ -232,6 +247,38 @@ void ScrapZirove::RollerStep()
     if (m_Timer % 3 == 0 && m_RollerBallSprite && m_RollerSpeed > 0.0f) {
         m_RollerBallSprite->SetLocalRotation(m_RollerBallSprite->LocalRotation() - 15.0f * std::fabs(speed) / m_RollerSpeed);
     }
+}
+
+Animated* ScrapZirove::GetRollerSpark()
+{
+    Animated* spark = nullptr;
+    for (Animated* kept : m_RollerSparkPool) {
+        if (kept && !kept->GetObject().ActiveSelf()) {
+            spark = kept;
+            break;
+        }
+    }
+    if (spark) {
+        spark->GetObject().SetActive(true);
+    } else {
+        engine::SceneObject* made = engine::Templates::TryInstantiate(m_RollerSparkPrefab, GetObject().Position(), &GetObject());
+        spark = made ? made->GetComponent<Animated>() : nullptr;
+        if (!spark) {
+            if (!m_LoggedNoSpark) engine::Log::Error("scrap boss: no roller spark template \"" + m_RollerSparkPrefab + "\"; the roller throws no sparks");
+            m_LoggedNoSpark = true;
+            if (made) engine::Destroy(made);
+            return nullptr;
+        }
+        m_RollerSparkPool.push_back(spark);
+        for (const char* clip : {"spark 1", "spark 2"}) {
+            spark->SetEndOfAnimDelegate(clip, [spark] { spark->GetObject().SetActive(false); });
+        }
+    }
+    // Only the look is drawn: the run's generator is left alone.
+    engine::SystemRandom& cosmetic = Utilities::SystemRandom();
+    spark->PlayAnimation(cosmetic.Next(2) == 0 ? "spark 1" : "spark 2", true);
+    if (engine::SpriteRenderer* picture = spark->GetObject().GetComponent<engine::SpriteRenderer>()) picture->SetFlipX(cosmetic.Next(2) == 0);
+    return spark;
 }
 
 engine::Routine ScrapZirove::RollerBagCor()
@@ -294,6 +341,7 @@ engine::Routine ScrapZirove::RollerBagCor()
         SetVelocity({std::fabs(v.x) * static_cast<float>(GetFacingDir()), v.y});
         ++m_RollerBounceNumber;
         m_RollerSpeedLog.push_back(ScrapRules::RollerSpeedFactor(m_RollerBounceNumber));
+        engine::Log::Info("scrap boss: the roller turns at a wall (" + std::to_string(i + 1) + " of " + std::to_string(impacts) + ")");
     }
     m_RollerBagMove = false;
     if (IsRunning(m_AutoStepCoroutine)) StopRoutine(m_AutoStepCoroutine);

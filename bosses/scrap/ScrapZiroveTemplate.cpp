@@ -70,6 +70,8 @@ void BuildScrapBoss(engine::SceneObject& root, const engine::Value& v)
     BossParts::MakeBoss(enemy);
     enemy.m_CanBePushedByWind = true;
     enemy.m_Damage = 2;
+    // The hurtbox deals the contact damage: it is the attack trigger a portal hides as well.
+    enemy.m_AttackTriggerObject = enemy.m_MainColliderObject;
     enemy.m_Body->SetGravityScale(v["gravityScale"].AsFloat(60.0f));
     enemy.m_Body->SetFreezeRotation(true);
     const float width = v["width"].AsFloat(22.0f);
@@ -91,8 +93,9 @@ void BuildScrapBoss(engine::SceneObject& root, const engine::Value& v)
     Animated& bagAnim = SzAnimator(bag, "scrap bag ", {"idle", "drop", "slam", "enter", "disappear", "appear"}, owner);
     bagAnim.PlayAnimation("idle", true);
     // The suction at the bag's mouth, shown while the bag pulls the hero in; the hero flies to it.
-    engine::SceneObject& suction = bag.CreateChild("suction");
-    suction.SetLocalPosition(engine::Vec3{0.0f, 10.0f, 0.0f});
+    // It hangs on the boss, not on the bag: the bag's own object is hidden while it rides on the back.
+    engine::SceneObject& suction = root.CreateChild("suction");
+    suction.SetLocalPosition(engine::Vec3{0.0f, 20.0f, 0.0f});
     SzAnimator(suction, "scrap bag ", {"suction"}, owner).PlayAnimation("suction", true);
     if (auto* suctionPicture = suction.GetComponent<engine::SpriteRenderer>()) {
         const auto* bossPicture = picture.GetComponent<engine::SpriteRenderer>();
@@ -117,6 +120,28 @@ void BuildScrapBoss(engine::SceneObject& root, const engine::Value& v)
     Animated& ballAnim = SzAnimator(ball, "scrap roller ball ", {"appear", "disappear"}, owner);
     ball.SetActive(false);
     engine::SceneObject& pogo = rollerState.CreateChild("pogo");
+    // The flash where the pogo meets the ball's top, at the bottom of each bounce.
+    engine::SceneObject& impact = rollerState.CreateChild("pogo impact");
+    impact.SetLocalPosition(engine::Vec3{0.0f, 28.0f, 0.0f});
+    Animated& impactAnim = SzAnimator(impact, "scrap pogo ", {"impact"}, owner);
+    impact.SetActive(false);
+    // Each side of the ball: where its sparks fly, and whether that side touches the ground.
+    engine::SceneObject* sparkAt[2] = {};
+    GroundDetection* sideGround[2] = {};
+    for (int side = 0; side < 2; ++side) {
+        const float x = side == 0 ? -12.0f : 12.0f;
+        engine::SceneObject& at = rollerState.CreateChild(side == 0 ? "roller spark left" : "roller spark right");
+        at.SetLocalPosition(engine::Vec3{x, 1.0f, 0.0f});
+        sparkAt[side] = &at;
+        engine::SceneObject& under = rollerState.CreateChild(side == 0 ? "roller ground left" : "roller ground right");
+        GroundDetection& g = under.AddComponent<GroundDetection>();
+        g.m_GroundPoints = {{x * 0.5f, -1.0f}, {x, -1.0f}};
+        g.m_GroundLayer = ground.m_GroundLayer;
+        g.m_UseMovingProperty = false;
+        g.m_AutoUpdate = false;   // the roller step asks when it needs to
+        g.m_UpdateFreq = 0;
+        sideGround[side] = &g;
+    }
     rollerState.SetActive(false);
     engine::SceneObject& defaultState = root.CreateChild("default state");
 
@@ -141,6 +166,11 @@ void BuildScrapBoss(engine::SceneObject& root, const engine::Value& v)
     boss.m_RollerPogo = &pogo;
     boss.m_RollerBallSprite = &ball;
     boss.m_RollerBallAnim = &ballAnim;
+    boss.m_PogoImpact = &impactAnim;
+    boss.m_RollerSparkPosLeft = sparkAt[0];
+    boss.m_RollerSparkPosRight = sparkAt[1];
+    boss.m_RollerGroundLeft = sideGround[0];
+    boss.m_RollerGroundRight = sideGround[1];
     boss.m_JumpForce = v["jumpForce"].AsFloat(boss.m_JumpForce);
     boss.m_MovementSpeed = v["movementSpeed"].AsFloat(boss.m_MovementSpeed);
     boss.m_GroundPauseBetweenJumps = v["groundPauseBetweenJumps"].AsFloat(boss.m_GroundPauseBetweenJumps);
@@ -286,6 +316,14 @@ void BuildJunk(engine::SceneObject& root, const engine::Value& v)
     backDamage.m_EnemyEvent.Add([j](Enemy*) { j->OnDamageEnemy(); });
 }
 
+// A spark off the roller's ball: "spark 1" or "spark 2", hidden by the boss at the end of either.
+void BuildRollerSpark(engine::SceneObject& root, const engine::Value&)
+{
+    Animated& anim = SzAnimator(root, "scrap roller ", {"spark 1", "spark 2"}, "template \"scrap roller spark\"");
+    if (auto* picture = root.GetComponent<engine::SpriteRenderer>()) picture->SetSortingOrder(22);
+    anim.PlayAnimation("spark 1", true);
+}
+
 // The magic-bag room's overlay cell, placed at the lid's height.
 void BuildBagOverlay(engine::SceneObject& root, const engine::Value& v)
 {
@@ -320,4 +358,5 @@ void ScrapZirove::RegisterTemplates()
     engine::Templates::Register(std::string(BagOverlay::kTemplate), BuildBagOverlay);
     // The junk's three pool variants differ only by their data (speed, kind).
     for (const char* name : {"scrap throw", "scrap throw volley", "scrap throw bag"}) engine::Templates::Register(name, BuildJunk);
+    engine::Templates::Register("scrap roller spark", BuildRollerSpark);
 }

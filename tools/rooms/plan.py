@@ -258,15 +258,20 @@ def scrap_boss_room(name, theme):
 
 def magic_bag_room(name, i):
     # Inside the scrap boss's bag: a closed hall the hero drops into from above the view, its way in
-    # walled off inside. The overlay cell stands at the lid's row, the top of the hall, far enough over
-    # the floor for the lid to close behind the fall; the boss drops in at waypoint 1; junk falls from
-    # the throw marks while it zooms about.
+    # sealed by an invisible wall (no one leaves the bag by the side). The overlay cell stands at the
+    # lid's row, the top of the hall, far enough over the floor for the lid to close behind the fall;
+    # the boss drops in at waypoint 1; junk falls from the throw marks while it zooms about.
     room = Room(name, SIDE_W, SIDE_H)
     closed_shell(room)
     side_entrance(room)
     floor = SIDE_H - SIDE_WALL - 2 - 2 * i
     room.fill("t", SIDE_WALL, SIDE_WALL, room.w - 1 - SIDE_WALL, floor - 1, "-")
-    room.fill("t", SIDE_WALL, SIDE_ENTRANCE_ROW, SIDE_WALL + 1, floor - 1, WALL)
+    way_in = range(SIDE_ENTRANCE_ROW, SIDE_ENTRANCE_ROW + SIDE_OPENING_ROWS)
+    room.fill("t", 0, way_in[0], SIDE_WALL - 1, way_in[-1], "-")
+    room.fill("t", SIDE_WALL, way_in[-1] + 1, SIDE_WALL + 1, floor - 1, WALL)
+    for x in (SIDE_WALL, SIDE_WALL + 1):
+        for y in way_in:
+            room.put("g", x, y, "Invisible_solid_wall")
     # Each bag has its own shape: a floor of dirt or of stone, stone steps at one end or the other.
     if i:
         room.fill("t", SIDE_WALL, floor, room.w - 1 - SIDE_WALL, room.h - 1 - SIDE_WALL, WALL)

@@ -1,6 +1,7 @@
-// The scrap boss's magic bag: the pull's stop 14 ahead, the flight's speed and swirl, the lid over
-// the hero (a fall of 88, or landing below it in a shallow room), the sparkles, the bag phase
-// skipped without a bag room, and the way back: none before the suction, rising in steps of 8.
+// The scrap boss's magic bag: the pull's stop 14 ahead, the flight's speed and swirl, the white fade
+// over the switch, the lid over the hero (a fall of 88, or landing below it in a shallow room), the
+// sparkles, the bag phase skipped without a bag room, and the way back: none before the suction,
+// rising in steps of 8.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,10 +17,12 @@
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Layers.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/ui/UiImage.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/util/Extensions.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "stage/session/GameSessionController.hpp"
+#include "ui/UICanvas.hpp"
 
 namespace {
 
@@ -102,6 +105,12 @@ TEST_F(ScrapBagTest, TheSuctionWaitsHiddenAtTheBagsMouthAndTheSwirlLeavesTheLine
     Animated* effect = boss.m_SuckAnim->GetComponent<Animated>();
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->GetCurrentAnimation(), "suction");
+    // In the fight the bag's own object is hidden on the boss's back; the suction still shows.
+    ASSERT_NE(boss.BagObject(), nullptr);
+    boss.BagObject()->SetActive(false);
+    boss.m_SuckAnim->SetActive(true);
+    EXPECT_TRUE(boss.m_SuckAnim->ActiveInHierarchy()) << "seen while the bag sucks";
+    boss.m_SuckAnim->SetActive(false);
     // The sideways offset, in units, of the widest flight at a share of the way still to go.
     const float widest = ScrapZirove::FlightFor(160.0f).curve;
     struct Case {
@@ -210,8 +219,10 @@ TEST_F(ScrapBagTest, TheWayBackIsNoneBeforeTheSuctionAndRisesInEightsOutOfTheGro
         {"inside the ground", -30.0f, 40.0f},
         {"deep under it: at most 160", -410.0f, 160.0f},
     };
+    Level& bag = world.CreateObject("magic bag level").AddComponent<Level>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        stage.m_CurrentLevel = &bag;
         control.m_CurRepositionPlayerFromMagicBagData = BossDeathControl::RepositionPlayerFromMagicBagData{&level, {100.0f, 10.0f, -10.0f}, {20.0f, c.heroOffsetY, 0.0f}};
         int left = 0;
         const uint64_t token = ScrapZirove::OnPlayerLeaveMagicBagEvent.AddListener([&left] { ++left; });
@@ -221,6 +232,7 @@ TEST_F(ScrapBagTest, TheWayBackIsNoneBeforeTheSuctionAndRisesInEightsOutOfTheGro
         EXPECT_NEAR(heroObject.Position().x, 120.0f, 0.01f);
         EXPECT_NEAR(heroObject.Position().y, 10.0f + c.heroOffsetY + c.risen, 0.01f);
         EXPECT_NEAR(camera.GetObject().Position().y, 10.0f + c.risen, 0.01f);
+        EXPECT_EQ(stage.m_CurrentLevel, &level) << "the stage is back in the boss room too";
     }
     BossDeathControl::Instance = nullptr;
 }
@@ -243,4 +255,48 @@ TEST_F(ScrapBagTest, AtTheLightningTheScrapEndingTakesTheHeroBackAndKeepsTheSequ
     EXPECT_NEAR(sequence.Position().x, 800.0f, 0.01f);
     EXPECT_NEAR(sequence.Position().y, 190.0f, 0.01f);
     BossDeathControl::Instance = nullptr;
+}
+
+TEST_F(ScrapBagTest, TheWhiteFadeTakesSevenTenthsOfASecondEachWayAndLeavesNothingOverTheScreen)
+{
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    engine::SceneObject& fadeObject = canvas.GetObject().CreateChild("Cutscene screen fade");
+    engine::UiImage& fade = fadeObject.AddComponent<engine::UiImage>();
+    fadeObject.SetActive(false);
+    canvas.m_CutsceneScreenFade = &fade;
+    engine::SceneObject& o = engine::Templates::Instantiate(ScrapZirove::kTemplate, {160.0f, 0.0f, 0.0f}, &levelObject);
+    ScrapZirove& boss = *o.GetComponent<ScrapZirove>();
+    world.RunPendingStarts();
+    // The opacity after so many fixed steps (35 to the seven tenths of a second), and whether it is drawn.
+    struct Case {
+        float from, to;
+        int steps;
+        float alpha;
+        bool shown;
+    } cases[] = {
+        {0.0f, 1.0f, 1, 1.0f / 35.0f, true}, {0.0f, 1.0f, 18, 18.0f / 35.0f, true}, {0.0f, 1.0f, 34, 34.0f / 35.0f, true},
+        {0.0f, 1.0f, 35, 1.0f, true},        {1.0f, 0.0f, 18, 17.0f / 35.0f, true}, {1.0f, 0.0f, 35, 0.0f, false},
+        {1.0f, 0.0f, 80, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to) + " after " + std::to_string(c.steps));
+        bool done = false;
+        boss.StartRoutine([](ScrapZirove& b, float from, float to, bool& finished) -> engine::Routine {
+            co_await b.WhiteFadeCor(from, to, 0.7f);
+            finished = true;
+        }(boss, c.from, c.to, done));
+        Step(c.steps);
+        EXPECT_NEAR(fade.GetColor().a, c.alpha, 0.001f);
+        EXPECT_EQ(fadeObject.ActiveSelf(), c.shown);
+        EXPECT_NEAR(fade.GetColor().r * fade.GetColor().g * fade.GetColor().b, 1.0f, 0.0001f) << "white";
+        EXPECT_EQ(done, c.steps >= 35) << "the switch waits for the whole fade";
+        Step(40);
+    }
+    // Beaten while the screen is still white: the fade does not stay over the ending.
+    boss.StartRoutine(boss.WhiteFadeCor(0.0f, 1.0f, 0.7f));
+    Step(20);
+    ASSERT_TRUE(fadeObject.ActiveSelf());
+    boss.OnDeath(nullptr);
+    Step(40);
+    EXPECT_FALSE(fadeObject.ActiveSelf());
 }

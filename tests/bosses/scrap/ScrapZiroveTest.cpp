@@ -1,6 +1,7 @@
 // The template-built scrap boss on a floor: its pause-aware waits in steps, the console's phase
 // advance, the probes that meet nothing, the bag phase at a jump apex (7 against 7.5), the wall
-// volley stopping after two hits, the roller turning by itself, the junk's bounces and checks, and
+// volley stopping after two hits, the roller turning by itself and its sparks and pogo flash, the
+// body states' defeat-effect origin, the junk's bounces and checks, and
 // in the bag the portal hooks and a zoom's four passes before its hops.
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bosses/framework/BossRoomEvents.hpp"
 #include "bosses/scrap/ScrapZirove.hpp"
 #include "bosses/scrap/ScrapZiroveThrowable.hpp"
 #include "enemies/WaterCreaturesTestSupport.hpp"
@@ -197,6 +199,69 @@ TEST_F(ScrapZiroveTest, ARollerThatMeetsNoWallTurnsByItselfAfterTenSeconds)
     ASSERT_EQ(boss.m_RollerSpeedLog.size(), 1u) << "the roller turned without a wall";
     EXPECT_EQ(boss.GetFacingDir(), -1);
     EXPECT_NEAR(boss.Velocity().x, -6.0f, 0.01f) << "1.2 times after one turn";
+}
+
+TEST_F(ScrapZiroveTest, TheRollerSparksFromEachSideOnTheGroundRideWithTheBallAndTheBounceFlashes)
+{
+    // The fixture's floor ends at x 400: a ball standing at 397 has only its left side on it.
+    struct Case {
+        const char* what;
+        float x;
+        bool left, right;
+    } cases[] = {{"both sides on the floor", 160.0f, true, true}, {"the right side past the floor's end", 397.0f, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScrapZirove& boss = Boss({c.x, 0.0f, 0.0f});
+        boss.m_RollerSpeed = 0.0f;   // it stays where it stands
+        boss.Flip(true);
+        boss.StartRoutine(boss.RollerBagCor());
+        for (int i = 0; i < 200 && !boss.m_RollerBagMove; ++i) Step();
+        ASSERT_TRUE(boss.m_RollerBagMove);
+        ASSERT_NE(boss.m_PogoImpact, nullptr);
+        engine::RandomDrawRecorder draws;
+        std::set<const engine::SceneObject*> sides;
+        int flashSteps = 0;
+        const int impactsBefore = boss.m_PogoImpacts;
+        for (int i = 0; i < 300; ++i) {
+            Step();
+            for (Animated* spark : boss.m_RollerSparkPool) {
+                if (!spark->GetObject().ActiveSelf()) continue;
+                sides.insert(spark->GetObject().Parent());
+                const std::string clip = spark->GetCurrentAnimation();
+                EXPECT_TRUE(clip == "spark 1" || clip == "spark 2") << clip;
+                EXPECT_NEAR(spark->GetObject().LocalPosition().x, 0.0f, 0.001f) << "attached where that side's sparks fly";
+            }
+            if (boss.m_PogoImpact->GetObject().ActiveSelf()) ++flashSteps;
+        }
+        EXPECT_EQ(sides.count(boss.m_RollerSparkPosLeft), c.left ? 1u : 0u);
+        EXPECT_EQ(sides.count(boss.m_RollerSparkPosRight), c.right ? 1u : 0u);
+        EXPECT_EQ(sides.size(), (c.left ? 1u : 0u) + (c.right ? 1u : 0u)) << "nowhere else";
+        EXPECT_LE(boss.m_RollerSparkPool.size(), 8u) << "finished sparks are used again";
+        EXPECT_EQ(draws.Count(), 0) << "the sparks' looks leave the run's generator alone";
+        // A bounce is about 52 steps: each strikes the ball once and the flash goes with its clip.
+        EXPECT_GE(boss.m_PogoImpacts - impactsBefore, 4);
+        EXPECT_GT(flashSteps, 0);
+        EXPECT_LT(flashSteps, 150);
+        boss.SetState("default");
+        for (Animated* spark : boss.m_RollerSparkPool) EXPECT_FALSE(spark->GetObject().ActiveSelf());
+        engine::Destroy(&boss.GetObject());
+        Step();
+    }
+}
+
+TEST_F(ScrapZiroveTest, EachBodyStateSetsWhereTheDefeatEffectStands)
+{
+    ScrapZirove& boss = Boss();
+    ASSERT_NE(boss.m_BossRoomEvents, nullptr);
+    engine::SceneObject& top = boss.GetObject().CreateChild("pogo top");
+    boss.m_States[1].CustomDeathPrefabOrigin = &top;
+    boss.SetState("roller");
+    EXPECT_EQ(boss.m_BossRoomEvents->m_CustomDeathPrefabOrigin.Get(), &top);
+    EXPECT_NEAR(boss.m_BossRoomEvents->m_DeathPrefabOffset.y, 40.0f, 0.001f);
+    boss.SetState("default");
+    EXPECT_EQ(boss.m_BossRoomEvents->m_CustomDeathPrefabOrigin.Get(), nullptr) << "back at the boss itself";
+    EXPECT_NEAR(boss.m_BossRoomEvents->m_DeathPrefabOffset.y, 0.0f, 0.001f);
+    EXPECT_EQ(boss.BagObject(), &boss.m_BagAnim->GetObject());
 }
 
 TEST_F(ScrapZiroveTest, ATyreBouncesOnceAndAnyOtherPieceBreaksAtItsFirstContact)
