@@ -337,6 +337,9 @@ public:
     void BuildStates();
 
     static void RegisterTemplates();
+    // Names each effect template the boss makes that is not registered (its effect is then skipped
+    // where it would play); answers how many. Run on the defaults when the templates are registered.
+    static int ReportMissingEffectTemplates(const ZoridOzavuv& boss);
 
 protected:
     void OnStart() override;

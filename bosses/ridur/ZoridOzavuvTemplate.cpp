@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <tuple>
+#include <utility>
 
 #include "bosses/framework/Boss.hpp"
 #include "bosses/framework/BossParts.hpp"
@@ -440,6 +441,23 @@ void ZoridOzavuv::RegisterTemplates()
     engine::Templates::Register("zorid ozavuv trail", BuildTrail);
     engine::Templates::Register("zorid ozavuv tint", BuildTint);
     engine::Templates::Register(std::string(DK_Bag::kTemplate), BuildBag);
+    ReportMissingEffectTemplates(ZoridOzavuv{});
+}
+
+int ZoridOzavuv::ReportMissingEffectTemplates(const ZoridOzavuv& boss)
+{
+    int missing = 0;
+    for (const auto& [use, name] : {std::pair{"molehill", &boss._molehillEffect}, std::pair{"drill trail", &boss._ridurTrail},
+                                    std::pair{"phase-2 tint", &boss._phase2Tint}, std::pair{"background bag", &boss._backgroundBag},
+                                    std::pair{"brake dust", &boss._brakeDust}, std::pair{"landing effect", &boss._ridurDownLandEffect},
+                                    std::pair{"fart cloud", &boss._fartCloud}, std::pair{"purple after-image", &boss._afterImagePurple},
+                                    std::pair{"blue after-image", &boss._afterImageBlue}, std::pair{"front skate", &boss._skateFront},
+                                    std::pair{"back skate", &boss._skateBack}, std::pair{"unstuck effect", &boss._unstuckEffect}}) {
+        if (engine::Templates::Has(*name)) continue;
+        engine::Log::Error("drill boss: the " + std::string(use) + " template \"" + *name + "\" is not registered; that effect is skipped");
+        ++missing;
+    }
+    return missing;
 }
 
 } // namespace Enemies::ZoridOzavuv
