@@ -20,7 +20,7 @@ ENEMY_FILES = """armadillo_spin bolthoof brass_guard cloddle crossbow cursed_lan
     elite_guard fire_glubb firedrake fish flyers follow_curses genie_boss giant_crab glubb grub grub_nest hive_spitter hive_swarm
     lava_well lull_wyrm magic_books magic_cauldron millbug mushdoom mushroom_spitter pecklet queen_bee ridur_cannon
     ridur_soldier shroom_goon sinedagger skeleton snake splodroid sponge_glubb spore_enemy tadvolt torpeeto
-    trash_badger trash_goon wizard zanzim""".split()
+    trash_badger trash_goon wizard zanzim zorid_ozavuv""".split()
 PICTURE_FIELDS = ("shape", "outline", "shade", "accent", "eyes", "legs", "top", "pose", "phase", "empty")
 
 # clip-name prefix -> look; the longest matching prefix wins.
@@ -87,6 +87,20 @@ LOOKS = {
     "wizard": dict(shape="biped", color="#5040a0", accent="#8060e0", eyes=1, top="cap"),
     "zanzim": dict(shape="biped", color="#30a0a0", accent="#e0c060", eyes=1, top="crown"),
     "evil spirit": dict(shape="winged", color="#b090e0", accent="#f0e0ff", eyes=2),
+    # The drill boss: a purple biped with a golden drill arm; its back is turned while it waits, its
+    # drill form a spinning bolt and its top form a wheel; the arm glows when it charges a shot, and
+    # green when it calls the dirt.
+    "zorid ozavuv": dict(shape="biped", color="#7a4fb0", accent="#e0b040", eyes=2),
+    "zorid ozavuv idle_back": dict(shape="biped", color="#7a4fb0", accent="#e0b040", eyes=0),
+    "zorid ozavuv alert": dict(shape="biped", color="#7a4fb0", accent="#e0b040", eyes=3),
+    **{f"zorid ozavuv {n}": dict(shape="biped", color="#7a4fb0", accent="#e0b040", eyes=2, pose="jump")
+       for n in ("fall", "jump_rise", "jump_peak", "landtransform", "downattack_hover_to_drop", "downattack_fall_drop")},
+    **{f"zorid ozavuv {n}": dict(shape="bolt", color="#7a4fb0", accent="#c0c8d0", eyes=2, piece=True)
+       for n in ("ridur_body", "transform_liftoff")},
+    "zorid ozavuv top_spin": dict(shape="wheel", color="#7a4fb0", accent="#c0c8d0", eyes=2, piece=True),
+    **{f"zorid ozavuv {n}": dict(shape="biped", color="#7a4fb0", accent="#ff7040", eyes=2)
+       for n in ("shoot_charge", "cling_charge")},
+    **{f"zorid ozavuv direct_{n}_loop": dict(shape="biped", color="#7a4fb0", accent="#80ff80", eyes=2) for n in ("left", "right")},
 }
 # Pieces that are not creatures but show with one: plain drawn shapes.
 PIECES = {
@@ -95,6 +109,22 @@ PIECES = {
     "queen bee small bottom bulb": dict(shape="round", color="#f0d040"),
     # The little legs under the snake's straight segments: a spiny, scuttling fringe darker than its scales.
     "snake legs": dict(shape="spiky", color="#6a5020", outline="#1a1420", shade="#4a3818", legs=6, eyes=0),
+    # What the drill boss leaves and throws: mounds, dust, sparks, its shot drill, its bag and the giant drill.
+    "zorid ozavuv molehill": dict(shape="hole", color="#6b4a2e", accent="#8a6a48"),
+    "zorid ozavuv trail": dict(shape="orb", color="#c0c8d0", accent="#ffffff"),
+    "zorid ozavuv bag": dict(shape="blob", color="#a08050", accent="#e0b040", eyes=0),
+    "zorid ozavuv bigdrill_trail tipglow": dict(shape="orb", color="#ffe080", accent="#ffffff"),
+    "zorid ozavuv bigdrill_trail exhaustblast": dict(shape="orb", color="#ff9040", accent="#ffe080"),
+    **{f"zorid ozavuv {n}": dict(shape="blob", color="#b8a890", accent="#e0d8c8", eyes=0)
+       for n in ("brake dust", "land effect", "fart cloud")},
+    "zorid ozavuv unstuck": dict(shape="blob", color="#c0c8d0", accent="#ffffff", eyes=0),
+    "zorid ozavuv skate": dict(shape="orb", color="#c0e0ff", accent="#ffffff"),
+    "zorid ozavuv shot drill": dict(shape="bolt", color="#c0c8d0", accent="#ff7040"),
+    "zorid ozavuv wall shoot effect": dict(shape="round", color="#ffd080", accent="#ffffff"),
+    "zorid ozavuv punch effect": dict(shape="round", color="#ffffff", accent="#ffffff"),
+    "dk big ridur armour closed": dict(shape="round", color="#6a6470", accent="#c0a060"),
+    "dk big ridur armour open": dict(shape="ring", color="#6a6470", accent="#c0a060"),
+    "dk big ridur screw spark": dict(shape="round", color="#ffe080", accent="#ffffff"),
 }
 # Pieces of an enemy that are not its body.
 NOT_THE_CREATURE = re.compile(

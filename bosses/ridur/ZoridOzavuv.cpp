@@ -14,6 +14,7 @@
 #include "bosses/ridur/states/ZoridOzavuvWallSlam.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/World.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -564,6 +565,11 @@ void ZoridOzavuv::TrembleScreen(bool tremble, float frames)
 
 // --- bound handlers ---
 
+int ZoridOzavuv::WatchdogSteps()
+{
+    return static_cast<int>(std::ceil(static_cast<double>(kWatchdogSeconds) / engine::Time::FixedDeltaTime()));
+}
+
 void ZoridOzavuv::PhysicsUpdate()
 {
     // The room reads its belt's patterns as it starts, in the boss's first frame but after the boss
@@ -577,12 +583,13 @@ void ZoridOzavuv::PhysicsUpdate()
         State* current = _stateMachine->GetCurrentState();
         if (current != m_WatchedState) {
             m_WatchedState = current;
-            m_WatchedSteps = 0;
-        } else if (current && IsWatched(current->ToString()) && ++m_WatchedSteps > kWatchdogSteps) {
+            m_WatchedTime = 0.0;
+        } else if (current && IsWatched(current->ToString()) &&
+                   (m_WatchedTime += engine::Time::FixedDeltaTime()) > static_cast<double>(kWatchdogSeconds) + 1e-9) {
             // Idle in phase 3 chooses nothing; the phase's own state goes on to its shots.
             const std::string_view next = CurrentAttackPhase == 3 ? std::string_view("ControlBigRidur") : States::DK_Idle::Key;
             engine::Log::Error("drill boss: state \"" + current->ToString() + "\" ran past 20 s; on to " + std::string(next));
-            m_WatchedSteps = 0;
+            m_WatchedTime = 0.0;
             ResetRotation();
             ChangeToNormalForm("idle");
             _stateMachine->ChangeState(next);

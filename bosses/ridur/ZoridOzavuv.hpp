@@ -111,10 +111,12 @@ public:
     Shake* _rotationShake = nullptr;   // the turning pivot's rattle while boring
     int _lastTimeSpawnedSparks = INT_MIN;
     // Attacks that wait on the room (the dive, the passes, the skate) have no time limit of their own:
-    // a state held past kWatchdogSteps is logged and sent on ("Idle", in phase 3 "ControlBigRidur",
-    // where an idle boss would pick nothing). On in every build; tests may switch it off.
+    // a state held past kWatchdogSeconds of game time is logged and sent on ("Idle", in phase 3
+    // "ControlBigRidur", where an idle boss would pick nothing). On in every build; tests may switch it off.
     bool m_WatchdogOn = true;
-    static constexpr int kWatchdogSteps = 20 * 50;
+    static constexpr float kWatchdogSeconds = 20.0f;
+    // The steps the watchdog waits at the current fixed step length.
+    static int WatchdogSteps();
     engine::Vec2 m_Size{};
     bool m_BigRidurDestroyed = false;
     bool _debugPhase2 = false;
@@ -335,6 +337,9 @@ public:
     void BuildStates();
 
     static void RegisterTemplates();
+    // Names each effect template the boss makes that is not registered (its effect is then skipped
+    // where it would play); answers how many. Run on the defaults when the templates are registered.
+    static int ReportMissingEffectTemplates(const ZoridOzavuv& boss);
 
 protected:
     void OnStart() override;
@@ -367,7 +372,7 @@ private:
     bool _loggedFewPatterns = false;
     bool _patternCountChecked = false;
     State* m_WatchedState = nullptr;
-    int m_WatchedSteps = 0;
+    double m_WatchedTime = 0.0;
     engine::EventToken m_StartLineToken = 0;
 };
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <tuple>
+#include <utility>
 
 #include "bosses/framework/Boss.hpp"
 #include "bosses/framework/BossParts.hpp"
@@ -309,7 +310,34 @@ void BuildBoss(engine::SceneObject& root, const engine::Value& v)
     enemy.m_Body->SetGravityScale(v["gravityScale"].AsFloat(60.0f));
     enemy.m_Body->SetFreezeRotation(true);
     const engine::Vec2 size = Pair(v, "size", {48.0f, 48.0f});
-    EnemyTemplateParts::AddSolidBody(root, size.x * 0.6f, size.y * 0.75f);
+    const float solidW = size.x * 0.6f;
+    const float solidH = size.y * 0.75f;
+    EnemyTemplateParts::AddSolidBody(root, solidW, solidH);
+    // The boss stands on two wheels with a short feet box between them. Its boxes start kFootClear
+    // over its feet: the room probe's side rays start a skin width up, so a box edge at the feet would
+    // catch the lip of a dug floor the rays cannot see (a skate crossing a hole sinks a little and meets
+    // the far lip with its lower corner), while a wheel rolls up onto it.
+    constexpr float kFootClear = 2.0f;
+    const float wheel = v["wheelRadius"].AsFloat(6.0f);
+    engine::SceneObject* solid = root.FindChild("body");
+    engine::BoxCollider* solidBox = solid ? solid->GetComponent<engine::BoxCollider>() : nullptr;
+    if (solidBox) {
+        solidBox->SetSize({solidW, solidH - kFootClear});
+        solidBox->SetOffset({0.0f, kFootClear + (solidH - kFootClear) * 0.5f});
+    }
+    engine::SceneObject& feet = root.CreateChild("feet");
+    if (solid) feet.SetLayer(solid->Layer());
+    engine::BoxCollider& feetBox = feet.AddComponent<engine::BoxCollider>();
+    feetBox.SetSize({std::max(solidW - 2.0f * wheel, 1.0f), wheel - kFootClear});
+    feetBox.SetOffset({0.0f, kFootClear + (wheel - kFootClear) * 0.5f});
+    engine::CircleCollider* wheels[2] = {};
+    for (int side = 0; side < 2; ++side) {
+        engine::SceneObject& w = root.CreateChild(side == 0 ? "left wheel" : "right wheel");
+        if (solid) w.SetLayer(solid->Layer());
+        w.SetLocalPosition(engine::Vec3{(side == 0 ? -1.0f : 1.0f) * (solidW * 0.5f - wheel), wheel, 0.0f});
+        wheels[side] = &w.AddComponent<engine::CircleCollider>();
+        wheels[side]->SetRadius(wheel);
+    }
 
     GroundDetection& ground = root.AddComponent<GroundDetection>();
     ground.m_GroundPoints = {{-12.0f, -1.0f}, {0.0f, -1.0f}, {12.0f, -1.0f}};
@@ -344,6 +372,9 @@ void BuildBoss(engine::SceneObject& root, const engine::Value& v)
     boss._wallLayer = ground.m_GroundLayer;
     boss._ground = &ground;
     boss._raycastCollider = &rays;
+    boss._groundCollider = &feetBox;
+    boss._groundColliderLeftWheel = wheels[0];
+    boss._groundColliderRightWheel = wheels[1];
     boss._rotationPivot = &pivot;
     boss._spriteRenderer = enemy.m_SpriteRenderer;
     boss._rotationShake = &rotationShake;
@@ -410,6 +441,23 @@ void ZoridOzavuv::RegisterTemplates()
     engine::Templates::Register("zorid ozavuv trail", BuildTrail);
     engine::Templates::Register("zorid ozavuv tint", BuildTint);
     engine::Templates::Register(std::string(DK_Bag::kTemplate), BuildBag);
+    ReportMissingEffectTemplates(ZoridOzavuv{});
+}
+
+int ZoridOzavuv::ReportMissingEffectTemplates(const ZoridOzavuv& boss)
+{
+    int missing = 0;
+    for (const auto& [use, name] : {std::pair{"molehill", &boss._molehillEffect}, std::pair{"drill trail", &boss._ridurTrail},
+                                    std::pair{"phase-2 tint", &boss._phase2Tint}, std::pair{"background bag", &boss._backgroundBag},
+                                    std::pair{"brake dust", &boss._brakeDust}, std::pair{"landing effect", &boss._ridurDownLandEffect},
+                                    std::pair{"fart cloud", &boss._fartCloud}, std::pair{"purple after-image", &boss._afterImagePurple},
+                                    std::pair{"blue after-image", &boss._afterImageBlue}, std::pair{"front skate", &boss._skateFront},
+                                    std::pair{"back skate", &boss._skateBack}, std::pair{"unstuck effect", &boss._unstuckEffect}}) {
+        if (engine::Templates::Has(*name)) continue;
+        engine::Log::Error("drill boss: the " + std::string(use) + " template \"" + *name + "\" is not registered; that effect is skipped");
+        ++missing;
+    }
+    return missing;
 }
 
 } // namespace Enemies::ZoridOzavuv

@@ -330,8 +330,10 @@ void DK_RidurBodyAttack::SetupRidurForNextRidurAttack()
     _ceilingDebrisCount = 0;
     _numCeilingDebris = engine::Random::Range(2, 5);
     if (!_hasContact) {
-        engine::Log::Error("drill boss: pass " + std::to_string(pass) +
-                           " meets no wall between its entry point and its start; the mound goes at the entry point");
+        // Play, not bad data: a view that followed the hero out of the room (dug through its floor)
+        // puts the pass's line in open air.
+        engine::Log::Warning("drill boss: pass " + std::to_string(pass + 1) +
+                             " meets no wall between its entry point and its start; the mound goes at the entry point");
     }
     const float x = ZoridOzavuvRules::BodyMoundX(pass, _hasContact, _ridurInContactPoint.x, entry.x, b.WallLeftX);
     const float y = _isComingFromAbove ? b.CeilingY : b.GroundY;

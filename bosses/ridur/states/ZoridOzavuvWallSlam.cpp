@@ -234,13 +234,15 @@ void DK_WallSlam::OnFixedUpdate()
     const std::string current = b.CurrentAnimation();
     const bool skating = current == kHitLoop || (current == kHit && anim && anim->GetCurrentFrame() > 1) || !anim;
     if (!skating) return;
-    // A seam in a dug floor, or a body the wall rays do not see, can hold the skate still for good:
-    // the boss sticks where it stands, as at a wall.
-    const float x = b.Position().x;
-    _skateHeldSteps = std::abs(x - _lastSkateX) < kSkateHeldMove ? _skateHeldSteps + 1 : 0;
-    _lastSkateX = x;
+    // The wheels ride over what the wall rays cannot see; should anything else hold the skate still
+    // (a body the rays do not cast against), the boss sticks where it stands, as at a wall, and says
+    // so: the fight goes on, and the hold is there to be found.
+    const engine::Vec3 at = b.Position();
+    _skateHeldSteps = std::abs(at.x - _lastSkateX) < kSkateHeldMove ? _skateHeldSteps + 1 : 0;
+    _lastSkateX = at.x;
     if (_skateHeldSteps >= kSkateHeldSteps) {
-        engine::Log::Info("drill boss: the skate is held still short of the wall; stuck there");
+        engine::Log::Warning("drill boss: the skate is held still short of the wall at (" + std::to_string(static_cast<int>(at.x)) +
+                             ", " + std::to_string(static_cast<int>(at.y)) + "); stuck there");
         Stick();
         return;
     }

@@ -234,6 +234,7 @@ TEST_F(ZoridOzavuvBodyAttackTest, PassesEndWhenTheViewIsNarrowerThanTheRoomOrOut
                            {256.0f, kBodyG + 106.0f, 144.0f, "the whole room"}};
     for (const View& v : kViews) {
         SCOPED_TRACE(v.what);
+        engine::LogCapture log;
         heroObject.SetPosition({v.x, kBodyG, 0.0f});
         engine::Camera::Main()->SetOrthographicSize(v.size);
         engine::Camera::Main()->GetObject().SetPosition(engine::Vec3{v.x, v.y, -10.0f});
@@ -252,6 +253,11 @@ TEST_F(ZoridOzavuvBodyAttackTest, PassesEndWhenTheViewIsNarrowerThanTheRoomOrOut
         ASSERT_NE(Body(), nullptr);
         EXPECT_EQ(Body()->PassIndex(), Body()->Passes() - 1) << "stuck on pass " << lastPass << " after " << steps << " steps";
         EXPECT_LT(steps, 4000);
+        // This room has no wall colliders: every pass's line meets nothing. That is play, not bad
+        // data (a view outside the room does it in the vault): a warning per pass, no error.
+        EXPECT_TRUE(log.Contains(engine::LogLevel::WARNING, "pass 1 meets no wall"));
+        EXPECT_EQ(log.Count("meets no wall"), Body()->Passes());
+        EXPECT_FALSE(log.Contains(engine::LogLevel::ERROR, "meets no wall"));
         boss->Machine()->ChangeState("Idle");
     }
     stage.m_Player = nullptr;

@@ -10,6 +10,7 @@
 #include "bosses/ridur/ZoridOzavuvRules.hpp"
 #include "bosses/ridur/states/ZoridOzavuvDive.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "enemies/framework/Enemy.hpp"
@@ -184,21 +185,33 @@ TEST_F(ZoridOzavuvDiveTest, TheWatchdogSendsADiveStuckPastTwentySecondsOn)
         int phase;
         std::string after;
         int errors;
+        double step = 0.02;   // the fixed step's length
     } const kCases[] = {{"watched in phase 1", true, 1, "Idle", 1},
                         {"watched in phase 2", true, 2, "Idle", 1},
                         // Idle would pick nothing in phase 3: the phase's own state takes over.
                         {"watched in phase 3", true, 3, "ControlBigRidur", 1},
-                        {"not watched", false, 3, "JumpToRidurAttack", 0}};
+                        {"not watched", false, 3, "JumpToRidurAttack", 0},
+                        // The limit is 20 s of game time, not a count of steps: at 10 ms a step it waits 2000.
+                        {"watched at a 10 ms step", true, 1, "Idle", 1, 0.01}};
+    const double defaultStep = engine::Time::FixedDeltaTime();
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         engine::LogCapture log;
+        engine::Time::SetFixedDeltaTime(c.step);
+        EXPECT_EQ(ZoridOzavuv::WatchdogSteps(), static_cast<int>(std::lround(20.0 / c.step)));
         boss->m_WatchdogOn = c.on;
         boss->CurrentAttackPhase = c.phase;
         boss->GetObject().SetPosition(engine::Vec3{40.0f, 0.0f, 0.0f});
         boss->PhysicsUpdate();   // a step in "Wait" first: each case's dive is a fresh entry
         boss->Machine()->ChangeState(DK_JumpToRidurAttack::Key);
         // The run never reaches a footfall frame: the dive never leaves on its own.
-        for (int i = 0; i <= ZoridOzavuv::kWatchdogSteps + 1; ++i) {
+        for (int i = 0; i < ZoridOzavuv::WatchdogSteps(); ++i) {
+            enemy->m_Anim->SetCurrentFrame(2);
+            boss->PhysicsUpdate();
+        }
+        // Exactly 20 s in: not yet.
+        EXPECT_EQ(boss->Machine()->GetCurrentState()->ToString(), std::string(DK_JumpToRidurAttack::Key));
+        for (int i = 0; i < 2; ++i) {
             enemy->m_Anim->SetCurrentFrame(2);
             boss->PhysicsUpdate();
         }
@@ -214,6 +227,7 @@ TEST_F(ZoridOzavuvDiveTest, TheWatchdogSendsADiveStuckPastTwentySecondsOn)
             EXPECT_GT(boss->CurVelocity().y, 0.0f);
         }
         boss->Machine()->ChangeState("Wait");
+        engine::Time::SetFixedDeltaTime(defaultStep);
     }
 }
 

@@ -242,3 +242,21 @@ TEST_F(ZoridOzavuvEffectsTest, TheBuiltBossesDamageBoxesFollowItsDamageAndReport
 }
 
 } // namespace
+
+namespace {
+
+TEST(ZoridOzavuvTemplatesTest, EveryEffectTemplateTheBossMakesIsRegisteredAndAMissingOneIsNamed)
+{
+    engine::LogCapture log;
+    ZoridOzavuv::RegisterTemplates();
+    EXPECT_EQ(log.Count("is not registered"), 0);
+    ZoridOzavuv boss;
+    EXPECT_EQ(ZoridOzavuv::ReportMissingEffectTemplates(boss), 0);
+    boss._fartCloud = "zorid ozavuv no such cloud";
+    boss._skateBack = "zorid ozavuv no such skate";
+    EXPECT_EQ(ZoridOzavuv::ReportMissingEffectTemplates(boss), 2);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "the fart cloud template \"zorid ozavuv no such cloud\" is not registered"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "the back skate template \"zorid ozavuv no such skate\" is not registered"));
+}
+
+} // namespace

@@ -11,6 +11,7 @@
 #include "bosses/ridur/ZoridOzavuvRules.hpp"
 #include "bosses/ridur/states/ZoridOzavuvWallSlam.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "enemies/framework/Enemy.hpp"
@@ -277,10 +278,76 @@ TEST_F(ZoridOzavuvWallSlamTest, AWatchdogExitPutsThePictureBackWhereverTheSlamWa
             EXPECT_FLOAT_EQ(picture.LocalPosition().x, 0.0f);
             continue;
         }
-        for (int i = 0; i < ZoridOzavuv::kWatchdogSteps + 5 && Slam(); ++i) Step();
+        for (int i = 0; i < ZoridOzavuv::WatchdogSteps() + 5 && Slam(); ++i) Step();
         EXPECT_EQ(Slam(), nullptr);
         EXPECT_EQ(log.Count("ran past 20 s"), 1);
         EXPECT_FLOAT_EQ(picture.LocalPosition().x, 0.0f);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The boss as the game builds it, skating across a hole dug in a floor of separate tiles: over the
+// hole it sinks a little, so its feet meet the far lip just under the lip's top, lower than the wall
+// rays start (a skin width over the feet).
+class ZoridOzavuvBuiltSkateTest : public engine::test::WorldTest {
+protected:
+    static engine::SceneObject& Block(engine::World& w, float left, float bottom, float width, float height)
+    {
+        engine::SceneObject& o = w.CreateObject("tile");
+        o.SetPosition(engine::Vec2{left + width * 0.5f, bottom + height * 0.5f});
+        o.AddComponent<engine::BoxCollider>().SetSize({width, height});
+        return o;
+    }
+};
+
+TEST_F(ZoridOzavuvBuiltSkateTest, ASkateRidesOverTheLipOfADugHoleAndSticksOnlyAtTheWall)
+{
+    ZoridOzavuv::RegisterTemplates();
+    Block(world, 0.0f, -16.0f, 40.0f, 216.0f);     // the left wall, its face at x 40
+    Block(world, 40.0f, -16.0f, 52.0f, 16.0f);     // floor up to the hole's far side
+    Block(world, 92.0f, -8.0f, 8.0f, 8.0f);        // the lip: a quarter tile left by the dig, top at 0
+    Block(world, 160.0f, -16.0f, 240.0f, 16.0f);   // floor on the near side
+    struct Case {
+        const char* what;
+        float feet;   // the feet's height over the lip's top as the skate meets it
+    } const kCases[] = {
+        {"feet just over the lip", 0.1f},
+        {"feet level with the lip", 0.0f},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        engine::LogCapture log;
+        // Its hurtbox's left side one unit short of the lip.
+        engine::SceneObject* made = engine::Templates::TryInstantiate(std::string(ZoridOzavuv::kTemplate), {118.0f, c.feet, 0.0f});
+        ASSERT_NE(made, nullptr);
+        ZoridOzavuv* built = made->GetComponent<ZoridOzavuv>();
+        ASSERT_NE(built, nullptr);
+        Enemy* enemy = built->GetEnemy();
+        ASSERT_NE(enemy, nullptr);
+        StepFixed();
+        made->SetPosition(engine::Vec3{118.0f, c.feet, 0.0f});
+        built->Move(0.0f, 0.0f);
+        built->SetKinematic(false);   // as the dive's drop leaves it
+        built->Machine()->ChangeState(DK_WallSlam::Key);
+        auto* slam = dynamic_cast<DK_WallSlam*>(built->Machine()->GetCurrentState());
+        ASSERT_NE(slam, nullptr);
+        slam->OnWindUpComplete();
+        slam->OnHoldPoseComplete();
+        for (int i = 0; i < 40 && slam->IsMoving(); ++i) {
+            enemy->m_Anim->SetCurrentFrame(2);
+            StepFixed();
+        }
+        EXPECT_FALSE(slam->IsMoving());
+        EXPECT_EQ(log.Count("held still short of the wall"), 0);
+        EXPECT_EQ(built->CurrentAnimation(), "zoridozavuv_punch_stuckwall_pull");
+        // Stuck with its probe against the wall's face, past the hole and its lip.
+        EXPECT_LT(made->Position().x, 40.0f + 24.0f);
+        EXPECT_GT(made->Position().y, -1.0f);
+        engine::Destroy(made);
+        StepFixed();
     }
 }
 
