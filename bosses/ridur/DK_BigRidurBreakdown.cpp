@@ -2,6 +2,7 @@
 // sparks, the machine goes haywire, rises to the top, shudders, drops onto the vault floor, grinds
 // over it and falls out of the level while the true ending starts.
 #include <cmath>
+#include <string>
 
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "bosses/ridur/DK_BigRidurMachine.hpp"
@@ -101,7 +102,12 @@ void DK_BigRidur::OnScrewdriverStart(MagicScrewdriver& magicScrewdriver)
     if (m_Hand) SetTarget(m_Hand->Position2D());
     if (m_ScrewSparks) {
         m_ScrewSparks->GetObject().SetActive(true);
-        m_ScrewSparks->SetEndOfAnimDelegate("spark", [this] { OnSparkStart(); });
+        // Each spark counts as it flares, on its clip's second frame; a clip of one frame has no
+        // second, so its only frame stands in (else the turning would never end).
+        const Animated::ANIMATION* clip = m_ScrewSparks->GetAnimation("spark");
+        const int frames = clip ? clip->FrameCount() : 0;
+        if (frames < 2) engine::Log::Warning("drill machine: the \"spark\" clip has " + std::to_string(frames) + " frames; each spark counts on its first");
+        m_ScrewSparks->SetAnimFrameDelegate("spark", frames < 2 ? 0 : kSparkFrame, [this] { OnSparkStart(); });
         m_ScrewSparks->PlayAnimation("spark", true);
     }
     TurnOffDamage();
