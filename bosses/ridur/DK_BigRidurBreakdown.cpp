@@ -101,7 +101,13 @@ void DK_BigRidur::OnScrewdriverStart(MagicScrewdriver& magicScrewdriver)
     m_SweepPauseCounter = 0;
     if (m_Hand) SetTarget(m_Hand->Position2D());
     if (m_ScrewSparks) {
-        m_ScrewSparks->GetObject().SetActive(true);
+        // The sparks fly off the screw where it sits, upright, whatever the arm does; the machine
+        // takes them away with itself.
+        engine::SceneObject& sparks = m_ScrewSparks->GetObject();
+        sparks.SetParent(nullptr, true);
+        sparks.SetRotation(0.0f);
+        m_LooseParts.push_back(engine::MakeHandle(&sparks));
+        sparks.SetActive(true);
         // Each spark counts as it flares, on its clip's second frame; a clip of one frame has no
         // second, so its only frame stands in (else the turning would never end).
         const Animated::ANIMATION* clip = m_ScrewSparks->GetAnimation("spark");

@@ -603,6 +603,43 @@ TEST(DK_BigRidurBreakdownTest, SparksCountOnTheSecondFrameOfEachLoop)
     }
 }
 
+// The screw's sparks leave the arm when the screwdriver bites: they stay where the screw was,
+// upright, and go when the machine goes.
+TEST(DK_BigRidurBreakdownTest, TheSparksComeOffTheArmUprightAndGoWithTheMachine)
+{
+    engine::test::HeadlessWorld env;
+    engine::World& w = env.GetWorld();
+    engine::SceneObject& root = w.CreateObject("DK_BigRidur");
+    DK_BigRidur& drill = root.AddComponent<DK_BigRidur>();
+    engine::SceneObject& screw = w.CreateObject("screw", &root);
+    screw.SetPosition({40.0f, -30.0f, 0.0f});
+    screw.SetRotation(35.0f);
+    engine::SceneObject& sparksObject = w.CreateObject("screw sparks", &screw);
+    sparksObject.SetLocalPosition({4.0f, 0.0f, 0.0f});
+    const Vec3 at = sparksObject.Position();
+    sparksObject.SetActive(false);
+    Animated& sparks = sparksObject.AddComponent<Animated>();
+    Animated::ANIMATION clip;
+    clip.name = "spark";
+    clip.loop = true;
+    clip.sprites.resize(4);
+    sparks.AddAnimation(std::move(clip));
+    drill.m_ScrewSparks = &sparks;
+    MagicScrewdriver& screwdriver = w.CreateObject("screwdriver").AddComponent<MagicScrewdriver>();
+    drill.OnScrewdriverStart(screwdriver);
+    EXPECT_EQ(sparksObject.Parent(), nullptr);
+    EXPECT_TRUE(sparksObject.ActiveSelf());
+    EXPECT_FLOAT_EQ(sparksObject.Rotation(), 0.0f);
+    EXPECT_NEAR(sparksObject.Position().x, at.x, 1e-3f);
+    EXPECT_NEAR(sparksObject.Position().y, at.y, 1e-3f);
+    screw.SetRotation(80.0f);
+    EXPECT_FLOAT_EQ(sparksObject.Rotation(), 0.0f) << "the arm no longer turns them";
+    const engine::Handle<engine::SceneObject> loose = engine::MakeHandle(&sparksObject);
+    engine::Destroy(&root);
+    env.RunFrame(1.0 / 60.0);
+    EXPECT_EQ(loose.Get(), nullptr);
+}
+
 TEST_F(DK_BigRidurMachineTest, TheSeventhSparkSendsTheScrewdriverBackAndTheMachineGrinds300StepsOverTheFloor)
 {
     Look({208.0f, 133.0f});
