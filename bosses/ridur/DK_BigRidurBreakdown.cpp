@@ -2,6 +2,7 @@
 // sparks, the machine goes haywire, rises to the top, shudders, drops onto the vault floor, grinds
 // over it and falls out of the level while the true ending starts.
 #include <cmath>
+#include <string>
 
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "bosses/ridur/DK_BigRidurMachine.hpp"
@@ -100,8 +101,19 @@ void DK_BigRidur::OnScrewdriverStart(MagicScrewdriver& magicScrewdriver)
     m_SweepPauseCounter = 0;
     if (m_Hand) SetTarget(m_Hand->Position2D());
     if (m_ScrewSparks) {
-        m_ScrewSparks->GetObject().SetActive(true);
-        m_ScrewSparks->SetEndOfAnimDelegate("spark", [this] { OnSparkStart(); });
+        // The sparks fly off the screw where it sits, upright, whatever the arm does; the machine
+        // takes them away with itself.
+        engine::SceneObject& sparks = m_ScrewSparks->GetObject();
+        sparks.SetParent(nullptr, true);
+        sparks.SetRotation(0.0f);
+        m_LooseParts.push_back(engine::MakeHandle(&sparks));
+        sparks.SetActive(true);
+        // Each spark counts as it flares, on its clip's second frame; a clip of one frame has no
+        // second, so its only frame stands in (else the turning would never end).
+        const Animated::ANIMATION* clip = m_ScrewSparks->GetAnimation("spark");
+        const int frames = clip ? clip->FrameCount() : 0;
+        if (frames < 2) engine::Log::Warning("drill machine: the \"spark\" clip has " + std::to_string(frames) + " frames; each spark counts on its first");
+        m_ScrewSparks->SetAnimFrameDelegate("spark", frames < 2 ? 0 : kSparkFrame, [this] { OnSparkStart(); });
         m_ScrewSparks->PlayAnimation("spark", true);
     }
     TurnOffDamage();

@@ -136,6 +136,7 @@ public:
 
     // --- the breakdown, once the magic screwdriver has reached the screw ---
     static constexpr int kSparkCycles = 7;            // the seventh spark ends the turning
+    static constexpr int kSparkFrame = 1;             // the frame of "spark" on which a spark counts
     static constexpr float kHaywireDelay = 2.5f;
     static constexpr int kPeakSteps = 110;
     static constexpr int kOverGroundSteps = 300;      // then it falls out of the level

@@ -26,6 +26,7 @@
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/TerrainLayers.hpp"
+#include "terrain/TileGrid.hpp"
 #include "terrain/moving/ConveyorWallRoll.hpp"
 #include "terrain/objects/AddTileProperty.hpp"
 #include "terrain/tiles/AutoTile.hpp"
@@ -112,6 +113,15 @@ void BuildPiece(engine::SceneObject& root, VaultRoomPiece::Kind kind)
     }
     // Behind the ground: a vault's floor piece only marks where its floor debris comes from.
     case VaultRoomPiece::Kind::FLOOR: PieceLook(root, "vault floor piece", 16, 16, TerrainLayers::kBackground, 0); break;
+    case VaultRoomPiece::Kind::FLOOR_STAMP: {
+        // Unseen; its level is given when the room's events gather it.
+        AddTileProperty& stamp = root.AddComponent<AddTileProperty>();
+        stamp.m_UseNewCode = true;
+        stamp.m_SizeInTiles = {2 * VaultRoomEvents::kFloorStampTiles, 2};
+        stamp.m_CenterOffset = {4.0f, -12.0f};   // inside the cell's tile: its two rows, its column as the middle
+        stamp.m_Properties = TileGrid::STOP_GHOST_CAST;
+        break;
+    }
     }
 }
 
@@ -165,12 +175,20 @@ void VaultRoomEvents::GatherPieces()
             m_RidurFloorBreakEffects.push_back(&object);
             object.SetActive(false);
             break;
+        case VaultRoomPiece::Kind::FLOOR_STAMP:
+            if (AddTileProperty* stamp = object.GetComponent<AddTileProperty>()) {
+                stamp->SetLevel(&m_Level->TerrainLink());
+                stamp->SetProperties();
+                m_TilePropertiesToRemoveWhenFloorOpen.push_back(stamp);
+            }
+            break;
         }
     }
     if (!pieces.empty()) {
         engine::Log::Debug("vault room: " + std::to_string(m_SideColumns.size()) + " columns, " +
                           std::to_string(m_ZoridOzavuvMasks.size()) + " masks, " + std::to_string(m_Debris.size()) +
-                          " debris, " + std::to_string(m_FloorTilesToDestroy.size()) + " floor pieces");
+                          " debris, " + std::to_string(m_FloorTilesToDestroy.size()) + " floor pieces, " +
+                          std::to_string(m_TilePropertiesToRemoveWhenFloorOpen.size()) + " floor stamps");
     }
     if (m_ZoridOzavuvMasks.size() < m_SideColumns.size()) {
         engine::Log::Warning("vault room: " + std::to_string(m_SideColumns.size()) + " columns but " +
@@ -209,8 +227,8 @@ void VaultRoomEvents::OpenFloor()
     if (m_HasOpenedFloor) return;
     m_HasOpenedFloor = true;
     TakeFloorDebrisAnchor();
-    for (AddTileProperty* stamp : m_TilePropertiesToRemoveWhenFloorOpen) {
-        if (stamp) stamp->RemoveProperties();
+    for (const engine::Handle<AddTileProperty>& stamp : m_TilePropertiesToRemoveWhenFloorOpen) {
+        if (AddTileProperty* live = stamp.Get()) live->RemoveProperties();
     }
     for (const engine::Handle<engine::SceneObject>& piece : m_FloorTilesToDestroy) {
         if (engine::SceneObject* object = piece.Get()) engine::Destroy(object);
@@ -403,6 +421,7 @@ void VaultRoomEvents::RegisterTemplates()
         {kMaskCell, VaultRoomPiece::Kind::MASK},
         {kDebrisCell, VaultRoomPiece::Kind::DEBRIS},
         {kFloorBreakCell, VaultRoomPiece::Kind::FLOOR_BREAK_EFFECT},
+        {kFloorStampCell, VaultRoomPiece::Kind::FLOOR_STAMP},
     };
     for (const auto& [cell, kind] : cells) {
         engine::Templates::Register(std::string(cell), [kind](engine::SceneObject& root, const engine::Value&) { BuildPiece(root, kind); });

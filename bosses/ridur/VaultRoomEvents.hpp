@@ -17,7 +17,7 @@ namespace Enemies::ZoridOzavuv {
 // A marker cell of a vault chunk: the room's events take the piece into their lists when they start.
 class VaultRoomPiece : public engine::Component {
 public:
-    enum class Kind { FLOOR, COLUMN, MASK, DEBRIS, FLOOR_BREAK_EFFECT };
+    enum class Kind { FLOOR, COLUMN, MASK, DEBRIS, FLOOR_BREAK_EFFECT, FLOOR_STAMP };
     Kind kind = Kind::COLUMN;
 };
 
@@ -31,6 +31,10 @@ public:
     static constexpr std::string_view kMaskCell = "Vault_column_mask";
     static constexpr std::string_view kDebrisCell = "Vault_debris";
     static constexpr std::string_view kFloorBreakCell = "Vault_floor_break";
+    // The entrance's trap floor: no ghost cast gets through it before it opens. The stamp covers
+    // kFloorStampTiles tiles of its row, centred on its cell (the entrance's whole way down).
+    static constexpr std::string_view kFloorStampCell = "Vault_floor_stamp";
+    static constexpr int kFloorStampTiles = 24;
     // The floor-break marks' clip: the crack spreading, once.
     static constexpr std::string_view kFloorBreakShowClip = "show";
     static constexpr float kBaseFallSpeed = 250.0f;
@@ -60,7 +64,7 @@ public:
     std::vector<engine::SceneObject*> m_ZoridOzavuvMasks;
     std::vector<engine::SceneObject*> m_Debris;
     std::vector<engine::SceneObject*> m_RidurFloorBreakEffects;
-    std::vector<AddTileProperty*> m_TilePropertiesToRemoveWhenFloorOpen;
+    std::vector<engine::Handle<AddTileProperty>> m_TilePropertiesToRemoveWhenFloorOpen;
     Level* m_Level = nullptr;
     bool m_HasOpenedFloor = false;
     int m_BreakColumnTimer = 0;

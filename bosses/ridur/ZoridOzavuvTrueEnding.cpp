@@ -175,9 +175,13 @@ void ZoridOzavuv::OnQZAndDKGetInPositionForCutscene()
 
 void ZoridOzavuv::InstallEndingAnswers()
 {
-    CutsceneEnding::Stand().deactivateDrillBoss = [] {
+    CutsceneEnding::Answers& answers = CutsceneEnding::Stand();
+    answers.deactivateDrillBoss = [] {
         if (ZoridOzavuv* boss = Instance) boss->GetObject().SetActive(false);
     };
+    // The true ending's cutscene swaps its own figure in for the boss once it has landed.
+    answers.drillBossObject = []() -> engine::SceneObject* { return Instance ? &Instance->GetObject() : nullptr; };
+    answers.drillBossLandedForTrueEnding = [] { return Instance && Instance->_hasLandedForTrueEnding; };
 }
 
 } // namespace Enemies::ZoridOzavuv

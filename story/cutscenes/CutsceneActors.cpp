@@ -20,12 +20,23 @@ std::optional<Actor> ParseActor(std::string_view text, std::string_view source)
         engine::Log::Error("cutscene actor " + std::string(source) + " does not parse" + (error.empty() ? "" : ": " + error));
         return std::nullopt;
     }
-    const engine::Value& v = *doc;
+    return ParseActorValue(*doc, source);
+}
+
+std::optional<Actor> ParseActorValue(const engine::Value& v, std::string_view source)
+{
+    if (!v.IsObject()) {
+        engine::Log::Error("cutscene actor " + std::string(source) + " is not an object");
+        return std::nullopt;
+    }
     Actor a;
     a.name = v["name"].AsString(std::string(source));
     a.sprite = v["sprite"].AsString("cutscene/" + a.name);
     a.width = v["width"].AsInt(a.width);
     a.height = v["height"].AsInt(a.height);
+    if (const engine::Value& pivot = v["pivot"]; pivot.IsArray() && pivot.Size() == 2) {
+        a.pivot = {pivot[0].AsFloat(a.pivot.x), pivot[1].AsFloat(a.pivot.y)};
+    }
     a.clip = v["clip"].AsString("");
     a.frames = v["frames"].AsInt(a.frames);
     a.fps = v["fps"].AsFloat(a.fps);
@@ -59,6 +70,7 @@ engine::SceneObject& Build(const Actor& actor, engine::SceneObject* parent, engi
     engine::PlaceholderDesc desc;
     desc.width = actor.width;
     desc.height = actor.height;
+    desc.pivot = actor.pivot;
     engine::SpritePtr still = engine::SpriteLibrary::Get(actor.sprite, desc);
     if (onCanvas) {
         engine::RectOf(object).SetSizeDelta({static_cast<float>(actor.width), static_cast<float>(actor.height)});

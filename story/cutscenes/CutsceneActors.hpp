@@ -10,6 +10,10 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 
+namespace engine {
+class Value;
+}
+
 namespace CutsceneActors {
 
 // Under the data folder: one file per actor, named by its asset group.
@@ -20,6 +24,7 @@ struct Actor {
     std::string sprite;     // the still picture (a placeholder drawn from width and height until art exists)
     int width = 16;
     int height = 16;
+    engine::Vec2 pivot{0.5f, 0.5f};   // of the still picture; (0.5, 0) stands it on its point
     std::string clip;       // played once when the actor is made; empty: the still picture only
     int frames = 4;
     float fps = 12.0f;
@@ -35,6 +40,8 @@ struct ActorAsset {
 };
 
 std::optional<Actor> ParseActor(std::string_view text, std::string_view source);
+// The same from an already read object (a cutscene file's own actors).
+std::optional<Actor> ParseActorValue(const engine::Value& value, std::string_view source);
 
 // The actor under parent (or at the scene root) at a local position; on the canvas it is a
 // picture of the interface, elsewhere a sprite in the world.

@@ -85,6 +85,10 @@ struct Answers {
     std::function<void()> deactivateDrillBoss;
     // The drill boss hangs on the wall.
     std::function<bool()> drillBossOnWall;
+    // The drill boss's object (nullptr: none) and whether it stands on the floor for the true ending:
+    // the true ending's "DK" swap waits for that landing.
+    std::function<engine::SceneObject*()> drillBossObject;
+    std::function<bool()> drillBossLandedForTrueEnding;
     // The enchantress boss's object, hidden while her figure plays the true ending (nullptr: none).
     std::function<engine::SceneObject*()> enchantressBossObject;
 };

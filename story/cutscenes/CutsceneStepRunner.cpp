@@ -80,7 +80,8 @@ engine::Routine CutsceneStepRunner::Step(const STEP& step)
         if (!past()) co_await engine::WaitUntil(past);
         break;
     }
-    case StepKind::SWAP_ACTOR: m_Host.SwapActor(step); break;
+    // The swap may wait for its actor; the list goes on without it.
+    case StepKind::SWAP_ACTOR: m_Owner.StartRoutine(m_Host.SwapActor(step)); break;
     case StepKind::FLIP_QZ: m_Host.FlipHero(step.goingRight); break;
     case StepKind::WAIT_FOR_QZ_GROUNDED: {
         const std::optional<engine::Vec2> threshold = step.landedThreshold;

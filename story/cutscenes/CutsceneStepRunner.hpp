@@ -49,7 +49,8 @@ public:
     virtual void SetActorPosition(std::string_view actor, engine::Vec2 position) {}
     virtual void SetActorFacing(std::string_view actor, bool right) {}
     virtual std::optional<float> TargetX(std::string_view point) const { return std::nullopt; }
-    virtual void SwapActor(const CutsceneObject::STEP& step) {}
+    // The actor swap: runs beside the list (it may wait for its actor), so it gets its own copy of the step.
+    virtual engine::Routine SwapActor(CutsceneObject::STEP step) { return {}; }
     // Input, the heads-up display, music and sounds.
     virtual bool AnyInputWentDown() const { return false; }
     virtual void RunCallbacks(const std::vector<std::string>& names) {}

@@ -114,6 +114,14 @@ std::optional<CutsceneTemplate> ParseCutsceneTemplate(std::string_view text, ID 
         if (!target.IsObject()) continue;
         t.delvarTargets.push_back({target["targetName"].AsString(), target["x"].AsFloat(), target["y"].AsFloat()});
     }
+    for (const engine::Value& entry : v["actors"].Items()) {
+        std::optional<CutsceneActors::Actor> actor = CutsceneActors::ParseActorValue(entry, std::string(source) + " actor");
+        if (!actor) {
+            engine::Log::Error("cutscene '" + std::string(source) + "': an actor does not read; the cutscene is missing");
+            return std::nullopt;
+        }
+        t.actors.push_back({std::move(*actor), {entry["x"].AsFloat(), entry["y"].AsFloat()}, entry["active"].AsBool(true)});
+    }
     if (v.Has("timeline")) {
         std::optional<TimelineClip> clip = ParseTimeline(v["timeline"], source);
         if (!clip) {

@@ -11,6 +11,7 @@
 
 #include "stage/objects/CutsceneRooms.hpp"
 #include "foundation/anim/Timeline.hpp"
+#include "story/cutscenes/CutsceneActors.hpp"
 #include "story/cutscenes/CutsceneStep.hpp"
 
 namespace CutsceneObject {
@@ -50,6 +51,14 @@ struct QZTarget {
     float y = 0.0f;
 };
 
+// A figure of the cutscene's own, made under its object when it starts: a timeline target and an
+// actor the swap steps can show in place of a real one.
+struct CutsceneActor {
+    CutsceneActors::Actor actor;
+    engine::Vec2 at{};     // local to the cutscene's object
+    bool active = true;    // false: it waits hidden for its step
+};
+
 // Where the hero is put after a skip, and which way he then faces.
 struct SkipAnchor {
     float x = 0.0f;
@@ -73,6 +82,7 @@ struct CutsceneTemplate {
     TimelineClip timeline;   // runs beside the steps from the cutscene object's creation
     std::vector<std::string> dialogues;   // dialogue keys, in PLAY_DIALOGUE order
     std::vector<QZTarget> delvarTargets;
+    std::vector<CutsceneActor> actors;
     bool slideHUDBackOnEnd = true;
     bool reenablePlayerOnEnd = true;
     bool clearScreenEffectsOnEnd = true;

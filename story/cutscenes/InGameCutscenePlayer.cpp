@@ -909,6 +909,10 @@ void InGameCutscenePlayer::MakeInstance()
     instance.level = m_Level;
     instance.musicName = m_Current->musicName;
     instance.noMusic = m_Current->noMusic;
+    // The cutscene's own figures stand under it before its timeline first moves them.
+    for (const CutsceneObject::CutsceneActor& actor : m_Current->actors) {
+        CutsceneActors::Build(actor.actor, &object, {actor.at.x, actor.at.y, 0.0f}, false).SetActive(actor.active);
+    }
     instance.PlayTimeline(m_Current->timeline);
     m_Instance = &instance;
 }
@@ -974,6 +978,63 @@ std::optional<float> InGameCutscenePlayer::TargetX(std::string_view point) const
 {
     const CutsceneObject::QZTarget* target = m_Current ? m_Current->GetDelvarTarget(point) : nullptr;
     return target ? std::optional<float>(target->x) : std::nullopt;
+}
+
+engine::SceneObject* InGameCutscenePlayer::CutsceneActorObject(std::string_view name) const
+{
+    if (name.empty()) return nullptr;
+    const CutsceneObject::Component* instance = m_Instance.Get();
+    engine::SceneObject* actor = instance ? instance->GetObject().FindInDescendants(name) : nullptr;
+    if (!actor) {
+        Log("cutscene " + std::string(CutsceneObject::IdName(GetCurrentCutsceneID())) + ": no actor named \"" +
+                std::string(name) + "\"",
+            false);
+    }
+    return actor;
+}
+
+engine::Routine InGameCutscenePlayer::SwapActor(CutsceneObject::STEP step)
+{
+    using CutsceneObject::ID;
+    const ID id = GetCurrentCutsceneID();
+    const std::string cutscene(CutsceneObject::IdName(id));
+    Player* hero = StageController::CurrentHero();
+    engine::SceneObject* heroObject = hero ? &hero->GetObject() : nullptr;
+    auto namesHero = [](std::string_view selector) { return selector.find("delvar") != std::string_view::npos; };
+    engine::Handle<engine::SceneObject> hide = CutsceneActorObject(step.actorObjectToDisable);
+    if (namesHero(step.actorToDisable)) hide = heroObject;
+    engine::Handle<engine::SceneObject> show = CutsceneActorObject(step.actorToEnable);
+    const bool showsHero = namesHero(step.actorToEnable_string);
+    if (showsHero) show = heroObject;
+    const bool trueEnding = id == ID::ZORID_OZAVUV_END_TRUE || id == ID::ZORID_OZAVUV_END_TRUE_FAIL;
+    if ((trueEnding || id == ID::ZORID_OZAVUV_END) && step.actorToDisable == "bag") hide = DKBagInstance;
+    if (trueEnding && step.actorToDisable == "DK") {
+        // The boss's own object goes only once it stands on the floor: until then it is still falling.
+        const CutsceneEnding::Answers& answers = CutsceneEnding::Stand();
+        auto boss = [&answers] { return answers.drillBossObject ? answers.drillBossObject() : nullptr; };
+        auto landed = [&answers] { return answers.drillBossLandedForTrueEnding && answers.drillBossLandedForTrueEnding(); };
+        while (boss() && !landed()) co_await engine::NextFrame();
+        hide = boss();
+    }
+    engine::SceneObject* hidden = hide.Get();
+    if (!hidden) {
+        Log("cutscene " + cutscene + ": no actor to swap for \"" + step.actorToDisable + step.actorObjectToDisable + "\"", false);
+        co_return;
+    }
+    engine::SceneObject* shown = show.Get();
+    if (shown) {
+        if (step.matchPosition) shown->SetPosition(hidden->Position());
+        if (!showsHero) {
+            shown->SetActive(true);
+            if (step.matchFacing) shown->SetLocalScale(hidden->LocalScale());
+        } else {
+            ReenablePlayer(false);
+            // Looked up afresh: the waits above may have outlived the hero of the start.
+            if (Player* now = StageController::CurrentHero()) now->FlipImmediate(hidden->LocalScale().x > 0.0f);
+        }
+    }
+    hidden->SetActive(false);
+    Log("cutscene " + cutscene + ": " + hidden->Name() + " makes way for " + (shown ? shown->Name() : std::string("nothing")), true);
 }
 
 namespace {

@@ -196,6 +196,11 @@ private:
     void FreezeGame() override;
     void UnfreezeGame() override;
     std::optional<float> TargetX(std::string_view point) const override;
+    // One actor hidden and another shown where it stood; in the drill boss's true endings "DK" waits
+    // for the boss to land first.
+    engine::Routine SwapActor(CutsceneObject::STEP step) override;
+    // An actor of the playing cutscene by its object's name (nullptr for an empty name; a missing one is logged).
+    engine::SceneObject* CutsceneActorObject(std::string_view name) const;
     bool AnyInputWentDown() const override { return IsAnyInputDown(); }
     // The hero's input is taken under "player input" (his invincibility ends, his states reset);
     // a second hero too.

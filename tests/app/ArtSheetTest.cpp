@@ -38,7 +38,7 @@ void CollectTemplates(const engine::SceneObject& object, std::set<std::string>& 
 const std::set<std::string> kMeantToBeUnseen = {
     "Dirt_generator_trigger", "End_of_stage_trigger", "Gem_dirt_shape", "Grub_burrow_trigger", "Invisible_solid_wall", "Spike_invisible", "exit_side_5", "filling square", "Verava_passage",
     "tile_16", "tile_16_dirt", "tile_16_l2", "tile_dig_border", "tile_dig_dk_castle_conveyor_16",
-    "tile_dig_dk_castle_conveyor_16_90", "tile_dig_slope", "vault room events", "water tile"};
+    "tile_dig_dk_castle_conveyor_16_90", "tile_dig_slope", "vault room events", "Vault_floor_stamp", "water tile"};
 
 const engine::Color kArtSheetRed = engine::Color::FromBytes(220, 20, 20);
 const engine::Color kArtSheetGreen = engine::Color::FromBytes(20, 200, 40);

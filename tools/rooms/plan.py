@@ -176,6 +176,25 @@ def vault_room(name, theme):
     return room
 
 
+def vault_entrance_room(name):
+    # The vault entrance: its hall stands on a trap floor of breakable wall over an open drop into the
+    # vault. The cutscene's floor opening breaks it (an invisible screw at each end sets it off), takes
+    # its floor pieces (the left one is where the vault's floor debris flies from) and lifts its stamp,
+    # which keeps a ghost cast from slipping through it before then.
+    room = closing_room(name, ["Gem_2"])
+    floor = room.h - 8 + 1
+    x0, x1 = OPENING_X, OPENING_X + WIDE - 1
+    room.fill("t", x0, floor + 1, x1, room.h - 1, "-")
+    room.fill("g", x0, floor, x1, room.h - 1, "-")
+    room.fill("t", x0, floor, x1, floor, CRACK_WALL)
+    for x in (x0, x1):
+        room.put("g", x, floor, "Editor_screw_invisible")
+    for x in (x0 + 6, x1 - 6):
+        room.put("g", x, floor, "Vault_floor_piece")
+    room.put("g", x0 + WIDE // 2, floor, "Vault_floor_stamp")
+    return room
+
+
 TINKER_W = 33
 TINKER_SPAN = (3, TINKER_W - 4)
 # The hall's floor lies 24 tiles (384) under the room's top: the boss tinkers on it at (344, -384)
@@ -506,7 +525,7 @@ def root_rooms():
         decision_room("lvl_end_of_stage_blocked_blueprint", ["Blueprint"]),
         decision_room("lvl_end_of_stage_locked", ["Chest_locked"]),
         decision_room("lvl_end_of_stage_relics", ["Chest"]),
-        closing_room("lvl_vault_entrance", ["Gem_2"]),
+        vault_entrance_room("lvl_vault_entrance"),
         closing_room("lvl_crystal_core_end", ["Gem_2", "Gem_2"], theme="crystal_core"),
         closing_room("lvl_tomb_room", ["Chest"]),
         closing_room("black_zirove_boss", [], h=30, arena=True),

@@ -12,6 +12,7 @@
 #include "bosses/ridur/ZoridOzavuv.hpp"
 #include "bosses/ridur/ZoridOzavuvRules.hpp"
 #include "bosses/ridur/states/ZoridOzavuvBigRidur.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -551,6 +552,92 @@ TEST(DK_BigRidurBreakdownTest, AHeroWhoDiedJustBeforeTheHitIsRevived)
         EXPECT_TRUE(drill.m_HasBeenHitByMagicScrewdriver);
         EXPECT_FALSE(hero.IsDead());
     }
+}
+
+// A spark counts as it flares, on the second frame of each loop of its clip, not at the loop's end:
+// with a 0.4 s loop the first comes 0.1 s in and the seventh, which lets the screw go, 2.5 s in. A
+// clip of one frame counts on that frame rather than never.
+TEST(DK_BigRidurBreakdownTest, SparksCountOnTheSecondFrameOfEachLoop)
+{
+    struct Case {
+        int frames;
+        double firstAt, seventhAt;   // seconds after the hit
+    } const kCases[] = {{4, 0.1, 2.5}, {1, 0.0, 2.4}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.frames) + " frames");
+        engine::test::HeadlessWorld env;
+        engine::World& w = env.GetWorld();
+        DK_BigRidur& drill = w.CreateObject("DK_BigRidur").AddComponent<DK_BigRidur>();
+        Animated& sparks = w.CreateObject("sparks").AddComponent<Animated>();
+        Animated::ANIMATION clip;
+        clip.name = "spark";
+        clip.loop = true;
+        clip.sprites.resize(static_cast<size_t>(c.frames));
+        clip.fps = static_cast<float>(c.frames) / 0.4f;
+        sparks.AddAnimation(std::move(clip));
+        drill.m_ScrewSparks = &sparks;
+        MagicScrewdriver& screwdriver = w.CreateObject("screwdriver").AddComponent<MagicScrewdriver>();
+        engine::LogCapture log;
+        drill.OnScrewdriverStart(screwdriver);
+        EXPECT_EQ(log.Contains(engine::LogLevel::WARNING, "each spark counts on its first"), c.frames < 2);
+        double t = 0.0;
+        constexpr double kFrame = 0.02;
+        auto runUntil = [&](double until) {
+            while (t + kFrame / 2 < until) {
+                env.RunFrame(kFrame);
+                t += kFrame;
+            }
+        };
+        runUntil(c.firstAt - 0.03);
+        if (c.firstAt > 0.0) {
+            EXPECT_EQ(drill.count, 0) << "no spark before the second frame";
+        }
+        // A frame or two late at most: the clip's clock starts with its first step.
+        runUntil(c.firstAt + 0.07);
+        EXPECT_EQ(drill.count, 1);
+        runUntil(c.seventhAt - 0.03);
+        EXPECT_EQ(drill.count, DK_BigRidur::kSparkCycles - 1);
+        EXPECT_EQ(drill.Phase(), DK_BigRidur::Breakdown::TURNING);
+        runUntil(c.seventhAt + 0.07);
+        EXPECT_EQ(drill.Phase(), DK_BigRidur::Breakdown::SCREW_OUT);
+    }
+}
+
+// The screw's sparks leave the arm when the screwdriver bites: they stay where the screw was,
+// upright, and go when the machine goes.
+TEST(DK_BigRidurBreakdownTest, TheSparksComeOffTheArmUprightAndGoWithTheMachine)
+{
+    engine::test::HeadlessWorld env;
+    engine::World& w = env.GetWorld();
+    engine::SceneObject& root = w.CreateObject("DK_BigRidur");
+    DK_BigRidur& drill = root.AddComponent<DK_BigRidur>();
+    engine::SceneObject& screw = w.CreateObject("screw", &root);
+    screw.SetPosition({40.0f, -30.0f, 0.0f});
+    screw.SetRotation(35.0f);
+    engine::SceneObject& sparksObject = w.CreateObject("screw sparks", &screw);
+    sparksObject.SetLocalPosition({4.0f, 0.0f, 0.0f});
+    const Vec3 at = sparksObject.Position();
+    sparksObject.SetActive(false);
+    Animated& sparks = sparksObject.AddComponent<Animated>();
+    Animated::ANIMATION clip;
+    clip.name = "spark";
+    clip.loop = true;
+    clip.sprites.resize(4);
+    sparks.AddAnimation(std::move(clip));
+    drill.m_ScrewSparks = &sparks;
+    MagicScrewdriver& screwdriver = w.CreateObject("screwdriver").AddComponent<MagicScrewdriver>();
+    drill.OnScrewdriverStart(screwdriver);
+    EXPECT_EQ(sparksObject.Parent(), nullptr);
+    EXPECT_TRUE(sparksObject.ActiveSelf());
+    EXPECT_FLOAT_EQ(sparksObject.Rotation(), 0.0f);
+    EXPECT_NEAR(sparksObject.Position().x, at.x, 1e-3f);
+    EXPECT_NEAR(sparksObject.Position().y, at.y, 1e-3f);
+    screw.SetRotation(80.0f);
+    EXPECT_FLOAT_EQ(sparksObject.Rotation(), 0.0f) << "the arm no longer turns them";
+    const engine::Handle<engine::SceneObject> loose = engine::MakeHandle(&sparksObject);
+    engine::Destroy(&root);
+    env.RunFrame(1.0 / 60.0);
+    EXPECT_EQ(loose.Get(), nullptr);
 }
 
 TEST_F(DK_BigRidurMachineTest, TheSeventhSparkSendsTheScrewdriverBackAndTheMachineGrinds300StepsOverTheFloor)

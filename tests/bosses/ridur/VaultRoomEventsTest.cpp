@@ -22,6 +22,7 @@
 #include "levelgen/dressing/ConveyorSlideIn.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "levelgen/Level.hpp"
+#include "terrain/TileGrid.hpp"
 
 namespace {
 
@@ -236,7 +237,8 @@ TEST(VaultRoomPiecesTest, NoPieceMeetsTheHeroOrEnemies)
         bool body;   // moves as a body
     } const kRows[] = {{VaultRoomEvents::kDebrisCell, true},       {VaultRoomEvents::kFloorDebrisTemplate, true},
                        {VaultRoomEvents::kColumnCell, false},      {VaultRoomEvents::kMaskCell, false},
-                       {VaultRoomEvents::kFloorBreakCell, false},  {VaultRoomEvents::kFloorPieceCell, false}};
+                       {VaultRoomEvents::kFloorBreakCell, false},  {VaultRoomEvents::kFloorPieceCell, false},
+                       {VaultRoomEvents::kFloorStampCell, false}};
     for (const Row& row : kRows) {
         SCOPED_TRACE(std::string(row.name));
         engine::SceneObject* made = engine::Templates::TryInstantiate(row.name, Vec3{}, nullptr);
@@ -313,6 +315,41 @@ TEST(VaultRoomPiecesTest, CellsFillTheListsAndTheSlideInHooksReachThem)
     EXPECT_EQ(crack->GetCurrentAnimation(), VaultRoomEvents::kFloorBreakShowClip);
     EXPECT_EQ(crack->GetCurrentFrame(), 3);
     ConveyorSlideInLinks::Get() = saved;
+}
+
+// The entrance's floor stamp marks its tile row across the whole way down (24 tiles centred on its
+// cell) so that no ghost cast slips through the trap floor; the floor opening lifts it.
+TEST(VaultRoomPiecesTest, TheFloorStampHoldsItsRowUntilTheFloorOpens)
+{
+    engine::test::HeadlessWorld env;
+    engine::World& world = env.GetWorld();
+    VaultRoomEvents::RegisterTemplates();
+    engine::SceneObject& room = world.CreateObject("vault entrance");
+    Level& level = room.AddComponent<Level>();
+    level.CreateGrid(32, 24);
+    constexpr int kCellX = 16;
+    constexpr int kCellY = 17;
+    ASSERT_NE(engine::Templates::TryInstantiate(VaultRoomEvents::kFloorStampCell,
+                                                Vec3{16.0f * kCellX, -16.0f * kCellY, 0.0f}, &room), nullptr);
+    engine::SceneObject* holder = engine::Templates::TryInstantiate(VaultRoomEvents::kTemplate, {}, &room);
+    ASSERT_NE(holder, nullptr);
+    env.RunFrame(1.0 / 60.0);
+    VaultRoomEvents* events = holder->GetComponent<VaultRoomEvents>();
+    ASSERT_EQ(events->m_TilePropertiesToRemoveWhenFloorOpen.size(), 1u);
+    const TileGrid* grid = level.FrontGrid();
+    ASSERT_NE(grid, nullptr);
+    struct Cell {
+        int x, y;
+        bool stamped;
+    } const kCells[] = {{8, 34, true},   {8, 35, true},   {55, 34, true},  {55, 35, true}, {32, 34, true},
+                        {7, 34, false},  {56, 35, false}, {30, 33, false}, {30, 36, false}};
+    for (bool opened : {false, true}) {
+        if (opened) events->OpenFloor();
+        for (const Cell& c : kCells) {
+            EXPECT_EQ(grid->GetProperty(c.x, c.y, TileGrid::STOP_GHOST_CAST), c.stamped && !opened)
+                << c.x << "," << c.y << (opened ? " after the opening" : " before it");
+        }
+    }
 }
 
 } // namespace

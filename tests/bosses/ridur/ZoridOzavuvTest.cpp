@@ -554,10 +554,54 @@ TEST_F(ZoridOzavuvTest, TheTrueEndingsEndTakesTheBossAway)
     answers.deactivateDrillBoss();
     EXPECT_FALSE(boss->GetObject().ActiveSelf());
     boss->GetObject().SetActive(true);
+    // The ending's cutscene finds the boss and sees its landing.
+    ASSERT_TRUE(answers.drillBossObject && answers.drillBossLandedForTrueEnding);
+    EXPECT_EQ(answers.drillBossObject(), &boss->GetObject());
+    boss->_hasLandedForTrueEnding = false;
+    EXPECT_FALSE(answers.drillBossLandedForTrueEnding());
+    boss->_hasLandedForTrueEnding = true;
+    EXPECT_TRUE(answers.drillBossLandedForTrueEnding());
     ZoridOzavuv* const was = ZoridOzavuv::Instance;
     ZoridOzavuv::Instance = nullptr;
     answers.deactivateDrillBoss();
+    EXPECT_EQ(answers.drillBossObject(), nullptr);
+    EXPECT_FALSE(answers.drillBossLandedForTrueEnding());
     ZoridOzavuv::Instance = was;
+    answers = saved;
+}
+
+// The shipped true endings hold the boss in view while he comes down from the wall; once he stands
+// on the floor their own figure of him takes his place, where he landed.
+TEST_F(ZoridOzavuvTest, TheShippedTrueEndingsSwapInTheirFigureOnceTheBossHasLanded)
+{
+    CutsceneEnding::Answers& answers = CutsceneEnding::Stand();
+    const CutsceneEnding::Answers saved = answers;
+    ZoridOzavuv::InstallEndingAnswers();
+    InGameCutscenePlayer& player = InGameCutscenePlayer::Create();
+    for (CutsceneObject::ID id : {CutsceneObject::ID::ZORID_OZAVUV_END_TRUE, CutsceneObject::ID::ZORID_OZAVUV_END_TRUE_FAIL}) {
+        SCOPED_TRACE(CutsceneObject::IdName(id));
+        boss->GetObject().SetActive(true);
+        boss->_hasLandedForTrueEnding = false;
+        ASSERT_TRUE(player.PlayCutscene(id, nullptr));
+        ASSERT_NE(player.CurrentInstance(), nullptr);
+        engine::SceneObject* figure = player.CurrentInstance()->GetObject().FindChild("DK figure");
+        ASSERT_NE(figure, nullptr);
+        StepFixed(100);   // past the start delay: the swap waits
+        EXPECT_TRUE(boss->GetObject().ActiveSelf());
+        EXPECT_FALSE(figure->ActiveSelf());
+        boss->GetObject().SetPosition({321.0f, -123.0f, 0.0f});
+        boss->_hasLandedForTrueEnding = true;
+        StepFixed(2);
+        EXPECT_FALSE(boss->GetObject().ActiveSelf());
+        EXPECT_TRUE(figure->ActiveSelf());
+        EXPECT_FLOAT_EQ(figure->Position().x, 321.0f);
+        EXPECT_FLOAT_EQ(figure->Position().y, -123.0f);
+        EXPECT_TRUE(player.IsPlaying()) << "the cutscene plays on with the figure";
+        player.StopCutscene(true);
+    }
+    engine::Destroy(&player.GetObject());
+    StepFixed();
+    boss->GetObject().SetActive(true);
     answers = saved;
 }
 

@@ -77,6 +77,13 @@ public:
         return it == targets.end() ? std::nullopt : std::optional<float>(it->second);
     }
     bool AnyInputWentDown() const override { return anyInput; }
+    // A swap whose actor is not ready yet (as the drill boss still falling).
+    bool swapActorReady = false;
+    engine::Routine SwapActor(STEP step) override
+    {
+        while (!swapActorReady) co_await engine::NextFrame();
+        calls.push_back("swap " + step.actorToDisable + " for " + step.actorToEnable);
+    }
     void RunCallbacks(const std::vector<std::string>& names) override
     {
         for (const std::string& n : names) calls.push_back("callback " + n);
@@ -186,6 +193,29 @@ TEST_F(CutsceneStepRunnerTest, ContinuingKindsAllRunInTheStartingFrame)
     EXPECT_EQ(host.calls, std::vector<std::string>{"flip right"});
     EXPECT_TRUE(log.Contains("CUTSCENE DOING STEP 0 SET_INT"));
     EXPECT_TRUE(log.Contains("CUTSCENE DOING STEP 6 SCREEN_EFFECT"));
+}
+
+// A swap runs beside the list: the steps after it run while it waits, it may outlive the list's
+// step (its copy of the step stays good), and stopping the owner's routines cancels it.
+TEST_F(CutsceneStepRunnerTest, ASwapWaitsBesideTheListUntilItsActorIsReady)
+{
+    for (bool stopFirst : {false, true}) {
+        SCOPED_TRACE(stopFirst ? "stopped while it waits" : "left to finish");
+        host.calls.clear();
+        host.ints.clear();
+        host.swapActorReady = false;
+        Start(R"([{"stepType": "SWAP_ACTOR", "actorToDisable": "DK", "actorToEnable": "DK figure"},
+                  {"stepType": "SET_INT", "intName": "next", "intValue": 1}])");
+        EXPECT_FALSE(Running()) << "the list ended without waiting for the swap";
+        EXPECT_EQ(host.ints["next"], 1);
+        m_Steps.clear();   // the list may go before the swap ends
+        env.RunFrames(3, 1.0 / 60.0);
+        EXPECT_TRUE(host.calls.empty());
+        if (stopFirst) m_Owner.StopAllRoutines();
+        host.swapActorReady = true;
+        env.RunFrames(1, 1.0 / 60.0);
+        EXPECT_EQ(host.calls, stopFirst ? std::vector<std::string>{} : std::vector<std::string>{"swap DK for DK figure"});
+    }
 }
 
 TEST_F(CutsceneStepRunnerTest, ScaledWaitHoldsUnderFreezeWhileRealTimeWaitRuns)

@@ -147,6 +147,7 @@ TEST_F(InGameCutscenePlayerTest, CutsceneThatCannotPlayLetsTheGameMoveOn)
         {"unknown room", R"({"room": "ATTIC"})", "unknown room 'ATTIC'"},
         {"malformed timeline", R"({"timeline": {"tracks": [{"kind": "WIGGLE", "target": "a", "keys": []}]}})",
          "its timeline does not read"},
+        {"actor without a size", R"({"actors": [{"name": "figure", "width": 0}]})", "an actor does not read"},
     };
     UseOwnDataFolder();
     for (const Case& c : cases) {
@@ -706,6 +707,138 @@ TEST_F(InGameCutscenePlayerTest, DrillEndingKnowsWhetherTheBossHangsOnTheWall)
         m_Player->StopCutscene(true);
     }
     CutsceneEnding::Stand().drillBossOnWall = {};
+}
+
+// A swap hides one actor and shows another where it stood, facing its way: the cutscene's own
+// figures by name, the hero by a selector naming "delvar", the drill boss's bag as "bag" in the
+// drill boss's endings only. The list goes on at once.
+TEST_F(InGameCutscenePlayerTest, ASwapHidesOneActorAndShowsTheOtherInItsPlace)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Player& hero = world.CreateObject("hero").AddComponent<Player>();
+    hero.SetEnabled(false);
+    stage.m_Player = &hero;
+    engine::SceneObject& bag = world.CreateObject("drill boss bag");
+    InGameCutscenePlayer::DKBagInstance = &bag;
+    struct Case {
+        const char* what;
+        ID id;
+        const char* swap;      // the step's selectors
+        bool heroHidden;
+        bool bagHidden;
+        bool figureShown;
+        bool heroShown;        // the hero comes back from off, turned by the hidden actor's facing
+    };
+    const Case cases[] = {
+        {"hero for a figure", ID::VAULT_ENTRANCE, R"("actorToDisable": "delvar", "actorToEnable": "figure")", true, false, true, false},
+        {"figure for the hero", ID::VAULT_ENTRANCE, R"("actorObjectToDisable": "figure", "actorToEnable_string": "delvar")", false,
+         false, false, true},
+        {"bag in the drill ending", ID::ZORID_OZAVUV_END, R"("actorToDisable": "bag", "actorToEnable": "figure")", false, true, true,
+         false},
+        {"bag in the true ending", ID::ZORID_OZAVUV_END_TRUE_FAIL, R"("actorToDisable": "bag", "actorToEnable": "figure")", false,
+         true, true, false},
+        {"bag elsewhere is no actor", ID::VAULT_ENTRANCE, R"("actorToDisable": "bag", "actorToEnable": "figure")", false, false,
+         false, false},
+        {"nothing named to hide", ID::VAULT_ENTRANCE, R"("actorToEnable": "figure")", false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool figureStartsShown = std::string_view(c.swap).find("actorObjectToDisable") != std::string_view::npos;
+        WriteCutscene(c.id, std::string(R"({"startDelay": 0, "actors": [{"name": "figure", "width": 8, "height": 8, "x": 5, "active": )") +
+                                (figureStartsShown ? "true" : "false") +
+                                R"(}], "sequence": [{"stepType": "SWAP_ACTOR", )" + c.swap +
+                                R"(}, {"stepType": "SET_INT", "intName": "after the swap", "intValue": 1}, {"stepType": "WAIT", "delay": 1}]})");
+        InGameCutscenePlayer::DKBagInstance = &bag;   // an interrupted stop forgets it
+        hero.GetObject().SetActive(!c.heroShown);
+        hero.GetObject().SetPosition({40.0f, -20.0f, 0.0f});
+        hero.FlipImmediate(false);
+        hero.GetObject().SetLocalScale({-1.0f, 1.0f, 1.0f});
+        bag.SetActive(true);
+        bag.SetPosition({90.0f, 10.0f, 0.0f});
+        engine::LogCapture log;
+        ASSERT_TRUE(m_Player->PlayCutscene(c.id, nullptr));
+        ASSERT_NE(m_Player->CurrentInstance(), nullptr);
+        engine::SceneObject* figure = m_Player->CurrentInstance()->GetObject().FindChild("figure");
+        ASSERT_NE(figure, nullptr);
+        EXPECT_EQ(m_Player->GetInt("after the swap"), 1) << "the list does not wait for the swap";
+        EXPECT_EQ(hero.GetObject().ActiveSelf(), !c.heroHidden);
+        EXPECT_EQ(bag.ActiveSelf(), !c.bagHidden);
+        EXPECT_EQ(figure->ActiveSelf(), c.figureShown || (figureStartsShown && !c.heroShown));
+        if (c.figureShown) {
+            const engine::Vec3 from = c.heroHidden ? engine::Vec3{40.0f, -20.0f, 0.0f} : engine::Vec3{90.0f, 10.0f, 0.0f};
+            EXPECT_FLOAT_EQ(figure->Position().x, from.x);
+            EXPECT_FLOAT_EQ(figure->Position().y, from.y);
+            EXPECT_FLOAT_EQ(figure->LocalScale().x, c.heroHidden ? -1.0f : 1.0f) << "the figure faces the way the hidden one did";
+        }
+        if (c.heroShown) {
+            EXPECT_TRUE(hero.GetObject().ActiveSelf());
+            EXPECT_FALSE(figure->ActiveSelf());
+            EXPECT_TRUE(hero.IsFacingRight()) << "turned the way the unmirrored figure faced";
+        }
+        const bool swapped = c.heroHidden || c.bagHidden || c.heroShown;
+        EXPECT_EQ(log.Contains("no actor to swap"), !swapped);
+        m_Player->StopCutscene(true);
+    }
+    InGameCutscenePlayer::DKBagInstance = {};
+}
+
+// In the drill boss's true endings "DK" waits, beside the rest of the list, for the boss to land;
+// then its own figure takes the boss's place. A stop before the landing cancels the swap, and
+// without a boss there is nothing to wait for.
+TEST_F(InGameCutscenePlayerTest, TheTrueEndingsDrillBossSwapWaitsForItsLanding)
+{
+    CutsceneEnding::Answers& answers = CutsceneEnding::Stand();
+    const CutsceneEnding::Answers saved = answers;
+    engine::SceneObject& boss = world.CreateObject("ZoridOzavuv");
+    bool landed = false;
+    bool bossThere = true;
+    answers.drillBossObject = [&]() -> engine::SceneObject* { return bossThere ? &boss : nullptr; };
+    answers.drillBossLandedForTrueEnding = [&] { return landed; };
+    struct Case {
+        const char* what;
+        ID id;
+        bool stopBeforeLanding;
+        bool noBoss;
+        bool swapped;
+    };
+    const Case cases[] = {
+        {"the true ending", ID::ZORID_OZAVUV_END_TRUE, false, false, true},
+        {"the ending without the gems", ID::ZORID_OZAVUV_END_TRUE_FAIL, false, false, true},
+        {"the plain ending has no DK", ID::ZORID_OZAVUV_END, false, false, false},
+        {"stopped before the landing", ID::ZORID_OZAVUV_END_TRUE_FAIL, true, false, false},
+        {"no boss", ID::ZORID_OZAVUV_END_TRUE_FAIL, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteCutscene(c.id, R"({"startDelay": 0, "actors": [{"name": "DK figure", "active": false}],
+            "sequence": [{"stepType": "SWAP_ACTOR", "actorToDisable": "DK", "actorToEnable": "DK figure"},
+                         {"stepType": "SET_INT", "intName": "after the swap", "intValue": 1}, {"stepType": "WAIT", "delay": 5}]})");
+        boss.SetActive(true);
+        boss.SetPosition({300.0f, -100.0f, 0.0f});
+        landed = false;
+        bossThere = !c.noBoss;
+        engine::LogCapture log;
+        ASSERT_TRUE(m_Player->PlayCutscene(c.id, nullptr));
+        engine::SceneObject* figure = m_Player->CurrentInstance()->GetObject().FindChild("DK figure");
+        ASSERT_NE(figure, nullptr);
+        Seconds(1.0);
+        EXPECT_EQ(m_Player->GetInt("after the swap"), 1) << "the steps go on while the swap waits";
+        EXPECT_TRUE(boss.ActiveSelf()) << "still falling";
+        EXPECT_FALSE(figure->ActiveSelf());
+        boss.SetPosition({250.0f, -120.0f, 0.0f});
+        if (c.stopBeforeLanding) m_Player->StopCutscene(true);
+        landed = true;
+        Seconds(0.1);
+        EXPECT_EQ(boss.ActiveSelf(), !c.swapped);
+        if (c.swapped) {
+            EXPECT_TRUE(figure->ActiveSelf());
+            EXPECT_FLOAT_EQ(figure->Position().x, 250.0f) << "where the boss came down";
+            EXPECT_FLOAT_EQ(figure->Position().y, -120.0f);
+            EXPECT_TRUE(log.Contains("ZoridOzavuv makes way for DK figure"));
+        }
+        m_Player->StopCutscene(true);
+    }
+    answers = saved;
 }
 
 // The cutscenes' screen effects are cleared when one starts and, unless it keeps them, when it
