@@ -20,6 +20,7 @@
 #include "foundation/assets/AssetCatalogue.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/camera/TransitionController.hpp"
 #include "gear/FlyingFamiliar.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
 #include "items/HeroItemBuffs.hpp"
@@ -43,6 +44,7 @@
 #include "enemies/threats/BigLaserManager.hpp"
 #include "enemies/threats/LavaTide.hpp"
 #include "stage/session/GameSessionController.hpp"
+#include "stage/session/SceneObjectCreator.hpp"
 #include "story/dialogue/DialogueBox.hpp"
 #include "minigames/Minigame.hpp"
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
@@ -71,6 +73,7 @@ WellParametersPtr s_Well;
 std::string s_DialogueTerm;
 std::string s_Minigame;
 std::string s_Cutscene;
+int s_RoomScenesBuilt = 0;
 constexpr std::string_view kDialogueLock = "npc dialogue";
 
 // Opens the canvas's dialogue box with the term run at the first step, the hero's input locked until it closes.
@@ -506,8 +509,20 @@ std::string UnknownHeroRoomFamiliar()
 
 void RegisterHeroRoomScene(const RoomBuildOptions& options)
 {
+    s_RoomScenesBuilt = 0;
     engine::World::RegisterScene(std::string(kHeroRoomSceneName), [options](engine::Scene& scene) {
         scene.CreateObject("Game Session").AddComponent<GameSessionController>();
+        // The room is built once. A later load of the scene is the stage its end moved on to (the
+        // next stage, a flyby leg, the hub): the game's own scene, whose creator builds that stage
+        // from the hand-over record as in play.
+        if (s_RoomScenesBuilt++ > 0) {
+            if (const auto& next = GameSessionController::NextStageInfo) {
+                engine::Log::Info("room: the next scene is the game's stage " + std::to_string(next->stage) + " theme " +
+                                  std::string(ThemeIdName(next->theme)));
+            }
+            scene.CreateObject(std::string(SceneObjectCreator::kTemplateName)).AddComponent<SceneObjectCreator>();
+            return;
+        }
         engine::SceneObject* inputObj = engine::Templates::TryInstantiate(PlayerInput::kTemplateName);
         PlayerInput* input = inputObj ? inputObj->GetComponent<PlayerInput>() : nullptr;
         if (input) {
@@ -603,6 +618,8 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
                 crossbows.InitThreatInLevel(*level);
             }
         }
+        // The screen transition of the program run: a stage end fades into the next scene through it.
+        if (!TransitionController::Instance()) engine::Templates::TryInstantiate(TransitionController::kTemplateName);
         // The in-game canvas (the dialogue box, the heads-up display, the skip control) is made here
         // as a stage's start makes it: once, when none is up. Any room may come to need it, a
         // character's talk or his shop's lines as much as a line asked for or a boss's bar.

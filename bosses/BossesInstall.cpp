@@ -76,13 +76,6 @@ void InstallLinks()
     DefeatBranchLinks::Get().genieHitByBadNews = [](float damage) {
         if (auto* genie = Enemies::Genie_Boss::GenieBoss::Instance()) genie->OnHitByBadNews(damage);
     };
-    // The endings hand over to the cutscene player; a cutscene that cannot play answers false and the
-    // sequence goes on without it.
-    BossStandIns::Get().playCutscene = [](int cutscene, Level* level) {
-        InGameCutscenePlayer* player = InGameCutscenePlayer::Instance();
-        if (!player || cutscene < 0 || cutscene >= CutsceneObject::kIdCount) return false;
-        return player->PlayCutscene(static_cast<CutsceneObject::ID>(cutscene), level);
-    };
     // What the cutscenes ask of the bosses: the scrap boss's bag and the hive partner (hidden for the
     // scrap intro, shown after it), the drill boss on its wall and gone after the true ending.
     CutsceneEnding::Answers& cutscenes = CutsceneEnding::Stand();

@@ -11,6 +11,7 @@
 #include "hub/gamestart/GameStartDelvar.hpp"
 #include "hub/characters/CharactersInstall.hpp"
 #include "hub/characters/NPC.hpp"
+#include "hub/owl/Owl.hpp"
 #include "hub/owl/OwlInstall.hpp"
 #include "hub/guild/AdventurersGuilde.hpp"
 #include "engine/core/Log.hpp"
@@ -87,6 +88,11 @@ void InstallLinks()
             hub->firefliesShouldReturn = false;
             hub->firefliesShouldDisperse = false;
         }
+    };
+    // The credits cutscenes play in the hub without its owl.
+    CutsceneEnding::Stand().overworldOwl = []() -> engine::SceneObject* {
+        Owl* owl = Overworld::FindHubOwl();
+        return owl ? &owl->GetObject() : nullptr;
     };
     // Away from the hub the link's own dots serve.
     FireflyHubLink::Services().getFireflyTrail = [] {

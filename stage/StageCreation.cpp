@@ -118,6 +118,8 @@ bool StageController::BuildFlybyLeg()
     const bool ambush = ridur && Theme == THEME_ID::SMELT_WORKS &&
                         Session::GameMode() == Session::GAME_MODE::ZIROVEMARE && DifficultySettings::DifficultyLevel() > 9;
     if (!m_LevelGenerator->CreateFlybyLeg(ridur, Session::FLYBY_LEVEL_INDEX, ambush)) return false;
+    // A flyby leg opens on its view at once: no tunnel brings the hero in.
+    if (Session::NextStageInfo) Session::NextStageInfo->startsWithTunnelTransition = false;
     // A flyby shows the world without the hero.
     if (engine::SceneObject* hero = Session::player1.Get()) hero->SetActive(false);
     return true;
@@ -145,7 +147,9 @@ void StageController::RunStageCreation()
 
     Theme = session.theme;
     Stage = session.stage;
-    if (Stage > 0 && BuildFlybyLeg()) {
+    // A flyby leg is its one level; the credits flyby's first leg stands where the hub's left part
+    // would, without the hub.
+    if (BuildFlybyLeg()) {
     } else if (Stage > 0) {
         CreateBackgroundElementGenerator();
         m_LevelGenerator->GenerateStage(Stage);

@@ -13,6 +13,7 @@
 #include "stage/objects/CutsceneRooms.hpp"
 #include "stage/links/LevelEntryLinks.hpp"
 #include "stage/StageController.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "stage/links/StageLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "stage/session/SessionServices.hpp"
@@ -114,6 +115,8 @@ void StageController::StartScene()
 
     engine::Log::Info("stage start: stage " + std::to_string(Stage) + " theme " + std::string(ThemeIdName(Theme)) +
                       " seed " + std::to_string(StageLinks::SessionRecord().runSeed));
+    // The level the stage starts in is entered too: a flyby leg's cutscene starts here.
+    if (const auto& cutscene = StageFlowLinks::LevelHooks().playDueCutscene) cutscene();
 }
 
 void StageController::SkipToDebugRoom(CutsceneObject::ROOM room)

@@ -60,6 +60,7 @@ class SimpleButton;
 class StageName;
 class TitleScreen;
 class Credits;   // the story's end-credits column
+class CutsceneUIElement;   // the story's cutscene title cards
 class DiggingLogUI;
 class UIElementPositionning;
 class UIOverlayPopOn;
@@ -232,6 +233,10 @@ public:
     engine::Handle<engine::UiImage> m_CutsceneScreenFade;
     // The cutscenes' own swipe, under their fade.
     engine::Handle<engine::UiImage> m_CutsceneScreenSwipe;
+    // The credits cutscenes' cards: the logo, a flyby leg's title and its credits overlay.
+    engine::Handle<CutsceneUIElement> m_CreditsLogo;
+    engine::Handle<CutsceneUIElement> m_CreditsFlybyTitle;
+    engine::Handle<CutsceneUIElement> m_CreditsOverlay;
     UICanvasDeath m_DeathCanvas{*this};
     UICanvasHeroHud m_HeroHud{*this};
     engine::Handle<GenericMessagePopup> m_GenericMessagePopup;

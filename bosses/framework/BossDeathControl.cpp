@@ -8,6 +8,7 @@
 #include "bosses/framework/BossRoomColliderControl.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "bosses/framework/BossStandIns.hpp"
+#include "story/cutscenes/InGameCutscenePlayer.hpp"
 #include "bosses/framework/DefeatBranchLinks.hpp"
 #include "bosses/framework/PlayerJewelCollect.hpp"
 #include "bosses/framework/PostBossRoom.hpp"
@@ -227,8 +228,8 @@ void BossDeathControl::OnStart()
         // On the wall the boss itself stays where it hangs; no copy flies.
         if (engine::SceneObject* display = Display()) display->SetActive(!m_DrillOnWall);
         m_LightningOffset = m_DrillOnWall ? engine::Vec3{0.0f, 4.0f, 0.0f} : engine::Vec3{0.0f, 36.0f, 0.0f};
-        const auto& play = BossStandIns::Get().playCutscene;
-        m_EndCutsceneRunning = play && play(kCutsceneZoridOzavuvEnd, nullptr);
+        InGameCutscenePlayer* player = InGameCutscenePlayer::Instance();
+        m_EndCutsceneRunning = player && player->PlayCutscene(CutsceneObject::ID::ZORID_OZAVUV_END, nullptr);
         if (!m_EndCutsceneRunning) engine::Log::Info("defeat branch: ZoridOzavuv end cutscene not built");
     }
 }

@@ -67,9 +67,6 @@ public:
     static constexpr int EnchantressDefeatTime = 850;
     // The drill boss's landing spot, from the level's left edge.
     static constexpr float kZoridOzavuvTargetOffsetX = 219.9256f;
-    // Cutscene numbers the endings play.
-    static constexpr int kCutsceneZoridOzavuvEnd = 4;
-    static constexpr int kCutsceneEnchantressEnd = 13;
     static constexpr std::string_view kFreezeId = "default";
     static constexpr std::string_view kTemplate = "Boss defeat sequence";
     // The frame of the hero's "battle land end" on which the jewel collect shows.

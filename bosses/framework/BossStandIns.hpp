@@ -1,7 +1,7 @@
 #pragma once
 // What a defeat books in parts of the story not built yet: the enchantress questline's boss gems
-// and flags, the nightmare filter's fade, the snow-globe ambush's jewel interlude and the cutscene
-// player the endings hand over to. Each answer does nothing until its owner fills it.
+// and flags, the nightmare filter's fade and the snow-globe ambush's jewel interlude. Each answer
+// does nothing until its owner fills it.
 #include <functional>
 #include <vector>
 
@@ -22,10 +22,6 @@ struct Calls {
     // (fromBlack). Until it is built the jewel is collected straight away.
     std::function<bool()> decisionRoomWillHaveSnowGlobe;
     std::function<void(std::function<void()> fromWhite, std::function<void()> fromBlack)> snowGlobeGemCollect;
-    // The cutscene player: plays a cutscene (in a level, or none); true when it started.
-    std::function<bool(int cutscene, Level* level)> playCutscene;
-    // The extra objects a cutscene brings along, made before it plays.
-    std::function<std::vector<engine::SceneObject*>(int cutscene)> createCutsceneObjects;
 };
 Calls& Get();
 

@@ -377,8 +377,14 @@ void BossDeathControl::StartEnchantressEndCutscene()
     DefeatBranchLinks::Hooks& links = DefeatBranchLinks::Get();
     links.enchantressAlliesStandDown();
     m_CutsceneObjects.clear();
-    if (const auto& create = BossStandIns::Get().createCutsceneObjects) {
-        for (engine::SceneObject* object : create(kCutsceneEnchantressEnd)) m_CutsceneObjects.emplace_back(object);
+    // The true ending's figures stand in for the hero, his ally and the enchantress from here on.
+    if (InGameCutscenePlayer* player = InGameCutscenePlayer::Instance()) {
+        player->CreateAdditionalObjects(CutsceneObject::ID::ENCHANTRESS_END);
+        for (engine::SceneObject* object : player->AdditionalObjectsOf(CutsceneObject::ID::ENCHANTRESS_END)) {
+            m_CutsceneObjects.emplace_back(object);
+        }
+    } else {
+        engine::Log::Warning("defeat branch: no cutscene player; the enchantress's ending has no figures");
     }
     links.creepingVinesEnchantressDefeated();
     // The sequence outlives the boss's own objects.
@@ -417,16 +423,19 @@ engine::Routine BossDeathControl::MoveToTombRoom()
             }
         }
     }
+    InGameCutscenePlayer* player = InGameCutscenePlayer::Instance();
     if (!m_TombRoom) {
         engine::Log::Error("defeat branch: the stage has no TOMB_ROOM level; the enchantress's ending stops here");
+        // The figures go and the hero comes back where he fought.
+        if (player) player->CancelAdditionalObjects(CutsceneObject::ID::ENCHANTRESS_END);
         if (skipping) co_await SkippableSequence::Swipe(false, {});
         SetSkippingSequence(false);
         OnStandInEnd("Enchantress tomb room");
         co_return;
     }
     stage->ActivateLevelAtOnce(*m_TombRoom);
-    const auto& play = BossStandIns::Get().playCutscene;
-    if (!play || !play(kCutsceneEnchantressEnd, m_TombRoom)) {
+    if (!player || !player->PlayCutscene(CutsceneObject::ID::ENCHANTRESS_END, m_TombRoom)) {
+        if (player) player->CancelAdditionalObjects(CutsceneObject::ID::ENCHANTRESS_END);
         if (skipping) co_await SkippableSequence::Swipe(false, {});
         SetSkippingSequence(false);
         OnStandInEnd("ENCHANTRESS_END cutscene");

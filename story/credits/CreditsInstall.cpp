@@ -4,6 +4,7 @@
 
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Value.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -11,6 +12,8 @@
 #include "engine/ui/UiImage.hpp"
 #include "save/SaveContext.hpp"
 #include "story/credits/Credits.hpp"
+#include "story/credits/CreditsBlock.hpp"
+#include "story/cutscenes/CutsceneComponents.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/screens/CreditsLink.hpp"
 #include "ui/screens/DiggingLogUI.hpp"
@@ -19,6 +22,7 @@
 namespace CreditsInstall {
 namespace {
 constexpr std::string_view kCreditsFile = "credits/credits.json";
+constexpr std::string_view kCardsFile = "credits/cards.json";
 constexpr engine::Vec2 kThankYouSize{320.0f, 40.0f};
 
 engine::SceneObject& FullScreen(engine::SceneObject& parent, std::string name)
@@ -124,6 +128,83 @@ Credits& BuildThankYou(engine::SceneObject& parent, const CreditsData& data)
     return credits;
 }
 
+CardsData ParseCardsData(std::string_view text, std::string_view source)
+{
+    CardsData cards;
+    std::string error;
+    std::optional<engine::Value> doc = engine::Value::Parse(text, &error);
+    if (!doc || !doc->IsObject()) {
+        engine::Log::Error("credits cards " + std::string(source) + ": " + (doc ? "not an object" : error) + "; the cards keep their defaults");
+        return cards;
+    }
+    auto read = [&](std::string_view key, CardData& card) {
+        const engine::Value& v = (*doc)[key];
+        if (!v.IsObject()) return;
+        if (v["sprite"].IsString()) card.sprite = v["sprite"].AsString();
+        if (v["position"].IsArray() && v["position"].Items().size() == 2) {
+            card.position = {v["position"].Items()[0].AsFloat(), v["position"].Items()[1].AsFloat()};
+        }
+        if (v["size"].IsArray() && v["size"].Items().size() == 2) {
+            card.size = {v["size"].Items()[0].AsFloat(), v["size"].Items()[1].AsFloat()};
+        }
+        card.fontSize = v["fontSize"].AsFloat(card.fontSize);
+        card.seconds = v["seconds"].AsFloat(card.seconds);
+        if (card.seconds <= 0.0f) {
+            engine::Log::Error("credits cards " + std::string(source) + ": " + std::string(key) + " wants seconds above 0; 3 are used");
+            card.seconds = 3.0f;
+        }
+    };
+    read("logo", cards.logo);
+    read("flybyTitle", cards.flybyTitle);
+    read("overlay", cards.overlay);
+    return cards;
+}
+
+CardsData LoadCardsData()
+{
+    const std::filesystem::path path = engine::Paths::DataPath() / kCardsFile;
+    const std::optional<std::string> text = engine::Files::ReadText(path);
+    if (!text) {
+        engine::Log::Error("credits cards " + path.generic_string() + " does not read; the cards keep their defaults");
+        return {};
+    }
+    return ParseCardsData(*text, path.generic_string());
+}
+
+namespace {
+// A card the credits cutscenes show: hidden until a step shows it, up for its seconds.
+CutsceneUIElement& Card(engine::SceneObject& parent, std::string name, const CardData& data)
+{
+    engine::SceneObject& o = ScreenWidgets::AddBox(parent, std::move(name), data.position, data.size);
+    o.SetActive(false);
+    CutsceneUIElement& card = o.AddComponent<CutsceneUIElement>();
+    card.showSeconds = data.seconds;
+    return card;
+}
+} // namespace
+
+void BuildCards(engine::SceneObject& canvasRoot, UICanvas* canvas)
+{
+    const CardsData cards = LoadCardsData();
+    CutsceneUIElement& logo = Card(canvasRoot, "Credits logo", cards.logo);
+    engine::UiImage& picture = logo.GetObject().AddComponent<engine::UiImage>();
+    picture.SetSprite(engine::SpriteLibrary::Get(cards.logo.sprite));
+    picture.SetRaycastTarget(false);
+    CutsceneUIElement& title = Card(canvasRoot, "Credits flyby title", cards.flybyTitle);
+    engine::TextLabel& shadow = ScreenWidgets::AddText(title.GetObject(), "title shadow", {1.0f, -1.0f}, cards.flybyTitle.size, cards.flybyTitle.fontSize);
+    shadow.SetColor({0.1f, 0.08f, 0.12f, 1.0f});
+    engine::TextLabel& text = ScreenWidgets::AddText(title.GetObject(), "title", {}, cards.flybyTitle.size, cards.flybyTitle.fontSize);
+    title.titleLabel = &text;
+    title.titleShadowLabel = &shadow;
+    CutsceneUIElement& overlay = Card(canvasRoot, "Credits overlay", cards.overlay);
+    CreditsBlock::Build(overlay.GetObject(), "overlay block");
+    if (canvas) {
+        canvas->m_CreditsLogo = &logo;
+        canvas->m_CreditsFlybyTitle = &title;
+        canvas->m_CreditsOverlay = &overlay;
+    }
+}
+
 void BuildCanvasParts(engine::SceneObject& canvasRoot)
 {
     const CreditsData data = LoadCreditsData();
@@ -132,6 +213,7 @@ void BuildCanvasParts(engine::SceneObject& canvasRoot)
     DiggingLogUI& log = DiggingLogUI::Build(canvasRoot, DiggingLogUI::DigLogType::Total, true);
     if (engine::SceneObject* frame = DiggingLogUI::FrameOf(log)) frame->SetActive(false);
     Credits& thankYou = BuildThankYou(canvasRoot, data);
+    BuildCards(canvasRoot, canvasRoot.GetComponent<UICanvas>());
     // The cutscenes' swipe, then their fade last: it draws over the roll, the swipe and the end text.
     engine::SceneObject& swipe = canvasRoot.CreateChild("Cutscene screen swipe");
     engine::RectOf(swipe).SetSizeDelta({2000.0f, 2000.0f});

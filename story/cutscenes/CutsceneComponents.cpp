@@ -1,5 +1,7 @@
 #include "story/cutscenes/CutsceneComponents.hpp"
 
+#include "engine/ui/TextLabel.hpp"
+
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -282,12 +284,22 @@ void CutsceneUIElement::SetText(std::string_view locID)
 {
     titleText = SaveContext::Translate(locID);
     titleShadowText = titleText;
+    if (engine::TextLabel* label = titleLabel.Get()) label->SetText(titleText);
+    if (engine::TextLabel* shadow = titleShadowLabel.Get()) shadow->SetText(titleShadowText);
 }
 
 void CutsceneUIElement::StartAnim()
 {
+    IsFinished = false;
     GetObject().SetActive(true);
     if (showTrigger) showTrigger();
+    if (showSeconds > 0.0f) StartRoutine(HoldRoutine());
+}
+
+engine::Routine CutsceneUIElement::HoldRoutine()
+{
+    co_await engine::WaitSeconds(showSeconds);
+    OnFinishAnim();
 }
 
 void CutsceneUIElement::Reset()

@@ -18,6 +18,9 @@
 namespace CutsceneObject {
 class Component;
 }
+namespace engine {
+class TextLabel;
+}
 
 // A child the cutscene's events find by name.
 class CutsceneReference : public engine::Component {
@@ -182,12 +185,19 @@ public:
     std::string titleText;
     std::string titleShadowText;
     bool IsFinished = false;
+    // The labels that write the title and its shadow (a picture card has none).
+    engine::Handle<engine::TextLabel> titleLabel, titleShadowLabel;
+    // Seconds of game time the card stays up when no clip of its own ends it; 0 waits for OnFinishAnim.
+    float showSeconds = 0.0f;
     void SetText(std::string_view locID);
     void StartAnim();
     void OnFinishAnim() { IsFinished = true; }
     void Reset();
     // The canvas's show animation of the card (a trigger named "show").
     std::function<void()> showTrigger;
+
+private:
+    engine::Routine HoldRoutine();
 };
 
 // A hero actor of the timeline: carries the berserker particles when the hero has the buff.

@@ -91,6 +91,14 @@ struct Answers {
     std::function<bool()> drillBossLandedForTrueEnding;
     // The enchantress boss's object, hidden while her figure plays the true ending (nullptr: none).
     std::function<engine::SceneObject*()> enchantressBossObject;
+    // The hub's owl, put away for the credits cutscenes (nullptr: none).
+    std::function<engine::SceneObject*()> overworldOwl;
+    // The questline notes the second snow cutscene as played.
+    std::function<void()> markCutSnow2Played;
+    // The tomb room's ball of vines in that level is switched off for the true ending.
+    std::function<void(Level* tombLevel)> disableBallOfVines;
+    // A skipped ENCHANTRESS_INTRO takes the tomb room's floor away at once.
+    std::function<void(Level* tombLevel)> disableTombRoomFloor;
 };
 Answers& Stand();
 

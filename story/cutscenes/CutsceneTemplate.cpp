@@ -87,6 +87,7 @@ std::optional<CutsceneTemplate> ParseCutsceneTemplate(std::string_view text, ID 
     t.isSkippable = v["isSkippable"].AsBool(t.isSkippable);
     t.skipBehaviour = v["skipBehaviour"].AsString() == "NEW_SCENE" ? SKIP_BEHAVIOUR::NEW_SCENE : SKIP_BEHAVIOUR::BACK_TO_SCENE;
     t.musicName = v["musicName"].AsString();
+    t.skippedPrefab = v["skippedPrefab"].AsString();
     t.noMusic = v["noMusic"].AsBool(t.noMusic);
     t.fadeOutGameMusicOnSkip = v["fadeOutGameMusicOnSkip"].AsBool(t.fadeOutGameMusicOnSkip);
     t.startDelay = v["startDelay"].AsFloat(t.startDelay);

@@ -70,6 +70,7 @@ struct CutsceneTemplate {
     ID m_ID = ID::CUT_SNOW_1;
     ROOM room = ROOM::NONE;   // the room the cutscene belongs to (the developer jump's target)
     std::optional<SkipAnchor> skippedDelvarAnchor;   // local to the cutscene's level
+    std::string skippedPrefab;   // the template of the state a skip leaves, made where the cutscene stood
     bool isSkippable = true;
     SKIP_BEHAVIOUR skipBehaviour = SKIP_BEHAVIOUR::BACK_TO_SCENE;
     std::string musicName;

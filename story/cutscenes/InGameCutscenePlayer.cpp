@@ -4,6 +4,8 @@
 
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
+#include "save/Accessibility.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/InputPlayer.hpp"
 #include "engine/input/InputSystem.hpp"
@@ -11,7 +13,11 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/camera/TransitionController.hpp"
 #include "foundation/links/SessionLink.hpp"
+#include "gear/Familiar.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
+#include "save/RunHistory.hpp"
+#include "story/feats/FeatsManager.hpp"
+#include "ui/map/GearMenuMap.hpp"
 #include "levelgen/LevelContentData.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "levelgen/Level.hpp"
@@ -37,6 +43,7 @@
 #include "stage/session/GameSessionController.hpp"
 #include "story/sequences/SkippableSequence.hpp"
 #include "story/credits/Credits.hpp"
+#include "story/credits/CreditsBlock.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
 
@@ -46,6 +53,20 @@ namespace {
 constexpr std::string_view kPlayerObjectName = "InGameCutscenePlayer";
 constexpr std::string_view kTowerOfDuskRisenKey = "has tower of dusk risen";
 constexpr std::string_view kFirstInputPlayer = "Player0";
+// The terms of a credits flyby leg's cards, followed by the leg number.
+constexpr std::string_view kCreditsHeaderPrefix = "CREDITS_HEADER_";
+constexpr std::string_view kCreditsNamesPrefix = "CREDITS_NAMES_";
+constexpr std::string_view kFlybyTitlePrefix = "CREDITS_FLYBY_TITLE_";
+// The credits flyby's legs open half dark.
+constexpr float kFlybyHalfFade = 0.5f;
+// The post-credits clip's booleans for the figure companion beside the hero.
+constexpr std::pair<std::string_view, Familiar::FamiliarType> kFigureBooleans[] = {
+    {"amiibo delvar", Familiar::FamiliarType::Amiibo_Delvar},
+    {"amiibo gold delvar", Familiar::FamiliarType::Amiibo_Gold_Delvar},
+    {"amiibo kelbrin", Familiar::FamiliarType::Amiibo_Kelbrin},
+    {"amiibo ostrum", Familiar::FamiliarType::Amiibo_Ostrum},
+    {"amiibo zaphet", Familiar::FamiliarType::Amiibo_Zaphet},
+};
 
 InGameCutscenePlayer* s_Instance = nullptr;
 
@@ -245,6 +266,7 @@ void InGameCutscenePlayer::CreateAdditionalObjects(CutsceneObject::ID id)
     // The real hero waits, hidden, where his figure stands.
     if (Player* hero = StageController::CurrentHero()) {
         engine::SceneObject& object = hero->GetObject();
+        m_HeroBeforeActors = object.Position();
         object.SetActive(false);
         object.SetPosition(engine::Vec3{c.x - 96.0f, c.y + 32.0f, object.Position().z});
         if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(hero)) familiars->DisableAllFamiliars(false, true, false);
@@ -258,6 +280,34 @@ void InGameCutscenePlayer::CreateAdditionalObjects(CutsceneObject::ID id)
         if (engine::SceneObject* real = boss()) real->SetActive(false);
     }
     make(ADDITIONAL_OBJECT_AMULET, nullptr, {c.x, c.y, 0.0f}, false);
+}
+
+std::vector<engine::SceneObject*> InGameCutscenePlayer::AdditionalObjectsOf(CutsceneObject::ID id) const
+{
+    std::vector<engine::SceneObject*> objects;
+    for (const AdditionalObject& entry : createdAdditionalObjects) {
+        if (engine::SceneObject* object = entry.object.Get(); object && entry.cutscene == id) objects.push_back(object);
+    }
+    return objects;
+}
+
+void InGameCutscenePlayer::CancelAdditionalObjects(CutsceneObject::ID id)
+{
+    DestroyAdditionalObjects(false, id);
+    if (id != CutsceneObject::ID::ENCHANTRESS_END) return;
+    // Everything the figures stood in for comes back where it was.
+    if (Player* hero = StageController::CurrentHero()) {
+        engine::SceneObject& object = hero->GetObject();
+        if (m_HeroBeforeActors) object.SetPosition(*m_HeroBeforeActors);
+        object.SetActive(true);
+        if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(hero)) familiars->ReenableAllFamiliars(false);
+    }
+    m_HeroBeforeActors.reset();
+    if (Inventory* inventory = Inventory::GetInventory(1)) inventory->SetAllFollowItemsActive(true);
+    if (const auto& boss = CutsceneEnding::Stand().enchantressBossObject) {
+        if (engine::SceneObject* real = boss()) real->SetActive(true);
+    }
+    Log("cutscene: the actors of ENCHANTRESS_END taken back", true);
 }
 
 void InGameCutscenePlayer::DestroyAdditionalObjects(bool isInterrupted, CutsceneObject::ID id)
@@ -729,6 +779,10 @@ engine::Routine InGameCutscenePlayer::StopRoutine(bool isInterrupted)
     const bool skipping = IsSkippingSequence();
     const CutsceneObject::CutsceneTemplate& cutscene = *m_Current;
     const CutsceneObject::ID id = cutscene.m_ID;
+    if (CameraController* camera = CameraController::Instance()) {
+        camera->SetIgnoreTimeScale(false);
+        camera->StopCameraOnManualTarget();
+    }
     if (!isInterrupted && !skipping) {
         if (cutscene.slideHUDBackOnEnd) SlideHudIn();
         if (cutscene.reenablePlayerOnEnd) ReenablePlayer(true);
@@ -742,6 +796,14 @@ engine::Routine InGameCutscenePlayer::StopRoutine(bool isInterrupted)
             heroTo->x += m_Level->GetObject().Position().x;
             heroTo->y += m_Level->GetObject().Position().y;
         }
+    }
+    // A skip can leave the state the cutscene would have ended in: its template, where the cutscene stood.
+    std::optional<std::pair<std::string, engine::Vec3>> skippedState;
+    if (skipping) {
+        if (CutsceneObject::Component* instance = m_Instance.Get(); instance && !cutscene.skippedPrefab.empty()) {
+            skippedState.emplace(cutscene.skippedPrefab, instance->GetObject().Position());
+        }
+        OnSkip();
     }
     // A cutscene authored to stay keeps its object to the next stage's unload; a skip or an
     // interruption takes it.
@@ -759,23 +821,50 @@ engine::Routine InGameCutscenePlayer::StopRoutine(bool isInterrupted)
     if (skipping && cutscene.skipBehaviour == CutsceneObject::SKIP_BEHAVIOUR::BACK_TO_SCENE) {
         // The game is put back behind the covering swipe, then uncovered.
         co_await engine::WaitSeconds(0.5f);
+        CutsceneParticleEffect::RemoveAllCutsceneParticles();
         ReenablePlayer(false);
         if (Player* hero = StageController::CurrentHero(); hero && heroTo) {
             const engine::Vec3 at = hero->GetObject().Position();
             hero->GetObject().SetPosition({heroTo->x, heroTo->y, at.z});
             hero->FlipImmediate(heroTo->facingRight);
+            CutsceneObject::SnapFollowersStatic(true, true);
             Log("cutscene skipped: hero put back at " + std::to_string(static_cast<int>(heroTo->x)) + "," +
                     std::to_string(static_cast<int>(heroTo->y)),
                 true);
         }
+        // The view goes back to the hero, still.
+        if (CameraController* camera = CameraController::Instance()) {
+            camera->StopScreenShake();
+            camera->GetTarget();
+            camera->SetCameraOnTarget();
+        }
         co_await engine::WaitSeconds(0.5f);
         SkippableSequence::OnSkippableSequenceResumeGame(*this);
+        if (skippedState) MakeSkippedState(skippedState->first, skippedState->second);
         co_await engine::NextFrame{};
         co_await SkippableSequence::Swipe(false, {});
         if (cutscene.slideHUDBackOnEnd) SlideHudIn();
         ReenablePlayer(true);
     }
     FinishStop(id, isInterrupted);
+}
+
+void InGameCutscenePlayer::OnSkip()
+{
+    const CutsceneObject::ID id = GetCurrentCutsceneID();
+    if (id != CutsceneObject::ID::ENCHANTRESS_INTRO) return;
+    // The skipped intro's tomb room is left as its clip leaves it: without its floor.
+    if (const auto& floor = CutsceneEnding::Stand().disableTombRoomFloor) floor(m_Level);
+}
+
+void InGameCutscenePlayer::MakeSkippedState(const std::string& templateName, engine::Vec3 at)
+{
+    engine::SceneObject* state = engine::Templates::Has(templateName) ? engine::Templates::TryInstantiate(templateName, at) : nullptr;
+    if (!state) {
+        Log("cutscene skipped: no template \"" + templateName + "\" for the state it leaves; none is made", false);
+        return;
+    }
+    persistentCutsceneInstances.push_back(state);
 }
 
 void InGameCutscenePlayer::FinishStop(CutsceneObject::ID id, bool isInterrupted)
@@ -802,6 +891,7 @@ void InGameCutscenePlayer::OnBeforeCreateCutscene(CutsceneObject::ID id)
 {
     using CutsceneObject::ID;
     StageController* stage = StageController::Instance();
+    const CutsceneEnding::Answers& answers = CutsceneEnding::Stand();
     const bool flybyOrCredits = id == ID::RIDUR_FLYBY || id == ID::CREDITS_PRE || id == ID::CREDITS_POST || id == ID::CREDITS_FLYBY;
     if (flybyOrCredits) CutsceneObject::HideFollowItemsStatic();
     // The hero keeps his input in the cutscenes he plays on in; in the others it is taken at once.
@@ -819,13 +909,57 @@ void InGameCutscenePlayer::OnBeforeCreateCutscene(CutsceneObject::ID id)
     case ID::PROTECT_SKELETON_KEY_SUCCEED:
         if (Player* hero = StageController::CurrentHero()) hero->FlipImmediate(true);
         break;
-    case ID::CREDITS_PRE: willPlayPreCreditsCutscene = false; break;
-    case ID::CREDITS_POST: willPlayPostCreditsCutscene = false; break;
+    case ID::CUT_SNOW_1:
+    case ID::CUT_SNOW_2:
+        // The snow globe's flash hands over to the cutscene under white.
+        SetCutsceneScreenFade(engine::Color::White(), 1.0f, true);
+        if (id == ID::CUT_SNOW_2 && answers.markCutSnow2Played) answers.markCutSnow2Played();
+        break;
+    case ID::ZORID_OZAVUV_END:
+    case ID::ZORID_OZAVUV_END_TRUE_FAIL:
+        // The maps show the castle done before the flyby leaves it.
+        GearMenuMap::CompleteWorld(static_cast<int>(ThemeId::DK_CASTLE));
+        break;
+    case ID::CREDITS_PRE:
+        willPlayPreCreditsCutscene = false;
+        HideOverworldOwl();
+        FillScreenWithSwipe();
+        break;
+    case ID::RIDUR_FLYBY:
+    case ID::RIDUR_FLYBY_SMELT_AMBUSH:
+        // A flyby leg opens under the swipe its scene change left; its steps uncover it.
+        FillScreenWithSwipe();
+        break;
+    case ID::CREDITS_POST:
+        FillScreenWithSwipe();
+        willPlayPostCreditsCutscene = false;
+        HideOverworldOwl();
+        break;
     case ID::ENCHANTRESS_END:
+        if (answers.disableBallOfVines) answers.disableBallOfVines(m_Level);
         CutsceneObject::DestroyCutscenesOfID(ID::ENCHANTRESS_INTRO);
         CutsceneObject::SnapFollowersStatic(true, true);
+        if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(StageController::CurrentHero())) familiars->ResetLayering();
+        break;
+    case ID::CREDITS_FLYBY:
+        // The first leg comes out of black; the later ones out of the swipe, half dark.
+        if (GameSessionController::FLYBY_LEVEL_INDEX == 1) {
+            SetCutsceneScreenFade(engine::Color::Black(), 1.0f, true);
+        } else {
+            SetCutsceneScreenFade(engine::Color::Black(), kFlybyHalfFade, true);
+            FillScreenWithSwipe();
+        }
         break;
     default: break;
+    }
+}
+
+void InGameCutscenePlayer::HideOverworldOwl()
+{
+    const auto& owl = CutsceneEnding::Stand().overworldOwl;
+    if (engine::SceneObject* object = owl ? owl() : nullptr) {
+        object->SetActive(false);
+        Log("cutscene: the hub's owl put away", true);
     }
 }
 
@@ -886,8 +1020,25 @@ void InGameCutscenePlayer::OnAfterCreateCutscene()
         break;
     }
     case ID::RIDUR_FLYBY:
-    case ID::CREDITS_PRE:
-    case ID::CREDITS_POST: instance->SetBool("true ending", trueCutscenes); break;
+    case ID::CREDITS_PRE: instance->SetBool("true ending", trueCutscenes); break;
+    case ID::CREDITS_POST: {
+        instance->SetBool("true ending", trueCutscenes);
+        // The figure companion at the hero's side joins the last scene.
+        const Familiar::FamiliarType figure = PlayerFamiliarManager::GetCurrentAmiibo();
+        for (const auto& [name, type] : kFigureBooleans) instance->SetBool(name, figure == type);
+        // The feats this run earned at its end are announced over it.
+        const RunHistory* history = RunHistory::Current();
+        for (FeatsManager::FEAT_ID feat : {FeatsManager::FEAT_ID::COMPLETEGAME, FeatsManager::FEAT_ID::NORELICS,
+                                           FeatsManager::FEAT_ID::NOMONEY, FeatsManager::FEAT_ID::FULL_ENDING}) {
+            if (history && history->IsFeatUnlocked(static_cast<int>(feat)) && FeatsManager::HasInstance()) {
+                FeatsManager::Instance().ShowNotification(feat);
+            }
+        }
+        break;
+    }
+    case ID::CREDITS_FLYBY:
+        if (GameSessionController::FLYBY_LEVEL_INDEX == 1) SetCutsceneScreenFade(engine::Color::Black(), kFlybyHalfFade, true);
+        break;
     case ID::ZORID_OZAVUV_END_TRUE:
         // Only a SET_SKIPPABLE step makes it skippable.
         instance->IsSkippable = false;
@@ -921,6 +1072,11 @@ void InGameCutscenePlayer::DisablePlayerInput()
 {
     const StageController* stage = StageController::Instance();
     if (!stage) return;
+    // A cutscene plays at full speed whatever the assist; the hero's input coming back restores it.
+    if (Accessibility::GetGameSpeedPercent() != 100) {
+        Accessibility::ResetGameSpeedTemporarily();
+        m_GameSpeedHeld = true;
+    }
     for (int p : {1, 2}) {
         Player* hero = stage->GetPlayer(p);
         if (!hero) continue;
@@ -932,7 +1088,12 @@ void InGameCutscenePlayer::DisablePlayerInput()
 
 void InGameCutscenePlayer::ReEnablePlayerInput()
 {
-    if (Player* hero = StageController::CurrentHero()) hero->ReEnablePlayerInput();
+    Player* hero = StageController::CurrentHero();
+    if (!hero) return;
+    // The assists' game speed comes back with the hero's input.
+    if (m_GameSpeedHeld || !hero->InputLive()) Accessibility::LoadSettings();
+    m_GameSpeedHeld = false;
+    hero->ReEnablePlayerInput();
 }
 
 void InGameCutscenePlayer::SlideHudIn()
@@ -949,7 +1110,7 @@ void InGameCutscenePlayer::ReenablePlayer(bool reenableInput)
         hero->GetObject().SetActive(true);
         hero->ResetStates(true, true, true, true, true, false, false, true, nullptr, true);
     }
-    if (reenableInput) hero->ReEnablePlayerInput();
+    if (reenableInput) ReEnablePlayerInput();
 }
 
 bool InGameCutscenePlayer::IsSkippable() const
@@ -1038,6 +1199,16 @@ engine::Routine InGameCutscenePlayer::SwapActor(CutsceneObject::STEP step)
 }
 
 namespace {
+// A card's show: up until its clip (or its time) ends, then hidden again.
+engine::Routine ElementRoutine(CutsceneUIElement* element)
+{
+    engine::Handle<CutsceneUIElement> card = element;
+    card->StartAnim();
+    Log(std::string("cutscene card shown: ") + card->GetObject().Name(), true);
+    co_await engine::WaitUntil([card] { return !card || card->IsFinished; });
+    if (CutsceneUIElement* c = card.Get()) c->Reset();
+}
+
 engine::Routine RollColumn(Credits* column)
 {
     if (!column) co_return;
@@ -1056,6 +1227,32 @@ engine::Routine InGameCutscenePlayer::OtherScreenEffect(const CutsceneObject::ST
     }
     if (step.effectType == Effect::UNLOCKS_IN) {
         StartRoutine(ShowUnlocks());
+        co_return;
+    }
+    UICanvas* canvas = UICanvas::UI();
+    const int leg = GameSessionController::FLYBY_LEVEL_INDEX;
+    if (step.effectType == Effect::SHOW_CREDITS_LOGO) {
+        // The logo stays up on its own while the steps go on.
+        if (CutsceneUIElement* logo = canvas ? canvas->m_CreditsLogo.Get() : nullptr) StartRoutine(ElementRoutine(logo));
+        co_return;
+    }
+    if (step.effectType == Effect::SHOW_CREDITS_OVERLAY) {
+        CutsceneUIElement* overlay = canvas ? canvas->m_CreditsOverlay.Get() : nullptr;
+        if (!overlay) co_return;
+        // The leg's names stand on alternate sides of the screen, left on the odd legs.
+        if (CreditsBlock* block = overlay->GetObject().GetComponentInChildren<CreditsBlock>(true)) {
+            block->SetAlignment(leg % 2 == 1 ? CreditsBlock::ALIGNMENT::left : CreditsBlock::ALIGNMENT::right);
+            block->SetHeader(std::string(kCreditsHeaderPrefix) + std::to_string(leg));
+            block->SetNames(std::string(kCreditsNamesPrefix) + std::to_string(leg));
+        }
+        co_await ElementRoutine(overlay);
+        co_return;
+    }
+    if (step.effectType == Effect::SHOW_CREDITS_FLYBY_TITLE) {
+        CutsceneUIElement* title = canvas ? canvas->m_CreditsFlybyTitle.Get() : nullptr;
+        if (!title) co_return;
+        title->SetText(std::string(kFlybyTitlePrefix) + std::to_string(leg));
+        co_await ElementRoutine(title);
         co_return;
     }
     if (step.effectType == Effect::THE_END) {
@@ -1097,6 +1294,9 @@ void InGameCutscenePlayer::ClearScreenEffects(bool skipSequenceFade)
         if (column) column->GetObject().SetActive(false);
     }
     if (DiggingLogUI* log = canvas->m_ScrollingDiggingLog.Get()) log->Show(false);
+    for (CutsceneUIElement* card : {canvas->m_CreditsLogo.Get(), canvas->m_CreditsFlybyTitle.Get(), canvas->m_CreditsOverlay.Get()}) {
+        if (card) card->Reset();
+    }
 }
 
 void InGameCutscenePlayer::FillScreenWithSwipe()
@@ -1118,7 +1318,8 @@ engine::Routine InGameCutscenePlayer::SwipeRoutine(bool swipeIn)
     });
     UICanvas* canvas = UICanvas::UI();
     engine::UiImage* swipe = canvas ? canvas->m_CutsceneScreenSwipe.Get() : nullptr;
-    if (swipe) {
+    // A screen the swipe does not cover is uncovered already: no swipe flashes across it.
+    if (swipe && (swipeIn || swipe->GetObject().ActiveSelf())) {
         // A frozen game swipes in real time.
         const bool frozen = engine::Time::TimeScale() < std::numeric_limits<float>::min();
         co_await SkippableSequence::Swipe(swipeIn, {}, swipe, 0.25f, frozen);

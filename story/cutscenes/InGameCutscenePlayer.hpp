@@ -80,6 +80,11 @@ public:
     void CreateAdditionalObjects(CutsceneObject::ID id);
     // Every actor when interrupted, else those of id (none for NONE).
     void DestroyAdditionalObjects(bool isInterrupted, CutsceneObject::ID id);
+    // A cutscene that will not play after all: its actors go, and what they stood in for comes back
+    // (for ENCHANTRESS_END the hero where he stood, his companions and follow items, the enchantress).
+    void CancelAdditionalObjects(CutsceneObject::ID id);
+    // The actors made for id, in the order they were made.
+    std::vector<engine::SceneObject*> AdditionalObjectsOf(CutsceneObject::ID id) const;
 
     // The stage's music asks: fade out now; the cutscene's own track.
     bool ShouldFadeOutMusic() const;
@@ -103,6 +108,8 @@ public:
     bool PlayCutscene(CutsceneObject::ID id, Level* level);
     void StopCutscene(bool isInterrupted);
     void SkipCutscene();
+    // A skipped ENCHANTRESS_INTRO leaves its tomb room without the floor; other skips change nothing.
+    void OnSkip();
     // Ends the credits roll at once: its columns hidden, IS_SCROLLING_CREDITS cleared.
     void StopScrollingCredits();
     // The canvas's cutscene screen fade: its colour at that opacity, shown or hidden.
@@ -185,6 +192,11 @@ private:
     void MakeInstance();
     void OnBeforeCreateCutscene(CutsceneObject::ID id);
     void OnAfterCreateCutscene();
+    // The credits cutscenes play in the hub without its owl.
+    static void HideOverworldOwl();
+    // The state a skipped cutscene leaves, made from its template where the cutscene stood and kept
+    // to the next stage's unload.
+    void MakeSkippedState(const std::string& templateName, engine::Vec3 at);
     // The scrap intro's boss objects: the level boss's picture and the hive partner; the scrap
     // boss's bag. Each is logged when it changes.
     static void SetBossFiguresShown(Level* level, bool shown);
@@ -235,6 +247,8 @@ private:
     Level* m_Level = nullptr;   // the level the cutscene plays in
     engine::Handle<CutsceneObject::Component> m_Instance;
     CutsceneEnding::SceneChangeData m_PendingSceneChange;
+    bool m_GameSpeedHeld = false;   // the cutscene set the assists' game speed aside
+    std::optional<engine::Vec3> m_HeroBeforeActors;   // where the true ending's figures took the hero from
     engine::RoutineHandle m_ScrollCreditsAndDiggingLogCor{};
     bool m_HasScrollCor = false;
 };

@@ -214,6 +214,8 @@ TEST_F(StageTowerTest, AFlybyLegIsBuiltFromItsChunk)
         ThemeId theme;
         int nightmare;   // 0: not a nightmare run
         const char* chunk;
+        int stage = 1;
+        float x = 0.0f;   // where the leg's level stands
     };
     const LegCase cases[] = {
         {"drill leg 1", true, 1, ThemeId::DK_CASTLE, 0, "special/flyby_ridur_1"},
@@ -221,6 +223,8 @@ TEST_F(StageTowerTest, AFlybyLegIsBuiltFromItsChunk)
         {"drill smelt leg", true, 5, ThemeId::SMELT_WORKS, 0, "special/flyby_ridur_5"},
         {"drill smelt leg, nightmare 9", true, 5, ThemeId::SMELT_WORKS, 9, "special/flyby_ridur_5"},
         {"drill smelt leg, nightmare 10", true, 5, ThemeId::SMELT_WORKS, 10, "special/flyby_ridur_smelt_ambush"},
+        // The credits flyby's first leg is the hub's stage, built without the hub, left of where it stands.
+        {"credits leg 1", false, 1, ThemeId::MUSHROOM, 0, "special/flyby_credits_1", 0, -1040.0f},
         {"credits leg 3", false, 3, ThemeId::SMELT_WORKS, 10, "special/flyby_credits_3"},
         {"credits leg 6", false, 6, ThemeId::DK_CASTLE, 0, "special/flyby_credits_6"},
     };
@@ -235,12 +239,13 @@ TEST_F(StageTowerTest, AFlybyLegIsBuiltFromItsChunk)
         DifficultySettings::SetDifficultyLevel(c.nightmare);
         StageLinks::Session& session = StageLinks::SessionRecord();
         session.theme = c.theme;
-        session.stage = 1;
-        StageController& stage = MakeStage(c.theme, 1);
+        session.stage = c.stage;
+        StageController& stage = MakeStage(c.theme, c.stage);
         engine::LogCapture log;
         stage.RunStageCreation();
         ASSERT_EQ(stage.levels.size(), 1u);
         EXPECT_EQ(stage.levels[0]->m_LevelName, c.chunk);
+        EXPECT_FLOAT_EQ(stage.levels[0]->GetObject().Position().x, c.x);
         EXPECT_EQ(stage.m_CurrentLevel, stage.levels[0]);
         EXPECT_TRUE(log.Contains(std::string("built from its chunk ") + c.chunk));
         EXPECT_FALSE(hero.ActiveSelf());

@@ -34,6 +34,11 @@ void GearMenuMap::SetCurrentWorld(int theme)
     if (theme >= 0 && theme < kThemeCount) m_CurrentWorldIndex = theme + 1;
 }
 
+void GearMenuMap::CompleteWorld(int theme)
+{
+    if (theme >= 0 && theme < kThemeCount) UnlockWorld(theme + 1, 0);
+}
+
 void GearMenuMap::ResetPath()
 {
     m_CurrentWorldIndex = 0;

@@ -20,5 +20,7 @@ public:
     static void LeftOverworld();
     // Theme 0 to 6; other values leave the current world.
     static void SetCurrentWorld(int theme);
+    // The world of theme 0 to 6 joins the path as completed; other values change nothing.
+    static void CompleteWorld(int theme);
     static void ResetPath();
 };

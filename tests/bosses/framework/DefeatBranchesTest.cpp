@@ -4,6 +4,7 @@
 // tomb room, each on a headless world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,6 @@ protected:
         BossDeathControl::Genie_OnOwlCelebrateEvent.RemoveListener(tokens[4]);
         BossDeathControl::ResetGameFromStart = savedReset;
         DefeatBranchLinks::Get() = DefeatBranchLinks::Hooks{};
-        BossStandIns::Get().playCutscene = {};
         engine::Time::SetTimeScale(1.0);
     }
 
@@ -392,19 +392,22 @@ TEST_F(DefeatBranchesTest, TheGenieSnapsThenTheOwlCelebratesAndTheHeroGoesBackTo
 
 TEST_F(DefeatBranchesTest, TheEnchantressNeverFreezesGoesOneFourSevenAndReachesTheTombRoom)
 {
+    enum class Player { NONE, FREE, BUSY };
     struct Case {
         const char* what;
         bool tomb;
-        bool cutscene;
+        Player player;
         int skipAtPhase7Step;   // -1: no skip
     };
     const Case cases[] = {
-        {"no tomb room", false, false, -1},
-        {"tomb room and its cutscene", true, true, -1},
-        {"tomb room, cutscene not built", true, false, -1},
-        {"skipped", true, true, 20},
+        {"no tomb room", false, Player::FREE, -1},
+        {"tomb room and its cutscene", true, Player::FREE, -1},
+        {"tomb room, no cutscene player", true, Player::NONE, -1},
+        {"tomb room, the player busy with another cutscene", true, Player::BUSY, -1},
+        {"skipped", true, Player::FREE, 20},
     };
     StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    using CutsceneObject::ID;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         events.clear();
@@ -417,12 +420,9 @@ TEST_F(DefeatBranchesTest, TheEnchantressNeverFreezesGoesOneFourSevenAndReachesT
             tomb->GetObject().SetActive(false);
             stage.levels.push_back(tomb);
         }
-        std::vector<std::pair<int, Level*>> played;
-        BossStandIns::Get().playCutscene = [&played, &k](int cutscene, Level* in) {
-            played.push_back({cutscene, in});
-            return k.cutscene;
-        };
+        InGameCutscenePlayer* player = k.player == Player::NONE ? nullptr : &InGameCutscenePlayer::Create();
         BossDeathControl& c = Make(Anim::Enchantress);
+        size_t mostFigures = 0;
         int phase7Steps = 0;
         int frozenSteps = 0;
         Seen seen;
@@ -437,8 +437,14 @@ TEST_F(DefeatBranchesTest, TheEnchantressNeverFreezesGoesOneFourSevenAndReachesT
                 c.SetSkippingSequence(true);
                 c.OnSkip();
             }
+            // Another cutscene still plays when the sequence reaches the tomb room.
+            if (k.player == Player::BUSY && phase7Steps == 800 && c.Phase() == 7) {
+                ASSERT_TRUE(player->PlayCutscene(ID::CUT_SNOW_1, level));
+            }
+            if (player) mostFigures = std::max(mostFigures, player->AdditionalObjectsOf(ID::ENCHANTRESS_END).size());
             StepFixed();
         }
+        if (player) { EXPECT_EQ(mostFigures, 4u) << "the figures come with the defeat"; }
         EXPECT_EQ(BossDeathControl::Instance, nullptr);
         EXPECT_EQ(seen.phases, (std::vector<int>{1, 4, 7}));
         EXPECT_EQ(frozenSteps, 0);
@@ -451,17 +457,26 @@ TEST_F(DefeatBranchesTest, TheEnchantressNeverFreezesGoesOneFourSevenAndReachesT
             EXPECT_LT(phase7Steps, BossDeathControl::EnchantressDefeatTime) << "the skip goes to the tomb at once";
         }
         EXPECT_TRUE(room->m_DefeatSequenceDone);
-        if (!k.tomb) {
-            EXPECT_EQ(log.Count("the stage has no TOMB_ROOM level"), 1);
-            EXPECT_TRUE(played.empty());
-        } else {
-            EXPECT_TRUE(tomb->GetObject().ActiveSelf()) << "the tomb room is switched on";
-            ASSERT_EQ(played.size(), 1u);
-            EXPECT_EQ(played[0].first, BossDeathControl::kCutsceneEnchantressEnd);
-            EXPECT_EQ(played[0].second, tomb);
-            EXPECT_EQ(log.Count("defeat branch: ENCHANTRESS_END cutscene not built"), k.cutscene ? 0 : 1);
-            engine::Destroy(&tomb->GetObject());
+        const bool plays = k.tomb && k.player == Player::FREE;
+        if (!k.tomb) { EXPECT_EQ(log.Count("the stage has no TOMB_ROOM level"), 1); }
+        if (tomb) { EXPECT_TRUE(tomb->GetObject().ActiveSelf()) << "the tomb room is switched on"; }
+        if (k.tomb && !plays) { EXPECT_EQ(log.Count("defeat branch: ENCHANTRESS_END cutscene not built"), 1); }
+        if (player) {
+            EXPECT_EQ(log.Count("playing cutscene ENCHANTRESS_END"), plays ? 1 : 0);
+            if (plays) {
+                EXPECT_EQ(player->GetCurrentCutsceneID(), ID::ENCHANTRESS_END);
+                ASSERT_NE(player->CurrentInstance(), nullptr);
+                EXPECT_EQ(player->CurrentInstance()->level, tomb) << "it plays in the tomb room";
+                EXPECT_EQ(player->AdditionalObjectsOf(ID::ENCHANTRESS_END).size(), 4u) << "its figures play in it";
+            } else {
+                // Without the cutscene its figures are taken back.
+                EXPECT_TRUE(player->AdditionalObjectsOf(ID::ENCHANTRESS_END).empty());
+                EXPECT_EQ(log.Count("the actors of ENCHANTRESS_END taken back"), 1);
+            }
+            player->StopCutscene(true);
+            engine::Destroy(&player->GetObject());
         }
+        if (tomb) engine::Destroy(&tomb->GetObject());
         StepFixed();
     }
 }

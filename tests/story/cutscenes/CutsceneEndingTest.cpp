@@ -337,7 +337,7 @@ TEST_F(CutsceneEndingPlayerTest, ASkipDuringTheCreditsRollLandsOnTheStepAfterIt)
     ASSERT_NE(column, nullptr);
     engine::LogCapture log;
     ASSERT_TRUE(m_Player->PlayCutscene(ID::CREDITS_POST, nullptr));
-    Seconds(1.5);
+    Seconds(1.8);   // its start delay, the display's slide and its swipe out
     ASSERT_TRUE(m_Player->HasFlag(InGameCutscenePlayer::IS_SCROLLING_CREDITS));
     ASSERT_TRUE(column->GetObject().ActiveSelf());
     m_Player->SkipCutscene();
@@ -345,10 +345,10 @@ TEST_F(CutsceneEndingPlayerTest, ASkipDuringTheCreditsRollLandsOnTheStepAfterIt)
     EXPECT_TRUE(m_Player->IsPlaying()) << "the steps still wait for the roll";
     EXPECT_FALSE(m_Player->HasFlag(InGameCutscenePlayer::IS_SCROLLING_CREDITS));
     EXPECT_FALSE(column->GetObject().ActiveSelf()) << "the roll goes behind the swipe";
-    EXPECT_FALSE(log.Contains("CUTSCENE DOING STEP 1"));
+    EXPECT_FALSE(log.Contains("CUTSCENE DOING STEP 2"));
     Seconds(1.0);
     EXPECT_TRUE(m_Player->HasFlag(InGameCutscenePlayer::HAS_SEEN_SCROLLING_CREDITS));
-    EXPECT_TRUE(log.Contains("CUTSCENE DOING STEP 1 SCREEN_EFFECT")) << "on past the roll, to the end text";
+    EXPECT_TRUE(log.Contains("CUTSCENE DOING STEP 2 SCREEN_EFFECT")) << "on past the roll, to the end text";
     EXPECT_FALSE(m_Player->IsSkippingSequence()) << "listening for the next skip";
     EXPECT_FALSE(log.Contains("cutscene scene change"));
     Seconds(2.5);
@@ -471,7 +471,7 @@ TEST_F(CutsceneEndingPlayerTest, TheEndTextWaitsForItsClipThenForAPress)
     ASSERT_EQ(m_Player->createdAdditionalObjects.size(), 1u);
     engine::Handle<engine::SceneObject> text = m_Player->createdAdditionalObjects[0].object;
     EXPECT_FALSE(text->ActiveSelf()) << "hidden until its step";
-    Seconds(1.5);
+    Seconds(1.8);
     m_Player->SkipCutscene();   // past the roll
     for (int i = 0; i < 200 && !log.Contains("THE_END: the end text is shown"); ++i) env.RunFrame(kFrame);
     ASSERT_TRUE(log.Contains("THE_END: the end text is shown"));
@@ -496,9 +496,9 @@ TEST_F(CutsceneEndingPlayerTest, TheEndTextWaitsForItsClipThenForAPress)
     Seconds(1.1);
     EXPECT_TRUE(fade->GetObject().ActiveSelf());
     EXPECT_FLOAT_EQ(fade->GetColor().a, 1.0f);
-    EXPECT_FALSE(log.Contains("CUTSCENE DOING STEP 2")) << "half a second of real time after the fade";
+    EXPECT_FALSE(log.Contains("CUTSCENE DOING STEP 3")) << "half a second of real time after the fade";
     Seconds(0.6);
-    EXPECT_TRUE(log.Contains("CUTSCENE DOING STEP 2 WAIT"));
+    EXPECT_TRUE(log.Contains("CUTSCENE DOING STEP 3 WAIT"));
     Seconds(1.0);
     EXPECT_FALSE(m_Player->IsPlaying());
     EXPECT_FALSE(text) << "the end text goes with its cutscene";

@@ -26,6 +26,17 @@
 #include "story/credits/Credits.hpp"
 #include "story/credits/CreditsInstall.hpp"
 #include "story/sequences/SkippableSequence.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/ui/TextLabel.hpp"
+#include "gear/Familiar.hpp"
+#include "gear/PlayerFamiliarManager.hpp"
+#include "save/Accessibility.hpp"
+#include "save/SaveContext.hpp"
+#include "story/credits/CreditsBlock.hpp"
+#include "story/cutscenes/CutsceneComponents.hpp"
+#include "ui/map/GearMenuMap.hpp"
+#include "ui/popups/NotificationSystem.hpp"
+#include <algorithm>
 
 namespace cutscene_player_test {
 
@@ -929,6 +940,214 @@ TEST_F(InGameCutscenePlayerTest, QuickRunFeatCountsARunOfExactlyItsTarget)
     CutsceneObject::TryUnlockTimePlayedFeatStatic();
     EXPECT_FALSE(feats.IsFeatLocked(FeatsManager::FEAT_ID::QUICK));
     FeatsManager::ResetAllFeats();
+}
+
+// What a cutscene opens under, before its first frame: the snow cutscenes under white, the flybys
+// and credits cutscenes under the swipe or the credits flyby's black (opaque on its first leg, half
+// dark after its creation and on the later legs); the credits cutscenes put the hub's owl away and
+// the drill boss's endings mark the castle done on the maps. The shipped steps uncover the screen.
+TEST_F(InGameCutscenePlayerTest, TheCutsceneOpensUnderTheCoverItsIdAsks)
+{
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    CreditsInstall::BuildCanvasParts(canvas.GetObject());
+    engine::UiImage& fade = *canvas.m_CutsceneScreenFade.Get();
+    engine::UiImage& swipe = *canvas.m_CutsceneScreenSwipe.Get();
+    engine::SceneObject& owl = world.CreateObject("hub owl");
+    CutsceneEnding::Stand().overworldOwl = [&owl] { return &owl; };
+    struct Case {
+        ID id;
+        int leg;
+        float fadeAlpha;   // < 0: no fade shown
+        bool white;
+        bool swiped;
+        bool owlAway;
+        bool castleMapped;
+    };
+    const Case cases[] = {
+        {ID::CUT_SNOW_1, 0, 1.0f, true, false, false, false},
+        {ID::CUT_SNOW_2, 0, 1.0f, true, false, false, false},
+        {ID::RIDUR_FLYBY, 2, -1.0f, false, true, false, false},
+        {ID::RIDUR_FLYBY_SMELT_AMBUSH, 5, -1.0f, false, true, false, false},
+        {ID::CREDITS_PRE, 0, -1.0f, false, true, true, false},
+        {ID::CREDITS_POST, 0, -1.0f, false, true, true, false},
+        {ID::CREDITS_FLYBY, 1, 0.5f, false, false, false, false},
+        {ID::CREDITS_FLYBY, 4, 0.5f, false, true, false, false},
+        {ID::ZORID_OZAVUV_END, 0, -1.0f, false, false, false, true},
+        {ID::ZORID_OZAVUV_END_TRUE_FAIL, 0, -1.0f, false, false, false, true},
+        {ID::VAULT_ENTRANCE, 0, -1.0f, false, false, false, false},
+    };
+    const int castle = static_cast<int>(ThemeId::DK_CASTLE) + 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(CutsceneObject::IdName(c.id)) + " leg " + std::to_string(c.leg));
+        owl.SetActive(true);
+        GearMenuMap::ResetPath();
+        GameSessionController::FLYBY_LEVEL_INDEX = c.leg;
+        ASSERT_TRUE(m_Player->PlayCutscene(c.id, nullptr));
+        EXPECT_EQ(fade.GetObject().ActiveSelf(), c.fadeAlpha >= 0.0f);
+        if (c.fadeAlpha >= 0.0f) {
+            EXPECT_FLOAT_EQ(fade.GetColor().a, c.fadeAlpha);
+            EXPECT_FLOAT_EQ(fade.GetColor().r, c.white ? 1.0f : 0.0f);
+        }
+        EXPECT_EQ(swipe.GetObject().ActiveSelf(), c.swiped);
+        if (c.swiped) { EXPECT_FLOAT_EQ(engine::RectOf(swipe.GetObject()).AnchoredPosition().x, 0.0f) << "covering the screen"; }
+        EXPECT_EQ(owl.ActiveSelf(), !c.owlAway);
+        const auto& path = GearMenuMap::m_WorldsCompleted;
+        EXPECT_EQ(std::count(path.begin(), path.end(), castle), c.castleMapped ? 1 : 0);
+        // The shipped stubs uncover what they opened under (the start delay, then the swipe or the fade).
+        Seconds(2.4);
+        EXPECT_FALSE(swipe.GetObject().ActiveSelf()) << "the steps swiped it away";
+        if (c.id != ID::VAULT_ENTRANCE) { EXPECT_FALSE(fade.GetObject().ActiveSelf()) << "the steps faded it out"; }
+        m_Player->StopCutscene(true);
+    }
+    GameSessionController::FLYBY_LEVEL_INDEX = 0;
+    GearMenuMap::ResetPath();
+    CutsceneEnding::Stand().overworldOwl = {};
+}
+
+// The post-credits clip knows the figure companion at the hero's side (each boolean true for its
+// own figure only), and the feats the run earned are announced over it in their order.
+TEST_F(InGameCutscenePlayerTest, TheLastCutsceneNamesTheFigureAndAnnouncesTheRunsFeats)
+{
+    UICanvas::Build(world.CreateObject("Canvas game"));
+    RunHistory::Load();
+    ASSERT_NE(RunHistory::Current(), nullptr);
+    using Type = Familiar::FamiliarType;
+    const std::pair<const char*, Type> figures[] = {{"amiibo delvar", Type::Amiibo_Delvar},
+                                                    {"amiibo gold delvar", Type::Amiibo_Gold_Delvar},
+                                                    {"amiibo kelbrin", Type::Amiibo_Kelbrin},
+                                                    {"amiibo ostrum", Type::Amiibo_Ostrum},
+                                                    {"amiibo zaphet", Type::Amiibo_Zaphet}};
+    using Feat = FeatsManager::FEAT_ID;
+    FeatsManager& feats = FeatsManager::Instance();
+    for (Type current : {Type::None, Type::Amiibo_Kelbrin, Type::Amiibo_Zaphet}) {
+        SCOPED_TRACE(static_cast<int>(current));
+        SaveManager::SetInt(PlayerFamiliarManager::CURRENT_AMIIBO_KEY, current == Type::None ? -1 : static_cast<int>(current));
+        NotificationSystem::Notifications().clear();
+        // This run earned the full ending and no-money feats; the others were not.
+        RunHistory::Current()->AddUnlockedFeat(static_cast<int>(Feat::FULL_ENDING));
+        RunHistory::Current()->AddUnlockedFeat(static_cast<int>(Feat::NOMONEY));
+        ASSERT_TRUE(m_Player->PlayCutscene(ID::CREDITS_POST, nullptr));
+        ASSERT_NE(m_Player->CurrentInstance(), nullptr);
+        for (const auto& [name, type] : figures) EXPECT_EQ(m_Player->CurrentInstance()->GetBool(name), type == current) << name;
+        const std::vector<NotificationSystem::Notification>& notices = NotificationSystem::Notifications();
+        ASSERT_EQ(notices.size(), 2u);
+        EXPECT_EQ(notices[0].m_Sprite, feats.GetFeatById(Feat::NOMONEY)->sprite) << "in the order of the list";
+        EXPECT_EQ(notices[1].m_Sprite, feats.GetFeatById(Feat::FULL_ENDING)->sprite);
+        m_Player->StopCutscene(true);
+    }
+    NotificationSystem::Notifications().clear();
+}
+
+// A skip back to the scene leaves what the cutscene would have left: its skipped-state template
+// where it stood (kept to the next stage's unload), the camera back on the hero and still, and the
+// hero's game speed restored once his input comes back; a missing template is named.
+TEST_F(InGameCutscenePlayerTest, ASkipLeavesTheSkippedStateAndGivesTheGameBack)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Player& hero = world.CreateObject("hero").AddComponent<Player>();
+    hero.SetEnabled(false);
+    stage.m_Player = &hero;
+    Level& level = world.CreateObject("level").AddComponent<Level>();
+    level.GetObject().SetPosition({40.0f, -16.0f, 0.0f});
+    engine::Templates::Register("skipped state test", [](engine::SceneObject&, const engine::Value&) {});
+    Accessibility::SetGameSpeed(80, true);
+    for (const char* state : {"skipped state test", "no such state"}) {
+        SCOPED_TRACE(state);
+        WriteCutscene(ID::CUT_SNOW_1, std::string(R"({"startDelay": 0, "skippedPrefab": ")") + state +
+                                              R"(", "sequence": [{"stepType": "WAIT", "delay": 9}]})");
+        engine::LogCapture log;
+        ASSERT_TRUE(m_Player->PlayCutscene(ID::CUT_SNOW_1, &level));
+        EXPECT_EQ(Accessibility::GetGameSpeedPercent(), 100) << "the cutscene plays at full speed";
+        Seconds(0.5);
+        m_Player->SkipCutscene();
+        Seconds(0.9);
+        EXPECT_TRUE(m_Player->persistentCutsceneInstances.empty()) << "not before the game resumes";
+        Seconds(0.2);
+        EXPECT_FALSE(m_Player->IsPlaying());
+        EXPECT_EQ(Accessibility::GetGameSpeedPercent(), 80) << "back with the hero's input";
+        if (std::string_view(state) == "no such state") {
+            EXPECT_TRUE(m_Player->persistentCutsceneInstances.empty());
+            EXPECT_TRUE(log.Contains("no template \"no such state\""));
+            continue;
+        }
+        ASSERT_EQ(m_Player->persistentCutsceneInstances.size(), 1u);
+        engine::SceneObject* kept = m_Player->persistentCutsceneInstances[0].Get();
+        ASSERT_NE(kept, nullptr);
+        EXPECT_FLOAT_EQ(kept->Position().x, 40.0f) << "where the cutscene stood";
+        EXPECT_EQ(kept->Parent(), nullptr);
+        m_Player->UnloadCutscenes(true, ID::NONE);
+        EXPECT_TRUE(m_Player->persistentCutsceneInstances.empty());
+    }
+    Accessibility::SetGameSpeed(100, true);
+}
+
+// A skipped tomb-room intro takes the tomb's floor away; the skip of any other cutscene does not.
+TEST_F(InGameCutscenePlayerTest, OnlyTheSkippedTombIntroTakesTheFloorAway)
+{
+    Level& tomb = world.CreateObject("tomb").AddComponent<Level>();
+    std::vector<Level*> floors;
+    CutsceneEnding::Stand().disableTombRoomFloor = [&floors](Level* level) { floors.push_back(level); };
+    for (ID id : {ID::ENCHANTRESS_INTRO, ID::VAULT_ENTRANCE}) {
+        SCOPED_TRACE(std::string(CutsceneObject::IdName(id)));
+        floors.clear();
+        WriteCutscene(id, R"({"startDelay": 0, "sequence": [{"stepType": "WAIT", "delay": 9}]})");
+        ASSERT_TRUE(m_Player->PlayCutscene(id, &tomb));
+        Seconds(0.5);
+        m_Player->SkipCutscene();
+        Seconds(0.3);
+        EXPECT_EQ(floors, id == ID::ENCHANTRESS_INTRO ? std::vector<Level*>{&tomb} : std::vector<Level*>{});
+        Seconds(1.5);
+        EXPECT_FALSE(m_Player->IsPlaying());
+    }
+    CutsceneEnding::Stand().disableTombRoomFloor = {};
+}
+
+// The credits flyby's cards: the leg's title and its credits on the side the leg asks for, each up
+// for its time and hidden again, the list waiting for them; the logo runs beside the list.
+TEST_F(InGameCutscenePlayerTest, CreditsCardsShowTheirLegsTermsForTheirTime)
+{
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    CreditsInstall::BuildCanvasParts(canvas.GetObject());
+    CutsceneUIElement& logo = *canvas.m_CreditsLogo.Get();
+    CutsceneUIElement& title = *canvas.m_CreditsFlybyTitle.Get();
+    CutsceneUIElement& overlay = *canvas.m_CreditsOverlay.Get();
+    CreditsBlock& block = *overlay.GetObject().GetComponentInChildren<CreditsBlock>(true);
+    WriteCutscene(ID::CREDITS_FLYBY, R"({"startDelay": 0, "slideHUD": false, "sequence": [
+        {"stepType": "SCREEN_EFFECT", "effectType": "SHOW_CREDITS_LOGO"},
+        {"stepType": "SCREEN_EFFECT", "effectType": "SHOW_CREDITS_FLYBY_TITLE"},
+        {"stepType": "SCREEN_EFFECT", "effectType": "SHOW_CREDITS_OVERLAY"},
+        {"stepType": "WAIT", "delay": 1}]})");
+    for (int leg : {3, 4}) {
+        SCOPED_TRACE(leg);
+        GameSessionController::FLYBY_LEVEL_INDEX = leg;
+        engine::LogCapture log;
+        ASSERT_TRUE(m_Player->PlayCutscene(ID::CREDITS_FLYBY, nullptr));
+        Seconds(0.1);
+        EXPECT_TRUE(logo.GetObject().ActiveSelf()) << "the logo goes on beside the list";
+        EXPECT_TRUE(title.GetObject().ActiveSelf());
+        EXPECT_FALSE(overlay.GetObject().ActiveSelf()) << "after the title";
+        EXPECT_EQ(title.titleText, SaveContext::Translate("CREDITS_FLYBY_TITLE_" + std::to_string(leg)));
+        EXPECT_EQ(title.titleLabel->GetText(), title.titleText);
+        Seconds(3.0);
+        EXPECT_FALSE(title.GetObject().ActiveSelf()) << "its three seconds are up";
+        EXPECT_FALSE(logo.GetObject().ActiveSelf());
+        EXPECT_TRUE(overlay.GetObject().ActiveSelf());
+        EXPECT_EQ(block.header, "CREDITS_HEADER_" + std::to_string(leg));
+        EXPECT_EQ(block.names, "CREDITS_NAMES_" + std::to_string(leg));
+        EXPECT_EQ(block.alignment, leg % 2 == 1 ? CreditsBlock::ALIGNMENT::left : CreditsBlock::ALIGNMENT::right);
+        Seconds(4.0);
+        EXPECT_FALSE(overlay.GetObject().ActiveSelf());
+        EXPECT_TRUE(m_Player->IsPlaying()) << "the last wait";
+        Seconds(1.0);
+        EXPECT_FALSE(m_Player->IsPlaying());
+    }
+    // A stop clears the cards with the other screen effects.
+    GameSessionController::FLYBY_LEVEL_INDEX = 2;
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::CREDITS_FLYBY, nullptr));
+    Seconds(0.1);
+    m_Player->StopCutscene(true);
+    for (CutsceneUIElement* card : {&logo, &title, &overlay}) EXPECT_FALSE(card->GetObject().ActiveSelf());
+    GameSessionController::FLYBY_LEVEL_INDEX = 0;
 }
 
 } // namespace cutscene_player_test
