@@ -16,7 +16,9 @@
 #include "shops/ShopWorld.hpp"
 #include "shops/Smuggler.hpp"
 #include "shops/SmugglerSack.hpp"
+#include "foundation/util/TimeScaleBypass.hpp"
 #include "shops/Tombola.hpp"
+#include "shops/TombolaView.hpp"
 #include "shops/FoodShop.hpp"
 #include "shops/DidarodChest.hpp"
 #include "shops/DidarodShop.hpp"
@@ -168,6 +170,10 @@ void BuildTombola(engine::SceneObject& root, const engine::Value& v)
     }
     anim.PlayAnimation("idle");
     tombola.m_Anim = &anim;
+    TimeScaleBypass& bypass = picture.AddComponent<TimeScaleBypass>();
+    bypass.SetEnabled(false);
+    anim.StepThroughFreezes(bypass);
+    tombola.m_TimeScaleBypass = &bypass;
     tombola.m_MoleParticle = engine::MakeHandle(&Piece(root, "mole particle", "shops/tombola mole", 14, static_cast<float>(h) - 8.0f));
     engine::SceneObject& hat = Piece(root, "hat particle", "shops/tombola hat", 10, static_cast<float>(h) + 2.0f);
     auto& hatCollider = hat.AddComponent<engine::BoxCollider>();
@@ -438,6 +444,7 @@ void RegisterTemplates()
     engine::Templates::Register(std::string(kSmuggler), BuildSmuggler);
     SmugglerSack::RegisterTemplate();
     engine::Templates::Register(std::string(Tombola::kTemplateName), BuildTombola);
+    TombolaView::RegisterTemplates();
     engine::Templates::Register(std::string(FoodShop::kTemplateName), BuildFoodShop);
     engine::Templates::Register(std::string(FoodShop::kSteamTemplate), [](engine::SceneObject& root, const engine::Value&) {
         BuildFoodPuff(root, "shops/food steam", 8, {0.0f, 40.0f}, 0.97f, 50);
