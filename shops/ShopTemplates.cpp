@@ -324,7 +324,10 @@ void BuildDidarodChest(engine::SceneObject& root, const engine::Value& v)
     shop.m_CloseEvent.push_back([self](bool bought) { self->Close(bought); });
     shop.m_ReactEvent.push_back([self](const std::string& id) { self->ReactToItemBought(id); });
     if (auto* importer = root.GetComponent<ObjectImporter>())
-        importer->m_InitEvent.Add([](const ObjectImporter::INIT_DATA&) { engine::Log::Info("Didarod: chest placed"); });
+        importer->m_InitEvent.Add([self](const ObjectImporter::INIT_DATA&) {
+            engine::Log::Info("Didarod: chest placed");
+            self->CollectRunStatistics();
+        });
 }
 
 // Placeholder clips: each its object's own picture, long enough for the frames its handlers use,
