@@ -245,10 +245,31 @@ void BuildFoodShop(engine::SceneObject& root, const engine::Value& v)
     chefAnim.SetEndOfAnimDelegate("turn", [&chefAnim] { chefAnim.PlayAnimation("idle"); });
     chefAnim.SetEndOfAnimDelegate("turn back", [&chefAnim] { chefAnim.PlayAnimation("chopping"); });
     chefAnim.SetEndOfAnimDelegate("kissing", [&chefAnim] { chefAnim.PlayAnimation("chopping"); });
+    // The stall's front half: the counter before the chef, shaking with the stall.
+    engine::SceneObject& front = root.CreateChild("front half");
+    const int stallWidth = v["width"].AsInt(40);
+    front.SetLocalPosition(engine::Vec3{0.0f, v["frontHalfY"].AsFloat(4.0f), 0.0f});
+    engine::PlaceholderDesc frontDesc;
+    frontDesc.width = stallWidth;
+    frontDesc.height = v["frontHalfHeight"].AsInt(10);
+    auto& frontSprite = front.AddComponent<engine::SpriteRenderer>();
+    frontSprite.SetSprite(engine::SpriteLibrary::Get("shops/food stall front", frontDesc));
+    frontSprite.SetSortingLayerName("Doors");
+    frontSprite.SetSortingOrder(-1);
+    Animated& frontAnim = front.AddComponent<Animated>();
+    for (const char* clip : {"idle", "shake"}) {
+        Animated::ANIMATION a;
+        a.name = clip;
+        a.loop = std::string_view(clip) == "idle";
+        a.nextAnimation = a.loop ? "" : "idle";
+        a.sprites.push_back(frontSprite.GetSprite());
+        frontAnim.AddAnimation(std::move(a));
+    }
     FoodShop& food = root.AddComponent<FoodShop>();
     food.m_InGameShop = &shop;
     food.m_ChefAnim = &chefAnim;
     food.m_StallAnim = stallAnim;
+    food.m_FrontHalfAnim = &frontAnim;
     food.m_Steam_prefab = std::string(FoodShop::kSteamTemplate);
     food.m_Steam_zirovemare_prefab = std::string(FoodShop::kSteamZirovemareTemplate);
     food.m_Ember_prefab = std::string(FoodShop::kEmberTemplate);
