@@ -8,6 +8,7 @@
 #include "devtools/LocalisationToolCanvas.hpp"
 #include "devtools/TileInfoFinder.hpp"
 #include "engine/core/Files.hpp"
+#include "shops/FoodShop.hpp"
 #include "engine/core/Log.hpp"
 #include "stage/session/GameSessionController.hpp"
 
@@ -122,6 +123,13 @@ void Register()
         DataCollectHooks::StartSimulationCommand(r.runs, r.world, r.stage, r.all);
     });
     ConsoleKeywordTable::RegisterHandler("TileInfo", [](const Pairs& pairs) { TileInfo(pairs, PrintToConsole); });
+    // "foodsim [N]": the food shop's offer simulated over N catalogues a theme (20000 by default).
+    ConsoleKeywordTable::RegisterHandler("FoodShopSimulation", [](const Pairs& pairs) {
+        int samples = FoodShop::kSampleSize;
+        for (const DebugConsole::Console::PARAMETER_PAIR& pair : pairs)
+            if (pair.keyword.empty() && pair.hasParameter && pair.parameterIsInt && pair.intParameter > 0) samples = pair.intParameter;
+        PrintToConsole(FoodShop::SimulateShipped(samples));
+    });
     ConsoleKeywordTable::RegisterHandler("LevelScan", [](const Pairs& pairs) {
         LevelScan(SceneLevelScanningTool(), pairs, PrintToConsole);
     });

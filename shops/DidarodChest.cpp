@@ -11,6 +11,7 @@
 #include "foundation/util/Utilities.hpp"
 #include "items/Inventory.hpp"
 #include "items/Modifiers.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
 #include "save/SaveManager.hpp"
 #include "shops/InGameShop.hpp"
@@ -119,9 +120,8 @@ DidarodChest::Pool DidarodChest::CreateItemList(const PoolContext& c, bool cogAl
     return pool;
 }
 
-void DidarodChest::BuildPool(bool cogAlreadyInTheList)
+DidarodChest::PoolContext DidarodChest::MakeContext() const
 {
-    if (!m_InGameShop) return;
     IShopWorld& world = IShopWorld::Get();
     const Inventory* inv = world.GetInventory();
     PoolContext c;
@@ -142,6 +142,33 @@ void DidarodChest::BuildPool(bool cogAlreadyInTheList)
     c.cogWanted = !DidarodHasSoldCogOnString() && StageController::GetTierForTheme(StageController::Theme) == kCogTier &&
                   StageController::Stage == 1 && !Held(c.tempItems, kCogString);
     c.saidCogIntro = SaveManager::GetInt(HAS_SAID_COG_INTRO) != 0;
+    return c;
+}
+
+void DidarodChest::CollectPool(const PoolContext& context, const UpgradeItem& grimey, int32_t seed,
+                               const std::function<void(int id, float value)>& collect)
+{
+    using Id = GeneratorLinks::DataCollectId;
+    const engine::RandomState run = engine::Random::GetState();
+    engine::Random::InitState(seed);
+    const Pool pool = CreateItemList(context, false, grimey);
+    const bool health = Utilities::GetRandomPercent(context.healthChance);
+    const bool magic = Utilities::GetRandomPercent(context.magicChance);
+    engine::Random::SetState(run);
+    auto add = [&collect](Id id, float value) {
+        if (collect) collect(static_cast<int>(id), value);
+    };
+    const size_t priced = std::min<size_t>(pool.items.size(), 3);
+    for (size_t i = 0; i < priced; ++i) add(Id::TOTAL_GEMS_TO_SPEND, static_cast<float>(pool.items[i].m_PickUpPrice));
+    add(Id::TOTAL_DIDAROD, 1.0f);
+    if (health) add(Id::TOTAL_TEMP_HP, 1.0f);
+    if (magic) add(Id::TOTAL_TEMP_MAGIC, 1.0f);
+}
+
+void DidarodChest::BuildPool(bool cogAlreadyInTheList)
+{
+    if (!m_InGameShop) return;
+    const PoolContext c = MakeContext();
     Pool pool = CreateItemList(c, cogAlreadyInTheList, m_GrimeyItem);
     if (pool.cogOffered) DidarodHasSoldCogOnString() = true;
     m_WillSayCogOnStringIntro = pool.willSayCogIntro;
@@ -170,6 +197,17 @@ void DidarodChest::CheckForPlayerAlreadyHasBuff(std::vector<UpgradeItem>& curren
             }
         }
     }
+}
+
+void DidarodChest::CollectRunStatistics()
+{
+    if (!GeneratorLinks::IsCollectingRunStatistics()) return;
+    const engine::Vec3 at = GetObject().Position();
+    const int32_t seed = static_cast<int32_t>(at.x * 37.0f + at.y * 11.0f) ^ static_cast<int32_t>(StageController::Stage);
+    CollectPool(MakeContext(), m_GrimeyItem, seed, [](int id, float value) {
+        GeneratorLinks::CollectData(static_cast<GeneratorLinks::DataCollectId>(id), value);
+    });
+    engine::Log::Info("Didarod: his chest is counted in the run statistics");
 }
 
 void DidarodChest::OnStart()

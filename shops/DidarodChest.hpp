@@ -79,6 +79,15 @@ public:
     bool m_WillSayCogOnStringIntro = false;
 
     void BuildPool(bool cogAlreadyInTheList);
+    // What the pool reads of the run where this chest stands.
+    PoolContext MakeContext() const;
+    // The run statistics of one chest: itself, the pick-up prices of the first three items of a pool
+    // it would build, and a container by each container chance. Drawn on the seed given: the run's
+    // sequence, the cog's per-run memory and the chest's own pool stay as they were.
+    static void CollectPool(const PoolContext& context, const UpgradeItem& grimey, int32_t seed,
+                            const std::function<void(int id, float value)>& collect);
+    // Placed while collection is on: counted (its pool is still built when the hero comes in).
+    void CollectRunStatistics();
     void CheckForPlayerAlreadyHasBuff(std::vector<UpgradeItem>& current, std::vector<UpgradeItem>& outOfStock, REPLACE_ITEM_MODE mode);
     void OnHit(bool bopped);
     void Close(bool hasBoughtAnyItem);

@@ -326,6 +326,95 @@ bool FoodShop::CollectOffer(const std::vector<ZedivedazaziMenu>& menus, const st
     return true;
 }
 
+bool FoodShop::CatalogueHasMaxHP(const std::vector<UpgradeItem>& catalogue, int& num)
+{
+    num = static_cast<int>(std::count_if(catalogue.begin(), catalogue.end(), [](const UpgradeItem& i) { return i.m_AddsTempHealth; }));
+    return num > 0;
+}
+
+bool FoodShop::CatalogueHasMaxMagic(const std::vector<UpgradeItem>& catalogue)
+{
+    return std::any_of(catalogue.begin(), catalogue.end(), [](const UpgradeItem& i) { return i.m_AddsMaxMagic; });
+}
+
+bool FoodShop::CatalogueHasSpecialFood(const std::vector<UpgradeItem>& catalogue)
+{
+    return std::any_of(catalogue.begin(), catalogue.end(), [](const UpgradeItem& i) { return i.m_IsSpecialFood; });
+}
+
+std::vector<FoodShop::ThemeData> FoodShop::SimulateInventory(const std::vector<ZedivedazaziMenu>& menus, const std::vector<UpgradeItem>& pool,
+                                                             int sampleSize, const Context& context)
+{
+    std::vector<ThemeData> themes;
+    if (sampleSize <= 0) return themes;
+    const engine::RandomState run = engine::Random::GetState();
+    const std::set<std::string> eaten = ZedivedazaziMenu::PickedInTheme();
+    auto percent = [](int count, int of) { return of > 0 ? std::round(100.0f * static_cast<float>(count) / static_cast<float>(of)) : 0.0f; };
+    for (int t = 0; t < kThemeCount; ++t) {
+        const ThemeId theme = static_cast<ThemeId>(t);
+        if (theme == ThemeId::CHRYSTAL_CORE) continue;
+        Context themed = context;
+        themed.theme = theme;
+        int maxHP = 0, exactlyOne = 0, maxMagic = 0, special = 0, anything = 0;
+        for (int i = 0; i < sampleSize; ++i) {
+            const std::optional<Choice> choice = GetRandomCatalogue(menus, pool, false, themed);
+            if (!choice) continue;
+            int num = 0;
+            const bool hp = CatalogueHasMaxHP(choice->catalogue, num);
+            const bool magic = CatalogueHasMaxMagic(choice->catalogue);
+            const bool food = CatalogueHasSpecialFood(choice->catalogue);
+            maxHP += hp;
+            exactlyOne += num == 1;
+            maxMagic += magic;
+            special += food;
+            anything += hp || magic || food;
+        }
+        ThemeData data;
+        data.themeName = std::string(ThemeIdName(theme));
+        data.chanceForMaxHP = percent(maxHP, sampleSize);
+        data.chanceSellingExactly1MaxHP = percent(exactlyOne, maxHP);
+        data.chanceForMaxMagic = percent(maxMagic, sampleSize);
+        data.chanceForSpecialFood = percent(special, sampleSize);
+        data.chanceForAnythingInteresting = percent(anything, sampleSize);
+        themes.push_back(std::move(data));
+    }
+    engine::Random::SetState(run);
+    ZedivedazaziMenu::PickedInTheme() = eaten;
+    return themes;
+}
+
+std::string FoodShop::SimulationReport(const std::vector<ThemeData>& themes)
+{
+    auto line = [](std::string_view label, float value) {
+        return std::string(label) + std::to_string(static_cast<int>(value)) + "%\n";
+    };
+    std::string report;
+    for (const ThemeData& t : themes) {
+        report += "****** <color=#72b36f>" + t.themeName + "</color> *******\n";
+        report += line("- Max HP: ", t.chanceForMaxHP);
+        report += line("       - Exactly 1 Max HP: ", t.chanceSellingExactly1MaxHP);
+        report += line("- Max Magic: ", t.chanceForMaxMagic);
+        report += line("- Special Food: ", t.chanceForSpecialFood);
+        report += line("- Anything special: ", t.chanceForAnythingInteresting);
+        report += "\n";
+    }
+    return report;
+}
+
+std::string FoodShop::SimulateShipped(int sampleSize)
+{
+    std::vector<UpgradeItem> pool;
+    if (const std::optional<ShopCatalogue> catalogue = ShopCatalogue::LoadShipped(kTemplateName)) {
+        for (const std::string& id : catalogue->itemIds)
+            if (const UpgradeItem* item = Inventory::FindItemByID(id)) pool.push_back(*item);
+    }
+    Context context;
+    context.chance = [](int criteria, ThemeId theme) { return Modifiers::GetZedivedazaziCriteraChance(criteria, theme); };
+    const std::string report = SimulationReport(SimulateInventory(ZedivedazaziMenus::Shipped().normal, pool, sampleSize, context));
+    engine::Log::Info("food shop simulation over " + std::to_string(sampleSize) + " catalogues a theme:\n" + report);
+    return report;
+}
+
 void FoodShop::CollectRunStatistics()
 {
     if (!GeneratorLinks::IsCollectingRunStatistics()) return;
@@ -499,6 +588,7 @@ void FoodShop::GetHit()
         PlayChefAnimation(current.starts_with("kissing") || current.starts_with("idle") ? "idle" : "turn");
     }
     if (m_StallAnim) m_StallAnim->PlayAnimation("shake", true);
+    if (m_FrontHalfAnim) m_FrontHalfAnim->PlayAnimation("shake", true);
     world.PlaySound("shopdoor_open", 0.7f);
     if (ObjectPool* pool = ObjectPool::Instance()) {
         const engine::Vec3 at = GetObject().Position();
@@ -510,6 +600,7 @@ void FoodShop::GetHit()
 void FoodShop::ChopFrame()
 {
     if (m_StallAnim) m_StallAnim->PlayAnimation("shake", true);
+    if (m_FrontHalfAnim) m_FrontHalfAnim->PlayAnimation("shake", true);
     IShopWorld& world = IShopWorld::Get();
     const engine::Vec3 at = GetObject().Position();
     if (!m_Level || world.CurrentLevel() != m_Level || !world.OnScreen({at.x, at.y}, kChopViewBox, kChopViewBox)) return;

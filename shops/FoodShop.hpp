@@ -107,6 +107,7 @@ public:
     std::string m_Steam_prefab, m_Steam_zirovemare_prefab, m_Ember_prefab;
     Animated* m_ChefAnim = nullptr;
     Animated* m_StallAnim = nullptr;
+    Animated* m_FrontHalfAnim = nullptr;   // the stall's front, before the chef
     // Data.
     std::vector<ZedivedazaziMenu> m_ZedivedazaziMenus;
     std::vector<ZedivedazaziMenu> m_ZedivedazaziMenus_zirovemare;
@@ -129,6 +130,30 @@ public:
     // collect. False when there was nothing to roll.
     static bool CollectOffer(const std::vector<ZedivedazaziMenu>& menus, const std::vector<UpgradeItem>& pool, const Context& context,
                              int32_t seed, const std::function<void(int id, float value)>& collect);
+
+    // The developer simulation: for each theme but the crystal core, sampleSize catalogues rolled
+    // without the repetition filter, as percentages (to the nearest whole number) of catalogues with
+    // a temporary-health dish, of those with exactly one, with a maximum-magic dish, with a special
+    // food, with any of the three. The run's generator and the eaten menus are left as they were.
+    struct ThemeData {
+        std::string themeName;
+        float chanceForMaxHP = 0.0f;
+        float chanceSellingExactly1MaxHP = 0.0f;
+        float chanceForMaxMagic = 0.0f;
+        float chanceForSpecialFood = 0.0f;
+        float chanceForAnythingInteresting = 0.0f;
+        float chanceToSellThemeSpecificSpecialFood = 0.0f;   // authored, not simulated
+    };
+    static constexpr int kSampleSize = 20000;
+    static bool CatalogueHasMaxHP(const std::vector<UpgradeItem>& catalogue, int& num);
+    static bool CatalogueHasMaxMagic(const std::vector<UpgradeItem>& catalogue);
+    static bool CatalogueHasSpecialFood(const std::vector<UpgradeItem>& catalogue);
+    static std::vector<ThemeData> SimulateInventory(const std::vector<ZedivedazaziMenu>& menus, const std::vector<UpgradeItem>& pool,
+                                                    int sampleSize, const Context& context);
+    // The simulation's report as the log prints it: per theme its name and five percentages.
+    static std::string SimulationReport(const std::vector<ThemeData>& themes);
+    // The simulation on the shipped menus and food pool, its report logged (the developer console's).
+    static std::string SimulateShipped(int sampleSize);
 
     // Keeps the elements the predicate accepts, unless it accepts none.
     template <class T, class Pred>

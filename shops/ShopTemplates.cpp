@@ -16,7 +16,9 @@
 #include "shops/ShopWorld.hpp"
 #include "shops/Smuggler.hpp"
 #include "shops/SmugglerSack.hpp"
+#include "foundation/util/TimeScaleBypass.hpp"
 #include "shops/Tombola.hpp"
+#include "shops/TombolaView.hpp"
 #include "shops/FoodShop.hpp"
 #include "shops/DidarodChest.hpp"
 #include "shops/DidarodShop.hpp"
@@ -168,6 +170,10 @@ void BuildTombola(engine::SceneObject& root, const engine::Value& v)
     }
     anim.PlayAnimation("idle");
     tombola.m_Anim = &anim;
+    TimeScaleBypass& bypass = picture.AddComponent<TimeScaleBypass>();
+    bypass.SetEnabled(false);
+    anim.StepThroughFreezes(bypass);
+    tombola.m_TimeScaleBypass = &bypass;
     tombola.m_MoleParticle = engine::MakeHandle(&Piece(root, "mole particle", "shops/tombola mole", 14, static_cast<float>(h) - 8.0f));
     engine::SceneObject& hat = Piece(root, "hat particle", "shops/tombola hat", 10, static_cast<float>(h) + 2.0f);
     auto& hatCollider = hat.AddComponent<engine::BoxCollider>();
@@ -239,10 +245,31 @@ void BuildFoodShop(engine::SceneObject& root, const engine::Value& v)
     chefAnim.SetEndOfAnimDelegate("turn", [&chefAnim] { chefAnim.PlayAnimation("idle"); });
     chefAnim.SetEndOfAnimDelegate("turn back", [&chefAnim] { chefAnim.PlayAnimation("chopping"); });
     chefAnim.SetEndOfAnimDelegate("kissing", [&chefAnim] { chefAnim.PlayAnimation("chopping"); });
+    // The stall's front half: the counter before the chef, shaking with the stall.
+    engine::SceneObject& front = root.CreateChild("front half");
+    const int stallWidth = v["width"].AsInt(40);
+    front.SetLocalPosition(engine::Vec3{0.0f, v["frontHalfY"].AsFloat(4.0f), 0.0f});
+    engine::PlaceholderDesc frontDesc;
+    frontDesc.width = stallWidth;
+    frontDesc.height = v["frontHalfHeight"].AsInt(10);
+    auto& frontSprite = front.AddComponent<engine::SpriteRenderer>();
+    frontSprite.SetSprite(engine::SpriteLibrary::Get("shops/food stall front", frontDesc));
+    frontSprite.SetSortingLayerName("Doors");
+    frontSprite.SetSortingOrder(-1);
+    Animated& frontAnim = front.AddComponent<Animated>();
+    for (const char* clip : {"idle", "shake"}) {
+        Animated::ANIMATION a;
+        a.name = clip;
+        a.loop = std::string_view(clip) == "idle";
+        a.nextAnimation = a.loop ? "" : "idle";
+        a.sprites.push_back(frontSprite.GetSprite());
+        frontAnim.AddAnimation(std::move(a));
+    }
     FoodShop& food = root.AddComponent<FoodShop>();
     food.m_InGameShop = &shop;
     food.m_ChefAnim = &chefAnim;
     food.m_StallAnim = stallAnim;
+    food.m_FrontHalfAnim = &frontAnim;
     food.m_Steam_prefab = std::string(FoodShop::kSteamTemplate);
     food.m_Steam_zirovemare_prefab = std::string(FoodShop::kSteamZirovemareTemplate);
     food.m_Ember_prefab = std::string(FoodShop::kEmberTemplate);
@@ -318,7 +345,10 @@ void BuildDidarodChest(engine::SceneObject& root, const engine::Value& v)
     shop.m_CloseEvent.push_back([self](bool bought) { self->Close(bought); });
     shop.m_ReactEvent.push_back([self](const std::string& id) { self->ReactToItemBought(id); });
     if (auto* importer = root.GetComponent<ObjectImporter>())
-        importer->m_InitEvent.Add([](const ObjectImporter::INIT_DATA&) { engine::Log::Info("Didarod: chest placed"); });
+        importer->m_InitEvent.Add([self](const ObjectImporter::INIT_DATA&) {
+            engine::Log::Info("Didarod: chest placed");
+            self->CollectRunStatistics();
+        });
 }
 
 // Placeholder clips: each its object's own picture, long enough for the frames its handlers use,
@@ -438,6 +468,7 @@ void RegisterTemplates()
     engine::Templates::Register(std::string(kSmuggler), BuildSmuggler);
     SmugglerSack::RegisterTemplate();
     engine::Templates::Register(std::string(Tombola::kTemplateName), BuildTombola);
+    TombolaView::RegisterTemplates();
     engine::Templates::Register(std::string(FoodShop::kTemplateName), BuildFoodShop);
     engine::Templates::Register(std::string(FoodShop::kSteamTemplate), [](engine::SceneObject& root, const engine::Value&) {
         BuildFoodPuff(root, "shops/food steam", 8, {0.0f, 40.0f}, 0.97f, 50);

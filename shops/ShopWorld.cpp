@@ -35,10 +35,13 @@
 #include "shops/ShopScreenView.hpp"
 #include "shops/ShopUI_new.hpp"
 #include "shops/TombolaUI.hpp"
+#include "shops/TombolaView.hpp"
 #include "shops/Vurezuvar.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/blueprints/BlueprintManager.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/popups/NotificationSystem.hpp"
+#include "engine/loc/Localization.hpp"
 #include "ui/hud/TrailEffectSequence.hpp"
 #include "ui/popups/SharedFreeze.hpp"
 
@@ -366,10 +369,11 @@ public:
         CameraController* camera = CameraController::Instance();
         if (engine::SceneObject* filter = camera ? camera->m_DarkFilter.Get() : nullptr) filter->SetActive(on);
     }
-    // The offer in the box at the bottom, not skippable; the box's last answer is the reply.
+    // The offer in the tombola screen's own box at the bottom, not skippable; the box's last answer is the reply.
     void StartOfferDialogue(const CharacterDialogue& dialogue, std::function<void(bool yes)> onClose) override
     {
-        DialogueBox* box = DialogueBox::Main();
+        TombolaView* view = TombolaView::Ensure();
+        DialogueBox* box = view ? view->m_DialogueBox.Get() : nullptr;
         if (!box) {
             engine::Log::Error("tombola: no dialogue box for its offer; declined");
             if (onClose) onClose(false);
@@ -379,6 +383,12 @@ public:
         box->Open(false, [box, onClose] {
             if (onClose) onClose(box->m_LastChoice);
         }, false, true);
+    }
+    int TombolaDialogueLineIndex() const override
+    {
+        const TombolaView* view = TombolaView::Current();
+        const DialogueBox* box = view ? view->m_DialogueBox.Get() : nullptr;
+        return box && box->IsActive() ? box->IndexLine() : -1;
     }
     int DialogueLineIndex() const override
     {
@@ -398,6 +408,55 @@ public:
     void RefreshItemDisplay() override
     {
         if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) canvas->UpdateItemState();
+    }
+    // From 14 units under the prize tile over the tombola: the bar's or the magic counter's own adding
+    // sequence, or the default trail to the hero.
+    void HandOverTombolaPrize(const UpgradeItem& item, std::function<void()> onArrived) override
+    {
+        TombolaView* view = TombolaView::Current();
+        engine::SceneObject* tile = view ? view->m_PrizeTile.Get() : nullptr;
+        UICanvas* canvas = UICanvas::UI();
+        const engine::Vec2 from = tile ? engine::RectOf(*tile).AnchoredPosition() : engine::Vec2{};
+        const engine::Vec3 below{from.x, from.y - kHandOverBelowTile, 0.0f};
+        if (item.m_HealthBarEffect) {
+            IHealthBarLink* link = HealthBarLink::Current();
+            if (HealthBar* bar = link ? link->PlayerHealthBar() : nullptr) {
+                bar->StartAddingSequence(below, -1, -1, nullptr, [onArrived](const HealthBarItem*) {
+                    if (onArrived) onArrived();
+                }, false);
+                return;
+            }
+        } else if (item.m_MagicCounterEffect) {
+            if (canvas) {
+                canvas->StartAddingSequenceForMagicCounter(below, item, onArrived);
+                return;
+            }
+        } else if (Player* hero = Hero(); hero && canvas) {
+            const CameraController* camera = CameraController::Instance();
+            const engine::Vec3 h = hero->GetObject().Position();
+            const engine::Vec3 c = camera ? camera->GetObject().Position() : engine::Vec3{};
+            TrailEffectSequence& trail = TrailEffectSequence::Create(canvas->GetObject());
+            trail.Launch(trail.m_DefaultTrail_prefab, below, {h.x - c.x, h.y - c.y, 0.0f}, kHandOverDirection, kHandOverSpeed,
+                         kHandOverSmoothing, onArrived);
+            return;
+        }
+        if (onArrived) onArrived();
+    }
+    void ShowTombolaPrizeInfo(const UpgradeItem& item) override
+    {
+        UICanvas* canvas = UICanvas::UI();
+        if (!canvas) return;
+        if (item.m_ID == "BLUEPRINT") {
+            if (NotificationSystem* notices = canvas->m_NotificationSystem.Get())
+                notices->SendNotification(engine::Localization::Translate("Items/" + item.m_ID + "_NAME"), item.m_ItemSmallSprite, nullptr,
+                                          NotificationSystem::SIZE::MINI, 16.0f, {}, NotificationSystem::VARIATION::DEFAULT);
+            return;
+        }
+        canvas->OpenNewItemUI(item, true, {}, true);
+    }
+    void RecordFoodHealthEaten(int halfPips) override
+    {
+        if (DigResults* results = DigResults::Instance()) results->OnFoodHealthEaten(halfPips);
     }
     const Level* CurrentLevel() const override { return ::CurrentLevel(); }
     bool HeroHoldsSpecialFood(std::string_view foodId) const override

@@ -122,18 +122,29 @@ public:
     virtual void HeroFaceLeft() {}
     virtual void SetHeroShopping(bool /*shopping*/) {}
     virtual void HeroAutoWalk(int /*direction*/) {}   // -1 left, 1 right, 0 stops
-    // The tombola's screen: the camera's dark filter, its offer spoken in the box (onClose hears the
-    // last answer), the line the box is on, and what the prize reaches.
+    // The tombola's screen: the camera's dark filter, its offer spoken in the screen's own box (onClose
+    // hears the last answer), the line that box is on (-1 shut), and what the prize reaches.
     virtual void SetDarkFilter(bool /*on*/) {}
     virtual void StartOfferDialogue(const CharacterDialogue& /*dialogue*/, std::function<void(bool yes)> onClose)
     {
         if (onClose) onClose(false);
     }
+    virtual int TombolaDialogueLineIndex() const { return -1; }
+    // The line the main dialogue box is on; -1 when it is shut.
     virtual int DialogueLineIndex() const { return -1; }
     // The term (without its "Dialogues/" category) of the first line of what the box shows; "" when it is shut.
     virtual std::string DialogueFirstLine() const { return {}; }
     virtual bool HeroDead() const { return false; }
     virtual void RefreshItemDisplay() {}
+    // The tombola's prize on its way from 14 units under the prize tile: the health bar's or the magic
+    // counter's adding sequence, or a trail to the hero; onArrived runs at its end (at once without one).
+    virtual void HandOverTombolaPrize(const UpgradeItem& /*item*/, std::function<void()> onArrived)
+    {
+        if (onArrived) onArrived();
+    }
+    // What the hero got: a blueprint's small notice, any other item's new-item box.
+    virtual void ShowTombolaPrizeInfo(const UpgradeItem& /*item*/) {}
+    virtual void RecordFoodHealthEaten(int /*halfPips*/) {}
     virtual bool SmeltBlueprintInPlay() const { return false; }
     // The food shop: a special food the hero eats from (active, not a one-shot) is not sold again.
     virtual bool HeroHoldsSpecialFood(std::string_view /*foodId*/) const { return false; }

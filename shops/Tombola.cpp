@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Log.hpp"
+#include "engine/input/InputPlayer.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -11,9 +12,11 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/effects/motion/Shake.hpp"
+#include "foundation/util/TimeScaleBypass.hpp"
 #include "items/Modifiers.hpp"
 #include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
+#include "player/input/PlayerInput.hpp"
 #include "stage/StageController.hpp"
 #include "shops/ShopWorld.hpp"
 #include "shops/TombolaUI.hpp"
@@ -132,6 +135,7 @@ void Tombola::OpenUI()
 {
     for (engine::SpriteRenderer* sprite : m_Sprites)
         if (sprite) sprite->SetSortingLayerName("Effects");
+    if (m_TimeScaleBypass) m_TimeScaleBypass->SetEnabled(true);
     TombolaUI::Get().Open(*this);
 }
 
@@ -168,6 +172,7 @@ void Tombola::Close()
     world.SetHeroSorting(false);
     if (m_Collider) m_Collider->SetEnabled(true);
     world.SetCanvasShopState(false);
+    if (m_TimeScaleBypass) m_TimeScaleBypass->SetEnabled(false);
     world.SetFamiliarsInShop(false, GetObject().Position2D(), true);
     world.SetFollowItemsInShop(false);
 }
@@ -183,8 +188,20 @@ void Tombola::OnUpdate()
 {
     TombolaUI& screen = TombolaUI::Get();
     if (screen.Guy() == this) {
-        screen.FrameStep(static_cast<float>(engine::Time::UnscaledDeltaTime()), IShopWorld::Get().DialogueLineIndex());
-        if (TombolaView* view = TombolaView::Ensure()) view->Sync();
+        TombolaView* view = TombolaView::Ensure();
+        TombolaUI::FrameInput input;
+        if (const PlayerInput* player = PlayerInput::instance) {
+            // Read whatever the hero's locks: the screen holds them.
+            input.select = player->GetSelectButtonDown();
+            input.back = player->GetBackButtonDown();
+            if (engine::InputPlayer* keys = player->InputPlayer()) input.fire = keys->GetButtonDown(PlayerInput::FIRE);
+        }
+        if (view) {
+            input.infoButton = view->TakeInfoPress();
+            input.exitButton = view->TakeExitPress();
+        }
+        screen.FrameStep(static_cast<float>(engine::Time::UnscaledDeltaTime()), IShopWorld::Get().TombolaDialogueLineIndex(), input);
+        if (view) view->Sync();
     } else if (!screen.Shown()) {
         // Closed: the drawn screen empties.
         if (TombolaView* view = TombolaView::Current()) view->Sync();

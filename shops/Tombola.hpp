@@ -17,6 +17,7 @@ class SpriteRenderer;
 class Animated;
 class Level;
 class Shake;
+class TimeScaleBypass;
 
 class Tombola : public engine::Component {
 public:
@@ -31,6 +32,8 @@ public:
     Animated* m_Anim = nullptr;
     engine::Collider* m_Collider = nullptr;
     Shake* m_Shake = nullptr;
+    // Keeps the barrel's animator stepping while the screen freezes the game (off otherwise).
+    TimeScaleBypass* m_TimeScaleBypass = nullptr;
     engine::Handle<engine::SceneObject> m_MoleParticle, m_HatParticle, m_InfoBubble;
     std::vector<engine::SpriteRenderer*> m_Sprites;   // moved over the hero's layer while the offer runs
 

@@ -43,7 +43,13 @@ TombolaUI& TombolaUI::Get()
     return screen;
 }
 
-void TombolaUI::Reset() { *this = TombolaUI{}; }
+void TombolaUI::Reset()
+{
+    // The count goes on: a view still holding the last opening's strip rebuilds it.
+    const int openings = m_Openings;
+    *this = TombolaUI{};
+    m_Openings = openings;
+}
 
 std::vector<UpgradeItem> TombolaUI::GetTombolaRewardList(const std::vector<UpgradeItem>& table,
                                                          const std::vector<std::string>& foodCatalogue,
@@ -169,13 +175,18 @@ void TombolaUI::Open(Tombola& tombola)
     const int price = Tombola::Price();
     m_TombolaGuy = engine::MakeHandle(&tombola);
     m_Items = tombola.m_ItemCatalogue;
+    ++m_Openings;
     m_Shown = true;
     m_HasDisplayedItems = m_Displaying = m_PrizeTileShown = m_Paid = false;
-    m_TilesShown = 0;
+    m_TilesShown = m_TilesStarted = 0;
+    m_GoldBursts.clear();
     m_DisplaySeconds = 0.0f;
     m_CloseUITimer = m_RandomSequenceTimer = m_ItemGivenTimer = 0;
     m_FlashedIndex = -1;
     m_Prize.reset();
+    m_DescriptionMode = m_RewriteQuestion = false;
+    m_Selected = 0;
+    m_DescriptionChanges = 0;
     world.SetDarkFilter(true);
     world.SetHeroShopping(true);
     world.SetFreeze(true);
@@ -225,7 +236,9 @@ void TombolaUI::EndOfDialogue(bool yesAnswer)
     world.SetHeroShopping(false);
     m_Displaying = false;
     m_HasDisplayedItems = false;
-    m_TilesShown = 0;
+    m_TilesShown = m_TilesStarted = 0;
+    m_GoldBursts.clear();
+    m_DescriptionMode = m_RewriteQuestion = false;
     if (!yesAnswer) {
         m_CloseUITimer = 1;
         return;
@@ -239,7 +252,6 @@ void TombolaUI::EndOfDialogue(bool yesAnswer)
     m_Prize = m_Items[static_cast<size_t>(LastFlashedIndex(m_IndexItem))];
     m_Paid = true;
     world.AddTempItem(*m_Prize);
-    if (m_Prize->m_Type == UpgradeItem::TYPE::FOOD) world.PlayerSawFood(m_Prize->m_ID);
     if (Tombola* tombola = m_TombolaGuy.Get())
         if (engine::SceneObject* bubble = tombola->m_InfoBubble.Get()) bubble->SetActive(false);
 }
@@ -290,33 +302,120 @@ void TombolaUI::FixedStep()
     }
 }
 
-void TombolaUI::FrameStep(float realSeconds, int dialogueLineIndex)
+void TombolaUI::FrameStep(float realSeconds, int dialogueLineIndex, const FrameInput& input)
 {
     if (!m_Shown || m_Paid || m_CloseUITimer > 0) return;
     if (!m_Displaying && !m_HasDisplayedItems && dialogueLineIndex == kRevealLine) {
         m_Displaying = true;
         m_DisplaySeconds = 0.0f;
     }
-    if (!m_Displaying) return;
-    m_DisplaySeconds += realSeconds;
-    const int due = std::min(static_cast<int>(m_Items.size()), static_cast<int>(m_DisplaySeconds / kTileRevealSeconds));
-    while (m_TilesShown < due) {
-        ++m_TilesShown;
-        IShopWorld::Get().PlaySound("snow globe gem collect 2", 0.4f);
+    if (m_Displaying) {
+        m_DisplaySeconds += realSeconds;
+        const int n = static_cast<int>(m_Items.size());
+        // Tile by tile: gold, the wait, the tile with gold again and its chime.
+        for (;;) {
+            if (m_TilesStarted == m_TilesShown && m_TilesStarted < n &&
+                static_cast<float>(m_TilesStarted) * kTileRevealSeconds <= m_DisplaySeconds) {
+                m_GoldBursts.push_back(m_TilesStarted++);
+            } else if (m_TilesShown < m_TilesStarted && static_cast<int>(m_DisplaySeconds / kTileRevealSeconds) > m_TilesShown) {
+                m_GoldBursts.push_back(m_TilesShown++);
+                IShopWorld::Get().PlaySound("snow globe gem collect 2", 0.4f);
+            } else {
+                break;
+            }
+        }
+        if (m_TilesShown >= n) {
+            m_Displaying = false;
+            m_HasDisplayedItems = true;
+        }
     }
-    if (m_TilesShown >= static_cast<int>(m_Items.size())) {
-        m_Displaying = false;
-        m_HasDisplayedItems = true;
+    if (m_DescriptionMode) {
+        if (input.back || input.select || input.exitButton) {
+            SetDescriptionMode(false);
+            IShopWorld::Get().PlaySound("ui_menu_back", 0.7f);
+        }
+    } else if (CanDescribe(dialogueLineIndex) && (input.fire || input.infoButton)) {
+        SetDescriptionMode(true);
     }
+}
+
+void TombolaUI::FrameStep(float realSeconds, int dialogueLineIndex) { FrameStep(realSeconds, dialogueLineIndex, FrameInput{}); }
+
+bool TombolaUI::CanDescribe(int dialogueLineIndex) const
+{
+    return m_Shown && !m_Paid && !m_DescriptionMode && dialogueLineIndex == kQuestionLine && !m_Items.empty() &&
+           m_RandomSequenceTimer == 0 && m_ItemGivenTimer == 0 && m_CloseUITimer == 0;
+}
+
+void TombolaUI::SetDescriptionMode(bool on)
+{
+    if (on == m_DescriptionMode) return;
+    m_DescriptionMode = on;
+    if (on) {
+        IShopWorld::Get().PlaySound("ui_menu_cursor_move", 0.7f);
+        if (const UpgradeItem* item = DescribedItem()) engine::Log::Info("tombola screen: describing " + item->m_ID);
+    } else {
+        m_RewriteQuestion = true;
+        engine::Log::Info("tombola screen: back to the price question");
+    }
+}
+
+void TombolaUI::OnItemSelected(int index)
+{
+    if (!m_Shown || m_Items.empty()) return;
+    const int clamped = std::clamp(index, 0, static_cast<int>(m_Items.size()) - 1);
+    if (clamped == m_Selected) return;
+    m_Selected = clamped;
+    if (!m_DescriptionMode) return;
+    ++m_DescriptionChanges;
+    engine::Log::Info("tombola screen: describing " + m_Items[static_cast<size_t>(m_Selected)].m_ID);
+}
+
+const UpgradeItem* TombolaUI::DescribedItem() const
+{
+    if (!m_DescriptionMode || m_Items.empty()) return nullptr;
+    return &m_Items[static_cast<size_t>(std::clamp(m_Selected, 0, static_cast<int>(m_Items.size()) - 1))];
+}
+
+std::vector<int> TombolaUI::TakeGoldBursts()
+{
+    std::vector<int> bursts;
+    bursts.swap(m_GoldBursts);
+    return bursts;
+}
+
+bool TombolaUI::TakeQuestionRewrite()
+{
+    const bool rewrite = m_RewriteQuestion;
+    m_RewriteQuestion = false;
+    return rewrite;
 }
 
 void TombolaUI::GiveItem(const UpgradeItem& item)
 {
     IShopWorld& world = IShopWorld::Get();
     world.UseBuff(item);
-    if (item.m_HealthBarEffect) world.HealHero(item.m_FoodValue);
+    if (item.m_HealthBarEffect) {
+        world.HealHero(item.m_FoodValue);
+        world.RecordFoodHealthEaten(item.m_FoodValue);
+    }
+    // Seen as it is handed over (held since the payment).
+    if (item.m_Type == UpgradeItem::TYPE::FOOD) world.PlayerSawFood(item.m_ID);
     world.RefreshItemDisplay();
     engine::Log::Info("tombola prize: " + item.m_ID);
+    const int opening = m_Openings;
+    world.HandOverTombolaPrize(item, [item, opening] {
+        TombolaUI& screen = TombolaUI::Get();
+        // A screen opened again since is not this prize's.
+        if (screen.Openings() == opening) screen.ShowItemInfo(item);
+    });
+}
+
+void TombolaUI::ShowItemInfo(const UpgradeItem& item)
+{
+    IShopWorld::Get().ShowTombolaPrizeInfo(item);
+    m_PrizeTileShown = false;
+    engine::Log::Info("tombola prize: " + item.m_ID + " reached the hero");
 }
 
 void TombolaUI::CloseScreen()
@@ -324,7 +423,8 @@ void TombolaUI::CloseScreen()
     m_Shown = false;
     m_CloseUITimer = 0;
     m_PrizeTileShown = false;
-    m_TilesShown = 0;
+    m_TilesShown = m_TilesStarted = 0;
+    m_GoldBursts.clear();
     m_TombolaGuy = {};
     engine::Log::Info("tombola screen: closed");
 }

@@ -68,8 +68,37 @@ public:
 
     // One fixed step of the draw and the closing timers.
     void FixedStep();
-    // One rendered frame: the prizes appear one by one while the box is on its second line.
+    // What the screen reads of the player in a rendered frame.
+    struct FrameInput {
+        bool fire = false;         // the "fire" action
+        bool infoButton = false;   // the on-screen info button
+        bool back = false;
+        bool select = false;
+        bool exitButton = false;   // the description's exit button
+    };
+    // One rendered frame: the prizes appear one by one while the box is on its second line; on the
+    // price question, fire or the info button describes the selected prize, and back, select or the
+    // exit button returns to the question.
+    void FrameStep(float realSeconds, int dialogueLineIndex, const FrameInput& input);
     void FrameStep(float realSeconds, int dialogueLineIndex);
+    // The strip takes the focus and the description box the dialogue box's place, or the reverse.
+    void SetDescriptionMode(bool on);
+    // Another prize tile selected on the strip: described at once while describing.
+    void OnItemSelected(int index);
+    // Whether fire or the info button would describe now: the price question, no timer running.
+    bool CanDescribe(int dialogueLineIndex) const;
+    bool DescriptionMode() const { return m_DescriptionMode; }
+    int SelectedIndex() const { return m_Selected; }
+    const UpgradeItem* DescribedItem() const;
+    // Counts the selection changes seen while describing (the box wobbles on each).
+    int DescriptionChanges() const { return m_DescriptionChanges; }
+    // True once after the description was left: the box goes back to the question, written at once.
+    bool TakeQuestionRewrite();
+    // The tiles gold bursts from since the last call, in order: each as its wait starts and again as
+    // it shows.
+    std::vector<int> TakeGoldBursts();
+    // Counts the screen's openings: the drawn strip is rebuilt for each.
+    int Openings() const { return m_Openings; }
 
     bool Shown() const { return m_Shown; }
     bool Drawing() const { return m_RandomSequenceTimer > 0 || m_ItemGivenTimer > 0; }
@@ -83,6 +112,9 @@ public:
     int SequenceTimer() const { return m_RandomSequenceTimer; }
     int CloseTimer() const { return m_CloseUITimer; }
     int m_TotalDrawRandomTime = 90;
+
+    // The prize has reached the hero: what it is, then the prize tile pops away.
+    void ShowItemInfo(const UpgradeItem& item);
 
 private:
     void GiveItem(const UpgradeItem& item);
@@ -99,10 +131,17 @@ private:
     bool m_PrizeTileShown = false;
     bool m_Paid = false;
     int m_TilesShown = 0;
+    int m_TilesStarted = 0;
+    std::vector<int> m_GoldBursts;
     float m_DisplaySeconds = 0.0f;
     int m_CloseUITimer = 0;
     int m_RandomSequenceTimer = 0;
     int m_ItemGivenTimer = 0;
     int m_IndexItem = 0;
     int m_FlashedIndex = -1;   // the strip's item on the prize tile; -1 the first (none flashed yet)
+    bool m_DescriptionMode = false;
+    bool m_RewriteQuestion = false;
+    int m_Selected = 0;
+    int m_DescriptionChanges = 0;
+    int m_Openings = 0;
 };

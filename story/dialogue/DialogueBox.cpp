@@ -89,7 +89,7 @@ std::function<DialogueBox::ShopState()>& DialogueBox::ShopStateQuery()
     return s_Query;
 }
 
-DialogueBox& DialogueBox::Build(engine::SceneObject& parent)
+DialogueBox& DialogueBox::Build(engine::SceneObject& parent, bool becomeMain)
 {
     engine::SceneObject& root = parent.CreateChild("Dialogue box");
     root.SetActive(false);
@@ -123,7 +123,7 @@ DialogueBox& DialogueBox::Build(engine::SceneObject& parent)
     box.m_NavBackTouchscreenButton = &AddTouchButton(root, "Back touch button", {kBoxWidth * 0.5f - 44.0f, -kBoxHeight * 0.5f},
                                                      {kTouchButtonSize, kTouchButtonSize}, "ui touch back");
     box.m_NextFullScreenButton = &AddTouchButton(parent, "Dialogue next full screen", {0.0f, 0.0f}, {2000.0f, 2000.0f}, "");
-    if (!s_Main) s_Main = &box;
+    if (becomeMain && !s_Main) s_Main = &box;
     return box;
 }
 

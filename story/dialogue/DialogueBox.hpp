@@ -62,8 +62,9 @@ public:
         bool touchBack = false;
     };
 
-    // Makes the box (inactive) under the canvas; the first one made is Main().
-    static DialogueBox& Build(engine::SceneObject& parent);
+    // Makes the box (inactive) under the canvas; the first one made is Main(), unless it is a
+    // screen's own box (becomeMain false), which the story's notices and links never read.
+    static DialogueBox& Build(engine::SceneObject& parent, bool becomeMain = true);
     ~DialogueBox() override;
     static DialogueBox* Main() { return s_Main; }
     // Opens of any box in the program run (the harness's end line tells "never" from "closed").

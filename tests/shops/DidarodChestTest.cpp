@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/core/Random.hpp"
 #include "save/SaveManager.hpp"
 #include "shops/DidarodChest.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 
 namespace {
 
@@ -228,6 +230,67 @@ TEST_F(DidarodChestTest, TheChestLocksOnItsCloseAndDidarodBowsOutInAPuffOnce)
         EXPECT_TRUE(chest->m_HasThrownParticles);
         EXPECT_FALSE(chest->m_Didarod.Get()->ActiveSelf()) << "put away at the end of bow out";
     }
+}
+
+// Counted for the run statistics, a chest draws a pool of its own: the run's sequence goes on as if
+// nothing had been counted, the cog's per-run memory is untouched, the same seed counts the same.
+// The gems are the pick-up prices of its first three items; containers follow their chances.
+TEST_F(DidarodChestTest, TheStatisticsDrawAPoolOfTheirOwnWithoutTouchingTheRun)
+{
+    using Id = GeneratorLinks::DataCollectId;
+    struct Case {
+        const char* what;
+        float health, magic;
+        bool cogWanted;
+        bool containersAlways, containersNever;
+    };
+    const Case cases[] = {
+        {"no container chance", 0.0f, 0.0f, false, false, true},
+        {"both containers certain", 100.0f, 100.0f, false, true, false},
+        {"the cog wanted on this stage", 0.0f, 0.0f, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DidarodChest::PoolContext context = Run(6, 4);
+        context.healthChance = c.health;
+        context.magicChance = c.magic;
+        context.cogWanted = c.cogWanted;
+        DidarodChest::DidarodHasSoldCogOnString() = false;
+        engine::Random::InitState(11);
+        const int expectedNext = engine::Random::Range(0, 1000000);
+        engine::Random::InitState(11);
+        std::map<int, float> totals;
+        auto collect = [&totals](int id, float value) { totals[id] += value; };
+        constexpr int kChests = 50;
+        std::vector<float> gemsBySeed;
+        for (int seed = 1; seed <= kChests; ++seed) {
+            const float before = totals[static_cast<int>(Id::TOTAL_GEMS_TO_SPEND)];
+            DidarodChest::CollectPool(context, UpgradeItem{}, seed, collect);
+            gemsBySeed.push_back(totals[static_cast<int>(Id::TOTAL_GEMS_TO_SPEND)] - before);
+        }
+        EXPECT_EQ(engine::Random::Range(0, 1000000), expectedNext) << "the run's generator is untouched";
+        EXPECT_FALSE(DidarodChest::DidarodHasSoldCogOnString()) << "counting sells no cog";
+        EXPECT_FLOAT_EQ(totals[static_cast<int>(Id::TOTAL_DIDAROD)], kChests);
+        const float hp = totals[static_cast<int>(Id::TOTAL_TEMP_HP)], mp = totals[static_cast<int>(Id::TOTAL_TEMP_MAGIC)];
+        if (c.containersAlways) {
+            EXPECT_FLOAT_EQ(hp, kChests);
+            EXPECT_FLOAT_EQ(mp, kChests);
+        }
+        if (c.containersNever) {
+            EXPECT_FLOAT_EQ(hp + mp, 0.0f);
+        }
+        // At most three prices a chest, each a pick-up price of the table.
+        int maxPrice = 0;
+        for (const UpgradeItem& item : context.table) maxPrice = std::max(maxPrice, item.m_PickUpPrice);
+        for (float gems : gemsBySeed) EXPECT_LE(gems, 3.0f * static_cast<float>(maxPrice));
+        EXPECT_GT(totals[static_cast<int>(Id::TOTAL_GEMS_TO_SPEND)], 0.0f);
+        for (int seed : {2, 30}) {
+            std::map<int, float> again;
+            DidarodChest::CollectPool(context, UpgradeItem{}, seed, [&again](int id, float value) { again[id] += value; });
+            EXPECT_FLOAT_EQ(again[static_cast<int>(Id::TOTAL_GEMS_TO_SPEND)], gemsBySeed[static_cast<size_t>(seed - 1)]) << seed;
+        }
+    }
+    DidarodChest::DidarodHasSoldCogOnString() = false;
 }
 
 } // namespace

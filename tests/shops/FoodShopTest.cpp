@@ -362,6 +362,8 @@ TEST_F(FoodShopTest, AChopShakesTheStallAndInViewTheScreen)
         food->m_ChefAnim->PlayAnimation("chopping", true);
         for (int i = 0; i < 200 && food->m_ChefAnim->GetCurrentFrame() < FoodShop::kChopFrame; ++i) food->m_ChefAnim->FixedUpdateStep(0.02f);
         EXPECT_EQ(food->m_StallAnim->GetCurrentAnimation(), "shake");
+        ASSERT_NE(food->m_FrontHalfAnim, nullptr);
+        EXPECT_EQ(food->m_FrontHalfAnim->GetCurrentAnimation(), "shake") << "the front half shakes with the stall";
         EXPECT_EQ(std::count(fake.sounds.begin(), fake.sounds.end(), "zedivedazazi_chop"), c.heard ? 1 : 0);
         EXPECT_EQ(fake.shakes, c.heard ? std::vector<std::string>{"0,1"} : std::vector<std::string>{});
         fake.currentLevel = nullptr;
@@ -405,6 +407,58 @@ TEST_F(FoodShopTest, TheStatisticsAddUpTheDishesWithoutTouchingTheRun)
     totals.clear();
     EXPECT_FALSE(FoodShop::CollectOffer({}, pool, Rolls(0), 5, [&totals](int id, float value) { totals[static_cast<Id>(id)] += value; }));
     EXPECT_TRUE(totals.empty());
+}
+
+// The developer simulation: six themes (no crystal core), each a percentage of its catalogues with a
+// temporary-health dish, exactly one among those, a magic dish, a special food, any of them; the
+// report prints them as the log shows it. The run's draws and the eaten menus are left alone.
+TEST_F(FoodShopTest, TheSimulationCountsWhatTheCataloguesOfEachThemeHold)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> dishes;
+        int rolled;
+        float hp, exactlyOne, magic, special, anything;
+    };
+    const Case cases[] = {
+        {"a menu of all three", {"HP_FOOD", "MAGIC_FOOD", "SPECIAL_FOOD"}, 0, 100, 100, 100, 100, 100},
+        {"a plain menu", {"PLAIN_A", "PLAIN_B", "PLAIN_C"}, FoodShop::MAX_HP, 0, 0, 0, 0, 0},
+        {"a heart and open slots that avoid the rest", {"HP_FOOD", "", ""}, FoodShop::MAX_HP, 100, 100, 0, 0, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Random::InitState(3);
+        const int expectedNext = engine::Random::Range(0, 1000000);
+        engine::Random::InitState(3);
+        ZedivedazaziMenu::PickedInTheme() = {"eaten before"};
+        ZedivedazaziMenu menu = Menu("only", c.dishes);
+        menu.avoidRepeatingInSameTheme = true;
+        const std::vector<FoodShop::ThemeData> themes = FoodShop::SimulateInventory({menu}, pool, 40, Rolls(c.rolled));
+        ASSERT_EQ(themes.size(), static_cast<size_t>(kThemeCount - 1));
+        EXPECT_EQ(themes.front().themeName, "MUSHROOM");
+        EXPECT_EQ(themes.back().themeName, "DK_CASTLE");
+        for (const FoodShop::ThemeData& t : themes) {
+            SCOPED_TRACE(t.themeName);
+            EXPECT_FLOAT_EQ(t.chanceForMaxHP, c.hp);
+            EXPECT_FLOAT_EQ(t.chanceSellingExactly1MaxHP, c.exactlyOne);
+            EXPECT_FLOAT_EQ(t.chanceForMaxMagic, c.magic);
+            EXPECT_FLOAT_EQ(t.chanceForSpecialFood, c.special);
+            EXPECT_FLOAT_EQ(t.chanceForAnythingInteresting, c.anything);
+        }
+        EXPECT_EQ(engine::Random::Range(0, 1000000), expectedNext) << "the run's generator is untouched";
+        EXPECT_EQ(ZedivedazaziMenu::PickedInTheme(), (std::set<std::string>{"eaten before"}));
+    }
+    FoodShop::ThemeData water;
+    water.themeName = "WATER";
+    water.chanceForMaxHP = 38;
+    water.chanceSellingExactly1MaxHP = 90;
+    water.chanceForMaxMagic = 12;
+    water.chanceForSpecialFood = 40;
+    water.chanceForAnythingInteresting = 71;
+    EXPECT_EQ(FoodShop::SimulationReport({water}),
+              "****** <color=#72b36f>WATER</color> *******\n- Max HP: 38%\n       - Exactly 1 Max HP: 90%\n- Max Magic: 12%\n"
+              "- Special Food: 40%\n- Anything special: 71%\n\n");
+    EXPECT_TRUE(FoodShop::SimulateInventory({}, pool, 0, Rolls(0)).empty());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "shops/ShopTemplates.hpp"
 #include "shops/ShopUI_new.hpp"
 #include "shops/Tombola.hpp"
+#include "shops/TombolaView.hpp"
 #include "shops/ShopWorld.hpp"
 #include "shops/ShopsWiring.hpp"
 #include "story/dialogue/DialogueBox.hpp"
@@ -97,6 +98,37 @@ TEST_F(ShopBoxClosingTest, TheTombolasOfferKeepsItsSpeaker)
     std::vector<std::string> speakers;
     for (const CharacterDialogue::LINE& line : m_Box->CurrentDialogue().m_Lines) speakers.push_back(line.speakerID);
     EXPECT_EQ(speakers, (std::vector<std::string>(3, "TOMBOLA")));
+}
+
+// The tombola's offer is spoken in its screen's own box: the main box (which another character may
+// be using) stays shut, the line index the screen follows is that box's, and its close hears the answer.
+TEST_F(ShopBoxClosingTest, TheTombolasOfferOpensInItsScreensOwnBox)
+{
+    IShopWorld::Install(nullptr);
+    ASSERT_EQ(DialogueBox::Main(), m_Box);
+    EXPECT_EQ(IShopWorld::Get().TombolaDialogueLineIndex(), -1);
+    for (bool answer : {true, false}) {
+        SCOPED_TRACE(answer);
+        CharacterDialogue offer("TombolaOffer");
+        for (const char* text : {"Roll up!", "Five prizes.", "Spin for 250?"})
+            offer.m_Lines.emplace_back(text, CharacterCatalogue::CHARACTER_ID::TOMBOLA, false, CharacterDialogue::NAV_INFO::OK, true);
+        int heard = -1;
+        IShopWorld::Get().StartOfferDialogue(offer, [&heard](bool yes) { heard = yes ? 1 : 0; });
+        TombolaView* view = TombolaView::Current();
+        ASSERT_NE(view, nullptr);
+        DialogueBox* own = view->m_DialogueBox.Get();
+        ASSERT_NE(own, nullptr);
+        EXPECT_NE(own, DialogueBox::Main()) << "never the main box";
+        RunFrame(1.0 / 60.0);
+        EXPECT_TRUE(own->IsActive());
+        EXPECT_FALSE(m_Box->IsActive());
+        EXPECT_EQ(IShopWorld::Get().TombolaDialogueLineIndex(), own->IndexLine());
+        own->m_LastChoice = answer;
+        own->Close();
+        EXPECT_EQ(heard, answer ? 1 : 0);
+        EXPECT_EQ(IShopWorld::Get().TombolaDialogueLineIndex(), -1);
+        for (int i = 0; i < 60; ++i) RunFrame(1.0 / 60.0);
+    }
 }
 
 // The played daily run's countdown asks every frame whether today's run is in; the game's world

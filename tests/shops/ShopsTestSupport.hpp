@@ -127,6 +127,19 @@ public:
         answerOffer = std::move(onClose);
     }
     bool HeroDead() const override { return heroDead; }
+    // The tombola's hand-over: the prizes sent on their way, held until the test lets them arrive.
+    std::vector<std::string> prizeTrails, prizeInfo;
+    bool holdPrizeTrail = false;
+    std::function<void()> prizeArrives;
+    int foodEaten = 0;
+    void HandOverTombolaPrize(const UpgradeItem& item, std::function<void()> onArrived) override
+    {
+        prizeTrails.push_back(item.m_ID);
+        if (holdPrizeTrail) prizeArrives = std::move(onArrived);
+        else if (onArrived) onArrived();
+    }
+    void ShowTombolaPrizeInfo(const UpgradeItem& item) override { prizeInfo.push_back(item.m_ID); }
+    void RecordFoodHealthEaten(int halfPips) override { foodEaten += halfPips; }
     void SetHeroX(float x) override { heroX = x; }
     // The hub's vendors: where the hero is, the camera, bounces, shakes and facing.
     std::string levelName;
@@ -168,6 +181,8 @@ public:
     int boxLine = -1;
     std::string DialogueFirstLine() const override { return boxFirstLine; }
     int DialogueLineIndex() const override { return boxLine; }
+    int tombolaBoxLine = -1;   // the line the tombola screen's own box is on
+    int TombolaDialogueLineIndex() const override { return tombolaBoxLine; }
     int heroShown = -1, companionsShown = -1;   // the last call's answer; -1: never asked
     void SetHeroObjectShown(bool shown) override { heroShown = shown ? 1 : 0; }
     void SetCompanionsShown(bool shown) override { companionsShown = shown ? 1 : 0; }

@@ -13,6 +13,16 @@
 #include "shops/Tombola.hpp"
 #include "shops/TombolaUI.hpp"
 #include "shops/TombolaView.hpp"
+#include "shops/ShopTemplates.hpp"
+#include "engine/core/Templates.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/util/TimeScaleBypass.hpp"
+#include "story/dialogue/DialogueBox.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiImage.hpp"
+#include "ui/widgets/ItemDescriptionBox.hpp"
+#include "ui/widgets/ItemScrollList.hpp"
+#include "ui/widgets/SimpleButton.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
@@ -393,6 +403,265 @@ TEST_F(TombolaTest, TheDrawnScreenShowsTheRevealedPrizesAndEmptiesWhenClosed)
     view->Sync();
     EXPECT_FALSE(view->m_PrizeTile.Get()->ActiveSelf());
     EXPECT_EQ(tilesShown(), 0);
+}
+
+// On the price question (line index 2) with no timer running, fire or the info button describes the
+// selected prize; back, select or the exit button return to the question, which is then written again.
+// Nowhere else does a press describe: not on the other lines, not once paid.
+TEST_F(TombolaTest, FireOrTheInfoButtonDescribesThePrizesOnlyOnThePriceQuestion)
+{
+    using In = TombolaUI::FrameInput;
+    struct Case {
+        const char* what;
+        int line;
+        bool paid;
+        In enter;
+        bool describes;
+    };
+    const Case cases[] = {
+        {"fire on the question", 2, false, In{.fire = true}, true},
+        {"the info button on the question", 2, false, In{.infoButton = true}, true},
+        {"fire on the greeting", 1, false, In{.fire = true}, false},
+        {"back on the question", 2, false, In{.back = true}, false},
+        {"fire once paid", 2, true, In{.fire = true}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TombolaUI::Get().Reset();
+        fake.sounds.clear();
+        Tombola& t = MakeTombola();
+        TombolaUI& screen = TombolaUI::Get();
+        StrikeAndOpen(t);
+        screen.FrameStep(1.0f, 1);
+        if (c.paid) fake.answerOffer(true);
+        screen.FrameStep(0.016f, c.line, c.enter);
+        EXPECT_EQ(screen.DescriptionMode(), c.describes);
+        EXPECT_EQ(Has(fake.sounds, "ui_menu_cursor_move"), c.describes);
+        if (c.describes) {
+            ASSERT_NE(screen.DescribedItem(), nullptr);
+            EXPECT_EQ(screen.DescribedItem()->m_ID, screen.Items()[0].m_ID) << "the selected tile, the first at opening";
+            EXPECT_FALSE(screen.TakeQuestionRewrite());
+        }
+        engine::Destroy(&t.GetObject());
+    }
+    // Each way out returns to the question with "ui_menu_back"; fire while describing does nothing.
+    for (In leave : {In{.back = true}, In{.select = true}, In{.exitButton = true}}) {
+        TombolaUI::Get().Reset();
+        fake.sounds.clear();
+        Tombola& t = MakeTombola();
+        TombolaUI& screen = TombolaUI::Get();
+        StrikeAndOpen(t);
+        screen.FrameStep(1.0f, 2, In{.fire = true});
+        screen.FrameStep(0.016f, 2, In{.fire = true});
+        EXPECT_TRUE(screen.DescriptionMode());
+        screen.FrameStep(0.016f, 2, leave);
+        EXPECT_FALSE(screen.DescriptionMode());
+        EXPECT_TRUE(Has(fake.sounds, "ui_menu_back"));
+        EXPECT_TRUE(screen.TakeQuestionRewrite());
+        EXPECT_FALSE(screen.TakeQuestionRewrite()) << "once";
+        engine::Destroy(&t.GetObject());
+    }
+}
+
+// The drawn description: the box takes the dialogue box's place (which waits, paused), the strip takes
+// the focus and its arrows move the described prize, the box wobbling on each; leaving writes the
+// question again at once. On the keyboard the fire key's glyph stands where the info button would.
+TEST_F(TombolaTest, TheDrawnDescriptionFollowsTheStripAndGivesTheQuestionBack)
+{
+    Tombola& t = MakeTombola();
+    TombolaUI& screen = TombolaUI::Get();
+    TombolaView* view = TombolaView::Ensure();
+    ASSERT_NE(view, nullptr);
+    DialogueBox* box = view->m_DialogueBox.Get();
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(box, DialogueBox::Main());
+    box->m_InputSource = [] { return DialogueBox::Presses{}; };
+    fake.tombolaBoxLine = 2;
+    StrikeAndOpen(t);
+    box->SetDialogue(fake.offers.at(0));
+    box->Open(false, {}, false, true);
+    box->SetIndexLine(2);
+    screen.FrameStep(1.0f, 2);
+    view->Sync();
+    ItemScrollList* strip = view->m_ItemList.Get();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->m_ContentList.size(), 5u);
+    EXPECT_FALSE(strip->HasFocus());
+    EXPECT_TRUE(view->m_InfoSymbol.Get()->GetObject().ActiveSelf()) << "the fire key's glyph on the keyboard";
+    EXPECT_FALSE(view->m_InfoButton.Get()->GetObject().ActiveSelf());
+    EXPECT_FALSE(view->m_ItemDescriptionBox.Get()->GetObject().ActiveSelf());
+
+    screen.FrameStep(0.016f, 2, TombolaUI::FrameInput{.fire = true});
+    view->Sync();
+    EXPECT_TRUE(view->m_ItemDescriptionBox.Get()->GetObject().ActiveSelf());
+    EXPECT_TRUE(box->Paused);
+    EXPECT_FLOAT_EQ(box->GetObject().LocalScale().x, 0.0f) << "the dialogue box hidden";
+    EXPECT_TRUE(strip->HasFocus());
+    EXPECT_FALSE(view->m_InfoSymbol.Get()->GetObject().ActiveSelf());
+    EXPECT_FALSE(view->m_DescriptionExitButton.Get()->GetObject().ActiveSelf()) << "no exit button on the keyboard";
+    strip->PressDirection(true);
+    view->Sync();
+    ASSERT_NE(screen.DescribedItem(), nullptr);
+    EXPECT_EQ(screen.DescribedItem()->m_ID, screen.Items()[1].m_ID);
+    EXPECT_EQ(screen.DescriptionChanges(), 1);
+
+    box->SetIndexLine(0);
+    screen.FrameStep(0.016f, 2, TombolaUI::FrameInput{.back = true});
+    view->Sync();
+    EXPECT_FALSE(view->m_ItemDescriptionBox.Get()->GetObject().ActiveSelf());
+    EXPECT_FALSE(box->Paused);
+    EXPECT_FLOAT_EQ(box->GetObject().LocalScale().x, 1.0f);
+    EXPECT_EQ(box->IndexLine(), 2) << "back on the question";
+    EXPECT_GT(box->m_FastForwardBuffer, 0) << "the press that left is no answer";
+    EXPECT_FALSE(strip->HasFocus());
+    // A selection moved on another strip is not the tombola's.
+    const UpgradeItem other = Item("KEY_GLASS");
+    ItemScrollList::OnItemSelectedEvent.Invoke(&other, 0, false, true, false, false);
+    EXPECT_EQ(screen.SelectedIndex(), 1);
+    fake.tombolaBoxLine = -1;
+    engine::Destroy(&t.GetObject());
+}
+
+// Gold bursts from each prize tile as its wait starts and again as it shows: five pieces each, under
+// the canvas just above the screen, scattered no further than 22 units.
+TEST_F(TombolaTest, GoldBurstsFromEachPrizeTileBeforeAndAsItShows)
+{
+    ShopTemplates::RegisterTemplates();
+    Tombola& t = MakeTombola({"EGG_NORMAL", "KEY_WOOD", "KEY_METAL"});
+    TombolaUI& screen = TombolaUI::Get();
+    TombolaView* view = TombolaView::Ensure();
+    ASSERT_NE(view, nullptr);
+    StrikeAndOpen(t);
+    struct Frame {
+        float seconds;
+        std::vector<int> bursts;   // the tiles gold bursts from in this frame, in order
+        int shown;
+    };
+    const Frame frames[] = {
+        {0.0f, {0}, 0},         // the first tile's wait starts at once
+        {0.06f, {}, 0},
+        {0.07f, {0, 1}, 1},     // shown at 0.13 s, and the next one's wait starts
+        {0.24f, {1, 2, 2}, 3},  // a long frame catches up in order
+        {0.5f, {}, 3},
+    };
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.seconds);
+        screen.FrameStep(f.seconds, 1);
+        EXPECT_EQ(screen.TilesShown(), f.shown);
+        if (f.seconds == 0.0f) {
+            view->Sync();   // builds the strip and spends the first burst
+            continue;
+        }
+        EXPECT_EQ(screen.TakeGoldBursts(), f.bursts);
+    }
+    // Spawned by the view: five a burst, just above the screen, around the tile.
+    engine::SceneObject* canvas = view->GetObject().Parent();
+    ASSERT_NE(canvas, nullptr);
+    std::vector<engine::SceneObject*> pieces;
+    for (int i = 0; i < canvas->ChildCount(); ++i)
+        if (canvas->Child(i)->Name() == "gold particle") pieces.push_back(canvas->Child(i));
+    ASSERT_EQ(pieces.size(), static_cast<size_t>(TombolaView::kGoldParticles));
+    EXPECT_EQ(pieces.front()->SiblingIndex(), view->GetObject().SiblingIndex() + 1) << "just above the screen";
+    const engine::Vec2 tile = engine::RectOf(*view->m_Tiles[0].Get()).CanvasPosition() - engine::RectOf(*canvas).CanvasPosition();
+    for (engine::SceneObject* piece : pieces) {
+        const engine::Vec2 at = engine::RectOf(*piece).AnchoredPosition();
+        EXPECT_LE(std::abs(at.x - tile.x), TombolaView::kGoldSpread);
+        EXPECT_LE(std::abs(at.y - tile.y), TombolaView::kGoldSpread);
+    }
+    // The next tile's gold: five more.
+    view->SpawnParticlesFromItem(1);
+    int count = 0;
+    for (int i = 0; i < canvas->ChildCount(); ++i) count += canvas->Child(i)->Name() == "gold particle";
+    EXPECT_EQ(count, 2 * TombolaView::kGoldParticles);
+    engine::Destroy(&t.GetObject());
+}
+
+// The barrel keeps its animation going while the screen freezes the game, and only then.
+TEST_F(TombolaTest, TheBarrelAnimatesThroughTheScreensFreezeOnly)
+{
+    ShopTemplates::RegisterTemplates();
+    engine::SceneObject& root = engine::Templates::Instantiate("Tombola", {});
+    Tombola* t = root.GetComponentInChildren<Tombola>();
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(t->m_TimeScaleBypass, nullptr);
+    ASSERT_NE(t->m_Anim, nullptr);
+    t->m_ItemCatalogue = {Item("EGG_NORMAL")};
+    t->m_HasSetItemSelection = true;
+    RunFrame(0.02);
+    TimeScaleBypass::FreezeGame("tombola test", TimeScaleBypass::CATEGORY::ALL);
+    ASSERT_TRUE(TimeScaleBypass::IsHeld("tombola test"));
+    auto framesRun = [&](int n) {
+        const int before = t->m_Anim->AnimationTimer();
+        for (int i = 0; i < n; ++i) RunFrame(0.02);
+        return t->m_Anim->AnimationTimer() - before;
+    };
+    EXPECT_EQ(framesRun(5), 0) << "struck or idle, a frozen game holds the barrel";
+    t->OpenUI();
+    EXPECT_GT(framesRun(5), 0) << "while the screen is up it moves on real time";
+    TombolaUI::Get().EndOfDialogue(false);
+    EXPECT_EQ(framesRun(5), 0) << "closed, the bypass is off again";
+    TimeScaleBypass::UnfreezeGame("tombola test");
+    engine::Time::SetTimeScale(1.0);
+}
+
+// The hand-over at T + 25: the buff's event, the heal and the food eaten for a health item, the food
+// seen only now (not at payment), then the prize on its way; on arrival what it is, and the prize
+// tile pops away. A dead hero gets no hand-over.
+TEST_F(TombolaTest, TheHandOverSendsThePrizeToTheHeroAndShowsItOnArrival)
+{
+    const UpgradeItem& heart = Item("TEMP_HEART_CONTAINER");
+    ASSERT_TRUE(heart.m_HealthBarEffect);
+    struct Case {
+        std::string prize;
+        bool dies;
+        bool food;
+        bool heals;
+    };
+    const Case cases[] = {
+        {"TEMP_HEART_CONTAINER", false, false, true},
+        {"FOOD_SPECIAL_TEARS", false, true, false},
+        {"KEY_WOOD", false, false, false},
+        {"EGG_NORMAL", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prize);
+        TombolaUI::Get().Reset();
+        fake.sawFood.clear();
+        fake.healed.clear();
+        fake.prizeTrails.clear();
+        fake.prizeInfo.clear();
+        fake.foodEaten = 0;
+        fake.heroDead = false;
+        fake.holdPrizeTrail = true;
+        Tombola& t = MakeTombola({c.prize});
+        TombolaUI& screen = TombolaUI::Get();
+        StrikeAndOpen(t);
+        fake.answerOffer(true);
+        EXPECT_TRUE(fake.sawFood.empty()) << "not seen at payment";
+        if (c.dies) fake.heroDead = true;
+        const int T = screen.m_TotalDrawRandomTime;
+        Steps(T + 23);   // the sequence timer counts from 1: T + 25 after T + 24 steps
+        EXPECT_TRUE(fake.prizeTrails.empty());
+        Steps(1);
+        EXPECT_EQ(fake.sawFood, c.food ? std::vector<std::string>{c.prize} : std::vector<std::string>{});
+        EXPECT_EQ(!fake.healed.empty(), c.heals);
+        EXPECT_EQ(fake.foodEaten, c.heals ? heart.m_FoodValue : 0);
+        EXPECT_EQ(fake.prizeTrails, c.dies ? std::vector<std::string>{} : std::vector<std::string>{c.prize});
+        EXPECT_TRUE(screen.PrizeTileShown()) << "the tile waits for the prize's arrival (or, dead, its time)";
+        if (!c.dies) {
+            Steps(3);
+            EXPECT_TRUE(fake.prizeInfo.empty());
+            ASSERT_TRUE(fake.prizeArrives);
+            fake.prizeArrives();
+            EXPECT_EQ(fake.prizeInfo, std::vector<std::string>{c.prize});
+            EXPECT_FALSE(screen.PrizeTileShown());
+        }
+        for (int i = 0; i < 200 && screen.Shown(); ++i) Steps(1);
+        EXPECT_FALSE(screen.Shown());
+        fake.prizeArrives = nullptr;
+        engine::Destroy(&t.GetObject());
+    }
+    fake.holdPrizeTrail = false;
 }
 
 // With collection on, each tombola counts itself, the way into its room and its price; one in five
