@@ -348,6 +348,8 @@ public:
     std::optional<DeveloperTestChunk> TestChunk() const override;
     // IStageLink: the camera's view of the stage's levels.
     ILevelLink* CurrentLevel() const override;
+    // The camera placed on a level makes it the stage's current level too.
+    void SetCurrentLevel(ILevelLink* level) override;
     ILevelLink* FirstLevel() const override;
     void CalculateLevelLimits() override;
 

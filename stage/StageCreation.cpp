@@ -498,6 +498,11 @@ void StageController::LockCameraForBoss(Level& level)
 }
 
 ILevelLink* StageController::CurrentLevel() const { return m_CurrentLevel; }
+void StageController::SetCurrentLevel(ILevelLink* level)
+{
+    // Only a level of this stage's kind: anything else leaves the current level as it was.
+    if (auto* stageLevel = dynamic_cast<Level*>(level)) m_CurrentLevel = stageLevel;
+}
 ILevelLink* StageController::FirstLevel() const { return levels.empty() ? nullptr : levels.front(); }
 
 void StageController::SetKeyAndEggQuotas()

@@ -430,3 +430,15 @@ TEST_F(ChainTest, LevelThreatsFollowTheContinuousThreatsInTheirOrder)
     Stage().KeepLevelThreatObjectsWithStage();
     EXPECT_EQ(log, (std::vector<std::string>{"0:keep", "1:keep", "2:keep"}));
 }
+
+// The camera placed on a level makes it the stage's current level as well; what is no level of the
+// stage's kind leaves the current level as it was.
+TEST_F(VerticalChainTest, TheCameraPlacedOnALevelMakesItTheStagesCurrentLevel)
+{
+    CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
+    camera.SetCameraOnTargetLevel(byName.at("C"));
+    EXPECT_EQ(Stage().m_CurrentLevel, byName.at("C"));
+    camera_test::FakeLevel notAStageLevel({0.0f, 0.0f}, kChainW, kChainH);
+    camera.SetCameraOnTargetLevel(&notAStageLevel);
+    EXPECT_EQ(Stage().m_CurrentLevel, byName.at("C"));
+}
