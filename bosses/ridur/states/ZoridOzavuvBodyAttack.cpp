@@ -98,9 +98,10 @@ void DK_RidurBodyAttack::OnStateEnter()
     if (b._ground) b._ground->SetUseMovingProperty(false);
     b.SetToBackLayer();
     _ridurThroughCount = 0;
-    // One draw only when the count is open: the first attack and a due phase 3 fix it.
+    // Every later attack draws its 20 % (the run's generator moves on alike); a due phase 3 then
+    // makes it three regardless, and the first attack of the fight draws nothing.
     const bool due = b.ShouldMoveToPhase3();
-    const bool coin = !due && _hasDoneFourTimes && Utilities::GetRandomPercent(20);
+    const bool coin = _hasDoneFourTimes && Utilities::GetRandomPercent(20);
     _ridurTimes = ZoridOzavuvRules::BodyPassCount(!_hasDoneFourTimes, due, coin);
     _hasDoneFourTimes = true;
     _hasEnteredScreenSpace = false;

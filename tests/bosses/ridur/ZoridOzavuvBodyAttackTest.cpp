@@ -8,6 +8,7 @@
 #include "bosses/ridur/ZoridOzavuv.hpp"
 #include "bosses/ridur/ZoridOzavuvRules.hpp"
 #include "bosses/ridur/states/ZoridOzavuvBodyAttack.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/testing/WorldTest.hpp"
@@ -165,6 +166,37 @@ TEST_F(ZoridOzavuvBodyAttackTest, TheFirstAttackLiftsOffAndBoresOutWithFourPasse
     EXPECT_TRUE(enemy->m_IsAttackableByFamiliars);
 }
 
+
+TEST_F(ZoridOzavuvBodyAttackTest, EveryLaterAttackDrawsItsTwentyPercentEvenWhenPhaseThreeFixesThree)
+{
+    // The run's generator moves on by the same draws whether or not the third phase is due.
+    const auto percentDraws = [](const engine::RandomDrawRecorder& r) {
+        int n = 0;
+        for (const engine::DrawRecord& d : r.Draws()) n += d.kind == engine::DrawKind::RANGE_FLOAT && d.a == 0.0 && d.b == 100.0;
+        return n;
+    };
+    struct Case {
+        const char* what;
+        float health;
+        int draws, passes;
+    } const kCases[] = {
+        {"the fight's first attack: four, no draw", 10.0f, 0, 4},
+        {"a later one: one draw", 10.0f, 1, -1},
+        {"a later one with phase 3 due: one draw, three passes", 6.0f, 1, 3},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        enemy->m_Health = c.health;
+        engine::RandomDrawRecorder draws;
+        boss->Machine()->ChangeState(DK_RidurBodyAttack::Key);
+        ASSERT_NE(Body(), nullptr);
+        EXPECT_EQ(percentDraws(draws), c.draws);
+        if (c.passes > 0) {
+            EXPECT_EQ(Body()->Passes(), c.passes);
+        }
+        boss->Machine()->ChangeState("Wait");
+    }
+}
 
 TEST_F(ZoridOzavuvBodyAttackTest, TheSlamPassKeepsItsOwnFallOf700ThroughTheOpen)
 {
