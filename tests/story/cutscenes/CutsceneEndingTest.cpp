@@ -256,7 +256,7 @@ TEST_F(CutsceneEndingPlayerTest, ASeenFlybyIsPassedAtTheRunsEnd)
         DifficultySettings::SetDifficultyLevel(c.nightmare ? 10 : 0);
         engine::LogCapture log;
         ASSERT_TRUE(m_Player->PlayCutscene(c.ending, nullptr));
-        Seconds(3.5);
+        Seconds(4.5);   // past the longest of the shipped endings (4 s)
         ASSERT_FALSE(m_Player->IsPlaying());
         EXPECT_TRUE(log.Contains("SetGameStateToAfterCutscene: RIDUR_FLYBY"));
         EXPECT_EQ(log.Contains("SetGameStateToAfterCutscene: RIDUR_FLYBY_SMELT_AMBUSH"), c.nightmare && c.ambushSeen);
