@@ -41,6 +41,9 @@
 #include "save/SaveManager.hpp"
 #include "stage/objects/CutsceneRooms.hpp"
 #include "stage/session/GameSessionController.hpp"
+#include "story/dialogue/CharacterDialogue.hpp"
+#include "story/dialogue/DialogueBox.hpp"
+#include "story/sequences/SkipButtonPositioning.hpp"
 #include "story/sequences/SkippableSequence.hpp"
 #include "story/credits/Credits.hpp"
 #include "story/credits/CreditsBlock.hpp"
@@ -728,6 +731,7 @@ bool InGameCutscenePlayer::IsSkippingScrollingCredits() const
 void InGameCutscenePlayer::SkipCutscene()
 {
     if (!m_IsPlaying) return;
+    CloseDialogue();
     // A skip of the credits roll keeps the steps waiting for the roll's end.
     const bool credits = IsSkippingScrollingCredits();
     if (!credits) StopAllRoutines();
@@ -782,6 +786,10 @@ engine::Routine InGameCutscenePlayer::StopRoutine(bool isInterrupted)
     if (CameraController* camera = CameraController::Instance()) {
         camera->SetIgnoreTimeScale(false);
         camera->StopCameraOnManualTarget();
+    }
+    CloseDialogue();
+    if (SkipButtonPositioning* skipButton = SkippableSequence::Canvas().m_SkipSequenceButtonPositioning.Get()) {
+        skipButton->GetObject().SetActive(false);
     }
     if (!isInterrupted && !skipping) {
         if (cutscene.slideHUDBackOnEnd) SlideHudIn();
@@ -1278,6 +1286,34 @@ engine::Routine InGameCutscenePlayer::OtherScreenEffect(const CutsceneObject::ST
     m_ScrollCreditsAndDiggingLogCor = StartRoutine(ScrollCreditsAndDiggingLog());
     m_HasScrollCor = true;
     co_await engine::WaitUntil([this] { return HasFlag(HAS_SEEN_SCROLLING_CREDITS); });
+}
+
+bool InGameCutscenePlayer::OpenDialogue(int index, bool atTop)
+{
+    DialogueBox* box = DialogueBox::Main();
+    if (!m_Current || !box || index < 0 || index >= static_cast<int>(m_Current->dialogues.size())) return false;
+    CharacterDialogue dialogue("cutscene " + std::string(CutsceneObject::IdName(m_Current->m_ID)));
+    dialogue.m_FirstLineID = m_Current->dialogues[static_cast<size_t>(index)];
+    box->SetDialogue(dialogue, false);
+    box->Open(atTop, {}, false, true, {});
+    return true;
+}
+
+bool InGameCutscenePlayer::IsDialogueOpen() const
+{
+    const DialogueBox* box = DialogueBox::Main();
+    return box && box->GetObject().ActiveSelf();
+}
+
+int InGameCutscenePlayer::DialogueLineCount(int) const
+{
+    const DialogueBox* box = DialogueBox::Main();
+    return box ? static_cast<int>(box->CurrentDialogue().m_Lines.size()) : 0;
+}
+
+void InGameCutscenePlayer::CloseDialogue()
+{
+    if (DialogueBox* box = DialogueBox::Main(); box && box->IsActive()) box->Close();
 }
 
 void InGameCutscenePlayer::ClearScreenEffects(bool skipSequenceFade)

@@ -219,6 +219,13 @@ private:
     void DisablePlayerInput() override;
     void ReEnablePlayerInput() override;
     engine::Routine OtherScreenEffect(const CutsceneObject::STEP& step) override;
+    // The canvas's dialogue box takes the cutscene's dialogue at index (its first line's term) and
+    // opens, not skippable by itself; false when the cutscene has none there or no box is up.
+    bool OpenDialogue(int index, bool atTop) override;
+    bool IsDialogueOpen() const override;
+    int DialogueLineCount(int index) const override;
+    // A skip or the end takes the cutscene's dialogue away.
+    static void CloseDialogue();
     // The credits column, then the thank-you panel, each until it stops; then the roll counts as seen.
     engine::Routine ScrollCreditsAndDiggingLog();
     // A skip during the roll: the roll goes, and after 1 s the steps go on past it.

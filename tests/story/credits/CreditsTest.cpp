@@ -2,6 +2,8 @@
 // stop, the thank-you panel's hold and close, and the authored list.
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.hpp"
+
 #include <string>
 #include <vector>
 
@@ -237,6 +239,34 @@ TEST(CreditsDataTest, AuthoredListAndBadFiles)
     const CreditsInstall::CreditsData shipped = CreditsInstall::LoadCreditsData();
     EXPECT_GE(shipped.blocks.size(), 5u);
     EXPECT_FALSE(shipped.thankYou.empty());
+}
+
+// The cards' file: each card's fields as authored, defaults for what it leaves out; a file that does
+// not parse, or a card with no time to show, is named and keeps the defaults.
+TEST(CreditsDataTest, CardsAsAuthoredAndBadFiles)
+{
+    const CreditsInstall::CardsData ok = CreditsInstall::ParseCardsData(
+        R"({"logo": {"sprite": "s", "position": [1, 2], "size": [30, 40], "seconds": 5},
+            "flybyTitle": {"fontSize": 20}})", "t");
+    EXPECT_EQ(ok.logo.sprite, "s");
+    EXPECT_FLOAT_EQ(ok.logo.position.y, 2.0f);
+    EXPECT_FLOAT_EQ(ok.logo.size.x, 30.0f);
+    EXPECT_FLOAT_EQ(ok.logo.seconds, 5.0f);
+    EXPECT_FLOAT_EQ(ok.flybyTitle.fontSize, 20.0f);
+    EXPECT_FLOAT_EQ(ok.flybyTitle.seconds, CreditsInstall::CardData{}.seconds) << "left out: the default";
+    struct Bad {
+        const char* text;
+        const char* logged;
+    };
+    for (const Bad& bad : {Bad{"{not json", "credits cards bad: "}, Bad{"[1]", "not an object"},
+                           Bad{R"({"overlay": {"seconds": 0}})", "overlay wants seconds above 0"}}) {
+        SCOPED_TRACE(bad.text);
+        engine::LogCapture log;
+        const CreditsInstall::CardsData cards = CreditsInstall::ParseCardsData(bad.text, "bad");
+        EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, bad.logged));
+        EXPECT_GT(cards.overlay.seconds, 0.0f) << "a card always goes away again";
+    }
+    EXPECT_GT(CreditsInstall::LoadCardsData().overlay.seconds, 0.0f);
 }
 
 } // namespace

@@ -26,6 +26,8 @@
 #include "story/credits/Credits.hpp"
 #include "story/credits/CreditsInstall.hpp"
 #include "story/sequences/SkippableSequence.hpp"
+#include "story/dialogue/DialogueBox.hpp"
+#include "story/dialogue/DialogueInstall.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "gear/Familiar.hpp"
@@ -1148,6 +1150,31 @@ TEST_F(InGameCutscenePlayerTest, CreditsCardsShowTheirLegsTermsForTheirTime)
     m_Player->StopCutscene(true);
     for (CutsceneUIElement* card : {&logo, &title, &overlay}) EXPECT_FALSE(card->GetObject().ActiveSelf());
     GameSessionController::FLYBY_LEVEL_INDEX = 0;
+}
+
+// A dialogue step opens the cutscene's dialogue in the canvas's box, its line count known at once;
+// the skip takes the box away with the cutscene. A step past the cutscene's dialogues opens nothing.
+TEST_F(InGameCutscenePlayerTest, TheCutscenesDialogueOpensInTheBoxAndGoesWithTheSkip)
+{
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    DialogueInstall::BuildCanvasParts(canvas.GetObject());
+    DialogueBox* box = DialogueBox::Main();
+    ASSERT_NE(box, nullptr);
+    WriteCutscene(ID::VAULT_ENTRANCE, R"({"startDelay": 0, "slideHUD": false, "dialogues": ["NPC_TEST_LINE_1"],
+        "sequence": [{"stepType": "PLAY_DIALOGUE"}, {"stepType": "PLAY_DIALOGUE"}, {"stepType": "WAIT", "delay": 9}]})");
+    engine::LogCapture log;
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::VAULT_ENTRANCE, nullptr));
+    Seconds(0.2);
+    EXPECT_TRUE(box->GetObject().ActiveSelf());
+    ASSERT_FALSE(box->CurrentDialogue().m_Lines.empty()) << "the term run from NPC_TEST_LINE_1";
+    EXPECT_EQ(m_Player->GetInt("dialogue line index"), static_cast<int>(box->CurrentDialogue().m_Lines.size()))
+        << "its line count, at once";
+    EXPECT_EQ(m_Player->GetInt("dialogue index"), 2) << "the second step asked for the next dialogue";
+    m_Player->SkipCutscene();
+    Seconds(0.1);
+    EXPECT_FALSE(box->IsActive()) << "closed with the skip";
+    Seconds(3.0);
+    EXPECT_FALSE(m_Player->IsPlaying());
 }
 
 } // namespace cutscene_player_test
