@@ -124,12 +124,8 @@ void SuperSkeleton::OnInit(Level* level)
         enemy->HealthWithoutZirovemare = enemy->m_Health;
     }
     if (recolour) recolour->SetActive(currentQuestBehaviour == Quests::QuestId::NONE);
-    // The weaker skeleton wears a colder shade of bone.
-    if (currentQuestBehaviour == Quests::QuestId::NONE) {
-        for (engine::SpriteRenderer* r : {animation.bodyRenderer, animation.lanternRenderer}) {
-            if (r) r->SetColor(kWeakerShade);
-        }
-    }
+    // The weaker skeleton wears a colder shade of bone; its lantern keeps its colour.
+    if (currentQuestBehaviour == Quests::QuestId::NONE && animation.bodyRenderer) animation.bodyRenderer->SetColor(kWeakerShade);
 
     for (EnemyBodyShape& shape : bodyStates) shape.Init(enemy, zOffsetTransform, IsPathOfTheDead());
     BuildStateMachine();

@@ -18,6 +18,7 @@
 #include "engine/core/EventList.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/core/Value.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "foundation/anim/StateMachine.hpp"
 #include "foundation/util/OverlappingRequest.hpp"
@@ -130,6 +131,8 @@ public:
     bool IsFrozen() const { return freezeRequests.IsRequested(); }
 
     static void RegisterTemplates();
+    // The names of BodyShapeNames that the template's values have no entry for.
+    static std::vector<std::string> MissingBodyShapes(const engine::Value& values);
 
     // Links (the template sets them).
     Shake* shake = nullptr;

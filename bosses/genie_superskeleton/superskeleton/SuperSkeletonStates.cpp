@@ -185,16 +185,18 @@ void Self::SuperSkeletonState::OnHit(Enemy::TakeHitData* data)
         const bool direct = (data->player || data->bopped) && !data->doDamage && !data->projectile;
         const engine::Vec3 centre = s.GetObject().Position() + engine::Vec3{s.enemy->m_CenterOffset.x, s.enemy->m_CenterOffset.y, 0.0f};
         engine::Vec3 at = centre;
+        // Where the shield shows is cosmetic: the system generator, not the run's.
+        engine::SystemRandom& random = Utilities::SystemRandom();
         if (direct && Hero()) {
             const engine::Vec3 hero = Hero()->GetObject().Position();
             const engine::Vec3 d = hero - centre;
             const float distance = std::sqrt(d.x * d.x + d.y * d.y);
-            const float towards = static_cast<float>(engine::Random::Range(kShieldNearMin, kShieldNearMax));
+            const float towards = static_cast<float>(random.Next(kShieldNearMin, kShieldNearMax));
             at = distance <= towards || distance <= 0.0f ? hero : centre + d * (towards / distance);
         } else {
-            const float radius = static_cast<float>(engine::Random::Range(kShieldRadiusMin, kShieldRadiusMax));
-            const float angle = engine::Random::Range(0.0f, 6.2831853f);
-            const float r = radius * std::sqrt(engine::Random::Value());
+            const float radius = static_cast<float>(random.Next(kShieldRadiusMin, kShieldRadiusMax));
+            const float angle = static_cast<float>(random.NextDouble()) * 6.2831853f;
+            const float r = radius * std::sqrt(static_cast<float>(random.NextDouble()));
             at = centre + engine::Vec3{r * std::cos(angle), r * std::sin(angle), 0.0f};
         }
         VeravaEffect::StartEffect(at);
@@ -426,6 +428,7 @@ void Self::Fall::Step()
         Vazovi::DigData dig;
         bool blocked = false;
         DigBelow(dig, blocked);
+        if (dig.digging || dig.hitDirtTile) engine::Log::Info("super skeleton: dug in");
         SetVelocity({0.0f, Velocity().y});
         MaintainConstantHorizontalVelocity();
         hasDug = true;

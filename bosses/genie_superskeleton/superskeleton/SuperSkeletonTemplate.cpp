@@ -159,12 +159,10 @@ void BuildSkeleton(engine::SceneObject& root, const engine::Value& v)
     wave.SetLocalPosition(engine::Vec3{waveAt.x, waveAt.y, 0.0f});
     skeleton.shockwaveSpawnPoint = &wave;
 
-    // The ten shapes; a missing one is reported and left without a body.
+    // The ten shapes; one the values lack (reported at registration) has no body.
     const engine::Value& shapes = v["bodyShapes"];
     for (std::string_view name : SuperSkeleton::BodyShapeNames()) {
-        const engine::Value& entry = shapes[name];
-        if (!entry.IsObject()) engine::Log::Error("template \"SuperSkeleton\": body shape \"" + std::string(name) + "\" is missing");
-        skeleton.bodyStates.push_back(Shape(root, name, entry));
+        skeleton.bodyStates.push_back(Shape(root, name, shapes[name]));
     }
     // The template's own hurtbox stands in for none of them.
     if (enemy.m_MainColliderObject) enemy.m_MainColliderObject->SetActive(false);
@@ -276,9 +274,23 @@ void BuildFlash(engine::SceneObject& root, const engine::Value& v)
 
 } // namespace
 
+std::vector<std::string> SuperSkeleton::MissingBodyShapes(const engine::Value& values)
+{
+    std::vector<std::string> missing;
+    const engine::Value& shapes = values["bodyShapes"];
+    for (std::string_view name : BodyShapeNames()) {
+        if (!shapes[name].IsObject()) missing.emplace_back(name);
+    }
+    return missing;
+}
+
 void SuperSkeleton::RegisterTemplates()
 {
     engine::Templates::Register(std::string(kTemplate), BuildSkeleton);
+    // A shape the values lack is named now; the skeleton is built without a body for it.
+    for (const std::string& name : MissingBodyShapes(engine::Templates::Values(kTemplate))) {
+        engine::Log::Error("template \"SuperSkeleton\": body shape \"" + name + "\" is missing");
+    }
     // The room cell builds the same skeleton from the same values.
     engine::Templates::Register(std::string(kCellTemplate),
                                 [](engine::SceneObject& root, const engine::Value&) { BuildSkeleton(root, engine::Templates::Values(kTemplate)); });

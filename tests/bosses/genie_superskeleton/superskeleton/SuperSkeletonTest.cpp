@@ -140,6 +140,118 @@ TEST_F(SuperSkeletonTest, TheMazeStartRoomHoldsAnInvincibleFigure)
     EXPECT_EQ(s.CurrentStateName(), "RiseTele");
 }
 
+TEST_F(SuperSkeletonTest, TheMazeFigureLeavesAfterItsRiseAndNeverFights)
+{
+    Level& level = Room(SpecialRoomType::MAZE_START);
+    Skeleton& s = Spawn(ThemeId::HIVE, level, 1);
+    engine::Handle<engine::SceneObject> figure(&s.GetObject());
+    engine::LogCapture log;
+    s.OnRevealedInPathOfTheDead();
+    for (int step = 0; step < 200 && figure.Get(); ++step) StepFixed();
+    EXPECT_EQ(figure.Get(), nullptr) << "it rises, talks (a stand-in) and leaves";
+    EXPECT_TRUE(log.Contains("super skeleton state: Rise"));
+    EXPECT_TRUE(log.Contains("super skeleton state: JumpOffscreen"));
+    EXPECT_FALSE(log.Contains("super skeleton state: Idle")) << "it never fights";
+}
+
+TEST_F(SuperSkeletonTest, TheBonePileRisesOnAggroAndWaitsItsPauseAfterwards)
+{
+    struct Case {
+        const char* label;
+        bool ambushRoom, ambushActive, heroNear, inCurrentLevel;
+        bool rises;
+    };
+    const std::vector<Case> cases = {
+        {"hero near, in its level", false, false, true, true, true},
+        {"hero near, another level current", false, false, true, false, false},
+        {"hero away", false, false, false, true, false},
+        {"ambush room waiting, hero near", true, false, true, true, false},
+        {"ambush started", true, true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        Level& level = Room();
+        Skeleton& s = Spawn(ThemeId::HIVE, level);
+        level.m_IsAmbushRoom = c.ambushRoom;   // (the level's own start sets them from its cells)
+        level.m_AmbushIsActivated = c.ambushActive;
+        if (!c.inCurrentLevel) stage->m_CurrentLevel = nullptr;
+        s.enemy->m_WithinReactingZone = c.heroNear;
+        StepFixed(2);
+        EXPECT_EQ(s.CurrentStateName() == "RiseTele", c.rises) << c.label << " (" << s.CurrentStateName() << ")";
+        engine::Destroy(&level.GetObject());
+        StepFixed();
+    }
+    // Once risen, the pile waits the tier's pause (0.56 s in tier 3: 28 steps) although the hero stays near.
+    Level& level = Room();
+    Skeleton& s = Spawn(ThemeId::HIVE, level);
+    s.enemy->m_WithinReactingZone = true;
+    StepFixed(2);
+    ASSERT_EQ(s.CurrentStateName(), "RiseTele");
+    s.stateMachine->ChangeState(SkRules::StateKey("BonePile"));
+    StepFixed(27);
+    EXPECT_EQ(s.CurrentStateName(), "BonePile");
+    StepFixed(2);
+    EXPECT_EQ(s.CurrentStateName(), "RiseTele");
+    // A reset forgets the aggro but not the first rise: it waits for the hero and for the pause.
+    s.OnReset();
+    s.enemy->m_WithinReactingZone = false;
+    StepFixed(40);
+    EXPECT_EQ(s.CurrentStateName(), "BonePile");
+}
+
+TEST_F(SuperSkeletonTest, TheFirstQuestRiseRecordsItsTierFact)
+{
+    struct Case {
+        const char* label;
+        ThemeId theme;
+        std::optional<int> questStage;
+        bool tierOne, tierThree;
+    };
+    const std::vector<Case> cases = {
+        {"quest, tier 1", ThemeId::MUSHROOM, 0, true, false},
+        {"quest, tier 3", ThemeId::HIVE, 2, false, true},
+        {"quest, tier 2: no fact", ThemeId::WATER, 1, false, false},
+        {"weaker skeleton: no fact", ThemeId::MUSHROOM, std::nullopt, false, false},
+    };
+    for (const Case& c : cases) {
+        SaveManager::ResetForTests();
+        Level& level = Room();
+        Skeleton& s = Spawn(c.theme, level, c.questStage);
+        s.stateMachine->ChangeState(SkRules::StateKey("Rise"));
+        const Quests::Quest& quest = Quests::QuestCatalogue::GetQuest(Quests::QuestId::SUPER_SKELETON);
+        EXPECT_EQ(quest.IsFact("ENCOUNTERED_IN_TIER_ONE"), c.tierOne) << c.label;
+        EXPECT_EQ(quest.IsFact("ENCOUNTERED_IN_TIER_THREE"), c.tierThree) << c.label;
+        engine::Destroy(&level.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(SuperSkeletonTest, BadLanternAndShapeDataAreNamed)
+{
+    // The shipped values carry all ten shapes; values without two are named.
+    EXPECT_TRUE(Skeleton::MissingBodyShapes(engine::Templates::Values(Skeleton::kTemplate)).empty());
+    std::string error;
+    const std::optional<engine::Value> partial = engine::Value::Parse(
+        R"({"bodyShapes": {"default": {}, "default harmless": {}, "dialogue": {}, "jump": {}, "jump crouch": {},
+            "jump harmless": {}, "lantern slam tel": {}, "bone pile": {}}})", &error);
+    ASSERT_TRUE(partial) << error;
+    EXPECT_EQ(Skeleton::MissingBodyShapes(*partial), (std::vector<std::string>{"lantern slam end", "pass through"}));
+    // A lantern without its tier's clip shows tier 1, logged.
+    engine::SceneObject& o = world.CreateObject("lantern");
+    o.AddComponent<engine::SpriteRenderer>();
+    Animated& lamp = o.AddComponent<Animated>();
+    Animated::ANIMATION one;
+    one.name = "super_skeleton_lamp_t1";
+    one.sprites.resize(2);
+    lamp.AddAnimation(std::move(one));
+    Enemies::Super_Skeleton::SuperSkeletonAnimation anim;
+    anim.lanternAnimated = &lamp;
+    engine::LogCapture log;
+    anim.SetCurrentLanternTier(3);
+    EXPECT_EQ(anim.CurrentLanternTier(), 3);
+    EXPECT_EQ(lamp.GetCurrentAnimation(), "super_skeleton_lamp_t1");
+    EXPECT_TRUE(log.Contains("\"super_skeleton_lamp_t3\" is missing; tier 1 shown"));
+}
+
 TEST_F(SuperSkeletonTest, IdleWithoutMovesNeverAsksForAnUnregisteredOne)
 {
     Level& level = Room();
