@@ -485,4 +485,67 @@ TEST_F(SuperSkeletonFallTest, StoneOrAHopLandsWithoutDigging)
     }
 }
 
+TEST_F(SuperSkeletonFallTest, SlamLandingSendsWavesOnStoneAndGivesUpWithoutGround)
+{
+    using Wave = Enemies::Super_Skeleton::SuperSkeletonShockwave;
+    const auto slamMove = [](Skeleton& s) {
+        return s.stateMachine->GetState(SkRules::StateKey("SuperSlamJumpTele"));
+    };
+    // No ground either side: the first pair finds none and the skeleton leaves 25 steps later.
+    {
+        Skeleton& s = FallWith(1);
+        engine::LogCapture log;
+        s.stateMachine->ChangeState(SkRules::StateKey("SuperSlamLand"));
+        StepFixed();
+        EXPECT_EQ(Wave::NumActive(), 0);
+        EXPECT_TRUE(log.Contains("no ground for shock wave pair 1"));
+        StepFixed(24);
+        EXPECT_EQ(s.CurrentStateName(), "SuperSlamLand");
+        StepFixed();
+        EXPECT_EQ(s.CurrentStateName(), "JumpPrep");
+        engine::Destroy(&s.GetObject());
+        StepFixed();
+    }
+    // A stone floor under the landing: a pair runs out, and no slam is offered while a wave lives.
+    Cells(0, 79, 25, 26, false);
+    Skeleton& s = FallWith(1);
+    auto* move = dynamic_cast<Skeleton::SuperSkeletonState*>(slamMove(s));
+    ASSERT_NE(move, nullptr);
+    EXPECT_TRUE(move->CanDoMove());
+    s.stateMachine->ChangeState(SkRules::StateKey("SuperSlamLand"));
+    StepFixed();
+    EXPECT_EQ(Wave::NumActive(), 2);
+    EXPECT_FALSE(move->CanDoMove()) << "a shock wave is still alive";
+    StepFixed(65);
+    EXPECT_EQ(s.CurrentStateName(), "SuperSlamLand");
+    // Pairs on steps 1, 66 and 131, the leave at 155; each wave dies within 3.5 s, so by step 310
+    // none is left.
+    engine::LogCapture log;
+    StepFixed(88);
+    EXPECT_EQ(s.CurrentStateName(), "SuperSlamLand") << "step 154";
+    StepFixed();
+    EXPECT_NE(s.CurrentStateName(), "SuperSlamLand") << "left at step 155 into the jump cycle";
+    EXPECT_TRUE(log.Contains("super skeleton state: JumpPrep"));
+    EXPECT_TRUE(log.Contains("shock wave pair 3"));
+    StepFixed(155);
+    EXPECT_EQ(Wave::NumActive(), 0);
+}
+
+TEST_F(SuperSkeletonFallTest, TwoQuickBopsMakeTheNextJumpAnEvasiveLeap)
+{
+    Cells(0, 79, 25, 26, false);
+    Skeleton& s = FallWith(1);
+    s.enemy->Flip(true);
+    stage->m_Timer = 500;
+    s.OnBopped();
+    stage->m_Timer = 560;
+    s.OnBopped();
+    ASSERT_TRUE(s.ShouldEvadeBop());
+    s.stateMachine->ChangeState(SkRules::StateKey("Jump"));
+    EXPECT_FLOAT_EQ(s.enemy->m_Body->Velocity().x, -200.0f) << "backwards, away from its facing";
+    EXPECT_FLOAT_EQ(s.enemy->m_Body->Velocity().y, 360.0f);
+    EXPECT_EQ(s.currentBodyShape->GetName(), Skeleton::BODY_SHAPE_JUMP_HARMLESS);
+    EXPECT_FALSE(s.ShouldEvadeBop()) << "the leap uses the window up";
+}
+
 } // namespace
