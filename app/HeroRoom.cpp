@@ -1,5 +1,6 @@
 #include "app/HeroRoom.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossAreaGenerator.hpp"
+#include "bosses/genie_superskeleton/superskeleton/SuperSkeleton.hpp"
 
 #include <algorithm>
 #include <sstream>
@@ -91,6 +92,26 @@ protected:
 
 private:
     size_t m_Next = 0;
+};
+
+// --boss-health for the room's super skeleton, which is no boss room's boss: once its set-up has
+// given it the health of its role and tier, the fight's health (and its bar) is set.
+class HeroRoomSkeletonHealth : public engine::Component {
+protected:
+    void OnFixedUpdate() override
+    {
+        if (m_Done) return;
+        engine::World* world = engine::World::Current();
+        if (!world) return;
+        for (auto* skeleton : world->FindComponents<Enemies::Super_Skeleton::SuperSkeleton>()) {
+            if (!skeleton->HasCompletedSetup()) return;
+            skeleton->SetHealth(static_cast<float>(s_BossHealth));
+            m_Done = true;
+        }
+    }
+
+private:
+    bool m_Done = false;
 };
 
 // Builds the genie's arena once the room has started, as the developer start path does.
@@ -681,6 +702,7 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
         if (s_GenieArenaRoom >= 0) scene.CreateObject("Room genie arena").AddComponent<HeroRoomGenieArena>();
         if (level && s_BossHealth > 0) {
             if (BossRoomEvents* room = BossRoomEvents::Of(level)) room->SetBossHealth(static_cast<float>(s_BossHealth));
+            scene.CreateObject("Room skeleton health").AddComponent<HeroRoomSkeletonHealth>();
         }
         if (level && s_BossBranch >= 0) {
             if (BossRoomEvents* room = BossRoomEvents::Of(level)) room->m_DefeatBranchOverride = s_BossBranch;

@@ -19,7 +19,7 @@ OUTLINE = "#1a1420"
 ENEMY_FILES = """armadillo_spin bolthoof brass_guard cloddle crossbow cursed_lantern_sign dragon driftlet dung_beetle
     elite_guard fire_glubb firedrake fish flyers follow_curses genie_boss giant_crab glubb grub grub_nest hive_spitter hive_swarm
     lava_well lull_wyrm magic_books magic_cauldron millbug mushdoom mushroom_spitter pecklet queen_bee ridur_cannon
-    ridur_soldier shroom_goon sinedagger skeleton snake splodroid sponge_glubb spore_enemy tadvolt torpeeto
+    ridur_soldier shroom_goon sinedagger skeleton snake splodroid sponge_glubb spore_enemy super_skeleton tadvolt torpeeto
     trash_badger trash_goon wizard zanzim zorid_ozavuv""".split()
 PICTURE_FIELDS = ("shape", "outline", "shade", "accent", "eyes", "legs", "top", "pose", "phase", "empty")
 
@@ -70,6 +70,8 @@ LOOKS = {
     "shroom goon": dict(shape="biped", color="#e0d0b0", accent="#b04040", eyes=2, top="cap"),
     "sinedagger": dict(shape="fish", color="#c0c0d0", accent="#8060a0", eyes=1, top="horns"),
     "skeleton": dict(shape="biped", color="#e0e0d0", accent="#a0a090", eyes=1),
+    # The super skeleton: larger bones with a cyan glint, horned.
+    "super skeleton": dict(shape="biped", color="#e8e4d0", accent="#60d0f0", eyes=2, top="horns"),
     "snake": dict(shape="worm", color="#50a040", accent="#d0c040", eyes=0),
     "snake head": dict(shape="worm", color="#50a040", accent="#d0c040", eyes=1),
     "splodroid": dict(shape="biped", color="#d05030", accent="#404040", eyes=1, top="antennae"),
@@ -105,6 +107,16 @@ LOOKS = {
 # Pieces that are not creatures but show with one: plain drawn shapes.
 PIECES = {
     "dung beetle ball": dict(shape="round", color="#7a5a34"),
+    # The super skeleton's bone pile, its lantern by tier, the ring of light, the bursts and the slam's waves.
+    "super skeleton pile": dict(shape="spiky", color="#d8d4c0", legs=6, eyes=0),
+    **{f"super_skeleton_lamp_t{t}": dict(shape="round", color=c) for t, c in
+       ((1, "#60d0f0"), (2, "#60f0a0"), (3, "#f0d060"), (4, "#f06070"))},
+    **{f"lantern_ring_skeleton_t{t}": dict(shape="ring", color=c) for t, c in
+       ((1, "#80e8ff"), (2, "#80ffc0"), (3, "#ffe880"), (4, "#ff8090"))},
+    "super skeleton lantern burst": dict(shape="spiky", color="#a0f0ff", eyes=0),
+    "super skeleton lantern burst_ultimate": dict(shape="spiky", color="#ffa0f0", eyes=0),
+    "super skeleton shockwave": dict(shape="spiky", color="#40d8ff", eyes=0),
+    "super skeleton shockwave trail": dict(shape="spiky", color="#50c8f0", eyes=0),
     "queen bee small mid bulb": dict(shape="round", color="#f0d040"),
     "queen bee small bottom bulb": dict(shape="round", color="#f0d040"),
     # The little legs under the snake's straight segments: a spiny, scuttling fringe darker than its scales.

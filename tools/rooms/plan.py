@@ -74,7 +74,9 @@ SIDE_CATEGORY_CONTENTS = {
     "giant_gem": [["Gem_big_1"]],
     "genie": [["GenieLamp", "Chest"]],
     "genie_lamp_final": [["GenieLamp", "Gem_big_2"]],
-    "super_skeleton": [["Skeleton"]],
+    # The super skeleton on its vault's floor between the waypoints it aims its flames (priorities 1
+    # and 2) and its bullet origin (3) at.
+    "super_skeleton": [["waypoint1", "waypoint2", "Super_skeleton", "waypoint3", "waypoint2", "waypoint1"]],
     "blueprint": [["Blueprint", "Tunnel_top_blueprint"]],
     "owl": [["Editor_owl"], ["Editor_owl_on_chest", "Chest"], ["Editor_owl"], ["Editor_owl", "Gem_val200"]],
 }

@@ -1,0 +1,280 @@
+#pragma once
+// The super skeleton's states: the shared base (timers, exit clean-up, cool-downs, the dig under it,
+// hits and the refused death), the bone pile and rise, the idle choice and the jump cycle, the
+// super slam, and stand-ins for the talk, laugh, escape and defeat, which only log and move on.
+#include <string>
+#include <string_view>
+
+#include "bosses/genie_superskeleton/superskeleton/SuperSkeleton.hpp"
+#include "foundation/anim/State.hpp"
+
+namespace Enemies::Super_Skeleton {
+
+class SuperSkeleton::SuperSkeletonState : public State {
+public:
+    explicit SuperSkeletonState(SuperSkeleton& owner) : superSkeleton(&owner) {}
+
+    // The short type name ("Idle"); the key is the full name.
+    virtual std::string_view Name() const = 0;
+    std::string GetKey() const { return Rules::StateKey(Name()); }
+    template <class T>
+    static std::string GetStateKey()
+    {
+        return Rules::StateKey(T::kName);
+    }
+    std::string ToString() const override { return GetKey(); }
+    template <class T>
+    T* GetState() const;
+    template <class T>
+    void ChangeState();
+
+    void OnStateEnter() override;
+    void OnStateExit() override;
+    void OnFixedUpdate() override;
+    virtual void OnUnpausedUnfrozenFixedUpdate();
+    virtual void OnUnpausedFixedUpdate() {}
+    virtual bool IsMoveStartState() const { return false; }
+    virtual bool CanDoMove() const;
+    virtual int GetDelaySeconds() const { return 0; }
+    virtual int GetAssociatedTier() const { return 0; }
+    virtual void OnReset() {}
+    virtual void OnHit(Enemy::TakeHitData* data);
+    virtual void OnStartDialogueLine(const std::string& /*term*/) {}
+
+    int GetStateTimerFrames() const { return timerFrames; }
+    float GetStateTimeSeconds() const { return timerSeconds; }
+    bool HasEnteredStateBefore() const { return hasEnteredStateBefore; }
+    bool IsAssociatedTier() const;
+    float GetSecondsSince() const;
+    bool IsPlayerInRange(float range) const;
+    void FacePlayer(bool towards);
+    void MaintainConstantHorizontalVelocity();
+    void StopMaintainConstantHorizontalVelocity() { maintainConstantHorizontalVelocity = false; }
+    // Digs the dirt under the skeleton; digBlocked when the dig met magic dirt.
+    void DigBelow(Vazovi::DigData& digData, bool& digBlocked);
+    void OnDie(Enemy::DeathData* data);
+
+    SuperSkeleton* superSkeleton = nullptr;
+    int timerFrames = 0;
+    float timerSeconds = 0.0f;
+    bool maintainConstantHorizontalVelocity = false;
+    float velXStore = 0.0f;
+    int frameLastExitedState = -1000;
+    bool hasEnteredStateBefore = false;
+
+protected:
+    // The state's own step, after the timers (paused while the enemy framework holds the enemy).
+    virtual void Step() {}
+    Enemy& E() const { return *superSkeleton->enemy; }
+    SuperSkeletonAnimation& Anim() const { return superSkeleton->animation; }
+    void SetVelocity(engine::Vec2 v) const;
+    engine::Vec2 Velocity() const;
+    bool AnimFinished() const;
+};
+
+template <class T>
+T* SuperSkeleton::SuperSkeletonState::GetState() const
+{
+    StateMachine* machine = superSkeleton ? superSkeleton->stateMachine.get() : nullptr;
+    State* s = machine ? machine->GetState(GetStateKey<T>()) : nullptr;
+    return dynamic_cast<T*>(s);
+}
+
+template <class T>
+void SuperSkeleton::SuperSkeletonState::ChangeState()
+{
+    if (superSkeleton && superSkeleton->stateMachine) superSkeleton->stateMachine->ChangeState(GetStateKey<T>());
+}
+
+#define BM_SUPER_SKELETON_STATE(NAME)                                                                                  \
+public:                                                                                                                \
+    static constexpr std::string_view kName = #NAME;                                                                   \
+    using SuperSkeletonState::SuperSkeletonState;                                                                      \
+    std::string_view Name() const override { return kName; }
+
+class SuperSkeleton::Crumble final : public SuperSkeletonState {
+    BM_SUPER_SKELETON_STATE(Crumble)
+    static constexpr int kPileFrame = 12;
+    explicit Crumble(SuperSkeleton& owner, bool bindHooks);
+    void OnStateEnter() override;
+
+protected:
+    void Step() override;
+};
+
+class SuperSkeleton::BonePile final : public SuperSkeletonState {
+    BM_SUPER_SKELETON_STATE(BonePile)
+    void OnStateEnter() override;
+    void OnReset() override { isAggroed = false; }
+    bool isAggroed = false;
+    bool hasRisenOnce = false;
+
+protected:
+    void Step() override;
+};
+
+class SuperSkeleton::RiseTele final : public SuperSkeletonState {
+    BM_SUPER_SKELETON_STATE(RiseTele)
+    static constexpr float kSeconds = 0.25f;
+    void OnStateEnter() override;
+
+protected:
+    void Step() override;
+};
+
+class SuperSkeleton::Rise final : public SuperSkeletonState {
+    BM_SUPER_SKELETON_STATE(Rise)
+    static constexpr int kForegroundFrame = 5;
+    static constexpr int kHarmlessFrame = 10;
+    static constexpr int kLockHeroStep = 5;
+    explicit Rise(SuperSkeleton& owner, bool bindHooks);
+    void OnStateEnter() override;
+    void OnStateExit() override;
+    bool hasRisenOnce = false;
+    bool willTalkToPlayer = false;
+
+protected:
+    void Step() override;
+};
+
+class SuperSkeleton::Idle final : public SuperSkeletonState {
+    BM_SUPER_SKELETON_STATE(Idle)
+    static constexpr float kChooseAfterSeconds = 0.25f;
+    void OnStateEnter() override;
+    // The key chosen on this visit, empty before the choice.
+    std::string chosenKey;
+
+protected:
+    void Step() override;
+};
+
+class SuperSkeleton::JumpPrep final : public SuperSkeletonState {
+    BM_SUPER_SKELETON_STATE(JumpPrep)
+    void OnStateEnter() override;
+
+protected:
+    void Step() override;
+};
+
+class SuperSkeleton::Jump final : public SuperSkeletonState {
+    BM_SUPER_SKELETON_STATE(Jump)
+    void OnStateEnter() override;
+    void OnReset() override
+    {
+        jumpCount = 0;
+        lastJumpWasBackwards = false;
+    }
+    int jumpCount = 0;
+    bool lastJumpWasBackwards = false;
+
+protected:
+    void Step() override;
+};
+
+class SuperSkeleton::Fall final : public SuperSkeletonState {
+    BM_SUPER_SKELETON_STATE(Fall)
+    void OnStateEnter() override;
+    void OnStateExit() override;
+    bool hasDug = false;
+    bool groundedOnEntry = false;
+
+protected:
+    void Step() override;
+};
+
+class SuperSkeleton::Land final : public SuperSkeletonState {
+    BM_SUPER_SKELETON_STATE(Land)
+    void OnStateEnter() override;
+
+protected:
+    void Step() override;
+};
+
+// Stand-ins of the talk, laugh, escape and defeat: they log and move on.
+class SuperSkeleton::TalkToPlayer final : public SuperSkeletonState {
+    BM_SUPER_SKELETON_STATE(TalkToPlayer)
+    void OnStateEnter() override;
+
+protected:
+    void Step() override;
+};
+
+class SuperSkeleton::JumpOffscreen final : public SuperSkeletonState {
+    BM_SUPER_SKELETON_STATE(JumpOffscreen)
+    void OnStateEnter() override;
+};
+
+class SuperSkeleton::Laugh final : public SuperSkeletonState {
+    BM_SUPER_SKELETON_STATE(Laugh)
+    void OnStateEnter() override;
+};
+
+class SuperSkeleton::DefeatRecoil final : public SuperSkeletonState {
+    BM_SUPER_SKELETON_STATE(DefeatRecoil)
+    void OnStateEnter() override;
+
+protected:
+    void Step() override;
+};
+
+class SuperSkeleton::Die final : public SuperSkeletonState {
+    BM_SUPER_SKELETON_STATE(Die)
+    void OnStateEnter() override;
+};
+
+class SuperSkeleton::SuperSlamJumpTele final : public SuperSkeletonState {
+    BM_SUPER_SKELETON_STATE(SuperSlamJumpTele)
+    static constexpr float kSeconds = 0.5f;
+    bool IsMoveStartState() const override { return true; }
+    int GetAssociatedTier() const override { return Rules::TIER_FOR_SUPER_SLAM; }
+    int GetDelaySeconds() const override;
+    bool CanDoMove() const override;
+    void OnStateEnter() override;
+
+protected:
+    void Step() override;
+};
+
+class SuperSkeleton::SuperSlamJump final : public SuperSkeletonState {
+    BM_SUPER_SKELETON_STATE(SuperSlamJump)
+    void OnStateEnter() override;
+
+protected:
+    void Step() override;
+};
+
+class SuperSkeleton::SuperSlamFallTele final : public SuperSkeletonState {
+    BM_SUPER_SKELETON_STATE(SuperSlamFallTele)
+    static constexpr float kShakeSeconds = 0.5f;
+    static constexpr float kHangSeconds = 0.7f;
+    void OnStateEnter() override;
+
+protected:
+    void Step() override;
+};
+
+class SuperSkeleton::SuperSlamFall final : public SuperSkeletonState {
+    BM_SUPER_SKELETON_STATE(SuperSlamFall)
+    static constexpr float kFallSpeed = 400.0f;
+    void OnStateEnter() override;
+
+protected:
+    void Step() override;
+};
+
+class SuperSkeleton::SuperSlamLand final : public SuperSkeletonState {
+    BM_SUPER_SKELETON_STATE(SuperSlamLand)
+    void OnStateEnter() override;
+    Rules::SlamLandClock clock;
+    int pairsStarted = 0;
+
+protected:
+    void Step() override;
+
+private:
+    bool SpawnPair();
+};
+
+#undef BM_SUPER_SKELETON_STATE
+
+} // namespace Enemies::Super_Skeleton

@@ -1,0 +1,551 @@
+// The super skeleton built from its template in a headless room: its role, health and states by
+// theme and quest, the maze's start room, the idle choice of a tier without moves, the freeze of a
+// deactivated level, spikes, the lantern's anchors, and the slam's trail flames and the flash going.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "bosses/genie_superskeleton/superskeleton/SuperSkeleton.hpp"
+#include "bosses/genie_superskeleton/superskeleton/SuperSkeletonLanternGlow.hpp"
+#include "bosses/genie_superskeleton/superskeleton/SuperSkeletonShockwave.hpp"
+#include "bosses/genie_superskeleton/superskeleton/SuperSkeletonStates.hpp"
+#include "enemies/framework/DoDamage.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "engine/testing/WorldTest.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "levelgen/Level.hpp"
+#include "player/hero/Vazovi.hpp"
+#include "terrain/TileGrid.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
+#include "terrain/tiles/DiggableTileSet.hpp"
+#include "save/SaveManager.hpp"
+#include "stage/StageController.hpp"
+#include "stage/maze/MazeRoom.hpp"
+#include "story/quests/QuestCatalogue.hpp"
+
+namespace {
+
+using Skeleton = Enemies::Super_Skeleton::SuperSkeleton;
+namespace SkRules = Enemies::Super_Skeleton::Rules;
+
+constexpr std::string_view kSkeletonQuests = R"({"version": 1, "quests": [
+  {"id": "SUPER_SKELETON", "stages": [{"number": 0}, {"number": 10}, {"number": 20}, {"number": 30}, {"number": 40}],
+   "facts": ["ENCOUNTERED_IN_TIER_ONE", "ENCOUNTERED_IN_TIER_THREE"]},
+  {"id": "PATH_OF_THE_DEAD", "stages": [{"number": 0}, {"number": 10}], "facts": ["UNLEASHED_SUPER_SKELETON"]}]})";
+
+class SuperSkeletonTest : public engine::test::WorldTest {
+protected:
+    void SetUp() override
+    {
+        engine::Random::InitState(3);
+        SaveManager::ResetForTests();
+        Quests::QuestCatalogue::SetQuests(Quests::QuestCatalogue::Parse(kSkeletonQuests, "skeleton quests"));
+        Skeleton::RegisterTemplates();
+        stage = &world.CreateObject("Stage Controller").AddComponent<StageController>();
+        engine::SceneObject& cam = world.CreateObject("Main Camera");
+        cam.AddComponent<engine::Camera>();
+        cam.AddComponent<CameraController>();
+        savedTheme = StageController::Theme;
+    }
+    void TearDown() override
+    {
+        StageController::Theme = savedTheme;
+        Quests::QuestCatalogue::SetQuests({});
+        SaveManager::ResetForTests();
+    }
+
+    Level& Room(SpecialRoomType special = SpecialRoomType::NONE)
+    {
+        engine::SceneObject& o = world.CreateObject("skeleton room");
+        Level& level = o.AddComponent<Level>();
+        level.m_LevelName = "skeleton room";
+        level.m_Width = 40;
+        level.m_Height = 22;
+        level.m_SpecialType = special;
+        stage->m_CurrentLevel = &level;
+        return level;
+    }
+    Skeleton& Spawn(ThemeId theme, Level& level, std::optional<int> questStage = std::nullopt)
+    {
+        StageController::Theme = theme;
+        if (questStage) SaveManager::SetInt("QUEST_SUPER_SKELETON_STAGE", *questStage);
+        engine::SceneObject& o = engine::Templates::Instantiate(Skeleton::kTemplate, {100.0f, -200.0f, 0.0f}, &level.GetObject());
+        Skeleton* s = o.GetComponent<Skeleton>();
+        s->enemy->Init(&level, true);
+        StepFixed();
+        return *s;
+    }
+    StageController* stage = nullptr;
+    ThemeId savedTheme{};
+};
+
+TEST_F(SuperSkeletonTest, RoleHealthAndStatesFollowThemeAndQuest)
+{
+    struct Case {
+        const char* label;
+        ThemeId theme;
+        std::optional<int> questStage;
+        Quests::QuestId role;
+        float health;   // from the template's 30
+        bool bar;
+        bool slam;
+    };
+    const std::vector<Case> cases = {
+        {"hive, no quest: the weaker skeleton", ThemeId::HIVE, std::nullopt, Quests::QuestId::NONE, 24.0f, false, true},
+        {"mushroom, quest at its start", ThemeId::MUSHROOM, 0, Quests::QuestId::SUPER_SKELETON, 30.0f, true, false},
+        {"castle, quest running: + 6", ThemeId::DK_CASTLE, 3, Quests::QuestId::SUPER_SKELETON, 36.0f, true, true},
+        {"smelt works, quest complete", ThemeId::SMELT_WORKS, 5, Quests::QuestId::NONE, 22.0f, false, false},
+    };
+    for (const Case& c : cases) {
+        SaveManager::ResetForTests();
+        engine::LogCapture log;
+        Level& level = Room();
+        Skeleton& s = Spawn(c.theme, level, c.questStage);
+        EXPECT_EQ(s.currentQuestBehaviour, c.role) << c.label;
+        EXPECT_TRUE(log.Contains("super skeleton role: " + std::string(SkRules::RoleName(c.role)))) << c.label;
+        EXPECT_FLOAT_EQ(s.enemy->m_Health, c.health) << c.label;
+        EXPECT_EQ(s.useHealthBar, c.bar) << c.label;
+        EXPECT_EQ(s.stateMachine->GetState(SkRules::StateKey("SuperSlamLand")) != nullptr, c.slam) << c.label;
+        EXPECT_EQ(s.moveStartStates.size(), c.slam ? 1u : 0u) << c.label;
+        EXPECT_EQ(s.CurrentStateName(), "BonePile") << c.label;
+        EXPECT_EQ(s.currentBodyShape ? s.currentBodyShape->GetName() : std::string(), Skeleton::BODY_SHAPE_BONE_PILE) << c.label;
+        engine::Destroy(&level.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(SuperSkeletonTest, TheMazeStartRoomHoldsAnInvincibleFigure)
+{
+    Level& level = Room(SpecialRoomType::MAZE_START);
+    Skeleton& s = Spawn(ThemeId::HIVE, level, 1);
+    EXPECT_EQ(s.currentQuestBehaviour, Quests::QuestId::PATH_OF_THE_DEAD);
+    EXPECT_EQ(MazeRoom::Of(level).m_SuperSkeleton.Get(), &s.GetObject());
+    EXPECT_TRUE(s.enemy->m_Invincible);
+    EXPECT_EQ(s.currentBodyShape->GetName(), Skeleton::BODY_SHAPE_PASS_THROUGH);
+    // It waits for the maze, not for the hero.
+    s.enemy->m_WithinReactingZone = true;
+    StepFixed(20);
+    EXPECT_EQ(s.CurrentStateName(), "BonePile");
+    s.OnRevealedInPathOfTheDead();
+    StepFixed(2);
+    EXPECT_EQ(s.CurrentStateName(), "RiseTele");
+}
+
+TEST_F(SuperSkeletonTest, TheMazeFigureLeavesAfterItsRiseAndNeverFights)
+{
+    Level& level = Room(SpecialRoomType::MAZE_START);
+    Skeleton& s = Spawn(ThemeId::HIVE, level, 1);
+    engine::Handle<engine::SceneObject> figure(&s.GetObject());
+    engine::LogCapture log;
+    s.OnRevealedInPathOfTheDead();
+    for (int step = 0; step < 200 && figure.Get(); ++step) StepFixed();
+    EXPECT_EQ(figure.Get(), nullptr) << "it rises, talks (a stand-in) and leaves";
+    EXPECT_TRUE(log.Contains("super skeleton state: Rise"));
+    EXPECT_TRUE(log.Contains("super skeleton state: JumpOffscreen"));
+    EXPECT_FALSE(log.Contains("super skeleton state: Idle")) << "it never fights";
+}
+
+TEST_F(SuperSkeletonTest, TheBonePileRisesOnAggroAndWaitsItsPauseAfterwards)
+{
+    struct Case {
+        const char* label;
+        bool ambushRoom, ambushActive, heroNear, inCurrentLevel;
+        bool rises;
+    };
+    const std::vector<Case> cases = {
+        {"hero near, in its level", false, false, true, true, true},
+        {"hero near, another level current", false, false, true, false, false},
+        {"hero away", false, false, false, true, false},
+        {"ambush room waiting, hero near", true, false, true, true, false},
+        {"ambush started", true, true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        Level& level = Room();
+        Skeleton& s = Spawn(ThemeId::HIVE, level);
+        level.m_IsAmbushRoom = c.ambushRoom;   // (the level's own start sets them from its cells)
+        level.m_AmbushIsActivated = c.ambushActive;
+        if (!c.inCurrentLevel) stage->m_CurrentLevel = nullptr;
+        s.enemy->m_WithinReactingZone = c.heroNear;
+        StepFixed(2);
+        EXPECT_EQ(s.CurrentStateName() == "RiseTele", c.rises) << c.label << " (" << s.CurrentStateName() << ")";
+        engine::Destroy(&level.GetObject());
+        StepFixed();
+    }
+    // Once risen, the pile waits the tier's pause (0.56 s in tier 3: 28 steps) although the hero stays near.
+    Level& level = Room();
+    Skeleton& s = Spawn(ThemeId::HIVE, level);
+    s.enemy->m_WithinReactingZone = true;
+    StepFixed(2);
+    ASSERT_EQ(s.CurrentStateName(), "RiseTele");
+    s.stateMachine->ChangeState(SkRules::StateKey("BonePile"));
+    StepFixed(27);
+    EXPECT_EQ(s.CurrentStateName(), "BonePile");
+    StepFixed(2);
+    EXPECT_EQ(s.CurrentStateName(), "RiseTele");
+    // A reset forgets the aggro but not the first rise: it waits for the hero and for the pause.
+    s.OnReset();
+    s.enemy->m_WithinReactingZone = false;
+    StepFixed(40);
+    EXPECT_EQ(s.CurrentStateName(), "BonePile");
+}
+
+TEST_F(SuperSkeletonTest, TheFirstQuestRiseRecordsItsTierFact)
+{
+    struct Case {
+        const char* label;
+        ThemeId theme;
+        std::optional<int> questStage;
+        bool tierOne, tierThree;
+    };
+    const std::vector<Case> cases = {
+        {"quest, tier 1", ThemeId::MUSHROOM, 0, true, false},
+        {"quest, tier 3", ThemeId::HIVE, 2, false, true},
+        {"quest, tier 2: no fact", ThemeId::WATER, 1, false, false},
+        {"weaker skeleton: no fact", ThemeId::MUSHROOM, std::nullopt, false, false},
+    };
+    for (const Case& c : cases) {
+        SaveManager::ResetForTests();
+        Level& level = Room();
+        Skeleton& s = Spawn(c.theme, level, c.questStage);
+        s.stateMachine->ChangeState(SkRules::StateKey("Rise"));
+        const Quests::Quest& quest = Quests::QuestCatalogue::GetQuest(Quests::QuestId::SUPER_SKELETON);
+        EXPECT_EQ(quest.IsFact("ENCOUNTERED_IN_TIER_ONE"), c.tierOne) << c.label;
+        EXPECT_EQ(quest.IsFact("ENCOUNTERED_IN_TIER_THREE"), c.tierThree) << c.label;
+        engine::Destroy(&level.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(SuperSkeletonTest, BadLanternAndShapeDataAreNamed)
+{
+    // The shipped values carry all ten shapes; values without two are named.
+    EXPECT_TRUE(Skeleton::MissingBodyShapes(engine::Templates::Values(Skeleton::kTemplate)).empty());
+    std::string error;
+    const std::optional<engine::Value> partial = engine::Value::Parse(
+        R"({"bodyShapes": {"default": {}, "default harmless": {}, "dialogue": {}, "jump": {}, "jump crouch": {},
+            "jump harmless": {}, "lantern slam tel": {}, "bone pile": {}}})", &error);
+    ASSERT_TRUE(partial) << error;
+    EXPECT_EQ(Skeleton::MissingBodyShapes(*partial), (std::vector<std::string>{"lantern slam end", "pass through"}));
+    // A lantern without its tier's clip shows tier 1, logged.
+    engine::SceneObject& o = world.CreateObject("lantern");
+    o.AddComponent<engine::SpriteRenderer>();
+    Animated& lamp = o.AddComponent<Animated>();
+    Animated::ANIMATION one;
+    one.name = "super_skeleton_lamp_t1";
+    one.sprites.resize(2);
+    lamp.AddAnimation(std::move(one));
+    Enemies::Super_Skeleton::SuperSkeletonAnimation anim;
+    anim.lanternAnimated = &lamp;
+    engine::LogCapture log;
+    anim.SetCurrentLanternTier(3);
+    EXPECT_EQ(anim.CurrentLanternTier(), 3);
+    EXPECT_EQ(lamp.GetCurrentAnimation(), "super_skeleton_lamp_t1");
+    EXPECT_TRUE(log.Contains("\"super_skeleton_lamp_t3\" is missing; tier 1 shown"));
+}
+
+TEST_F(SuperSkeletonTest, IdleWithoutMovesNeverAsksForAnUnregisteredOne)
+{
+    Level& level = Room();
+    Skeleton& s = Spawn(ThemeId::SMELT_WORKS, level);   // tier 2: the throw is not registered
+    ASSERT_TRUE(s.moveStartStates.empty());
+    engine::LogCapture log;
+    for (int round = 0; round < 5; ++round) {
+        s.stateMachine->ChangeState(SkRules::StateKey("Idle"));
+        StepFixed(14);
+        EXPECT_EQ(s.CurrentStateName(), "JumpPrep") << round;
+    }
+    EXPECT_FALSE(log.Contains("IS NOT IN STATEMACHINE"));
+    // A change asked by name for a move of a higher tier is refused and the state stays.
+    s.stateMachine->ChangeState(SkRules::StateKey("SuperSlamJumpTele"));
+    EXPECT_TRUE(log.Contains("IS NOT IN STATEMACHINE"));
+    EXPECT_EQ(s.CurrentStateName(), "JumpPrep");
+}
+
+TEST_F(SuperSkeletonTest, TheTiersMoveIsTheFirstIdleChoice)
+{
+    Level& level = Room();
+    Skeleton& s = Spawn(ThemeId::HIVE, level);
+    s.stateMachine->ChangeState(SkRules::StateKey("Idle"));
+    StepFixed(14);
+    EXPECT_EQ(s.CurrentStateName(), "SuperSlamJumpTele");
+    ASSERT_EQ(s.stateRepetitionBuffer.GetBuffer().back().value_or(""), SkRules::StateKey("SuperSlamJumpTele"));
+}
+
+TEST_F(SuperSkeletonTest, DeactivatedTwiceStaysFrozenUntilBothReactivations)
+{
+    Level& level = Room();
+    Skeleton& s = Spawn(ThemeId::HIVE, level);
+    s.enemy->m_Body->SetVelocity({30.0f, 0.0f});
+    s.OnDeactivate();
+    s.OnDeactivate();
+    EXPECT_TRUE(s.enemy->m_Body->IsKinematic());
+    s.OnReactivate();
+    EXPECT_TRUE(s.IsFrozen());
+    EXPECT_TRUE(s.enemy->m_Body->IsKinematic());
+    s.OnReactivate();
+    EXPECT_FALSE(s.IsFrozen());
+    EXPECT_FALSE(s.enemy->m_Body->IsKinematic());
+    EXPECT_FLOAT_EQ(s.enemy->m_Body->Velocity().x, 30.0f);
+    s.OnReactivate();   // one too many changes nothing
+    EXPECT_FALSE(s.IsFrozen());
+}
+
+TEST_F(SuperSkeletonTest, SpikesNeverHurtWhileHealthIsLeft)
+{
+    Level& level = Room();
+    Skeleton& s = Spawn(ThemeId::HIVE, level);
+    engine::SceneObject& spikeObject = world.CreateObject("spike");
+    DoDamage& spike = spikeObject.AddComponent<DoDamage>();
+    spike.m_IsSpike = true;
+    Enemy::TakeHitData hit;
+    hit.doDamage = &spike;
+    s.OnHit(&hit);
+    EXPECT_TRUE(hit.canceled);
+    Enemy::TakeHitData sword;
+    s.OnHit(&sword);
+    EXPECT_FALSE(sword.canceled);
+}
+
+TEST_F(SuperSkeletonTest, TheLanternSitsAtTheAnchorOfTheFramesSpriteIndex)
+{
+    Level& level = Room();
+    Skeleton& s = Spawn(ThemeId::HIVE, level);
+    auto& anim = s.animation;
+    anim.PlayAnim(Enemies::Super_Skeleton::SuperSkeletonAnimation::ANIM::pile);
+    EXPECT_FALSE(anim.IsLanternShown()) << "the pile shows no lantern";
+    // The template's anchors of "lantern swing" drop 4 units a frame from (10, 40).
+    anim.PlayAnim(Enemies::Super_Skeleton::SuperSkeletonAnimation::ANIM::lantern_swing);
+    EXPECT_TRUE(anim.IsLanternShown());
+    Animated& body = *s.enemy->m_Anim;
+    ASSERT_GE(body.CurrentAnimation().FrameCount(), 4);
+    engine::SceneObject& lantern = anim.lanternRenderer->GetObject();
+    EXPECT_FLOAT_EQ(lantern.LocalPosition().y, 40.0f);
+    anim.UpdateLanternLayerPosition(3);
+    EXPECT_FLOAT_EQ(lantern.LocalPosition().y, 28.0f);
+    // A frame whose sprite name has no index keeps the last place, reported once.
+    auto renamed = std::make_shared<engine::Sprite>(*body.CurrentAnimation().sprites[2]);
+    renamed->name = "unindexed";
+    body.CurrentAnimation().sprites[2] = renamed;
+    engine::LogCapture log;
+    anim.UpdateLanternLayerPosition(2);
+    anim.UpdateLanternLayerPosition(2);
+    EXPECT_FLOAT_EQ(lantern.LocalPosition().y, 28.0f);
+    EXPECT_EQ(log.Count("has no index suffix"), 1);
+    // Lantern tiers show 1 to 4.
+    anim.SetCurrentLanternTier(7);
+    EXPECT_EQ(anim.CurrentLanternTier(), 4);
+    EXPECT_EQ(anim.lanternGlow->CurrentTier(), 4);
+    anim.SetCurrentLanternTier(0);
+    EXPECT_EQ(anim.CurrentLanternTier(), 1);
+}
+
+TEST_F(SuperSkeletonTest, TrailFlamesHurtUntilFrameSixAndGoWithTheirClip)
+{
+    using Flame = Enemies::Super_Skeleton::SuperSkeletonShockwaveDeadlyObject;
+    const int before = Flame::NumAlive();
+    engine::SceneObject& tall = engine::Templates::Instantiate(Enemies::Super_Skeleton::SuperSkeletonShockwave::kTrailTemplate);
+    engine::SceneObject& low = engine::Templates::Instantiate(Enemies::Super_Skeleton::SuperSkeletonShockwave::kTrailTemplate);
+    StepFixed();
+    tall.GetComponent<Flame>()->Init(true);
+    low.GetComponent<Flame>()->Init(false);
+    EXPECT_TRUE(tall.GetComponent<Flame>()->m_AttackTrigger->ActiveSelf());
+    EXPECT_FALSE(low.GetComponent<Flame>()->m_AttackTrigger->ActiveSelf()) << "a flame on a wall never hurts";
+    EXPECT_EQ(Flame::NumAlive(), before + 2);
+    // Eight frames at 12 a second: gone within a second; harmless from frame 6.
+    bool sawHarmless = false;
+    for (int i = 0; i < 60 && Flame::NumAlive() > before; ++i) {
+        StepFixed();
+        if (Flame::NumAlive() == before + 2 && !tall.GetComponent<Flame>()->m_AttackTrigger->ActiveSelf()) sawHarmless = true;
+    }
+    EXPECT_TRUE(sawHarmless);
+    EXPECT_EQ(Flame::NumAlive(), before) << "nothing keeps a flame for the level's life";
+}
+
+TEST_F(SuperSkeletonTest, TheBackgroundFlashTurnsCyanFadesAndGoes)
+{
+    using Flash = Enemies::Super_Skeleton::SuperSkeletonBackgroundFlash;
+    engine::SceneObject& o = engine::Templates::Instantiate(Flash::kTemplate);
+    Flash* flash = o.GetComponent<Flash>();
+    ASSERT_NE(flash, nullptr);
+    engine::Handle<engine::SceneObject> handle(&o);
+    int cyanAt = -1, goneAt = -1;
+    for (int step = 1; step <= 40 && goneAt < 0; ++step) {
+        StepFixed();
+        if (!handle.Get()) {
+            goneAt = step;
+            break;
+        }
+        const engine::Color c = flash->spriteRenderer->GetColor();
+        if (cyanAt < 0 && c.r == 0.0f) cyanAt = step;
+    }
+    EXPECT_EQ(cyanAt, 5);
+    EXPECT_GE(goneAt, 26);
+    EXPECT_LE(goneAt, 29);
+}
+
+// The end of a fall by the jump and the ground: a big jump over dirt digs in (once), one over stone
+// lands and crumbles, a hop lands.
+class SuperSkeletonFallTest : public SuperSkeletonTest {
+protected:
+    void SetUp() override
+    {
+        SuperSkeletonTest::SetUp();
+        Vazovi::RegisterTemplate();
+        level = &Room();
+        level->GetObject().SetPosition(engine::Vec3{});
+        grid = &level->GetObject().AddComponent<TileGrid>();
+        grid->CreateGrid(80, 44);
+        level->m_TileGrid = grid;
+        dirtSet.m_Name = "skeleton test dirt";
+    }
+    // Cells of dirt (with colliders, tagged as the dig expects) or of stone, columns x0..x1, rows y0..y1.
+    void Cells(int x0, int x1, int y0, int y1, bool dirt)
+    {
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                engine::SceneObject& cell = world.CreateObject(dirt ? "dirt cell" : "stone cell");
+                cell.SetPosition(engine::Vec3{8.0f * x + 4.0f, -8.0f * y - 4.0f, 0.0f});
+                cell.AddComponent<engine::BoxCollider>().SetSize({8.0f, 8.0f});
+                if (dirt) {
+                    cell.SetTag("dirt");
+                    cells.emplace_back().Init(level, &cell, &dirtSet, false, x, y, true);
+                } else {
+                    grid->AddGenericTile(&cell, x, y);
+                }
+            }
+        }
+    }
+    Skeleton& FallWith(int jumpCount)
+    {
+        Skeleton& s = Spawn(ThemeId::HIVE, *level);
+        s.GetObject().SetPosition(engine::Vec3{100.0f, -200.0f, 0.0f});
+        s.stateMachine->ChangeState(SkRules::StateKey("Jump"));
+        auto* jump = dynamic_cast<Skeleton::Jump*>(s.stateMachine->GetState(SkRules::StateKey("Jump")));
+        jump->jumpCount = jumpCount;
+        s.stateMachine->ChangeState(SkRules::StateKey("Fall"));
+        return s;
+    }
+    Level* level = nullptr;
+    TileGrid* grid = nullptr;
+    DiggableTileSet dirtSet;
+    std::deque<DiggableTile> cells;
+};
+
+TEST_F(SuperSkeletonFallTest, ABigJumpOverDirtDigsInOnce)
+{
+    Cells(8, 17, 25, 28, true);   // dirt from the feet (y -200) 32 units down
+    Cells(8, 17, 29, 30, false);
+    Skeleton& s = FallWith(3);
+    ASSERT_TRUE(s.IsProbeGrounded(s.detectionDiggableGroundLower));
+    s.enemy->m_Body->SetVelocity({50.0f, -10.0f});
+    StepFixed();
+    auto* fall = dynamic_cast<Skeleton::Fall*>(s.stateMachine->GetState(SkRules::StateKey("Fall")));
+    EXPECT_EQ(s.CurrentStateName(), "Fall");
+    EXPECT_TRUE(fall->hasDug);
+    EXPECT_FLOAT_EQ(s.enemy->m_Body->Velocity().x, 0.0f) << "it drops straight into its hole";
+    EXPECT_EQ(grid->GetDiggableTile(12, 25, true), nullptr) << "the dirt under it is dug";
+}
+
+TEST_F(SuperSkeletonFallTest, StoneOrAHopLandsWithoutDigging)
+{
+    struct Case {
+        const char* label;
+        int jumpCount;
+        bool dirt;
+        const char* next;
+    };
+    const std::vector<Case> cases = {
+        {"a big jump onto stone crumbles at once", 3, false, "Crumble"},
+        {"a hop onto dirt lands", 1, true, "Land"},
+        {"a hop onto stone lands", 2, false, "Land"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Cells(8, 17, 25, 26, c.dirt);
+        Skeleton& s = FallWith(c.jumpCount);
+        auto* fall = dynamic_cast<Skeleton::Fall*>(s.stateMachine->GetState(SkRules::StateKey("Fall")));
+        fall->groundedOnEntry = true;   // the feet stand on it
+        StepFixed();
+        EXPECT_EQ(s.CurrentStateName(), c.next);
+        EXPECT_FALSE(fall->hasDug);
+        if (c.dirt) {
+            EXPECT_NE(grid->GetDiggableTile(12, 25, true), nullptr);
+        }
+        engine::Destroy(&s.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(SuperSkeletonFallTest, SlamLandingSendsWavesOnStoneAndGivesUpWithoutGround)
+{
+    using Wave = Enemies::Super_Skeleton::SuperSkeletonShockwave;
+    const auto slamMove = [](Skeleton& s) {
+        return s.stateMachine->GetState(SkRules::StateKey("SuperSlamJumpTele"));
+    };
+    // No ground either side: the first pair finds none and the skeleton leaves 25 steps later.
+    {
+        Skeleton& s = FallWith(1);
+        engine::LogCapture log;
+        s.stateMachine->ChangeState(SkRules::StateKey("SuperSlamLand"));
+        StepFixed();
+        EXPECT_EQ(Wave::NumActive(), 0);
+        EXPECT_TRUE(log.Contains("no ground for shock wave pair 1"));
+        StepFixed(24);
+        EXPECT_EQ(s.CurrentStateName(), "SuperSlamLand");
+        StepFixed();
+        EXPECT_EQ(s.CurrentStateName(), "JumpPrep");
+        engine::Destroy(&s.GetObject());
+        StepFixed();
+    }
+    // A stone floor under the landing: a pair runs out, and no slam is offered while a wave lives.
+    Cells(0, 79, 25, 26, false);
+    Skeleton& s = FallWith(1);
+    auto* move = dynamic_cast<Skeleton::SuperSkeletonState*>(slamMove(s));
+    ASSERT_NE(move, nullptr);
+    EXPECT_TRUE(move->CanDoMove());
+    s.stateMachine->ChangeState(SkRules::StateKey("SuperSlamLand"));
+    StepFixed();
+    EXPECT_EQ(Wave::NumActive(), 2);
+    EXPECT_FALSE(move->CanDoMove()) << "a shock wave is still alive";
+    StepFixed(65);
+    EXPECT_EQ(s.CurrentStateName(), "SuperSlamLand");
+    // Pairs on steps 1, 66 and 131, the leave at 155; each wave dies within 3.5 s, so by step 310
+    // none is left.
+    engine::LogCapture log;
+    StepFixed(88);
+    EXPECT_EQ(s.CurrentStateName(), "SuperSlamLand") << "step 154";
+    StepFixed();
+    EXPECT_NE(s.CurrentStateName(), "SuperSlamLand") << "left at step 155 into the jump cycle";
+    EXPECT_TRUE(log.Contains("super skeleton state: JumpPrep"));
+    EXPECT_TRUE(log.Contains("shock wave pair 3"));
+    StepFixed(155);
+    EXPECT_EQ(Wave::NumActive(), 0);
+}
+
+TEST_F(SuperSkeletonFallTest, TwoQuickBopsMakeTheNextJumpAnEvasiveLeap)
+{
+    Cells(0, 79, 25, 26, false);
+    Skeleton& s = FallWith(1);
+    s.enemy->Flip(true);
+    stage->m_Timer = 500;
+    s.OnBopped();
+    stage->m_Timer = 560;
+    s.OnBopped();
+    ASSERT_TRUE(s.ShouldEvadeBop());
+    s.stateMachine->ChangeState(SkRules::StateKey("Jump"));
+    EXPECT_FLOAT_EQ(s.enemy->m_Body->Velocity().x, -200.0f) << "backwards, away from its facing";
+    EXPECT_FLOAT_EQ(s.enemy->m_Body->Velocity().y, 360.0f);
+    EXPECT_EQ(s.currentBodyShape->GetName(), Skeleton::BODY_SHAPE_JUMP_HARMLESS);
+    EXPECT_FALSE(s.ShouldEvadeBop()) << "the leap uses the window up";
+}
+
+} // namespace
