@@ -19,6 +19,8 @@ using Data = GenieBoss::GenieBossLevelData;
 
 constexpr float kDegreesPerRadian = 57.29577951f;
 constexpr engine::Vec2 kUp{0.0f, 1.0f};
+// The offset changes by at most 28 over the room's height: a few rounds settle the point to the unit.
+constexpr int kPointFromBodyIterations = 6;
 
 engine::Vec2 Planar(engine::Vec3 v) { return {v.x, v.y}; }
 
@@ -60,9 +62,13 @@ Movement::PerimeterMovement(GenieBossState& owner, engine::Vec3 startPos, bool t
     bottomY = room->perimeterCorners[Data::PERIMETER_INDEX_BL].position.y;
     centre = room->perimeterCentre;
 
-    currentHeightOffset = GetHeightOffset(startPos.y, topY, bottomY);
     genie.GetObject().SetPosition(startPos);
-    // The travelling point lies above the body.
+    // The travelling point lies above the body, by the offset of the point's own height: a body hung
+    // below a top corner (84 under it) has its point on that corner, not 10 under it, where it could
+    // never reach the corner and would dither about it.
+    float pointY = startPos.y - verticalOffsetDefault;
+    for (int i = 0; i < kPointFromBodyIterations; ++i) pointY = startPos.y - GetHeightOffset(pointY, topY, bottomY);
+    currentHeightOffset = GetHeightOffset(pointY, topY, bottomY);
     virtualPosLast = startPos - engine::Vec3{kUp.x, kUp.y, 0.0f} * currentHeightOffset;
 
     sideLast = GetSideFromPosition(virtualPosLast);

@@ -687,11 +687,21 @@ TEST_F(GeniePerimeterTest, TheBodyHangs56BelowThePointAtTheBottomAnd84AtTheTop)
     };
     const Case cases[] = {{-300, -56}, {-60, -84}, {-180, -70}, {-400, -56}, {0, -84}};
     for (const Case& k : cases) EXPECT_FLOAT_EQ(Movement::GetHeightOffset(k.y, -60, -300), k.offset) << k.y;
-    // Built on the bottom side, the point lies 56 above the body.
+    // Built where the teleport leaves it below a corner, the point lies on that corner: 56 above the body
+    // at the bottom, 84 at the top.
     HeroAt(Quadrant(Room::PERIMETER_INDEX_TL));
     Movement m(*owner, br + engine::Vec3{0.0f, -56.0f, 0.0f}, false, 1, -1);
     EXPECT_FLOAT_EQ(m.virtualPosLast.y, br.y);
     EXPECT_EQ(g->GetObject().Position(), (br + engine::Vec3{0.0f, -56.0f, 0.0f}));
+    const engine::Vec3 tr = Corner(Room::PERIMETER_INDEX_TR);
+    HeroAt(Quadrant(Room::PERIMETER_INDEX_BL));
+    Movement top(*owner, tr + engine::Vec3{0.0f, -84.0f, 0.0f}, false, 1, -1);
+    EXPECT_NEAR(top.virtualPosLast.y, tr.y, 0.01f);
+    // There it is already at its target: it stays on the corner and bobs up and down.
+    top.UpdateMovement(0.02f);
+    EXPECT_EQ(top.virtualPosLast, tr);
+    EXPECT_FLOAT_EQ(top.curSpeed, 0.0f);
+    EXPECT_TRUE(g->isBobbingY);
 }
 
 TEST_F(GeniePerimeterTest, TheTargetIsTheCornerOppositeTheHeroAndFollowsHimOnlyAfterTwentyStepsAway)
