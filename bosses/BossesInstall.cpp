@@ -73,6 +73,7 @@ void InstallLinks()
     // The genie's arena: in through the genie's lamp, out after the defeat sequence, and the bad news
     // that falls on the genie.
     GenieLinks::Get().teleportToLamp = [] { return Enemies::Genie_Boss::GenieBossAreaGenerator::TeleportToLamp(); };
+    StageLinks::StageHooks().editorGenieArena = [](StageController&) { Enemies::Genie_Boss::GenieBossAreaGenerator::StartForDeveloper(); };
     DefeatBranchLinks::Get().genieTeleportBack = [] { Enemies::Genie_Boss::GenieBossAreaGenerator::TeleportBack(); };
     DefeatBranchLinks::Get().genieHitByBadNews = [](float damage) {
         if (auto* genie = Enemies::Genie_Boss::GenieBoss::Instance()) genie->OnHitByBadNews(damage);

@@ -86,7 +86,7 @@ const AutoTilingSet* DefaultLevelContext::GetGenieBossWallSet()
 std::filesystem::path DefaultLevelContext::LocalTestFolder() const
 {
     const std::filesystem::path levels = LocalLevelsFolder();
-    switch (m_EditorRoomType) {
+    switch (EditorRoomType()) {
     case 0: return levels / "vertical_test";
     case 1: return levels / "horizontal_test";
     case 2: return levels / "boss_test";

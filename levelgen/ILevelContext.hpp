@@ -144,6 +144,8 @@ public:
     ThemeId Theme() const override { return m_Theme; }
     int Stage() const override { return m_Stage; }
     bool IsEditorMode() const override { return m_EditorMode; }
+    // Which developer test folder the editor's rooms come from (0 vertical, 1 horizontal, 2 boss, 3 genie arena).
+    virtual int EditorRoomType() const { return m_EditorRoomType; }
     const AutoTilingSet* GetThemeWallSet(ThemeId theme, int index) override;
     const DiggableTileSet* GetThemeDirtSet(ThemeId theme, int index) override;
     const AutoTilingSet* GetGenieBossWallSet() override;

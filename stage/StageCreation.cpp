@@ -37,6 +37,8 @@ constexpr float kBossDecalDown = 4.0f;
 constexpr float kHubDecalUp = -100.0f;
 constexpr int kLastSavedTheme = static_cast<int>(THEME_ID::DK_CASTLE);
 constexpr std::string_view kEditorModeKey = "editor mode";
+constexpr std::string_view kGenieTestRoomTypeKey = "editor room type";
+constexpr int kGenieTestRoomType = 3;   // the genie arena
 constexpr std::string_view kDefaultFreeze = "default";
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
@@ -249,6 +251,9 @@ void StageController::OnStageGenerated(bool forCreditsOrFlyby)
     hooks.stageCutscenes(*this);
     hooks.levelCharacters(*this);
     if (!forCreditsOrFlyby) hooks.moleThief(*this);
+    if (!forCreditsOrFlyby && IsEditorMode() && SaveManager::GetInt(kGenieTestRoomTypeKey) == kGenieTestRoomType) {
+        hooks.editorGenieArena(*this);
+    }
     StageStartTimer = static_cast<float>(engine::Time::RealtimeSinceStartup());
     m_StageGenerated = true;
 }

@@ -19,11 +19,13 @@
 
 namespace {
 constexpr std::string_view kEditorModeKey = "editor mode";
+constexpr std::string_view kEditorTestFolderKey = "editor room type";
 }
 
 ThemeId StageLevelContext::Theme() const { return StageController::Theme; }
 int StageLevelContext::Stage() const { return StageController::Stage; }
 bool StageLevelContext::IsEditorMode() const { return SaveManager::GetInt(kEditorModeKey) == 1; }
+int StageLevelContext::EditorRoomType() const { return SaveManager::GetInt(kEditorTestFolderKey); }
 
 std::filesystem::path StageLevelContext::LocalLevelsFolder() const
 {

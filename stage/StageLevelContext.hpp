@@ -13,6 +13,7 @@ public:
     ThemeId Theme() const override;
     int Stage() const override;
     bool IsEditorMode() const override;
+    int EditorRoomType() const override;
     float ChestReplacedByClochePercentage(bool sideRoom) const override;
     bool LevelsFromLocalFolder() const override { return !m_LevelsFolder.empty(); }
     std::filesystem::path LocalLevelsFolder() const override;

@@ -208,6 +208,13 @@ TUNNEL_BACKDROPS = {
                                    "light": "#3e4a62"},
 }
 
+# The genie arena: the picture behind each room, a violet stone arch round its open middle with a brass
+# keystone, at the room's size (33 x 22 tiles of 16).
+GENIE_ARENA = {
+    "genie boss mid layer": {"size": [528, 352], "pivot": [0.5, 0.5], "ppu": 1,
+                             **decor("arch", "#2a2448", "#c89a40")},
+}
+
 
 def first_match(rules, name, default=None):
     for pattern, value in rules:
@@ -420,6 +427,7 @@ def main():
         out["tunnel/Editor_tunnel_top" if theme == "crystalcore" else f"tunnel/Tunnel_top_{theme}"] = mouth
     out.update(maze_pieces())
     out.update(TUNNEL_BACKDROPS)
+    out.update(GENIE_ARENA)
     # The gem counter's gem on the heads-up display: the one-gem stone, at the counter's size.
     gem = json.loads((ART / "items/gem 1.json").read_text())
     out["ui gem counter"] = {**gem, "size": [10, 10]}

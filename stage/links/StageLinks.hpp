@@ -50,6 +50,9 @@ struct Hooks {
     Hook<bool()> hubMusicFadesForSack{"StageLinks.hubMusicFadesForSack", LinkOwner::kShops};
     // The mole thief, when the generator marks it due in this stage.
     Hook<void(StageController&)> moleThief{"StageLinks.moleThief", LinkOwner::kBosses};
+    // The developer's genie room test ("editor room type" 3 in editor mode): the genie arena is built
+    // and the hero swiped into it once the stage is generated.
+    Hook<void(StageController&)> editorGenieArena{"StageLinks.editorGenieArena", LinkOwner::kBosses};
     // Stage effects: the hero's flame-jump effects, the bomb vortex with the camera's filter, the poison well.
     Hook<void(StageController&, bool)> flameJump{"StageLinks.flameJump", LinkOwner::kPlayer};
     Hook<void(StageController&, bool)> bombVortex{"StageLinks.bombVortex", LinkOwner::kEnemies};

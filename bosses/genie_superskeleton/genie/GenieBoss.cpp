@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bosses/framework/BossRoomEvents.hpp"
+#include "bosses/genie_superskeleton/genie/GenieBossAreaGenerator.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossLevelData.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossPart.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossStates.hpp"
@@ -132,7 +133,7 @@ Data* GenieBoss::DataForLevel(const Level* level) const
 
 void GenieBoss::OnInit(Level*)
 {
-    alternateVersion = true;
+    alternateVersion = GenieBossAreaGenerator::AlternateVersion;
     loggedMissingSmoke = false;
     if (IsReplay() && bossRoomEvents) bossRoomEvents->DontDoDialogue = true;
     healthBarMode = static_cast<int>(Data::HEALTH_BAR_MODE::GLOBAL);

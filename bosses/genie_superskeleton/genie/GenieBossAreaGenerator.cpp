@@ -42,6 +42,8 @@ constexpr float kCageLocalY = -164.0f;
 constexpr engine::Vec3 kChainAt{-2236.0f, -709.0f, 2.0f};
 // On the overworld the genie's room is the level list's fifth.
 constexpr int kOverworldGenieRoomIndex = 4;
+constexpr float kDeveloperSwipeSpeed = 10.0f;
+constexpr float kDeveloperSwipePauseSeconds = 0.75f;
 
 void ReleaseTransitionLock()
 {
@@ -152,6 +154,16 @@ Level* Gen::CreateLevel(std::string_view chunkName)
                                             -static_cast<float>(level->m_Height) * kArenaTileUnits * 0.5f, kMidLayerDepth});
     }
     return level;
+}
+
+void Gen::StartForDeveloper()
+{
+    AlternateVersion = true;
+    if (UICanvas* ui = UICanvas::UI()) {
+        ui->SwipeScreen([] { TeleportToLamp(); }, true, kDeveloperSwipeSpeed, kDeveloperSwipePauseSeconds);
+        return;
+    }
+    TeleportToLamp();
 }
 
 bool Gen::Create()

@@ -53,6 +53,9 @@ public:
     static int StartRoomFor(int editorGenieStart);
 
     static bool TeleportToLamp() { return Create(); }
+    // The developer's genie room test, once its stage is generated: the arena's layout chosen again and the
+    // screen swiped up into the lamp (at once without a canvas).
+    static void StartForDeveloper();
     // False (logged, the transition lock released) when a room's chunk is missing: no arena.
     static bool Create();
     static Level* CreateLevel(std::string_view chunkName);

@@ -17,6 +17,8 @@ namespace Enemies::Genie_Boss {
 class GenieBoss::GenieBossState : public State {
 public:
     explicit GenieBossState(GenieBoss& boss) : genie(&boss) {}
+    // The travel round the perimeter with the shooting cadence (GenieBossPerimeterMovement.hpp).
+    class PerimeterMovement;
 
     // The key of a state type: its full name.
     template <class T>

@@ -1,11 +1,13 @@
 #pragma once
 // The genie's states. The room entry, vanishing and teleport states carry the genie between rooms
-// and places; the lamp start room's greeting and a finished room's hiding are here too. The fight
-// states of the other rooms only log their entry for now and keep the genie where it is.
+// and places; the lamp start room's greeting, a finished room's hiding and the perimeter fights are
+// here too. The fight states of the other rooms only log their entry for now and keep the genie hidden.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bosses/genie_superskeleton/genie/GenieBossPerimeterMovement.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossState.hpp"
 
 namespace Enemies::Genie_Boss {
@@ -120,6 +122,68 @@ public:
     int timer = 0;   // steps after the room's dialogue ended; kept across visits
 };
 
+// The fights on the perimeter: the elec_pair rooms' (the genie circles and shoots while the clouds are
+// electrified) and the spout room's (any hit makes it flinch, vanish and come back at another corner).
+class GenieBoss::ElectricPairsStart : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(ElectricPairsStart)
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+};
+
+class GenieBoss::ElectricPairs : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(ElectricPairs)
+    static constexpr int delayShootingTimeFrames = 200;
+    static constexpr int kHoldStillFrames = 20;
+    static constexpr int kSpeedUpOnHitFrames = 50;
+    using GenieBossState::GenieBossState;
+    ~ElectricPairs() override;
+    void OnStateEnter() override;
+    void OnStateExit() override;
+    void DoOnFixedUpdate(float dt) override;
+    void OnHit(Enemy::TakeHitData* data) override;
+    void OnShootFrame(int frame) override;
+
+    std::unique_ptr<PerimeterMovement> perimeterMovement;
+};
+
+class GenieBoss::SpoutStart : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(SpoutStart)
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+};
+
+class GenieBoss::Spout : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(Spout)
+    using GenieBossState::GenieBossState;
+    ~Spout() override;
+    void OnStateEnter() override;
+    void OnStateExit() override;
+    void DoOnFixedUpdate(float dt) override;
+    void OnHit(Enemy::TakeHitData* data) override;
+    void OnShootFrame(int frame) override;
+
+    std::unique_ptr<PerimeterMovement> perimeterMovement;
+};
+
+class GenieBoss::HurtOnPerimeter : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(HurtOnPerimeter)
+    static constexpr int playerAttackOpportunityTimeFrames = 35;
+    static constexpr int kTeleportAfterFrames = 55;
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+    void DoOnFixedUpdate(float dt) override;
+    void SetNextState(std::string key) { nextState = std::move(key); }
+    void SetGenieRefPos(engine::Vec3 p) { genieRefPos = p; }
+
+    std::string nextState;
+    engine::Vec3 genieRefPos{};
+};
+
 // A fight state still to be built: it logs its entry and keeps the genie hidden and bodiless.
 class GenieBossStandInState : public GenieBoss::GenieBossState {
 public:
@@ -135,16 +199,11 @@ public:
     };
 BM_GENIE_STAND_IN_STATE(SeparateArmsStart)
 BM_GENIE_STAND_IN_STATE(SeparateArms)
-BM_GENIE_STAND_IN_STATE(ElectricPairsStart)
-BM_GENIE_STAND_IN_STATE(ElectricPairs)
 BM_GENIE_STAND_IN_STATE(HandleStart)
 BM_GENIE_STAND_IN_STATE(Handle)
 BM_GENIE_STAND_IN_STATE(HandleHurt)
 BM_GENIE_STAND_IN_STATE(EnterSpoutStart)
 BM_GENIE_STAND_IN_STATE(EnterSpout)
-BM_GENIE_STAND_IN_STATE(SpoutStart)
-BM_GENIE_STAND_IN_STATE(Spout)
-BM_GENIE_STAND_IN_STATE(HurtOnPerimeter)
 BM_GENIE_STAND_IN_STATE(AppearInCageRoom)
 BM_GENIE_STAND_IN_STATE(LevelDefeat)
 BM_GENIE_STAND_IN_STATE(LevelTurnOnStorm)

@@ -9,12 +9,15 @@
 #include "bosses/genie_superskeleton/genie/GenieBoss.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossAreaGenerator.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossLampManager.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "enemies/framework/EnemyTemplateParts.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/util/Reset.hpp"
+#include "terrain/TerrainLayers.hpp"
 
 namespace Enemies::Genie_Boss {
 
@@ -80,12 +83,24 @@ void BuildGenie(engine::SceneObject& root, const engine::Value& v)
     engine::SceneObject& depth = root.CreateChild("z offset");
     engine::SceneObject& bob = depth.CreateChild("bob pivot");
     engine::SceneObject& picture = EnemyTemplateParts::PictureOnChild(bob, enemy);
+    // It flies round the room's edge over the banks of dirt: drawn in front of them, not hidden inside.
+    if (auto* sprite = picture.GetComponent<engine::SpriteRenderer>()) sprite->SetSortingLayerName(v["sortingLayer"].AsString("Doors"));
     GenieBoss& genie = root.AddComponent<GenieBoss>();
     genie.enemy = &enemy;
     genie.zOffsetTransform = &depth;
     genie.bobPivot = &bob;
     genie.shake = &picture.AddComponent<Shake>();
     genie.shake->SetScaledTime(true);
+    // The shots leave from its hands, low or raised; the muzzle flash shows where they leave.
+    auto point = [&](std::string_view name, const char* key, engine::Vec2 fallback) {
+        engine::SceneObject& p = bob.CreateChild(std::string(name));
+        p.SetLocalPosition(engine::Vec3{v[key][0].AsFloat(fallback.x), v[key][1].AsFloat(fallback.y), 0.0f});
+        return &p;
+    };
+    genie.elecPairsProjectileSpawnPointBelow = point("shot from below", "shotFromBelow", {14.0f, 16.0f});
+    genie.elecPairsProjectileSpawnPointAbove = point("shot from above", "shotFromAbove", {14.0f, 44.0f});
+    genie.elecPairsProjectileEffectPointBelow = point("shot flash below", "shotFromBelow", {14.0f, 16.0f});
+    genie.elecPairsProjectileEffectPointAbove = point("shot flash above", "shotFromAbove", {14.0f, 44.0f});
 
     const engine::Vec2 centre{0.0f, v["centreY"].AsFloat(28.0f)};
     const engine::Vec2 body{v["hurtboxSize"][0].AsFloat(40.0f), v["hurtboxSize"][1].AsFloat(44.0f)};
@@ -134,10 +149,26 @@ void GenieBoss::RegisterTemplates() { engine::Templates::Register(std::string(kT
 
 namespace Enemies::Genie_Boss {
 
+namespace {
+constexpr std::string_view kMidLayerSprite = "genie boss mid layer";
+constexpr int kMidLayerOrder = -900;   // with the other rooms' own backdrops
+} // namespace
+
 void GenieBossLampManager::RegisterTemplate()
 {
     engine::Templates::Register(std::string(GenieBossAreaGenerator::kLampManagerTemplate),
                                 [](engine::SceneObject& root, const engine::Value&) { root.AddComponent<GenieBossLampManager>(); });
+    // The picture behind an arena room, centred on it: behind the room's own tiles, in front of the sky.
+    engine::Templates::Register(std::string(GenieBossAreaGenerator::kMidLayerTemplate), [](engine::SceneObject& root,
+                                                                                          const engine::Value& v) {
+        engine::PlaceholderDesc art;
+        art.width = static_cast<int>(GenieBossAreaGenerator::LevelWidth);
+        art.height = static_cast<int>(GenieBossAreaGenerator::LevelHeight);
+        engine::SpriteRenderer& sprite = root.AddComponent<engine::SpriteRenderer>();
+        sprite.SetSprite(engine::SpriteLibrary::Get(v["sprite"].AsString(std::string(kMidLayerSprite)), art));
+        sprite.SetSortingLayerName(TerrainLayers::kBackground);
+        sprite.SetSortingOrder(v["sortingOrder"].AsInt(kMidLayerOrder));
+    });
 }
 
 } // namespace Enemies::Genie_Boss

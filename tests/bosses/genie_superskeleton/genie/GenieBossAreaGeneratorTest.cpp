@@ -2,10 +2,17 @@
 // start room, a missing chunk, the way back without a genie room, and the replay reward's timeline.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "bosses/genie_superskeleton/genie/GenieBossAreaGenerator.hpp"
+#include "bosses/genie_superskeleton/genie/GenieBossLampManager.hpp"
+#include "engine/core/Files.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "engine/core/Log.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "items/follow/ItemFollow.hpp"
@@ -15,6 +22,7 @@
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
+#include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
@@ -77,6 +85,136 @@ TEST_F(GenieBossAreaGeneratorTest, AMissingChunkBuildsNoArenaAndLeavesTheStageAs
     EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "genie arena: no chunk \"genie_boss_start_alt\""));
     EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "genie arena: not built"));
     EXPECT_EQ(stage.levels.size(), 1u);
+}
+
+// The genie took the hero's input for the way in; with no arena to go into it must give it back.
+TEST_F(GenieBossAreaGeneratorTest, AMissingChunkGivesTheHeroBackTheInputTheGenieTookForTheWayIn)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Level& room = world.CreateObject("side").AddComponent<Level>();
+    stage.levels.push_back(&room);
+    stage.m_CurrentLevel = &room;
+    PlayerInput& input = world.CreateObject("PlayerInput").AddComponent<PlayerInput>();
+    engine::SceneObject& heroObject = world.CreateObject("Hero");
+    heroObject.SetActive(false);
+    Player& hero = heroObject.AddComponent<Player>();
+    heroObject.SetActive(true);
+    heroObject.SetActive(false);
+    ASSERT_EQ(hero.Input(), &input);
+    stage.m_Player = &hero;
+    input.DisableInput(std::string(Gen::DISABLE_INPUT_DURING_TRANSITION_KEY));
+    ASSERT_TRUE(input.DisabledInput());
+    EXPECT_FALSE(Gen::Create());
+    EXPECT_FALSE(input.DisabledInput());
+    EXPECT_EQ(stage.m_CurrentLevel, &room);
+}
+
+// The arena's chunks read from the developer's genie folder, as the editor's genie room test does.
+class GenieArenaFromFolderTest : public GenieBossAreaGeneratorTest {
+protected:
+    void SetUp() override
+    {
+        SaveManager::SetInt("editor mode", 1);
+        SaveManager::SetInt("editor room type", 3);
+        stage = &world.CreateObject("Stage Controller").AddComponent<StageController>();
+    }
+    void TearDown() override
+    {
+        SaveManager::DeleteKey("editor mode");
+        SaveManager::DeleteKey("editor room type");
+        SaveManager::DeleteKey(Gen::kEditorGenieStartKey);
+        Gen::BuiltRooms().fill(nullptr);
+        if (!folder.empty()) std::filesystem::remove_all(folder);
+        GenieBossAreaGeneratorTest::TearDown();
+    }
+    // A copy of the shipped chunks under a levels folder of the test's own, each edited by `edit`.
+    void UseEditedChunks(const std::function<void(const std::string& name, std::string& text)>& edit)
+    {
+        folder = std::filesystem::temp_directory_path() /
+                 ("genie_arena_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        const std::filesystem::path into = folder / "genie_levels" / "boss_alt";
+        std::filesystem::create_directories(into);
+        for (const auto& entry : std::filesystem::directory_iterator(engine::Paths::DataPath() / "levels" / "genie_levels" / "boss_alt")) {
+            std::ifstream in(entry.path());
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            edit(entry.path().stem().string(), text);
+            std::ofstream(into / entry.path().filename()) << text;
+        }
+        stage->m_LevelContext.m_LevelsFolder = folder;
+    }
+    void RemoveArena()
+    {
+        for (Level* level : Gen::BuiltRooms()) {
+            if (level) engine::Destroy(&level->GetObject());
+        }
+        stage->levels.clear();
+        StepFixed();
+    }
+
+    StageController* stage = nullptr;
+    std::filesystem::path folder;
+};
+
+TEST_F(GenieArenaFromFolderTest, TheDevelopersGenieStartPutsTheHeroInTheRoomOfThatNumberAndElseInTheStartRoom)
+{
+    struct Case {
+        int setting;
+        int room;
+    };
+    const Case cases[] = {{0, 0}, {5, 5}, {9, 9}, {10, 0}};
+    for (const Case& k : cases) {
+        SaveManager::SetInt(Gen::kEditorGenieStartKey, k.setting);
+        engine::LogCapture log;
+        ASSERT_TRUE(Gen::Create()) << k.setting;
+        EXPECT_TRUE(log.Contains("genie arena built: 10 rooms")) << k.setting;
+        ASSERT_NE(Gen::BuiltRooms()[k.room], nullptr);
+        EXPECT_EQ(stage->m_CurrentLevel, Gen::BuiltRooms()[k.room]) << k.setting;
+        EXPECT_EQ(stage->m_CurrentLevel->m_LevelName, std::string(Gen::Rooms()[k.room].chunk) + "_alt") << k.setting;
+        RemoveArena();
+    }
+}
+
+TEST_F(GenieArenaFromFolderTest, EveryRoomTwentyTwoTilesHighGetsTheBackLayerAtItsMiddleOneLayerBehind)
+{
+    Enemies::Genie_Boss::GenieBossLampManager::RegisterTemplate();
+    ASSERT_TRUE(Gen::Create());
+    for (int room = 0; room < Gen::kRoomCount; ++room) {
+        Level& level = *Gen::BuiltRooms()[room];
+        std::vector<engine::SceneObject*> layers;
+        for (const auto& child : level.GetObject().Children()) {
+            if (child->Name().find(Gen::kMidLayerTemplate) != std::string::npos) layers.push_back(child.get());
+        }
+        if (level.m_Height != 22) {
+            EXPECT_TRUE(layers.empty()) << room;
+            continue;
+        }
+        ASSERT_EQ(layers.size(), 1u) << room;
+        EXPECT_EQ(layers[0]->LocalPosition(),
+                  (engine::Vec3{level.m_Width * 8.0f, -level.m_Height * 8.0f, 2.0f})) << room;
+        EXPECT_NE(layers[0]->GetComponent<engine::SpriteRenderer>(), nullptr) << room;
+    }
+}
+
+TEST_F(GenieArenaFromFolderTest, AnArenaWithoutACageRoomOrWithMoreKeyRoomsThanLocksIsReportedWhenBuilt)
+{
+    // The cage room turns into a seventh key room: no cage, and one key room more than the locks.
+    UseEditedChunks([](const std::string& name, std::string& text) {
+        const std::string_view from = "Editor_genie_boss_cage_locked";
+        const size_t at = text.find(from);
+        if (name == "genie_boss_5_alt" && at != std::string::npos) text.replace(at, from.size(), "Editor_genie_boss_elec_pair");
+    });
+    engine::LogCapture log;
+    ASSERT_TRUE(Gen::Create());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "genie arena: no cage_locked room"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "genie arena: 7 key rooms for 6 locks of the cage"));
+}
+
+TEST_F(GenieArenaFromFolderTest, TheShippedArenaHasItsCageAndNoMoreKeyRoomsThanLocks)
+{
+    engine::LogCapture log;
+    ASSERT_TRUE(Gen::Create());
+    EXPECT_FALSE(log.Contains(engine::LogLevel::ERROR, "genie arena: no cage_locked room"));
+    EXPECT_FALSE(log.Contains(engine::LogLevel::ERROR, "key rooms for"));
 }
 
 TEST_F(GenieBossAreaGeneratorTest, WithoutAGenieRoomTheWayBackLeadsToTheRoomTheHeroCameFrom)

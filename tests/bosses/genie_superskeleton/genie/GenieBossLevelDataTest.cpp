@@ -13,6 +13,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/anim/StateMachine.hpp"
+#include "items/follow/ItemFollow.hpp"
 #include "levelgen/Level.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/SaveContext.hpp"
@@ -136,6 +137,38 @@ TEST_F(GenieBossLevelDataTest, AKeyCarriesTheNumberOfItsRoomAmongTheEightOuterRo
         {"genie_boss_7_alt", 6}, {"genie_boss_9_alt", 8}, {"genie_boss_7", 6},     {"genie_boss_start_alt", 0},
     };
     for (const Case& k : cases) EXPECT_EQ(RoomData::CageKeyNumberFromName(k.name), k.number) << k.name;
+}
+
+TEST_F(GenieBossLevelDataTest, ARoomsCageKeyComesOnceInsideTheSafeBoxNumberedForItsRoom)
+{
+    ItemFollow::RegisterTemplates();
+    struct Case {
+        const char* name;
+        RT type;
+        bool key;
+        int number;
+    };
+    const Case cases[] = {
+        {"genie_boss_7_alt", RT::elec_pair, true, 6},
+        {"genie_boss_1_alt", RT::two_arms, true, 1},   // the vulnerable arm drops it through the same call
+        {"genie_boss_9_alt", RT::lamp_spout, false, 8},
+    };
+    for (const Case& k : cases) {
+        Level& level = MakeRoom(k.name, k.type);
+        auto data = MakeData(level);
+        // Asked for far outside the room, twice.
+        data->SpawnCageKey({-9000.0f, 9000.0f, 0.0f}, true);
+        data->SpawnCageKey({-9000.0f, 9000.0f, 0.0f}, true);
+        std::vector<ItemFollow*> keys;
+        for (ItemFollow* item : world.FindComponents<ItemFollow>(true)) {
+            if (item->m_Type == ItemFollow::TYPE::KEY_GENIE_CAGE && item->GenieRoomID == k.number) keys.push_back(item);
+        }
+        ASSERT_EQ(keys.size(), k.key ? 1u : 0u) << k.name;
+        if (!k.key) continue;
+        const engine::Vec3 at = keys[0]->GetObject().Position();
+        EXPECT_FLOAT_EQ(at.x, data->safeKeyPositionMinX) << k.name;
+        EXPECT_FLOAT_EQ(at.y, data->safeKeyPositionMaxY) << k.name;
+    }
 }
 
 TEST_F(GenieBossLevelDataTest, ThePerimeterRunsClockwiseInsideTheWallsAndTheCageRoomHasAnInnerRing)

@@ -3,13 +3,16 @@
 // genie carried between rooms (change, appear, disappear, teleport).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bosses/genie_superskeleton/genie/GenieBoss.hpp"
+#include "bosses/genie_superskeleton/genie/GenieBossAreaGenerator.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossLevelData.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossPart.hpp"
+#include "bosses/genie_superskeleton/genie/GenieBossPerimeterMovement.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossStates.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
@@ -21,6 +24,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
+#include "player/hero/Player.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/SaveContext.hpp"
 #include "stage/StageController.hpp"
@@ -196,6 +200,17 @@ TEST_F(GenieBossTest, SetUpBuildsOneRecordPerArenaRoomAndTheHealthIsTheSumOfTheP
         engine::Destroy(&g.GetObject());
         StepFixed();
     }
+}
+
+TEST_F(GenieBossTest, SetUpTakesTheArenasLayoutFromTheGenerator)
+{
+    AddArena();
+    for (bool layout : {false, true}) {
+        GenieBossAreaGenerator::AlternateVersion = layout;
+        GenieBoss& g = MakeBoss(*stage->levels[1]);
+        EXPECT_EQ(g.alternateVersion, layout);
+    }
+    GenieBossAreaGenerator::AlternateVersion = true;
 }
 
 TEST_F(GenieBossTest, TheBossStepsOncePerTickFromTheEngineWhilePanningAndFromTheEnemyOtherwise)
@@ -488,7 +503,9 @@ TEST_F(GenieBossTest, TheGenieFollowsTheHeroIntoARoomAppearsAndWaitsForItsStart)
         Tick(g);
         ++steps;
     }
-    EXPECT_TRUE(In(g, GenieBoss::ElectricPairsStart::Key));
+    // The room's start state sends it on to a corner of the perimeter at once.
+    EXPECT_TRUE(log.Contains("genie state: ElectricPairsStart"));
+    EXPECT_TRUE(In(g, GenieBoss::Teleport::Key));
     EXPECT_TRUE(log.Contains("genie state: LampStart"));
     EXPECT_TRUE(log.Contains("genie state: ChangeLevel"));
     EXPECT_TRUE(log.Contains("genie state: Appear"));
@@ -579,11 +596,9 @@ TEST_F(GenieBossTest, AFightStateStillToBeBuiltLeavesNoSolidHurtingGenieInTheRoo
     AddArena();
     GenieBoss& g = MakeBoss(*stage->levels[1]);
     const std::string_view keys[] = {
-        GenieBoss::SeparateArmsStart::Key, GenieBoss::SeparateArms::Key,      GenieBoss::ElectricPairsStart::Key,
-        GenieBoss::ElectricPairs::Key,     GenieBoss::HandleStart::Key,       GenieBoss::Handle::Key,
-        GenieBoss::HandleHurt::Key,        GenieBoss::EnterSpoutStart::Key,   GenieBoss::EnterSpout::Key,
-        GenieBoss::SpoutStart::Key,        GenieBoss::Spout::Key,             GenieBoss::HurtOnPerimeter::Key,
-        GenieBoss::AppearInCageRoom::Key,  GenieBoss::LevelDefeat::Key,       GenieBoss::LevelTurnOnStorm::Key,
+        GenieBoss::SeparateArmsStart::Key, GenieBoss::SeparateArms::Key,      GenieBoss::HandleStart::Key,
+        GenieBoss::Handle::Key,            GenieBoss::HandleHurt::Key,        GenieBoss::EnterSpoutStart::Key,
+        GenieBoss::EnterSpout::Key,        GenieBoss::AppearInCageRoom::Key,  GenieBoss::LevelDefeat::Key,       GenieBoss::LevelTurnOnStorm::Key,
         GenieBoss::LevelLeave::Key,        GenieBoss::CageLockedStart::Key,   GenieBoss::CageLocked::Key,
         GenieBoss::CageUnlockedStart::Key, GenieBoss::CageUnlocked::Key,      GenieBoss::SpinTel::Key,
         GenieBoss::Spin::Key,              GenieBoss::SpinStop::Key,
@@ -610,6 +625,337 @@ TEST_F(GenieBossTest, TeleportSmokeWithoutItsPoolIsNamedOnceAndShowsNothing)
     engine::LogCapture log;
     for (int timer = 0; timer < 8; timer += 2) g.TeleportSmoke(timer, engine::Vec3{-2236.0f, -528.0f, 0.0f});
     EXPECT_EQ(log.Count("no pool \"genie smoke generic\""), 1);
+}
+
+// --- The perimeter movement and the fights that own one.
+
+using Movement = GenieBoss::GenieBossState::PerimeterMovement;
+
+class GeniePerimeterTest : public GenieBossTest {
+protected:
+    void SetUp() override
+    {
+        GenieBossTest::SetUp();
+        AddArena();
+        g = &MakeBoss(*stage->levels[1]);
+        for (const char* clip : {"telegraph_shoot", "genie_tease", "appear", "hurt"}) AddClip(*g->Anim(), clip, 4, false);
+        engine::SceneObject& heroObject = world.CreateObject("Hero");
+        heroObject.SetActive(false);
+        hero = &heroObject.AddComponent<Player>();
+        stage->m_Player = hero;
+        // Room 2's record, the genie and its owner state there, stepped only by the test.
+        g->curLevelData = g->levelBattleData[1].get();
+        room = g->curLevelData;
+        owner = dynamic_cast<GenieBoss::GenieBossState*>(g->genieStateMachine->GetState(GenieBoss::LevelCleared::Key));
+        tl = Corner(Room::PERIMETER_INDEX_TL);
+        br = Corner(Room::PERIMETER_INDEX_BR);
+        centre = room->perimeterCentre;
+    }
+    engine::Vec3 Corner(int i) const
+    {
+        const engine::Vec2 c = room->perimeterCorners[i].position;
+        return {c.x, c.y, 0.0f};
+    }
+    void HeroAt(engine::Vec3 p) { hero->GetObject().SetPosition(p); }
+    // The hero a little off the centre towards a corner's quadrant.
+    engine::Vec3 Quadrant(int corner) const
+    {
+        const engine::Vec3 c = Corner(corner);
+        return centre + (c - centre) * 0.5f;
+    }
+
+    // The hero drops from the start room into room 2, an elec_pair room; the genie follows him there.
+    void FollowIntoRoomTwo()
+    {
+        EnterRoom(*g, 1);
+        HeroAt(Quadrant(Room::PERIMETER_INDEX_BL));
+        stage->m_CurrentLevel = stage->levels[2];
+        for (int i = 0; i < 400 && !In(*g, GenieBoss::ElectricPairs::Key); ++i) Tick(*g);
+    }
+
+    GenieBoss* g = nullptr;
+    Player* hero = nullptr;
+    Room* room = nullptr;
+    GenieBoss::GenieBossState* owner = nullptr;
+    engine::Vec3 tl{}, br{}, centre{};
+};
+
+TEST_F(GeniePerimeterTest, TheBodyHangs56BelowThePointAtTheBottomAnd84AtTheTop)
+{
+    struct Case {
+        float y, offset;
+    };
+    const Case cases[] = {{-300, -56}, {-60, -84}, {-180, -70}, {-400, -56}, {0, -84}};
+    for (const Case& k : cases) EXPECT_FLOAT_EQ(Movement::GetHeightOffset(k.y, -60, -300), k.offset) << k.y;
+    // Built where the teleport leaves it below a corner, the point lies on that corner: 56 above the body
+    // at the bottom, 84 at the top.
+    HeroAt(Quadrant(Room::PERIMETER_INDEX_TL));
+    Movement m(*owner, br + engine::Vec3{0.0f, -56.0f, 0.0f}, false, 1, -1);
+    EXPECT_FLOAT_EQ(m.virtualPosLast.y, br.y);
+    EXPECT_EQ(g->GetObject().Position(), (br + engine::Vec3{0.0f, -56.0f, 0.0f}));
+    const engine::Vec3 tr = Corner(Room::PERIMETER_INDEX_TR);
+    HeroAt(Quadrant(Room::PERIMETER_INDEX_BL));
+    Movement top(*owner, tr + engine::Vec3{0.0f, -84.0f, 0.0f}, false, 1, -1);
+    EXPECT_NEAR(top.virtualPosLast.y, tr.y, 0.01f);
+    // There it is already at its target: it stays on the corner and bobs up and down.
+    top.UpdateMovement(0.02f);
+    EXPECT_EQ(top.virtualPosLast, tr);
+    EXPECT_FLOAT_EQ(top.curSpeed, 0.0f);
+    EXPECT_TRUE(g->isBobbingY);
+}
+
+TEST_F(GeniePerimeterTest, TheTargetIsTheCornerOppositeTheHeroAndFollowsHimOnlyAfterTwentyStepsAway)
+{
+    HeroAt(Quadrant(Room::PERIMETER_INDEX_BL));
+    Movement m(*owner, tl + engine::Vec3{0, -84, 0}, false, 1, -1);
+    const engine::Vec3 tr = Corner(Room::PERIMETER_INDEX_TR);
+    const engine::Vec3 bl = Corner(Room::PERIMETER_INDEX_BL);
+    EXPECT_EQ(m.currentTargetPos, tr);
+    HeroAt(Quadrant(Room::PERIMETER_INDEX_TR));
+    for (int i = 1; i < 20; ++i) {
+        m.UpdateTargetPosition(false);
+        EXPECT_EQ(m.currentTargetPos, tr) << i;
+    }
+    m.UpdateTargetPosition(false);
+    EXPECT_EQ(m.currentTargetPos, bl);
+    // Crossing back within 20 steps leaves it, and the count starts again.
+    HeroAt(Quadrant(Room::PERIMETER_INDEX_BL));
+    for (int i = 0; i < 15; ++i) m.UpdateTargetPosition(false);
+    HeroAt(Quadrant(Room::PERIMETER_INDEX_TR));
+    m.UpdateTargetPosition(false);
+    HeroAt(Quadrant(Room::PERIMETER_INDEX_BL));
+    for (int i = 0; i < 19; ++i) m.UpdateTargetPosition(false);
+    EXPECT_EQ(m.currentTargetPos, bl);
+    m.UpdateTargetPosition(false);
+    EXPECT_EQ(m.currentTargetPos, tr);
+}
+
+TEST_F(GeniePerimeterTest, WithTheHeroInTheWayTheGenieGoesTheLongWayRound)
+{
+    const engine::Vec3 topMiddle{centre.x, tl.y, 0.0f};
+    const engine::Vec3 rightMiddle{br.x, centre.y, 0.0f};
+    const engine::Vec3 leftMiddle{tl.x, centre.y, 0.0f};
+    struct Case {
+        const char* what;
+        engine::Vec3 hero;
+        bool clockwise;
+    };
+    // From the top's middle to the bottom-right corner the short way is clockwise.
+    const Case cases[] = {
+        {"hero on the far side", leftMiddle + engine::Vec3{20, 0, 0}, true},
+        {"hero on the short way", rightMiddle - engine::Vec3{20, 0, 0}, false},
+        {"hero beyond the target", Corner(Room::PERIMETER_INDEX_BL) + engine::Vec3{20, 20, 0}, true},
+    };
+    HeroAt(Quadrant(Room::PERIMETER_INDEX_TL));
+    Movement m(*owner, topMiddle + engine::Vec3{0, -84, 0}, false, 1, -1);
+    for (const Case& k : cases) {
+        HeroAt(k.hero);
+        m.virtualPosLast = topMiddle;
+        m.currentTargetPos = br;
+        EXPECT_EQ(m.GetShouldGoClockwise(), k.clockwise) << k.what;
+    }
+}
+
+TEST_F(GeniePerimeterTest, ItBrakesBeforeTurningAndSnapsOntoItsCornerWhereItBobsUpAndDown)
+{
+    // On the bottom side's middle, the hero above on the right: the target is the bottom-left corner,
+    // clockwise (leftwards along the bottom).
+    HeroAt(Quadrant(Room::PERIMETER_INDEX_TR));
+    const engine::Vec3 bottomMiddle{centre.x, br.y, 0.0f};
+    const engine::Vec3 bl = Corner(Room::PERIMETER_INDEX_BL);
+    Movement m(*owner, bottomMiddle + engine::Vec3{0, -56, 0}, false, 1, -1);
+    ASSERT_TRUE(m.HasRoom());
+    ASSERT_EQ(m.virtualPosLast, bottomMiddle);
+    ASSERT_EQ(m.currentTargetPos, bl);
+    ASSERT_TRUE(m.goingClockwiseLast);
+    // Going the wrong way fast: it keeps going that way while it slows.
+    m.goingClockwiseLast = false;
+    m.curSpeed = 150.0f;
+    m.UpdateMovement(0.02f);
+    EXPECT_FALSE(m.goingClockwiseLast);
+    EXPECT_FLOAT_EQ(m.curSpeed, 120.0f);
+    EXPECT_GT(m.virtualPosLast.x, bottomMiddle.x);   // anticlockwise on the bottom side: rightwards
+    int steps = 1;
+    while (!m.goingClockwiseLast && steps < 100) {
+        m.UpdateMovement(0.02f);
+        ++steps;
+    }
+    EXPECT_TRUE(m.goingClockwiseLast);
+    EXPECT_LE(m.curSpeed, Movement::minSpeedBeforeAllowedTurn);
+    EXPECT_EQ(steps, 16);   // 150 x 0.8^n is 5 or less first at n = 16
+    // At its corner it stops on it and bobs up and down.
+    for (int i = 0; i < 4000 && m.virtualPosLast != bl; ++i) m.UpdateMovement(0.02f);
+    ASSERT_EQ(m.virtualPosLast, bl);
+    m.UpdateMovement(0.02f);
+    EXPECT_EQ(m.virtualPosLast, bl);
+    EXPECT_FLOAT_EQ(m.curSpeed, 0.0f);
+    EXPECT_TRUE(g->isBobbingY);
+    EXPECT_FALSE(g->isBobbingX);
+    // On a side going up or down it bobs sideways.
+    HeroAt(Quadrant(Room::PERIMETER_INDEX_BR));
+    m.UpdateTargetPosition(true);
+    m.virtualPosLast = engine::Vec3{bl.x, centre.y, 0.0f};
+    m.sideLast = m.GetSideFromPosition(m.virtualPosLast);
+    m.goingClockwiseLast = m.GetShouldGoClockwise();
+    m.curSpeed = 100.0f;
+    m.UpdateMovement(0.02f);
+    EXPECT_GT(m.virtualPosLast.y, centre.y);   // up the left side towards the top-left corner
+    EXPECT_TRUE(g->isBobbingX);
+    EXPECT_FALSE(g->isBobbingY);
+}
+
+TEST_F(GeniePerimeterTest, TheFirstShotComesOnThe176thCallAtTheEarliestOrTheSetTimePlus25)
+{
+    HeroAt(Quadrant(Room::PERIMETER_INDEX_TL));
+    // No first-shot time: the first call draws the cooldown.
+    for (int seed = 1; seed <= 12; ++seed) {
+        engine::Random::InitState(seed);
+        Movement m(*owner, br + engine::Vec3{0, -56, 0}, false, 1, -1);
+        int shotOn = 0;
+        for (int call = 1; call <= 300 && !shotOn; ++call) {
+            m.UpdateShootProjectiles();
+            if (call > 1 && m.shootProjectileCooldownFrames == 0) shotOn = call;
+        }
+        EXPECT_GE(shotOn, 176) << seed;
+        EXPECT_LE(shotOn, 225) << seed;
+        EXPECT_EQ(g->Anim()->GetCurrentAnimation(), "shoot") << seed;
+    }
+    // First shot at 5: the telegraph on the 5th call, the shot on the 30th.
+    Movement m(*owner, br + engine::Vec3{0, -56, 0}, false, 1, 5);
+    g->PlayAnim("idle");
+    for (int call = 1; call <= 30; ++call) {
+        m.UpdateShootProjectiles();
+        if (call == 4) {
+            EXPECT_EQ(g->Anim()->GetCurrentAnimation(), "idle");
+        }
+        if (call == 5 || call == 29) {
+            EXPECT_EQ(g->Anim()->GetCurrentAnimation(), "telegraph_shoot") << call;
+        }
+    }
+    EXPECT_EQ(g->Anim()->GetCurrentAnimation(), "shoot");
+}
+
+TEST_F(GeniePerimeterTest, TheTeasePlaysOnlyWhenAllowedAtMostOncePerCycleBetween125And179)
+{
+    HeroAt(Quadrant(Room::PERIMETER_INDEX_TL));
+    for (bool tease : {false, true}) {
+        engine::Random::InitState(9);
+        Movement m(*owner, br + engine::Vec3{0, -56, 0}, tease, 1, -1);
+        int teases = 0, cycles = 0, inCycle = 0;
+        g->PlayAnim("idle");
+        for (int call = 0; call < 4000; ++call) {
+            m.UpdateShootProjectiles();
+            if (g->Anim()->GetCurrentAnimation() == "genie_tease") {
+                ++teases;
+                ++inCycle;
+                EXPECT_GE(m.shootProjectileCooldownFrames, 125);
+                EXPECT_LE(m.shootProjectileCooldownFrames, 179);
+                g->PlayAnim("idle");
+            }
+            if (m.shootProjectileCooldownFrames == 0) {
+                EXPECT_LE(inCycle, 1);
+                inCycle = 0;
+                ++cycles;
+            }
+        }
+        EXPECT_GE(cycles, 15);
+        if (tease) {
+            EXPECT_GT(teases, 0);   // 65 % a cycle
+        } else {
+            EXPECT_EQ(teases, 0);
+        }
+    }
+}
+
+TEST_F(GeniePerimeterTest, ShotsAimAtTheHeroWithin75DegreesOfTheFacingAndFanBy35)
+{
+    auto degrees = [](engine::Vec2 d) { return std::atan2(d.y, d.x) * 57.29577951f; };
+    struct Case {
+        const char* what;
+        engine::Vec3 hero;
+        bool right;
+        int shots;
+        std::vector<float> angles;
+    };
+    const Case cases[] = {
+        {"ahead", {100, 0, 0}, true, 1, {0}},
+        {"up ahead", {100, 100, 0}, true, 1, {45}},
+        {"straight above", {0, 100, 0}, true, 1, {75}},
+        {"behind", {-100, 0, 0}, true, 1, {75}},
+        {"behind and low", {-100, -1, 0}, true, 1, {-75}},
+        {"ahead, facing left", {-100, 0, 0}, false, 1, {180}},
+        {"three ahead", {100, 0, 0}, true, 3, {-35, 0, 35}},
+        {"three at the clamp", {0, -100, 0}, true, 3, {-110, -75, -40}},
+    };
+    for (const Case& k : cases) {
+        const std::vector<engine::Vec2> dirs = Movement::ShotDirections({0, 0, 0}, k.hero, k.right, k.shots);
+        ASSERT_EQ(dirs.size(), k.angles.size()) << k.what;
+        for (size_t i = 0; i < dirs.size(); ++i) {
+            float a = degrees(dirs[i]);
+            if (k.angles[i] == 180 && a < 0) a += 360;
+            EXPECT_NEAR(a, k.angles[i], 0.01) << k.what << " " << i;
+        }
+    }
+}
+
+TEST_F(GeniePerimeterTest, TheElecPairRoomsGenieFliesToACornerHoldsStillAndShootsOnlyAfter200StepsInTheRoom)
+{
+    engine::LogCapture log;
+    FollowIntoRoomTwo();
+    ASSERT_TRUE(In(*g, GenieBoss::ElectricPairs::Key));
+    for (const char* state : {"ElectricPairsStart", "TeleportToPerimeter", "Teleport"})
+        EXPECT_TRUE(log.Contains(std::string("genie state: ") + state)) << state;
+    auto* fight = dynamic_cast<GenieBoss::ElectricPairs*>(g->genieStateMachine->GetCurrentState());
+    ASSERT_NE(fight->perimeterMovement, nullptr);
+    EXPECT_EQ(g->currentBodyShape->GetName(), GenieBoss::BODY_SHAPE_DEFAULT);
+    // Its first 20 steps it holds still.
+    const engine::Vec3 arrived = fight->perimeterMovement->virtualPosLast;
+    Tick(*g, 19);
+    EXPECT_EQ(fight->perimeterMovement->virtualPosLast, arrived);
+    Tick(*g, 2);
+    EXPECT_NE(fight->perimeterMovement->virtualPosLast, arrived);
+    // No shot is drawn before the genie has been 200 steps in the room.
+    while (g->TimeInCurrentLevelFrames() < GenieBoss::ElectricPairs::delayShootingTimeFrames - 1) {
+        Tick(*g);
+        ASSERT_EQ(fight->perimeterMovement->shootProjectileCooldownFrames, 0) << g->TimeInCurrentLevelFrames();
+    }
+    Tick(*g, 2);
+    EXPECT_GE(fight->perimeterMovement->shootProjectileCooldownFrames, 170);
+    // A hit speeds it up for 50 steps.
+    Enemy::TakeHitData hit;
+    hit.damage = 1;
+    hit.bopped = true;
+    g->OnHit(&hit);
+    EXPECT_EQ(fight->perimeterMovement->speedUpTimerTimerFrames, GenieBoss::ElectricPairs::kSpeedUpOnHitFrames);
+    // The shot: the bolt itself is not made yet, so it is logged.
+    Tick(*g, 260);
+    EXPECT_TRUE(log.Contains("genie: no \"genie_boss_projectile\" to fire from room 2"));
+}
+
+TEST_F(GeniePerimeterTest, AHitInTheSpoutRoomMakesTheGenieFlinchVanishAndComeBackAtAnotherCorner)
+{
+    FollowIntoRoomTwo();
+    g->genieStateMachine->ChangeState(GenieBoss::SpoutStart::Key);
+    for (int i = 0; i < 200 && !In(*g, GenieBoss::Spout::Key); ++i) Tick(*g);
+    ASSERT_TRUE(In(*g, GenieBoss::Spout::Key));
+    Enemy::TakeHitData hit;
+    hit.damage = 1;
+    hit.bopped = true;
+    g->OnHit(&hit);
+    ASSERT_TRUE(In(*g, GenieBoss::HurtOnPerimeter::Key));
+    EXPECT_EQ(g->Anim()->GetCurrentAnimation(), "hurt");
+    Tick(*g, 34);
+    EXPECT_EQ(g->currentBodyShape->GetName(), GenieBoss::BODY_SHAPE_DEFAULT);   // still hittable
+    Tick(*g);
+    EXPECT_EQ(g->currentBodyShape->GetName(), GenieBoss::BODY_SHAPE_PASS_THROUGH);
+    Tick(*g, 8);
+    EXPECT_EQ(g->Anim()->GetCurrentAnimation(), "hidden");
+    Tick(*g, 19);
+    EXPECT_TRUE(In(*g, GenieBoss::HurtOnPerimeter::Key));
+    Tick(*g);
+    EXPECT_TRUE(In(*g, GenieBoss::Teleport::Key));
+    for (int i = 0; i < 200 && !In(*g, GenieBoss::Spout::Key); ++i) Tick(*g);
+    EXPECT_TRUE(In(*g, GenieBoss::Spout::Key));
 }
 
 } // namespace
