@@ -24,6 +24,7 @@
 #include "stage/links/StageFlowLinks.hpp"
 #include "shops/Smuggler.hpp"
 #include "shops/TombolaUI.hpp"
+#include "ui/UICanvas.hpp"
 #include "stage/links/StageLinks.hpp"
 #include "stage/services/BuffActionLinks.hpp"
 #include "story/StoryWiring.hpp"
@@ -108,6 +109,7 @@ void Install()
     ItemDescriptionBox::ShopScreenQuery() = [] { return DescriptionBoxShopState(); };
     InfoBubbleLinks::Get().shopScreenActive = [] { return ShopUI_new::Get().m_Shown; };
     InfoBubbleLinks::Get().tombolaActive = [] { return TombolaUI::Get().Shown(); };
+    UICanvas::Routing().isTombolaScreenShown = [] { return TombolaUI::Get().Shown(); };
     FamiliarLinks::Canvas().shopDescriptionBoxHeight = [] { return kDescriptionBoxHeight; };
     GenieLinks::Get().openShop = [](Genie& genie, const std::vector<std::string>& items) {
         return OpenGenieShop(genie, items);

@@ -69,6 +69,8 @@ UIShopItem& StripSlot(engine::SceneObject& container)
     marker.SetRaycastTarget(false);
     marker.SetColor({1.0f, 0.85f, 0.3f, 0.5f});
     slot.m_SelectionObj = &frame;
+    // Each tile pops in as it is shown.
+    tile.AddComponent<ScalePopupEffect>();
     return slot;
 }
 
@@ -129,7 +131,9 @@ TombolaView* TombolaView::Ensure()
     list.SetParameters(TombolaUI::kPrizeCount, kStripMaskWidth, kTileGap);
     view.m_ItemList = &list;
     view.m_Strip = engine::MakeHandle(&strip);
-    view.m_PrizeTile = engine::MakeHandle(&Tile(root, "random item", kTileSize));
+    engine::SceneObject& prizeTile = Tile(root, "random item", kTileSize);
+    prizeTile.AddComponent<ScalePopupEffect>();
+    view.m_PrizeTile = engine::MakeHandle(&prizeTile);
     ItemDescriptionBox& description = ItemDescriptionBox::Build(root);
     engine::RectOf(description.GetObject()).SetAnchoredPosition({0.0f, kDescriptionY});
     description.GetObject().AddComponent<ScalePopupEffect>().m_ScaleOnEnable = false;

@@ -225,6 +225,7 @@ bool UICanvas::IsPauseBlocked() const
     if (shown(m_EndOfRunPanel) || shown(m_EndTally)) return true;
     if (s_Routing.isAchievementBoxActive && s_Routing.isAchievementBoxActive()) return true;
     if (s_Routing.isDeveloperPanelOpen && s_Routing.isDeveloperPanelOpen()) return true;
+    if (s_Routing.isTombolaScreenShown && s_Routing.isTombolaScreenShown()) return true;
     // The title over the hub owns the keys, unless a developer wants the pause menu there.
     if (StageLink::StageNumber() < 1 && IsTitleScreenActive() && !GameSessionController::EditorMode &&
         !m_HidePauseMenuForDebug) {

@@ -86,6 +86,8 @@ struct CanvasRouting {
     // A developer panel over the game (the localisation review) is open: it refuses the pause and
     // takes Escape, which closes it.
     std::function<bool()> isDeveloperPanelOpen;
+    // The tombola's screen is up, from its offer to its close (the shops fill it): no pause meanwhile.
+    std::function<bool()> isTombolaScreenShown;
     std::function<void()> closeDeveloperPanel;
 };
 

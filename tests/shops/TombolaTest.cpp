@@ -22,6 +22,7 @@
 #include "engine/ui/UiImage.hpp"
 #include "ui/widgets/ItemDescriptionBox.hpp"
 #include "ui/widgets/ItemScrollList.hpp"
+#include "ui/widgets/ScalePopupEffect.hpp"
 #include "ui/widgets/SimpleButton.hpp"
 #include "stage/StageController.hpp"
 
@@ -391,6 +392,9 @@ TEST_F(TombolaTest, TheDrawnScreenShowsTheRevealedPrizesAndEmptiesWhenClosed)
     screen.FrameStep(0.25f, 1);
     view->Sync();
     EXPECT_EQ(tilesShown(), 2);
+    const auto* pop = view->m_Tiles.at(0).Get()->GetComponent<ScalePopupEffect>();
+    ASSERT_NE(pop, nullptr);
+    EXPECT_TRUE(pop->IsAppearing()) << "a tile pops in as it is shown";
     screen.FrameStep(1.0f, 1);
     view->Sync();
     EXPECT_EQ(tilesShown(), 3) << "as many tiles as prizes";

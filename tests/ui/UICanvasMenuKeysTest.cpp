@@ -266,6 +266,26 @@ TEST_F(UICanvasMenuKeysTest, MenuKeysCloseADeveloperPanelInsteadOfPausing)
 } // namespace
 
 namespace {
+// While the tombola's screen is up, from its offer to its close, the menu keys do not pause.
+TEST_F(UICanvasMenuKeysTest, TheTombolasScreenRefusesThePause)
+{
+    bool shown = true;
+    UICanvas::Routing().isTombolaScreenShown = [&shown] { return shown; };
+    // As the stage asks: a blocked canvas refuses the pause.
+    UICanvas::Routing().canPause = [this] { return !m_Canvas->IsPauseBlocked(); };
+    EXPECT_TRUE(m_Canvas->IsPauseBlocked());
+    TapKey(engine::KeyCode::ESCAPE);
+    EXPECT_FALSE(m_Paused);
+    EXPECT_EQ(m_Pauses, 0);
+    shown = false;
+    EXPECT_FALSE(m_Canvas->IsPauseBlocked());
+    TapKey(engine::KeyCode::ESCAPE);
+    EXPECT_TRUE(m_Paused);
+    UICanvas::Routing().isTombolaScreenShown = nullptr;
+}
+} // namespace
+
+namespace {
 // Opening the mementos directly pauses the game with the pause menu on its options tab; the developer
 // switch keeps the pause menu hidden while paused.
 TEST_F(UICanvasMenuKeysTest, MementosOpenDirectlyAndTheDebugSwitchHidesThePauseMenu)
