@@ -6,35 +6,20 @@
 // Budget: 0.2 ms a step (1 % of the 20 ms step).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <filesystem>
-#include <memory>
 
-#include "app/GameWiring.hpp"
 #include "app/HeroRoom.hpp"
+#include "ScriptedRun.hpp"
 #include "bosses/ridur/ZoridOzavuv.hpp"
 #include "bosses/ridur/states/ZoridOzavuvBodyAttack.hpp"
 #include "enemies/air/cannon/DigConstantly.hpp"
-#include "engine/assets/Assets.hpp"
-#include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Files.hpp"
-#include "engine/core/Log.hpp"
-#include "engine/core/Templates.hpp"
-#include "engine/core/World.hpp"
-#include "engine/input/InputScript.hpp"
-#include "engine/input/InputSystem.hpp"
-#include "engine/render/RenderSystem.hpp"
-#include "engine/ui/EventSystem.hpp"
-#include "engine/ui/InputBridge.hpp"
 #include "foundation/anim/StateMachine.hpp"
-#include "items/Inventory.hpp"
 #include "levelgen/Level.hpp"
 #include "terrain/moving/ConveyorWallRoll.hpp"
 #include "terrain/moving/DirtGenerator.hpp"
 #include "terrain/moving/MovingDiggableTileGroup.hpp"
 #include "levelgen/generator/SpecialRoomType.hpp"
 #include "stage/RoomBuild.hpp"
-#include "stage/session/GameSessionController.hpp"
 
 namespace {
 
@@ -64,84 +49,27 @@ engine::SceneObject* BeltBlock(Level& level)
     return nullptr;
 }
 
-class VaultRun {
-public:
-    VaultRun()
-    {
-        engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
-        m_User = std::filesystem::temp_directory_path() /
-                 ("bm_bench_vault_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        engine::Paths::SetPersistentDataPath(m_User.string());
-        engine::Files::EnsureDirectory(engine::Paths::PersistentDataPath());
-        m_World = std::make_unique<engine::World>();
-        engine::World& world = *m_World;
-        m_Input = &world.AddSystem<engine::InputSystem>();
-        engine::ConnectInput(engine::EventSystem::For(world), *m_Input);
-        engine::AudioConfig audio;
-        audio.useDevice = false;
-        world.AddSystem<engine::AudioSystem>(audio);
-        GameSessionController::BootMode boot;
-        boot.headless = true;
-        boot.inputScript = true;
-        GameSessionController::SeedGeneratorAtBoot(boot, std::chrono::system_clock::now());
-        RegisterGame();
-        engine::Templates::TryInstantiate(Inventory::kTemplateName);
-        m_Script = std::make_unique<engine::InputScript>(*m_Input, m_BeforeFrame);
-        const std::filesystem::path root = engine::Paths::DataPath().parent_path();
-        const std::optional<std::string> text = engine::Files::ReadText(root / "tests" / "runs" / "vault_shipped_still.input");
-        std::string error;
-        const auto lines = text ? engine::ParseInputScript(*text, engine::DefaultInputActions(), error) : std::nullopt;
-        if (!lines) {
-            m_Error = "tests/runs/vault_shipped_still.input cannot be read: " + error;
-            return;
-        }
-        engine::ScheduleInputScript(*m_Script, *m_Input, *lines);
-        engine::Assets::SetLoadInline(true);
+// The shipped vault at 18 health, the hero standing still after the intro.
+ScriptedRun VaultRun()
+{
+    return ScriptedRun("vault_shipped_still.input", [](engine::World& world) {
         RoomBuildOptions room;
         room.file = engine::Paths::DataPath() / "levels" / "dk_castle" / "dk_castle_boss" / "dk_castle_boss_1.xml";
         room.theme = ThemeId::DK_CASTLE;
         room.stage = 3;
         room.special = SpecialRoomTypeFromName("VAULT");
         room.bossRoom = true;
-        if (!ReadBossRoomBelow(room)) {
-            m_Error = "the vault's room below cannot be read";
-            return;
-        }
+        if (!ReadBossRoomBelow(room)) return std::string("the vault's room below cannot be read");
         SetHeroRoomBossHealth(18);
         RegisterHeroRoomScene(room);
         world.LoadScene(std::string(kHeroRoomSceneName));
-        engine::RenderSystem::For(world).SetDrawEachFrame(false);   // as a headless run
-    }
-    ~VaultRun()
-    {
-        m_Script.reset();
-        m_World.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(m_User, ec);
-    }
-
-    const std::string& Error() const { return m_Error; }
-    void Frame()
-    {
-        ++m_Frame;
-        m_BeforeFrame.Invoke(m_Frame);
-        m_World->RunFrame(m_World->Config().fixedDeltaSeconds);
-    }
-    uint64_t FrameNumber() const { return m_Frame; }
-
-private:
-    std::filesystem::path m_User;
-    std::unique_ptr<engine::World> m_World;
-    engine::InputSystem* m_Input = nullptr;
-    engine::Event<uint64_t> m_BeforeFrame;
-    std::unique_ptr<engine::InputScript> m_Script;
-    uint64_t m_Frame = 0;
-    std::string m_Error;
-};
+        return std::string();
+    });
+}
 
 void BM_DrillBossBodyAttackStepInTheVaultsBeltDirtInFreshProcess(benchmark::State& state)
 {
-    VaultRun run;
+    ScriptedRun run = VaultRun();
     if (!run.Error().empty()) {
         state.SkipWithError(run.Error().c_str());
         return;
