@@ -6,7 +6,6 @@
 // Budget: 0.2 ms a step (1 % of the 20 ms step).
 #include <benchmark/benchmark.h>
 
-
 #include "app/HeroRoom.hpp"
 #include "ScriptedRun.hpp"
 #include "bosses/ridur/ZoridOzavuv.hpp"

@@ -7,7 +7,6 @@
 // Both measure a process's own run of the game (its statics): tools/bench.sh runs each in a new one.
 #include <benchmark/benchmark.h>
 
-
 #include "app/GameScenes.hpp"
 #include "app/HeroRoom.hpp"
 #include "ScriptedRun.hpp"
