@@ -353,11 +353,9 @@ void Level::AddMergedTileGroup(const engine::Rect& rect, const AutoTilingSet* ti
     for (int y = clip->y; y < clip->y + clip->height; ++y) {
         const bool topRow = y % 2 == 0;
         if (topRow || y == clip->y) std::fill(blockTops.begin(), blockTops.end(), nullptr);
-        for (int x = clip->x; x < clip->x + clip->width; ++x) {
-            if (const AutoTile* existing = grid->GetAutoTileWithinLevel(x, y);
-                existing && (isEntrancePlate || existing->m_BelongsToGroup)) {
-                continue;
-            }
+        const uint32_t properties = waterColumns ? TileGrid::BACKGROUND_DECO : 0u;
+        grid->AddTilesInRow(clip->x, y, clip->width, properties, [&](int x, const AutoTile* existing, bool& listed) {
+            if (existing && (isEntrancePlate || existing->m_BelongsToGroup)) return static_cast<AutoTile*>(nullptr);
             AutoTile*& top = blockTops[static_cast<size_t>((x - firstBlockX) / 2)];
             const bool corner = topRow && x % 2 == 0;
             AutoTile* tile = corner ? nullptr : top;
@@ -367,9 +365,9 @@ void Level::AddMergedTileGroup(const engine::Rect& rect, const AutoTilingSet* ti
                 tile->m_BelongsToGroup = true;
                 if (corner) top = tile;
             }
-            grid->AddTile(tile, x, y, corner);
-            if (waterColumns) grid->SetProperty(x, y, TileGrid::BACKGROUND_DECO);
-        }
+            listed = corner;
+            return tile;
+        });
     }
 }
 

@@ -170,6 +170,24 @@ public:
 
     // Changes. Positions outside the own cells change nothing (and are caller errors for the adds).
     void AddTile(AutoTile* autoTile, int xT, int yT, bool addToList);
+    // AddTile over the cells [xT, xT + count) of row yT (all inside), straight into the row: a group
+    // of walls fills thousands of cells. place(x, current, listed) answers the tile for a cell
+    // (current: its wall now; nullptr leaves the cell as it is) and whether it joins the tile list;
+    // a placed cell also gets properties.
+    template <class Place>
+    void AddTilesInRow(int xT, int yT, int count, uint32_t properties, Place&& place)
+    {
+        if (count <= 0 || !IsInside(xT, yT) || !IsInside(xT + count - 1, yT)) return;
+        Cell* cell = CellAt(xT, yT);
+        for (int x = xT; x < xT + count; ++x, ++cell) {
+            bool listed = false;
+            AutoTile* tile = place(x, cell->m_AutoTile, listed);
+            if (!tile) continue;
+            cell->m_AutoTile = tile;
+            cell->m_Properties |= properties;
+            if (listed) m_AutoTiles.push_back(tile);
+        }
+    }
     void AddDiggableTile(DiggableTile* diggableTile, int xT, int yT, bool addToList);
     void AddGenericTile(engine::SceneObject* go, int xT, int yT);
     void RemoveTile(int xT, int yT);

@@ -55,6 +55,13 @@ void TileGrid::AddTriangleCornersFromPosition(int xT, int yT, int rangeX, int ra
         for (int d = y0; d <= y1; ++d) {
             DiggableTile* t = full(c, d);
             if (!t) continue;
+            // Filled on both sides, a cell has no target for any corner: nearly every dirt cell of
+            // a build stops here, so its two sides are read straight from the row.
+            if (c >= 1 && c + 1 < m_Width && d >= 0 && d < m_Height) {
+                const Cell* cell = CellAt(c, d);
+                const auto filled = [](const Cell& side) { return side.m_DiggableTile || side.m_AutoTile; };
+                if (filled(cell[-1]) && filled(cell[1])) continue;
+            }
             for (const CornerRule& rule : kCorners) {
                 const int tx = c + rule.targetDx;
                 if (tx < 0 || tx >= m_Width || !empty(tx, d)) continue;
