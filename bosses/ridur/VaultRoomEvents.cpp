@@ -45,7 +45,9 @@ engine::SystemRandom& FrameDraws()
     return s_Draws;
 }
 
-float FrameRange(float lo, float hi) { return lo + static_cast<float>(FrameDraws().NextDouble()) * (hi - lo); }
+float FrameRange(engine::SystemRandom& draws, float lo, float hi) { return lo + static_cast<float>(draws.NextDouble()) * (hi - lo); }
+
+constexpr uint32_t kBreakColumnsLookSalt = 2u;
 
 void PlayBreakSound(std::string_view key) { SoundManager::Play(key, 0.7f, false, 8, false, 1.0f, 128); }
 
@@ -340,12 +342,15 @@ VaultRoomEvents::FrameOut VaultRoomEvents::StepFrame(const FrameView& view)
 void VaultRoomEvents::BreakColumnsApart()
 {
     const float ownX = GetObject().Position().x;
+    // The bits' number and flight repeat with the run: a bit still falling holds a pooled piece of
+    // debris that the boss's own debris would otherwise get, which changes the order they step in.
+    engine::SystemRandom draws = m_Level ? VaultLookDraws(*m_Level, kBreakColumnsLookSalt) : FrameDraws();
     for (engine::SceneObject* piece : m_Debris) {
         if (!piece) continue;
         piece->SetActive(true);
         piece->SetParent(nullptr, true);
-        const float vx = piece->Position().x >= ownX + kDebrisLeftFromX ? FrameRange(-100.0f, -20.0f) : FrameRange(20.0f, 100.0f);
-        const float vy = FrameRange(220.0f, 300.0f);
+        const float vx = piece->Position().x >= ownX + kDebrisLeftFromX ? FrameRange(draws, -100.0f, -20.0f) : FrameRange(draws, 20.0f, 100.0f);
+        const float vy = FrameRange(draws, 220.0f, 300.0f);
         engine::Rigidbody* body = piece->GetComponent<engine::Rigidbody>();
         if (body) {
             body->SetKinematic(false);
@@ -354,8 +359,8 @@ void VaultRoomEvents::BreakColumnsApart()
             body->Invoke("expire", 4.0f, [piece] { engine::Destroy(piece); });
         }
         if (body && !piece->GetComponent<Animated>()) {
-            const float spin = FrameRange(400.0f, 600.0f);
-            body->SetAngularVelocity(FrameDraws().Next(0, 2) == 1 ? -spin : spin);
+            const float spin = FrameRange(draws, 400.0f, 600.0f);
+            body->SetAngularVelocity(draws.Next(0, 2) == 1 ? -spin : spin);
         }
     }
     // The bits come from a rendered frame in numbers drawn there: they must take none of the run's draws.
@@ -364,12 +369,12 @@ void VaultRoomEvents::BreakColumnsApart()
         engine::SceneObject* column = m_SideColumns[i];
         if (!column) continue;
         const float d = i == 0 ? 1.0f : -1.0f;
-        const int bits = FrameDraws().Next(5, 8);
+        const int bits = draws.Next(5, 8);
         for (int b = 0; b < bits; ++b) {
-            const engine::Vec3 at = column->Position() + engine::Vec3{FrameRange(-16.0f, 16.0f), FrameRange(-80.0f, 80.0f), 0.0f};
+            const engine::Vec3 at = column->Position() + engine::Vec3{FrameRange(draws, -16.0f, 16.0f), FrameRange(draws, -80.0f, 80.0f), 0.0f};
             if (engine::SceneObject* bit = ObjectPool::CreateIfPooled(ZoridOzavuv::WARNING_DEBRIS, 0, at)) {
                 if (WarningDebris* debris = bit->GetComponent<WarningDebris>()) {
-                    debris->SetVel(d * FrameRange(2.0f, 4.0f), FrameRange(-6.0f, -4.0f));
+                    debris->SetVel(d * FrameRange(draws, 2.0f, 4.0f), FrameRange(draws, -6.0f, -4.0f));
                 }
             }
         }

@@ -28,12 +28,7 @@ constexpr float kCameraShakeY = 3.0f;
 constexpr float kCameraShakeFrequency = 1.3f;
 constexpr float kCameraShakeDecrease = 0.82f;
 
-// The wobble is only a look: it takes nothing from the run's seeded draws.
-engine::SystemRandom& Cosmetic()
-{
-    static engine::SystemRandom random;
-    return random;
-}
+constexpr uint32_t kSlideInLookSalt = 1u;
 
 } // namespace
 
@@ -41,6 +36,13 @@ ConveyorSlideInLinks& ConveyorSlideInLinks::Get()
 {
     static ConveyorSlideInLinks s_Links;
     return s_Links;
+}
+
+engine::SystemRandom VaultLookDraws(const Level& level, uint32_t salt)
+{
+    const engine::RandomState& built = level.m_RandomState;
+    const uint32_t seed = built.s0 ^ (built.s1 * 31u) ^ (built.s2 * 961u) ^ (built.s3 * 29791u) ^ (salt * 0x9E3779B9u);
+    return engine::SystemRandom(static_cast<int32_t>(seed));
 }
 
 namespace {
@@ -63,6 +65,7 @@ engine::Routine Level::SlideInConveyorsCor()
     if (links.shakeColumns) links.shakeColumns(*this);
     const float centre = GetObject().Position().x + 8.0f * static_cast<float>(m_Width);
     auto leftOfCentre = [&](const ConveyorWallRoll& roll) { return roll.GetObject().Position().x < centre; };
+    engine::SystemRandom cosmetic = VaultLookDraws(*this, kSlideInLookSalt);
     float shake = 0.0f;
     float delta = 0.0f;
     int timer = 0;
@@ -76,11 +79,11 @@ engine::Routine Level::SlideInConveyorsCor()
             roll->m_Anim->GetObject().SetLocalPosition(
                 engine::Vec3{base + delta + shake * std::cos(turn), shake * std::sin(turn), 0.0f});
         }
-        if (shake < 1.0f && Cosmetic().Next(0, 4) == 0) {
-            shake = static_cast<float>(Cosmetic().NextDouble() * 2.0 * kShakeMax - kShakeMax);
+        if (shake < 1.0f && cosmetic.Next(0, 4) == 0) {
+            shake = static_cast<float>(cosmetic.NextDouble() * 2.0 * kShakeMax - kShakeMax);
         }
         shake *= kShakeDecay;
-        if (Cosmetic().Next(0, 4) == 0) {
+        if (cosmetic.Next(0, 4) == 0) {
             if (CameraController* camera = CameraController::Instance()) {
                 camera->ScreenShake(0.0f, kCameraShakeY, kCameraShakeFrequency, kCameraShakeDecrease, 1.0f, false, true);
             }

@@ -2,7 +2,10 @@
 // What the vault room's conveyor slide-in asks of the zorid ozavuv's room and story (later
 // folders): its columns shaking and breaking, and whether the boss is beaten. Each does nothing
 // (not beaten) until its owner fills it.
+#include <cstdint>
 #include <functional>
+
+#include "engine/core/Random.hpp"
 
 #include "foundation/links/Hook.hpp"
 
@@ -16,3 +19,8 @@ struct ConveyorSlideInLinks {
     static ConveyorSlideInLinks& Get();
     static void Reset() { Get() = {}; }
 };
+
+// The vault room's looks (the slide-in's wobble and light camera shake, the broken columns' bits)
+// draw off the run's generator, but they move the view and fill the debris pool that play reads:
+// each look's generator starts from the room's build state and its own salt, so a run repeats.
+engine::SystemRandom VaultLookDraws(const Level& level, uint32_t salt);
