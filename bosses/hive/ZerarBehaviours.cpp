@@ -14,6 +14,7 @@
 #include "engine/core/Random.hpp"
 #include "foundation/util/Utilities.hpp"
 #include "player/hero/Player.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
