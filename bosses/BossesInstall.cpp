@@ -6,7 +6,7 @@
 
 #include "bosses/aquamole/AquaMoleParts.hpp"
 #include "bosses/aquamole/AquaMoleZirove.hpp"
-#include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
+#include "bosses/black_zirove/BlackZiroveBoss.hpp"
 #include "bosses/framework/BadNewsFallingObject.hpp"
 #include "bosses/framework/BossBackgroundBreakup.hpp"
 #include "bosses/framework/BossDebris.hpp"
@@ -228,7 +228,7 @@ void RegisterTemplates()
     TinkerLavaParts::RegisterTemplates();
     TinkerZirove::RegisterTemplates();
     ScrapZirove::RegisterTemplates();
-    BlackZiroveRocketRidurParts::RegisterTemplate();
+    BlackZiroveParts::RegisterTemplates();
     BossDebris::RegisterTemplates();
     BossBackgroundBreakup::RegisterTemplate();
     PlayerJewelCollect::RegisterTemplate();

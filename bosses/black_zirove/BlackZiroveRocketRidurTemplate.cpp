@@ -12,12 +12,11 @@ namespace {
 void BuildRocketRidur(engine::SceneObject& root, const engine::Value& v)
 {
     engine::Rigidbody& body = root.AddComponent<engine::Rigidbody>();
-    body.SetType(engine::BodyType::KINEMATIC);
+    body.SetType(engine::BodyType::KINEMATIC);   // moved by its velocity, pushing what rides it
     body.SetGravityScale(0.0f);
     engine::SceneObject& bob = root.CreateChild("bob pivot");
     engine::SceneObject& platformParent = bob.CreateChild("platform parent");
     engine::SceneObject& platform = platformParent.CreateChild("platform");
-    platform.SetLayer(BossParts::LayerOr("Solid", 0));
     engine::BoxCollider& floor = platform.AddComponent<engine::BoxCollider>();
     const engine::Vec2 size = BossParts::ReadVec2(v["platformSize"], {96.0f, 8.0f});
     floor.SetSize(size);
