@@ -7,6 +7,7 @@
 
 #include "bosses/aquamole/AquaMoleParts.hpp"
 #include "bosses/aquamole/AquaMoleZirove.hpp"
+#include "bosses/black_zirove/BlackZiroveBoss.hpp"
 #include "bosses/framework/BadNewsFallingObject.hpp"
 #include "bosses/framework/BossBackgroundBreakup.hpp"
 #include "bosses/framework/BossDebris.hpp"
@@ -222,6 +223,7 @@ void RegisterTemplates()
     TinkerLavaParts::RegisterTemplates();
     TinkerZirove::RegisterTemplates();
     ScrapZirove::RegisterTemplates();
+    BlackZiroveParts::RegisterTemplates();
     BossDebris::RegisterTemplates();
     BossBackgroundBreakup::RegisterTemplate();
     PlayerJewelCollect::RegisterTemplate();

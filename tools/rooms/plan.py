@@ -262,6 +262,15 @@ def aqua_mole_room(name, theme):
     return room
 
 
+def black_zirove_room(name):
+    # The black zirove's shaft: the hall is open from the entrance to the floor; the fight puts its
+    # drill, lava and scenery in from the room's view, so the room holds only the boss, up on the
+    # right where he flies in from.
+    room = closing_room(name, [], h=30, arena=True)
+    room.put("g", OPENING_X + WIDE - 5, 10, "BlackZirove")
+    return room
+
+
 def scrap_boss_room(name, theme):
     # The scrap boss hops from wall to wall of an even hall; its bag lies where the boss cell stands
     # until the hero comes in.
@@ -530,7 +539,7 @@ def root_rooms():
         vault_entrance_room("lvl_vault_entrance"),
         closing_room("lvl_crystal_core_end", ["Gem_2", "Gem_2"], theme="crystal_core"),
         closing_room("lvl_tomb_room", ["Chest"]),
-        closing_room("black_zirove_boss", [], h=30, arena=True),
+        black_zirove_room("black_zirove_boss"),
         # The owl perches on its sign beside the well, past the hero's start.
         hub_object(overworld_pit("lvl_overworld_pit"), 22, HUB_FLOOR - 1, "Owl"),
         # The shop building stands by the way in from the pit (its door a little further on, the

@@ -1,0 +1,714 @@
+#include "bosses/black_zirove/BlackZiroveBoss.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
+#include "bosses/framework/BossRoomEvents.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "levelgen/Level.hpp"
+#include "player/hero/Player.hpp"
+#include "player/input/PlayerInput.hpp"
+#include "stage/StageController.hpp"
+#include "ui/UICanvas.hpp"
+
+engine::EventList Intro::OnStartIntroEvent;
+engine::EventList Intro::OnStopIntroEvent;
+engine::EventList BlackZiroveBoss::OnDefeatedEvent;
+
+namespace {
+float StepLength() { return static_cast<float>(engine::Time::FixedDeltaTime()); }
+} // namespace
+
+engine::Vec2 BlackZiroveSharedData::GetAnchorPos(const std::string& name, float randomRange) const
+{
+    const auto it = anchors.find(name);
+    if (it == anchors.end() || !it->second) {
+        engine::Log::Error("black zirove: no anchor \"" + name + "\"");
+        return {};
+    }
+    return it->second->Position2D() + engine::Random::InsideUnitCircle() * randomRange;
+}
+
+// ---- the state base ----
+
+const std::string& BlackZiroveState::GetKey()
+{
+    if (keyCache.empty()) keyCache = std::string(kKeyPrefix) + std::string(ClassName());
+    return keyCache;
+}
+
+void BlackZiroveState::OnInitialise() { State::OnInitialise(); }
+
+void BlackZiroveState::SubscribeToEvents()
+{
+    if (subscribedToEvents) return;
+    OnSubscribeToEvents();
+    subscribedToEvents = true;
+}
+
+void BlackZiroveState::UnsubscribeToEvents()
+{
+    if (!subscribedToEvents) return;
+    OnUnsubscribeToEvents();
+    subscribedToEvents = false;
+}
+
+void BlackZiroveState::OnStateEnter()
+{
+    State::OnStateEnter();
+    boss->stateBuffer->Push(GetKey());
+    if (IsMove()) Shared().hasDoneFirstMove = true;
+    stateTimerFrames = 0;
+    stateTimerSeconds = 0.0f;
+    hasDoneMoveBefore = true;
+    movementCurveRunner.reset();
+    engine::Log::Info("black zirove: state " + GetKey());
+}
+
+void BlackZiroveState::OnFixedUpdate()
+{
+    State::OnFixedUpdate();
+    ++stateTimerFrames;
+    stateTimerSeconds += StepLength();
+    if (movementCurveRunner) movementCurveRunner->OnFixedUpdate();
+}
+
+void BlackZiroveState::OnStateExit()
+{
+    State::OnStateExit();
+    if (Enemy* e = boss->enemy.Get()) {
+        e->m_KnockbackValue = 0.3f;
+        e->m_KnockbackValueOnDeath = 0.0f;
+        e->m_CanBePushedByWind = true;
+    }
+    movementCurveRunner.reset();
+    frameLastExitedState = Frame();
+    SetDamageDealt(1);
+    SetHarmful(true);
+    SetBoppable(true);
+    SetHittable(true);
+}
+
+void BlackZiroveState::OnHurt(Enemy::TakeHitData* hit, HurtData& hurt)
+{
+    BlackZiroveSharedData& s = Shared();
+    if (hurt.fireball) {
+        if (s.NumConsecutiveFireballReflections >= s.MaxFireballReflections) {
+            s.HitByFireball = true;
+        } else if (engine::Random::Range(0, 2) == 0) {
+            // Batted back toward the hero; the fireball's flight is the projectiles' part.
+            s.OnReflectFireball(Frame());
+            if (hit) hit->CancelHit();
+        } else {
+            s.HitByFireball = true;
+        }
+    }
+    if (hit && hit->bopped) s.OnBopped(Frame());
+}
+
+void BlackZiroveState::SetDamageDealt(int damage)
+{
+    if (damage > 0 && boss->enemy) boss->enemy->m_Damage = damage;
+}
+
+void BlackZiroveState::ChangeState(const std::string& key)
+{
+    lastTransitionOutOfThisState = key;
+    boss->stateMachine->ChangeState(key);
+}
+
+MovementCurveRunner* BlackZiroveState::MoveOnCurve(const MovementCurve& curve, float dx, float dy)
+{
+    movementCurveRunner = std::make_unique<MovementCurveRunner>(boss->GetObject(), curve, dx, dy);
+    movementCurveRunner->SetEventCallback("harmless", [this] { SetHarmful(false); });
+    movementCurveRunner->SetEventCallback("harmful", [this] { SetHarmful(true); });
+    return movementCurveRunner.get();
+}
+
+void BlackZiroveState::SetHarmful(bool harmful)
+{
+    if (engine::SceneObject* t = boss->attackTriggers.Get()) t->SetActive(harmful);
+}
+void BlackZiroveState::SetBoppable(bool boppable)
+{
+    if (boss->enemy) boss->enemy->m_Boppable = boppable;
+}
+void BlackZiroveState::SetHittable(bool hittable)
+{
+    if (engine::SceneObject* c = boss->solidCollider.Get()) c->SetActive(hittable);
+}
+void BlackZiroveState::SetUnpushable()
+{
+    if (boss->enemy) {
+        boss->enemy->m_KnockbackValue = 0.0f;
+        boss->enemy->m_CanBePushedByWind = false;
+    }
+}
+
+int BlackZiroveState::Frame() const { return boss->Frame(); }
+float BlackZiroveState::GetFacingSign() const { return boss->IsFacingRight() ? 1.0f : -1.0f; }
+void BlackZiroveState::Face(bool right) { boss->SetFacingRight(right); }
+bool BlackZiroveState::IsOnRightSide() const { return X() > boss->cameraX; }
+float BlackZiroveState::X() const { return Body().Position().x; }
+float BlackZiroveState::Y() const { return Body().Position().y; }
+
+float BlackZiroveState::GetWallX(engine::Vec2 dir) const
+{
+    return dir.x > 0.0f ? boss->levelLeftX + boss->levelWidth - 80.0f : boss->levelLeftX + 80.0f;
+}
+float BlackZiroveState::GetDistanceToWall(engine::Vec2 dir) const { return std::fabs(GetWallX(dir) - X()); }
+bool BlackZiroveState::IsWithinDistOfWall(engine::Vec2 dir, float distance) const
+{
+    const float w = GetWallX(dir);
+    const float s = dir.x > 0.0f ? 1.0f : -1.0f;
+    return s * (w - X()) <= 0.0f || std::fabs(w - X()) < distance;
+}
+float BlackZiroveState::GetDifToPlayerRestingY() const
+{
+    const float resting = boss->ridur ? boss->ridur->GetRestingY() : Y();
+    return resting + 16.0f - Y();
+}
+
+bool BlackZiroveState::IsPhase(int phase) const
+{
+    if (phase <= 1) return true;
+    const std::optional<float> proportion = Values().PhaseProportion(phase);
+    if (!proportion || !boss->enemy) return false;   // an asset without it never reaches that phase
+    return boss->enemy->m_Health <= std::ceil(boss->enemy->StartingHealth * *proportion);
+}
+
+engine::Rigidbody& BlackZiroveState::Body() const { return *boss->body; }
+const BlackZiroveBossValues& BlackZiroveState::Values() const { return *boss->values; }
+BlackZiroveSharedData& BlackZiroveState::Shared() const { return boss->sharedData; }
+
+// ---- movement states ----
+
+void Intro::OnStateEnter()
+{
+    BlackZiroveState::OnStateEnter();
+    const engine::Vec3 start = Shared().positionAtStartOfFight;
+    const float x = start.x + (Shared().introGoingRight ? -48.0f : 48.0f);
+    const float y = std::max(start.y + 200.0f, boss->screenTop + 86.0f);
+    Body().SetPosition({x, y});
+    Face(Shared().introGoingRight);
+    startedCurve = false;
+    shownDialogue = false;
+    OnStartIntroEvent.Invoke();
+}
+
+void Intro::OnFixedUpdate()
+{
+    BlackZiroveState::OnFixedUpdate();
+    if (!startedCurve && stateTimerSeconds > Values().entranceDelaySeconds) {
+        startedCurve = true;
+        const engine::Vec3 start = Shared().positionAtStartOfFight;
+        if (Values().entranceMovementCurve) MoveOnCurve(*Values().entranceMovementCurve, start.x - X(), start.y - Y());
+        else Body().SetPosition({start.x, start.y});
+    }
+    if (startedCurve && (!movementCurveRunner || movementCurveRunner->IsFinished()) && !boss->bobMotion->IsBobbing()) {
+        boss->bobMotion->SetBobbing(true, false);
+    }
+    if (!shownDialogue && stateTimerSeconds > Values().entranceDialogueDelaySeconds) {
+        shownDialogue = true;
+        if (boss->bossRoomEvents) boss->bossRoomEvents->ShowDialogue();
+    }
+}
+
+void Intro::OnStateExit()
+{
+    BlackZiroveState::OnStateExit();
+    OnStopIntroEvent.Invoke();
+}
+
+void MoveToIdle::OnStateEnter()
+{
+    BlackZiroveState::OnStateEnter();
+    const engine::Vec2 ahead{GetFacingSign(), 0.0f};
+    if (GetDistanceToWall(ahead) < 64.0f) FaceMiddle();
+    if (Values().moveToIdleMovement) MoveOnCurve(*Values().moveToIdleMovement, 64.0f * GetFacingSign(), Shared().restingBossY - Y());
+    if (IsPreviousState<BlackZiroveAttackKeys::VazoviDrop>()) SetHarmful(false);   // the rise after a drop does not hurt
+}
+
+void MoveToIdle::OnFixedUpdate()
+{
+    BlackZiroveState::OnFixedUpdate();
+    if (movementCurveRunner && !movementCurveRunner->IsFinished()) return;
+    const std::string dash = GetKey<BlackZiroveAttackKeys::MegaDashStart>();
+    if (lastTransitionOutOfThisState != dash && ReadyAndRoll<BlackZiroveAttackKeys::MegaDashStart>()) {
+        ChangeState(dash);
+        return;
+    }
+    ChangeState<Idle>();
+}
+
+void Idle::OnStateEnter()
+{
+    BlackZiroveState::OnStateEnter();
+    Shared().ResetFireballState();
+    numPasses = -1;
+    NewPass();
+    const bool fromMoveToIdle = IsPreviousState<MoveToIdle>();
+    targetDir = {GetFacingSign(), 0.0f};
+    if (IsWithinDistOfWall(targetDir, curVariation.turnThreshold * 2.0f)) {
+        Face(GetFacingSign() < 0.0f);
+        targetDir = {GetFacingSign(), 0.0f};
+    }
+    const BlackZiroveBossValues& v = Values();
+    maxPasses = maxPassesLast > v.idleMinNumTurns ? v.idleMinNumTurns : engine::Random::Range(v.idleMinNumTurns, v.idleMaxNumTurns + 1);
+    maxPassesLast = maxPasses;
+    boss->bobMotion->SetBobbing(true, fromMoveToIdle || engine::Random::Range(0, 2) == 0);
+    Body().SetVelocity(targetDir * (fromMoveToIdle ? 40.0f : 0.1f));
+    endedPassLast = false;
+}
+
+void Idle::NewPass()
+{
+    ++numPasses;
+    canDoCallMeteorsThisPass = lastTransitionOutOfThisState != GetKey<BlackZiroveAttackKeys::CallMeteors>() &&
+                               lastTransitionOutOfThisState != GetKey<MoveToCallMeteors>();
+    canDoVazoviDropThisPass = lastTransitionOutOfThisState != GetKey<BlackZiroveAttackKeys::VazoviDrop>();
+    canDoSlamThisPass = lastTransitionOutOfThisState != GetKey<BlackZiroveAttackKeys::SlamIntoRidur>();
+    const auto& variations = Values().idleVariations;
+    if (!variations.empty()) {
+        int total = 0;
+        for (const auto& s : variations) total += std::max(0, s.weight);
+        int pick = total > 0 ? engine::Random::Range(0, total) : 0;
+        curVariation = variations.front();
+        for (const auto& s : variations) {
+            const int w = std::max(0, s.weight);
+            if (pick < w) {
+                curVariation = s;
+                break;
+            }
+            pick -= w;
+        }
+    }
+    boss->bobMotion->SetTargetFrequency(curVariation.bobFrequency);
+    boss->bobMotion->SetTargetAmplitude(curVariation.bobAmplitude);
+    boss->bobMotion->SetAcceleration(curVariation.bobAcceleration);
+}
+
+void Idle::OnFixedUpdate()
+{
+    BlackZiroveState::OnFixedUpdate();
+    const engine::Vec2 velocity = Body().Velocity();
+    const engine::Vec2 velocityDir{velocity.x >= 0.0f ? 1.0f : -1.0f, 0.0f};
+    const bool passEnd = IsWithinDistOfWall(velocityDir, curVariation.endPassThreshold);
+    if (IsWithinDistOfWall(targetDir, curVariation.stopBobbingThreshold) && numPasses >= maxPasses - 1) boss->bobMotion->SetBobbing(false, false);
+    if (IsWithinDistOfWall(targetDir, curVariation.turnThreshold)) targetDir = {-targetDir.x, 0.0f};
+    engine::Vec2 desired = targetDir * curVariation.moveSpeed;
+    if (!passEnd && engine::Vec2::Dot(velocity, targetDir) < 0.0f) {
+        desired = velocity.Length() < 0.00001f ? engine::Vec2{} : velocity.Normalized() * 4.0f;
+    }
+    const engine::Vec2 diff = desired - velocity;
+    const float len = diff.Length();
+    Body().SetVelocity(len <= curVariation.turnSpeed || len == 0.0f ? desired : velocity + diff * (curVariation.turnSpeed / len));
+    const bool passEndedNow = passEnd && !endedPassLast;
+    if (passEndedNow) {
+        FaceMiddle();
+        NewPass();
+    }
+    endedPassLast = passEnd;
+    if (Shared().ShouldEvadeBop(Frame())) {
+        ChangeState<EvadeBop>();
+        return;
+    }
+    if (canDoCallMeteorsThisPass && ReadyAndRoll<BlackZiroveAttackKeys::CallMeteors>()) {
+        canDoCallMeteorsThisPass = false;
+        ChangeState<MoveToCallMeteors>();
+        return;
+    }
+    canDoCallMeteorsThisPass = false;
+    const bool nearWall = IsWithinDistOfWall(GetDirectionToNearestWall(), 100.0f);
+    if (canDoSlamThisPass && nearWall) {
+        canDoSlamThisPass = false;
+        if (ReadyAndRoll<BlackZiroveAttackKeys::SlamIntoRidur>()) {
+            ChangeState<BlackZiroveAttackKeys::SlamIntoRidur>();
+            return;
+        }
+    }
+    if (canDoVazoviDropThisPass) {
+        canDoVazoviDropThisPass = false;
+        if (ReadyAndRoll<BlackZiroveAttackKeys::VazoviDrop>()) {
+            ChangeState<BlackZiroveAttackKeys::VazoviDrop>();
+            return;
+        }
+    }
+    if (passEndedNow && numPasses >= maxPasses) {
+        // The swoop is asked for whether or not the machine holds it yet: until it does, the machine
+        // refuses the change and the boss flies another pass.
+        auto* swoop = dynamic_cast<BlackZiroveState*>(boss->GetStateByKey(GetKey<BlackZiroveAttackKeys::Swoop>()));
+        if (!swoop || (swoop->ReadyForMove(GetKey()) && swoop->RollChanceForMove(GetKey()))) ChangeState<BlackZiroveAttackKeys::SwoopTele>();
+    }
+}
+
+void Idle::OnStateExit()
+{
+    BlackZiroveState::OnStateExit();
+    Body().SetVelocity({});
+    boss->bobMotion->SetBobbing(false, false);
+}
+
+void EvadeBop::OnStateEnter()
+{
+    BlackZiroveState::OnStateEnter();
+    FaceMiddle();
+    if (Values().swoopMovement) {
+        MoveOnCurve(*Values().swoopMovement, GetFacingSign() * (std::fabs(X() - boss->cameraX) + 180.0f), GetDifToPlayerRestingY() + 64.0f);
+    }
+    Shared().ResetBoppedState();
+}
+
+void EvadeBop::OnFixedUpdate()
+{
+    BlackZiroveState::OnFixedUpdate();
+    if (movementCurveRunner && !movementCurveRunner->IsFinished()) return;
+    FaceMiddle();
+    ChangeState<Idle>();
+}
+
+void MoveToWallCling::OnStateEnter()
+{
+    BlackZiroveState::OnStateEnter();
+    SetUnpushable();
+    SetHarmful(false);
+    const float behind = GetWallX({-GetFacingSign(), 0.0f});
+    const float tx = behind + 11.0f * GetFacingSign();
+    const float ty = (boss->ridur ? boss->ridur->GetRestingY() : Y()) + 16.0f + Values().wallClingSlideDistance;
+    if (Values().moveToWallClingMovement) {
+        MovementCurveRunner* r = MoveOnCurve(*Values().moveToWallClingMovement, tx - X(), ty - Y());
+        r->SetTotalTime(Values().moveToWallClingLandAfterRidurDelaySeconds + (boss->ridur ? boss->ridur->GetDurationOfHitMovement() : 1.5f));
+    }
+}
+
+void MoveToWallCling::OnFixedUpdate()
+{
+    BlackZiroveState::OnFixedUpdate();
+    if (movementCurveRunner && !movementCurveRunner->IsFinished()) return;
+    ChangeState<BlackZiroveAttackKeys::WallCling>();
+}
+
+bool MoveToWallDig::ReadyForMove(std::string_view) { return boss->ridur && boss->ridur->RavadaVuzaziHasVerava(); }
+
+void MoveToWallDig::OnStateEnter()
+{
+    BlackZiroveState::OnStateEnter();
+    SetUnpushable();
+    SetHarmful(false);
+    const float behind = GetWallX({-GetFacingSign(), 0.0f});
+    const float tx = behind - 10.0f * GetFacingSign();
+    const float ty = boss->cameraY + Values().wallDigDistanceAboveScreenCentre;
+    if (Values().moveToWallDigMovement) {
+        MovementCurveRunner* r = MoveOnCurve(*Values().moveToWallDigMovement, tx - X(), ty - Y());
+        r->SetTotalTime(Values().moveToWallDigLandAfterRidurDelaySeconds + (boss->ridur ? boss->ridur->GetDurationOfHitMovement() : 1.5f));
+    }
+}
+
+void MoveToWallDig::OnFixedUpdate()
+{
+    BlackZiroveState::OnFixedUpdate();
+    if (movementCurveRunner && !movementCurveRunner->IsFinished()) return;
+    ChangeState<BlackZiroveAttackKeys::WallDig>();
+}
+
+void MoveToCallMeteors::OnStateEnter()
+{
+    BlackZiroveState::OnStateEnter();
+    const float tx = IsOnRightSide() ? GetWallX({-1.0f, 0.0f}) + 100.0f : GetWallX({1.0f, 0.0f}) - 100.0f;
+    const float dx = tx - X();
+    if (Values().moveToCallMeteorsMovement) MoveOnCurve(*Values().moveToCallMeteorsMovement, dx, Shared().restingBossY - 16.0f - Y());
+    Face(dx > 0.0f);
+}
+
+void MoveToCallMeteors::OnFixedUpdate()
+{
+    BlackZiroveState::OnFixedUpdate();
+    if (movementCurveRunner && !movementCurveRunner->IsFinished()) return;
+    ChangeState<BlackZiroveAttackKeys::CallMeteors>();
+}
+
+// ---- the boss ----
+
+int BlackZiroveBoss::Frame() const
+{
+    const StageController* stage = StageController::Instance();
+    return stage ? stage->m_Timer : static_cast<int>(engine::Time::FixedStepCount());
+}
+
+void BlackZiroveBoss::SetFacingRight(bool right)
+{
+    facingRight = right;
+    if (engine::SceneObject* p = picture.Get()) {
+        const engine::Vec3 scale = p->LocalScale();
+        p->SetLocalScale(engine::Vec2{std::fabs(scale.x) * (right ? 1.0f : -1.0f), scale.y});
+    }
+}
+
+BlackZiroveState* BlackZiroveBoss::CurrentState() const
+{
+    return stateMachine ? dynamic_cast<BlackZiroveState*>(stateMachine->GetCurrentState()) : nullptr;
+}
+
+void BlackZiroveBoss::OnPlayerEnterRoom()
+{
+    GetReferences();
+    BuildBossFight();
+    InitStates();
+    if (Player* hero = StageController::CurrentHero()) hero->FullyHeal(true, false, true, false);
+}
+
+void BlackZiroveBoss::GetReferences()
+{
+    if (hasGotReferences) return;
+    hasGotReferences = true;
+    body = GetObject().GetComponent<engine::Rigidbody>();
+    enemy = GetObject().GetComponent<Enemy>();
+    bossRoomEvents = GetObject().GetComponent<BossRoomEvents>();
+    if (!values) values = &BlackZiroveBossValues::Shipped();
+    stateBuffer = std::make_unique<SlidingBuffer<std::string>>(16);
+    bobMotion = std::make_unique<BobMotion>(bobPivot.Get(), values->bopAmplitude, values->bopFrequency, values->bobSettleScale, true);
+    wallClingMotion = std::make_unique<WallClingMotion>(body.Get(), values);
+    Enemy* e = enemy.Get();
+    tinter = std::make_unique<BlackZiroveTinter>(renderers, [e] { return e && e->m_Anim && e->m_Anim->IsState(Enemy::HIT_FLASH); });
+    if (engine::SceneObject* parent = anchorParent.Get()) {
+        for (const auto& child : parent->Children()) sharedData.anchors[child->Name()] = child.get();
+    }
+}
+
+void BlackZiroveBoss::BuildBossFight()
+{
+    // The fight is built once: a second entry of the room makes no second drill or scenery.
+    if (hasBuiltFight) return;
+    hasBuiltFight = true;
+    sharedData.introGoingRight = false;
+    const StageController* stage = StageController::Instance();
+    const Level* level = stage ? stage->m_CurrentLevel : nullptr;
+    if (level) {
+        levelLeftX = level->GetObject().Position().x;
+        levelWidth = static_cast<float>(level->m_Width) * 16.0f;
+    }
+    CameraController* camera = CameraController::Instance();
+    if (camera) {
+        // The room's pan target (the boss, within the room's limits), reached at once.
+        camera->GetTarget();
+        camera->SetCameraOnTarget();
+        cameraX = camera->GetObject().Position().x;
+        cameraY = camera->GetObject().Position().y;
+        screenTop = camera->GetScreenTop();
+        screenBottom = camera->GetScreenBottom();
+    } else {
+        cameraX = levelLeftX + levelWidth * 0.5f;
+        cameraY = GetObject().Position().y;
+        screenTop = cameraY + 135.0f;
+        screenBottom = cameraY - 135.0f;
+    }
+    const float baseY = cameraY - 31.0f;
+    const float gap = baseY - screenBottom;
+    float ridurY = baseY;
+    float lift = 0.0f;
+    float shift = 0.0f;
+    if (gap < 99.5f) {
+        ridurY = screenBottom + 99.5f;
+        lift = 99.5f - gap;
+    } else if (gap > 99.5f) {
+        shift = gap - 99.5f;
+    }
+    engine::SceneObject* parent = GetObject().Parent();
+    if (engine::SceneObject* drill = engine::Templates::TryInstantiate(BlackZiroveRocketRidur::kTemplate, {cameraX, ridurY, 0.0f}, parent)) {
+        builtObjects.emplace_back(drill);
+        ridur = drill->GetComponent<BlackZiroveRocketRidur>();
+        if (ridur) ridur->Init({cameraX, ridurY, 0.0f}, sharedData.introGoingRight);
+    } else {
+        engine::Log::Error("black zirove: template \"" + std::string(BlackZiroveRocketRidur::kTemplate) + "\" is missing; the fight runs without the drill");
+    }
+    const engine::Vec3 at = GetObject().Position();
+    const float side = sharedData.introGoingRight ? -1.0f : 1.0f;
+    sharedData.positionAtStartOfFight = {cameraX + std::fabs(at.x - cameraX) * side, ridurY + 48.0f, at.z};
+    sharedData.restingBossY = cameraY + values->distanceFromScreenCentre + lift;
+    // The hero stands on the drill's platform (with a lift the platform is above baseY; until the
+    // entrance cut-in carries him there he is put on it directly).
+    if (Player* hero = StageController::CurrentHero()) hero->GetObject().SetPosition(engine::Vec3{cameraX, std::max(baseY, ridurY) + 16.0f, 0.0f});
+    auto make = [this, parent](std::string_view name, engine::Vec3 where) -> engine::SceneObject* {
+        engine::SceneObject* o = engine::Templates::TryInstantiate(name, where, parent);
+        if (o) builtObjects.emplace_back(o);
+        else engine::Log::Error("black zirove: template \"" + std::string(name) + "\" is missing");
+        return o;
+    };
+    if (engine::SceneObject* cut = make(BlackZiroveDelvarEntrance::kTemplate, {cameraX, ridurY, 0.0f})) {
+        if (auto* entrance = cut->GetComponent<BlackZiroveDelvarEntrance>()) {
+            entrance->Init(StageController::CurrentHero(), {cameraX, ridurY, 0.0f}, sharedData.introGoingRight,
+                           ridur ? ridur->GetPlatformObjectParent() : nullptr, screenTop);
+        }
+    }
+    make("black_zirove_filter", {cameraX, cameraY - 311.0f + shift, 0.0f});
+    make("black_zirove_smoke", {cameraX, screenBottom + shift, 0.0f});
+    const float lavaY = screenBottom + 16.0f + shift;
+    make("black_zirove_boss_lava_tile", {levelLeftX + levelWidth * 0.5f, lavaY, 0.0f});
+    if (stage && stage->m_CurrentLevel) stage->m_CurrentLevel->m_BlackZiroveLavaY = lavaY;
+    make("black_zirove_player_death_manager", {cameraX, screenBottom + shift, 0.0f});
+    make("black_zirove_background", {cameraX, cameraY, 0.0f});
+    engine::Log::Info("black zirove: fight built, drill at y " + std::to_string(static_cast<int>(ridurY)) + ", lava at y " +
+                      std::to_string(static_cast<int>(lavaY)));
+}
+
+template <class T>
+std::shared_ptr<T> BlackZiroveBoss::CreateState()
+{
+    auto state = std::make_shared<T>();
+    state->boss = this;
+    state->OnInitialise();
+    state->SubscribeToEvents();
+    states.push_back(state);
+    return state;
+}
+
+void BlackZiroveBoss::InitStates()
+{
+    if (hasinitStates) return;
+    hasinitStates = true;
+    StateMachine::StateMap map;
+    auto add = [&map](const std::shared_ptr<BlackZiroveState>& s) { map.emplace_back(s->GetKey(), s); };
+    add(CreateState<Intro>());
+    add(CreateState<MoveToIdle>());
+    add(CreateState<Idle>());
+    add(CreateState<MoveToWallCling>());
+    add(CreateState<MoveToWallDig>());
+    add(CreateState<MoveToCallMeteors>());
+    add(CreateState<EvadeBop>());
+    stateMachine = std::make_unique<StateMachine>(map, BlackZiroveState::GetKey<Intro>());
+}
+
+void BlackZiroveBoss::OnDialogueEnd()
+{
+    if (ridur) ridur->OnBossIntroEnded();
+    if (BossRoomEvents* room = bossRoomEvents.Get()) {
+        room->OnBossIntroEnded(enemy.Get());
+        room->OnBossIntroStopOverridingPauseInput();
+    }
+    if (stateMachine) stateMachine->ChangeState(BlackZiroveState::GetKey<MoveToIdle>());
+}
+
+void BlackZiroveBoss::OnPhysicsUpdate()
+{
+    if (!hasGotReferences || !hasinitStates) return;
+    if (!IsPaused()) {
+        stateMachine->OnFixedUpdate();
+        bobMotion->OnFixedUpdate();
+        wallClingMotion->OnFixedUpdate();
+    }
+    tinter->OnFixedUpdate();
+}
+
+void BlackZiroveBoss::OnTakeHit(Enemy::TakeHitData* hit)
+{
+    BlackZiroveState::HurtData hurt;
+    if (BlackZiroveState* s = CurrentState()) s->OnHurt(hit, hurt);
+}
+
+void BlackZiroveBoss::OnDie()
+{
+    OnDefeatedEvent.Invoke();
+    if (ridur) ridur->OnBossDefeated();
+}
+
+void BlackZiroveBoss::OnAdvancePhase()
+{
+    Enemy* e = enemy.Get();
+    if (!e || !values) return;
+    for (float proportion : values->phaseHealthProportions) {
+        const float threshold = std::ceil(proportion * e->StartingHealth);
+        if (threshold < e->m_Health) {
+            e->m_Health = threshold;
+            if (UICanvas* canvas = UICanvas::UI()) canvas->UpdateBossHealthBar(static_cast<int>(threshold));
+            return;
+        }
+    }
+}
+
+void BlackZiroveBoss::Pause()
+{
+    if (!pauseRequests.IsRequested() && body) {
+        pausedVelocityStore = body->Velocity();
+        body->SetVelocity({});
+    }
+    pauseRequests.Request();
+}
+
+void BlackZiroveBoss::Unpause()
+{
+    if (!pauseRequests.IsRequested()) return;
+    pauseRequests.Unrequest();
+    if (!pauseRequests.IsRequested() && body) body->SetVelocity(pausedVelocityStore);
+}
+
+void BlackZiroveBoss::OnDisable()
+{
+    for (const auto& s : states) s->UnsubscribeToEvents();
+}
+
+// ---- the hero's entrance ----
+
+void BlackZiroveDelvarEntrance::Init(Player* hero, engine::Vec3 ridur, bool right, engine::SceneObject* parent, float screenTop)
+{
+    player = hero;
+    ridurPos = ridur;
+    goingRight = right;
+    ridurParent = parent;
+    SetPlayerActive(false);
+    startPos = {ridur.x + (right ? -160.0f : 160.0f), std::max(ridur.y + 200.0f, screenTop + 38.0f), 0.0f};
+    GetObject().SetPosition(startPos);
+    HoldPlayer();
+}
+
+void BlackZiroveDelvarEntrance::HoldPlayer()
+{
+    if (!player || released) return;
+    const engine::Vec3 at = GetObject().Position();
+    player->GetObject().SetPosition(engine::Vec3{at.x, at.y + 16.0f, 0.0f});
+    if (engine::Rigidbody* body = player->Body()) {
+        body->SetPosition({at.x, at.y + 16.0f});
+        body->SetVelocity({});
+    }
+}
+
+void BlackZiroveDelvarEntrance::SetPlayerActive(bool active)
+{
+    if (!player) return;
+    PlayerInput* input = player->Input();
+    if (!active) {
+        if (input) input->DisableInput(std::string(kInputLock), true, true);
+        return;
+    }
+    if (input) input->EnableInput(kInputLock);
+    player->Flip(!goingRight);
+    released = true;
+    engine::Log::Info("black zirove: the hero gets up on the drill");
+    engine::Destroy(&GetObject());
+}
+
+void BlackZiroveDelvarEntrance::Step()
+{
+    if (released) return;
+    timerSeconds += StepLength();
+    if (!landed && timerSeconds > startMovementDelay) {
+        const float p = engine::math::Clamp01((timerSeconds - startMovementDelay) / movementSeconds);
+        // Down onto the drill along an arc: fast at first, easing into the landing.
+        const float ease = 1.0f - (1.0f - p) * (1.0f - p);
+        GetObject().SetPosition(startPos + (ridurPos - startPos) * ease);
+        if (p >= 1.0f) {
+            landed = true;
+            if (engine::SceneObject* parent = ridurParent.Get()) {
+                GetObject().SetParent(parent, false);
+                GetObject().SetLocalPosition(engine::Vec3{});
+            }
+        }
+    }
+    HoldPlayer();
+    if (landed && timerSeconds > startMovementDelay + movementSeconds + getUpSeconds) SetPlayerActive(true);
+}

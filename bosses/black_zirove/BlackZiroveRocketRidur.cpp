@@ -1,0 +1,439 @@
+#include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "bosses/black_zirove/BlackZiroveBossValues.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/util/PerlinNoise.hpp"
+#include "levelgen/Level.hpp"
+#include "player/hero/Player.hpp"
+#include "stage/StageController.hpp"
+#include "terrain/moving/MovingProperty.hpp"
+
+namespace {
+float StepLength() { return static_cast<float>(engine::Time::FixedDeltaTime()); }
+
+engine::Vec2 MoveTowards(engine::Vec2 current, engine::Vec2 target, float maxDelta)
+{
+    const engine::Vec2 diff = target - current;
+    const float len = diff.Length();
+    if (len <= maxDelta || len == 0.0f) return target;
+    return current + diff * (maxDelta / len);
+}
+} // namespace
+
+// ---- values and shared data ----
+
+BlackZiroveRocketRidurValues BlackZiroveRocketRidurValues::Read(const engine::Value& v, std::string_view owner)
+{
+    BlackZiroveRocketRidurValues o;
+    auto f = [&v](std::string_view key, float& into) { into = v[key].AsFloat(into); };
+    f("defaultSlipFactor", o.defaultSlipFactor);
+    f("collideWallThreshold", o.collideWallThreshold);
+    f("bobFrequency", o.bobFrequency);
+    f("bobAmplitude", o.bobAmplitude);
+    if (auto settle = BlackZiroveCurves::ReadKeys(v["bobSettleScale"])) o.bobSettleScale = std::move(*settle);
+    o.entranceMovementCurve = BlackZiroveCurves::Read(v["entranceMovementCurve"], owner, "entranceMovementCurve", {"verava relax"});
+    f("entranceMovementDelaySeconds", o.entranceMovementDelaySeconds);
+    f("idleSpeed", o.idleSpeed);
+    f("idlesSlowSpeed", o.idlesSlowSpeed);
+    f("idleSpeedNoiseStrength", o.idleSpeedNoiseStrength);
+    f("idleSpeedNoiseFrequency", o.idleSpeedNoiseFrequency);
+    f("idleSpeedNoiseFrequencyY", o.idleSpeedNoiseFrequencyY);
+    f("idleSpeedNoiseFactor", o.idleSpeedNoiseFactor);
+    f("idleAcceleration", o.idleAcceleration);
+    f("idleAccelerationNoiseStrength", o.idleAccelerationNoiseStrength);
+    f("idleAccelerationNoiseFrequency", o.idleAccelerationNoiseFrequency);
+    f("idleAccelerationNoiseFactor", o.idleAccelerationNoiseFactor);
+    f("idleTurnThreshold", o.idleTurnThreshold);
+    f("idleTurnEarlyThreshold", o.idleTurnEarlyThreshold);
+    f("idleTurnEarlyChance", o.idleTurnEarlyChance);
+    f("idlePickupPlayerAcceleration", o.idlePickupPlayerAcceleration);
+    f("idlePickupComeToAStopThreshold", o.idlePickupComeToAStopThreshold);
+    o.hitRidurMovement = BlackZiroveCurves::Read(v["hitRidurMovement"], owner, "hitRidurMovement", {});
+    return o;
+}
+
+void RocketRidurSharedData::AddCustomLimit(engine::Vec2 dir, int dist, const std::string& key)
+{
+    if (customLimits.contains(key)) {
+        engine::Log::Error("already has custom limit with key " + key);
+        return;
+    }
+    const LimitData limit{dir, static_cast<float>(dist)};
+    customLimits.emplace(key, limit);
+    CustomLimits.push_back(limit);
+    customLimitOrder.push_back(key);
+}
+
+void RocketRidurSharedData::RemoveCustomLimit(const std::string& key)
+{
+    if (customLimits.erase(key) == 0) return;
+    for (size_t i = 0; i < customLimitOrder.size(); ++i) {
+        if (customLimitOrder[i] != key) continue;
+        customLimitOrder.erase(customLimitOrder.begin() + static_cast<std::ptrdiff_t>(i));
+        CustomLimits.erase(CustomLimits.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+    }
+}
+
+// ---- state base ----
+
+void BlackZiroveRocketRidurState::OnStateEnter()
+{
+    State::OnStateEnter();
+    stateTimerFrames = 0;
+    stateTimerSeconds = 0.0f;
+    engine::Log::Info("rocket drill: state " + std::string(Name()));
+}
+
+void BlackZiroveRocketRidurState::OnFixedUpdate()
+{
+    State::OnFixedUpdate();
+    ++stateTimerFrames;
+    stateTimerSeconds += StepLength();
+}
+
+bool BlackZiroveRocketRidurState::IsWithinDistOfWall(engine::Vec2 dir, float distance) const
+{
+    const float w = ridur->WallX(dir);
+    const float s = dir.x >= 0.0f ? 1.0f : -1.0f;
+    const float x = ridur->GetX();
+    return s * (w - x) <= 0.0f || std::fabs(w - x) < distance;
+}
+
+engine::Rigidbody& BlackZiroveRocketRidurState::Body() const { return *ridur->body; }
+const BlackZiroveRocketRidurValues& BlackZiroveRocketRidurState::Values() const { return ridur->values; }
+RocketRidurSharedData& BlackZiroveRocketRidurState::Shared() const { return ridur->sharedData; }
+
+// ---- states ----
+
+void RidurIntro::OnStateEnter()
+{
+    BlackZiroveRocketRidurState::OnStateEnter();
+    const RocketRidurSharedData& s = Shared();
+    const engine::Vec3 start = s.positionAtStartOfFight;
+    Body().SetPosition({start.x + (s.introGoingRight ? -160.0f : 160.0f), start.y + 100.0f});
+    ridur->bobMotion->SetTargetFrequency(Values().bobFrequency);
+    ridur->bobMotion->SetTargetAmplitude(Values().bobAmplitude);
+    ridur->bobMotion->SetAcceleration(0.07f);
+    ridur->bobMotion->SetBobbing(true, false);
+    // The drill bursts out of the wall it comes from; the explosion sits 52 right of that wall's x.
+    const float wall = ridur->WallX({s.introGoingRight ? -1.0f : 1.0f, 0.0f});
+    explosionAt = {wall + 52.0f, start.y - 14.0f, 0.0f};
+    if (engine::SceneObject* boom = engine::Templates::TryInstantiate("black_zirove_intro_explosion", explosionAt)) ridur->introExplosion = boom;
+    runner.reset();
+}
+
+void RidurIntro::OnFixedUpdate()
+{
+    BlackZiroveRocketRidurState::OnFixedUpdate();
+    if (!runner && stateTimerSeconds > Values().entranceMovementDelaySeconds) {
+        const engine::Vec3 start = Shared().positionAtStartOfFight;
+        if (Values().entranceMovementCurve) {
+            runner = std::make_unique<MovementCurveRunner>(ridur->GetObject(), *Values().entranceMovementCurve, start.x - ridur->GetX(),
+                                                           start.y - ridur->GetY());
+        } else {
+            Body().SetPosition({start.x, start.y});   // no curve: straight to the start
+        }
+    }
+    if (runner) runner->OnFixedUpdate();
+}
+
+void RidurIdle::OnInitialise()
+{
+    BlackZiroveRocketRidurState::OnInitialise();
+    curMoveDir = {ridur->riderOnRight ? 1.0f : -1.0f, 0.0f};
+}
+
+void RidurIdle::OnStateEnter()
+{
+    BlackZiroveRocketRidurState::OnStateEnter();
+    randomTurnEarlyNext = false;
+    ridur->bobMotion->SetBobbing(true, false);
+    playerInLava = false;
+    framesSinceLastTurn = 0;
+}
+
+void RidurIdle::OnStateExit()
+{
+    BlackZiroveRocketRidurState::OnStateExit();
+    ridur->bobMotion->SetBobbing(false, false);
+}
+
+void RidurIdle::OnFixedUpdate()
+{
+    BlackZiroveRocketRidurState::OnFixedUpdate();
+    RocketRidurSharedData& s = Shared();
+    const BlackZiroveRocketRidurValues& v = Values();
+    if (s.playerDefeated) {
+        GetStateMachine()->ChangeState(std::string(BlackZiroveRocketRidur::kKeyPrefix) + "RidurPlayerDefeat");
+        return;
+    }
+    ++framesSinceLastTurn;
+    const bool lava = ridur->around.playerInLavaHit && ridur->around.playerInLavaHit();
+    if (lava) {
+        if (!playerInLava) pickupPlayerTargetX = ridur->around.playerX ? ridur->around.playerX() : ridur->GetX();
+        playerInLava = true;
+    } else {
+        playerInLava = false;
+    }
+    bool limitNear = false;
+    bool limitSoon = false;
+    for (const RocketRidurSharedData::LimitData& limit : s.CustomLimits) {
+        if (engine::Vec2::Dot(limit.dir, curMoveDir) <= 0.0f) continue;
+        limitNear |= IsWithinDistOfWall(limit.dir, limit.dist);
+        limitSoon |= IsWithinDistOfWall(limit.dir, limit.dist + 16.0f);
+    }
+    const bool nearWall = IsWithinDistOfWall(curMoveDir, v.idleTurnThreshold);
+    const bool soonWall = IsWithinDistOfWall(curMoveDir, v.idleTurnThreshold + 16.0f);
+    bool turnZone = nearWall || limitNear;
+    bool sideZone = soonWall || limitSoon;
+    if (randomTurnEarlyNext && !s.dontTurnEarly.IsRequested()) {
+        turnZone |= IsWithinDistOfWall(curMoveDir, v.idleTurnEarlyThreshold);
+        sideZone |= IsWithinDistOfWall(curMoveDir, v.idleTurnEarlyThreshold + 16.0f);
+    }
+    const bool turn = nearWall || (turnZone && !s.directionToMaintain);
+    if (sideZone) ridur->riderOnRight = curMoveDir.x < 0.0f;   // the rider's side (its animation follows next)
+    if (turn) {
+        // An armed early turn is used up by this turn without arming another.
+        if (randomTurnEarlyNext) {
+            randomTurnEarlyNext = false;
+        } else {
+            randomTurnEarlyNext = engine::Random::Range(0.0f, 100.0f) < v.idleTurnEarlyChance;
+        }
+        framesSinceLastTurn = 0;
+        const bool wasLeft = curMoveDir.x < 0.0f;
+        curMoveDir.x = -curMoveDir.x;
+        ridur->riderOnRight = wasLeft;
+    }
+    if (!nearWall && s.directionToMaintain) {
+        curMoveDir = *s.directionToMaintain;
+    } else if (playerInLava && framesSinceLastTurn >= 30) {
+        curMoveDir = {pickupPlayerTargetX >= ridur->GetX() ? 1.0f : -1.0f, 0.0f};
+    }
+    const float t = stateTimerSeconds;
+    const float base = s.slowDown.IsRequested() ? v.idlesSlowSpeed : v.idleSpeed;
+    float speed = base;
+    if (s.speedToMaintain) {
+        speed = *s.speedToMaintain;
+    } else {
+        const float noise = PerlinNoise::Sample(t * v.idleSpeedNoiseFrequency, t * v.idleSpeedNoiseFrequencyY);
+        speed = base * (1.0f + (engine::math::Lerp(v.idleSpeedNoiseFactor, 1.0f, noise) - 1.0f) * engine::math::Clamp01(v.idleSpeedNoiseStrength));
+    }
+    const float accelNoise = PerlinNoise::Sample(t * v.idleAccelerationNoiseFrequency, 0.0f);
+    float acceleration = v.idleAcceleration * (1.0f + v.idleAccelerationNoiseFactor * accelNoise * engine::math::Clamp01(v.idleAccelerationNoiseStrength));
+    if (s.blackZiroveDefeated) {
+        speed = 0.0f;
+        if (!turn) acceleration = v.idlePickupPlayerAcceleration;
+    } else if (playerInLava && std::fabs(ridur->GetX() - pickupPlayerTargetX) < v.idlePickupComeToAStopThreshold) {
+        speed = 0.0f;
+        if (!turn) acceleration = v.idlePickupPlayerAcceleration;
+    }
+    Body().SetVelocity(MoveTowards(Body().Velocity(), curMoveDir * speed, acceleration));
+    if (s.hitData) GetStateMachine()->ChangeState(std::string(BlackZiroveRocketRidur::kKeyPrefix) + "RidurHit");
+}
+
+void RidurHit::OnStateEnter()
+{
+    BlackZiroveRocketRidurState::OnStateEnter();
+    sparking = false;
+    Body().SetVelocity({});
+    const engine::Vec2 moveDir{Shared().hitData && Shared().hitData->goingRight ? 1.0f : -1.0f, 0.0f};
+    startX = ridur->GetX();
+    targetX = ridur->WallX(moveDir) - moveDir.x * Values().collideWallThreshold;
+    runner.reset();
+    if (Values().hitRidurMovement) {
+        runner = std::make_unique<MovementCurveRunner>(ridur->GetObject(), *Values().hitRidurMovement, targetX - startX, 0.0f);
+        runner->SetTotalTime(duration);
+        runner->SetEventCallback("start sparking", [this] { sparking = true; });
+        runner->SetEventCallback("stop sparking", [this] { sparking = false; });
+    }
+}
+
+void RidurHit::OnFixedUpdate()
+{
+    BlackZiroveRocketRidurState::OnFixedUpdate();
+    bool finished = false;
+    if (runner) {
+        runner->OnFixedUpdate();
+        finished = runner->IsFinished();
+    } else {
+        // No authored drive: a straight push into the wall over the same time.
+        const float p = engine::math::Clamp01(stateTimerSeconds / duration);
+        Body().SetPosition({startX + (targetX - startX) * p, ridur->GetY()});
+        finished = stateTimerSeconds >= duration - 1e-4f;
+    }
+    if (finished) {
+        Shared().hitData.reset();
+        GetStateMachine()->ChangeState(std::string(BlackZiroveRocketRidur::kKeyPrefix) + "RidurUnstick");
+    }
+}
+
+void RidurUnstick::OnStateEnter()
+{
+    BlackZiroveRocketRidurState::OnStateEnter();
+    pullCount = 0;
+    Body().SetVelocity({});
+}
+
+void RidurUnstick::OnStateExit() { BlackZiroveRocketRidurState::OnStateExit(); }
+
+void RidurUnstick::OnPull()
+{
+    if (GetStateMachine()->GetCurrentState() != this) return;
+    ++pullCount;
+    if (pullCount >= maxPulls) GetStateMachine()->ChangeState(std::string(BlackZiroveRocketRidur::kKeyPrefix) + "RidurIdle");
+}
+
+void RidurBossDefeat::OnStateEnter()
+{
+    BlackZiroveRocketRidurState::OnStateEnter();
+    Body().SetVelocity({});
+    const float heroX = ridur->around.playerX ? ridur->around.playerX() : ridur->GetX();
+    const float x = std::clamp(heroX - 16.0f, ridur->WallX({-1.0f, 0.0f}) + 48.0f, ridur->WallX({1.0f, 0.0f}) - 48.0f);
+    Body().SetPosition({x, ridur->GetY()});
+    ridur->bobMotion->SetBobbing(true, false);
+    ridur->riderOnRight = true;
+}
+
+void RidurPlayerDefeat::OnStateEnter()
+{
+    BlackZiroveRocketRidurState::OnStateEnter();
+    ridur->bobMotion->SetBobbing(true, false);
+}
+
+void RidurPlayerDefeat::OnFixedUpdate()
+{
+    BlackZiroveRocketRidurState::OnFixedUpdate();
+    Body().SetVelocity(Body().Velocity() + (engine::Vec2{} - Body().Velocity()) * 0.05f);
+}
+
+// ---- the drill ----
+
+template <class T>
+std::shared_ptr<T> BlackZiroveRocketRidur::CreateState()
+{
+    auto state = std::make_shared<T>();
+    state->ridur = this;
+    state->OnInitialise();
+    states.push_back(state);
+    return state;
+}
+
+void BlackZiroveRocketRidur::Init(engine::Vec3 pos, bool introGoingRight)
+{
+    if (init) return;
+    init = true;
+    body = GetObject().GetComponent<engine::Rigidbody>();
+    if (!body) body = &GetObject().AddComponent<engine::Rigidbody>();
+    body->SetPosition({pos.x, pos.y});
+    sharedData.positionAtStartOfFight = pos;
+    sharedData.introGoingRight = introGoingRight;
+    riderOnRight = !introGoingRight;
+    bobMotion = std::make_unique<BobMotion>(bobPivot.Get(), 0.0f, 0.0f, values.bobSettleScale, false);
+    restingY = pos.y;
+    if (!around.levelLeftX) {
+        around.levelLeftX = [] {
+            const StageController* stage = StageController::Instance();
+            return stage && stage->m_CurrentLevel ? stage->m_CurrentLevel->GetObject().Position().x : 0.0f;
+        };
+        around.levelWidth = [] {
+            const StageController* stage = StageController::Instance();
+            return stage && stage->m_CurrentLevel ? static_cast<float>(stage->m_CurrentLevel->m_Width) * 16.0f : 512.0f;
+        };
+        around.cameraX = [] { return CameraController::Instance() ? CameraController::Instance()->GetObject().Position().x : 0.0f; };
+        around.playerX = [] { return StageController::CurrentHero() ? StageController::CurrentHero()->GetObject().Position().x : 0.0f; };
+        around.playerInLavaHit = [] { return StageController::CurrentHero() && StageController::CurrentHero()->IsState(Player::LAVA_HIT); };
+    }
+    StateMachine::StateMap map;
+    auto add = [&map](const std::shared_ptr<BlackZiroveRocketRidurState>& s) { map.emplace_back(std::string(kKeyPrefix) + std::string(s->Name()), s); };
+    add(CreateState<RidurIntro>());
+    add(CreateState<RidurIdle>());
+    add(CreateState<RidurHit>());
+    add(CreateState<RidurUnstick>());
+    add(CreateState<RidurBossDefeat>());
+    add(CreateState<RidurPlayerDefeat>());
+    stateMachine = std::make_unique<StateMachine>(map, std::string(kKeyPrefix) + "RidurIntro");
+    engine::SceneObject* platform = platformObject.Get();
+    platformPosLast = platform ? platform->Position2D() : body->Position();
+}
+
+float BlackZiroveRocketRidur::GetX() const { return body ? body->Position().x : GetObject().Position().x; }
+float BlackZiroveRocketRidur::GetY() const { return body ? body->Position().y : GetObject().Position().y; }
+
+float BlackZiroveRocketRidur::GetRefSpeed() const
+{
+    if (speedStores.empty()) return 0.0f;
+    float sum = 0.0f;
+    for (float s : speedStores) sum += s;
+    return sum / static_cast<float>(speedStores.size());
+}
+
+float BlackZiroveRocketRidur::WallX(engine::Vec2 dir) const
+{
+    const float left = around.levelLeftX ? around.levelLeftX() : 0.0f;
+    if (dir.x <= 0.0f) return left + kWallInset;
+    return left + (around.levelWidth ? around.levelWidth() : 512.0f) - kWallInset;
+}
+
+engine::SceneObject* BlackZiroveRocketRidur::GetPlatformObjectParent() const
+{
+    engine::SceneObject* platform = platformObject.Get();
+    if (!platform) return &GetObject();
+    engine::SceneObject* parent = platform->Parent();
+    return parent ? parent : platform;
+}
+
+void BlackZiroveRocketRidur::OnBossIntroEnded()
+{
+    if (stateMachine) stateMachine->ChangeState(std::string(kKeyPrefix) + "RidurIdle");
+}
+
+void BlackZiroveRocketRidur::OnBossDefeated() { sharedData.blackZiroveDefeated = true; }
+
+void BlackZiroveRocketRidur::OnBossDefeatFlash()
+{
+    if (stateMachine) stateMachine->ChangeState(std::string(kKeyPrefix) + "RidurBossDefeat");
+}
+
+void BlackZiroveRocketRidur::OnPlayerDefeatedAndWontRevive() { sharedData.playerDefeated = true; }
+
+void BlackZiroveRocketRidur::OnRiderPull()
+{
+    for (const auto& s : states) {
+        if (auto* unstick = dynamic_cast<RidurUnstick*>(s.get())) unstick->OnPull();
+    }
+}
+
+std::string BlackZiroveRocketRidur::CurrentStateName() const
+{
+    const auto* s = stateMachine ? dynamic_cast<const BlackZiroveRocketRidurState*>(stateMachine->GetCurrentState()) : nullptr;
+    return s ? std::string(s->Name()) : std::string("-");
+}
+
+void BlackZiroveRocketRidur::Step()
+{
+    if (!init) return;
+    stateMachine->OnFixedUpdate();
+    bobMotion->OnFixedUpdate();
+    // The rider is carried by the platform's movement, less the share it slips horizontally.
+    const engine::SceneObject* platform = platformObject.Get();
+    const engine::Vec2 at = platform ? platform->Position2D() : body->Position();
+    const engine::Vec2 predicted = at + body->Velocity() * StepLength();
+    const engine::Vec2 delta = predicted - platformPosLast;
+    platformPosLast = predicted;
+    if (MovingProperty* moving = movingProperty.Get()) {
+        moving->m_UseMoveVector = true;
+        moving->m_Move = engine::Vec3{(1.0f - values.defaultSlipFactor) * delta.x, delta.y, 0.0f};
+    }
+    sharedData.refMoveDir = {delta.x >= 0.0f ? 1.0f : -1.0f, 0.0f, 0.0f};
+    speedStores.push_back(body->Velocity().Length());
+    if (static_cast<int>(speedStores.size()) > kMaxSpeedSamples) speedStores.erase(speedStores.begin());
+}
