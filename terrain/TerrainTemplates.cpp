@@ -59,12 +59,15 @@ void TerrainTemplates::RegisterAll()
         r.SetSortingOrder(kDirtBorderOrder);
     });
     engine::Templates::Register(std::string(kWall), [](engine::SceneObject& root, const engine::Value&) {
+        // Only breakable blocks are made from this template; merging leaves them out, so each holds
+        // its own box until it breaks or a portal switches it off.
+        root.AddComponent<engine::BoxCollider>().SetSize({kTile, kTile});
         engine::SceneObject& back = root.CreateChild(std::string(AutoTile::kBackRendererChild));
         back.AddComponent<engine::MeshRenderer>(engine::Mesh::CreateQuad({-kTile / 2, -kTile / 2, kTile, kTile}))
             .SetSortingLayerName(TerrainLayers::kSolid);
         engine::SceneObject& added = root.CreateChild(std::string(AutoTile::kAddedLayerChild));
         added.AddComponent<engine::SpriteRenderer>().SetSortingLayerName(TerrainLayers::kSolid);
-        added.SetActive(false);   // walls collide through their merged rectangles
+        added.SetActive(false);
     });
     engine::Templates::Register(std::string(kWallSecondLayer), [](engine::SceneObject& root, const engine::Value&) {
         // One surface-patch piece, drawn over the wall's border.

@@ -7,6 +7,8 @@
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "terrain/tiles/AutoTile.hpp"
 #include "levelgen/LevelImporter.hpp"
@@ -211,14 +213,15 @@ TEST_F(PortalConstructionTest, AnEndTurnedOffAQuarterIsReportedOnceAndNotBuilt)
 
 TEST_F(PortalConstructionTest, BreakableWallsInTheOpeningGoAndDeeperOnesLoseTheirCollider)
 {
+    TerrainTemplates::RegisterAll();
     Level& level = Room(12, 8);
     AutoTilingSet walls;
     std::deque<AutoTile> tiles;
     auto wall = [&](int x, int y, bool breakable) -> AutoTile& {
         AutoTile& w = tiles.emplace_back();
         w.m_Breakable = breakable;
-        engine::SceneObject& look = level.GetObject().CreateChild("wall");
-        look.AddComponent<engine::BoxCollider>().SetSize({16.0f, 16.0f});
+        // The wall template breakable blocks are made from, with the collider they carry.
+        engine::SceneObject& look = engine::Templates::Instantiate(TerrainTemplates::kWall, {}, &level.GetObject());
         w.m_GameObject = &look;
         for (auto [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) level.m_TileGrid->AddTile(&w, 2 * x + dx, 2 * y + dy, dy == 0 && dx == 0);
         return w;
@@ -227,6 +230,8 @@ TEST_F(PortalConstructionTest, BreakableWallsInTheOpeningGoAndDeeperOnesLoseThei
     AutoTile& deep = wall(3, 4, true);
     AutoTile& hard = wall(4, 2, false);
     engine::SceneObject* deepLook = deep.m_GameObject.Get();
+    ASSERT_NE(deepLook->GetComponent<engine::BoxCollider>(), nullptr);
+    ASSERT_TRUE(deepLook->GetComponent<engine::BoxCollider>()->IsEnabled());
     End(level, 2, 2, 0);
     End(level, 6, 2, 0);
     level.BuildPortals();
