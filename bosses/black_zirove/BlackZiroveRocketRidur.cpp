@@ -430,8 +430,16 @@ void BlackZiroveRocketRidur::Step()
     const engine::Vec2 delta = predicted - platformPosLast;
     platformPosLast = predicted;
     if (MovingProperty* moving = movingProperty.Get()) {
+        // The rider slips back along the platform, but only up to near its trailing end: left to
+        // slip at half the drill's speed he would be off the 96-wide deck within two seconds.
+        float carryX = (1.0f - values.defaultSlipFactor) * delta.x;
+        if (around.playerX) {
+            const float limit = kHalfWidth - kSlipEdgeInset;
+            const float slipped = around.playerX() + carryX - predicted.x;
+            if (std::fabs(slipped) > limit && slipped * delta.x < 0.0f) carryX = delta.x;
+        }
         moving->m_UseMoveVector = true;
-        moving->m_Move = engine::Vec3{(1.0f - values.defaultSlipFactor) * delta.x, delta.y, 0.0f};
+        moving->m_Move = engine::Vec3{carryX, delta.y, 0.0f};
     }
     sharedData.refMoveDir = {delta.x >= 0.0f ? 1.0f : -1.0f, 0.0f, 0.0f};
     speedStores.push_back(body->Velocity().Length());

@@ -179,6 +179,8 @@ class BlackZiroveRocketRidur : public engine::Component {
 public:
     static constexpr std::string_view kTemplate = "black_zirove_rocket_ridur";
     static constexpr float kHalfWidth = 48.0f;
+    // How far inside the platform's ends the hero's slip stops: his feet reach 5 beside his centre.
+    static constexpr float kSlipEdgeInset = 10.0f;
     static constexpr float kWallInset = 80.0f;
     static constexpr int kMaxSpeedSamples = 50;
     static constexpr std::string_view kKeyPrefix = "Enemies.Black_Zirove_Boss.Ridur.States.";

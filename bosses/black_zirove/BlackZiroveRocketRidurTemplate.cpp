@@ -23,10 +23,10 @@ void BuildRocketRidur(engine::SceneObject& root, const engine::Value& v)
     floor.SetOffset({0.0f, -size.y * 0.5f});
     MovingProperty& moving = platform.AddComponent<MovingProperty>();
     engine::SceneObject& hull = bob.CreateChild("hull");
-    hull.SetLocalPosition(engine::Vec3{0.0f, -20.0f, 0.0f});
+    hull.SetLocalPosition(engine::Vec3{0.0f, -16.0f, 0.0f});   // its top meets the deck the hero stands on
     BossParts::Picture(hull, "black zirove rocket ridur hull", {96.0f, 32.0f}, {0.42f, 0.36f, 0.33f, 1.0f}, "Default", 5);
     engine::SceneObject& bit = bob.CreateChild("drill bit");
-    bit.SetLocalPosition(engine::Vec3{0.0f, -48.0f, 0.0f});
+    bit.SetLocalPosition(engine::Vec3{0.0f, -44.0f, 0.0f});
     BossParts::Picture(bit, "black zirove rocket ridur bit", {24.0f, 24.0f}, {0.75f, 0.7f, 0.6f, 1.0f}, "Default", 4);
     engine::SceneObject& rider = bob.CreateChild("ravada vuzazi");
     rider.SetLocalPosition(engine::Vec3{56.0f, -8.0f, 0.0f});
