@@ -1131,7 +1131,14 @@ bool InGameCutscenePlayer::IsSkippable() const
 }
 
 bool InGameCutscenePlayer::GetIsPlayingRidurFlyby() const { return m_IsPlaying && GetCurrentCutsceneID() == CutsceneObject::ID::RIDUR_FLYBY; }
-bool InGameCutscenePlayer::IsUsingSkipInput() const { return m_IsPlaying; }
+// The skip key is the cutscene's only while it holds the hero; a cutscene he plays on in leaves
+// Escape to the pause menu.
+bool InGameCutscenePlayer::IsUsingSkipInput() const
+{
+    if (!m_IsPlaying || !StageController::Instance()) return false;
+    const Player* hero = StageController::CurrentHero();
+    return hero && hero->Input() && hero->Input()->DisabledInput();
+}
 
 // --- step host --------------------------------------------------------------------------------
 

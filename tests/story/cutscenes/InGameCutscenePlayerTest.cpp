@@ -632,21 +632,30 @@ TEST_F(InGameCutscenePlayerTest, CutscenesTakeTheHerosInputExceptThoseHePlaysOnI
     hero.SetEnabled(false);
     stage.m_Player = &hero;
     ASSERT_NE(hero.Input(), nullptr);
+    // The skip key belongs to the cutscene only while it holds a hero: one he plays on in, or a
+    // stage without a hero, leaves Escape to the pause menu.
     struct Case {
         ID id;
+        bool withHero;
         bool takesInput;
+        bool takesSkipKey;
     };
-    const Case cases[] = {{ID::VAULT_ENTRANCE, false}, {ID::SCRAP_ZIROVE_INTRO, false}, {ID::ENCHANTRESS_INTRO, false},
-                          {ID::BREAK_COG_MACHINE_SUCCEED, true}, {ID::CUT_SNOW_1, true}};
+    const Case cases[] = {{ID::VAULT_ENTRANCE, true, false, false},        {ID::SCRAP_ZIROVE_INTRO, true, false, false},
+                          {ID::ENCHANTRESS_INTRO, true, false, false},     {ID::BREAK_COG_MACHINE_SUCCEED, true, true, true},
+                          {ID::CUT_SNOW_1, true, true, true},              {ID::CUT_SNOW_1, false, false, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(CutsceneObject::IdName(c.id));
+        SCOPED_TRACE(std::string(CutsceneObject::IdName(c.id)) + (c.withHero ? "" : " without a hero"));
+        stage.m_Player = c.withHero ? &hero : nullptr;
         WriteCutscene(c.id, R"({"startDelay": 0, "sequence": [{"stepType": "WAIT", "delay": 1}]})");
         ASSERT_TRUE(m_Player->PlayCutscene(c.id, nullptr));
         Seconds(0.5);
         EXPECT_EQ(hero.InputLive(), !c.takesInput);
+        EXPECT_EQ(m_Player->IsUsingSkipInput(), c.takesSkipKey);
+        EXPECT_EQ(SkippableSequence::IsSomethingListening(), c.takesSkipKey) << "the skip button follows the key";
         Seconds(1.0);
         ASSERT_FALSE(m_Player->IsPlaying());
         EXPECT_TRUE(hero.InputLive()) << "given back at the end";
+        EXPECT_FALSE(m_Player->IsUsingSkipInput());
     }
 }
 
