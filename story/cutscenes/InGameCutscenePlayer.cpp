@@ -810,6 +810,9 @@ engine::Routine InGameCutscenePlayer::StopRoutine(bool isInterrupted)
     if (skipping) {
         if (CutsceneObject::Component* instance = m_Instance.Get(); instance && !cutscene.skippedPrefab.empty()) {
             skippedState.emplace(cutscene.skippedPrefab, instance->GetObject().Position());
+            // The state left in its place may draw on the cutscene's art: the group stays to the
+            // next stage's unload.
+            m_PendingUnload = false;
         }
         OnSkip();
     }
@@ -818,6 +821,7 @@ engine::Routine InGameCutscenePlayer::StopRoutine(bool isInterrupted)
     if (CutsceneObject::Component* instance = m_Instance.Get()) {
         if (!isInterrupted && !skipping && cutscene.dontDestroyOnEnd) {
             persistentCutsceneInstances.push_back(&instance->GetObject());
+            m_PendingUnload = false;
         } else {
             engine::Destroy(&instance->GetObject());
         }
@@ -879,6 +883,8 @@ void InGameCutscenePlayer::FinishStop(CutsceneObject::ID id, bool isInterrupted)
 {
     const CutsceneEnding::SceneChangeData change = m_PendingSceneChange;
     m_PendingSceneChange = {};
+    const bool unload = m_PendingUnload || isInterrupted;
+    m_PendingUnload = true;
     m_StopRunning = false;
     if (CutsceneObject::Component* instance = m_Instance.Get()) engine::Destroy(&instance->GetObject());
     m_Instance = {};
@@ -887,7 +893,7 @@ void InGameCutscenePlayer::FinishStop(CutsceneObject::ID id, bool isInterrupted)
     m_IsPlaying = false;
     SessionLink::DrillFlybyPlaying() = false;
     ShouldSnapHUDOutside = false;
-    if (id != CutsceneObject::ID::NONE) UnloadCutscenes(false, id);
+    if (id != CutsceneObject::ID::NONE && unload) UnloadCutscenes(false, id);
     ProcessSceneChange(change);
     SkippableSequence::OnSkippableSequenceStop(*this);
     if (!isInterrupted && StageController::Instance()) StageController::Instance()->UpdateMusic(false);

@@ -254,6 +254,7 @@ private:
     Level* m_Level = nullptr;   // the level the cutscene plays in
     engine::Handle<CutsceneObject::Component> m_Instance;
     CutsceneEnding::SceneChangeData m_PendingSceneChange;
+    bool m_PendingUnload = true;   // false: the stop leaves the cutscene's groups loaded
     bool m_GameSpeedHeld = false;   // the cutscene set the assists' game speed aside
     std::optional<engine::Vec3> m_HeroBeforeActors;   // where the true ending's figures took the hero from
     engine::RoutineHandle m_ScrollCreditsAndDiggingLogCor{};

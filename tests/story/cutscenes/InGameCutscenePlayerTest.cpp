@@ -8,6 +8,7 @@
 #include "engine/core/World.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/assets/TemporaryAssetLoader.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
@@ -1090,6 +1091,54 @@ TEST_F(InGameCutscenePlayerTest, ASkipLeavesTheSkippedStateAndGivesTheGameBack)
         EXPECT_TRUE(m_Player->persistentCutsceneInstances.empty());
     }
     Accessibility::SetGameSpeed(100, true);
+}
+
+// A cutscene's group goes with its end, unless what stays behind may still draw on it: a kept
+// object or a skipped-state object holds the group to the next stage's unload.
+TEST_F(InGameCutscenePlayerTest, WhatStaysBehindKeepsTheCutscenesGroupLoaded)
+{
+    using Group = TemporaryAssetLoader::ASSET_ID;
+    UseOwnDataFolder();
+    TemporaryAssetLoader& loader = world.CreateObject("loader").AddComponent<TemporaryAssetLoader>();
+    loader.AddAsset(Group::CUT_SNOW_1, m_DataDir / "cutscenes" / "CUT_SNOW_1.json");
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Player& hero = world.CreateObject("hero").AddComponent<Player>();
+    hero.SetEnabled(false);
+    stage.m_Player = &hero;
+    Level& level = world.CreateObject("level").AddComponent<Level>();
+    engine::Templates::Register("group test state", [](engine::SceneObject&, const engine::Value&) {});
+    struct Case {
+        const char* label;
+        const char* fields;
+        bool skip;
+        bool keepsGroup;
+    };
+    const Case cases[] = {
+        {"played out", "", false, false},
+        {"skipped", "", true, false},
+        {"skipped, leaving its state", R"("skippedPrefab": "group test state",)", true, true},
+        {"played out, with a state for a skip", R"("skippedPrefab": "group test state",)", false, false},
+        {"kept, played out", R"("dontDestroyOnEnd": true,)", false, true},
+        {"kept, but skipped", R"("dontDestroyOnEnd": true,)", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteCutscene(ID::CUT_SNOW_1, std::string(R"({"startDelay": 0, )") + c.fields +
+                                          R"( "sequence": [{"stepType": "WAIT", "delay": 1}]})");
+        ASSERT_TRUE(m_Player->PlayCutscene(ID::CUT_SNOW_1, &level));
+        EXPECT_TRUE(TemporaryAssetLoader::IsAssetLoaded(Group::CUT_SNOW_1)) << "fetched through its group";
+        if (c.skip) {
+            Seconds(0.5);
+            m_Player->SkipCutscene();
+        }
+        Seconds(1.5);
+        ASSERT_FALSE(m_Player->IsPlaying());
+        EXPECT_EQ(TemporaryAssetLoader::IsAssetLoaded(Group::CUT_SNOW_1), c.keepsGroup);
+        // The next stage's unload takes everything.
+        m_Player->UnloadCutscenes(true, ID::NONE);
+        EXPECT_FALSE(TemporaryAssetLoader::IsAssetLoaded(Group::CUT_SNOW_1));
+        EXPECT_TRUE(m_Player->persistentCutsceneInstances.empty());
+    }
 }
 
 // A skipped tomb-room intro takes the tomb's floor away; the skip of any other cutscene does not.
