@@ -1301,12 +1301,26 @@ engine::Routine InGameCutscenePlayer::OtherScreenEffect(const CutsceneObject::ST
     co_await engine::WaitUntil([this] { return HasFlag(HAS_SEEN_SCROLLING_CREDITS); });
 }
 
+std::string InGameCutscenePlayer::DialogueFor(int index) const
+{
+    if (!m_Current || index < 0) return {};
+    switch (m_Current->m_ID) {
+    case CutsceneObject::ID::SCRAP_ZIROVE_INTRO:
+        // One dialogue for the whole intro, by the boss it meets.
+        return StageController::Theme == ThemeId::HIVE ? Dialogue_Cut_Scrap_Zirove_Intro_Hive : Dialogue_Cut_Scrap_Zirove_Intro_ML;
+    default: break;
+    }
+    if (index >= static_cast<int>(m_Current->dialogues.size())) return {};
+    return m_Current->dialogues[static_cast<size_t>(index)];
+}
+
 bool InGameCutscenePlayer::OpenDialogue(int index, bool atTop)
 {
     DialogueBox* box = DialogueBox::Main();
-    if (!m_Current || !box || index < 0 || index >= static_cast<int>(m_Current->dialogues.size())) return false;
+    const std::string firstLine = DialogueFor(index);
+    if (!m_Current || !box || firstLine.empty()) return false;
     CharacterDialogue dialogue("cutscene " + std::string(CutsceneObject::IdName(m_Current->m_ID)));
-    dialogue.m_FirstLineID = m_Current->dialogues[static_cast<size_t>(index)];
+    dialogue.m_FirstLineID = firstLine;
     box->SetDialogue(dialogue, false);
     box->Open(atTop, {}, false, true, {});
     return true;

@@ -163,6 +163,14 @@ public:
     bool willPlayPostCreditsCutscene = false;
     bool isEndOfGameSequence = false;
     bool trueCutscenes = false;
+    // Dialogues the player puts in place of a cutscene's own, each named by its first line's term:
+    // the scrap intro speaks by the theme it plays in.
+    static constexpr std::string_view kScrapIntroHiveDialogue = "CUT_SCRAP_ZIROVE_INTRO_HIVE_1";
+    static constexpr std::string_view kScrapIntroLandfillDialogue = "CUT_SCRAP_ZIROVE_INTRO_ML_1";
+    std::string Dialogue_Cut_Scrap_Zirove_Intro_Hive{kScrapIntroHiveDialogue};
+    std::string Dialogue_Cut_Scrap_Zirove_Intro_ML{kScrapIntroLandfillDialogue};
+    // The first line of the dialogue a PLAY_DIALOGUE at index opens; empty when there is none.
+    std::string DialogueFor(int index) const;
     bool hasCreatedVaultEntrance = false;
     bool shouldFadeOutMusic = false;
     // While a flyby or credits cutscene plays the canvas keeps its side buttons off screen.

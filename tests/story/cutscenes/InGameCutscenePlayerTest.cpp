@@ -1235,4 +1235,57 @@ TEST_F(InGameCutscenePlayerTest, TheCutscenesDialogueOpensInTheBoxAndGoesWithThe
     EXPECT_FALSE(m_Player->IsPlaying());
 }
 
+// Which dialogue each dialogue step opens: the scrap intro's one dialogue by the theme it plays in,
+// whatever the index; otherwise the cutscene's.
+TEST_F(InGameCutscenePlayerTest, DialogueStepsOpenTheThemesAndTheEndingsDialogues)
+{
+    const std::string hive{InGameCutscenePlayer::kScrapIntroHiveDialogue};
+    const std::string landfill{InGameCutscenePlayer::kScrapIntroLandfillDialogue};
+    struct Case {
+        const char* label;
+        ID id;
+        ThemeId theme;
+        bool trueEnding;
+        std::vector<std::string> expected;   // dialogue steps 0 to 4; the cutscene has four
+    };
+    const Case cases[] = {
+        {"scrap intro in the hive", ID::SCRAP_ZIROVE_INTRO, ThemeId::HIVE, false, {hive, hive, hive, hive, hive}},
+        {"scrap intro in the landfill", ID::SCRAP_ZIROVE_INTRO, ThemeId::MAGIC_LANDFILL, false,
+         {landfill, landfill, landfill, landfill, landfill}},
+        {"scrap intro elsewhere", ID::SCRAP_ZIROVE_INTRO, ThemeId::MUSHROOM, true, {landfill, landfill, landfill, landfill, landfill}},
+        {"another cutscene, true ending", ID::VAULT_ENTRANCE, ThemeId::HIVE, true, {"D0", "D1", "D2", "D3", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteCutscene(c.id, R"({"startDelay": 0, "dialogues": ["D0", "D1", "D2", "D3"],
+            "sequence": [{"stepType": "WAIT", "delay": 9}]})");
+        StageController::Theme = c.theme;
+        m_Player->trueCutscenes = c.trueEnding;
+        ASSERT_TRUE(m_Player->PlayCutscene(c.id, nullptr));
+        for (int index = 0; index < static_cast<int>(c.expected.size()); ++index) {
+            EXPECT_EQ(m_Player->DialogueFor(index), c.expected[static_cast<size_t>(index)]) << "step " << index;
+        }
+        m_Player->StopCutscene(true);
+    }
+    EXPECT_EQ(m_Player->DialogueFor(0), "") << "nothing while no cutscene plays";
+    m_Player->trueCutscenes = false;
+    StageController::Theme = ThemeId::MUSHROOM;
+
+    // In play: the box takes the hive's dialogue though the clip names its own.
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    DialogueInstall::BuildCanvasParts(canvas.GetObject());
+    DialogueBox* box = DialogueBox::Main();
+    ASSERT_NE(box, nullptr);
+    WriteCutscene(ID::SCRAP_ZIROVE_INTRO, R"({"startDelay": 0, "slideHUD": false, "dialogues": ["NPC_TEST_LINE_1"],
+        "sequence": [{"stepType": "PLAY_DIALOGUE", "progression": "CONTINUE_IMMEDIATELY"}, {"stepType": "WAIT", "delay": 9}]})");
+    StageController::Theme = ThemeId::HIVE;
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::SCRAP_ZIROVE_INTRO, nullptr));
+    Seconds(0.2);
+    EXPECT_TRUE(box->GetObject().ActiveSelf());
+    ASSERT_FALSE(box->CurrentDialogue().m_Lines.empty());
+    EXPECT_NE(box->CurrentDialogue().m_Lines[0].text.find(hive), std::string::npos) << "the untranslated term of its first line";
+    m_Player->StopCutscene(true);
+    StageController::Theme = ThemeId::MUSHROOM;
+}
+
 } // namespace cutscene_player_test
