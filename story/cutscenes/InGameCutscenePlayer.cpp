@@ -1308,6 +1308,11 @@ std::string InGameCutscenePlayer::DialogueFor(int index) const
     case CutsceneObject::ID::SCRAP_ZIROVE_INTRO:
         // One dialogue for the whole intro, by the boss it meets.
         return StageController::Theme == ThemeId::HIVE ? Dialogue_Cut_Scrap_Zirove_Intro_Hive : Dialogue_Cut_Scrap_Zirove_Intro_ML;
+    case CutsceneObject::ID::CREDITS_POST:
+        // The true ending's own words, even where the clip authors fewer dialogues.
+        if (trueCutscenes && index == 0) return Dialogue_Cut_Credits_Post_Part_0_True;
+        if (trueCutscenes && index == 3) return Dialogue_Cut_Credits_Post_Part_3_True;
+        break;
     default: break;
     }
     if (index >= static_cast<int>(m_Current->dialogues.size())) return {};

@@ -164,11 +164,15 @@ public:
     bool isEndOfGameSequence = false;
     bool trueCutscenes = false;
     // Dialogues the player puts in place of a cutscene's own, each named by its first line's term:
-    // the scrap intro speaks by the theme it plays in.
+    // the scrap intro speaks by the theme it plays in, and the true ending rewrites two post-credits dialogues.
     static constexpr std::string_view kScrapIntroHiveDialogue = "CUT_SCRAP_ZIROVE_INTRO_HIVE_1";
     static constexpr std::string_view kScrapIntroLandfillDialogue = "CUT_SCRAP_ZIROVE_INTRO_ML_1";
+    static constexpr std::string_view kCreditsPostPart0TrueDialogue = "CUT_CREDITS_POST_PART_0_TRUE_1";
+    static constexpr std::string_view kCreditsPostPart3TrueDialogue = "CUT_CREDITS_POST_PART_3_TRUE_1";
     std::string Dialogue_Cut_Scrap_Zirove_Intro_Hive{kScrapIntroHiveDialogue};
     std::string Dialogue_Cut_Scrap_Zirove_Intro_ML{kScrapIntroLandfillDialogue};
+    std::string Dialogue_Cut_Credits_Post_Part_0_True{kCreditsPostPart0TrueDialogue};
+    std::string Dialogue_Cut_Credits_Post_Part_3_True{kCreditsPostPart3TrueDialogue};
     // The first line of the dialogue a PLAY_DIALOGUE at index opens; empty when there is none.
     std::string DialogueFor(int index) const;
     bool hasCreatedVaultEntrance = false;

@@ -1236,11 +1236,13 @@ TEST_F(InGameCutscenePlayerTest, TheCutscenesDialogueOpensInTheBoxAndGoesWithThe
 }
 
 // Which dialogue each dialogue step opens: the scrap intro's one dialogue by the theme it plays in,
-// whatever the index; otherwise the cutscene's.
+// whatever the index; the true ending's own post-credits dialogues 0 and 3; otherwise the cutscene's.
 TEST_F(InGameCutscenePlayerTest, DialogueStepsOpenTheThemesAndTheEndingsDialogues)
 {
     const std::string hive{InGameCutscenePlayer::kScrapIntroHiveDialogue};
     const std::string landfill{InGameCutscenePlayer::kScrapIntroLandfillDialogue};
+    const std::string true0{InGameCutscenePlayer::kCreditsPostPart0TrueDialogue};
+    const std::string true3{InGameCutscenePlayer::kCreditsPostPart3TrueDialogue};
     struct Case {
         const char* label;
         ID id;
@@ -1253,6 +1255,8 @@ TEST_F(InGameCutscenePlayerTest, DialogueStepsOpenTheThemesAndTheEndingsDialogue
         {"scrap intro in the landfill", ID::SCRAP_ZIROVE_INTRO, ThemeId::MAGIC_LANDFILL, false,
          {landfill, landfill, landfill, landfill, landfill}},
         {"scrap intro elsewhere", ID::SCRAP_ZIROVE_INTRO, ThemeId::MUSHROOM, true, {landfill, landfill, landfill, landfill, landfill}},
+        {"post-credits, normal ending", ID::CREDITS_POST, ThemeId::MUSHROOM, false, {"D0", "D1", "D2", "D3", ""}},
+        {"post-credits, true ending", ID::CREDITS_POST, ThemeId::MUSHROOM, true, {true0, "D1", "D2", true3, ""}},
         {"another cutscene, true ending", ID::VAULT_ENTRANCE, ThemeId::HIVE, true, {"D0", "D1", "D2", "D3", ""}},
     };
     for (const Case& c : cases) {
