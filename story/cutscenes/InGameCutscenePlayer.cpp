@@ -94,6 +94,8 @@ InGameCutscenePlayer& InGameCutscenePlayer::Create()
     engine::SceneObject& object = engine::World::Get().CreateObject(std::string(kPlayerObjectName));
     engine::World::Get().DontDestroyOnLoad(object);
     s_Instance = &object.AddComponent<InGameCutscenePlayer>();
+    InGameCutscenePlayer* player = s_Instance;
+    player->m_LineIndexToken = DialogueBox::OnLineIndexEvent().Add([player](int index) { player->SetDialogueLineIndex(index); });
     SkippableSequence::Register(SkippableSequence::Slot::CUTSCENE_PLAYER, s_Instance);
     return *s_Instance;
 }
@@ -103,6 +105,7 @@ void InGameCutscenePlayer::OnDestroy()
     // A freeze held by a cutscene that goes away with its player must not outlive it.
     if (m_IsPlaying) TimeScaleBypass::UnfreezeGame(kFreezeId);
     SkippableSequence::Unregister(SkippableSequence::Slot::CUTSCENE_PLAYER, this);
+    if (m_LineIndexToken) DialogueBox::OnLineIndexEvent().Remove(m_LineIndexToken);
     if (s_Instance == this) s_Instance = nullptr;
 }
 
@@ -1317,6 +1320,16 @@ std::string InGameCutscenePlayer::DialogueFor(int index) const
     }
     if (index >= static_cast<int>(m_Current->dialogues.size())) return {};
     return m_Current->dialogues[static_cast<size_t>(index)];
+}
+
+void InGameCutscenePlayer::SetDialogueLineIndex(int index)
+{
+    if (m_Current) SetInt(CutsceneStepRunner::kDialogueLineIndexParam, index);
+}
+
+void InGameCutscenePlayer::SetDialogueNumber(int index)
+{
+    if (m_Current) SetInt(CutsceneStepRunner::kDialogueIndexParam, index);
 }
 
 bool InGameCutscenePlayer::OpenDialogue(int index, bool atTop)

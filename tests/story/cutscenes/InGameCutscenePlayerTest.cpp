@@ -1292,4 +1292,33 @@ TEST_F(InGameCutscenePlayerTest, DialogueStepsOpenTheThemesAndTheEndingsDialogue
     StageController::Theme = ThemeId::MUSHROOM;
 }
 
+// The box reports each line it starts: the clip's "dialogue line index" follows it while a
+// cutscene plays, and reports from a box outside any cutscene change nothing.
+TEST_F(InGameCutscenePlayerTest, TheDialogueLineIndexFollowsTheBoxesLines)
+{
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    DialogueInstall::BuildCanvasParts(canvas.GetObject());
+    DialogueBox* box = DialogueBox::Main();
+    ASSERT_NE(box, nullptr);
+    WriteCutscene(ID::VAULT_ENTRANCE, R"({"startDelay": 0, "slideHUD": false, "sequence": [{"stepType": "WAIT", "delay": 9}]})");
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::VAULT_ENTRANCE, nullptr));
+    Seconds(0.2);
+    CharacterDialogue lines("three lines");
+    for (const char* text : {"one", "two", "three"}) {
+        lines.m_Lines.emplace_back(text, CharacterDialogue::CHARACTER_ID::DELVAR, false, CharacterDialogue::NAV_INFO::OK, true);
+    }
+    box->SetDialogue(lines, false);
+    box->Open(false, {}, false, true, {});
+    ASSERT_TRUE(box->GetObject().ActiveSelf());
+    EXPECT_EQ(m_Player->GetInt("dialogue line index"), 0);
+    box->WriteNextLine();
+    EXPECT_EQ(m_Player->GetInt("dialogue line index"), 1);
+    EXPECT_EQ(m_Player->CurrentInstance()->GetInt("dialogue line index"), 1) << "the clip's own parameter";
+    box->WriteNextLine();
+    EXPECT_EQ(m_Player->GetInt("dialogue line index"), 2);
+    m_Player->StopCutscene(true);
+    DialogueBox::OnLineIndexEvent().Invoke(7);
+    EXPECT_EQ(m_Player->GetInt("dialogue line index"), 2) << "no cutscene plays";
+}
+
 } // namespace cutscene_player_test
