@@ -68,6 +68,8 @@ protected:
     void UseOwnDataFolder()
     {
         if (m_DataDir.empty()) {
+            // The feats list is read once per process: from the shipped data, whichever test comes first.
+            FeatsManager::Instance();
             m_OldData = engine::Paths::DataPath();
             m_DataDir = env.UserDir() / "cutscene_data";
             engine::Paths::SetDataPath(m_DataDir);
