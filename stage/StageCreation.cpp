@@ -124,6 +124,12 @@ bool StageController::BuildFlybyLeg()
     if (Session::NextStageInfo) Session::NextStageInfo->startsWithTunnelTransition = false;
     // A flyby shows the world without the hero.
     if (engine::SceneObject* hero = Session::player1.Get()) hero->SetActive(false);
+    // Some credits legs are framed against the bare rock: no parallax for the stage or its level.
+    if (!ridur && SessionServices::Story().FlybyHidesParallax(Session::FLYBY_LEVEL_INDEX)) {
+        engine::Log::Info("credits leg " + std::to_string(Session::FLYBY_LEVEL_INDEX) + ": no parallax elements");
+    } else {
+        CreateBackgroundElementGenerator();
+    }
     return true;
 }
 

@@ -274,6 +274,7 @@ bool StorySession::FlybyHidesFarBackground(int flybyLevelIndex) const
 {
     return CutsceneEnding::FlybyLegHidesFarBackground(flybyLevelIndex);
 }
+bool StorySession::FlybyHidesParallax(int flybyLevelIndex) const { return CutsceneEnding::FlybyLegHidesParallax(flybyLevelIndex); }
 void StorySession::StopCutscene(bool interrupted)
 {
     if (InGameCutscenePlayer* player = InGameCutscenePlayer::Instance()) player->StopCutscene(interrupted);

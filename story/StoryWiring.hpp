@@ -46,6 +46,7 @@ public:
     void SetEndOfGameSequence(bool on) override;
     void ResetCutsceneStatics() override;
     bool FlybyHidesFarBackground(int flybyLevelIndex) const override;
+    bool FlybyHidesParallax(int flybyLevelIndex) const override;
     void StopCutscene(bool interrupted) override;
     void RecreateCutscenePlayer() override;
     void PlayCutscene(int id, engine::SceneObject* level) override;

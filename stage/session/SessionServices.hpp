@@ -98,6 +98,8 @@ public:
     virtual void PlayerSawSign(std::string_view /*id*/) {}
     // The credit flyby table's entry (counted from 1) hides the far background.
     virtual bool FlybyHidesFarBackground(int /*flybyLevelIndex*/) const { return false; }
+    // The entry hides the parallax elements of the stage and of its levels.
+    virtual bool FlybyHidesParallax(int /*flybyLevelIndex*/) const { return false; }
     // A cutscene due for the hero's current place (the second mode asks for the ones a developer
     // shortcut starts); its id, or −1 when none is due.
     virtual int CheckForCutscene(bool /*secondMode*/) { return -1; }

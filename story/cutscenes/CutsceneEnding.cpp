@@ -40,6 +40,12 @@ bool FlybyLegHidesFarBackground(int leg)
     return CreditFlybyData[static_cast<size_t>(leg - 1)].hideFarBackground;
 }
 
+bool FlybyLegHidesParallax(int leg)
+{
+    if (leg < 1 || leg > static_cast<int>(CreditFlybyData.size())) return false;
+    return CreditFlybyData[static_cast<size_t>(leg - 1)].hideParallax;
+}
+
 std::vector<ID> Chain(ID id, const ChainFacts& facts)
 {
     std::vector<ID> applied{id};

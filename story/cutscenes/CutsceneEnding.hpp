@@ -41,6 +41,7 @@ extern const std::array<CREDIT_FLYBY_DATA, 6> CreditFlybyData;
 std::vector<std::pair<ThemeId, int>> CreditFlybyLegs();
 // The leg counted from 1; false outside 1 to 6.
 bool FlybyLegHidesFarBackground(int leg);
+bool FlybyLegHidesParallax(int leg);
 
 // The game as the chain rules see it.
 struct ChainFacts {

@@ -14,8 +14,6 @@ namespace {
 using StepKind = STEP::TYPE;
 using StepEffect = STEP::EFFECT_TYPE;
 
-constexpr std::string_view kDialogueIndexParam = "dialogue index";
-constexpr std::string_view kDialogueLineIndexParam = "dialogue line index";
 constexpr float kDialogueAfterCloseSeconds = 0.5f;   // a beat after the box closes
 constexpr float kSoundFadeSeconds = 1.0f;
 constexpr float kPastPointEpsilon = 0.00001f;

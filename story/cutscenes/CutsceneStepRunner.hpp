@@ -68,6 +68,9 @@ class CutsceneStepRunner {
 public:
     static constexpr float kWalkUnitsPerStep = 2.4f;
     static constexpr float kFadeSeconds = 1.0f;
+    // The timeline's integers the dialogue steps drive.
+    static constexpr std::string_view kDialogueIndexParam = "dialogue index";
+    static constexpr std::string_view kDialogueLineIndexParam = "dialogue line index";
 
     // owner runs the routines a step starts without waiting for them (a fade that goes on, a swap);
     // stopping the owner's routines cancels them with the list.

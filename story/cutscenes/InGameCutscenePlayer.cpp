@@ -94,6 +94,8 @@ InGameCutscenePlayer& InGameCutscenePlayer::Create()
     engine::SceneObject& object = engine::World::Get().CreateObject(std::string(kPlayerObjectName));
     engine::World::Get().DontDestroyOnLoad(object);
     s_Instance = &object.AddComponent<InGameCutscenePlayer>();
+    InGameCutscenePlayer* player = s_Instance;
+    player->m_LineIndexToken = DialogueBox::OnLineIndexEvent().Add([player](int index) { player->SetDialogueLineIndex(index); });
     SkippableSequence::Register(SkippableSequence::Slot::CUTSCENE_PLAYER, s_Instance);
     return *s_Instance;
 }
@@ -103,6 +105,7 @@ void InGameCutscenePlayer::OnDestroy()
     // A freeze held by a cutscene that goes away with its player must not outlive it.
     if (m_IsPlaying) TimeScaleBypass::UnfreezeGame(kFreezeId);
     SkippableSequence::Unregister(SkippableSequence::Slot::CUTSCENE_PLAYER, this);
+    if (m_LineIndexToken) DialogueBox::OnLineIndexEvent().Remove(m_LineIndexToken);
     if (s_Instance == this) s_Instance = nullptr;
 }
 
@@ -810,6 +813,9 @@ engine::Routine InGameCutscenePlayer::StopRoutine(bool isInterrupted)
     if (skipping) {
         if (CutsceneObject::Component* instance = m_Instance.Get(); instance && !cutscene.skippedPrefab.empty()) {
             skippedState.emplace(cutscene.skippedPrefab, instance->GetObject().Position());
+            // The state left in its place may draw on the cutscene's art: the group stays to the
+            // next stage's unload.
+            m_PendingUnload = false;
         }
         OnSkip();
     }
@@ -818,6 +824,7 @@ engine::Routine InGameCutscenePlayer::StopRoutine(bool isInterrupted)
     if (CutsceneObject::Component* instance = m_Instance.Get()) {
         if (!isInterrupted && !skipping && cutscene.dontDestroyOnEnd) {
             persistentCutsceneInstances.push_back(&instance->GetObject());
+            m_PendingUnload = false;
         } else {
             engine::Destroy(&instance->GetObject());
         }
@@ -879,6 +886,8 @@ void InGameCutscenePlayer::FinishStop(CutsceneObject::ID id, bool isInterrupted)
 {
     const CutsceneEnding::SceneChangeData change = m_PendingSceneChange;
     m_PendingSceneChange = {};
+    const bool unload = m_PendingUnload || isInterrupted;
+    m_PendingUnload = true;
     m_StopRunning = false;
     if (CutsceneObject::Component* instance = m_Instance.Get()) engine::Destroy(&instance->GetObject());
     m_Instance = {};
@@ -887,7 +896,7 @@ void InGameCutscenePlayer::FinishStop(CutsceneObject::ID id, bool isInterrupted)
     m_IsPlaying = false;
     SessionLink::DrillFlybyPlaying() = false;
     ShouldSnapHUDOutside = false;
-    if (id != CutsceneObject::ID::NONE) UnloadCutscenes(false, id);
+    if (id != CutsceneObject::ID::NONE && unload) UnloadCutscenes(false, id);
     ProcessSceneChange(change);
     SkippableSequence::OnSkippableSequenceStop(*this);
     if (!isInterrupted && StageController::Instance()) StageController::Instance()->UpdateMusic(false);
@@ -1131,7 +1140,14 @@ bool InGameCutscenePlayer::IsSkippable() const
 }
 
 bool InGameCutscenePlayer::GetIsPlayingRidurFlyby() const { return m_IsPlaying && GetCurrentCutsceneID() == CutsceneObject::ID::RIDUR_FLYBY; }
-bool InGameCutscenePlayer::IsUsingSkipInput() const { return m_IsPlaying; }
+// The skip key is the cutscene's only while it holds the hero; a cutscene he plays on in leaves
+// Escape to the pause menu.
+bool InGameCutscenePlayer::IsUsingSkipInput() const
+{
+    if (!m_IsPlaying || !StageController::Instance()) return false;
+    const Player* hero = StageController::CurrentHero();
+    return hero && hero->Input() && hero->Input()->DisabledInput();
+}
 
 // --- step host --------------------------------------------------------------------------------
 
@@ -1288,12 +1304,41 @@ engine::Routine InGameCutscenePlayer::OtherScreenEffect(const CutsceneObject::ST
     co_await engine::WaitUntil([this] { return HasFlag(HAS_SEEN_SCROLLING_CREDITS); });
 }
 
+std::string InGameCutscenePlayer::DialogueFor(int index) const
+{
+    if (!m_Current || index < 0) return {};
+    switch (m_Current->m_ID) {
+    case CutsceneObject::ID::SCRAP_ZIROVE_INTRO:
+        // One dialogue for the whole intro, by the boss it meets.
+        return StageController::Theme == ThemeId::HIVE ? Dialogue_Cut_Scrap_Zirove_Intro_Hive : Dialogue_Cut_Scrap_Zirove_Intro_ML;
+    case CutsceneObject::ID::CREDITS_POST:
+        // The true ending's own words, even where the clip authors fewer dialogues.
+        if (trueCutscenes && index == 0) return Dialogue_Cut_Credits_Post_Part_0_True;
+        if (trueCutscenes && index == 3) return Dialogue_Cut_Credits_Post_Part_3_True;
+        break;
+    default: break;
+    }
+    if (index >= static_cast<int>(m_Current->dialogues.size())) return {};
+    return m_Current->dialogues[static_cast<size_t>(index)];
+}
+
+void InGameCutscenePlayer::SetDialogueLineIndex(int index)
+{
+    if (m_Current) SetInt(CutsceneStepRunner::kDialogueLineIndexParam, index);
+}
+
+void InGameCutscenePlayer::SetDialogueNumber(int index)
+{
+    if (m_Current) SetInt(CutsceneStepRunner::kDialogueIndexParam, index);
+}
+
 bool InGameCutscenePlayer::OpenDialogue(int index, bool atTop)
 {
     DialogueBox* box = DialogueBox::Main();
-    if (!m_Current || !box || index < 0 || index >= static_cast<int>(m_Current->dialogues.size())) return false;
+    const std::string firstLine = DialogueFor(index);
+    if (!m_Current || !box || firstLine.empty()) return false;
     CharacterDialogue dialogue("cutscene " + std::string(CutsceneObject::IdName(m_Current->m_ID)));
-    dialogue.m_FirstLineID = m_Current->dialogues[static_cast<size_t>(index)];
+    dialogue.m_FirstLineID = firstLine;
     box->SetDialogue(dialogue, false);
     box->Open(atTop, {}, false, true, {});
     return true;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Event.hpp"
 #include "engine/core/Object.hpp"
 #include "story/cutscenes/CutsceneEnding.hpp"
 #include "story/cutscenes/CutsceneStepRunner.hpp"
@@ -163,6 +164,22 @@ public:
     bool willPlayPostCreditsCutscene = false;
     bool isEndOfGameSequence = false;
     bool trueCutscenes = false;
+    // Dialogues the player puts in place of a cutscene's own, each named by its first line's term:
+    // the scrap intro speaks by the theme it plays in, and the true ending rewrites two post-credits dialogues.
+    static constexpr std::string_view kScrapIntroHiveDialogue = "CUT_SCRAP_ZIROVE_INTRO_HIVE_1";
+    static constexpr std::string_view kScrapIntroLandfillDialogue = "CUT_SCRAP_ZIROVE_INTRO_ML_1";
+    static constexpr std::string_view kCreditsPostPart0TrueDialogue = "CUT_CREDITS_POST_PART_0_TRUE_1";
+    static constexpr std::string_view kCreditsPostPart3TrueDialogue = "CUT_CREDITS_POST_PART_3_TRUE_1";
+    std::string Dialogue_Cut_Scrap_Zirove_Intro_Hive{kScrapIntroHiveDialogue};
+    std::string Dialogue_Cut_Scrap_Zirove_Intro_ML{kScrapIntroLandfillDialogue};
+    std::string Dialogue_Cut_Credits_Post_Part_0_True{kCreditsPostPart0TrueDialogue};
+    std::string Dialogue_Cut_Credits_Post_Part_3_True{kCreditsPostPart3TrueDialogue};
+    // The first line of the dialogue a PLAY_DIALOGUE at index opens; empty when there is none.
+    std::string DialogueFor(int index) const;
+    // The timeline's "dialogue line index" and "dialogue index"; nothing while no cutscene plays.
+    // The box reports each line it starts writing to the first.
+    void SetDialogueLineIndex(int index);
+    void SetDialogueNumber(int index);
     bool hasCreatedVaultEntrance = false;
     bool shouldFadeOutMusic = false;
     // While a flyby or credits cutscene plays the canvas keeps its side buttons off screen.
@@ -254,6 +271,8 @@ private:
     Level* m_Level = nullptr;   // the level the cutscene plays in
     engine::Handle<CutsceneObject::Component> m_Instance;
     CutsceneEnding::SceneChangeData m_PendingSceneChange;
+    engine::EventToken m_LineIndexToken = 0;   // the box's line reports
+    bool m_PendingUnload = true;   // false: the stop leaves the cutscene's groups loaded
     bool m_GameSpeedHeld = false;   // the cutscene set the assists' game speed aside
     std::optional<engine::Vec3> m_HeroBeforeActors;   // where the true ending's figures took the hero from
     engine::RoutineHandle m_ScrollCreditsAndDiggingLogCor{};

@@ -12,6 +12,7 @@
 #include "foundation/assets/AssetCatalogue.hpp"
 #include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
+#include "levelgen/background/BackgroundElementGenerator.hpp"
 #include "levelgen/LevelContentData.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "levelgen/dressing/Tower.hpp"
@@ -20,6 +21,7 @@
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
+#include "stage/session/SessionServices.hpp"
 
 namespace {
 
@@ -207,6 +209,20 @@ TEST_F(StageTowerTest, ASingleLevelStandsAloneOrWhereTheHubsLeftPartDoes)
 TEST_F(StageTowerTest, AFlybyLegIsBuiltFromItsChunk)
 {
     using Session = GameSessionController;
+    // The credits table as the story folder answers it: legs 3 and 6 go without parallax.
+    struct BareLegs : ISessionStory {
+        bool FlybyHidesParallax(int leg) const override { return leg == 3 || leg == 6; }
+    } bareLegs;
+    SessionServices::SetStory(&bareLegs);
+    struct PutBack {
+        ~PutBack() { SessionServices::SetStory(nullptr); }
+    } putBack;
+    // Every theme names a parallax generator, so a leg without one shows the table was asked.
+    BackgroundElementGenerator::RegisterTemplates();
+    auto catalogue = std::make_shared<AssetCatalogue>();
+    catalogue->Initialise();
+    ASSERT_EQ(AssetCatalogue::Instance(), catalogue.get());
+    for (ThemeTileSet& set : catalogue->m_ThemeTileSets) set.backgroundElements = "background elements mushroom";
     struct LegCase {
         const char* label;
         bool drill;
@@ -216,6 +232,7 @@ TEST_F(StageTowerTest, AFlybyLegIsBuiltFromItsChunk)
         const char* chunk;
         int stage = 1;
         float x = 0.0f;   // where the leg's level stands
+        bool noParallax = false;
     };
     const LegCase cases[] = {
         {"drill leg 1", true, 1, ThemeId::DK_CASTLE, 0, "special/flyby_ridur_1"},
@@ -225,8 +242,9 @@ TEST_F(StageTowerTest, AFlybyLegIsBuiltFromItsChunk)
         {"drill smelt leg, nightmare 10", true, 5, ThemeId::SMELT_WORKS, 10, "special/flyby_ridur_smelt_ambush"},
         // The credits flyby's first leg is the hub's stage, built without the hub, left of where it stands.
         {"credits leg 1", false, 1, ThemeId::MUSHROOM, 0, "special/flyby_credits_1", 0, -1040.0f},
-        {"credits leg 3", false, 3, ThemeId::SMELT_WORKS, 10, "special/flyby_credits_3"},
-        {"credits leg 6", false, 6, ThemeId::DK_CASTLE, 0, "special/flyby_credits_6"},
+        {"credits leg 3", false, 3, ThemeId::SMELT_WORKS, 10, "special/flyby_credits_3", 1, 0.0f, true},
+        {"credits leg 4", false, 4, ThemeId::WATER, 0, "special/flyby_credits_4"},
+        {"credits leg 6", false, 6, ThemeId::DK_CASTLE, 0, "special/flyby_credits_6", 1, 0.0f, true},
     };
     for (const LegCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -249,6 +267,9 @@ TEST_F(StageTowerTest, AFlybyLegIsBuiltFromItsChunk)
         EXPECT_EQ(stage.m_CurrentLevel, stage.levels[0]);
         EXPECT_TRUE(log.Contains(std::string("built from its chunk ") + c.chunk));
         EXPECT_FALSE(hero.ActiveSelf());
+        EXPECT_EQ(stage.m_BackgroundElementGenerator.Get() == nullptr, c.noParallax)
+            << "the drill's legs never ask the credits table";
+        EXPECT_EQ(log.Contains("no parallax elements"), c.noParallax);
         for (Level* level : stage.levels) engine::DestroyImmediate(&level->GetObject());
         engine::DestroyImmediate(&stage.GetObject());
         engine::DestroyImmediate(&hero);

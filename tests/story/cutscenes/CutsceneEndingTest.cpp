@@ -168,7 +168,10 @@ TEST(CutsceneEndingTest, CreditsFlybyLegsAndTheFarBackground)
         {ThemeId::WATER, 1},    {ThemeId::MAGIC_LANDFILL, 1}, {ThemeId::DK_CASTLE, 1},
     };
     EXPECT_EQ(legs, expected);
-    for (int leg = -1; leg <= 8; ++leg) EXPECT_EQ(CutsceneEnding::FlybyLegHidesFarBackground(leg), leg == 6) << leg;
+    for (int leg = -1; leg <= 8; ++leg) {
+        EXPECT_EQ(CutsceneEnding::FlybyLegHidesFarBackground(leg), leg == 6) << leg;
+        EXPECT_EQ(CutsceneEnding::FlybyLegHidesParallax(leg), leg == 3 || leg == 6) << leg;
+    }
 }
 
 // The shipped stubs through the player: each end applies its chain and moves the game on.

@@ -8,6 +8,7 @@
 #include "engine/core/World.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/assets/TemporaryAssetLoader.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
@@ -67,6 +68,8 @@ protected:
     void UseOwnDataFolder()
     {
         if (m_DataDir.empty()) {
+            // The feats list is read once per process: from the shipped data, whichever test comes first.
+            FeatsManager::Instance();
             m_OldData = engine::Paths::DataPath();
             m_DataDir = env.UserDir() / "cutscene_data";
             engine::Paths::SetDataPath(m_DataDir);
@@ -632,21 +635,30 @@ TEST_F(InGameCutscenePlayerTest, CutscenesTakeTheHerosInputExceptThoseHePlaysOnI
     hero.SetEnabled(false);
     stage.m_Player = &hero;
     ASSERT_NE(hero.Input(), nullptr);
+    // The skip key belongs to the cutscene only while it holds a hero: one he plays on in, or a
+    // stage without a hero, leaves Escape to the pause menu.
     struct Case {
         ID id;
+        bool withHero;
         bool takesInput;
+        bool takesSkipKey;
     };
-    const Case cases[] = {{ID::VAULT_ENTRANCE, false}, {ID::SCRAP_ZIROVE_INTRO, false}, {ID::ENCHANTRESS_INTRO, false},
-                          {ID::BREAK_COG_MACHINE_SUCCEED, true}, {ID::CUT_SNOW_1, true}};
+    const Case cases[] = {{ID::VAULT_ENTRANCE, true, false, false},        {ID::SCRAP_ZIROVE_INTRO, true, false, false},
+                          {ID::ENCHANTRESS_INTRO, true, false, false},     {ID::BREAK_COG_MACHINE_SUCCEED, true, true, true},
+                          {ID::CUT_SNOW_1, true, true, true},              {ID::CUT_SNOW_1, false, false, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(CutsceneObject::IdName(c.id));
+        SCOPED_TRACE(std::string(CutsceneObject::IdName(c.id)) + (c.withHero ? "" : " without a hero"));
+        stage.m_Player = c.withHero ? &hero : nullptr;
         WriteCutscene(c.id, R"({"startDelay": 0, "sequence": [{"stepType": "WAIT", "delay": 1}]})");
         ASSERT_TRUE(m_Player->PlayCutscene(c.id, nullptr));
         Seconds(0.5);
         EXPECT_EQ(hero.InputLive(), !c.takesInput);
+        EXPECT_EQ(m_Player->IsUsingSkipInput(), c.takesSkipKey);
+        EXPECT_EQ(SkippableSequence::IsSomethingListening(), c.takesSkipKey) << "the skip button follows the key";
         Seconds(1.0);
         ASSERT_FALSE(m_Player->IsPlaying());
         EXPECT_TRUE(hero.InputLive()) << "given back at the end";
+        EXPECT_FALSE(m_Player->IsUsingSkipInput());
     }
 }
 
@@ -1083,6 +1095,54 @@ TEST_F(InGameCutscenePlayerTest, ASkipLeavesTheSkippedStateAndGivesTheGameBack)
     Accessibility::SetGameSpeed(100, true);
 }
 
+// A cutscene's group goes with its end, unless what stays behind may still draw on it: a kept
+// object or a skipped-state object holds the group to the next stage's unload.
+TEST_F(InGameCutscenePlayerTest, WhatStaysBehindKeepsTheCutscenesGroupLoaded)
+{
+    using Group = TemporaryAssetLoader::ASSET_ID;
+    UseOwnDataFolder();
+    TemporaryAssetLoader& loader = world.CreateObject("loader").AddComponent<TemporaryAssetLoader>();
+    loader.AddAsset(Group::CUT_SNOW_1, m_DataDir / "cutscenes" / "CUT_SNOW_1.json");
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Player& hero = world.CreateObject("hero").AddComponent<Player>();
+    hero.SetEnabled(false);
+    stage.m_Player = &hero;
+    Level& level = world.CreateObject("level").AddComponent<Level>();
+    engine::Templates::Register("group test state", [](engine::SceneObject&, const engine::Value&) {});
+    struct Case {
+        const char* label;
+        const char* fields;
+        bool skip;
+        bool keepsGroup;
+    };
+    const Case cases[] = {
+        {"played out", "", false, false},
+        {"skipped", "", true, false},
+        {"skipped, leaving its state", R"("skippedPrefab": "group test state",)", true, true},
+        {"played out, with a state for a skip", R"("skippedPrefab": "group test state",)", false, false},
+        {"kept, played out", R"("dontDestroyOnEnd": true,)", false, true},
+        {"kept, but skipped", R"("dontDestroyOnEnd": true,)", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteCutscene(ID::CUT_SNOW_1, std::string(R"({"startDelay": 0, )") + c.fields +
+                                          R"( "sequence": [{"stepType": "WAIT", "delay": 1}]})");
+        ASSERT_TRUE(m_Player->PlayCutscene(ID::CUT_SNOW_1, &level));
+        EXPECT_TRUE(TemporaryAssetLoader::IsAssetLoaded(Group::CUT_SNOW_1)) << "fetched through its group";
+        if (c.skip) {
+            Seconds(0.5);
+            m_Player->SkipCutscene();
+        }
+        Seconds(1.5);
+        ASSERT_FALSE(m_Player->IsPlaying());
+        EXPECT_EQ(TemporaryAssetLoader::IsAssetLoaded(Group::CUT_SNOW_1), c.keepsGroup);
+        // The next stage's unload takes everything.
+        m_Player->UnloadCutscenes(true, ID::NONE);
+        EXPECT_FALSE(TemporaryAssetLoader::IsAssetLoaded(Group::CUT_SNOW_1));
+        EXPECT_TRUE(m_Player->persistentCutsceneInstances.empty());
+    }
+}
+
 // A skipped tomb-room intro takes the tomb's floor away; the skip of any other cutscene does not.
 TEST_F(InGameCutscenePlayerTest, OnlyTheSkippedTombIntroTakesTheFloorAway)
 {
@@ -1175,6 +1235,92 @@ TEST_F(InGameCutscenePlayerTest, TheCutscenesDialogueOpensInTheBoxAndGoesWithThe
     EXPECT_FALSE(box->IsActive()) << "closed with the skip";
     Seconds(3.0);
     EXPECT_FALSE(m_Player->IsPlaying());
+}
+
+// Which dialogue each dialogue step opens: the scrap intro's one dialogue by the theme it plays in,
+// whatever the index; the true ending's own post-credits dialogues 0 and 3; otherwise the cutscene's.
+TEST_F(InGameCutscenePlayerTest, DialogueStepsOpenTheThemesAndTheEndingsDialogues)
+{
+    const std::string hive{InGameCutscenePlayer::kScrapIntroHiveDialogue};
+    const std::string landfill{InGameCutscenePlayer::kScrapIntroLandfillDialogue};
+    const std::string true0{InGameCutscenePlayer::kCreditsPostPart0TrueDialogue};
+    const std::string true3{InGameCutscenePlayer::kCreditsPostPart3TrueDialogue};
+    struct Case {
+        const char* label;
+        ID id;
+        ThemeId theme;
+        bool trueEnding;
+        std::vector<std::string> expected;   // dialogue steps 0 to 4; the cutscene has four
+    };
+    const Case cases[] = {
+        {"scrap intro in the hive", ID::SCRAP_ZIROVE_INTRO, ThemeId::HIVE, false, {hive, hive, hive, hive, hive}},
+        {"scrap intro in the landfill", ID::SCRAP_ZIROVE_INTRO, ThemeId::MAGIC_LANDFILL, false,
+         {landfill, landfill, landfill, landfill, landfill}},
+        {"scrap intro elsewhere", ID::SCRAP_ZIROVE_INTRO, ThemeId::MUSHROOM, true, {landfill, landfill, landfill, landfill, landfill}},
+        {"post-credits, normal ending", ID::CREDITS_POST, ThemeId::MUSHROOM, false, {"D0", "D1", "D2", "D3", ""}},
+        {"post-credits, true ending", ID::CREDITS_POST, ThemeId::MUSHROOM, true, {true0, "D1", "D2", true3, ""}},
+        {"another cutscene, true ending", ID::VAULT_ENTRANCE, ThemeId::HIVE, true, {"D0", "D1", "D2", "D3", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteCutscene(c.id, R"({"startDelay": 0, "dialogues": ["D0", "D1", "D2", "D3"],
+            "sequence": [{"stepType": "WAIT", "delay": 9}]})");
+        StageController::Theme = c.theme;
+        m_Player->trueCutscenes = c.trueEnding;
+        ASSERT_TRUE(m_Player->PlayCutscene(c.id, nullptr));
+        for (int index = 0; index < static_cast<int>(c.expected.size()); ++index) {
+            EXPECT_EQ(m_Player->DialogueFor(index), c.expected[static_cast<size_t>(index)]) << "step " << index;
+        }
+        m_Player->StopCutscene(true);
+    }
+    EXPECT_EQ(m_Player->DialogueFor(0), "") << "nothing while no cutscene plays";
+    m_Player->trueCutscenes = false;
+    StageController::Theme = ThemeId::MUSHROOM;
+
+    // In play: the box takes the hive's dialogue though the clip names its own.
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    DialogueInstall::BuildCanvasParts(canvas.GetObject());
+    DialogueBox* box = DialogueBox::Main();
+    ASSERT_NE(box, nullptr);
+    WriteCutscene(ID::SCRAP_ZIROVE_INTRO, R"({"startDelay": 0, "slideHUD": false, "dialogues": ["NPC_TEST_LINE_1"],
+        "sequence": [{"stepType": "PLAY_DIALOGUE", "progression": "CONTINUE_IMMEDIATELY"}, {"stepType": "WAIT", "delay": 9}]})");
+    StageController::Theme = ThemeId::HIVE;
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::SCRAP_ZIROVE_INTRO, nullptr));
+    Seconds(0.2);
+    EXPECT_TRUE(box->GetObject().ActiveSelf());
+    ASSERT_FALSE(box->CurrentDialogue().m_Lines.empty());
+    EXPECT_NE(box->CurrentDialogue().m_Lines[0].text.find(hive), std::string::npos) << "the untranslated term of its first line";
+    m_Player->StopCutscene(true);
+    StageController::Theme = ThemeId::MUSHROOM;
+}
+
+// The box reports each line it starts: the clip's "dialogue line index" follows it while a
+// cutscene plays, and reports from a box outside any cutscene change nothing.
+TEST_F(InGameCutscenePlayerTest, TheDialogueLineIndexFollowsTheBoxesLines)
+{
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    DialogueInstall::BuildCanvasParts(canvas.GetObject());
+    DialogueBox* box = DialogueBox::Main();
+    ASSERT_NE(box, nullptr);
+    WriteCutscene(ID::VAULT_ENTRANCE, R"({"startDelay": 0, "slideHUD": false, "sequence": [{"stepType": "WAIT", "delay": 9}]})");
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::VAULT_ENTRANCE, nullptr));
+    Seconds(0.2);
+    CharacterDialogue lines("three lines");
+    for (const char* text : {"one", "two", "three"}) {
+        lines.m_Lines.emplace_back(text, CharacterDialogue::CHARACTER_ID::DELVAR, false, CharacterDialogue::NAV_INFO::OK, true);
+    }
+    box->SetDialogue(lines, false);
+    box->Open(false, {}, false, true, {});
+    ASSERT_TRUE(box->GetObject().ActiveSelf());
+    EXPECT_EQ(m_Player->GetInt("dialogue line index"), 0);
+    box->WriteNextLine();
+    EXPECT_EQ(m_Player->GetInt("dialogue line index"), 1);
+    EXPECT_EQ(m_Player->CurrentInstance()->GetInt("dialogue line index"), 1) << "the clip's own parameter";
+    box->WriteNextLine();
+    EXPECT_EQ(m_Player->GetInt("dialogue line index"), 2);
+    m_Player->StopCutscene(true);
+    DialogueBox::OnLineIndexEvent().Invoke(7);
+    EXPECT_EQ(m_Player->GetInt("dialogue line index"), 2) << "no cutscene plays";
 }
 
 } // namespace cutscene_player_test
