@@ -269,8 +269,9 @@ void TombolaUI::SetRandomSequenceTimerToEnd()
 
 const UpgradeItem* TombolaUI::PrizeTileItem() const
 {
-    if (!m_PrizeTileShown || m_Items.empty()) return nullptr;
-    return &m_Items[static_cast<size_t>(std::max(m_FlashedIndex, 0))];
+    // Hidden until the barrel's first flash names a prize.
+    if (!m_PrizeTileShown || m_Items.empty() || m_FlashedIndex < 0) return nullptr;
+    return &m_Items[static_cast<size_t>(m_FlashedIndex)];
 }
 
 void TombolaUI::FixedStep()
