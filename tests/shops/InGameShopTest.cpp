@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "ShopsTestSupport.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "save/SaveManager.hpp"
+#include "shops/DidarodChest.hpp"
+#include "shops/FoodShop.hpp"
+#include "shops/ShopTemplates.hpp"
 
 namespace {
 
@@ -197,6 +203,63 @@ TEST_F(InGameShopTest, ShopsSeenBitsAreTheKindNumbersAndStaySet)
     EXPECT_EQ(InGameShop::TypeName(SHOP_TYPE::GENIE), "GENIE");
     EXPECT_EQ(InGameShop::TypeFromName("DOVOVI_CHALLENGE"), SHOP_TYPE::DOVOVI_CHALLENGE);
     EXPECT_EQ(static_cast<int>(SHOP_TYPE::DOVOVI_CHALLENGE), 10);
+}
+
+// In the game the sale's layering moves the real sprites: the stall and its chef, the chest and its
+// merchant come forward while the screen is open and go back to their own layers after.
+TEST_F(InGameShopTest, TheGamesLayeringMovesTheVendorsOwnSprites)
+{
+    ShopTemplates::RegisterTemplates();
+    using Sprites = std::vector<engine::SpriteRenderer*>;
+    const auto spriteOf = [](engine::SceneObject* o) { return o ? o->GetComponentInChildren<engine::SpriteRenderer>(true) : nullptr; };
+    // The templates put the vendor's own picture on a "sprite" child.
+    const auto vendorSprite = [](engine::SceneObject& o) {
+        engine::SceneObject* picture = o.FindChild("sprite");
+        return picture ? picture->GetComponent<engine::SpriteRenderer>() : nullptr;
+    };
+    struct Case {
+        std::string_view templateName;
+        std::function<InGameShop*(engine::SceneObject&)> vendor;
+        std::function<Sprites(engine::SceneObject&)> sprites;
+        std::string closed;
+    };
+    const std::vector<Case> cases = {
+        {FoodShop::kTemplateName, [](engine::SceneObject& o) { return o.GetComponent<FoodShop>()->m_InGameShop; },
+         [&](engine::SceneObject& o) {
+             const FoodShop* food = o.GetComponent<FoodShop>();
+             return Sprites{vendorSprite(o), spriteOf(&food->m_ChefAnim->GetObject()),
+                            spriteOf(&food->m_FrontHalfAnim->GetObject())};
+         },
+         "Doors"},
+        {DidarodChest::kTemplateName, [](engine::SceneObject& o) { return o.GetComponent<DidarodChest>()->m_InGameShop; },
+         [&](engine::SceneObject& o) {
+             return Sprites{vendorSprite(o), spriteOf(o.GetComponent<DidarodChest>()->m_Didarod.Get())};
+         },
+         "Solid"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.templateName));
+        engine::SceneObject& root = engine::Templates::Instantiate(std::string(c.templateName), {});
+        InGameShop* shop = c.vendor(root);
+        ASSERT_NE(shop, nullptr);
+        const Sprites sprites = c.sprites(root);
+        for (const engine::SpriteRenderer* s : sprites) ASSERT_NE(s, nullptr);
+        std::vector<int> orders;
+        for (const engine::SpriteRenderer* s : sprites) orders.push_back(s->SortingOrder());
+        IShopWorld::Install(nullptr);
+        shop->ChangeLayers();
+        for (const engine::SpriteRenderer* s : sprites) EXPECT_EQ(s->SortingLayerName(), "Effects");
+        shop->ResetLayers();
+        IShopWorld::Install(&fake);
+        // The merchant figure returns to "Default"; the rest to the kind's own layer. Orders are kept.
+        for (size_t i = 0; i < sprites.size(); ++i) {
+            const bool merchant = c.templateName == DidarodChest::kTemplateName && i == 1;
+            EXPECT_EQ(sprites[i]->SortingLayerName(), merchant ? "Default" : c.closed) << i;
+            EXPECT_EQ(sprites[i]->SortingOrder(), orders[i]) << i;
+        }
+        engine::Destroy(&root);
+        StepFixed();
+    }
 }
 
 } // namespace
