@@ -249,6 +249,8 @@ void DidarodChest::OnFixedUpdate() { FixedUpdateStep(); }
 void DidarodChest::FixedUpdateStep()
 {
     IShopWorld& world = IShopWorld::Get();
+    // Built on entering even under data collection: the statistics count a pool of their own, so the
+    // chest would otherwise open with nothing to sell.
     if (!m_ShopHasBeenOpen && world.CurrentLevel() == GetObject().GetComponentInParent<Level>()) EnterLevel();
     engine::SceneObject* figure = m_Didarod.Get();
     if (m_OpenTimer > 0 && ++m_OpenTimer == kVaultAfterSteps) {
