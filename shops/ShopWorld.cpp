@@ -88,12 +88,14 @@ const Level* CurrentLevel()
     return stage ? dynamic_cast<const Level*>(stage->CurrentLevel()) : nullptr;
 }
 
-// The vendor's own picture: on its object, or on the "sprite" child the vendor templates give it.
+// The vendor's own picture: on its object, on the "sprite" child the vendor templates give it, or for
+// the smith on his figure.
 engine::SpriteRenderer* VendorSprite(engine::SceneObject& vendor)
 {
     if (auto* own = vendor.GetComponent<engine::SpriteRenderer>()) return own;
-    engine::SceneObject* picture = vendor.FindChild("sprite");
-    return picture ? picture->GetComponent<engine::SpriteRenderer>() : nullptr;
+    if (engine::SceneObject* picture = vendor.FindChild("sprite")) return picture->GetComponent<engine::SpriteRenderer>();
+    const auto* smith = vendor.GetComponent<ArmourShop>();
+    return smith && smith->m_Anim ? smith->m_Anim->GetObject().GetComponent<engine::SpriteRenderer>() : nullptr;
 }
 
 // What a sale re-layers, found from the vendor's object. Targets whose owners build no such object yet
@@ -106,6 +108,10 @@ engine::SceneObject* LayerTarget(engine::SceneObject& vendor, ShopLayerTarget ta
     switch (target) {
     case T::VENDOR_SPRITE:
     case T::FIRST_SPRITE_IN_TREE: return &vendor;
+    case T::SHOP_COUNTER:
+        if (!building) return nullptr;
+        if (engine::SpriteRenderer* counter = building->m_Counter.Get()) return &counter->GetObject();
+        return nullptr;
     case T::SHOPKEEPER_FIGURE: return building && building->m_Vurezuvar ? &building->m_Vurezuvar->GetObject() : nullptr;
     case T::DOOR_WALL:
         if (!building) return nullptr;
