@@ -6,6 +6,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "foundation/util/Extensions.hpp"
+#include "foundation/util/LogOnce.hpp"
 #include "foundation/util/Utilities.hpp"
 #include "items/Inventory.hpp"
 #include "shops/ShopCatalogue.hpp"
@@ -32,7 +33,8 @@ bool Contains(const std::vector<std::string>& ids, std::string_view id)
 const UpgradeItem* Find(const std::vector<UpgradeItem>& table, std::string_view id, std::string_view what)
 {
     const UpgradeItem* item = Inventory::FindItemByID(id, &table);
-    if (!item) engine::Log::Error("tombola: no item \"" + std::string(id) + "\" for " + std::string(what) + "; left out");
+    // Every tombola meets the same gap: it is named once.
+    if (!item) LogOnce("tombola: no item \"" + std::string(id) + "\" for " + std::string(what) + "; left out");
     return item;
 }
 } // namespace
