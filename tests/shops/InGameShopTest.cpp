@@ -6,6 +6,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "save/SaveManager.hpp"
 #include "shops/DidarodChest.hpp"
+#include "shops/DidarodShop.hpp"
 #include "shops/FoodShop.hpp"
 #include "shops/ShopTemplates.hpp"
 
@@ -206,56 +207,64 @@ TEST_F(InGameShopTest, ShopsSeenBitsAreTheKindNumbersAndStaySet)
 }
 
 // In the game the sale's layering moves the real sprites: the stall and its chef, the chest and its
-// merchant come forward while the screen is open and go back to their own layers after.
+// merchant, the wagon's merchant come forward while the screen is open and go to their closed layers
+// after, keeping their orders; what the kind does not move (the wagon itself) stays as it was.
 TEST_F(InGameShopTest, TheGamesLayeringMovesTheVendorsOwnSprites)
 {
     ShopTemplates::RegisterTemplates();
-    using Sprites = std::vector<engine::SpriteRenderer*>;
     const auto spriteOf = [](engine::SceneObject* o) { return o ? o->GetComponentInChildren<engine::SpriteRenderer>(true) : nullptr; };
     // The templates put the vendor's own picture on a "sprite" child.
     const auto vendorSprite = [](engine::SceneObject& o) {
         engine::SceneObject* picture = o.FindChild("sprite");
         return picture ? picture->GetComponent<engine::SpriteRenderer>() : nullptr;
     };
+    struct Moved {
+        engine::SpriteRenderer* sprite;
+        std::string closed;   // "": the kind leaves it alone
+    };
     struct Case {
         std::string_view templateName;
         std::function<InGameShop*(engine::SceneObject&)> vendor;
-        std::function<Sprites(engine::SceneObject&)> sprites;
-        std::string closed;
+        std::function<std::vector<Moved>(engine::SceneObject&)> sprites;
     };
     const std::vector<Case> cases = {
         {FoodShop::kTemplateName, [](engine::SceneObject& o) { return o.GetComponent<FoodShop>()->m_InGameShop; },
          [&](engine::SceneObject& o) {
              const FoodShop* food = o.GetComponent<FoodShop>();
-             return Sprites{vendorSprite(o), spriteOf(&food->m_ChefAnim->GetObject()),
-                            spriteOf(&food->m_FrontHalfAnim->GetObject())};
-         },
-         "Doors"},
+             return std::vector<Moved>{{vendorSprite(o), "Doors"},
+                                       {spriteOf(&food->m_ChefAnim->GetObject()), "Doors"},
+                                       {spriteOf(&food->m_FrontHalfAnim->GetObject()), "Doors"}};
+         }},
         {DidarodChest::kTemplateName, [](engine::SceneObject& o) { return o.GetComponent<DidarodChest>()->m_InGameShop; },
          [&](engine::SceneObject& o) {
-             return Sprites{vendorSprite(o), spriteOf(o.GetComponent<DidarodChest>()->m_Didarod.Get())};
-         },
-         "Solid"},
+             return std::vector<Moved>{{vendorSprite(o), "Solid"}, {spriteOf(o.GetComponent<DidarodChest>()->m_Didarod.Get()), "Default"}};
+         }},
+        {DidarodShop::kTemplateName, [](engine::SceneObject& o) { return o.GetComponent<DidarodShop>()->m_InGameShop; },
+         [&](engine::SceneObject& o) {
+             const DidarodShop* wagon = o.GetComponent<DidarodShop>();
+             return std::vector<Moved>{{spriteOf(wagon->m_Wagon.Get()), ""}, {spriteOf(wagon->m_Didarod.Get()), "Default"}};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.templateName));
         engine::SceneObject& root = engine::Templates::Instantiate(std::string(c.templateName), {});
         InGameShop* shop = c.vendor(root);
         ASSERT_NE(shop, nullptr);
-        const Sprites sprites = c.sprites(root);
-        for (const engine::SpriteRenderer* s : sprites) ASSERT_NE(s, nullptr);
-        std::vector<int> orders;
-        for (const engine::SpriteRenderer* s : sprites) orders.push_back(s->SortingOrder());
+        const std::vector<Moved> sprites = c.sprites(root);
+        std::vector<std::pair<std::string, int>> authored;
+        for (const Moved& m : sprites) {
+            ASSERT_NE(m.sprite, nullptr);
+            authored.emplace_back(m.sprite->SortingLayerName(), m.sprite->SortingOrder());
+        }
         IShopWorld::Install(nullptr);
         shop->ChangeLayers();
-        for (const engine::SpriteRenderer* s : sprites) EXPECT_EQ(s->SortingLayerName(), "Effects");
+        for (size_t i = 0; i < sprites.size(); ++i)
+            EXPECT_EQ(sprites[i].sprite->SortingLayerName(), sprites[i].closed.empty() ? authored[i].first : "Effects") << i;
         shop->ResetLayers();
         IShopWorld::Install(&fake);
-        // The merchant figure returns to "Default"; the rest to the kind's own layer. Orders are kept.
         for (size_t i = 0; i < sprites.size(); ++i) {
-            const bool merchant = c.templateName == DidarodChest::kTemplateName && i == 1;
-            EXPECT_EQ(sprites[i]->SortingLayerName(), merchant ? "Default" : c.closed) << i;
-            EXPECT_EQ(sprites[i]->SortingOrder(), orders[i]) << i;
+            EXPECT_EQ(sprites[i].sprite->SortingLayerName(), sprites[i].closed.empty() ? authored[i].first : sprites[i].closed) << i;
+            EXPECT_EQ(sprites[i].sprite->SortingOrder(), authored[i].second) << i;
         }
         engine::Destroy(&root);
         StepFixed();
