@@ -35,7 +35,7 @@ public:
     void SetCanvasShopState(bool) override {}
     void SetFreeze(bool) override {}
     void SetHeroSorting(bool) override {}
-    void MoveLayer(ShopLayerTarget, std::string_view, int) override {}
+    void MoveLayer(engine::SceneObject&, ShopLayerTarget, std::string_view, int) override {}
     void SetFamiliarsInShop(bool, engine::Vec2, bool) override {}
     void SetFollowItemsInShop(bool) override {}
     bool InMazeLevel() const override { return false; }

@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
+#include "foundation/util/LogOnce.hpp"
 #include "foundation/util/Utilities.hpp"
 #include "items/Inventory.hpp"
 #include "items/Modifiers.hpp"
@@ -35,7 +36,8 @@ bool Held(const std::vector<std::string>& temp, std::string_view id) { return st
 const UpgradeItem* Lookup(const std::vector<UpgradeItem>& table, std::string_view id)
 {
     const UpgradeItem* item = Inventory::FindItemByID(id, &table);
-    if (!item) engine::Log::Error("Didarod: no item \"" + std::string(id) + "\" in the item table; left out");
+    // Every chest of every run meets the same gap: it is named once.
+    if (!item) LogOnce("Didarod: no item \"" + std::string(id) + "\" in the item table; left out");
     return item;
 }
 } // namespace
@@ -249,6 +251,8 @@ void DidarodChest::OnFixedUpdate() { FixedUpdateStep(); }
 void DidarodChest::FixedUpdateStep()
 {
     IShopWorld& world = IShopWorld::Get();
+    // Built on entering even under data collection: the statistics count a pool of their own, so the
+    // chest would otherwise open with nothing to sell.
     if (!m_ShopHasBeenOpen && world.CurrentLevel() == GetObject().GetComponentInParent<Level>()) EnterLevel();
     engine::SceneObject* figure = m_Didarod.Get();
     if (m_OpenTimer > 0 && ++m_OpenTimer == kVaultAfterSteps) {

@@ -216,6 +216,10 @@ void BuildShop(engine::SceneObject& root, const engine::Value& v)
     vendor.m_ReactEvent.push_back([bellSelf](const std::string& id) { bellSelf->ReactToItemBought(id); });
     shop.m_Bell = &bell;
 
+    // The counter, before the shopkeeper and level with the bell.
+    engine::SceneObject& counter = onRoot("counter", {bellAt.x + 8.0f, bellAt.y - 10.0f});
+    shop.m_Counter = engine::MakeHandle(&Picture(counter, "shops/shop counter", 48, 14, "Default", 18));
+
     engine::SceneObject& keeper = onRoot("Vurezuvar", {bellAt.x + 14.0f, bellAt.y + 6.0f});
     Picture(keeper, "shops/vurezuvar", 18, 24, "Default", 17);
     Vurezuvar& vurezuvar = keeper.AddComponent<Vurezuvar>();

@@ -143,51 +143,51 @@ void InGameShop::ChangeLayers()
     IShopWorld& w = IShopWorld::Get();
     using T = ShopLayerTarget;
     w.SetHeroSorting(true);
-    w.MoveLayer(T::HERO_SHOP_RENDERERS, "Effects", -1);
+    w.MoveLayer(GetObject(), T::HERO_SHOP_RENDERERS, "Effects", -1);
     switch (m_Type) {
     case SHOP_TYPE::VUREZUVAR:
-        w.MoveLayer(T::VENDOR_SPRITE, "Effects", 13);
-        w.MoveLayer(T::SHOP_COUNTER, "Effects", 12);
-        w.MoveLayer(T::SHOPKEEPER_FIGURE, "Effects", 11);
-        w.MoveLayer(T::DOOR_WALL, "Default", 19);
-        w.MoveLayer(T::FRONT_FLOOR, "", -1);
+        w.MoveLayer(GetObject(), T::VENDOR_SPRITE, "Effects", 13);
+        w.MoveLayer(GetObject(), T::SHOP_COUNTER, "Effects", 12);
+        w.MoveLayer(GetObject(), T::SHOPKEEPER_FIGURE, "Effects", 11);
+        w.MoveLayer(GetObject(), T::DOOR_WALL, "Default", 19);
+        w.MoveLayer(GetObject(), T::FRONT_FLOOR, "", -1);
         break;
     case SHOP_TYPE::DIDAROD:
-        w.MoveLayer(T::VENDOR_SPRITE, "Effects", -1);
-        w.MoveLayer(T::MERCHANT_FIGURE, "Effects", -1);
+        w.MoveLayer(GetObject(), T::VENDOR_SPRITE, "Effects", -1);
+        w.MoveLayer(GetObject(), T::MERCHANT_FIGURE, "Effects", -1);
         break;
     case SHOP_TYPE::VARUZU_VEVORU:
-        w.MoveLayer(T::VENDOR_SPRITE, "Effects", -1);
-        w.MoveLayer(T::BROTHER_SPRITE, "Effects", -1);
+        w.MoveLayer(GetObject(), T::VENDOR_SPRITE, "Effects", -1);
+        w.MoveLayer(GetObject(), T::BROTHER_SPRITE, "Effects", -1);
         break;
     case SHOP_TYPE::FOOD_SHOP:
-        w.MoveLayer(T::VENDOR_SPRITE, "Effects", -1);
-        w.MoveLayer(T::CHEF_FRONT_HALF, "Effects", -1);
-        w.MoveLayer(T::CHEF, "Effects", -1);
+        w.MoveLayer(GetObject(), T::VENDOR_SPRITE, "Effects", -1);
+        w.MoveLayer(GetObject(), T::CHEF_FRONT_HALF, "Effects", -1);
+        w.MoveLayer(GetObject(), T::CHEF, "Effects", -1);
         break;
-    case SHOP_TYPE::DIDAROD_OVERWORLD: w.MoveLayer(T::MERCHANT_FIGURE, "Effects", -1); break;
+    case SHOP_TYPE::DIDAROD_OVERWORLD: w.MoveLayer(GetObject(), T::MERCHANT_FIGURE, "Effects", -1); break;
     case SHOP_TYPE::ARMOUR_SHOP:
-        w.MoveLayer(T::VENDOR_SPRITE, "Effects", -1);
-        w.MoveLayer(T::ARMOUR_IN_HAND, "Effects", -1);
-        w.MoveLayer(T::DOOR_WALL, "Default", 19);
-        w.MoveLayer(T::FRONT_FLOOR, "", -1);
+        w.MoveLayer(GetObject(), T::VENDOR_SPRITE, "Effects", -1);
+        w.MoveLayer(GetObject(), T::ARMOUR_IN_HAND, "Effects", -1);
+        w.MoveLayer(GetObject(), T::DOOR_WALL, "Default", 19);
+        w.MoveLayer(GetObject(), T::FRONT_FLOOR, "", -1);
         break;
     case SHOP_TYPE::SMUGGLER:
-    case SHOP_TYPE::RARIZ_ZAZUZO: w.MoveLayer(T::VENDOR_SPRITE, "Effects", -1); break;
+    case SHOP_TYPE::RARIZ_ZAZUZO: w.MoveLayer(GetObject(), T::VENDOR_SPRITE, "Effects", -1); break;
     case SHOP_TYPE::LEADERBOARD_NPC:
-        w.MoveLayer(T::VENDOR_SPRITE, "Effects", -1);
-        w.MoveLayer(T::PEDESTAL, "Effects", -1);
+        w.MoveLayer(GetObject(), T::VENDOR_SPRITE, "Effects", -1);
+        w.MoveLayer(GetObject(), T::PEDESTAL, "Effects", -1);
         break;
     case SHOP_TYPE::DOVOVI_REWARD:
-    case SHOP_TYPE::DOVOVI_CHALLENGE: w.MoveLayer(T::CHARACTER_SPRITE, "Effects", -1); break;
+    case SHOP_TYPE::DOVOVI_CHALLENGE: w.MoveLayer(GetObject(), T::CHARACTER_SPRITE, "Effects", -1); break;
     case SHOP_TYPE::GENIE:
-        w.MoveLayer(T::FIRST_SPRITE_IN_TREE, "Effects", -1);
-        w.MoveLayer(T::LAMP_SPRITE, "Effects", -1);
-        w.MoveLayer(T::LAMP_OBJECT_SPRITE, "Effects", -1);
-        w.MoveLayer(T::RAVADA_SPRITE, "Effects", -1);
-        w.MoveLayer(T::OWL, "Effects", -1);
+        w.MoveLayer(GetObject(), T::FIRST_SPRITE_IN_TREE, "Effects", -1);
+        w.MoveLayer(GetObject(), T::LAMP_SPRITE, "Effects", -1);
+        w.MoveLayer(GetObject(), T::LAMP_OBJECT_SPRITE, "Effects", -1);
+        w.MoveLayer(GetObject(), T::RAVADA_SPRITE, "Effects", -1);
+        w.MoveLayer(GetObject(), T::OWL, "Effects", -1);
         break;
-    case SHOP_TYPE::SPELUNKER: w.MoveLayer(T::SPELUNKER_CAPSULE, "Effects", -1); break;
+    case SHOP_TYPE::SPELUNKER: w.MoveLayer(GetObject(), T::SPELUNKER_CAPSULE, "Effects", -1); break;
     }
     const bool mazeBehind = m_Type == SHOP_TYPE::VARUZU_VEVORU && w.InMazeLevel();
     w.SetFamiliarsInShop(true, m_Position, mazeBehind);
@@ -199,50 +199,50 @@ void InGameShop::ResetLayers()
     IShopWorld& w = IShopWorld::Get();
     using T = ShopLayerTarget;
     w.SetHeroSorting(false);
-    w.MoveLayer(T::HERO_SHOP_RENDERERS, "Default", -1);
+    w.MoveLayer(GetObject(), T::HERO_SHOP_RENDERERS, "Default", -1);
     switch (m_Type) {
     case SHOP_TYPE::VUREZUVAR:
         // The front floor layer stays hidden: the hero is still inside the building.
-        w.MoveLayer(T::VENDOR_SPRITE, "Default", 10);
-        w.MoveLayer(T::SHOP_COUNTER, "Default", 10);
-        w.MoveLayer(T::SHOPKEEPER_FIGURE, "Default", 9);
-        w.MoveLayer(T::DOOR_WALL, "Effects", 31);
+        w.MoveLayer(GetObject(), T::VENDOR_SPRITE, "Default", 10);
+        w.MoveLayer(GetObject(), T::SHOP_COUNTER, "Default", 10);
+        w.MoveLayer(GetObject(), T::SHOPKEEPER_FIGURE, "Default", 9);
+        w.MoveLayer(GetObject(), T::DOOR_WALL, "Effects", 31);
         break;
     case SHOP_TYPE::DIDAROD:
-        w.MoveLayer(T::VENDOR_SPRITE, "Solid", -1);
-        w.MoveLayer(T::MERCHANT_FIGURE, "Default", -1);
+        w.MoveLayer(GetObject(), T::VENDOR_SPRITE, "Solid", -1);
+        w.MoveLayer(GetObject(), T::MERCHANT_FIGURE, "Default", -1);
         break;
     case SHOP_TYPE::VARUZU_VEVORU:
-        w.MoveLayer(T::VENDOR_SPRITE, "Solid", -1);
-        w.MoveLayer(T::BROTHER_SPRITE, "Solid", -1);
+        w.MoveLayer(GetObject(), T::VENDOR_SPRITE, "Solid", -1);
+        w.MoveLayer(GetObject(), T::BROTHER_SPRITE, "Solid", -1);
         break;
     case SHOP_TYPE::FOOD_SHOP:
-        w.MoveLayer(T::VENDOR_SPRITE, "Doors", -1);
-        w.MoveLayer(T::CHEF_FRONT_HALF, "Doors", -1);
-        w.MoveLayer(T::CHEF, "Doors", -1);
+        w.MoveLayer(GetObject(), T::VENDOR_SPRITE, "Doors", -1);
+        w.MoveLayer(GetObject(), T::CHEF_FRONT_HALF, "Doors", -1);
+        w.MoveLayer(GetObject(), T::CHEF, "Doors", -1);
         break;
-    case SHOP_TYPE::DIDAROD_OVERWORLD: w.MoveLayer(T::MERCHANT_FIGURE, "Default", -1); break;
+    case SHOP_TYPE::DIDAROD_OVERWORLD: w.MoveLayer(GetObject(), T::MERCHANT_FIGURE, "Default", -1); break;
     case SHOP_TYPE::ARMOUR_SHOP:
-        w.MoveLayer(T::VENDOR_SPRITE, "Default", -1);
-        w.MoveLayer(T::ARMOUR_IN_HAND, "Default", -1);
-        w.MoveLayer(T::DOOR_WALL, "Effects", 31);
+        w.MoveLayer(GetObject(), T::VENDOR_SPRITE, "Default", -1);
+        w.MoveLayer(GetObject(), T::ARMOUR_IN_HAND, "Default", -1);
+        w.MoveLayer(GetObject(), T::DOOR_WALL, "Effects", 31);
         break;
     case SHOP_TYPE::SMUGGLER:
-    case SHOP_TYPE::RARIZ_ZAZUZO: w.MoveLayer(T::VENDOR_SPRITE, "Default", -1); break;
+    case SHOP_TYPE::RARIZ_ZAZUZO: w.MoveLayer(GetObject(), T::VENDOR_SPRITE, "Default", -1); break;
     case SHOP_TYPE::LEADERBOARD_NPC:
-        w.MoveLayer(T::VENDOR_SPRITE, "Default", -1);
-        w.MoveLayer(T::PEDESTAL, "Default", -1);
+        w.MoveLayer(GetObject(), T::VENDOR_SPRITE, "Default", -1);
+        w.MoveLayer(GetObject(), T::PEDESTAL, "Default", -1);
         break;
     case SHOP_TYPE::DOVOVI_REWARD:
-    case SHOP_TYPE::DOVOVI_CHALLENGE: w.MoveLayer(T::CHARACTER_SPRITE, "Default", -1); break;
+    case SHOP_TYPE::DOVOVI_CHALLENGE: w.MoveLayer(GetObject(), T::CHARACTER_SPRITE, "Default", -1); break;
     case SHOP_TYPE::GENIE:
-        w.MoveLayer(T::FIRST_SPRITE_IN_TREE, "Default", -1);
-        w.MoveLayer(T::LAMP_SPRITE, "Default", -1);
-        w.MoveLayer(T::LAMP_OBJECT_SPRITE, "Default", -1);
-        w.MoveLayer(T::RAVADA_SPRITE, "Default", -1);
-        w.MoveLayer(T::OWL, "reset", -1);
+        w.MoveLayer(GetObject(), T::FIRST_SPRITE_IN_TREE, "Default", -1);
+        w.MoveLayer(GetObject(), T::LAMP_SPRITE, "Default", -1);
+        w.MoveLayer(GetObject(), T::LAMP_OBJECT_SPRITE, "Default", -1);
+        w.MoveLayer(GetObject(), T::RAVADA_SPRITE, "Default", -1);
+        w.MoveLayer(GetObject(), T::OWL, "reset", -1);
         break;
-    case SHOP_TYPE::SPELUNKER: w.MoveLayer(T::SPELUNKER_CAPSULE, "Default", -1); break;
+    case SHOP_TYPE::SPELUNKER: w.MoveLayer(GetObject(), T::SPELUNKER_CAPSULE, "Default", -1); break;
     }
     const bool mazeBehind = m_Type == SHOP_TYPE::VARUZU_VEVORU && w.InMazeLevel();
     w.SetFamiliarsInShop(false, {}, mazeBehind);

@@ -76,6 +76,8 @@ public:
     std::string m_FireFly1_prefab, m_FireFly2_prefab;
     Vurezuvar* m_Vurezuvar = nullptr;
     ShopBell* m_Bell = nullptr;
+    // The counter the bell stands on: a sale brings it forward with the bell and the shopkeeper.
+    engine::Handle<engine::SpriteRenderer> m_Counter;
     Animated* m_FireplaceAnim = nullptr;
     engine::Handle<engine::SceneObject> m_RecolourQZObj, m_FireplaceStep, m_FireplaceFront;
     // The dust the guild's members raise as they dive into the fireplace (shown at frame 86 of the panic).

@@ -3,6 +3,7 @@
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Value.hpp"
+#include "foundation/util/LogOnce.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemTable.hpp"
 
@@ -52,7 +53,8 @@ std::vector<UpgradeItem> ShopCatalogue::ItemsByID(const std::vector<std::string>
         if (const UpgradeItem* item = Inventory::FindItemByID(id, &all)) {
             items.push_back(*item);
         } else {
-            engine::Log::Error("shop catalogue '" + std::string(source) + "': no item \"" + id + "\"; skipped");
+            // Asked at every vendor's strike: each gap is named once.
+            LogOnce("shop catalogue '" + std::string(source) + "': no item \"" + id + "\"; skipped");
         }
     }
     return items;

@@ -32,6 +32,12 @@
 #include "story/compendium/UnlockingSystem.hpp"
 #include "story/dialogue/DialogueBox.hpp"
 #include "story/feats/FeatsManager.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "shops/ArmourShop.hpp"
+#include "shops/DidarodChest.hpp"
+#include "shops/DidarodShop.hpp"
+#include "shops/FoodShop.hpp"
+#include "shops/Shop.hpp"
 #include "shops/ShopScreenView.hpp"
 #include "shops/ShopUI_new.hpp"
 #include "shops/TombolaUI.hpp"
@@ -82,6 +88,56 @@ const Level* CurrentLevel()
     return stage ? dynamic_cast<const Level*>(stage->CurrentLevel()) : nullptr;
 }
 
+// The vendor's own picture: on its object, on the "sprite" child the vendor templates give it, or for
+// the smith on his figure.
+engine::SpriteRenderer* VendorSprite(engine::SceneObject& vendor)
+{
+    if (auto* own = vendor.GetComponent<engine::SpriteRenderer>()) return own;
+    if (engine::SceneObject* picture = vendor.FindChild("sprite")) return picture->GetComponent<engine::SpriteRenderer>();
+    const auto* smith = vendor.GetComponent<ArmourShop>();
+    return smith && smith->m_Anim ? smith->m_Anim->GetObject().GetComponent<engine::SpriteRenderer>() : nullptr;
+}
+
+// What a sale re-layers, found from the vendor's object. Targets whose owners build no such object yet
+// (the hero's extra shop renderers, the brother, pedestals, the genie's lamp) are left alone.
+engine::SceneObject* LayerTarget(engine::SceneObject& vendor, ShopLayerTarget target)
+{
+    using T = ShopLayerTarget;
+    const auto objectOf = [](const Animated* anim) { return anim ? &anim->GetObject() : nullptr; };
+    Shop* building = Shop::Current();
+    switch (target) {
+    case T::VENDOR_SPRITE:
+    case T::FIRST_SPRITE_IN_TREE: return &vendor;
+    case T::SHOP_COUNTER:
+        if (!building) return nullptr;
+        if (engine::SpriteRenderer* counter = building->m_Counter.Get()) return &counter->GetObject();
+        return nullptr;
+    case T::SHOPKEEPER_FIGURE: return building && building->m_Vurezuvar ? &building->m_Vurezuvar->GetObject() : nullptr;
+    case T::DOOR_WALL:
+        if (!building) return nullptr;
+        if (engine::SpriteRenderer* wall = building->m_DoorWall.Get()) return &wall->GetObject();
+        return nullptr;
+    case T::FRONT_FLOOR: return building ? building->m_FloorFrontLayer.Get() : nullptr;
+    case T::MERCHANT_FIGURE:
+        if (const auto* chest = vendor.GetComponent<DidarodChest>()) return chest->m_Didarod.Get();
+        if (const auto* wagon = vendor.GetComponent<DidarodShop>()) return wagon->m_Didarod.Get();
+        return nullptr;
+    case T::CHEF_FRONT_HALF: {
+        const auto* food = vendor.GetComponent<FoodShop>();
+        return food ? objectOf(food->m_FrontHalfAnim) : nullptr;
+    }
+    case T::CHEF: {
+        const auto* food = vendor.GetComponent<FoodShop>();
+        return food ? objectOf(food->m_ChefAnim) : nullptr;
+    }
+    case T::ARMOUR_IN_HAND: {
+        const auto* smith = vendor.GetComponent<ArmourShop>();
+        return smith ? smith->m_ArmourShowInHandObj.Get() : nullptr;
+    }
+    default: return nullptr;
+    }
+}
+
 // The game's answers: the stage controller's hero, the canvas, the "default" freeze and the save.
 class GameShopWorld final : public IShopWorld {
 public:
@@ -126,7 +182,24 @@ public:
         if (inShop) sorting->SetSortingLayer("Effects", 20, false);
         else sorting->ResetSortingLayer(false);
     }
-    void MoveLayer(ShopLayerTarget, std::string_view, int) override {}
+    void MoveLayer(engine::SceneObject& vendor, ShopLayerTarget target, std::string_view layer, int order) override
+    {
+        engine::SceneObject* object = LayerTarget(vendor, target);
+        if (!object) return;
+        if (layer.empty()) {
+            object->SetActive(false);
+            return;
+        }
+        if (layer == "show") {
+            object->SetActive(true);
+            return;
+        }
+        engine::SpriteRenderer* sprite = target == ShopLayerTarget::VENDOR_SPRITE ? VendorSprite(*object)
+                                                                                  : object->GetComponentInChildren<engine::SpriteRenderer>(true);
+        if (!sprite) return;
+        sprite->SetSortingLayerName(layer);
+        if (order >= 0) sprite->SetSortingOrder(order);
+    }
     void SetFamiliarsInShop(bool inShop, engine::Vec2 vendorPosition, bool behindOpenShop) override
     {
         PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(Hero());

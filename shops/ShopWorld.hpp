@@ -16,6 +16,9 @@ class CharacterDialogue;
 class Level;
 class Inventory;
 class Player;
+namespace engine {
+class SceneObject;
+}
 
 // What the layering of a sale moves.
 enum class ShopLayerTarget {
@@ -53,8 +56,9 @@ public:
     virtual void SetCanvasShopState(bool inShop) = 0;
     virtual void SetFreeze(bool frozen) = 0;   // the "default" freeze of every category
     // Layering: a layer name of "" hides the target, "show" shows it; order < 0 keeps the order.
+    // The target is found from the vendor's object (its sprite, its stall, its figure, the building).
     virtual void SetHeroSorting(bool inShop) = 0;
-    virtual void MoveLayer(ShopLayerTarget target, std::string_view layer, int order) = 0;
+    virtual void MoveLayer(engine::SceneObject& vendor, ShopLayerTarget target, std::string_view layer, int order) = 0;
     virtual void SetFamiliarsInShop(bool inShop, engine::Vec2 vendorPosition, bool behindOpenShop) = 0;
     virtual void SetFollowItemsInShop(bool inShop) = 0;
     virtual bool InMazeLevel() const = 0;

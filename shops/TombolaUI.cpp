@@ -6,6 +6,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "foundation/util/Extensions.hpp"
+#include "foundation/util/LogOnce.hpp"
 #include "foundation/util/Utilities.hpp"
 #include "items/Inventory.hpp"
 #include "shops/ShopCatalogue.hpp"
@@ -32,7 +33,8 @@ bool Contains(const std::vector<std::string>& ids, std::string_view id)
 const UpgradeItem* Find(const std::vector<UpgradeItem>& table, std::string_view id, std::string_view what)
 {
     const UpgradeItem* item = Inventory::FindItemByID(id, &table);
-    if (!item) engine::Log::Error("tombola: no item \"" + std::string(id) + "\" for " + std::string(what) + "; left out");
+    // Every tombola meets the same gap: it is named once.
+    if (!item) LogOnce("tombola: no item \"" + std::string(id) + "\" for " + std::string(what) + "; left out");
     return item;
 }
 } // namespace
@@ -269,8 +271,9 @@ void TombolaUI::SetRandomSequenceTimerToEnd()
 
 const UpgradeItem* TombolaUI::PrizeTileItem() const
 {
-    if (!m_PrizeTileShown || m_Items.empty()) return nullptr;
-    return &m_Items[static_cast<size_t>(std::max(m_FlashedIndex, 0))];
+    // Hidden until the barrel's first flash names a prize.
+    if (!m_PrizeTileShown || m_Items.empty() || m_FlashedIndex < 0) return nullptr;
+    return &m_Items[static_cast<size_t>(m_FlashedIndex)];
 }
 
 void TombolaUI::FixedStep()

@@ -102,6 +102,19 @@ void ShowPart(T* part, bool shown)
 {
     if (part && part->GetObject().ActiveSelf() != shown) part->GetObject().SetActive(shown);
 }
+// A tile leaves the shown screen by popping away (its effect hides it at the end); with the screen
+// gone there is nothing to watch it, so it goes at once.
+void HideTile(engine::SceneObject& tile, bool popAway)
+{
+    if (!tile.ActiveSelf()) return;
+    ScalePopupEffect* pop = tile.GetComponent<ScalePopupEffect>();
+    if (popAway && pop) {
+        if (!pop->IsDisappearing()) pop->Disappear();
+        return;
+    }
+    tile.SetActive(false);
+}
+
 } // namespace
 
 TombolaView* TombolaView::Ensure()
@@ -275,7 +288,8 @@ void TombolaView::SyncStrip()
         engine::SceneObject* tile = m_Tiles[static_cast<size_t>(i)].Get();
         if (!tile) continue;
         const bool shown = model.Shown() && i < model.TilesShown();
-        if (tile->ActiveSelf() != shown) tile->SetActive(shown);
+        if (shown && !tile->ActiveSelf()) tile->SetActive(true);
+        else if (!shown) HideTile(*tile, model.Shown());
     }
 }
 
@@ -372,5 +386,6 @@ void TombolaView::Sync()
             engine::RectOf(*prize).SetAnchoredPosition({at.x - c.x, at.y - c.y + kPrizeAbove});
         }
     }
-    if (prize->ActiveSelf() != (item != nullptr)) prize->SetActive(item != nullptr);
+    if (item && !prize->ActiveSelf()) prize->SetActive(true);
+    else if (!item) HideTile(*prize, model.Shown());
 }

@@ -14,6 +14,8 @@
 #include "save/SaveManager.hpp"
 #include "shops/DidarodChest.hpp"
 #include "levelgen/GeneratorLinks.hpp"
+#include "levelgen/Level.hpp"
+#include "terrain/ObjectImporter.hpp"
 
 namespace {
 
@@ -290,6 +292,51 @@ TEST_F(DidarodChestTest, TheStatisticsDrawAPoolOfTheirOwnWithoutTouchingTheRun)
             EXPECT_FLOAT_EQ(again[static_cast<int>(Id::TOTAL_GEMS_TO_SPEND)], gemsBySeed[static_cast<size_t>(seed - 1)]) << seed;
         }
     }
+    DidarodChest::DidarodHasSoldCogOnString() = false;
+}
+
+// Under data collection the chest is still a shop: counting it draws on its own, and the hero entering
+// its room fills the real chest just as without collection, from the same run sequence.
+TEST_F(DidarodChestTest, UnderDataCollectionTheChestStillFillsWhenTheHeroEnters)
+{
+    ShopTemplates::RegisterTemplates();
+    std::vector<std::vector<std::string>> sold;
+    for (const bool collecting : {false, true}) {
+        SCOPED_TRACE(collecting ? "collecting" : "not collecting");
+        int counted = 0;
+        if (collecting) {
+            GeneratorLinks::RunStatisticsLink().isActive = [] { return true; };
+            GeneratorLinks::RunStatisticsLink().collectData = [&counted](GeneratorLinks::DataCollectId id, float) {
+                counted += id == GeneratorLinks::DataCollectId::TOTAL_DIDAROD;
+            };
+        }
+        DidarodChest::DidarodHasSoldCogOnString() = false;
+        engine::Random::InitState(5);
+        engine::SceneObject& room = world.CreateObject("merchant room");
+        Level& level = room.AddComponent<Level>();
+        engine::SceneObject& root = engine::Templates::Instantiate(std::string(DidarodChest::kTemplateName), {});
+        root.SetParent(&room, false);
+        DidarodChest* chest = root.GetComponent<DidarodChest>();
+        ASSERT_NE(chest, nullptr);
+        ASSERT_NE(chest->m_InGameShop, nullptr);
+        fake.currentLevel = nullptr;
+        root.GetComponent<ObjectImporter>()->m_InitEvent.Invoke({std::string(DidarodChest::kTemplateName), &level, 0, 0, 0, false});
+        StepFixed();
+        EXPECT_EQ(counted, collecting ? 1 : 0) << "counted once, at placement";
+        EXPECT_TRUE(chest->m_InGameShop->m_ItemCatalogue.empty()) << "filled only when the hero comes in";
+        fake.currentLevel = &level;
+        chest->FixedUpdateStep();
+        fake.currentLevel = nullptr;
+        EXPECT_FALSE(chest->m_InGameShop->m_ItemCatalogue.empty());
+        std::vector<std::string> ids;
+        for (const UpgradeItem& item : chest->m_InGameShop->m_ItemCatalogue) ids.push_back(item.m_ID);
+        sold.push_back(ids);
+        engine::Destroy(&room);
+        StepFixed();
+        GeneratorLinks::RunStatisticsLink().isActive = nullptr;
+        GeneratorLinks::RunStatisticsLink().collectData = nullptr;
+    }
+    EXPECT_EQ(sold[0], sold[1]) << "collection changes nothing the chest sells";
     DidarodChest::DidarodHasSoldCogOnString() = false;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -662,6 +663,82 @@ TEST_F(HubShopTest, SignsBounceABopAndThePanicRaisesItsDust)
     for (int i = 0; i < 100 && shop->m_FireplaceAnim->GetCurrentFrame() < Shop::kDustPanicFrame; ++i)
         shop->m_FireplaceAnim->FixedUpdateStep(0.02f);
     EXPECT_TRUE(shop->m_DustPanic.Get()->ActiveSelf());
+}
+
+// In the game a sale at the bell or at the smith re-sorts the building's own pictures: forward while
+// the screen is up, back after; the front floor is hidden on opening and stays hidden after.
+TEST_F(HubShopTest, ASaleInTheBuildingReSortsItsPictures)
+{
+    struct Expect {
+        const char* what;
+        std::function<engine::SpriteRenderer*()> sprite;
+        std::string openLayer;
+        int openOrder;   // < 0: the authored order is kept
+        std::string closedLayer;
+        int closedOrder;
+    };
+    struct Case {
+        const char* vendor;
+        bool smith;
+        std::vector<Expect> sprites;
+    };
+    ArmourShop* smith = nullptr;
+    const auto ownSprite = [](Animated* anim) { return anim ? anim->GetObject().GetComponent<engine::SpriteRenderer>() : nullptr; };
+    const auto doorWall = [this] { return shop->m_DoorWall.Get(); };
+    const std::vector<Case> cases = {
+        {"the bell",
+         false,
+         {{"bell", [this] { return bell->GetObject().GetComponent<engine::SpriteRenderer>(); }, "Effects", 13, "Default", 10},
+          {"counter", [this] { return shop->m_Counter.Get(); }, "Effects", 12, "Default", 10},
+          {"shopkeeper", [&] { return ownSprite(keeper->m_Anim); }, "Effects", 11, "Default", 9},
+          {"door wall", doorWall, "Default", 19, "Effects", 31}}},
+        {"the smith",
+         true,
+         {{"smith", [&] { return ownSprite(smith->m_Anim); }, "Effects", -1, "Default", -1},
+          {"armour in hand", [&] { return smith->m_ArmourShowInHandObj.Get()->GetComponent<engine::SpriteRenderer>(); }, "Effects", -1,
+           "Default", -1},
+          {"door wall", doorWall, "Default", 19, "Effects", 31}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vendor);
+        engine::SceneObject* smithRoot = nullptr;
+        InGameShop* vendor = bell->m_InGameShop;
+        if (c.smith) {
+            smithRoot = &engine::Templates::Instantiate(std::string(ArmourShop::kTemplateName), {});
+            smith = smithRoot->GetComponent<ArmourShop>();
+            ASSERT_NE(smith, nullptr);
+            vendor = smith->m_InGameShop;
+        }
+        ASSERT_NE(vendor, nullptr);
+        std::vector<int> authored;
+        for (const Expect& e : c.sprites) {
+            ASSERT_NE(e.sprite(), nullptr) << e.what;
+            authored.push_back(e.sprite()->SortingOrder());
+        }
+        engine::SceneObject* floor = shop->m_FloorFrontLayer.Get();
+        ASSERT_NE(floor, nullptr);
+        floor->SetActive(true);
+        IShopWorld::Install(nullptr);
+        vendor->ChangeLayers();
+        for (size_t i = 0; i < c.sprites.size(); ++i) {
+            const Expect& e = c.sprites[i];
+            EXPECT_EQ(e.sprite()->SortingLayerName(), e.openLayer) << e.what;
+            EXPECT_EQ(e.sprite()->SortingOrder(), e.openOrder < 0 ? authored[i] : e.openOrder) << e.what;
+        }
+        EXPECT_FALSE(floor->ActiveSelf()) << "the front floor hides";
+        vendor->ResetLayers();
+        IShopWorld::Install(&fake);
+        for (size_t i = 0; i < c.sprites.size(); ++i) {
+            const Expect& e = c.sprites[i];
+            EXPECT_EQ(e.sprite()->SortingLayerName(), e.closedLayer) << e.what;
+            EXPECT_EQ(e.sprite()->SortingOrder(), e.closedOrder < 0 ? authored[i] : e.closedOrder) << e.what;
+        }
+        EXPECT_FALSE(floor->ActiveSelf()) << "the hero is still inside";
+        if (smithRoot) {
+            engine::Destroy(smithRoot);
+            StepFixed();
+        }
+    }
 }
 
 } // namespace

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "ShopsTestSupport.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "save/SaveManager.hpp"
+#include "shops/DidarodChest.hpp"
+#include "shops/DidarodShop.hpp"
+#include "shops/FoodShop.hpp"
+#include "shops/ShopTemplates.hpp"
 
 namespace {
 
@@ -197,6 +204,71 @@ TEST_F(InGameShopTest, ShopsSeenBitsAreTheKindNumbersAndStaySet)
     EXPECT_EQ(InGameShop::TypeName(SHOP_TYPE::GENIE), "GENIE");
     EXPECT_EQ(InGameShop::TypeFromName("DOVOVI_CHALLENGE"), SHOP_TYPE::DOVOVI_CHALLENGE);
     EXPECT_EQ(static_cast<int>(SHOP_TYPE::DOVOVI_CHALLENGE), 10);
+}
+
+// In the game the sale's layering moves the real sprites: the stall and its chef, the chest and its
+// merchant, the wagon's merchant come forward while the screen is open and go to their closed layers
+// after, keeping their orders; what the kind does not move (the wagon itself) stays as it was.
+TEST_F(InGameShopTest, TheGamesLayeringMovesTheVendorsOwnSprites)
+{
+    ShopTemplates::RegisterTemplates();
+    const auto spriteOf = [](engine::SceneObject* o) { return o ? o->GetComponentInChildren<engine::SpriteRenderer>(true) : nullptr; };
+    // The templates put the vendor's own picture on a "sprite" child.
+    const auto vendorSprite = [](engine::SceneObject& o) {
+        engine::SceneObject* picture = o.FindChild("sprite");
+        return picture ? picture->GetComponent<engine::SpriteRenderer>() : nullptr;
+    };
+    struct Moved {
+        engine::SpriteRenderer* sprite;
+        std::string closed;   // "": the kind leaves it alone
+    };
+    struct Case {
+        std::string_view templateName;
+        std::function<InGameShop*(engine::SceneObject&)> vendor;
+        std::function<std::vector<Moved>(engine::SceneObject&)> sprites;
+    };
+    const std::vector<Case> cases = {
+        {FoodShop::kTemplateName, [](engine::SceneObject& o) { return o.GetComponent<FoodShop>()->m_InGameShop; },
+         [&](engine::SceneObject& o) {
+             const FoodShop* food = o.GetComponent<FoodShop>();
+             return std::vector<Moved>{{vendorSprite(o), "Doors"},
+                                       {spriteOf(&food->m_ChefAnim->GetObject()), "Doors"},
+                                       {spriteOf(&food->m_FrontHalfAnim->GetObject()), "Doors"}};
+         }},
+        {DidarodChest::kTemplateName, [](engine::SceneObject& o) { return o.GetComponent<DidarodChest>()->m_InGameShop; },
+         [&](engine::SceneObject& o) {
+             return std::vector<Moved>{{vendorSprite(o), "Solid"}, {spriteOf(o.GetComponent<DidarodChest>()->m_Didarod.Get()), "Default"}};
+         }},
+        {DidarodShop::kTemplateName, [](engine::SceneObject& o) { return o.GetComponent<DidarodShop>()->m_InGameShop; },
+         [&](engine::SceneObject& o) {
+             const DidarodShop* wagon = o.GetComponent<DidarodShop>();
+             return std::vector<Moved>{{spriteOf(wagon->m_Wagon.Get()), ""}, {spriteOf(wagon->m_Didarod.Get()), "Default"}};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.templateName));
+        engine::SceneObject& root = engine::Templates::Instantiate(std::string(c.templateName), {});
+        InGameShop* shop = c.vendor(root);
+        ASSERT_NE(shop, nullptr);
+        const std::vector<Moved> sprites = c.sprites(root);
+        std::vector<std::pair<std::string, int>> authored;
+        for (const Moved& m : sprites) {
+            ASSERT_NE(m.sprite, nullptr);
+            authored.emplace_back(m.sprite->SortingLayerName(), m.sprite->SortingOrder());
+        }
+        IShopWorld::Install(nullptr);
+        shop->ChangeLayers();
+        for (size_t i = 0; i < sprites.size(); ++i)
+            EXPECT_EQ(sprites[i].sprite->SortingLayerName(), sprites[i].closed.empty() ? authored[i].first : "Effects") << i;
+        shop->ResetLayers();
+        IShopWorld::Install(&fake);
+        for (size_t i = 0; i < sprites.size(); ++i) {
+            EXPECT_EQ(sprites[i].sprite->SortingLayerName(), sprites[i].closed.empty() ? authored[i].first : sprites[i].closed) << i;
+            EXPECT_EQ(sprites[i].sprite->SortingOrder(), authored[i].second) << i;
+        }
+        engine::Destroy(&root);
+        StepFixed();
+    }
 }
 
 } // namespace

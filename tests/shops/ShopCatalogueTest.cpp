@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "ShopsTestSupport.hpp"
 #include "engine/core/Log.hpp"
+#include "shops/DidarodChest.hpp"
 #include "shops/ShopCatalogue.hpp"
+#include "shops/TombolaUI.hpp"
 #include "shops/ShopsWiring.hpp"
 
 namespace {
@@ -72,6 +79,41 @@ TEST_F(ShopsWiringTest, BubblesSeeTheScreenAndTheCharmDiscountsWhatIsShown)
     EXPECT_FALSE(InfoBubbleLinks::Get().shopScreenActive());
     BuffActionLinks::Current().shopDiscount(true);
     EXPECT_EQ(shop.m_SavedItemsInShop[0].m_Price, 300);
+}
+
+// A vendor's pool is built at every strike, every chest and every tombola: an ID the item table lacks
+// is named once for the program run and left out each time.
+TEST_F(ShopCatalogueTest, APoolsMissingIdIsNamedOnceAndLeftOutEachTime)
+{
+    struct Case {
+        const char* what;
+        std::string line;
+        std::function<std::vector<UpgradeItem>()> build;
+        std::string present;   // an item the pool keeps
+    };
+    std::vector<UpgradeItem> withoutFireRod = Inv().Catalogue();
+    std::erase_if(withoutFireRod, [](const UpgradeItem& item) { return item.m_ID == "FIRE_ROD"; });
+    DidarodChest::PoolContext tutorial;
+    tutorial.table = withoutFireRod;
+    tutorial.tutorialChunk = true;
+    const std::vector<Case> cases = {
+        {"a vendor's catalogue", "shop catalogue 'once vendor': no item \"NO_SUCH_ITEM_ONCE\"",
+         [] { return ShopCatalogue::ItemsByID({"HORSESHOE", "NO_SUCH_ITEM_ONCE"}, "once vendor"); }, "HORSESHOE"},
+        {"the tombola's move list", "tombola: no item \"NO_SUCH_MOVE_ONCE\"",
+         [this] { return TombolaUI::GetTombolaRewardList(Inv().Catalogue(), {}, {"NO_SUCH_MOVE_ONCE"}); }, "KEY_GLASS"},
+        {"the chest's tutorial three", "Didarod: no item \"FIRE_ROD\"",
+         [&] { return DidarodChest::CreateItemList(tutorial, false, UpgradeItem{}).items; }, "GOLD_MAGNET"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::LogCapture log;
+        for (int build = 0; build < 3; ++build) {
+            const std::vector<UpgradeItem> pool = c.build();
+            EXPECT_TRUE(std::any_of(pool.begin(), pool.end(), [&](const UpgradeItem& i) { return i.m_ID == c.present; })) << build;
+            EXPECT_FALSE(std::any_of(pool.begin(), pool.end(), [&](const UpgradeItem& i) { return i.m_ID.find("ONCE") != std::string::npos; }));
+        }
+        EXPECT_EQ(log.Count(c.line), 1);
+    }
 }
 
 } // namespace

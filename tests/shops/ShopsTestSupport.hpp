@@ -41,7 +41,7 @@ public:
     void SetCanvasShopState(bool s) override { canvasShop = s; }
     void SetFreeze(bool f) override { ++(f ? freezes : unfreezes); }
     void SetHeroSorting(bool inShop) override { layers.push_back(inShop ? "hero Effects 20" : "hero reset"); }
-    void MoveLayer(ShopLayerTarget t, std::string_view layer, int order) override
+    void MoveLayer(engine::SceneObject&, ShopLayerTarget t, std::string_view layer, int order) override
     {
         layers.push_back(std::to_string(static_cast<int>(t)) + " " + std::string(layer) + " " + std::to_string(order));
     }

@@ -274,7 +274,8 @@ TEST_F(TombolaTest, ThePaidDrawSpinsFlashesOpensAndHandsOverTheLastFlashedPrize)
     EXPECT_FALSE(fake.canvasShop);
     const int T = screen.m_TotalDrawRandomTime;
     std::vector<std::string> flashed;
-    std::string shown = screen.PrizeTileItem()->m_ID;
+    EXPECT_EQ(screen.PrizeTileItem(), nullptr) << "the prize tile is hidden until the first flash";
+    std::string shown;
     for (int s = 2; s <= T + 25; ++s) {
         Steps(1);
         EXPECT_EQ(t.m_Spinning, s >= TombolaUI::kSpinStartStep && s < T + 20) << "step " << s;
@@ -400,8 +401,24 @@ TEST_F(TombolaTest, TheDrawnScreenShowsTheRevealedPrizesAndEmptiesWhenClosed)
     EXPECT_EQ(tilesShown(), 3) << "as many tiles as prizes";
     fake.answerOffer(true);
     view->Sync();
-    EXPECT_EQ(tilesShown(), 0) << "the strip pops away on the answer";
+    // The strip pops away on the answer: each tile plays its leaving scale, then hides.
+    EXPECT_EQ(tilesShown(), 3);
+    for (auto& tile : view->m_Tiles) EXPECT_TRUE(tile.Get()->GetComponent<ScalePopupEffect>()->IsDisappearing());
+    for (int frame = 0; frame < 10; ++frame) {
+        for (auto& tile : view->m_Tiles) tile.Get()->GetComponent<ScalePopupEffect>()->StepFrame();
+        view->Sync();
+    }
+    EXPECT_EQ(tilesShown(), 0);
+    EXPECT_FALSE(view->m_PrizeTile.Get()->ActiveSelf()) << "hidden until the first flash";
+    while (screen.PrizeTileItem() == nullptr && screen.Shown()) Steps(1);
+    view->Sync();
     EXPECT_TRUE(view->m_PrizeTile.Get()->ActiveSelf());
+    EXPECT_TRUE(view->m_PrizeTile.Get()->GetComponent<ScalePopupEffect>()->IsAppearing());
+    // It pops away too once its time is over.
+    while (screen.PrizeTileItem() != nullptr && screen.Shown()) Steps(1);
+    view->Sync();
+    ASSERT_TRUE(screen.Shown());
+    EXPECT_TRUE(view->m_PrizeTile.Get()->GetComponent<ScalePopupEffect>()->IsDisappearing());
     for (int i = 0; i < 400 && screen.Shown(); ++i) Steps(1);
     ASSERT_FALSE(screen.Shown());
     view->Sync();
