@@ -9,6 +9,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
@@ -22,6 +23,8 @@ engine::EventList Intro::OnStopIntroEvent;
 engine::EventList BlackZiroveBoss::OnDefeatedEvent;
 
 namespace {
+constexpr float kDefaultKnockback = 0.3f;
+
 float StepLength() { return static_cast<float>(engine::Time::FixedDeltaTime()); }
 } // namespace
 
@@ -83,9 +86,9 @@ void BlackZiroveState::OnStateExit()
 {
     State::OnStateExit();
     if (Enemy* e = boss->enemy.Get()) {
-        e->m_KnockbackValue = 0.3f;
+        e->m_KnockbackValue = kDefaultKnockback;
         e->m_KnockbackValueOnDeath = 0.0f;
-        e->m_CanBePushedByWind = true;
+        e->SetPushableByWind(true, false);
     }
     movementCurveRunner.reset();
     frameLastExitedState = Frame();
@@ -93,6 +96,15 @@ void BlackZiroveState::OnStateExit()
     SetHarmful(true);
     SetBoppable(true);
     SetHittable(true);
+    SetDefenceBox(defaultSolidColliderSize, defaultSolidColliderOffset);
+}
+
+void BlackZiroveState::RecordDefaultDefenceBox()
+{
+    if (const engine::BoxCollider* box = DefenceBox()) {
+        defaultSolidColliderSize = box->Size();
+        defaultSolidColliderOffset = box->Offset();
+    }
 }
 
 void BlackZiroveState::OnHurt(Enemy::TakeHitData* hit, HurtData& hurt)
@@ -143,12 +155,28 @@ void BlackZiroveState::SetHittable(bool hittable)
 {
     if (engine::SceneObject* c = boss->solidCollider.Get()) c->SetActive(hittable);
 }
+void BlackZiroveState::SetDefenceBox(engine::Vec2 size, engine::Vec2 offset)
+{
+    engine::BoxCollider* box = DefenceBox();
+    if (!box) return;
+    box->SetSize(size);
+    box->SetOffset(offset);
+}
 void BlackZiroveState::SetUnpushable()
 {
-    if (boss->enemy) {
-        boss->enemy->m_KnockbackValue = 0.0f;
-        boss->enemy->m_CanBePushedByWind = false;
+    if (Enemy* e = boss->enemy.Get()) {
+        e->SetNoKnockback(false);
+        e->SetPushableByWind(false, false);
     }
+}
+void BlackZiroveState::SetNoKnockback()
+{
+    if (Enemy* e = boss->enemy.Get()) e->SetNoKnockback(false);
+}
+engine::BoxCollider* BlackZiroveState::DefenceBox() const
+{
+    engine::SceneObject* o = boss->solidCollider.Get();
+    return o ? o->GetComponent<engine::BoxCollider>() : nullptr;
 }
 
 int BlackZiroveState::Frame() const { return boss->Frame(); }
@@ -562,6 +590,7 @@ std::shared_ptr<T> BlackZiroveBoss::CreateState()
 {
     auto state = std::make_shared<T>();
     state->boss = this;
+    state->RecordDefaultDefenceBox();
     state->OnInitialise();
     state->SubscribeToEvents();
     states.push_back(state);

@@ -96,6 +96,7 @@ public:
     virtual bool RollChanceForMove(std::string_view /*from*/) { return true; }
     virtual bool IsMove() const { return false; }
     void SetDamageDealt(int damage);
+    void RecordDefaultDefenceBox();
     void SubscribeToEvents();
     void UnsubscribeToEvents();
 
@@ -115,7 +116,11 @@ public:
     void SetHarmful(bool harmful);
     void SetBoppable(bool boppable);
     void SetHittable(bool hittable);
+    // The defence box's size and offset; every exit puts back the ones it had when the state was made.
+    void SetDefenceBox(engine::Vec2 size, engine::Vec2 offset);
+    // No knock-back (a push under way ends) and no push by wind.
     void SetUnpushable();
+    void SetNoKnockback();
     int Frame() const;
     float GetSecondsSince() const { return static_cast<float>(Frame() - frameLastExitedState) / 50.0f; }
     float GetFacingSign() const;
@@ -140,9 +145,12 @@ public:
     std::string lastTransitionOutOfThisState;
     bool hasDoneMoveBefore = false;
     bool subscribedToEvents = false;
+    engine::Vec2 defaultSolidColliderSize;
+    engine::Vec2 defaultSolidColliderOffset;
 
 protected:
     engine::Rigidbody& Body() const;
+    engine::BoxCollider* DefenceBox() const;
     const BlackZiroveBossValues& Values() const;
     BlackZiroveSharedData& Shared() const;
     // A curve of the asset; none (its move never starts) when the asset lacks it.

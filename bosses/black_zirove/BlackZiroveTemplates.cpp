@@ -7,6 +7,7 @@
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "enemies/framework/EnemyTemplateParts.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 
@@ -17,6 +18,7 @@ void BuildBlackZirove(engine::SceneObject& root, const engine::Value& v)
     static const std::vector<EnemyTemplateParts::Clip> clips = {{"black zirove flying idle", "flying_idle"}};
     Enemy& enemy = EnemyTemplateParts::Build(root, v, BlackZiroveBoss::kTemplate, "BLACKZIROVE", clips, true);
     BossParts::MakeBoss(enemy);
+    enemy.m_IsBlackZiroveBoss = true;
     enemy.m_CanBePushedByWind = false;
     if (enemy.m_Body) enemy.m_Body->SetGravityScale(0.0f);
     engine::SceneObject& bob = root.CreateChild("bob pivot");
@@ -27,7 +29,12 @@ void BuildBlackZirove(engine::SceneObject& root, const engine::Value& v)
     engine::SpriteRenderer& wingLook = BossParts::Picture(wings, "black zirove wings", {52.0f, 14.0f}, {0.3f, 0.08f, 0.1f, 1.0f}, "Default", 19);
     wings.SetLocalPosition(engine::Vec3{0.0f, 8.0f, 0.0f});
     engine::BoxCollider& trigger = BossParts::KillerBox(root, "attack triggers", {24.0f, 26.0f});
+    // The defence box the hero's strikes meet; the states resize it and switch it off.
     engine::SceneObject& solid = root.CreateChild("solid collider");
+    solid.SetLayer(root.Layer());
+    engine::BoxCollider& defence = solid.AddComponent<engine::BoxCollider>();
+    defence.SetSize(BossParts::ReadVec2(v["defenceBoxSize"], {26.0f, 28.0f}));
+    defence.SetTrigger(true);
     engine::SceneObject& anchors = root.CreateChild("anchors");
     for (const char* name : {"wall cling particle", "shoot fireball", "mega dash after image", "ridur slam", "meteor twinkle", "dig particle",
                              "spawn dig projectile"}) {
