@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
+#include "bosses/black_zirove/BlackZiroveScenery.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
@@ -11,6 +12,7 @@
 #include "engine/core/World.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
@@ -25,7 +27,13 @@ engine::EventList BlackZiroveBoss::OnDefeatedEvent;
 namespace {
 constexpr float kDefaultKnockback = 0.3f;
 
+constexpr std::string_view kJingle = "bad guys jingle";
+constexpr std::string_view kSwoosh = "black_zirove_swoosh_1";
+constexpr int kJingleFrame = 20;
+
 float StepLength() { return static_cast<float>(engine::Time::FixedDeltaTime()); }
+
+void BossSound(std::string_view key, int priority = 128) { SoundManager::Play(key, 0.7f, false, 8, false, 1.0f, priority); }
 } // namespace
 
 engine::Vec2 BlackZiroveSharedData::GetAnchorPos(const std::string& name, float randomRange) const
@@ -233,6 +241,7 @@ void Intro::OnStateEnter()
 void Intro::OnFixedUpdate()
 {
     BlackZiroveState::OnFixedUpdate();
+    if (stateTimerFrames == kJingleFrame) BossSound(kJingle, 0);
     if (!startedCurve && stateTimerSeconds > Values().entranceDelaySeconds) {
         startedCurve = true;
         const engine::Vec3 start = Shared().positionAtStartOfFight;
@@ -251,6 +260,7 @@ void Intro::OnFixedUpdate()
 void Intro::OnStateExit()
 {
     BlackZiroveState::OnStateExit();
+    if (SoundManager* sm = SoundManager::Instance()) sm->FadeOutSound(kJingle, true);
     OnStopIntroEvent.Invoke();
 }
 
@@ -261,6 +271,7 @@ void MoveToIdle::OnStateEnter()
     if (GetDistanceToWall(ahead) < 64.0f) FaceMiddle();
     if (Values().moveToIdleMovement) MoveOnCurve(*Values().moveToIdleMovement, 64.0f * GetFacingSign(), Shared().restingBossY - Y());
     if (IsPreviousState<BlackZiroveAttackKeys::VazoviDrop>()) SetHarmful(false);   // the rise after a drop does not hurt
+    BossSound(kSwoosh);
 }
 
 void MoveToIdle::OnFixedUpdate()
@@ -391,6 +402,7 @@ void EvadeBop::OnStateEnter()
         MoveOnCurve(*Values().swoopMovement, GetFacingSign() * (std::fabs(X() - boss->cameraX) + 180.0f), GetDifToPlayerRestingY() + 64.0f);
     }
     Shared().ResetBoppedState();
+    BossSound(kSwoosh);
 }
 
 void EvadeBop::OnFixedUpdate()
@@ -413,6 +425,7 @@ void MoveToWallCling::OnStateEnter()
         MovementCurveRunner* r = MoveOnCurve(*Values().moveToWallClingMovement, tx - X(), ty - Y());
         r->SetTotalTime(Values().moveToWallClingLandAfterRidurDelaySeconds + (boss->ridur ? boss->ridur->GetDurationOfHitMovement() : 1.5f));
     }
+    BossSound(kSwoosh);
 }
 
 void MoveToWallCling::OnFixedUpdate()
@@ -436,6 +449,7 @@ void MoveToWallDig::OnStateEnter()
         MovementCurveRunner* r = MoveOnCurve(*Values().moveToWallDigMovement, tx - X(), ty - Y());
         r->SetTotalTime(Values().moveToWallDigLandAfterRidurDelaySeconds + (boss->ridur ? boss->ridur->GetDurationOfHitMovement() : 1.5f));
     }
+    BossSound(kSwoosh);
 }
 
 void MoveToWallDig::OnFixedUpdate()
@@ -579,10 +593,20 @@ void BlackZiroveBoss::BuildBossFight()
     const float lavaY = screenBottom + 16.0f + shift;
     make("black_zirove_boss_lava_tile", {levelLeftX + levelWidth * 0.5f, lavaY, 0.0f});
     if (stage && stage->m_CurrentLevel) stage->m_CurrentLevel->m_BlackZiroveLavaY = lavaY;
-    make("black_zirove_player_death_manager", {cameraX, screenBottom + shift, 0.0f});
-    make("black_zirove_background", {cameraX, cameraY, 0.0f});
+    if (engine::SceneObject* o = make(BlackZirovePlayerDeathManager::kTemplate, {cameraX, screenBottom + shift, 0.0f})) {
+        if (auto* deaths = o->GetComponent<BlackZirovePlayerDeathManager>()) {
+            deaths->Init(StageController::CurrentHero(), level, screenBottom + shift);
+        }
+    }
+    if (engine::SceneObject* o = make(BlackZiroveBackground::kTemplate, {cameraX, cameraY, 0.0f})) background = o->GetComponent<BlackZiroveBackground>();
+    engine::SceneObject& embers = (parent ? *parent : GetObject()).CreateChild(std::string(BlackZiroveZirovemareEmberParticleSpawner::kObjectName));
+    builtObjects.emplace_back(&embers);
+    embers.SetPosition(engine::Vec3{cameraX, screenTop, 0.0f});
+    auto& spawner = embers.AddComponent<BlackZiroveZirovemareEmberParticleSpawner>();
+    if (!spawner.IsInitialised()) spawner.Init(background.Get());
+    const bool hisRoom = level && level->m_IsBlackZiroveBossLevel;
     engine::Log::Info("black zirove: fight built, drill at y " + std::to_string(static_cast<int>(ridurY)) + ", lava at y " +
-                      std::to_string(static_cast<int>(lavaY)));
+                      std::to_string(static_cast<int>(lavaY)) + (hisRoom ? ", in his own room" : ", in a room not marked as his"));
 }
 
 template <class T>

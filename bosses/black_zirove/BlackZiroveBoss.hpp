@@ -21,6 +21,7 @@
 #include "foundation/util/OverlappingRequest.hpp"
 #include "foundation/util/SlidingBuffer.hpp"
 
+class BlackZiroveBackground;
 class BlackZiroveRocketRidur;
 class BossRoomEvents;
 namespace engine {
@@ -284,6 +285,7 @@ public:
     std::unique_ptr<WallClingMotion> wallClingMotion;
     std::unique_ptr<BlackZiroveTinter> tinter;
     engine::Handle<BlackZiroveRocketRidur> ridur;
+    engine::Handle<BlackZiroveBackground> background;
     BlackZiroveSharedData sharedData;
     std::unique_ptr<StateMachine> stateMachine;
     bool hasGotReferences = false;

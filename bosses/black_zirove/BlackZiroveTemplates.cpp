@@ -2,6 +2,7 @@
 // until their art and behaviours come.
 #include "bosses/black_zirove/BlackZiroveBoss.hpp"
 #include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
+#include "bosses/black_zirove/BlackZiroveScenery.hpp"
 #include "bosses/framework/Boss.hpp"
 #include "bosses/framework/BossParts.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
@@ -84,6 +85,5 @@ void BlackZiroveParts::RegisterTemplates()
     Register("black_zirove_filter", {512.0f, 64.0f}, {0.2f, 0.0f, 0.0f, 0.25f}, "Effects", 40);
     Register("black_zirove_smoke", {512.0f, 24.0f}, {0.3f, 0.3f, 0.3f, 0.6f}, "Effects", 35);
     Register("black_zirove_boss_lava_tile", {512.0f, 32.0f}, {1.0f, 0.35f, 0.05f, 1.0f}, "Default", 25);
-    Register("black_zirove_player_death_manager", {4.0f, 4.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, "Default", 0);
-    Register("black_zirove_background", {384.0f, 270.0f}, {0.1f, 0.06f, 0.08f, 1.0f}, "Background", -50);
+    BlackZiroveSceneryParts::RegisterTemplates();
 }
