@@ -13,6 +13,8 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "engine/assets/Assets.hpp"
+#include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
@@ -745,23 +747,83 @@ void BlackZiroveDelvarEntrance::SetPlayerActive(bool active)
     engine::Destroy(&GetObject());
 }
 
+void BlackZiroveDelvarEntrance::ReadShippedValues()
+{
+    static const std::optional<engine::Value> shipped = engine::Assets::LoadJson(kValuesAddress);
+    static const bool reported = [] {
+        if (!shipped) engine::Log::Error("black zirove: cut-in values \"" + std::string(kValuesAddress) + "\" are missing; a straight landing stands in");
+        return true;
+    }();
+    (void)reported;
+    if (!shipped) return;
+    startMovementDelay = (*shipped)["startMovementDelay"].AsFloat(startMovementDelay);
+    static const std::optional<MovementCurve> curve =
+        BlackZiroveCurves::Read((*shipped)["movementCurve"], kValuesAddress, "movementCurve", {"impact 1", "impact 2"});
+    movementCurve = curve;
+}
+
 void BlackZiroveDelvarEntrance::Step()
 {
     if (released) return;
+    const float before = timerSeconds;
     timerSeconds += StepLength();
-    if (!landed && timerSeconds > startMovementDelay) {
+    if (!landed && movementCurve && before <= startMovementDelay && timerSeconds > startMovementDelay) {
+        const engine::Vec3 at = GetObject().Position();
+        runner = std::make_unique<MovementCurveRunner>(GetObject(), *movementCurve, engine::Vec2{at.x, at.y}, engine::Vec2{ridurPos.x, ridurPos.y});
+        runner->SetEventCallback("impact 1", [this] { OnImpactOne(); });
+        runner->SetEventCallback("impact 2", [this] { OnImpactTwo(); });
+    }
+    if (runner) {
+        runner->OnFixedUpdate();
+        if (runner->IsFinished()) {
+            runner.reset();
+            Land();
+        }
+    } else if (!landed && !movementCurve && timerSeconds > startMovementDelay) {
+        // No authored curve: down onto the drill, fast at first, easing into the landing.
         const float p = engine::math::Clamp01((timerSeconds - startMovementDelay) / movementSeconds);
-        // Down onto the drill along an arc: fast at first, easing into the landing.
         const float ease = 1.0f - (1.0f - p) * (1.0f - p);
         GetObject().SetPosition(startPos + (ridurPos - startPos) * ease);
-        if (p >= 1.0f) {
-            landed = true;
-            if (engine::SceneObject* parent = ridurParent.Get()) {
-                GetObject().SetParent(parent, false);
-                GetObject().SetLocalPosition(engine::Vec3{});
-            }
-        }
+        if (p >= 1.0f) Land();
     }
     HoldPlayer();
-    if (landed && timerSeconds > startMovementDelay + movementSeconds + getUpSeconds) SetPlayerActive(true);
+    if (landed && timerSeconds > landedSeconds + getUpSeconds) SetPlayerActive(true);
+}
+
+void BlackZiroveDelvarEntrance::Land()
+{
+    landed = true;
+    landedSeconds = timerSeconds;
+    if (engine::SceneObject* parent = ridurParent.Get()) {
+        GetObject().SetParent(parent, false);
+        GetObject().SetLocalPosition(engine::Vec3{});
+    }
+}
+
+void BlackZiroveDelvarEntrance::OnImpactOne()
+{
+    engine::Log::Info("black zirove: the hero's cut-in hits the deck (impact 1)");
+    SoundManager::Play(kImpactSound, 0.7f, false, 8, false, 1.1f);
+    if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(0.0f, 5.0f, 1.3f, 0.82f, 1.0f, false, true);
+    Puffs(3);
+}
+
+void BlackZiroveDelvarEntrance::OnImpactTwo()
+{
+    engine::Log::Info("black zirove: the hero's cut-in settles on the deck (impact 2)");
+    SoundManager::Play(kImpactSound, 0.7f, false, 8, false, 0.9f);
+    if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(6.0f, 10.0f, 1.3f, 0.82f, 1.0f, false, true);
+    Puffs(2);
+}
+
+void BlackZiroveDelvarEntrance::Puffs(int count)
+{
+    ObjectPool* pool = ObjectPool::Instance();
+    if (!pool) return;
+    const engine::Vec3 at = GetObject().Position();
+    for (int i = 0; i < count; ++i) {
+        const float dx = engine::Random::Range(-16.0f, 16.0f);
+        const float dy = engine::Random::Range(-4.0f, 4.0f);
+        pool->Create(kDustPuff, 0, {at.x + dx, at.y + dy, at.z});
+    }
 }

@@ -344,11 +344,24 @@ public:
     static constexpr std::string_view kTemplate = "black_zirove_delvar_entrance";
     static constexpr std::string_view kInputLock = "black zirove boss intro";
 
+    static constexpr std::string_view kValuesAddress = "bosses/black_zirove_delvar_entrance";
+    static constexpr std::string_view kImpactSound = "owl_blink";
+    static constexpr std::string_view kDustPuff = "dust puff small";
+
     void Init(Player* player, engine::Vec3 ridurPos, bool goingRight, engine::SceneObject* ridurParent, float screenTop);
     void Step();
     bool HasLanded() const { return landed; }
+    // The landing's two bumps: a sound, a shake of the view and puffs of dust.
+    void OnImpactOne();
+    void OnImpactTwo();
+    // The shipped delay and curve read into this cut-in (a missing asset or curve is logged once;
+    // the straight landing stands in).
+    void ReadShippedValues();
 
     float startMovementDelay = 0.5f;
+    std::optional<MovementCurve> movementCurve;
+    std::unique_ptr<MovementCurveRunner> runner;
+    float landedSeconds = 0.0f;
     float movementSeconds = 1.0f;
     float getUpSeconds = 0.5f;
     Player* player = nullptr;
@@ -364,6 +377,8 @@ protected:
     void OnFixedUpdate() override { Step(); }
 
 private:
+    void Land();
+    void Puffs(int count);
     void HoldPlayer();
     void SetPlayerActive(bool active);
 };

@@ -80,6 +80,7 @@ void BlackZiroveParts::RegisterTemplates()
     engine::Templates::Register(std::string(BlackZiroveDelvarEntrance::kTemplate), [](engine::SceneObject& root, const engine::Value& v) {
         BossParts::Picture(root, "black zirove delvar entrance", {14.0f, 6.0f}, {0.9f, 0.85f, 0.3f, 1.0f}, "Default", 30);
         BlackZiroveDelvarEntrance& entrance = root.AddComponent<BlackZiroveDelvarEntrance>();
+        entrance.ReadShippedValues();
         entrance.startMovementDelay = v["startMovementDelay"].AsFloat(entrance.startMovementDelay);
     });
     Register("black_zirove_filter", {512.0f, 64.0f}, {0.2f, 0.0f, 0.0f, 0.25f}, "Effects", 40);

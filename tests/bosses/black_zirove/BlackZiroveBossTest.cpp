@@ -212,4 +212,29 @@ TEST_F(BlackZiroveRoomTest, OnlyHisOwnTemplateMarksTheRoomAsHis)
     }
 }
 
+TEST_F(BlackZiroveBossTest, CutInBumpsTwiceOnItsCurveThenSitsOnTheDeck)
+{
+    engine::SceneObject& deck = world.CreateObject("deck");
+    deck.SetPosition(engine::Vec3{256.0f, -191.0f, 0.0f});
+    BlackZiroveDelvarEntrance& cut = world.CreateObject("cut in").AddComponent<BlackZiroveDelvarEntrance>();
+    cut.ReadShippedValues();
+    ASSERT_TRUE(cut.movementCurve.has_value());
+    cut.Init(nullptr, deck.Position(), false, &deck, 0.0f);
+    EXPECT_FLOAT_EQ(cut.GetObject().Position().x, 256.0f + 160.0f);   // beside the drill, on the entrance's side
+    engine::LogCapture log;
+    int firstImpactStep = -1;
+    int secondImpactStep = -1;
+    for (int step = 0; step < 150 && !cut.HasLanded(); ++step) {
+        cut.Step();
+        if (firstImpactStep < 0 && log.Contains(engine::LogLevel::INFO, "impact 1")) firstImpactStep = step;
+        if (secondImpactStep < 0 && log.Contains(engine::LogLevel::INFO, "impact 2")) secondImpactStep = step;
+    }
+    ASSERT_TRUE(cut.HasLanded());
+    EXPECT_GE(firstImpactStep, 0);
+    EXPECT_GT(secondImpactStep, firstImpactStep);
+    EXPECT_EQ(cut.GetObject().Parent(), &deck);
+    EXPECT_NEAR(cut.GetObject().Position().x, 256.0f, 1e-3f);
+    EXPECT_NEAR(cut.GetObject().Position().y, -191.0f, 1e-3f);
+}
+
 } // namespace
