@@ -16,6 +16,8 @@
 #include "engine/assets/Assets.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/effects/particles/WarningDebris.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
@@ -29,6 +31,12 @@ engine::EventList BlackZiroveBoss::OnDefeatedEvent;
 namespace {
 constexpr float kDefaultKnockback = 0.3f;
 
+constexpr std::string_view kWallClingAnchor = "wall cling particle";
+constexpr std::string_view kWallClingSpark = "break_spark";
+constexpr std::string_view kWallClingDebris = "warning debris";
+constexpr int kWallClingSparkEvery = 10;   // frames
+constexpr int kWallClingDebrisEvery = 16;
+constexpr float kCentreBelowBody = 13.0f;
 constexpr std::string_view kJingle = "bad guys jingle";
 constexpr std::string_view kSwoosh = "black_zirove_swoosh_1";
 constexpr int kJingleFrame = 20;
@@ -652,12 +660,40 @@ void BlackZiroveBoss::OnDialogueEnd()
 void BlackZiroveBoss::OnPhysicsUpdate()
 {
     if (!hasGotReferences || !hasinitStates) return;
+    if (sharedData.shouldPlayWallClingParticles) PlayWallClingParticles();
     if (!IsPaused()) {
         stateMachine->OnFixedUpdate();
         bobMotion->OnFixedUpdate();
         wallClingMotion->OnFixedUpdate();
     }
     tinter->OnFixedUpdate();
+    // Hit effects and aim follow the bobbing body, a little below its picture's centre.
+    Enemy* e = enemy.Get();
+    const engine::SpriteRenderer* look = renderers.empty() ? nullptr : renderers.front();
+    if (e && look) {
+        const engine::Vec2 at = look->GetObject().Position2D();
+        const engine::Vec2 self = GetObject().Position2D();
+        e->m_CenterOffset = {at.x - self.x, at.y - kCentreBelowBody - self.y};
+    }
+}
+
+void BlackZiroveBoss::PlayWallClingParticles()
+{
+    const int frame = Frame();
+    const CameraController* camera = CameraController::Instance();
+    const float middle = camera ? camera->GetObject().Position().x : cameraX;
+    if (frame % kWallClingSparkEvery == 0) {
+        const engine::Vec2 at = sharedData.GetAnchorPos(std::string(kWallClingAnchor), 4.0f);
+        ObjectPool::CreateIfPooled(kWallClingSpark, 0, {at.x, at.y, 0.0f}, nullptr, GetObject().Position().x > middle);
+    }
+    if (frame % kWallClingDebrisEvery == 0) {
+        const engine::Vec2 at = sharedData.GetAnchorPos(std::string(kWallClingAnchor), 7.0f);
+        engine::SceneObject* o = ObjectPool::CreateIfPooled(kWallClingDebris, 0, {at.x, at.y, 0.0f});
+        if (WarningDebris* bit = o ? o->GetComponent<WarningDebris>() : nullptr) {
+            bit->AlwaysSpawnDust = true;
+            bit->SetFallRate(3.0f);
+        }
+    }
 }
 
 void BlackZiroveBoss::OnTakeHit(Enemy::TakeHitData* hit)

@@ -306,6 +306,8 @@ protected:
     void OnDisable() override;
 
 private:
+    // Sparks and debris off the wall he clings to, on the stage's frame count.
+    void PlayWallClingParticles();
     template <class T>
     std::shared_ptr<T> CreateState();
     std::vector<std::shared_ptr<BlackZiroveState>> states;

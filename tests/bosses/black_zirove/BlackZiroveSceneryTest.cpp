@@ -7,8 +7,11 @@
 #include "bosses/black_zirove/BlackZiroveScenery.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
 #include "levelgen/Level.hpp"
+#include "stage/StageController.hpp"
 
 namespace {
 
@@ -129,6 +132,88 @@ TEST_F(BlackZiroveSceneryTest, ARevivingHeroIsCaughtButOnlyAFinalDeathIsAnnounce
         EXPECT_EQ(finals, s.finals);
     }
     BlackZirovePlayerDeathManager::OnPlayerDeadAndWontReviveEvent.RemoveListener(token);
+}
+
+// Effects counted on the pool: the wall cling's sparks and debris on the stage's frame count, the
+// stuck drill's bursts, and the embers every seventh rendered frame.
+class BlackZiroveEffectsTest : public engine::test::WorldTest {
+protected:
+    std::filesystem::path PoolDir()
+    {
+        const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "black_zirove_pool";
+        std::filesystem::create_directories(dir);
+        return dir;
+    }
+};
+
+TEST_F(BlackZiroveEffectsTest, WallClingThrowsASparkEveryTenFramesAndDebrisEverySixteen)
+{
+    pooltest::PoolScope pool(world, PoolDir(), {"break_spark", "warning debris"});
+    ASSERT_NE(pool.pool, nullptr);
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    engine::SceneObject& o = world.CreateObject("black zirove");
+    o.AddComponent<engine::Rigidbody>().SetGravityScale(0.0f);
+    Enemy& enemy = o.AddComponent<Enemy>();
+    enemy.StartingHealth = enemy.m_Health = 30.0f;
+    engine::SceneObject& anchors = o.CreateChild("anchors");
+    anchors.CreateChild("wall cling particle");
+    BlackZiroveBoss& boss = o.AddComponent<BlackZiroveBoss>();
+    BlackZiroveBossValues values;
+    boss.values = &values;
+    boss.anchorParent = &anchors;
+    boss.GetReferences();
+    boss.InitStates();
+    boss.sharedData.shouldPlayWallClingParticles = true;
+    for (int frame = 1; frame <= 80; ++frame) {
+        stage.m_Timer = frame;
+        boss.OnPhysicsUpdate();
+    }
+    EXPECT_EQ(pool.Live("break_spark"), 8);
+    EXPECT_EQ(pool.Live("warning debris"), 5);
+    boss.sharedData.shouldPlayWallClingParticles = false;
+    stage.m_Timer = 160;
+    boss.OnPhysicsUpdate();
+    EXPECT_EQ(pool.Live("break_spark"), 8);
+}
+
+TEST_F(BlackZiroveEffectsTest, StuckDrillBurstsDebrisThenSparksAndCrumblesWhileStuck)
+{
+    pooltest::PoolScope pool(world, PoolDir(), {"break_spark", "warning debris"});
+    ASSERT_NE(pool.pool, nullptr);
+    engine::SceneObject& o = world.CreateObject("drill");
+    auto& body = o.AddComponent<engine::Rigidbody>();
+    body.SetType(engine::BodyType::KINEMATIC);
+    body.SetGravityScale(0.0f);
+    BlackZiroveRocketRidur& drill = o.AddComponent<BlackZiroveRocketRidur>();
+    drill.bobPivot = &o.CreateChild("bob");
+    drill.around.levelLeftX = [] { return 0.0f; };
+    drill.around.levelWidth = [] { return 512.0f; };
+    drill.around.cameraX = [] { return 256.0f; };
+    drill.Init({256.0f, 100.0f, 0.0f}, false);
+    drill.OnBossIntroEnded();
+    drill.values.hitRidurMovement.reset();
+    drill.Hit(true, {200.0f, 150.0f, 0.0f});
+    for (int i = 0; i < 80 && drill.CurrentStateName() != "RidurUnstick"; ++i) drill.Step();
+    ASSERT_EQ(drill.CurrentStateName(), "RidurUnstick");
+    const int sparksBefore = pool.Live("break_spark");
+    EXPECT_EQ(pool.Live("warning debris"), 5 + 5 + 4);
+    for (int i = 0; i < 8; ++i) drill.Step();
+    EXPECT_EQ(pool.Live("break_spark") - sparksBefore, 2);      // every fourth step
+    EXPECT_EQ(pool.Live("warning debris"), 5 + 5 + 4 + 4);      // every second step
+}
+
+TEST_F(BlackZiroveEffectsTest, EmbersFallEverySeventhFrameOnceTheSpawnerIsGivenItsBackground)
+{
+    pooltest::PoolScope pool(world, PoolDir(), {"zirovemare ember"});
+    ASSERT_NE(pool.pool, nullptr);
+    auto& spawner = world.CreateObject("embers").AddComponent<BlackZiroveZirovemareEmberParticleSpawner>();
+    EXPECT_FALSE(spawner.Step(7));   // not initialised yet
+    BlackZiroveBackground& bg = world.CreateObject("background").AddComponent<BlackZiroveBackground>();
+    spawner.Init(&bg);
+    int made = 0;
+    for (uint64_t frame = 1; frame <= 28; ++frame) made += spawner.Step(frame) ? 1 : 0;
+    EXPECT_EQ(made, 4);
+    EXPECT_EQ(pool.Live("zirovemare ember"), 4);
 }
 
 } // namespace
