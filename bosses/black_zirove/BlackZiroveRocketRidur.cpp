@@ -6,6 +6,7 @@
 
 #include "bosses/black_zirove/BlackZiroveBossValues.hpp"
 #include "bosses/black_zirove/BlackZiroveScenery.hpp"
+#include "bosses/framework/BossDeathControl.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
@@ -541,6 +542,10 @@ void BlackZiroveRocketRidur::Init(engine::Vec3 pos, bool introGoingRight)
     wontReviveToken = BlackZirovePlayerDeathManager::OnPlayerDeadAndWontReviveEvent.AddListener([self] {
         if (BlackZiroveRocketRidur* r = self.Get()) r->OnPlayerDefeatedAndWontRevive();
     });
+    // The defeat sequence's white flash puts the drill under the hero for the ending.
+    defeatFlashToken = BossDeathControl::OnFlashEvent.AddListener([self] {
+        if (BlackZiroveRocketRidur* r = self.Get()) r->OnBossDefeatFlash();
+    });
     restingY = pos.y;
     if (!around.levelLeftX) {
         around.levelLeftX = [] {
@@ -570,9 +575,10 @@ void BlackZiroveRocketRidur::Init(engine::Vec3 pos, bool introGoingRight)
 
 void BlackZiroveRocketRidur::OnDisable()
 {
-    if (wontReviveToken == 0) return;
-    BlackZirovePlayerDeathManager::OnPlayerDeadAndWontReviveEvent.RemoveListener(wontReviveToken);
+    if (wontReviveToken != 0) BlackZirovePlayerDeathManager::OnPlayerDeadAndWontReviveEvent.RemoveListener(wontReviveToken);
+    if (defeatFlashToken != 0) BossDeathControl::OnFlashEvent.RemoveListener(defeatFlashToken);
     wontReviveToken = 0;
+    defeatFlashToken = 0;
 }
 
 void BlackZiroveRocketRidur::StartRidurShake(float x, float y)

@@ -303,6 +303,7 @@ private:
     std::shared_ptr<T> CreateState();
     bool init = false;
     uint64_t wontReviveToken = 0;
+    uint64_t defeatFlashToken = 0;
     std::vector<std::shared_ptr<BlackZiroveRocketRidurState>> states;
 };
 

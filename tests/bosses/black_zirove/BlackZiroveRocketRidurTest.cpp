@@ -7,6 +7,7 @@
 
 #include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
 #include "bosses/black_zirove/BlackZiroveScenery.hpp"
+#include "bosses/framework/BossDeathControl.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -292,6 +293,15 @@ TEST_F(BlackZiroveRocketRidurTest, TheHerosFinalDeathStopsTheDrillOnceBackInItsT
     PlaceIdle(drill, 256.0f, 1.0f);
     drill.Step();
     EXPECT_EQ(drill.CurrentStateName(), "RidurPlayerDefeat");
+}
+
+TEST_F(BlackZiroveRocketRidurTest, TheDefeatSequencesFlashPutsTheDrillUnderTheHeroFromAnyState)
+{
+    BlackZiroveRocketRidur& drill = MakeDrill({256.0f, 100.0f, 0.0f}, false);
+    heroX = 60.0f;   // near the left wall: clamped 48 inside its limit at 80
+    BossDeathControl::OnFlashEvent.Invoke();
+    EXPECT_EQ(drill.CurrentStateName(), "RidurBossDefeat");
+    EXPECT_NEAR(drill.GetX(), 80.0f + 48.0f, 1e-3f);
 }
 
 } // namespace
