@@ -4,13 +4,20 @@
 #include <cmath>
 
 #include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
+#include "bosses/black_zirove/BlackZiroveScenery.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "foundation/sound/SoundManager.hpp"
+#include "engine/assets/Assets.hpp"
+#include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/effects/particles/WarningDebris.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
@@ -22,7 +29,21 @@ engine::EventList Intro::OnStopIntroEvent;
 engine::EventList BlackZiroveBoss::OnDefeatedEvent;
 
 namespace {
+constexpr float kDefaultKnockback = 0.3f;
+
+constexpr std::string_view kWallClingAnchor = "wall cling particle";
+constexpr std::string_view kWallClingSpark = "break_spark";
+constexpr std::string_view kWallClingDebris = "warning debris";
+constexpr int kWallClingSparkEvery = 10;   // frames
+constexpr int kWallClingDebrisEvery = 16;
+constexpr float kCentreBelowBody = 13.0f;
+constexpr std::string_view kJingle = "bad guys jingle";
+constexpr std::string_view kSwoosh = "black_zirove_swoosh_1";
+constexpr int kJingleFrame = 20;
+
 float StepLength() { return static_cast<float>(engine::Time::FixedDeltaTime()); }
+
+void BossSound(std::string_view key, int priority = 128) { SoundManager::Play(key, 0.7f, false, 8, false, 1.0f, priority); }
 } // namespace
 
 engine::Vec2 BlackZiroveSharedData::GetAnchorPos(const std::string& name, float randomRange) const
@@ -83,9 +104,9 @@ void BlackZiroveState::OnStateExit()
 {
     State::OnStateExit();
     if (Enemy* e = boss->enemy.Get()) {
-        e->m_KnockbackValue = 0.3f;
+        e->m_KnockbackValue = kDefaultKnockback;
         e->m_KnockbackValueOnDeath = 0.0f;
-        e->m_CanBePushedByWind = true;
+        e->SetPushableByWind(true, false);
     }
     movementCurveRunner.reset();
     frameLastExitedState = Frame();
@@ -93,6 +114,15 @@ void BlackZiroveState::OnStateExit()
     SetHarmful(true);
     SetBoppable(true);
     SetHittable(true);
+    SetDefenceBox(defaultSolidColliderSize, defaultSolidColliderOffset);
+}
+
+void BlackZiroveState::RecordDefaultDefenceBox()
+{
+    if (const engine::BoxCollider* box = DefenceBox()) {
+        defaultSolidColliderSize = box->Size();
+        defaultSolidColliderOffset = box->Offset();
+    }
 }
 
 void BlackZiroveState::OnHurt(Enemy::TakeHitData* hit, HurtData& hurt)
@@ -143,12 +173,28 @@ void BlackZiroveState::SetHittable(bool hittable)
 {
     if (engine::SceneObject* c = boss->solidCollider.Get()) c->SetActive(hittable);
 }
+void BlackZiroveState::SetDefenceBox(engine::Vec2 size, engine::Vec2 offset)
+{
+    engine::BoxCollider* box = DefenceBox();
+    if (!box) return;
+    box->SetSize(size);
+    box->SetOffset(offset);
+}
 void BlackZiroveState::SetUnpushable()
 {
-    if (boss->enemy) {
-        boss->enemy->m_KnockbackValue = 0.0f;
-        boss->enemy->m_CanBePushedByWind = false;
+    if (Enemy* e = boss->enemy.Get()) {
+        e->SetNoKnockback(false);
+        e->SetPushableByWind(false, false);
     }
+}
+void BlackZiroveState::SetNoKnockback()
+{
+    if (Enemy* e = boss->enemy.Get()) e->SetNoKnockback(false);
+}
+engine::BoxCollider* BlackZiroveState::DefenceBox() const
+{
+    engine::SceneObject* o = boss->solidCollider.Get();
+    return o ? o->GetComponent<engine::BoxCollider>() : nullptr;
 }
 
 int BlackZiroveState::Frame() const { return boss->Frame(); }
@@ -205,6 +251,7 @@ void Intro::OnStateEnter()
 void Intro::OnFixedUpdate()
 {
     BlackZiroveState::OnFixedUpdate();
+    if (stateTimerFrames == kJingleFrame) BossSound(kJingle, 0);
     if (!startedCurve && stateTimerSeconds > Values().entranceDelaySeconds) {
         startedCurve = true;
         const engine::Vec3 start = Shared().positionAtStartOfFight;
@@ -223,6 +270,7 @@ void Intro::OnFixedUpdate()
 void Intro::OnStateExit()
 {
     BlackZiroveState::OnStateExit();
+    if (SoundManager* sm = SoundManager::Instance()) sm->FadeOutSound(kJingle, true);
     OnStopIntroEvent.Invoke();
 }
 
@@ -233,6 +281,7 @@ void MoveToIdle::OnStateEnter()
     if (GetDistanceToWall(ahead) < 64.0f) FaceMiddle();
     if (Values().moveToIdleMovement) MoveOnCurve(*Values().moveToIdleMovement, 64.0f * GetFacingSign(), Shared().restingBossY - Y());
     if (IsPreviousState<BlackZiroveAttackKeys::VazoviDrop>()) SetHarmful(false);   // the rise after a drop does not hurt
+    BossSound(kSwoosh);
 }
 
 void MoveToIdle::OnFixedUpdate()
@@ -363,6 +412,7 @@ void EvadeBop::OnStateEnter()
         MoveOnCurve(*Values().swoopMovement, GetFacingSign() * (std::fabs(X() - boss->cameraX) + 180.0f), GetDifToPlayerRestingY() + 64.0f);
     }
     Shared().ResetBoppedState();
+    BossSound(kSwoosh);
 }
 
 void EvadeBop::OnFixedUpdate()
@@ -385,6 +435,7 @@ void MoveToWallCling::OnStateEnter()
         MovementCurveRunner* r = MoveOnCurve(*Values().moveToWallClingMovement, tx - X(), ty - Y());
         r->SetTotalTime(Values().moveToWallClingLandAfterRidurDelaySeconds + (boss->ridur ? boss->ridur->GetDurationOfHitMovement() : 1.5f));
     }
+    BossSound(kSwoosh);
 }
 
 void MoveToWallCling::OnFixedUpdate()
@@ -408,6 +459,7 @@ void MoveToWallDig::OnStateEnter()
         MovementCurveRunner* r = MoveOnCurve(*Values().moveToWallDigMovement, tx - X(), ty - Y());
         r->SetTotalTime(Values().moveToWallDigLandAfterRidurDelaySeconds + (boss->ridur ? boss->ridur->GetDurationOfHitMovement() : 1.5f));
     }
+    BossSound(kSwoosh);
 }
 
 void MoveToWallDig::OnFixedUpdate()
@@ -551,10 +603,20 @@ void BlackZiroveBoss::BuildBossFight()
     const float lavaY = screenBottom + 16.0f + shift;
     make("black_zirove_boss_lava_tile", {levelLeftX + levelWidth * 0.5f, lavaY, 0.0f});
     if (stage && stage->m_CurrentLevel) stage->m_CurrentLevel->m_BlackZiroveLavaY = lavaY;
-    make("black_zirove_player_death_manager", {cameraX, screenBottom + shift, 0.0f});
-    make("black_zirove_background", {cameraX, cameraY, 0.0f});
+    if (engine::SceneObject* o = make(BlackZirovePlayerDeathManager::kTemplate, {cameraX, screenBottom + shift, 0.0f})) {
+        if (auto* deaths = o->GetComponent<BlackZirovePlayerDeathManager>()) {
+            deaths->Init(StageController::CurrentHero(), level, screenBottom + shift);
+        }
+    }
+    if (engine::SceneObject* o = make(BlackZiroveBackground::kTemplate, {cameraX, cameraY, 0.0f})) background = o->GetComponent<BlackZiroveBackground>();
+    engine::SceneObject& embers = (parent ? *parent : GetObject()).CreateChild(std::string(BlackZiroveZirovemareEmberParticleSpawner::kObjectName));
+    builtObjects.emplace_back(&embers);
+    embers.SetPosition(engine::Vec3{cameraX, screenTop, 0.0f});
+    auto& spawner = embers.AddComponent<BlackZiroveZirovemareEmberParticleSpawner>();
+    if (!spawner.IsInitialised()) spawner.Init(background.Get());
+    const bool hisRoom = level && level->m_IsBlackZiroveBossLevel;
     engine::Log::Info("black zirove: fight built, drill at y " + std::to_string(static_cast<int>(ridurY)) + ", lava at y " +
-                      std::to_string(static_cast<int>(lavaY)));
+                      std::to_string(static_cast<int>(lavaY)) + (hisRoom ? ", in his own room" : ", in a room not marked as his"));
 }
 
 template <class T>
@@ -562,6 +624,7 @@ std::shared_ptr<T> BlackZiroveBoss::CreateState()
 {
     auto state = std::make_shared<T>();
     state->boss = this;
+    state->RecordDefaultDefenceBox();
     state->OnInitialise();
     state->SubscribeToEvents();
     states.push_back(state);
@@ -597,12 +660,40 @@ void BlackZiroveBoss::OnDialogueEnd()
 void BlackZiroveBoss::OnPhysicsUpdate()
 {
     if (!hasGotReferences || !hasinitStates) return;
+    if (sharedData.shouldPlayWallClingParticles) PlayWallClingParticles();
     if (!IsPaused()) {
         stateMachine->OnFixedUpdate();
         bobMotion->OnFixedUpdate();
         wallClingMotion->OnFixedUpdate();
     }
     tinter->OnFixedUpdate();
+    // Hit effects and aim follow the bobbing body, a little below its picture's centre.
+    Enemy* e = enemy.Get();
+    const engine::SpriteRenderer* look = renderers.empty() ? nullptr : renderers.front();
+    if (e && look) {
+        const engine::Vec2 at = look->GetObject().Position2D();
+        const engine::Vec2 self = GetObject().Position2D();
+        e->m_CenterOffset = {at.x - self.x, at.y - kCentreBelowBody - self.y};
+    }
+}
+
+void BlackZiroveBoss::PlayWallClingParticles()
+{
+    const int frame = Frame();
+    const CameraController* camera = CameraController::Instance();
+    const float middle = camera ? camera->GetObject().Position().x : cameraX;
+    if (frame % kWallClingSparkEvery == 0) {
+        const engine::Vec2 at = sharedData.GetAnchorPos(std::string(kWallClingAnchor), 4.0f);
+        ObjectPool::CreateIfPooled(kWallClingSpark, 0, {at.x, at.y, 0.0f}, nullptr, GetObject().Position().x > middle);
+    }
+    if (frame % kWallClingDebrisEvery == 0) {
+        const engine::Vec2 at = sharedData.GetAnchorPos(std::string(kWallClingAnchor), 7.0f);
+        engine::SceneObject* o = ObjectPool::CreateIfPooled(kWallClingDebris, 0, {at.x, at.y, 0.0f});
+        if (WarningDebris* bit = o ? o->GetComponent<WarningDebris>() : nullptr) {
+            bit->AlwaysSpawnDust = true;
+            bit->SetFallRate(3.0f);
+        }
+    }
 }
 
 void BlackZiroveBoss::OnTakeHit(Enemy::TakeHitData* hit)
@@ -692,23 +783,83 @@ void BlackZiroveDelvarEntrance::SetPlayerActive(bool active)
     engine::Destroy(&GetObject());
 }
 
+void BlackZiroveDelvarEntrance::ReadShippedValues()
+{
+    static const std::optional<engine::Value> shipped = engine::Assets::LoadJson(kValuesAddress);
+    static const bool reported = [] {
+        if (!shipped) engine::Log::Error("black zirove: cut-in values \"" + std::string(kValuesAddress) + "\" are missing; a straight landing stands in");
+        return true;
+    }();
+    (void)reported;
+    if (!shipped) return;
+    startMovementDelay = (*shipped)["startMovementDelay"].AsFloat(startMovementDelay);
+    static const std::optional<MovementCurve> curve =
+        BlackZiroveCurves::Read((*shipped)["movementCurve"], kValuesAddress, "movementCurve", {"impact 1", "impact 2"});
+    movementCurve = curve;
+}
+
 void BlackZiroveDelvarEntrance::Step()
 {
     if (released) return;
+    const float before = timerSeconds;
     timerSeconds += StepLength();
-    if (!landed && timerSeconds > startMovementDelay) {
+    if (!landed && movementCurve && before <= startMovementDelay && timerSeconds > startMovementDelay) {
+        const engine::Vec3 at = GetObject().Position();
+        runner = std::make_unique<MovementCurveRunner>(GetObject(), *movementCurve, engine::Vec2{at.x, at.y}, engine::Vec2{ridurPos.x, ridurPos.y});
+        runner->SetEventCallback("impact 1", [this] { OnImpactOne(); });
+        runner->SetEventCallback("impact 2", [this] { OnImpactTwo(); });
+    }
+    if (runner) {
+        runner->OnFixedUpdate();
+        if (runner->IsFinished()) {
+            runner.reset();
+            Land();
+        }
+    } else if (!landed && !movementCurve && timerSeconds > startMovementDelay) {
+        // No authored curve: down onto the drill, fast at first, easing into the landing.
         const float p = engine::math::Clamp01((timerSeconds - startMovementDelay) / movementSeconds);
-        // Down onto the drill along an arc: fast at first, easing into the landing.
         const float ease = 1.0f - (1.0f - p) * (1.0f - p);
         GetObject().SetPosition(startPos + (ridurPos - startPos) * ease);
-        if (p >= 1.0f) {
-            landed = true;
-            if (engine::SceneObject* parent = ridurParent.Get()) {
-                GetObject().SetParent(parent, false);
-                GetObject().SetLocalPosition(engine::Vec3{});
-            }
-        }
+        if (p >= 1.0f) Land();
     }
     HoldPlayer();
-    if (landed && timerSeconds > startMovementDelay + movementSeconds + getUpSeconds) SetPlayerActive(true);
+    if (landed && timerSeconds > landedSeconds + getUpSeconds) SetPlayerActive(true);
+}
+
+void BlackZiroveDelvarEntrance::Land()
+{
+    landed = true;
+    landedSeconds = timerSeconds;
+    if (engine::SceneObject* parent = ridurParent.Get()) {
+        GetObject().SetParent(parent, false);
+        GetObject().SetLocalPosition(engine::Vec3{});
+    }
+}
+
+void BlackZiroveDelvarEntrance::OnImpactOne()
+{
+    engine::Log::Info("black zirove: the hero's cut-in hits the deck (impact 1)");
+    SoundManager::Play(kImpactSound, 0.7f, false, 8, false, 1.1f);
+    if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(0.0f, 5.0f, 1.3f, 0.82f, 1.0f, false, true);
+    Puffs(3);
+}
+
+void BlackZiroveDelvarEntrance::OnImpactTwo()
+{
+    engine::Log::Info("black zirove: the hero's cut-in settles on the deck (impact 2)");
+    SoundManager::Play(kImpactSound, 0.7f, false, 8, false, 0.9f);
+    if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(6.0f, 10.0f, 1.3f, 0.82f, 1.0f, false, true);
+    Puffs(2);
+}
+
+void BlackZiroveDelvarEntrance::Puffs(int count)
+{
+    ObjectPool* pool = ObjectPool::Instance();
+    if (!pool) return;
+    const engine::Vec3 at = GetObject().Position();
+    for (int i = 0; i < count; ++i) {
+        const float dx = engine::Random::Range(-16.0f, 16.0f);
+        const float dy = engine::Random::Range(-4.0f, 4.0f);
+        pool->Create(kDustPuff, 0, {at.x + dx, at.y + dy, at.z});
+    }
 }

@@ -21,6 +21,7 @@
 #include "foundation/util/OverlappingRequest.hpp"
 #include "foundation/util/SlidingBuffer.hpp"
 
+class BlackZiroveBackground;
 class BlackZiroveRocketRidur;
 class BossRoomEvents;
 namespace engine {
@@ -96,6 +97,7 @@ public:
     virtual bool RollChanceForMove(std::string_view /*from*/) { return true; }
     virtual bool IsMove() const { return false; }
     void SetDamageDealt(int damage);
+    void RecordDefaultDefenceBox();
     void SubscribeToEvents();
     void UnsubscribeToEvents();
 
@@ -115,7 +117,11 @@ public:
     void SetHarmful(bool harmful);
     void SetBoppable(bool boppable);
     void SetHittable(bool hittable);
+    // The defence box's size and offset; every exit puts back the ones it had when the state was made.
+    void SetDefenceBox(engine::Vec2 size, engine::Vec2 offset);
+    // No knock-back (a push under way ends) and no push by wind.
     void SetUnpushable();
+    void SetNoKnockback();
     int Frame() const;
     float GetSecondsSince() const { return static_cast<float>(Frame() - frameLastExitedState) / 50.0f; }
     float GetFacingSign() const;
@@ -140,9 +146,12 @@ public:
     std::string lastTransitionOutOfThisState;
     bool hasDoneMoveBefore = false;
     bool subscribedToEvents = false;
+    engine::Vec2 defaultSolidColliderSize;
+    engine::Vec2 defaultSolidColliderOffset;
 
 protected:
     engine::Rigidbody& Body() const;
+    engine::BoxCollider* DefenceBox() const;
     const BlackZiroveBossValues& Values() const;
     BlackZiroveSharedData& Shared() const;
     // A curve of the asset; none (its move never starts) when the asset lacks it.
@@ -276,6 +285,7 @@ public:
     std::unique_ptr<WallClingMotion> wallClingMotion;
     std::unique_ptr<BlackZiroveTinter> tinter;
     engine::Handle<BlackZiroveRocketRidur> ridur;
+    engine::Handle<BlackZiroveBackground> background;
     BlackZiroveSharedData sharedData;
     std::unique_ptr<StateMachine> stateMachine;
     bool hasGotReferences = false;
@@ -296,6 +306,8 @@ protected:
     void OnDisable() override;
 
 private:
+    // Sparks and debris off the wall he clings to, on the stage's frame count.
+    void PlayWallClingParticles();
     template <class T>
     std::shared_ptr<T> CreateState();
     std::vector<std::shared_ptr<BlackZiroveState>> states;
@@ -334,11 +346,24 @@ public:
     static constexpr std::string_view kTemplate = "black_zirove_delvar_entrance";
     static constexpr std::string_view kInputLock = "black zirove boss intro";
 
+    static constexpr std::string_view kValuesAddress = "bosses/black_zirove_delvar_entrance";
+    static constexpr std::string_view kImpactSound = "owl_blink";
+    static constexpr std::string_view kDustPuff = "dust puff small";
+
     void Init(Player* player, engine::Vec3 ridurPos, bool goingRight, engine::SceneObject* ridurParent, float screenTop);
     void Step();
     bool HasLanded() const { return landed; }
+    // The landing's two bumps: a sound, a shake of the view and puffs of dust.
+    void OnImpactOne();
+    void OnImpactTwo();
+    // The shipped delay and curve read into this cut-in (a missing asset or curve is logged once;
+    // the straight landing stands in).
+    void ReadShippedValues();
 
     float startMovementDelay = 0.5f;
+    std::optional<MovementCurve> movementCurve;
+    std::unique_ptr<MovementCurveRunner> runner;
+    float landedSeconds = 0.0f;
     float movementSeconds = 1.0f;
     float getUpSeconds = 0.5f;
     Player* player = nullptr;
@@ -354,6 +379,8 @@ protected:
     void OnFixedUpdate() override { Step(); }
 
 private:
+    void Land();
+    void Puffs(int count);
     void HoldPlayer();
     void SetPlayerActive(bool active);
 };

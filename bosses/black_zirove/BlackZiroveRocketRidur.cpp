@@ -2,22 +2,74 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "bosses/black_zirove/BlackZiroveBossValues.hpp"
+#include "bosses/black_zirove/BlackZiroveScenery.hpp"
+#include "bosses/framework/BossDeathControl.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/effects/motion/Shake.hpp"
+#include "foundation/effects/particles/WarningDebris.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/PerlinNoise.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/moving/MovingProperty.hpp"
 
+engine::EventList RidurUnstick::OnStickInWallEvent;
+engine::EventList RidurUnstick::OnUnstickFromWallEvent;
+
 namespace {
+// Shakes of the drill's pictures.
+constexpr float kShakeSpeed = 1.3f;
+constexpr float kShakeDecrease = 0.87f;
+constexpr float kRunningShakeY = 0.8f;
+constexpr float kGrindShake = 1.8f;
+constexpr int kIntroShakeFrame = 20;
+// The intro's wall sparks, by state seconds (inclusive).
+constexpr float kIntroSparkFirst[2] = {0.3f, 0.55f};
+constexpr float kIntroSparkSecond[2] = {0.5f, 0.75f};
+constexpr float kIntroSparkLast[2] = {0.85f, 0.95f};
+constexpr float kSparkJitter = 3.0f;
+
 float StepLength() { return static_cast<float>(engine::Time::FixedDeltaTime()); }
+
+void DrillSound(std::string_view key, float volume, int priority, bool loop = false)
+{
+    SoundManager::Play(key, volume, loop, 8, false, 1.0f, priority);
+}
+
+void DrillCameraShake(float x, float y, float decrease)
+{
+    if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(x, y, kShakeSpeed, decrease, 1.0f, false, true);
+}
+
+using ParticleOptions = BlackZiroveRocketRidurState::ParticleOptions;
+ParticleOptions Slower(bool slower)
+{
+    ParticleOptions o;
+    o.slower = slower;
+    return o;
+}
+ParticleOptions Flung(engine::Vec2 minVelocity, engine::Vec2 maxVelocity, bool slower)
+{
+    ParticleOptions o;
+    o.minVelocity = minVelocity;
+    o.maxVelocity = maxVelocity;
+    o.slower = slower;
+    return o;
+}
+
+bool WithinWindow(float t, const float (&window)[2]) { return t >= window[0] && t <= window[1]; }
 
 engine::Vec2 MoveTowards(engine::Vec2 current, engine::Vec2 target, float maxDelta)
 {
@@ -108,6 +160,71 @@ bool BlackZiroveRocketRidurState::IsWithinDistOfWall(engine::Vec2 dir, float dis
     return s * (w - x) <= 0.0f || std::fabs(w - x) < distance;
 }
 
+bool BlackZiroveRocketRidurState::IsOnRightSide() const { return ridur->GetX() > (ridur->around.cameraX ? ridur->around.cameraX() : 0.0f); }
+
+engine::Vec2 BlackZiroveRocketRidurState::GetRandomSparkPos(bool right) const
+{
+    const std::string name = std::string(right ? "wall spark right " : "wall spark left ") + std::to_string(engine::Random::Range(1, 4));
+    const engine::SceneObject* anchors = ridur->anchorParent.Get();
+    const engine::SceneObject* anchor = anchors ? anchors->FindChild(name) : nullptr;
+    const engine::Vec2 jitter = engine::Random::InsideUnitCircle() * kSparkJitter;
+    if (!anchor) {
+        static std::set<std::string> reported;
+        if (reported.insert(name).second) engine::Log::Error("rocket drill: no anchor \"" + name + "\"; its sparks start at the drill");
+        return engine::Vec2{ridur->GetX(), ridur->GetY()} + jitter;
+    }
+    return anchor->Position2D() + jitter;
+}
+
+float BlackZiroveRocketRidurState::GetParticleXWall() const
+{
+    return ridur->WallX({IsOnRightSide() ? 1.0f : -1.0f, 0.0f}) + static_cast<float>(engine::Random::Range(-6, 6));
+}
+float BlackZiroveRocketRidurState::GetParticleYAboveRidur() const { return ridur->GetY() + static_cast<float>(engine::Random::Range(16, 80)); }
+float BlackZiroveRocketRidurState::GetParticleXAboveRidur() const { return ridur->GetX() + static_cast<float>(engine::Random::Range(-32, 32)); }
+float BlackZiroveRocketRidurState::GetParticleYRidur() const { return ridur->GetY() + static_cast<float>(engine::Random::Range(-8, 32)); }
+float BlackZiroveRocketRidurState::GetParticleYAboveScreen() const
+{
+    const CameraController* camera = CameraController::Instance();
+    const float top = camera ? camera->GetScreenTop() : ridur->GetY() + 135.0f;
+    return top + static_cast<float>(engine::Random::Range(0, 64));
+}
+
+void BlackZiroveRocketRidurState::SpawnParticle(std::string_view key, float (BlackZiroveRocketRidurState::*xSource)() const,
+                                                float (BlackZiroveRocketRidurState::*ySource)() const, int num,
+                                                const ParticleOptions& options) const
+{
+    ObjectPool* pool = ObjectPool::Instance();
+    if (!pool) return;
+    for (int i = 0; i < num; ++i) {
+        engine::Vec2 at;
+        if (options.at) {
+            at = *options.at;
+        } else {
+            at.x = (this->*xSource)();
+            at.y = (this->*ySource)();
+        }
+        engine::SceneObject* o = pool->CreateRandom(key, {at.x, at.y, 0.0f}, nullptr, options.flipped.value_or(false));
+        WarningDebris* bit = o ? o->GetComponent<WarningDebris>() : nullptr;
+        if (!bit) continue;
+        if (options.minVelocity && options.maxVelocity) {
+            const float r1 = engine::Random::Range(options.minVelocity->x, options.maxVelocity->x);
+            const float r2 = engine::Random::Range(-options.maxVelocity->y, -options.minVelocity->y);
+            bit->SetVel(r1 * (IsOnRightSide() ? -1.0f : 1.0f), r2);
+        }
+        bit->AlwaysSpawnDust = true;
+        bit->SetFallRate(options.slower ? 1.0f : 3.0f);
+    }
+}
+
+void BlackZiroveRocketRidurState::SpawnSpark(bool right, bool flipped) const
+{
+    ParticleOptions o;
+    o.flipped = flipped;
+    o.at = GetRandomSparkPos(right);
+    SpawnParticle(spark, nullptr, nullptr, 1, o);
+}
+
 engine::Rigidbody& BlackZiroveRocketRidurState::Body() const { return *ridur->body; }
 const BlackZiroveRocketRidurValues& BlackZiroveRocketRidurState::Values() const { return ridur->values; }
 RocketRidurSharedData& BlackZiroveRocketRidurState::Shared() const { return ridur->sharedData; }
@@ -124,6 +241,9 @@ void RidurIntro::OnStateEnter()
     ridur->bobMotion->SetTargetAmplitude(Values().bobAmplitude);
     ridur->bobMotion->SetAcceleration(0.07f);
     ridur->bobMotion->SetBobbing(true, false);
+    ridur->StartRidurShake(0.0f, kRunningShakeY);
+    DrillSound("mushdoom_break", 0.7f, 127);
+    DrillSound("capsule_exit", 0.7f, 128);
     // The drill bursts out of the wall it comes from; the explosion sits 52 right of that wall's x.
     const float wall = ridur->WallX({s.introGoingRight ? -1.0f : 1.0f, 0.0f});
     explosionAt = {wall + 52.0f, start.y - 14.0f, 0.0f};
@@ -134,6 +254,7 @@ void RidurIntro::OnStateEnter()
 void RidurIntro::OnFixedUpdate()
 {
     BlackZiroveRocketRidurState::OnFixedUpdate();
+    if (stateTimerFrames == kIntroShakeFrame) DrillCameraShake(8.0f, 8.0f, 0.82f);
     if (!runner && stateTimerSeconds > Values().entranceMovementDelaySeconds) {
         const engine::Vec3 start = Shared().positionAtStartOfFight;
         if (Values().entranceMovementCurve) {
@@ -143,7 +264,17 @@ void RidurIntro::OnFixedUpdate()
             Body().SetPosition({start.x, start.y});   // no curve: straight to the start
         }
     }
-    if (runner) runner->OnFixedUpdate();
+    if (!runner) return;
+    runner->OnFixedUpdate();
+    const bool right = Shared().introGoingRight;
+    const float t = stateTimerSeconds;
+    if (WithinWindow(t, kIntroSparkFirst) && stateTimerFrames % 8 == 0) {
+        SpawnSpark(!right, right);
+    } else if (WithinWindow(t, kIntroSparkSecond) && stateTimerFrames % 4 == 0) {
+        SpawnSpark(right, !right);
+    } else if (WithinWindow(t, kIntroSparkLast) && stateTimerFrames % 4 == 0) {
+        SpawnSpark(!right, right);
+    }
 }
 
 void RidurIdle::OnInitialise()
@@ -156,6 +287,7 @@ void RidurIdle::OnStateEnter()
 {
     BlackZiroveRocketRidurState::OnStateEnter();
     randomTurnEarlyNext = false;
+    ridur->StartRidurShake(0.0f, kRunningShakeY);
     ridur->bobMotion->SetBobbing(true, false);
     playerInLava = false;
     framesSinceLastTurn = 0;
@@ -254,12 +386,43 @@ void RidurHit::OnStateEnter()
         runner->SetTotalTime(duration);
         runner->SetEventCallback("start sparking", [this] { sparking = true; });
         runner->SetEventCallback("stop sparking", [this] { sparking = false; });
+        runner->SetEventCallback("start shaking", [this] { ridur->StartRidurShake(kGrindShake, kGrindShake); });
+        runner->SetEventCallback("stop shaking", [this] {
+            if (Shake* s = ridur->shake.Get()) s->StopShake();
+        });
+        const bool right = moveDir.x > 0.0f;
+        runner->SetEventCallback("burst", [this, right] { Burst(right); });
+    }
+}
+
+void RidurHit::Burst(bool goingRight)
+{
+    DrillSound("capsule_close", 0.8f, 130);
+    DrillSound("player_buff_super_knockback", 0.7f, 129);
+    DrillSound("big laser drill spin", 0.9f, 128);
+    DrillCameraShake(20.0f, 10.0f, 0.9f);
+    ObjectPool* pool = ObjectPool::Instance();
+    if (!pool) return;
+    const float side = goingRight ? 1.0f : -1.0f;
+    for (const bool upper : {true, false}) {
+        const engine::Vec3 at{ridur->GetX() - 32.0f * side, ridur->GetY() - 24.0f + (upper ? 16.0f : -16.0f), 0.0f};
+        engine::SceneObject* smoke = ObjectPool::CreateIfPooled(kSmokeBurst, 0, at);
+        if (!smoke) continue;
+        smoke->SetLocalRotation(goingRight ? 90.0f : -90.0f);
+        // The upper burst is mirrored going left, the lower one going right.
+        if (auto* sprite = smoke->GetComponent<engine::SpriteRenderer>()) sprite->SetFlipX(upper != goingRight);
+        if (auto* anim = smoke->GetComponent<Animated>()) anim->PlayAnimation("burst", true);
     }
 }
 
 void RidurHit::OnFixedUpdate()
 {
     BlackZiroveRocketRidurState::OnFixedUpdate();
+    if (sparking && stateTimerFrames % 6 == 0) {
+        const bool old = sparkToggle;
+        sparkToggle = !sparkToggle;
+        SpawnSpark(!old, old);
+    }
     bool finished = false;
     if (runner) {
         runner->OnFixedUpdate();
@@ -281,20 +444,56 @@ void RidurUnstick::OnStateEnter()
     BlackZiroveRocketRidurState::OnStateEnter();
     pullCount = 0;
     Body().SetVelocity({});
+    ridur->StartRidurShake(kGrindShake, kGrindShake);
+    DrillCameraShake(20.0f, 10.0f, 0.9f);
+    DrillSound("block_impact", 0.7f, 128);
+    DrillSound("black_zirove_downthrust_impact", 1.0f, 128);
+    SoundManager::Stop(kGrindLoop);
+    DrillSound(kGrindLoop, 0.75f, 1, true);
+    using S = BlackZiroveRocketRidurState;
+    SpawnParticle(debris, &S::GetParticleXWall, &S::GetParticleYAboveRidur, 5, Slower(true));
+    SpawnParticle(debris, &S::GetParticleXWall, &S::GetParticleYRidur, 5,
+                  Flung({2.0f, 2.0f}, {4.0f, 4.0f}, true));
+    SpawnParticle(debris, &S::GetParticleXAboveRidur, &S::GetParticleYAboveScreen, 4, Slower(true));
+    OnStickInWallEvent.Invoke();
 }
 
-void RidurUnstick::OnStateExit() { BlackZiroveRocketRidurState::OnStateExit(); }
+void RidurUnstick::OnFixedUpdate()
+{
+    BlackZiroveRocketRidurState::OnFixedUpdate();
+    if (stateTimerFrames % 4 == 0) SpawnSpark(IsOnRightSide(), IsOnRightSide());
+    using S = BlackZiroveRocketRidurState;
+    if (stateTimerFrames % 2 == 0) SpawnParticle(debris, &S::GetParticleXWall, &S::GetParticleYRidur, 1, Slower(false));
+}
+
+void RidurUnstick::OnStateExit()
+{
+    BlackZiroveRocketRidurState::OnStateExit();
+    if (Shake* s = ridur->shake.Get()) s->StopShake();
+    if (SoundManager* sm = SoundManager::Instance()) sm->FadeOutSound(kGrindLoop, true);
+}
 
 void RidurUnstick::OnPull()
 {
     if (GetStateMachine()->GetCurrentState() != this) return;
     ++pullCount;
-    if (pullCount >= maxPulls) GetStateMachine()->ChangeState(std::string(BlackZiroveRocketRidur::kKeyPrefix) + "RidurIdle");
+    if (pullCount == 1) DrillCameraShake(12.0f, 6.0f, 0.86f);
+    else DrillCameraShake(20.0f, 10.0f, 0.9f);
+    if (pullCount < maxPulls) return;
+    using S = BlackZiroveRocketRidurState;
+    SpawnParticle(debris, &S::GetParticleXWall, &S::GetParticleYAboveRidur, 4, Slower(false));
+    SpawnParticle(debris, &S::GetParticleXWall, &S::GetParticleYRidur, 5,
+                  Flung({1.0f, 2.0f}, {3.0f, 4.0f}, true));
+    OnUnstickFromWallEvent.Invoke();
+    DrillSound("mushdoom_break", 0.85f, 127);
+    DrillSound("capsule_exit", 0.77f, 128);
+    GetStateMachine()->ChangeState(std::string(BlackZiroveRocketRidur::kKeyPrefix) + "RidurIdle");
 }
 
 void RidurBossDefeat::OnStateEnter()
 {
     BlackZiroveRocketRidurState::OnStateEnter();
+    ridur->StartRidurShake(0.0f, kRunningShakeY);
     Body().SetVelocity({});
     const float heroX = ridur->around.playerX ? ridur->around.playerX() : ridur->GetX();
     const float x = std::clamp(heroX - 16.0f, ridur->WallX({-1.0f, 0.0f}) + 48.0f, ridur->WallX({1.0f, 0.0f}) - 48.0f);
@@ -338,6 +537,15 @@ void BlackZiroveRocketRidur::Init(engine::Vec3 pos, bool introGoingRight)
     sharedData.introGoingRight = introGoingRight;
     riderOnRight = !introGoingRight;
     bobMotion = std::make_unique<BobMotion>(bobPivot.Get(), 0.0f, 0.0f, values.bobSettleScale, false);
+    if (!shake) shake = GetObject().GetComponentInChildren<Shake>(true);
+    engine::Handle<BlackZiroveRocketRidur> self(this);
+    wontReviveToken = BlackZirovePlayerDeathManager::OnPlayerDeadAndWontReviveEvent.AddListener([self] {
+        if (BlackZiroveRocketRidur* r = self.Get()) r->OnPlayerDefeatedAndWontRevive();
+    });
+    // The defeat sequence's white flash puts the drill under the hero for the ending.
+    defeatFlashToken = BossDeathControl::OnFlashEvent.AddListener([self] {
+        if (BlackZiroveRocketRidur* r = self.Get()) r->OnBossDefeatFlash();
+    });
     restingY = pos.y;
     if (!around.levelLeftX) {
         around.levelLeftX = [] {
@@ -363,6 +571,22 @@ void BlackZiroveRocketRidur::Init(engine::Vec3 pos, bool introGoingRight)
     stateMachine = std::make_unique<StateMachine>(map, std::string(kKeyPrefix) + "RidurIntro");
     engine::SceneObject* platform = platformObject.Get();
     platformPosLast = platform ? platform->Position2D() : body->Position();
+}
+
+void BlackZiroveRocketRidur::OnDisable()
+{
+    if (wontReviveToken != 0) BlackZirovePlayerDeathManager::OnPlayerDeadAndWontReviveEvent.RemoveListener(wontReviveToken);
+    if (defeatFlashToken != 0) BossDeathControl::OnFlashEvent.RemoveListener(defeatFlashToken);
+    wontReviveToken = 0;
+    defeatFlashToken = 0;
+}
+
+void BlackZiroveRocketRidur::StartRidurShake(float x, float y)
+{
+    Shake* s = shake.Get();
+    if (!s) return;
+    s->StopShake();
+    s->StartShake(x, y, true, kShakeSpeed, kShakeDecrease);
 }
 
 float BlackZiroveRocketRidur::GetX() const { return body ? body->Position().x : GetObject().Position().x; }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bosses/black_zirove/BlackZiroveMotions.hpp"
+#include "engine/core/EventList.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "foundation/anim/MovementCurve.hpp"
@@ -20,6 +21,7 @@
 #include "foundation/util/OverlappingRequest.hpp"
 
 class MovingProperty;
+class Shake;
 namespace engine {
 class Rigidbody;
 }
@@ -104,8 +106,30 @@ public:
     int stateTimerFrames = 0;
     float stateTimerSeconds = 0.0f;
 
+    static constexpr std::string_view debris = "warning debris";
+    static constexpr std::string_view spark = "break_spark";
+
     // At or beyond the wall limit in dir, or closer to it than distance.
     bool IsWithinDistOfWall(engine::Vec2 dir, float distance) const;
+    bool IsOnRightSide() const;
+
+    // Where the drill's effects start; each call draws anew from the run's generator.
+    engine::Vec2 GetRandomSparkPos(bool right) const;
+    float GetParticleXWall() const;
+    float GetParticleYAboveRidur() const;
+    float GetParticleXAboveRidur() const;
+    float GetParticleYRidur() const;
+    float GetParticleYAboveScreen() const;
+    struct ParticleOptions {
+        std::optional<bool> flipped;
+        std::optional<engine::Vec2> at;   // a fixed place instead of the two sources
+        std::optional<engine::Vec2> minVelocity;
+        std::optional<engine::Vec2> maxVelocity;
+        bool slower = false;
+    };
+    void SpawnParticle(std::string_view key, float (BlackZiroveRocketRidurState::*xSource)() const,
+                       float (BlackZiroveRocketRidurState::*ySource)() const, int num, const ParticleOptions& options) const;
+    void SpawnSpark(bool right, bool flipped) const;
 
 protected:
     engine::Rigidbody& Body() const;
@@ -147,11 +171,20 @@ public:
     float startX = 0.0f;
     bool sparking = false;
     bool sparkToggle = false;
+    static constexpr std::string_view kSmokeBurst = "smoke burst";
+
+private:
+    // The drive's blow against the wall: sounds, a hard shake and two smoke bursts.
+    void Burst(bool goingRight);
 };
 
 class RidurUnstick : public BlackZiroveRocketRidurState {
 public:
     static constexpr int maxPulls = 2;
+    static constexpr std::string_view kGrindLoop = "zph_grind_begin_LOOP";
+    static engine::EventList OnStickInWallEvent;
+    static engine::EventList OnUnstickFromWallEvent;
+    void OnFixedUpdate() override;
     std::string_view Name() const override { return "RidurUnstick"; }
     void OnStateEnter() override;
     void OnStateExit() override;
@@ -253,17 +286,24 @@ public:
     float restingY = 0.0f;
     // The intro's explosion object, or none when the catalogue lacks it.
     engine::Handle<engine::SceneObject> introExplosion;
+    engine::Handle<engine::SceneObject> anchorParent;
+    // Jitters the drill's pictures (not its deck) while it grinds.
+    engine::Handle<Shake> shake;
+    void StartRidurShake(float x, float y);
 
     // One fixed step of the drill (called from the engine's step; tests call it directly).
     void Step();
 
 protected:
     void OnFixedUpdate() override { Step(); }
+    void OnDisable() override;
 
 private:
     template <class T>
     std::shared_ptr<T> CreateState();
     bool init = false;
+    uint64_t wontReviveToken = 0;
+    uint64_t defeatFlashToken = 0;
     std::vector<std::shared_ptr<BlackZiroveRocketRidurState>> states;
 };
 

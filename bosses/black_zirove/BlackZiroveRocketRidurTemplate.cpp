@@ -5,6 +5,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "foundation/effects/motion/Shake.hpp"
 #include "terrain/moving/MovingProperty.hpp"
 
 namespace {
@@ -22,13 +23,16 @@ void BuildRocketRidur(engine::SceneObject& root, const engine::Value& v)
     floor.SetSize(size);
     floor.SetOffset({0.0f, -size.y * 0.5f});
     MovingProperty& moving = platform.AddComponent<MovingProperty>();
-    engine::SceneObject& hull = bob.CreateChild("hull");
+    // The pictures hang from a shaking pivot; the deck the hero stands on does not shake.
+    engine::SceneObject& shaking = bob.CreateChild("shake");
+    Shake& shake = shaking.AddComponent<Shake>();
+    engine::SceneObject& hull = shaking.CreateChild("hull");
     hull.SetLocalPosition(engine::Vec3{0.0f, -16.0f, 0.0f});   // its top meets the deck the hero stands on
     BossParts::Picture(hull, "black zirove rocket ridur hull", {96.0f, 32.0f}, {0.42f, 0.36f, 0.33f, 1.0f}, "Default", 5);
-    engine::SceneObject& bit = bob.CreateChild("drill bit");
+    engine::SceneObject& bit = shaking.CreateChild("drill bit");
     bit.SetLocalPosition(engine::Vec3{0.0f, -44.0f, 0.0f});
     BossParts::Picture(bit, "black zirove rocket ridur bit", {24.0f, 24.0f}, {0.75f, 0.7f, 0.6f, 1.0f}, "Default", 4);
-    engine::SceneObject& rider = bob.CreateChild("ravada vuzazi");
+    engine::SceneObject& rider = shaking.CreateChild("ravada vuzazi");
     rider.SetLocalPosition(engine::Vec3{56.0f, -8.0f, 0.0f});
     BossParts::Picture(rider, "black zirove ravada vuzazi", {12.0f, 20.0f}, {0.3f, 0.55f, 0.8f, 1.0f}, "Default", 6);
     engine::SceneObject& anchors = bob.CreateChild("anchors");
@@ -45,6 +49,8 @@ void BuildRocketRidur(engine::SceneObject& root, const engine::Value& v)
     ridur.platformObject = &platform;
     ridur.bobPivot = &bob;
     ridur.movingProperty = &moving;
+    ridur.anchorParent = &anchors;
+    ridur.shake = &shake;
     ridur.values = BlackZiroveRocketRidurValues::Read(v["values"], "template \"black_zirove_rocket_ridur\"");
 }
 

@@ -2,11 +2,13 @@
 // until their art and behaviours come.
 #include "bosses/black_zirove/BlackZiroveBoss.hpp"
 #include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
+#include "bosses/black_zirove/BlackZiroveScenery.hpp"
 #include "bosses/framework/Boss.hpp"
 #include "bosses/framework/BossParts.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "enemies/framework/EnemyTemplateParts.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 
@@ -17,6 +19,7 @@ void BuildBlackZirove(engine::SceneObject& root, const engine::Value& v)
     static const std::vector<EnemyTemplateParts::Clip> clips = {{"black zirove flying idle", "flying_idle"}};
     Enemy& enemy = EnemyTemplateParts::Build(root, v, BlackZiroveBoss::kTemplate, "BLACKZIROVE", clips, true);
     BossParts::MakeBoss(enemy);
+    enemy.m_IsBlackZiroveBoss = true;
     enemy.m_CanBePushedByWind = false;
     if (enemy.m_Body) enemy.m_Body->SetGravityScale(0.0f);
     engine::SceneObject& bob = root.CreateChild("bob pivot");
@@ -27,7 +30,12 @@ void BuildBlackZirove(engine::SceneObject& root, const engine::Value& v)
     engine::SpriteRenderer& wingLook = BossParts::Picture(wings, "black zirove wings", {52.0f, 14.0f}, {0.3f, 0.08f, 0.1f, 1.0f}, "Default", 19);
     wings.SetLocalPosition(engine::Vec3{0.0f, 8.0f, 0.0f});
     engine::BoxCollider& trigger = BossParts::KillerBox(root, "attack triggers", {24.0f, 26.0f});
+    // The defence box the hero's strikes meet; the states resize it and switch it off.
     engine::SceneObject& solid = root.CreateChild("solid collider");
+    solid.SetLayer(root.Layer());
+    engine::BoxCollider& defence = solid.AddComponent<engine::BoxCollider>();
+    defence.SetSize(BossParts::ReadVec2(v["defenceBoxSize"], {26.0f, 28.0f}));
+    defence.SetTrigger(true);
     engine::SceneObject& anchors = root.CreateChild("anchors");
     for (const char* name : {"wall cling particle", "shoot fireball", "mega dash after image", "ridur slam", "meteor twinkle", "dig particle",
                              "spawn dig projectile"}) {
@@ -72,11 +80,11 @@ void BlackZiroveParts::RegisterTemplates()
     engine::Templates::Register(std::string(BlackZiroveDelvarEntrance::kTemplate), [](engine::SceneObject& root, const engine::Value& v) {
         BossParts::Picture(root, "black zirove delvar entrance", {14.0f, 6.0f}, {0.9f, 0.85f, 0.3f, 1.0f}, "Default", 30);
         BlackZiroveDelvarEntrance& entrance = root.AddComponent<BlackZiroveDelvarEntrance>();
+        entrance.ReadShippedValues();
         entrance.startMovementDelay = v["startMovementDelay"].AsFloat(entrance.startMovementDelay);
     });
     Register("black_zirove_filter", {512.0f, 64.0f}, {0.2f, 0.0f, 0.0f, 0.25f}, "Effects", 40);
     Register("black_zirove_smoke", {512.0f, 24.0f}, {0.3f, 0.3f, 0.3f, 0.6f}, "Effects", 35);
     Register("black_zirove_boss_lava_tile", {512.0f, 32.0f}, {1.0f, 0.35f, 0.05f, 1.0f}, "Default", 25);
-    Register("black_zirove_player_death_manager", {4.0f, 4.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, "Default", 0);
-    Register("black_zirove_background", {384.0f, 270.0f}, {0.1f, 0.06f, 0.08f, 1.0f}, "Background", -50);
+    BlackZiroveSceneryParts::RegisterTemplates();
 }

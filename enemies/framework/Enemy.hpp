@@ -130,6 +130,9 @@ public:
 
     // Health, damage and hit tuning.
     bool m_IsBoss = false;
+    // Set by the black zirove's template: his room is marked as his, which the camera, the familiars
+    // and the lava rules read.
+    bool m_IsBlackZiroveBoss = false;
     // A boss that scales its own health under the zirovemare skips the shared scaling.
     bool m_SkipBossHealthScaling = false;
     // A boss component keeping the health in pools of its own (set by it before the set-up), or none.
@@ -384,6 +387,7 @@ public:
     engine::Vec2 PositionOffset() const override { return m_PositionOffset; }
     bool Flippable() const override { return m_Flippable; }
     bool IsBoss() const override { return m_IsBoss; }
+    bool IsBlackZiroveBoss() const override { return m_IsBoss && m_IsBlackZiroveBoss; }
     void Init(Level& level) override { Init(&level, true); }
     void Flip() override { Flip(!m_GoingRight); }
     void SetRotation(int rotation) override { m_Rotation = rotation; }

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
+#include "bosses/black_zirove/BlackZiroveScenery.hpp"
+#include "bosses/framework/BossDeathControl.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -258,6 +260,48 @@ TEST_F(BlackZiroveRocketRidurTest, AfterTheDefeatTheDrillBrakesHalfAStepAndJumps
     other.OnPlayerDefeatedAndWontRevive();
     other.Step();
     EXPECT_EQ(other.CurrentStateName(), "RidurPlayerDefeat");
+}
+
+TEST_F(BlackZiroveRocketRidurTest, StuckDrillAnnouncesItsStickAndItsFreeingOnceEach)
+{
+    int stuck = 0;
+    int freed = 0;
+    const uint64_t a = RidurUnstick::OnStickInWallEvent.AddListener([&stuck] { ++stuck; });
+    const uint64_t b = RidurUnstick::OnUnstickFromWallEvent.AddListener([&freed] { ++freed; });
+    BlackZiroveRocketRidur& drill = MakeDrill({256.0f, 100.0f, 0.0f}, false);
+    PlaceIdle(drill, 256.0f, 1.0f);
+    drill.values.hitRidurMovement.reset();
+    drill.Hit(true, {200.0f, 150.0f, 0.0f});
+    for (int i = 0; i < 80 && drill.CurrentStateName() != "RidurUnstick"; ++i) drill.Step();
+    ASSERT_EQ(drill.CurrentStateName(), "RidurUnstick");
+    EXPECT_EQ(stuck, 1);
+    EXPECT_FALSE(drill.sharedData.slowDown.IsRequested());   // the travel's own slow-down is not the stuck one
+    drill.OnRiderPull();
+    EXPECT_EQ(freed, 0);
+    drill.OnRiderPull();
+    EXPECT_EQ(freed, 1);
+    EXPECT_EQ(stuck, 1);
+    RidurUnstick::OnStickInWallEvent.RemoveListener(a);
+    RidurUnstick::OnUnstickFromWallEvent.RemoveListener(b);
+}
+
+TEST_F(BlackZiroveRocketRidurTest, TheHerosFinalDeathStopsTheDrillOnceBackInItsTravel)
+{
+    BlackZiroveRocketRidur& drill = MakeDrill({256.0f, 100.0f, 0.0f}, false);
+    BlackZirovePlayerDeathManager::OnPlayerDeadAndWontReviveEvent.Invoke();   // during the intro
+    EXPECT_EQ(drill.CurrentStateName(), "RidurIntro");
+    PlaceIdle(drill, 256.0f, 1.0f);
+    drill.Step();
+    EXPECT_EQ(drill.CurrentStateName(), "RidurPlayerDefeat");
+}
+
+TEST_F(BlackZiroveRocketRidurTest, TheDefeatSequencesFlashPutsTheDrillUnderTheHeroFromAnyState)
+{
+    BlackZiroveRocketRidur& drill = MakeDrill({256.0f, 100.0f, 0.0f}, false);
+    heroX = 60.0f;   // near the left wall: clamped 48 inside its limit at 80
+    BossDeathControl::OnFlashEvent.Invoke();
+    EXPECT_EQ(drill.CurrentStateName(), "RidurBossDefeat");
+    EXPECT_NEAR(drill.GetX(), 80.0f + 48.0f, 1e-3f);
 }
 
 } // namespace

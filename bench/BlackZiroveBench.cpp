@@ -1,0 +1,87 @@
+// One fixed step of the black zirove's fight in his shipped shaft, played as the program plays it:
+// the room is entered, the fight built, the fly-in and dialogue pass and he flies his idle passes
+// over the travelling drill with the hero riding its deck. Timed: the boss's step (his state
+// machine and motions), the drill's step (its machine, the rider's carry, its speed history) and
+// the shaft's scroll and death watch, with ten flying bodies beside them standing in for his
+// projectiles until those come. Budget: 0.15 ms a step (0.75 % of the 20 ms step).
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "ScriptedRun.hpp"
+#include "app/HeroRoom.hpp"
+#include "bosses/black_zirove/BlackZiroveBoss.hpp"
+#include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
+#include "bosses/black_zirove/BlackZiroveScenery.hpp"
+#include "engine/core/Files.hpp"
+#include "engine/physics/CircleCollider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "stage/RoomBuild.hpp"
+
+namespace {
+
+constexpr uint64_t kInIdleBy = 400;   // frames: the fly-in and the empty dialogue are over
+constexpr int kProjectiles = 10;
+
+ScriptedRun ShaftRun()
+{
+    return ScriptedRun("black_zirove_still.input", [](engine::World& world) {
+        RoomBuildOptions room;
+        room.file = engine::Paths::DataPath() / "levels" / "black_zirove_boss.xml";
+        room.theme = ThemeId::DK_CASTLE;
+        room.bossRoom = true;
+        if (!ReadBossRoomBelow(room)) return std::string("the shaft's room below cannot be read");
+        RegisterHeroRoomScene(room);
+        world.LoadScene(std::string(kHeroRoomSceneName));
+        return std::string();
+    });
+}
+
+void BM_BlackZiroveFightStepInTheShippedShaft(benchmark::State& state)
+{
+    ScriptedRun run = ShaftRun();
+    if (!run.Error().empty()) {
+        state.SkipWithError(run.Error().c_str());
+        return;
+    }
+    while (run.FrameNumber() < kInIdleBy) run.Frame();
+    engine::World& world = run.World();
+    BlackZiroveBoss* boss = world.FindComponent<BlackZiroveBoss>();
+    BlackZiroveRocketRidur* drill = boss ? boss->ridur.Get() : nullptr;
+    BlackZiroveBackground* background = boss ? boss->background.Get() : nullptr;
+    BlackZirovePlayerDeathManager* deaths = world.FindComponent<BlackZirovePlayerDeathManager>();
+    if (!boss || !drill || !background || !deaths || !dynamic_cast<Idle*>(boss->CurrentState())) {
+        state.SkipWithError("the shaft's fight did not reach the boss's idle passes with its drill and scenery");
+        return;
+    }
+    // Bodies flying across the shaft in place of the boss's fireballs.
+    std::vector<engine::Rigidbody*> shots;
+    for (int i = 0; i < kProjectiles; ++i) {
+        engine::SceneObject& shot = boss->GetObject().Parent()->CreateChild("bench shot");
+        auto& body = shot.AddComponent<engine::Rigidbody>();
+        body.SetType(engine::BodyType::KINEMATIC);
+        body.SetGravityScale(0.0f);
+        shot.AddComponent<engine::CircleCollider>().SetRadius(6.0f);
+        body.SetPosition({boss->GetObject().Position().x + 16.0f * static_cast<float>(i), boss->GetObject().Position().y});
+        shots.push_back(&body);
+    }
+    int idleSteps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        run.Frame();
+        state.ResumeTiming();
+        boss->OnPhysicsUpdate();
+        drill->Step();
+        background->Step();
+        deaths->Step();
+        for (engine::Rigidbody* shot : shots) {
+            const engine::Vec2 p = shot->Position();
+            shot->SetPosition({p.x + (p.x > 400.0f ? -300.0f : 4.0f), p.y});
+        }
+        if (dynamic_cast<Idle*>(boss->CurrentState())) ++idleSteps;
+    }
+    state.counters["idle_share"] = static_cast<double>(idleSteps) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BlackZiroveFightStepInTheShippedShaft)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
