@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bosses/genie_superskeleton/superskeleton/SuperSkeletonBulletOrigin.hpp"
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeletonLanternGlow.hpp"
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeletonShockwave.hpp"
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeletonStates.hpp"
@@ -14,6 +15,7 @@
 #include "engine/physics/Query.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "foundation/assets/LocalPool.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
@@ -72,7 +74,10 @@ engine::Event<>& SuperSkeleton::OnDefeatEvent()
 
 SuperSkeleton* SuperSkeleton::FindIn(const Level& level) { return level.GetObject().GetComponentInChildren<SuperSkeleton>(true); }
 
-bool SuperSkeleton::IsAnyMoveStillActive() { return SuperSkeletonShockwave::NumActive() > 0; }
+bool SuperSkeleton::IsAnyMoveStillActive()
+{
+    return SuperSkeletonShockwave::NumActive() > 0 || SuperSkeletonBulletOrigin::NumActive() > 0;
+}
 
 Level* SuperSkeleton::SkeletonLevel() const { return enemy ? enemy->m_Level : nullptr; }
 
@@ -154,6 +159,11 @@ void SuperSkeleton::BuildStateMachine()
         AddState<SuperSlamFallTele>(map, *this);
         AddState<SuperSlamFall>(map, *this);
         AddState<SuperSlamLand>(map, *this);
+    }
+    if (currentTier > 3) {
+        AddState<BulletHellTel>(map, *this);
+        AddState<BulletHell>(map, *this);
+        bulletPool = std::make_shared<LocalPool>(std::vector<std::string>{std::string(kBulletTemplate)});
     }
     stateMachine = std::make_unique<StateMachine>(map, nullptr);
     moveStartStates.clear();

@@ -26,6 +26,7 @@
 #include "story/quests/QuestId.hpp"
 
 class GroundDetection;
+class LocalPool;
 class Level;
 class Player;
 class Shake;
@@ -37,6 +38,9 @@ public:
     static constexpr std::string_view kTemplate = "SuperSkeleton";
     static constexpr std::string_view kCellTemplate = "Super_skeleton";
     static constexpr std::string_view kDisableInputKey = "super skeleton defeat";
+    static constexpr std::string_view kBulletTemplate = "super skeleton bullet";
+    static constexpr std::string_view kMetaPatternTemplate = "super skeleton ultimate";
+    static constexpr std::string_view kUltimateFilterTemplate = "super skeleton ultimate filter";
 
     static constexpr std::string_view BODY_SHAPE_DEFAULT = "default";
     static constexpr std::string_view BODY_SHAPE_DEFAULT_HARMLESS = "default harmless";
@@ -72,12 +76,14 @@ public:
     class SuperSlamFallTele;
     class SuperSlamFall;
     class SuperSlamLand;
+    class BulletHellTel;
+    class BulletHell;
 
     // Raised once per defeat.
     static engine::Event<>& OnDefeatEvent();
     // The skeleton a level holds, if any.
     static SuperSkeleton* FindIn(const Level& level);
-    // The lantern moves' objects still alive (the throw and bullet hell join them later).
+    // The lantern moves' objects still alive: shock waves and bullet origins (the flames join them later).
     static bool IsAnyMoveStillActive();
 
     // Entry points bound in the template.
@@ -158,6 +164,11 @@ public:
     std::vector<EnemyBodyShape> bodyStates;
     SuperSkeletonAnimation animation;
     engine::SceneObject* shockwaveSpawnPoint = nullptr;
+    engine::SceneObject* bulletOriginSpawnPosition = nullptr;
+    std::shared_ptr<LocalPool> bulletPool;
+    // The room's dark filter while the bullet hell is out, made on first use.
+    engine::Handle<engine::SceneObject> ultimateFilterInstance;
+    void SetUltimateFilter(bool on);
 
     // State.
     std::unique_ptr<StateMachine> stateMachine;

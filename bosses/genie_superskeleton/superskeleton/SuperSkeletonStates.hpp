@@ -275,6 +275,34 @@ private:
     bool SpawnPair();
 };
 
+// The bullet hell: raise the lantern, darken the room and send the bullet origin to the spot farthest
+// from the hero, then go back to jumping while it fires.
+class SuperSkeleton::BulletHellTel final : public SuperSkeletonState {
+    BM_SUPER_SKELETON_STATE(BulletHellTel)
+    static constexpr float kSeconds = 0.75f;
+    bool IsMoveStartState() const override { return true; }
+    int GetAssociatedTier() const override { return Rules::TIER_FOR_BULLET_HELL; }
+    int GetDelaySeconds() const override;
+    bool CanDoMove() const override;
+    void OnStateEnter() override;
+
+protected:
+    void Step() override;
+};
+
+class SuperSkeleton::BulletHell final : public SuperSkeletonState {
+    BM_SUPER_SKELETON_STATE(BulletHell)
+    static constexpr float kSeconds = 0.75f;
+    static constexpr int kDarkenStep = 6;
+    static constexpr int kSpawnStep = 10;
+    void OnStateEnter() override;
+    void SpawnBulletHell();
+    void OnOriginDisappear();
+
+protected:
+    void Step() override;
+};
+
 #undef BM_SUPER_SKELETON_STATE
 
 } // namespace Enemies::Super_Skeleton

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeleton.hpp"
+#include "bosses/genie_superskeleton/shared/Bullet.hpp"
+#include "bosses/genie_superskeleton/shared/BulletMetaPattern.hpp"
+#include "bosses/genie_superskeleton/superskeleton/SuperSkeletonBulletOrigin.hpp"
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeletonLanternGlow.hpp"
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeletonShockwave.hpp"
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeletonStates.hpp"
@@ -20,9 +23,11 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/assets/LocalPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "levelgen/Level.hpp"
+#include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/tiles/DiggableTile.hpp"
@@ -98,12 +103,13 @@ TEST_F(SuperSkeletonTest, RoleHealthAndStatesFollowThemeAndQuest)
         float health;   // from the template's 30
         bool bar;
         bool slam;
+        bool bulletHell;
     };
     const std::vector<Case> cases = {
-        {"hive, no quest: the weaker skeleton", ThemeId::HIVE, std::nullopt, Quests::QuestId::NONE, 24.0f, false, true},
-        {"mushroom, quest at its start", ThemeId::MUSHROOM, 0, Quests::QuestId::SUPER_SKELETON, 30.0f, true, false},
-        {"castle, quest running: + 6", ThemeId::DK_CASTLE, 3, Quests::QuestId::SUPER_SKELETON, 36.0f, true, true},
-        {"smelt works, quest complete", ThemeId::SMELT_WORKS, 5, Quests::QuestId::NONE, 22.0f, false, false},
+        {"hive, no quest: the weaker skeleton", ThemeId::HIVE, std::nullopt, Quests::QuestId::NONE, 24.0f, false, true, false},
+        {"mushroom, quest at its start", ThemeId::MUSHROOM, 0, Quests::QuestId::SUPER_SKELETON, 30.0f, true, false, false},
+        {"castle, quest running: + 6", ThemeId::DK_CASTLE, 3, Quests::QuestId::SUPER_SKELETON, 36.0f, true, true, true},
+        {"smelt works, quest complete", ThemeId::SMELT_WORKS, 5, Quests::QuestId::NONE, 22.0f, false, false, false},
     };
     for (const Case& c : cases) {
         SaveManager::ResetForTests();
@@ -115,7 +121,8 @@ TEST_F(SuperSkeletonTest, RoleHealthAndStatesFollowThemeAndQuest)
         EXPECT_FLOAT_EQ(s.enemy->m_Health, c.health) << c.label;
         EXPECT_EQ(s.useHealthBar, c.bar) << c.label;
         EXPECT_EQ(s.stateMachine->GetState(SkRules::StateKey("SuperSlamLand")) != nullptr, c.slam) << c.label;
-        EXPECT_EQ(s.moveStartStates.size(), c.slam ? 1u : 0u) << c.label;
+        EXPECT_EQ(s.stateMachine->GetState(SkRules::StateKey("BulletHell")) != nullptr, c.bulletHell) << c.label;
+        EXPECT_EQ(s.moveStartStates.size(), (c.slam ? 1u : 0u) + (c.bulletHell ? 1u : 0u)) << c.label;
         EXPECT_EQ(s.CurrentStateName(), "BonePile") << c.label;
         EXPECT_EQ(s.currentBodyShape ? s.currentBodyShape->GetName() : std::string(), Skeleton::BODY_SHAPE_BONE_PILE) << c.label;
         engine::Destroy(&level.GetObject());
@@ -546,6 +553,115 @@ TEST_F(SuperSkeletonFallTest, TwoQuickBopsMakeTheNextJumpAnEvasiveLeap)
     EXPECT_FLOAT_EQ(s.enemy->m_Body->Velocity().y, 360.0f);
     EXPECT_EQ(s.currentBodyShape->GetName(), Skeleton::BODY_SHAPE_JUMP_HARMLESS);
     EXPECT_FALSE(s.ShouldEvadeBop()) << "the leap uses the window up";
+}
+
+// The origin's timeline on the shipped ultimate: the flight, the telegraph flashing at its 75th step,
+// the bullets after just over 2 s, the burst only from the second pattern, the finish and the fade.
+TEST_F(SuperSkeletonTest, TheBulletOriginTelegraphsThenFiresAndFades)
+{
+    using Origin = Enemies::Super_Skeleton::SuperSkeletonBulletOrigin;
+    using STATE = Origin::STATE;
+    const int before = Origin::NumActive();
+    engine::SceneObject& o = engine::Templates::Instantiate(Origin::kTemplate, {0.0f, 0.0f, 0.0f});
+    engine::Handle<engine::SceneObject> handle(&o);
+    Origin* origin = o.GetComponent<Origin>();
+    ASSERT_NE(origin, nullptr);
+    EXPECT_EQ(Origin::NumActive(), before + 1);
+    LocalPool pool({std::string(Skeleton::kBulletTemplate)});
+    int finished = 0;
+    origin->Init({40.0f, 30.0f, 0.0f}, std::string(Skeleton::kMetaPatternTemplate), &pool, std::string(Skeleton::kBulletTemplate), nullptr,
+                 [&] { ++finished; });
+    int step = 0, telegraphAt = -1, flashAt = -1, spawnAt = -1, secondPatternAt = -1, burstAt = -1, disappearAt = -1, goneAt = -1;
+    while (step < 1000 && goneAt < 0) {
+        ++step;
+        const int patterns = origin->NumPatternsSpawned();
+        StepFixed();
+        if (!handle.Get()) {
+            goneAt = step;
+            break;
+        }
+        if (telegraphAt < 0 && origin->State() == STATE::TELEGRAPH) telegraphAt = step;
+        if (flashAt < 0 && origin->FlashIntensity() > 0.0f) flashAt = step;
+        if (spawnAt < 0 && origin->State() == STATE::SPAWN_BULLETS) spawnAt = step;
+        if (patterns == 1 && origin->NumPatternsSpawned() == 2) secondPatternAt = step;
+        if (burstAt < 0 && origin->waveEffectsPlayed > 0) burstAt = step;
+        if (disappearAt < 0 && origin->State() == STATE::DISAPPEAR) disappearAt = step;
+    }
+    ASSERT_GT(telegraphAt, 0);
+    EXPECT_NEAR(o.Position().x, 40.0f, 0.5f);
+    // The telegraph's first step counts 0, so its count reads 75 on the 76th.
+    EXPECT_EQ(flashAt, telegraphAt + 1 + Origin::kFlashFrame) << "the flash when the telegraph's count reads 75";
+    EXPECT_EQ(spawnAt, telegraphAt + 101) << "over 2 s of telegraph";
+    ASSERT_GT(secondPatternAt, 0);
+    EXPECT_EQ(burstAt, secondPatternAt + Origin::kWaveEffectsDelayFrames) << "no burst for the first pattern";
+    EXPECT_EQ(finished, 1);
+    EXPECT_GT(pool.InstanceCount(Skeleton::kBulletTemplate), 0);
+    ASSERT_GT(disappearAt, 0);
+    EXPECT_NEAR(goneAt - disappearAt, 51, 1) << "a second of fading";
+    EXPECT_EQ(Origin::NumActive(), before);
+}
+
+TEST_F(SuperSkeletonTest, ARemovedOriginFadesOnceWithoutFinishing)
+{
+    using Origin = Enemies::Super_Skeleton::SuperSkeletonBulletOrigin;
+    engine::SceneObject& o = engine::Templates::Instantiate(Origin::kTemplate, {0.0f, 0.0f, 0.0f});
+    engine::Handle<engine::SceneObject> handle(&o);
+    Origin* origin = o.GetComponent<Origin>();
+    LocalPool pool({std::string(Skeleton::kBulletTemplate)});
+    int finished = 0;
+    origin->Init({0.0f, 0.0f, 0.0f}, std::string(Skeleton::kMetaPatternTemplate), &pool, std::string(Skeleton::kBulletTemplate), nullptr,
+                 [&] { ++finished; });
+    StepFixed(5);
+    origin->Remove();
+    StepFixed(25);
+    origin->Remove();
+    int steps = 0;
+    while (handle.Get() && steps < 200) {
+        StepFixed();
+        ++steps;
+    }
+    EXPECT_NEAR(steps, 26, 1) << "the second removal does not restart the fade";
+    EXPECT_EQ(finished, 0) << "finishing is for the meta pattern's end only";
+}
+
+// Tier 4: the bullet hell darkens the room, shows the lantern one tier down while the origin is out,
+// sends it to the spot farthest from the hero, and is not offered again until the origin is gone.
+TEST_F(SuperSkeletonTest, TheBulletHellSendsTheOriginAndHoldsTheMovesUntilItIsGone)
+{
+    using Origin = Enemies::Super_Skeleton::SuperSkeletonBulletOrigin;
+    Level& level = Room();
+    level.m_WayPoints = {{{40.0f, -40.0f, 0.0f}, 3}, {{300.0f, -40.0f, 0.0f}, 3}, {{20.0f, -20.0f, 0.0f}, 1}};
+    engine::SceneObject& heroObject = world.CreateObject("Hero");
+    heroObject.SetActive(false);
+    heroObject.SetPosition(engine::Vec3{0.0f, -40.0f, 0.0f});
+    stage->m_Player = &heroObject.AddComponent<Player>();
+    Skeleton& s = Spawn(ThemeId::DK_CASTLE, level, 3);
+    ASSERT_EQ(s.currentTier, 4);
+    ASSERT_EQ(s.bulletHellStartPositions.size(), 2u);
+    auto* tel = s.stateMachine->GetState(SkRules::StateKey("BulletHellTel"));
+    ASSERT_NE(tel, nullptr);
+    auto* telState = dynamic_cast<Skeleton::SuperSkeletonState*>(tel);
+    const int lanternBefore = s.animation.CurrentLanternTier();
+    s.stateMachine->ChangeState(SkRules::StateKey("BulletHellTel"));
+    StepFixed(38);
+    EXPECT_EQ(s.CurrentStateName(), "BulletHell") << "after 0.75 s of telegraph";
+    StepFixed(10);
+    ASSERT_EQ(Origin::NumActive(), 1);
+    EXPECT_EQ(s.animation.CurrentLanternTier(), lanternBefore - 1);
+    ASSERT_TRUE(s.ultimateFilterInstance.Get());
+    EXPECT_TRUE(s.ultimateFilterInstance.Get()->ActiveSelf());
+    EXPECT_TRUE(Skeleton::IsAnyMoveStillActive());
+    EXPECT_FALSE(telState->CanDoMove()) << "no move while the origin lives";
+    StepFixed(30);
+    EXPECT_EQ(s.CurrentStateName(), "JumpPrep") << "the skeleton goes back to jumping";
+    for (int i = 0; i < 1500 && Origin::NumActive() > 0; ++i) StepFixed();
+    EXPECT_EQ(Origin::NumActive(), 0);
+    EXPECT_EQ(s.animation.CurrentLanternTier(), lanternBefore);
+    EXPECT_FALSE(s.ultimateFilterInstance.Get()->ActiveSelf());
+    // Without a marked spot the move is never offered.
+    s.bulletHellStartPositions.clear();
+    telState->frameLastExitedState = -100000;
+    EXPECT_FALSE(telState->CanDoMove());
 }
 
 } // namespace
