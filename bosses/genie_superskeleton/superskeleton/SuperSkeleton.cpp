@@ -5,6 +5,7 @@
 
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeletonBulletOrigin.hpp"
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeletonLanternGlow.hpp"
+#include "bosses/genie_superskeleton/superskeleton/SuperSkeletonProjectile.hpp"
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeletonShockwave.hpp"
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeletonStates.hpp"
 #include "engine/core/Log.hpp"
@@ -76,7 +77,7 @@ SuperSkeleton* SuperSkeleton::FindIn(const Level& level) { return level.GetObjec
 
 bool SuperSkeleton::IsAnyMoveStillActive()
 {
-    return SuperSkeletonShockwave::NumActive() > 0 || SuperSkeletonBulletOrigin::NumActive() > 0;
+    return SuperSkeletonProjectile::NumActive() > 0 || SuperSkeletonShockwave::NumActive() > 0 || SuperSkeletonBulletOrigin::NumActive() > 0;
 }
 
 Level* SuperSkeleton::SkeletonLevel() const { return enemy ? enemy->m_Level : nullptr; }
@@ -153,6 +154,10 @@ void SuperSkeleton::BuildStateMachine()
     AddState<Laugh>(map, *this);
     AddState<DefeatRecoil>(map, *this);
     AddState<Die>(map, *this);
+    if (currentTier > 1) {
+        AddState<ThrowProjectilesTele>(map, *this);
+        AddState<ThrowProjectiles>(map, *this);
+    }
     if (currentTier > 2) {
         AddState<SuperSlamJumpTele>(map, *this);
         AddState<SuperSlamJump>(map, *this);

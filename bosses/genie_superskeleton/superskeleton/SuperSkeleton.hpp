@@ -1,6 +1,7 @@
 #pragma once
 // The super skeleton: a large skeleton with a lantern that lies as a bone pile, rises when the hero
-// comes near, jumps at him (and slams from the third tier), and crumbles back after every third
+// comes near, jumps at him (throwing flames from the second tier, slamming from the third and
+// sending out a bullet hell from the fourth), and crumbles back after every third
 // jump. Its role comes from the room and the quest at set-up: the quest fight with a boss bar, a
 // weaker recoloured skeleton, or the dimmed figure of the maze's start room that never fights. The
 // states are nested classes keyed by their full type name (bodies in SuperSkeletonStates.hpp).
@@ -76,6 +77,8 @@ public:
     class SuperSlamFallTele;
     class SuperSlamFall;
     class SuperSlamLand;
+    class ThrowProjectilesTele;
+    class ThrowProjectiles;
     class BulletHellTel;
     class BulletHell;
 
@@ -83,7 +86,7 @@ public:
     static engine::Event<>& OnDefeatEvent();
     // The skeleton a level holds, if any.
     static SuperSkeleton* FindIn(const Level& level);
-    // The lantern moves' objects still alive: shock waves and bullet origins (the flames join them later).
+    // The lantern moves' objects still alive: flames, shock waves and bullet origins.
     static bool IsAnyMoveStillActive();
 
     // Entry points bound in the template.
@@ -165,6 +168,7 @@ public:
     SuperSkeletonAnimation animation;
     engine::SceneObject* shockwaveSpawnPoint = nullptr;
     engine::SceneObject* bulletOriginSpawnPosition = nullptr;
+    engine::SceneObject* projectileSpawnPoint = nullptr;
     std::shared_ptr<LocalPool> bulletPool;
     // The room's dark filter while the bullet hell is out, made on first use.
     engine::Handle<engine::SceneObject> ultimateFilterInstance;

@@ -222,7 +222,7 @@ std::vector<std::string> StateNamesForTier(int tier)
 {
     std::vector<std::string> names = {"Idle", "JumpPrep", "Jump", "Fall", "Land", "Crumble", "BonePile", "RiseTele",
                                       "Rise", "TalkToPlayer", "JumpOffscreen", "Laugh", "DefeatRecoil", "Die"};
-    // The flame throw (from tier 2) is not built yet: unregistered, it is never offered.
+    if (tier > 1) names.insert(names.end(), {"ThrowProjectilesTele", "ThrowProjectiles"});
     if (tier > 2) {
         names.insert(names.end(), {"SuperSlamJumpTele", "SuperSlamJump", "SuperSlamFallTele", "SuperSlamFall", "SuperSlamLand"});
     }

@@ -1,11 +1,16 @@
 #pragma once
 // The super skeleton's states: the shared base (timers, exit clean-up, cool-downs, the dig under it,
 // hits and the refused death), the bone pile and rise, the idle choice and the jump cycle, the
-// super slam, and stand-ins for the talk, laugh, escape and defeat, which only log and move on.
+// lantern moves (the super slam, the flame throw and the bullet hell), and stand-ins for the talk,
+// laugh, escape and defeat, which only log and move on.
+#include <deque>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeleton.hpp"
+#include "bosses/genie_superskeleton/superskeleton/SuperSkeletonProjectile.hpp"
 #include "foundation/anim/State.hpp"
 
 namespace Enemies::Super_Skeleton {
@@ -273,6 +278,37 @@ protected:
 
 private:
     bool SpawnPair();
+};
+
+// The flame throw: swing the lantern and lob a row of flames onto one marked set of spots, one
+// after the other from one side to the other.
+class SuperSkeleton::ThrowProjectilesTele final : public SuperSkeletonState {
+    BM_SUPER_SKELETON_STATE(ThrowProjectilesTele)
+    static constexpr int MIN_TARGETS_IN_SET = 2;
+    static constexpr float kSeconds = 0.5f;
+    bool IsMoveStartState() const override { return true; }
+    int GetAssociatedTier() const override { return Rules::TIER_FOR_THROW_PROJECTILE; }
+    int GetDelaySeconds() const override;
+    bool CanDoMove() const override;
+    void OnStateEnter() override;
+
+protected:
+    void Step() override;
+};
+
+class SuperSkeleton::ThrowProjectiles final : public SuperSkeletonState {
+    BM_SUPER_SKELETON_STATE(ThrowProjectiles)
+    static constexpr int kThrowEveryFrames = 5;
+    static constexpr int kLeaveAfterFrames = 50;
+    // The valid targets of each set of marked spots, by priority; recomputed on each call so dug or
+    // filled ground counts.
+    static std::map<int, std::vector<SuperSkeletonProjectile::Target>> GetAvailableTargetSetsDict(const SuperSkeleton& skeleton);
+    void OnStateEnter() override;
+    std::deque<SuperSkeletonProjectile::Target> targetQueue;
+    int leaveTimerFrames = 0;
+
+protected:
+    void Step() override;
 };
 
 // The bullet hell: raise the lantern, darken the room and send the bullet origin to the spot farthest

@@ -9,6 +9,7 @@
 #include "bosses/genie_superskeleton/shared/BulletData.hpp"
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeleton.hpp"
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeletonBulletOrigin.hpp"
+#include "bosses/genie_superskeleton/superskeleton/SuperSkeletonProjectile.hpp"
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeletonLanternGlow.hpp"
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeletonShockwave.hpp"
 #include "engine/core/Log.hpp"
@@ -167,6 +168,10 @@ void BuildSkeleton(engine::SceneObject& root, const engine::Value& v)
     const engine::Vec2 originAt = Pair(v, "bulletOriginSpawn", {0.0f, 48.0f});
     originSpawn.SetLocalPosition(engine::Vec3{originAt.x, originAt.y, 0.0f});
     skeleton.bulletOriginSpawnPosition = &originSpawn;
+    engine::SceneObject& flameSpawn = root.CreateChild("projectile spawn point");
+    const engine::Vec2 flameAt = Pair(v, "projectileSpawn", {10.0f, 36.0f});
+    flameSpawn.SetLocalPosition(engine::Vec3{flameAt.x, flameAt.y, 0.0f});
+    skeleton.projectileSpawnPoint = &flameSpawn;
 
     // The ten shapes; one the values lack (reported at registration) has no body.
     const engine::Value& shapes = v["bodyShapes"];
@@ -329,6 +334,31 @@ void BuildBulletOrigin(engine::SceneObject& root, const engine::Value& v)
     origin.movementCurve.totalTime = seconds;
 }
 
+// A flame of the lantern: rises fast and slows at the apex, then drops faster and faster; it burns
+// on the ground and goes out a second after the skeleton's defeat.
+void BuildProjectile(engine::SceneObject& root, const engine::Value& v)
+{
+    root.SetLayer(BossParts::LayerOr("enemy", 0));
+    engine::SpriteRenderer& picture = root.AddComponent<engine::SpriteRenderer>();
+    picture.SetSortingLayerName("Default");
+    picture.SetSortingOrder(22);
+    SuperSkeletonProjectile& flame = root.AddComponent<SuperSkeletonProjectile>();
+    flame.animated = &BossParts::PrefixedClips(root, "super skeleton projectile",
+                                               {SuperSkeletonProjectile::ANIM_AIR, SuperSkeletonProjectile::ANIM_TEL, SuperSkeletonProjectile::ANIM_OUT},
+                                               "super skeleton projectile");
+    const engine::Vec2 size = Pair(v, "size", {12.0f, 14.0f});
+    flame.attackTrigger = &BossParts::KillerBox(root, "attack", size, {0.0f, size.y * 0.5f}).GetObject();
+    flame.attackTrigger->SetActive(false);
+    flame.upCurve.displacementXCurve = AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+    flame.upCurve.displacementYCurve = AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
+    flame.downCurve.displacementXCurve = AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+    flame.downCurve.displacementYCurve = AnimationCurve(std::vector<Keyframe>{{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 2.0f, 2.0f}});
+    ListenForSuperSkeletonDefeat& listen = root.AddComponent<ListenForSuperSkeletonDefeat>();
+    listen.onDefeatEvent.Add([f = engine::Handle<SuperSkeletonProjectile>(&flame)] {
+        if (SuperSkeletonProjectile* p = f.Get()) p->OnSkeletonDefeat();
+    });
+}
+
 // The room's darkening while the bullet hell is out: a dim sheet over the room, under the bullets.
 void BuildUltimateFilter(engine::SceneObject& root, const engine::Value& v)
 {
@@ -363,6 +393,7 @@ void SuperSkeleton::RegisterTemplates()
     engine::Templates::Register(std::string(SuperSkeletonBackgroundFlash::kTemplate), BuildFlash);
     engine::Templates::Register(std::string(kBulletTemplate), BuildBullet);
     engine::Templates::Register(std::string(SuperSkeletonBulletOrigin::kTemplate), BuildBulletOrigin);
+    engine::Templates::Register(std::string(SuperSkeletonProjectile::kTemplate), BuildProjectile);
     engine::Templates::Register(std::string(kUltimateFilterTemplate), BuildUltimateFilter);
     BulletData::RegisterTemplates(BulletData::LoadAll());
 }

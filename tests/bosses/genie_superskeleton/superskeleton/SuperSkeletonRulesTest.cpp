@@ -267,10 +267,12 @@ TEST(SuperSkeletonRulesTest, StatesRegisteredByTier)
 {
     const std::vector<std::string> base = {"Idle", "JumpPrep", "Jump", "Fall", "Land", "Crumble", "BonePile", "RiseTele",
                                            "Rise", "TalkToPlayer", "JumpOffscreen", "Laugh", "DefeatRecoil", "Die"};
-    std::vector<std::string> withSlam = base;
+    std::vector<std::string> withThrow = base;
+    withThrow.insert(withThrow.end(), {"ThrowProjectilesTele", "ThrowProjectiles"});
+    std::vector<std::string> withSlam = withThrow;
     withSlam.insert(withSlam.end(), {"SuperSlamJumpTele", "SuperSlamJump", "SuperSlamFallTele", "SuperSlamFall", "SuperSlamLand"});
     EXPECT_EQ(SkRules::StateNamesForTier(1), base);
-    EXPECT_EQ(SkRules::StateNamesForTier(2), base) << "the throw is not built: nothing is registered for it";
+    EXPECT_EQ(SkRules::StateNamesForTier(2), withThrow);
     std::vector<std::string> withBulletHell = withSlam;
     withBulletHell.insert(withBulletHell.end(), {"BulletHellTel", "BulletHell"});
     EXPECT_EQ(SkRules::StateNamesForTier(3), withSlam);

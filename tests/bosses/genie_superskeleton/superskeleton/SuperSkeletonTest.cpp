@@ -102,14 +102,15 @@ TEST_F(SuperSkeletonTest, RoleHealthAndStatesFollowThemeAndQuest)
         Quests::QuestId role;
         float health;   // from the template's 30
         bool bar;
+        bool throwMove;
         bool slam;
         bool bulletHell;
     };
     const std::vector<Case> cases = {
-        {"hive, no quest: the weaker skeleton", ThemeId::HIVE, std::nullopt, Quests::QuestId::NONE, 24.0f, false, true, false},
-        {"mushroom, quest at its start", ThemeId::MUSHROOM, 0, Quests::QuestId::SUPER_SKELETON, 30.0f, true, false, false},
-        {"castle, quest running: + 6", ThemeId::DK_CASTLE, 3, Quests::QuestId::SUPER_SKELETON, 36.0f, true, true, true},
-        {"smelt works, quest complete", ThemeId::SMELT_WORKS, 5, Quests::QuestId::NONE, 22.0f, false, false, false},
+        {"hive, no quest: the weaker skeleton", ThemeId::HIVE, std::nullopt, Quests::QuestId::NONE, 24.0f, false, true, true, false},
+        {"mushroom, quest at its start", ThemeId::MUSHROOM, 0, Quests::QuestId::SUPER_SKELETON, 30.0f, true, false, false, false},
+        {"castle, quest running: + 6", ThemeId::DK_CASTLE, 3, Quests::QuestId::SUPER_SKELETON, 36.0f, true, true, true, true},
+        {"smelt works, quest complete", ThemeId::SMELT_WORKS, 5, Quests::QuestId::NONE, 22.0f, false, true, false, false},
     };
     for (const Case& c : cases) {
         SaveManager::ResetForTests();
@@ -122,7 +123,8 @@ TEST_F(SuperSkeletonTest, RoleHealthAndStatesFollowThemeAndQuest)
         EXPECT_EQ(s.useHealthBar, c.bar) << c.label;
         EXPECT_EQ(s.stateMachine->GetState(SkRules::StateKey("SuperSlamLand")) != nullptr, c.slam) << c.label;
         EXPECT_EQ(s.stateMachine->GetState(SkRules::StateKey("BulletHell")) != nullptr, c.bulletHell) << c.label;
-        EXPECT_EQ(s.moveStartStates.size(), (c.slam ? 1u : 0u) + (c.bulletHell ? 1u : 0u)) << c.label;
+        EXPECT_EQ(s.stateMachine->GetState(SkRules::StateKey("ThrowProjectiles")) != nullptr, c.throwMove) << c.label;
+        EXPECT_EQ(s.moveStartStates.size(), (c.throwMove ? 1u : 0u) + (c.slam ? 1u : 0u) + (c.bulletHell ? 1u : 0u)) << c.label;
         EXPECT_EQ(s.CurrentStateName(), "BonePile") << c.label;
         EXPECT_EQ(s.currentBodyShape ? s.currentBodyShape->GetName() : std::string(), Skeleton::BODY_SHAPE_BONE_PILE) << c.label;
         engine::Destroy(&level.GetObject());
@@ -261,8 +263,21 @@ TEST_F(SuperSkeletonTest, BadLanternAndShapeDataAreNamed)
 
 TEST_F(SuperSkeletonTest, IdleWithoutMovesNeverAsksForAnUnregisteredOne)
 {
+    // Tier 2 in a room without marked spots: its throw is registered but has nowhere to land.
+    {
+        Level& level = Room();
+        Skeleton& s = Spawn(ThemeId::SMELT_WORKS, level);
+        ASSERT_EQ(s.moveStartStates.size(), 1u);
+        for (int round = 0; round < 3; ++round) {
+            s.stateMachine->ChangeState(SkRules::StateKey("Idle"));
+            StepFixed(14);
+            EXPECT_EQ(s.CurrentStateName(), "JumpPrep") << "no spots: no throw, round " << round;
+        }
+        engine::Destroy(&level.GetObject());
+        StepFixed();
+    }
     Level& level = Room();
-    Skeleton& s = Spawn(ThemeId::SMELT_WORKS, level);   // tier 2: the throw is not registered
+    Skeleton& s = Spawn(ThemeId::MUSHROOM, level);   // tier 1: no move is registered
     ASSERT_TRUE(s.moveStartStates.empty());
     engine::LogCapture log;
     for (int round = 0; round < 5; ++round) {
@@ -662,6 +677,40 @@ TEST_F(SuperSkeletonTest, TheBulletHellSendsTheOriginAndHoldsTheMovesUntilItIsGo
     s.bulletHellStartPositions.clear();
     telState->frameLastExitedState = -100000;
     EXPECT_FALSE(telState->CanDoMove());
+}
+
+// A set of three spots on stone: flames on the state's steps 1, 6 and 11, the skeleton leaving on
+// step 61; a set of one spot is never thrown at, and with no set left the throw leaves at once.
+TEST_F(SuperSkeletonFallTest, TheThrowLobsAFlameEveryFiveStepsThenLeaves)
+{
+    using Flame = Enemies::Super_Skeleton::SuperSkeletonProjectile;
+    Cells(0, 79, 30, 31, false);
+    Skeleton& s = Spawn(ThemeId::HIVE, *level);
+    s.projectileTargetSets[1] = {{40.0f, -240.0f, 0.0f}, {120.0f, -240.0f, 0.0f}, {200.0f, -240.0f, 0.0f}};
+    s.projectileTargetSets[2] = {{300.0f, -240.0f, 0.0f}};
+    auto* tele = dynamic_cast<Skeleton::SuperSkeletonState*>(s.stateMachine->GetState(SkRules::StateKey("ThrowProjectilesTele")));
+    ASSERT_NE(tele, nullptr);
+    tele->frameLastExitedState = -100000;
+    EXPECT_TRUE(tele->CanDoMove());
+    s.stateMachine->ChangeState(SkRules::StateKey("ThrowProjectiles"));
+    std::vector<int> throws;
+    int leftAt = -1;
+    for (int step = 1; step <= 80 && leftAt < 0; ++step) {
+        const int before = Flame::NumActive();
+        StepFixed();
+        if (Flame::NumActive() > before) throws.push_back(step);
+        if (s.CurrentStateName() != "ThrowProjectiles") leftAt = step;
+    }
+    EXPECT_EQ(throws, (std::vector<int>{1, 6, 11})) << "the set of one spot is never chosen";
+    EXPECT_EQ(leftAt, 61);
+    EXPECT_EQ(s.CurrentStateName(), "JumpPrep");
+    EXPECT_TRUE(Skeleton::IsAnyMoveStillActive()) << "the flames burn on";
+    EXPECT_FALSE(tele->CanDoMove()) << "no move while a flame burns";
+    // The ground changed after the telegraph: nothing to throw at, back to jumping at once.
+    s.projectileTargetSets.clear();
+    s.stateMachine->ChangeState(SkRules::StateKey("ThrowProjectiles"));
+    StepFixed();
+    EXPECT_EQ(s.CurrentStateName(), "JumpPrep");
 }
 
 } // namespace
