@@ -94,7 +94,7 @@ void Self::BulletHell::SpawnBulletHell()
         OnOriginDisappear();
         return;
     }
-    origin->Init(s.bulletHellStartPositions[*chosen], std::string(kMetaPatternTemplate), s.bulletPool.get(), std::string(kBulletTemplate),
+    origin->Init(s.bulletHellStartPositions[*chosen], std::string(kMetaPatternTemplate), s.bulletPool, std::string(kBulletTemplate),
                  s.SkeletonLevel(), [self = engine::Handle<SuperSkeleton>(&s)] {
                      SuperSkeleton* sk = self.Get();
                      if (!sk || !sk->stateMachine) return;

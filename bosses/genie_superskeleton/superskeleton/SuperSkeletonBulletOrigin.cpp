@@ -28,12 +28,12 @@ void OriginCameraShake(float x)
 }
 } // namespace
 
-void SuperSkeletonBulletOrigin::Init(engine::Vec3 target, std::string prefab, LocalPool* pool, std::string key, Level* l,
+void SuperSkeletonBulletOrigin::Init(engine::Vec3 target, std::string prefab, std::shared_ptr<LocalPool> pool, std::string key, Level* l,
                                      std::function<void()> finish)
 {
     targetPosition = target;
     metaPatternPrefab = std::move(prefab);
-    bulletPool = pool;
+    bulletPool = std::move(pool);
     bulletKey = std::move(key);
     level = l;
     onFinish = std::move(finish);
@@ -120,7 +120,7 @@ void SuperSkeletonBulletOrigin::OnFixedUpdate()
                 Remove();
                 break;
             }
-            metaPatternInstance->Init(GetObject().Position(), bulletPool, bulletKey, level);
+            metaPatternInstance->Init(GetObject().Position(), bulletPool.get(), bulletKey, level);
             if (animated) animated->PlayAnimation("spawn bullets", true);
             if (sparkleAnimated) sparkleAnimated->PlayAnimation("sparkle", true);
             OriginCameraShake(kSpawnShakeX);
@@ -141,7 +141,7 @@ void SuperSkeletonBulletOrigin::OnFixedUpdate()
         if (stateTimerSeconds > kDisappearSeconds) {
             m_Destroyed = true;
             metaPatternPrefab.clear();
-            bulletPool = nullptr;
+            bulletPool.reset();
             movementCurveRunner.reset();
             level = nullptr;
             engine::Destroy(&GetObject());

@@ -3,6 +3,7 @@
 // with a shake and a flash, fires the skeleton's meta pattern of bullets from there, flashing and
 // shaking as each pattern starts, and then fades away.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,8 +36,9 @@ public:
 
     static int NumActive() { return s_NumActive; }
 
-    void Init(engine::Vec3 targetPosition, std::string metaPatternPrefab, LocalPool* bulletPool, std::string bulletKey, Level* level,
-              std::function<void()> onFinish);
+    // The origin shares the pool, so its bullets outlive a skeleton removed while it fires.
+    void Init(engine::Vec3 targetPosition, std::string metaPatternPrefab, std::shared_ptr<LocalPool> bulletPool, std::string bulletKey,
+              Level* level, std::function<void()> onFinish);
     void Remove();
     void Flash(engine::Color color, float intensity, int durationFrames);
     void ResetFlash() { Flash(engine::Color{1.0f, 1.0f, 1.0f, 1.0f}, 0.0f, 0); }
@@ -70,7 +72,7 @@ private:
     static inline int s_NumActive = 0;
     engine::Vec3 targetPosition{};
     std::string metaPatternPrefab;
-    LocalPool* bulletPool = nullptr;
+    std::shared_ptr<LocalPool> bulletPool;
     std::string bulletKey;
     BulletMetaPattern* metaPatternInstance = nullptr;
     int flashTimerFrames = 0;

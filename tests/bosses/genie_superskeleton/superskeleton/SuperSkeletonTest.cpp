@@ -3,13 +3,16 @@
 // deactivated level, spikes, the lantern's anchors, and the slam's trail flames and the flash going.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeleton.hpp"
 #include "bosses/genie_superskeleton/shared/Bullet.hpp"
 #include "bosses/genie_superskeleton/shared/BulletMetaPattern.hpp"
+#include "bosses/genie_superskeleton/shared/GenericLightningImpact.hpp"
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeletonBulletOrigin.hpp"
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeletonLanternGlow.hpp"
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeletonShockwave.hpp"
@@ -582,10 +585,14 @@ TEST_F(SuperSkeletonTest, TheBulletOriginTelegraphsThenFiresAndFades)
     Origin* origin = o.GetComponent<Origin>();
     ASSERT_NE(origin, nullptr);
     EXPECT_EQ(Origin::NumActive(), before + 1);
-    LocalPool pool({std::string(Skeleton::kBulletTemplate)});
+    auto pool = std::make_shared<LocalPool>(std::vector<std::string>{std::string(Skeleton::kBulletTemplate)});
     int finished = 0;
-    origin->Init({40.0f, 30.0f, 0.0f}, std::string(Skeleton::kMetaPatternTemplate), &pool, std::string(Skeleton::kBulletTemplate), nullptr,
+    origin->Init({40.0f, 30.0f, 0.0f}, std::string(Skeleton::kMetaPatternTemplate), pool, std::string(Skeleton::kBulletTemplate), nullptr,
                  [&] { ++finished; });
+    // The origin holds the pool on its own, as it must once its skeleton is gone.
+    const std::weak_ptr<LocalPool> weakPool = pool;
+    pool.reset();
+    int bulletsMade = 0;
     int step = 0, telegraphAt = -1, flashAt = -1, spawnAt = -1, secondPatternAt = -1, burstAt = -1, disappearAt = -1, goneAt = -1;
     while (step < 1000 && goneAt < 0) {
         ++step;
@@ -601,6 +608,7 @@ TEST_F(SuperSkeletonTest, TheBulletOriginTelegraphsThenFiresAndFades)
         if (patterns == 1 && origin->NumPatternsSpawned() == 2) secondPatternAt = step;
         if (burstAt < 0 && origin->waveEffectsPlayed > 0) burstAt = step;
         if (disappearAt < 0 && origin->State() == STATE::DISAPPEAR) disappearAt = step;
+        if (const std::shared_ptr<LocalPool> p = weakPool.lock()) bulletsMade = std::max(bulletsMade, p->InstanceCount(Skeleton::kBulletTemplate));
     }
     ASSERT_GT(telegraphAt, 0);
     EXPECT_NEAR(o.Position().x, 40.0f, 0.5f);
@@ -610,7 +618,8 @@ TEST_F(SuperSkeletonTest, TheBulletOriginTelegraphsThenFiresAndFades)
     ASSERT_GT(secondPatternAt, 0);
     EXPECT_EQ(burstAt, secondPatternAt + Origin::kWaveEffectsDelayFrames) << "no burst for the first pattern";
     EXPECT_EQ(finished, 1);
-    EXPECT_GT(pool.InstanceCount(Skeleton::kBulletTemplate), 0);
+    EXPECT_GT(bulletsMade, 0);
+    EXPECT_TRUE(weakPool.expired()) << "the faded origin lets its pool go";
     ASSERT_GT(disappearAt, 0);
     EXPECT_NEAR(goneAt - disappearAt, 51, 1) << "a second of fading";
     EXPECT_EQ(Origin::NumActive(), before);
@@ -622,9 +631,9 @@ TEST_F(SuperSkeletonTest, ARemovedOriginFadesOnceWithoutFinishing)
     engine::SceneObject& o = engine::Templates::Instantiate(Origin::kTemplate, {0.0f, 0.0f, 0.0f});
     engine::Handle<engine::SceneObject> handle(&o);
     Origin* origin = o.GetComponent<Origin>();
-    LocalPool pool({std::string(Skeleton::kBulletTemplate)});
+    auto pool = std::make_shared<LocalPool>(std::vector<std::string>{std::string(Skeleton::kBulletTemplate)});
     int finished = 0;
-    origin->Init({0.0f, 0.0f, 0.0f}, std::string(Skeleton::kMetaPatternTemplate), &pool, std::string(Skeleton::kBulletTemplate), nullptr,
+    origin->Init({0.0f, 0.0f, 0.0f}, std::string(Skeleton::kMetaPatternTemplate), pool, std::string(Skeleton::kBulletTemplate), nullptr,
                  [&] { ++finished; });
     StepFixed(5);
     origin->Remove();
@@ -711,6 +720,59 @@ TEST_F(SuperSkeletonFallTest, TheThrowLobsAFlameEveryFiveStepsThenLeaves)
     s.stateMachine->ChangeState(SkRules::StateKey("ThrowProjectiles"));
     StepFixed();
     EXPECT_EQ(s.CurrentStateName(), "JumpPrep");
+}
+
+// How a beaten skeleton's appearance ends, by role and tier: the strike and recoil, then the death
+// with its ten gem showers or the talk, laugh and escape, and the quest's stage after it.
+TEST_F(SuperSkeletonFallTest, TheDefeatEndsByRoleAndTier)
+{
+    GenericLightningImpact::RegisterTemplate();
+    struct Case {
+        const char* name;
+        ThemeId theme;
+        std::optional<int> questStage;   // the stage index saved before the fight
+        bool dies;
+        int questStageAfter;             // -1: no quest
+    };
+    const Case kCases[] = {
+        {"the weaker skeleton dies", ThemeId::HIVE, std::nullopt, true, -1},
+        {"tier 4 at stage 30 dies and completes the quest", ThemeId::DK_CASTLE, 3, true, 5},
+        {"tier 5 dies without completing it", ThemeId::CHRYSTAL_CORE, 3, true, 3},
+        {"tier 2 at stage 10 escapes and advances it", ThemeId::SMELT_WORKS, 1, false, 2},
+        {"tier 2 at stage 20 escapes without advancing it", ThemeId::SMELT_WORKS, 2, false, 2},
+    };
+    Cells(0, 79, 25, 26, false);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        SaveManager::ResetForTests();
+        engine::LogCapture log;
+        Skeleton& s = Spawn(c.theme, *level, c.questStage);
+        engine::Handle<Skeleton> handle(&s);
+        s.stateMachine->ChangeState(SkRules::StateKey("Idle"));
+        int defeats = 0;
+        const engine::EventToken token = Skeleton::OnDefeatEvent().Add([&] { ++defeats; });
+        s.enemy->m_Health = 0.0f;
+        Enemy::DeathData death;
+        s.OnDeath(&death);
+        EXPECT_TRUE(death.dontDie) << "the framework's own death is refused";
+        EXPECT_EQ(s.CurrentStateName(), "DefeatRecoil");
+        EXPECT_TRUE(log.Contains("generic lightning impact: start"));
+        for (int i = 0; i < 4000 && handle.Get() && handle.Get()->enemy && handle.Get()->enemy->m_DestroyTimer == 0; ++i) StepFixed();
+        Skeleton::OnDefeatEvent().Remove(token);
+        EXPECT_EQ(defeats, 1);
+        EXPECT_EQ(log.Contains("super skeleton state: Die"), c.dies);
+        EXPECT_EQ(log.Contains("super skeleton state: JumpOffscreen"), !c.dies);
+        EXPECT_EQ(log.Contains("super skeleton state: TalkToPlayer"), c.questStage.has_value());
+        EXPECT_EQ(log.Count("super skeleton: gem shower"), c.dies ? 10 : 0);
+        EXPECT_TRUE(!handle.Get() || handle.Get()->enemy->m_DestroyTimer != 0)
+            << "the skeleton goes; still at y " << (handle.Get() ? handle.Get()->GetObject().Position().y : 0.0f);
+        if (c.questStageAfter >= 0) {
+            EXPECT_EQ(Quests::QuestCatalogue::Find(Quests::QuestId::SUPER_SKELETON)->GetCurrentStageIndex(), c.questStageAfter);
+        }
+        if (Skeleton* left = handle.Get()) engine::Destroy(&left->GetObject());
+        for (int i = 0; i < 200 && engine::Time::TimeScale() < 1.0; ++i) StepFixed();
+        StepFixed();
+    }
 }
 
 } // namespace
