@@ -44,11 +44,11 @@ void BuildImpact(engine::SceneObject& root, const engine::Value&)
     engine::SceneObject& band = root.CreateChild("white spin");
     impact.m_WhiteSpinRenderer = &BossParts::Picture(band, "generic lightning impact band", {1.0f, 1.0f}, white, "Boss Defeat Sequence", 60);
     engine::SceneObject& overlay = root.CreateChild("colour overlay");
-    impact.m_ColourOverlayRenderer = &BossParts::Picture(overlay, "generic lightning impact overlay", {1.0f, 1.0f}, white, "Boss Defeat Sequence", 40);
+    impact.m_ColourOverlayRenderer = &BossParts::Picture(overlay, "generic lightning impact overlay", {1.0f, 1.0f}, white, "Boss Defeat Sequence", 20);
     engine::SceneObject& bolt = root.CreateChild("lightning");
     engine::SpriteRenderer& boltPicture = bolt.AddComponent<engine::SpriteRenderer>();
     boltPicture.SetSortingLayerName("Boss Defeat Sequence");
-    boltPicture.SetSortingOrder(45);
+    boltPicture.SetSortingOrder(30);
     impact.m_LightningRenderer = &boltPicture;
     Animated& strike = bolt.AddComponent<Animated>();
     if (!engine::AnimationLibrary::Find(GenericLightningImpact::kStrikeClip))
