@@ -775,4 +775,24 @@ TEST_F(SuperSkeletonFallTest, TheDefeatEndsByRoleAndTier)
     }
 }
 
+TEST_F(SuperSkeletonFallTest, WithoutItsStrikeTheDefeatStillGoesOn)
+{
+    // A template of the name that builds no strike stands for a missing one.
+    engine::Templates::Register(std::string(GenericLightningImpact::kTemplate), [](engine::SceneObject&, const engine::Value&) {});
+    Cells(0, 79, 25, 26, false);
+    engine::LogCapture log;
+    Skeleton& s = Spawn(ThemeId::HIVE, *level);
+    engine::Handle<Skeleton> handle(&s);
+    s.stateMachine->ChangeState(SkRules::StateKey("Idle"));
+    s.enemy->m_Health = 0.0f;
+    Enemy::DeathData death;
+    s.OnDeath(&death);
+    for (int i = 0; i < 600 && handle.Get() && handle.Get()->enemy->m_DestroyTimer == 0; ++i) StepFixed();
+    GenericLightningImpact::RegisterTemplate();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "\"generic_lightning_impact\" cannot be made; the defeat goes on without its strike"));
+    EXPECT_FALSE(log.Contains("generic lightning impact: start"));
+    EXPECT_TRUE(log.Contains("super skeleton: died"));
+    EXPECT_FLOAT_EQ(static_cast<float>(engine::Time::TimeScale()), 1.0f) << "nothing froze or slowed the game";
+}
+
 } // namespace
