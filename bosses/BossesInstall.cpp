@@ -1,6 +1,7 @@
 #include "bosses/genie_superskeleton/genie/GenieBoss.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossAreaGenerator.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossLampManager.hpp"
+#include "bosses/genie_superskeleton/shared/GenericLightningImpact.hpp"
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeleton.hpp"
 #include "items/genie/GenieLinks.hpp"
 #include "bosses/BossesInstall.hpp"
@@ -233,6 +234,7 @@ void RegisterTemplates()
     Enemies::Genie_Boss::GenieBoss::RegisterTemplates();
     Enemies::Genie_Boss::GenieBossLampManager::RegisterTemplate();
     Enemies::Super_Skeleton::SuperSkeleton::RegisterTemplates();
+    GenericLightningImpact::RegisterTemplate();
     DKCastleBackgroundRise::RegisterElementPart();
     // Over the level builder's picture of the same name: the cooldown room keeps its picture and
     // gains its debris and skip anchor.

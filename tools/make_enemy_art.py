@@ -117,6 +117,14 @@ PIECES = {
     "super skeleton lantern burst_ultimate": dict(shape="spiky", color="#ffa0f0", eyes=0),
     "super skeleton shockwave": dict(shape="spiky", color="#40d8ff", eyes=0),
     "super skeleton shockwave trail": dict(shape="spiky", color="#50c8f0", eyes=0),
+    # The ultimate's bullets and the origin that fires them, and the lantern's thrown flames.
+    "super skeleton bullet idle": dict(shape="round", color="#ff70d0"),
+    "super skeleton bullet disappear": dict(shape="spiky", color="#ffc0f0", eyes=0),
+    **{f"super skeleton bullet origin {n}": dict(shape=sh, color=c, eyes=0) for n, sh, c in
+       (("appear", "round", "#ff90e0"), ("telegraph", "round", "#ffb0f0"), ("spawn bullets", "round", "#ffd0ff"),
+        ("disappear", "spiky", "#ff90e0"), ("sparkle", "spiky", "#fff0ff"), ("burst", "spiky", "#ffa0f0"))},
+    **{f"super skeleton projectile {n}": dict(shape=sh, color=c, eyes=0, top="flame") for n, sh, c in
+       (("flame_air", "round", "#60d0f0"), ("flame_tel", "spiky", "#50c8f0"), ("flame_out", "spiky", "#3a90b0"))},
     "queen bee small mid bulb": dict(shape="round", color="#f0d040"),
     "queen bee small bottom bulb": dict(shape="round", color="#f0d040"),
     # The little legs under the snake's straight segments: a spiny, scuttling fringe darker than its scales.

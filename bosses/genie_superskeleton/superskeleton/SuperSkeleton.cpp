@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bosses/genie_superskeleton/superskeleton/SuperSkeletonBulletOrigin.hpp"
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeletonLanternGlow.hpp"
+#include "bosses/genie_superskeleton/superskeleton/SuperSkeletonProjectile.hpp"
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeletonShockwave.hpp"
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeletonStates.hpp"
 #include "engine/core/Log.hpp"
@@ -14,6 +16,7 @@
 #include "engine/physics/Query.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "foundation/assets/LocalPool.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
@@ -72,7 +75,10 @@ engine::Event<>& SuperSkeleton::OnDefeatEvent()
 
 SuperSkeleton* SuperSkeleton::FindIn(const Level& level) { return level.GetObject().GetComponentInChildren<SuperSkeleton>(true); }
 
-bool SuperSkeleton::IsAnyMoveStillActive() { return SuperSkeletonShockwave::NumActive() > 0; }
+bool SuperSkeleton::IsAnyMoveStillActive()
+{
+    return SuperSkeletonProjectile::NumActive() > 0 || SuperSkeletonShockwave::NumActive() > 0 || SuperSkeletonBulletOrigin::NumActive() > 0;
+}
 
 Level* SuperSkeleton::SkeletonLevel() const { return enemy ? enemy->m_Level : nullptr; }
 
@@ -148,12 +154,21 @@ void SuperSkeleton::BuildStateMachine()
     AddState<Laugh>(map, *this);
     AddState<DefeatRecoil>(map, *this);
     AddState<Die>(map, *this);
+    if (currentTier > 1) {
+        AddState<ThrowProjectilesTele>(map, *this);
+        AddState<ThrowProjectiles>(map, *this);
+    }
     if (currentTier > 2) {
         AddState<SuperSlamJumpTele>(map, *this);
         AddState<SuperSlamJump>(map, *this);
         AddState<SuperSlamFallTele>(map, *this);
         AddState<SuperSlamFall>(map, *this);
         AddState<SuperSlamLand>(map, *this);
+    }
+    if (currentTier > 3) {
+        AddState<BulletHellTel>(map, *this);
+        AddState<BulletHell>(map, *this);
+        bulletPool = std::make_shared<LocalPool>(std::vector<std::string>{std::string(kBulletTemplate)});
     }
     stateMachine = std::make_unique<StateMachine>(map, nullptr);
     moveStartStates.clear();

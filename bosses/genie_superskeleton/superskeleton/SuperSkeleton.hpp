@@ -1,6 +1,7 @@
 #pragma once
 // The super skeleton: a large skeleton with a lantern that lies as a bone pile, rises when the hero
-// comes near, jumps at him (and slams from the third tier), and crumbles back after every third
+// comes near, jumps at him (throwing flames from the second tier, slamming from the third and
+// sending out a bullet hell from the fourth), and crumbles back after every third
 // jump. Its role comes from the room and the quest at set-up: the quest fight with a boss bar, a
 // weaker recoloured skeleton, or the dimmed figure of the maze's start room that never fights. The
 // states are nested classes keyed by their full type name (bodies in SuperSkeletonStates.hpp).
@@ -26,6 +27,7 @@
 #include "story/quests/QuestId.hpp"
 
 class GroundDetection;
+class LocalPool;
 class Level;
 class Player;
 class Shake;
@@ -37,6 +39,9 @@ public:
     static constexpr std::string_view kTemplate = "SuperSkeleton";
     static constexpr std::string_view kCellTemplate = "Super_skeleton";
     static constexpr std::string_view kDisableInputKey = "super skeleton defeat";
+    static constexpr std::string_view kBulletTemplate = "super skeleton bullet";
+    static constexpr std::string_view kMetaPatternTemplate = "super skeleton ultimate";
+    static constexpr std::string_view kUltimateFilterTemplate = "super skeleton ultimate filter";
 
     static constexpr std::string_view BODY_SHAPE_DEFAULT = "default";
     static constexpr std::string_view BODY_SHAPE_DEFAULT_HARMLESS = "default harmless";
@@ -72,12 +77,16 @@ public:
     class SuperSlamFallTele;
     class SuperSlamFall;
     class SuperSlamLand;
+    class ThrowProjectilesTele;
+    class ThrowProjectiles;
+    class BulletHellTel;
+    class BulletHell;
 
     // Raised once per defeat.
     static engine::Event<>& OnDefeatEvent();
     // The skeleton a level holds, if any.
     static SuperSkeleton* FindIn(const Level& level);
-    // The lantern moves' objects still alive (the throw and bullet hell join them later).
+    // The lantern moves' objects still alive: flames, shock waves and bullet origins.
     static bool IsAnyMoveStillActive();
 
     // Entry points bound in the template.
@@ -158,6 +167,12 @@ public:
     std::vector<EnemyBodyShape> bodyStates;
     SuperSkeletonAnimation animation;
     engine::SceneObject* shockwaveSpawnPoint = nullptr;
+    engine::SceneObject* bulletOriginSpawnPosition = nullptr;
+    engine::SceneObject* projectileSpawnPoint = nullptr;
+    std::shared_ptr<LocalPool> bulletPool;
+    // The room's dark filter while the bullet hell is out, made on first use.
+    engine::Handle<engine::SceneObject> ultimateFilterInstance;
+    void SetUltimateFilter(bool on);
 
     // State.
     std::unique_ptr<StateMachine> stateMachine;

@@ -222,12 +222,35 @@ std::vector<std::string> StateNamesForTier(int tier)
 {
     std::vector<std::string> names = {"Idle", "JumpPrep", "Jump", "Fall", "Land", "Crumble", "BonePile", "RiseTele",
                                       "Rise", "TalkToPlayer", "JumpOffscreen", "Laugh", "DefeatRecoil", "Die"};
-    // The flame throw (from tier 2) and the bullet hell (from tier 4) are not built yet: unregistered,
-    // they are never offered.
+    if (tier > 1) names.insert(names.end(), {"ThrowProjectilesTele", "ThrowProjectiles"});
     if (tier > 2) {
         names.insert(names.end(), {"SuperSlamJumpTele", "SuperSlamJump", "SuperSlamFallTele", "SuperSlamFall", "SuperSlamLand"});
     }
+    if (tier > 3) names.insert(names.end(), {"BulletHellTel", "BulletHell"});
     return names;
+}
+
+float BulletHellTargetScore(engine::Vec3 candidate, engine::Vec3 hero, engine::Vec3 spawn)
+{
+    const engine::Vec3 toHero = candidate - hero;
+    const engine::Vec3 toSpawn = candidate - spawn;
+    float score = toHero.x * toHero.x + toHero.y * toHero.y + toHero.z * toHero.z;
+    if (toSpawn.x * toSpawn.x + toSpawn.y * toSpawn.y + toSpawn.z * toSpawn.z < kNearSpawnDistance * kNearSpawnDistance) score -= kNearSpawnPenalty;
+    return score;
+}
+
+std::optional<size_t> ChooseBulletHellTarget(const std::vector<engine::Vec3>& candidates, engine::Vec3 hero, engine::Vec3 spawn)
+{
+    std::optional<size_t> best;
+    float bestScore = 0.0f;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const float score = BulletHellTargetScore(candidates[i], hero, spawn);
+        if (!best || score > bestScore) {
+            best = i;
+            bestScore = score;
+        }
+    }
+    return best;
 }
 
 } // namespace Enemies::Super_Skeleton::Rules

@@ -111,6 +111,14 @@ struct SlamLandClock {
     void PairFailed() { abortTimer = kDelayAfterLastWaveFrames; }
 };
 
+// The bullet origin's target: the candidate scoring highest (the first on equal scores), where a
+// candidate scores its squared distance to the hero, less 50000 within 64 units of the lantern's
+// spawn point. None without candidates.
+constexpr float kNearSpawnPenalty = 50000.0f;
+constexpr float kNearSpawnDistance = 64.0f;
+float BulletHellTargetScore(engine::Vec3 candidate, engine::Vec3 hero, engine::Vec3 spawn);
+std::optional<size_t> ChooseBulletHellTarget(const std::vector<engine::Vec3>& candidates, engine::Vec3 hero, engine::Vec3 spawn);
+
 // The state keys registered for a tier, in registration order.
 std::vector<std::string> StateNamesForTier(int tier);
 // The state key of a nested state's type name.

@@ -463,7 +463,7 @@ void Self::Land::Step()
     if (timerSeconds >= Rules::LandWaitSeconds(superSkeleton->delayMult, superSkeleton->ShouldEvadeBop())) ChangeState<JumpPrep>();
 }
 
-// --- stand-ins of the talk, the laugh, the escape and the defeat ---
+// --- the talk's stand-in ---
 
 void Self::TalkToPlayer::OnStateEnter()
 {
@@ -485,56 +485,14 @@ void Self::TalkToPlayer::Step()
         return;
     }
     if (superSkeleton->isDefeated) {
-        ChangeState<Die>();
+        // The quest's skeleton below tier 4 laughs and escapes; any other dies.
+        const bool escapes = superSkeleton->currentQuestBehaviour == Quests::QuestId::SUPER_SKELETON && superSkeleton->currentTier < 4;
+        if (escapes) ChangeState<Laugh>();
+        else ChangeState<Die>();
         return;
     }
     superSkeleton->ShowHealthBar();
     ChangeState<Idle>();
-}
-
-namespace {
-void RemoveSkeleton(SuperSkeleton& s)
-{
-    s.SetBodyShape(SuperSkeleton::BODY_SHAPE_PASS_THROUGH);
-    s.HideHealthBar();
-    if (s.enemy) {
-        s.enemy->m_Harmless = true;
-        s.enemy->RemoveSafely();
-    }
-}
-} // namespace
-
-void Self::JumpOffscreen::OnStateEnter()
-{
-    SuperSkeletonState::OnStateEnter();
-    RemoveSkeleton(*superSkeleton);
-}
-
-void Self::Laugh::OnStateEnter()
-{
-    SuperSkeletonState::OnStateEnter();
-    RemoveSkeleton(*superSkeleton);
-}
-
-void Self::DefeatRecoil::OnStateEnter()
-{
-    SuperSkeletonState::OnStateEnter();
-    Self& s = *superSkeleton;
-    if (s.enemy) {
-        s.enemy->m_Harmless = true;
-        s.enemy->m_Boppable = false;
-        s.enemy->m_Hittable = false;
-    }
-    OnDefeatEvent().Invoke();
-}
-
-void Self::DefeatRecoil::Step() { ChangeState<Die>(); }
-
-void Self::Die::OnStateEnter()
-{
-    SuperSkeletonState::OnStateEnter();
-    DefeatSFX();
-    RemoveSkeleton(*superSkeleton);
 }
 
 } // namespace Enemies::Super_Skeleton

@@ -1,11 +1,17 @@
 #pragma once
 // The super skeleton's states: the shared base (timers, exit clean-up, cool-downs, the dig under it,
 // hits and the refused death), the bone pile and rise, the idle choice and the jump cycle, the
-// super slam, and stand-ins for the talk, laugh, escape and defeat, which only log and move on.
+// lantern moves (the super slam, the flame throw and the bullet hell), the defeat, the laugh and the
+// escape, and a stand-in for the talk, which moves on as its closed dialogue would.
+#include <deque>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeleton.hpp"
+#include "bosses/genie_superskeleton/superskeleton/SuperSkeletonProjectile.hpp"
+#include "bosses/genie_superskeleton/shared/GenericLightningImpact.hpp"
 #include "foundation/anim/State.hpp"
 
 namespace Enemies::Super_Skeleton {
@@ -190,7 +196,7 @@ protected:
     void Step() override;
 };
 
-// Stand-ins of the talk, laugh, escape and defeat: they log and move on.
+// A stand-in of the talk: no dialogue yet, it moves straight on as the closed dialogue would.
 class SuperSkeleton::TalkToPlayer final : public SuperSkeletonState {
     BM_SUPER_SKELETON_STATE(TalkToPlayer)
     void OnStateEnter() override;
@@ -199,27 +205,52 @@ protected:
     void Step() override;
 };
 
+// The escape: a leap away from the hero, through the floor and out of the picture.
 class SuperSkeleton::JumpOffscreen final : public SuperSkeletonState {
     BM_SUPER_SKELETON_STATE(JumpOffscreen)
+    static constexpr float kLeapSpeedX = 120.0f;
+    static constexpr float kLeapSpeedY = 360.0f;
+    static constexpr float kGoneBelowScreen = 200.0f;
     void OnStateEnter() override;
+    bool hasSetSortingLayer = false;
+
+protected:
+    void Step() override;
 };
 
 class SuperSkeleton::Laugh final : public SuperSkeletonState {
     BM_SUPER_SKELETON_STATE(Laugh)
-    void OnStateEnter() override;
-};
-
-class SuperSkeleton::DefeatRecoil final : public SuperSkeletonState {
-    BM_SUPER_SKELETON_STATE(DefeatRecoil)
+    static constexpr float kSeconds = 1.0f;
     void OnStateEnter() override;
 
 protected:
     void Step() override;
 };
 
+// The beaten skeleton is thrown back under a lightning strike; the defeat event comes 50 steps in.
+class SuperSkeleton::DefeatRecoil final : public SuperSkeletonState {
+    BM_SUPER_SKELETON_STATE(DefeatRecoil)
+    static constexpr int kDefeatEventStep = 50;
+    static constexpr float kRecoilSpeedX = 500.0f;
+    static constexpr float kRecoilSpeedY = 250.0f;
+    static constexpr std::string_view kFlashColour = "069BE5";
+    void OnStateEnter() override;
+    void OnUnpausedFixedUpdate() override;
+    engine::Handle<GenericLightningImpact> lightning;
+    int timer = 0;
+    float velX = 0.0f;
+};
+
+// Explosions, ten gem showers 12 steps apart, a buff and the removal.
 class SuperSkeleton::Die final : public SuperSkeletonState {
     BM_SUPER_SKELETON_STATE(Die)
+    static constexpr int kNumGemSpawns = 10;
+    static constexpr int kGemEveryFrames = 12;
     void OnStateEnter() override;
+    void OnUnpausedFixedUpdate() override;
+    int numGemSpawns = 0;
+    int dieTimerFrames = 0;
+    bool hasFinished = false;
 };
 
 class SuperSkeleton::SuperSlamJumpTele final : public SuperSkeletonState {
@@ -273,6 +304,65 @@ protected:
 
 private:
     bool SpawnPair();
+};
+
+// The flame throw: swing the lantern and lob a row of flames onto one marked set of spots, one
+// after the other from one side to the other.
+class SuperSkeleton::ThrowProjectilesTele final : public SuperSkeletonState {
+    BM_SUPER_SKELETON_STATE(ThrowProjectilesTele)
+    static constexpr int MIN_TARGETS_IN_SET = 2;
+    static constexpr float kSeconds = 0.5f;
+    bool IsMoveStartState() const override { return true; }
+    int GetAssociatedTier() const override { return Rules::TIER_FOR_THROW_PROJECTILE; }
+    int GetDelaySeconds() const override;
+    bool CanDoMove() const override;
+    void OnStateEnter() override;
+
+protected:
+    void Step() override;
+};
+
+class SuperSkeleton::ThrowProjectiles final : public SuperSkeletonState {
+    BM_SUPER_SKELETON_STATE(ThrowProjectiles)
+    static constexpr int kThrowEveryFrames = 5;
+    static constexpr int kLeaveAfterFrames = 50;
+    // The valid targets of each set of marked spots, by priority; recomputed on each call so dug or
+    // filled ground counts.
+    static std::map<int, std::vector<SuperSkeletonProjectile::Target>> GetAvailableTargetSetsDict(const SuperSkeleton& skeleton);
+    void OnStateEnter() override;
+    std::deque<SuperSkeletonProjectile::Target> targetQueue;
+    int leaveTimerFrames = 0;
+
+protected:
+    void Step() override;
+};
+
+// The bullet hell: raise the lantern, darken the room and send the bullet origin to the spot farthest
+// from the hero, then go back to jumping while it fires.
+class SuperSkeleton::BulletHellTel final : public SuperSkeletonState {
+    BM_SUPER_SKELETON_STATE(BulletHellTel)
+    static constexpr float kSeconds = 0.75f;
+    bool IsMoveStartState() const override { return true; }
+    int GetAssociatedTier() const override { return Rules::TIER_FOR_BULLET_HELL; }
+    int GetDelaySeconds() const override;
+    bool CanDoMove() const override;
+    void OnStateEnter() override;
+
+protected:
+    void Step() override;
+};
+
+class SuperSkeleton::BulletHell final : public SuperSkeletonState {
+    BM_SUPER_SKELETON_STATE(BulletHell)
+    static constexpr float kSeconds = 0.75f;
+    static constexpr int kDarkenStep = 6;
+    static constexpr int kSpawnStep = 10;
+    void OnStateEnter() override;
+    void SpawnBulletHell();
+    void OnOriginDisappear();
+
+protected:
+    void Step() override;
 };
 
 #undef BM_SUPER_SKELETON_STATE

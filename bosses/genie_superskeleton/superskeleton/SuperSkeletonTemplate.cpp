@@ -5,7 +5,11 @@
 #include <vector>
 
 #include "bosses/framework/BossParts.hpp"
+#include "bosses/genie_superskeleton/shared/Bullet.hpp"
+#include "bosses/genie_superskeleton/shared/BulletData.hpp"
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeleton.hpp"
+#include "bosses/genie_superskeleton/superskeleton/SuperSkeletonBulletOrigin.hpp"
+#include "bosses/genie_superskeleton/superskeleton/SuperSkeletonProjectile.hpp"
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeletonLanternGlow.hpp"
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeletonShockwave.hpp"
 #include "engine/core/Log.hpp"
@@ -15,8 +19,10 @@
 #include "engine/physics/Layers.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "enemies/framework/Destructible.hpp"
 #include "enemies/framework/EnemyTemplateParts.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/anim/AnimationCurve.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/util/Reset.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
@@ -158,6 +164,14 @@ void BuildSkeleton(engine::SceneObject& root, const engine::Value& v)
     const engine::Vec2 waveAt = Pair(v, "shockwaveSpawn", {0.0f, 4.0f});
     wave.SetLocalPosition(engine::Vec3{waveAt.x, waveAt.y, 0.0f});
     skeleton.shockwaveSpawnPoint = &wave;
+    engine::SceneObject& originSpawn = root.CreateChild("bullet origin spawn position");
+    const engine::Vec2 originAt = Pair(v, "bulletOriginSpawn", {0.0f, 48.0f});
+    originSpawn.SetLocalPosition(engine::Vec3{originAt.x, originAt.y, 0.0f});
+    skeleton.bulletOriginSpawnPosition = &originSpawn;
+    engine::SceneObject& flameSpawn = root.CreateChild("projectile spawn point");
+    const engine::Vec2 flameAt = Pair(v, "projectileSpawn", {10.0f, 36.0f});
+    flameSpawn.SetLocalPosition(engine::Vec3{flameAt.x, flameAt.y, 0.0f});
+    skeleton.projectileSpawnPoint = &flameSpawn;
 
     // The ten shapes; one the values lack (reported at registration) has no body.
     const engine::Value& shapes = v["bodyShapes"];
@@ -272,6 +286,86 @@ void BuildFlash(engine::SceneObject& root, const engine::Value& v)
     flash.spriteRenderer = &picture;
 }
 
+// A bullet of the ultimate: it hurts on contact, and the hero's strike takes it away.
+void BuildBullet(engine::SceneObject& root, const engine::Value& v)
+{
+    root.SetLayer(BossParts::LayerOr("enemy", 0));
+    engine::SpriteRenderer& picture = root.AddComponent<engine::SpriteRenderer>();
+    picture.SetSortingLayerName("Default");
+    picture.SetSortingOrder(25);
+    Bullet& bullet = root.AddComponent<Bullet>();
+    bullet.animated = &BossParts::PrefixedClips(root, "super skeleton bullet", {Bullet::IDLE, Bullet::DISAPPEAR}, "super skeleton bullet");
+    const float size = v["size"].AsFloat(6.0f);
+    bullet.attackTrigger = &BossParts::KillerBox(root, "attack", {size, size}).GetObject();
+    engine::SceneObject& hittable = root.CreateChild("destructible");
+    hittable.SetLayer(root.Layer());
+    engine::BoxCollider& box = hittable.AddComponent<engine::BoxCollider>();
+    box.SetSize({size + 4.0f, size + 4.0f});
+    box.SetTrigger(true);
+    Destructible& destructible = hittable.AddComponent<Destructible>();
+    destructible.m_OnHitEvent.Add([b = engine::Handle<Bullet>(&bullet)](const Destructible::HitData& hit) {
+        if (Bullet* target = b.Get()) target->OnHit(hit);
+    });
+    bullet.destructibleTrigger = &hittable;
+}
+
+// The bullet origin: a glowing orb with its sparkle and burst, flown on an eased curve.
+void BuildBulletOrigin(engine::SceneObject& root, const engine::Value& v)
+{
+    root.SetLayer(BossParts::LayerOr("Effects", 0));
+    engine::SceneObject& picture = root.CreateChild("picture");
+    engine::SpriteRenderer& sprite = picture.AddComponent<engine::SpriteRenderer>();
+    sprite.SetSortingLayerName("Default");
+    sprite.SetSortingOrder(24);
+    SuperSkeletonBulletOrigin& origin = root.AddComponent<SuperSkeletonBulletOrigin>();
+    origin.spriteRenderer = &sprite;
+    origin.shake = &picture.AddComponent<Shake>();
+    origin.animated = &BossParts::PrefixedClips(picture, "super skeleton bullet origin", {"appear", "telegraph", "spawn bullets", "disappear"},
+                                                "super skeleton bullet origin");
+    engine::SceneObject& sparkle = picture.CreateChild("sparkle");
+    sparkle.AddComponent<engine::SpriteRenderer>().SetSortingOrder(26);
+    origin.sparkleAnimated = &BossParts::PrefixedClips(sparkle, "super skeleton bullet origin", {"sparkle"}, "super skeleton bullet origin");
+    engine::SceneObject& burst = picture.CreateChild("burst");
+    burst.AddComponent<engine::SpriteRenderer>().SetSortingOrder(27);
+    origin.burstAnimated = &BossParts::PrefixedClips(burst, "super skeleton bullet origin", {"burst"}, "super skeleton bullet origin");
+    const float seconds = v["flightSeconds"].AsFloat(1.2f);
+    origin.movementCurve.displacementXCurve = AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
+    origin.movementCurve.displacementYCurve = AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
+    origin.movementCurve.totalTime = seconds;
+}
+
+// A flame of the lantern: rises fast and slows at the apex, then drops faster and faster; it burns
+// on the ground and goes out a second after the skeleton's defeat.
+void BuildProjectile(engine::SceneObject& root, const engine::Value& v)
+{
+    root.SetLayer(BossParts::LayerOr("enemy", 0));
+    engine::SpriteRenderer& picture = root.AddComponent<engine::SpriteRenderer>();
+    picture.SetSortingLayerName("Default");
+    picture.SetSortingOrder(22);
+    SuperSkeletonProjectile& flame = root.AddComponent<SuperSkeletonProjectile>();
+    flame.animated = &BossParts::PrefixedClips(root, "super skeleton projectile",
+                                               {SuperSkeletonProjectile::ANIM_AIR, SuperSkeletonProjectile::ANIM_TEL, SuperSkeletonProjectile::ANIM_OUT},
+                                               "super skeleton projectile");
+    const engine::Vec2 size = Pair(v, "size", {12.0f, 14.0f});
+    flame.attackTrigger = &BossParts::KillerBox(root, "attack", size, {0.0f, size.y * 0.5f}).GetObject();
+    flame.attackTrigger->SetActive(false);
+    flame.upCurve.displacementXCurve = AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+    flame.upCurve.displacementYCurve = AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
+    flame.downCurve.displacementXCurve = AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+    flame.downCurve.displacementYCurve = AnimationCurve(std::vector<Keyframe>{{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 2.0f, 2.0f}});
+    ListenForSuperSkeletonDefeat& listen = root.AddComponent<ListenForSuperSkeletonDefeat>();
+    listen.onDefeatEvent.Add([f = engine::Handle<SuperSkeletonProjectile>(&flame)] {
+        if (SuperSkeletonProjectile* p = f.Get()) p->OnSkeletonDefeat();
+    });
+}
+
+// The room's darkening while the bullet hell is out: a dim sheet over the room, under the bullets.
+void BuildUltimateFilter(engine::SceneObject& root, const engine::Value& v)
+{
+    const engine::Vec2 size = Pair(v, "size", {960.0f, 640.0f});
+    BossParts::Picture(root, "super skeleton ultimate filter", size, engine::Color{0.05f, 0.0f, 0.12f, 0.45f}, "Default", 15);
+}
+
 } // namespace
 
 std::vector<std::string> SuperSkeleton::MissingBodyShapes(const engine::Value& values)
@@ -297,6 +391,11 @@ void SuperSkeleton::RegisterTemplates()
     engine::Templates::Register(std::string(SuperSkeletonShockwave::kTemplate), BuildShockwave);
     engine::Templates::Register(std::string(SuperSkeletonShockwave::kTrailTemplate), BuildTrail);
     engine::Templates::Register(std::string(SuperSkeletonBackgroundFlash::kTemplate), BuildFlash);
+    engine::Templates::Register(std::string(kBulletTemplate), BuildBullet);
+    engine::Templates::Register(std::string(SuperSkeletonBulletOrigin::kTemplate), BuildBulletOrigin);
+    engine::Templates::Register(std::string(SuperSkeletonProjectile::kTemplate), BuildProjectile);
+    engine::Templates::Register(std::string(kUltimateFilterTemplate), BuildUltimateFilter);
+    BulletData::RegisterTemplates(BulletData::LoadAll());
 }
 
 } // namespace Enemies::Super_Skeleton

@@ -267,13 +267,49 @@ TEST(SuperSkeletonRulesTest, StatesRegisteredByTier)
 {
     const std::vector<std::string> base = {"Idle", "JumpPrep", "Jump", "Fall", "Land", "Crumble", "BonePile", "RiseTele",
                                            "Rise", "TalkToPlayer", "JumpOffscreen", "Laugh", "DefeatRecoil", "Die"};
-    std::vector<std::string> withSlam = base;
+    std::vector<std::string> withThrow = base;
+    withThrow.insert(withThrow.end(), {"ThrowProjectilesTele", "ThrowProjectiles"});
+    std::vector<std::string> withSlam = withThrow;
     withSlam.insert(withSlam.end(), {"SuperSlamJumpTele", "SuperSlamJump", "SuperSlamFallTele", "SuperSlamFall", "SuperSlamLand"});
     EXPECT_EQ(SkRules::StateNamesForTier(1), base);
-    EXPECT_EQ(SkRules::StateNamesForTier(2), base) << "the throw is not built: nothing is registered for it";
+    EXPECT_EQ(SkRules::StateNamesForTier(2), withThrow);
+    std::vector<std::string> withBulletHell = withSlam;
+    withBulletHell.insert(withBulletHell.end(), {"BulletHellTel", "BulletHell"});
     EXPECT_EQ(SkRules::StateNamesForTier(3), withSlam);
-    EXPECT_EQ(SkRules::StateNamesForTier(5), withSlam);
+    EXPECT_EQ(SkRules::StateNamesForTier(4), withBulletHell);
+    EXPECT_EQ(SkRules::StateNamesForTier(5), withBulletHell);
     EXPECT_EQ(SkRules::StateKey("Idle"), "Enemies.Super_Skeleton.SuperSkeleton+Idle");
+}
+
+} // namespace
+
+namespace {
+
+TEST(SuperSkeletonRulesTest, TheBulletOriginFliesToTheSpotFarthestFromTheHero)
+{
+    const engine::Vec3 hero{0.0f, 0.0f, 0.0f};
+    const engine::Vec3 spawn{300.0f, 0.0f, 0.0f};
+    struct Case {
+        const char* name;
+        std::vector<engine::Vec3> candidates;
+        std::optional<size_t> chosen;
+    };
+    const Case kCases[] = {
+        {"none", {}, std::nullopt},
+        {"the farthest", {{100, 0, 0}, {200, 0, 0}, {-150, 0, 0}}, 1},
+        {"equal scores keep the first", {{100, 0, 0}, {0, 100, 0}}, 0},
+        // 280^2 - 50000 = 28400 loses to 200^2 = 40000.
+        {"next to the lantern loses", {{200, 0, 0}, {280, 0, 0}}, 0},
+        {"the only one, even next to the lantern", {{280, 0, 0}}, 0},
+        // 330^2 - 50000 = 58900 beats 200^2 = 40000.
+        {"next to the lantern but far enough", {{200, 0, 0}, {330, 0, 0}}, 1},
+        // 250^2 - 50000 = 12500, against 111.8^2 = 12500: equal, the first wins.
+        {"by exactly the penalty the first wins", {{250, 0, 0}, {100, 50, 0}}, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SkRules::ChooseBulletHellTarget(c.candidates, hero, spawn), c.chosen);
+    }
 }
 
 } // namespace

@@ -3,11 +3,17 @@
 // deactivated level, spikes, the lantern's anchors, and the slam's trail flames and the flash going.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeleton.hpp"
+#include "bosses/genie_superskeleton/shared/Bullet.hpp"
+#include "bosses/genie_superskeleton/shared/BulletMetaPattern.hpp"
+#include "bosses/genie_superskeleton/shared/GenericLightningImpact.hpp"
+#include "bosses/genie_superskeleton/superskeleton/SuperSkeletonBulletOrigin.hpp"
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeletonLanternGlow.hpp"
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeletonShockwave.hpp"
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeletonStates.hpp"
@@ -20,9 +26,11 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/assets/LocalPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "levelgen/Level.hpp"
+#include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/tiles/DiggableTile.hpp"
@@ -97,13 +105,15 @@ TEST_F(SuperSkeletonTest, RoleHealthAndStatesFollowThemeAndQuest)
         Quests::QuestId role;
         float health;   // from the template's 30
         bool bar;
+        bool throwMove;
         bool slam;
+        bool bulletHell;
     };
     const std::vector<Case> cases = {
-        {"hive, no quest: the weaker skeleton", ThemeId::HIVE, std::nullopt, Quests::QuestId::NONE, 24.0f, false, true},
-        {"mushroom, quest at its start", ThemeId::MUSHROOM, 0, Quests::QuestId::SUPER_SKELETON, 30.0f, true, false},
-        {"castle, quest running: + 6", ThemeId::DK_CASTLE, 3, Quests::QuestId::SUPER_SKELETON, 36.0f, true, true},
-        {"smelt works, quest complete", ThemeId::SMELT_WORKS, 5, Quests::QuestId::NONE, 22.0f, false, false},
+        {"hive, no quest: the weaker skeleton", ThemeId::HIVE, std::nullopt, Quests::QuestId::NONE, 24.0f, false, true, true, false},
+        {"mushroom, quest at its start", ThemeId::MUSHROOM, 0, Quests::QuestId::SUPER_SKELETON, 30.0f, true, false, false, false},
+        {"castle, quest running: + 6", ThemeId::DK_CASTLE, 3, Quests::QuestId::SUPER_SKELETON, 36.0f, true, true, true, true},
+        {"smelt works, quest complete", ThemeId::SMELT_WORKS, 5, Quests::QuestId::NONE, 22.0f, false, true, false, false},
     };
     for (const Case& c : cases) {
         SaveManager::ResetForTests();
@@ -115,7 +125,9 @@ TEST_F(SuperSkeletonTest, RoleHealthAndStatesFollowThemeAndQuest)
         EXPECT_FLOAT_EQ(s.enemy->m_Health, c.health) << c.label;
         EXPECT_EQ(s.useHealthBar, c.bar) << c.label;
         EXPECT_EQ(s.stateMachine->GetState(SkRules::StateKey("SuperSlamLand")) != nullptr, c.slam) << c.label;
-        EXPECT_EQ(s.moveStartStates.size(), c.slam ? 1u : 0u) << c.label;
+        EXPECT_EQ(s.stateMachine->GetState(SkRules::StateKey("BulletHell")) != nullptr, c.bulletHell) << c.label;
+        EXPECT_EQ(s.stateMachine->GetState(SkRules::StateKey("ThrowProjectiles")) != nullptr, c.throwMove) << c.label;
+        EXPECT_EQ(s.moveStartStates.size(), (c.throwMove ? 1u : 0u) + (c.slam ? 1u : 0u) + (c.bulletHell ? 1u : 0u)) << c.label;
         EXPECT_EQ(s.CurrentStateName(), "BonePile") << c.label;
         EXPECT_EQ(s.currentBodyShape ? s.currentBodyShape->GetName() : std::string(), Skeleton::BODY_SHAPE_BONE_PILE) << c.label;
         engine::Destroy(&level.GetObject());
@@ -254,8 +266,21 @@ TEST_F(SuperSkeletonTest, BadLanternAndShapeDataAreNamed)
 
 TEST_F(SuperSkeletonTest, IdleWithoutMovesNeverAsksForAnUnregisteredOne)
 {
+    // Tier 2 in a room without marked spots: its throw is registered but has nowhere to land.
+    {
+        Level& level = Room();
+        Skeleton& s = Spawn(ThemeId::SMELT_WORKS, level);
+        ASSERT_EQ(s.moveStartStates.size(), 1u);
+        for (int round = 0; round < 3; ++round) {
+            s.stateMachine->ChangeState(SkRules::StateKey("Idle"));
+            StepFixed(14);
+            EXPECT_EQ(s.CurrentStateName(), "JumpPrep") << "no spots: no throw, round " << round;
+        }
+        engine::Destroy(&level.GetObject());
+        StepFixed();
+    }
     Level& level = Room();
-    Skeleton& s = Spawn(ThemeId::SMELT_WORKS, level);   // tier 2: the throw is not registered
+    Skeleton& s = Spawn(ThemeId::MUSHROOM, level);   // tier 1: no move is registered
     ASSERT_TRUE(s.moveStartStates.empty());
     engine::LogCapture log;
     for (int round = 0; round < 5; ++round) {
@@ -546,6 +571,228 @@ TEST_F(SuperSkeletonFallTest, TwoQuickBopsMakeTheNextJumpAnEvasiveLeap)
     EXPECT_FLOAT_EQ(s.enemy->m_Body->Velocity().y, 360.0f);
     EXPECT_EQ(s.currentBodyShape->GetName(), Skeleton::BODY_SHAPE_JUMP_HARMLESS);
     EXPECT_FALSE(s.ShouldEvadeBop()) << "the leap uses the window up";
+}
+
+// The origin's timeline on the shipped ultimate: the flight, the telegraph flashing at its 75th step,
+// the bullets after just over 2 s, the burst only from the second pattern, the finish and the fade.
+TEST_F(SuperSkeletonTest, TheBulletOriginTelegraphsThenFiresAndFades)
+{
+    using Origin = Enemies::Super_Skeleton::SuperSkeletonBulletOrigin;
+    using STATE = Origin::STATE;
+    const int before = Origin::NumActive();
+    engine::SceneObject& o = engine::Templates::Instantiate(Origin::kTemplate, {0.0f, 0.0f, 0.0f});
+    engine::Handle<engine::SceneObject> handle(&o);
+    Origin* origin = o.GetComponent<Origin>();
+    ASSERT_NE(origin, nullptr);
+    EXPECT_EQ(Origin::NumActive(), before + 1);
+    auto pool = std::make_shared<LocalPool>(std::vector<std::string>{std::string(Skeleton::kBulletTemplate)});
+    int finished = 0;
+    origin->Init({40.0f, 30.0f, 0.0f}, std::string(Skeleton::kMetaPatternTemplate), pool, std::string(Skeleton::kBulletTemplate), nullptr,
+                 [&] { ++finished; });
+    // The origin holds the pool on its own, as it must once its skeleton is gone.
+    const std::weak_ptr<LocalPool> weakPool = pool;
+    pool.reset();
+    int bulletsMade = 0;
+    int step = 0, telegraphAt = -1, flashAt = -1, spawnAt = -1, secondPatternAt = -1, burstAt = -1, disappearAt = -1, goneAt = -1;
+    while (step < 1000 && goneAt < 0) {
+        ++step;
+        const int patterns = origin->NumPatternsSpawned();
+        StepFixed();
+        if (!handle.Get()) {
+            goneAt = step;
+            break;
+        }
+        if (telegraphAt < 0 && origin->State() == STATE::TELEGRAPH) telegraphAt = step;
+        if (flashAt < 0 && origin->FlashIntensity() > 0.0f) flashAt = step;
+        if (spawnAt < 0 && origin->State() == STATE::SPAWN_BULLETS) spawnAt = step;
+        if (patterns == 1 && origin->NumPatternsSpawned() == 2) secondPatternAt = step;
+        if (burstAt < 0 && origin->waveEffectsPlayed > 0) burstAt = step;
+        if (disappearAt < 0 && origin->State() == STATE::DISAPPEAR) disappearAt = step;
+        if (const std::shared_ptr<LocalPool> p = weakPool.lock()) bulletsMade = std::max(bulletsMade, p->InstanceCount(Skeleton::kBulletTemplate));
+    }
+    ASSERT_GT(telegraphAt, 0);
+    EXPECT_NEAR(o.Position().x, 40.0f, 0.5f);
+    // The telegraph's first step counts 0, so its count reads 75 on the 76th.
+    EXPECT_EQ(flashAt, telegraphAt + 1 + Origin::kFlashFrame) << "the flash when the telegraph's count reads 75";
+    EXPECT_EQ(spawnAt, telegraphAt + 101) << "over 2 s of telegraph";
+    ASSERT_GT(secondPatternAt, 0);
+    EXPECT_EQ(burstAt, secondPatternAt + Origin::kWaveEffectsDelayFrames) << "no burst for the first pattern";
+    EXPECT_EQ(finished, 1);
+    EXPECT_GT(bulletsMade, 0);
+    EXPECT_TRUE(weakPool.expired()) << "the faded origin lets its pool go";
+    ASSERT_GT(disappearAt, 0);
+    EXPECT_NEAR(goneAt - disappearAt, 51, 1) << "a second of fading";
+    EXPECT_EQ(Origin::NumActive(), before);
+}
+
+TEST_F(SuperSkeletonTest, ARemovedOriginFadesOnceWithoutFinishing)
+{
+    using Origin = Enemies::Super_Skeleton::SuperSkeletonBulletOrigin;
+    engine::SceneObject& o = engine::Templates::Instantiate(Origin::kTemplate, {0.0f, 0.0f, 0.0f});
+    engine::Handle<engine::SceneObject> handle(&o);
+    Origin* origin = o.GetComponent<Origin>();
+    auto pool = std::make_shared<LocalPool>(std::vector<std::string>{std::string(Skeleton::kBulletTemplate)});
+    int finished = 0;
+    origin->Init({0.0f, 0.0f, 0.0f}, std::string(Skeleton::kMetaPatternTemplate), pool, std::string(Skeleton::kBulletTemplate), nullptr,
+                 [&] { ++finished; });
+    StepFixed(5);
+    origin->Remove();
+    StepFixed(25);
+    origin->Remove();
+    int steps = 0;
+    while (handle.Get() && steps < 200) {
+        StepFixed();
+        ++steps;
+    }
+    EXPECT_NEAR(steps, 26, 1) << "the second removal does not restart the fade";
+    EXPECT_EQ(finished, 0) << "finishing is for the meta pattern's end only";
+}
+
+// Tier 4: the bullet hell darkens the room, shows the lantern one tier down while the origin is out,
+// sends it to the spot farthest from the hero, and is not offered again until the origin is gone.
+TEST_F(SuperSkeletonTest, TheBulletHellSendsTheOriginAndHoldsTheMovesUntilItIsGone)
+{
+    using Origin = Enemies::Super_Skeleton::SuperSkeletonBulletOrigin;
+    Level& level = Room();
+    level.m_WayPoints = {{{40.0f, -40.0f, 0.0f}, 3}, {{300.0f, -40.0f, 0.0f}, 3}, {{20.0f, -20.0f, 0.0f}, 1}};
+    engine::SceneObject& heroObject = world.CreateObject("Hero");
+    heroObject.SetActive(false);
+    heroObject.SetPosition(engine::Vec3{0.0f, -40.0f, 0.0f});
+    stage->m_Player = &heroObject.AddComponent<Player>();
+    Skeleton& s = Spawn(ThemeId::DK_CASTLE, level, 3);
+    ASSERT_EQ(s.currentTier, 4);
+    ASSERT_EQ(s.bulletHellStartPositions.size(), 2u);
+    auto* tel = s.stateMachine->GetState(SkRules::StateKey("BulletHellTel"));
+    ASSERT_NE(tel, nullptr);
+    auto* telState = dynamic_cast<Skeleton::SuperSkeletonState*>(tel);
+    const int lanternBefore = s.animation.CurrentLanternTier();
+    s.stateMachine->ChangeState(SkRules::StateKey("BulletHellTel"));
+    StepFixed(38);
+    EXPECT_EQ(s.CurrentStateName(), "BulletHell") << "after 0.75 s of telegraph";
+    StepFixed(10);
+    ASSERT_EQ(Origin::NumActive(), 1);
+    EXPECT_EQ(s.animation.CurrentLanternTier(), lanternBefore - 1);
+    ASSERT_TRUE(s.ultimateFilterInstance.Get());
+    EXPECT_TRUE(s.ultimateFilterInstance.Get()->ActiveSelf());
+    EXPECT_TRUE(Skeleton::IsAnyMoveStillActive());
+    EXPECT_FALSE(telState->CanDoMove()) << "no move while the origin lives";
+    StepFixed(30);
+    EXPECT_EQ(s.CurrentStateName(), "JumpPrep") << "the skeleton goes back to jumping";
+    for (int i = 0; i < 1500 && Origin::NumActive() > 0; ++i) StepFixed();
+    EXPECT_EQ(Origin::NumActive(), 0);
+    EXPECT_EQ(s.animation.CurrentLanternTier(), lanternBefore);
+    EXPECT_FALSE(s.ultimateFilterInstance.Get()->ActiveSelf());
+    // Without a marked spot the move is never offered.
+    s.bulletHellStartPositions.clear();
+    telState->frameLastExitedState = -100000;
+    EXPECT_FALSE(telState->CanDoMove());
+}
+
+// A set of three spots on stone: flames on the state's steps 1, 6 and 11, the skeleton leaving on
+// step 61; a set of one spot is never thrown at, and with no set left the throw leaves at once.
+TEST_F(SuperSkeletonFallTest, TheThrowLobsAFlameEveryFiveStepsThenLeaves)
+{
+    using Flame = Enemies::Super_Skeleton::SuperSkeletonProjectile;
+    Cells(0, 79, 30, 31, false);
+    Skeleton& s = Spawn(ThemeId::HIVE, *level);
+    s.projectileTargetSets[1] = {{40.0f, -240.0f, 0.0f}, {120.0f, -240.0f, 0.0f}, {200.0f, -240.0f, 0.0f}};
+    s.projectileTargetSets[2] = {{300.0f, -240.0f, 0.0f}};
+    auto* tele = dynamic_cast<Skeleton::SuperSkeletonState*>(s.stateMachine->GetState(SkRules::StateKey("ThrowProjectilesTele")));
+    ASSERT_NE(tele, nullptr);
+    tele->frameLastExitedState = -100000;
+    EXPECT_TRUE(tele->CanDoMove());
+    s.stateMachine->ChangeState(SkRules::StateKey("ThrowProjectiles"));
+    std::vector<int> throws;
+    int leftAt = -1;
+    for (int step = 1; step <= 80 && leftAt < 0; ++step) {
+        const int before = Flame::NumActive();
+        StepFixed();
+        if (Flame::NumActive() > before) throws.push_back(step);
+        if (s.CurrentStateName() != "ThrowProjectiles") leftAt = step;
+    }
+    EXPECT_EQ(throws, (std::vector<int>{1, 6, 11})) << "the set of one spot is never chosen";
+    EXPECT_EQ(leftAt, 61);
+    EXPECT_EQ(s.CurrentStateName(), "JumpPrep");
+    EXPECT_TRUE(Skeleton::IsAnyMoveStillActive()) << "the flames burn on";
+    EXPECT_FALSE(tele->CanDoMove()) << "no move while a flame burns";
+    // The ground changed after the telegraph: nothing to throw at, back to jumping at once.
+    s.projectileTargetSets.clear();
+    s.stateMachine->ChangeState(SkRules::StateKey("ThrowProjectiles"));
+    StepFixed();
+    EXPECT_EQ(s.CurrentStateName(), "JumpPrep");
+}
+
+// How a beaten skeleton's appearance ends, by role and tier: the strike and recoil, then the death
+// with its ten gem showers or the talk, laugh and escape, and the quest's stage after it.
+TEST_F(SuperSkeletonFallTest, TheDefeatEndsByRoleAndTier)
+{
+    GenericLightningImpact::RegisterTemplate();
+    struct Case {
+        const char* name;
+        ThemeId theme;
+        std::optional<int> questStage;   // the stage index saved before the fight
+        bool dies;
+        int questStageAfter;             // -1: no quest
+    };
+    const Case kCases[] = {
+        {"the weaker skeleton dies", ThemeId::HIVE, std::nullopt, true, -1},
+        {"tier 4 at stage 30 dies and completes the quest", ThemeId::DK_CASTLE, 3, true, 5},
+        {"tier 5 dies without completing it", ThemeId::CHRYSTAL_CORE, 3, true, 3},
+        {"tier 2 at stage 10 escapes and advances it", ThemeId::SMELT_WORKS, 1, false, 2},
+        {"tier 2 at stage 20 escapes without advancing it", ThemeId::SMELT_WORKS, 2, false, 2},
+    };
+    Cells(0, 79, 25, 26, false);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        SaveManager::ResetForTests();
+        engine::LogCapture log;
+        Skeleton& s = Spawn(c.theme, *level, c.questStage);
+        engine::Handle<Skeleton> handle(&s);
+        s.stateMachine->ChangeState(SkRules::StateKey("Idle"));
+        int defeats = 0;
+        const engine::EventToken token = Skeleton::OnDefeatEvent().Add([&] { ++defeats; });
+        s.enemy->m_Health = 0.0f;
+        Enemy::DeathData death;
+        s.OnDeath(&death);
+        EXPECT_TRUE(death.dontDie) << "the framework's own death is refused";
+        EXPECT_EQ(s.CurrentStateName(), "DefeatRecoil");
+        EXPECT_TRUE(log.Contains("generic lightning impact: start"));
+        for (int i = 0; i < 4000 && handle.Get() && handle.Get()->enemy && handle.Get()->enemy->m_DestroyTimer == 0; ++i) StepFixed();
+        Skeleton::OnDefeatEvent().Remove(token);
+        EXPECT_EQ(defeats, 1);
+        EXPECT_EQ(log.Contains("super skeleton state: Die"), c.dies);
+        EXPECT_EQ(log.Contains("super skeleton state: JumpOffscreen"), !c.dies);
+        EXPECT_EQ(log.Contains("super skeleton state: TalkToPlayer"), c.questStage.has_value());
+        EXPECT_EQ(log.Count("super skeleton: gem shower"), c.dies ? 10 : 0);
+        EXPECT_TRUE(!handle.Get() || handle.Get()->enemy->m_DestroyTimer != 0)
+            << "the skeleton goes; still at y " << (handle.Get() ? handle.Get()->GetObject().Position().y : 0.0f);
+        if (c.questStageAfter >= 0) {
+            EXPECT_EQ(Quests::QuestCatalogue::Find(Quests::QuestId::SUPER_SKELETON)->GetCurrentStageIndex(), c.questStageAfter);
+        }
+        if (Skeleton* left = handle.Get()) engine::Destroy(&left->GetObject());
+        for (int i = 0; i < 200 && engine::Time::TimeScale() < 1.0; ++i) StepFixed();
+        StepFixed();
+    }
+}
+
+TEST_F(SuperSkeletonFallTest, WithoutItsStrikeTheDefeatStillGoesOn)
+{
+    // A template of the name that builds no strike stands for a missing one.
+    engine::Templates::Register(std::string(GenericLightningImpact::kTemplate), [](engine::SceneObject&, const engine::Value&) {});
+    Cells(0, 79, 25, 26, false);
+    engine::LogCapture log;
+    Skeleton& s = Spawn(ThemeId::HIVE, *level);
+    engine::Handle<Skeleton> handle(&s);
+    s.stateMachine->ChangeState(SkRules::StateKey("Idle"));
+    s.enemy->m_Health = 0.0f;
+    Enemy::DeathData death;
+    s.OnDeath(&death);
+    for (int i = 0; i < 600 && handle.Get() && handle.Get()->enemy->m_DestroyTimer == 0; ++i) StepFixed();
+    GenericLightningImpact::RegisterTemplate();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "\"generic_lightning_impact\" cannot be made; the defeat goes on without its strike"));
+    EXPECT_FALSE(log.Contains("generic lightning impact: start"));
+    EXPECT_TRUE(log.Contains("super skeleton: died"));
+    EXPECT_FLOAT_EQ(static_cast<float>(engine::Time::TimeScale()), 1.0f) << "nothing froze or slowed the game";
 }
 
 } // namespace
