@@ -40,6 +40,8 @@ protected:
     }
     void TearDown() override
     {
+        // The effect's events hold this fixture: it goes first, not with the world after the fixture.
+        if (engine::SceneObject* effect = handle.Get()) engine::DestroyImmediate(effect);
         Accessibility::ResetForTests();
         SaveManager::ResetForTests();
         engine::Time::SetTimeScale(1.0);
