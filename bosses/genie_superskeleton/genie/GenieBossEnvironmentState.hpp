@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "bosses/genie_superskeleton/genie/GenieBoss.hpp"
+#include "engine/core/Log.hpp"
 #include "foundation/anim/State.hpp"
 #include "levelgen/dressing/GenieRoom.hpp"
 
@@ -19,6 +20,8 @@ public:
     {
         State::OnStateEnter();
         m_TimerFrames = 0;
+        const std::string key = ToString();
+        engine::Log::Info("genie environment: " + key.substr(key.rfind('.') + 1));
     }
     int TimerFrames() const { return m_TimerFrames; }
 

@@ -432,6 +432,11 @@ void Data::SpawnCageKey(engine::Vec3 position, bool ensureSafePosition)
     }
     engine::SceneObject* key = Inventory::SpawnKey(kCageKeyTemplate, position, true);
     if (ItemFollow* follow = key ? key->GetComponent<ItemFollow>() : nullptr) follow->GenieRoomID = cageKeyGenieRoomID;
+    if (key) {
+        engine::Log::Info("genie cage key spawned: " + std::to_string(cageKeyGenieRoomID));
+    } else {
+        engine::Log::Error(levelName + ": the genie cage key " + std::to_string(cageKeyGenieRoomID) + " could not be made");
+    }
     if (ObjectPool* pool = ObjectPool::GetSharedInstance()) pool->CreateRandom(kKeyTwinkle, position);
 }
 
