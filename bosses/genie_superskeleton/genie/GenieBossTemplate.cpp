@@ -9,6 +9,7 @@
 #include "bosses/genie_superskeleton/genie/GenieBoss.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossAreaGenerator.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossLampManager.hpp"
+#include "bosses/genie_superskeleton/genie/GenieBossProjectile.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -143,7 +144,11 @@ void BuildGenie(engine::SceneObject& root, const engine::Value& v)
 
 } // namespace
 
-void GenieBoss::RegisterTemplates() { engine::Templates::Register(std::string(kTemplate), BuildGenie); }
+void GenieBoss::RegisterTemplates()
+{
+    engine::Templates::Register(std::string(kTemplate), BuildGenie);
+    GenieBossProjectile::RegisterTemplate();
+}
 
 } // namespace Enemies::Genie_Boss
 

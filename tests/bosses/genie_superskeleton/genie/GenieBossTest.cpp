@@ -12,6 +12,7 @@
 #include "bosses/genie_superskeleton/genie/GenieBossAreaGenerator.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossLevelData.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossPart.hpp"
+#include "bosses/genie_superskeleton/genie/GenieBossProjectile.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossPerimeterMovement.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossStates.hpp"
 #include "engine/core/Log.hpp"
@@ -1010,9 +1011,10 @@ TEST_F(GeniePerimeterTest, TheElecPairRoomsGenieFliesToACornerHoldsStillAndShoot
     hit.bopped = true;
     g->OnHit(&hit);
     EXPECT_EQ(fight->perimeterMovement->speedUpTimerTimerFrames, GenieBoss::ElectricPairs::kSpeedUpOnHitFrames);
-    // The shot: the bolt itself is not made yet, so it is logged.
+    // The shot: a bolt of room 2 leaves.
+    GenieBossProjectile::RegisterTemplate();
     Tick(*g, 260);
-    EXPECT_TRUE(log.Contains("genie: no \"genie_boss_projectile\" to fire from room 2"));
+    EXPECT_TRUE(log.Contains("genie: bolt fired from room 2"));
 }
 
 TEST_F(GeniePerimeterTest, AHitInTheSpoutRoomMakesTheGenieFlinchVanishAndComeBackAtAnotherCorner)
