@@ -8,6 +8,7 @@
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBoss.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossAreaGenerator.hpp"
+#include "bosses/genie_superskeleton/genie/GenieBossDoor.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossLampManager.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossProjectile.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
@@ -148,6 +149,7 @@ void GenieBoss::RegisterTemplates()
 {
     engine::Templates::Register(std::string(kTemplate), BuildGenie);
     GenieBossProjectile::RegisterTemplate();
+    GenieBossDoor::RegisterTemplates();
 }
 
 } // namespace Enemies::Genie_Boss
