@@ -45,8 +45,23 @@ protected:
     };
 BM_GENIE_ENVIRONMENT_STATE(EnvironmentDefault)
 BM_GENIE_ENVIRONMENT_STATE(EnvironmentElectricity)
-BM_GENIE_ENVIRONMENT_STATE(EnvironmentSpout)
 #undef BM_GENIE_ENVIRONMENT_STATE
+
+// The spout room's rhythm: every 400 steps from step 100 its clouds are warned of a strike, and the
+// room rumbles as the strike lands 138 steps later.
+class EnvironmentSpout : public GenieBossEnvironmentState {
+public:
+    static constexpr std::string_view Key = "Enemies.Genie_Boss.GenieBoss.EnvironmentSpout";
+    static constexpr int elecFrequency = 400;
+    static constexpr int timeUntilFirstStrikeFrames = 100;
+    static constexpr int kStrikeFrames = 138;
+    using GenieBossEnvironmentState::GenieBossEnvironmentState;
+    std::string ToString() const override { return std::string(Key); }
+    void OnStateEnter() override;
+    void Step(float deltaTime) override;
+
+    int screenShakeCountdownFrames = 0;
+};
 
 // A won room's storm: strikes on the room's strike rhythm (skipped, not delayed, while the genie's
 // moves forbid them) and electric bolts raining from the perimeter's corners towards the middle.

@@ -1,4 +1,4 @@
-// The environment states' own steps: for now the won room's storm.
+// The environment states' own steps: the spout room's strike rhythm and the won room's storm.
 #include "bosses/genie_superskeleton/genie/GenieBossEnvironmentState.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossLevelData.hpp"
 #include "engine/core/Random.hpp"
@@ -9,7 +9,7 @@
 namespace Enemies::Genie_Boss {
 
 namespace {
-// The rumble as a strike ends, as the spout room's.
+// The rumble as a strike lands, the spout room's and the storm's alike.
 constexpr float kStormShake = 4.0f;
 constexpr float kStormShakeFrequency = 1.2f;
 constexpr float kStormShakeDecrease = 0.95f;
@@ -21,11 +21,38 @@ constexpr int kBoltAimHalfWidth = 120;
 constexpr int kBoltAimHalfHeight = 64;
 } // namespace
 
-bool EnvironmentStorm::RoomIsCurrent() const
+namespace {
+bool IsCurrentRoom(const GenieBoss::GenieBossLevelData& room)
 {
     const StageController* stage = StageController::Instance();
-    return stage && stage->m_CurrentLevel && stage->m_CurrentLevel == m_Room->GetLevel();
+    return stage && stage->m_CurrentLevel && stage->m_CurrentLevel == room.GetLevel();
 }
+
+void StrikeRumble()
+{
+    if (CameraController* camera = CameraController::Instance()) {
+        camera->ScreenShake(kStormShake, kStormShake, kStormShakeFrequency, kStormShakeDecrease, 1.0f, false, true);
+    }
+}
+} // namespace
+
+void EnvironmentSpout::OnStateEnter()
+{
+    GenieBossEnvironmentState::OnStateEnter();
+    screenShakeCountdownFrames = 0;
+}
+
+void EnvironmentSpout::Step(float)
+{
+    if (screenShakeCountdownFrames > 0 && --screenShakeCountdownFrames == 0 && IsCurrentRoom(*m_Room)) StrikeRumble();
+    if ((m_TimerFrames - timeUntilFirstStrikeFrames) % elecFrequency == 0) {
+        // The clouds' storm telegraph and their bars join the strike once they are built.
+        screenShakeCountdownFrames = kStrikeFrames;   // the rumble lands as the clouds electrocute
+        engine::Log::Info("genie spout: strike in " + m_Room->levelName);
+    }
+}
+
+bool EnvironmentStorm::RoomIsCurrent() const { return IsCurrentRoom(*m_Room); }
 
 void EnvironmentStorm::OnStateEnter()
 {
@@ -38,11 +65,7 @@ void EnvironmentStorm::Step(float)
 {
     if (stormStrikeCountdownFrames > 0 && --stormStrikeCountdownFrames == 0) {
         m_Room->IsStormStriking = false;
-        if (RoomIsCurrent()) {
-            if (CameraController* camera = CameraController::Instance()) {
-                camera->ScreenShake(kStormShake, kStormShake, kStormShakeFrequency, kStormShakeDecrease, 1.0f, false, true);
-            }
-        }
+        if (RoomIsCurrent()) StrikeRumble();
     }
     if (spawnProjectileCountdown < 1) {
         spawnProjectileCountdown = engine::Random::Range(projectileFrequencyMinFrames, projectileFrequencyMaxFrames);

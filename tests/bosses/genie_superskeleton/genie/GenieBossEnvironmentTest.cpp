@@ -1,4 +1,4 @@
-// A won genie room's storm: strikes on the room's rhythm (skipped, not delayed, while forbidden), how
+// The spout room's strike rhythm, and a won genie room's storm: strikes on the room's rhythm (skipped, not delayed, while forbidden), how
 // long a strike lasts, and the storm bolts' countdown that pauses while bolts are forbidden.
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 
 namespace {
 
+using Enemies::Genie_Boss::EnvironmentSpout;
 using Enemies::Genie_Boss::EnvironmentStorm;
 using Enemies::Genie_Boss::GenieBoss;
 using Enemies::Genie_Boss::GenieBossProjectile;
@@ -96,3 +97,27 @@ TEST_F(GenieBossEnvironmentTest, StormBoltsCountDownOnlyWhileAllowedAndFireFromN
 }
 
 } // namespace
+
+TEST_F(GenieBossEnvironmentTest, TheSpoutRoomStrikesAtStep100ThenEvery400AndRumbles138StepsLater)
+{
+    engine::SceneObject& o = world.CreateObject("genie_boss_9_alt");
+    Level& spoutRoom = o.AddComponent<Level>();
+    spoutRoom.m_LevelName = "genie_boss_9_alt";
+    spoutRoom.m_GenieBossRoomType = static_cast<int>(RT::lamp_spout);
+    spoutRoom.CreateGrid(33, 22);
+    auto spout = std::make_shared<RoomData>(spoutRoom, 2, &list, nullptr);
+    list.push_back(spout);
+    spout->SetEnvironmentActive(true);
+    auto* state = dynamic_cast<EnvironmentSpout*>(spout->environmentStateMachine->GetCurrentState());
+    ASSERT_NE(state, nullptr);
+    std::vector<int> strikes;
+    std::vector<int> rumbles;
+    for (int step = 1; step <= 1000; ++step) {
+        const int before = state->screenShakeCountdownFrames;
+        state->CallFixedUpdateEvents(0.02f);
+        if (state->screenShakeCountdownFrames == EnvironmentSpout::kStrikeFrames) strikes.push_back(step);
+        if (before == 1 && state->screenShakeCountdownFrames == 0) rumbles.push_back(step);
+    }
+    EXPECT_EQ(strikes, (std::vector<int>{100, 500, 900}));
+    EXPECT_EQ(rumbles, (std::vector<int>{238, 638}));
+}
