@@ -7,6 +7,7 @@
 
 #include "bosses/genie_superskeleton/genie/GenieBossDoor.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossEnvironmentState.hpp"
+#include "bosses/genie_superskeleton/genie/GenieBossLampManager.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "foundation/anim/StateMachine.hpp"
@@ -288,8 +289,8 @@ void Data::UpdateEnvironment()
 
 void Data::TurnOnStormBackground()
 {
-    // The lamp manager's sky turns stormy here once the manager exists.
     if (roomType == RT::lamp_start) return;
+    if (GenieBossLampManager* sky = GenieBossLampManager::Instance()) sky->TurnStormy(true);
 }
 
 void Data::CreatePerimeter(Level& level)
