@@ -27,12 +27,15 @@ public:
     static constexpr std::string_view kStartRoomName = "genie_boss_start";
 
     static GenieBossLampManager* Instance() { return s_Instance.Get(); }
+    // The number of the next cage key the developer console hands out; a new arena starts again at 1.
+    static inline int GenieKeyID = 1;
     static void RegisterTemplate();
 
     void Init(engine::SceneObject* cageObject, engine::SceneObject* chainObject)
     {
         cage = cageObject;
         chain = chainObject;
+        GenieKeyID = 1;
     }
     engine::Handle<engine::SceneObject> cage;
     engine::Handle<engine::SceneObject> chain;

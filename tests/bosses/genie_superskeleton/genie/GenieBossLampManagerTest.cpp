@@ -104,4 +104,11 @@ TEST_F(GenieBossLampManagerTest, TheStartRoomStaysCalmAndARequestForTheOtherWeat
     EXPECT_FALSE(sky->IsFading());
 }
 
+TEST_F(GenieBossLampManagerTest, ANewArenaHandsOutTheConsolesCageKeysFromNumberOneAgain)
+{
+    GenieBossLampManager::GenieKeyID = 6;
+    sky->Init(nullptr, nullptr);
+    EXPECT_EQ(GenieBossLampManager::GenieKeyID, 1);
+}
+
 } // namespace
