@@ -416,6 +416,8 @@ public:
     std::vector<engine::Vec3> m_GenieBossArmNoLeftPoints;
     std::vector<engine::Vec3> m_GenieBossArmNoRightPoints;
     bool m_GenieBossElectricBarsAreDiagonal = false;
+    // The genie's part slot groups of this room (the chunk objects that joined it), in placement order.
+    std::vector<engine::Handle<engine::Component>> m_GenieBossPartSlotGroups;
     int m_GenieBossRoomType = 0;   // none, passive, two_arms, elec_pair, lamp_start, lamp_handle, lamp_spout, cage_locked, cage_unlocked
 
     // Tunnels, the hero's start and hidden walls.

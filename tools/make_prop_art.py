@@ -137,6 +137,9 @@ LOOKS = {
     "gear/nest grivane": look("nest", "#8a6a3c", "#e05020"),
     "genie": look("floater", "#5a78e0", "#f0c040", eyes=2, legs=2, top="cap"),
     "genie orb": look("orb", "#80e0f0", "#f0c040"),
+    # The genie boss's electric bolt and the burst it leaves.
+    "genie boss projectile": look("orb", "#40e08c", "#e8fff0"),
+    "genie boss projectile burst": look("spiky", "#40e08c", "#ffffff", eyes=0),
     "grub burrow": look("hole", "#7a5a3c", "#b08860"),
     "grub burrow out": look("hole", "#7a5a3c", "#e0d0a0"),
     "hive spitter pipe": look("hole", "#e0b020", "#604010"),

@@ -7,6 +7,7 @@
 #include "bosses/genie_superskeleton/genie/GenieBossAreaGenerator.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossLevelData.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossPart.hpp"
+#include "bosses/genie_superskeleton/genie/GenieBossProjectile.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossStates.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
@@ -57,7 +58,7 @@ constexpr std::string_view kSparkCircle = "genie spark circle";
 constexpr std::string_view kSmokeGeneric = "genie smoke generic";
 constexpr int kSmokeGenericVariants = 3;
 // Electrocution: one point of damage as an electric hit without a source.
-constexpr int kElectrocuteDamage = 1;
+constexpr int kElectrocuteDamage = 2;   // half pips: every electric hit of the genie's
 
 float RoundUpToEven(float value) { return std::fmod(value, 2.0f) != 0.0f ? value + 1.0f : value; }
 
@@ -495,11 +496,16 @@ void GenieBoss::TeleportSmoke(int timer, engine::Vec3 position)
 
 void GenieBoss::ShootProjectile(engine::Vec3 position, engine::Vec2 direction, int roomIndex)
 {
-    // The bolt's template comes with the genie's shooting states; until then the shot is only logged.
-    engine::Log::Info("genie: no \"" + std::string(kProjectileTemplate) + "\" to fire from room " +
-                      std::to_string(roomIndex) + " at (" + std::to_string(position.x) + ", " +
-                      std::to_string(position.y) + ") towards (" + std::to_string(direction.x) + ", " +
-                      std::to_string(direction.y) + ") at " + std::to_string(kProjectileSpeed));
+    engine::SceneObject* bolt = engine::Templates::TryInstantiate(kProjectileTemplate, position);
+    GenieBossProjectile* projectile = bolt ? bolt->GetComponent<GenieBossProjectile>() : nullptr;
+    if (!projectile) {
+        engine::Log::Error("genie: \"" + std::string(kProjectileTemplate) + "\" makes no bolt; room " +
+                           std::to_string(roomIndex) + " fires nothing");
+        if (bolt) engine::Destroy(bolt);
+        return;
+    }
+    projectile->Init(position, engine::Vec3{direction.x, direction.y, 0.0f}, kProjectileSpeed, roomIndex);
+    engine::Log::Info("genie: bolt fired from room " + std::to_string(roomIndex));
 }
 
 void GenieBoss::ElectrocutePlayer(engine::SceneObject* electricObject)

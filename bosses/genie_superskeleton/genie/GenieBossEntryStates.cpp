@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bosses/framework/BossRoomEvents.hpp"
+#include "bosses/genie_superskeleton/genie/GenieBossLampManager.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossLevelData.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossPart.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossStates.hpp"
@@ -64,7 +65,14 @@ void GenieBoss::ChangeLevel::OnStateEnter()
     if (next != previous) {
         if (previous) previous->SetEnvironmentActive(false);
         if (next) next->SetEnvironmentActive(true);
-        // The lamp manager's sky follows the room here once the manager exists.
+        // The sky follows the room: stormy in a room whose storm has been called.
+        if (GenieBossLampManager* sky = GenieBossLampManager::Instance()) {
+            if (next && next->isStormActivated) {
+                sky->TurnStormy(false);
+            } else {
+                sky->TurnNormal(false);
+            }
+        }
     }
     genie->curLevelData = next;
     genie->timeInCurrentLevelFrames = 0;

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <set>
 
+#include "bosses/genie_superskeleton/genie/GenieBossDoor.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossEnvironmentState.hpp"
+#include "bosses/genie_superskeleton/genie/GenieBossLampManager.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "foundation/anim/StateMachine.hpp"
@@ -184,13 +186,14 @@ Data::GenieBossLevelData(Level& level, int roomIndex, std::vector<std::shared_pt
         struct Door {
             std::string_view name;
             engine::Vec3 at;
+            GenieBossDoor::TYPE type;
         };
         const float z = level.GetObject().Position().z;
         const Door doors[] = {
-            {kDoorVertical, {b.x + 33.0f, b.y - 208.0f, z}},
-            {kDoorVertical, {b.x + b.w - 33.0f, b.y - 208.0f, z}},
-            {kDoorHorizontal, {b.x + 224.0f, b.y - 64.0f, z}},
-            {kDoorHorizontal, {b.x + 224.0f, b.y + 40.0f - b.h, z}},
+            {kDoorVertical, {b.x + 33.0f, b.y - 208.0f, z}, GenieBossDoor::TYPE::LEFT},
+            {kDoorVertical, {b.x + b.w - 33.0f, b.y - 208.0f, z}, GenieBossDoor::TYPE::RIGHT},
+            {kDoorHorizontal, {b.x + 224.0f, b.y - 64.0f, z}, GenieBossDoor::TYPE::TOP},
+            {kDoorHorizontal, {b.x + 224.0f, b.y + 40.0f - b.h, z}, GenieBossDoor::TYPE::BOTTOM},
         };
         for (const Door& d : doors) {
             if (!engine::Templates::Has(d.name)) {
@@ -199,6 +202,7 @@ Data::GenieBossLevelData(Level& level, int roomIndex, std::vector<std::shared_pt
             }
             engine::SceneObject& door = engine::Templates::Instantiate(d.name, d.at, &level.GetObject());
             door.SetPosition(d.at);
+            if (GenieBossDoor* gd = door.GetComponent<GenieBossDoor>()) gd->Init(&level, d.type);
             cageDoors.emplace_back(&door);
         }
     }
@@ -285,8 +289,8 @@ void Data::UpdateEnvironment()
 
 void Data::TurnOnStormBackground()
 {
-    // The lamp manager's sky turns stormy here once the manager exists.
     if (roomType == RT::lamp_start) return;
+    if (GenieBossLampManager* sky = GenieBossLampManager::Instance()) sky->TurnStormy(true);
 }
 
 void Data::CreatePerimeter(Level& level)
@@ -432,6 +436,11 @@ void Data::SpawnCageKey(engine::Vec3 position, bool ensureSafePosition)
     }
     engine::SceneObject* key = Inventory::SpawnKey(kCageKeyTemplate, position, true);
     if (ItemFollow* follow = key ? key->GetComponent<ItemFollow>() : nullptr) follow->GenieRoomID = cageKeyGenieRoomID;
+    if (key) {
+        engine::Log::Info("genie cage key spawned: " + std::to_string(cageKeyGenieRoomID));
+    } else {
+        engine::Log::Error(levelName + ": the genie cage key " + std::to_string(cageKeyGenieRoomID) + " could not be made");
+    }
     if (ObjectPool* pool = ObjectPool::GetSharedInstance()) pool->CreateRandom(kKeyTwinkle, position);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The genie's states. The room entry, vanishing and teleport states carry the genie between rooms
 // and places; the lamp start room's greeting, a finished room's hiding and the perimeter fights are
-// here too. The fight states of the other rooms only log their entry for now and keep the genie hidden.
+// here too, as is a defeated room's chain. The fight states of the other rooms only log their entry for
+// now and keep the genie hidden.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -184,6 +185,44 @@ public:
     engine::Vec3 genieRefPos{};
 };
 
+// A finished room: the genie flinches (the key drops where the room hands it out here), flies to the
+// room's middle, turns the room's storm on with a laugh and goes; the room is then cleared.
+class GenieBoss::LevelDefeat : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(LevelDefeat)
+    static constexpr int kTeleportFrame = 50;
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+    void DoOnFixedUpdate(float dt) override;
+    bool CheckForLevelDefeated() override { return false; }
+    bool CheckForLevelChange() override { return false; }
+};
+
+class GenieBoss::LevelTurnOnStorm : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(LevelTurnOnStorm)
+    static constexpr int kStormGestureFrame = 50;
+    static constexpr int kStormSwitchAnimFrame = 7;   // the gesture's frames past this one bring the storm
+    static constexpr int kLeaveFrame = 110;
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+    void DoOnFixedUpdate(float dt) override;
+    bool CheckForLevelDefeated() override { return false; }
+
+    bool turnedOnStorm = false;
+};
+
+class GenieBoss::LevelLeave : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(LevelLeave)
+    static constexpr int kDisappearFrame = 7;
+    static constexpr int kFlashFrame = 18;
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+    void DoOnFixedUpdate(float dt) override;
+    bool CheckForLevelDefeated() override { return false; }
+};
+
 // A fight state still to be built: it logs its entry and keeps the genie hidden and bodiless.
 class GenieBossStandInState : public GenieBoss::GenieBossState {
 public:
@@ -205,9 +244,6 @@ BM_GENIE_STAND_IN_STATE(HandleHurt)
 BM_GENIE_STAND_IN_STATE(EnterSpoutStart)
 BM_GENIE_STAND_IN_STATE(EnterSpout)
 BM_GENIE_STAND_IN_STATE(AppearInCageRoom)
-BM_GENIE_STAND_IN_STATE(LevelDefeat)
-BM_GENIE_STAND_IN_STATE(LevelTurnOnStorm)
-BM_GENIE_STAND_IN_STATE(LevelLeave)
 BM_GENIE_STAND_IN_STATE(CageLockedStart)
 BM_GENIE_STAND_IN_STATE(CageLocked)
 BM_GENIE_STAND_IN_STATE(CageUnlockedStart)

@@ -8,7 +8,9 @@
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBoss.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossAreaGenerator.hpp"
+#include "bosses/genie_superskeleton/genie/GenieBossDoor.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossLampManager.hpp"
+#include "bosses/genie_superskeleton/genie/GenieBossProjectile.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -143,7 +145,12 @@ void BuildGenie(engine::SceneObject& root, const engine::Value& v)
 
 } // namespace
 
-void GenieBoss::RegisterTemplates() { engine::Templates::Register(std::string(kTemplate), BuildGenie); }
+void GenieBoss::RegisterTemplates()
+{
+    engine::Templates::Register(std::string(kTemplate), BuildGenie);
+    GenieBossProjectile::RegisterTemplate();
+    GenieBossDoor::RegisterTemplates();
+}
 
 } // namespace Enemies::Genie_Boss
 

@@ -12,6 +12,7 @@
 #include "bosses/genie_superskeleton/genie/GenieBossAreaGenerator.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossLevelData.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossPart.hpp"
+#include "bosses/genie_superskeleton/genie/GenieBossProjectile.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossPerimeterMovement.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossStates.hpp"
 #include "engine/core/Log.hpp"
@@ -520,6 +521,89 @@ TEST_F(GenieBossTest, TheGenieFollowsTheHeroIntoARoomAppearsAndWaitsForItsStart)
     EXPECT_EQ(g.currentBodyShape->GetName(), GenieBoss::BODY_SHAPE_NO_BODY);
 }
 
+TEST_F(GenieBossTest, ADefeatedRoomFlinchesDropsItsKeyFliesToTheMiddleTurnsTheStormOnAndIsCleared)
+{
+    AddArena();
+    GenieBoss& g = MakeBoss(*stage->levels[1]);
+    AddClip(*g.Anim(), "hurt", 4, true);
+    AddClip(*g.Anim(), "genie_storm", 12, false);
+    AddClip(*g.Anim(), "appear", 4, false);
+    EnterRoom(g, 1);
+    stage->m_CurrentLevel = stage->levels[2];
+    for (int i = 0; i < 600 && !In(g, GenieBoss::ElectricPairs::Key); ++i) Tick(g);
+    ASSERT_TRUE(In(g, GenieBoss::ElectricPairs::Key));
+    Tick(g, 5);   // in sight on its corner
+    ASSERT_NE(g.Anim()->GetCurrentAnimation(), "hidden");
+    Room& room = *g.curLevelData;
+    ASSERT_EQ(room.CageKeySpawnMode, Room::CAGE_KEY_SPAWN_MODE::FROM_GENIE);
+    engine::LogCapture log;
+    room.SetDamageLeftToTake(0.0f);
+    Tick(g);
+    ASSERT_TRUE(In(g, GenieBoss::LevelDefeat::Key));
+    EXPECT_EQ(g.Anim()->GetCurrentAnimation(), "hurt");
+    Tick(g, 49);
+    EXPECT_TRUE(In(g, GenieBoss::LevelDefeat::Key));
+    EXPECT_FALSE(room.rewardedCageKey);
+    Tick(g);   // its 50th step: the key, then the flight
+    EXPECT_TRUE(room.rewardedCageKey);
+    EXPECT_TRUE(In(g, GenieBoss::Teleport::Key));
+    int steps = 0;
+    while (In(g, GenieBoss::Teleport::Key) && steps < 200) {
+        Tick(g);
+        ++steps;
+    }
+    EXPECT_GE(steps, GenieBoss::Teleport::kMinimumFrames);
+    ASSERT_TRUE(In(g, GenieBoss::LevelTurnOnStorm::Key));
+    // Placed with its centre on the room's middle, (-2236, -528).
+    EXPECT_EQ(g.GetObject().Position(), (engine::Vec3{-2236.0f, -548.0f, 0.0f}));
+    auto* storm = dynamic_cast<GenieBoss::LevelTurnOnStorm*>(g.genieStateMachine->GetCurrentState());
+    ASSERT_NE(storm, nullptr);
+    EXPECT_EQ(g.Anim()->GetCurrentAnimation(), "laugh");
+    Tick(g, 51);
+    EXPECT_EQ(g.Anim()->GetCurrentAnimation(), "genie_storm");
+    EXPECT_FALSE(storm->turnedOnStorm);   // the gesture's early frames bring nothing yet
+    EXPECT_FALSE(room.environmentStateMachine && room.environmentStateMachine->IsInState(room.stormEnvironmentStateName));
+    Tick(g, 10);
+    EXPECT_TRUE(storm->turnedOnStorm);
+    ASSERT_TRUE(room.environmentStateMachine);
+    EXPECT_TRUE(room.environmentStateMachine->IsInState(room.stormEnvironmentStateName));
+    Tick(g, 48);
+    EXPECT_TRUE(In(g, GenieBoss::LevelTurnOnStorm::Key));
+    Tick(g);   // step 110
+    EXPECT_TRUE(In(g, GenieBoss::LevelLeave::Key));
+    steps = 0;
+    while (In(g, GenieBoss::LevelLeave::Key) && steps < 100) {
+        Tick(g);
+        ++steps;
+    }
+    EXPECT_TRUE(In(g, GenieBoss::LevelCleared::Key));
+    EXPECT_GE(steps, GenieBoss::LevelLeave::kDisappearFrame + 1);
+    EXPECT_EQ(g.currentBodyShape->GetName(), GenieBoss::BODY_SHAPE_NO_BODY);
+    for (const char* line : {"genie state: LevelDefeat", "genie state: Teleport", "genie state: LevelTurnOnStorm",
+                             "genie state: LevelLeave", "genie state: LevelCleared"}) {
+        EXPECT_TRUE(log.Contains(line)) << line;
+    }
+}
+
+TEST_F(GenieBossTest, ARoomDefeatedWhileTheGenieIsHiddenShowsNoFlinchButStillGoesOnAtStep50)
+{
+    AddArena();
+    GenieBoss& g = MakeBoss(*stage->levels[1]);
+    AddClip(*g.Anim(), "hurt", 4, true);
+    EnterRoom(g, 1);
+    stage->m_CurrentLevel = stage->levels[2];
+    for (int i = 0; i < 600 && !In(g, GenieBoss::Teleport::Key); ++i) Tick(g);
+    ASSERT_TRUE(In(g, GenieBoss::Teleport::Key));   // out of sight on the way to a corner
+    g.curLevelData->SetDamageLeftToTake(0.0f);
+    Tick(g);
+    ASSERT_TRUE(In(g, GenieBoss::LevelDefeat::Key));
+    EXPECT_EQ(g.Anim()->GetCurrentAnimation(), "hidden");
+    Tick(g, 49);
+    EXPECT_TRUE(In(g, GenieBoss::LevelDefeat::Key));
+    Tick(g);
+    EXPECT_TRUE(In(g, GenieBoss::Teleport::Key));
+}
+
 TEST_F(GenieBossTest, ARoomWithoutDataKeepsTheGenieHiddenUntilTheHeroReachesOne)
 {
     AddArena();
@@ -598,8 +682,8 @@ TEST_F(GenieBossTest, AFightStateStillToBeBuiltLeavesNoSolidHurtingGenieInTheRoo
     const std::string_view keys[] = {
         GenieBoss::SeparateArmsStart::Key, GenieBoss::SeparateArms::Key,      GenieBoss::HandleStart::Key,
         GenieBoss::Handle::Key,            GenieBoss::HandleHurt::Key,        GenieBoss::EnterSpoutStart::Key,
-        GenieBoss::EnterSpout::Key,        GenieBoss::AppearInCageRoom::Key,  GenieBoss::LevelDefeat::Key,       GenieBoss::LevelTurnOnStorm::Key,
-        GenieBoss::LevelLeave::Key,        GenieBoss::CageLockedStart::Key,   GenieBoss::CageLocked::Key,
+        GenieBoss::EnterSpout::Key,        GenieBoss::AppearInCageRoom::Key,  GenieBoss::CageLockedStart::Key,
+        GenieBoss::CageLocked::Key,
         GenieBoss::CageUnlockedStart::Key, GenieBoss::CageUnlocked::Key,      GenieBoss::SpinTel::Key,
         GenieBoss::Spin::Key,              GenieBoss::SpinStop::Key,
     };
@@ -927,9 +1011,10 @@ TEST_F(GeniePerimeterTest, TheElecPairRoomsGenieFliesToACornerHoldsStillAndShoot
     hit.bopped = true;
     g->OnHit(&hit);
     EXPECT_EQ(fight->perimeterMovement->speedUpTimerTimerFrames, GenieBoss::ElectricPairs::kSpeedUpOnHitFrames);
-    // The shot: the bolt itself is not made yet, so it is logged.
+    // The shot: a bolt of room 2 leaves.
+    GenieBossProjectile::RegisterTemplate();
     Tick(*g, 260);
-    EXPECT_TRUE(log.Contains("genie: no \"genie_boss_projectile\" to fire from room 2"));
+    EXPECT_TRUE(log.Contains("genie: bolt fired from room 2"));
 }
 
 TEST_F(GeniePerimeterTest, AHitInTheSpoutRoomMakesTheGenieFlinchVanishAndComeBackAtAnotherCorner)
