@@ -593,6 +593,7 @@ TEST_F(SuperSkeletonTest, TheBulletOriginTelegraphsThenFiresAndFades)
     const std::weak_ptr<LocalPool> weakPool = pool;
     pool.reset();
     int bulletsMade = 0;
+    float telegraphX = 0.0f;   // where it flew to; the object is gone by the checks
     int step = 0, telegraphAt = -1, flashAt = -1, spawnAt = -1, secondPatternAt = -1, burstAt = -1, disappearAt = -1, goneAt = -1;
     while (step < 1000 && goneAt < 0) {
         ++step;
@@ -602,7 +603,10 @@ TEST_F(SuperSkeletonTest, TheBulletOriginTelegraphsThenFiresAndFades)
             goneAt = step;
             break;
         }
-        if (telegraphAt < 0 && origin->State() == STATE::TELEGRAPH) telegraphAt = step;
+        if (telegraphAt < 0 && origin->State() == STATE::TELEGRAPH) {
+            telegraphAt = step;
+            telegraphX = o.Position().x;
+        }
         if (flashAt < 0 && origin->FlashIntensity() > 0.0f) flashAt = step;
         if (spawnAt < 0 && origin->State() == STATE::SPAWN_BULLETS) spawnAt = step;
         if (patterns == 1 && origin->NumPatternsSpawned() == 2) secondPatternAt = step;
@@ -611,7 +615,7 @@ TEST_F(SuperSkeletonTest, TheBulletOriginTelegraphsThenFiresAndFades)
         if (const std::shared_ptr<LocalPool> p = weakPool.lock()) bulletsMade = std::max(bulletsMade, p->InstanceCount(Skeleton::kBulletTemplate));
     }
     ASSERT_GT(telegraphAt, 0);
-    EXPECT_NEAR(o.Position().x, 40.0f, 0.5f);
+    EXPECT_NEAR(telegraphX, 40.0f, 0.5f);
     // The telegraph's first step counts 0, so its count reads 75 on the 76th.
     EXPECT_EQ(flashAt, telegraphAt + 1 + Origin::kFlashFrame) << "the flash when the telegraph's count reads 75";
     EXPECT_EQ(spawnAt, telegraphAt + 101) << "over 2 s of telegraph";
