@@ -19,6 +19,7 @@
 #include "shops/ShopWorld.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
+#include "ui/popups/InfoBubble.hpp"
 
 namespace {
 constexpr float kVaultHeight = 90.0f;
@@ -135,7 +136,8 @@ DidarodChest::PoolContext DidarodChest::MakeContext() const
     }
     c.ownsPermanently = [inv](const UpgradeItem& item) { return inv && inv->DoesPlayerHavePermItem(item); };
     c.tempItems = world.HeroTempItemIds();
-    c.heroExists = world.Hero() != nullptr;
+    // Held items are a hero's, whatever the world answers for his object.
+    c.heroExists = world.Hero() != nullptr || !c.tempItems.empty();
     c.healthChance = Modifiers::GetDidarodSellHealthChance();
     c.magicChance = Modifiers::GetDidarodSellMagicChance();
     c.grimeyForRelic = [] { return Modifiers::GetGrimeyForRelicInShop(); };
@@ -248,6 +250,8 @@ void DidarodChest::EnterLevel()
 
 void DidarodChest::OnFixedUpdate() { FixedUpdateStep(); }
 
+InfoBubble* DidarodChest::Bubble() const { return GetObject().GetComponentInChildren<InfoBubble>(true); }
+
 void DidarodChest::FixedUpdateStep()
 {
     IShopWorld& world = IShopWorld::Get();
@@ -290,6 +294,7 @@ void DidarodChest::FixedUpdateStep()
         if (m_CloseTimer == kCloseEndStep) {
             m_CloseTimer = 0;
             if (m_Collider) m_Collider->SetEnabled(true);
+            if (InfoBubble* bubble = Bubble()) bubble->m_InteractionActive = false;
         }
     }
 }
@@ -310,7 +315,9 @@ void DidarodChest::OnHit(bool bopped)
     if (m_Anim) m_Anim->PlayAnimation("opening", true);
     m_OpenTimer = 1;
     world.PlaySound("chest open", 1.5f);
+    world.HeroFace(world.HeroX() < GetObject().Position().x);
     if (m_Collider) m_Collider->SetEnabled(false);
+    if (InfoBubble* bubble = Bubble()) bubble->m_InteractionActive = true;
     if (!m_HasCreatedItemList) EnterLevel();
     m_InGameShop->Hit(false);
 }

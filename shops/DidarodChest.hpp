@@ -15,6 +15,7 @@ namespace engine {
 class Collider;
 }
 class Animated;
+class InfoBubble;
 class InGameShop;
 class Level;
 
@@ -95,6 +96,8 @@ public:
     void FixedUpdateStep();
     // The pool is built when the hero enters the chest's level (the level checked by the caller).
     void EnterLevel();
+    // The chest's talk bubble: it shows no prompt while the shop is open.
+    InfoBubble* Bubble() const;
 
 protected:
     void OnStart() override;
