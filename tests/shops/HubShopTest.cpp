@@ -30,6 +30,7 @@
 #include "shops/ArmourShop.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "shops/ShopsWiring.hpp"
+#include "shops/PixieMinigameLink.hpp"
 
 namespace {
 
@@ -739,6 +740,47 @@ TEST_F(HubShopTest, ASaleInTheBuildingReSortsItsPictures)
             StepFixed();
         }
     }
+}
+
+// While a pixie game runs the building's chandelier shows the game's frames, frame by frame, and its
+// own come back at the shut-down; a second start keeps its own frames; a shop put away stops hearing.
+TEST_F(HubShopTest, ThePixieGameSwapsTheChandeliersFramesWhileItRuns)
+{
+    std::function<void(bool)> listener;
+    int unsubscribed = 0;
+    PixieMinigameLink::Events& links = PixieMinigameLink::Get();
+    links.subscribe = [&listener](std::function<void(bool)> l) {
+        listener = std::move(l);
+        return 7;
+    };
+    links.unsubscribe = [&unsubscribed](int token) { unsubscribed += token == 7; };
+    shop->SetEnabled(false);
+    shop->SetEnabled(true);
+    ASSERT_TRUE(static_cast<bool>(listener)) << "the shop listens while enabled";
+    Animated& chandelier = shop->GetObject().CreateChild("chandelier").AddComponent<Animated>();
+    Animated::ANIMATION swing;
+    swing.name = "swing";
+    std::vector<engine::SpritePtr> own, game;
+    for (int i = 0; i < 3; ++i) {
+        own.push_back(std::make_shared<engine::Sprite>());
+        game.push_back(std::make_shared<engine::Sprite>());
+    }
+    swing.sprites = own;
+    chandelier.AddAnimation(swing);
+    shop->m_ChandelierAnimatedForPixieMinigame = &chandelier;
+    shop->m_PixieMinigameChandelierSprites = game;
+    auto frames = [&chandelier] { return chandelier.Animations().front()->sprites; };
+    listener(true);
+    EXPECT_EQ(frames(), game);
+    listener(true);
+    listener(false);
+    EXPECT_EQ(frames(), own) << "its own frames, not the game's, come back";
+    listener(false);
+    EXPECT_EQ(frames(), own);
+    shop->SetEnabled(false);
+    EXPECT_EQ(unsubscribed, 1);
+    links.subscribe = nullptr;
+    links.unsubscribe = nullptr;
 }
 
 } // namespace
