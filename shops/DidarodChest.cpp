@@ -5,11 +5,13 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/physics/Collider.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/util/LogOnce.hpp"
 #include "foundation/util/Utilities.hpp"
+#include "hub/owl/Owl.hpp"
 #include "items/Inventory.hpp"
 #include "items/Modifiers.hpp"
 #include "levelgen/GeneratorLinks.hpp"
@@ -257,7 +259,9 @@ void DidarodChest::FixedUpdateStep()
     IShopWorld& world = IShopWorld::Get();
     // Built on entering even under data collection: the statistics count a pool of their own, so the
     // chest would otherwise open with nothing to sell.
-    if (!m_ShopHasBeenOpen && world.CurrentLevel() == GetObject().GetComponentInParent<Level>()) EnterLevel();
+    const bool inItsLevel = world.CurrentLevel() == GetObject().GetComponentInParent<Level>();
+    if (!m_ShopHasBeenOpen && inItsLevel) EnterLevel();
+    if (m_HasCreatedItemList && !m_OwlHasBeenInit && inItsLevel) InitOwl();
     engine::SceneObject* figure = m_Didarod.Get();
     if (m_OpenTimer > 0 && ++m_OpenTimer == kVaultAfterSteps) {
         if (figure) figure->SetActive(true);
@@ -322,8 +326,37 @@ void DidarodChest::OnHit(bool bopped)
     m_InGameShop->Hit(false);
 }
 
+void DidarodChest::InitOwl()
+{
+    if (m_OwlHasBeenInit || !m_InGameShop) return;
+    m_OwlHasBeenInit = true;
+    if (!GeneratorLinks::StoryLink().isEnchantressSubquestActive(GeneratorLinks::kSubquestBreakCogMachine)) return;
+    const std::vector<UpgradeItem>& pool = m_InGameShop->m_ItemCatalogue;
+    if (!std::any_of(pool.begin(), pool.end(), [](const UpgradeItem& i) { return i.m_ID == kCogString; })) return;
+    Level* level = GetObject().GetComponentInParent<Level>();
+    engine::SceneObject* object = m_Owl.Get();
+    if (!object) {
+        const engine::Vec3 at = GetObject().Position();
+        object = engine::Templates::TryInstantiate(Owl::kTemplateName, {}, level ? &level->GetObject() : GetObject().Parent());
+        if (object) object->SetPosition(engine::Vec3{at.x, at.y + kOwlAbove, 0.0f});
+    }
+    Owl* owl = object ? object->GetComponent<Owl>() : nullptr;
+    if (!owl) {
+        engine::Log::Error("Didarod: no \"" + std::string(Owl::kTemplateName) + "\" template with an owl; no owl by the chest");
+        return;
+    }
+    m_Owl = engine::MakeHandle(object);
+    object->SetActive(true);
+    owl->InitInRun(level);
+    owl->InitInDidarodShop();
+    engine::Log::Info("Didarod: the owl waits by his chest");
+}
+
 void DidarodChest::Close(bool /*hasBoughtAnyItem*/)
 {
+    // The owl by the chest sees whether the cog was bought.
+    if (engine::SceneObject* object = m_Owl.Get(); object && object->ActiveInHierarchy())
+        if (Owl* owl = object->GetComponent<Owl>()) owl->OnCloseDidarodShop();
     // A vault the screen's freeze held up ends here: its landing would cut the bow short.
     if (m_DidarodVaultTimer > 0.0f) {
         m_DidarodVaultTimer = 0.0f;

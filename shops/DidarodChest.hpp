@@ -77,6 +77,12 @@ public:
     void ThrowBowOutParticles();
     bool m_ShopHasBeenOpen = false;
     bool m_HasCreatedItemList = false;
+    // The owl waits by the chest while the enchantress wants the cog: made once, when the hero first
+    // stands in the chest's level with the cog on offer.
+    engine::Handle<engine::SceneObject> m_Owl;
+    bool m_OwlHasBeenInit = false;
+    static constexpr float kOwlAbove = 40.0f;
+    void InitOwl();
     bool m_WillSayCogOnStringIntro = false;
 
     void BuildPool(bool cogAlreadyInTheList);

@@ -14,6 +14,8 @@
 #include "save/SaveManager.hpp"
 #include "shops/DidarodChest.hpp"
 #include "shops/ShopsWiring.hpp"
+#include "hub/owl/Owl.hpp"
+#include "hub/owl/OwlInstall.hpp"
 #include "stage/StageController.hpp"
 #include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
@@ -446,6 +448,60 @@ TEST_F(DidarodChestTest, TheHeroFacesTheChestAndItsBubbleWaitsUntilTheCloseEnds)
         EXPECT_EQ(chest->m_OpenTimer, 1) << "the bubble's action opens the chest";
         engine::Destroy(&root);
     }
+}
+
+// While the enchantress wants the cog and the chest offers it, the owl waits by the chest once the hero
+// is in its level, set up once; at the close it sees the cog bought. Otherwise no owl comes.
+TEST_F(DidarodChestTest, TheOwlWaitsByAChestThatOffersTheCogWhileTheEnchantressWantsIt)
+{
+    OwlInstall::RegisterTemplates();
+    struct Case {
+        const char* what;
+        bool subquest, cog;
+        bool owl;
+    };
+    const Case cases[] = {
+        {"subquest active, cog offered", true, true, true},
+        {"subquest active, no cog", true, false, false},
+        {"cog offered, no subquest", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GeneratorLinks::StoryLink().isEnchantressSubquestActive = nullptr;
+        GeneratorLinks::StoryLink().isEnchantressSubquestActive = [active = c.subquest](std::string_view subquest) {
+            return active && subquest == GeneratorLinks::kSubquestBreakCogMachine;
+        };
+        engine::SceneObject& room = world.CreateObject("merchant room");
+        Level& level = room.AddComponent<Level>();
+        std::vector<std::string> pool = {"EGG_NORMAL", "KEY_WOOD"};
+        if (c.cog) pool.insert(pool.begin(), std::string(DidarodChest::kCogString));
+        InGameShop& shop = MakeVendor(InGameShop::SHOP_TYPE::DIDAROD, pool);
+        shop.GetObject().SetParent(&room, false);
+        DidarodChest& chest = shop.GetObject().AddComponent<DidarodChest>();
+        chest.m_InGameShop = &shop;
+        chest.m_ShopHasBeenOpen = chest.m_HasCreatedItemList = true;
+        chest.FixedUpdateStep();
+        EXPECT_EQ(chest.m_Owl.Get(), nullptr) << "not before the hero is in its level";
+        fake.currentLevel = &level;
+        chest.FixedUpdateStep();
+        chest.FixedUpdateStep();
+        fake.currentLevel = nullptr;
+        EXPECT_TRUE(chest.m_OwlHasBeenInit);
+        engine::SceneObject* owlObject = chest.m_Owl.Get();
+        ASSERT_EQ(owlObject != nullptr, c.owl);
+        EXPECT_EQ(room.GetComponentsInChildren<Owl>(true).size(), c.owl ? 1u : 0u) << "one owl at most";
+        if (c.owl) {
+            Owl* owl = owlObject->GetComponent<Owl>();
+            ASSERT_NE(owl, nullptr);
+            EXPECT_TRUE(owlObject->ActiveSelf());
+            EXPECT_EQ(owl->State(), Owl::STATE::BREAK_COG_MACHINE_HOVER_DIDAROD);
+            chest.Close(false);
+            EXPECT_EQ(owl->State(), Owl::STATE::BREAK_COG_MACHINE_HOVER_DIDAROD) << "no hero holds the cog";
+        }
+        engine::Destroy(&room);
+        StepFixed();
+    }
+    GeneratorLinks::StoryLink().isEnchantressSubquestActive = nullptr;
 }
 
 } // namespace
