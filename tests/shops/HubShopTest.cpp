@@ -757,19 +757,12 @@ TEST_F(HubShopTest, ThePixieGameSwapsTheChandeliersFramesWhileItRuns)
     shop->SetEnabled(false);
     shop->SetEnabled(true);
     ASSERT_TRUE(static_cast<bool>(listener)) << "the shop listens while enabled";
-    Animated& chandelier = shop->GetObject().CreateChild("chandelier").AddComponent<Animated>();
-    Animated::ANIMATION swing;
-    swing.name = "swing";
-    std::vector<engine::SpritePtr> own, game;
-    for (int i = 0; i < 3; ++i) {
-        own.push_back(std::make_shared<engine::Sprite>());
-        game.push_back(std::make_shared<engine::Sprite>());
-    }
-    swing.sprites = own;
-    chandelier.AddAnimation(swing);
-    shop->m_ChandelierAnimatedForPixieMinigame = &chandelier;
-    shop->m_PixieMinigameChandelierSprites = game;
+    ASSERT_NE(shop->m_ChandelierAnimatedForPixieMinigame, nullptr) << "the building has its chandelier";
+    Animated& chandelier = *shop->m_ChandelierAnimatedForPixieMinigame;
     auto frames = [&chandelier] { return chandelier.Animations().front()->sprites; };
+    const std::vector<engine::SpritePtr> own = frames(), game = shop->m_PixieMinigameChandelierSprites;
+    ASSERT_EQ(game.size(), own.size()) << "one game frame for each of its own";
+    ASSERT_NE(game, own);
     listener(true);
     EXPECT_EQ(frames(), game);
     listener(true);
