@@ -240,6 +240,8 @@ void Shop::AttachAnimationHandlers()
         world.HeroFace(false);
         world.SetHeroObjectShown(true);
         world.SetHeroInputEnabled(true);
+        // He climbs out standing: no speed carried from before the guild.
+        world.ScaleHeroSidewaysVelocity(0.0f);
         ShowPart(m_RecolourQZObj, false);
         m_ExitWalk = true;
         m_ExitTargetX = FireplaceX() + kFireplaceWalkInX;

@@ -516,6 +516,7 @@ TEST_F(HubShopTest, TheGuildsDoorBringsTheHeroOutOfTheFireplace)
     fake.heroPos = {fireX + 8.0f, shop->GetObject().Position().y};
     HubVendorLinks::Get().shopReturnFromGuild();
     EXPECT_EQ(fake.heroShown, 0);
+    fake.sidewaysScales.clear();
     std::string climb;
     int steps = 0;
     for (; steps < 400 && fake.heroShown != 1; ++steps) {
@@ -526,6 +527,7 @@ TEST_F(HubShopTest, TheGuildsDoorBringsTheHeroOutOfTheFireplace)
     EXPECT_EQ(climb, "qz in at 24") << "half a second in";
     EXPECT_EQ(fake.heroShown, 1);
     EXPECT_EQ(fake.faced, -1);
+    EXPECT_EQ(fake.sidewaysScales, std::vector<float>{0.0f}) << "he climbs out standing";
     EXPECT_EQ(shop->m_FireplaceAnim->GetCurrentAnimation(), "fire back");
     EXPECT_TRUE(shop->IsWalkingOut());
     for (int i = 0; i < 200 && shop->IsWalkingOut(); ++i) {

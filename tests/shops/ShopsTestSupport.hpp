@@ -190,6 +190,8 @@ public:
     void SetHeroObjectShown(bool shown) override { heroShown = shown ? 1 : 0; }
     void SetCompanionsShown(bool shown) override { companionsShown = shown ? 1 : 0; }
     void EnterGuildRoom() override { ++guildEntered; }
+    std::vector<float> sidewaysScales;   // the hero's sideways speed scaled by these (0: stopped)
+    void ScaleHeroSidewaysVelocity(float factor) override { sidewaysScales.push_back(factor); }
 };
 
 class ShopsTest : public itemstest::ItemsTest {
