@@ -5,11 +5,13 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/physics/Collider.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/util/LogOnce.hpp"
 #include "foundation/util/Utilities.hpp"
+#include "hub/owl/Owl.hpp"
 #include "items/Inventory.hpp"
 #include "items/Modifiers.hpp"
 #include "levelgen/GeneratorLinks.hpp"
@@ -19,6 +21,7 @@
 #include "shops/ShopWorld.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
+#include "ui/popups/InfoBubble.hpp"
 
 namespace {
 constexpr float kVaultHeight = 90.0f;
@@ -135,7 +138,8 @@ DidarodChest::PoolContext DidarodChest::MakeContext() const
     }
     c.ownsPermanently = [inv](const UpgradeItem& item) { return inv && inv->DoesPlayerHavePermItem(item); };
     c.tempItems = world.HeroTempItemIds();
-    c.heroExists = world.Hero() != nullptr;
+    // Held items are a hero's, whatever the world answers for his object.
+    c.heroExists = world.Hero() != nullptr || !c.tempItems.empty();
     c.healthChance = Modifiers::GetDidarodSellHealthChance();
     c.magicChance = Modifiers::GetDidarodSellMagicChance();
     c.grimeyForRelic = [] { return Modifiers::GetGrimeyForRelicInShop(); };
@@ -248,12 +252,16 @@ void DidarodChest::EnterLevel()
 
 void DidarodChest::OnFixedUpdate() { FixedUpdateStep(); }
 
+InfoBubble* DidarodChest::Bubble() const { return GetObject().GetComponentInChildren<InfoBubble>(true); }
+
 void DidarodChest::FixedUpdateStep()
 {
     IShopWorld& world = IShopWorld::Get();
     // Built on entering even under data collection: the statistics count a pool of their own, so the
     // chest would otherwise open with nothing to sell.
-    if (!m_ShopHasBeenOpen && world.CurrentLevel() == GetObject().GetComponentInParent<Level>()) EnterLevel();
+    const bool inItsLevel = world.CurrentLevel() == GetObject().GetComponentInParent<Level>();
+    if (!m_ShopHasBeenOpen && inItsLevel) EnterLevel();
+    if (m_HasCreatedItemList && !m_OwlHasBeenInit && inItsLevel) InitOwl();
     engine::SceneObject* figure = m_Didarod.Get();
     if (m_OpenTimer > 0 && ++m_OpenTimer == kVaultAfterSteps) {
         if (figure) figure->SetActive(true);
@@ -290,6 +298,7 @@ void DidarodChest::FixedUpdateStep()
         if (m_CloseTimer == kCloseEndStep) {
             m_CloseTimer = 0;
             if (m_Collider) m_Collider->SetEnabled(true);
+            if (InfoBubble* bubble = Bubble()) bubble->m_InteractionActive = false;
         }
     }
 }
@@ -310,13 +319,44 @@ void DidarodChest::OnHit(bool bopped)
     if (m_Anim) m_Anim->PlayAnimation("opening", true);
     m_OpenTimer = 1;
     world.PlaySound("chest open", 1.5f);
+    world.HeroFace(world.HeroX() < GetObject().Position().x);
     if (m_Collider) m_Collider->SetEnabled(false);
+    if (InfoBubble* bubble = Bubble()) bubble->m_InteractionActive = true;
     if (!m_HasCreatedItemList) EnterLevel();
     m_InGameShop->Hit(false);
 }
 
+void DidarodChest::InitOwl()
+{
+    if (m_OwlHasBeenInit || !m_InGameShop) return;
+    m_OwlHasBeenInit = true;
+    if (!GeneratorLinks::StoryLink().isEnchantressSubquestActive(GeneratorLinks::kSubquestBreakCogMachine)) return;
+    const std::vector<UpgradeItem>& pool = m_InGameShop->m_ItemCatalogue;
+    if (!std::any_of(pool.begin(), pool.end(), [](const UpgradeItem& i) { return i.m_ID == kCogString; })) return;
+    Level* level = GetObject().GetComponentInParent<Level>();
+    engine::SceneObject* object = m_Owl.Get();
+    if (!object) {
+        const engine::Vec3 at = GetObject().Position();
+        object = engine::Templates::TryInstantiate(Owl::kTemplateName, {}, level ? &level->GetObject() : GetObject().Parent());
+        if (object) object->SetPosition(engine::Vec3{at.x, at.y + kOwlAbove, 0.0f});
+    }
+    Owl* owl = object ? object->GetComponent<Owl>() : nullptr;
+    if (!owl) {
+        engine::Log::Error("Didarod: no \"" + std::string(Owl::kTemplateName) + "\" template with an owl; no owl by the chest");
+        return;
+    }
+    m_Owl = engine::MakeHandle(object);
+    object->SetActive(true);
+    owl->InitInRun(level);
+    owl->InitInDidarodShop();
+    engine::Log::Info("Didarod: the owl waits by his chest");
+}
+
 void DidarodChest::Close(bool /*hasBoughtAnyItem*/)
 {
+    // The owl by the chest sees whether the cog was bought.
+    if (engine::SceneObject* object = m_Owl.Get(); object && object->ActiveInHierarchy())
+        if (Owl* owl = object->GetComponent<Owl>()) owl->OnCloseDidarodShop();
     // A vault the screen's freeze held up ends here: its landing would cut the bow short.
     if (m_DidarodVaultTimer > 0.0f) {
         m_DidarodVaultTimer = 0.0f;

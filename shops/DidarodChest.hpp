@@ -15,6 +15,7 @@ namespace engine {
 class Collider;
 }
 class Animated;
+class InfoBubble;
 class InGameShop;
 class Level;
 
@@ -76,6 +77,12 @@ public:
     void ThrowBowOutParticles();
     bool m_ShopHasBeenOpen = false;
     bool m_HasCreatedItemList = false;
+    // The owl waits by the chest while the enchantress wants the cog: made once, when the hero first
+    // stands in the chest's level with the cog on offer.
+    engine::Handle<engine::SceneObject> m_Owl;
+    bool m_OwlHasBeenInit = false;
+    static constexpr float kOwlAbove = 40.0f;
+    void InitOwl();
     bool m_WillSayCogOnStringIntro = false;
 
     void BuildPool(bool cogAlreadyInTheList);
@@ -95,6 +102,8 @@ public:
     void FixedUpdateStep();
     // The pool is built when the hero enters the chest's level (the level checked by the caller).
     void EnterLevel();
+    // The chest's talk bubble: it shows no prompt while the shop is open.
+    InfoBubble* Bubble() const;
 
 protected:
     void OnStart() override;

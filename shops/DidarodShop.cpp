@@ -334,6 +334,8 @@ void DidarodWagonRoof::OnTriggerEnter(engine::Collider& other)
 
 void DidarodShop::OnBootBounceOnBeetle()
 {
+    // Heard only while the wagon is enabled: a wagon put away has no beetle to flinch.
+    if (!IsActiveAndEnabled()) return;
     if (m_BeetleAnim) m_BeetleAnim->PlayAnimation("bop", true);
 }
 

@@ -48,6 +48,8 @@ constexpr int kSteamOrderLow = -8;
 constexpr float kNightmareGrey = 0.8f;
 constexpr float kEmberSpreadX = 30.0f, kEmberLowY = 10.0f, kEmberHighY = 80.0f, kEmberDepth = 10.0f;
 constexpr int kEmberBlackOneIn = 8;
+constexpr double kFireCrackleOneIn = 25.0, kFlameRoarOneIn = 100.0;
+constexpr float kFireCracklePitchLow = 1.3f, kFireCracklePitchHigh = 1.7f;
 
 engine::SystemRandom& SteamRandom()
 {
@@ -449,6 +451,14 @@ void FoodShop::SteamStep()
     ++m_Timer;
     if (m_Timer % kSteamEvery == 0) SpawnSteam();
     if (m_IsDespairing && m_Timer % kEmberEvery == 0) SpawnEmber();
+    if (!m_IsDespairing) return;
+    // The despairing chef's kitchen crackles and roars now and then.
+    IShopWorld& world = IShopWorld::Get();
+    engine::SystemRandom& random = SteamRandom();
+    if (random.NextDouble() * kFireCrackleOneIn < 1.0)
+        world.PlaySoundAtPitch("wizard_fireball_explode", 0.4f, SteamUniform(random, kFireCracklePitchLow, kFireCracklePitchHigh));
+    if (random.NextDouble() * kFlameRoarOneIn < 1.0 && !world.SoundPlaying("flame_thrower_start"))
+        world.PlaySound("flame_thrower_start", 0.5f);
 }
 
 void FoodShop::SpawnSteam()

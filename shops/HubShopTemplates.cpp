@@ -99,6 +99,15 @@ void BuildShop(engine::SceneObject& root, const engine::Value& v)
     shop.m_AdditionalRoofLayersToFadeInShop.push_back(shop.m_RoofRend);
     engine::SceneObject& wall = onRoot("door wall", {doorAt.x, h / 2.0f - 8.0f});
     shop.m_DoorWall = engine::MakeHandle(&Picture(wall, "shops/shop door wall", 8, static_cast<int>(h), "Default", 19));
+    // The chandelier inside, which a pixie game turns into its own while it runs.
+    engine::SceneObject& chandelier = onRoot("chandelier", {doorAt.x + w / 2.0f, h - 16.0f});
+    Picture(chandelier, "shops/shop chandelier", 20, 12, "Default", 18);
+    shop.m_ChandelierAnimatedForPixieMinigame = &Clips(chandelier, {{"swing", 4}}, {"swing"});
+    shop.m_ChandelierAnimatedForPixieMinigame->PlayAnimation("swing");
+    engine::PlaceholderDesc pixieChandelier;
+    pixieChandelier.width = 20;
+    pixieChandelier.height = 12;
+    shop.m_PixieMinigameChandelierSprites.assign(4, engine::SpriteLibrary::Get("shops/shop chandelier pixie", pixieChandelier));
     engine::SceneObject& doorClosed = onRoot("door closed", {doorAt.x, 8.0f});
     Picture(doorClosed, "shops/shop door", 12, 32, "Foreground", 21);
     shop.m_DoorClosed = engine::MakeHandle(&doorClosed);

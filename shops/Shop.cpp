@@ -1,4 +1,5 @@
 #include "shops/Shop.hpp"
+#include "shops/PixieMinigameLink.hpp"
 
 #include <cmath>
 
@@ -83,6 +84,12 @@ void Shop::OnEnable()
         if (Shop* shop = self.Get()) shop->UpdateFireplaceInfoBubbleActive();
     });
     SkippableSequence::Register(SkippableSequence::Slot::SHOP, this);
+    m_PixieToken = PixieMinigameLink::Get().subscribe([self](bool started) {
+        Shop* shop = self.Get();
+        if (!shop) return;
+        if (started) shop->OnPixieMinigameStart();
+        else shop->OnPixieMinigameShutDown();
+    });
 }
 
 void Shop::OnDisable()
@@ -92,6 +99,29 @@ void Shop::OnDisable()
     Quests::Quest::OnAnyQuestStateChangedEvent().Remove(m_QuestToken);
     m_QuestToken = 0;
     SkippableSequence::Unregister(SkippableSequence::Slot::SHOP, this);
+    if (m_PixieToken != 0) PixieMinigameLink::Get().unsubscribe(m_PixieToken);
+    m_PixieToken = 0;
+}
+
+void Shop::OnPixieMinigameStart()
+{
+    Animated* anim = m_ChandelierAnimatedForPixieMinigame;
+    if (!anim || anim->Animations().empty() || !anim->Animations().front()) return;
+    std::vector<engine::SpritePtr>& frames = anim->Animations().front()->sprites;
+    // A second start keeps the frames first saved: they are the chandelier's own.
+    if (m_PixieMinigameChandelierSpritesStore.empty()) m_PixieMinigameChandelierSpritesStore = frames;
+    if (m_PixieMinigameChandelierSprites.size() < frames.size())
+        engine::Log::Error("shop: the pixie game's chandelier has " + std::to_string(m_PixieMinigameChandelierSprites.size()) +
+                           " frames for " + std::to_string(frames.size()) + "; the rest stay the chandelier's");
+    for (size_t i = 0; i < frames.size() && i < m_PixieMinigameChandelierSprites.size(); ++i) frames[i] = m_PixieMinigameChandelierSprites[i];
+}
+
+void Shop::OnPixieMinigameShutDown()
+{
+    Animated* anim = m_ChandelierAnimatedForPixieMinigame;
+    if (!anim || anim->Animations().empty() || !anim->Animations().front() || m_PixieMinigameChandelierSpritesStore.empty()) return;
+    anim->Animations().front()->sprites = m_PixieMinigameChandelierSpritesStore;
+    m_PixieMinigameChandelierSpritesStore.clear();
 }
 
 void Shop::OnDestroy()
@@ -210,6 +240,8 @@ void Shop::AttachAnimationHandlers()
         world.HeroFace(false);
         world.SetHeroObjectShown(true);
         world.SetHeroInputEnabled(true);
+        // He climbs out standing: no speed carried from before the guild.
+        world.ScaleHeroSidewaysVelocity(0.0f);
         ShowPart(m_RecolourQZObj, false);
         m_ExitWalk = true;
         m_ExitTargetX = FireplaceX() + kFireplaceWalkInX;

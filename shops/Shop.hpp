@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Object.hpp"
+#include "engine/render/Sprite.hpp"
 #include "foundation/assets/CharacterCatalogue.hpp"
 #include "story/sequences/ISkippableSequence.hpp"
 
@@ -83,6 +84,14 @@ public:
     // The dust the guild's members raise as they dive into the fireplace (shown at frame 86 of the panic).
     engine::Handle<engine::SceneObject> m_DustPanic;
     engine::Handle<InfoBubble> m_FireplaceInfoBubble;
+    // The chandelier that turns into the pixie game's while one runs: its first animation's frames are
+    // swapped for these and put back at the game's shut-down.
+    Animated* m_ChandelierAnimatedForPixieMinigame = nullptr;
+    std::vector<engine::SpritePtr> m_PixieMinigameChandelierSprites;
+    std::vector<engine::SpritePtr> m_PixieMinigameChandelierSpritesStore;
+    int m_PixieToken = 0;
+    void OnPixieMinigameStart();
+    void OnPixieMinigameShutDown();
     // The fireplace's dialogues, each named by its first line's term.
     std::string m_Guild_Entry_Fireplace_Start, m_Guild_Entry_Fireplace_Stage_0, m_Guild_Entry_Fireplace_Stage_10;
     // Where the building's own space (the door thresholds') has its origin, from its object.

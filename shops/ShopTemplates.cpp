@@ -344,6 +344,17 @@ void BuildDidarodChest(engine::SceneObject& root, const engine::Value& v)
     root.AddComponent<Destructible>().m_OnHitEvent.Add([self](const Destructible::HitData& hit) { self->OnHit(hit.bopped); });
     shop.m_CloseEvent.push_back([self](bool bought) { self->Close(bought); });
     shop.m_ReactEvent.push_back([self](const std::string& id) { self->ReactToItemBought(id); });
+    // His bubble over the chest: the hero's action at it strikes the chest open.
+    engine::SceneObject& bubbleAt = root.CreateChild("talk bubble");
+    const float bubbleY = v["bubbleY"].AsFloat(30.0f);
+    bubbleAt.SetLocalPosition(engine::Vec3{0.0f, bubbleY, 0.0f});
+    InfoBubble& bubble = InfoBubble::Build(bubbleAt);
+    bubble.m_DetectionPointOffset = {0.0f, -bubbleY};
+    bubble.m_InfoBubbleRange = v["bubbleRange"].AsFloat(40.0f);
+    bubble.m_OverridePlayerAttack = true;
+    bubble.m_ActionButtonEvent.Add([self](bool used) {
+        if (used) self->OnHit(false);
+    });
     if (auto* importer = root.GetComponent<ObjectImporter>())
         importer->m_InitEvent.Add([self](const ObjectImporter::INIT_DATA&) {
             engine::Log::Info("Didarod: chest placed");

@@ -9,6 +9,7 @@
 #include "engine/loc/Localization.hpp"
 #include "foundation/assets/CharacterCatalogue.hpp"
 #include "hub/characters/leaderboard/LeaderboardNPC.hpp"
+#include "shops/DidarodChest.hpp"
 #include "shops/DidarodShop.hpp"
 #include "items/Inventory.hpp"
 #include "save/SaveManager.hpp"
@@ -511,11 +512,20 @@ void ShopUI_new::BuildOrRestoreOffer(InGameShop& shop)
         }
         return;
     }
-    const bool whole = OffersWholeCatalogue(shop);
+    // The merchant's chest: buffs the hero holds by now show sold out on a reopening; a cog pool drops
+    // them before its first showing.
+    DidarodChest* chest = shop.m_Type == SHOP_TYPE::DIDAROD ? shop.GetObject().GetComponent<DidarodChest>() : nullptr;
     if (shop.m_ShopHasBeenOpen) {
+        if (chest)
+            chest->CheckForPlayerAlreadyHasBuff(shop.m_SavedItemsInShop, shop.m_ItemsOutOfStock,
+                                                DidarodChest::REPLACE_ITEM_MODE::OUT_OF_STOCK);
         SetInGameShopList(shop, shop.m_SavedItemsInShop);
         return;
     }
+    if (chest && OffersWholeCatalogue(shop))
+        chest->CheckForPlayerAlreadyHasBuff(shop.m_ItemCatalogue, shop.m_ItemsOutOfStock,
+                                            DidarodChest::REPLACE_ITEM_MODE::RECREATE_LIST);
+    const bool whole = OffersWholeCatalogue(shop);
     CreateInGameShopList(shop.m_ItemCatalogue, shop.m_TotalItemsForSale, shop, true, whole);
     if (shop.m_Type == SHOP_TYPE::FOOD_SHOP) CalculateFoodPrices();
     IShopWorld& world = IShopWorld::Get();

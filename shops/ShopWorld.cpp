@@ -263,6 +263,11 @@ public:
     {
         SoundManager::Play(name, volume, false, 0, false, 1.0f, kUncutPriority);
     }
+    bool SoundPlaying(std::string_view name) const override
+    {
+        const SoundManager* sounds = SoundManager::Instance();
+        return sounds && sounds->IsSoundPlaying(name);
+    }
     void PlaySoundAtPitch(std::string_view name, float volume, float pitch) override
     {
         SoundManager::Play(name, volume, false, kSoundGap, false, pitch);

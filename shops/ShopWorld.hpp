@@ -87,6 +87,7 @@ public:
     virtual void PlaySoundUncut(std::string_view name, float volume) { PlaySoundNoGap(name, volume); }
     // A clip played lower or higher than it was recorded.
     virtual void PlaySoundAtPitch(std::string_view name, float volume, float /*pitch*/) { PlaySound(name, volume); }
+    virtual bool SoundPlaying(std::string_view /*name*/) const { return false; }
     // The heads-up gem counter: the bank's total at a hub vendor, the run's gems otherwise.
     virtual void RefreshGemCounters(bool total) = 0;
     virtual void RecordGemsSpent(int gems) = 0;

@@ -7,6 +7,7 @@
 #include "gear/armour/ArmourPickerLink.hpp"
 #include "hub/HubVendorLinks.hpp"
 #include "shops/ArmourShop.hpp"
+#include "shops/DidarodChest.hpp"
 #include "shops/DidarodShop.hpp"
 #include "ui/screens/HubArmourShopLink.hpp"
 #include "hub/OverworldEvents.hpp"
@@ -125,6 +126,8 @@ void Install()
     OverworldEvents::s_ShouldShowSmugglerInOverworld = &Smuggler::ShouldShowSmugglerInOverworld;
     StageLinks::StageHooks().hubMusicFadesForSack = [] { return SmugglerSackUnderWay(); };
     StageFlowLinks::LevelHooks().resetFoodShopMenus = [] { ZedivedazaziMenu::ResetZedivedazaziMenusPickedInTheme(); };
+    // The chest offers the cog once a run, not once a session.
+    StageFlowLinks::LevelHooks().resetVendorsForRun = [] { DidarodChest::DidarodHasSoldCogOnString() = false; };
     HubArmourShopLink::Install(&ArmourShop::ProfileItems());
     // The hub's earthquakes and memento board reach the shop building and its shopkeeper.
     HubVendorLinks::Hooks& vendors = HubVendorLinks::Get();

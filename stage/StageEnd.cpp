@@ -151,6 +151,7 @@ void StageController::ResetGameFromStart(bool backToTitleScreen, bool saveDigRes
     Theme = THEME_ID::MUSHROOM;
     Stage = 0;
     if (const StageFlowLinks::Hooks& flow = StageFlowLinks::LevelHooks(); flow.resetFoodShopMenus) flow.resetFoodShopMenus();
+    if (const StageFlowLinks::Hooks& flow = StageFlowLinks::LevelHooks(); flow.resetVendorsForRun) flow.resetVendorsForRun();
     if (GameSessionController::EditorMode) {
         Theme = static_cast<THEME_ID>(GameSessionController::DEBUG_START_THEME);
         // A boss room under test starts on the theme's last stage.

@@ -32,6 +32,8 @@ struct Hooks {
     // The food shops' memory of the menus picked in this theme is cleared: a run leaves the hub, the next
     // stage has another theme, or the game resets.
     Hook<void()> resetFoodShopMenus{"StageFlowLinks.resetFoodShopMenus", LinkOwner::kShops};
+    // The game resets for a new run: the vendors forget what they did in the last one.
+    Hook<void()> resetVendorsForRun{"StageFlowLinks.resetVendorsForRun", LinkOwner::kShops};
     // Level features entered: boss rooms, relic room reward, the health bar's pips, quests.
     Hook<void(StageController&, Level&)> levelEntered{"StageFlowLinks.levelEntered", LinkOwner::kStage};
 

@@ -22,6 +22,9 @@ namespace {
 const std::set<std::string_view> kStillOpen = {
     // minigames, "Minigames in the hub: ...": the pixie-catching game the leaderboard character starts.
     "LeaderboardLink.playMinigame",
+    // minigames, the same pixie game's start and shut-down, heard by the shop building's chandelier.
+    "PixieMinigameLink.subscribe",
+    "PixieMinigameLink.unsubscribe",
     // story, "Cutscenes: the player, ...": the tears hook.
     "HealthBarLinks.tearsOfMercyTempPipsLost",
     // story, "The enchantress questline, ...": subquest, sacrifice-room, capsule-cog, vault and altar hooks.

@@ -13,9 +13,14 @@
 #include "engine/core/Random.hpp"
 #include "save/SaveManager.hpp"
 #include "shops/DidarodChest.hpp"
+#include "shops/ShopsWiring.hpp"
+#include "hub/owl/Owl.hpp"
+#include "hub/owl/OwlInstall.hpp"
+#include "stage/StageController.hpp"
 #include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
 #include "terrain/ObjectImporter.hpp"
+#include "ui/popups/InfoBubble.hpp"
 
 namespace {
 
@@ -338,6 +343,165 @@ TEST_F(DidarodChestTest, UnderDataCollectionTheChestStillFillsWhenTheHeroEnters)
     }
     EXPECT_EQ(sold[0], sold[1]) << "collection changes nothing the chest sells";
     DidarodChest::DidarodHasSoldCogOnString() = false;
+}
+
+// Opening the chest's shop checks the buffs the hero holds: a cog pool drops them before it is first
+// shown (the cog stays first); a reopening shows a buff taken since as sold out, listed once, and
+// leaves held items that are not buffs on sale.
+TEST_F(DidarodChestTest, BuffsTheHeroHoldsAreDroppedOrSoldOutWhenTheChestOpens)
+{
+    Inv().AddPermItem(Def("HORSESHOE"), false, false);
+    Inv().AddPermItem(Def("LUCKY_FOOD_CHARM"), false, false);
+    auto chestShop = [this](std::vector<std::string> catalogue) -> InGameShop& {
+        InGameShop& shop = MakeVendor(InGameShop::SHOP_TYPE::DIDAROD, std::move(catalogue));
+        DidarodChest& chest = shop.GetObject().AddComponent<DidarodChest>();
+        chest.m_InGameShop = &shop;
+        chest.m_ShopHasBeenOpen = chest.m_HasCreatedItemList = true;
+        return shop;
+    };
+    auto shown = [] {
+        std::vector<std::string> ids;
+        for (int i = 0; i < Screen().TileCount(); ++i) ids.push_back(Screen().TileItem(i).m_ID);
+        return ids;
+    };
+    fake.tempItems = {"HORSESHOE"};
+    engine::Random::InitState(4);
+    InGameShop& cog = chestShop({std::string(DidarodChest::kCogString), "HORSESHOE", "LUCKY_FOOD_CHARM"});
+    Screen().BuildOrRestoreOffer(cog);
+    const std::vector<std::string> first = shown();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.front(), DidarodChest::kCogString);
+    EXPECT_EQ(std::count(first.begin(), first.end(), "HORSESHOE"), 0) << "a held buff is not offered with the cog";
+    EXPECT_LE(first.size(), 3u);
+
+    InGameShop& again = chestShop({});
+    again.m_ShopHasBeenOpen = true;
+    again.m_SavedItemsInShop = {Def("HORSESHOE"), Def("LUCKY_FOOD_CHARM"), Def("EGG_NORMAL")};
+    fake.tempItems = {"HORSESHOE", "EGG_NORMAL"};
+    for (int opening = 0; opening < 2; ++opening) {
+        Screen().BuildOrRestoreOffer(again);
+        EXPECT_EQ(shown().size(), 3u) << "the saved offer is kept";
+        ASSERT_EQ(again.m_ItemsOutOfStock.size(), 1u) << "listed once, on every reopening";
+        EXPECT_EQ(again.m_ItemsOutOfStock.front().m_ID, "HORSESHOE");
+    }
+    EXPECT_FALSE(again.IsOutOfStock("LUCKY_FOOD_CHARM"));
+    EXPECT_FALSE(again.IsOutOfStock("EGG_NORMAL")) << "only buffs are checked";
+}
+
+// The cog is offered once a run: a new run after a sold cog offers it again on its tier-2 first stage.
+TEST_F(DidarodChestTest, ANewRunOffersTheCogAgain)
+{
+    ShopsWiring::Install();
+    InGameShop& shop = MakeVendor(InGameShop::SHOP_TYPE::DIDAROD, {});
+    DidarodChest& chest = shop.GetObject().AddComponent<DidarodChest>();
+    chest.m_InGameShop = &shop;
+    auto onTierTwo = [] {
+        StageController::Theme = ThemeId::SMELT_WORKS;
+        StageController::Stage = 1;
+    };
+    onTierTwo();
+    DidarodChest::DidarodHasSoldCogOnString() = false;
+    chest.BuildPool(false);
+    ASSERT_FALSE(shop.m_ItemCatalogue.empty());
+    EXPECT_EQ(shop.m_ItemCatalogue.front().m_ID, DidarodChest::kCogString);
+    EXPECT_FALSE(chest.MakeContext().cogWanted) << "sold once in this run";
+    StageController::ResetGameFromStart(false, false, true, false, false);
+    onTierTwo();
+    EXPECT_TRUE(chest.MakeContext().cogWanted) << "the next run offers it again";
+    StageController::Theme = ThemeId::MUSHROOM;
+    StageController::Stage = 0;
+    DidarodChest::DidarodHasSoldCogOnString() = false;
+}
+
+// Struck, the chest turns the hero to face it and its bubble stands aside while the shop is open;
+// the bubble is back as the chest's close ends. The bubble's action strikes the chest open too.
+TEST_F(DidarodChestTest, TheHeroFacesTheChestAndItsBubbleWaitsUntilTheCloseEnds)
+{
+    ShopTemplates::RegisterTemplates();
+    struct Case {
+        const char* what;
+        float heroX;
+        int faced;
+    };
+    const Case cases[] = {{"hero on the left", -30.0f, 1}, {"hero on the right", 30.0f, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShopUI_new::Get().Reset();
+        engine::SceneObject& root = engine::Templates::Instantiate(std::string(DidarodChest::kTemplateName), {});
+        DidarodChest* chest = root.GetComponent<DidarodChest>();
+        ASSERT_NE(chest, nullptr);
+        InfoBubble* bubble = chest->Bubble();
+        ASSERT_NE(bubble, nullptr) << "the chest has a bubble";
+        chest->m_HasCreatedItemList = chest->m_ShopHasBeenOpen = true;
+        fake.heroX = c.heroX;
+        fake.faced = 0;
+        chest->OnHit(false);
+        EXPECT_EQ(fake.faced, c.faced);
+        EXPECT_TRUE(bubble->m_InteractionActive);
+        chest->Close(false);
+        for (int step = 2; step < DidarodChest::kCloseEndStep; ++step) chest->FixedUpdateStep();
+        EXPECT_TRUE(bubble->m_InteractionActive) << "still closing";
+        chest->FixedUpdateStep();
+        EXPECT_FALSE(bubble->m_InteractionActive);
+        EXPECT_EQ(chest->m_CloseTimer, 0);
+        bubble->m_ActionButtonEvent.Invoke(true);
+        EXPECT_EQ(chest->m_OpenTimer, 1) << "the bubble's action opens the chest";
+        engine::Destroy(&root);
+    }
+}
+
+// While the enchantress wants the cog and the chest offers it, the owl waits by the chest once the hero
+// is in its level, set up once; at the close it sees the cog bought. Otherwise no owl comes.
+TEST_F(DidarodChestTest, TheOwlWaitsByAChestThatOffersTheCogWhileTheEnchantressWantsIt)
+{
+    OwlInstall::RegisterTemplates();
+    struct Case {
+        const char* what;
+        bool subquest, cog;
+        bool owl;
+    };
+    const Case cases[] = {
+        {"subquest active, cog offered", true, true, true},
+        {"subquest active, no cog", true, false, false},
+        {"cog offered, no subquest", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GeneratorLinks::StoryLink().isEnchantressSubquestActive = nullptr;
+        GeneratorLinks::StoryLink().isEnchantressSubquestActive = [active = c.subquest](std::string_view subquest) {
+            return active && subquest == GeneratorLinks::kSubquestBreakCogMachine;
+        };
+        engine::SceneObject& room = world.CreateObject("merchant room");
+        Level& level = room.AddComponent<Level>();
+        std::vector<std::string> pool = {"EGG_NORMAL", "KEY_WOOD"};
+        if (c.cog) pool.insert(pool.begin(), std::string(DidarodChest::kCogString));
+        InGameShop& shop = MakeVendor(InGameShop::SHOP_TYPE::DIDAROD, pool);
+        shop.GetObject().SetParent(&room, false);
+        DidarodChest& chest = shop.GetObject().AddComponent<DidarodChest>();
+        chest.m_InGameShop = &shop;
+        chest.m_ShopHasBeenOpen = chest.m_HasCreatedItemList = true;
+        chest.FixedUpdateStep();
+        EXPECT_EQ(chest.m_Owl.Get(), nullptr) << "not before the hero is in its level";
+        fake.currentLevel = &level;
+        chest.FixedUpdateStep();
+        chest.FixedUpdateStep();
+        fake.currentLevel = nullptr;
+        EXPECT_TRUE(chest.m_OwlHasBeenInit);
+        engine::SceneObject* owlObject = chest.m_Owl.Get();
+        ASSERT_EQ(owlObject != nullptr, c.owl);
+        EXPECT_EQ(room.GetComponentsInChildren<Owl>(true).size(), c.owl ? 1u : 0u) << "one owl at most";
+        if (c.owl) {
+            Owl* owl = owlObject->GetComponent<Owl>();
+            ASSERT_NE(owl, nullptr);
+            EXPECT_TRUE(owlObject->ActiveSelf());
+            EXPECT_EQ(owl->State(), Owl::STATE::BREAK_COG_MACHINE_HOVER_DIDAROD);
+            chest.Close(false);
+            EXPECT_EQ(owl->State(), Owl::STATE::BREAK_COG_MACHINE_HOVER_DIDAROD) << "no hero holds the cog";
+        }
+        engine::Destroy(&room);
+        StepFixed();
+    }
+    GeneratorLinks::StoryLink().isEnchantressSubquestActive = nullptr;
 }
 
 } // namespace

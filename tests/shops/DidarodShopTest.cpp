@@ -204,6 +204,14 @@ TEST_F(DidarodShopTest, OpeningBoppingAndClosing)
     wagon.OnBopBeetle(true);
     EXPECT_EQ(fake.bounces, (std::vector<float>{520.0f}));
     EXPECT_EQ(wagon.m_BeetleAnim->GetCurrentAnimation(), "bop");
+    // The guild map's boot landing on the beetle: it flinches only while the wagon is enabled.
+    for (const bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        wagon.m_BeetleAnim->PlayAnimation("idle", true);
+        wagon.SetEnabled(enabled);
+        wagon.OnBootBounceOnBeetle();
+        EXPECT_EQ(wagon.m_BeetleAnim->GetCurrentAnimation(), enabled ? "bop" : "idle");
+    }
     wagon.Close(true);
     EXPECT_EQ(wagon.m_DidarodAnim->GetCurrentAnimation(), "bow and stay");
     wagon.m_BoxCollider->SetEnabled(false);

@@ -328,6 +328,45 @@ TEST_F(FoodShopTest, SteamAndEmbersFollowTheStepsInItsRoom)
     FoodShop::SteamSortingOrder() = FoodShop::kSteamOrderFirst;
 }
 
+// A despairing chef's kitchen crackles about one step in 25, pitched up between 1.3 and 1.7, and roars
+// about one in 100 unless the roar still plays; a content chef's is quiet.
+TEST_F(FoodShopTest, TheDespairingChefsFireCracklesAndRoars)
+{
+    struct Case {
+        const char* what;
+        bool despairing, roarPlaying;
+        int crackleLow, crackleHigh, roarLow, roarHigh;
+    };
+    constexpr int kSteps = 5000;
+    const Case cases[] = {
+        {"despairing", true, false, 130, 280, 25, 85},
+        {"despairing, the roar still playing", true, true, 130, 280, 0, 0},
+        {"content", false, false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake.sounds.clear();
+        fake.pitched.clear();
+        fake.playing.clear();
+        if (c.roarPlaying) fake.playing.push_back("flame_thrower_start");
+        FoodShop& food = world.CreateObject("stall").AddComponent<FoodShop>();
+        food.m_IsDespairing = c.despairing;
+        for (int i = 0; i < kSteps; ++i) food.SteamStep();
+        const auto crackles = std::count(fake.sounds.begin(), fake.sounds.end(), "wizard_fireball_explode");
+        const auto roars = std::count(fake.sounds.begin(), fake.sounds.end(), "flame_thrower_start");
+        EXPECT_GE(crackles, c.crackleLow);
+        EXPECT_LE(crackles, c.crackleHigh);
+        EXPECT_GE(roars, c.roarLow);
+        EXPECT_LE(roars, c.roarHigh);
+        for (const std::string& p : fake.pitched) {
+            const float pitch = std::stof(p.substr(p.find('@') + 1));
+            EXPECT_GE(pitch, 1.3f) << p;
+            EXPECT_LE(pitch, 1.7f) << p;
+        }
+        engine::Destroy(&food.GetObject());
+    }
+}
+
 // At frame 8 of his chopping the stall shakes; only with the hero in its room and the stall in view
 // does the screen shake a touch (x 0, y 1) and the chop sound play.
 TEST_F(FoodShopTest, AChopShakesTheStallAndInViewTheScreen)

@@ -30,6 +30,7 @@
 #include "shops/ArmourShop.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "shops/ShopsWiring.hpp"
+#include "shops/PixieMinigameLink.hpp"
 
 namespace {
 
@@ -515,6 +516,7 @@ TEST_F(HubShopTest, TheGuildsDoorBringsTheHeroOutOfTheFireplace)
     fake.heroPos = {fireX + 8.0f, shop->GetObject().Position().y};
     HubVendorLinks::Get().shopReturnFromGuild();
     EXPECT_EQ(fake.heroShown, 0);
+    fake.sidewaysScales.clear();
     std::string climb;
     int steps = 0;
     for (; steps < 400 && fake.heroShown != 1; ++steps) {
@@ -525,6 +527,7 @@ TEST_F(HubShopTest, TheGuildsDoorBringsTheHeroOutOfTheFireplace)
     EXPECT_EQ(climb, "qz in at 24") << "half a second in";
     EXPECT_EQ(fake.heroShown, 1);
     EXPECT_EQ(fake.faced, -1);
+    EXPECT_EQ(fake.sidewaysScales, std::vector<float>{0.0f}) << "he climbs out standing";
     EXPECT_EQ(shop->m_FireplaceAnim->GetCurrentAnimation(), "fire back");
     EXPECT_TRUE(shop->IsWalkingOut());
     for (int i = 0; i < 200 && shop->IsWalkingOut(); ++i) {
@@ -739,6 +742,40 @@ TEST_F(HubShopTest, ASaleInTheBuildingReSortsItsPictures)
             StepFixed();
         }
     }
+}
+
+// While a pixie game runs the building's chandelier shows the game's frames, frame by frame, and its
+// own come back at the shut-down; a second start keeps its own frames; a shop put away stops hearing.
+TEST_F(HubShopTest, ThePixieGameSwapsTheChandeliersFramesWhileItRuns)
+{
+    std::function<void(bool)> listener;
+    int unsubscribed = 0;
+    PixieMinigameLink::Events& links = PixieMinigameLink::Get();
+    links.subscribe = [&listener](std::function<void(bool)> l) {
+        listener = std::move(l);
+        return 7;
+    };
+    links.unsubscribe = [&unsubscribed](int token) { unsubscribed += token == 7; };
+    shop->SetEnabled(false);
+    shop->SetEnabled(true);
+    ASSERT_TRUE(static_cast<bool>(listener)) << "the shop listens while enabled";
+    ASSERT_NE(shop->m_ChandelierAnimatedForPixieMinigame, nullptr) << "the building has its chandelier";
+    Animated& chandelier = *shop->m_ChandelierAnimatedForPixieMinigame;
+    auto frames = [&chandelier] { return chandelier.Animations().front()->sprites; };
+    const std::vector<engine::SpritePtr> own = frames(), game = shop->m_PixieMinigameChandelierSprites;
+    ASSERT_EQ(game.size(), own.size()) << "one game frame for each of its own";
+    ASSERT_NE(game, own);
+    listener(true);
+    EXPECT_EQ(frames(), game);
+    listener(true);
+    listener(false);
+    EXPECT_EQ(frames(), own) << "its own frames, not the game's, come back";
+    listener(false);
+    EXPECT_EQ(frames(), own);
+    shop->SetEnabled(false);
+    EXPECT_EQ(unsubscribed, 1);
+    links.subscribe = nullptr;
+    links.unsubscribe = nullptr;
 }
 
 } // namespace

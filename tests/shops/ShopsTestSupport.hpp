@@ -1,6 +1,7 @@
 #pragma once
 // A recording shop world over the items tests' headless world: a real inventory on the shipped item
 // table, the hero's motion and the run's state set by hand, every effect written down.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -69,6 +70,8 @@ public:
     void StopSound(std::string_view n) override { stopped.emplace_back(n); }
     void PlaySoundUncut(std::string_view n, float) override { uncut.emplace_back(n); }
     void PlaySoundNoGap(std::string_view n, float) override { noGap.emplace_back(n); }
+    std::vector<std::string> playing;   // clips the world answers are still playing
+    bool SoundPlaying(std::string_view n) const override { return std::find(playing.begin(), playing.end(), n) != playing.end(); }
     std::vector<std::string> pitched;   // "name@pitch" of what played off its own pitch
     void PlaySoundAtPitch(std::string_view n, float, float pitch) override
     {
@@ -187,6 +190,8 @@ public:
     void SetHeroObjectShown(bool shown) override { heroShown = shown ? 1 : 0; }
     void SetCompanionsShown(bool shown) override { companionsShown = shown ? 1 : 0; }
     void EnterGuildRoom() override { ++guildEntered; }
+    std::vector<float> sidewaysScales;   // the hero's sideways speed scaled by these (0: stopped)
+    void ScaleHeroSidewaysVelocity(float factor) override { sidewaysScales.push_back(factor); }
 };
 
 class ShopsTest : public itemstest::ItemsTest {

@@ -1,0 +1,11 @@
+#include "shops/PixieMinigameLink.hpp"
+
+namespace PixieMinigameLink {
+
+Events& Get()
+{
+    static Events events;
+    return events;
+}
+
+} // namespace PixieMinigameLink
