@@ -349,6 +349,8 @@ bool HeroInCutscenePosition(float heroX, float cameraX) { return heroX >= camera
 
 int CutsceneWalkDirection(float heroX, float cameraX) { return heroX > cameraX - 96.0f ? -1 : 1; }
 
+float CutscenePlaceX(float heroX, float cameraX) { return std::clamp(heroX, cameraX - 128.0f, cameraX - 96.0f); }
+
 float DirtBlastMaxRadius(int levelWidthTiles, bool fromMe)
 {
     const float radius = static_cast<float>(levelWidthTiles * 16) * 0.4f + 64.0f;

@@ -207,9 +207,11 @@ float WarningDebrisInterval(float distance);
 bool HeroInCutscenePosition(float heroX, float cameraX);
 // -1 (walk left) when the hero is right of that stretch, else +1.
 int CutsceneWalkDirection(float heroX, float cameraX);
-// A walk that has not arrived by then stops where it is: dirt it cannot dig or a wall would
-// otherwise hold the ending forever.
+// A walk that has not arrived by then is cut short and the hero is put in place: dirt it cannot
+// dig or a wall would otherwise hold the ending forever, or leave him outside the cutscene's shot.
 inline constexpr float kCutsceneWalkGiveUpSeconds = 10.0f;
+// Where a cut-short walk puts the hero: the nearest point of that stretch (his x when inside it).
+float CutscenePlaceX(float heroX, float cameraX);
 // The dirt-clearing blast stops growing here: 40 % of the room's width plus 64, doubled from the wall.
 float DirtBlastMaxRadius(int levelWidthTiles, bool fromMe);
 

@@ -108,8 +108,17 @@ void ZoridOzavuv::OnBigRidurStartsGoingHaywire()
                 }
                 if (ZoridOzavuvRules::HeroInCutscenePosition(hero->GetObject().Position().x, CameraX(*hero))) break;
                 if (walked >= ZoridOzavuvRules::kCutsceneWalkGiveUpSeconds) {
-                    engine::Log::Warning("drill boss: the hero could not reach the ending's place; he waits at x " +
-                                         std::to_string(static_cast<int>(hero->GetObject().Position().x)));
+                    const engine::Vec3 from = hero->GetObject().Position();
+                    const float placeX = ZoridOzavuvRules::CutscenePlaceX(from.x, CameraX(*hero));
+                    engine::Log::Warning("drill boss: the hero could not walk to the ending's place from x " +
+                                         std::to_string(static_cast<int>(from.x)) + "; placed at x " +
+                                         std::to_string(static_cast<int>(placeX)));
+                    hero->GetObject().SetPosition({placeX, from.y, from.z});
+                    // He must not stand inside dirt he never dug.
+                    if (shovel && level) {
+                        shovel->Dig(hero->GetObject().Position(), level, kWalkDigSize, false, kAnyDirt, kWalkDigMinDustPuffs,
+                                    hero, nullptr);
+                    }
                     break;
                 }
                 co_await engine::NextFrame();

@@ -402,11 +402,15 @@ TEST(ZoridOzavuvTrueEndingRulesTest, CutscenePlaceWalkAndBlastReach)
         float heroX;
         bool inPlace;
         int walk;
-    } const kPlaces[] = {{172.0f, true, 1}, {200.0f, true, 1}, {204.0f, true, 1},
-                         {171.0f, false, 1}, {205.0f, false, -1}, {400.0f, false, -1}};
+        float placedX;
+    } const kPlaces[] = {{172.0f, true, 1, 172.0f},   {200.0f, true, 1, 200.0f},   {204.0f, true, 1, 204.0f},
+                         {171.0f, false, 1, 172.0f},  {205.0f, false, -1, 204.0f}, {400.0f, false, -1, 204.0f},
+                         {-50.0f, false, 1, 172.0f}};
     for (const Place& p : kPlaces) {
         EXPECT_EQ(ZR::HeroInCutscenePosition(p.heroX, 300.0f), p.inPlace) << p.heroX;
         EXPECT_EQ(ZR::CutsceneWalkDirection(p.heroX, 300.0f), p.walk) << p.heroX;
+        EXPECT_FLOAT_EQ(ZR::CutscenePlaceX(p.heroX, 300.0f), p.placedX) << p.heroX;
+        EXPECT_TRUE(ZR::HeroInCutscenePosition(ZR::CutscenePlaceX(p.heroX, 300.0f), 300.0f)) << p.heroX;
     }
     EXPECT_FLOAT_EQ(ZR::DirtBlastMaxRadius(32, false), 268.8f);
     EXPECT_FLOAT_EQ(ZR::DirtBlastMaxRadius(32, true), 537.6f);
@@ -606,9 +610,9 @@ TEST_F(ZoridOzavuvTest, TheShippedTrueEndingsSwapInTheirFigureOnceTheBossHasLand
 }
 
 // 0.75 s after the machine goes haywire the hero is walked to his place for the ending; one already
-// there is not walked, and one who cannot get there (here: a hero without controls) stops trying
-// after 10 s rather than holding the ending forever.
-TEST_F(ZoridOzavuvTest, TheHaywireWalkEndsInPlaceOrGivesUpAfterTenSeconds)
+// there is not walked, and one who cannot get there (here: a hero without controls) is put in his
+// place after 10 s rather than holding the ending forever or watching it from outside the shot.
+TEST_F(ZoridOzavuvTest, TheHaywireWalkEndsInPlaceOrPlacesTheHeroAfterTenSeconds)
 {
     engine::SceneObject& cam = world.CreateObject("Main Camera");
     cam.AddComponent<engine::Camera>();
@@ -627,8 +631,11 @@ TEST_F(ZoridOzavuvTest, TheHaywireWalkEndsInPlaceOrGivesUpAfterTenSeconds)
         const char* what;
         float heroX;
         bool movedAt5s;
-        bool gaveUp;
-    } const kCases[] = {{"already in place", 200.0f, true, false}, {"cannot walk there", 400.0f, false, true}};
+        bool placed;
+        float endX;
+    } const kCases[] = {{"already in place", 200.0f, true, false, 200.0f},
+                        {"cannot walk there from the right", 400.0f, false, true, 204.0f},
+                        {"cannot walk there from the left", 20.0f, false, true, 172.0f}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         engine::LogCapture log;
@@ -641,7 +648,10 @@ TEST_F(ZoridOzavuvTest, TheHaywireWalkEndsInPlaceOrGivesUpAfterTenSeconds)
         EXPECT_EQ(boss->_hasPlayerMoved, c.movedAt5s);
         for (int i = 0; i < 60; ++i) RunFrame(0.1);
         EXPECT_TRUE(boss->_hasPlayerMoved);
-        EXPECT_EQ(log.Contains(engine::LogLevel::WARNING, "could not reach the ending's place"), c.gaveUp);
+        EXPECT_EQ(log.Contains(engine::LogLevel::WARNING, "could not walk to the ending's place"), c.placed);
+        EXPECT_FLOAT_EQ(heroObject.Position().x, c.endX);
+        EXPECT_FLOAT_EQ(heroObject.Position().y, -176.0f);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::INFO, "the hero is in place for the ending"));
         EXPECT_TRUE(boss->QZAlertControllerCor);   // watching the machine again
         boss->StopQZAlertController();
     }
