@@ -314,6 +314,10 @@ TEST_F(TinkerZiroveTest, ADrawWithNothingLegalFallsBackToTheStartMove)
     boss.m_Moves = {M("ThrowSpannerCor")};
     boss.m_CurrentMove = &boss.m_Moves[0];
     EXPECT_EQ(boss.GetRandomMove(), &boss.m_StartMove) << "the runner keeps going rather than stopping";
+    // An empty table is no different: nothing to draw, so the start move stands in.
+    boss.m_CurrentMove = &boss.m_StartMove;
+    boss.m_Moves.clear();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(boss.GetRandomMove(), &boss.m_StartMove) << "draw " << i;
 }
 
 TEST_F(TinkerZiroveTest, ZirovemareRaisesPhaseTwoHealthAndTheSharedScalingSkipsTheBoss)
