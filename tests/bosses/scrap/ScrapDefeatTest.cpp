@@ -1,5 +1,6 @@
-// The scrap boss's ending on the defeat display: squashed by its bag, the boss gets up, runs off
-// at 110 x 1.4 away from the camera, leaps after 0.3 s and is done moving after 1.5 s of running.
+// The scrap boss's ending on the defeat display: the bag thrown down from over the view falls
+// faster as it goes and squashes the boss, then the boss gets up, runs off at 110 x 1.4 away from
+// the camera, leaps after 0.3 s and is done moving after 1.5 s of running.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "bosses/scrap/ScrapZirove.hpp"
 #include "enemies/WaterCreaturesTestSupport.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "foundation/anim/Animated.hpp"
 
 namespace {
@@ -58,6 +60,38 @@ protected:
 };
 
 } // namespace
+
+TEST_F(ScrapDefeatTest, TheBagIsThrownDownFromOverTheViewAndFallsFasterUntilItReachesTheBoss)
+{
+    branch->start(*control);
+    engine::SceneObject* bag = nullptr;
+    const int landed = StepsUntil([&] { return (bag = control->GetObject().FindChild("scrap bag")) != nullptr; });
+    EXPECT_NEAR(landed * Dt(), 2.0f, 2.5f * Dt()) << "two seconds on the ground first";
+    ASSERT_NE(bag, nullptr);
+    EXPECT_NEAR(bag->Position().x, displayX, 1e-3f);
+    EXPECT_NEAR(bag->Position().y, 40.0f + 120.0f + 32.0f, 1.0f) << "32 over the view's top";
+    const engine::Rigidbody* body = bag->GetComponent<engine::Rigidbody>();
+    ASSERT_NE(body, nullptr) << "a falling body";
+    EXPECT_FALSE(body->IsKinematic());
+
+    std::vector<float> heights{bag->Position().y};
+    while (bag->ActiveSelf() && heights.size() < 1000) {
+        Step();
+        if (bag->ActiveSelf()) heights.push_back(bag->Position().y);
+    }
+    ASSERT_FALSE(bag->ActiveSelf()) << "hidden once it is on the boss";
+    ASSERT_GE(heights.size(), 20u);
+    const float first = heights[0] - heights[1];
+    EXPECT_NEAR(first / Dt(), 40.0f, 1.0f) << "thrown down at 40";
+    const size_t n = heights.size();
+    const float last = heights[n - 2] - heights[n - 1];
+    EXPECT_GT(last, first * 1.2f) << "gravity speeds the fall up";
+    const float fallTime = static_cast<float>(n) * Dt();
+    EXPECT_LT(fallTime, 192.0f / 40.0f) << "sooner than at a steady 40";
+    EXPECT_FALSE(control->m_ShouldStartGemCollect) << "the jewel waits for the squash and a second";
+    const int collect = StepsUntil([&] { return control->m_ShouldStartGemCollect; });
+    EXPECT_NEAR(collect * Dt(), 1.0f, 2.5f * Dt());
+}
 
 TEST_F(ScrapDefeatTest, TheBossRunsOffAwayFromTheCameraLeapsAfterAThirdOfASecondAndIsDoneAfterOneAndAHalf)
 {
