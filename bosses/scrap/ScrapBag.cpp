@@ -297,9 +297,14 @@ engine::Routine ScrapZirove::BagTransitionCor()
     }
 
     engine::Log::Debug("scrap boss: the hero drops into the bag room");
+    co_await FightInBagOnceLidClosedCor(overlay, *hero);
+}
+
+engine::Routine ScrapZirove::FightInBagOnceLidClosedCor(BagOverlay* overlay, Player& hero)
+{
     // 14. Once the lid has closed over the hero: input back, the fight inside the bag.
     co_await WaitUntilOrWhilePaused([overlay] { return !overlay || overlay->IsTopColliderActive(); });
-    hero->ReEnablePlayerInput();
+    hero.ReEnablePlayerInput();
     m_Enemy->m_Harmless = false;
     m_Enemy->m_Boppable = true;
     m_Enemy->m_Invincible = false;

@@ -2,12 +2,15 @@
 // view, it gets up from under it, steps toward the middle and runs and jumps off out of the picture.
 // Beaten inside its magic bag, the lightning first takes camera and hero back to the boss room.
 #include <cmath>
+#include <string>
 
 #include "bosses/framework/BossDeathControl.hpp"
 #include "bosses/framework/BossParts.hpp"
 #include "bosses/scrap/ScrapZirove.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -61,10 +64,18 @@ engine::Routine ScrapZiroveDeathCor(BossDeathControl& c)
     bagAnim.PlayAnimation("drop", true);
     const float top = camera ? camera->GetFloatPosition().y + camera->HEIGHT : display->Position().y + 200.0f;
     bag.SetPosition(engine::Vec3{display->Position().x, top + 32.0f, 0.0f});
+    // A falling body thrown down at 40: gravity speeds it up. It has no collider, so nothing in the
+    // room stops it short of the boss.
+    engine::Rigidbody& bagBody = bag.AddComponent<engine::Rigidbody>();
+    bagBody.SetType(engine::BodyType::DYNAMIC);
+    bagBody.SetVelocity({0.0f, -40.0f});
+    int fallSteps = 0;
     while ((display = c.m_DisplayTransform.Get()) && bag.Position().y > display->Position().y) {
-        bag.SetPosition(bag.Position() + engine::Vec3{0.0f, -40.0f * SdDt(), 0.0f});
+        ++fallSteps;
         co_await engine::NextFixedStep{};
     }
+    bagBody.SetSimulated(false);
+    engine::Log::Debug("scrap defeat: the bag fell for " + std::to_string(fallSteps) + " steps");
     if (!display) co_return;
     // 4. Squashed.
     bag.SetActive(false);

@@ -21,9 +21,11 @@
 #include "stage/portals/Teleportable.hpp"
 
 class Animated;
+class BagOverlay;
 class BossRoomEvents;
 class GroundDetection;
 class Level;
+class Player;
 class Shake;
 namespace engine {
 class Collider;
@@ -223,6 +225,9 @@ public:
     engine::Routine DoIntroCor();
     engine::Routine MovementCor();
     engine::Routine BagTransitionCor();
+    // The bag phase's last step: once the lid has closed over the dropped-in hero (at once without
+    // an overlay), the hero's input comes back and the fight inside the bag starts.
+    engine::Routine FightInBagOnceLidClosedCor(BagOverlay* overlay, Player& hero);
     // The canvas's cutscene screen fade in white, from one opacity to the other over game time;
     // hidden once it has faded to clear.
     engine::Routine WhiteFadeCor(float from, float to, float seconds);

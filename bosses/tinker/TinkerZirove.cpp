@@ -356,7 +356,6 @@ const TinkerZirove::TinkerZiroveMove* TinkerZirove::GetRandomMove()
         m_HasDoneFirstMove = true;
         return &m_StartMove;
     }
-    if (m_Moves.empty()) return nullptr;
     std::vector<const TinkerZiroveMove*> candidates;
     std::vector<int> weights;
     for (const TinkerZiroveMove& m : m_Moves) {

@@ -21,6 +21,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/util/Extensions.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
+#include "player/input/PlayerInput.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
 
@@ -47,6 +48,21 @@ protected:
         world.RunPendingStarts();
         return *o.GetComponent<BagOverlay>();
     }
+};
+
+// With the hero's input service, so that its input lock can be seen.
+class ScrapBagInputTest : public ScrapBagTest {
+protected:
+    void SetUp() override
+    {
+        ScrapBagTest::SetUp();
+        // Wired as the game wires it: a lock taken shows.
+        hero.DisablePlayerInput();
+        ASSERT_FALSE(hero.InputLive()) << "the hero has no input service to lock";
+        hero.ReEnablePlayerInput();
+        ASSERT_TRUE(hero.InputLive());
+    }
+    PlayerInput& input = world.CreateObject("PlayerInput").AddComponent<PlayerInput>();
 };
 
 } // namespace
@@ -180,7 +196,7 @@ TEST_F(ScrapBagTest, TheFrontFadesToClearWhiteOnceAsked)
     EXPECT_GE(overlay.m_SparklesMade, 2) << "the sparkles go on once started";
 }
 
-TEST_F(ScrapBagTest, WithoutABagRoomTheBagPhaseIsSkippedAndTheHeroKeepsItsInput)
+TEST_F(ScrapBagInputTest, WithoutABagRoomTheBagPhaseIsSkippedAndTheHeroKeepsItsInput)
 {
     engine::SceneObject& o = engine::Templates::Instantiate(ScrapZirove::kTemplate, {160.0f, 0.0f, 0.0f}, &levelObject);
     ScrapZirove& boss = *o.GetComponent<ScrapZirove>();
@@ -190,6 +206,7 @@ TEST_F(ScrapBagTest, WithoutABagRoomTheBagPhaseIsSkippedAndTheHeroKeepsItsInput)
     boss.StartRoutine(boss.BagTransitionCor());
     Step(5);
     EXPECT_TRUE(log.Contains("the stage has no magic bag level; the bag phase is skipped"));
+    EXPECT_TRUE(hero.InputLive()) << "the hero is not left locked out there";
     EXPECT_EQ(boss.m_BagPhaseSkipped, 1);
     EXPECT_FALSE(boss.IsInMagicBag);
     EXPECT_FALSE(boss.m_Enemy->m_Invincible);
@@ -200,6 +217,49 @@ TEST_F(ScrapBagTest, WithoutABagRoomTheBagPhaseIsSkippedAndTheHeroKeepsItsInput)
     EXPECT_EQ(boss.m_BagPhaseStarts, 0);
     EXPECT_EQ(boss.m_BagPhaseSkipped, 1);
     EXPECT_FALSE(boss.m_JumpLog.empty());
+    EXPECT_TRUE(hero.InputLive());
+}
+
+TEST_F(ScrapBagInputTest, DroppedIntoTheBagTheHeroGetsItsInputBackOnlyOnceTheLidHasClosed)
+{
+    engine::SceneObject& o = engine::Templates::Instantiate(ScrapZirove::kTemplate, {160.0f, 0.0f, 0.0f}, &levelObject);
+    ScrapZirove& boss = *o.GetComponent<ScrapZirove>();
+    boss.m_Enemy->Init(&level, false);
+    world.RunPendingStarts();
+    for (bool withOverlay : {true, false}) {
+        SCOPED_TRACE(withOverlay ? "under the lid" : "a room without an overlay");
+        BagOverlay* overlay = withOverlay ? &Overlay(200.0f) : nullptr;
+        boss.IsInMagicBag = false;
+        boss.m_Enemy->m_Invincible = true;
+        // Dropped in from above the view, the lid still open.
+        heroObject.SetPosition(engine::Vec3{60.0f, 400.0f, 0.0f});
+        hero.DisablePlayerInput();
+        if (overlay) overlay->SetActivateTopCollision(true);
+        engine::LogCapture log;
+        boss.StartRoutine(boss.FightInBagOnceLidClosedCor(overlay, hero));
+        if (overlay) {
+            for (float y : {300.0f, 190.0f, 112.0f}) {
+                heroObject.SetPosition(engine::Vec3{60.0f, y, 0.0f});
+                Step(10);
+                SCOPED_TRACE(y);
+                EXPECT_FALSE(overlay->IsTopColliderActive());
+                EXPECT_FALSE(hero.InputLive()) << "still falling into the room: no input yet";
+                EXPECT_FALSE(boss.IsInMagicBag);
+                EXPECT_TRUE(boss.m_Enemy->m_Invincible);
+            }
+            heroObject.SetPosition(engine::Vec3{60.0f, 100.0f, 0.0f});
+        }
+        Step(2);
+        if (overlay) {
+            EXPECT_TRUE(overlay->IsTopColliderActive());
+        }
+        EXPECT_TRUE(hero.InputLive());
+        EXPECT_TRUE(boss.IsInMagicBag);
+        EXPECT_FALSE(boss.m_Enemy->m_Invincible);
+        EXPECT_TRUE(log.Contains("magic bag: entered"));
+        if (overlay) overlay->GetObject().SetActive(false);
+        boss.StopAllRoutines();
+    }
 }
 
 TEST_F(ScrapBagTest, TheWayBackIsNoneBeforeTheSuctionAndRisesInEightsOutOfTheGround)

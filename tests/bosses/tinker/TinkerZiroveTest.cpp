@@ -314,6 +314,10 @@ TEST_F(TinkerZiroveTest, ADrawWithNothingLegalFallsBackToTheStartMove)
     boss.m_Moves = {M("ThrowSpannerCor")};
     boss.m_CurrentMove = &boss.m_Moves[0];
     EXPECT_EQ(boss.GetRandomMove(), &boss.m_StartMove) << "the runner keeps going rather than stopping";
+    // An empty table is no different: nothing to draw, so the start move stands in.
+    boss.m_CurrentMove = &boss.m_StartMove;
+    boss.m_Moves.clear();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(boss.GetRandomMove(), &boss.m_StartMove) << "draw " << i;
 }
 
 TEST_F(TinkerZiroveTest, ZirovemareRaisesPhaseTwoHealthAndTheSharedScalingSkipsTheBoss)
@@ -1262,3 +1266,58 @@ TEST_F(TinkerZiroveTest, CrossingHalfHealthRebuildsTheShipQueueOnceWithTheAfterH
     EXPECT_EQ(boss.m_SubmarineLog[1], "DiveCor") << "the queue is rebuilt with the after-half attack first";
     for (size_t i = 1; i < boss.m_SubmarineLog.size(); ++i) EXPECT_NE(boss.m_SubmarineLog[i], "SlamCor") << "the before-half slam is gone: " << i;
 }
+
+namespace {
+
+// A room missing the drill ship, the lava, or both: the boss says so once and fights on foot.
+struct RoomGap {
+    const char* what;
+    bool ship;
+    bool lava;
+};
+
+class TinkerRoomGapTest : public TinkerShipFightTest, public ::testing::WithParamInterface<RoomGap> {};
+
+int LinesWith(const engine::LogCapture& log, const std::string& text)
+{
+    int n = 0;
+    for (const engine::LogLine& line : log.Lines()) n += line.text.find(text) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST_P(TinkerRoomGapTest, TheMissingPieceIsLoggedOnceAndTheBossFightsOnFoot)
+{
+    const RoomGap& gap = GetParam();
+    if (gap.ship) ship = engine::Templates::Instantiate(TinkerRidurScript::kTemplate, {40.0f, 0.0f, 0.0f}, &levelObject).GetComponent<TinkerRidurScript>();
+    if (gap.lava) lava = engine::Templates::Instantiate(TinkerLava::kTemplate, {0.0f, -120.0f, 0.0f}, &levelObject).GetComponent<TinkerLava>();
+    for (float x : {64.0f, 192.0f}) engine::Templates::Instantiate("Tinker_hatch", {x, 40.0f, 0.0f}, &levelObject);
+    TinkerZirove& boss = Boss();
+    boss.m_SubmarineMoves.clear();
+    boss.m_ShaftShakeTime = 0.1f;
+    ASSERT_EQ(TinkerLava::Instance != nullptr, gap.lava);
+
+    engine::LogCapture log;
+    boss.OnDelvarEnter();
+    boss.OnDelvarEnter();   // entering again says nothing new
+    EXPECT_EQ(LinesWith(log, "NULL ship"), gap.ship ? 0 : 1);
+    EXPECT_EQ(LinesWith(log, "NULL lava"), gap.lava ? 0 : 1);
+    EXPECT_EQ(boss.m_Ridur, ship);
+
+    boss.OnPhaseOneEnd();
+    for (int i = 0; i < 600 && boss.m_MoveLog.empty(); ++i) {
+        Step();
+        RunFrame(0.02);
+    }
+    EXPECT_TRUE(boss.PhaseTwo);
+    ASSERT_FALSE(boss.m_MoveLog.empty()) << "the hatch moves go on without the missing piece";
+    EXPECT_EQ(boss.m_MoveLog[0], boss.m_StartMove.Coroutine);
+    EXPECT_NE(boss.m_CurrentHatch, nullptr) << "out of a hatch";
+    EXPECT_EQ(LinesWith(log, "NULL ship"), gap.ship ? 0 : 1) << "still once, through the fight";
+    EXPECT_EQ(LinesWith(log, "NULL lava"), gap.lava ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, TinkerRoomGapTest,
+                         ::testing::Values(RoomGap{"NoShip", false, true}, RoomGap{"NoLava", true, false}, RoomGap{"Neither", false, false}),
+                         [](const ::testing::TestParamInfo<RoomGap>& info) { return std::string(info.param.what); });
