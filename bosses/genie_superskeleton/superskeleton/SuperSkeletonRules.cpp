@@ -105,20 +105,19 @@ int IdleWeightOf(const IdleCandidate& candidate, const MoveMemory& memory, int m
     return IdleWeight(memory.GetNumSince(candidate.key), b);
 }
 
-int ChooseIdle(const std::vector<IdleCandidate>& candidates, const MoveMemory& memory, const std::function<int(int sum)>& draw)
+int ChooseIdle(const std::vector<IdleCandidate>& candidates, const MoveMemory& memory, int moveStates,
+               const std::function<int(int sum)>& draw)
 {
     if (candidates.empty()) return -1;
     for (size_t i = 0; i < candidates.size(); ++i) {
         const IdleCandidate& c = candidates[i];
         if (c.isMove && c.ownTier && !c.enteredBefore) return static_cast<int>(i);
     }
-    int moveCount = 0;
-    for (const IdleCandidate& c : candidates) moveCount += c.isMove ? 1 : 0;
     std::vector<int> weights;
     weights.reserve(candidates.size());
     int sum = 0;
     for (const IdleCandidate& c : candidates) {
-        weights.push_back(IdleWeightOf(c, memory, moveCount));
+        weights.push_back(IdleWeightOf(c, memory, moveStates));
         sum += weights.back();
     }
     const int r = draw ? draw(sum) : 0;

@@ -58,12 +58,13 @@ struct IdleCandidate {
 using MoveMemory = SlidingBuffer<std::string>;
 
 // 25 + b x 5 x floor((n + 1)^2.5): n the choices since k was last made, b 2 for the tier's own move
-// when there are several moves.
+// when the tier has several move states (on offer or not).
 int IdleWeight(int choicesSince, int b);
 int IdleWeightOf(const IdleCandidate& candidate, const MoveMemory& memory, int moveCount);
 // The index of the chosen candidate: the first own-tier move never entered, else a draw of r in
-// [0, sum of weights) taken from draw(sum). Empty candidates answer -1.
-int ChooseIdle(const std::vector<IdleCandidate>& candidates, const MoveMemory& memory,
+// [0, sum of weights) taken from draw(sum). moveStates is how many move states the tier has, counting
+// those on cool-down that are not among the candidates. Empty candidates answer -1.
+int ChooseIdle(const std::vector<IdleCandidate>& candidates, const MoveMemory& memory, int moveStates,
                const std::function<int(int sum)>& draw);
 
 // A jump of the cycle. jumpCount is the count after its increase on entry.

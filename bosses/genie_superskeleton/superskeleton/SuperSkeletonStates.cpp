@@ -362,7 +362,9 @@ void Self::Idle::Step()
         if (!move->CanDoMove()) continue;
         candidates.push_back({move->GetKey(), true, move->IsAssociatedTier(), move->HasEnteredStateBefore()});
     }
-    const int chosen = Rules::ChooseIdle(candidates, s.stateRepetitionBuffer, [](int sum) { return engine::Random::Range(0, sum); });
+    // A move on cool-down still counts towards the own move's double weight.
+    const int chosen = Rules::ChooseIdle(candidates, s.stateRepetitionBuffer, static_cast<int>(s.moveStartStates.size()),
+                                         [](int sum) { return engine::Random::Range(0, sum); });
     chosenKey = candidates[static_cast<size_t>(chosen < 0 ? 0 : chosen)].key;
     s.stateRepetitionBuffer.Push(chosenKey);
     s.stateMachine->ChangeState(chosenKey);

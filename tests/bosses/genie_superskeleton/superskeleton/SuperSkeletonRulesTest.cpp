@@ -138,7 +138,7 @@ TEST(SuperSkeletonRulesTest, IdleForcesTheTiersMoveOnceThenDrawsByWeight)
     };
     // The own-tier move never entered is chosen outright, without a draw.
     std::vector<SkRules::IdleCandidate> c = {{"jump", false, false, false}, {"throw", true, false, false}, {"slam", true, true, false}};
-    EXPECT_EQ(SkRules::ChooseIdle(c, memory, never), 2);
+    EXPECT_EQ(SkRules::ChooseIdle(c, memory, 2, never), 2);
     EXPECT_EQ(draws, 0);
     // Once entered it is drawn: weights 30, 30, 35 with an empty memory (b 2 for the own move).
     c[2].enteredBefore = true;
@@ -148,7 +148,7 @@ TEST(SuperSkeletonRulesTest, IdleForcesTheTiersMoveOnceThenDrawsByWeight)
     };
     for (const Draw d : std::vector<Draw>{{0, 0}, {29, 0}, {30, 1}, {59, 1}, {60, 2}, {94, 2}}) {
         int sum = -1;
-        EXPECT_EQ(SkRules::ChooseIdle(c, memory, [&](int s) {
+        EXPECT_EQ(SkRules::ChooseIdle(c, memory, 2, [&](int s) {
             sum = s;
             return d.r;
         }), d.chosen) << "r " << d.r;
@@ -156,9 +156,29 @@ TEST(SuperSkeletonRulesTest, IdleForcesTheTiersMoveOnceThenDrawsByWeight)
     }
     // Tier 5 has no move of its own: nothing is forced.
     const std::vector<SkRules::IdleCandidate> tier5 = {{"jump", false, false, false}, {"slam", true, false, false}};
-    EXPECT_EQ(SkRules::ChooseIdle(tier5, memory, [](int) { return 0; }), 0);
+    EXPECT_EQ(SkRules::ChooseIdle(tier5, memory, 1, [](int) { return 0; }), 0);
     // Tier 1: the jump cycle is all there is.
-    EXPECT_EQ(SkRules::ChooseIdle({{"jump", false, false, false}}, memory, [](int s) { return s - 1; }), 0);
+    EXPECT_EQ(SkRules::ChooseIdle({{"jump", false, false, false}}, memory, 0, [](int s) { return s - 1; }), 0);
+}
+
+TEST(SuperSkeletonRulesTest, IdleDoublesTheOwnMoveByTheTiersMoveStatesNotThoseOnOffer)
+{
+    // The other move is on cool-down, so only the jump and the own move are offered; the own move's
+    // b follows how many move states the tier has.
+    SkRules::MoveMemory memory(SkRules::kMoveMemorySize);
+    const std::vector<SkRules::IdleCandidate> offered = {{"jump", false, false, false}, {"slam", true, true, true}};
+    struct Case {
+        int moveStates;
+        int sum;   // jump 30 + slam 30 (b 1) or 35 (b 2)
+    };
+    for (const Case k : std::vector<Case>{{1, 60}, {2, 65}, {3, 65}}) {
+        int sum = -1;
+        SkRules::ChooseIdle(offered, memory, k.moveStates, [&](int s) {
+            sum = s;
+            return 0;
+        });
+        EXPECT_EQ(sum, k.sum) << k.moveStates << " move states";
+    }
 }
 
 TEST(SuperSkeletonRulesTest, JumpsHopHopThenLeapAtTheHero)
