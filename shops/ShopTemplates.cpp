@@ -1,6 +1,7 @@
 #include "shops/ShopTemplates.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,23 @@ std::vector<UpgradeItem> Items(const std::vector<std::string>& ids, std::string_
     return items;
 }
 
+// A vendor's talk bubble over `over` (its height from the data, `defaultY` without): the hero's action
+// at it does what striking the vendor does.
+InfoBubble& TalkBubble(engine::SceneObject& over, const engine::Value& v, float defaultY, std::function<void()> strike)
+{
+    engine::SceneObject& bubbleAt = over.CreateChild("talk bubble");
+    const float bubbleY = v["bubbleY"].AsFloat(defaultY);
+    bubbleAt.SetLocalPosition(engine::Vec3{0.0f, bubbleY, 0.0f});
+    InfoBubble& bubble = InfoBubble::Build(bubbleAt);
+    bubble.m_DetectionPointOffset = {0.0f, -bubbleY};
+    bubble.m_InfoBubbleRange = v["bubbleRange"].AsFloat(40.0f);
+    bubble.m_OverridePlayerAttack = true;
+    bubble.m_ActionButtonEvent.Add([strike = std::move(strike)](bool used) {
+        if (used) strike();
+    });
+    return bubble;
+}
+
 std::string Line(const engine::Value& v, const char* key) { return v[key].AsString(""); }
 
 // The hub's smuggler: its vendor, its skips and its sack animation; the hero strikes it to talk.
@@ -108,17 +126,8 @@ void BuildSmuggler(engine::SceneObject& root, const engine::Value& v)
     Smuggler* self = &smuggler;
     shop.m_CloseEvent.push_back([self](bool bought) { self->OnClose(bought); });
     root.AddComponent<Destructible>().m_OnHitEvent.Add([self](const Destructible::HitData&) { self->OnOpen(); });
-    // His talk bubble: the hero's action at it opens him as a strike does (and the sack hides it).
-    engine::SceneObject& bubbleAt = root.CreateChild("talk bubble");
-    const float bubbleY = v["bubbleY"].AsFloat(36.0f);
-    bubbleAt.SetLocalPosition(engine::Vec3{0.0f, bubbleY, 0.0f});
-    InfoBubble& bubble = InfoBubble::Build(bubbleAt);
-    bubble.m_DetectionPointOffset = {0.0f, -bubbleY};
-    bubble.m_InfoBubbleRange = v["bubbleRange"].AsFloat(40.0f);
-    bubble.m_OverridePlayerAttack = true;
-    bubble.m_ActionButtonEvent.Add([self](bool used) {
-        if (used) self->OnOpen();
-    });
+    // His talk bubble opens him as a strike does (and the sack hides it).
+    TalkBubble(root, v, 36.0f, [self] { self->OnOpen(); });
     smuggler.Setup(shop);
     smuggler.ApplyHubPresence();
 }
@@ -344,17 +353,8 @@ void BuildDidarodChest(engine::SceneObject& root, const engine::Value& v)
     root.AddComponent<Destructible>().m_OnHitEvent.Add([self](const Destructible::HitData& hit) { self->OnHit(hit.bopped); });
     shop.m_CloseEvent.push_back([self](bool bought) { self->Close(bought); });
     shop.m_ReactEvent.push_back([self](const std::string& id) { self->ReactToItemBought(id); });
-    // His bubble over the chest: the hero's action at it strikes the chest open.
-    engine::SceneObject& bubbleAt = root.CreateChild("talk bubble");
-    const float bubbleY = v["bubbleY"].AsFloat(30.0f);
-    bubbleAt.SetLocalPosition(engine::Vec3{0.0f, bubbleY, 0.0f});
-    InfoBubble& bubble = InfoBubble::Build(bubbleAt);
-    bubble.m_DetectionPointOffset = {0.0f, -bubbleY};
-    bubble.m_InfoBubbleRange = v["bubbleRange"].AsFloat(40.0f);
-    bubble.m_OverridePlayerAttack = true;
-    bubble.m_ActionButtonEvent.Add([self](bool used) {
-        if (used) self->OnHit(false);
-    });
+    // His bubble over the chest strikes the chest open.
+    TalkBubble(root, v, 30.0f, [self] { self->OnHit(false); });
     if (auto* importer = root.GetComponent<ObjectImporter>())
         importer->m_InitEvent.Add([self](const ObjectImporter::INIT_DATA&) {
             engine::Log::Info("Didarod: chest placed");
@@ -455,18 +455,8 @@ void BuildDidarodWagon(engine::SceneObject& root, const engine::Value& v)
     beetleBox.SetTrigger(true);
     DidarodShop* self = &wagon;
     beetle.AddComponent<Destructible>().m_OnHitEvent.Add([self](const Destructible::HitData& hit) { self->OnBopBeetle(hit.bopped); });
-    // His talk bubble: the hero's action at it opens the shop as a strike does.
-    engine::SceneObject& bubbleAt = body.CreateChild("talk bubble");
-    const float bubbleY = v["bubbleY"].AsFloat(40.0f);
-    bubbleAt.SetLocalPosition(engine::Vec3{0.0f, bubbleY, 0.0f});
-    InfoBubble& bubble = InfoBubble::Build(bubbleAt);
-    bubble.m_DetectionPointOffset = {0.0f, -bubbleY};
-    bubble.m_InfoBubbleRange = v["bubbleRange"].AsFloat(40.0f);
-    bubble.m_OverridePlayerAttack = true;
-    bubble.m_ActionButtonEvent.Add([vendor](bool used) {
-        if (used) vendor->Hit(false);
-    });
-    wagon.m_InfoBubble = engine::MakeHandle(&bubble);
+    // His talk bubble opens the shop as a strike does.
+    wagon.m_InfoBubble = engine::MakeHandle(&TalkBubble(body, v, 40.0f, [vendor] { vendor->Hit(false); }));
     shop.m_HitEvent.push_back([self](bool bopping) { self->Open(bopping); });
     shop.m_CloseEvent.push_back([self](bool bought) { self->Close(bought); });
     root.AddComponent<ObjectImporter>().m_InitEvent.Add([vendor](const ObjectImporter::INIT_DATA& data) { vendor->Init(data.level); });
