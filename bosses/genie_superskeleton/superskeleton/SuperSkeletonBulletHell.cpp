@@ -14,8 +14,6 @@ namespace Enemies::Super_Skeleton {
 namespace {
 using ANIM = SuperSkeletonAnimation::ANIM;
 using Self = SuperSkeleton;
-constexpr int kOwnTierDelaySeconds = 5;
-constexpr int kOtherTierDelaySeconds = 15;
 constexpr float kDarkenShakeX = 5.0f;
 } // namespace
 
@@ -37,7 +35,7 @@ void Self::SetUltimateFilter(bool on)
 
 int Self::BulletHellTel::GetDelaySeconds() const
 {
-    return superSkeleton->currentTier == Rules::TIER_FOR_BULLET_HELL ? kOwnTierDelaySeconds : kOtherTierDelaySeconds;
+    return Rules::LanternMoveDelaySeconds(superSkeleton->currentTier, Rules::TIER_FOR_BULLET_HELL);
 }
 
 // Without a marked spot the origin would have nowhere to fly, so the move is not offered.

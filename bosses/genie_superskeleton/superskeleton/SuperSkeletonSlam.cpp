@@ -14,8 +14,6 @@ namespace Enemies::Super_Skeleton {
 namespace {
 using ANIM = SuperSkeletonAnimation::ANIM;
 using Self = SuperSkeleton;
-constexpr int kOwnTierDelaySeconds = 5;
-constexpr int kOtherTierDelaySeconds = 15;
 constexpr float kLeapSpeedX = 120.0f;
 constexpr float kLeapSpeedY = 360.0f;
 constexpr float kFallFromSpeedY = -10.0f;
@@ -29,7 +27,7 @@ void ShakeCamera(float x, float decrease)
 
 int Self::SuperSlamJumpTele::GetDelaySeconds() const
 {
-    return superSkeleton->currentTier == Rules::TIER_FOR_SUPER_SLAM ? kOwnTierDelaySeconds : kOtherTierDelaySeconds;
+    return Rules::LanternMoveDelaySeconds(superSkeleton->currentTier, Rules::TIER_FOR_SUPER_SLAM);
 }
 
 bool Self::SuperSlamJumpTele::CanDoMove() const { return SuperSkeletonState::CanDoMove() && !IsAnyMoveStillActive(); }
