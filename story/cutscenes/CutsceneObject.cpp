@@ -154,13 +154,22 @@ void Component::UpdateMusic(std::string_view newMusic, bool stopMusic)
         noMusic = true;
         musicName.clear();
     }
-    if (StageController* stage = StageController::Instance()) stage->UpdateMusic(false);
+    ShareMusic();
 }
 
 void Component::FadeOutMusic()
 {
     noMusic = true;
     musicName.clear();
+    ShareMusic();
+}
+
+// The stage's music asks the player, so the playing cutscene's track is kept there too.
+void Component::ShareMusic()
+{
+    if (InGameCutscenePlayer* player = InGameCutscenePlayer::Instance(); player && player->CurrentInstance() == this) {
+        player->SetCutsceneMusic(musicName, noMusic);
+    }
     if (StageController* stage = StageController::Instance()) stage->UpdateMusic(false);
 }
 

@@ -83,6 +83,7 @@ public:
     void UpdateMusic(std::string_view newMusic, bool stopMusic);
     void UpdateMusic(std::string_view newMusic) { UpdateMusic(newMusic, newMusic == "none"); }
     void FadeOutMusic();
+    void ShareMusic();
     void OnDKLand();
     // The floor of the cutscene's level (the current one without) opens under the hero.
     void OpenVaultFloor();
