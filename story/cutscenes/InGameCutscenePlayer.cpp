@@ -794,9 +794,13 @@ engine::Routine InGameCutscenePlayer::StopRoutine(bool isInterrupted)
     if (SkipButtonPositioning* skipButton = SkippableSequence::Canvas().m_SkipSequenceButtonPositioning.Get()) {
         skipButton->GetObject().SetActive(false);
     }
-    if (!isInterrupted && !skipping) {
-        if (cutscene.slideHUDBackOnEnd) SlideHudIn();
-        if (cutscene.reenablePlayerOnEnd) ReenablePlayer(true);
+    if (!isInterrupted) {
+        if (!skipping) {
+            if (cutscene.slideHUDBackOnEnd) SlideHudIn();
+            if (cutscene.reenablePlayerOnEnd) ReenablePlayer(true);
+        }
+        // The flybys and credits hid the follow items at their start; an end, watched or skipped, brings them back.
+        if (Inventory* inventory = Inventory::GetInventory(1)) inventory->SetAllFollowItemsHidden(false);
     }
     // A skip keeps its own covering swipe; the cutscene's effects go.
     if (isInterrupted || cutscene.clearScreenEffectsOnEnd || skipping) ClearScreenEffects(!skipping);

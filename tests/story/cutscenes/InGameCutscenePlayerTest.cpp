@@ -41,6 +41,9 @@
 #include "ui/map/GearMenuMap.hpp"
 #include "ui/popups/NotificationSystem.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
+#include "items/Inventory.hpp"
+#include "items/ItemTable.hpp"
+#include "items/follow/ItemFollow.hpp"
 #include <algorithm>
 
 namespace cutscene_player_test {
@@ -1492,6 +1495,41 @@ TEST_F(InGameCutscenePlayerTest, DisplayMusicAndSoundStepsReachTheGame)
     ASSERT_TRUE(m_Player->PlayCutscene(ID::VAULT_ENTRANCE, nullptr));
     EXPECT_TRUE(log.Contains("carries no cutscene sounds; \"rumble\" stays silent"));
     ICutsceneSoundOut::Set(nullptr);
+}
+
+// The flybys and credits hide the follow items at their start; an end, watched or skipped, shows
+// them again, and only an interruption leaves them as they are.
+TEST_F(InGameCutscenePlayerTest, FollowItemsHiddenByACreditsCutsceneComeBackAtItsEnd)
+{
+    engine::SceneObject& inventoryObject = world.CreateObject("Inventory Player 1");
+    inventoryObject.SetActive(false);
+    Inventory& inventory = inventoryObject.AddComponent<Inventory>();
+    inventory.SetCatalogue(ItemTable::LoadShipped());
+    inventoryObject.SetActive(true);
+    ItemFollow& key = world.CreateObject("follow key").AddComponent<ItemFollow>();
+    key.m_Type = ItemFollow::TYPE::KEY_GLASS;
+    ASSERT_TRUE(inventory.PickUpFollowItem(key));
+    enum class End { WATCHED, SKIPPED, INTERRUPTED };
+    struct Case {
+        const char* what;
+        End end;
+        bool shownAfter;
+    };
+    const Case cases[] = {{"watched", End::WATCHED, true}, {"skipped", End::SKIPPED, true}, {"interrupted", End::INTERRUPTED, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        key.m_HideForCutscene = false;
+        WriteCutscene(ID::CREDITS_FLYBY, R"({"startDelay": 0, "slideHUD": false, "sequence": [{"stepType": "WAIT", "delay": 1}]})");
+        ASSERT_TRUE(m_Player->PlayCutscene(ID::CREDITS_FLYBY, nullptr));
+        EXPECT_TRUE(key.m_HideForCutscene) << "hidden for the cutscene";
+        Seconds(0.3);
+        if (c.end == End::SKIPPED) m_Player->SkipCutscene();
+        if (c.end == End::INTERRUPTED) m_Player->StopCutscene(true);
+        Seconds(2.0);
+        ASSERT_FALSE(m_Player->IsPlaying());
+        EXPECT_EQ(key.m_HideForCutscene, !c.shownAfter);
+    }
+    GameSessionController::FLYBY_LEVEL_INDEX = 0;
 }
 
 } // namespace cutscene_player_test
