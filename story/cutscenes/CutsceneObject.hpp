@@ -117,6 +117,8 @@ private:
     CutsceneSounds* Sounds() const;
     engine::SceneObject* TimelineTarget(std::string_view target) const;
     engine::EventToken m_DestroyToken = 0;
+    uint64_t m_DKLandToken = 0;
+    bool m_ListensForDKLand = false;
     TimelineClip m_Clip;
     TimelinePlayer m_Timeline;
 };

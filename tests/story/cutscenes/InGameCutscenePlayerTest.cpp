@@ -1532,4 +1532,18 @@ TEST_F(InGameCutscenePlayerTest, FollowItemsHiddenByACreditsCutsceneComeBackAtIt
     GameSessionController::FLYBY_LEVEL_INDEX = 0;
 }
 
+// A cutscene made unskippable holds its skip until its clip opens the vault's floor.
+TEST_F(InGameCutscenePlayerTest, OpeningTheVaultFloorLetsTheCutsceneBeSkippedAgain)
+{
+    WriteCutscene(ID::ZORID_OZAVUV_END_TRUE, R"({"startDelay": 0, "sequence": [
+        {"stepType": "SET_SKIPPABLE", "isSkippable": true}, {"stepType": "WAIT", "delay": 5}],
+        "timeline": {"tracks": [{"kind": "EVENT", "target": "cutscene", "operation": "OpenVaultFloor", "keys": [{"time": 1.0}]}]}})");
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::ZORID_OZAVUV_END_TRUE, nullptr));
+    Seconds(0.5);
+    EXPECT_FALSE(m_Player->IsSkippable()) << "the true ending starts unskippable";
+    Seconds(1.0);
+    EXPECT_TRUE(m_Player->IsSkippable()) << "the open floor gives the skip back";
+    m_Player->StopCutscene(true);
+}
+
 } // namespace cutscene_player_test
