@@ -94,6 +94,11 @@ void InstallLinks()
         return partner ? &partner->GetObject() : nullptr;
     };
     cutscenes.drillBossOnWall = [] { return Enemies::ZoridOzavuv::ZoridOzavuv::m_IsOnWall; };
+    cutscenes.listenForDrillBossLanding = [](std::function<void()> fn) { return BossDeathControl::OnDKLandEvent.AddListener(std::move(fn)); };
+    cutscenes.stopListeningForDrillBossLanding = [](uint64_t token) { BossDeathControl::OnDKLandEvent.RemoveListener(token); };
+    cutscenes.bossDefeatSequence = []() -> engine::SceneObject* {
+        return BossDeathControl::Instance ? &BossDeathControl::Instance->GetObject() : nullptr;
+    };
     cutscenes.deactivateDrillBoss = [] {
         if (auto* boss = Enemies::ZoridOzavuv::ZoridOzavuv::Instance) boss->GetObject().SetActive(false);
     };

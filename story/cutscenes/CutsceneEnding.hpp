@@ -3,6 +3,7 @@
 // cutscene's end moves to (the next flyby leg, the title screen, the black zirove's level), and
 // the credits flyby's legs. The rules are plain functions over a snapshot so they read as tables.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -86,6 +87,11 @@ struct Answers {
     std::function<void()> deactivateDrillBoss;
     // The drill boss hangs on the wall.
     std::function<bool()> drillBossOnWall;
+    // The boss defeat sequence's landing of the drill boss: a listener added (its token answered)
+    // and removed again; and the defeat sequence's object (nullptr: none).
+    std::function<uint64_t(std::function<void()>)> listenForDrillBossLanding;
+    std::function<void(uint64_t)> stopListeningForDrillBossLanding;
+    std::function<engine::SceneObject*()> bossDefeatSequence;
     // The drill boss's object (nullptr: none) and whether it stands on the floor for the true ending:
     // the true ending's "DK" swap waits for that landing.
     std::function<engine::SceneObject*()> drillBossObject;

@@ -154,17 +154,35 @@ void Component::UpdateMusic(std::string_view newMusic, bool stopMusic)
         noMusic = true;
         musicName.clear();
     }
-    if (StageController* stage = StageController::Instance()) stage->UpdateMusic(false);
+    ShareMusic();
 }
 
 void Component::FadeOutMusic()
 {
     noMusic = true;
     musicName.clear();
+    ShareMusic();
+}
+
+// The stage's music asks the player, so the playing cutscene's track is kept there too.
+void Component::ShareMusic()
+{
+    if (InGameCutscenePlayer* player = InGameCutscenePlayer::Instance(); player && player->CurrentInstance() == this) {
+        player->SetCutsceneMusic(musicName, noMusic);
+    }
     if (StageController* stage = StageController::Instance()) stage->UpdateMusic(false);
 }
 
-void Component::OnDKLand() { SetBool("DK landed", true); }
+void Component::OnDKLand()
+{
+    // Landed on the floor, the boss plays on in the cutscene's figures: the defeat sequence goes.
+    const CutsceneEnding::Answers& answers = CutsceneEnding::Stand();
+    const bool onWall = answers.drillBossOnWall && answers.drillBossOnWall();
+    if (!onWall && answers.bossDefeatSequence) {
+        if (engine::SceneObject* sequence = answers.bossDefeatSequence()) sequence->SetActive(false);
+    }
+    SetBool("DK landed", true);
+}
 
 void Component::DestroyMe() { engine::Destroy(&GetObject()); }
 
@@ -173,12 +191,24 @@ void Component::OnEnable()
     m_DestroyToken = DestroyCutscenesOfIDEvent.Add([this](ID id) {
         if (id == m_ID) DestroyMe();
     });
+    // The id is given after the object is made, so the landing is heard by every cutscene and
+    // acted on by the drill boss's ending only.
+    if (const auto& listen = CutsceneEnding::Stand().listenForDrillBossLanding) {
+        m_DKLandToken = listen([this] {
+            if (m_ID == ID::ZORID_OZAVUV_END) OnDKLand();
+        });
+        m_ListensForDKLand = true;
+    }
 }
 
 void Component::OnDisable()
 {
     DestroyCutscenesOfIDEvent.Remove(m_DestroyToken);
     m_DestroyToken = 0;
+    if (m_ListensForDKLand) {
+        if (const auto& stop = CutsceneEnding::Stand().stopListeningForDrillBossLanding) stop(m_DKLandToken);
+        m_ListensForDKLand = false;
+    }
 }
 
 void Component::OnStart()
@@ -247,7 +277,12 @@ bool OpenVaultFloorOf(Level* level)
     return true;
 }
 
-void Component::OpenVaultFloor() { OpenVaultFloorOf(level); }
+// The clip holds its skip until the floor is open.
+void Component::OpenVaultFloor()
+{
+    OpenVaultFloorOf(level);
+    IsSkippable = true;
+}
 
 bool Component::CallEvent(std::string_view target, std::string_view operation, std::string_view argument)
 {

@@ -83,6 +83,7 @@ public:
     void UpdateMusic(std::string_view newMusic, bool stopMusic);
     void UpdateMusic(std::string_view newMusic) { UpdateMusic(newMusic, newMusic == "none"); }
     void FadeOutMusic();
+    void ShareMusic();
     void OnDKLand();
     // The floor of the cutscene's level (the current one without) opens under the hero.
     void OpenVaultFloor();
@@ -116,6 +117,8 @@ private:
     CutsceneSounds* Sounds() const;
     engine::SceneObject* TimelineTarget(std::string_view target) const;
     engine::EventToken m_DestroyToken = 0;
+    uint64_t m_DKLandToken = 0;
+    bool m_ListensForDKLand = false;
     TimelineClip m_Clip;
     TimelinePlayer m_Timeline;
 };

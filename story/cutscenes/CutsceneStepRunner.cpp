@@ -68,6 +68,7 @@ engine::Routine CutsceneStepRunner::Step(const STEP& step)
         const engine::Vec2 marker = *step.pastPointMarker;
         const engine::Vec2 dir = step.pastPointDirection;
         auto past = [this, marker, dir] {
+            if (!m_Host.HasHero()) return true;
             const engine::Vec2 hero = m_Host.HeroPosition();
             const float dx = hero.x - marker.x;
             const float dy = hero.y - marker.y;
@@ -84,6 +85,7 @@ engine::Routine CutsceneStepRunner::Step(const STEP& step)
     case StepKind::WAIT_FOR_QZ_GROUNDED: {
         const std::optional<engine::Vec2> threshold = step.landedThreshold;
         auto landed = [this, threshold] {
+            if (!m_Host.HasHero()) return true;
             return m_Host.IsHeroGrounded() && (!threshold || m_Host.HeroPosition().y <= threshold->y);
         };
         if (!landed()) co_await engine::WaitUntil(landed);
@@ -104,14 +106,16 @@ engine::Routine CutsceneStepRunner::Step(const STEP& step)
     case StepKind::UNFREEZE_GAME: m_Host.UnfreezeGame(); break;
     case StepKind::WAIT_FOR_QZ_ANIM: {
         const std::string anim = step.animName;
-        if (m_Host.HeroAnimation() != anim)
-            co_await engine::WaitUntil([this, anim] { return m_Host.HeroAnimation() == anim; });
+        auto playing = [this, anim] { return !m_Host.HasHero() || m_Host.HeroAnimation() == anim; };
+        if (!playing()) co_await engine::WaitUntil(playing);
         break;
     }
     case StepKind::WAIT_FOR_PLAYER_BELOW_POINT_IN_LEVEL: {
         const bool previous = step.usePreviousLevel;
         const float threshold = step.heightThreshold;
-        auto below = [this, previous, threshold] { return m_Host.HeroPosition().y - m_Host.LevelY(previous) < threshold; };
+        auto below = [this, previous, threshold] {
+            return !m_Host.HasHero() || m_Host.HeroPosition().y - m_Host.LevelY(previous) < threshold;
+        };
         if (!below()) co_await engine::WaitUntil(below);
         break;
     }

@@ -34,7 +34,8 @@ public:
     virtual bool OpenDialogue(int index, bool atTop) { return false; }
     virtual bool IsDialogueOpen() const { return false; }
     virtual int DialogueLineCount(int index) const { return 0; }
-    // The hero.
+    // The hero. Without one the waits on him end at once: nobody is left to wait for.
+    virtual bool HasHero() const { return true; }
     virtual void DisablePlayer() {}
     virtual void DisablePlayerInput() {}
     virtual void ReEnablePlayerInput() {}

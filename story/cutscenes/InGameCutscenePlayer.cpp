@@ -794,9 +794,13 @@ engine::Routine InGameCutscenePlayer::StopRoutine(bool isInterrupted)
     if (SkipButtonPositioning* skipButton = SkippableSequence::Canvas().m_SkipSequenceButtonPositioning.Get()) {
         skipButton->GetObject().SetActive(false);
     }
-    if (!isInterrupted && !skipping) {
-        if (cutscene.slideHUDBackOnEnd) SlideHudIn();
-        if (cutscene.reenablePlayerOnEnd) ReenablePlayer(true);
+    if (!isInterrupted) {
+        if (!skipping) {
+            if (cutscene.slideHUDBackOnEnd) SlideHudIn();
+            if (cutscene.reenablePlayerOnEnd) ReenablePlayer(true);
+        }
+        // The flybys and credits hid the follow items at their start; an end, watched or skipped, brings them back.
+        if (Inventory* inventory = Inventory::GetInventory(1)) inventory->SetAllFollowItemsHidden(false);
     }
     // A skip keeps its own covering swipe; the cutscene's effects go.
     if (isInterrupted || cutscene.clearScreenEffectsOnEnd || skipping) ClearScreenEffects(!skipping);
@@ -1162,7 +1166,153 @@ void InGameCutscenePlayer::UnfreezeGame() { TimeScaleBypass::UnfreezeGame(kFreez
 std::optional<float> InGameCutscenePlayer::TargetX(std::string_view point) const
 {
     const CutsceneObject::QZTarget* target = m_Current ? m_Current->GetDelvarTarget(point) : nullptr;
-    return target ? std::optional<float>(target->x) : std::nullopt;
+    if (!target) return std::nullopt;
+    // Authored, like the actors, from the cutscene's own object.
+    const CutsceneObject::Component* instance = m_Instance.Get();
+    return target->x + (instance ? instance->GetObject().Position().x : 0.0f);
+}
+
+void InGameCutscenePlayer::LogMissingOnce(std::string_view what) const
+{
+    // The waits ask every frame: one line per step is enough.
+    if (m_MissingLoggedStep == m_Runner.currentStep && m_MissingLogged == what) return;
+    m_MissingLoggedStep = m_Runner.currentStep;
+    m_MissingLogged = std::string(what);
+    Log("cutscene " + std::string(CutsceneObject::IdName(GetCurrentCutsceneID())) + " step " +
+            std::to_string(m_Runner.currentStep) + ": " + std::string(what),
+        false);
+}
+
+bool InGameCutscenePlayer::HasHero() const
+{
+    if (StageController::CurrentHero()) return true;
+    LogMissingOnce("no hero to wait for; the step goes on");
+    return false;
+}
+
+void InGameCutscenePlayer::FlipHero(bool right)
+{
+    if (Player* hero = StageController::CurrentHero()) hero->FlipImmediate(right);
+    else LogMissingOnce("no hero to turn");
+}
+
+bool InGameCutscenePlayer::IsHeroGrounded() const
+{
+    const Player* hero = StageController::CurrentHero();
+    return !hero || hero->IsGrounded();
+}
+
+engine::Vec2 InGameCutscenePlayer::HeroPosition() const
+{
+    const Player* hero = StageController::CurrentHero();
+    if (!hero) return {};
+    const engine::Vec3 at = hero->GetObject().Position();
+    return {at.x, at.y};
+}
+
+std::string InGameCutscenePlayer::HeroAnimation() const
+{
+    const Player* hero = StageController::CurrentHero();
+    return hero ? hero->GetCurrentAnimation() : std::string();
+}
+
+float InGameCutscenePlayer::LevelY(bool previous) const
+{
+    const Level* level = m_Level && previous ? m_Level->m_PreviousLevel : m_Level;
+    if (!level) {
+        LogMissingOnce(previous ? "no level before the cutscene's; its height is taken as 0" : "no level of its own; its height is taken as 0");
+        return 0.0f;
+    }
+    return level->GetObject().Position().y;
+}
+
+std::optional<engine::Vec2> InGameCutscenePlayer::ActorPosition(std::string_view actor) const
+{
+    const engine::SceneObject* object = CutsceneActorObject(actor);
+    if (!object) return std::nullopt;
+    const engine::Vec3 at = object->Position();
+    return engine::Vec2{at.x, at.y};
+}
+
+void InGameCutscenePlayer::SetActorPosition(std::string_view actor, engine::Vec2 position)
+{
+    engine::SceneObject* object = CutsceneActorObject(actor);
+    if (!object) return;
+    const engine::Vec3 at = object->Position();
+    object->SetPosition({position.x, position.y, at.z});
+}
+
+void InGameCutscenePlayer::SetActorFacing(std::string_view actor, bool right)
+{
+    if (engine::SceneObject* object = CutsceneActorObject(actor)) object->SetLocalScale({right ? 1.0f : -1.0f, 1.0f, 1.0f});
+}
+
+void InGameCutscenePlayer::RunCallbacks(const std::vector<std::string>& names)
+{
+    CutsceneObject::Component* instance = m_Instance.Get();
+    for (const std::string& name : names) {
+        if (!instance || !instance->CallEvent("cutscene", name, {})) LogMissingOnce("no cutscene operation \"" + name + "\" for the press");
+    }
+}
+
+void InGameCutscenePlayer::SlideHud(bool inside)
+{
+    m_HudRequestedInside = inside;
+    if (UICanvas* canvas = UICanvas::UI()) canvas->SlideHud(inside);
+    else LogMissingOnce("no heads-up display to slide");
+}
+
+bool InGameCutscenePlayer::IsHudInside() const
+{
+    const UICanvas* canvas = UICanvas::UI();
+    return canvas ? canvas->m_HudIsInside : m_HudRequestedInside;
+}
+
+void InGameCutscenePlayer::SetCutsceneMusic(std::string_view music, bool none)
+{
+    if (!m_Current) return;
+    m_Current->musicName = std::string(music);
+    m_Current->noMusic = none;
+}
+
+void InGameCutscenePlayer::UpdateMusic(std::string_view music, bool stop)
+{
+    if (CutsceneObject::Component* instance = m_Instance.Get()) instance->UpdateMusic(music, stop);
+    else LogMissingOnce("no cutscene object for its music");
+}
+
+void InGameCutscenePlayer::FadeOutMusic()
+{
+    if (CutsceneObject::Component* instance = m_Instance.Get()) instance->FadeOutMusic();
+    else LogMissingOnce("no cutscene object for its music");
+}
+
+void InGameCutscenePlayer::FadeOutAllCutsceneSounds()
+{
+    if (SoundManager* sound = SoundManager::Instance()) sound->FadeOutAllCutsceneSounds();
+}
+
+CutsceneSounds* InGameCutscenePlayer::StepSounds(std::string_view key) const
+{
+    const CutsceneObject::Component* instance = m_Instance.Get();
+    CutsceneSounds* sounds = instance ? instance->GetObject().GetComponentInChildren<CutsceneSounds>(true) : nullptr;
+    if (!sounds) LogMissingOnce("carries no cutscene sounds; \"" + std::string(key) + "\" stays silent");
+    return sounds;
+}
+
+void InGameCutscenePlayer::PlayGameSound(std::string_view key)
+{
+    if (CutsceneSounds* sounds = StepSounds(key)) sounds->PlayGameSound(key);
+}
+
+void InGameCutscenePlayer::FadeInGameSound(std::string_view key)
+{
+    if (CutsceneSounds* sounds = StepSounds(key)) sounds->FadeInGameSound(key);
+}
+
+void InGameCutscenePlayer::FadeOutGameSound(std::string_view key)
+{
+    if (CutsceneSounds* sounds = StepSounds(key)) sounds->FadeOutGameSound(key);
 }
 
 engine::SceneObject* InGameCutscenePlayer::CutsceneActorObject(std::string_view name) const

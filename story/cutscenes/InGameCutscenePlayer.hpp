@@ -125,6 +125,9 @@ public:
     // The unlock pause ends the cutscene.
     void OnUnlocksHidden();
     void Advance() { m_Runner.shouldAdvance = true; }
+    // The playing cutscene's own track changes (its object's music steps and events): the stage's
+    // music asks read it from here.
+    void SetCutsceneMusic(std::string_view music, bool none);
 
     bool IsPlaying() const { return m_IsPlaying; }
     bool GetIsPlayingRidurFlyby() const;
@@ -236,6 +239,32 @@ private:
     void DisablePlayerInput() override;
     void ReEnablePlayerInput() override;
     engine::Routine OtherScreenEffect(const CutsceneObject::STEP& step) override;
+    // The hero, his level and the cutscene's actors as the walk and the waits see them; a missing
+    // hero, level or actor is logged once per step and answered so that nothing waits on it.
+    bool HasHero() const override;
+    void FlipHero(bool right) override;
+    bool IsHeroGrounded() const override;
+    engine::Vec2 HeroPosition() const override;
+    std::string HeroAnimation() const override;
+    float LevelY(bool previous) const override;
+    std::optional<engine::Vec2> ActorPosition(std::string_view actor) const override;
+    void SetActorPosition(std::string_view actor, engine::Vec2 position) override;
+    void SetActorFacing(std::string_view actor, bool right) override;
+    // A step's callbacks are operations of the cutscene's object, by name.
+    void RunCallbacks(const std::vector<std::string>& names) override;
+    // The canvas's display; without a canvas the slide counts as done.
+    void SlideHud(bool inside) override;
+    bool IsHudInside() const override;
+    // Music through the cutscene's object; sounds through its CutsceneSounds.
+    void UpdateMusic(std::string_view music, bool stop) override;
+    void FadeOutMusic() override;
+    void FadeOutAllCutsceneSounds() override;
+    void PlayGameSound(std::string_view key) override;
+    void FadeInGameSound(std::string_view key) override;
+    void FadeOutGameSound(std::string_view key) override;
+    CutsceneSounds* StepSounds(std::string_view key) const;
+    // Logs a missing piece once for the running step.
+    void LogMissingOnce(std::string_view what) const;
     // The canvas's dialogue box takes the cutscene's dialogue at index (its first line's term) and
     // opens, not skippable by itself; false when the cutscene has none there or no box is up.
     bool OpenDialogue(int index, bool atTop) override;
@@ -276,5 +305,8 @@ private:
     bool m_GameSpeedHeld = false;   // the cutscene set the assists' game speed aside
     std::optional<engine::Vec3> m_HeroBeforeActors;   // where the true ending's figures took the hero from
     engine::RoutineHandle m_ScrollCreditsAndDiggingLogCor{};
+    bool m_HudRequestedInside = true;   // what the last slide step asked, for a game without a canvas
+    mutable int m_MissingLoggedStep = -1;
+    mutable std::string m_MissingLogged;
     bool m_HasScrollCor = false;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "engine/core/Files.hpp"
@@ -39,6 +40,10 @@
 #include "story/cutscenes/CutsceneComponents.hpp"
 #include "ui/map/GearMenuMap.hpp"
 #include "ui/popups/NotificationSystem.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
+#include "items/Inventory.hpp"
+#include "items/ItemTable.hpp"
+#include "items/follow/ItemFollow.hpp"
 #include <algorithm>
 
 namespace cutscene_player_test {
@@ -1321,6 +1326,224 @@ TEST_F(InGameCutscenePlayerTest, TheDialogueLineIndexFollowsTheBoxesLines)
     m_Player->StopCutscene(true);
     DialogueBox::OnLineIndexEvent().Invoke(7);
     EXPECT_EQ(m_Player->GetInt("dialogue line index"), 2) << "no cutscene plays";
+}
+
+// The hero steps act on the stage's real hero: he turns at once, and the list waits for him to
+// land, to play the named animation, to drop below a height over the level before the cutscene's
+// and to pass a marker, each in turn.
+TEST_F(InGameCutscenePlayerTest, HeroStepsTurnTheHeroAndWaitOnWhatHeDoes)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    engine::SceneObject& heroObject = world.CreateObject("hero");
+    GroundDetection& ground = heroObject.AddComponent<GroundDetection>();
+    Animated& anim = heroObject.AddComponent<Animated>();
+    anim.AddAnimationFromLibrary("idle");
+    anim.AddAnimationFromLibrary("get up");
+    anim.Initialise();
+    anim.PlayAnimation("idle", true);
+    Player& hero = heroObject.AddComponent<Player>();
+    hero.SetEnabled(false);
+    ground.SetEnabled(false);
+    stage.m_Player = &hero;
+    Level& previous = world.CreateObject("level before").AddComponent<Level>();
+    previous.GetObject().SetPosition({0.0f, 40.0f, 0.0f});
+    Level& level = world.CreateObject("level").AddComponent<Level>();
+    level.GetObject().SetPosition({0.0f, 100.0f, 0.0f});
+    level.m_PreviousLevel = &previous;
+    ground.SetGrounded(false);
+    hero.FlipImmediate(true);
+    heroObject.SetPosition({0.0f, 100.0f, 0.0f});
+    WriteCutscene(ID::VAULT_ENTRANCE, R"({"startDelay": 0, "sequence": [
+        {"stepType": "FLIP_QZ", "goingRight": false},
+        {"stepType": "WAIT_FOR_QZ_GROUNDED"},
+        {"stepType": "WAIT_FOR_QZ_ANIM", "animName": "get up"},
+        {"stepType": "WAIT_FOR_PLAYER_BELOW_POINT_IN_LEVEL", "heightThreshold": 10, "usePreviousLevel": true},
+        {"stepType": "WAIT_FOR_QZ_PAST_POINT", "pastPointMarker": [50, 45], "pastPointDirection": [1, 0]},
+        {"stepType": "WAIT", "delay": 0.5}]})");
+    engine::LogCapture log;
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::VAULT_ENTRANCE, &level));
+    // Each row: what the hero does, then the last step the list has reached.
+    struct Row {
+        const char* what;
+        std::function<void()> act;
+        int reached;
+    };
+    const Row rows[] = {
+        {"in the air", [] {}, 1},
+        {"lands", [&] { ground.SetGrounded(true); }, 2},
+        {"plays the named animation", [&] { anim.PlayAnimation("get up", true); }, 3},
+        {"drops below 10 over the level before", [&] { heroObject.SetPosition({0.0f, 45.0f, 0.0f}); }, 4},
+        {"walks past the marker", [&] { heroObject.SetPosition({60.0f, 45.0f, 0.0f}); }, 5},
+    };
+    EXPECT_FALSE(hero.IsFacingRight()) << "turned at once";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        r.act();
+        Seconds(0.2);
+        EXPECT_TRUE(log.Contains("CUTSCENE DOING STEP " + std::to_string(r.reached)));
+        EXPECT_FALSE(log.Contains("CUTSCENE DOING STEP " + std::to_string(r.reached + 1)));
+        EXPECT_TRUE(m_Player->IsPlaying());
+    }
+    Seconds(0.5);
+    EXPECT_FALSE(m_Player->IsPlaying());
+
+    // Without a hero nothing is left to wait for: the list runs through, and says why.
+    stage.m_Player = nullptr;
+    engine::LogCapture alone;
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::VAULT_ENTRANCE, &level));
+    Seconds(0.8);
+    EXPECT_FALSE(m_Player->IsPlaying());
+    EXPECT_TRUE(alone.Contains("no hero to wait for"));
+    EXPECT_TRUE(alone.Contains("no hero to turn"));
+}
+
+// The walk moves the named actor 2.4 units a fixed step to its target, authored from the
+// cutscene's own object; a target missing from the cutscene is named and the list goes on.
+TEST_F(InGameCutscenePlayerTest, TheWalkTakesItsActorToTheNamedTarget)
+{
+    Level& level = world.CreateObject("level").AddComponent<Level>();
+    level.GetObject().SetPosition({100.0f, 0.0f, 0.0f});
+    struct Case {
+        const char* point;
+        float startX;
+        float endX;   // world x; the cutscene stands at 100
+        bool facesRight;
+        bool named;
+    };
+    const Case cases[] = {
+        {"door", 5.0f, 130.0f, true, false},
+        {"door", 60.0f, 130.0f, false, false},
+        {"nowhere", 5.0f, 105.0f, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.point) + " from " + std::to_string(c.startX));
+        WriteCutscene(ID::VAULT_ENTRANCE, std::string(R"({"startDelay": 0, "delvarTargets": [{"targetName": "door", "x": 30}],
+            "actors": [{"name": "walker", "width": 8, "height": 8, "x": )") + std::to_string(c.startX) + R"(}],
+            "sequence": [{"stepType": "MOVE_QZ_TO_POINT", "movingDelvar": "walker", "movePoint": ")" + c.point + R"("},
+                         {"stepType": "SET_INT", "intName": "walked", "intValue": 1}, {"stepType": "WAIT", "delay": 5}]})");
+        engine::LogCapture log;
+        ASSERT_TRUE(m_Player->PlayCutscene(ID::VAULT_ENTRANCE, &level));
+        ASSERT_NE(m_Player->CurrentInstance(), nullptr);
+        engine::SceneObject* walker = m_Player->CurrentInstance()->GetObject().FindChild("walker");
+        ASSERT_NE(walker, nullptr);
+        Seconds(1.0);
+        EXPECT_FLOAT_EQ(walker->Position().x, c.endX);
+        EXPECT_EQ(m_Player->GetInt("walked"), 1);
+        if (!c.named) { EXPECT_FLOAT_EQ(walker->LocalScale().x, c.facesRight ? 1.0f : -1.0f); }
+        EXPECT_EQ(log.Contains("No QZ target with name: nowhere"), c.named);
+        m_Player->StopCutscene(true);
+    }
+}
+
+namespace {
+// The sound service's calls from the cutscene's sound component.
+class HeardSounds : public ICutsceneSoundOut {
+public:
+    void Play(const std::string& clip, float, bool, float, int) override { calls.push_back("play " + clip); }
+    bool IsPlaying(const std::string&) const override { return false; }
+    void Stop(const std::string& clip, bool) override { calls.push_back("stop " + clip); }
+    void Fade(const std::string& clip, float target, bool) override { calls.push_back((target > 0.0f ? "fade in " : "fade out ") + clip); }
+    void PlayCutsceneClip(const AudioClipPtr&, float, float, bool) override {}
+    void StopCutsceneClip(const AudioClipPtr&, bool) override {}
+    void FadeCutsceneClip(const AudioClipPtr&, float, bool) override {}
+    std::vector<std::string> calls;
+};
+} // namespace
+
+// The display, music and sound steps reach the game: the list waits for the display to slide
+// out, the cutscene's track changes and falls silent for the stage's music, and the game sounds
+// play through the cutscene's sound component (a cutscene without one says so).
+TEST_F(InGameCutscenePlayerTest, DisplayMusicAndSoundStepsReachTheGame)
+{
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    canvas.SlideHud(true, {}, true);
+    Seconds(0.5);
+    ASSERT_TRUE(canvas.m_HudIsInside);
+    HeardSounds heard;
+    ICutsceneSoundOut::Set(&heard);
+    WriteCutscene(ID::VAULT_ENTRANCE, R"({"startDelay": 0, "slideHUD": false, "sequence": [
+        {"stepType": "WAIT", "delay": 0.1},
+        {"stepType": "SLIDE_HUD", "hudInside": false, "progression": "WAIT"},
+        {"stepType": "UPDATE_MUSIC", "newMusic": "bgm_cut_vault"},
+        {"stepType": "PLAY_GAME_SOUND", "gameSoundKey": "rumble"},
+        {"stepType": "FADE_IN_GAME_SOUND", "gameSoundKey": "rumble"},
+        {"stepType": "WAIT", "delay": 0.5},
+        {"stepType": "FADE_OUT_GAME_SOUND", "gameSoundKey": "rumble"},
+        {"stepType": "FADE_OUT_MUSIC"},
+        {"stepType": "WAIT", "delay": 5}]})");
+    engine::LogCapture log;
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::VAULT_ENTRANCE, nullptr));
+    CutsceneSounds& sounds = m_Player->CurrentInstance()->GetObject().AddComponent<CutsceneSounds>();
+    sounds.gameSounds.push_back({"rumble", "sfx_rumble", false, {}});
+    Seconds(0.12);
+    EXPECT_TRUE(log.Contains("CUTSCENE DOING STEP 1"));
+    EXPECT_FALSE(log.Contains("CUTSCENE DOING STEP 2")) << "waits for the display";
+    Seconds(0.5);
+    EXPECT_FALSE(canvas.m_HudIsInside);
+    std::string bgm;
+    bool loops = false;
+    EXPECT_TRUE(m_Player->ShouldPlayCutsceneMusic(bgm, loops));
+    EXPECT_EQ(bgm, "bgm_cut_vault");
+    EXPECT_FALSE(m_Player->ShouldFadeOutMusic());
+    Seconds(0.5);
+    EXPECT_TRUE(m_Player->ShouldFadeOutMusic()) << "the music faded out";
+    EXPECT_FALSE(m_Player->ShouldPlayCutsceneMusic(bgm, loops));
+    EXPECT_EQ(heard.calls, (std::vector<std::string>{"play sfx_rumble", "fade in sfx_rumble", "fade out sfx_rumble"}));
+    m_Player->StopCutscene(true);
+
+    WriteCutscene(ID::VAULT_ENTRANCE, R"({"startDelay": 0, "sequence": [{"stepType": "PLAY_GAME_SOUND", "gameSoundKey": "rumble"}]})");
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::VAULT_ENTRANCE, nullptr));
+    EXPECT_TRUE(log.Contains("carries no cutscene sounds; \"rumble\" stays silent"));
+    ICutsceneSoundOut::Set(nullptr);
+}
+
+// The flybys and credits hide the follow items at their start; an end, watched or skipped, shows
+// them again, and only an interruption leaves them as they are.
+TEST_F(InGameCutscenePlayerTest, FollowItemsHiddenByACreditsCutsceneComeBackAtItsEnd)
+{
+    engine::SceneObject& inventoryObject = world.CreateObject("Inventory Player 1");
+    inventoryObject.SetActive(false);
+    Inventory& inventory = inventoryObject.AddComponent<Inventory>();
+    inventory.SetCatalogue(ItemTable::LoadShipped());
+    inventoryObject.SetActive(true);
+    ItemFollow& key = world.CreateObject("follow key").AddComponent<ItemFollow>();
+    key.m_Type = ItemFollow::TYPE::KEY_GLASS;
+    ASSERT_TRUE(inventory.PickUpFollowItem(key));
+    enum class End { WATCHED, SKIPPED, INTERRUPTED };
+    struct Case {
+        const char* what;
+        End end;
+        bool shownAfter;
+    };
+    const Case cases[] = {{"watched", End::WATCHED, true}, {"skipped", End::SKIPPED, true}, {"interrupted", End::INTERRUPTED, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        key.m_HideForCutscene = false;
+        WriteCutscene(ID::CREDITS_FLYBY, R"({"startDelay": 0, "slideHUD": false, "sequence": [{"stepType": "WAIT", "delay": 1}]})");
+        ASSERT_TRUE(m_Player->PlayCutscene(ID::CREDITS_FLYBY, nullptr));
+        EXPECT_TRUE(key.m_HideForCutscene) << "hidden for the cutscene";
+        Seconds(0.3);
+        if (c.end == End::SKIPPED) m_Player->SkipCutscene();
+        if (c.end == End::INTERRUPTED) m_Player->StopCutscene(true);
+        Seconds(2.0);
+        ASSERT_FALSE(m_Player->IsPlaying());
+        EXPECT_EQ(key.m_HideForCutscene, !c.shownAfter);
+    }
+    GameSessionController::FLYBY_LEVEL_INDEX = 0;
+}
+
+// A cutscene made unskippable holds its skip until its clip opens the vault's floor.
+TEST_F(InGameCutscenePlayerTest, OpeningTheVaultFloorLetsTheCutsceneBeSkippedAgain)
+{
+    WriteCutscene(ID::ZORID_OZAVUV_END_TRUE, R"({"startDelay": 0, "sequence": [
+        {"stepType": "SET_SKIPPABLE", "isSkippable": true}, {"stepType": "WAIT", "delay": 5}],
+        "timeline": {"tracks": [{"kind": "EVENT", "target": "cutscene", "operation": "OpenVaultFloor", "keys": [{"time": 1.0}]}]}})");
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::ZORID_OZAVUV_END_TRUE, nullptr));
+    Seconds(0.5);
+    EXPECT_FALSE(m_Player->IsSkippable()) << "the true ending starts unskippable";
+    Seconds(1.0);
+    EXPECT_TRUE(m_Player->IsSkippable()) << "the open floor gives the skip back";
+    m_Player->StopCutscene(true);
 }
 
 } // namespace cutscene_player_test
