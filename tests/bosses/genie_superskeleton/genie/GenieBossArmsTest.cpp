@@ -25,7 +25,7 @@ using Enemies::Genie_Boss::GenieBossVulnerableArm;
 using RoomData = GenieBoss::GenieBossLevelData;
 using RT = GenieBoss::ROOM_TYPE;
 
-constexpr float kDt = 0.02f;
+constexpr float kArmsStepSeconds = 0.02f;
 
 class GenieBossArmsTest : public engine::test::WorldTest {
 protected:
@@ -67,7 +67,7 @@ protected:
         arm.Bind(part);
         part.Init(nullptr, genie);
         part.MoveToSlot(group->partSlots[0]);
-        for (int i = 0; i < 30 && !part.IsInPartState(GenieBossPart::Idle::Key); ++i) part.OnFixedUpdate(kDt);
+        for (int i = 0; i < 30 && !part.IsInPartState(GenieBossPart::Idle::Key); ++i) part.OnFixedUpdate(kArmsStepSeconds);
         EXPECT_TRUE(part.IsInPartState(GenieBossPart::Idle::Key));
         partOut = &part;
         return arm;
@@ -101,7 +101,7 @@ TEST_F(GenieBossArmsTest, TheAttackingArmFiresOnTheRoomClocksMultiplesOf225AndSi
         for (int clock = k.idleFrom; clock < k.idleFrom + 800 && hideAt < 0; ++clock) {
             genie->timeInCurrentLevelFrames = clock;
             const int before = arm.numProjectilesShot;
-            part->OnFixedUpdate(kDt);
+            part->OnFixedUpdate(kArmsStepSeconds);
             if (arm.numProjectilesShot > before) shots.push_back(clock);
             if (part->IsInPartState(GenieBossPart::Disappear::Key)) hideAt = clock;
         }
