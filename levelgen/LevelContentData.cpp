@@ -99,7 +99,7 @@ std::shared_ptr<LevelTextAsset> LoadChunk(const std::filesystem::path& path)
     }
     auto asset = std::make_shared<LevelTextAsset>();
     asset->name = path.stem().string();
-    asset->path = path;
+    asset->path = path.string();
     asset->text = std::move(*text);
     return asset;
 }
@@ -143,7 +143,7 @@ const std::string& LevelTextAsset::Text() const
         if (std::optional<std::string> read = engine::Files::ReadText(path)) {
             text = std::move(*read);
         } else {
-            engine::Log::Error("level content: cannot read " + path.string() + " again; chunk '" + name +
+            engine::Log::Error("level content: cannot read " + path + " again; chunk '" + name +
                                "' builds an empty room");
         }
     }

@@ -18,7 +18,9 @@
 // is worked out, and reads its file again when its text is first asked for (on the game's thread).
 struct LevelTextAsset {
     std::string name;
-    std::filesystem::path path;
+    // Held as text: a path object keeps every folder name of it apart, several times the bytes, and
+    // the catalogue holds one for each of its hundreds of chunks.
+    std::string path;
     // The text as held: what a chunk made in memory is given, a catalogue chunk's once read again.
     mutable std::string text;
     mutable bool textOnDisk = false;   // the text is to be read from path when first asked for

@@ -196,7 +196,7 @@ static Level* BuildMagicBagLevel(StageController& stage, const Level& bossRoom)
         if (std::optional<std::string> text = engine::Files::ReadText(path)) {
             auto asset = std::make_shared<LevelTextAsset>();
             asset->name = path.stem().string();
-            asset->path = path;
+            asset->path = path.string();
             asset->text = std::move(*text);
             chunks.push_back(std::move(asset));
         }
@@ -208,7 +208,7 @@ static Level* BuildMagicBagLevel(StageController& stage, const Level& bossRoom)
     const int pick = engine::Random::Range(0, static_cast<int>(chunks.size()));
     Level* bag = stage.CreateMagicBagLevel(chunks[static_cast<size_t>(pick)], 2);
     if (!bag || bag->m_Width <= 0) {
-        engine::Log::Error("boss room: the magic bag room '" + chunks[static_cast<size_t>(pick)]->path.string() + "' is not readable");
+        engine::Log::Error("boss room: the magic bag room '" + chunks[static_cast<size_t>(pick)]->path + "' is not readable");
         return nullptr;
     }
     const engine::Vec3 beside = bossRoom.GetObject().Position();
@@ -245,7 +245,7 @@ Level* BuildRoomFromText(engine::Scene& scene, const RoomBuildOptions& options, 
     StageController& stage = scene.CreateObject("Stage Controller").AddComponent<StageController>();
     auto chunk = std::make_shared<LevelTextAsset>();
     chunk->name = options.file.stem().string();
-    chunk->path = options.file;
+    chunk->path = options.file.string();
     chunk->text = std::move(text);
     CreateLevelInit init;
     init.textAsset = chunk;
@@ -278,7 +278,7 @@ Level* BuildRoomFromText(engine::Scene& scene, const RoomBuildOptions& options, 
         if (!belowText) return nullptr;
         auto belowChunk = std::make_shared<LevelTextAsset>();
         belowChunk->name = belowFile.stem().string();
-        belowChunk->path = belowFile;
+        belowChunk->path = belowFile.string();
         belowChunk->text = std::move(*belowText);
         CreateLevelInit belowInit;
         belowInit.textAsset = belowChunk;

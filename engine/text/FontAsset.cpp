@@ -194,6 +194,50 @@ SizedFont* FontAsset::AtSize(int pixelSize, bool syntheticBold)
     return raw;
 }
 
+FontAsset* FontAsset::BoldFace() const
+{
+    if (m_BoldSource) {
+        auto source = std::move(m_BoldSource);   // the source may load fonts that ask again
+        m_BoldSource = nullptr;
+        m_BoldFace = source();
+    }
+    return m_BoldFace;
+}
+
+void FontAsset::SetBoldFace(FontAsset* bold)
+{
+    m_BoldSource = nullptr;
+    m_BoldFace = bold;
+}
+
+void FontAsset::SetBoldSource(std::function<FontAsset*()> source)
+{
+    m_BoldFace = nullptr;
+    m_BoldSource = std::move(source);
+}
+
+const std::vector<FontAsset*>& FontAsset::FallbackTable() const
+{
+    if (m_FallbackSource) {
+        auto source = std::move(m_FallbackSource);
+        m_FallbackSource = nullptr;
+        m_Fallbacks = source();
+    }
+    return m_Fallbacks;
+}
+
+void FontAsset::SetFallbackTable(std::vector<FontAsset*> table)
+{
+    m_FallbackSource = nullptr;
+    m_Fallbacks = std::move(table);
+}
+
+void FontAsset::SetFallbackSource(std::function<std::vector<FontAsset*>()> source)
+{
+    m_Fallbacks.clear();
+    m_FallbackSource = std::move(source);
+}
+
 void FontAsset::SetPointFilter(bool point)
 {
     m_PointFilter = point;

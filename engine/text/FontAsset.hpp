@@ -1,6 +1,7 @@
 #pragma once
 // A font file with a glyph atlas per pixel size and a fallback table for glyphs it lacks.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -82,12 +83,18 @@ public:
     SizedFont* AtSize(int pixelSize, bool syntheticBold = false);
 
     // The family's bold face, when the font table has one ("Name Bold").
-    FontAsset* BoldFace() const { return m_BoldFace; }
-    void SetBoldFace(FontAsset* bold) { m_BoldFace = bold; }
+    FontAsset* BoldFace() const;
+    void SetBoldFace(FontAsset* bold);
+    // The bold face is found by `source` when first asked for: a text never drawn bold opens no
+    // bold file.
+    void SetBoldSource(std::function<FontAsset*()> source);
 
     // Fonts tried in order for characters this one lacks.
-    const std::vector<FontAsset*>& FallbackTable() const { return m_Fallbacks; }
-    void SetFallbackTable(std::vector<FontAsset*> table) { m_Fallbacks = std::move(table); }
+    const std::vector<FontAsset*>& FallbackTable() const;
+    void SetFallbackTable(std::vector<FontAsset*> table);
+    // The table is made by `source` when first asked for: fallback fonts (megabytes of CJK faces)
+    // are opened only once a text needs a glyph this font lacks.
+    void SetFallbackSource(std::function<std::vector<FontAsset*>()> source);
 
     // Pixel fonts: atlas pages sample with point filtering.
     void SetPointFilter(bool point);
@@ -108,8 +115,10 @@ private:
     void* m_Mapping = nullptr;
     std::vector<unsigned char> m_Bytes;
     void* m_Face = nullptr;   // FreeType face used for coverage queries
-    std::vector<FontAsset*> m_Fallbacks;
-    FontAsset* m_BoldFace = nullptr;
+    mutable std::vector<FontAsset*> m_Fallbacks;
+    mutable std::function<std::vector<FontAsset*>()> m_FallbackSource;   // empty once resolved
+    mutable FontAsset* m_BoldFace = nullptr;
+    mutable std::function<FontAsset*()> m_BoldSource;
     std::map<std::pair<int, bool>, std::unique_ptr<SizedFont>> m_Sizes;   // by pixel size and synthetic bold
     std::set<char32_t> m_ReportedMissing;
     bool m_PointFilter = false;

@@ -110,16 +110,16 @@ FontAsset* FontLibrary::LoadEntry(const std::string& name, Entry& entry)
             const std::vector<std::string> names = own->second;
             SetFallbackNames(name, names);
         } else {
-            std::vector<FontAsset*> table;
-            for (FontAsset* f : FallbackTable(m_Language)) {
-                if (f != loaded) table.push_back(f);
-            }
-            loaded->SetFallbackTable(std::move(table));
+            GiveLanguageTable(*loaded, m_Language);
         }
         if (auto bold = m_Entries.find(name + " Bold"); bold != m_Entries.end() && &bold->second != &entry) {
-            FontAsset* boldFace = LoadEntry(bold->first, bold->second);
-            // A bold entry that fell back to the regular file is no bold face: embolden instead.
-            if (boldFace && boldFace != loaded && boldFace->Path() != loaded->Path()) loaded->SetBoldFace(boldFace);
+            loaded->SetBoldSource([this, boldName = bold->first, loaded]() -> FontAsset* {
+                auto it = m_Entries.find(boldName);
+                FontAsset* boldFace = it == m_Entries.end() ? nullptr : LoadEntry(it->first, it->second);
+                // A bold entry that fell back to the regular file is no bold face: embolden instead.
+                if (boldFace && boldFace != loaded && boldFace->Path() != loaded->Path()) return boldFace;
+                return nullptr;
+            });
         }
         return loaded;
     }
@@ -177,15 +177,31 @@ void FontLibrary::ApplyLanguage(std::string_view languageName)
     m_Language = std::string(languageName);
     m_Generation = ++s_Generations;
     m_OwnFallbacks.clear();   // a new language gives every font its table again
-    std::vector<FontAsset*> table = FallbackTable(languageName);
     for (auto& [name, entry] : m_Entries) {
-        if (!entry.asset) continue;
-        std::vector<FontAsset*> own;
-        for (FontAsset* f : table) {
-            if (f != entry.asset.get()) own.push_back(f);
-        }
-        entry.asset->SetFallbackTable(std::move(own));
+        if (entry.asset) GiveLanguageTable(*entry.asset, m_Language);
     }
+}
+
+void FontLibrary::GiveLanguageTable(FontAsset& font, const std::string& languageName)
+{
+    m_AppliedNames[font.Name()] = UsableNames(FallbackNames(languageName), font.Name());
+    font.SetFallbackSource([this, &font, languageName] {
+        std::vector<FontAsset*> table;
+        for (FontAsset* f : FallbackTable(languageName)) {
+            if (f != &font) table.push_back(f);
+        }
+        return table;
+    });
+}
+
+std::vector<std::string> FontLibrary::UsableNames(const std::vector<std::string>& names, std::string_view fontName) const
+{
+    std::vector<std::string> out;
+    for (const std::string& n : names) {
+        auto e = m_Entries.find(n);
+        if (e != m_Entries.end() && !e->second.failed && n != fontName) out.push_back(n);
+    }
+    return out;
 }
 
 std::vector<std::string> FontLibrary::FontNames() const
@@ -210,18 +226,22 @@ bool FontLibrary::SetFallbackNames(std::string_view fontName, const std::vector<
     // A font not loaded yet takes its list when it loads: nothing is read from disk for it now.
     FontAsset* font = it->second.asset.get();
     if (!font) return true;
-    std::vector<FontAsset*> table;
-    for (const std::string& n : names) {
-        auto e = m_Entries.find(n);
-        if (e == m_Entries.end()) continue;
-        FontAsset* f = LoadEntry(e->first, e->second);
-        if (f && f != font) table.push_back(f);
-    }
-    if (table != font->FallbackTable()) {
-        static uint64_t s_PackGenerations = uint64_t{1} << 40;   // apart from the language generations
-        m_Generation = ++s_PackGenerations;
-        font->SetFallbackTable(std::move(table));
-    }
+    // Compared by name, so that neither list has to open its fonts.
+    std::vector<std::string> usable = UsableNames(names, it->first);
+    if (auto applied = m_AppliedNames.find(it->first); applied != m_AppliedNames.end() && applied->second == usable) return true;
+    static uint64_t s_PackGenerations = uint64_t{1} << 40;   // apart from the language generations
+    m_Generation = ++s_PackGenerations;
+    font->SetFallbackSource([this, font, usable] {
+        std::vector<FontAsset*> table;
+        for (const std::string& n : usable) {
+            auto e = m_Entries.find(n);
+            if (e == m_Entries.end()) continue;
+            FontAsset* f = LoadEntry(e->first, e->second);
+            if (f && f != font) table.push_back(f);
+        }
+        return table;
+    });
+    m_AppliedNames[it->first] = std::move(usable);
     return true;
 }
 

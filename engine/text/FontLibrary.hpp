@@ -30,6 +30,12 @@ public:
     FontAsset* Default();
     const std::string& DefaultName() const { return m_DefaultName; }
     bool Has(std::string_view name) const { return m_Entries.count(std::string(name)) != 0; }
+    // The font's file is open (fallback and bold fonts open only once a text needs them).
+    bool IsLoaded(std::string_view name) const
+    {
+        auto it = m_Entries.find(name);
+        return it != m_Entries.end() && it->second.asset != nullptr;
+    }
 
     // Fallback fonts for a term-table language name ("Japanese", "Korean", ...); the "default"
     // table for names without one of their own.
@@ -57,11 +63,17 @@ private:
         bool failed = false;
     };
     FontAsset* LoadEntry(const std::string& name, Entry& entry);
+    // Hands the font the language's table, opened when the font first needs a fallback.
+    void GiveLanguageTable(FontAsset& font, const std::string& languageName);
+    // The names of a list that can stand in a font's table: known, not failed, not the font itself.
+    std::vector<std::string> UsableNames(const std::vector<std::string>& names, std::string_view fontName) const;
 
     std::map<std::string, Entry, std::less<>> m_Entries;
     std::map<std::string, std::vector<std::string>, std::less<>> m_Fallbacks;
     std::map<std::string, bool, std::less<>> m_ReportedUnknown;
     std::map<std::string, std::vector<std::string>, std::less<>> m_OwnFallbacks;
+    // The names behind each loaded font's table (its table is opened lazily from them).
+    std::map<std::string, std::vector<std::string>, std::less<>> m_AppliedNames;
     std::string m_DefaultName;
     std::string m_Language = "English";
     uint64_t m_Generation = 0;

@@ -566,7 +566,7 @@ engine::Routine LevelGenerator::DoGenerateStage(int stage, bool showTutorial)
                     if (std::optional<std::string> text = engine::Files::ReadText(path)) {
                         auto asset = std::make_shared<LevelTextAsset>();
                         asset->name = path.stem().string();
-                        asset->path = path;
+                        asset->path = path.string();
                         asset->text = std::move(*text);
                         chunks.push_back(std::move(asset));
                     }

@@ -80,7 +80,7 @@ bool LevelGenerator::CreateFlybyLeg(bool ridurFlyby, int leg, bool smeltAmbush)
     }
     auto asset = std::make_shared<LevelTextAsset>();
     asset->name = name;
-    asset->path = path;
+    asset->path = path.string();
     asset->text = std::move(*text);
     engine::Log::Info(std::string("flyby: ") + flyby + " leg " + std::to_string(leg) + " built from its chunk " + name);
     CreateSingleLevel(asset, !ridurFlyby && leg == 1);

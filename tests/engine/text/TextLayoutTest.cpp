@@ -311,6 +311,59 @@ TEST(FontLibraryTest, OwnFallbackListsWaitForTheFontAndEndWithTheLanguage)
     EXPECT_EQ(lib.FallbackNames("Korean"), (std::vector<std::string>{"Bold"}));
 }
 
+// Fallback and bold fonts stay closed until a text needs them, then answer as an eager table would:
+// the order of the list, missing fonts left out, the language current when they are first needed.
+TEST(FontLibraryTest, FallbackAndBoldFontsOpenOnlyWhenATextNeedsThem)
+{
+    LogCapture log;
+    FontLibrary lib;
+    ASSERT_TRUE(lib.LoadFromText(R"({"default": "Sans",
+        "fonts": {"Sans": ["/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"],
+                  "Sans Bold": ["/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"],
+                  "Mono": ["/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"],
+                  "Gone": ["/nonexistent/Gone.ttf"],
+                  "Other": ["/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"]},
+        "fallbacks": {"default": ["Gone", "Mono", "Sans Bold"], "Japanese": ["Other", "Sans"]}})", ".", "lazy.json"));
+    FontAsset* sans = lib.Find("Sans");
+    if (!sans || sans->Name() != "Sans" || sans->Path().find("DejaVuSans.ttf") == std::string::npos)
+        GTEST_SKIP() << "the Latin fonts are not installed";
+    auto layout = [&](const std::string& text, FontAsset* font) {
+        TextSettings s;
+        s.text = text;
+        s.font = font;
+        s.fontSize = 20.0f;
+        return LayoutText(s);
+    };
+    EXPECT_EQ(layout("Plain text, 123.", sans).characterCount, 16);
+    for (const char* name : {"Sans Bold", "Mono", "Gone", "Other"}) EXPECT_FALSE(lib.IsLoaded(name)) << name;
+    EXPECT_FALSE(log.Contains("/nonexistent/Gone.ttf"));
+
+    // A glyph the font lacks opens the table, in its order, without the missing font.
+    layout("\u4e00", sans);   // not in the Latin fonts
+    EXPECT_TRUE(log.Contains(LogLevel::ERROR, "/nonexistent/Gone.ttf"));
+    FontAsset* mono = lib.Find("Mono");
+    FontAsset* bold = lib.Find("Sans Bold");
+    ASSERT_TRUE(mono && bold && mono->Name() == "Mono" && bold->Name() == "Sans Bold");
+    EXPECT_EQ(sans->FallbackTable(), (std::vector<FontAsset*>{mono, bold}));
+    EXPECT_EQ(mono->FallbackTable(), (std::vector<FontAsset*>{bold}));   // loaded later, same language
+    EXPECT_EQ(sans->BoldFace(), bold);
+
+    // A language switched to before a font needs its table gives that language's list.
+    lib.ApplyLanguage("Japanese");
+    FontAsset* other = lib.Find("Other");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(sans->FallbackTable(), (std::vector<FontAsset*>{other}));
+    EXPECT_EQ(mono->FallbackTable(), (std::vector<FontAsset*>{other, sans}));
+
+    // A font's own list: the same names change nothing, other names bump the generation.
+    uint64_t generation = lib.Generation();
+    EXPECT_TRUE(lib.SetFallbackNames("Mono", {"Other", "Sans", "Gone"}));   // Gone is known to fail
+    EXPECT_EQ(lib.Generation(), generation);
+    EXPECT_TRUE(lib.SetFallbackNames("Mono", {"Sans"}));
+    EXPECT_NE(lib.Generation(), generation);
+    EXPECT_EQ(mono->FallbackTable(), (std::vector<FontAsset*>{sans}));
+}
+
 TEST(FontLibraryTest, PixelFontsSampleWithPointFiltering)
 {
     FontLibrary lib;
