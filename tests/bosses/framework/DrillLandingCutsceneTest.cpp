@@ -53,7 +53,9 @@ TEST_F(DrillLandingCutsceneTest, TheEndingHearsTheLandingAndPutsTheDefeatAwayOff
         BossDeathControl::OnDKLandEvent.Invoke();
         EXPECT_EQ(cutscene.GetBool("DK landed"), c.landed);
         EXPECT_EQ(sequence.ActiveSelf(), c.sequenceStays);
-        // Gone, the cutscene hears nothing more.
+        // Gone, the cutscene hears nothing more. The sequence is held still meanwhile: run without a
+        // boss, it would end on the frame and take its object with it.
+        control.SetEnabled(false);
         engine::Destroy(&cutscene.GetObject());
         env.RunFrames(1, 0.02);
         sequence.SetActive(true);
