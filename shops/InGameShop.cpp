@@ -8,6 +8,8 @@
 #include "engine/input/InputPlayer.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "save/SaveManager.hpp"
+#include "shops/DidarodChest.hpp"
+#include "shops/FoodShop.hpp"
 #include "shops/ShopCatalogue.hpp"
 #include "shops/ShopScreenView.hpp"
 #include "shops/ShopUI_new.hpp"
@@ -59,6 +61,17 @@ void InGameShop::OnDisable()
 {
     if (m_HitTimer > 0 || m_Waiting) IShopWorld::Get().SetHeroWaitingForShop(false);
     m_Waiting = false;
+}
+
+void InGameShop::DebugRerollShop()
+{
+    m_ShopHasBeenOpen = false;
+    engine::Log::Info("reroll shop: " + std::string(TypeName(m_Type)));
+    if (m_Type == SHOP_TYPE::FOOD_SHOP) {
+        if (FoodShop* food = GetObject().GetComponent<FoodShop>()) food->DebugReroll();
+    } else if (m_Type == SHOP_TYPE::DIDAROD) {
+        if (DidarodChest* chest = GetObject().GetComponent<DidarodChest>()) chest->BuildPool(false);
+    }
 }
 
 void InGameShop::Hit(bool downThrust)

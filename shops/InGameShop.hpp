@@ -93,6 +93,8 @@ public:
     void Init(Level* level);
     // The one entry point of a sale; ignored while waiting or open, in an ambush or under the tombola.
     void Hit(bool downThrust = false);
+    // The developer's reroll: the next hit opens a fresh offer (the chef's menu, the chest's pool).
+    void DebugRerollShop();
     void StartInteraction(bool downThrust = false);
     // One fixed step of the wait for the screen (the routine's resume); true on the step it opened.
     bool WaitForOpenUIStep();

@@ -165,6 +165,25 @@ TEST_F(FoodShopTest, FullThemeMenusAndThemeFoodsAreFavouredByTheirWeights)
 }
 
 // A menu once eaten stays away in the theme while another remains; the stage's reset brings it back.
+// The developer's reroll undoes the first strike's choice: the shop counts as unopened and the chef
+// picks again from the menus he has now.
+TEST_F(FoodShopTest, TheDevelopersRerollMakesTheChefChooseAgain)
+{
+    InGameShop& shop = MakeVendor(InGameShop::SHOP_TYPE::FOOD_SHOP, {});
+    FoodShop& food = shop.GetObject().AddComponent<FoodShop>();
+    food.m_InGameShop = &shop;
+    shop.m_ItemCatalogue = pool;
+    food.m_ZedivedazaziMenus = {Menu("m", {"PLAIN_A", "PLAIN_B", "SPECIAL_FOOD"})};
+    food.GetHit();
+    ASSERT_EQ(Ids(shop.m_ItemCatalogue), (std::vector<std::string>{"PLAIN_A", "PLAIN_B", "SPECIAL_FOOD"}));
+    shop.m_ShopHasBeenOpen = true;
+    food.m_ZedivedazaziMenus = {Menu("other", {"PLAIN_C", "PLAIN_C", "PLAIN_C"})};
+    shop.DebugRerollShop();
+    EXPECT_FALSE(shop.m_ShopHasBeenOpen);
+    EXPECT_EQ(Ids(shop.m_ItemCatalogue), (std::vector<std::string>{"PLAIN_C", "PLAIN_C", "PLAIN_C"}));
+    engine::Destroy(&shop.GetObject());
+}
+
 TEST_F(FoodShopTest, AnEatenMenuWaitsForTheNextThemeOrRun)
 {
     ShopsWiring::Install();
