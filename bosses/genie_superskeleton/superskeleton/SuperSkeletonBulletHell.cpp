@@ -33,11 +33,6 @@ void Self::SetUltimateFilter(bool on)
     if (filter) filter->SetActive(on);
 }
 
-int Self::BulletHellTel::GetDelaySeconds() const
-{
-    return Rules::LanternMoveDelaySeconds(superSkeleton->currentTier, Rules::TIER_FOR_BULLET_HELL);
-}
-
 // Without a marked spot the origin would have nowhere to fly, so the move is not offered.
 bool Self::BulletHellTel::CanDoMove() const
 {

@@ -19,7 +19,7 @@ namespace Enemies::Super_Skeleton::Rules {
 constexpr int TIER_FOR_THROW_PROJECTILE = 2;
 constexpr int TIER_FOR_SUPER_SLAM = 3;
 constexpr int TIER_FOR_BULLET_HELL = 4;
-// The slam's and the bullet hell's rest before they are offered again: short in their own tier.
+// A lantern move's rest before it is offered again: short in its own tier.
 constexpr int LanternMoveDelaySeconds(int tier, int movesTier) { return tier == movesTier ? 5 : 15; }
 constexpr int kMoveMemorySize = 6;
 constexpr int kStepsPerSecond = 50;

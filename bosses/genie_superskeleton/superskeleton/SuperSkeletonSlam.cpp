@@ -25,11 +25,6 @@ void ShakeCamera(float x, float decrease)
 }
 } // namespace
 
-int Self::SuperSlamJumpTele::GetDelaySeconds() const
-{
-    return Rules::LanternMoveDelaySeconds(superSkeleton->currentTier, Rules::TIER_FOR_SUPER_SLAM);
-}
-
 bool Self::SuperSlamJumpTele::CanDoMove() const { return SuperSkeletonState::CanDoMove() && !IsAnyMoveStillActive(); }
 
 void Self::SuperSlamJumpTele::OnStateEnter()

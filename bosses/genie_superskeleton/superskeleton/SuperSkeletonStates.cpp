@@ -94,6 +94,11 @@ void Self::SuperSkeletonState::OnUnpausedUnfrozenFixedUpdate()
     SetVelocity({velXStore, v.y});
 }
 
+int Self::SuperSkeletonState::GetDelaySeconds() const
+{
+    return IsMoveStartState() ? Rules::LanternMoveDelaySeconds(superSkeleton->currentTier, GetAssociatedTier()) : 0;
+}
+
 bool Self::SuperSkeletonState::CanDoMove() const
 {
     const int delay = GetDelaySeconds();

@@ -41,7 +41,8 @@ public:
     virtual void OnUnpausedFixedUpdate() {}
     virtual bool IsMoveStartState() const { return false; }
     virtual bool CanDoMove() const;
-    virtual int GetDelaySeconds() const { return 0; }
+    // A lantern move's rest before it is offered again; other states never wait.
+    int GetDelaySeconds() const;
     virtual int GetAssociatedTier() const { return 0; }
     virtual void OnReset() {}
     virtual void OnHit(Enemy::TakeHitData* data);
@@ -258,7 +259,6 @@ class SuperSkeleton::SuperSlamJumpTele final : public SuperSkeletonState {
     static constexpr float kSeconds = 0.5f;
     bool IsMoveStartState() const override { return true; }
     int GetAssociatedTier() const override { return Rules::TIER_FOR_SUPER_SLAM; }
-    int GetDelaySeconds() const override;
     bool CanDoMove() const override;
     void OnStateEnter() override;
 
@@ -314,7 +314,6 @@ class SuperSkeleton::ThrowProjectilesTele final : public SuperSkeletonState {
     static constexpr float kSeconds = 0.5f;
     bool IsMoveStartState() const override { return true; }
     int GetAssociatedTier() const override { return Rules::TIER_FOR_THROW_PROJECTILE; }
-    int GetDelaySeconds() const override;
     bool CanDoMove() const override;
     void OnStateEnter() override;
 
@@ -344,7 +343,6 @@ class SuperSkeleton::BulletHellTel final : public SuperSkeletonState {
     static constexpr float kSeconds = 0.75f;
     bool IsMoveStartState() const override { return true; }
     int GetAssociatedTier() const override { return Rules::TIER_FOR_BULLET_HELL; }
-    int GetDelaySeconds() const override;
     bool CanDoMove() const override;
     void OnStateEnter() override;
 

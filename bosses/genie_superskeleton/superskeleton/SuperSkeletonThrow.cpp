@@ -14,8 +14,6 @@ namespace Enemies::Super_Skeleton {
 namespace {
 using ANIM = SuperSkeletonAnimation::ANIM;
 using Self = SuperSkeleton;
-constexpr int kThrowOwnTierDelaySeconds = 5;
-constexpr int kThrowOtherTierDelaySeconds = 15;
 
 bool HasUsableSet(const std::map<int, std::vector<SuperSkeletonProjectile::Target>>& sets)
 {
@@ -40,11 +38,6 @@ std::map<int, std::vector<SuperSkeletonProjectile::Target>> Self::ThrowProjectil
         }
     }
     return sets;
-}
-
-int Self::ThrowProjectilesTele::GetDelaySeconds() const
-{
-    return superSkeleton->currentTier == Rules::TIER_FOR_THROW_PROJECTILE ? kThrowOwnTierDelaySeconds : kThrowOtherTierDelaySeconds;
 }
 
 bool Self::ThrowProjectilesTele::CanDoMove() const
