@@ -55,6 +55,7 @@ public:
     class SeparateArmsStart;
     class SeparateArms;
     class ElectricPairsStart;
+    class PerimeterFight;
     class ElectricPairs;
     class HandleStart;
     class Handle;

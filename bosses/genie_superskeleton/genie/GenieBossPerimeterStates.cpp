@@ -41,26 +41,38 @@ void GenieBoss::SpoutStart::OnStateEnter()
     TeleportToPerimeterThen<Spout>(*this);
 }
 
-// --- ElectricPairs
+// --- PerimeterFight
 
-GenieBoss::ElectricPairs::~ElectricPairs() = default;
+GenieBoss::PerimeterFight::~PerimeterFight() = default;
 
-void GenieBoss::ElectricPairs::OnStateEnter()
+void GenieBoss::PerimeterFight::AppearOnPerimeter(bool electricPairs)
 {
-    GenieBossState::OnStateEnter();
     genie->SetBodyShape(BODY_SHAPE_DEFAULT);
     genie->PlayAnim(ANIM_APPEAR);
-    perimeterMovement = std::make_unique<PerimeterMovement>(*this, GetGeniePos(), true, 1, -1);
-    perimeterMovement->stopMovingTimerFrames = kHoldStillFrames;
+    perimeterMovement = std::make_unique<PerimeterMovement>(*this, GetGeniePos(), electricPairs, 1, -1);
     genie->AppearPuff();
     genie->AppearFlash(true);
 }
 
-void GenieBoss::ElectricPairs::OnStateExit()
+void GenieBoss::PerimeterFight::OnStateExit()
 {
     GenieBossState::OnStateExit();
     if (perimeterMovement) perimeterMovement->Close();
     perimeterMovement.reset();
+}
+
+void GenieBoss::PerimeterFight::OnShootFrame(int frame)
+{
+    if (perimeterMovement) perimeterMovement->OnShootFrame(frame);
+}
+
+// --- ElectricPairs
+
+void GenieBoss::ElectricPairs::OnStateEnter()
+{
+    GenieBossState::OnStateEnter();
+    AppearOnPerimeter(true);
+    perimeterMovement->stopMovingTimerFrames = kHoldStillFrames;
 }
 
 void GenieBoss::ElectricPairs::DoOnFixedUpdate(float dt)
@@ -77,30 +89,12 @@ void GenieBoss::ElectricPairs::OnHit(Enemy::TakeHitData* data)
     if (perimeterMovement) perimeterMovement->SetSpeedUpTime(kSpeedUpOnHitFrames);
 }
 
-void GenieBoss::ElectricPairs::OnShootFrame(int frame)
-{
-    if (perimeterMovement) perimeterMovement->OnShootFrame(frame);
-}
-
 // --- Spout
-
-GenieBoss::Spout::~Spout() = default;
 
 void GenieBoss::Spout::OnStateEnter()
 {
     GenieBossState::OnStateEnter();
-    genie->SetBodyShape(BODY_SHAPE_DEFAULT);
-    genie->PlayAnim(ANIM_APPEAR);
-    perimeterMovement = std::make_unique<PerimeterMovement>(*this, GetGeniePos(), false, 1, -1);
-    genie->AppearPuff();
-    genie->AppearFlash(true);
-}
-
-void GenieBoss::Spout::OnStateExit()
-{
-    GenieBossState::OnStateExit();
-    if (perimeterMovement) perimeterMovement->Close();
-    perimeterMovement.reset();
+    AppearOnPerimeter(false);
 }
 
 void GenieBoss::Spout::DoOnFixedUpdate(float dt)
@@ -119,11 +113,6 @@ void GenieBoss::Spout::OnHit(Enemy::TakeHitData* data)
     hurt->SetGenieRefPos(perimeterMovement ? perimeterMovement->virtualPosLast : GetGeniePos());
     hurt->SetNextState(std::string(Spout::Key));
     ChangeState<HurtOnPerimeter>();
-}
-
-void GenieBoss::Spout::OnShootFrame(int frame)
-{
-    if (perimeterMovement) perimeterMovement->OnShootFrame(frame);
 }
 
 // --- HurtOnPerimeter

@@ -132,21 +132,31 @@ public:
     void OnStateEnter() override;
 };
 
-class GenieBoss::ElectricPairs : public GenieBossState {
+// What both perimeter fights do: appear on the perimeter, travel it and shoot, and end the travel on exit.
+class GenieBoss::PerimeterFight : public GenieBossState {
+public:
+    using GenieBossState::GenieBossState;
+    ~PerimeterFight() override;
+    void OnStateExit() override;
+    void OnShootFrame(int frame) override;
+
+    std::unique_ptr<PerimeterMovement> perimeterMovement;
+
+protected:
+    // Body shape, clip, puff and flash, and the travel from where the genie stands.
+    void AppearOnPerimeter(bool electricPairs);
+};
+
+class GenieBoss::ElectricPairs : public PerimeterFight {
 public:
     BM_GENIE_STATE_KEY(ElectricPairs)
     static constexpr int delayShootingTimeFrames = 200;
     static constexpr int kHoldStillFrames = 20;
     static constexpr int kSpeedUpOnHitFrames = 50;
-    using GenieBossState::GenieBossState;
-    ~ElectricPairs() override;
+    using PerimeterFight::PerimeterFight;
     void OnStateEnter() override;
-    void OnStateExit() override;
     void DoOnFixedUpdate(float dt) override;
     void OnHit(Enemy::TakeHitData* data) override;
-    void OnShootFrame(int frame) override;
-
-    std::unique_ptr<PerimeterMovement> perimeterMovement;
 };
 
 class GenieBoss::SpoutStart : public GenieBossState {
@@ -156,18 +166,13 @@ public:
     void OnStateEnter() override;
 };
 
-class GenieBoss::Spout : public GenieBossState {
+class GenieBoss::Spout : public PerimeterFight {
 public:
     BM_GENIE_STATE_KEY(Spout)
-    using GenieBossState::GenieBossState;
-    ~Spout() override;
+    using PerimeterFight::PerimeterFight;
     void OnStateEnter() override;
-    void OnStateExit() override;
     void DoOnFixedUpdate(float dt) override;
     void OnHit(Enemy::TakeHitData* data) override;
-    void OnShootFrame(int frame) override;
-
-    std::unique_ptr<PerimeterMovement> perimeterMovement;
 };
 
 class GenieBoss::HurtOnPerimeter : public GenieBossState {
