@@ -18,6 +18,7 @@
 #include "foundation/links/CanvasLink.hpp"
 #include "foundation/links/SessionLink.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
@@ -539,7 +540,12 @@ void GameSessionController::InitStage()
     const auto& next = LevelGenerator::NextWellParameters;
     if (StageController::Stage >= 1 && (!next || next->wellType == LevelGenerator::WELL_TYPE::NORMAL)) ++StageCountInRun;
     if (StageCountInRun == 1) LevelGenerator::RunInfo.Init();
-    // Data collection is off on this platform, so the used-chunk history gets no simulated runs.
+    // A simulation never passes the run reset, so back at the first stage it files the finished run's chunks
+    // itself: later simulated runs then avoid them as a played run would.
+    if (DataCollectSettings.runningSimulation && GeneratorLinks::IsCollectingRunStatistics() &&
+        StageController::Theme == ThemeId::MUSHROOM && StageController::Stage == 1 && StageCountInRun > 1) {
+        if (AssetCatalogue* catalogue = AssetCatalogue::Instance()) catalogue->AddRunToUsedChunks(false);
+    }
     if (GameReset) {
         if (!CanvasLink::Current()) engine::Templates::TryInstantiate(kCanvasTemplate);
         if (Instance && !SessionServices::Story().IsEndOfGameSequence()) Instance->TryShowNoInternetPopUp();

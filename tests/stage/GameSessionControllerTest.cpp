@@ -8,6 +8,7 @@
 #include "engine/core/World.hpp"
 #include "foundation/links/CanvasLink.hpp"
 #include "foundation/links/SessionLink.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "SessionFixture.hpp"
 
 using Session = GameSessionController;
@@ -335,4 +336,53 @@ TEST_F(SessionTest, ASecondSessionComponentRemovesItself)
     EXPECT_EQ(Session::Instance, &a);
     EXPECT_EQ(world.Find("second"), nullptr);
     EXPECT_EQ(SaveManager::GetInt(Session::kNumSessionsKey), 1);
+}
+
+// A simulation loops run after run without the run reset: back at the first stage of the first theme it files
+// the finished run's chunks itself, and only then.
+TEST_F(SessionTest, ASimulationBackAtTheFirstStageFilesTheFinishedRunsChunks)
+{
+    engine::SceneObject& object = world.CreateObject("Game Session");
+    object.SetActive(false);
+    Session& session = object.AddComponent<Session>();
+    session.m_AssetCatalogueAddressable = "catalogues/no_such_catalogue.json";
+    {
+        engine::LogCapture quiet;
+        object.SetActive(true);
+    }
+    AssetCatalogue* catalogue = AssetCatalogue::Instance();
+    ASSERT_NE(catalogue, nullptr);
+    bool collecting = true;
+    GeneratorLinks::RunStatisticsLink().isActive = [&collecting] { return collecting; };
+
+    struct Case {
+        const char* name;
+        bool simulation;
+        bool collecting;
+        ThemeId theme;
+        int stage;
+        int countBefore;   // stages already counted in the run
+        bool files;
+    };
+    const Case cases[] = {
+        {"a later simulated run's first stage", true, true, ThemeId::MUSHROOM, 1, 3, true},
+        {"the simulation's very first stage", true, true, ThemeId::MUSHROOM, 1, 0, false},
+        {"a later stage", true, true, ThemeId::MUSHROOM, 2, 3, false},
+        {"another theme's first stage", true, true, ThemeId::SMELT_WORKS, 1, 3, false},
+        {"collection switched off", true, false, ThemeId::MUSHROOM, 1, 3, false},
+        {"a played run", false, true, ThemeId::MUSHROOM, 1, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        catalogue->RecentlyUsedChunks.assign(1, {});
+        Session::DataCollectSettings.runningSimulation = c.simulation;
+        collecting = c.collecting;
+        StageController::Theme = c.theme;
+        StageController::Stage = c.stage;
+        Session::StageCountInRun = c.countBefore;
+        LevelGenerator::NextWellParameters.reset();
+        Session::InitStage();
+        EXPECT_EQ(catalogue->RecentlyUsedChunks.size(), c.files ? 2u : 1u);
+    }
+    GeneratorLinks::Reset();
 }
