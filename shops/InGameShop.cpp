@@ -6,6 +6,8 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/InputPlayer.hpp"
+#include "levelgen/GeneratorLinks.hpp"
+#include "levelgen/Level.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "save/SaveManager.hpp"
 #include "shops/DidarodChest.hpp"
@@ -49,12 +51,16 @@ void InGameShop::SetType(SHOP_TYPE type)
     if (type == SHOP_TYPE::SMUGGLER) m_TotalItemsForSale = 1000;
 }
 
-void InGameShop::Init(Level* /*level*/)
+void InGameShop::Init(Level* level)
 {
     engine::SceneObject& o = GetObject();
     const engine::Vec3 scale = o.LocalScale();
     o.SetLocalScale(scale.x < 0.0f ? engine::Vec3{1.0f, 1.0f, 1.0f} : engine::Vec3{-1.0f, 1.0f, 1.0f});
     m_Position = o.Position2D();
+    if (GeneratorLinks::IsCollectingRunStatistics()) {
+        const SideExitType exit = level ? level->m_SideRoomInfo.exitType : SideExitType::NONE;
+        GeneratorLinks::CollectContent(std::string(TypeName(m_Type)), std::string(SideExitTypeName(exit)));
+    }
 }
 
 void InGameShop::OnDisable()

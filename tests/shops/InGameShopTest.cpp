@@ -3,6 +3,8 @@
 #include "ShopsTestSupport.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "levelgen/GeneratorLinks.hpp"
+#include "levelgen/Level.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "save/SaveManager.hpp"
 #include "shops/DidarodChest.hpp"
@@ -272,3 +274,47 @@ TEST_F(InGameShopTest, TheGamesLayeringMovesTheVendorsOwnSprites)
 }
 
 } // namespace
+
+// With run statistics on, every vendor placed from a room counts itself by its kind and its room's way in;
+// with them off, or outside a room, nothing is counted but the missing way in.
+TEST_F(InGameShopTest, PlacedVendorsCountThemselvesInTheRunStatistics)
+{
+    GeneratorLinks::RunStatistics& links = GeneratorLinks::RunStatisticsLink();
+    bool active = true;
+    std::vector<std::pair<std::string, std::string>> content;
+    links.isActive = [&active] { return active; };
+    links.collectContent = [&content](const std::string& name, const std::string& options) { content.emplace_back(name, options); };
+    struct Case {
+        InGameShop::SHOP_TYPE type;
+        SideExitType exit;
+        bool inRoom;
+        bool collecting;
+        const char* name;
+        const char* options;
+    };
+    using T = InGameShop::SHOP_TYPE;
+    const Case cases[] = {
+        {T::FOOD_SHOP, SideExitType::SECRET, true, true, "FOOD_SHOP", "SECRET"},
+        {T::DIDAROD, SideExitType::BOMBABLE_WALL, true, true, "DIDAROD", "BOMBABLE_WALL"},
+        {T::VARUZU_VEVORU, SideExitType::OPEN, false, true, "VARUZU_VEVORU", "NONE"},
+        {T::FOOD_SHOP, SideExitType::OPEN, true, false, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(InGameShop::TypeName(c.type));
+        content.clear();
+        active = c.collecting;
+        Level& level = world.CreateObject("level").AddComponent<Level>();
+        level.m_SideRoomInfo.exitType = c.exit;
+        InGameShop& shop = world.CreateObject("vendor").AddComponent<InGameShop>();
+        shop.m_Type = c.type;
+        shop.Init(c.inRoom ? &level : nullptr);
+        if (!c.name) {
+            EXPECT_TRUE(content.empty());
+            continue;
+        }
+        ASSERT_EQ(content.size(), 1u);
+        EXPECT_EQ(content.front(), (std::pair<std::string, std::string>{c.name, c.options}));
+    }
+    links.isActive = nullptr;
+    links.collectContent = nullptr;
+}
