@@ -20,6 +20,7 @@
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "levelgen/background/Background.hpp"
 #include "stage/StageController.hpp"
+#include "stage/session/SceneObjectCreator.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TerrainTemplates.hpp"
 #include "terrain/TileGrid.hpp"
@@ -60,6 +61,10 @@ struct WorldScope {
 
 } // namespace
 
+namespace {
+constexpr std::string_view kInventoryTemplate = "Inventory Player 1";
+} // namespace
+
 void LoadGameCatalogues(engine::Scene& scene, ThemeId theme)
 {
     TerrainTemplates::RegisterAll();
@@ -72,6 +77,11 @@ void LoadGameCatalogues(engine::Scene& scene, ThemeId theme)
     if (AssetCatalogue* catalogue = AssetCatalogue::Instance()) catalogue->UpdateForTheme(theme);
     if (!ObjectPool::Instance() && engine::Templates::Has(ObjectPool::kTemplateName)) {
         engine::Templates::Instantiate(ObjectPool::kTemplateName);
+    }
+    // The vendors read their wares from the program's inventory, as in play: without it a generated hub's
+    // shops logged every item as missing from the item table and stood empty.
+    if (engine::Templates::Has(kInventoryTemplate) && !SceneObjectCreator::InstanceExists(kInventoryTemplate)) {
+        engine::Templates::Instantiate(kInventoryTemplate);
     }
 }
 

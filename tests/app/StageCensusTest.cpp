@@ -12,6 +12,7 @@
 
 #include "app/GameWiring.hpp"
 #include "engine/core/Files.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/Value.hpp"
@@ -141,7 +142,10 @@ TEST_F(StageCensusTest, EveryRoomCellTemplateIsPlacedByARoomOrSpawnedByCode)
 TEST_F(StageCensusTest, TheCommandPrintsEveryRegisteredTemplateAndThePlacedCells)
 {
     std::ostringstream out;
+    engine::LogCapture log;
     EXPECT_EQ(StageCensusCommand(1, out), 0);
+    // Generated stages read their vendors' wares from the inventory as in play, not from nowhere.
+    EXPECT_FALSE(log.Contains(engine::LogLevel::ERROR, "in the item table"));
     const std::string text = out.str();
     EXPECT_EQ(text.rfind("census: 1 seeds, 22 stages\n", 0), 0u);
     for (const std::string& name : engine::Templates::Names()) {
