@@ -217,6 +217,8 @@ void LocalisationToolCanvas::OnDestroy()
 
 void LocalisationToolCanvas::OnUpdate()
 {
+    // An import started last frame, its "Importing..." shown, is done now.
+    m_Panel.StepImport();
     const engine::InputSystem* in = engine::InputSystem::Current();
     // The console's prompt takes the keys while it is shown.
     if (!in || DebugConsole::Console::IsShown()) return;

@@ -316,8 +316,15 @@ void LocalisationToolPanel::OnOverflow()
 
 void LocalisationToolPanel::Import()
 {
-    // No online sheet here: the import re-reads the term files.
     m_ImportText = "Importing...";
+    m_ImportPending = true;
+}
+
+void LocalisationToolPanel::StepImport()
+{
+    if (!m_ImportPending) return;
+    m_ImportPending = false;
+    // No online sheet here: the import re-reads the term files.
     engine::Localization::Reload();
     m_ImportText = "Import";
     m_TermIndex = ClampItemIndex(m_TermIndex, m_Category);

@@ -71,11 +71,14 @@ public:
     void OnInputTermEndEdit(std::string_view text);
     void OnInputNumberEndEdit(std::string_view text);
     void OnOverflow();
-    // The re-import of the term table from data/loc/.
+    // The re-import of the term table from data/loc/: started here, so "Importing..." is shown for a
+    // frame, and done by the next StepImport.
     void Import();
+    void StepImport();
     const std::string& ImportText() const { return m_ImportText; }
 
 private:
     void SelectIndex(int index);
     std::string m_ImportText = "Import";
+    bool m_ImportPending = false;
 };

@@ -153,6 +153,21 @@ TEST_F(LocalisationToolPanelTest, ListsAndClamping)
     EXPECT_EQ(panel.m_Category, CATEGORY::DIALOGUES);
 }
 
+// The import shows "Importing..." for a frame before it re-reads the term files, then "Import" again.
+TEST_F(LocalisationToolPanelTest, TheImportShowsItselfForAFrameBeforeItReloads)
+{
+    panel.m_TermIndex = 44;
+    panel.Import();
+    EXPECT_EQ(panel.ImportText(), "Importing...");
+    EXPECT_EQ(Panel::GetList(CATEGORY::DEFAULT).front(), "UI_FIRST") << "nothing is read yet";
+    panel.StepImport();
+    EXPECT_EQ(panel.ImportText(), "Import");
+    EXPECT_NE(Panel::GetList(CATEGORY::DEFAULT).front(), "UI_FIRST") << "the term files were read again";
+    EXPECT_EQ(panel.m_TermIndex, Panel::ClampItemIndex(44, panel.m_Category));
+    panel.StepImport();   // nothing pending: no second read
+    EXPECT_EQ(panel.ImportText(), "Import");
+}
+
 TEST_F(LocalisationToolPanelTest, RowsShowFitAndRowNumbersAndBlankPastTheEnds)
 {
     panel.m_TermIndex = 1;   // UI_TEN selected
