@@ -911,8 +911,18 @@ protected:
         boss->WallRightX = 496.0f;
         boss->GroundY = -176.0f;
         boss->CeilingY = -16.0f;
+        // Another test may have registered the real machine for the whole process: here the
+        // template makes no machine, whatever ran before.
+        hadMachineTemplate = engine::Templates::Has(DK_BigRidur::kTemplate);
+        engine::Templates::Register(std::string(DK_BigRidur::kTemplate), [](engine::SceneObject&, const engine::Value&) {});
         StepFixed();
     }
+    void TearDown() override
+    {
+        if (hadMachineTemplate) DK_BigRidur::RegisterTemplates();
+        ZoridOzavuv::m_IsOnWall = false;
+    }
+    bool hadMachineTemplate = false;
     DK_ControlBigRidur* Control() const { return dynamic_cast<DK_ControlBigRidur*>(boss->Machine()->GetCurrentState()); }
     Enemy* enemy = nullptr;
     ZoridOzavuv* boss = nullptr;
@@ -931,7 +941,7 @@ TEST_F(ControlBigRidurTest, TheOpeningRunsOnceAndAMissingMachineLeavesTheShots)
     EXPECT_TRUE(ZoridOzavuv::m_IsOnWall);
     EXPECT_FLOAT_EQ(boss->Position().x, 496.0f - 47.0f);
     for (int i = 0; i < 10 + 1 + 50; ++i) boss->PhysicsUpdate();
-    // No "DK_BigRidur" template in this world: phase 3 goes on with the shots alone.
+    // No machine from the "DK_BigRidur" template: phase 3 goes on with the shots alone.
     boss->PhysicsUpdate();
     EXPECT_EQ(control->BigRidur(), nullptr);
     EXPECT_EQ(control->RidurPhase(), 2);
