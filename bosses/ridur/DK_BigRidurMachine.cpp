@@ -132,7 +132,7 @@ engine::Routine DK_BigRidur::WobbleWristGuard()
 void DK_BigRidur::OnDisable()
 {
     if (CameraController* camera = CameraController::Instance()) camera->ResetCenterYOffset();
-    StopRidurLoop();
+    FadeOutRidurLoop();
     StopRidurGrindLoopSFX();
     StopScrewdriverSpinLoopSFX();
 }
@@ -218,6 +218,13 @@ void DK_BigRidur::StopRidurLoop()
     SoundManager::Stop(kMachineLoopSound);
 }
 
+void DK_BigRidur::FadeOutRidurLoop()
+{
+    if (!m_SFXLooping) return;
+    m_SFXLooping = false;
+    if (SoundManager* sound = SoundManager::Instance()) sound->FadeOutSound(kMachineLoopSound);
+}
+
 void DK_BigRidur::OpenArmour()
 {
     if (!m_Armour) return;
@@ -274,10 +281,7 @@ void DK_BigRidur::OnFixedUpdate()
     }
     if (m_DKDefeated) {
         m_ReverseUp = true;
-        if (m_SFXLooping) {
-            m_SFXLooping = false;
-            if (SoundManager* sound = SoundManager::Instance()) sound->FadeOutSound(kMachineLoopSound);
-        }
+        FadeOutRidurLoop();
         if (IsOffScreen(true, 0.0f)) {
             RemoveMe();
             return;

@@ -129,6 +129,8 @@ public:
     void SpinRidurBit();
     void PlayRidurLoop();
     void StopRidurLoop();
+    // Fades the drill loop out (stopping it at the fade's end), when it plays.
+    void FadeOutRidurLoop();
     // Bound to the wrist guard's bop target: a bop wobbles the guard for m_WobbleTime (a bop during
     // a wobble only refreshes its time).
     void BounceOnMe(const Destructible::HitData& hitData);

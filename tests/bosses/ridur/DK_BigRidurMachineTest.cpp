@@ -12,6 +12,7 @@
 #include "bosses/ridur/ZoridOzavuv.hpp"
 #include "bosses/ridur/ZoridOzavuvRules.hpp"
 #include "bosses/ridur/states/ZoridOzavuvBigRidur.hpp"
+#include "engine/audio/AudioClip.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
@@ -33,6 +34,7 @@
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "tests/foundation/assets/PoolTestSupport.hpp"
@@ -751,6 +753,23 @@ TEST_F(DK_BigRidurMachineTest, TheSeventhSparkSendsTheScrewdriverBackAndTheMachi
     machine->m_Hand->SetPosition(Vec3{0.0f, -5200.0f, 0.0f});
     StepFixed(2);
     EXPECT_EQ(DK_BigRidur::Instance, nullptr);
+}
+
+// Switched off, the machine fades its drill loop out rather than cutting it.
+TEST_F(DK_BigRidurMachineTest, SwitchedOffItFadesItsDrillLoopOut)
+{
+    engine::ToneDescription tone;
+    const std::string key = "chaser_onscreen_LOOP";
+    std::vector<SoundManager::SOUND> table{{key, {engine::AudioClip::Synthesize(key, tone, 8000)}}};
+    SoundManager& sound = world.CreateObject("Sound Manager").AddComponent<SoundManager>(table, std::vector<SoundManager::SOUND>{});
+    ASSERT_EQ(SoundManager::Instance(), &sound);
+    machine->PlayRidurLoop();
+    ASSERT_TRUE(sound.IsSoundPlaying(key));
+    machine->GetObject().SetActive(false);
+    EXPECT_TRUE(sound.IsSoundPlaying(key)) << "still fading";
+    for (int frame = 0; frame < 120 && sound.IsSoundPlaying(key); ++frame) RunFrame(1.0 / 60.0);
+    EXPECT_FALSE(sound.IsSoundPlaying(key)) << "stopped at the fade's end";
+    machine->GetObject().SetActive(true);
 }
 
 // From the screwdriver's hit on, the armour opening runs every step: a head hit while still shut
