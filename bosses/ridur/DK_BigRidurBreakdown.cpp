@@ -11,6 +11,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "enemies/threats/PersistentChasing.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/assets/ObjectPool.hpp"
@@ -18,7 +19,6 @@
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/effects/particles/WarningDebris.hpp"
 #include "foundation/sound/SoundManager.hpp"
-#include "foundation/util/Utilities.hpp"
 #include "gear/relics/thrown/MagicScrewdriver.hpp"
 #include "items/Inventory.hpp"
 #include "levelgen/Level.hpp"
@@ -76,6 +76,8 @@ constexpr int kDustPuffEveryFallingOff = 7;
 constexpr float kHaywireShakeGrowth = 0.0023f;
 constexpr float kHaywireShakeSpeedGrowth = 0.003f;
 
+constexpr std::string_view kSubquestDestroyDrillMachine = "destroy drill machine";
+
 // Stand-in for the enchantress questline: whether the hero holds all five boss gems.
 bool PlayerHasFiveGems() { return false; }
 
@@ -127,7 +129,11 @@ void DK_BigRidur::OnScrewdriverStart(MagicScrewdriver& magicScrewdriver)
         canvas->SlideHud(false);
         canvas->FlashAndHideBossHealthBar();
     }
-    engine::Log::Info("drill boss story: subquest destroy drill machine");
+    // The questline remembers the drill is beaten, the same record the chasing drill's break writes.
+    IChaserNeighbours& quest = ChaserNeighboursLink::Current();
+    quest.SetPersistentRidurDisabledByScrewdriver();
+    quest.SetSubquestComplete(kSubquestDestroyDrillMachine);
+    engine::Log::Info("drill boss story: subquest " + std::string(kSubquestDestroyDrillMachine));
     if (FeatsManager::HasInstance()) FeatsManager::Instance().UnlockFeat(FeatsManager::FEAT_ID::RIDUR_THRILL, true);
     if (m_ZoridOzavuv) {
         m_GroundY = m_ZoridOzavuv->GroundY;
@@ -181,13 +187,8 @@ void DK_BigRidur::PlayFireScrewSmokeBursts()
 
 void DK_BigRidur::PlayDustPuff()
 {
-    // A look only: the system generator.
-    engine::SystemRandom& random = Utilities::SystemRandom();
-    const int variant = random.NextDouble() < 0.5 ? 0 : 1;
-    engine::Vec2 p;
-    do {
-        p = {static_cast<float>(random.NextDouble() * 2.0 - 1.0), static_cast<float>(random.NextDouble() * 2.0 - 1.0)};
-    } while (p.x * p.x + p.y * p.y > 1.0f);
+    const int variant = engine::Random::Range(0, 2);
+    const engine::Vec2 p = engine::Random::InsideUnitCircle();
     const engine::Vec3 joint = m_JointAnimated ? m_JointAnimated->GetObject().Position() : ElbowPosition();
     const engine::Vec3 at{joint.x + p.x * kDustPuffReach, joint.y + p.y * kDustPuffReach, joint.z};
     if (ObjectPool* pool = ObjectPool::Instance()) pool->Create("big drill dust puff", variant, at);
@@ -200,6 +201,7 @@ void DK_BigRidur::OnScrewdriverStop()
     m_Breakdown = Breakdown::SCREW_OUT;
     if (MagicScrewdriver* screwdriver = magicScrewdriverInstance.Get()) screwdriver->manualReturn = true;
     magicScrewdriverInstance = {};
+    if (m_ZoridOzavuv) m_ZoridOzavuv->OnScrewdriverStop();
     if (m_ScrewSparks) m_ScrewSparks->GetObject().SetActive(false);
     if (m_ScrewPingEffects) {
         // The ping stays where the screw sat; the machine takes it away with itself.
@@ -239,7 +241,7 @@ void DK_BigRidur::StartGoingHaywire()
 
 bool DK_BigRidur::BreakdownStep()
 {
-    if (m_Breakdown == Breakdown::AT_TOP || m_Breakdown == Breakdown::FALLING) OpenArmour();
+    OpenArmour();
     if (m_LooseRidurBitTimer >= 0) UpdateLooseRidurBitSFX(m_LooseRidurBitTimer);
     const int s = Step();
     switch (m_Breakdown) {
@@ -376,18 +378,18 @@ void DK_BigRidur::PlayHitFloorDebris()
     const CameraController* camera = CameraController::Instance();
     const float middle = camera ? camera->GetFloatPosition().x : (m_Hand ? m_Hand->Position().x : 0.0f);
     const float floor = m_ZoridOzavuv ? m_ZoridOzavuv->GroundY : m_GroundY;
-    // A look only: its draws stay off the run's generator.
-    const WarningDebris::LookOnlyScope lookOnly;
     for (const float side : {-1.0f, 1.0f}) {
-        const int bits = Utilities::srand(kHitFloorDebrisMin, kHitFloorDebrisMax + 1);
+        const int bits = engine::Random::Range(kHitFloorDebrisMin, kHitFloorDebrisMax + 1);
         for (int i = 0; i < bits; ++i) {
-            const float x = middle + side * Utilities::srand(kHitFloorDebrisNear, kHitFloorDebrisFar);
+            // All three drawn before the bit is made, so a missing pool leaves the run's draws alone.
+            const float x = middle + side * engine::Random::Range(kHitFloorDebrisNear, kHitFloorDebrisFar);
+            const float out = engine::Random::Range(kHitFloorDebrisSpeedMin, kHitFloorDebrisSpeedMax);
+            const float down = engine::Random::Range(kHitFloorDebrisSpeedMin, kHitFloorDebrisSpeedMax);
             engine::SceneObject* bit = ObjectPool::CreateIfPooled(ZoridOzavuv::WARNING_DEBRIS, 0, engine::Vec3{x, floor, 0.0f});
             WarningDebris* debris = bit ? bit->GetComponent<WarningDebris>() : nullptr;
             if (!debris) continue;
             debris->AlwaysSpawnDust = true;
-            debris->SetVel(side * Utilities::srand(kHitFloorDebrisSpeedMin, kHitFloorDebrisSpeedMax),
-                           -Utilities::srand(kHitFloorDebrisSpeedMin, kHitFloorDebrisSpeedMax));
+            debris->SetVel(side * out, -down);
         }
     }
 }

@@ -17,7 +17,6 @@
 #include "bosses/framework/BossParts.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "enemies/threats/PersistentRidur.hpp"
-#include "foundation/util/Utilities.hpp"
 #include "engine/core/Random.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
@@ -114,15 +113,9 @@ void DK_BigRidur::BounceOnMe(const Destructible::HitData& hitData)
 
 engine::Routine DK_BigRidur::WobbleWristGuard()
 {
-    // A look only, by rendered frames: the system generator.
-    engine::SystemRandom& random = Utilities::SystemRandom();
     while (m_WobbleTimer > 0.0f) {
         if (m_WristGuard_sr) {
-            engine::Vec2 p;
-            do {
-                p = {static_cast<float>(random.NextDouble() * 2.0 - 1.0), static_cast<float>(random.NextDouble() * 2.0 - 1.0)};
-            } while (p.x * p.x + p.y * p.y > 1.0f);
-            p = p * kWobbleReach;
+            engine::Vec2 p = engine::Random::InsideUnitCircle() * kWobbleReach;
             const float length = std::sqrt(p.x * p.x + p.y * p.y);
             if (length < 0.00001f) p = {0.0f, 0.0f};
             else if (length < 1.0f) p = p * (1.0f / length);
@@ -139,7 +132,7 @@ engine::Routine DK_BigRidur::WobbleWristGuard()
 void DK_BigRidur::OnDisable()
 {
     if (CameraController* camera = CameraController::Instance()) camera->ResetCenterYOffset();
-    StopRidurLoop();
+    FadeOutRidurLoop();
     StopRidurGrindLoopSFX();
     StopScrewdriverSpinLoopSFX();
 }
@@ -225,6 +218,13 @@ void DK_BigRidur::StopRidurLoop()
     SoundManager::Stop(kMachineLoopSound);
 }
 
+void DK_BigRidur::FadeOutRidurLoop()
+{
+    if (!m_SFXLooping) return;
+    m_SFXLooping = false;
+    if (SoundManager* sound = SoundManager::Instance()) sound->FadeOutSound(kMachineLoopSound);
+}
+
 void DK_BigRidur::OpenArmour()
 {
     if (!m_Armour) return;
@@ -238,12 +238,15 @@ void DK_BigRidur::OpenArmour()
         StopRidurLoop();
     } else if (armour.ActiveSelf() && m_Armour->GetCurrentFrame() == kArmourOpenFrame) {
         armour.SetActive(false);
-        if (m_RidurCollider) m_RidurCollider->SetActive(true);
+        // Once the screwdriver has hit, damage stays off: the shell still opens, the drill no longer hurts.
+        if (m_RidurCollider && !m_HasBeenHitByMagicScrewdriver) m_RidurCollider->SetActive(true);
     }
 }
 
 void DK_BigRidur::SpinRidurBit()
 {
+    // On its haywire way up the bit holds whatever turn it had.
+    if (m_Breakdown == Breakdown::TO_TOP) return;
     float target = m_RidurMaxSpinSpeed;
     if (m_BeingHitByMagicScrewdriver) target = 0.0f;
     else if (!m_HasBeenHitByMagicScrewdriver && m_SweepPaused) target = m_RidurMinSpinSpeed;
@@ -278,10 +281,7 @@ void DK_BigRidur::OnFixedUpdate()
     }
     if (m_DKDefeated) {
         m_ReverseUp = true;
-        if (m_SFXLooping) {
-            m_SFXLooping = false;
-            if (SoundManager* sound = SoundManager::Instance()) sound->FadeOutSound(kMachineLoopSound);
-        }
+        FadeOutRidurLoop();
         if (IsOffScreen(true, 0.0f)) {
             RemoveMe();
             return;
@@ -385,9 +385,7 @@ void DK_BigRidur::RidurPositionUpdate()
     }
     m_Time += MachineDt();
     const float p = m_DurationToTarget > 0.0f ? m_Time / m_DurationToTarget : 1.0f;
-    // An ease in and out over the sweep.
-    const float t = std::clamp(p, 0.0f, 1.0f);
-    const float eased = t * t * (3.0f - 2.0f * t);
+    const float eased = std::clamp(m_Curve.Evaluate(p), 0.0f, 1.0f);
     m_NextPos = m_StartPos + (m_EndPos - m_StartPos) * eased;
     if (p >= 1.0f) {
         m_SweepPaused = true;
@@ -400,7 +398,9 @@ void DK_BigRidur::RidurPositionUpdate()
 void DK_BigRidur::DigDirt(bool offScreen)
 {
     ++m_Counter;
-    if (m_Counter % kDigEvery == 0 && !offScreen && DamageOn() && !m_BeingHitByMagicScrewdriver && m_Hand) {
+    // The falling head digs its way down to the floor with its collider already off.
+    const bool cutting = DamageOn() || m_Breakdown == Breakdown::FALLING;
+    if (m_Counter % kDigEvery == 0 && !offScreen && cutting && !m_BeingHitByMagicScrewdriver && m_Hand) {
         const engine::Vec3 at = m_Hand->Position();
         const float radius = m_RidurColliderRadius - 4.0f;
         if (s_DigObserver) {
@@ -479,6 +479,25 @@ Animated& MachineClips(engine::SceneObject& object, std::initializer_list<std::p
     return anim;
 }
 
+// The sweep's ease: keys of [time, value, in tangent, out tangent]. Fewer than two whole keys keep
+// the plain ease in and out.
+AnimationCurve ReadSweepCurve(const engine::Value& curve)
+{
+    std::vector<Keyframe> keys;
+    for (const engine::Value& k : curve.Items()) {
+        if (!k.IsArray() || k.Items().size() != 4) {
+            keys.clear();
+            break;
+        }
+        keys.push_back({k[0].AsFloat(), k[1].AsFloat(), k[2].AsFloat(), k[3].AsFloat()});
+    }
+    if (keys.size() < 2) {
+        engine::Log::Error("drill machine: the sweep \"curve\" needs two or more keys of [time, value, in, out]; the plain ease is used");
+        return AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
+    }
+    return AnimationCurve(std::move(keys));
+}
+
 } // namespace
 
 // The machine: root (the anchor and shoulder), elbow, hand with the bit and the armour, and the
@@ -489,6 +508,7 @@ void DK_BigRidur::BuildTemplate(engine::SceneObject& root, const engine::Value& 
     machine.m_RidurColliderRadius = v["radius"].AsFloat(54.0f);
     machine.m_SweepGap = v["sweepGap"].AsInt(30);
     machine.m_DownwardSpeed = v["downwardSpeed"].AsFloat(15.0f);
+    if (const engine::Value& curve = v["curve"]; !curve.IsNull()) machine.m_Curve = ReadSweepCurve(curve);
     const float upper = v["upperArm"].AsFloat(150.0f);
     const float lower = v["lowerArm"].AsFloat(150.0f);
     // The shoulder's look, and each arm segment laid along its joint's x axis as the solver turns it.

@@ -12,6 +12,7 @@
 #include "engine/core/Routine.hpp"
 #include "enemies/framework/Destructible.hpp"
 #include "enemies/threats/DK_BigRidur.hpp"
+#include "foundation/anim/AnimationCurve.hpp"
 
 class Animated;
 class InverseKinematicArm;
@@ -68,6 +69,8 @@ public:
     Animated* m_ScrewPingEffects = nullptr;
     // A shade behind the room that follows the view, each rendered frame after all have moved.
     engine::SceneObject* m_Background = nullptr;
+    // A sweep's progress 0..1 to its share of the way; the template may author its own ease.
+    AnimationCurve m_Curve = AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
 
     ZoridOzavuv* m_ZoridOzavuv = nullptr;
     engine::Vec2 m_Phase0Target{};
@@ -126,6 +129,8 @@ public:
     void SpinRidurBit();
     void PlayRidurLoop();
     void StopRidurLoop();
+    // Fades the drill loop out (stopping it at the fade's end), when it plays.
+    void FadeOutRidurLoop();
     // Bound to the wrist guard's bop target: a bop wobbles the guard for m_WobbleTime (a bop during
     // a wobble only refreshes its time).
     void BounceOnMe(const Destructible::HitData& hitData);

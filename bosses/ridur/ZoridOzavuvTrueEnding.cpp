@@ -11,6 +11,8 @@
 #include "engine/core/World.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Explosion.hpp"
+#include "enemies/framework/VeravaEffect.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/motion/InverseKinematicArm.hpp"
 #include "levelgen/Level.hpp"
@@ -31,11 +33,12 @@ constexpr int kWalkDigMinDustPuffs = 3;
 
 void HeroIdleOrFall(Player& hero) { hero.PlayAnimation(hero.IsGrounded() ? "idle" : "fall"); }
 
-// The arm's elbow, where the machine bends toward the hero.
+// The machine's elbow sprite, which the hero keeps watching.
 const engine::SceneObject* MachineJoint()
 {
     const DK_BigRidur* machine = DK_BigRidur::Instance;
     if (!machine) return nullptr;
+    if (machine->m_JointAnimated) return &machine->m_JointAnimated->GetObject();
     if (machine->m_IK && machine->m_IK->Joint1) return machine->m_IK->Joint1;
     return machine->m_Hand;
 }
@@ -51,10 +54,10 @@ void ZoridOzavuv::OnScrewdriverStart()
 {
     _hasTriggeredTrueEnding = true;
     // The machine is done for: the boss takes no more blows while the ending plays out.
-    if (_enemy) {
-        _enemy->m_Invincible = true;
-        _enemy->m_IsAttackableByFamiliars = false;
-    }
+    if (_enemy) _enemy->m_Invincible = true;
+    // Blows on the invincible boss no longer flash its shield through the ending.
+    if (VeravaEffect* shieldFlash = GetObject().GetComponent<VeravaEffect>()) engine::Destroy(shieldFlash);
+    if (_enemy) _enemy->m_IsAttackableByFamiliars = false;
     if (Player* hero = StageController::CurrentHero()) {
         hero->ResetForBossDeathStart();
         hero->SetInvincible(-1, false);
@@ -137,7 +140,6 @@ void ZoridOzavuv::OnBigRidurStartsGoingHaywire()
 
 void ZoridOzavuv::OnBigRidurHitsFloor()
 {
-    TrembleScreen(true, 60.0f);
     RemoveSpikesInDirt();
     DestroyAllDirt(false);
 }

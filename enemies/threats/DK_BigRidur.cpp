@@ -1,5 +1,6 @@
 #include "enemies/threats/DK_BigRidur.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Random.hpp"
@@ -16,9 +17,13 @@
 
 namespace {
 
-void BigRidurSound(std::string_view name, float volume, bool loop = false, float pitch = 1.0f)
+constexpr int kBigRidurGap = 8;
+constexpr int kBigRidurPriority = 128;
+
+void BigRidurSound(std::string_view name, float volume, bool loop = false, float pitch = 1.0f, int priority = kBigRidurPriority,
+                   int gap = kBigRidurGap)
 {
-    SoundManager::Play(name, volume, loop, 8, false, pitch);
+    SoundManager::Play(name, volume, loop, gap, false, pitch, priority);
 }
 
 void BigRidurStop(std::string_view name)
@@ -56,17 +61,21 @@ void DK_BigRidur::DigDirtSFX()
     if (BigRidurStageTimer() % 5 != 0) return;
     // The chopping's pitch is drawn on the run's generator, as the drill's other draws are.
     const float pitch = engine::Random::Range(0.9f, 1.1f);
-    BigRidurSound(SFX_CHOPPING, 0.25f, false, pitch);
+    // No gap: the fifth-step pace is its only limit; just above the usual priority so it keeps its source.
+    BigRidurSound(SFX_CHOPPING, 0.25f, false, pitch, 129, 0);
 }
 
 void DK_BigRidur::UpdateLooseRidurBitSFX(int& timer)
 {
     if (timer < 0) return;
-    if (timer % kLooseBitSqueakGap == 0) BigRidurSound(SFX_LOOSE_BIT, 0.7f);
+    if (timer % kLooseBitSqueakGap == 0) RidurBitLooseSFX();
     ++timer;
 }
 
-void DK_BigRidur::PlayScrewdriverSpinLoopSFX() { BigRidurSound(SFX_SCREWDRIVER_SPIN_LOOP, 0.4f, true); }
+void DK_BigRidur::RidurBitLooseSFX() { BigRidurSound(SFX_LOOSE_BIT, 0.7f, false, engine::Random::Range(0.9f, 1.1f)); }
+
+// The loop takes the lowest priority number: no other sound steals its source.
+void DK_BigRidur::PlayScrewdriverSpinLoopSFX() { BigRidurSound(SFX_SCREWDRIVER_SPIN_LOOP, 0.4f, true, 1.0f, 0); }
 
 void DK_BigRidur::ScrewdriverHitRidurSFX()
 {
@@ -77,7 +86,7 @@ void DK_BigRidur::StopRidurGrindLoopSFX() { BigRidurStop(SFX_GRIND_LOOP); }
 
 void DK_BigRidur::StopScrewdriverSpinLoopSFX() { BigRidurStop(SFX_SCREWDRIVER_SPIN_LOOP); }
 
-void DK_BigRidur::FallSFX() { BigRidurSound(SFX_FALL, 0.7f); }
+void DK_BigRidur::FallSFX() { BigRidurSound(SFX_FALL, 0.7f, false, 1.0f, 1); }
 
 void DK_BigRidur::DoExplosionOverRidur(InverseKinematicArm* arm, CameraController* camera, bool higherSortingLayer)
 {
@@ -91,14 +100,17 @@ void DK_BigRidur::DoExplosionOverRidur(InverseKinematicArm* arm, CameraControlle
         if (auto* sr = blast->GetComponent<engine::SpriteRenderer>()) sr->SetSortingOrder(200);
     }
     if (camera) {
-        const engine::Vec3 c = camera->GetObject().Position();
-        const float distance = std::hypot(at.x - c.x, at.y - c.y);
-        const float amplitude = 12.0f * std::max(0.0f, 1.0f - distance / 400.0f);
+        const float distance = (at - camera->GetObject().Position()).Length();
+        const float amplitude = ExplosionShakeStrength(distance);
         if (amplitude > 0.0f) camera->ScreenShake(amplitude, amplitude);
     }
-    arm->StartRoutine(SpawnStandardExplosions(at, higherSortingLayer));
+    // The burst outlives the arm that asked for it: the stage runs it when there is one.
+    if (StageController* stage = StageController::Instance()) stage->StartRoutine(SpawnStandardExplosions(at, higherSortingLayer));
+    else arm->StartRoutine(SpawnStandardExplosions(at, higherSortingLayer));
     BigRidurSound("explode", 0.7f);
 }
+
+float DK_BigRidur::ExplosionShakeStrength(float distance) { return 12.0f * (400.0f - std::min(distance, 400.0f)) / 400.0f; }
 
 void DK_BigRidur::FireScrewDebris(engine::Rigidbody* screwDebris, Animated* jointAnimated, const std::array<Shake*, 6>& partShakes)
 {

@@ -34,6 +34,8 @@ public:
     static void DigDirtSFX();
     // Silent while the timer is negative; otherwise squeaks on multiples of 16 and counts on.
     static void UpdateLooseRidurBitSFX(int& timer);
+    // The loose bit's squeak, its pitch drawn in 0.9..1.1.
+    static void RidurBitLooseSFX();
     static void PlayScrewdriverSpinLoopSFX();
     static void ScrewdriverHitRidurSFX();
     static void StopRidurGrindLoopSFX();
@@ -49,6 +51,8 @@ public:
     // A small explosion at a random point of one of the arm's two segments, a camera shake that
     // fades from 12 at the camera to nothing 400 away, a burst of standard explosions and a bang.
     static void DoExplosionOverRidur(InverseKinematicArm* arm, CameraController* camera, bool higherSortingLayer);
+    // Its shake for a blast this far (in 3D) from the camera: 12 there, nothing from 400 on.
+    static float ExplosionShakeStrength(float distance);
     // The screw flies off: its debris wakes, the joint empties, the parts shake hard, the screen
     // shakes, the screwdriver's spin loop gives way to the grind loop.
     static void FireScrewDebris(engine::Rigidbody* screwDebris, Animated* jointAnimated, const std::array<Shake*, 6>& partShakes);

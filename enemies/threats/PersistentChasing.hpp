@@ -37,6 +37,8 @@ public:
     // the drill is beaten (which stops the chase) and the feat unlocks.
     virtual void RemoveHeldRelic(std::string_view /*relic*/) {}
     virtual void SetPersistentRidurDisabledByScrewdriver() {}
+    // The drill boss's machine broken the same way also completes the quest's subquest by name.
+    virtual void SetSubquestComplete(std::string_view /*subquest*/) {}
     virtual void UnlockFeat(std::string_view /*feat*/) {}
     // The castle blueprint a broken guard drops while it can still be found in runs.
     virtual bool IsCastleBlueprintInGame() const { return false; }

@@ -172,8 +172,10 @@ TEST_F(BossAftermathTest, TheBigPartsAreTheSixOfTheRoomAndTheTinkersOwnWreckage)
         EXPECT_FLOAT_EQ(parts.front().offset.x, -95.0f);
         EXPECT_FLOAT_EQ(parts.front().offset.y, 96.0f);
     }
-    // No sequence running: nothing is made, nothing is tracked.
+    // No sequence running: nothing is made, nothing is tracked (a defeat test before may have left
+    // its own tracked parts in the shared list).
     BossDeathControl::Instance = nullptr;
+    BossDeathControl::CurTrackPooledObjects.ParticlesInUse.clear();
     BossDebris::SpawnUniqueFallingParts(Anim::SporeZirove, nullptr);
     EXPECT_TRUE(BossDeathControl::CurTrackPooledObjects.ParticlesInUse.empty());
 }

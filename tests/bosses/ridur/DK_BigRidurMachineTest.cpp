@@ -12,6 +12,7 @@
 #include "bosses/ridur/ZoridOzavuv.hpp"
 #include "bosses/ridur/ZoridOzavuvRules.hpp"
 #include "bosses/ridur/states/ZoridOzavuvBigRidur.hpp"
+#include "engine/audio/AudioClip.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
@@ -22,6 +23,8 @@
 #include "engine/testing/WorldTest.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
+#include "enemies/threats/PersistentChasing.hpp"
+#include "foundation/anim/AnimationCurve.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/motion/Shake.hpp"
@@ -31,6 +34,7 @@
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "tests/foundation/assets/PoolTestSupport.hpp"
@@ -328,8 +332,7 @@ TEST_F(DK_BigRidurMachineTest, PlayHoldsTheMachineButNotTheRetreatOfABeatenBoss)
 }
 
 // A bop wobbles the wrist guard for 0.16 s of rendered frames, 1 to 1.8 units about its place; a bop
-// during the wobble only refreshes its time; only bops count. The wobble is a look: none of the
-// run's draws.
+// during the wobble only refreshes its time; only bops count.
 TEST_F(DK_BigRidurMachineTest, ABopWobblesTheWristGuardForItsTimeAndABopDuringItRefreshesIt)
 {
     engine::SceneObject& guard = world.CreateObject("wrist guard look", machine->m_Hand);
@@ -366,7 +369,9 @@ TEST_F(DK_BigRidurMachineTest, ABopWobblesTheWristGuardForItsTimeAndABopDuringIt
     EXPECT_NEAR(seconds, 0.1 + 0.16, 0.045) << "0.16 s after the second bop, give or take the closing frames";
     EXPECT_EQ(guard.LocalPosition(), Vec3{});
     EXPECT_FLOAT_EQ(machine->m_WobbleTimer, 0.0f);
-    EXPECT_EQ(draws.Count(), 0);
+    // Each wobble is one point inside the unit circle from the run's generator.
+    ASSERT_GT(draws.Count(), 0);
+    for (const engine::DrawRecord& d : draws.Draws()) EXPECT_EQ(d.kind, engine::DrawKind::INSIDE_UNIT_CIRCLE);
 }
 
 // The machine's template: its wrist guard's bop target reaches the machine's bop; the guard is
@@ -671,7 +676,12 @@ TEST_F(DK_BigRidurMachineTest, TheSeventhSparkSendsTheScrewdriverBackAndTheMachi
 
     machine->m_GroundY = -100.0f;
     machine->m_CeilingY = 200.0f;
+    engine::SceneObject& bit = world.CreateObject("bit", machine->m_Hand);
+    machine->m_RidurBit = &bit;
     machine->StartGoingHaywire();
+    Step(5);
+    ASSERT_EQ(machine->Phase(), DK_BigRidur::Breakdown::TO_TOP);
+    EXPECT_FLOAT_EQ(bit.LocalRotation(), 0.0f) << "the bit holds still on the way up";
     int steps = 0;
     while (machine->Phase() == DK_BigRidur::Breakdown::TO_TOP && steps < 1000) {
         Step();
@@ -679,6 +689,18 @@ TEST_F(DK_BigRidurMachineTest, TheSeventhSparkSendsTheScrewdriverBackAndTheMachi
     }
     ASSERT_EQ(machine->Phase(), DK_BigRidur::Breakdown::AT_TOP);
     StepFixed(DK_BigRidur::kPeakSteps + 1);
+    ASSERT_EQ(machine->Phase(), DK_BigRidur::Breakdown::FALLING);
+    // Falling, the head digs its way down on every tenth count although its collider is off.
+    ASSERT_FALSE(damage->ActiveSelf());
+    static int s_FallDigs;
+    s_FallDigs = 0;
+    DK_BigRidur::s_DigObserver = [](Vec2, float) {
+        ++s_FallDigs;
+        return false;
+    };
+    StepFixed(DK_BigRidur::kDigEvery);
+    EXPECT_EQ(s_FallDigs, 1);
+    DK_BigRidur::s_DigObserver = nullptr;
     ASSERT_EQ(machine->Phase(), DK_BigRidur::Breakdown::FALLING);
     engine::Templates::Register("drill test grit", [](engine::SceneObject& root, const engine::Value&) {
         root.AddComponent<WarningDebris>();
@@ -692,12 +714,12 @@ TEST_F(DK_BigRidurMachineTest, TheSeventhSparkSendsTheScrewdriverBackAndTheMachi
     machine->m_Hand->SetPosition(Vec3{0.0f, -95.0f, 0.0f});   // the head reaches the floor
     StepFixed();
     ASSERT_EQ(machine->Phase(), DK_BigRidur::Breakdown::OVER_GROUND);
-    // Grit flies up from the floor on both sides of the view's middle (x 208), 6 to 9 a side, a look only.
+    // Grit flies up from the floor on both sides of the view's middle (x 208), 6 to 9 a side.
     int left = 0, right = 0;
     for (const auto& h : pool.pool->objNames.at("warning debris0").objs) {
         if (!h || !h->ActiveSelf()) continue;
         const WarningDebris* grit = h->GetComponent<WarningDebris>();
-        EXPECT_TRUE(grit->IsLookOnly() && grit->AlwaysSpawnDust);
+        EXPECT_TRUE(!grit->IsLookOnly() && grit->AlwaysSpawnDust) << "made on the fixed step, from the run's draws";
         const float dx = h->Position().x - 208.0f;
         EXPECT_GE(std::abs(dx), 26.0f - 1e-3f);
         EXPECT_LE(std::abs(dx), 40.0f + 1e-3f);
@@ -733,6 +755,156 @@ TEST_F(DK_BigRidurMachineTest, TheSeventhSparkSendsTheScrewdriverBackAndTheMachi
     EXPECT_EQ(DK_BigRidur::Instance, nullptr);
 }
 
+// Switched off, the machine fades its drill loop out rather than cutting it.
+TEST_F(DK_BigRidurMachineTest, SwitchedOffItFadesItsDrillLoopOut)
+{
+    engine::ToneDescription tone;
+    const std::string key = "chaser_onscreen_LOOP";
+    std::vector<SoundManager::SOUND> table{{key, {engine::AudioClip::Synthesize(key, tone, 8000)}}};
+    SoundManager& sound = world.CreateObject("Sound Manager").AddComponent<SoundManager>(table, std::vector<SoundManager::SOUND>{});
+    ASSERT_EQ(SoundManager::Instance(), &sound);
+    machine->PlayRidurLoop();
+    ASSERT_TRUE(sound.IsSoundPlaying(key));
+    machine->GetObject().SetActive(false);
+    EXPECT_TRUE(sound.IsSoundPlaying(key)) << "still fading";
+    for (int frame = 0; frame < 120 && sound.IsSoundPlaying(key); ++frame) RunFrame(1.0 / 60.0);
+    EXPECT_FALSE(sound.IsSoundPlaying(key)) << "stopped at the fade's end";
+    machine->GetObject().SetActive(true);
+}
+
+// From the screwdriver's hit on, the armour opening runs every step: a head hit while still shut
+// opens its shell, but once open the drill no longer hurts.
+TEST_F(DK_BigRidurMachineTest, AHeadHitWhileShutOpensItsShellButStaysHarmless)
+{
+    Look({0.0f, 100.0f});
+    machine->m_Phase0Target = {0.0f, 100.0f};
+    machine->SetTarget(false);
+    ASSERT_EQ(armour->GetCurrentAnimation(), "closed");
+    MagicScrewdriver& screwdriver = world.CreateObject("screwdriver").AddComponent<MagicScrewdriver>();
+    machine->OnScrewdriverStart(screwdriver);
+    Step();
+    EXPECT_EQ(armour->GetCurrentAnimation(), "open");
+    armour->SetCurrentFrame(33);
+    Step();
+    EXPECT_FALSE(armour->GetObject().ActiveSelf());
+    EXPECT_FALSE(damage->ActiveSelf()) << "damage stays off after the hit";
+}
+
+// The sweep follows the machine's curve: a straight one is a quarter of the way at a quarter of
+// the time, where the template's plain ease is only 5/32 of it.
+TEST_F(DK_BigRidurMachineTest, TheSweepFollowsTheMachinesCurve)
+{
+    Look({208.0f, 133.0f});
+    machine->m_Phase0Target = {0.0f, 100.0f};
+    struct Case {
+        const char* what;
+        AnimationCurve curve;
+        float xAtQuarter;
+    } const kCases[] = {{"plain ease", AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f), 400.0f * 5.0f / 32.0f},
+                        {"straight", AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f), 100.0f}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        machine->m_Curve = c.curve;
+        machine->m_SweepPaused = false;
+        machine->SetTarget(false);
+        machine->SetTarget(Vec2{400.0f, 100.0f});
+        Step(75);   // 1.5 s of the sweep's 6
+        EXPECT_NEAR(machine->m_TargetIK->Position().x, c.xAtQuarter, 0.5f);
+    }
+}
+
+TEST(DK_BigRidurTemplateTest, TheSweepCurveComesFromTheTemplateOrIsThePlainEase)
+{
+    struct Case {
+        const char* what;
+        const char* values;
+        float atQuarter;
+        bool logged;
+    } const kCases[] = {
+        {"none", "{}", 5.0f / 32.0f, false},
+        {"shipped", R"({"curve": [[0, 0, 0, 0], [1, 1, 0, 0]]})", 5.0f / 32.0f, false},
+        {"straight", R"({"curve": [[0, 0, 1, 1], [1, 1, 1, 1]]})", 0.25f, false},
+        {"one key", R"({"curve": [[0, 0, 0, 0]]})", 5.0f / 32.0f, true},
+        {"short key", R"({"curve": [[0, 0], [1, 1, 1, 1]]})", 5.0f / 32.0f, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        engine::test::HeadlessWorld env;
+        engine::LogCapture log;
+        engine::SceneObject& made = env.GetWorld().CreateObject("DK_BigRidur");
+        made.SetActive(false);
+        DK_BigRidur::BuildTemplate(made, *engine::Value::Parse(c.values));
+        DK_BigRidur* machine = made.GetComponent<DK_BigRidur>();
+        ASSERT_NE(machine, nullptr);
+        EXPECT_NEAR(machine->m_Curve.Evaluate(0.25f), c.atQuarter, 1e-5f);
+        EXPECT_EQ(log.Contains(engine::LogLevel::ERROR, "sweep \"curve\""), c.logged);
+        engine::Destroy(&made);
+        env.RunFrame(1.0 / 60.0);
+    }
+}
+
+// The landing's grit and the grinding's dust puffs come from the run's generator: each side's
+// count (6 to 9), then a place and two speeds a bit; a puff's variant, then its point.
+TEST(DK_BigRidurBreakdownTest, TheLandingsGritAndPuffsDrawOnTheRunsGenerator)
+{
+    engine::test::HeadlessWorld env;
+    DK_BigRidur& drill = env.GetWorld().CreateObject("DK_BigRidur").AddComponent<DK_BigRidur>();
+    engine::RandomDrawRecorder draws;
+    drill.PlayHitFloorDebris();
+    const std::vector<engine::DrawRecord>& d = draws.Draws();
+    size_t at = 0;
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side);
+        ASSERT_LT(at, d.size());
+        ASSERT_EQ(d[at].kind, engine::DrawKind::RANGE_INT);
+        EXPECT_EQ(d[at].a, 6.0);
+        EXPECT_EQ(d[at].b, 10.0);
+        const int bits = static_cast<int>(d[at].result);
+        ++at;
+        for (int i = 0; i < bits * 3; ++i, ++at) {
+            ASSERT_LT(at, d.size());
+            EXPECT_EQ(d[at].kind, engine::DrawKind::RANGE_FLOAT);
+        }
+    }
+    EXPECT_EQ(at, d.size());
+    draws.Clear();
+    drill.PlayDustPuff();
+    ASSERT_EQ(draws.Count(), 2);
+    EXPECT_EQ(draws.Draws()[0].kind, engine::DrawKind::RANGE_INT);
+    EXPECT_EQ(draws.Draws()[0].b, 2.0);
+    EXPECT_EQ(draws.Draws()[1].kind, engine::DrawKind::INSIDE_UNIT_CIRCLE);
+}
+
+// The hit tells the questline: the drill is recorded as broken by the screwdriver and the
+// subquest "destroy drill machine" is complete.
+class DrillTestQuest : public IChaserNeighbours {
+public:
+    bool disabled = false;
+    std::vector<std::string> completed;
+    void SetPersistentRidurDisabledByScrewdriver() override { disabled = true; }
+    void SetSubquestComplete(std::string_view subquest) override { completed.emplace_back(subquest); }
+};
+
+TEST(DK_BigRidurBreakdownTest, TheHitRecordsTheBrokenDrillAndCompletesTheSubquest)
+{
+    engine::test::HeadlessWorld env;
+    DrillTestQuest quest;
+    ChaserNeighboursLink::Install(&quest);
+    struct PutBack {
+        ~PutBack() { ChaserNeighboursLink::Install(nullptr); }
+    } const putBack;
+    ASSERT_EQ(&ChaserNeighboursLink::Current(), &quest);
+    DK_BigRidur& drill = env.GetWorld().CreateObject("DK_BigRidur").AddComponent<DK_BigRidur>();
+    MagicScrewdriver& screwdriver = env.GetWorld().CreateObject("screwdriver").AddComponent<MagicScrewdriver>();
+    engine::LogCapture log;
+    drill.OnScrewdriverStart(screwdriver);
+    EXPECT_TRUE(quest.disabled);
+    EXPECT_EQ(quest.completed, std::vector<std::string>{"destroy drill machine"});
+    EXPECT_TRUE(log.Contains(engine::LogLevel::INFO, "subquest destroy drill machine"));
+    drill.OnScrewdriverStart(screwdriver);
+    EXPECT_EQ(quest.completed.size(), 1u) << "a second arrival changes nothing";
+}
+
 class ControlBigRidurTest : public engine::test::WorldTest {
 protected:
     void SetUp() override
@@ -758,8 +930,18 @@ protected:
         boss->WallRightX = 496.0f;
         boss->GroundY = -176.0f;
         boss->CeilingY = -16.0f;
+        // Another test may have registered the real machine for the whole process: here the
+        // template makes no machine, whatever ran before.
+        hadMachineTemplate = engine::Templates::Has(DK_BigRidur::kTemplate);
+        engine::Templates::Register(std::string(DK_BigRidur::kTemplate), [](engine::SceneObject&, const engine::Value&) {});
         StepFixed();
     }
+    void TearDown() override
+    {
+        if (hadMachineTemplate) DK_BigRidur::RegisterTemplates();
+        ZoridOzavuv::m_IsOnWall = false;
+    }
+    bool hadMachineTemplate = false;
     DK_ControlBigRidur* Control() const { return dynamic_cast<DK_ControlBigRidur*>(boss->Machine()->GetCurrentState()); }
     Enemy* enemy = nullptr;
     ZoridOzavuv* boss = nullptr;
@@ -778,7 +960,7 @@ TEST_F(ControlBigRidurTest, TheOpeningRunsOnceAndAMissingMachineLeavesTheShots)
     EXPECT_TRUE(ZoridOzavuv::m_IsOnWall);
     EXPECT_FLOAT_EQ(boss->Position().x, 496.0f - 47.0f);
     for (int i = 0; i < 10 + 1 + 50; ++i) boss->PhysicsUpdate();
-    // No "DK_BigRidur" template in this world: phase 3 goes on with the shots alone.
+    // No machine from the "DK_BigRidur" template: phase 3 goes on with the shots alone.
     boss->PhysicsUpdate();
     EXPECT_EQ(control->BigRidur(), nullptr);
     EXPECT_EQ(control->RidurPhase(), 2);

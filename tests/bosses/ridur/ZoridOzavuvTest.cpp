@@ -17,6 +17,7 @@
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Explosion.hpp"
 #include "enemies/framework/Enemy.hpp"
+#include "enemies/framework/VeravaEffect.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
@@ -916,3 +917,26 @@ TEST_F(ZoridOzavuvTest, SoundsSkipOneHeldBackStuckAndQuakeOnlyTheFirstTimeTheDir
 }
 
 } // namespace
+
+// The screwdriver's hit ends the fight for the boss: invincible, out of the companions' reach and
+// without its shield flash; the machine's landing clears the room without a tremble of the boss's own.
+TEST_F(ZoridOzavuvTest, TheScrewdriversHitTakesTheShieldFlashAwayAndTheLandingAddsNoTremble)
+{
+    engine::SceneObject& cam = world.CreateObject("Main Camera");
+    cam.AddComponent<engine::Camera>();
+    CameraController& camera = cam.AddComponent<CameraController>();
+    boss->GetObject().AddComponent<VeravaEffect>();
+    boss->OnScrewdriverStart();
+    StepFixed();
+    EXPECT_EQ(boss->GetObject().GetComponent<VeravaEffect>(), nullptr);
+    EXPECT_TRUE(enemy->m_Invincible);
+    EXPECT_FALSE(enemy->m_IsAttackableByFamiliars);
+    camera.StopScreenShake();
+    boss->OnBigRidurHitsFloor();
+    for (int i = 0; i < 5; ++i) {
+        boss->PhysicsUpdate();
+        StepFixed();
+    }
+    EXPECT_FALSE(camera.IsShaking());
+}
+

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/audio/AudioClip.hpp"
+#include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -14,6 +16,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/motion/InverseKinematicArm.hpp"
 #include "foundation/effects/motion/Shake.hpp"
+#include "foundation/sound/SoundManager.hpp"
 
 namespace {
 
@@ -257,4 +260,100 @@ TEST_F(BigRidurEffectsTest, DigChoppingDrawsItsPitchOnTheRunsGeneratorEveryFifth
         EXPECT_DOUBLE_EQ(draws.Draws()[0].a, static_cast<double>(0.9f));
         EXPECT_DOUBLE_EQ(draws.Draws()[0].b, static_cast<double>(1.1f));
     }
+}
+
+// The blast's shake counts the camera's depth too: the same point 300 behind the view's plane
+// shakes by 3, not 12; the strength falls off straight to 0 at 400.
+TEST_F(BigRidurEffectsTest, ExplosionOverTheArmShakesByItsDistanceInDepthToo)
+{
+    EXPECT_FLOAT_EQ(DK_BigRidur::ExplosionShakeStrength(0.0f), 12.0f);
+    EXPECT_FLOAT_EQ(DK_BigRidur::ExplosionShakeStrength(300.0f), 3.0f);
+    EXPECT_FLOAT_EQ(DK_BigRidur::ExplosionShakeStrength(400.0f), 0.0f);
+    EXPECT_FLOAT_EQ(DK_BigRidur::ExplosionShakeStrength(1000.0f), 0.0f);
+    engine::SceneObject& cam = world.CreateObject("Main Camera");
+    cam.AddComponent<engine::Camera>();
+    CameraController& camera = cam.AddComponent<CameraController>();
+    engine::SceneObject& root = world.CreateObject("arm");
+    InverseKinematicArm& arm = root.AddComponent<InverseKinematicArm>();
+    arm.Joint0 = &root;
+    arm.Joint1 = &root.CreateChild("elbow");
+    arm.Hand = &root.CreateChild("hand");
+    root.SetPosition(cam.Position() + engine::Vec3{0.0f, 0.0f, 300.0f});
+    DK_BigRidur::DoExplosionOverRidur(&arm, &camera, false);
+    EXPECT_NEAR(camera.xShake, 3.0f, 1e-3f);
+    EXPECT_NEAR(camera.yShake, 3.0f, 1e-3f);
+}
+
+// The standard blasts after an explosion over the arm run on the stage: all three come even when
+// the machine that asked for them is gone before the second.
+TEST_F(BigRidurEffectsTest, ExplosionOverTheArmOutlivesTheArm)
+{
+    engine::SceneObject& root = world.CreateObject("arm");
+    InverseKinematicArm& arm = root.AddComponent<InverseKinematicArm>();
+    arm.Joint0 = &root;
+    arm.Joint1 = &root.CreateChild("elbow");
+    arm.Hand = &root.CreateChild("hand");
+    DK_BigRidur::DoExplosionOverRidur(&arm, nullptr, false);
+    EXPECT_EQ(pool->Live("explosion standard"), 1);
+    engine::Destroy(&root);
+    RunFrame(0.045);
+    RunFrame(0.045);
+    EXPECT_EQ(pool->Live("explosion standard"), 3);
+}
+
+// The drill's sounds as the sound service plays them: the chop with no gap just above the usual
+// priority, the loose bit's squeak at a drawn pitch, the screwdriver's spin loop that nothing
+// steals, and the fall just below it.
+TEST_F(BigRidurEffectsTest, TheDrillSoundsKeepTheirGapPitchAndPriority)
+{
+    engine::ToneDescription tone;
+    std::vector<SoundManager::SOUND> table;
+    for (std::string_view key : {DK_BigRidur::SFX_CHOPPING, DK_BigRidur::SFX_LOOSE_BIT, DK_BigRidur::SFX_SCREWDRIVER_SPIN_LOOP,
+                                 DK_BigRidur::SFX_FALL}) {
+        table.push_back({std::string(key), {engine::AudioClip::Synthesize(std::string(key), tone, 8000)}});
+    }
+    SoundManager& sound = world.CreateObject("Sound Manager").AddComponent<SoundManager>(table, std::vector<SoundManager::SOUND>{});
+    ASSERT_EQ(SoundManager::Instance(), &sound);
+    auto playing = [&](std::string_view key) {
+        std::vector<const engine::AudioSource*> out;
+        for (const engine::AudioSource* s : sound.AudioSources()) {
+            if (s && s->IsPlaying() && s->Clip() && s->Clip()->Name() == key) out.push_back(s);
+        }
+        return out;
+    };
+    stage.m_Timer = 5;
+    DK_BigRidur::DigDirtSFX();
+    DK_BigRidur::DigDirtSFX();
+    ASSERT_EQ(playing(DK_BigRidur::SFX_CHOPPING).size(), 2u) << "no gap holds the second chop back";
+    EXPECT_EQ(playing(DK_BigRidur::SFX_CHOPPING)[0]->Priority(), 129);
+    struct Row {
+        std::string_view key;
+        void (*play)();
+        int priority;
+        bool loop, drawnPitch;
+    } const rows[] = {
+        {DK_BigRidur::SFX_LOOSE_BIT, [] { DK_BigRidur::RidurBitLooseSFX(); }, 128, false, true},
+        {DK_BigRidur::SFX_SCREWDRIVER_SPIN_LOOP, [] { DK_BigRidur::PlayScrewdriverSpinLoopSFX(); }, 0, true, false},
+        {DK_BigRidur::SFX_FALL, [] { DK_BigRidur::FallSFX(); }, 1, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.key));
+        engine::RandomDrawRecorder draws;
+        row.play();
+        const auto sources = playing(row.key);
+        ASSERT_EQ(sources.size(), 1u);
+        EXPECT_EQ(sources[0]->Priority(), row.priority);
+        EXPECT_EQ(sources[0]->Loop(), row.loop);
+        if (!row.drawnPitch) {
+            EXPECT_FLOAT_EQ(sources[0]->Pitch(), 1.0f);
+            continue;
+        }
+        // The pitch first, then the sound service's own variant draw.
+        ASSERT_EQ(draws.Count(), 2);
+        EXPECT_EQ(draws.Draws()[0].kind, engine::DrawKind::RANGE_FLOAT);
+        EXPECT_DOUBLE_EQ(draws.Draws()[0].a, static_cast<double>(0.9f));
+        EXPECT_DOUBLE_EQ(draws.Draws()[0].b, static_cast<double>(1.1f));
+        EXPECT_FLOAT_EQ(sources[0]->Pitch(), static_cast<float>(draws.Draws()[0].result));
+    }
+    sound.StopAllLoops();
 }

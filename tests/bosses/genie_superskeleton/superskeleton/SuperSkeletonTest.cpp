@@ -67,7 +67,8 @@ protected:
     void TearDown() override
     {
         StageController::Theme = savedTheme;
-        Quests::QuestCatalogue::SetQuests({});
+        // Forgotten, not emptied: a later test's first use loads the shipped quests again.
+        Quests::QuestCatalogue::Unload();
         SaveManager::ResetForTests();
     }
 
