@@ -57,6 +57,7 @@
 #include "stage/links/StageLinks.hpp"
 #include "stage/StageController.hpp"
 #include "story/cutscenes/CutsceneEnding.hpp"
+#include "story/questline/EnchantressQuest.hpp"
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "ui/popups/InfoBubbleLinks.hpp"
@@ -67,6 +68,18 @@ namespace BossesInstall {
 
 void InstallLinks()
 {
+    // What a defeat books in the run's questline: the boss gem and the two final bosses.
+    BossStandIns::Calls& booked = BossStandIns::Get();
+    booked.setBossGemGot = [](int theme) {
+        if (EnchantressQuest* quest = EnchantressQuest::Instance()) quest->SetBossGemGot(theme);
+    };
+    booked.setZoridOzavuvDefeated = [] {
+        if (EnchantressQuest* quest = EnchantressQuest::Instance()) quest->IsZoridOzavuvDefeated = true;
+    };
+    booked.setEnchantressDefeated = [] {
+        if (EnchantressQuest* quest = EnchantressQuest::Instance()) quest->IsEnchantressDefeated = true;
+    };
+    booked.isEnchantressDefeated = [] { return EnchantressQuest::Instance() && EnchantressQuest::Instance()->IsEnchantressDefeated; };
     // The follow items hide while the scrap boss pulls the hero into its bag, and come back with
     // the hero out of it.
     FollowLinks::Get().scrapBossHidesFollowItems = [] { return ScrapZirove::Instance && ScrapZirove::Instance->FollowItemsShouldHide; };

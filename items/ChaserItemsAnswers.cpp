@@ -34,6 +34,14 @@ void ChaserItemsAnswers::UnlockFeat(std::string_view feat)
     if (unlock) unlock(std::string(feat));
 }
 
+namespace ChaserQuestLinks {
+Hooks& Get()
+{
+    static Hooks hooks;
+    return hooks;
+}
+} // namespace ChaserQuestLinks
+
 namespace ChaserChallengeLinks {
 Hooks& Get()
 {

@@ -16,12 +16,25 @@ struct Hooks {
 Hooks& Get();
 } // namespace ChaserChallengeLinks
 
+// The questline's side: whether the screwdriver broke the drill, and the step it completes (the story fills it).
+namespace ChaserQuestLinks {
+struct Hooks {
+    Hook<bool()> ridurDisabledByScrewdriver{"ChaserQuestLinks.ridurDisabledByScrewdriver", LinkOwner::kStory};
+    Hook<void()> setRidurDisabledByScrewdriver{"ChaserQuestLinks.setRidurDisabledByScrewdriver", LinkOwner::kStory};
+    Hook<void(std::string_view subquest)> setSubquestComplete{"ChaserQuestLinks.setSubquestComplete", LinkOwner::kStory};
+};
+Hooks& Get();
+} // namespace ChaserQuestLinks
+
 class ChaserItemsAnswers : public IChaserNeighbours {
 public:
     void RemoveHeldRelic(std::string_view relic) override;
     bool IsCastleBlueprintInGame() const override;
     void SpawnCastleBlueprint(Level& level, engine::Vec3 at) override;
     void UnlockFeat(std::string_view feat) override;
+    bool PersistentRidurDisabledByScrewdriver() const override { return ChaserQuestLinks::Get().ridurDisabledByScrewdriver(); }
+    void SetPersistentRidurDisabledByScrewdriver() override { ChaserQuestLinks::Get().setRidurDisabledByScrewdriver(); }
+    void SetSubquestComplete(std::string_view subquest) override { ChaserQuestLinks::Get().setSubquestComplete(subquest); }
     bool DovoviCountdownRunning() const override { return ChaserChallengeLinks::Get().countdownRunning(); }
     bool DovoviChallengeExists() const override { return ChaserChallengeLinks::Get().challengeExists(); }
     bool LevelHoldsDovovi(const Level& level) const override { return ChaserChallengeLinks::Get().levelHoldsDovovi(level); }

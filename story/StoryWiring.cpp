@@ -23,6 +23,7 @@
 #include "story/feats/FeatsManager.hpp"
 #include "story/quests/QuestCatalogue.hpp"
 #include "story/credits/CreditsInstall.hpp"
+#include "story/questline/EnchantressQuest.hpp"
 #include "story/quests/QuestLinks.hpp"
 #include "ui/pause/MissionsMenu.hpp"
 #include "ui/popups/InfoBubbleLinks.hpp"
@@ -295,6 +296,7 @@ void StorySession::CheckForRetroactiveQuests() { Quest::CheckForRetroactiveQuest
 void StorySession::SaveUnlocks() { UnlockingSystem::Instance().Save(); }
 void StorySession::ReloadUnlocksForSessionReset() { UnlockingSystem::Instance().ReloadAllForGameSessionReset(); }
 void StorySession::PlayerSawSign(std::string_view id) { UnlockingSystem::Instance().PlayerSawSign(id, true); }
+void StorySession::CreateEnchantressQuest(bool updateRunHistory) { EnchantressQuest::Create(updateRunHistory); }
 
 // --- the install -----------------------------------------------------------------------------
 
@@ -310,6 +312,7 @@ void Install()
     InstallInterfaceLinks();
     CutsceneInstall::InstallLinks();
     CreditsInstall::InstallLinks();
+    EnchantressQuestWiring::InstallLinks();
     QuestCatalogue::Init();
 }
 

@@ -40,6 +40,7 @@ public:
     void SaveUnlocks() override;
     void ReloadUnlocksForSessionReset() override;
     void PlayerSawSign(std::string_view id) override;
+    void CreateEnchantressQuest(bool updateRunHistory) override;
     // The cutscene player's part.
     bool WillPlayPreCreditsCutscene() const override;
     bool IsEndOfGameSequence() const override;

@@ -1,6 +1,6 @@
 #pragma once
-// What a defeat books in parts of the story not built yet: the enchantress questline's boss gems
-// and flags, the nightmare filter's fade and the snow-globe ambush's jewel interlude. Each answer
+// What a defeat books elsewhere: the enchantress questline's boss gems and flags (the boss install
+// fills them), the nightmare filter's fade and the snow-globe ambush's jewel interlude. Each answer
 // does nothing until its owner fills it.
 #include <functional>
 #include <vector>

@@ -26,6 +26,7 @@
 #include "stage/StageController.hpp"
 #include "story/cutscenes/CutsceneTemplate.hpp"
 #include "story/feats/FeatsManager.hpp"
+#include "story/questline/EnchantressQuest.hpp"
 #include "ui/UICanvas.hpp"
 
 namespace Enemies::ZoridOzavuv {
@@ -78,8 +79,7 @@ constexpr float kHaywireShakeSpeedGrowth = 0.003f;
 
 constexpr std::string_view kSubquestDestroyDrillMachine = "destroy drill machine";
 
-// Stand-in for the enchantress questline: whether the hero holds all five boss gems.
-bool PlayerHasFiveGems() { return false; }
+bool PlayerHasFiveGems() { return EnchantressQuest::Instance() && EnchantressQuest::Instance()->PlayerHasFiveGems(); }
 
 } // namespace
 

@@ -1,24 +1,18 @@
 #pragma once
-// What the owl's questline steps write until the enchantress questline keeps them: completed
-// subquests and the per-run owl flags. Cleared when a run starts.
-#include <set>
-#include <string>
+// What the owl's questline steps write: the run's enchantress questline keeps them. Without a
+// questline (tests, a hub built alone) a record held here stands in.
 #include <string_view>
+
+#include "story/questline/EnchantressQuest.hpp"
 
 namespace OwlQuestRecord {
 
-struct RunFlags {
-    bool hasOwlFlownOffAtStartOfRun = false;
-    int findOwlCount = 0;
-    bool hasBoughtCogOnString = false;
-    bool hasBrokenCogMachine = false;
-    bool hasOwlFlownOffWithScrewdriver = false;
-    bool hasOwlGivenScrewdriver = false;
-};
+using RunFlags = EnchantressQuest::OwlFlags;
 
 RunFlags& Run();
 void SetSubquestComplete(std::string_view subquest);
 bool IsSubquestComplete(std::string_view subquest);
+// Tests: an empty record and no questline.
 void Reset();
 
 } // namespace OwlQuestRecord

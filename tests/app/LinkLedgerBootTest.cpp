@@ -27,17 +27,8 @@ const std::set<std::string_view> kStillOpen = {
     "PixieMinigameLink.unsubscribe",
     // story, "Cutscenes: the player, ...": the tears hook.
     "HealthBarLinks.tearsOfMercyTempPipsLost",
-    // story, "The enchantress questline, ...": subquest, sacrifice-room, capsule-cog, vault and altar hooks.
-    "CapsuleLinks.breakCogMachineComplete",
-    "CapsuleLinks.cogMachineBrokenThisRun",
+    // story, "The enchantress questline, ...": the altar's hook.
     "EffectsLinks.altarTopDoorOpen",
-    "GeneratorLinks.isEnchantressSubquestActive",
-    "LevelEntryLinks.vaultReached",
-    "SideRoomLinks.enchantressRun",
-    "SideRoomLinks.hasStageSacrificeRoomForNonEuQuest",
-    "SideRoomLinks.isSubquestComplete",
-    "SideRoomLinks.setSacrificeRoomsForNonEuQuest",
-    "SideRoomLinks.stageForOwlInMushroom",
     // story, "Cutscenes: the player, ...": the memento props' cutscene query.
     "MementoLinks.cutscenePlaying",
     // story, "The snow-globe ambush, ...": snow-globe, nightmare-filter and move-master hooks.
