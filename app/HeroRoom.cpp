@@ -532,7 +532,13 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
 {
     s_RoomScenesBuilt = 0;
     engine::World::RegisterScene(std::string(kHeroRoomSceneName), [options](engine::Scene& scene) {
-        scene.CreateObject("Game Session").AddComponent<GameSessionController>();
+        {
+            // What the session's start draws (the run's questline) is the program's, not the room's: a
+            // played stage starts from its own seed after it, and so does the room.
+            const engine::RandomState run = engine::Random::GetState();
+            scene.CreateObject("Game Session").AddComponent<GameSessionController>();
+            engine::Random::SetState(run);
+        }
         // The room is built once. A later load of the scene is the stage its end moved on to (the
         // next stage, a flyby leg, the hub): the game's own scene, whose creator builds that stage
         // from the hand-over record as in play.
