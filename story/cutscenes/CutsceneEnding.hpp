@@ -76,7 +76,8 @@ bool WritesSeenKey(CutsceneObject::ID id, int flybyLeg);
 // of systems not built yet (the shield companion, the questline, the tomb room); each empty answer
 // does nothing.
 struct Answers {
-    std::function<void()> unlockAndPlaceRavadaVuzazi;
+    // The shield companion is unlocked (her place in the decision room is the cutscene object's).
+    std::function<void()> unlockRavadaVuzazi;
     // The scrap boss's bag on the boss of a level (nullptr: no scrap boss there).
     std::function<engine::SceneObject*(Level* bossLevel)> scrapBossBag;
     // The hive boss's partner bug (nullptr: none).

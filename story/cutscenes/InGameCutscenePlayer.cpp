@@ -509,7 +509,9 @@ void InGameCutscenePlayer::SetGameStateToAfterCutscene(CutsceneObject::ID id)
     Player* hero = StageController::CurrentHero();
     switch (id) {
     case ID::CUT_SNOW_2:
-        if (answers.unlockAndPlaceRavadaVuzazi) answers.unlockAndPlaceRavadaVuzazi();
+        if (answers.unlockRavadaVuzazi) answers.unlockRavadaVuzazi();
+        // Placed again in case the clip's own event did not (a skip): she is made once.
+        CutsceneObject::CutSnow2SpawnRavadaVuzaziStatic();
         break;
     case ID::SCRAP_ZIROVE_INTRO: {
         Level* bossLevel = nullptr;
@@ -1035,11 +1037,7 @@ void InGameCutscenePlayer::OnAfterCreateCutscene()
         }
         break;
     }
-    case ID::ZORID_OZAVUV_END: {
-        const auto& onWall = CutsceneEnding::Stand().drillBossOnWall;
-        instance->SetBool("DK on wall", onWall && onWall());
-        break;
-    }
+    case ID::ZORID_OZAVUV_END: instance->SetZoridOzavuvEndOnWallState(); break;
     case ID::RIDUR_FLYBY:
     case ID::CREDITS_PRE: instance->SetBool("true ending", trueCutscenes); break;
     case ID::CREDITS_POST: {
@@ -1081,6 +1079,7 @@ void InGameCutscenePlayer::MakeInstance()
     instance.level = m_Level;
     instance.musicName = m_Current->musicName;
     instance.noMusic = m_Current->noMusic;
+    instance.OnCreated();
     // The cutscene's own figures stand under it before its timeline first moves them.
     for (const CutsceneObject::CutsceneActor& actor : m_Current->actors) {
         CutsceneActors::Build(actor.actor, &object, {actor.at.x, actor.at.y, 0.0f}, false).SetActive(actor.active);
@@ -1089,10 +1088,12 @@ void InGameCutscenePlayer::MakeInstance()
     m_Instance = &instance;
 }
 
-void InGameCutscenePlayer::DisablePlayerInput()
+bool InGameCutscenePlayer::DisablePlayerInput()
 {
     const StageController* stage = StageController::Instance();
-    if (!stage) return;
+    if (!stage) return false;
+    const Player* first = stage->GetPlayer(1);
+    const bool wasLive = first && first->InputLive();
     // A cutscene plays at full speed whatever the assist; the hero's input coming back restores it.
     if (Accessibility::GetGameSpeedPercent() != 100) {
         Accessibility::ResetGameSpeedTemporarily();
@@ -1105,6 +1106,7 @@ void InGameCutscenePlayer::DisablePlayerInput()
         hero->DisablePlayerInput();
         hero->ResetStates(false, true, true, true, true, false, true, true, nullptr, true);
     }
+    return wasLive;
 }
 
 void InGameCutscenePlayer::ReEnablePlayerInput()

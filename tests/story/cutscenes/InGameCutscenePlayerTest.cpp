@@ -630,6 +630,30 @@ TEST_F(InGameCutscenePlayerTest, AHeroSwitchedOffComesBackReset)
     }
 }
 
+// The timeline's ReenableDelvarWithoutInput gives the hero back as the player's end does (reset,
+// standing), but keeps his input locked for the rest of the cutscene.
+TEST_F(InGameCutscenePlayerTest, TheTimelineGivesTheHeroBackResetWithoutHisInput)
+{
+    world.CreateObject("PlayerInput").AddComponent<PlayerInput>();
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Player& hero = world.CreateObject("hero").AddComponent<Player>();
+    hero.SetEnabled(false);
+    stage.m_Player = &hero;
+    WriteCutscene(ID::CUT_SNOW_1, R"({"startDelay": 0, "sequence": [{"stepType": "WAIT", "delay": 2}]})");
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::CUT_SNOW_1, nullptr));
+    m_Player->DisablePlayer();
+    hero.m_DigBufferTimer = 7;
+    Seconds(0.3);
+    ASSERT_NE(m_Player->CurrentInstance(), nullptr);
+    EXPECT_TRUE(m_Player->CurrentInstance()->CallEvent(CutsceneObject::Component::kSelfTarget, "ReenableDelvarWithoutInput", ""));
+    EXPECT_TRUE(hero.GetObject().ActiveSelf());
+    EXPECT_EQ(hero.m_DigBufferTimer, 0) << "his states reset";
+    EXPECT_FALSE(hero.InputLive()) << "the cutscene keeps his input";
+    Seconds(2.5);
+    ASSERT_FALSE(m_Player->IsPlaying());
+    EXPECT_TRUE(hero.InputLive());
+}
+
 // The cutscenes the hero plays on in leave him his input; the others take it under "player input"
 // at once and give it back at their end.
 TEST_F(InGameCutscenePlayerTest, CutscenesTakeTheHerosInputExceptThoseHePlaysOnIn)
