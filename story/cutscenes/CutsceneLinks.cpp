@@ -9,6 +9,7 @@ namespace CutsceneLinks {
 std::string_view TombRoomOpName(TombRoomOp op)
 {
     switch (op) {
+    case TombRoomOp::OPEN_FLOOR: return "OpenFloor";
     case TombRoomOp::DISABLE_BALL_OF_VINES: return "DisableBallOfVines";
     case TombRoomOp::DISABLE_FRONT_COLUMNS: return "DisableFrontColumns";
     case TombRoomOp::DISABLE_FRONT_WALLS: return "DisableFrontWalls";

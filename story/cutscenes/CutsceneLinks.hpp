@@ -13,7 +13,7 @@ class Level;
 namespace CutsceneLinks {
 
 // What a cutscene asks of a tomb room's events.
-enum class TombRoomOp { DISABLE_BALL_OF_VINES, DISABLE_FRONT_COLUMNS, DISABLE_FRONT_WALLS, DISABLE_FLOOR, DISABLE_TRANSITION };
+enum class TombRoomOp { OPEN_FLOOR, DISABLE_BALL_OF_VINES, DISABLE_FRONT_COLUMNS, DISABLE_FRONT_WALLS, DISABLE_FLOOR, DISABLE_TRANSITION };
 std::string_view TombRoomOpName(TombRoomOp op);
 
 struct Hooks {

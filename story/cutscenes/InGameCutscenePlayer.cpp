@@ -30,6 +30,7 @@
 #include "stage/session/SessionServices.hpp"
 #include "story/cutscenes/CutsceneActors.hpp"
 #include "story/cutscenes/CutsceneComponents.hpp"
+#include "story/cutscenes/CutsceneLinks.hpp"
 #include "story/cutscenes/CutsceneObject.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -563,7 +564,7 @@ void InGameCutscenePlayer::SetGameStateToAfterCutscene(CutsceneObject::ID id)
         if (answers.completeSubquest) answers.completeSubquest("protect skeleton key");
         break;
     case ID::ENCHANTRESS_INTRO:
-        if (answers.openTombFloor && stage) answers.openTombFloor(stage->m_CurrentLevel);
+        if (stage && stage->m_CurrentLevel) CutsceneLinks::Get().tombRoomEvent(*stage->m_CurrentLevel, CutsceneLinks::TombRoomOp::OPEN_FLOOR);
         break;
     case ID::VAULT_ENTRANCE:
         // A skipped entrance never reaches its timeline's floor opening: the floor opens here (once).
@@ -874,8 +875,8 @@ void InGameCutscenePlayer::OnSkip()
 {
     const CutsceneObject::ID id = GetCurrentCutsceneID();
     if (id != CutsceneObject::ID::ENCHANTRESS_INTRO) return;
-    // The skipped intro's tomb room is left as its clip leaves it: without its floor.
-    if (const auto& floor = CutsceneEnding::Stand().disableTombRoomFloor) floor(m_Level);
+    // The skipped intro's tomb rooms are left as its clip leaves them: without their floor.
+    if (CutsceneObject::Component* instance = m_Instance.Get()) instance->DisableTombRoomFloor();
 }
 
 void InGameCutscenePlayer::MakeSkippedState(const std::string& templateName, engine::Vec3 at)
@@ -959,7 +960,7 @@ void InGameCutscenePlayer::OnBeforeCreateCutscene(CutsceneObject::ID id)
         HideOverworldOwl();
         break;
     case ID::ENCHANTRESS_END:
-        if (answers.disableBallOfVines) answers.disableBallOfVines(m_Level);
+        if (m_Level) CutsceneLinks::Get().tombRoomEvent(*m_Level, CutsceneLinks::TombRoomOp::DISABLE_BALL_OF_VINES);
         CutsceneObject::DestroyCutscenesOfID(ID::ENCHANTRESS_INTRO);
         CutsceneObject::SnapFollowersStatic(true, true);
         if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(StageController::CurrentHero())) familiars->ResetLayering();

@@ -38,6 +38,7 @@
 #include "save/SaveContext.hpp"
 #include "story/credits/CreditsBlock.hpp"
 #include "story/cutscenes/CutsceneComponents.hpp"
+#include "story/cutscenes/CutsceneLinks.hpp"
 #include "ui/map/GearMenuMap.hpp"
 #include "ui/popups/NotificationSystem.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
@@ -1175,9 +1176,18 @@ TEST_F(InGameCutscenePlayerTest, WhatStaysBehindKeepsTheCutscenesGroupLoaded)
 // A skipped tomb-room intro takes the tomb's floor away; the skip of any other cutscene does not.
 TEST_F(InGameCutscenePlayerTest, OnlyTheSkippedTombIntroTakesTheFloorAway)
 {
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
     Level& tomb = world.CreateObject("tomb").AddComponent<Level>();
+    tomb.m_SpecialType = SpecialRoomType::TOMB_ROOM;
+    Level& other = world.CreateObject("other").AddComponent<Level>();
+    stage.levels = {&other, &tomb};
     std::vector<Level*> floors;
-    CutsceneEnding::Stand().disableTombRoomFloor = [&floors](Level* level) { floors.push_back(level); };
+    std::vector<Level*> vines;
+    CutsceneLinks::Get().tombRoomEvent = [&floors, &vines](Level& level, CutsceneLinks::TombRoomOp op) {
+        if (op == CutsceneLinks::TombRoomOp::DISABLE_FLOOR) floors.push_back(&level);
+        if (op == CutsceneLinks::TombRoomOp::DISABLE_BALL_OF_VINES) vines.push_back(&level);
+        return true;
+    };
     for (ID id : {ID::ENCHANTRESS_INTRO, ID::VAULT_ENTRANCE}) {
         SCOPED_TRACE(std::string(CutsceneObject::IdName(id)));
         floors.clear();
@@ -1190,7 +1200,13 @@ TEST_F(InGameCutscenePlayerTest, OnlyTheSkippedTombIntroTakesTheFloorAway)
         Seconds(1.5);
         EXPECT_FALSE(m_Player->IsPlaying());
     }
-    CutsceneEnding::Stand().disableTombRoomFloor = {};
+    EXPECT_TRUE(vines.empty());
+    // The enchantress's ending is made with its tomb room's ball of vines already gone.
+    WriteCutscene(ID::ENCHANTRESS_END, R"({"startDelay": 0, "sequence": [{"stepType": "WAIT", "delay": 1}]})");
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::ENCHANTRESS_END, &tomb));
+    EXPECT_EQ(vines, std::vector<Level*>{&tomb});
+    m_Player->StopCutscene(true);
+    CutsceneLinks::Get().tombRoomEvent = {};
 }
 
 // The credits flyby's cards: the leg's title and its credits on the side the leg asks for, each up
