@@ -7,6 +7,9 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "items/Inventory.hpp"
+#include "items/ItemTable.hpp"
+#include "items/follow/ItemFollow.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/background/BackgroundElement.hpp"
 #include "levelgen/background/BackgroundElementGenerator.hpp"
@@ -221,6 +224,37 @@ TEST_F(CutsceneObjectTest, TheLastCreditsSceneSetsTheHubUp)
         EXPECT_EQ(sign.GetObject().Position().y, 20.0f);
         EXPECT_EQ(sign.GetObject().Position().z, 3.0f);
         engine::Destroy(&c.GetObject());
+    }
+}
+
+// The snow cutscenes open with the follow items back on; other cutscenes and the skipped
+// versions leave them as they are.
+TEST_F(CutsceneObjectTest, TheSnowCutscenesBringTheFollowItemsBack)
+{
+    engine::SceneObject& inventoryObject = world.CreateObject("Inventory Player 1");
+    inventoryObject.SetActive(false);
+    Inventory& inventory = inventoryObject.AddComponent<Inventory>();
+    inventory.SetCatalogue(ItemTable::LoadShipped());
+    inventoryObject.SetActive(true);
+    ItemFollow& key = world.CreateObject("follow key").AddComponent<ItemFollow>();
+    key.m_Type = ItemFollow::TYPE::KEY_GLASS;
+    ASSERT_TRUE(inventory.PickUpFollowItem(key));
+    struct Case {
+        ID id;
+        bool skippedVersion;
+        bool back;
+    };
+    const Case cases[] = {{ID::CUT_SNOW_1, false, true}, {ID::CUT_SNOW_2, false, true}, {ID::CUT_SNOW_2, true, false},
+                          {ID::CREDITS_PRE, false, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(CutsceneObject::IdName(k.id)) + (k.skippedVersion ? " skipped version" : ""));
+        key.GetObject().SetActive(false);
+        CutsceneObject::Component& c = MakeCutscene(k.id);
+        c.isSkippedVersion = k.skippedVersion;
+        StepFixed(1);
+        EXPECT_EQ(key.GetObject().ActiveSelf(), k.back);
+        engine::Destroy(&c.GetObject());
+        StepFixed(1);
     }
 }
 
