@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemTable.hpp"
 #include "items/follow/ItemFollow.hpp"
+#include "foundation/assets/TemporaryAssetLoader.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/background/BackgroundElement.hpp"
 #include "levelgen/background/BackgroundElementGenerator.hpp"
@@ -310,6 +312,25 @@ TEST_F(CutsceneObjectTest, TheEnchantressIntroGoesOnceTheTowerIsReachedAnotherWa
         if (h) engine::Destroy(h.Get());
         StepFixed(1);
     }
+
+    // Handing over fetches the ending and its four actors, once.
+    using A = TemporaryAssetLoader::ASSET_ID;
+    TemporaryAssetLoader& loader = world.CreateObject("Temporary Asset Loader").AddComponent<TemporaryAssetLoader>();
+    const std::filesystem::path cutscenes = engine::Paths::DataPath() / "cutscenes";
+    const std::pair<A, std::filesystem::path> groups[] = {
+        {A::ENCHANTRESS_END, cutscenes / "ENCHANTRESS_END.json"},
+        {A::ADDITIONAL_OBJECT_AMULET, cutscenes / "actors" / "ADDITIONAL_OBJECT_AMULET.json"},
+        {A::ADDITIONAL_OBJECT_ENCHANTRESS, cutscenes / "actors" / "ADDITIONAL_OBJECT_ENCHANTRESS.json"},
+        {A::ADDITIONAL_OBJECT_RAVADA_VUZAZI, cutscenes / "actors" / "ADDITIONAL_OBJECT_RAVADA_VUZAZI.json"},
+        {A::ADDITIONAL_OBJECT_DELVAR, cutscenes / "actors" / "ADDITIONAL_OBJECT_DELVAR.json"},
+    };
+    for (const auto& [id, file] : groups) loader.AddAsset(id, file);
+    stage.m_CurrentLevel = &tower;
+    tower.m_PreviousLevel = &shaft;
+    MakeCutscene(ID::ENCHANTRESS_INTRO).HasEnded = true;
+    StepFixed(3);
+    for (const auto& [id, file] : groups) EXPECT_EQ(TemporaryAssetLoader::UserCount(id), 1) << TemporaryAssetLoader::AssetIdName(id);
+    for (const auto& [id, file] : groups) TemporaryAssetLoader::UnloadAsset(id);
 }
 
 } // namespace cutscene_object_test
