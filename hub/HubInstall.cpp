@@ -26,9 +26,30 @@
 #include "stage/links/StageLinks.hpp"
 #include "foundation/links/FireflyHubLink.hpp"
 #include "story/cutscenes/CutsceneEnding.hpp"
+#include "story/cutscenes/CutsceneLinks.hpp"
+#include "hub/characters/NPCUtilities.hpp"
 #include "ui/title/TitleScreen.hpp"
 
 namespace HubInstall {
+namespace {
+
+// The enchantress's ally waits in the room, once, facing right.
+bool PlaceRavadaVuzazi(Level& room, engine::Vec2 at)
+{
+    using ID = CharacterCatalogue::CHARACTER_ID;
+    if (NPCUtilities::IsNPCInLevel(ID::RAVADA_VUZAZI, room)) return true;
+    NPC* npc = NPCUtilities::CreateNPCInRun(ID::RAVADA_VUZAZI, room, at);
+    if (!npc) {
+        engine::Log::Warning("cutscene: no ravada vuzazi character could be made (template \"" +
+                           std::string(NPCUtilities::GetTemplateNameFromID(ID::RAVADA_VUZAZI)) + "\")");
+        return false;
+    }
+    npc->Flip(true, true);
+    npc->PlayAnimation("idle");
+    return true;
+}
+
+} // namespace
 
 FamiliarLinks::LevelCharacters CurrentLevelCharacters()
 {
@@ -89,6 +110,18 @@ void InstallLinks()
             hub->firefliesShouldDisperse = false;
         }
     };
+    // The credits cutscenes fly the hub's fireflies out and back, and the last one plays without them.
+    CutsceneLinks::Hooks& cutscenes = CutsceneLinks::Get();
+    cutscenes.setFireflyFlight = [](bool disperse, bool comeBack) {
+        if (Overworld* hub = Overworld::FromStage()) {
+            hub->firefliesShouldDisperse = disperse;
+            hub->firefliesShouldReturn = comeBack;
+        }
+    };
+    cutscenes.hideFireflies = [] {
+        if (Overworld* hub = Overworld::FromStage()) hub->firefliesShouldHide = true;
+    };
+    cutscenes.placeRavadaVuzazi = [](Level& room, engine::Vec2 at) { return PlaceRavadaVuzazi(room, at); };
     // The credits cutscenes play in the hub without its owl.
     CutsceneEnding::Stand().overworldOwl = []() -> engine::SceneObject* {
         Owl* owl = Overworld::FindHubOwl();

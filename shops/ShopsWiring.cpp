@@ -29,6 +29,7 @@
 #include "stage/links/StageLinks.hpp"
 #include "stage/services/BuffActionLinks.hpp"
 #include "story/StoryWiring.hpp"
+#include "story/cutscenes/CutsceneLinks.hpp"
 #include "story/dialogue/DialogueBox.hpp"
 #include "ui/popups/InfoBubbleLinks.hpp"
 
@@ -146,6 +147,11 @@ void Install()
     };
     vendors.shopSignX = [](float& x) {
         if (!Shop::Current()) return false;
+        x = Shop::GetSignX();
+        return true;
+    };
+    // The last credits scene's sign stands where the shop's does, shop or not (it follows the view).
+    CutsceneLinks::Get().shopSignX = [](float& x) {
         x = Shop::GetSignX();
         return true;
     };

@@ -590,6 +590,8 @@ public:
     void CreateBackgroundElementGenerator();
     void PopulateWorldBackground();
     void ActivateBackgroundElementsInArea(bool active, int locationId) override;
+    // The tower of dusk's far layer of a location goes dark (the ending's cutscene hides the tower).
+    void DeactivateTowerOfDuskBackground(int locationId);
 
     // --- Secret items and forced pairs (services/SecretItems.cpp).
     // A pair of the type that wants its item at position (marked matched), or nullptr.

@@ -728,6 +728,7 @@ engine::Routine TunnelLoop::UnloadScene()
 
 void TunnelLoop::DestroyTunnel()
 {
+    DestroyPersistentCutscenesEvent.Invoke();
     engine::Destroy(&GetObject());
     GameSessionController::OnTunnelLoopDestroyed();
 }

@@ -87,6 +87,8 @@ public:
     static inline engine::Handle<VeravaPassage> Verava;
     // The pending arrow sequence; empty when there is none.
     static inline std::vector<ROCK_TYPE> ArrowsToSpawn;
+    // Raised as the tunnel goes: cutscene objects kept after their end die with the old stage.
+    static inline engine::Event<> DestroyPersistentCutscenesEvent;
 
     // Template data.
     engine::Vec3 m_DelvarStart{224.0f, 449.0f, 0.0f};

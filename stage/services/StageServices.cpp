@@ -14,6 +14,8 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "levelgen/Level.hpp"
+#include "levelgen/background/BackgroundElement.hpp"
+#include "levelgen/background/BackgroundElementGenerator.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/TileGrid.hpp"
@@ -332,6 +334,19 @@ void StageController::RemoveWaterTile(engine::SceneObject& tile)
     if (WaterTile* water = tile.GetComponent<WaterTile>(); water && water->m_Electrified) {
         water->m_Electrified = false;
         water->SetMaterial(WaterTileSet::ForTheme(ThemeId::WATER).m_Normal, false);
+    }
+}
+
+void StageController::DeactivateTowerOfDuskBackground(int locationId)
+{
+    BackgroundElementGenerator* generator = m_BackgroundElementGenerator.Get();
+    if (!generator) return;
+    auto it = generator->m_AreaList.find(locationId);
+    if (it == generator->m_AreaList.end()) return;
+    for (engine::Handle<engine::SceneObject>& element : it->second) {
+        engine::SceneObject* o = element.Get();
+        const BackgroundElement* part = o ? o->GetComponent<BackgroundElement>() : nullptr;
+        if (part && part->m_ParalaxLayerIndex == 0) o->SetActive(false);
     }
 }
 

@@ -73,17 +73,17 @@ std::string SceneChangeName(const SceneChangeData& change, int flybyLeg, int leg
 bool WritesSeenKey(CutsceneObject::ID id, int flybyLeg);
 
 // What the cutscenes ask of higher folders (the bosses', the hub's, filled in their installs) and
-// of systems not built yet (the shield companion, the questline, the tomb room); each empty answer
-// does nothing.
+// of systems not built yet (the shield companion, the questline); each empty answer does nothing.
+// The tomb room's events go through CutsceneLinks.
 struct Answers {
-    std::function<void()> unlockAndPlaceRavadaVuzazi;
+    // The shield companion is unlocked (her place in the decision room is the cutscene object's).
+    std::function<void()> unlockRavadaVuzazi;
     // The scrap boss's bag on the boss of a level (nullptr: no scrap boss there).
     std::function<engine::SceneObject*(Level* bossLevel)> scrapBossBag;
     // The hive boss's partner bug (nullptr: none).
     std::function<engine::SceneObject*()> hiveBossPartner;
     std::function<void()> resetFireflies;
     std::function<void(std::string_view step)> completeSubquest;
-    std::function<void(Level* tombLevel)> openTombFloor;
     std::function<void()> deactivateDrillBoss;
     // The drill boss hangs on the wall.
     std::function<bool()> drillBossOnWall;
@@ -102,10 +102,6 @@ struct Answers {
     std::function<engine::SceneObject*()> overworldOwl;
     // The questline notes the second snow cutscene as played.
     std::function<void()> markCutSnow2Played;
-    // The tomb room's ball of vines in that level is switched off for the true ending.
-    std::function<void(Level* tombLevel)> disableBallOfVines;
-    // A skipped ENCHANTRESS_INTRO takes the tomb room's floor away at once.
-    std::function<void(Level* tombLevel)> disableTombRoomFloor;
 };
 Answers& Stand();
 

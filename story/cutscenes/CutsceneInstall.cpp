@@ -1,6 +1,7 @@
 #include "story/cutscenes/CutsceneInstall.hpp"
 
 #include "story/cutscenes/CutsceneComponents.hpp"
+#include "story/cutscenes/CutsceneLinks.hpp"
 
 #include "gear/relics/RelicLinks.hpp"
 #include "items/armour/ArmourLinks.hpp"
@@ -45,6 +46,8 @@ void StageCutscenes(StageController&)
 
 void InstallLinks()
 {
+    // Declared at boot, so the ledger lists what the cutscenes' events still wait on.
+    CutsceneLinks::Get();
     StageFlowLinks::LevelHooks().playDueCutscene = [] { return PlayDueCutscene(); };
     StageLinks::StageHooks().stageCutscenes = [](StageController& stage) { StageCutscenes(stage); };
     HeroCutsceneLinks::Get().isHitFromVaultEntranceCutscene = [](const engine::SceneObject* source) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
@@ -14,11 +15,16 @@
 #include "gear/PlayerFamiliarManager.hpp"
 #include "items/Inventory.hpp"
 #include "items/follow/ItemFollow.hpp"
+#include "foundation/assets/TemporaryAssetLoader.hpp"
 #include "levelgen/Level.hpp"
+#include "levelgen/background/BackgroundElement.hpp"
 #include "player/hero/Player.hpp"
 #include "save/RunHistory.hpp"
 #include "story/feats/FeatsManager.hpp"
 #include "stage/StageController.hpp"
+#include "stage/flow/TunnelLoop.hpp"
+#include "story/cutscenes/CutsceneActors.hpp"
+#include "story/cutscenes/CutsceneLinks.hpp"
 #include "story/cutscenes/CutsceneComponents.hpp"
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
 
@@ -55,11 +61,63 @@ void TryUnlockTimePlayedFeatStatic()
     if (run->GetInt(RunHistory::INT::ID::TIME_PLAYED) <= quick->target) feats.UnlockFeat(FeatsManager::FEAT_ID::QUICK, true);
 }
 
-CutsceneReference* Component::GetReferencedObject(std::string_view reference) const
+void ResetFirefliesStatic() { CutsceneLinks::Get().setFireflyFlight(false, false); }
+
+void CutSnow2SpawnRavadaVuzaziStatic()
+{
+    const StageController* stage = StageController::Instance();
+    if (!stage) return;
+    for (Level* level : stage->levels) {
+        if (!level || level->m_SpecialType != SpecialRoomType::DECISION_ROOM) continue;
+        const engine::Vec3 origin = level->GetObject().Position();
+        const engine::Vec2 at{origin.x + kRavadaVuzaziDecisionRoomOffset.x, origin.y + kRavadaVuzaziDecisionRoomOffset.y};
+        if (!CutsceneLinks::Get().placeRavadaVuzazi(*level, at)) {
+            engine::Log::Warning("cutscene: ravada vuzazi could not be placed in the decision room");
+        }
+        return;   // the first decision room only
+    }
+}
+
+namespace {
+
+constexpr std::string_view kTowerReference = "TOD WITH TOP";
+constexpr std::string_view kSignReference = "SIGN";
+
+// Every tomb room of the stage, in order; rooms without tomb room events answer false and are passed by.
+void ForEachTombRoom(CutsceneLinks::TombRoomOp op)
+{
+    const StageController* stage = StageController::Instance();
+    if (!stage) return;
+    for (Level* level : stage->levels) {
+        if (level && level->m_SpecialType == SpecialRoomType::TOMB_ROOM) CutsceneLinks::Get().tombRoomEvent(*level, op);
+    }
+}
+
+Level* CurrentLevel()
+{
+    const StageController* stage = StageController::Instance();
+    return stage ? stage->m_CurrentLevel : nullptr;
+}
+
+template <class Asset>
+void RequestGroup(TemporaryAssetLoader::ASSET_ID group)
+{
+    if (TemporaryAssetLoader::GetAssetByID(group)) TemporaryAssetLoader::LoadAssetAsync<Asset>(group, true);
+}
+
+} // namespace
+
+CutsceneReference* Component::FindReference(std::string_view reference) const
 {
     for (CutsceneReference* r : cutsceneReferences) {
         if (r && r->Reference == reference) return r;
     }
+    return nullptr;
+}
+
+CutsceneReference* Component::GetReferencedObject(std::string_view reference) const
+{
+    if (CutsceneReference* r = FindReference(reference)) return r;
     engine::Log::Error("cutscene " + std::string(IdName(m_ID)) + " has no reference '" + std::string(reference) +
                        "'; its event is skipped");
     return nullptr;
@@ -109,7 +167,7 @@ void Component::OnAdvance()
 
 void Component::ReenableDelvarWithoutInput()
 {
-    if (Player* hero = StageController::CurrentHero(); hero && !hero->GetObject().ActiveInHierarchy()) hero->GetObject().SetActive(true);
+    if (InGameCutscenePlayer* player = InGameCutscenePlayer::Instance()) player->ReenablePlayer(false);
 }
 
 void Component::UnhideFollowItems()
@@ -186,8 +244,74 @@ void Component::OnDKLand()
 
 void Component::DestroyMe() { engine::Destroy(&GetObject()); }
 
+void Component::DisperseFireflies() { CutsceneLinks::Get().setFireflyFlight(true, false); }
+void Component::ReturnFireflies() { CutsceneLinks::Get().setFireflyFlight(false, true); }
+
+void Component::DisableBallOfVines()
+{
+    Level* current = CurrentLevel();
+    if (!current) {
+        engine::Log::Error("cutscene " + std::string(IdName(m_ID)) + ": no current level for DisableBallOfVines");
+        return;
+    }
+    CutsceneLinks::Get().tombRoomEvent(*current, CutsceneLinks::TombRoomOp::DISABLE_BALL_OF_VINES);
+}
+
+void Component::DisableTombRoomFrontColumns() { ForEachTombRoom(CutsceneLinks::TombRoomOp::DISABLE_FRONT_COLUMNS); }
+void Component::DisableTombRoomFrontWalls() { ForEachTombRoom(CutsceneLinks::TombRoomOp::DISABLE_FRONT_WALLS); }
+void Component::DisableTombRoomFloor() { ForEachTombRoom(CutsceneLinks::TombRoomOp::DISABLE_FLOOR); }
+void Component::DisableTombRoomTransition() { ForEachTombRoom(CutsceneLinks::TombRoomOp::DISABLE_TRANSITION); }
+
+// The tower of dusk leaves the picture: its rooms, and the far background of the first one.
+void Component::DisableTowerOfDuskBackground()
+{
+    StageController* stage = StageController::Instance();
+    if (!stage) return;
+    bool first = true;
+    for (Level* level : stage->levels) {
+        if (!level || level->m_SpecialType != SpecialRoomType::ENDLESS_TOWER) continue;
+        if (first) stage->DeactivateTowerOfDuskBackground(level->m_LocationId);
+        first = false;
+        level->GetObject().SetActive(false);
+    }
+}
+
+void Component::SetZoridOzavuvEndOnWallState()
+{
+    const auto& onWall = CutsceneEnding::Stand().drillBossOnWall;
+    SetBool("DK on wall", onWall && onWall());
+}
+
+void Component::OnCreated()
+{
+    if (PREVIEW_MODE || isSkippedVersion || isAdditionalObject) return;
+    if (m_ID == ID::CREDITS_POST) CutsceneLinks::Get().hideFireflies();
+}
+
+// Past the tomb room, the enchantress's intro has done its work: the ending she leads to is fetched.
+bool Component::EnchantressIntroStep()
+{
+    const Level* current = CurrentLevel();
+    if (m_IntroHandedOver || !current || current->m_SpecialType != SpecialRoomType::ENDLESS_TOWER) return false;
+    if (current->m_PreviousLevel && current->m_PreviousLevel->m_SpecialType == SpecialRoomType::TOMB_ROOM) return false;
+    // Once: the object goes at the frame's end, and several fixed steps may run before.
+    m_IntroHandedOver = true;
+    DestroyMe();
+    if (InGameCutscenePlayer* player = InGameCutscenePlayer::Instance()) player->UnloadCutscenes(false, ID::ENCHANTRESS_INTRO);
+    if (!TemporaryAssetLoader::Instance()) return true;
+    using A = TemporaryAssetLoader::ASSET_ID;
+    RequestGroup<CutsceneTemplateAsset>(A::ENCHANTRESS_END);
+    for (A group : {A::ADDITIONAL_OBJECT_AMULET, A::ADDITIONAL_OBJECT_ENCHANTRESS, A::ADDITIONAL_OBJECT_RAVADA_VUZAZI,
+                    A::ADDITIONAL_OBJECT_DELVAR}) {
+        RequestGroup<CutsceneActors::ActorAsset>(group);
+    }
+    return true;
+}
+
 void Component::OnEnable()
 {
+    // Kept instances go with the stage they were made in.
+    m_PersistentToken = TunnelLoop::DestroyPersistentCutscenesEvent.Add([this] { DestroyMe(); });
     m_DestroyToken = DestroyCutscenesOfIDEvent.Add([this](ID id) {
         if (id == m_ID) DestroyMe();
     });
@@ -205,6 +329,8 @@ void Component::OnDisable()
 {
     DestroyCutscenesOfIDEvent.Remove(m_DestroyToken);
     m_DestroyToken = 0;
+    TunnelLoop::DestroyPersistentCutscenesEvent.Remove(m_PersistentToken);
+    m_PersistentToken = 0;
     if (m_ListensForDKLand) {
         if (const auto& stop = CutsceneEnding::Stand().stopListeningForDrillBossLanding) stop(m_DKLandToken);
         m_ListensForDKLand = false;
@@ -216,6 +342,25 @@ void Component::OnStart()
     if (isSkippedVersion || isAdditionalObject) return;
     if (m_ID == ID::CUT_SNOW_1 || m_ID == ID::CUT_SNOW_2) {
         if (PlayerFamiliarManager* manager = PlayerFamiliarManager::Of(StageController::CurrentHero())) manager->ReenableAllFamiliars(false);
+        if (Inventory* inventory = Inventory::GetInventory(1)) {
+            for (ItemFollow* item : inventory->FollowItems()) item->GetObject().SetActive(true);
+        }
+    }
+    if (m_ID == ID::CREDITS_POST) {
+        // The hub's tower stands in the last scene only after the true ending; the sign stands where the shop's does.
+        // The stub clip carries neither yet: the scene plays on without them.
+        CutsceneReference* tower = FindReference(kTowerReference);
+        CutsceneReference* sign = FindReference(kSignReference);
+        for (auto [name, found] : {std::pair{kTowerReference, tower != nullptr}, std::pair{kSignReference, sign != nullptr}}) {
+            if (!found) engine::Log::Warning("cutscene CREDITS_POST has no reference '" + std::string(name) + "'; the scene plays without it");
+        }
+        if (tower) tower->GetObject().SetActive(GetBool("true ending"));
+        float signX = 0.0f;
+        if (sign && CutsceneLinks::Get().shopSignX(signX)) {
+            engine::Vec3 at = sign->GetObject().Position();
+            at.x = signX;
+            sign->GetObject().SetPosition(at);
+        }
     }
     HasInitialised = true;
 }
@@ -224,6 +369,7 @@ void Component::OnFixedUpdate()
 {
     if (isAdditionalObject) return;
     if (m_ID == ID::VAULT_ENTRANCE && (HasEnded || isSkippedVersion) && !hasStoppedVaultEntranceSounds) VaultEntranceStep();
+    if (m_ID == ID::ENCHANTRESS_INTRO && (HasEnded || isSkippedVersion) && EnchantressIntroStep()) return;
     if (!isSkippedVersion && m_Timeline.IsPlaying()) m_Timeline.Step(static_cast<float>(engine::Time::DeltaTime()), *this);
 }
 
@@ -312,6 +458,18 @@ bool Component::CallEvent(std::string_view target, std::string_view operation, s
         {"OnDKLand", [](Component& c, std::string_view) { c.OnDKLand(); }},
         {"OpenVaultFloor", [](Component& c, std::string_view) { c.OpenVaultFloor(); }},
         {"DestroyMe", [](Component& c, std::string_view) { c.DestroyMe(); }},
+        {"DisperseFireflies", [](Component& c, std::string_view) { c.DisperseFireflies(); }},
+        {"ReturnFireflies", [](Component& c, std::string_view) { c.ReturnFireflies(); }},
+        {"ResetFireflies", [](Component& c, std::string_view) { c.ResetFireflies(); }},
+        {"DisableBallOfVines", [](Component& c, std::string_view) { c.DisableBallOfVines(); }},
+        {"DisableTombRoomFrontColumns", [](Component& c, std::string_view) { c.DisableTombRoomFrontColumns(); }},
+        {"DisableTombRoomFrontWalls", [](Component& c, std::string_view) { c.DisableTombRoomFrontWalls(); }},
+        {"DisableTombRoomFloor", [](Component& c, std::string_view) { c.DisableTombRoomFloor(); }},
+        {"DisableTombRoomTransition", [](Component& c, std::string_view) { c.DisableTombRoomTransition(); }},
+        {"DisableTowerOfDuskBackground", [](Component& c, std::string_view) { c.DisableTowerOfDuskBackground(); }},
+        {"CutSnow2SpawnRavadaVuzazi", [](Component& c, std::string_view) { c.CutSnow2SpawnRavadaVuzazi(); }},
+        {"TryUnlockTimePlayedFeat", [](Component& c, std::string_view) { c.TryUnlockTimePlayedFeat(); }},
+        {"SetZoridOzavuvEndOnWallState", [](Component& c, std::string_view) { c.SetZoridOzavuvEndOnWallState(); }},
     };
     const auto op = target == kSelfTarget ? kOperations.find(operation) : kOperations.end();
     if (op == kOperations.end()) {

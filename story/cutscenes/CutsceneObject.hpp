@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Event.hpp"
+#include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "story/cutscenes/CutsceneTemplate.hpp"
 
@@ -32,6 +33,12 @@ void SnapFollowersStatic(bool familiars, bool followItems);
 void HideFollowItemsStatic();
 // A run finished within the QUICK feat's time (its target, inclusive) unlocks it with its notice.
 void TryUnlockTimePlayedFeatStatic();
+// The hub's fireflies stop flying out or back.
+void ResetFirefliesStatic();
+// The enchantress's ally waits in the stage's decision room after the second snow cutscene.
+void CutSnow2SpawnRavadaVuzaziStatic();
+// Where she stands, from the decision room's origin.
+inline constexpr engine::Vec2 kRavadaVuzaziDecisionRoomOffset{248.0f - 34.0f, -272.0f};
 
 class Component : public engine::Component, public ITimelineBinding {
 public:
@@ -39,6 +46,7 @@ public:
     static constexpr const char* kVaultLoops[3] = {"lance loop 3", "rumble loop 1", "rumble loop 2"};
 
     ID m_ID = ID::CUT_SNOW_1;
+    bool PREVIEW_MODE = false;
     bool isAdditionalObject = false;
     bool isSkippedVersion = false;
     std::string musicName;
@@ -88,6 +96,22 @@ public:
     // The floor of the cutscene's level (the current one without) opens under the hero.
     void OpenVaultFloor();
     void DestroyMe();
+    void DisperseFireflies();
+    void ReturnFireflies();
+    void ResetFireflies() { ResetFirefliesStatic(); }
+    // The current level's tomb room; the others act on every tomb room of the stage.
+    void DisableBallOfVines();
+    void DisableTombRoomFrontColumns();
+    void DisableTombRoomFrontWalls();
+    void DisableTombRoomFloor();
+    void DisableTombRoomTransition();
+    void DisableTowerOfDuskBackground();
+    void CutSnow2SpawnRavadaVuzazi() { CutSnow2SpawnRavadaVuzaziStatic(); }
+    void TryUnlockTimePlayedFeat() { TryUnlockTimePlayedFeatStatic(); }
+    // "DK on wall" follows where the drill boss hangs (the player calls it after making the cutscene).
+    void SetZoridOzavuvEndOnWallState();
+    // Start-up's first step, once the player has filled the record in (it knows the id only then).
+    void OnCreated();
 
     // The template's timeline, stepped every fixed step from the first (not in a skipped version).
     void PlayTimeline(TimelineClip clip);
@@ -114,11 +138,17 @@ protected:
 
 private:
     void VaultEntranceStep();
+    // The named child, or nullptr without a word.
+    CutsceneReference* FindReference(std::string_view reference) const;
     CutsceneSounds* Sounds() const;
     engine::SceneObject* TimelineTarget(std::string_view target) const;
+    // True once the intro has handed over to the enchantress's ending.
+    bool EnchantressIntroStep();
     engine::EventToken m_DestroyToken = 0;
+    engine::EventToken m_PersistentToken = 0;
     uint64_t m_DKLandToken = 0;
     bool m_ListensForDKLand = false;
+    bool m_IntroHandedOver = false;
     TimelineClip m_Clip;
     TimelinePlayer m_Timeline;
 };

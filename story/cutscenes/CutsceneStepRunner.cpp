@@ -16,6 +16,7 @@ using StepEffect = STEP::EFFECT_TYPE;
 
 constexpr float kDialogueAfterCloseSeconds = 0.5f;   // a beat after the box closes
 constexpr float kSoundFadeSeconds = 1.0f;
+constexpr float kResetWaitSeconds = 1.0f;
 constexpr float kPastPointEpsilon = 0.00001f;
 
 constexpr engine::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
@@ -91,10 +92,12 @@ engine::Routine CutsceneStepRunner::Step(const STEP& step)
         if (!landed()) co_await engine::WaitUntil(landed);
         break;
     }
-    case StepKind::DISABLE_PLAYER_INPUT:
-        m_Host.DisablePlayerInput();
-        if (step.waitWhilePlayerResets) co_await engine::WaitSeconds(1.0f);
+    case StepKind::DISABLE_PLAYER_INPUT: {
+        // Only a hero stopped mid-move needs the beat to settle.
+        const bool wasLive = m_Host.DisablePlayerInput();
+        if (wasLive && step.waitWhilePlayerResets) co_await engine::WaitSeconds(kResetWaitSeconds);
         break;
+    }
     case StepKind::SLIDE_HUD: {
         const bool inside = step.hudInside;
         m_Host.SlideHud(inside);
@@ -139,6 +142,9 @@ engine::Routine CutsceneStepRunner::ScreenFade(engine::Color color, float from, 
         m_Host.SetScreenFade(color, from + t * (to - from), true);
         if (unscaled) {
             elapsed += static_cast<float>(engine::Time::UnscaledDeltaTime());
+            co_await engine::NextFrame();
+        } else if (m_Host.FadesByFrame()) {
+            elapsed += static_cast<float>(engine::Time::FixedDeltaTime());
             co_await engine::NextFrame();
         } else {
             elapsed += static_cast<float>(engine::Time::FixedDeltaTime());

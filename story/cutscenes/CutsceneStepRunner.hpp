@@ -27,6 +27,8 @@ public:
     virtual void UnfreezeGame() {}
     // The cutscene screen fade image (colour and opacity; inactive when hidden).
     virtual void SetScreenFade(engine::Color color, float alpha, bool active) {}
+    // Fades move by a fixed step's length each frame, whatever the time scale (the credits flyby).
+    virtual bool FadesByFrame() const { return false; }
     // The screen effects the fades do not cover (end text, end card, swipes, credits, unlocks);
     // the routine lasts as long as the effect holds the list.
     virtual engine::Routine OtherScreenEffect(const CutsceneObject::STEP& step) { return {}; }
@@ -37,7 +39,8 @@ public:
     // The hero. Without one the waits on him end at once: nobody is left to wait for.
     virtual bool HasHero() const { return true; }
     virtual void DisablePlayer() {}
-    virtual void DisablePlayerInput() {}
+    // Locks the hero's input; true when it was live (a hero being stopped mid-move, worth a wait).
+    virtual bool DisablePlayerInput() { return true; }
     virtual void ReEnablePlayerInput() {}
     virtual void FlipHero(bool right) {}
     virtual bool IsHeroGrounded() const { return true; }

@@ -30,6 +30,7 @@
 #include "stage/session/SessionServices.hpp"
 #include "story/cutscenes/CutsceneActors.hpp"
 #include "story/cutscenes/CutsceneComponents.hpp"
+#include "story/cutscenes/CutsceneLinks.hpp"
 #include "story/cutscenes/CutsceneObject.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -509,7 +510,9 @@ void InGameCutscenePlayer::SetGameStateToAfterCutscene(CutsceneObject::ID id)
     Player* hero = StageController::CurrentHero();
     switch (id) {
     case ID::CUT_SNOW_2:
-        if (answers.unlockAndPlaceRavadaVuzazi) answers.unlockAndPlaceRavadaVuzazi();
+        if (answers.unlockRavadaVuzazi) answers.unlockRavadaVuzazi();
+        // Placed again in case the clip's own event did not (a skip): she is made once.
+        CutsceneObject::CutSnow2SpawnRavadaVuzaziStatic();
         break;
     case ID::SCRAP_ZIROVE_INTRO: {
         Level* bossLevel = nullptr;
@@ -561,7 +564,7 @@ void InGameCutscenePlayer::SetGameStateToAfterCutscene(CutsceneObject::ID id)
         if (answers.completeSubquest) answers.completeSubquest("protect skeleton key");
         break;
     case ID::ENCHANTRESS_INTRO:
-        if (answers.openTombFloor && stage) answers.openTombFloor(stage->m_CurrentLevel);
+        if (stage && stage->m_CurrentLevel) CutsceneLinks::Get().tombRoomEvent(*stage->m_CurrentLevel, CutsceneLinks::TombRoomOp::OPEN_FLOOR);
         break;
     case ID::VAULT_ENTRANCE:
         // A skipped entrance never reaches its timeline's floor opening: the floor opens here (once).
@@ -872,8 +875,8 @@ void InGameCutscenePlayer::OnSkip()
 {
     const CutsceneObject::ID id = GetCurrentCutsceneID();
     if (id != CutsceneObject::ID::ENCHANTRESS_INTRO) return;
-    // The skipped intro's tomb room is left as its clip leaves it: without its floor.
-    if (const auto& floor = CutsceneEnding::Stand().disableTombRoomFloor) floor(m_Level);
+    // The skipped intro's tomb rooms are left as its clip leaves them: without their floor.
+    if (CutsceneObject::Component* instance = m_Instance.Get()) instance->DisableTombRoomFloor();
 }
 
 void InGameCutscenePlayer::MakeSkippedState(const std::string& templateName, engine::Vec3 at)
@@ -957,7 +960,7 @@ void InGameCutscenePlayer::OnBeforeCreateCutscene(CutsceneObject::ID id)
         HideOverworldOwl();
         break;
     case ID::ENCHANTRESS_END:
-        if (answers.disableBallOfVines) answers.disableBallOfVines(m_Level);
+        if (m_Level) CutsceneLinks::Get().tombRoomEvent(*m_Level, CutsceneLinks::TombRoomOp::DISABLE_BALL_OF_VINES);
         CutsceneObject::DestroyCutscenesOfID(ID::ENCHANTRESS_INTRO);
         CutsceneObject::SnapFollowersStatic(true, true);
         if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(StageController::CurrentHero())) familiars->ResetLayering();
@@ -1035,11 +1038,7 @@ void InGameCutscenePlayer::OnAfterCreateCutscene()
         }
         break;
     }
-    case ID::ZORID_OZAVUV_END: {
-        const auto& onWall = CutsceneEnding::Stand().drillBossOnWall;
-        instance->SetBool("DK on wall", onWall && onWall());
-        break;
-    }
+    case ID::ZORID_OZAVUV_END: instance->SetZoridOzavuvEndOnWallState(); break;
     case ID::RIDUR_FLYBY:
     case ID::CREDITS_PRE: instance->SetBool("true ending", trueCutscenes); break;
     case ID::CREDITS_POST: {
@@ -1081,6 +1080,7 @@ void InGameCutscenePlayer::MakeInstance()
     instance.level = m_Level;
     instance.musicName = m_Current->musicName;
     instance.noMusic = m_Current->noMusic;
+    instance.OnCreated();
     // The cutscene's own figures stand under it before its timeline first moves them.
     for (const CutsceneObject::CutsceneActor& actor : m_Current->actors) {
         CutsceneActors::Build(actor.actor, &object, {actor.at.x, actor.at.y, 0.0f}, false).SetActive(actor.active);
@@ -1089,10 +1089,12 @@ void InGameCutscenePlayer::MakeInstance()
     m_Instance = &instance;
 }
 
-void InGameCutscenePlayer::DisablePlayerInput()
+bool InGameCutscenePlayer::DisablePlayerInput()
 {
     const StageController* stage = StageController::Instance();
-    if (!stage) return;
+    if (!stage) return false;
+    const Player* first = stage->GetPlayer(1);
+    const bool wasLive = first && first->InputLive();
     // A cutscene plays at full speed whatever the assist; the hero's input coming back restores it.
     if (Accessibility::GetGameSpeedPercent() != 100) {
         Accessibility::ResetGameSpeedTemporarily();
@@ -1105,6 +1107,7 @@ void InGameCutscenePlayer::DisablePlayerInput()
         hero->DisablePlayerInput();
         hero->ResetStates(false, true, true, true, true, false, true, true, nullptr, true);
     }
+    return wasLive;
 }
 
 void InGameCutscenePlayer::ReEnablePlayerInput()

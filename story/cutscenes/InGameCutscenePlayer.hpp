@@ -199,6 +199,11 @@ public:
 protected:
     void OnDestroy() override;
 
+public:
+    // The hero's object is switched back on (his states reset); with reenableInput his input lock
+    // is released. The timeline's ReenableDelvarWithoutInput asks for it too.
+    void ReenablePlayer(bool reenableInput);
+
 private:
     engine::Routine PlayRoutine(Level* level);
     engine::Routine UnloadRoutine(CutsceneObject::ID id);
@@ -206,8 +211,6 @@ private:
     void FinishStop(CutsceneObject::ID id, bool isInterrupted);
     // A cutscene that does not play: its end and its scene change at once.
     void ApplyEndAtOnce(CutsceneObject::ID id);
-    // The hero's object is switched back on; with reenableInput his input lock is released.
-    void ReenablePlayer(bool reenableInput);
     void SlideHudIn();
     void MakeInstance();
     void OnBeforeCreateCutscene(CutsceneObject::ID id);
@@ -236,7 +239,7 @@ private:
     bool AnyInputWentDown() const override { return IsAnyInputDown(); }
     // The hero's input is taken under "player input" (his invincibility ends, his states reset);
     // a second hero too.
-    void DisablePlayerInput() override;
+    bool DisablePlayerInput() override;
     void ReEnablePlayerInput() override;
     engine::Routine OtherScreenEffect(const CutsceneObject::STEP& step) override;
     // The hero, his level and the cutscene's actors as the walk and the waits see them; a missing
@@ -290,6 +293,7 @@ private:
     // The red lines naming the actors still alive when their cutscene's groups go.
     void ReportLeftActors() const;
     void SetScreenFade(engine::Color color, float alpha, bool active) override { SetCutsceneScreenFade(color, alpha, active); }
+    bool FadesByFrame() const override { return m_IsPlaying && GetCurrentCutsceneID() == CutsceneObject::ID::CREDITS_FLYBY; }
 
     CutsceneStepRunner m_Runner{*this, *this};
     std::optional<CutsceneObject::CutsceneTemplate> m_Current;

@@ -10,6 +10,8 @@
 #include "foundation/assets/TemporaryAssetLoader.hpp"
 #include "hub/characters/NPC.hpp"
 #include "hub/characters/NPCUtilities.hpp"
+#include "hub/HubInstall.hpp"
+#include "story/cutscenes/CutsceneLinks.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "stage/SessionFixture.hpp"
 
@@ -158,6 +160,23 @@ TEST_F(NPCDynamicSpawnTest, ARunRoomMakesACharacterByIdAndMovesIt)
     EXPECT_EQ(NPCUtilities::CreateNPCInRun(ID::DELVAR, level, {0.0f, 0.0f}), nullptr);
     EXPECT_EQ(NPCUtilities::CreateNPCInRun(ID::GENIE, level, {0.0f, 0.0f}), nullptr);
     EXPECT_EQ(level.m_NPCsInLevel.size(), 1u);
+}
+
+// The second snow cutscene's ally is made in the room once, facing right, where she is asked to stand.
+TEST_F(NPCDynamicSpawnTest, TheSnowCutscenesAllyIsPlacedInTheRoomOnce)
+{
+    HubInstall::InstallLinks();
+    Level& room = MakeLevel({0.0f, 0.0f});
+    const auto& place = CutsceneLinks::Get().placeRavadaVuzazi;
+    ASSERT_TRUE(place.IsInstalled());
+    EXPECT_TRUE(place(room, {214.0f, -272.0f}));
+    EXPECT_TRUE(place(room, {0.0f, 0.0f}));
+    ASSERT_EQ(Present(room), std::vector<ID>{ID::RAVADA_VUZAZI});
+    NPC* ally = NPC::FromEntry(room.m_NPCsInLevel.front());
+    EXPECT_FLOAT_EQ(ally->GetObject().Position().x, 214.0f);
+    EXPECT_FLOAT_EQ(ally->GetObject().Position().y, -272.0f);
+    EXPECT_FLOAT_EQ(ally->GetObject().LocalScale().x, 1.0f) << "facing right";
+    CutsceneLinks::Get() = CutsceneLinks::Hooks{};
 }
 
 } // namespace

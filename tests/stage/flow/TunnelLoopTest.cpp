@@ -150,6 +150,9 @@ TEST_F(TunnelLoopTest, TheHubWellSwapsTheScenesBehindTheLoopAndDropsTheHeroIntoT
     int oldSceneGoneStep = -1;
     int tunnelGoneStep = -1;
     float arrivalCameraY = 0.0f;
+    // Cutscene objects kept from the old stage are told to go as the tunnel goes, and only then.
+    int persistentCutscenesCalls = 0;
+    const engine::EventToken persistentToken = TunnelLoop::DestroyPersistentCutscenesEvent.Add([&] { ++persistentCutscenesCalls; });
     for (int step = 0; step < 800 && tunnelGoneStep < 0; ++step) {
         TunnelLoop* running = RunningTunnel();
         const PHASE before = running ? running->m_Phase : PHASE::CAMERA_WAITS_FOR_PLAYER;
@@ -159,6 +162,7 @@ TEST_F(TunnelLoopTest, TheHubWellSwapsTheScenesBehindTheLoopAndDropsTheHeroIntoT
             tunnelGoneStep = step;
             break;
         }
+        EXPECT_EQ(persistentCutscenesCalls, 0) << "raised on step " << step << " before the tunnel went";
         if (running->m_Phase != phases.back()) phases.push_back(running->m_Phase);
         if (before == PHASE::LOOP_QZ_MOVES_TO_CENTER && running->m_Phase == PHASE::LOOP_QZ_MOVES_TO_TOP) {
             loadedStepsWhenLeavingLoop = running->sceneLoadedTimer;
@@ -188,6 +192,8 @@ TEST_F(TunnelLoopTest, TheHubWellSwapsTheScenesBehindTheLoopAndDropsTheHeroIntoT
     ASSERT_GE(arrivalStep, 0);
     EXPECT_NEAR(oldSceneGoneStep - arrivalStep, 125, 3);   // 2.5 s
     EXPECT_NEAR(tunnelGoneStep - arrivalStep, 250, 3);     // 5 s
+    EXPECT_EQ(persistentCutscenesCalls, 1);
+    TunnelLoop::DestroyPersistentCutscenesEvent.Remove(persistentToken);
     EXPECT_FALSE(Session::TunnelLoopIsPresent());
     // The stage end wrote the record for the first stage of the start theme.
     ASSERT_TRUE(Session::NextStageInfo.has_value());

@@ -77,6 +77,15 @@ public:
         return it == targets.end() ? std::nullopt : std::optional<float>(it->second);
     }
     bool AnyInputWentDown() const override { return anyInput; }
+    bool inputLive = true;
+    bool DisablePlayerInput() override
+    {
+        const bool was = inputLive;
+        inputLive = false;
+        return was;
+    }
+    bool byFrame = false;
+    bool FadesByFrame() const override { return byFrame; }
     // A swap whose actor is not ready yet (as the drill boss still falling).
     bool swapActorReady = false;
     engine::Routine SwapActor(STEP step) override
@@ -379,6 +388,54 @@ TEST_F(CutsceneStepRunnerTest, AnyInputRunsTheStepsCallbacks)
     Start(R"([{"stepType": "WAIT_FOR_ANY_INPUT", "onAnyInput": ["wake", "stretch"]}])");
     EXPECT_FALSE(Running());
     EXPECT_EQ(host.calls, (std::vector<std::string>{"callback wake", "callback stretch"}));
+}
+
+} // namespace cutscene_step_test
+
+namespace cutscene_step_test {
+
+// The hero's reset gets its second only when he was stopped with his input live and the step asks.
+TEST_F(CutsceneStepRunnerTest, InputLockWaitsForTheResetOnlyWhenInputWasLive)
+{
+    struct Case {
+        bool live;
+        bool waitFlag;
+        bool waits;
+    };
+    for (const Case c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}}) {
+        SCOPED_TRACE(std::string(c.live ? "live" : "locked") + (c.waitFlag ? ", asks to wait" : ""));
+        host.inputLive = c.live;
+        Start(std::string(R"([{"stepType": "DISABLE_PLAYER_INPUT", "waitWhilePlayerResets": )") +
+              (c.waitFlag ? "true" : "false") + "}]");
+        EXPECT_FALSE(host.inputLive);
+        StepFixed(45);
+        EXPECT_EQ(Running(), c.waits);
+        StepFixed(10);
+        EXPECT_FALSE(Running());
+    }
+}
+
+// The credits flyby's fades move a fixed step's length every frame, so they run through a frozen
+// game; other fades hold with the game's time.
+TEST_F(CutsceneStepRunnerTest, FlybyFadesRunByFramesThroughAFrozenGame)
+{
+    for (bool byFrame : {true, false}) {
+        SCOPED_TRACE(byFrame ? "by frame" : "by fixed step");
+        host.byFrame = byFrame;
+        host.fadeAlphas.clear();
+        engine::Time::SetTimeScale(0.0);
+        Start(R"([{"stepType": "SCREEN_EFFECT", "effectType": "BLACK_IN", "progression": "WAIT"}])");
+        env.RunFrames(40, 1.0 / 50.0);
+        EXPECT_TRUE(Running());
+        env.RunFrames(15, 1.0 / 50.0);
+        EXPECT_EQ(Running(), !byFrame);
+        if (byFrame) {
+            EXPECT_FLOAT_EQ(host.fadeAlphas.back(), 1.0f);
+        }
+        engine::Time::SetTimeScale(1.0);
+        env.RunFrames(60, 1.0 / 50.0);
+        EXPECT_FALSE(Running());
+    }
 }
 
 } // namespace cutscene_step_test

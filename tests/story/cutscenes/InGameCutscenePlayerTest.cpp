@@ -38,6 +38,7 @@
 #include "save/SaveContext.hpp"
 #include "story/credits/CreditsBlock.hpp"
 #include "story/cutscenes/CutsceneComponents.hpp"
+#include "story/cutscenes/CutsceneLinks.hpp"
 #include "ui/map/GearMenuMap.hpp"
 #include "ui/popups/NotificationSystem.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
@@ -630,6 +631,30 @@ TEST_F(InGameCutscenePlayerTest, AHeroSwitchedOffComesBackReset)
     }
 }
 
+// The timeline's ReenableDelvarWithoutInput gives the hero back as the player's end does (reset,
+// standing), but keeps his input locked for the rest of the cutscene.
+TEST_F(InGameCutscenePlayerTest, TheTimelineGivesTheHeroBackResetWithoutHisInput)
+{
+    world.CreateObject("PlayerInput").AddComponent<PlayerInput>();
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Player& hero = world.CreateObject("hero").AddComponent<Player>();
+    hero.SetEnabled(false);
+    stage.m_Player = &hero;
+    WriteCutscene(ID::CUT_SNOW_1, R"({"startDelay": 0, "sequence": [{"stepType": "WAIT", "delay": 2}]})");
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::CUT_SNOW_1, nullptr));
+    m_Player->DisablePlayer();
+    hero.m_DigBufferTimer = 7;
+    Seconds(0.3);
+    ASSERT_NE(m_Player->CurrentInstance(), nullptr);
+    EXPECT_TRUE(m_Player->CurrentInstance()->CallEvent(CutsceneObject::Component::kSelfTarget, "ReenableDelvarWithoutInput", ""));
+    EXPECT_TRUE(hero.GetObject().ActiveSelf());
+    EXPECT_EQ(hero.m_DigBufferTimer, 0) << "his states reset";
+    EXPECT_FALSE(hero.InputLive()) << "the cutscene keeps his input";
+    Seconds(2.5);
+    ASSERT_FALSE(m_Player->IsPlaying());
+    EXPECT_TRUE(hero.InputLive());
+}
+
 // The cutscenes the hero plays on in leave him his input; the others take it under "player input"
 // at once and give it back at their end.
 TEST_F(InGameCutscenePlayerTest, CutscenesTakeTheHerosInputExceptThoseHePlaysOnIn)
@@ -1151,9 +1176,18 @@ TEST_F(InGameCutscenePlayerTest, WhatStaysBehindKeepsTheCutscenesGroupLoaded)
 // A skipped tomb-room intro takes the tomb's floor away; the skip of any other cutscene does not.
 TEST_F(InGameCutscenePlayerTest, OnlyTheSkippedTombIntroTakesTheFloorAway)
 {
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
     Level& tomb = world.CreateObject("tomb").AddComponent<Level>();
+    tomb.m_SpecialType = SpecialRoomType::TOMB_ROOM;
+    Level& other = world.CreateObject("other").AddComponent<Level>();
+    stage.levels = {&other, &tomb};
     std::vector<Level*> floors;
-    CutsceneEnding::Stand().disableTombRoomFloor = [&floors](Level* level) { floors.push_back(level); };
+    std::vector<Level*> vines;
+    CutsceneLinks::Get().tombRoomEvent = [&floors, &vines](Level& level, CutsceneLinks::TombRoomOp op) {
+        if (op == CutsceneLinks::TombRoomOp::DISABLE_FLOOR) floors.push_back(&level);
+        if (op == CutsceneLinks::TombRoomOp::DISABLE_BALL_OF_VINES) vines.push_back(&level);
+        return true;
+    };
     for (ID id : {ID::ENCHANTRESS_INTRO, ID::VAULT_ENTRANCE}) {
         SCOPED_TRACE(std::string(CutsceneObject::IdName(id)));
         floors.clear();
@@ -1166,7 +1200,13 @@ TEST_F(InGameCutscenePlayerTest, OnlyTheSkippedTombIntroTakesTheFloorAway)
         Seconds(1.5);
         EXPECT_FALSE(m_Player->IsPlaying());
     }
-    CutsceneEnding::Stand().disableTombRoomFloor = {};
+    EXPECT_TRUE(vines.empty());
+    // The enchantress's ending is made with its tomb room's ball of vines already gone.
+    WriteCutscene(ID::ENCHANTRESS_END, R"({"startDelay": 0, "sequence": [{"stepType": "WAIT", "delay": 1}]})");
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::ENCHANTRESS_END, &tomb));
+    EXPECT_EQ(vines, std::vector<Level*>{&tomb});
+    m_Player->StopCutscene(true);
+    CutsceneLinks::Get().tombRoomEvent = {};
 }
 
 // The credits flyby's cards: the leg's title and its credits on the side the leg asks for, each up
