@@ -70,6 +70,8 @@ void InstallLinks()
     CutsceneFlashes::screenFade = [](engine::Color color, float alpha, bool shown) {
         InGameCutscenePlayer::SetCutsceneScreenFade(color, alpha, shown);
     };
+    // Declared here so the ledger lists the flames the enchantress's filter has still to answer.
+    (void)EnchantressFilter::Get();
     // The victory tally of the post-credits cutscene hands back to it when the player leaves it.
     EndOfRunPanel::Services().onTallyHidden = [] {
         if (InGameCutscenePlayer* player = InGameCutscenePlayer::Instance()) player->OnTallyHidden();

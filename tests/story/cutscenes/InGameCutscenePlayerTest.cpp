@@ -61,6 +61,10 @@ protected:
     }
     void TearDown() override
     {
+        // A test that stops early on a failed assertion must not leave its cutscene running into
+        // the world's teardown; a second stop ends one whose waits are still running.
+        if (m_Player && m_Player->IsPlaying()) m_Player->StopCutscene(true);
+        if (m_Player && m_Player->IsPlaying()) m_Player->StopCutscene(true);
         if (!m_DataDir.empty()) {
             engine::Paths::SetDataPath(m_OldData);
             std::filesystem::remove_all(m_DataDir);
@@ -1494,6 +1498,30 @@ TEST_F(InGameCutscenePlayerTest, DisplayMusicAndSoundStepsReachTheGame)
     WriteCutscene(ID::VAULT_ENTRANCE, R"({"startDelay": 0, "sequence": [{"stepType": "PLAY_GAME_SOUND", "gameSoundKey": "rumble"}]})");
     ASSERT_TRUE(m_Player->PlayCutscene(ID::VAULT_ENTRANCE, nullptr));
     EXPECT_TRUE(log.Contains("carries no cutscene sounds; \"rumble\" stays silent"));
+    ICutsceneSoundOut::Set(nullptr);
+}
+
+// What a template places is there in play: its step and its timeline's event sound through the
+// cutscene's own sound component, and its named children are its references.
+TEST_F(InGameCutscenePlayerTest, ATemplatesOwnComponentsAnswerItsStepsAndTimeline)
+{
+    HeardSounds heard;
+    ICutsceneSoundOut::Set(&heard);
+    WriteCutscene(ID::VAULT_ENTRANCE, R"({"startDelay": 0, "sequence": [
+        {"stepType": "PLAY_GAME_SOUND", "gameSoundKey": "rumble"}, {"stepType": "WAIT", "delay": 5}],
+      "components": [{"type": "CutsceneSounds",
+                      "gameSounds": [{"key": "rumble", "clipName": "sfx_rumble"}, {"key": "crack", "clipName": "sfx_crack"}]}],
+      "points": [{"name": "dk", "components": [{"type": "CutsceneReference"}]}],
+      "timeline": {"tracks": [{"kind": "EVENT", "target": "cutscene", "operation": "PlayGameSound",
+                               "keys": [{"time": 0.2, "argument": "crack"}]}]}})");
+    engine::LogCapture log;
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::VAULT_ENTRANCE, nullptr));
+    Seconds(0.5);
+    EXPECT_EQ(heard.calls, (std::vector<std::string>{"play sfx_rumble", "play sfx_crack"}));
+    ASSERT_NE(m_Player->CurrentInstance(), nullptr);
+    EXPECT_NE(m_Player->CurrentInstance()->GetReferencedObject("dk"), nullptr);
+    EXPECT_FALSE(log.Contains(engine::LogLevel::ERROR, ""));
+    m_Player->StopCutscene(true);
     ICutsceneSoundOut::Set(nullptr);
 }
 
