@@ -38,6 +38,7 @@
 #include "save/SaveContext.hpp"
 #include "story/credits/CreditsBlock.hpp"
 #include "story/cutscenes/CutsceneComponents.hpp"
+#include "story/cutscenes/CutsceneInstall.hpp"
 #include "ui/map/GearMenuMap.hpp"
 #include "ui/popups/NotificationSystem.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
@@ -1523,6 +1524,32 @@ TEST_F(InGameCutscenePlayerTest, ATemplatesOwnComponentsAnswerItsStepsAndTimelin
     EXPECT_FALSE(log.Contains(engine::LogLevel::ERROR, ""));
     m_Player->StopCutscene(true);
     ICutsceneSoundOut::Set(nullptr);
+}
+
+// The credits and flybys keep the display off screen while they play, even when the canvas places
+// its buttons again (a resize does); other cutscenes and the game after them have it back.
+TEST_F(InGameCutscenePlayerTest, ACreditsCutsceneKeepsTheDisplayOutThroughAResize)
+{
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    const auto saved = UICanvas::Routing().cutsceneKeepsHudOutside;
+    UICanvas::Routing().cutsceneKeepsHudOutside = [] { return CutsceneInstall::CutsceneKeepsHudOutside(); };
+    struct Case {
+        ID id;
+        bool outside;
+    };
+    for (const Case& k : {Case{ID::CREDITS_PRE, true}, Case{ID::RIDUR_FLYBY, true}, Case{ID::VAULT_ENTRANCE, false}}) {
+        SCOPED_TRACE(std::string(CutsceneObject::IdName(k.id)));
+        WriteCutscene(k.id, R"({"startDelay": 0, "slideHUD": false, "sequence": [{"stepType": "WAIT", "delay": 9}]})");
+        ASSERT_TRUE(m_Player->PlayCutscene(k.id, nullptr));
+        canvas.RepositionButtons(0.0f);
+        Seconds(0.1);
+        EXPECT_EQ(canvas.m_HudIsInside, !k.outside);
+        m_Player->StopCutscene(true);
+        canvas.RepositionButtons(0.0f);
+        Seconds(0.1);
+        EXPECT_TRUE(canvas.m_HudIsInside) << "back once the cutscene is gone";
+    }
+    UICanvas::Routing().cutsceneKeepsHudOutside = saved;
 }
 
 // The flybys and credits hide the follow items at their start; an end, watched or skipped, shows
