@@ -568,19 +568,21 @@ TEST_F(CutsceneComponentsTest, AHeroFigureFollowsTheHerosBerserkerBuff)
 }
 
 // The shipped templates carry what their code asks for by name: the vault entrance's loops, the
-// first snow cutscene's wiggle, the post-credits cutscene's figures.
+// first snow cutscene's wiggle, the post-credits cutscene's figures, the drill ending's boss figure.
 TEST_F(CutsceneComponentsTest, ShippedTemplatesCarryWhatTheirCodeNames)
 {
     struct Case {
         ID id;
         std::vector<std::string> references;
         std::vector<std::string> cutsceneSoundKeys;
+        const char* event;   // finds what it needs without a complaint
     };
     const std::vector<std::string> loops(std::begin(CutsceneObject::Component::kVaultLoops), std::end(CutsceneObject::Component::kVaultLoops));
     const Case cases[] = {
-        {ID::VAULT_ENTRANCE, {}, loops},
-        {ID::CUT_SNOW_1, {"delvar shake"}, {}},
-        {ID::CREDITS_POST, {"TOD WITH TOP", "SIGN"}, {}},
+        {ID::VAULT_ENTRANCE, {}, loops, "TwoVerticalShake"},
+        {ID::CUT_SNOW_1, {"delvar shake"}, {}, "CutSnow1WiggleQZ"},
+        {ID::CREDITS_POST, {"TOD WITH TOP", "SIGN"}, {}, nullptr},
+        {ID::ZORID_OZAVUV_END, {"dk"}, {}, "ResetDKDefeatSortingLayer"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(CutsceneObject::IdName(k.id)));
@@ -600,6 +602,10 @@ TEST_F(CutsceneComponentsTest, ShippedTemplatesCarryWhatTheirCodeNames)
             for (const auto& entry : own->cutsceneSounds) keys.push_back(entry.key);
         }
         EXPECT_EQ(keys, k.cutsceneSoundKeys);
+        if (k.event) {
+            EXPECT_TRUE(c.CallEvent("cutscene", k.event, ""));
+        }
+        EXPECT_FALSE(log.Contains(engine::LogLevel::ERROR, "")) << "the events find their references";
         engine::Destroy(&object);
     }
 }
