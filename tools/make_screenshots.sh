@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes the overview pictures of docs/screenshots/ from a built game: the art sheet, the hub, stage 1
-# after some digging, a room of every theme as played, and the end-of-run panel. Run from the checkout's
-# root after a build (tools/run.sh builds build/rel); needs xvfb-run when there is no display.
+# after some digging, a room of every theme as played, the end-of-run panel and the credits roll. Run
+# from the checkout's root after a build (tools/run.sh builds build/rel); needs xvfb-run when there is no display.
 #
 #   tools/make_screenshots.sh [path/to/burrowmere]
 set -euo pipefail
@@ -42,6 +42,8 @@ run --seed 1 --room data/levels/test_rooms/mole_thief_start.xml --mole-thief run
 # The block challenge two hits in: the numbered blocks and the timer.
 run --room data/levels/test_rooms/dovovi_room.xml --minigame dovovi-training --save-int "QUEST_DOVOVI_MINIGAME_STAGE=0" \
     --input tests/runs/dovovi_break.input --frames 262 --screenshot "$out/block_challenge.png"
+# The credits roll over a room, the display slid off for it (run_cutscene_credits_roll plays it all).
+run --room data/levels/test_rooms/small_cave.xml --cutscene CREDITS_POST --frames 420 --screenshot "$out/credits_roll.png"
 # A main-path room of each theme played as stage 2, the hero digging down through it.
 for pair in MUSHROOM:mushroom_mines/mushroom_vertical SMELT_WORKS:smeltworks/smeltworks_vertical \
             WATER:water/water_vertical HIVE:hive/hive_vertical MAGIC_LANDFILL:magic_landfill/magic_landfill_vertical \

@@ -89,6 +89,9 @@ struct CanvasRouting {
     // The tombola's screen is up, from its offer to its close (the shops fill it): no pause meanwhile.
     std::function<bool()> isTombolaScreenShown;
     std::function<void()> closeDeveloperPanel;
+    // A playing cutscene wants the display off screen (the flybys and credits): placing the buttons
+    // again, as a resize does, leaves it out.
+    std::function<bool()> cutsceneKeepsHudOutside;
 };
 
 class UICanvas;

@@ -469,7 +469,8 @@ engine::Routine UICanvas::DoRepositionButtons(float delaySeconds)
 {
     co_await engine::WaitSeconds(delaySeconds);
     const bool titleActive = IsTitleScreenActive();
-    const bool inside = !titleActive;
+    const bool cutsceneKeepsOut = s_Routing.cutsceneKeepsHudOutside && s_Routing.cutsceneKeepsHudOutside();
+    const bool inside = !titleActive && !cutsceneKeepsOut;
     UpdateLeftSideHUDHorizontalPositionings();
     for (UIElementPositionning* p : GetUIElementPositionings()) {
         if (p) p->Reposition(inside);

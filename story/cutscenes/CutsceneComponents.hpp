@@ -12,6 +12,7 @@
 #include "engine/core/Object.hpp"
 #include "foundation/assets/ThemeId.hpp"
 #include "foundation/assets/TrackPooledObjects.hpp"
+#include "foundation/links/Hook.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "story/cutscenes/CutsceneTemplate.hpp"
 
@@ -21,6 +22,15 @@ class Component;
 namespace engine {
 class TextLabel;
 }
+
+// What the flame particles of a cutscene ask of the enchantress boss's screen filter: its particle
+// spawner makes the flame at a world point (the bosses fill it; neutral: no flame).
+namespace EnchantressFilter {
+struct Hooks {
+    Hook<engine::SceneObject*(engine::Vec3 at)> spawnParticle{"EnchantressFilter.spawnParticle", LinkOwner::kBosses};
+};
+Hooks& Get();
+} // namespace EnchantressFilter
 
 // A child the cutscene's events find by name.
 class CutsceneReference : public engine::Component {
@@ -144,6 +154,10 @@ protected:
 
 class CutsceneParticleEffect : public engine::Component {
 public:
+    static constexpr std::string_view kDustPuffSmall = "dust puff small";
+    static constexpr std::string_view kFlameParticle = "enchantress flame particle";
+    static constexpr std::string_view kWarningDebris = "warning debris";
+
     std::string effectName = "dust puff small";
     bool createRandom = false;
     int specificTypeIndex = 0;
@@ -206,7 +220,8 @@ public:
     engine::Handle<engine::SceneObject> particleAnchor;
     bool usesBuffEffects = true;
     int timer = 0;
-    static inline std::function<bool()> heroHasBerserkerBuff;
+    // The stage's hero holds a lit berserker buff.
+    static bool HeroHasBerserkerBuff();
 
 protected:
     void OnFixedUpdate() override;
@@ -250,3 +265,24 @@ protected:
 private:
     void PanStep();
 };
+
+// How a template's supporting components are made and how the timeline's events reach them.
+namespace CutsceneComponents {
+
+// The component classes a template may place ("CutsceneSounds", ..., and "Shake" for a wiggle).
+bool IsKnownComponent(std::string_view type);
+
+// Makes the template's actors, points and components under the instance's object, which must be
+// under construction (nothing is enabled until its fields are set); then looks up the object names
+// in their fields and lists the references on the instance. A name that is missing is logged and
+// left empty.
+void Build(const CutsceneObject::CutsceneTemplate& cutscene, CutsceneObject::Component& instance);
+
+enum class EventAnswer { DONE, UNKNOWN_OPERATION, NO_COMPONENT };
+// Calls the named operation of the supporting component on object that offers it (shakes, sounds,
+// flashes, the hero's turn, the title card's end). NO_COMPONENT: the operation exists but object
+// lacks its component, named in missing.
+EventAnswer CallEvent(engine::SceneObject& object, std::string_view operation, std::string_view argument,
+                      std::string_view& missing);
+
+} // namespace CutsceneComponents

@@ -12,6 +12,7 @@
 #include "player/health/HealthBarLink.hpp"
 #include "story/StoryWiring.hpp"
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
+#include "ui/UICanvas.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
 
 namespace CutsceneInstall {
@@ -44,6 +45,12 @@ void StageCutscenes(StageController&)
 
 } // namespace
 
+bool CutsceneKeepsHudOutside()
+{
+    const InGameCutscenePlayer* player = InGameCutscenePlayer::Instance();
+    return player && player->IsPlaying() && player->ShouldSnapHUDOutside;
+}
+
 void InstallLinks()
 {
     // Declared at boot, so the ledger lists what the cutscenes' events still wait on.
@@ -73,6 +80,9 @@ void InstallLinks()
     CutsceneFlashes::screenFade = [](engine::Color color, float alpha, bool shown) {
         InGameCutscenePlayer::SetCutsceneScreenFade(color, alpha, shown);
     };
+    UICanvas::Routing().cutsceneKeepsHudOutside = [] { return CutsceneKeepsHudOutside(); };
+    // Declared here so the ledger lists the flames the enchantress's filter has still to answer.
+    (void)EnchantressFilter::Get();
     // The victory tally of the post-credits cutscene hands back to it when the player leaves it.
     EndOfRunPanel::Services().onTallyHidden = [] {
         if (InGameCutscenePlayer* player = InGameCutscenePlayer::Instance()) player->OnTallyHidden();

@@ -472,13 +472,28 @@ bool Component::CallEvent(std::string_view target, std::string_view operation, s
         {"SetZoridOzavuvEndOnWallState", [](Component& c, std::string_view) { c.SetZoridOzavuvEndOnWallState(); }},
     };
     const auto op = target == kSelfTarget ? kOperations.find(operation) : kOperations.end();
-    if (op == kOperations.end()) {
-        engine::Log::Error("cutscene " + std::string(IdName(m_ID)) + ": the timeline's event " + std::string(target) + "." +
-                           std::string(operation) + " names no operation; it is skipped");
+    if (op != kOperations.end()) {
+        op->second(*this, argument);
+        return true;
+    }
+    // Else a supporting component on the target: this object or its child of that name.
+    const std::string event = std::string(target) + "." + std::string(operation);
+    engine::SceneObject* object = target == kSelfTarget ? &GetObject() : GetObject().FindChild(target);
+    if (!object) {
+        engine::Log::Error("cutscene " + std::string(IdName(m_ID)) + ": the timeline's event " + event + " has no target; it is skipped");
         return false;
     }
-    op->second(*this, argument);
-    return true;
+    std::string_view missing;
+    switch (CutsceneComponents::CallEvent(*object, operation, argument, missing)) {
+    case CutsceneComponents::EventAnswer::DONE: return true;
+    case CutsceneComponents::EventAnswer::NO_COMPONENT:
+        engine::Log::Error("cutscene " + std::string(IdName(m_ID)) + ": the timeline's event " + event + " needs a " +
+                           std::string(missing) + " there; it is skipped");
+        return false;
+    case CutsceneComponents::EventAnswer::UNKNOWN_OPERATION: break;
+    }
+    engine::Log::Error("cutscene " + std::string(IdName(m_ID)) + ": the timeline's event " + event + " names no operation; it is skipped");
+    return false;
 }
 
 CutsceneSounds* Component::Sounds() const

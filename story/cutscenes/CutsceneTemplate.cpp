@@ -5,6 +5,7 @@
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Value.hpp"
+#include "story/cutscenes/CutsceneComponents.hpp"
 
 namespace CutsceneObject {
 namespace {
@@ -35,6 +36,22 @@ constexpr std::array<std::string_view, 9> kRoomNames{
     "NONE", "RIDUR_CAPSULE_ROOM", "BOSS_ROOM", "COOLDOWN_ROOM", "DECISION_ROOM",
     "TREASURE_VAULT_ENTRANCE", "TREASURE_VAULT", "OVERWORLD", "ENCHANTRESS_TOMB",
 };
+
+// An entry that names no component this game knows is logged and left out; the rest still play.
+std::vector<ComponentSpec> ParseComponents(const engine::Value& list, std::string_view source, std::string_view owner)
+{
+    std::vector<ComponentSpec> specs;
+    for (const engine::Value& entry : list.Items()) {
+        const std::string type = entry.IsObject() ? entry["type"].AsString() : std::string();
+        if (!CutsceneComponents::IsKnownComponent(type)) {
+            engine::Log::Error("cutscene '" + std::string(source) + "': " + std::string(owner) + " names an unknown component '" +
+                               type + "'; it is left out");
+            continue;
+        }
+        specs.push_back({type, entry});
+    }
+    return specs;
+}
 
 } // namespace
 
@@ -121,8 +138,20 @@ std::optional<CutsceneTemplate> ParseCutsceneTemplate(std::string_view text, ID 
             engine::Log::Error("cutscene '" + std::string(source) + "': an actor does not read; the cutscene is missing");
             return std::nullopt;
         }
-        t.actors.push_back({std::move(*actor), {entry["x"].AsFloat(), entry["y"].AsFloat()}, entry["active"].AsBool(true)});
+        const std::string owner = "actor '" + actor->name + "'";
+        t.actors.push_back({std::move(*actor), {entry["x"].AsFloat(), entry["y"].AsFloat()}, entry["active"].AsBool(true),
+                            ParseComponents(entry["components"], source, owner)});
     }
+    for (const engine::Value& entry : v["points"].Items()) {
+        const std::string name = entry.IsObject() ? entry["name"].AsString() : std::string();
+        if (name.empty()) {
+            engine::Log::Error("cutscene '" + std::string(source) + "': a point has no name; it is left out");
+            continue;
+        }
+        t.points.push_back({name, {entry["x"].AsFloat(), entry["y"].AsFloat()}, entry["active"].AsBool(true),
+                            ParseComponents(entry["components"], source, "point '" + name + "'")});
+    }
+    t.components = ParseComponents(v["components"], source, "the cutscene's object");
     if (v.Has("timeline")) {
         std::optional<TimelineClip> clip = ParseTimeline(v["timeline"], source);
         if (!clip) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Value.hpp"
 #include "stage/objects/CutsceneRooms.hpp"
 #include "foundation/anim/Timeline.hpp"
 #include "story/cutscenes/CutsceneActors.hpp"
@@ -51,12 +52,28 @@ struct QZTarget {
     float y = 0.0f;
 };
 
+// A supporting component as authored: its class name and its fields, read when the object is made
+// (names of other objects in them are looked up then, among the cutscene's children).
+struct ComponentSpec {
+    std::string type;
+    engine::Value fields;
+};
+
 // A figure of the cutscene's own, made under its object when it starts: a timeline target and an
 // actor the swap steps can show in place of a real one.
 struct CutsceneActor {
     CutsceneActors::Actor actor;
     engine::Vec2 at{};     // local to the cutscene's object
     bool active = true;    // false: it waits hidden for its step
+    std::vector<ComponentSpec> components;
+};
+
+// A child without a picture: a pan target, a particle anchor, a reference the events move.
+struct CutscenePoint {
+    std::string name;
+    engine::Vec2 at{};     // local to the cutscene's object
+    bool active = true;
+    std::vector<ComponentSpec> components;
 };
 
 // Where the hero is put after a skip, and which way he then faces.
@@ -84,6 +101,8 @@ struct CutsceneTemplate {
     std::vector<std::string> dialogues;   // dialogue keys, in PLAY_DIALOGUE order
     std::vector<QZTarget> delvarTargets;
     std::vector<CutsceneActor> actors;
+    std::vector<CutscenePoint> points;
+    std::vector<ComponentSpec> components;   // on the cutscene's own object
     bool slideHUDBackOnEnd = true;
     bool reenablePlayerOnEnd = true;
     bool clearScreenEffectsOnEnd = true;

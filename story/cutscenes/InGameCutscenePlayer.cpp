@@ -1075,16 +1075,16 @@ void InGameCutscenePlayer::MakeInstance()
     engine::SceneObject& object = m_Level ? m_Level->GetObject().CreateChild("cutscene " + std::string(CutsceneObject::IdName(m_Current->m_ID)))
                                           : engine::World::Get().CreateObject("cutscene " + std::string(CutsceneObject::IdName(m_Current->m_ID)));
     if (m_Level && m_Level->m_CutsceneAnchor) object.SetPosition(m_Level->m_CutsceneAnchor->Position());
+    // Nothing under it wakes before the whole template is set up and linked.
+    object.BeginConstruction();
     CutsceneObject::Component& instance = object.AddComponent<CutsceneObject::Component>();
     instance.m_ID = m_Current->m_ID;
     instance.level = m_Level;
     instance.musicName = m_Current->musicName;
     instance.noMusic = m_Current->noMusic;
     instance.OnCreated();
-    // The cutscene's own figures stand under it before its timeline first moves them.
-    for (const CutsceneObject::CutsceneActor& actor : m_Current->actors) {
-        CutsceneActors::Build(actor.actor, &object, {actor.at.x, actor.at.y, 0.0f}, false).SetActive(actor.active);
-    }
+    CutsceneComponents::Build(*m_Current, instance);
+    object.EndConstruction();
     instance.PlayTimeline(m_Current->timeline);
     m_Instance = &instance;
 }

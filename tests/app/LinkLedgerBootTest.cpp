@@ -55,6 +55,8 @@ const std::set<std::string_view> kStillOpen = {
     "DefeatBranchLinks.enchantressStopThreat",
     "DefeatBranchLinks.enchantressAlliesStandDown",
     "DefeatBranchLinks.creepingVinesEnchantressDefeated",
+    // bosses, "The enchantress fight: ...": her screen filter's flames, which a cutscene's particles ask for.
+    "EnchantressFilter.spawnParticle",
 };
 
 std::set<std::string> BuiltFolders()

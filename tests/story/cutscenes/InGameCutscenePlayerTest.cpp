@@ -38,6 +38,7 @@
 #include "save/SaveContext.hpp"
 #include "story/credits/CreditsBlock.hpp"
 #include "story/cutscenes/CutsceneComponents.hpp"
+#include "story/cutscenes/CutsceneInstall.hpp"
 #include "story/cutscenes/CutsceneLinks.hpp"
 #include "ui/map/GearMenuMap.hpp"
 #include "ui/popups/NotificationSystem.hpp"
@@ -62,6 +63,10 @@ protected:
     }
     void TearDown() override
     {
+        // A test that stops early on a failed assertion must not leave its cutscene running into
+        // the world's teardown; a second stop ends one whose waits are still running.
+        if (m_Player && m_Player->IsPlaying()) m_Player->StopCutscene(true);
+        if (m_Player && m_Player->IsPlaying()) m_Player->StopCutscene(true);
         if (!m_DataDir.empty()) {
             engine::Paths::SetDataPath(m_OldData);
             std::filesystem::remove_all(m_DataDir);
@@ -1535,6 +1540,56 @@ TEST_F(InGameCutscenePlayerTest, DisplayMusicAndSoundStepsReachTheGame)
     ASSERT_TRUE(m_Player->PlayCutscene(ID::VAULT_ENTRANCE, nullptr));
     EXPECT_TRUE(log.Contains("carries no cutscene sounds; \"rumble\" stays silent"));
     ICutsceneSoundOut::Set(nullptr);
+}
+
+// What a template places is there in play: its step and its timeline's event sound through the
+// cutscene's own sound component, and its named children are its references.
+TEST_F(InGameCutscenePlayerTest, ATemplatesOwnComponentsAnswerItsStepsAndTimeline)
+{
+    HeardSounds heard;
+    ICutsceneSoundOut::Set(&heard);
+    WriteCutscene(ID::VAULT_ENTRANCE, R"({"startDelay": 0, "sequence": [
+        {"stepType": "PLAY_GAME_SOUND", "gameSoundKey": "rumble"}, {"stepType": "WAIT", "delay": 5}],
+      "components": [{"type": "CutsceneSounds",
+                      "gameSounds": [{"key": "rumble", "clipName": "sfx_rumble"}, {"key": "crack", "clipName": "sfx_crack"}]}],
+      "points": [{"name": "dk", "components": [{"type": "CutsceneReference"}]}],
+      "timeline": {"tracks": [{"kind": "EVENT", "target": "cutscene", "operation": "PlayGameSound",
+                               "keys": [{"time": 0.2, "argument": "crack"}]}]}})");
+    engine::LogCapture log;
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::VAULT_ENTRANCE, nullptr));
+    Seconds(0.5);
+    EXPECT_EQ(heard.calls, (std::vector<std::string>{"play sfx_rumble", "play sfx_crack"}));
+    ASSERT_NE(m_Player->CurrentInstance(), nullptr);
+    EXPECT_NE(m_Player->CurrentInstance()->GetReferencedObject("dk"), nullptr);
+    EXPECT_FALSE(log.Contains(engine::LogLevel::ERROR, ""));
+    m_Player->StopCutscene(true);
+    ICutsceneSoundOut::Set(nullptr);
+}
+
+// The credits and flybys keep the display off screen while they play, even when the canvas places
+// its buttons again (a resize does); other cutscenes and the game after them have it back.
+TEST_F(InGameCutscenePlayerTest, ACreditsCutsceneKeepsTheDisplayOutThroughAResize)
+{
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    const auto saved = UICanvas::Routing().cutsceneKeepsHudOutside;
+    UICanvas::Routing().cutsceneKeepsHudOutside = [] { return CutsceneInstall::CutsceneKeepsHudOutside(); };
+    struct Case {
+        ID id;
+        bool outside;
+    };
+    for (const Case& k : {Case{ID::CREDITS_PRE, true}, Case{ID::RIDUR_FLYBY, true}, Case{ID::VAULT_ENTRANCE, false}}) {
+        SCOPED_TRACE(std::string(CutsceneObject::IdName(k.id)));
+        WriteCutscene(k.id, R"({"startDelay": 0, "slideHUD": false, "sequence": [{"stepType": "WAIT", "delay": 9}]})");
+        ASSERT_TRUE(m_Player->PlayCutscene(k.id, nullptr));
+        canvas.RepositionButtons(0.0f);
+        Seconds(0.1);
+        EXPECT_EQ(canvas.m_HudIsInside, !k.outside);
+        m_Player->StopCutscene(true);
+        canvas.RepositionButtons(0.0f);
+        Seconds(0.1);
+        EXPECT_TRUE(canvas.m_HudIsInside) << "back once the cutscene is gone";
+    }
+    UICanvas::Routing().cutsceneKeepsHudOutside = saved;
 }
 
 // The flybys and credits hide the follow items at their start; an end, watched or skipped, shows
