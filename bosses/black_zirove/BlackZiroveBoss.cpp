@@ -13,6 +13,7 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "gear/PlayerFamiliarManager.hpp"
 #include "engine/assets/Assets.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -512,7 +513,11 @@ void BlackZiroveBoss::OnPlayerEnterRoom()
     GetReferences();
     BuildBossFight();
     InitStates();
-    if (Player* hero = StageController::CurrentHero()) hero->FullyHeal(true, false, true, false);
+    if (Player* hero = StageController::CurrentHero()) {
+        // Companions the boss room put away come back, quietly: the fight is about to start.
+        if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(hero)) familiars->ReenableAllFamiliars(false);
+        hero->FullyHeal(true, false, true, false);
+    }
 }
 
 void BlackZiroveBoss::GetReferences()
@@ -549,6 +554,16 @@ void BlackZiroveBoss::BuildBossFight()
     if (camera) {
         // The room's pan target (the boss, within the room's limits), reached at once.
         camera->GetTarget();
+        // The target was kept within the stops of the camera's own level, which can still be the
+        // room the hero came from; the camera keeps it within this room's once it takes the room.
+        if (level) {
+            const LevelCameraStops stops = level->CameraStops();
+            engine::Vec3& target = camera->m_Target;
+            if (stops.left && target.x < camera->minX) target.x = camera->minX;
+            if (stops.right && target.x > camera->maxX) target.x = camera->maxX;
+            if (stops.down && target.y < camera->minY) target.y = camera->minY;
+            if (stops.up && target.y > camera->maxY) target.y = camera->maxY;
+        }
         camera->SetCameraOnTarget();
         cameraX = camera->GetObject().Position().x;
         cameraY = camera->GetObject().Position().y;
@@ -615,7 +630,8 @@ void BlackZiroveBoss::BuildBossFight()
     auto& spawner = embers.AddComponent<BlackZiroveZirovemareEmberParticleSpawner>();
     if (!spawner.IsInitialised()) spawner.Init(background.Get());
     const bool hisRoom = level && level->m_IsBlackZiroveBossLevel;
-    engine::Log::Info("black zirove: fight built, drill at y " + std::to_string(static_cast<int>(ridurY)) + ", lava at y " +
+    engine::Log::Info("black zirove: fight built, drill at x " + std::to_string(static_cast<int>(cameraX)) + " y " +
+                      std::to_string(static_cast<int>(ridurY)) + ", lava at y " +
                       std::to_string(static_cast<int>(lavaY)) + (hisRoom ? ", in his own room" : ", in a room not marked as his"));
 }
 

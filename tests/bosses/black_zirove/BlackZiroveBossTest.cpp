@@ -10,9 +10,15 @@
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "bosses/black_zirove/BlackZiroveScenery.hpp"
+#include "engine/render/Camera.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "gear/PlayerFamiliarManager.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
+#include "player/hero/Player.hpp"
+#include "stage/StageController.hpp"
 
 namespace {
 
@@ -127,6 +133,70 @@ TEST_F(BlackZiroveBossTest, PreviousStateNamesTheStateLeftAndTheBuildHappensOnce
     const size_t built = boss.builtObjects.size();
     boss.BuildBossFight();
     EXPECT_EQ(boss.builtObjects.size(), built);
+}
+
+TEST_F(BlackZiroveBossTest, EnteringTheRoomBringsBackTheHerosStoredCompanions)
+{
+    engine::Templates::Register("zirove test familiar", [](engine::SceneObject& root, const engine::Value&) { root.AddComponent<Familiar>(); });
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Player::RegisterTemplate();
+    Player& hero = *engine::Templates::Instantiate(Player::kTemplateName, {0.0f, 0.0f, 0.0f}).GetComponent<Player>();
+    stage.m_Player = &hero;
+    PlayerFamiliarManager& familiars = PlayerFamiliarManager::Ensure(hero);
+    familiars.m_Familiars_prefabs.push_back({Familiar::FamiliarType::Grivane, "zirove test familiar"});
+    ASSERT_NE(familiars.AddFamiliar(Familiar::FamiliarType::Grivane, false, nullptr, false, false, false, 1, -1, -1), nullptr);
+    familiars.DisableAllFamiliars(false, true, false);
+    StepFixed();
+    ASSERT_TRUE(familiars.GetAllFamiliars().empty());
+    ASSERT_EQ(familiars.LastDisabledFamiliarsInfo().size(), 1u);
+    BlackZiroveBoss& boss = MakeBoss();
+    boss.OnPlayerEnterRoom();
+    ASSERT_EQ(familiars.GetAllFamiliars().size(), 1u);
+    EXPECT_EQ(familiars.GetAllFamiliars()[0]->m_Type, Familiar::FamiliarType::Grivane);
+    EXPECT_TRUE(familiars.LastDisabledFamiliarsInfo().empty()) << "brought back once";
+    stage.m_Player = nullptr;
+}
+
+// The room's pan target is the boss, which the camera keeps within this room's stops once it takes
+// the room; the fight is built there even while the camera still holds the room the hero left.
+TEST_F(BlackZiroveBossTest, TheFightIsBuiltWhereThisRoomsStopsHoldTheCamera)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    engine::SceneObject& cam = world.CreateObject("Main Camera");
+    cam.AddComponent<engine::Camera>();
+    CameraController& camera = cam.AddComponent<CameraController>();
+    Level& room = world.CreateObject("shaft").AddComponent<Level>();
+    room.m_Width = 32;
+    room.m_Height = 22;
+    stage.m_CurrentLevel = &room;
+    struct Case {
+        const char* name;
+        bool stops;
+        float builtX;
+    };
+    // 512 wide, a view 480 wide: with both side stops the camera's x stays within 240..272.
+    const Case kCases[] = {{"stopped at both sides", true, 272.0f}, {"no stops", false, 368.0f}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        room.m_CameraStopsLeft = room.m_CameraStopsRight = c.stops;
+        camera.WIDTH = 240.0f;
+        camera.HEIGHT = 135.0f;
+        camera.m_Level = nullptr;
+        camera.CalculateLimits(&room);
+        BlackZiroveBoss& boss = MakeBoss();
+        boss.GetObject().SetPosition(engine::Vec3{368.0f, -100.0f, 0.0f});
+        camera.SetCameraOnManualTarget(boss.GetObject().Position(), false, 5.0f, 10.0f, 10.0f, false);
+        boss.BuildBossFight();
+        const engine::SceneObject* embers = nullptr;
+        for (const auto& o : boss.builtObjects) {
+            if (o.Get() && o.Get()->Name() == BlackZiroveZirovemareEmberParticleSpawner::kObjectName) embers = o.Get();
+        }
+        ASSERT_NE(embers, nullptr);
+        EXPECT_FLOAT_EQ(embers->Position().x, c.builtX);
+        EXPECT_FLOAT_EQ(cam.Position().x, c.builtX) << "the camera is put on the same frame";
+        engine::Destroy(&boss.GetObject());
+        StepFixed();
+    }
 }
 
 TEST_F(BlackZiroveBossTest, LeavingAStatePutsBackTheDefencesItChanged)
