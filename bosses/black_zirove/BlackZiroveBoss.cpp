@@ -15,6 +15,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
 #include "engine/assets/Assets.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/particles/WarningDebris.hpp"
@@ -771,6 +772,18 @@ void BlackZiroveDelvarEntrance::Init(Player* hero, engine::Vec3 ridur, bool righ
     startPos = {ridur.x + (right ? -160.0f : 160.0f), std::max(ridur.y + 200.0f, screenTop + 38.0f), 0.0f};
     GetObject().SetPosition(startPos);
     HoldPlayer();
+    if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(player)) familiars->SnapAllFamiliars();
+    spriteRenderer = GetObject().GetComponent<engine::SpriteRenderer>();
+    animated = GetObject().GetComponent<Animated>();
+    if (spriteRenderer) spriteRenderer->SetFlipX(!goingRight);
+    if (!animated) return;
+    animated->SetAnimFrameDelegate(kGetUpClip, kGetUpFirstSoundFrame, [] { SoundManager::Play(kGetUpSound, 0.65f, false, 0, false, 0.7f); });
+    animated->SetAnimFrameDelegate(kGetUpClip, kGetUpSecondSoundFrame, [] { SoundManager::Play(kGetUpSound, 0.65f, false, 0, false, 1.0f); });
+    const engine::Handle<BlackZiroveDelvarEntrance> self(this);
+    animated->SetEndOfAnimDelegate(kGetUpClip, [self] {
+        if (BlackZiroveDelvarEntrance* cut = self.Get()) cut->SetPlayerActive(true);
+    });
+    animated->PlayAnimation(kFlyClip);
 }
 
 void BlackZiroveDelvarEntrance::HoldPlayer()
@@ -782,17 +795,22 @@ void BlackZiroveDelvarEntrance::HoldPlayer()
         body->SetPosition({at.x, at.y + 16.0f});
         body->SetVelocity({});
     }
+    player->Flip(goingRight);
 }
 
 void BlackZiroveDelvarEntrance::SetPlayerActive(bool active)
 {
-    if (!player) return;
+    if (!player || released) return;
     PlayerInput* input = player->Input();
     if (!active) {
+        // The cut-in draws him until he gets up; his boomerang, state and mobile gear stay as they are.
+        player->ResetStates(true, true, true, true, true, false, false, false, nullptr, true);
         if (input) input->DisableInput(std::string(kInputLock), true, true);
+        player->GetObject().SetActive(false);
         return;
     }
     if (input) input->EnableInput(kInputLock);
+    player->GetObject().SetActive(true);
     player->Flip(!goingRight);
     released = true;
     engine::Log::Info("black zirove: the hero gets up on the drill");
@@ -839,7 +857,9 @@ void BlackZiroveDelvarEntrance::Step()
         if (p >= 1.0f) Land();
     }
     HoldPlayer();
-    if (landed && timerSeconds > landedSeconds + getUpSeconds) SetPlayerActive(true);
+    // With its clip he gets up when "get up" ends; without it after a short wait.
+    const bool hasGetUp = animated && animated->HasAnimation(kGetUpClip);
+    if (landed && !hasGetUp && timerSeconds > landedSeconds + getUpSeconds) SetPlayerActive(true);
 }
 
 void BlackZiroveDelvarEntrance::Land()
@@ -850,12 +870,14 @@ void BlackZiroveDelvarEntrance::Land()
         GetObject().SetParent(parent, false);
         GetObject().SetLocalPosition(engine::Vec3{});
     }
+    if (animated && animated->HasAnimation(kGetUpClip)) animated->PlayAnimation(kGetUpClip, true);
 }
 
 void BlackZiroveDelvarEntrance::OnImpactOne()
 {
     engine::Log::Info("black zirove: the hero's cut-in hits the deck (impact 1)");
     SoundManager::Play(kImpactSound, 0.7f, false, 8, false, 1.1f);
+    if (animated) animated->PlayAnimation(kImpactOneClip, true);
     if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(0.0f, 5.0f, 1.3f, 0.82f, 1.0f, false, true);
     Puffs(3);
 }
@@ -864,6 +886,7 @@ void BlackZiroveDelvarEntrance::OnImpactTwo()
 {
     engine::Log::Info("black zirove: the hero's cut-in settles on the deck (impact 2)");
     SoundManager::Play(kImpactSound, 0.7f, false, 8, false, 0.9f);
+    if (animated) animated->PlayAnimation(kImpactTwoClip, true);
     if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(6.0f, 10.0f, 1.3f, 0.82f, 1.0f, false, true);
     Puffs(2);
 }

@@ -23,10 +23,12 @@
 
 class BlackZiroveBackground;
 class BlackZiroveRocketRidur;
+class Animated;
 class BossRoomEvents;
 namespace engine {
 class Rigidbody;
 class BoxCollider;
+class SpriteRenderer;
 } // namespace engine
 
 struct BlackZiroveSharedData {
@@ -349,7 +351,17 @@ public:
     static constexpr std::string_view kValuesAddress = "bosses/black_zirove_delvar_entrance";
     static constexpr std::string_view kImpactSound = "owl_blink";
     static constexpr std::string_view kDustPuff = "dust puff small";
+    static constexpr std::string_view kGetUpSound = "enemy_hit";
+    // The cut-in's clips, "black zirove delvar entrance <name>" in the library.
+    static constexpr std::string_view kClipPrefix = "black zirove delvar entrance";
+    static constexpr std::string_view kFlyClip = "fly";
+    static constexpr std::string_view kImpactOneClip = "impact 1";
+    static constexpr std::string_view kImpactTwoClip = "impact 2";
+    static constexpr std::string_view kGetUpClip = "get up";
+    static constexpr int kGetUpFirstSoundFrame = 12;
+    static constexpr int kGetUpSecondSoundFrame = 20;
 
+    // Hides the hero (he is drawn by the cut-in until he gets up) and places the cut-in beside and above the drill.
     void Init(Player* player, engine::Vec3 ridurPos, bool goingRight, engine::SceneObject* ridurParent, float screenTop);
     void Step();
     bool HasLanded() const { return landed; }
@@ -365,8 +377,10 @@ public:
     std::unique_ptr<MovementCurveRunner> runner;
     float landedSeconds = 0.0f;
     float movementSeconds = 1.0f;
-    float getUpSeconds = 0.5f;
+    float getUpSeconds = 0.5f;   // without a "get up" clip: the wait after the landing
     Player* player = nullptr;
+    Animated* animated = nullptr;
+    engine::SpriteRenderer* spriteRenderer = nullptr;
     engine::Handle<engine::SceneObject> ridurParent;
     float timerSeconds = 0.0f;
     engine::Vec3 startPos;

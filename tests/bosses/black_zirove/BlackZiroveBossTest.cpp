@@ -13,6 +13,8 @@
 #include "bosses/black_zirove/BlackZiroveScenery.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "player/input/PlayerInput.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
 #include "levelgen/ILevelContext.hpp"
@@ -305,6 +307,41 @@ TEST_F(BlackZiroveBossTest, CutInBumpsTwiceOnItsCurveThenSitsOnTheDeck)
     EXPECT_EQ(cut.GetObject().Parent(), &deck);
     EXPECT_NEAR(cut.GetObject().Position().x, 256.0f, 1e-3f);
     EXPECT_NEAR(cut.GetObject().Position().y, -191.0f, 1e-3f);
+}
+
+// The shipped cut-in draws the hero while he is hidden: it flies in, plays each bump as it lands and
+// gets up on the deck; only when "get up" ends is he back, free and facing the shaft.
+TEST_F(BlackZiroveBossTest, TheCutInDrawsTheHiddenHeroUntilHisGetUpEnds)
+{
+    BlackZiroveParts::RegisterTemplates();
+    world.CreateObject("PlayerInput").AddComponent<PlayerInput>();
+    Player::RegisterTemplate();
+    Player& hero = *engine::Templates::Instantiate(Player::kTemplateName, {0.0f, 0.0f, 0.0f}).GetComponent<Player>();
+    StepFixed();
+    engine::SceneObject& deck = world.CreateObject("deck");
+    deck.SetPosition(engine::Vec3{256.0f, -191.0f, 0.0f});
+    engine::SceneObject& o = engine::Templates::Instantiate(BlackZiroveDelvarEntrance::kTemplate, {256.0f, -191.0f, 0.0f});
+    BlackZiroveDelvarEntrance& cut = *o.GetComponent<BlackZiroveDelvarEntrance>();
+    engine::Handle<engine::SceneObject> cutObject(&o);
+    cut.Init(&hero, deck.Position(), false, &deck, 0.0f);
+    ASSERT_NE(cut.animated, nullptr);
+    EXPECT_FALSE(hero.GetObject().ActiveSelf()) << "hidden while the cut-in draws him";
+    EXPECT_TRUE(hero.Input()->DisabledInput());
+    EXPECT_TRUE(cut.spriteRenderer->FlipX()) << "coming from the right, it faces left";
+    EXPECT_EQ(cut.animated->GetCurrentAnimation(), BlackZiroveDelvarEntrance::kFlyClip);
+    std::vector<std::string> clips;
+    for (int step = 0; step < 400 && cutObject.Get(); ++step) {
+        const std::string clip = cut.animated->GetCurrentAnimation();
+        if (clips.empty() || clips.back() != clip) clips.push_back(clip);
+        if (cut.HasLanded() && clip != std::string(BlackZiroveDelvarEntrance::kGetUpClip)) ADD_FAILURE() << "landed without getting up";
+        EXPECT_FALSE(hero.GetObject().ActiveSelf()) << "step " << step;
+        StepFixed();
+    }
+    EXPECT_EQ(cutObject.Get(), nullptr) << "the cut-in goes when he is up";
+    EXPECT_EQ(clips, (std::vector<std::string>{"fly", "impact 1", "impact 2", "get up"}));
+    EXPECT_TRUE(hero.GetObject().ActiveSelf());
+    EXPECT_FALSE(hero.Input()->DisabledInput());
+    EXPECT_TRUE(hero.m_GoingRight) << "he turns to face the shaft";
 }
 
 } // namespace
