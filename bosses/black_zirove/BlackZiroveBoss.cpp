@@ -533,10 +533,40 @@ void BlackZiroveBoss::GetReferences()
     bobMotion = std::make_unique<BobMotion>(bobPivot.Get(), values->bopAmplitude, values->bopFrequency, values->bobSettleScale, true);
     wallClingMotion = std::make_unique<WallClingMotion>(body.Get(), values);
     Enemy* e = enemy.Get();
+    MakeHitBackRenderer();
+    renderers.clear();
+    for (engine::SpriteRenderer* r : {bodyRenderer, bodyHitBackRenderer, wingsRenderer}) {
+        if (r) renderers.push_back(r);
+    }
     tinter = std::make_unique<BlackZiroveTinter>(renderers, [e] { return e && e->m_Anim && e->m_Anim->IsState(Enemy::HIT_FLASH); });
     if (engine::SceneObject* parent = anchorParent.Get()) {
         for (const auto& child : parent->Children()) sharedData.anchors[child->Name()] = child.get();
     }
+}
+
+void BlackZiroveBoss::MakeHitBackRenderer()
+{
+    if (!bodyRenderer || bodyHitBackRenderer) return;
+    engine::SceneObject& source = bodyRenderer->GetObject();
+    engine::SceneObject* parent = source.Parent();
+    if (!parent) return;
+    engine::SceneObject& copy = parent->CreateChild(std::string(kHitBackRendererName));
+    copy.SetLayer(source.Layer());
+    copy.SetPosition(source.Position());
+    copy.SetLocalScale(source.LocalScale());
+    copy.SetSiblingIndex(source.SiblingIndex() + 1);
+    engine::SpriteRenderer& r = copy.AddComponent<engine::SpriteRenderer>();
+    r.SetSprite(bodyRenderer->GetSprite());
+    r.SetColor(bodyRenderer->GetColor());
+    r.SetDrawMode(bodyRenderer->DrawMode());
+    r.SetSize(bodyRenderer->Size());
+    r.SetFlipX(bodyRenderer->FlipX());
+    r.SetFlipY(bodyRenderer->FlipY());
+    r.SetSortingLayerName(bodyRenderer->SortingLayerName());
+    r.SetSortingOrder(bodyRenderer->SortingOrder());
+    if (enemy) enemy->AddAdditionalSpriteRenderer(&r);
+    r.SetEnabled(false);
+    bodyHitBackRenderer = &r;
 }
 
 void BlackZiroveBoss::BuildBossFight()

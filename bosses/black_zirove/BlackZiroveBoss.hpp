@@ -253,6 +253,8 @@ public:
 
     void OnPlayerEnterRoom();
     void GetReferences();
+    // The hit-back's copy of the body picture, made once beside the body.
+    void MakeHitBackRenderer();
     void BuildBossFight();
     void InitStates();
     void OnDialogueEnd();
@@ -275,10 +277,16 @@ public:
     engine::Handle<engine::SceneObject> solidCollider;
     engine::Handle<engine::SceneObject> anchorParent;
     engine::Handle<engine::SceneObject> picture;
-    std::vector<engine::SpriteRenderer*> renderers;
+    engine::SpriteRenderer* bodyRenderer = nullptr;
+    engine::SpriteRenderer* wingsRenderer = nullptr;
     const BlackZiroveBossValues* values = nullptr;
 
     // Run time.
+    static constexpr std::string_view kHitBackRendererName = "body hit back renderer";
+    // A copy of the body's picture for the hit-back, hidden until it plays; hit flashes reach it too.
+    engine::SpriteRenderer* bodyHitBackRenderer = nullptr;
+    // Body, hit-back and wings, in that order: what the tint and the flashes colour.
+    std::vector<engine::SpriteRenderer*> renderers;
     engine::Handle<engine::Rigidbody> body;
     engine::Handle<Enemy> enemy;
     engine::Handle<BossRoomEvents> bossRoomEvents;

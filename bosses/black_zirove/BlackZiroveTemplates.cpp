@@ -48,7 +48,8 @@ void BuildBlackZirove(engine::SceneObject& root, const engine::Value& v)
     boss.attackTriggers = &trigger.GetObject();
     boss.solidCollider = &solid;
     boss.anchorParent = &anchors;
-    boss.renderers = {&look, &wingLook};
+    boss.bodyRenderer = &look;
+    boss.wingsRenderer = &wingLook;
     (void)picture;
     BlackZiroveBoss* b = &boss;
     room.m_PlayerEnterRoomEvent.Add(boss, [b] { b->OnPlayerEnterRoom(); });

@@ -12,6 +12,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "bosses/black_zirove/BlackZiroveScenery.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "player/input/PlayerInput.hpp"
@@ -282,6 +283,34 @@ TEST_F(BlackZiroveRoomTest, OnlyHisOwnTemplateMarksTheRoomAsHis)
         ASSERT_NE(enemy, nullptr);
         EXPECT_EQ(enemy->IsBlackZiroveBoss(), c.blackZiroveRoom);
     }
+}
+
+// His references make the hit-back's copy of his body picture once: beside the body, where his body
+// stands, hidden, reached by hit flashes, and tinted with the body and the wings.
+TEST_F(BlackZiroveRoomTest, HisReferencesCopyTheBodyPictureForTheHitBackOnce)
+{
+    engine::SceneObject& o = engine::Templates::Instantiate(BlackZiroveBoss::kTemplate, {100.0f, -50.0f, 0.0f});
+    BlackZiroveBoss& boss = *o.GetComponent<BlackZiroveBoss>();
+    boss.GetReferences();
+    boss.GetReferences();
+    engine::SpriteRenderer* copy = boss.bodyHitBackRenderer;
+    ASSERT_NE(copy, nullptr);
+    engine::SceneObject& body = boss.bodyRenderer->GetObject();
+    EXPECT_EQ(copy->GetObject().Name(), BlackZiroveBoss::kHitBackRendererName);
+    EXPECT_EQ(copy->GetObject().Parent(), body.Parent());
+    EXPECT_EQ(copy->GetObject().SiblingIndex(), body.SiblingIndex() + 1);
+    int copies = 0;
+    for (const auto& child : body.Parent()->Children()) copies += child->Name() == BlackZiroveBoss::kHitBackRendererName;
+    EXPECT_EQ(copies, 1) << "made once";
+    EXPECT_NEAR(copy->GetObject().Position().x, body.Position().x, 1e-4f);
+    EXPECT_NEAR(copy->GetObject().Position().y, body.Position().y, 1e-4f);
+    EXPECT_EQ(copy->GetSprite(), boss.bodyRenderer->GetSprite());
+    EXPECT_EQ(copy->SortingOrder(), boss.bodyRenderer->SortingOrder());
+    EXPECT_FALSE(copy->IsEnabled());
+    bool flashed = false;
+    for (const auto& r : boss.enemy->m_AdditionalSpriteRenderers) flashed |= r.Get() == copy;
+    EXPECT_TRUE(flashed);
+    EXPECT_EQ(boss.renderers, (std::vector<engine::SpriteRenderer*>{boss.bodyRenderer, copy, boss.wingsRenderer}));
 }
 
 TEST_F(BlackZiroveBossTest, CutInBumpsTwiceOnItsCurveThenSitsOnTheDeck)
