@@ -13,7 +13,9 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "gear/PlayerFamiliarManager.hpp"
 #include "engine/assets/Assets.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/particles/WarningDebris.hpp"
@@ -512,7 +514,11 @@ void BlackZiroveBoss::OnPlayerEnterRoom()
     GetReferences();
     BuildBossFight();
     InitStates();
-    if (Player* hero = StageController::CurrentHero()) hero->FullyHeal(true, false, true, false);
+    if (Player* hero = StageController::CurrentHero()) {
+        // Companions the boss room put away come back, quietly: the fight is about to start.
+        if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(hero)) familiars->ReenableAllFamiliars(false);
+        hero->FullyHeal(true, false, true, false);
+    }
 }
 
 void BlackZiroveBoss::GetReferences()
@@ -527,10 +533,40 @@ void BlackZiroveBoss::GetReferences()
     bobMotion = std::make_unique<BobMotion>(bobPivot.Get(), values->bopAmplitude, values->bopFrequency, values->bobSettleScale, true);
     wallClingMotion = std::make_unique<WallClingMotion>(body.Get(), values);
     Enemy* e = enemy.Get();
+    MakeHitBackRenderer();
+    renderers.clear();
+    for (engine::SpriteRenderer* r : {bodyRenderer, bodyHitBackRenderer, wingsRenderer}) {
+        if (r) renderers.push_back(r);
+    }
     tinter = std::make_unique<BlackZiroveTinter>(renderers, [e] { return e && e->m_Anim && e->m_Anim->IsState(Enemy::HIT_FLASH); });
     if (engine::SceneObject* parent = anchorParent.Get()) {
         for (const auto& child : parent->Children()) sharedData.anchors[child->Name()] = child.get();
     }
+}
+
+void BlackZiroveBoss::MakeHitBackRenderer()
+{
+    if (!bodyRenderer || bodyHitBackRenderer) return;
+    engine::SceneObject& source = bodyRenderer->GetObject();
+    engine::SceneObject* parent = source.Parent();
+    if (!parent) return;
+    engine::SceneObject& copy = parent->CreateChild(std::string(kHitBackRendererName));
+    copy.SetLayer(source.Layer());
+    copy.SetPosition(source.Position());
+    copy.SetLocalScale(source.LocalScale());
+    copy.SetSiblingIndex(source.SiblingIndex() + 1);
+    engine::SpriteRenderer& r = copy.AddComponent<engine::SpriteRenderer>();
+    r.SetSprite(bodyRenderer->GetSprite());
+    r.SetColor(bodyRenderer->GetColor());
+    r.SetDrawMode(bodyRenderer->DrawMode());
+    r.SetSize(bodyRenderer->Size());
+    r.SetFlipX(bodyRenderer->FlipX());
+    r.SetFlipY(bodyRenderer->FlipY());
+    r.SetSortingLayerName(bodyRenderer->SortingLayerName());
+    r.SetSortingOrder(bodyRenderer->SortingOrder());
+    if (enemy) enemy->AddAdditionalSpriteRenderer(&r);
+    r.SetEnabled(false);
+    bodyHitBackRenderer = &r;
 }
 
 void BlackZiroveBoss::BuildBossFight()
@@ -549,6 +585,16 @@ void BlackZiroveBoss::BuildBossFight()
     if (camera) {
         // The room's pan target (the boss, within the room's limits), reached at once.
         camera->GetTarget();
+        // The target was kept within the stops of the camera's own level, which can still be the
+        // room the hero came from; the camera keeps it within this room's once it takes the room.
+        if (level) {
+            const LevelCameraStops stops = level->CameraStops();
+            engine::Vec3& target = camera->m_Target;
+            if (stops.left && target.x < camera->minX) target.x = camera->minX;
+            if (stops.right && target.x > camera->maxX) target.x = camera->maxX;
+            if (stops.down && target.y < camera->minY) target.y = camera->minY;
+            if (stops.up && target.y > camera->maxY) target.y = camera->maxY;
+        }
         camera->SetCameraOnTarget();
         cameraX = camera->GetObject().Position().x;
         cameraY = camera->GetObject().Position().y;
@@ -615,7 +661,8 @@ void BlackZiroveBoss::BuildBossFight()
     auto& spawner = embers.AddComponent<BlackZiroveZirovemareEmberParticleSpawner>();
     if (!spawner.IsInitialised()) spawner.Init(background.Get());
     const bool hisRoom = level && level->m_IsBlackZiroveBossLevel;
-    engine::Log::Info("black zirove: fight built, drill at y " + std::to_string(static_cast<int>(ridurY)) + ", lava at y " +
+    engine::Log::Info("black zirove: fight built, drill at x " + std::to_string(static_cast<int>(cameraX)) + " y " +
+                      std::to_string(static_cast<int>(ridurY)) + ", lava at y " +
                       std::to_string(static_cast<int>(lavaY)) + (hisRoom ? ", in his own room" : ", in a room not marked as his"));
 }
 
@@ -755,6 +802,18 @@ void BlackZiroveDelvarEntrance::Init(Player* hero, engine::Vec3 ridur, bool righ
     startPos = {ridur.x + (right ? -160.0f : 160.0f), std::max(ridur.y + 200.0f, screenTop + 38.0f), 0.0f};
     GetObject().SetPosition(startPos);
     HoldPlayer();
+    if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(player)) familiars->SnapAllFamiliars();
+    spriteRenderer = GetObject().GetComponent<engine::SpriteRenderer>();
+    animated = GetObject().GetComponent<Animated>();
+    if (spriteRenderer) spriteRenderer->SetFlipX(!goingRight);
+    if (!animated) return;
+    animated->SetAnimFrameDelegate(kGetUpClip, kGetUpFirstSoundFrame, [] { SoundManager::Play(kGetUpSound, 0.65f, false, 0, false, 0.7f); });
+    animated->SetAnimFrameDelegate(kGetUpClip, kGetUpSecondSoundFrame, [] { SoundManager::Play(kGetUpSound, 0.65f, false, 0, false, 1.0f); });
+    const engine::Handle<BlackZiroveDelvarEntrance> self(this);
+    animated->SetEndOfAnimDelegate(kGetUpClip, [self] {
+        if (BlackZiroveDelvarEntrance* cut = self.Get()) cut->SetPlayerActive(true);
+    });
+    animated->PlayAnimation(kFlyClip);
 }
 
 void BlackZiroveDelvarEntrance::HoldPlayer()
@@ -766,17 +825,22 @@ void BlackZiroveDelvarEntrance::HoldPlayer()
         body->SetPosition({at.x, at.y + 16.0f});
         body->SetVelocity({});
     }
+    player->Flip(goingRight);
 }
 
 void BlackZiroveDelvarEntrance::SetPlayerActive(bool active)
 {
-    if (!player) return;
+    if (!player || released) return;
     PlayerInput* input = player->Input();
     if (!active) {
+        // The cut-in draws him until he gets up; his boomerang, state and mobile gear stay as they are.
+        player->ResetStates(true, true, true, true, true, false, false, false, nullptr, true);
         if (input) input->DisableInput(std::string(kInputLock), true, true);
+        player->GetObject().SetActive(false);
         return;
     }
     if (input) input->EnableInput(kInputLock);
+    player->GetObject().SetActive(true);
     player->Flip(!goingRight);
     released = true;
     engine::Log::Info("black zirove: the hero gets up on the drill");
@@ -823,7 +887,9 @@ void BlackZiroveDelvarEntrance::Step()
         if (p >= 1.0f) Land();
     }
     HoldPlayer();
-    if (landed && timerSeconds > landedSeconds + getUpSeconds) SetPlayerActive(true);
+    // With its clip he gets up when "get up" ends; without it after a short wait.
+    const bool hasGetUp = animated && animated->HasAnimation(kGetUpClip);
+    if (landed && !hasGetUp && timerSeconds > landedSeconds + getUpSeconds) SetPlayerActive(true);
 }
 
 void BlackZiroveDelvarEntrance::Land()
@@ -834,12 +900,14 @@ void BlackZiroveDelvarEntrance::Land()
         GetObject().SetParent(parent, false);
         GetObject().SetLocalPosition(engine::Vec3{});
     }
+    if (animated && animated->HasAnimation(kGetUpClip)) animated->PlayAnimation(kGetUpClip, true);
 }
 
 void BlackZiroveDelvarEntrance::OnImpactOne()
 {
     engine::Log::Info("black zirove: the hero's cut-in hits the deck (impact 1)");
     SoundManager::Play(kImpactSound, 0.7f, false, 8, false, 1.1f);
+    if (animated) animated->PlayAnimation(kImpactOneClip, true);
     if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(0.0f, 5.0f, 1.3f, 0.82f, 1.0f, false, true);
     Puffs(3);
 }
@@ -848,6 +916,7 @@ void BlackZiroveDelvarEntrance::OnImpactTwo()
 {
     engine::Log::Info("black zirove: the hero's cut-in settles on the deck (impact 2)");
     SoundManager::Play(kImpactSound, 0.7f, false, 8, false, 0.9f);
+    if (animated) animated->PlayAnimation(kImpactTwoClip, true);
     if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(6.0f, 10.0f, 1.3f, 0.82f, 1.0f, false, true);
     Puffs(2);
 }

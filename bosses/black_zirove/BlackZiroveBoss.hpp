@@ -23,10 +23,12 @@
 
 class BlackZiroveBackground;
 class BlackZiroveRocketRidur;
+class Animated;
 class BossRoomEvents;
 namespace engine {
 class Rigidbody;
 class BoxCollider;
+class SpriteRenderer;
 } // namespace engine
 
 struct BlackZiroveSharedData {
@@ -251,6 +253,8 @@ public:
 
     void OnPlayerEnterRoom();
     void GetReferences();
+    // The hit-back's copy of the body picture, made once beside the body.
+    void MakeHitBackRenderer();
     void BuildBossFight();
     void InitStates();
     void OnDialogueEnd();
@@ -273,10 +277,16 @@ public:
     engine::Handle<engine::SceneObject> solidCollider;
     engine::Handle<engine::SceneObject> anchorParent;
     engine::Handle<engine::SceneObject> picture;
-    std::vector<engine::SpriteRenderer*> renderers;
+    engine::SpriteRenderer* bodyRenderer = nullptr;
+    engine::SpriteRenderer* wingsRenderer = nullptr;
     const BlackZiroveBossValues* values = nullptr;
 
     // Run time.
+    static constexpr std::string_view kHitBackRendererName = "body hit back renderer";
+    // A copy of the body's picture for the hit-back, hidden until it plays; hit flashes reach it too.
+    engine::SpriteRenderer* bodyHitBackRenderer = nullptr;
+    // Body, hit-back and wings, in that order: what the tint and the flashes colour.
+    std::vector<engine::SpriteRenderer*> renderers;
     engine::Handle<engine::Rigidbody> body;
     engine::Handle<Enemy> enemy;
     engine::Handle<BossRoomEvents> bossRoomEvents;
@@ -349,7 +359,17 @@ public:
     static constexpr std::string_view kValuesAddress = "bosses/black_zirove_delvar_entrance";
     static constexpr std::string_view kImpactSound = "owl_blink";
     static constexpr std::string_view kDustPuff = "dust puff small";
+    static constexpr std::string_view kGetUpSound = "enemy_hit";
+    // The cut-in's clips, "black zirove delvar entrance <name>" in the library.
+    static constexpr std::string_view kClipPrefix = "black zirove delvar entrance";
+    static constexpr std::string_view kFlyClip = "fly";
+    static constexpr std::string_view kImpactOneClip = "impact 1";
+    static constexpr std::string_view kImpactTwoClip = "impact 2";
+    static constexpr std::string_view kGetUpClip = "get up";
+    static constexpr int kGetUpFirstSoundFrame = 12;
+    static constexpr int kGetUpSecondSoundFrame = 20;
 
+    // Hides the hero (he is drawn by the cut-in until he gets up) and places the cut-in beside and above the drill.
     void Init(Player* player, engine::Vec3 ridurPos, bool goingRight, engine::SceneObject* ridurParent, float screenTop);
     void Step();
     bool HasLanded() const { return landed; }
@@ -365,8 +385,10 @@ public:
     std::unique_ptr<MovementCurveRunner> runner;
     float landedSeconds = 0.0f;
     float movementSeconds = 1.0f;
-    float getUpSeconds = 0.5f;
+    float getUpSeconds = 0.5f;   // without a "get up" clip: the wait after the landing
     Player* player = nullptr;
+    Animated* animated = nullptr;
+    engine::SpriteRenderer* spriteRenderer = nullptr;
     engine::Handle<engine::SceneObject> ridurParent;
     float timerSeconds = 0.0f;
     engine::Vec3 startPos;

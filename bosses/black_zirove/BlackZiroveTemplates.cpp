@@ -48,7 +48,8 @@ void BuildBlackZirove(engine::SceneObject& root, const engine::Value& v)
     boss.attackTriggers = &trigger.GetObject();
     boss.solidCollider = &solid;
     boss.anchorParent = &anchors;
-    boss.renderers = {&look, &wingLook};
+    boss.bodyRenderer = &look;
+    boss.wingsRenderer = &wingLook;
     (void)picture;
     BlackZiroveBoss* b = &boss;
     room.m_PlayerEnterRoomEvent.Add(boss, [b] { b->OnPlayerEnterRoom(); });
@@ -78,7 +79,14 @@ void BlackZiroveParts::RegisterTemplates()
     BlackZiroveRocketRidurParts::RegisterTemplate();
     engine::Templates::Register(std::string(BlackZiroveBoss::kTemplate), BuildBlackZirove);
     engine::Templates::Register(std::string(BlackZiroveDelvarEntrance::kTemplate), [](engine::SceneObject& root, const engine::Value& v) {
-        BossParts::Picture(root, "black zirove delvar entrance", {14.0f, 6.0f}, {0.9f, 0.85f, 0.3f, 1.0f}, "Default", 30);
+        // The hero's picture while he is hidden: flying in, the two bumps on the deck and getting up.
+        engine::SpriteRenderer& look = root.AddComponent<engine::SpriteRenderer>();
+        look.SetSortingLayerName("Default");
+        look.SetSortingOrder(30);
+        BossParts::PrefixedClips(root, BlackZiroveDelvarEntrance::kClipPrefix,
+                                 {BlackZiroveDelvarEntrance::kFlyClip, BlackZiroveDelvarEntrance::kImpactOneClip,
+                                  BlackZiroveDelvarEntrance::kImpactTwoClip, BlackZiroveDelvarEntrance::kGetUpClip},
+                                 BlackZiroveDelvarEntrance::kTemplate);
         BlackZiroveDelvarEntrance& entrance = root.AddComponent<BlackZiroveDelvarEntrance>();
         entrance.ReadShippedValues();
         entrance.startMovementDelay = v["startMovementDelay"].AsFloat(entrance.startMovementDelay);

@@ -67,6 +67,30 @@ const std::vector<std::string_view>& SuperSkeleton::BodyShapeNames()
     return names;
 }
 
+const std::vector<std::string_view>& SuperSkeleton::DialogueNames()
+{
+    static const std::vector<std::string_view> names = {
+        "dialogueSuperSkeletonIntroSkeleton1",  "dialogueSuperSkeletonIntroSkeleton2",  "dialogueSuperSkeletonIntroSkeleton3",
+        "dialogueSuperSkeletonIntroSkeleton4",  "dialogueSuperSkeletonDefeatSkeleton1", "dialogueSuperSkeletonDefeatSkeleton2",
+        "dialogueSuperSkeletonDefeatSkeleton3", "dialogueSuperSkeletonDefeatSkeleton4", "dialoguePOTDSuperSkeletonUnleash",
+    };
+    return names;
+}
+
+CharacterDialogue* SuperSkeleton::DialogueNamed(std::string_view field)
+{
+    CharacterDialogue* fields[] = {&dialogueSuperSkeletonIntroSkeleton1,  &dialogueSuperSkeletonIntroSkeleton2,
+                                   &dialogueSuperSkeletonIntroSkeleton3,  &dialogueSuperSkeletonIntroSkeleton4,
+                                   &dialogueSuperSkeletonDefeatSkeleton1, &dialogueSuperSkeletonDefeatSkeleton2,
+                                   &dialogueSuperSkeletonDefeatSkeleton3, &dialogueSuperSkeletonDefeatSkeleton4,
+                                   &dialoguePOTDSuperSkeletonUnleash};
+    const std::vector<std::string_view>& names = DialogueNames();
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == field) return fields[i];
+    }
+    return nullptr;
+}
+
 engine::Event<>& SuperSkeleton::OnDefeatEvent()
 {
     static engine::Event<> event;

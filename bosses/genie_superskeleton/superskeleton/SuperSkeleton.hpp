@@ -24,6 +24,7 @@
 #include "foundation/anim/StateMachine.hpp"
 #include "foundation/util/OverlappingRequest.hpp"
 #include "player/hero/Vazovi.hpp"
+#include "story/dialogue/CharacterDialogue.hpp"
 #include "story/quests/QuestId.hpp"
 
 class GroundDetection;
@@ -170,6 +171,20 @@ public:
     engine::SceneObject* bulletOriginSpawnPosition = nullptr;
     engine::SceneObject* projectileSpawnPoint = nullptr;
     std::shared_ptr<LocalPool> bulletPool;
+    // The nine talks, each a run of numbered terms named after the dialogue (the template's
+    // "dialogues"); one the template leaves out has no name and its talk is skipped.
+    CharacterDialogue dialogueSuperSkeletonIntroSkeleton1;
+    CharacterDialogue dialogueSuperSkeletonIntroSkeleton2;
+    CharacterDialogue dialogueSuperSkeletonIntroSkeleton3;
+    CharacterDialogue dialogueSuperSkeletonIntroSkeleton4;
+    CharacterDialogue dialogueSuperSkeletonDefeatSkeleton1;
+    CharacterDialogue dialogueSuperSkeletonDefeatSkeleton2;
+    CharacterDialogue dialogueSuperSkeletonDefeatSkeleton3;
+    CharacterDialogue dialogueSuperSkeletonDefeatSkeleton4;
+    CharacterDialogue dialoguePOTDSuperSkeletonUnleash;
+    static const std::vector<std::string_view>& DialogueNames();
+    // The field of that name, or none.
+    CharacterDialogue* DialogueNamed(std::string_view field);
     // The room's dark filter while the bullet hell is out, made on first use.
     engine::Handle<engine::SceneObject> ultimateFilterInstance;
     void SetUltimateFilter(bool on);

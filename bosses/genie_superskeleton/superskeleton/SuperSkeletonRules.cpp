@@ -215,6 +215,25 @@ SlamLandClock::Act SlamLandClock::Step(int timerFrames)
     return Act::NOTHING;
 }
 
+std::string_view TalkDialogueName(Quests::QuestId role, int tier, bool defeated)
+{
+    if (role == Quests::QuestId::PATH_OF_THE_DEAD) return "dialoguePOTDSuperSkeletonUnleash";
+    static constexpr std::string_view kIntro[] = {"dialogueSuperSkeletonIntroSkeleton1", "dialogueSuperSkeletonIntroSkeleton2",
+                                                  "dialogueSuperSkeletonIntroSkeleton3", "dialogueSuperSkeletonIntroSkeleton4"};
+    static constexpr std::string_view kDefeat[] = {"dialogueSuperSkeletonDefeatSkeleton1", "dialogueSuperSkeletonDefeatSkeleton2",
+                                                   "dialogueSuperSkeletonDefeatSkeleton3", "dialogueSuperSkeletonDefeatSkeleton4"};
+    const int index = tier >= 1 && tier <= 3 ? tier - 1 : 3;
+    return defeated ? kDefeat[index] : kIntro[index];
+}
+
+AfterTalk AfterTalkFor(Quests::QuestId role, int tier, bool defeated)
+{
+    if (role == Quests::QuestId::PATH_OF_THE_DEAD) return AfterTalk::LAUGH;
+    if (!defeated) return AfterTalk::IDLE;
+    if (role == Quests::QuestId::SUPER_SKELETON && tier < TIER_FOR_BULLET_HELL) return AfterTalk::LAUGH;
+    return AfterTalk::DIE;
+}
+
 std::string StateKey(std::string_view typeName) { return std::string(kStateKeyPrefix) + std::string(typeName); }
 
 std::vector<std::string> StateNamesForTier(int tier)

@@ -122,6 +122,17 @@ constexpr float kNearSpawnDistance = 64.0f;
 float BulletHellTargetScore(engine::Vec3 candidate, engine::Vec3 hero, engine::Vec3 spawn);
 std::optional<size_t> ChooseBulletHellTarget(const std::vector<engine::Vec3>& candidates, engine::Vec3 hero, engine::Vec3 spawn);
 
+// The talk: which of the nine dialogues it plays (named as the skeleton's fields), where its box
+// goes and where the closed box leads. The maze's figure unleashes itself; the quest's skeleton
+// says the intro or the defeat of its tier (any tier past the third says the fourth's).
+std::string_view TalkDialogueName(Quests::QuestId role, int tier, bool defeated);
+// The box would cover a skeleton standing high on the screen: it opens at the bottom then.
+constexpr float kTalkBoxLift = 125.0f;
+constexpr float kTalkBoxTopMargin = 64.0f;
+constexpr bool IsTalkBoxAtBottom(float skeletonY, float screenTop) { return skeletonY + kTalkBoxLift > screenTop - kTalkBoxTopMargin; }
+enum class AfterTalk { LAUGH, DIE, IDLE };
+AfterTalk AfterTalkFor(Quests::QuestId role, int tier, bool defeated);
+
 // The state keys registered for a tier, in registration order.
 std::vector<std::string> StateNamesForTier(int tier);
 // The state key of a nested state's type name.

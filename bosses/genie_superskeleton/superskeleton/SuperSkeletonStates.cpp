@@ -155,6 +155,15 @@ bool Self::SuperSkeletonState::AnimFinished() const
     return !anim || anim->HasFinished();
 }
 
+void Self::SuperSkeletonState::LockHero()
+{
+    Player* hero = Hero();
+    if (!hero) return;
+    hero->ResetStates(hero->IsGrounded(), true, true, true, true, false, false, false, nullptr, true);
+    hero->SetInvincible(-1, false);
+    if (PlayerInput* input = hero->Input()) input->DisableInput(std::string(kDisableInputKey), true, true);
+}
+
 void Self::SuperSkeletonState::DigBelow(Vazovi::DigData& digData, bool& digBlocked)
 {
     digData = {};
@@ -329,11 +338,7 @@ void Self::Rise::OnStateEnter()
 void Self::Rise::Step()
 {
     if (superSkeleton->IsPathOfTheDead() && timerFrames == kLockHeroStep) {
-        if (Player* hero = Hero()) {
-            hero->ResetStates(hero->IsGrounded(), true, true, true, true, false, false, false, nullptr, true);
-            hero->SetInvincible(-1, false);
-            if (PlayerInput* input = hero->Input()) input->DisableInput(std::string(kDisableInputKey), true, true);
-        }
+        LockHero();
     }
     if (!AnimFinished()) return;
     if (willTalkToPlayer) ChangeState<TalkToPlayer>();
@@ -468,38 +473,6 @@ void Self::Land::OnStateEnter()
 void Self::Land::Step()
 {
     if (timerSeconds >= Rules::LandWaitSeconds(superSkeleton->delayMult, superSkeleton->ShouldEvadeBop())) ChangeState<JumpPrep>();
-}
-
-// --- the talk's stand-in ---
-
-void Self::TalkToPlayer::OnStateEnter()
-{
-    SuperSkeletonState::OnStateEnter();
-    superSkeleton->SetBodyShape(BODY_SHAPE_DIALOGUE);
-    if (superSkeleton->enemy) superSkeleton->enemy->m_Harmless = true;
-}
-
-void Self::TalkToPlayer::Step()
-{
-    // No dialogue yet. The maze's figure lets the hero go and leaves (it never fights); a beaten
-    // skeleton dies; any other fights on with its bar up.
-    if (superSkeleton->IsPathOfTheDead()) {
-        if (Player* hero = Hero()) {
-            if (PlayerInput* input = hero->Input()) input->EnableInput(kDisableInputKey);
-            hero->EndOfInvincibility();
-        }
-        ChangeState<JumpOffscreen>();
-        return;
-    }
-    if (superSkeleton->isDefeated) {
-        // The quest's skeleton below tier 4 laughs and escapes; any other dies.
-        const bool escapes = superSkeleton->currentQuestBehaviour == Quests::QuestId::SUPER_SKELETON && superSkeleton->currentTier < 4;
-        if (escapes) ChangeState<Laugh>();
-        else ChangeState<Die>();
-        return;
-    }
-    superSkeleton->ShowHealthBar();
-    ChangeState<Idle>();
 }
 
 } // namespace Enemies::Super_Skeleton

@@ -2,7 +2,7 @@
 // The super skeleton's states: the shared base (timers, exit clean-up, cool-downs, the dig under it,
 // hits and the refused death), the bone pile and rise, the idle choice and the jump cycle, the
 // lantern moves (the super slam, the flame throw and the bullet hell), the defeat, the laugh and the
-// escape, and a stand-in for the talk, which moves on as its closed dialogue would.
+// escape, and the talk.
 #include <deque>
 #include <map>
 #include <string>
@@ -77,6 +77,8 @@ protected:
     void SetVelocity(engine::Vec2 v) const;
     engine::Vec2 Velocity() const;
     bool AnimFinished() const;
+    // The hero at rest, invincible and without input under the talk's lock (the maze's rise and the talk).
+    static void LockHero();
 };
 
 template <class T>
@@ -197,13 +199,28 @@ protected:
     void Step() override;
 };
 
-// A stand-in of the talk: no dialogue yet, it moves straight on as the closed dialogue would.
+// The talk: the hero stopped and facing it, one of the nine dialogues in the box (over the skeleton
+// or under it), and on its close the fight, the laugh or the death.
 class SuperSkeleton::TalkToPlayer final : public SuperSkeletonState {
     BM_SUPER_SKELETON_STATE(TalkToPlayer)
+    static constexpr int kJudderEveryFrames = 50;
+    static constexpr std::string_view kUnleashLaughLine = "Dialogues/POTD_SUPER_SKELETON_UNLEASH_LINE_3";
     void OnStateEnter() override;
+    void OnStateExit() override;
+    void OnStartDialogueLine(const std::string& term) override;
+    bool doJudders = false;
+    // A talk without its dialogue or box ends on its first step.
+    bool skipTalk = false;
+    // Counts the talks, so a close or a slide from an earlier one is not taken for this one's.
+    int talkCount = 0;
 
 protected:
     void Step() override;
+
+private:
+    void OpenDialogue();
+    void OnDialogueClose();
+    bool IsCurrentTalk(int talk) const;
 };
 
 // The escape: a leap away from the hero, through the floor and out of the picture.

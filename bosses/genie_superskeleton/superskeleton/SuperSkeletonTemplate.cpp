@@ -230,6 +230,14 @@ void BuildSkeleton(engine::SceneObject& root, const engine::Value& v)
         anim.bodyAnimLanternData.push_back({a, &parent, {}});
     }
 
+    // The talks by dialogue name: each plays the terms "<name>_LINE_1", "_LINE_2", ...
+    const engine::Value& dialogues = v["dialogues"];
+    for (std::string_view field : SuperSkeleton::DialogueNames()) {
+        CharacterDialogue& d = *skeleton.DialogueNamed(field);
+        d.SetName(dialogues[field].AsString(""));
+        d.m_AutoGenerateFirstLineID = !d.Name().empty();
+    }
+
     SuperSkeleton* s = &skeleton;
     enemy.m_InitEvent.Add([s](Level* level) { s->OnInit(level); });
     enemy.m_PhysicsUpdate.Add([s] { s->OnPhysicsUpdate(); });

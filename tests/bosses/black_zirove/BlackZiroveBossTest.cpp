@@ -10,9 +10,18 @@
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "bosses/black_zirove/BlackZiroveScenery.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "player/input/PlayerInput.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "gear/PlayerFamiliarManager.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
+#include "player/hero/Player.hpp"
+#include "stage/StageController.hpp"
 
 namespace {
 
@@ -129,6 +138,70 @@ TEST_F(BlackZiroveBossTest, PreviousStateNamesTheStateLeftAndTheBuildHappensOnce
     EXPECT_EQ(boss.builtObjects.size(), built);
 }
 
+TEST_F(BlackZiroveBossTest, EnteringTheRoomBringsBackTheHerosStoredCompanions)
+{
+    engine::Templates::Register("zirove test familiar", [](engine::SceneObject& root, const engine::Value&) { root.AddComponent<Familiar>(); });
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Player::RegisterTemplate();
+    Player& hero = *engine::Templates::Instantiate(Player::kTemplateName, {0.0f, 0.0f, 0.0f}).GetComponent<Player>();
+    stage.m_Player = &hero;
+    PlayerFamiliarManager& familiars = PlayerFamiliarManager::Ensure(hero);
+    familiars.m_Familiars_prefabs.push_back({Familiar::FamiliarType::Grivane, "zirove test familiar"});
+    ASSERT_NE(familiars.AddFamiliar(Familiar::FamiliarType::Grivane, false, nullptr, false, false, false, 1, -1, -1), nullptr);
+    familiars.DisableAllFamiliars(false, true, false);
+    StepFixed();
+    ASSERT_TRUE(familiars.GetAllFamiliars().empty());
+    ASSERT_EQ(familiars.LastDisabledFamiliarsInfo().size(), 1u);
+    BlackZiroveBoss& boss = MakeBoss();
+    boss.OnPlayerEnterRoom();
+    ASSERT_EQ(familiars.GetAllFamiliars().size(), 1u);
+    EXPECT_EQ(familiars.GetAllFamiliars()[0]->m_Type, Familiar::FamiliarType::Grivane);
+    EXPECT_TRUE(familiars.LastDisabledFamiliarsInfo().empty()) << "brought back once";
+    stage.m_Player = nullptr;
+}
+
+// The room's pan target is the boss, which the camera keeps within this room's stops once it takes
+// the room; the fight is built there even while the camera still holds the room the hero left.
+TEST_F(BlackZiroveBossTest, TheFightIsBuiltWhereThisRoomsStopsHoldTheCamera)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    engine::SceneObject& cam = world.CreateObject("Main Camera");
+    cam.AddComponent<engine::Camera>();
+    CameraController& camera = cam.AddComponent<CameraController>();
+    Level& room = world.CreateObject("shaft").AddComponent<Level>();
+    room.m_Width = 32;
+    room.m_Height = 22;
+    stage.m_CurrentLevel = &room;
+    struct Case {
+        const char* name;
+        bool stops;
+        float builtX;
+    };
+    // 512 wide, a view 480 wide: with both side stops the camera's x stays within 240..272.
+    const Case kCases[] = {{"stopped at both sides", true, 272.0f}, {"no stops", false, 368.0f}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        room.m_CameraStopsLeft = room.m_CameraStopsRight = c.stops;
+        camera.WIDTH = 240.0f;
+        camera.HEIGHT = 135.0f;
+        camera.m_Level = nullptr;
+        camera.CalculateLimits(&room);
+        BlackZiroveBoss& boss = MakeBoss();
+        boss.GetObject().SetPosition(engine::Vec3{368.0f, -100.0f, 0.0f});
+        camera.SetCameraOnManualTarget(boss.GetObject().Position(), false, 5.0f, 10.0f, 10.0f, false);
+        boss.BuildBossFight();
+        const engine::SceneObject* embers = nullptr;
+        for (const auto& o : boss.builtObjects) {
+            if (o.Get() && o.Get()->Name() == BlackZiroveZirovemareEmberParticleSpawner::kObjectName) embers = o.Get();
+        }
+        ASSERT_NE(embers, nullptr);
+        EXPECT_FLOAT_EQ(embers->Position().x, c.builtX);
+        EXPECT_FLOAT_EQ(cam.Position().x, c.builtX) << "the camera is put on the same frame";
+        engine::Destroy(&boss.GetObject());
+        StepFixed();
+    }
+}
+
 TEST_F(BlackZiroveBossTest, LeavingAStatePutsBackTheDefencesItChanged)
 {
     BlackZiroveBoss& boss = MakeBoss();
@@ -212,6 +285,34 @@ TEST_F(BlackZiroveRoomTest, OnlyHisOwnTemplateMarksTheRoomAsHis)
     }
 }
 
+// His references make the hit-back's copy of his body picture once: beside the body, where his body
+// stands, hidden, reached by hit flashes, and tinted with the body and the wings.
+TEST_F(BlackZiroveRoomTest, HisReferencesCopyTheBodyPictureForTheHitBackOnce)
+{
+    engine::SceneObject& o = engine::Templates::Instantiate(BlackZiroveBoss::kTemplate, {100.0f, -50.0f, 0.0f});
+    BlackZiroveBoss& boss = *o.GetComponent<BlackZiroveBoss>();
+    boss.GetReferences();
+    boss.GetReferences();
+    engine::SpriteRenderer* copy = boss.bodyHitBackRenderer;
+    ASSERT_NE(copy, nullptr);
+    engine::SceneObject& body = boss.bodyRenderer->GetObject();
+    EXPECT_EQ(copy->GetObject().Name(), BlackZiroveBoss::kHitBackRendererName);
+    EXPECT_EQ(copy->GetObject().Parent(), body.Parent());
+    EXPECT_EQ(copy->GetObject().SiblingIndex(), body.SiblingIndex() + 1);
+    int copies = 0;
+    for (const auto& child : body.Parent()->Children()) copies += child->Name() == BlackZiroveBoss::kHitBackRendererName;
+    EXPECT_EQ(copies, 1) << "made once";
+    EXPECT_NEAR(copy->GetObject().Position().x, body.Position().x, 1e-4f);
+    EXPECT_NEAR(copy->GetObject().Position().y, body.Position().y, 1e-4f);
+    EXPECT_EQ(copy->GetSprite(), boss.bodyRenderer->GetSprite());
+    EXPECT_EQ(copy->SortingOrder(), boss.bodyRenderer->SortingOrder());
+    EXPECT_FALSE(copy->IsEnabled());
+    bool flashed = false;
+    for (const auto& r : boss.enemy->m_AdditionalSpriteRenderers) flashed |= r.Get() == copy;
+    EXPECT_TRUE(flashed);
+    EXPECT_EQ(boss.renderers, (std::vector<engine::SpriteRenderer*>{boss.bodyRenderer, copy, boss.wingsRenderer}));
+}
+
 TEST_F(BlackZiroveBossTest, CutInBumpsTwiceOnItsCurveThenSitsOnTheDeck)
 {
     engine::SceneObject& deck = world.CreateObject("deck");
@@ -235,6 +336,41 @@ TEST_F(BlackZiroveBossTest, CutInBumpsTwiceOnItsCurveThenSitsOnTheDeck)
     EXPECT_EQ(cut.GetObject().Parent(), &deck);
     EXPECT_NEAR(cut.GetObject().Position().x, 256.0f, 1e-3f);
     EXPECT_NEAR(cut.GetObject().Position().y, -191.0f, 1e-3f);
+}
+
+// The shipped cut-in draws the hero while he is hidden: it flies in, plays each bump as it lands and
+// gets up on the deck; only when "get up" ends is he back, free and facing the shaft.
+TEST_F(BlackZiroveBossTest, TheCutInDrawsTheHiddenHeroUntilHisGetUpEnds)
+{
+    BlackZiroveParts::RegisterTemplates();
+    world.CreateObject("PlayerInput").AddComponent<PlayerInput>();
+    Player::RegisterTemplate();
+    Player& hero = *engine::Templates::Instantiate(Player::kTemplateName, {0.0f, 0.0f, 0.0f}).GetComponent<Player>();
+    StepFixed();
+    engine::SceneObject& deck = world.CreateObject("deck");
+    deck.SetPosition(engine::Vec3{256.0f, -191.0f, 0.0f});
+    engine::SceneObject& o = engine::Templates::Instantiate(BlackZiroveDelvarEntrance::kTemplate, {256.0f, -191.0f, 0.0f});
+    BlackZiroveDelvarEntrance& cut = *o.GetComponent<BlackZiroveDelvarEntrance>();
+    engine::Handle<engine::SceneObject> cutObject(&o);
+    cut.Init(&hero, deck.Position(), false, &deck, 0.0f);
+    ASSERT_NE(cut.animated, nullptr);
+    EXPECT_FALSE(hero.GetObject().ActiveSelf()) << "hidden while the cut-in draws him";
+    EXPECT_TRUE(hero.Input()->DisabledInput());
+    EXPECT_TRUE(cut.spriteRenderer->FlipX()) << "coming from the right, it faces left";
+    EXPECT_EQ(cut.animated->GetCurrentAnimation(), BlackZiroveDelvarEntrance::kFlyClip);
+    std::vector<std::string> clips;
+    for (int step = 0; step < 400 && cutObject.Get(); ++step) {
+        const std::string clip = cut.animated->GetCurrentAnimation();
+        if (clips.empty() || clips.back() != clip) clips.push_back(clip);
+        if (cut.HasLanded() && clip != std::string(BlackZiroveDelvarEntrance::kGetUpClip)) ADD_FAILURE() << "landed without getting up";
+        EXPECT_FALSE(hero.GetObject().ActiveSelf()) << "step " << step;
+        StepFixed();
+    }
+    EXPECT_EQ(cutObject.Get(), nullptr) << "the cut-in goes when he is up";
+    EXPECT_EQ(clips, (std::vector<std::string>{"fly", "impact 1", "impact 2", "get up"}));
+    EXPECT_TRUE(hero.GetObject().ActiveSelf());
+    EXPECT_FALSE(hero.Input()->DisabledInput());
+    EXPECT_TRUE(hero.m_GoingRight) << "he turns to face the shaft";
 }
 
 } // namespace

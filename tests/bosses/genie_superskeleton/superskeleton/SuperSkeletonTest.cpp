@@ -161,7 +161,7 @@ TEST_F(SuperSkeletonTest, TheMazeFigureLeavesAfterItsRiseAndNeverFights)
     engine::LogCapture log;
     s.OnRevealedInPathOfTheDead();
     for (int step = 0; step < 200 && figure.Get(); ++step) StepFixed();
-    EXPECT_EQ(figure.Get(), nullptr) << "it rises, talks (a stand-in) and leaves";
+    EXPECT_EQ(figure.Get(), nullptr) << "it rises, skips its talk (no box here) and leaves";
     EXPECT_TRUE(log.Contains("super skeleton state: Rise"));
     EXPECT_TRUE(log.Contains("super skeleton state: JumpOffscreen"));
     EXPECT_FALSE(log.Contains("super skeleton state: Idle")) << "it never fights";
