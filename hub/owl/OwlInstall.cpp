@@ -360,7 +360,15 @@ void BuildFetcher(engine::SceneObject& root, const engine::Value& v)
     qz.AddComponent<engine::SpriteRenderer>().SetSortingLayerName("Default");
     Animated& qzAnim = qz.AddComponent<Animated>();
     AddOwlClip(qzAnim, "fetcher qz", "idle", 4, true, "", -1);
-    qz.CreateChild("effect").SetActive(false);
+    for (std::string_view clip : {Fetcher::ANIM_QZ_JUMP_TEL, Fetcher::ANIM_QZ_JUMP_TEL_NORMAL})
+        AddOwlClip(qzAnim, "fetcher qz " + std::string(clip), clip, 6, false, "", -1);
+    for (std::string_view clip : {Fetcher::ANIM_QZ_JUMP, Fetcher::ANIM_QZ_JUMP_NORMAL})
+        AddOwlClip(qzAnim, "fetcher qz " + std::string(clip), clip, 4, true, "", -1);
+    RecolourDelvar::Equip(qz, false);
+    engine::SceneObject& effect = qz.CreateChild("effect");
+    effect.AddComponent<engine::SpriteRenderer>().SetSortingLayerName("Effects");
+    AddOwlClip(effect.AddComponent<Animated>(), "fetcher qz effect", "idle", 4, false, "", -1);
+    effect.SetActive(false);
     fetcher.m_FakeQz = &qz;
     fetcher.m_FakeQzAnimated = &qzAnim;
     qz.SetActive(false);
