@@ -8,6 +8,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "hub/characters/NPC.hpp"
 #include "hub/owl/Fetcher.hpp"
 #include "hub/owl/OwlInstall.hpp"
@@ -207,6 +208,29 @@ TEST_F(FetcherTest, TheRopeAndThePeekFollowTheirFrames)
     ASSERT_GE(StepsUntil([&] { return fetcher.m_Animated->GetCurrentFrame() >= 18; }, 200), 0);
     StepFixed();
     EXPECT_FLOAT_EQ(fetcher.m_Rope->Position().y, -200.0f + 104.0f);
+}
+
+// Ten frames into its leap the camera looks 50 up after the fetcher, past the room's limits.
+TEST_F(FetcherTest, TenFramesIntoTheLeapTheCameraLooksUp)
+{
+    CameraController& camera = world.CreateObject("camera").AddComponent<CameraController>();
+    Fetcher& fetcher = MakeFetcher();
+    fetcher.m_Npc->Init(nullptr);
+    StepFixed();
+    fetcher.m_Animated->PlayAnimation(Fetcher::ANIM_JUMP, true);
+    float cameraY = camera.GetObject().Position().y;   // where it was on the step the target was set
+    const int steps = StepsUntil([&] {
+        if (camera.HasManualTarget()) return true;
+        cameraY = camera.GetObject().Position().y;
+        return false;
+    }, 100);
+    ASSERT_GE(steps, 0);
+    EXPECT_GE(fetcher.m_Animated->AnimationTimer(), 10);
+    EXPECT_LE(fetcher.m_Animated->AnimationTimer(), 11);
+    EXPECT_FLOAT_EQ(camera.m_ManualTarget.y, cameraY + 50.0f);
+    EXPECT_TRUE(camera.m_ManualTargetIgnoresLimits);
+    EXPECT_FLOAT_EQ(camera.m_ManualTargetEasing, 8.0f);
+    EXPECT_FLOAT_EQ(camera.m_ManualTargetMaxSpeed, 1.0f);
 }
 
 // The hero double crouches, then leaps: the near jump under the hand, the "normal" one from elsewhere;
