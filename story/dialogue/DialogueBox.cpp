@@ -112,7 +112,7 @@ DialogueBox& DialogueBox::Build(engine::SceneObject& parent, bool becomeMain)
     label.SetRaycastTarget(false);
     // The pictures texts name with <sprite index=N>: the gem, and the gem of raised prices.
     std::vector<engine::SpritePtr> icons(kTextIconCount);
-    icons[kGemIcon] = engine::SpriteLibrary::Get(kGemIconSprite);
+    icons[kGemIcon] = engine::SpriteLibrary::Get(UICanvas::kGoldSymbolSprite);
     icons[kRaisedGemIcon] = engine::SpriteLibrary::Get(kRaisedGemIconSprite);
     label.SetSpriteTable(std::move(icons));
     textObject.AddComponent<TextEffects>();

@@ -38,7 +38,6 @@ public:
     static constexpr int kGemIcon = 1;
     static constexpr int kRaisedGemIcon = 7;
     static constexpr int kTextIconCount = 8;
-    static constexpr std::string_view kGemIconSprite = "ui gem counter";
     static constexpr std::string_view kRaisedGemIconSprite = "ui gem counter raised";
     static constexpr std::string_view kSpeakerColumn = "Speaker";
     static constexpr std::string_view kColorTagStart = "<color";
