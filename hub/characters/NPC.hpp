@@ -103,6 +103,13 @@ public:
     // The first behaviour on the object, while it is active.
     NPCBehaviour* ActiveBehaviour() const;
 
+    // The level-reset component's calls: a character in a switched-off level is paused until it is
+    // switched on again. Characters that pause do their own step only while not paused.
+    virtual void OnDeactivate() { m_IsPaused = true; }
+    virtual void OnReset() {}
+    virtual void OnReactivate() { m_IsPaused = false; }
+    bool IsPaused() const { return m_IsPaused; }
+
     // --- Characters created in run rooms --------------------------------------------------------
     using AppearConditionsOfTemplate = std::function<std::vector<AppearInRunCondition>(Level&)>;
     // A template's answer as the character it makes would give it.
@@ -225,6 +232,9 @@ private:
     bool m_IsSitting = false;
     bool m_IsTalking = false;
     bool m_HasSpokenToPlayerAtLeastOnce = false;
+protected:
+    bool m_IsPaused = false;
+private:
     bool m_BubblesBound = false;
     bool m_IsPanningCameraBeforeDialogue = false;
     std::function<void()> m_PanCameraBeforeDialogueCallback;

@@ -14,15 +14,18 @@
 #include "foundation/effects/sprites/FadeAlpha.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
+#include "gear/PlayerFamiliarManager.hpp"
 #include "hub/characters/NPC.hpp"
 #include "hub/characters/NPCUtilities.hpp"
 #include "hub/owl/Owl.hpp"
 #include "items/genie/Genie.hpp"
 #include "items/genie/GenieLamp.hpp"
+#include "items/Inventory.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/StageController.hpp"
+#include "story/cutscenes/CutsceneObject.hpp"
 #include "story/dialogue/DialogueBox.hpp"
 #include "story/quests/Quest.hpp"
 #include "story/quests/QuestCatalogue.hpp"
@@ -98,6 +101,17 @@ void ANMNPCConfessionBehaviour::LampLandSFX()
     Sfx("millbug_spin_alt");
 }
 
+void ANMNPCConfessionBehaviour::SetFollowersAway(bool away)
+{
+    CutsceneObject::SnapFollowersStatic(true, true);
+    Player* hero = StageController::CurrentHero();
+    if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(hero)) {
+        if (away) familiars->DisableAllFamiliars(false, true, false);
+        else familiars->ReenableAllFamiliars(true);
+    }
+    if (Inventory* inventory = Inventory::GetInventory(1)) inventory->SetAllFollowItemsActive(!away);
+}
+
 bool ANMNPCConfessionBehaviour::BuildScene(Level& level)
 {
     NPC* companion = NPCUtilities::IsNPCInLevel(CHARACTER_ID::RAVADA_VUZAZI, level);
@@ -126,6 +140,8 @@ bool ANMNPCConfessionBehaviour::BuildScene(Level& level)
         hero->FlipImmediate(facing > 0.0f);
     }
     if (PlayerInput::instance) PlayerInput::instance->DisableInput(std::string(INPUT_KEY), true, true);
+    // Companions and carried items would crowd the scene: gathered at the hero, then put away.
+    SetFollowersAway(true);
 
     genieNpc->GetObject().SetPosition({c.x + facing * kGenieFromCompanion, c.y, c.z});
     if (genie->m_Anim) genie->m_Anim->PlayAnimation("genie_end_worried", true);
@@ -324,6 +340,7 @@ void ANMConfessionGenieBehaviour::EndScene()
     SetIsActive(false);
     if (PlayerInput::instance) PlayerInput::instance->EnableInput(INPUT_KEY);
     SetStageFlags(false, false);
+    ANMNPCConfessionBehaviour::SetFollowersAway(false);
     engine::Log::Info("genie confession: the scene ends");
 }
 

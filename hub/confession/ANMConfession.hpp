@@ -36,6 +36,8 @@ public:
 
     // Builds the scene in the lamp room; false (logged) when the genie or the companion is missing.
     static bool BuildScene(Level& level);
+    // Familiars and follow items gathered at the hero; put away for the scene, back after it.
+    static void SetFollowersAway(bool away);
 
     NPC* npc = nullptr;
     bool ravadaVuzaziGoingRight = false;

@@ -12,17 +12,20 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
 #include "hub/characters/NPC.hpp"
+#include "items/armour/RecolourDelvar.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "save/DifficultySettings.hpp"
+#include "save/DigResults.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/SessionServices.hpp"
 #include "story/dialogue/DialogueBox.hpp"
 #include "story/feats/FeatsManager.hpp"
 #include "story/sequences/SkippableSequence.hpp"
 #include "terrain/TileGrid.hpp"
+#include "ui/UICanvas.hpp"
 #include "ui/pause/RunMenus.hpp"
 #include "ui/popups/InfoBubble.hpp"
 
@@ -52,7 +55,16 @@ constexpr float kJumpAbove = 10.0f;
 constexpr float kJumpSpeed = 8.0f;
 constexpr float kJumpDecel = 0.4f;
 constexpr float kJumpMinSpeed = 3.0f;
-constexpr int kJumpWindUpFrames = 12;
+// Frame events and the camera's look up.
+constexpr int kPeekSettleFrame = 2;
+constexpr int kRopeGrabFrame = 15;
+constexpr int kRopeTautFrame = 18;
+constexpr int kLeaveSortingOrder = 15;
+constexpr int kCameraUpFrame = 10;
+constexpr float kCameraUp = 50.0f;
+constexpr float kCameraEasing = 8.0f;
+constexpr float kCameraMaxSpeed = 1.0f;
+constexpr float kCameraMaxAccel = 0.08f;
 constexpr int kLeaveSwipeFrame = 89;
 constexpr int kSwipeAfter = 24;
 constexpr int kMusicFadeFrames = 500;
@@ -141,7 +153,10 @@ void Fetcher::MakePurchase()
 {
     playerMadePurchase = true;
     const int price = GetPrice();
-    StageController::UpdateGoldInRun(-std::min(price, StageController::GoldInRun));
+    const int paid = std::min(price, StageController::GoldInRun);
+    StageController::UpdateGoldInRun(-paid);
+    if (DigResults* results = DigResults::Instance()) results->OnSpentGold(paid);
+    if (UICanvas* canvas = UICanvas::UI()) canvas->UpdateGoldCounter(true);
     SoundManager::Play("ui_shop_purchase", 0.7f);
     if (FeatsManager::HasInstance()) FeatsManager::Instance().UnlockFeat(FeatsManager::FEAT_ID::FIRST_PURCHASE, true);
     engine::Log::Info("fetcher: the hero pays " + std::to_string(price) + " gems to go back up");
@@ -154,6 +169,8 @@ void Fetcher::OnDialogueStartClosing(const CharacterDialogue& /*dialogue*/)
     m_JumpFinished = false;
     SetInteractable(false);
     if (PlayerInput::instance) PlayerInput::instance->DisableInput(std::string(INPUT_FETCHER_RETURN_TO_OVERWORLD), true, true);
+    if (UICanvas* canvas = UICanvas::UI()) canvas->SlideHud(false);
+    if (Player* hero = StageController::CurrentHero(); hero && hero->m_IsSmall) hero->ReGrow();
     m_IsSkippable = true;
     m_IsUsingSkipInput = true;
     const engine::Handle<Fetcher> self(this);
@@ -247,7 +264,46 @@ void Fetcher::SetUpAnimationEvents()
     m_Animated->SetEndOfAnimDelegate(ANIM_JUMP_LEAVE, [self] {
         if (Fetcher* f = self.Get()) f->StartHeroJump();
     });
-    m_Animated->SetAnimFrameDelegate(ANIM_JUMP_LEAVE, 15, [] { SoundManager::Play("grave_slot", 0.7f); });
+    // Ten frames into the leap the camera looks up after the fetcher.
+    m_Animated->SetAnimTimerDelegate(ANIM_JUMP, kCameraUpFrame, [] {
+        if (CameraController* camera = CameraController::Instance()) {
+            const engine::Vec3 c = camera->GetObject().Position();
+            camera->SetCameraOnManualTarget({c.x, c.y + kCameraUp, c.z}, true, kCameraEasing, kCameraMaxSpeed, kCameraMaxAccel, false);
+        }
+        SoundManager::Play("player_air_swoosh", 1.0f);
+    });
+    m_Animated->SetAnimFrameDelegate(ANIM_PEEK, kPeekSettleFrame, [self] {
+        Fetcher* f = self.Get();
+        if (!f) return;
+        const engine::Vec3 p = f->Position();
+        f->GetObject().SetPosition({p.x, p.y, 0.0f});
+        if (f->m_Npc && f->m_Npc->m_SpriteRenderer) {
+            f->m_Npc->m_SpriteRenderer->SetSortingLayerName("Default");
+            f->m_Npc->m_SpriteRenderer->SetSortingOrder(0);
+        }
+    });
+    // The hand takes the rope: it is pulled up taut, and the handle stops swinging.
+    m_Animated->SetAnimFrameDelegate(ANIM_JUMP_LEAVE, kRopeGrabFrame, [self] {
+        Fetcher* f = self.Get();
+        if (!f) return;
+        f->PlaceRope(yHandleTargetOffset - kRopeHangBelow);
+        if (f->m_Npc && f->m_Npc->m_SpriteRenderer) f->m_Npc->m_SpriteRenderer->SetSortingOrder(kLeaveSortingOrder);
+        if (f->m_HandleAnimated) {
+            f->m_HandleAnimated->SetCurrentFrame(0);
+            f->m_HandleAnimated->StopCurrentAnimation();
+        }
+        SoundManager::Play("grave_slot", 0.7f);
+    });
+    m_Animated->SetAnimFrameDelegate(ANIM_JUMP_LEAVE, kRopeTautFrame, [self] {
+        if (Fetcher* f = self.Get()) f->PlaceRope(yHandleTargetOffset);
+    });
+}
+
+void Fetcher::PlaceRope(float aboveFetcher)
+{
+    if (!m_Rope) return;
+    const engine::Vec3 at = m_Rope->Position();
+    m_Rope->SetPosition({at.x, Position().y + aboveFetcher, 0.0f});
 }
 
 void Fetcher::OnFixedUpdate()
@@ -352,9 +408,11 @@ void Fetcher::StartHeroJump()
     hero->GetObject().SetActive(false);
     m_FakeQz->SetActive(true);
     m_FakeQz->SetPosition({h.x, h.y, 0.0f});
+    m_QzUnderHand = std::abs(h.x - GetXTargetPositionUnderHand()) <= kUnderHandRange;
+    if (RecolourDelvar* colours = m_FakeQz->GetComponent<RecolourDelvar>()) colours->DoUpdate();
+    if (m_FakeQzAnimated) m_FakeQzAnimated->PlayAnimation(m_QzUnderHand ? ANIM_QZ_JUMP_TEL : ANIM_QZ_JUMP_TEL_NORMAL, true);
     m_JumpTargetY = Position().y + kJumpAbove;
     m_JumpSpeed = kJumpSpeed;
-    m_JumpWait = kJumpWindUpFrames;
     m_Phase = PHASE::JUMP_START;
 }
 
@@ -362,7 +420,9 @@ void Fetcher::HeroJumpStep()
 {
     if (!m_FakeQz || !m_FakeQz->ActiveInHierarchy()) return;
     if (m_Phase == PHASE::JUMP_START) {
-        if (--m_JumpWait > 0) return;
+        // The crouch plays out before the leap.
+        if (m_FakeQzAnimated && !m_FakeQzAnimated->HasFinished()) return;
+        if (m_FakeQzAnimated) m_FakeQzAnimated->PlayAnimation(m_QzUnderHand ? ANIM_QZ_JUMP : ANIM_QZ_JUMP_NORMAL, true);
         m_Phase = PHASE::JUMP_UP;
     }
     engine::Vec3 at = m_FakeQz->Position();
@@ -372,6 +432,8 @@ void Fetcher::HeroJumpStep()
     if (at.y >= m_JumpTargetY) {
         at.y = m_JumpTargetY;
         at.z = 0.0f;
+        if (m_FakeQzAnimated) m_FakeQzAnimated->PlayAnimation(ANIM_IDLE, true);
+        if (engine::SceneObject* effect = m_FakeQz->FindChild("effect")) effect->SetActive(true);
         SoundManager::Play("chest_locked", 0.7f, false, 4);
         m_Phase = PHASE::LEAVING;
         if (m_Animated) m_Animated->PlayAnimation(ANIM_LEAVE, true);

@@ -33,6 +33,11 @@ public:
     static constexpr std::string_view ANIM_JUMP = "jump";
     static constexpr std::string_view ANIM_JUMP_LEAVE = "jump leave";
     static constexpr std::string_view ANIM_LEAVE = "leave";
+    // The hero double's leap: under the hand, or from where the hero had to stop.
+    static constexpr std::string_view ANIM_QZ_JUMP_TEL = "jump_tel";
+    static constexpr std::string_view ANIM_QZ_JUMP_TEL_NORMAL = "jump_tel normal";
+    static constexpr std::string_view ANIM_QZ_JUMP = "jump";
+    static constexpr std::string_view ANIM_QZ_JUMP_NORMAL = "jump normal";
     static constexpr std::string_view kIntroFirstEver = "FETCHER_INTRO_FIRST_EVER";
     static constexpr std::string_view kIntroPostSnowGlobe = "FETCHER_INTRO_POST_SNOW_GLOBE";
     static constexpr std::string_view kIntro = "FETCHER_INTRO";
@@ -98,6 +103,8 @@ private:
     void OnStartLine(const std::string& lineText);
     void WalkHeroUnderHand();
     void RopeStep();
+    // The rope's top this far above the fetcher, at depth 0.
+    void PlaceRope(float aboveFetcher);
     void StartHeroJump();
     void HeroJumpStep();
     void Swipe();
@@ -118,6 +125,6 @@ private:
     bool m_RopeSwinging = false;
     float m_JumpSpeed = 0.0f;
     float m_JumpTargetY = 0.0f;
-    int m_JumpWait = 0;
+    bool m_QzUnderHand = false;
     engine::EventToken m_StartLineToken = 0;
 };

@@ -166,6 +166,10 @@ void Owl::OnFixedUpdate()
         UpdatePetTrigger(inside);
     }
     UpdateSideRoomLock();
+    // Its side room is where the hero is: the owl belongs there, though the room it waited in is off.
+    const Level* sideRoom = m_SideRoomInstance.Get();
+    const StageController* stage = StageController::Instance();
+    if (IsPaused() && !(sideRoom && stage && stage->m_CurrentLevel == sideRoom)) return;
     if (m_CurInterruptType == INTERRUPT_TYPE::BOP_DOWN_WELL || m_CurInterruptType == INTERRUPT_TYPE::BOP) UpdateBop();
     if (m_CurInterruptType != INTERRUPT_TYPE::NONE) return;
     UpdateOverworld();
@@ -479,6 +483,26 @@ bool Owl::HasFinishedTunnelLoopMovement() const
 }
 
 // --- Hits and interrupts -------------------------------------------------------------------------------
+
+void Owl::OnDeactivate()
+{
+    NPC::OnDeactivate();
+    if (m_Collider) m_Collider->SetEnabled(false);
+}
+
+void Owl::OnReset()
+{
+    NPC::OnReset();
+    m_IsPaused = false;
+    SetHittable(m_ShouldBeHittable, true);
+}
+
+void Owl::OnReactivate()
+{
+    NPC::OnReactivate();
+    m_IsPaused = false;
+    SetHittable(m_ShouldBeHittable, true);
+}
 
 void Owl::SetHittable(bool hittable, bool storeState)
 {

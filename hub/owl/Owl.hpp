@@ -16,6 +16,7 @@
 #include "hub/characters/NPC.hpp"
 #include "hub/characters/NPCBehaviour.hpp"
 #include "hub/owl/OwlMovementParameters.hpp"
+#include "items/relics/RelicCollectible.hpp"
 
 class Animated;
 class Destructible;
@@ -177,7 +178,7 @@ public:
     static constexpr std::string_view kSubquestBlowUpWall = "blow up wall";
     static constexpr std::string_view kSubquestDestroyDrillMachine = "destroy drill machine";
     static constexpr std::string_view kCogString = "COG_STRING";
-    static constexpr std::string_view kDroppedScrewdriverTemplate = "dropped_magic_screwdriver";
+    static constexpr std::string_view kDroppedScrewdriverTemplate = RelicCollectible::kDroppedScrewdriverTemplate;
     static std::vector<AppearInRunCondition> GetAppearInRunConditions(Level& level);
     void OnCreateDynamically(Level& level, const AppearInRunCondition& appearCondition);
     // The chest of a "FIND_OWL" side room: the owl hides on it and is startled out when it opens.
@@ -317,6 +318,8 @@ public:
     std::optional<OwlMovementParameters> m_DefaultMovementParameters;
     std::optional<OwlMovementParameters> m_LeaveMovementParameters;
     std::optional<OwlMovementParameters> m_EnterSideRoomParameters;
+    // What the owl says after dropping the screwdriver; its only dialogue in that run.
+    std::optional<CharacterDialogue> m_DestroyRidurMachineStart;
     AnimationCurve m_LoopDeLoopInCurve = AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
     AnimationCurve m_LoopDeLoopCurve = AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
     AnimationCurve m_LoopDeLoopOutCurve = AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
@@ -350,6 +353,11 @@ public:
     MOVE_ANIM CurMoveAnim() const { return m_CurMoveAnim; }
     const OwlMovementParameters& MoveParams() const;
     static float FixedStep();
+
+    // Switched off with its level: the hit collider goes too. Switched on or reset: hittable as it should be.
+    void OnDeactivate() override;
+    void OnReset() override;
+    void OnReactivate() override;
 
 protected:
     void OnAwake() override;

@@ -15,8 +15,10 @@
 #include "enemies/framework/Destructible.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/effects/motion/Shake.hpp"
+#include "foundation/util/Reset.hpp"
 #include "gear/FamiliarLinks.hpp"
 #include "items/ItemsLinks.hpp"
+#include "items/armour/RecolourDelvar.hpp"
 #include "items/capsule/CapsuleLinks.hpp"
 #include "items/capsule/RidurCapsule.hpp"
 #include "hub/characters/NPCUtilities.hpp"
@@ -30,6 +32,7 @@
 #include "levelgen/Level.hpp"
 #include "stage/links/StageFlowLinks.hpp"
 #include "stage/flow/TunnelLinks.hpp"
+#include "story/dialogue/DialogueBox.hpp"
 
 namespace {
 
@@ -161,6 +164,19 @@ void BuildOwl(engine::SceneObject& root, const engine::Value& v)
     owl.m_FeetToPivotOffset = OwlPoint(v["feetToPivotOffset"]);
     owl.m_CogMachinePerch = OwlPoint(v["cogMachinePerch"], owl.m_CogMachinePerch);
     root.AddComponent<OwlRunBehaviour>().m_Owl = &owl;
+    // Its level switched off, reset or on again; a reset leaves it where it flew to.
+    Reset& reset = root.AddComponent<Reset>();
+    reset.m_ResetPosition = false;
+    Owl* o = &owl;
+    reset.m_DeactivateEvent.Add(owl, [o] { o->OnDeactivate(); });
+    reset.m_ResetEvent.Add(owl, [o] { o->OnReset(); });
+    reset.m_ReactivateEvent.Add(owl, [o] { o->OnReactivate(); });
+    if (const std::string first = v["destroyRidurMachineStart"].AsString(""); !first.empty()) {
+        CharacterDialogue talk = DialogueBox::GenerateAuthoredDialogueFromFirstLine(first);
+        talk.SetName(first);
+        talk.m_ID = first;
+        owl.m_DestroyRidurMachineStart = std::move(talk);
+    }
     owl.m_OverworldSignPerchLocal = OwlPoint(v["signPerch"]);
     for (const engine::Value& p : v["loopPoints"].Items()) owl.m_OverworldLoopPointsLocal.push_back(OwlPoint(p));
     owl.m_PetTriggerOffset = {OwlPoint(v["petTriggerOffset"], {-26.0f, -16.0f, 0.0f}).x, OwlPoint(v["petTriggerOffset"], {-26.0f, -16.0f, 0.0f}).y};
@@ -344,7 +360,15 @@ void BuildFetcher(engine::SceneObject& root, const engine::Value& v)
     qz.AddComponent<engine::SpriteRenderer>().SetSortingLayerName("Default");
     Animated& qzAnim = qz.AddComponent<Animated>();
     AddOwlClip(qzAnim, "fetcher qz", "idle", 4, true, "", -1);
-    qz.CreateChild("effect").SetActive(false);
+    for (std::string_view clip : {Fetcher::ANIM_QZ_JUMP_TEL, Fetcher::ANIM_QZ_JUMP_TEL_NORMAL})
+        AddOwlClip(qzAnim, "fetcher qz " + std::string(clip), clip, 6, false, "", -1);
+    for (std::string_view clip : {Fetcher::ANIM_QZ_JUMP, Fetcher::ANIM_QZ_JUMP_NORMAL})
+        AddOwlClip(qzAnim, "fetcher qz " + std::string(clip), clip, 4, true, "", -1);
+    RecolourDelvar::Equip(qz, false);
+    engine::SceneObject& effect = qz.CreateChild("effect");
+    effect.AddComponent<engine::SpriteRenderer>().SetSortingLayerName("Effects");
+    AddOwlClip(effect.AddComponent<Animated>(), "fetcher qz effect", "idle", 4, false, "", -1);
+    effect.SetActive(false);
     fetcher.m_FakeQz = &qz;
     fetcher.m_FakeQzAnimated = &qzAnim;
     qz.SetActive(false);

@@ -66,6 +66,8 @@ constexpr int kDropScrewdriverLeaveSteps = 49;
 constexpr int kScrewdriverTrailEvery = 6;
 // Genie confession.
 constexpr int kConfessionStartleSteps = 90;
+// Leaving owls keep flying this way until they are below the screen.
+constexpr engine::Vec3 kDown{0.0f, -1.0f, 0.0f};
 constexpr int kConfessionWakeUpSteps = 25;
 
 // The cog-machine owl of the current capsule (one per stage at most).
@@ -177,6 +179,12 @@ void Owl::OnCreateDynamically(Level& level, const AppearInRunCondition& appearCo
             m_SpriteRenderer->SetEnabled(false);
         }
         s_DropScrewdriverWaiting = engine::Handle<Owl>(this);
+        ClearDialogues();
+        if (m_DestroyRidurMachineStart) {
+            AddDialogue(*m_DestroyRidurMachineStart);
+        } else {
+            engine::Log::Error("owl: no screwdriver-drop dialogue on the \"Owl\" template; it leaves without a word");
+        }
     }
 }
 
@@ -291,8 +299,10 @@ void Owl::UpdateFindOwlWait()
     ForceBend(left ? -1 : 1);
     const engine::Vec3 target = GetObject().Position() + engine::Vec3{left ? -16.0f : 16.0f, -160.0f, 0.0f};
     m_State = STATE::NONE;
-    StartMove(target, MOVE_ANIM::FLY, nullptr, MOVE_STATE::CONTINUE_MOVING_AND_REMOVE_OFFSCREEN,
-              m_StartleParameters ? &*m_StartleParameters : nullptr);
+    const engine::Handle<Owl> self(this);
+    StartMove(target, MOVE_ANIM::FLY, [self] {
+        if (Owl* owl = self.Get()) owl->StartContinueMovingAndRemoveOffscreen(kDown);
+    }, MOVE_STATE::NONE, m_StartleParameters ? &*m_StartleParameters : nullptr);
 }
 
 Owl* Owl::CreateOnChest(engine::SceneObject& chest, Level* level, int xEditorTile, int yEditorTile)
@@ -619,8 +629,9 @@ void Owl::SideRoomAction()
             o->StartMove(o->GetObject().Position() + engine::Vec3{30.0f * side, -80.0f, 0.0f}, MOVE_ANIM::FLY_WITH_SCREWDRIVER, [self, leave] {
                 Owl* o2 = self.Get();
                 if (!o2) return;
-                o2->StartMove(o2->GetObject().Position() + engine::Vec3{0.0f, -320.0f, 0.0f}, MOVE_ANIM::FLY_WITH_SCREWDRIVER, nullptr,
-                              MOVE_STATE::CONTINUE_MOVING_AND_REMOVE_OFFSCREEN, leave);
+                o2->StartMove(o2->GetObject().Position() + engine::Vec3{0.0f, -320.0f, 0.0f}, MOVE_ANIM::FLY_WITH_SCREWDRIVER, [self] {
+                    if (Owl* o3 = self.Get()) o3->StartContinueMovingAndRemoveOffscreen(kDown);
+                }, MOVE_STATE::NONE, leave);
             }, MOVE_STATE::NONE, leave);
         });
         owl->PlayAnimation(ANIM_FLY_SCREWDRIVER_PICKUP, true);
@@ -679,6 +690,11 @@ void Owl::UpdateDropScrewdriver()
         m_CustomAnimControl = true;
         m_PlayerLookAtNPCDuringDialogue = true;
         OnInteract();
+        // Nothing to say, or no box to say it in: the owl still leaves, or the hero would wait for ever.
+        if (!IsTalking()) {
+            engine::Log::Error("owl: the screwdriver-drop dialogue did not open; the owl leaves at once");
+            OnScrewdriverDialogueStartClosing();
+        }
         return;
     default: return;
     }

@@ -90,42 +90,54 @@ engine::SceneObject* SpawnPooled(std::string_view name, int variant, engine::Vec
 
 // ---------------------------------------------------------------- template
 
+namespace {
+void BuildRelicBody(engine::SceneObject& root)
+{
+    const int layer = engine::Layers::NameToLayer("collectible");
+    root.SetLayer(layer < 0 ? engine::Layers::kDefault : layer);
+    auto& body = root.AddComponent<engine::Rigidbody>();
+    body.SetFreezeRotation(true);
+    body.SetKinematic(true);
+    root.AddComponent<engine::BoxCollider>().SetSize({10.0f, 10.0f});
+    // Portals carry a falling relic.
+    root.AddComponent<Teleportable>().body = &body;
+    // Only a falling relic senses the ground (switched with its kind each step).
+    auto& ground = root.AddComponent<GroundDetection>();
+    ground.m_GroundPoints = {{-4.0f, -5.5f}, {0.0f, -5.5f}, {4.0f, -5.5f}};
+    ground.m_GroundLayer = engine::Layers::GetMask({"Default"});
+    ground.m_UpdateFreq = 1;
+    ground.SetEnabled(false);
+    engine::SceneObject& trigger = root.CreateChild("trigger");
+    trigger.SetLayer(root.Layer());
+    auto& circle = trigger.AddComponent<engine::CircleCollider>();
+    circle.SetTrigger(true);
+    circle.SetRadius(9.0f);
+    engine::SceneObject& sprite = root.CreateChild("sprite");
+    auto& renderer = sprite.AddComponent<engine::SpriteRenderer>();
+    renderer.SetSortingLayerName("Gems");
+    auto& anim = sprite.AddComponent<Animated>();
+    for (std::string_view name : {RelicCollectible::ANIM_FALL, RelicCollectible::ANIM_APPEAR}) {
+        const engine::AnimationClipPtr clip = engine::AnimationLibrary::FindOrPlaceholder("relic " + std::string(name));
+        Animated::ANIMATION a = clip ? Animated::ANIMATION::FromClip(*clip) : Animated::ANIMATION{};
+        a.name = std::string(name);
+        a.loop = name == RelicCollectible::ANIM_FALL;
+        anim.AddAnimation(std::move(a));
+    }
+    // Only a dropped relic animates.
+    anim.SetEnabled(false);
+}
+} // namespace
+
 void RelicCollectible::RegisterTemplate()
 {
     engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
-        const int layer = engine::Layers::NameToLayer("collectible");
-        root.SetLayer(layer < 0 ? engine::Layers::kDefault : layer);
-        auto& body = root.AddComponent<engine::Rigidbody>();
-        body.SetFreezeRotation(true);
-        body.SetKinematic(true);
-        root.AddComponent<engine::BoxCollider>().SetSize({10.0f, 10.0f});
-        // Portals carry a falling relic.
-        root.AddComponent<Teleportable>().body = &body;
-        // Only a falling relic senses the ground (switched with its kind each step).
-        auto& ground = root.AddComponent<GroundDetection>();
-        ground.m_GroundPoints = {{-4.0f, -5.5f}, {0.0f, -5.5f}, {4.0f, -5.5f}};
-        ground.m_GroundLayer = engine::Layers::GetMask({"Default"});
-        ground.m_UpdateFreq = 1;
-        ground.SetEnabled(false);
-        engine::SceneObject& trigger = root.CreateChild("trigger");
-        trigger.SetLayer(root.Layer());
-        auto& circle = trigger.AddComponent<engine::CircleCollider>();
-        circle.SetTrigger(true);
-        circle.SetRadius(9.0f);
-        engine::SceneObject& sprite = root.CreateChild("sprite");
-        auto& renderer = sprite.AddComponent<engine::SpriteRenderer>();
-        renderer.SetSortingLayerName("Gems");
-        auto& anim = sprite.AddComponent<Animated>();
-        for (std::string_view name : {ANIM_FALL, ANIM_APPEAR}) {
-            const engine::AnimationClipPtr clip = engine::AnimationLibrary::FindOrPlaceholder("relic " + std::string(name));
-            Animated::ANIMATION a = clip ? Animated::ANIMATION::FromClip(*clip) : Animated::ANIMATION{};
-            a.name = std::string(name);
-            a.loop = name == ANIM_FALL;
-            anim.AddAnimation(std::move(a));
-        }
-        // Only a dropped relic animates.
-        anim.SetEnabled(false);
+        BuildRelicBody(root);
         root.AddComponent<RelicCollectible>();
+    });
+    // The omega driver the owl lets fall on the castle's first stage: a relic that falls from its talons.
+    engine::Templates::Register(std::string(kDroppedScrewdriverTemplate), [](engine::SceneObject& root, const engine::Value&) {
+        BuildRelicBody(root);
+        root.AddComponent<RelicCollectible>().m_DropItemIdOnStart = std::string(kMagicScrewdriver);
     });
     // The flash where a relic is taken: plays once and goes.
     engine::Templates::Register(std::string(kCollectEffect), [](engine::SceneObject& root, const engine::Value&) {
@@ -170,6 +182,20 @@ void RelicCollectible::OnTeleport()
 
 void RelicCollectible::OnStart()
 {
+    if (!m_DropItemIdOnStart.empty() && !m_Item) {
+        const UpgradeItem* item = Inventory::Player1Inventory ? Inventory::FindItemByID(m_DropItemIdOnStart) : nullptr;
+        if (!item) {
+            engine::Log::Error("relic pickup '" + GetObject().Name() + "': no item '" + m_DropItemIdOnStart + "' to drop; removed");
+            engine::Destroy(&GetObject());
+            return;
+        }
+        SetItem(item, -1);
+        const Player* hero = StageController::CurrentHero();
+        SetMagicPoints(Inventory::GetMaxMagicForItem(*item, hero ? hero->PlayerIndex() : 1));
+        // Let go, not thrown: it falls straight down.
+        SetFallingState(true, 0.0f);
+        if (m_Body) m_Body->SetVelocity({0.0f, 0.0f});
+    }
     if (!m_Dropped && !m_Item) {
         SetItem(nullptr, -1);
         if (!m_Item) return;

@@ -4,6 +4,7 @@
 // keeps its points. Lying, it floats with a sway (Static) or falls and bounces (Body); touching it
 // collects it once its "appear" has run past the cool-down.
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,7 @@ public:
     enum class RelicPickupType : int32_t { Static = 0, Body = 1 };
 
     static constexpr std::string_view kTemplateName = "RelicPickup_Body";
+    static constexpr std::string_view kDroppedScrewdriverTemplate = "dropped_magic_screwdriver";
     static constexpr std::string_view ANIM_APPEAR = "appear";
     static constexpr std::string_view ANIM_FALL = "fall";
     static constexpr std::string_view kPickupSound = "player_pickup_relic";
@@ -92,6 +94,8 @@ public:
     bool IsHiddenDuringCollectSequence = false;
     bool m_Dropped = false;
     bool m_IsOnRelicPedestal = false;
+    // A template's relic: this item is taken on start and falls (none: the relic is given its item).
+    std::string m_DropItemIdOnStart;
     int32_t m_BlitzSharpnerMultiplier = 0;
     // The first omega driver picked up in this program run.
     static inline bool s_ScrewdriverPickedUp = false;

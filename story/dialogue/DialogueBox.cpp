@@ -110,6 +110,11 @@ DialogueBox& DialogueBox::Build(engine::SceneObject& parent, bool becomeMain)
     label.SetWordWrap(true);
     label.SetAlignment(engine::HorizontalAlignment::LEFT, engine::VerticalAlignment::TOP);
     label.SetRaycastTarget(false);
+    // The pictures texts name with <sprite index=N>: the gem, and the gem of raised prices.
+    std::vector<engine::SpritePtr> icons(kTextIconCount);
+    icons[kGemIcon] = engine::SpriteLibrary::Get(UICanvas::kGoldSymbolSprite);
+    icons[kRaisedGemIcon] = engine::SpriteLibrary::Get(kRaisedGemIconSprite);
+    label.SetSpriteTable(std::move(icons));
     textObject.AddComponent<TextEffects>();
     box.m_TMP_dialogue_keynav = &label;
     box.m_TypeWriter = &textObject.AddComponent<TypeWriterText>();

@@ -34,6 +34,11 @@ public:
     static constexpr std::string_view kDialoguesPrefix = "Dialogues/";
     static constexpr std::string_view kDialoguesCategory = "Dialogues";
     static constexpr std::string_view kSpeakersPrefix = "Speakers/";
+    // Texts' icons by their <sprite index=N>.
+    static constexpr int kGemIcon = 1;
+    static constexpr int kRaisedGemIcon = 7;
+    static constexpr int kTextIconCount = 8;
+    static constexpr std::string_view kRaisedGemIconSprite = "ui gem counter raised";
     static constexpr std::string_view kSpeakerColumn = "Speaker";
     static constexpr std::string_view kColorTagStart = "<color";
     static constexpr std::string_view kWhiteTag = "<color=#FFFFFF>";

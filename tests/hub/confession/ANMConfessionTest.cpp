@@ -16,6 +16,9 @@
 #include "hub/characters/NPC.hpp"
 #include "hub/confession/ANMConfession.hpp"
 #include "hub/owl/Owl.hpp"
+#include "items/follow/ItemFollow.hpp"
+#include "items/ItemTable.hpp"
+#include "items/Inventory.hpp"
 #include "hub/owl/OwlInstall.hpp"
 #include "items/genie/Genie.hpp"
 #include "items/genie/GenieLinks.hpp"
@@ -137,6 +140,31 @@ TEST_F(ANMConfessionTest, TheSceneLinesEveryoneUpFromTheCompanionsFacing)
         engine::Destroy(&genie->GetObject());
         Step();
     }
+}
+
+// The hero's carried key is put away for the scene and comes back, at the hero, when it ends.
+TEST_F(ANMConfessionTest, FollowItemsArePutAwayForTheSceneAndComeBackAfterIt)
+{
+    engine::SceneObject& invObject = world.CreateObject("Inventory Player 1");
+    invObject.SetActive(false);
+    Inventory& inv = invObject.AddComponent<Inventory>();
+    inv.SetCatalogue(ItemTable::LoadShipped());
+    invObject.SetActive(true);
+    ItemFollow::RegisterTemplates();
+    engine::SceneObject* key = Inventory::SpawnKey("key_metal", {300.0f, -50.0f, 0.0f}, false);
+    ASSERT_NE(key, nullptr);
+    ASSERT_TRUE(inv.PickUpFollowItem(*key->GetComponent<ItemFollow>()));
+    const engine::Handle<engine::SceneObject> keyHandle(key);
+    MakeCast(100.0f);
+    ANMConfessionGenieBehaviour& behaviour = GiveDialogues(9);
+    ASSERT_TRUE(ANMNPCConfessionBehaviour::BuildScene(*room));
+    ASSERT_TRUE(keyHandle.Get());
+    EXPECT_FALSE(key->ActiveSelf());
+    behaviour.EndScene();
+    EXPECT_TRUE(key->ActiveSelf());
+    const engine::Vec3 h = hero->GetObject().Position();
+    const engine::Vec3 k = key->Position();
+    EXPECT_LT(std::abs(k.x - h.x) + std::abs(k.y - h.y), 64.0f);
 }
 
 TEST_F(ANMConfessionTest, TheTimelineCountsFromTheReturnAndFromLineNine)

@@ -6,11 +6,16 @@
 #include <vector>
 
 #include "engine/core/Templates.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "hub/characters/NPC.hpp"
 #include "hub/owl/Fetcher.hpp"
 #include "hub/owl/OwlInstall.hpp"
 #include "levelgen/Level.hpp"
+#include "player/hero/Player.hpp"
 #include "save/DifficultySettings.hpp"
+#include "save/DigResults.hpp"
 #include "stage/SessionFixture.hpp"
 #include "stage/StageController.hpp"
 
@@ -38,6 +43,17 @@ protected:
         std::vector<std::string> out;
         for (const auto& line : d.m_Lines) out.push_back(line.text);
         return out;
+    }
+
+    // Steps until the predicate holds; the steps taken, or -1 when it never held.
+    template <typename F>
+    int StepsUntil(F done, int limit)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return i;
+            StepFixed();
+        }
+        return done() ? limit : -1;
     }
 
     StageController* stage = nullptr;
@@ -114,6 +130,8 @@ TEST_F(FetcherTest, ThePurchaseTakesThePriceAndNeverLeavesTheGemsBelowZero)
         int gems;
         int left;
     };
+    DigResults& results = world.CreateObject(std::string(DigResults::kObjectName)).AddComponent<DigResults>();
+    int spent = 0;
     for (const Case& c : {Case{250, 0}, Case{400, 150}}) {
         SCOPED_TRACE(c.gems);
         StageController::GoldInRun = c.gems;
@@ -121,6 +139,9 @@ TEST_F(FetcherTest, ThePurchaseTakesThePriceAndNeverLeavesTheGemsBelowZero)
         fetcher.MakePurchase();
         EXPECT_TRUE(fetcher.PlayerMadePurchase());
         EXPECT_EQ(StageController::GoldInRun, c.left);
+        // The gems paid count among those the hero spent.
+        spent += c.gems - c.left;
+        EXPECT_EQ(results.TotalGoldSpent(), spent);
     }
 }
 
@@ -161,6 +182,92 @@ TEST_F(FetcherTest, WithoutASoundFloorUnderTheHandTheHeroIsWalkedToTheRoomsSpot)
     EXPECT_FALSE(fetcher.DetectFloor());
     fetcher.GetObject().SetPosition({100.0f, -200.0f, 0.0f});
     EXPECT_FLOAT_EQ(fetcher.GetXTargetPositionUnderHand(), 163.0f);
+}
+
+// The hand takes the rope on "jump leave" frame 15 (hung 9 short, the handle still) and pulls it
+// taut on frame 18; the peek settles the fetcher at depth 0 in front.
+TEST_F(FetcherTest, TheRopeAndThePeekFollowTheirFrames)
+{
+    Fetcher& fetcher = MakeFetcher();
+    fetcher.m_Npc->Init(nullptr);
+    fetcher.GetObject().SetPosition({100.0f, -200.0f, 2.0f});
+    StepFixed();
+    fetcher.m_Animated->PlayAnimation(Fetcher::ANIM_PEEK, true);
+    ASSERT_GE(StepsUntil([&] { return fetcher.m_Animated->GetCurrentFrame() >= 2; }, 200), 0);
+    StepFixed();
+    EXPECT_FLOAT_EQ(fetcher.GetObject().Position().z, 0.0f);
+    EXPECT_EQ(fetcher.m_Npc->m_SpriteRenderer->SortingOrder(), 0);
+
+    fetcher.m_Rope->SetActive(true);
+    fetcher.m_Animated->PlayAnimation(Fetcher::ANIM_JUMP_LEAVE, true);
+    ASSERT_GE(StepsUntil([&] { return fetcher.m_Animated->GetCurrentFrame() >= 15; }, 200), 0);
+    StepFixed();
+    EXPECT_FLOAT_EQ(fetcher.m_Rope->Position().y, -200.0f + 104.0f - 9.0f);
+    EXPECT_EQ(fetcher.m_Npc->m_SpriteRenderer->SortingOrder(), 15);
+    EXPECT_TRUE(fetcher.m_HandleAnimated->Stopped());
+    ASSERT_GE(StepsUntil([&] { return fetcher.m_Animated->GetCurrentFrame() >= 18; }, 200), 0);
+    StepFixed();
+    EXPECT_FLOAT_EQ(fetcher.m_Rope->Position().y, -200.0f + 104.0f);
+}
+
+// Ten frames into its leap the camera looks 50 up after the fetcher, past the room's limits.
+TEST_F(FetcherTest, TenFramesIntoTheLeapTheCameraLooksUp)
+{
+    CameraController& camera = world.CreateObject("camera").AddComponent<CameraController>();
+    Fetcher& fetcher = MakeFetcher();
+    fetcher.m_Npc->Init(nullptr);
+    StepFixed();
+    fetcher.m_Animated->PlayAnimation(Fetcher::ANIM_JUMP, true);
+    float cameraY = camera.GetObject().Position().y;   // where it was on the step the target was set
+    const int steps = StepsUntil([&] {
+        if (camera.HasManualTarget()) return true;
+        cameraY = camera.GetObject().Position().y;
+        return false;
+    }, 100);
+    ASSERT_GE(steps, 0);
+    EXPECT_GE(fetcher.m_Animated->AnimationTimer(), 10);
+    EXPECT_LE(fetcher.m_Animated->AnimationTimer(), 11);
+    EXPECT_FLOAT_EQ(camera.m_ManualTarget.y, cameraY + 50.0f);
+    EXPECT_TRUE(camera.m_ManualTargetIgnoresLimits);
+    EXPECT_FLOAT_EQ(camera.m_ManualTargetEasing, 8.0f);
+    EXPECT_FLOAT_EQ(camera.m_ManualTargetMaxSpeed, 1.0f);
+}
+
+// The hero double crouches, then leaps: the near jump under the hand, the "normal" one from elsewhere;
+// at the hand it idles with its effect shown.
+TEST_F(FetcherTest, TheHeroDoubleJumpsWithTheClipsOfWhereItStands)
+{
+    struct Case {
+        float heroX;   // the hand is at 163
+        const char* crouch;
+        const char* leap;
+    };
+    Player::RegisterTemplate();
+    for (const Case& c : {Case{163.0f, "jump_tel", "jump"}, Case{120.0f, "jump_tel normal", "jump normal"}}) {
+        SCOPED_TRACE(c.crouch);
+        Fetcher& fetcher = MakeFetcher();
+        fetcher.m_Npc->Init(nullptr);
+        fetcher.GetObject().SetPosition({100.0f, -200.0f, 0.0f});
+        Player& hero = *engine::Templates::Instantiate(Player::kTemplateName, {}).GetComponent<Player>();
+        stage->m_Player = &hero;
+        hero.GetObject().SetPosition({c.heroX, -300.0f, 0.0f});
+        StepFixed();
+        fetcher.m_Animated->PlayAnimation(Fetcher::ANIM_JUMP_LEAVE, true);
+        ASSERT_GE(StepsUntil([&] { return fetcher.Phase() == Fetcher::PHASE::JUMP_START; }, 400), 0);
+        EXPECT_EQ(fetcher.m_FakeQzAnimated->GetCurrentAnimation(), c.crouch);
+        EXPECT_FALSE(hero.GetObject().ActiveSelf());
+        ASSERT_GE(StepsUntil([&] { return fetcher.Phase() == Fetcher::PHASE::JUMP_UP; }, 400), 0);
+        EXPECT_EQ(fetcher.m_FakeQzAnimated->GetCurrentAnimation(), c.leap);
+        ASSERT_GE(StepsUntil([&] { return fetcher.Phase() == Fetcher::PHASE::LEAVING; }, 400), 0);
+        EXPECT_EQ(fetcher.m_FakeQzAnimated->GetCurrentAnimation(), "idle");
+        const engine::SceneObject* effect = fetcher.m_FakeQz->FindChild("effect");
+        ASSERT_NE(effect, nullptr);
+        EXPECT_TRUE(effect->ActiveSelf());
+        stage->m_Player = nullptr;
+        engine::Destroy(&hero.GetObject());
+        engine::Destroy(&fetcher.GetObject());
+        StepFixed();
+    }
 }
 
 } // namespace

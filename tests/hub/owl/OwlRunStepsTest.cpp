@@ -6,23 +6,31 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
+#include "engine/loc/Localization.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "hub/owl/Owl.hpp"
 #include "hub/owl/OwlInstall.hpp"
 #include "hub/owl/OwlQuestRecord.hpp"
 #include "items/HeroItemBuffs.hpp"
+#include "items/Inventory.hpp"
+#include "items/ItemTable.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/capsule/CapsuleLinks.hpp"
 #include "items/capsule/RidurCapsule.hpp"
+#include "items/relics/RelicCollectible.hpp"
 #include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/SessionFixture.hpp"
 #include "stage/StageController.hpp"
+#include "story/dialogue/DialogueBox.hpp"
 #include "terrain/objects/SmallLevelObjects.hpp"
 
 namespace {
@@ -82,6 +90,29 @@ protected:
         stage->m_Player = &hero;
         hero.GetObject().SetPosition(at);
         return hero;
+    }
+
+    DialogueBox& MakeDialogueBox()
+    {
+        engine::Localization::Reload();
+        CharacterCatalogue::LoadAsset(engine::Paths::DataPath() / CharacterCatalogue::kAssetPath)->Initialise();
+        engine::SceneObject& canvas = world.CreateObject("canvas");
+        canvas.AddComponent<engine::Canvas>();
+        DialogueBox& box = DialogueBox::Build(canvas);
+        box.m_InputSource = [] { return DialogueBox::Presses{}; };
+        box.m_ControlTypeSource = [] { return PlayerInput::CONTROL_TYPE::KEYS; };
+        return box;
+    }
+
+    Inventory& MakeInventory()
+    {
+        RelicCollectible::RegisterTemplate();
+        engine::SceneObject& o = world.CreateObject("Inventory Player 1");
+        o.SetActive(false);
+        Inventory& inv = o.AddComponent<Inventory>();
+        inv.SetCatalogue(ItemTable::LoadShipped());
+        o.SetActive(true);
+        return inv;
     }
 
     // Steps until the predicate holds; the steps taken, or -1 when it never held.
@@ -339,35 +370,166 @@ TEST_F(OwlRunStepsTest, ASideRoomOwlWithoutItsSideRoomIsLoggedAndRemoved)
 
 TEST_F(OwlRunStepsTest, TheScrewdriverDialogueWaitsForTheNoticeThenTwentyFiveStepsAndTheHeroWaitsFortyNineMore)
 {
+    DialogueBox& box = MakeDialogueBox();
+    MakeInventory();
     Player& hero = MakeHero({300.0f, -100.0f, 0.0f});
     (void)hero;
     Owl& owl = MakeOwl();
+    const engine::Handle<Owl> handle(&owl);
     AppearInRunCondition condition;
     condition.conditionName = std::string(Owl::DESTROY_RIDUR_MACHINE_START);
     static_cast<NPC&>(owl).OnCreateDynamically(*room, condition);
     EXPECT_EQ(owl.State(), STATE::DROP_SCREWDRIVER_WAIT);
     EXPECT_TRUE(Owl::DrillSceneStartsHere());
+    ASSERT_EQ(owl.Dialogues().size(), 1u);
     // The hero far below the drop point: the owl enters, drops, celebrates and comes to talk.
     ASSERT_GE(StepsUntil([&] { return owl.State() == STATE::DROP_SCREWDRIVER_DIALOGUE; }, 2000), 0);
     EXPECT_TRUE(OwlQuestRecord::Run().hasOwlGivenScrewdriver);
     EXPECT_FALSE(Owl::DrillSceneStartsHere());
+    // The screwdriver it let fall lies in the room as the omega driver.
+    const engine::SceneObject* dropped = stage->m_ScrewDriverRelicForOwl.Get();
+    ASSERT_NE(dropped, nullptr);
+    const RelicCollectible* relic = dropped->GetComponent<RelicCollectible>();
+    ASSERT_TRUE(relic && relic->Item());
+    EXPECT_EQ(relic->Item()->m_ID, "MAGIC_SCREWDRIVER");
+    EXPECT_EQ(relic->Type(), RelicCollectible::RelicPickupType::Body);
     StepFixed(60);
     EXPECT_EQ(owl.DropScrewdriverDialogueTimer(), 0);   // the notice is still up
+    EXPECT_FALSE(box.IsActive());
     Owl::OnCloseOmegaDriverDescription();
     StepFixed(24);
     EXPECT_EQ(owl.DropScrewdriverDialogueTimer(), 24);
+    EXPECT_FALSE(box.IsActive());
     StepFixed();
     EXPECT_EQ(owl.DropScrewdriverDialogueTimer(), 25);
+    // The owl speaks first, the hero answers.
+    ASSERT_TRUE(box.IsActive());
+    std::vector<std::string> speakers;
+    for (const CharacterDialogue::LINE& line : box.CurrentDialogue().m_Lines) speakers.push_back(line.speakerID);
+    EXPECT_EQ(speakers, (std::vector<std::string>{"OWL", "DELVAR", "OWL"}));
     // Its dialogue closing: off below, and the hero's tunnel lock goes 49 steps later.
     input->DisableInput(std::string(Player::kTunnelLock));
-    owl.OnScrewdriverDialogueStartClosing();
+    box.Close();
     EXPECT_EQ(owl.State(), STATE::DROP_SCREWDRIVER_LEAVE);
     EXPECT_FALSE(owl.m_ContinueMovingAndRemoveOffscreenAllowRemove);
     StepFixed(48);
     EXPECT_TRUE(input->IsLockHeld(Player::kTunnelLock));
+    ASSERT_NE(handle.Get(), nullptr);
     StepFixed();
     EXPECT_FALSE(input->IsLockHeld(Player::kTunnelLock));
     EXPECT_TRUE(owl.m_ContinueMovingAndRemoveOffscreenAllowRemove);
+}
+
+TEST_F(OwlRunStepsTest, WithoutItsDialogueTheScrewdriverOwlStillLeavesAndFreesTheHero)
+{
+    MakeDialogueBox();
+    Player& hero = MakeHero({300.0f, -100.0f, 0.0f});
+    (void)hero;
+    Owl& owl = MakeOwl();
+    owl.m_DestroyRidurMachineStart.reset();
+    AppearInRunCondition condition;
+    condition.conditionName = std::string(Owl::DESTROY_RIDUR_MACHINE_START);
+    engine::LogCapture log;
+    static_cast<NPC&>(owl).OnCreateDynamically(*room, condition);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "owl: no screwdriver-drop dialogue"));
+    ASSERT_GE(StepsUntil([&] { return owl.State() == STATE::DROP_SCREWDRIVER_DIALOGUE; }, 2000), 0);
+    input->DisableInput(std::string(Player::kTunnelLock));
+    Owl::OnCloseOmegaDriverDescription();
+    StepFixed(25);
+    EXPECT_EQ(owl.State(), STATE::DROP_SCREWDRIVER_LEAVE);
+    StepFixed(49);
+    EXPECT_FALSE(input->IsLockHeld(Player::kTunnelLock));
+}
+
+// Owls that fly off downwards keep going and are gone once below the screen.
+TEST_F(OwlRunStepsTest, TheStartOfRunOwlAndTheSkeletonRoomOwlAreRemovedBelowTheScreen)
+{
+    engine::SceneObject& cameraObject = world.CreateObject("camera");
+    CameraController& camera = cameraObject.AddComponent<CameraController>();
+    SetActiveSubquests({"find owl"});
+    Owl& finder = MakeOwl();
+    const engine::Handle<Owl> findHandle(&finder);
+    finder.OnCreateDynamically(*room, Owl::GetAppearInRunConditions(*room)[0]);
+    // The camera holds still without a hero: the owl starts within its view.
+    finder.GetObject().SetPosition({200.0f, camera.GetScreenBottom() + 40.0f, 0.0f});
+    ASSERT_GE(StepsUntil([&] { return !findHandle.Get() || findHandle->MoveState() == MOVE::CONTINUE_MOVING_AND_REMOVE_OFFSCREEN; }, 1000), 0);
+    if (Owl* o = findHandle.Get()) {
+        EXPECT_LT(o->CurMoveDir().y, 0.0f);
+    }
+    ASSERT_GE(StepsUntil([&] { return !findHandle.Get(); }, 1000), 0);
+
+    // The skeleton door's owl, away with the screwdriver.
+    Level& side = MakeLevel({-600.0f, 0.0f}, "lvl_side");
+    side.m_IsSideRoom = true;
+    side.m_FlippedX = true;
+    side.m_SideRoomInfo.questID = "PROTECT_SKELETON_KEY";
+    room->m_NextLevels = {&side};
+    engine::SceneObject& door = world.CreateObject("door");
+    door.SetParent(&room->GetObject(), false);
+    stage->m_SideRoomBlockadeForOwl = &door;
+    engine::SceneObject& relic = world.CreateObject("relic");
+    relic.SetPosition({40.0f, -150.0f, 0.0f});
+    stage->m_ScrewDriverRelicForOwl = &relic;
+    Owl& leaver = MakeOwl();
+    const engine::Handle<Owl> leaveHandle(&leaver);
+    AppearInRunCondition condition;
+    condition.conditionName = std::string(Owl::SKELETON_DOOR_WAIT);
+    leaver.OnCreateDynamically(*room, condition);
+    stage->m_CurrentLevel = &side;
+    ASSERT_GE(StepsUntil([&] { return leaver.State() == STATE::SIDE_ROOM_WAIT_FOR_PLAYER; }, 1000), 0);
+    Owl::s_CanOwlPerformSideRoomAction = true;
+    ASSERT_GE(StepsUntil([&] { return OwlQuestRecord::Run().hasOwlFlownOffWithScrewdriver || !leaveHandle.Get(); }, 2000), 0);
+    ASSERT_GE(StepsUntil([&] { return !leaveHandle.Get(); }, 3000), 0);
+    stage->m_CurrentLevel = room;
+}
+
+// Its level switched off, the owl holds still and cannot be struck; switched on, it goes on. The owl
+// bound for its side room keeps flying while the hero is in there, or the hero would wait locked.
+TEST_F(OwlRunStepsTest, ASwitchedOffOwlHoldsStillUnlessTheHeroIsInItsSideRoom)
+{
+    Owl& owl = MakeOwl();
+    StepFixed();   // its reset part has joined the room
+    owl.StartMove(owl.GetObject().Position() + engine::Vec3{0.0f, -200.0f, 0.0f}, Owl::MOVE_ANIM::FLY, nullptr, MOVE::NONE,
+                  nullptr);
+    StepFixed(3);
+    room->Deactivate();
+    EXPECT_TRUE(owl.IsPaused());
+    EXPECT_FALSE(owl.IsHittable());
+    const float y = owl.GetObject().Position().y;
+    StepFixed(10);
+    EXPECT_FLOAT_EQ(owl.GetObject().Position().y, y);
+    room->Activate(0);
+    EXPECT_FALSE(owl.IsPaused());
+    EXPECT_TRUE(owl.IsHittable());
+    StepFixed(3);
+    EXPECT_LT(owl.GetObject().Position().y, y);
+    // A reset leaves it where it is.
+    const engine::Vec3 at = owl.GetObject().Position();
+    room->Reset();
+    EXPECT_FLOAT_EQ(owl.GetObject().Position().y, at.y);
+    engine::Destroy(&owl.GetObject());
+    StepFixed();
+
+    Level& sideRoom = MakeLevel({400.0f, -100.0f}, "hive_owl_rooms_2");
+    sideRoom.m_IsSideRoom = true;
+    sideRoom.m_SideRoomInfo.questID = "PROTECT_SKELETON_KEY";
+    room->m_NextLevels = {&sideRoom};
+    engine::SceneObject& door = world.CreateObject("door");
+    door.SetParent(&room->GetObject(), false);
+    stage->m_SideRoomBlockadeForOwl = engine::Handle<engine::SceneObject>(&door);
+    Owl& guide = MakeOwl();
+    AppearInRunCondition condition;
+    condition.conditionName = std::string(Owl::SKELETON_DOOR_WAIT);
+    guide.OnCreateDynamically(*room, condition);
+    StepFixed();
+    stage->m_CurrentLevel = &sideRoom;
+    room->Deactivate();
+    StepFixed();
+    EXPECT_EQ(guide.State(), STATE::SIDE_ROOM_ENTER_ROOM);
+    const float x = guide.GetObject().Position().x;
+    StepFixed(10);
+    EXPECT_GT(guide.GetObject().Position().x, x);
+    stage->m_CurrentLevel = room;
 }
 
 TEST_F(OwlRunStepsTest, TheConfessionStartleLastsNinetyStepsAndTheWakeUpTwentyFive)

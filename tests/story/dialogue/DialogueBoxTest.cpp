@@ -111,6 +111,19 @@ const DialogueBox::Presses kSelect{.select = true};
 const DialogueBox::Presses kBack{.back = true};
 const DialogueBox::Presses kSkip{.skip = true};
 
+// A text's <sprite index=1> is the gem and index 7 the gem of raised prices: without pictures in the
+// box's table the tag left a blank gap in the fetcher's offer.
+TEST_F(DialogueBoxTest, TheBoxDrawsTheGemIconsTextsName)
+{
+    const engine::TextLabel* label = m_Box->m_TMP_dialogue_keynav.Get();
+    ASSERT_NE(label, nullptr);
+    const auto& icons = label->SpriteTable();
+    ASSERT_GE(icons.size(), 8u);
+    EXPECT_TRUE(icons[1]);
+    EXPECT_TRUE(icons[7]);
+    EXPECT_NE(icons[1], icons[7]);
+}
+
 TEST_F(DialogueBoxTest, ATermRunPlaysLineByLineWithSpeakersAndNames)
 {
     int closes = 0;
