@@ -120,6 +120,8 @@ struct PickupStoryLinks {
     // what the chest does for it when it opens (nothing without an owl).
     Hook<std::function<void()>(engine::SceneObject& chest, Level* level, int xEditorTile, int yEditorTile)> perchOwlOnChest{
         "PickupStoryLinks.perchOwlOnChest", LinkOwner::kHub};
+    // The screwdriver the owl lets fall in the castle: the questline's own behaviour on its body.
+    Hook<void(engine::SceneObject& dropped)> dressDroppedScrewdriver{"PickupStoryLinks.dressDroppedScrewdriver", LinkOwner::kStory};
     static PickupStoryLinks& Get();
 };
 

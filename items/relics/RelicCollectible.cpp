@@ -138,6 +138,7 @@ void RelicCollectible::RegisterTemplate()
     engine::Templates::Register(std::string(kDroppedScrewdriverTemplate), [](engine::SceneObject& root, const engine::Value&) {
         BuildRelicBody(root);
         root.AddComponent<RelicCollectible>().m_DropItemIdOnStart = std::string(kMagicScrewdriver);
+        PickupStoryLinks::Get().dressDroppedScrewdriver(root);
     });
     // The flash where a relic is taken: plays once and goes.
     engine::Templates::Register(std::string(kCollectEffect), [](engine::SceneObject& root, const engine::Value&) {

@@ -12,6 +12,7 @@
 #include "stage/StageController.hpp"
 #include "stage/links/LevelEntryLinks.hpp"
 #include "story/cutscenes/CutsceneTriggers.hpp"
+#include "story/questline/DroppedMagicScrewdriver.hpp"
 #include "ui/UICanvas.hpp"
 
 namespace {
@@ -329,6 +330,7 @@ bool Active(std::string_view id) { return Quest() && Quest()->IsSubquestActive(i
 
 void InstallLinks()
 {
+    DroppedMagicScrewdriver::InstallLink();
     ChaserQuestLinks::Hooks& chaser = ChaserQuestLinks::Get();
     chaser.ridurDisabledByScrewdriver = [] { return Quest() && Quest()->PersistentRidurDisabledByScrewdriver; };
     chaser.setRidurDisabledByScrewdriver = [] {
