@@ -13,6 +13,7 @@
 #include "bosses/genie_superskeleton/genie/GenieBossElectricBar.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossPart.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossVulnerableArm.hpp"
+#include "enemies/framework/DoDamage.hpp"
 #include "engine/assets/AnimationLibrary.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
@@ -115,6 +116,7 @@ void BuildCloudPlatform(engine::SceneObject& root, const engine::Value& v)
     cloud.solidCollision = &solid;
 
     engine::SceneObject& zap = BossParts::KillerBox(root, "electrocute", size).GetObject();
+    GenieBossArenaTemplates::MakeElectric(zap);
     zap.SetActive(false);
     cloud.electrocuteAttackTrigger = &zap;
 
@@ -390,6 +392,15 @@ void GenieBossArenaTemplates::BuildArms(engine::SceneObject& root, GenieBoss& ge
         vulnerable.Bind(part);
         genie.separateParts.push_back(&part);
     }
+}
+
+void GenieBossArenaTemplates::MakeElectric(engine::SceneObject& trigger)
+{
+    DoDamage& damage = trigger.AddComponent<DoDamage>();
+    damage.m_DamagePoints = GenieBoss::kElectrocuteHalfPips;
+    damage.m_Electrocutes = true;
+    damage.m_EnemyInstantKill = false;
+    damage.m_DestroyCollectibles = false;
 }
 
 void GenieBossArenaTemplates::Register()

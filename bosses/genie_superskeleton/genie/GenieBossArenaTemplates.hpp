@@ -18,6 +18,8 @@ public:
     static void Register();
     // The attacking and the vulnerable arm, as parts of the genie (its separateParts).
     static void BuildArms(engine::SceneObject& root, GenieBoss& genie, Enemy& enemy);
+    // A contact trigger that hurts the hero as the genie's electric hits do.
+    static void MakeElectric(engine::SceneObject& trigger);
 };
 
 } // namespace Enemies::Genie_Boss

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "bosses/framework/BossParts.hpp"
+#include "bosses/genie_superskeleton/genie/GenieBossArenaTemplates.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
@@ -147,8 +148,9 @@ void GenieBossElectricBar::RegisterTemplate()
         sprite.SetSprite(engine::SpriteLibrary::Get(kBarSprite, look));
         bar.spriteRenderer = &sprite;
         bar.shake = &picture.AddComponent<Shake>();
-        // The bar's contact damage rides on the kill tag; strikes land on the hittable box.
+        // Touching the lit bar is the genie's electric hit; strikes land on the hittable box.
         bar.attackTrigger = &BossParts::KillerBox(root, "attack", {kBarWidth, kBarSpriteHeight}).GetObject();
+        GenieBossArenaTemplates::MakeElectric(*bar.attackTrigger);
         engine::SceneObject& hittable = root.CreateChild("hittable");
         hittable.SetLayer(BossParts::LayerOr("Destructible", 0));
         engine::BoxCollider& box = hittable.AddComponent<engine::BoxCollider>();

@@ -21,6 +21,7 @@
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/anim/StateMachine.hpp"
 #include "levelgen/Level.hpp"
+#include "player/hero/links/IDamageSource.hpp"
 
 namespace {
 
@@ -241,6 +242,23 @@ TEST_F(GenieBossElectricityTest, ABarBetweenCloudsOfTwoRoomsIsRefusedAndNamed)
     EXPECT_FALSE(bar.AttackOn());
     StepFixed();
     EXPECT_TRUE(Bars().empty());
+}
+
+TEST_F(GenieBossElectricityTest, AnElectrifiedCloudOrLitBarHurtsOnContactAsTheGeniesElectricHit)
+{
+    Cloud& cloud = MakeCloud({40.0f, -100.0f});
+    engine::SceneObject& barObject = engine::Templates::Instantiate(GenieBossElectricBar::kTemplate, {}, &room->GetObject());
+    const struct {
+        const char* what;
+        engine::SceneObject* trigger;
+    } cases[] = {{"cloud", cloud.electrocuteAttackTrigger}, {"bar", barObject.GetComponent<GenieBossElectricBar>()->attackTrigger}};
+    for (const auto& k : cases) {
+        ASSERT_NE(k.trigger, nullptr) << k.what;
+        const IDamageSource* damage = k.trigger->GetComponentInParent<IDamageSource>(true);
+        ASSERT_NE(damage, nullptr) << k.what;
+        EXPECT_EQ(damage->DamagePoints(), GenieBoss::kElectrocuteHalfPips) << k.what;
+        EXPECT_TRUE(damage->Electrocutes()) << k.what;
+    }
 }
 
 } // namespace
