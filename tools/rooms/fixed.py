@@ -467,6 +467,9 @@ GENIE_CLOUD_ROWS = {
     "genie_boss_2_alt": [[(18, 14), (19, 14), (20, 14)], [(13, 10), (19, 10)]],
     "genie_boss_3_alt": [[(13, 10), (14, 10), (15, 10)], [(24, 10), (25, 10), (26, 10)]],
     "genie_boss_4_alt": [[(14, 9), (15, 9), (16, 9)], [(23, 9), (24, 9), (25, 9)]],
+    "genie_boss_6_alt": [[(8, 10), (9, 10), (10, 10)], [(17, 10), (18, 10), (19, 10)]],
+    "genie_boss_7_alt": [[(6, 11), (7, 11), (8, 11)], [(14, 11), (15, 11), (16, 11)]],
+    "genie_boss_9_alt": [[(13, 10), (14, 10), (15, 10)], [(22, 10), (23, 10), (24, 10)]],
 }
 GENIE_PART_SLOTS = {
     # room: (x, y, facing, arms): the cell in the air before the surface the part pushes out of
