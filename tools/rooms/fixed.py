@@ -478,6 +478,12 @@ GENIE_PART_SLOTS = {
 }
 
 
+GENIE_SLOT_CLOUDS = {
+    # room: (x, y, arms): a cloud block with a part slot on its top
+    "genie_boss_1_alt": [(15, 10, (0, 1)), (17, 10, (0, 1))],
+}
+
+
 def genie_arena_furniture(rooms):
     for name, groups in GENIE_CLOUD_ROWS.items():
         room = rooms[name]
@@ -494,6 +500,13 @@ def genie_arena_furniture(rooms):
         for x, y, facing, arms in slots:
             assert room.get("t", x, y) == "-" and room.get("g", x, y) == "-", (name, x, y)
             room.put("g", x, y, "genie_boss_part_slot_" + facing)
+            for arm in arms:
+                room.put("a" if arm == 0 else "h", x, y, "Editor_genie_boss_arm%d" % arm)
+    for name, clouds in GENIE_SLOT_CLOUDS.items():
+        room = rooms[name]
+        for x, y, arms in clouds:
+            assert room.get("t", x, y) == "-" and room.get("g", x, y) == "-", (name, x, y)
+            room.put("g", x, y, GENIE_CLOUD + "_slot_up")
             for arm in arms:
                 room.put("a" if arm == 0 else "h", x, y, "Editor_genie_boss_arm%d" % arm)
 

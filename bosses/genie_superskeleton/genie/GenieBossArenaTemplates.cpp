@@ -128,6 +128,40 @@ void BuildCloudPlatform(engine::SceneObject& root, const engine::Value& v)
     });
 }
 
+// A cloud block with a part slot on its top: a genie arm pushes up out of it, the cloud throbs as the
+// arm arrives, and the slot closes while the cloud is gone.
+void BuildCloudWithSlot(engine::SceneObject& root, const engine::Value& v)
+{
+    BuildCloudPlatform(root, v);
+    GenieBossCloudPlatform& cloud = *root.GetComponent<GenieBossCloudPlatform>();
+    engine::SceneObject& slots = root.CreateChild("slots");
+    GenieBossPartSlotGroup& group = slots.AddComponent<GenieBossPartSlotGroup>();
+    GenieBossPartSlot slot;
+    slot.name = "top";
+    slot.direction = {0.0f, 1.0f};
+    slot.sortingLayer = v["sortingLayer"].AsString("Default");
+    slot.sortingOrder = v["sortingOrder"].AsInt(0);
+    group.partSlots.push_back(slot);
+    cloud.slotGroup = &group;
+    engine::Handle<GenieBossCloudPlatform> self(&cloud);
+    group.partSlots[0].onGenieEnterEffects.Add([self](bool vertically) {
+        if (GenieBossCloudPlatform* c = self.Get()) c->OnGenieEnterEffects(vertically);
+    });
+    engine::Handle<GenieBossPartSlotGroup> slotsHandle(&group);
+    const float halfHeight = 0.5f * static_cast<float>(cloud.height);
+    // Placed now: the slot stands on the cloud's top, the part waits inside it.
+    root.GetComponent<ObjectImporter>()->m_InitEvent.Add([slotsHandle, halfHeight](const ObjectImporter::INIT_DATA& data) {
+        GenieBossPartSlotGroup* g = slotsHandle.Get();
+        if (!g) return;
+        const engine::Vec3 at = g->GetObject().Position();
+        for (GenieBossPartSlot& s : g->partSlots) {
+            s.position = at + engine::Vec3{0.0f, halfHeight, 0.0f};
+            s.enterPosition = at;
+        }
+        g->OnInit(data);
+    });
+}
+
 // --- Part slots ---
 
 // A chunk cell in the air beside a surface: one slot whose part pushes out of that surface, facing
@@ -407,6 +441,7 @@ void GenieBossArenaTemplates::Register()
 {
     GenieBossCloudPlatform::InstallLevelHook();
     engine::Templates::Register(std::string(GenieBossCloudPlatform::kTemplate), BuildCloudPlatform);
+    engine::Templates::Register(std::string(kCloudWithSlotTemplate), BuildCloudWithSlot);
     GenieBossElectricBar::RegisterTemplate();
     for (const SkyCloudLook& look : kSkyClouds) {
         engine::Templates::Register(std::string(look.name), [look](engine::SceneObject& root, const engine::Value&) { BuildSkyCloud(root, look); });

@@ -14,6 +14,7 @@ class GenieBoss;
 class GenieBossArenaTemplates {
 public:
     static constexpr std::string_view kRainTemplate = "genie_boss_rain";
+    static constexpr std::string_view kCloudWithSlotTemplate = "genie_boss_cloud_platform_slot_up";
     static constexpr std::string_view kArmsTemplate = "genie_boss";   // the arms are part of the genie's template
     static void Register();
     // The attacking and the vulnerable arm, as parts of the genie (its separateParts).

@@ -20,6 +20,8 @@
 #include "foundation/effects/motion/Shake.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
+#include "terrain/ObjectImporter.hpp"
+#include "foundation/effects/sprites/Throb.hpp"
 
 namespace {
 
@@ -301,6 +303,36 @@ TEST_F(GenieBossCloudPlatformTest, ACloudWithoutSolidCollisionIsNamedAndLeftIner
     EXPECT_TRUE(log.Contains("genie cloud platform 'bare cloud'"));
     EXPECT_FALSE(c.HasInit());
     EXPECT_TRUE(room->m_GenieBossCloudPlatforms.empty());
+}
+
+TEST_F(GenieBossCloudPlatformTest, ACloudWithASlotOnTopThrobsAsAPartArrivesAndClosesTheSlotWhileGone)
+{
+    engine::SceneObject& o = engine::Templates::Instantiate(GenieBossArenaTemplates::kCloudWithSlotTemplate, {}, &room->GetObject());
+    const engine::Vec3 at = kOrigin + engine::Vec3{16.0f * 15 + 8.0f, -16.0f * 10 - 8.0f, 0.0f};
+    o.SetPosition(at);
+    o.GetComponent<ObjectImporter>()->m_InitEvent.Invoke(ObjectImporter::INIT_DATA{"cloud", room, 15, 10, 0, false});
+    Cloud& c = *o.GetComponent<Cloud>();
+    ASSERT_TRUE(c.HasInit());
+    ASSERT_EQ(GenieBossPartSlotGroup::InLevel(room).size(), 1u);
+    GenieBossPartSlot& slot = c.slotGroup->partSlots[0];
+    EXPECT_NEAR((slot.position - (at + engine::Vec3{0.0f, 8.0f, 0.0f})).Length(), 0.0f, 1e-4f);
+    EXPECT_NEAR((slot.enterPosition - at).Length(), 0.0f, 1e-4f);
+    // A part arriving from another group makes the cloud throb.
+    const engine::Vec3 before = c.throb->GetObject().LocalScale();
+    slot.OnGenieEnterEffects(true);
+    StepFixed(3);
+    EXPECT_NE(c.throb->GetObject().LocalScale().x, before.x);
+    // Struck with the part inside: the warning, the slot shut from step 20, the cloud gone at 40.
+    slot.occupied = true;
+    c.OnHit(Destructible::HitData{});
+    EXPECT_EQ(c.State(), S::TELEGRAPH_HIDDEN);
+    StepFixed(19);
+    EXPECT_TRUE(slot.IsActive());
+    StepFixed();
+    EXPECT_FALSE(slot.IsActive());
+    StepFixed(20);
+    EXPECT_EQ(c.State(), S::HIDDEN);
+    EXPECT_FALSE(slot.IsActive());
 }
 
 } // namespace
