@@ -147,7 +147,6 @@ LOOKS = {
     "genie boss cloud appear_telegraph_electrocute": look("block", "#d0ffe0", "#40e08c"),
     "genie boss cloud electrocute": look("block", "#40e08c", "#f0fff0"),
     "genie boss cloud electricity": look("spark", "#40e08c", "#f0fff0"),
-    "genie boss cloud puff": look("bubble", "#ffffff", "#d8dcf0"),
     # The genie's arms that push out of the walls: a blue forearm, a hand with gold cuffs.
     "genie boss attacking arm": look("rod", "#5a78e0", "#40e08c"),
     "genie boss attacking hand": look("blob", "#5a78e0", "#f0c040", eyes=0),

@@ -227,6 +227,7 @@ void BuildSkyCloud(engine::SceneObject& root, const SkyCloudLook& look)
     art.height = look.height;
     art.hasColor = true;
     art.color = kSkyCloudColour;
+    art.shape = engine::PlaceholderShape::ROUND;   // a soft puff, not a block
     engine::SpriteRenderer& sprite = root.AddComponent<engine::SpriteRenderer>();
     sprite.SetSprite(engine::SpriteLibrary::Get("genie boss sky cloud " + std::to_string(look.width), art));
     sprite.SetSortingLayerName("Background");
