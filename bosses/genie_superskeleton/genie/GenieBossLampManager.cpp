@@ -626,10 +626,8 @@ void GenieBossLampManager::StepInterrupt()
 void GenieBossLampManager::SetFilterColour(engine::Color c)
 {
     m_FilterColour = c;
-    engine::SpriteRenderer* filter = ScreenFilter();
-    if (!filter) return;
-    filter->GetObject().SetActive(true);
-    filter->SetColor(c);
+    // Only the colour: a calm fade that switched the filter off keeps it off while the pulse eases out.
+    if (engine::SpriteRenderer* filter = ScreenFilter()) filter->SetColor(c);
 }
 
 void GenieBossLampManager::StepPulse()

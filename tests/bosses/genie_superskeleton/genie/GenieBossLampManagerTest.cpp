@@ -18,6 +18,7 @@
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
+#include "player/hero/links/HeroHudLink.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
@@ -313,5 +314,46 @@ TEST_F(GenieBossLampManagerTest, TheDefeatsSnapOfTheFingersClearsAGenieRoomsSkyW
     EXPECT_GT(sky->GreenFlashAlpha(), 0.0f);
 }
 
-} // namespace
+// A display whose dialogue box is up.
+struct TalkingHud : RecordedHeroHud {
+    bool DialogueBoxActive() const override { return true; }
+};
 
+TEST_F(GenieBossLampManagerTest, CloudsHoldStillWhileTheDialogueBoxIsUpOutsideAShop)
+{
+    EnterRoomNamed("genie_boss_2_alt");
+    GenieBossArenaTemplates::Register();
+    sky->m_Cloud_prefabs = {"genie_boss_sky_cloud_b"};
+    ASSERT_TRUE(sky->SpawnCloud(Setting::ANYWHERE_ONSCREEN));
+    const engine::Vec3 start = sky->Clouds().front().positionWithoutWave;
+    TalkingHud talking;
+    HeroHudLink::Set(&talking);
+    sky->StepSky();
+    EXPECT_EQ(sky->Clouds().front().positionWithoutWave.x, start.x);
+    EXPECT_EQ(sky->Clouds().size(), 1u);   // nor does a new one come
+    // In a shop the sky goes on under the talk.
+    stage->m_CurrentLevel->m_ShopTypes.push_back("Didarod_chest");
+    sky->StepSky();
+    HeroHudLink::Set(nullptr);
+    EXPECT_NEAR(sky->Clouds().front().positionWithoutWave.x, start.x - 0.25f, 1e-4f);
+}
+
+TEST_F(GenieBossLampManagerTest, ACalmRequestDuringAStrikeStopsItAndTheCloudsTurnCalmOnlyAsTheFadeEnds)
+{
+    EnterRoomNamed("genie_boss_2_alt");
+    sky->TurnStormy(false);
+    StepFixed(40);
+    sky->StartLightning();
+    StepFixed(30);   // the clouds darkening purple
+    const float strength = sky->LightningStrength();
+    ASSERT_GT(strength, 0.0f);
+    sky->TurnNormal(false);
+    EXPECT_FALSE(sky->IsStriking());
+    StepFixed(5);
+    EXPECT_EQ(sky->LightningStrength(), strength);   // left as it was during the fade
+    StepFixed(20);
+    EXPECT_FALSE(sky->IsFading());
+    EXPECT_EQ(sky->ScreenFilterAlpha(), 0.0f);
+}
+
+} // namespace
