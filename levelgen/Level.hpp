@@ -418,6 +418,8 @@ public:
     bool m_GenieBossElectricBarsAreDiagonal = false;
     // The genie's part slot groups of this room (the chunk objects that joined it), in placement order.
     std::vector<engine::Handle<engine::Component>> m_GenieBossPartSlotGroups;
+    // The genie's cloud blocks of this room, in creation order.
+    std::vector<engine::Handle<engine::Component>> m_GenieBossCloudPlatforms;
     int m_GenieBossRoomType = 0;   // none, passive, two_arms, elec_pair, lamp_start, lamp_handle, lamp_spout, cage_locked, cage_unlocked
 
     // Tunnels, the hero's start and hidden walls.
@@ -528,6 +530,8 @@ public:
     void RebuildMushDooms() override;
     // The camera left: a room holding challenge blocks puts them back (BlockChallengeLevelLinks).
     void ResetBlockChallengeIfAny() override;
+    // The camera came up into this genie room: its bottom-exit clouds give the long warning.
+    void SetLongCloudWarning() override;
     // A challenge block's wall tile over the editor tile whose top-left cell is (cellX, cellY): one
     // tile of a group in all four cells, reeds kept off. Nullptr outside the grid.
     AutoTile* AddBlockChallengeTile(const AutoTilingSet* tileSet, int cellX, int cellY);

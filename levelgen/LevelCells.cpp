@@ -259,14 +259,18 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
         } else if (name.find("_right") != std::string::npos) {
             m_GenieBossArmNoRightPoints.push_back(point);
         }
+        return nullptr;   // the genie's marks build nothing
     } else if (name.starts_with("Editor_genie_boss_arm")) {
         const char last = name.back();
         m_GenieBossArmWayPoints.push_back(
             {engine::Vec3{16.0f * xT + 8.0f, -16.0f * yT, 0.0f}, last >= '0' && last <= '9' ? last - '0' : 0});
+        return nullptr;
     } else if (name == "Editor_genie_boss_only_diagonal_elec"sv) {
         m_GenieBossElectricBarsAreDiagonal = true;
+        return nullptr;
     } else if (name == "Editor_genie_boss_no_diagonal_elec"sv) {
         m_GenieBossElectricBarsAreDiagonal = false;
+        return nullptr;
     } else if (name.starts_with("Editor_genie_boss_")) {
         static constexpr std::array<std::string_view, 9> kGenieRoomTypes = {
             "none", "passive", "two_arms", "elec_pair", "lamp_start", "lamp_handle", "lamp_spout", "cage_locked",

@@ -140,6 +140,19 @@ LOOKS = {
     # The genie boss's electric bolt and the burst it leaves.
     "genie boss projectile": look("orb", "#40e08c", "#e8fff0"),
     "genie boss projectile burst": look("spiky", "#40e08c", "#ffffff", eyes=0),
+    # The genie arena's cloud blocks: pale puffs that darken to a warning and crackle green.
+    "genie boss cloud": look("block", "#e8ecff", "#b8c0f0"),
+    "genie boss cloud telegraph_disappear": look("block", "#c8cce0", "#8890b0"),
+    "genie boss cloud telegraph_electrocute": look("block", "#d0ffe0", "#40e08c"),
+    "genie boss cloud appear_telegraph_electrocute": look("block", "#d0ffe0", "#40e08c"),
+    "genie boss cloud electrocute": look("block", "#40e08c", "#f0fff0"),
+    "genie boss cloud electricity": look("spark", "#40e08c", "#f0fff0"),
+    # The genie's arms that push out of the walls: a blue forearm, a hand with gold cuffs.
+    "genie boss attacking arm": look("rod", "#5a78e0", "#40e08c"),
+    "genie boss attacking hand": look("blob", "#5a78e0", "#f0c040", eyes=0),
+    "genie boss arm electricity": look("spark", "#40e08c", "#f0fff0"),
+    "genie boss arm shoot flash": look("spiky", "#40e08c", "#ffffff", eyes=0),
+    "genie boss vulnerable arm": look("rod", "#7a90f0", "#f0c040"),
     "grub burrow": look("hole", "#7a5a3c", "#b08860"),
     "grub burrow out": look("hole", "#7a5a3c", "#e0d0a0"),
     "hive spitter pipe": look("hole", "#e0b020", "#604010"),

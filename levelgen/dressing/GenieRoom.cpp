@@ -9,3 +9,8 @@ void Level::SetGenieBossLevelStateMachine(std::shared_ptr<StateMachine> stateMac
 }
 
 void Level::CleanUpForGenieBoss() { genieBossLevelStateMachine.reset(); }
+
+void Level::SetLongCloudWarning()
+{
+    if (const auto& hook = GenieRoomHooks::SetCrumbleTimeToBlocksAtBottom()) hook(*this, true);
+}

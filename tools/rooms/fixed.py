@@ -457,6 +457,60 @@ def genie_arena_plan(name, room_type, openings, cells, player, waypoints, ledges
     return room
 
 
+# The genie's furniture, laid in once every arena room is made (so the rooms are still made unlike
+# each other from their plans): rows of cloud blocks, each row a group with its numbered markers on
+# layer "a" (the storm's groups, "waypoint_alt", on layer "h"), and the part slots of the arm rooms with
+# the arm markers on them (layer "a" the vulnerable arm's 0, layer "h" the attacking arm's 1).
+GENIE_CLOUD = "genie_boss_cloud_platform"
+GENIE_CLOUD_ROWS = {
+    # room: groups of (x, y) cells; a cell of dirt on a bank's edge becomes cloud
+    "genie_boss_2_alt": [[(18, 14), (19, 14), (20, 14)], [(13, 10), (19, 10)]],
+    "genie_boss_3_alt": [[(13, 10), (14, 10), (15, 10)], [(24, 10), (25, 10), (26, 10)]],
+    "genie_boss_4_alt": [[(14, 9), (15, 9), (16, 9)], [(23, 9), (24, 9), (25, 9)]],
+    "genie_boss_6_alt": [[(8, 10), (9, 10), (10, 10)], [(17, 10), (18, 10), (19, 10)]],
+    "genie_boss_7_alt": [[(6, 11), (7, 11), (8, 11)], [(14, 11), (15, 11), (16, 11)]],
+    "genie_boss_9_alt": [[(13, 10), (14, 10), (15, 10)], [(22, 10), (23, 10), (24, 10)]],
+}
+GENIE_PART_SLOTS = {
+    # room: (x, y, facing, arms): the cell in the air before the surface the part pushes out of
+    "genie_boss_1_alt": [(13, 13, "up", (0, 1)), (19, 13, "up", (0, 1)), (11, 10, "right", (1,)), (21, 10, "left", (1,)),
+                         (16, 7, "down", (1,))],
+}
+
+
+GENIE_SLOT_CLOUDS = {
+    # room: (x, y, arms): a cloud block with a part slot on its top
+    "genie_boss_1_alt": [(15, 10, (0, 1)), (17, 10, (0, 1))],
+}
+
+
+def genie_arena_furniture(rooms):
+    for name, groups in GENIE_CLOUD_ROWS.items():
+        room = rooms[name]
+        for n, group in enumerate(groups, start=1):
+            for x, y in group:
+                if room.get("t", x, y) == DIRT:
+                    room.put("t", x, y, "-")
+                assert room.get("t", x, y) == "-" and room.get("g", x, y) == "-", (name, x, y)
+                room.put("g", x, y, GENIE_CLOUD)
+                room.put("a", x, y, "waypoint%d" % n)
+                room.put("h", x, y, "waypoint_alt%d" % n)
+    for name, slots in GENIE_PART_SLOTS.items():
+        room = rooms[name]
+        for x, y, facing, arms in slots:
+            assert room.get("t", x, y) == "-" and room.get("g", x, y) == "-", (name, x, y)
+            room.put("g", x, y, "genie_boss_part_slot_" + facing)
+            for arm in arms:
+                room.put("a" if arm == 0 else "h", x, y, "Editor_genie_boss_arm%d" % arm)
+    for name, clouds in GENIE_SLOT_CLOUDS.items():
+        room = rooms[name]
+        for x, y, arms in clouds:
+            assert room.get("t", x, y) == "-" and room.get("g", x, y) == "-", (name, x, y)
+            room.put("g", x, y, GENIE_CLOUD + "_slot_up")
+            for arm in arms:
+                room.put("a" if arm == 0 else "h", x, y, "Editor_genie_boss_arm%d" % arm)
+
+
 def genie_arena_room(name, room_type, openings, cells=(), player=None, waypoints=(), ledges=True, perch=None,
                      others=(), banks=0.6, bank_blocks=None):
     """others: the arena rooms made before, which this one must not look like; banks: the chance of each

@@ -516,6 +516,7 @@ def shared_rooms():
     arena_room("genie_boss_8_alt", "lamp_handle", {"right": "entrance", "top": "exit", "left": "exit"},
                waypoints=[(8 + 3 * i, 12, i + 1) for i in range(6)])
     arena_room("genie_boss_9_alt", "lamp_spout", {"top": "entrance", "left": "exit"}, cells=["TrapDoor"])
+    genie_arena_furniture({room.name: room for room in made})
     # One bag room: the shell would make a second one too like it.
     rooms.append(("magic_bag_rooms", magic_bag_room("magic_bag_room_1", 0)))
     # Five patterns: the conveyor boss takes them in pairs after the first.

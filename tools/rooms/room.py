@@ -2,7 +2,7 @@
 import random
 
 # Layers are written in this order; the importer reads "f" last, after the cracks on "a".
-LAYERS = ["t", "g", "a", "f"]
+LAYERS = ["t", "g", "a", "f", "h"]
 
 WALL = "Tile_16"
 CRACK_WALL = "Tile_destructible"

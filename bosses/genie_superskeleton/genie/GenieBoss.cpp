@@ -57,8 +57,6 @@ constexpr std::string_view kSmoke = "genie smoke";
 constexpr std::string_view kSparkCircle = "genie spark circle";
 constexpr std::string_view kSmokeGeneric = "genie smoke generic";
 constexpr int kSmokeGenericVariants = 3;
-// Electrocution: one point of damage as an electric hit without a source.
-constexpr int kElectrocuteDamage = 2;   // half pips: every electric hit of the genie's
 
 float RoundUpToEven(float value) { return std::fmod(value, 2.0f) != 0.0f ? value + 1.0f : value; }
 
@@ -510,7 +508,7 @@ void GenieBoss::ShootProjectile(engine::Vec3 position, engine::Vec2 direction, i
 
 void GenieBoss::ElectrocutePlayer(engine::SceneObject* electricObject)
 {
-    if (Player* hero = StageController::CurrentHero()) hero->GetHurt(electricObject, kElectrocuteDamage, true, nullptr);
+    if (Player* hero = StageController::CurrentHero()) hero->GetHurt(electricObject, kElectrocuteHalfPips, true, nullptr);
 }
 
 void GenieBoss::OnBopped()

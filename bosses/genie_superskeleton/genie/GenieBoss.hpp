@@ -146,6 +146,8 @@ public:
     static constexpr float kOnscreenMargin = 48.0f;
     static constexpr int kBopMemoryFrames = 100;
     static constexpr int kBopReactionFrames = 75;
+    // Every electric hit of the genie's, its clouds' and bars' alike.
+    static constexpr int kElectrocuteHalfPips = 2;
 
     // Raised when the unlocked cage room's storm turns on; the cage room's doors listen.
     static inline engine::Event<> OnCageRoomDoorsAppear;

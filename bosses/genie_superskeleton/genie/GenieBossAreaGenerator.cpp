@@ -258,7 +258,10 @@ bool Gen::Create()
         } else {
             engine::Log::Info("genie arena: no \"" + std::string(kChainTemplate) + "\" yet; the cage hangs from nothing");
         }
-        if (lamp) lamp->Init(cage, chain);
+        if (lamp) {
+            lamp->Init(cage, chain);
+            lamp->SetUpSky();
+        }
     }
 
     if (bossObject) {

@@ -8,6 +8,7 @@
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBoss.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossAreaGenerator.hpp"
+#include "bosses/genie_superskeleton/genie/GenieBossArenaTemplates.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossDoor.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossLampManager.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossProjectile.hpp"
@@ -121,6 +122,7 @@ void BuildGenie(engine::SceneObject& root, const engine::Value& v)
     genie.bodyShapes.push_back(Shape(root, GenieBoss::BODY_SHAPE_SPIN, true, nullptr, centre, body));
     // The default shape carries the hurtbox; a shape named here is the only one switched on later.
     genie.bodyShapes[0].isHidden = Optional<bool>(false);
+    GenieBossArenaTemplates::BuildArms(root, genie, enemy);
 
     BossRoomEvents& room = AddBossRoom(root, v, enemy, BossId::BOSS::GENIE, true);
     // The fight runs over ten rooms: the camera and the hero are not held to the start room.
@@ -150,6 +152,7 @@ void GenieBoss::RegisterTemplates()
     engine::Templates::Register(std::string(kTemplate), BuildGenie);
     GenieBossProjectile::RegisterTemplate();
     GenieBossDoor::RegisterTemplates();
+    GenieBossArenaTemplates::Register();
 }
 
 } // namespace Enemies::Genie_Boss
@@ -163,8 +166,13 @@ constexpr int kMidLayerOrder = -900;   // with the other rooms' own backdrops
 
 void GenieBossLampManager::RegisterTemplate()
 {
-    engine::Templates::Register(std::string(GenieBossAreaGenerator::kLampManagerTemplate),
-                                [](engine::SceneObject& root, const engine::Value&) { root.AddComponent<GenieBossLampManager>(); });
+    engine::Templates::Register(std::string(GenieBossAreaGenerator::kLampManagerTemplate), [](engine::SceneObject& root,
+                                                                                            const engine::Value& v) {
+        GenieBossLampManager& sky = root.AddComponent<GenieBossLampManager>();
+        const engine::Value& clouds = v["clouds"];
+        for (size_t i = 0; i < clouds.Size(); ++i) sky.m_Cloud_prefabs.push_back(clouds[i].AsString());
+        sky.m_Rain_prefab = v["rain"].AsString();
+    });
     // The picture behind an arena room, centred on it: behind the room's own tiles, in front of the sky.
     engine::Templates::Register(std::string(GenieBossAreaGenerator::kMidLayerTemplate), [](engine::SceneObject& root,
                                                                                           const engine::Value& v) {

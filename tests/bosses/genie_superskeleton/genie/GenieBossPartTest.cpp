@@ -9,7 +9,10 @@
 
 #include "bosses/genie_superskeleton/genie/GenieBoss.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossLevelData.hpp"
+#include "bosses/genie_superskeleton/genie/GenieBossArenaTemplates.hpp"
 #include "bosses/genie_superskeleton/genie/GenieBossPart.hpp"
+#include "engine/core/Templates.hpp"
+#include "terrain/ObjectImporter.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/testing/WorldTest.hpp"
@@ -337,6 +340,44 @@ TEST_F(GenieBossPartTest, AGroupWithNoSlotIsNamedAndOnlyJoinsItsRoomOnce)
     g.OnInit(again);
     EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "genie part slot group 'slot group' in genie_boss_3_alt has no slot"));
     EXPECT_EQ(GenieBossPartSlotGroup::InLevel(&room).size(), 1u);
+}
+
+TEST_F(GenieBossPartTest, AChunksSlotCellStandsOnTheEdgeOfTheSurfaceBehindItAndTakesTheArmMarkersOnIt)
+{
+    Enemies::Genie_Boss::GenieBossArenaTemplates::Register();
+    struct Case {
+        const char* name;
+        engine::Vec2 facing;
+    };
+    const Case cases[] = {
+        {"genie_boss_part_slot_up", {0.0f, 1.0f}},
+        {"genie_boss_part_slot_down", {0.0f, -1.0f}},
+        {"genie_boss_part_slot_left", {-1.0f, 0.0f}},
+        {"genie_boss_part_slot_right", {1.0f, 0.0f}},
+    };
+    for (const Case& k : cases) {
+        Level& room = MakeRoom();
+        // An arm marker on the cell (13, 13): the vulnerable arm's index 0, the attacking arm's 1.
+        room.m_GenieBossArmWayPoints.push_back({engine::Vec3{16.0f * 13 + 8.0f, -16.0f * 13, 0.0f}, 1});
+        engine::SceneObject& o = engine::Templates::Instantiate(k.name, {}, &room.GetObject());
+        const engine::Vec3 cell = room.GetObject().Position() + engine::Vec3{16.0f * 13 + 8.0f, -16.0f * 13 - 8.0f, 0.0f};
+        o.SetPosition(cell);
+        ObjectImporter* importer = o.GetComponent<ObjectImporter>();
+        ASSERT_NE(importer, nullptr) << k.name;
+        importer->m_InitEvent.Invoke(ObjectImporter::INIT_DATA{k.name, &room, 13, 13, 0, false});
+        ASSERT_EQ(GenieBossPartSlotGroup::InLevel(&room).size(), 1u) << k.name;
+        GenieBossPartSlotGroup& g = *GenieBossPartSlotGroup::InLevel(&room)[0];
+        ASSERT_EQ(g.partSlots.size(), 1u) << k.name;
+        GenieBossPartSlot& slot = g.partSlots[0];
+        const engine::Vec3 d{k.facing.x, k.facing.y, 0.0f};
+        EXPECT_NEAR((slot.position - (cell - d * 8.0f)).Length(), 0.0f, 1e-4f) << k.name;
+        EXPECT_NEAR((slot.enterPosition - (cell - d * 32.0f)).Length(), 0.0f, 1e-4f) << k.name;
+        EXPECT_EQ(slot.Direction().x, k.facing.x) << k.name;
+        EXPECT_EQ(slot.Direction().y, k.facing.y) << k.name;
+        g.SetUp();
+        EXPECT_EQ(slot.partFilter, 1 << 1) << k.name;
+        engine::DestroyImmediate(&room.GetObject());
+    }
 }
 
 } // namespace
