@@ -9,6 +9,7 @@
 #include "devtools/DebugConsole.hpp"
 #include "devtools/LocalisationToolCanvas.hpp"
 
+#include "hub/campfire/CampfireLinks.hpp"
 #include "levelgen/GeneratorLinks.hpp"
 #include "stage/links/StageFlowLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
@@ -40,6 +41,10 @@ void InstallLinks()
     ConsoleToolCommands::Register();
     // The money commands: "gold", "banked".
     ConsoleMoneyCommands::Register();
+    // The hub campfire's walk-on messages.
+    CampfireLinks::Get().consoleLine = [](std::string_view line) {
+        if (DebugConsole::Console* console = DebugConsole::Console::Instance) console->AddLine(line);
+    };
 }
 
 } // namespace DevtoolsInstall

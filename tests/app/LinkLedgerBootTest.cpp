@@ -56,8 +56,6 @@ const std::set<std::string_view> kStillOpen = {
     "StageFlowLinks.playDueSnowGlobe",
     "StageFlowLinks.reportMoveMaster",
     "TunnelLinks.fadeOutNightmareFilter",
-    // hub, "The hub campfire with its prompter ...".
-    "InfoBubbleLinks.campfireTunnelCentreX",
     // bosses, the endings' asks: "The enchantress fight: ..." and "The enchantress's allies and the final tower: ...".
     "DefeatBranchLinks.enchantressStopThreat",
     "DefeatBranchLinks.enchantressAlliesStandDown",
