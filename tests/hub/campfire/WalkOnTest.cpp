@@ -13,7 +13,12 @@
 #include "engine/core/Random.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "hub/OverworldEvents.hpp"
+#include "hub/campfire/CampfireInstall.hpp"
 #include "hub/campfire/WalkOn.hpp"
+#include "hub/characters/NPCLocation.hpp"
+#include "hub/characters/NPCMarker.hpp"
+#include "story/quests/SubcribesToOverworldAndQuestEvents.hpp"
+#include "ui/popups/InfoBubbleLinks.hpp"
 #include "tests/hub/campfire/CampfireTestRooms.hpp"
 
 namespace {
@@ -299,6 +304,66 @@ TEST_F(WalkOnTest, TheStagesPansReachTheCampfireThroughItsResetObject)
     stage->ActivateLevelGroup(*left, 0);
     EXPECT_FALSE(campfire.Transitioning());
     EXPECT_TRUE(campfire.WalkOnsActive());
+}
+
+} // namespace
+
+namespace {
+
+// A marker placing a character who sits at the fire or walks across the room: the campfire seats
+// again, or casts again, without it.
+class CampfireMarkerTest : public CampfireRoomsTest {
+protected:
+    CampfireMarkerTest() { CampfireInstall::InstallLinks(); }
+    ~CampfireMarkerTest() override
+    {
+        NPCMarker::Places() = {};
+        InfoBubbleLinks::Get().campfireTunnelCentreX = {};
+    }
+    NPCMarker& Marker(ID id, Level& level)
+    {
+        engine::SceneObject& o = world.CreateObject("marker");
+        o.SetPosition(level.GetObject().Position() + engine::Vec3{200.0f, -240.0f, 0.0f});
+        o.AddComponent<NPCLocation>();
+        o.SetActive(false);
+        NPCMarker& marker = o.AddComponent<NPCMarker>();
+        marker.npcTemplate = id;
+        o.SetActive(true);
+        return marker;
+    }
+};
+
+TEST_F(CampfireMarkerTest, PlacingASeatedCharacterSeatsTheFireAgainWithoutIt)
+{
+    CampfireManager& campfire = Campfire(5);
+    campfire.campfireGroups = {OneSeatGroup("green", ID::MINER_GREEN, 1), OneSeatGroup("beard", ID::MINER_BEARD, 1, 2)};
+    campfire.CampfireGroup(1);
+    ASSERT_EQ(campfire.CurGroup()->name, "green");
+    NPC* seated = campfire.GetNPCInSeat(0);
+    ASSERT_NE(seated, nullptr);
+    engine::LogCapture log;
+    NPCMarker& marker = Marker(ID::MINER_GREEN, *pit);
+    SubcribesToOverworldAndQuestEvents::OverworldPopulated().Invoke();
+    ASSERT_NE(marker.Instance(), nullptr);
+    EXPECT_EQ(marker.Instance()->CurrentLevel(), pit);
+    ASSERT_NE(campfire.CurGroup(), nullptr);
+    EXPECT_EQ(campfire.CurGroup()->name, "beard");
+    EXPECT_FALSE(campfire.IsAtCampfire(*marker.Instance()));
+    for (const engine::LogLine& line : log.Lines()) EXPECT_EQ(line.text.find("Unhandled duplicate"), std::string::npos) << line.text;
+}
+
+TEST_F(CampfireMarkerTest, PlacingAWalkOnCastsAgainWithoutIt)
+{
+    CampfireManager& campfire = Campfire(2);
+    campfire.walkOns.resize(2);   // green and beard: one is cast
+    campfire.InitWalkons();
+    ASSERT_EQ(campfire.CurWalkOns().size(), 1u);
+    const ID cast = campfire.CurWalkOns()[0]->npc.Get()->ID();
+    NPCMarker& marker = Marker(cast, *pit);
+    SubcribesToOverworldAndQuestEvents::OverworldPopulated().Invoke();
+    ASSERT_NE(marker.Instance(), nullptr);
+    ASSERT_EQ(campfire.CurWalkOns().size(), 1u);
+    EXPECT_NE(campfire.CurWalkOns()[0]->npc.Get()->ID(), cast);
 }
 
 } // namespace
