@@ -1,5 +1,6 @@
 #include "devtools/DevtoolsInstall.hpp"
 
+#include "devtools/ConsoleCampfireCommands.hpp"
 #include "devtools/ConsoleCanvas.hpp"
 #include "devtools/ConsoleKeywordTable.hpp"
 #include "devtools/ConsoleMoneyCommands.hpp"
@@ -41,6 +42,8 @@ void InstallLinks()
     ConsoleToolCommands::Register();
     // The money commands: "gold", "banked".
     ConsoleMoneyCommands::Register();
+    // The campfire commands: "walkon", "campfiregroup", "cyclecampfire", "alwaysspawnwalkon".
+    ConsoleCampfireCommands::Register();
     // The hub campfire's walk-on messages.
     CampfireLinks::Get().consoleLine = [](std::string_view line) {
         if (DebugConsole::Console* console = DebugConsole::Console::Instance) console->AddLine(line);
