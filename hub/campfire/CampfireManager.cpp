@@ -424,6 +424,7 @@ void CampfireManager::OnFixedUpdate()
             StopListeningForChangeSpeaker();
         }
     }
+    FollowRoomChange();
     if (!m_WalkOnsActive || m_CurWalkOns.empty()) return;
     ++m_SpawnTimer;
     if (m_SpawnTimer <= m_NextSpawnTime) return;
@@ -441,6 +442,8 @@ void CampfireManager::InitWalkons()
 {
     PlaceAuthoredPoints();
     ResetWalkons();
+    // The room the hub was set up in is no entry.
+    if (const StageController* stage = StageController::Instance(); stage && !m_LastLevel.Get()) m_LastLevel = stage->m_CurrentLevel;
     if (OverworldEvents::ShouldShowWalkons()) ChooseWalkOns();
     SetNextWalkonSpawnTime();
     engine::Log::Info("campfire: walk-ons cast: " + std::to_string(m_CurWalkOns.size()));
@@ -594,11 +597,25 @@ void CampfireManager::OnDeactivate()
     m_HasEnteredOverworldLeft = true;
 }
 
+void CampfireManager::FollowRoomChange()
+{
+    const StageController* stage = StageController::Instance();
+    Level* current = stage ? stage->m_CurrentLevel : nullptr;
+    if (current == m_LastLevel.Get()) return;
+    m_LastLevel = current;
+    // A pan tells the campfire itself when it ends.
+    if (m_Transitioning || !current) return;
+    OnDeactivate();
+    OnReactivate();
+}
+
 void CampfireManager::OnReactivate()
 {
     m_Transitioning = false;
     const StageController* stage = StageController::Instance();
-    m_WalkOnsActive = stage && stage->m_CurrentLevel && stage->m_CurrentLevel->LevelName() == NPC::kCampfireLevelName;
+    const bool active = stage && stage->m_CurrentLevel && stage->m_CurrentLevel->LevelName() == NPC::kCampfireLevelName;
+    if (active != m_WalkOnsActive) engine::Log::Info(active ? "campfire: the walk-ons stroll" : "campfire: the walk-ons wait");
+    m_WalkOnsActive = active;
 }
 
 void CampfireManager::ConsoleLine(const std::string& line) const

@@ -132,6 +132,9 @@ public:
     std::vector<WalkOn*> CurWalkOns() const;
     void OnDeactivate();
     void OnReactivate();
+    // A change of the stage's room without a pan (the hub's rooms open into each other) counts as a
+    // pan that has just ended.
+    void FollowRoomChange();
     // Developer: walk-on i (counted from 1) walks now; 0 the first one not cast.
     void AddWalkOn(int i);
 
@@ -190,4 +193,6 @@ private:
     bool m_WalkOnsActive = false;
     bool m_Transitioning = false;
     engine::Handle<engine::SceneObject> m_ResetObject;
+    // The stage's room at the last step: the hub's open sides change rooms without a pan.
+    engine::Handle<Level> m_LastLevel;
 };

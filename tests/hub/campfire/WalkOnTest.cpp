@@ -367,3 +367,34 @@ TEST_F(CampfireMarkerTest, PlacingAWalkOnCastsAgainWithoutIt)
 }
 
 } // namespace
+
+namespace {
+
+class WalkOnRoomChangeTest : public CampfireRoomsTest {};
+
+TEST_F(WalkOnRoomChangeTest, WalkingIntoTheRoomThroughAnOpenSideCountsAsAnEntry)
+{
+    engine::Random::InitState(12);
+    CampfireManager& campfire = Campfire(8);
+    campfire.InitWalkons();
+    ASSERT_EQ(campfire.CurWalkOns().size(), 7u);
+    auto walking = [&campfire] {
+        int n = 0;
+        for (WalkOn* w : campfire.CurWalkOns()) n += w->IsWalking() ? 1 : 0;
+        return n;
+    };
+    StepFixed(5);
+    EXPECT_FALSE(campfire.WalkOnsActive()) << "set up in the pit";
+    EXPECT_EQ(walking(), 0);
+    stage->m_CurrentLevel = left;
+    StepFixed(1);
+    EXPECT_TRUE(campfire.WalkOnsActive());
+    EXPECT_FALSE(campfire.Transitioning());
+    EXPECT_GE(walking(), 2);
+    EXPECT_LE(walking(), 5);
+    stage->m_CurrentLevel = pit;
+    StepFixed(1);
+    EXPECT_FALSE(campfire.WalkOnsActive());
+}
+
+} // namespace
