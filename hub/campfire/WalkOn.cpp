@@ -6,6 +6,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/util/Utilities.hpp"
 #include "hub/campfire/CampfireManager.hpp"
 #include "hub/characters/NPC.hpp"
 #include "levelgen/Level.hpp"
@@ -68,15 +69,15 @@ void WalkOn::StartWalking()
     const float screenLeft = camera ? camera->GetScreenLeft() : 0.0f;
     const float screenRight = camera ? camera->GetScreenRight() : 0.0f;
     float x = 0.0f;
-    if (engine::Random::Range(0, 2) == 0) {
+    if (Utilities::GetRandomPercent(50)) {
         walkDir = 1.0f;
         x = owner->BoundsMin();
-        if (engine::Random::Range(0, 2) == 0 && camera && owner->BoundsMin() < screenLeft - kWalkOnOffscreenStart)
+        if (Utilities::GetRandomPercent(50) && camera && owner->BoundsMin() < screenLeft - kWalkOnOffscreenStart)
             x = screenLeft - kWalkOnOffscreenStart;
     } else {
         walkDir = -1.0f;
         x = owner->BoundsMax();
-        if (engine::Random::Range(0, 2) == 0 && camera && owner->BoundsMax() > screenRight + kWalkOnOffscreenStart)
+        if (Utilities::GetRandomPercent(50) && camera && owner->BoundsMax() > screenRight + kWalkOnOffscreenStart)
             x = screenRight + kWalkOnOffscreenStart;
     }
     GetObject().SetPosition(engine::Vec3{x, owner->SpawnHeight(), 0.0f});
