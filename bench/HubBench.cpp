@@ -15,6 +15,8 @@
 #include "foundation/anim/Animated.hpp"
 #include "hub/EarthquakeManager.hpp"
 #include "hub/HubInstall.hpp"
+#include "hub/campfire/CampfireManager.hpp"
+#include "hub/campfire/WalkOn.hpp"
 #include "hub/characters/NPC.hpp"
 #include "hub/characters/NPCLocation.hpp"
 #include "hub/guild/AdventurersGuilde.hpp"
@@ -199,5 +201,67 @@ void BM_HubOwlStepOnASixteenPointPath(benchmark::State& state)
     state.counters["moves"] = static_cast<double>(moves);
 }
 BENCHMARK(BM_HubOwlStepOnASixteenPointPath)->Unit(benchmark::kMicrosecond);
+
+// The shipped campfire in the hub's left part with a seated group and a cast of eight walk-ons
+// (the shipped candidates twice over, so eight stay clear of the fire), the hero in the room: one
+// fixed step of the company and the walks (each starting again after its rest).
+void BM_HubCampfireStepWithEightWalkOns(benchmark::State& state)
+{
+    engine::test::HeadlessWorld env;
+    engine::World& world = env.GetWorld();
+    SaveManager::Initialize();
+    SaveManager::SetInt("total runs", 12);
+    StageController::Stage = 0;
+    StageController::inTitleScreen = false;
+    HubInstall::RegisterTemplates();
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    auto room = [&world](const char* name, engine::Vec2 at) -> Level& {
+        engine::SceneObject& object = world.CreateObject(name);
+        object.SetPosition(engine::Vec3{at.x, at.y, 0.0f});
+        Level& level = object.AddComponent<Level>();
+        level.m_LevelName = name;
+        level.m_Width = 65;
+        level.m_Height = 24;
+        return level;
+    };
+    Level& pit = room("lvl_overworld_pit", {0.0f, 0.0f});
+    Level& left = room("lvl_overworld_left", {-1040.0f, 0.0f});
+    stage.levels = {&pit, &left};
+    stage.m_CurrentLevel = &left;
+    CampfireManager& campfire = *engine::Templates::Instantiate(std::string(CampfireManager::kTemplateName),
+                                                                engine::Vec3{-688.0f, -240.0f, 0.0f}, &left.GetObject())
+                                     .GetComponent<CampfireManager>();
+    campfire.InitCampfire();
+    // Candidates enough for a full cast whichever group sits: each shipped walk-on twice.
+    const std::vector<CampfireManager::WalkOnTemplate> shipped = campfire.walkOns;
+    campfire.walkOns.insert(campfire.walkOns.end(), shipped.begin(), shipped.end());
+    // Eight of them not at the fire (the seated are no candidates), all cast.
+    std::erase_if(campfire.walkOns, [&campfire](const CampfireManager::WalkOnTemplate& t) {
+        for (const auto& h : campfire.curCampfireNPCs()) {
+            if (h.Get() && h.Get()->ID() == t.character) return true;
+        }
+        return false;
+    });
+    campfire.walkOns.resize(std::min<size_t>(campfire.walkOns.size(), 8));
+    CampfireManager::AlwaysSpawnMaxWalkOns = true;
+    campfire.InitWalkons();
+    CampfireManager::AlwaysSpawnMaxWalkOns = false;
+    campfire.OnDeactivate();
+    campfire.OnReactivate();
+    env.StepFixed(300);
+    int walking = 0;
+    for (auto _ : state) {
+        env.StepFixed(1);
+        state.PauseTiming();
+        walking = 0;
+        for (WalkOn* w : campfire.CurWalkOns()) walking += w->IsWalking() ? 1 : 0;
+        state.ResumeTiming();
+    }
+    state.counters["seated"] = static_cast<double>(campfire.curCampfireNPCs().size());
+    state.counters["walk_ons"] = static_cast<double>(campfire.CurWalkOns().size());
+    state.counters["walking"] = static_cast<double>(walking);
+    StageController::inTitleScreen = true;
+}
+BENCHMARK(BM_HubCampfireStepWithEightWalkOns)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "devtools/DevtoolsInstall.hpp"
 
+#include "devtools/ConsoleCampfireCommands.hpp"
 #include "devtools/ConsoleCanvas.hpp"
 #include "devtools/ConsoleKeywordTable.hpp"
 #include "devtools/ConsoleMoneyCommands.hpp"
@@ -9,6 +10,7 @@
 #include "devtools/DebugConsole.hpp"
 #include "devtools/LocalisationToolCanvas.hpp"
 
+#include "hub/campfire/CampfireLinks.hpp"
 #include "levelgen/GeneratorLinks.hpp"
 #include "stage/links/StageFlowLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
@@ -40,6 +42,12 @@ void InstallLinks()
     ConsoleToolCommands::Register();
     // The money commands: "gold", "banked".
     ConsoleMoneyCommands::Register();
+    // The campfire commands: "walkon", "campfiregroup", "cyclecampfire", "alwaysspawnwalkon".
+    ConsoleCampfireCommands::Register();
+    // The hub campfire's walk-on messages.
+    CampfireLinks::Get().consoleLine = [](std::string_view line) {
+        if (DebugConsole::Console* console = DebugConsole::Console::Instance) console->AddLine(line);
+    };
 }
 
 } // namespace DevtoolsInstall

@@ -8,6 +8,7 @@
 #include "hub/Overworld.hpp"
 #include "hub/OverworldEvents.hpp"
 #include "hub/EarthquakeManager.hpp"
+#include "hub/campfire/CampfireInstall.hpp"
 #include "hub/gamestart/GameStartDelvar.hpp"
 #include "hub/characters/CharactersInstall.hpp"
 #include "hub/characters/NPC.hpp"
@@ -67,6 +68,7 @@ void InstallLinks()
     CharactersInstall::InstallLinks();
     OwlInstall::InstallLinks();
     HubSceneInstall::InstallLinks();
+    CampfireInstall::InstallLinks();
     // The genie is a character of its lamp's room; in the hub it talks once it has appeared.
     GenieLinks::Get().initCharacter = [](Genie& genie, Level* level) {
         NPC* npc = genie.GetObject().GetComponent<NPC>();

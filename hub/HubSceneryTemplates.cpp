@@ -16,6 +16,7 @@
 #include "hub/EarthquakeBird.hpp"
 #include "hub/EarthquakeManager.hpp"
 #include "hub/FallJiddering.hpp"
+#include "hub/campfire/CampfireInstall.hpp"
 #include "hub/gamestart/GameStartDelvar.hpp"
 #include "hub/guild/AdventurersGuilde.hpp"
 #include "hub/owl/OwlInstall.hpp"
@@ -126,6 +127,7 @@ void RegisterTemplates()
     engine::Templates::Register(std::string(Overworld::kTemplateName), [](engine::SceneObject&, const engine::Value&) {});
     RegisterGuildTemplates();
     OwlInstall::RegisterTemplates();
+    CampfireInstall::RegisterTemplates();
 }
 
 void InstallLinks()

@@ -13,6 +13,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
 #include "hub/OverworldEvents.hpp"
+#include "hub/campfire/CampfireManager.hpp"
 #include "hub/gamestart/GameStartDelvar.hpp"
 #include "hub/owl/Owl.hpp"
 #include "hub/characters/leaderboard/LeaderboardNPC.hpp"
@@ -237,6 +238,11 @@ void Overworld::SetUpOnFirstActive()
     }
     HubVendorLinks::Get().initDidarodWagon();
     OnPopulateEvent().Invoke();
+    // After the characters have placed themselves: the campfire seats no one who already stands about.
+    if (CampfireManager* campfire = CampfireManager::Instance()) {
+        campfire->InitCampfire();
+        campfire->InitWalkons();
+    }
     if (BlueprintManager::IsBlueprinInGame(BlueprintManager::STATE::FIND_BLACK_ZIROVE) &&
         OverworldEvents::PlayerShouldSleepByLog(this)) {
         PlaceBlueprintByTheLog();

@@ -26,6 +26,8 @@ run --seed 7 --dev "${seen[@]}" --input tests/runs/death_to_hub.input --frames 4
 run --seed 7 "${seen[@]}" --input tests/runs/owl_dive.input --frames 298 --screenshot "$out/owl_on_sign.png"
 # The miner in the hub's left part, his bubble up as the hero stands by him.
 run --seed 7 "${seen[@]}" --input tests/runs/hub_talk.input --frames 638 --screenshot "$out/hub_miner_bubble.png"
+# Five runs in: the hero walked up to the campfire's seated company in the left part.
+run --seed 7 "${seen[@]}" --save-int "total runs=5" --input tests/runs/hub_campfire.input --frames 700 --screenshot "$out/hub_campfire.png"
 # The guild's cracked wall just after the memento sign's wooden bomb broke it: the rubble in the air.
 run --seed 7 "${seen[@]}" --input tests/runs/guild_wall_bomb.input --frames 1508 --screenshot "$out/guild_wall_broken.png"
 # The mushroom boss's ground wave running off its stone floor and down through the dirt.

@@ -27,9 +27,9 @@
 namespace {
 using ID = CharacterCatalogue::CHARACTER_ID;
 
-void AddLoop(Animated& anim, const std::string& clipName, std::string_view name)
+void AddLoop(Animated& anim, const std::string& clipName, std::string_view name, int placeholderFrames = 4)
 {
-    const engine::AnimationClipPtr clip = engine::AnimationLibrary::FindOrPlaceholder(clipName);
+    const engine::AnimationClipPtr clip = engine::AnimationLibrary::FindOrPlaceholder(clipName, placeholderFrames);
     Animated::ANIMATION a = clip ? Animated::ANIMATION::FromClip(*clip) : Animated::ANIMATION{};
     a.name = std::string(name);
     a.loop = true;
@@ -49,6 +49,8 @@ void BuildCharacter(engine::SceneObject& root, const engine::Value& v, ID id)
     const std::string prefix = v["animationPrefix"].AsString("npc");
     AddLoop(anim, prefix + " idle", NPC::kIdleAnim);
     AddLoop(anim, prefix + " walk", NPC::kWalkAnim);
+    // Seated at the campfire; a long placeholder where the seat's own moments fall late in it.
+    AddLoop(anim, prefix + " sit idle", NPC::kSitIdleAnim, v["sitIdleFrames"].AsInt(4));
     anim.PlayAnimation(NPC::kIdleAnim, true);
     npc.m_Animated = &anim;
     engine::SceneObject& bubbleAt = root.CreateChild("talk bubble");
@@ -204,6 +206,13 @@ void RegisterTemplates()
         BuildCharacter(root, v, ID::MINER_CANARY);
     });
     engine::Templates::Register("Hoop_kid", BuildHoopKid);
+    // Characters of the campfire's company and of the walks across its room.
+    for (auto [name, id] : {std::pair{"Miner_Green", ID::MINER_GREEN}, std::pair{"Miner_Beard", ID::MINER_BEARD},
+                            std::pair{"Miner_Mole", ID::MINER_MOLE}, std::pair{"Big_Bag_Guy", ID::BIG_BAG_GUY},
+                            std::pair{"Navy_Horse", ID::NAVY_HORSE}, std::pair{"Adventurer_Hat", ID::ADVENTURER_HAT},
+                            std::pair{"Gembore_Fan", ID::GEMBORE_FAN}}) {
+        engine::Templates::Register(name, [id](engine::SceneObject& root, const engine::Value& v) { BuildCharacter(root, v, id); });
+    }
     // The guild's pixie staff and grandmaster.
     engine::Templates::Register("Bartender", [](engine::SceneObject& root, const engine::Value& v) {
         BuildWithBehaviour<NPC_Bartender>(root, v, ID::BARTENDER, {"pixie_bartender_idle"}, true);

@@ -8,6 +8,7 @@
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "story/dialogue/ConditionedDialogue.hpp"
+#include "hub/campfire/CampfireManager.hpp"
 #include "hub/characters/NPCUtilities.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -314,6 +315,9 @@ void NPC::OnInteract()
         OpenDialogue(top, kept);
     }
     if (!m_IsSitting) PlayAnimation(kIdleAnim);
+    // The campfire's company: the pointer follows whoever of it speaks.
+    if (CampfireManager* campfire = CampfireManager::Instance(); campfire && campfire->IsAtCampfire(*this))
+        campfire->OnStartDialogueWithCampfireGroup();
     if (behaviour) behaviour->OnInteract(*kept);
 }
 

@@ -157,8 +157,9 @@ public:
     // Talks: locks the hero's input under "npc dialogue", faces the hero and opens the chosen dialogue.
     void OnInteract();
     void StopTalking();
-    void OnDialogueStartClosing(const CharacterDialogue& dialogue);
-    void OnDialogueFinishClosing(bool dialogueWasTopOfScreen);
+    // Characters of their own (the campfire's prompter) add to the closing.
+    virtual void OnDialogueStartClosing(const CharacterDialogue& dialogue);
+    virtual void OnDialogueFinishClosing(bool dialogueWasTopOfScreen);
     void AddCloseDialogueDelegate(const CharacterDialogue& dialogue, std::function<void()> action);
     void ResetDialogueIndex() { m_LastDialogueIndex = -1; }
     void RemoveRepeatDialogue() { m_RepeatDialogue.reset(); }

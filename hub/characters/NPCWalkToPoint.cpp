@@ -1,6 +1,7 @@
 #include "hub/characters/NPCWalkToPoint.hpp"
 
 #include "foundation/anim/Animated.hpp"
+#include "hub/campfire/WalkOn.hpp"
 #include "hub/characters/NPC.hpp"
 
 namespace {
@@ -26,7 +27,9 @@ void NPCWalkToPoint::OnFixedUpdate()
             m_Npc->Flip(m_CurMoveDir > 0, false);
             if (m_Npc->m_Animated) m_Npc->m_Animated->PlayAnimation(ANIM_WALK);
         }
-        p.x += m_WalkSpeed * static_cast<float>(m_CurMoveDir);
+        // A walk-on keeps its own pace wherever it is sent.
+        const WalkOn* walkOn = self.GetComponent<WalkOn>();
+        p.x += (walkOn ? walkOn->WalkSpeed() : m_WalkSpeed) * static_cast<float>(m_CurMoveDir);
         self.SetPosition(p);
         return;
     }

@@ -49,8 +49,6 @@ const std::set<std::string_view> kStillOpen = {
     "TunnelLinks.fadeOutNightmareFilter",
     // bosses, "The enchantress's allies and the final tower: ...": the tomb room's events the endings switch off.
     "CutsceneLinks.tombRoomEvent",
-    // hub, "The hub campfire with its prompter ...".
-    "InfoBubbleLinks.campfireTunnelCentreX",
     // bosses, the endings' asks: "The enchantress fight: ..." and "The enchantress's allies and the final tower: ...".
     "DefeatBranchLinks.enchantressStopThreat",
     "DefeatBranchLinks.enchantressAlliesStandDown",

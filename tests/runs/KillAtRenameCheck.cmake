@@ -18,7 +18,8 @@ if(NOT DEFINED ENV{LP_NUM_THREADS})
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/SavedValue.cmake)
 # The save has seen the intro (the script starts at once in the hub).
-set(run_args --headless --seed 7 --dev --save-int "has seen intro cutscene=1" --input ${INPUT} --frames ${FRAMES})
+# The save holds a finished run: the campfire's prompter would stop the scripted walk to the well.
+set(run_args --headless --seed 7 --dev --save-int "has seen intro cutscene=1" --save-int "PROMPTED_CAMPFIRE=1" --input ${INPUT} --frames ${FRAMES})
 
 function(bm_totals folder out_var)
   file(READ ${folder}/DefaultUser/kelvo.sav content HEX)
