@@ -21,6 +21,7 @@
 #include "hub/characters/NPC.hpp"
 #include "hub/characters/NPCLocation.hpp"
 #include "hub/characters/NPCMarker.hpp"
+#include "hub/scenes/GuildScenesInstall.hpp"
 #include "story/dialogue/DialogueBox.hpp"
 #include "ui/popups/InfoBubble.hpp"
 
@@ -193,6 +194,7 @@ void RegisterTemplates()
 {
     CharactersInstall::RegisterTemplates();
     HubSceneInstall::RegisterTemplates();
+    GuildScenesInstall::RegisterTemplates();
     engine::Templates::Register("Miner_Smiley", [](engine::SceneObject& root, const engine::Value& v) {
         BuildCharacter(root, v, ID::MINER_SMILEY);
     });

@@ -544,8 +544,10 @@ def root_rooms():
         hub_object(overworld_pit("lvl_overworld_pit"), 22, HUB_FLOOR - 1, "Owl"),
         # The shop building stands by the way in from the pit (its door a little further on, the
         # fireplace at the far side); the hoop kid hides at the shop's far end, past its way down.
-        # The armour smith's anvil stands past the fireplace, short of the way down.
-        hub_character(hub_character(hub_character(hub_shop("lvl_shop"), 31, "Hoop_kid_marker"), 5, "Shop"), 20, "Armour_shop"),
+        # The armour smith's anvil stands past the fireplace, short of the way down. The weathervane
+        # with its fruddle stands on the shop's roof.
+        hub_object(hub_character(hub_character(hub_character(hub_shop("lvl_shop"), 31, "Hoop_kid_marker"), 5, "Shop"), 20,
+                                 "Armour_shop"), 12, HUB_FLOOR - 6, "Weathervane"),
         # The miner stands in the left part, away from the pit (characters there hold off earthquakes);
         # the smuggler further in, by the far wall (he shows himself only while he has skips to sell).
         # The earthquake manager stands by the smuggler (it decides whether the hub shakes). The black
