@@ -321,6 +321,11 @@ void BuildGuild(engine::SceneObject& root, const engine::Value& v)
 
 namespace HubSceneInstall {
 
+std::vector<Quests::QuestCondition> QuestConditionsFromData(const engine::Value& list, const std::string& where)
+{
+    return GuildConditions(list, where);
+}
+
 void RegisterGuildTemplates()
 {
     engine::Templates::Register("Adventurers_guild", BuildGuild);

@@ -98,8 +98,8 @@ void BuildMoleThief(engine::SceneObject& root, const engine::Value& v)
     bubble.m_DetectionPointOffset = {0.0f, -bubbleY};
     bubble.m_InfoBubbleRange = v["bubbleRange"].AsFloat(40.0f);
     bubble.m_OverridePlayerAttack = true;
-    npc.m_SeatedInfoBubble = &bubble;
-    npc.SetSitting(true);
+    // Perched on its stool it keeps the standing bubble: placing a character shows only that one.
+    npc.m_InfoBubble = &bubble;
 }
 
 // A scene object that only shows: the shed cloak stays where it fell, the suck swirl runs until the

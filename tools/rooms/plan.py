@@ -561,9 +561,10 @@ def root_rooms():
             30, "Miner_Smiley_marker"), 14, "Smuggler"), 15, "Earthquake_manager"), 46, 0, "Black_zirove_sign"),
             52, "Leaderboard_NPC"), 40, "Forager"), 13, HUB_FLOOR - 1, "guild_entry_map_water_spout"),
             56, "Didarod_wagon"),
-        # The guild's controller sits in its corner.
-        hub_object(hub_place("lvl_overworld_guild", 65, entrance="top", exit_right=True, roofed=True, extras=["Editor_npc"]),
-                   0, 0, "Adventurers_guild"),
+        # The guild's controller sits in its corner; the disguised mole thief waits at the bar below the
+        # way in (while its quest waits for the reveal).
+        hub_character(hub_object(hub_place("lvl_overworld_guild", 65, entrance="top", exit_right=True, roofed=True,
+                                           extras=["Editor_npc"]), 0, 0, "Adventurers_guild"), 12, "Mole_thief_marker"),
         hub_place("lvl_overworld_guild_secret", 34, roofed=True, extras=["Chest"]),
     ]
     return [("", r) for r in rooms]
