@@ -108,12 +108,14 @@ void Weathervane::BindAnimations()
     }
 }
 
-void Weathervane::OnHitByPlayer(Player* hero)
+void Weathervane::OnHitByPlayer(Player* hero, bool bopped)
 {
     if (!hero) return;
     BindAnimations();
     const engine::SceneObject* attack = hero->GetCurrentAttack();
-    const bool down = attack && attack->Name().starts_with(Player::kDownAttack);
+    // The shovel thrust down: pressed in the air, or the bop of a fall shovel first when the hero
+    // thrusts by himself.
+    const bool down = bopped || (attack && (attack->Name().starts_with(Player::kDownAttack) || attack->Name().starts_with(Player::kBopAttack)));
     const HIT_TYPE hit = down ? HIT_TYPE::DOWN : HIT_TYPE::SIDE;
     if (m_FruddleIsAttached && m_FruddleAnimated) m_FruddleAnimated->PlayAnimation(down ? "hit down" : "hit side", true);
     if (m_WeathervaneAnimated) m_WeathervaneAnimated->PlayAnimation(down ? kSpinStartReverse : kSpinStart, true);
@@ -125,6 +127,8 @@ void Weathervane::OnHitByPlayer(Player* hero)
         if (m_LastHits.size() > m_Sequence.size()) m_LastHits.pop_front();
         if (m_LastHits.size() == m_Sequence.size() && std::equal(m_LastHits.begin(), m_LastHits.end(), m_Sequence.begin())) FlyOff();
     }
+    engine::Log::Debug(std::string("weathervane: ") + (down ? "down" : "side") + " hit, " + std::to_string(m_LastHits.size()) +
+                       " toward the riddle");
     m_NoHitTimer = 0;
 }
 

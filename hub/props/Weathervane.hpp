@@ -32,7 +32,8 @@ public:
     engine::Handle<engine::SceneObject> m_Spring;
 
     // Bound to the vane's hit event; hits by anything but the hero are ignored.
-    void OnHitByPlayer(Player* hero);
+    // A bop (the hero falling onto it shovel first) counts as a down hit.
+    void OnHitByPlayer(Player* hero, bool bopped = false);
     void AdvanceMission();
     void FlyOff();
 

@@ -199,7 +199,7 @@ void BuildWeathervane(engine::SceneObject& root, const engine::Value&)
     Destructible& hittable = root.AddComponent<Destructible>();
     const engine::Handle<Weathervane> self(&weathervane);
     hittable.m_OnHitEvent.Add([self](const Destructible::HitData& hit) {
-        if (Weathervane* w = self.Get()) w->OnHitByPlayer(hit.player);
+        if (Weathervane* w = self.Get()) w->OnHitByPlayer(hit.player, hit.bopped);
     });
 }
 } // namespace

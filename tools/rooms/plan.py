@@ -544,10 +544,8 @@ def root_rooms():
         hub_object(overworld_pit("lvl_overworld_pit"), 22, HUB_FLOOR - 1, "Owl"),
         # The shop building stands by the way in from the pit (its door a little further on, the
         # fireplace at the far side); the hoop kid hides at the shop's far end, past its way down.
-        # The armour smith's anvil stands past the fireplace, short of the way down. The weathervane
-        # with its fruddle stands on the shop's roof.
-        hub_object(hub_character(hub_character(hub_character(hub_shop("lvl_shop"), 31, "Hoop_kid_marker"), 5, "Shop"), 20,
-                                 "Armour_shop"), 12, HUB_FLOOR - 6, "Weathervane"),
+        # The armour smith's anvil stands past the fireplace, short of the way down.
+        hub_character(hub_character(hub_character(hub_shop("lvl_shop"), 31, "Hoop_kid_marker"), 5, "Shop"), 20, "Armour_shop"),
         # The miner stands in the left part, away from the pit (characters there hold off earthquakes);
         # the smuggler further in, by the far wall (he shows himself only while he has skips to sell).
         # The earthquake manager stands by the smuggler (it decides whether the hub shakes). The black
@@ -556,11 +554,13 @@ def root_rooms():
         # its treasure map (its dig game is played on the floor here); the water spout it frees
         # stands at the far left.
         # Didarod's wagon rolls in from the far left and stops short of the leaderboard character.
-        hub_character(hub_object(hub_character(hub_character(hub_object(hub_character(hub_character(hub_character(
+        # The weathervane with its fruddle stands on its post between the smuggler and the miner, low
+        # enough to be struck from the floor and thrust at from a jump.
+        hub_object(hub_character(hub_object(hub_character(hub_character(hub_object(hub_character(hub_character(hub_character(
             hub_place("lvl_overworld_left", 65, entrance="right", extras=["Sign_mushroom"]),
             30, "Miner_Smiley_marker"), 14, "Smuggler"), 15, "Earthquake_manager"), 46, 0, "Black_zirove_sign"),
             52, "Leaderboard_NPC"), 40, "Forager"), 13, HUB_FLOOR - 1, "guild_entry_map_water_spout"),
-            56, "Didarod_wagon"),
+            56, "Didarod_wagon"), 22, HUB_FLOOR - 2, "Weathervane"),
         # The guild's controller sits in its corner; the disguised mole thief waits at the bar below the
         # way in (while its quest waits for the reveal).
         hub_character(hub_object(hub_place("lvl_overworld_guild", 65, entrance="top", exit_right=True, roofed=True,

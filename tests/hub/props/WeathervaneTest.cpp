@@ -195,3 +195,15 @@ TEST_F(WeathervaneTest, ARandomGuildMemberTakesItsFirstFittingDialogue)
 }
 
 } // namespace
+
+namespace {
+// A fall onto the vane shovel first (a bop) is a down hit like the thrust.
+TEST_F(WeathervaneTest, ABopCountsAsADownHit)
+{
+    Weathervane& vane = Vane();
+    Hit(vane, kS);
+    vane.OnHitByPlayer(hero, true);
+    ASSERT_EQ(vane.LastHits().size(), 2u);
+    EXPECT_EQ(vane.LastHits().back(), VaneHit::DOWN);
+}
+} // namespace

@@ -15,11 +15,15 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/effects/sprites/Throb.hpp"
 #include "hub/characters/NPC.hpp"
+#include "hub/characters/NPCLocation.hpp"
 #include "hub/characters/NPCUtilities.hpp"
 #include "hub/guild/AdventurersGuilde.hpp"
 #include "hub/scenes/GuildScenesInstall.hpp"
 #include "hub/scenes/TTOH30Behaviour.hpp"
 #include "hub/scenes/TTOH40CleaningPixie.hpp"
+#include "hub/scenes/TTOH40Genie.hpp"
+#include "items/genie/Genie.hpp"
+#include "items/genie/GenieLamp.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/SessionFixture.hpp"
@@ -322,4 +326,40 @@ TEST_F(GuildQuestScenesTest, TheScenesBehavioursAreRegisteredByClassName)
     }
 }
 
+} // namespace
+
+namespace {
+// The genie of the guild's disarray waits in a lamp on the floor below it; its talk closing lets go of
+// the lamp's lock and sends it off; each hook leaves its debug line.
+TEST_F(GuildQuestScenesTest, TheGenieWaitsInItsLampAndLeavesWhenItsTalkCloses)
+{
+    engine::LogCapture log;
+    engine::SceneObject& o = world.CreateObject("genie");
+    o.SetParent(&guildLevel->GetObject(), false);
+    o.SetPosition({1300.0f, -480.0f, 0.0f});
+    Genie& genie = o.AddComponent<Genie>();
+    NPC& npc = o.AddComponent<NPC>();
+    npc.SetID(ID::GENIE);
+    auto& scene = o.AddComponent<TTOH40Genie>();
+    npc.Init(guildLevel);
+    ASSERT_NE(genie.m_Lamp, nullptr);
+    EXPECT_EQ(genie.m_Lamp->m_Genie, &genie);
+    const engine::Vec3 lamp = genie.m_Lamp->GetObject().Position();
+    EXPECT_FLOAT_EQ(lamp.x, 1250.0f);
+    EXPECT_FLOAT_EQ(lamp.y, -543.0f);
+    input->DisableInput(std::string(TTOH40Genie::kLampLock), true, true);
+    CharacterDialogue talk("GENIE_TTOH40_1");
+    CharacterDialogue copy = talk;
+    engine::SceneObject& place = world.CreateObject("place");
+    NPCLocation& location = place.AddComponent<NPCLocation>();
+    scene.OnInteract(talk);
+    scene.AddLineEvents(talk, copy);
+    scene.OnSetToNPCLocation(location);
+    scene.OnDialogueStartClosing(talk);
+    EXPECT_FALSE(input->IsLockHeld(TTOH40Genie::kLampLock));
+    EXPECT_TRUE(genie.m_HasClosedDialogueTTOH40);
+    for (const char* line : {"OnInit", "OnInteract", "TTOH40: OnDialogueStartClosing", "AddLineEvents", "OnSetToNPCLocation"}) {
+        EXPECT_TRUE(log.Contains(engine::LogLevel::DEBUG, line)) << line;
+    }
+}
 } // namespace
