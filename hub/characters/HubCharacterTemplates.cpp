@@ -21,6 +21,7 @@
 #include "hub/characters/NPC.hpp"
 #include "hub/characters/NPCLocation.hpp"
 #include "hub/characters/NPCMarker.hpp"
+#include "hub/scenes/GuildScenesInstall.hpp"
 #include "story/dialogue/DialogueBox.hpp"
 #include "ui/popups/InfoBubble.hpp"
 
@@ -174,10 +175,21 @@ void BuildMarker(engine::SceneObject& root, const engine::Value& v, const std::s
     marker.npcTemplate = CharacterCatalogue::CharacterIdFromName(character);
     if (!marker.npcTemplate) engine::Log::Error("template \"" + templateName + "\": no character \"" + character + "\"; it places nobody");
     marker.locationOffset = {v["offsetX"].AsFloat(0.0f), v["offsetY"].AsFloat(0.0f)};
+    // A quest scene's character: placed while its conditions hold, with the scene's behaviour.
+    marker.conditions = HubSceneInstall::QuestConditionsFromData(v["conditions"], templateName);
+    if (v["removeConditions"].IsArray()) marker.removeConditions = HubSceneInstall::QuestConditionsFromData(v["removeConditions"], templateName);
+    if (const std::string behaviour = v["behaviour"].AsString(""); !behaviour.empty()) {
+        marker.behaviour = behaviour;
+        // A guild room's scene wakes with the room, after the hub's populate: the guild's own populate
+        // places its character.
+        marker.updateBehaviour |= SubcribesToOverworldAndQuestEvents::ON_GUILD_POPULATE;
+    }
     Quests::ConditionedDialogue entry;
     entry.descriptiveName = templateName;
     if (const std::string main = v["dialogue"].AsString(""); !main.empty()) {
         entry.dialogue = DialogueBox::GenerateAuthoredDialogueFromFirstLine(main);
+        // A scene knows its dialogue by name.
+        if (marker.behaviour) entry.dialogue.SetName(main);
         if (const std::string repeat = v["repeatDialogue"].AsString(""); !repeat.empty()) {
             entry.repeatDialogue = DialogueBox::GenerateAuthoredDialogueFromFirstLine(repeat);
         }
@@ -195,6 +207,7 @@ void RegisterTemplates()
 {
     CharactersInstall::RegisterTemplates();
     HubSceneInstall::RegisterTemplates();
+    GuildScenesInstall::RegisterTemplates();
     engine::Templates::Register("Miner_Smiley", [](engine::SceneObject& root, const engine::Value& v) {
         BuildCharacter(root, v, ID::MINER_SMILEY);
     });
@@ -246,6 +259,10 @@ void RegisterTemplates()
     });
     engine::Templates::Register("Miner_Smiley_marker", [](engine::SceneObject& root, const engine::Value& v) {
         BuildMarker(root, v, "Miner_Smiley_marker");
+    });
+    // The disguised mole thief at the guild's bar, while its quest waits for the reveal.
+    engine::Templates::Register("Mole_thief_marker", [](engine::SceneObject& root, const engine::Value& v) {
+        BuildMarker(root, v, "Mole_thief_marker");
     });
 }
 

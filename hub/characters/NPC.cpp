@@ -62,7 +62,11 @@ void NPC::Init(Level* level)
         GetObject().SetLocalScale(engine::Vec3{1.0f, 1.0f, 1.0f});
         Flip(false, false);
     }
-    if (NPCBehaviour* behaviour = ActiveBehaviour()) behaviour->OnInit();
+    // The template's own behaviour sets itself up as well when a scene's has taken over.
+    NPCBehaviour* own = GetObject().GetComponent<NPCBehaviour>();
+    NPCBehaviour* behaviour = ActiveBehaviour();
+    if (own && own != behaviour && own->IsActive()) own->OnInit();
+    if (behaviour) behaviour->OnInit();
 }
 
 void NPC::InitSitting(bool goingRight)
@@ -167,9 +171,12 @@ bool NPC::GetHasMetNPCInGuild(CHARACTER_ID id)
 
 NPCBehaviour* NPC::ActiveBehaviour() const
 {
-    NPCBehaviour* behaviour = GetObject().GetComponent<NPCBehaviour>();
+    NPCBehaviour* behaviour = m_SceneBehaviour.Get();
+    if (!behaviour) behaviour = GetObject().GetComponent<NPCBehaviour>();
     return behaviour && behaviour->IsActive() ? behaviour : nullptr;
 }
+
+void NPC::SetSceneBehaviour(NPCBehaviour* behaviour) { m_SceneBehaviour = engine::Handle<NPCBehaviour>(behaviour); }
 
 engine::Vec3 NPC::GetOffsetForFamiliar(int /*familiarType*/, int /*familiarFacing*/) const
 {

@@ -100,8 +100,10 @@ public:
     // The older per-character key, read only.
     static bool GetHasMetNPCInGuild(CHARACTER_ID id);
 
-    // The first behaviour on the object, while it is active.
+    // The behaviour the character consults, while it is active: the one its marker added when there is
+    // one (a quest scene's, over the template's own), else the first on the object.
     NPCBehaviour* ActiveBehaviour() const;
+    void SetSceneBehaviour(NPCBehaviour* behaviour);
 
     // The level-reset component's calls: a character in a switched-off level is paused until it is
     // switched on again. Characters that pause do their own step only while not paused.
@@ -240,5 +242,6 @@ private:
     bool m_IsPanningCameraBeforeDialogue = false;
     std::function<void()> m_PanCameraBeforeDialogueCallback;
     int m_GenericGuildDialogueIndex = -1;
+    engine::Handle<NPCBehaviour> m_SceneBehaviour;
     engine::EventToken m_StartLineToken = 0;
 };

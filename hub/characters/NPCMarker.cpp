@@ -1,6 +1,8 @@
 #include "hub/characters/NPCMarker.hpp"
 
 #include <cstdio>
+#include <set>
+#include <string>
 
 #include "engine/core/Log.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -159,7 +161,17 @@ void NPCMarker::OnEventInvoked()
     }
 
     if (!m_NpcInstance.Get()) {
-        NPC* npc = NPCUtilities::CreateNPC(*npcTemplate, *level, engine::Vec2{at.x, at.y}, behaviour.value_or(std::string{}));
+        std::string named = behaviour.value_or(std::string{});
+        if (!named.empty() && !NPCUtilities::IsBehaviourRegistered(named)) {
+            // A misspelt class in the data should not lose the character: it stands there plainly.
+            static std::set<std::string> logged;
+            if (logged.insert(named).second) {
+                engine::Log::Error("character marker '" + GetObject().Name() + "': no behaviour class \"" + named +
+                                   "\"; the plain character is placed");
+            }
+            named.clear();
+        }
+        NPC* npc = NPCUtilities::CreateNPC(*npcTemplate, *level, engine::Vec2{at.x, at.y}, named);
         if (npc) {
             m_NpcInstance = npc;
             place->SetNPCToLocation(*npc, locationOffset);

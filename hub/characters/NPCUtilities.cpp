@@ -23,7 +23,7 @@ constexpr TemplateRow kTemplates[] = {
     {ID::OWL, "Owl"},                        {ID::FETCHER, "Fetcher"},             {ID::DOVOVI, "Dovovi"},
     {ID::PIXIE_MINIGAME_NPC, "Pixie_Minigame_NPC"}, {ID::GENIE, "Genie"},   {ID::HOOP_KID, "Hoop_kid"},
     {ID::BARTENDER, "Bartender"},            {ID::CONCIERGE, "Concierge"},         {ID::CLEANING_PIXIE, "Cleaning_pixie"},
-    {ID::GRANDRADIDI, "Grandmaster"},
+    {ID::GRANDRADIDI, "Grandmaster"},        {ID::MOLE_THIEF, "Mole_thief"},
 };
 
 std::map<std::string, NPCUtilities::BehaviourFactory, std::less<>>& Behaviours()
@@ -106,7 +106,7 @@ NPC* NPCUtilities::CreateNPC(CHARACTER_ID characterID, Level& level, engine::Vec
         return nullptr;
     }
     object->SetPosition(at);
-    if (factory) (*factory)(*object);
+    if (factory) npc->SetSceneBehaviour(&(*factory)(*object));
     npc->Init(&level);
     return npc;
 }

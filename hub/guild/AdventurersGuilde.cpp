@@ -105,10 +105,12 @@ bool ConditionsHold(const std::vector<Quests::QuestCondition>& conditions)
 }
 } // namespace
 
-std::function<void(const RandomGuildMemberData&, NPC&)>& RandomGuildMemberData::AssignDialogueHook()
+void RandomGuildMemberData::AssignDialogueToNPC(NPC& npc) const
 {
-    static std::function<void(const RandomGuildMemberData&, NPC&)> hook;
-    return hook;
+    for (const ConditionedDialoguePackage& package : conditionedDialoguePackages) {
+        if (package.TryAssignToNPC(npc)) return;
+    }
+    if (!genericDialoguePool.empty()) npc.ChooseGenericGuildDialogue(genericDialoguePool);
 }
 
 engine::Event<>& AdventurersGuilde::OnPopulateEvent() { return SubcribesToOverworldAndQuestEvents::GuildPopulated(); }

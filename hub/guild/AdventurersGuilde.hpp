@@ -98,6 +98,16 @@ public:
     std::vector<RandomGuildMemberData> randomGuildMembers;
     std::vector<GenericNPCLocation> genericNPCLocations;
     std::vector<NPCLocationGroup> npcLocationGroups;
+    // The quest scenes' points: where the mole thief's first hoover sucks from, the cleaning pixies'
+    // flights, and the grandmaster unveil's trip.
+    std::vector<engine::Handle<engine::SceneObject>> m_TTOH30MoleThiefHooverOrigins;
+    std::vector<engine::Handle<engine::SceneObject>> m_TTOH40CleaningPixiePathA;
+    std::vector<engine::Handle<engine::SceneObject>> m_TTOH40CleaningPixiePathB;
+    std::vector<engine::Handle<engine::SceneObject>> m_TTOH40CleaningPixiePathC;
+    engine::Handle<engine::SceneObject> m_TTOH60VurezuvarStartTripPoint;
+    engine::Handle<engine::SceneObject> m_TTOH60VurezuvarTripPoint;
+    engine::Handle<engine::SceneObject> m_TTOH60BrokenTileAfterTrip;
+    std::vector<engine::Handle<engine::SceneObject>> m_TTOH60VurezuvarTripDustPoints;
 
 protected:
     void OnEnable() override;

@@ -270,6 +270,36 @@ void BuildGuild(engine::SceneObject& root, const engine::Value& v)
         manager.maxPixies = pixies["maxPixies"].AsInt(manager.maxPixies);
         manager.panickedMaxPixies = pixies["panickedMaxPixies"].AsInt(manager.panickedMaxPixies);
     }
+    // The quest scenes' points, empty objects under the guild.
+    auto scenePoint = [&root](const engine::Value& at, const std::string& name) {
+        engine::SceneObject& point = root.CreateChild(name);
+        point.SetLocalPosition(GuildPoint(at));
+        return engine::Handle<engine::SceneObject>(&point);
+    };
+    auto scenePoints = [&](const char* key, std::vector<engine::Handle<engine::SceneObject>>& into) {
+        int i = 0;
+        for (const engine::Value& at : v[key].Items()) into.push_back(scenePoint(at, std::string(key) + " " + std::to_string(i++)));
+    };
+    scenePoints("moleThiefHooverOrigins", guild.m_TTOH30MoleThiefHooverOrigins);
+    scenePoints("cleaningPixiePathA", guild.m_TTOH40CleaningPixiePathA);
+    scenePoints("cleaningPixiePathB", guild.m_TTOH40CleaningPixiePathB);
+    scenePoints("cleaningPixiePathC", guild.m_TTOH40CleaningPixiePathC);
+    scenePoints("vurezuvarTripDustPoints", guild.m_TTOH60VurezuvarTripDustPoints);
+    if (v["vurezuvarStartTripPoint"].IsArray()) guild.m_TTOH60VurezuvarStartTripPoint = scenePoint(v["vurezuvarStartTripPoint"], "vurezuvar start trip point");
+    if (v["vurezuvarTripPoint"].IsArray()) guild.m_TTOH60VurezuvarTripPoint = scenePoint(v["vurezuvarTripPoint"], "vurezuvar trip point");
+    if (v["brokenTileAfterTrip"].IsArray()) {
+        // The floor tile the Vurezuvar's fall cracks, shown once the dust has settled.
+        engine::SceneObject& tile = root.CreateChild("broken tile after trip");
+        tile.SetLocalPosition(GuildPoint(v["brokenTileAfterTrip"]));
+        engine::PlaceholderDesc desc;
+        desc.width = 16;
+        desc.height = 6;
+        auto& renderer = tile.AddComponent<engine::SpriteRenderer>();
+        renderer.SetSprite(engine::SpriteLibrary::Get(v["brokenTileSprite"].AsString("hub/guild_broken_tile"), desc));
+        renderer.SetSortingLayerName("Default");
+        tile.SetActive(false);
+        guild.m_TTOH60BrokenTileAfterTrip = engine::Handle<engine::SceneObject>(&tile);
+    }
     if (v["secretWall"].IsArray()) {
         engine::SceneObject& wall = root.CreateChild("guild secret wall");
         wall.SetLocalPosition(GuildPoint(v["secretWall"]));
@@ -290,6 +320,11 @@ void BuildGuild(engine::SceneObject& root, const engine::Value& v)
 } // namespace
 
 namespace HubSceneInstall {
+
+std::vector<Quests::QuestCondition> QuestConditionsFromData(const engine::Value& list, const std::string& where)
+{
+    return GuildConditions(list, where);
+}
 
 void RegisterGuildTemplates()
 {

@@ -1,11 +1,12 @@
 #pragma once
 // One authored guild member that may be placed among the guild's generic characters: who, under
 // which quest conditions, forced or by chance, and where it may stand.
-#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Object.hpp"
 #include "foundation/assets/CharacterCatalogue.hpp"
+#include "story/dialogue/ConditionedDialogue.hpp"
 #include "story/quests/QuestCondition.hpp"
 
 class NPC;
@@ -17,6 +18,7 @@ struct RandomGuildMemberData {
         std::vector<Quests::QuestCondition> conditions;
     };
 
+    std::string descriptiveName;   // for authors
     CharacterCatalogue::CHARACTER_ID npcTemplate = CharacterCatalogue::CHARACTER_ID::DELVAR;
     std::vector<Quests::QuestCondition> conditions;
     std::vector<Quests::QuestCondition> forceConditions;
@@ -25,11 +27,10 @@ struct RandomGuildMemberData {
     std::vector<engine::Handle<NPCLocation>> locations;
     std::vector<engine::Handle<NPCLocation>> prohibitedRandomLocations;
 
-    // The member's dialogue for the quests as they stand; the campfire's prompter brings the choice.
-    // Until then a member keeps its template's dialogues.
-    static std::function<void(const RandomGuildMemberData& data, NPC& npc)>& AssignDialogueHook();
-    void AssignDialogueToNPC(NPC& npc) const
-    {
-        if (AssignDialogueHook()) AssignDialogueHook()(*this, npc);
-    }
+    std::vector<ConditionedDialoguePackage> conditionedDialoguePackages;
+    std::vector<Quests::ConditionedDialogue> genericDialoguePool;
+
+    // The member's dialogue for the quests as they stand: the first package that takes the character,
+    // else a line of the generic pool; with neither the character keeps what it has.
+    void AssignDialogueToNPC(NPC& npc) const;
 };

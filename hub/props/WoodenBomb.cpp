@@ -205,7 +205,8 @@ void WoodenBomb::Throw(Player* hero)
     itemFollow->m_UseAnimationStep = false;
     itemFollow->PlayAnimation("fall", true);
     Pooled("smack effect", GetObject().Position());
-    SoundManager::Play("player_pebble", 0.5f, 0.8f);
+    // Pitched down: the third argument is the loop flag, so the pitch is named in its own place.
+    SoundManager::Play("player_pebble", 0.5f, false, 8, false, 0.8f);
     if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(2.0f, 2.0f, 1.3f, 0.82f, 1.0f, false, true);
     if (body) body->SetVelocity({throwForce * kThrowX * (right ? 1.0f : -1.0f), throwForce * kThrowY});
     groundedTimerFrames = 0;

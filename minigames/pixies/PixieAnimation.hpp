@@ -8,6 +8,7 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "hub/characters/IPixieAnimation.hpp"
 
 class Animated;
 class RecolourSprite;
@@ -16,7 +17,7 @@ class SpriteRenderer;
 class SortingGroup;
 } // namespace engine
 
-class PixieAnimation : public engine::Component {
+class PixieAnimation : public engine::Component, public IPixieAnimation {
 public:
     enum class DAMAGED_GROUND_TYPE : int32_t { GRASS = 0, CLOUD = 1, LEADERBOARD = 2, SHOP = 3 };
 
@@ -37,11 +38,6 @@ public:
     static constexpr std::string_view ANIM_MINIGAME_NPC_APPEAR = "pixie_minigame_npc_appear";
     static constexpr std::string_view ANIM_CONCIERGE_IDLE = "pixie_doorman_idle";
     static constexpr std::string_view ANIM_CONCIERGE_IDLE_ALT = "pixie_doorman_idle_alt";
-    static constexpr std::string_view ANIM_BARTENDER_IDLE = "pixie_bartender_idle";
-    static constexpr std::string_view ANIM_BARTENDER_SHOCK = "pixie_bartender_shock";
-    static constexpr std::string_view ANIM_CLEANING = "pixie_dustfeather_chill";
-    static constexpr std::string_view ANIM_CLEANING_PANICKED = "pixie_dustfeather_panic";
-    static constexpr std::string_view ANIM_SIT_IDLE_VIP = "zudozeda_sit_idle_vip";
     static constexpr std::string_view ANIM_IDLE_ALT = "pixie_horse_idle_variant";
     static constexpr std::string_view ANIM_TAUNT_A = "pixie_horse_taunt_a";
     static constexpr std::string_view ANIM_TAUNT_B = "pixie_horse_taunt_b";
@@ -68,23 +64,23 @@ public:
     engine::Handle<RecolourSprite> recolour;
 
     // The colour set: forced, or by the figure's x (every 4 units the next of -1, 0, 1).
-    void InitRecolour(std::optional<int> forcedSet = std::nullopt);
+    void InitRecolour(std::optional<int> forcedSet = std::nullopt) override;
     static int ColourSetForX(float x);
     // Shader "_Color" and "_Intensity" on the body and wings (and the damaged ground when asked); a
     // duration above 0 puts white with intensity 0 back after that many seconds of fixed steps.
     void SetTint(engine::Color colour, float intensity, float durationSeconds, bool tintDamagedGround);
     void SetGrounded(bool grounded) { m_IsGrounded = grounded; }
-    void SetFlyFaster(bool faster) { m_FlyFaster = faster; }
-    void SetSortingLayerName(std::string_view name);
-    void SetSortingOrder(int order);
-    void UpdateWingsSorting();
+    void SetFlyFaster(bool faster) override { m_FlyFaster = faster; }
+    void SetSortingLayerName(std::string_view name) override;
+    void SetSortingOrder(int order) override;
+    void UpdateWingsSorting() override;
     void SetVisible(bool visible);
     bool IsVisible() const;
-    void PlayAnimation(std::string_view name);
+    void PlayAnimation(std::string_view name) override;
     void Taunt();
     bool HasFinished() const;
     engine::SceneObject* SetDamagedGroundType(DAMAGED_GROUND_TYPE type);
-    void SetFirstAnimFrameNormalized(float fraction) { m_FirstAnimFrameNormalized = fraction; }
+    void SetFirstAnimFrameNormalized(float fraction) override { m_FirstAnimFrameNormalized = fraction; }
 
     // State, for the figure's owner and tests.
     bool HasSparkleTrail() const { return m_HasSparkleTrail; }

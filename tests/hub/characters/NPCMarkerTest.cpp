@@ -332,3 +332,21 @@ TEST_F(NPCMarkerTest, TheEditorPreviewIsSwitchedOffAndLocationGroupsKnowTheirOwn
 }
 
 } // namespace
+
+// A marker naming a behaviour class nobody registered places the plain character, and says so once.
+namespace {
+TEST_F(NPCMarkerTest, AnUnknownBehaviourClassPlacesThePlainCharacterLoggedOnce)
+{
+    engine::LogCapture log;
+    for (float x : {-1000.0f, -960.0f}) {
+        NPCMarker& marker = MakeMarker({x, -200.0f, 0.0f});
+        marker.behaviour = std::string("TTOH99NoSuchScene");
+        marker.allowDuplicates = true;
+        marker.GetObject().SetActive(true);
+        Populate();
+        ASSERT_NE(marker.Instance(), nullptr) << x;
+        EXPECT_EQ(marker.Instance()->ActiveBehaviour(), nullptr);
+    }
+    EXPECT_EQ(log.Count("no behaviour class \"TTOH99NoSuchScene\""), 1);
+}
+} // namespace
