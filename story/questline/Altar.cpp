@@ -225,6 +225,7 @@ void Altar::CloseUIBeforeItemSelection()
     m_OpenUITimer = 0;
     m_ListOpen = false;
     SlideHud(true);
+    engine::Log::Info("sacrifice screen: closed without a choice");
 }
 
 void Altar::OnItemClicked(const UpgradeItem* item)

@@ -19,13 +19,14 @@
 #include "ui/widgets/SimpleButton.hpp"
 
 namespace {
-constexpr float kStripY = 40.0f;
-constexpr float kDescriptionY = -40.0f;
+constexpr float kStripY = 70.0f;
+constexpr float kDescriptionY = 15.0f;
 constexpr float kArrowX = 130.0f;
 constexpr engine::Vec2 kArrowSize{10.0f, 10.0f};
 constexpr engine::Vec2 kButtonSize{24.0f, 24.0f};
 constexpr engine::Vec2 kOkAt{140.0f, -100.0f};
 constexpr engine::Vec2 kBackAt{-140.0f, -100.0f};
+constexpr engine::Vec2 kNavAt{0.0f, -15.0f};
 
 SacrificeUI* s_Screen = nullptr;
 
@@ -72,6 +73,7 @@ SacrificeUI* SacrificeUI::Ensure()
     box.GetObject().AddComponent<ScalePopupEffect>().m_ScaleOnEnable = false;
     screen.m_ItemBox = &box;
     screen.m_NavInfo = &NavigationInfo::Build(root, NavigationInfo::NAV_INFO::OK_BACK);
+    engine::RectOf(screen.m_NavInfo->GetObject()).SetAnchoredPosition(kNavAt);
     screen.m_OkButton = &Picture(root, "OK button", "ui touch ok", kButtonSize, kOkAt, true).AddComponent<SimpleButton>();
     screen.m_BackButton = &Picture(root, "Back button", "ui touch back", kButtonSize, kBackAt, true).AddComponent<SimpleButton>();
     s_Screen = &screen;
@@ -115,6 +117,10 @@ void SacrificeUI::OnEnable()
             });
     }
     if (NavigationInfo* nav = m_NavInfo.Get()) nav->Setup(NavigationInfo::NAV_INFO::OK_BACK, NavigationInfo::ALIGN_VERTICAL::BOTTOM);
+    // The touch buttons are for touch play; keys have the hints.
+    const bool keys = PlayerInput::instance && PlayerInput::instance->ControlType() == PlayerInput::CONTROL_TYPE::KEYS;
+    for (SimpleButton* button : {m_OkButton.Get(), m_BackButton.Get()})
+        if (button) button->GetObject().SetActive(!keys);
     // The altar of the room the hero stands in answers this screen.
     const StageController* stage = StageController::Instance();
     if (const Level* level = stage ? stage->m_CurrentLevel : nullptr)
