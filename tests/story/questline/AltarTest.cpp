@@ -19,8 +19,12 @@
 #include "stage/StageController.hpp"
 #include "story/questline/Altar.hpp"
 #include "story/questline/AltarDoor.hpp"
+#include "story/questline/AltarLinks.hpp"
 #include "story/questline/AltarTemplates.hpp"
 #include "story/questline/EnchantressQuest.hpp"
+#include "story/questline/SacrificeUI.hpp"
+#include "ui/UICanvas.hpp"
+#include "ui/widgets/ItemScrollList.hpp"
 #include "ui/popups/InfoBubble.hpp"
 
 namespace {
@@ -43,6 +47,7 @@ protected:
     {
         EnchantressQuest::ResetForTests();
         EffectsLinks::Reset();
+        AltarLinks::Get() = AltarLinks::Hooks{};
         StageController::Stage = 0;
     }
     Level& AddLevel(const std::string& name, engine::Vec3 at = {})
@@ -331,6 +336,100 @@ TEST_F(AltarTest, TheTopDoorClosesAndAlarmsOnlyAfterTheThirdSacrificeInItsRoom)
     Altar::OnCloseTopDoorEvent.Invoke(&level);
     EXPECT_EQ(top.m_Anim->GetCurrentAnimation(), "close");
     EXPECT_TRUE(top.m_PlaysSound);
+}
+
+// The list opens 0.2 s after the bubble's action with the offer on the strip; a choice counts only
+// from the twelfth step after and with the hero in the altar's room, and it takes the item from
+// the hero. Back closes the list while nothing flies and the heads-up display is out.
+TEST_F(AltarTest, AChoiceCountsFromTheTwelfthStepInTheAltarsRoomAndBackClosesBeforeIt)
+{
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    Level& level = AddLevel("sacrifice");
+    Level& elsewhere = AddLevel("elsewhere", {0.0f, -1000.0f, 0.0f});
+    Altar& altar = AddAltar(level);
+    Player& hero = AddHero({"FIRE_ROD", "HORSESHOE", "MOVE_AIR_GLIDE"});
+    stage.m_CurrentLevel = &level;
+    StepFixed();
+    const UpgradeItem* horseshoe = Inventory::FindItemByID("HORSESHOE");
+    ASSERT_NE(horseshoe, nullptr);
+
+    const auto open = [&] {
+        canvas.m_HudIsInside = true;
+        altar.OnOpenUI();
+        StepFixed(9);
+        EXPECT_FALSE(altar.ListOpen());
+        StepFixed();
+        ASSERT_TRUE(altar.ListOpen());
+        ASSERT_NE(SacrificeUI::Current(), nullptr);
+        EXPECT_TRUE(SacrificeUI::Current()->IsShown());
+        EXPECT_EQ(Ids(SacrificeUI::Current()->m_ItemScrollList->m_ContentList), (std::vector<std::string>{"HORSESHOE", "MOVE_AIR_GLIDE"}));
+        EXPECT_EQ(altar.m_OpenUITimer, 1);
+    };
+    open();
+    // Back while the heads-up display is still in is not taken.
+    SacrificeUI::Current()->StepFrame({false, true});
+    EXPECT_TRUE(altar.ListOpen());
+    canvas.m_HudIsInside = false;
+    SacrificeUI::Current()->StepFrame({false, true});
+    EXPECT_FALSE(altar.ListOpen());
+    EXPECT_EQ(altar.m_OpenUITimer, 0);
+    altar.OnItemClicked(horseshoe);
+    EXPECT_FALSE(altar.m_SacrificedItem) << "a click after the list closed gives nothing";
+
+    open();
+    StepFixed(10);
+    EXPECT_EQ(altar.m_OpenUITimer, 11);
+    altar.OnItemClicked(horseshoe);
+    EXPECT_FALSE(altar.m_SacrificedItem) << "the eleventh step is too early";
+    StepFixed();
+    stage.m_CurrentLevel = &elsewhere;
+    altar.OnItemClicked(horseshoe);
+    EXPECT_FALSE(altar.m_SacrificedItem) << "the hero has left the room";
+    stage.m_CurrentLevel = &level;
+    altar.OnItemClicked(horseshoe);
+    ASSERT_TRUE(altar.ItemFlying());
+    EXPECT_FALSE(SacrificeUI::Current()->IsShown());
+    EXPECT_EQ(HeroItemBuffs::Of(&hero)->m_TempItems, (std::vector<std::string>{"FIRE_ROD", "MOVE_AIR_GLIDE"}));
+    EXPECT_FALSE(altar.m_InfoBubble->Enabled());
+    // Flying, back does nothing and no second item goes.
+    canvas.m_HudIsInside = false;
+    SacrificeUI::Current()->StepFrame({false, true});
+    altar.OnItemClicked(Inventory::FindItemByID("MOVE_AIR_GLIDE"));
+    EXPECT_EQ(altar.m_SacrificedItemId, "HORSESHOE");
+    EXPECT_EQ(HeroItemBuffs::Of(&hero)->m_TempItems.size(), 2u);
+}
+
+// With the Ravada Vuzazi in the room it is bound at the start and speaks instead of an empty list, and
+// after a sacrifice it starts talking at 2.8 s; the altar then leaves the hero's input and the
+// heads-up display to it.
+TEST_F(AltarTest, TheRavadaVuzaziSpeaksForAnEmptyOfferAndAfterTheSacrifice)
+{
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    engine::SceneObject& companion = world.CreateObject("Ravada Vuzazi");
+    std::vector<std::string> calls;
+    AltarLinks::Get().bindRavadaVuzazi = [&](Level& room, engine::SceneObject&) {
+        calls.push_back("bound in " + room.GetObject().Name());
+        return &companion;
+    };
+    AltarLinks::Get().startRavadaVuzaziInteraction = [&](engine::SceneObject& who) { calls.push_back("talks: " + who.Name()); };
+    Level& level = AddLevel("sacrifice");
+    Altar& altar = AddAltar(level);
+    AddHero({"FIRE_ROD"});
+    stage.m_CurrentLevel = &level;
+    StepFixed();
+    ASSERT_EQ(calls, (std::vector<std::string>{"bound in sacrifice"}));
+    canvas.m_HudIsInside = true;
+    altar.OnOpenUI();
+    StepFixed(20);
+    EXPECT_FALSE(altar.ListOpen());
+    EXPECT_EQ(calls.back(), "talks: Ravada Vuzazi");
+    calls.clear();
+    StartFlight(altar, altar.m_BeakPosition->Position());
+    ASSERT_GT(FlyUntilAccepted(altar), 0);
+    StepFixed(139);
+    EXPECT_TRUE(calls.empty());
+    StepFixed();
+    EXPECT_EQ(calls, (std::vector<std::string>{"talks: Ravada Vuzazi"}));
 }
 
 } // namespace
