@@ -124,7 +124,11 @@ void Altar::Init(const ObjectImporter::INIT_DATA& data) { Init(data.level); }
 void Altar::Init(Level* level)
 {
     m_Level = level;
-    if (!level) engine::Log::Error("altar '" + GetObject().Name() + "': placed without its level; it takes nothing");
+    if (!level) {
+        engine::Log::Error("altar '" + GetObject().Name() + "': placed without its level; it takes nothing");
+        return;
+    }
+    engine::Log::Info("altar: placed in " + level->m_LevelName);
 }
 
 void Altar::OnStart()
