@@ -147,7 +147,11 @@ void Altar::OnEnable() { ListenToItemClicks(true); }
 void Altar::OnDisable()
 {
     ListenToItemClicks(false);
-    if (m_ListOpen || ItemFlying()) SetHeroInput(true);
+    // Unloaded mid-choice: its screen goes too and the hero is not left locked.
+    if (m_ListOpen)
+        if (SacrificeUI* screen = SacrificeUI::Current()) screen->Hide();
+    if (m_ListOpen || ItemFlying() || !m_Delayed.empty()) SetHeroInput(true);
+    m_ListOpen = false;
 }
 
 void Altar::ListenToItemClicks(bool on)

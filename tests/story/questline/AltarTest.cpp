@@ -397,6 +397,19 @@ TEST_F(AltarTest, AChoiceCountsFromTheTwelfthStepInTheAltarsRoomAndBackClosesBef
     altar.OnItemClicked(Inventory::FindItemByID("MOVE_AIR_GLIDE"));
     EXPECT_EQ(altar.m_SacrificedItemId, "HORSESHOE");
     EXPECT_EQ(HeroItemBuffs::Of(&hero)->m_TempItems.size(), 2u);
+
+    // A second room's altar unloaded while its list is open takes its screen with it.
+    Level& next = AddLevel("next sacrifice", {0.0f, -2000.0f, 0.0f});
+    Altar& other = AddAltar(next);
+    stage.m_CurrentLevel = &next;
+    StepFixed();
+    canvas.m_HudIsInside = true;
+    other.OnOpenUI();
+    StepFixed(10);
+    ASSERT_TRUE(other.ListOpen());
+    next.GetObject().SetActive(false);
+    EXPECT_FALSE(SacrificeUI::Current()->IsShown());
+    EXPECT_FALSE(other.ListOpen());
 }
 
 // With the Ravada Vuzazi in the room it is bound at the start and speaks instead of an empty list, and
