@@ -16,6 +16,7 @@
 #include "hub/owl/OwlInstall.hpp"
 #include "hub/guild/AdventurersGuilde.hpp"
 #include "engine/core/Log.hpp"
+#include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "levelgen/Level.hpp"
 #include "terrain/objects/DirtGemRock.hpp"
@@ -28,6 +29,7 @@
 #include "foundation/links/FireflyHubLink.hpp"
 #include "story/cutscenes/CutsceneEnding.hpp"
 #include "story/cutscenes/CutsceneLinks.hpp"
+#include "story/questline/AltarLinks.hpp"
 #include "hub/characters/NPCUtilities.hpp"
 #include "ui/title/TitleScreen.hpp"
 
@@ -50,6 +52,26 @@ bool PlaceRavadaVuzazi(Level& room, engine::Vec2 at)
     return true;
 }
 
+// The sacrifice altar's companion: the room's Ravada Vuzazi turns to the hero (right when it stands
+// left of him) and talks through its own interaction.
+void InstallAltarLinks()
+{
+    AltarLinks::Hooks& altar = AltarLinks::Get();
+    altar.bindRavadaVuzazi = [](Level& room, engine::SceneObject& /*altar*/) -> engine::SceneObject* {
+        for (const auto& entry : room.m_NPCsInLevel) {
+            NPC* npc = NPC::FromEntry(entry);
+            if (!npc || npc->ID() != CharacterCatalogue::CHARACTER_ID::RAVADA_VUZAZI) continue;
+            if (const Player* hero = StageController::CurrentHero())
+                npc->Flip(npc->GetObject().Position().x < hero->GetObject().Position().x, true);
+            return &npc->GetObject();
+        }
+        return nullptr;
+    };
+    altar.startRavadaVuzaziInteraction = [](engine::SceneObject& companion) {
+        if (NPC* npc = companion.GetComponent<NPC>()) npc->OnInteract();
+    };
+}
+
 } // namespace
 
 FamiliarLinks::LevelCharacters CurrentLevelCharacters()
@@ -66,6 +88,7 @@ FamiliarLinks::LevelCharacters CurrentLevelCharacters()
 void InstallLinks()
 {
     CharactersInstall::InstallLinks();
+    InstallAltarLinks();
     OwlInstall::InstallLinks();
     HubSceneInstall::InstallLinks();
     CampfireInstall::InstallLinks();

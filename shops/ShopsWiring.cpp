@@ -30,6 +30,7 @@
 #include "stage/services/BuffActionLinks.hpp"
 #include "story/StoryWiring.hpp"
 #include "story/cutscenes/CutsceneLinks.hpp"
+#include "story/questline/AltarLinks.hpp"
 #include "story/dialogue/DialogueBox.hpp"
 #include "ui/popups/InfoBubbleLinks.hpp"
 
@@ -155,6 +156,8 @@ void Install()
         x = Shop::GetSignX();
         return true;
     };
+    // The sacrifice altar's list holds the follow items as a shop screen does.
+    AltarLinks::Get().setFollowItemsInShop = [](bool inShop) { InGameShop::SetFollowItemsInShop(inShop); };
     static bool s_HoldAdded = false;
     if (!s_HoldAdded) {
         s_HoldAdded = true;

@@ -23,6 +23,7 @@
 #include "story/feats/FeatsManager.hpp"
 #include "story/quests/QuestCatalogue.hpp"
 #include "story/credits/CreditsInstall.hpp"
+#include "story/questline/AltarTemplates.hpp"
 #include "story/questline/EnchantressQuest.hpp"
 #include "story/quests/QuestLinks.hpp"
 #include "ui/pause/MissionsMenu.hpp"
@@ -313,6 +314,8 @@ void Install()
     CutsceneInstall::InstallLinks();
     CreditsInstall::InstallLinks();
     EnchantressQuestWiring::InstallLinks();
+    AltarTemplates::RegisterTemplates();
+    AltarTemplates::InstallLinks();
     QuestCatalogue::Init();
 }
 

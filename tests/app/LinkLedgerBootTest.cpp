@@ -27,8 +27,6 @@ const std::set<std::string_view> kStillOpen = {
     "PixieMinigameLink.unsubscribe",
     // story, "Cutscenes: the player, ...": the tears hook.
     "HealthBarLinks.tearsOfMercyTempPipsLost",
-    // story, "The enchantress questline, ...": the altar's hook.
-    "EffectsLinks.altarTopDoorOpen",
     // story, "Cutscenes: the player, ...": the memento props' cutscene query.
     "MementoLinks.cutscenePlaying",
     // story, "The snow-globe ambush, ...": snow-globe, nightmare-filter and move-master hooks.

@@ -577,6 +577,19 @@ RELIC_ROOMS = ["vorel_smelt_relic_mobilegear", "vorel_water_relic_icewand", "pel
                "vorel_water_relic_bubblefrog"]
 
 
+def altar_doors(room):
+    """The sacrifice room's doors: one across the side exit, opened by the altar's sacrifice, and one
+    in the ceiling over the altar (a grate outside the tier's last room), under the first rock."""
+    x, y = next((x, y) for y in range(room.h) for x in range(room.w) if room.get("g", x, y) == "Altar")
+    room.put("g", room.w - SIDE_WALL, SIDE_ENTRANCE_ROW, "Altar_door")
+    top = y
+    while top > 0 and room.get("t", x, top - 1) == "-":
+        top -= 1
+    if room.get("g", x, top) == "-":
+        room.put("g", x, top, "Altar_door_horizontal")
+    return room
+
+
 def special_rooms():
     rooms = []
     lists = {"relicChallengeRooms": [], "tutorialRooms": [], "armourerAmbushRooms": [], "sacrificeRooms": [],
@@ -599,7 +612,8 @@ def special_rooms():
     lists["tutorialRooms"].append("tutorial_5_side_room")
     rooms.append(side_room("armourer_ambush", 1, "shared", made, contents=["Editor_npc"], walkers=2))
     lists["armourerAmbushRooms"].append("armourer_ambush")
-    rooms.append(side_room("sacrifice_room", 2, "shared", made, contents=["Editor_npc"], exits=["right"]))
+    rooms.append(altar_doors(side_room("sacrifice_room", 2, "shared", made, contents=["Altar", "Editor_npc"],
+                                       exits=["right"])))
     lists["sacrificeRooms"].append("sacrifice_room")
     flybys = ["flyby_ridur_%d" % n for n in range(1, 7)] + ["flyby_credits_%d" % n for n in range(1, 7)]
     for i, name in enumerate(flybys[:2] + flybys[6:8] + ["flyby_ridur_smelt_ambush"] + flybys[2:6] + flybys[8:]):
