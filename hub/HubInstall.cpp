@@ -12,6 +12,7 @@
 #include "hub/characters/CharactersInstall.hpp"
 #include "hub/characters/NPC.hpp"
 #include "hub/owl/Owl.hpp"
+#include "hub/companion/RavadaVuzazi.hpp"
 #include "hub/owl/OwlInstall.hpp"
 #include "hub/guild/AdventurersGuilde.hpp"
 #include "engine/core/Log.hpp"
@@ -46,6 +47,9 @@ bool PlaceRavadaVuzazi(Level& room, engine::Vec2 at)
     }
     npc->Flip(true, true);
     npc->PlayAnimation("idle");
+    const engine::Vec3 p = npc->GetObject().Position();
+    engine::Log::Info("cutscene: ravada vuzazi waits in '" + room.LevelName() + "' at (" + std::to_string(static_cast<int>(p.x)) + ", " +
+                      std::to_string(static_cast<int>(p.y)) + ")");
     return true;
 }
 
@@ -66,6 +70,7 @@ void InstallLinks()
 {
     CharactersInstall::InstallLinks();
     OwlInstall::InstallLinks();
+    RavadaVuzaziInstall::InstallLinks();
     HubSceneInstall::InstallLinks();
     // The genie is a character of its lamp's room; in the hub it talks once it has appeared.
     GenieLinks::Get().initCharacter = [](Genie& genie, Level* level) {

@@ -18,6 +18,7 @@
 #include "hub/FallJiddering.hpp"
 #include "hub/gamestart/GameStartDelvar.hpp"
 #include "hub/guild/AdventurersGuilde.hpp"
+#include "hub/companion/RavadaVuzazi.hpp"
 #include "hub/owl/OwlInstall.hpp"
 #include "items/genie/GenieLinks.hpp"
 
@@ -126,6 +127,7 @@ void RegisterTemplates()
     engine::Templates::Register(std::string(Overworld::kTemplateName), [](engine::SceneObject&, const engine::Value&) {});
     RegisterGuildTemplates();
     OwlInstall::RegisterTemplates();
+    RavadaVuzaziInstall::RegisterTemplate();
 }
 
 void InstallLinks()
