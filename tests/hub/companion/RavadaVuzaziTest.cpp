@@ -12,18 +12,22 @@
 #include "engine/core/Templates.hpp"
 #include "engine/loc/Localization.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "foundation/assets/CharacterCatalogue.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "hub/OverworldEvents.hpp"
 #include "hub/characters/NPC.hpp"
 #include "hub/companion/RavadaVuzazi.hpp"
+#include "hub/owl/Owl.hpp"
 #include "hub/owl/OwlInstall.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
+#include "player/input/PlayerInput.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/SessionFixture.hpp"
 #include "stage/StageController.hpp"
 #include "story/cutscenes/CutsceneEnding.hpp"
+#include "story/dialogue/DialogueBox.hpp"
 #include "story/questline/EnchantressQuest.hpp"
 #include "story/questline/ISacrificeAltar.hpp"
 
@@ -92,6 +96,23 @@ protected:
         AppearInRunCondition c;
         c.conditionName = std::string(condition);
         rv.m_Npc->OnCreateDynamically(*room, c);
+    }
+
+    DialogueBox& MakeDialogueBox()
+    {
+        CharacterCatalogue::LoadAsset(engine::Paths::DataPath() / CharacterCatalogue::kAssetPath)->Initialise();
+        engine::SceneObject& canvas = world.CreateObject("canvas");
+        canvas.AddComponent<engine::Canvas>();
+        DialogueBox& box = DialogueBox::Build(canvas);
+        box.m_InputSource = [] { return DialogueBox::Presses{}; };
+        box.m_ControlTypeSource = [] { return PlayerInput::CONTROL_TYPE::KEYS; };
+        return box;
+    }
+
+    CameraController& MakeCamera()
+    {
+        CameraController::RegisterTemplate();
+        return *engine::Templates::Instantiate(CameraController::kTemplateName).GetComponentInChildren<CameraController>(true);
     }
 
     StageController* stage = nullptr;
@@ -500,6 +521,68 @@ TEST_F(RavadaVuzaziTest, TheKeyExitKeepsTheAlarmDoorAndKeyWhenTheHeroLeavesMidwa
     EXPECT_EQ(altar.explosions, 1);
     EXPECT_FALSE(filter.ActiveSelf());
     EXPECT_FALSE(rv.skeletonKeyAnim->ActiveSelf());
+}
+
+TEST_F(RavadaVuzaziTest, AtTheSkeletonDoorSheWalksInTalksSendsTheOwlAndLeavesOffScreen)
+{
+    MakeCamera();
+    DialogueBox& box = MakeDialogueBox();
+    PlayerInput& input = world.CreateObject("PlayerInput").AddComponent<PlayerInput>();
+    Owl::s_CanOwlPerformSideRoomAction = false;
+    engine::SceneObject& blockade = world.CreateObject("blockade");
+    blockade.SetParent(&room->GetObject(), false);
+    blockade.SetLocalPosition({100.0f, -200.0f, 0.0f});   // below x 160: the side room is on the left
+    stage->m_SideRoomBlockadeForRavadaVuzazi = &blockade;
+    room->m_LevelName = "vertical_2";
+    RV& rv = Make();
+    Create(rv, RV::SKELETON_DOOR_ENTER);
+    ASSERT_EQ(RV::SideRoomInstance(), &rv);
+    EXPECT_EQ(rv.CurSideRoomType(), RV::SIDE_ROOM_ENTER_TYPE::SCREWDRIVER);
+    EXPECT_FALSE(rv.GetObject().ActiveSelf());
+    const engine::Vec3 at = rv.GetObject().Position();
+    EXPECT_FLOAT_EQ(at.x, blockade.Position().x + 64.0f);
+    EXPECT_FLOAT_EQ(at.y, blockade.Position().y - 32.0f);
+    EXPECT_LT(rv.m_Npc->Facing(), 0.0f);   // facing the side room
+
+    rv.EnterSideRoom();
+    EXPECT_EQ(rv.State(), RV::STATE::SIDE_ROOM_ENTER);
+    StepFixed(66);
+    EXPECT_EQ(rv.State(), RV::STATE::SIDE_ROOM_WAIT);
+    EXPECT_NEAR(rv.GetObject().Position().x, at.x - 66 * 3.0f, 0.05f);
+    StepFixed(48);
+    EXPECT_FALSE(rv.m_Npc->IsTalking());
+    StepFixed(2);
+    EXPECT_TRUE(rv.m_Npc->IsTalking());
+    box.Close();
+    EXPECT_TRUE(Owl::s_CanOwlPerformSideRoomAction);
+    EXPECT_TRUE(Quest().m_CanOwlPerformSideRoomAction);
+
+    input.DisableInput(std::string(RV::kOwlSideRoomLock));
+    rv.LeaveSideRoom();
+    const engine::Handle<engine::SceneObject> handle(&rv.GetObject());
+    for (int i = 0; i < 1500 && handle.Get(); ++i) StepFixed();
+    EXPECT_FALSE(handle.Get());
+    EXPECT_FALSE(input.IsLockHeld(RV::kOwlSideRoomLock));
+    EXPECT_EQ(RV::SideRoomInstance(), nullptr);
+    Owl::s_CanOwlPerformSideRoomAction = false;
+}
+
+TEST_F(RavadaVuzaziTest, LeavingTheLandingRoomMidTalkClosesTheBoxAndSendsTheOwlWithTheScrewdriver)
+{
+    DialogueBox& box = MakeDialogueBox();
+    world.CreateObject("PlayerInput").AddComponent<PlayerInput>();
+    Level& below = MakeLevel({0.0f, -400.0f}, "lvl_below");
+    RV& rv = Make();
+    Create(rv, RV::BLOW_UP_WALL_START);
+    ASSERT_NE(rv.OwlOf(), nullptr);
+    EXPECT_TRUE(rv.owl->ActiveSelf());
+    rv.m_Npc->OnInteract();
+    ASSERT_TRUE(rv.m_Npc->IsTalking());
+    ASSERT_TRUE(box.IsActive());
+    stage->m_CurrentLevel = &below;
+    StepFixed(2);
+    EXPECT_FALSE(box.IsActive());
+    EXPECT_NE(rv.OwlOf()->GetObject().Parent(), &rv.GetObject());   // it flew off on its own
 }
 
 } // namespace
