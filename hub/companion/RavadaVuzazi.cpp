@@ -12,6 +12,7 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "foundation/util/Utilities.hpp"
 #include "hub/OverworldEvents.hpp"
 #include "hub/characters/NPC.hpp"
 #include "hub/owl/Owl.hpp"
@@ -97,11 +98,8 @@ engine::Vec2 RvRandomInDisc(engine::SystemRandom& rng, float radius)
     return {static_cast<float>(r * std::cos(angle)), static_cast<float>(r * std::sin(angle))};
 }
 
-engine::SystemRandom& RvCosmetic()
-{
-    static engine::SystemRandom rng;
-    return rng;
-}
+// Debris, puffs and explosions are looks only: they draw from the system generator.
+engine::SystemRandom& RvCosmetic() { return Utilities::SystemRandom(); }
 
 void RvPoolEffect(std::string_view name, engine::Vec3 at)
 {
@@ -233,7 +231,8 @@ Owl* RavadaVuzazi::OwlOf() const
 
 void RavadaVuzazi::Animate(std::string_view name)
 {
-    if (m_Npc && m_Npc->m_Animated) m_Npc->m_Animated->PlayAnimation(name, true);
+    // Not restarted when already playing, so a loop asked for every step keeps running.
+    if (m_Npc && m_Npc->m_Animated) m_Npc->m_Animated->PlayAnimation(name);
 }
 
 void RavadaVuzazi::OnCreateDynamically(Level& level, const AppearInRunCondition& condition)
@@ -675,7 +674,6 @@ engine::Routine RavadaVuzazi::LeaveSacrificeRoom()
     co_await engine::WaitSeconds(kRvBeforeJumpSeconds);
     JumpSFX();
     float vx = kRvJumpSpeedX, vy = kRvJumpSpeedY;
-    bool rising = false;
     auto gone = [this] {
         const CameraController* camera = CameraController::Instance();
         if (!camera) return false;
@@ -687,12 +685,8 @@ engine::Routine RavadaVuzazi::LeaveSacrificeRoom()
         GetObject().SetPosition(GetObject().Position() + engine::Vec3{vx * d, vy, 0.0f});
         vx *= kRvJumpDragX;
         vy = std::max(vy - kRvJumpGravity, kRvJumpFallMax);
-        const bool nowRising = GetObject().Position().y - before > kRvRisingThreshold;
-        if (nowRising) Animate("jump up");
-        else if (rising || !nowRising) {
-            if (m_Npc && m_Npc->m_Animated && m_Npc->m_Animated->GetCurrentAnimation() == "jump up") Animate("jump transition down");
-        }
-        rising = nowRising;
+        if (GetObject().Position().y - before > kRvRisingThreshold) Animate("jump up");
+        else if (m_Npc && m_Npc->m_Animated && m_Npc->m_Animated->GetCurrentAnimation() == "jump up") Animate("jump transition down");
         co_await engine::NextFixedStep{};
     }
     GetObject().SetActive(false);
@@ -754,7 +748,7 @@ RvLeap RvGetJump(float dx, float dy)
 void RvWarningDebris(const ISacrificeAltar& altar, const CameraController* camera)
 {
     const float top = camera ? camera->GetScreenTop() : altar.AltarPosition().y;
-    RvPoolEffect("warning debris", {altar.AltarPosition().x + static_cast<float>(engine::Random::Range(-32, 32)), top + 8.0f, 0.0f});
+    RvPoolEffect("warning debris", {altar.AltarPosition().x + static_cast<float>(RvCosmetic().Next(-32, 32)), top + 8.0f, 0.0f});
 }
 } // namespace
 
@@ -869,8 +863,8 @@ engine::Routine RavadaVuzazi::ExplosionBurst()
         RvPlaySound(EffectsOn(), "explode", 0.7f);
         const CameraController* camera = CameraController::Instance();
         const float top = camera ? camera->GetScreenTop() : altar->AltarPosition().y;
-        RvPoolEffect("explosion standard", {altar->AltarPosition().x + static_cast<float>(engine::Random::Range(-20, 20)),
-                                          top + static_cast<float>(engine::Random::Range(-8, 8)), 0.0f});
+        RvPoolEffect("explosion standard", {altar->AltarPosition().x + static_cast<float>(RvCosmetic().Next(-20, 20)),
+                                            top + static_cast<float>(RvCosmetic().Next(-8, 8)), 0.0f});
         co_await engine::WaitSeconds(0.1f);
     }
 }
