@@ -9,6 +9,7 @@
 
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/loc/Localization.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -494,6 +495,8 @@ TEST_F(RavadaVuzaziTest, TheKeyExitKeepsTheAlarmDoorAndKeyWhenTheHeroLeavesMidwa
     Create(rv, RV::SACRIFICE_ROOM);
     rv.OnDialogueStartClosing(*rv.SacrificeRoomThankYous[2]);
     EXPECT_EQ(rv.State(), RV::STATE::SACRIFICE_LEAVE_WITH_KEY);
+    // Debris, puffs and explosions are looks: the run's generator is never drawn during the exit.
+    engine::RandomDrawRecorder draws;
     int steps = 0;
     while (!rv.HasFadeInFilter() && steps < 1000) {
         StepFixed();
@@ -521,6 +524,45 @@ TEST_F(RavadaVuzaziTest, TheKeyExitKeepsTheAlarmDoorAndKeyWhenTheHeroLeavesMidwa
     EXPECT_EQ(altar.explosions, 1);
     EXPECT_FALSE(filter.ActiveSelf());
     EXPECT_FALSE(rv.skeletonKeyAnim->ActiveSelf());
+    EXPECT_EQ(draws.Count(), 0);
+}
+
+TEST_F(RavadaVuzaziTest, SheFacesTheRoomsCentreWhereTheRowsSayAndPlacesHerOwl)
+{
+    struct Case {
+        const char* levelName;
+        std::string_view row;
+        float x;
+        bool facesRight;
+        bool owlShown;
+        float owlSide;   // the owl's x sign relative to her facing: behind -1, in front +1
+    };
+    room->m_Width = 20;   // 160 units to the centre
+    const Case cases[] = {
+        {"lvl_start", RV::THREE_SACRIFICES_START, 100.0f, true, true, -1.0f},
+        {"lvl_start", RV::PROTECT_SKELETON_KEY_START, 250.0f, false, true, -1.0f},
+        {"lvl_end_of_stage", RV::FIND_OWL_SUCCEED, 300.0f, false, false, 0.0f},
+        {"genie_room", RV::GENIE_LAMP, 100.0f, true, true, 1.0f},
+        {"vertical_3", RV::SACRIFICE_ROOM, 300.0f, true, false, 0.0f},   // no turning in other rooms
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levelName + std::string(" ") + std::string(c.row));
+        room->m_LevelName = c.levelName;
+        RV& rv = Make({c.x, -100.0f, 0.0f});
+        rv.m_Npc->Flip(true, true);
+        Create(rv, c.row);
+        EXPECT_EQ(rv.m_Npc->Facing() > 0.0f, c.facesRight);
+        const bool turned = std::string_view(c.levelName) != "vertical_3";
+        EXPECT_FLOAT_EQ(rv.GetObject().Position().x, turned ? c.x + (c.facesRight ? -4.0f : 4.0f) : c.x);
+        EXPECT_EQ(rv.owl->ActiveSelf(), c.owlShown);
+        if (c.owlShown) {
+            EXPECT_GT(rv.owl->LocalPosition().x * rv.m_Npc->Facing() * c.owlSide, 0.0f);
+        }
+        if (std::string_view(c.levelName) == "lvl_end_of_stage") {
+            EXPECT_FLOAT_EQ(rv.m_Npc->m_InfoBubble->m_BoxSize.x, 48.0f);
+            EXPECT_FLOAT_EQ(rv.m_Npc->m_InfoBubble->m_DetectionPointOffset.y, -7.0f);
+        }
+    }
 }
 
 TEST_F(RavadaVuzaziTest, AtTheSkeletonDoorSheWalksInTalksSendsTheOwlAndLeavesOffScreen)
