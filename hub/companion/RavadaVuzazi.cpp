@@ -61,7 +61,7 @@ constexpr float kRvWalkOffStep = 0.8f;
 constexpr float kRvBeforeJumpSeconds = 0.6f;
 constexpr float kRvJumpSpeedX = 2.2f, kRvJumpSpeedY = 7.0f, kRvJumpDragX = 0.96f, kRvJumpGravity = 0.32f, kRvJumpFallMax = -8.0f;
 constexpr float kRvRisingThreshold = 1.5f;
-constexpr float kRvGoneAboveCamera = 64.0f;
+constexpr float kRvGoneBelowCamera = 64.0f;   // past a whole view under the camera
 constexpr int kRvExitOrder = 25;
 // The exit with the key.
 constexpr int kRvRunSteps = 11;
@@ -248,7 +248,6 @@ void RavadaVuzazi::OnCreateDynamically(Level& level, const AppearInRunCondition&
         FaceLevelCentre(level);
     if (RvHas(levelName, "end_of_stage")) {
         if (InfoBubble* bubble = m_Npc->m_InfoBubble.Get()) {
-            bubble->m_UseBoxRange = true;
             bubble->m_BoxSize = kRvEndOfStageBubbleBox;
             bubble->m_DetectionPointOffset = kRvEndOfStageDetectionOffset;
         }
@@ -678,7 +677,7 @@ engine::Routine RavadaVuzazi::LeaveSacrificeRoom()
         const CameraController* camera = CameraController::Instance();
         if (!camera) return false;
         const float height = camera->GetScreenTop() - camera->GetScreenBottom();
-        return GetObject().Position().y <= camera->GetScreenTop() - height - kRvGoneAboveCamera;
+        return GetObject().Position().y <= camera->GetObject().Position().y - height - kRvGoneBelowCamera;
     };
     while (!gone()) {
         const float before = GetObject().Position().y;
