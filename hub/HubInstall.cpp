@@ -13,6 +13,7 @@
 #include "hub/characters/CharactersInstall.hpp"
 #include "hub/characters/NPC.hpp"
 #include "hub/owl/Owl.hpp"
+#include "hub/companion/RavadaVuzazi.hpp"
 #include "hub/owl/OwlInstall.hpp"
 #include "hub/guild/AdventurersGuilde.hpp"
 #include "engine/core/Log.hpp"
@@ -49,6 +50,9 @@ bool PlaceRavadaVuzazi(Level& room, engine::Vec2 at)
     }
     npc->Flip(true, true);
     npc->PlayAnimation("idle");
+    const engine::Vec3 p = npc->GetObject().Position();
+    engine::Log::Info("cutscene: ravada vuzazi waits in '" + room.LevelName() + "' at (" + std::to_string(static_cast<int>(p.x)) + ", " +
+                      std::to_string(static_cast<int>(p.y)) + ")");
     return true;
 }
 
@@ -90,6 +94,7 @@ void InstallLinks()
     CharactersInstall::InstallLinks();
     InstallAltarLinks();
     OwlInstall::InstallLinks();
+    RavadaVuzaziInstall::InstallLinks();
     HubSceneInstall::InstallLinks();
     CampfireInstall::InstallLinks();
     // The genie is a character of its lamp's room; in the hub it talks once it has appeared.

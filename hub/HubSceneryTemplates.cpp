@@ -19,6 +19,7 @@
 #include "hub/campfire/CampfireInstall.hpp"
 #include "hub/gamestart/GameStartDelvar.hpp"
 #include "hub/guild/AdventurersGuilde.hpp"
+#include "hub/companion/RavadaVuzazi.hpp"
 #include "hub/owl/OwlInstall.hpp"
 #include "items/genie/GenieLinks.hpp"
 
@@ -128,6 +129,7 @@ void RegisterTemplates()
     RegisterGuildTemplates();
     OwlInstall::RegisterTemplates();
     CampfireInstall::RegisterTemplates();
+    RavadaVuzaziInstall::RegisterTemplate();
 }
 
 void InstallLinks()

@@ -21,6 +21,7 @@
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "story/dialogue/DialogueBox.hpp"
+#include "story/questline/EnchantressQuest.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/popups/InfoBubble.hpp"
 
@@ -505,6 +506,8 @@ void NPC::ClearAppearingTemplatesForTests()
 
 std::vector<std::string>& NPC::OnceOnlyAppearConditionsPerformed()
 {
+    // The run's questline keeps them, so a new run starts with none; without one (tools, tests) a list here.
+    if (EnchantressQuest* quest = EnchantressQuest::Instance()) return quest->onceOnlyAppearConditionsPerformed;
     static std::vector<std::string> performed;
     return performed;
 }

@@ -117,7 +117,7 @@ public:
     // A template's answer as the character it makes would give it.
     static void RegisterAppearingTemplate(std::string templateName, AppearConditionsOfTemplate conditions);
     static void ClearAppearingTemplatesForTests();
-    // Once-only conditions already performed; held here until the enchantress questline keeps them.
+    // Once-only conditions already performed in this run (the run's enchantress questline holds them).
     static std::vector<std::string>& OnceOnlyAppearConditionsPerformed();
     // Nothing on the hub; the companion and the owl not in relic or bonus wells nor rooms with a cutscene.
     static void CheckForDynamicNPCInLevel(Level& level, bool isCutsceneInLevel);

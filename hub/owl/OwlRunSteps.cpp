@@ -13,6 +13,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
+#include "hub/companion/RavadaVuzazi.hpp"
 #include "hub/owl/Owl.hpp"
 #include "hub/owl/OwlPipe.hpp"
 #include "hub/owl/OwlQuestRecord.hpp"
@@ -585,7 +586,8 @@ void Owl::UpdateSideRoomWaitForPlayer()
 {
     if (!m_HasDisabledInputForSideRoom) return;
     if (!m_HasRavadaVuzaziEntered && !CameraPanning() && StageCurrentLevel() == m_SideRoomInstance.Get()) {
-        m_HasRavadaVuzaziEntered = true;   // the shield companion walks in here once it exists
+        m_HasRavadaVuzaziEntered = true;   // the shield companion walks in behind the owl
+        if (RavadaVuzazi* companion = RavadaVuzazi::SideRoomInstance()) companion->EnterSideRoom();
     }
     if (!s_CanOwlPerformSideRoomAction) return;
     s_CanOwlPerformSideRoomAction = false;
@@ -599,6 +601,7 @@ void Owl::UpdateSideRoomWaitForPlayer()
 
 void Owl::SideRoomAction()
 {
+    if (RavadaVuzazi* companion = RavadaVuzazi::SideRoomInstance()) companion->LeaveSideRoom();
     m_CurMoveDir = {0.0f, -1.0f, 0.0f};
     const engine::Handle<Owl> self(this);
     if (m_SideRoomIsBombableWall) {

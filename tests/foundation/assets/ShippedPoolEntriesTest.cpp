@@ -54,6 +54,10 @@ TEST_F(ShippedPoolEntriesTest, SharedEffectsAreHandedOutWithEveryVariant)
     ASSERT_NE(pool, nullptr);
     ExpectHandedOut(*pool, {
         {"dark puff", {"dark puff"}},
+        // The shield companion's exit with the key, through the sacrifice room's roof.
+        {"cutscene flame coal", {"cutscene flame coal"}},
+        {"explosion standard", {"explosion standard"}},
+        {"dust puff", {"dust puff"}},
         {"dirtwrecker particle", {"dirtwrecker particle", "dirtwrecker particle down"}},
         {"iron boots particle", {"iron boots particle"}},
         {"phoenix explosion", {"phoenix explosion"}},
