@@ -27,7 +27,7 @@ namespace Enemies::Super_Skeleton {
 class SuperSkeletonBulletOrigin : public engine::Component {
 public:
     static constexpr std::string_view kTemplate = "super skeleton bullet origin";
-    static constexpr int kFlashFrame = 75;
+    static constexpr int kFlashFrame = 74;   // the telegraph's 75th step: its count starts at 0
     static constexpr float kTelegraphSeconds = 2.0f;
     static constexpr float kDisappearSeconds = 1.0f;
     static constexpr int kFlashFrames = 5;

@@ -617,8 +617,8 @@ TEST_F(SuperSkeletonTest, TheBulletOriginTelegraphsThenFiresAndFades)
     }
     ASSERT_GT(telegraphAt, 0);
     EXPECT_NEAR(telegraphX, 40.0f, 0.5f);
-    // The telegraph's first step counts 0, so its count reads 75 on the 76th.
-    EXPECT_EQ(flashAt, telegraphAt + 1 + Origin::kFlashFrame) << "the flash when the telegraph's count reads 75";
+    // The telegraph's first step (counted 0) is the step after it is entered; the flash is on its 75th.
+    EXPECT_EQ(flashAt, telegraphAt + 75) << "the flash on the telegraph's 75th step";
     EXPECT_EQ(spawnAt, telegraphAt + 101) << "over 2 s of telegraph";
     ASSERT_GT(secondPatternAt, 0);
     EXPECT_EQ(burstAt, secondPatternAt + Origin::kWaveEffectsDelayFrames) << "no burst for the first pattern";
