@@ -12,6 +12,7 @@
 #include "hub/gamestart/GameStartDelvar.hpp"
 #include "hub/characters/CharactersInstall.hpp"
 #include "hub/characters/NPC.hpp"
+#include "hub/characters/mementos/MementoLinks.hpp"
 #include "hub/owl/Owl.hpp"
 #include "hub/companion/RavadaVuzazi.hpp"
 #include "hub/owl/OwlInstall.hpp"
@@ -30,6 +31,7 @@
 #include "foundation/links/FireflyHubLink.hpp"
 #include "story/cutscenes/CutsceneEnding.hpp"
 #include "story/cutscenes/CutsceneLinks.hpp"
+#include "story/cutscenes/InGameCutscenePlayer.hpp"
 #include "story/questline/AltarLinks.hpp"
 #include "hub/characters/NPCUtilities.hpp"
 #include "ui/title/TitleScreen.hpp"
@@ -92,6 +94,11 @@ FamiliarLinks::LevelCharacters CurrentLevelCharacters()
 void InstallLinks()
 {
     CharactersInstall::InstallLinks();
+    // The memento board does not sparkle while a cutscene plays (the credits' one plays in the hub).
+    MementoLinks::Get().cutscenePlaying = [] {
+        const InGameCutscenePlayer* player = InGameCutscenePlayer::Instance();
+        return player && player->IsPlaying();
+    };
     InstallAltarLinks();
     OwlInstall::InstallLinks();
     RavadaVuzaziInstall::InstallLinks();

@@ -25,10 +25,8 @@ const std::set<std::string_view> kStillOpen = {
     // minigames, the same pixie game's start and shut-down, heard by the shop building's chandelier.
     "PixieMinigameLink.subscribe",
     "PixieMinigameLink.unsubscribe",
-    // story, "Cutscenes: the player, ...": the tears hook.
+    // story, "The snow-globe ambush, ...": the tears pips restored after a wave death.
     "HealthBarLinks.tearsOfMercyTempPipsLost",
-    // story, "Cutscenes: the player, ...": the memento props' cutscene query.
-    "MementoLinks.cutscenePlaying",
     // story, "The snow-globe ambush, ...": snow-globe, nightmare-filter and move-master hooks.
     "EnemyStoryHooks.addSnowGlobeDebris",
     "InfoBubbleLinks.snowGlobePlaying",
