@@ -21,6 +21,8 @@
 #include "hub/characters/NPC.hpp"
 #include "hub/characters/NPCLocation.hpp"
 #include "hub/characters/NPCMarker.hpp"
+#include "hub/sideroom/SideRoomNPCDialogue.hpp"
+#include "terrain/ObjectImporter.hpp"
 #include "story/dialogue/DialogueBox.hpp"
 #include "ui/popups/InfoBubble.hpp"
 
@@ -162,6 +164,18 @@ void BuildSpelunker(engine::SceneObject& root, const engine::Value& v)
     }
 }
 
+// The horse of the side rooms: placed by its room, it is set up as a character of the run there.
+void BuildNavyHorse(engine::SceneObject& root, const engine::Value& v)
+{
+    BuildCharacter(root, v, ID::NAVY_HORSE);
+    SideRoomNPCDialogue::Build(root, v);
+    auto& importer = root.AddComponent<ObjectImporter>();
+    const engine::Handle<NPC> npc(root.GetComponent<NPC>());
+    importer.m_InitEvent.Add([npc](const ObjectImporter::INIT_DATA& data) {
+        if (NPC* horse = npc.Get(); horse && data.level) horse->InitInRun(data.level);
+    });
+}
+
 // A marker that places its character where it stands and gives it a main and a repeat dialogue.
 void BuildMarker(engine::SceneObject& root, const engine::Value& v, const std::string& templateName)
 {
@@ -204,6 +218,7 @@ void RegisterTemplates()
         BuildCharacter(root, v, ID::MINER_CANARY);
     });
     engine::Templates::Register("Hoop_kid", BuildHoopKid);
+    engine::Templates::Register(std::string(SideRoomNPCDialogue::kHorseTemplate), BuildNavyHorse);
     // The guild's pixie staff and grandmaster.
     engine::Templates::Register("Bartender", [](engine::SceneObject& root, const engine::Value& v) {
         BuildWithBehaviour<NPC_Bartender>(root, v, ID::BARTENDER, {"pixie_bartender_idle"}, true);
