@@ -15,11 +15,15 @@
 #include "enemies/framework/Enemy.hpp"
 #include "enemies/ground/walkers/Glubb.hpp"
 #include "foundation/effects/sprites/RecolourSprite.hpp"
+#include "hub/HubInstall.hpp"
+#include "hub/characters/CharactersInstall.hpp"
 #include "hub/characters/NPC.hpp"
 #include "hub/sideroom/SideRoomNPCDialogue.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/SessionFixture.hpp"
+#include "stage/links/StageFlowLinks.hpp"
+#include "story/quests/QuestLinks.hpp"
 #include "ui/popups/InfoBubble.hpp"
 
 namespace {
@@ -343,6 +347,29 @@ TEST_F(SideRoomNPCDialogueTest, BadDataIsNamedAndGivesNothing)
     EXPECT_LE(std::count_if(log.Lines().begin(), log.Lines().end(),
                             [](const engine::LogLine& l) { return l.text.find("\"Glubb_red\"") != std::string::npos; }),
               1);
+}
+
+TEST_F(SideRoomNPCDialogueTest, RewardGemsAreThrownAndRoomCellsPlaceTheHorse)
+{
+    HubInstall::RegisterTemplates();
+    CharactersInstall::InstallLinks();
+    // A quest reward's gems: thrown to the hero as the characters' gem gift, worth the reward.
+    QuestLinks::Get().throwGemGift(25, false);
+    EXPECT_EQ(hero->m_CollectTreasureType, Player::CollectTreasureType::NPC_GEM);
+    EXPECT_EQ(hero->m_CollectTreasureNPCGemValueOverride, 25);
+    EXPECT_FALSE(hero->IsFacingRight());
+    // Without a hero they go straight to the run.
+    stage->m_Player = nullptr;
+    const int before = StageController::goldInRun();
+    QuestLinks::Get().throwGemGift(25, true);
+    EXPECT_EQ(StageController::goldInRun(), before + 25);
+    stage->m_Player = hero;
+    QuestLinks::Get() = QuestLinks::Hooks{};
+
+    // An "Editor_npc_" cell names a character: its template when it has one.
+    const auto name = [](SideId id) { return StageFlowLinks::LevelHooks().characterTemplateName(static_cast<int>(id)); };
+    EXPECT_EQ(name(SideId::NAVY_HORSE), "Navy_Horse");
+    EXPECT_EQ(name(SideId::RANDOM_HORSE_RED), "") << "a colour of the horse has no template of its own";
 }
 
 } // namespace
