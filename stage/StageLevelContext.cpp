@@ -124,6 +124,11 @@ void StageLevelContext::SpawnOwlPipe(Level& level)
     if (const auto& spawn = StageFlowLinks::LevelHooks().spawnOwlPipe) spawn(level);
 }
 
+std::string StageLevelContext::CharacterTemplateName(CharacterCatalogue::CHARACTER_ID character) const
+{
+    return StageFlowLinks::LevelHooks().characterTemplateName(static_cast<int>(character));
+}
+
 void StageLevelContext::AddDiscardedObject(AutoTile& tile, Level& level, ThemeId theme)
 {
     m_Stage.AddDiscardedObject({&tile, {}, &level}, theme);

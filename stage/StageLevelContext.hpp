@@ -46,6 +46,7 @@ public:
     // The maze rooms' back walls and backgrounds.
     void AddMazeBackWall(Level& level) override;
     void SpawnOwlPipe(Level& level) override;
+    std::string CharacterTemplateName(CharacterCatalogue::CHARACTER_ID character) const override;
     // The stage's lava tide is past its first wait.
     bool IsLavaActive() const override;
     void AddDiscardedObject(AutoTile& tile, Level& level, ThemeId theme) override;

@@ -5,12 +5,17 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Files.hpp"
 #include "hub/characters/mementos/Memento.hpp"
+#include "engine/core/Templates.hpp"
 #include "hub/characters/NPC.hpp"
+#include "hub/characters/NPCUtilities.hpp"
 #include "hub/characters/named/NPC_BlackZirove.hpp"
 #include "hub/characters/named/NPC_QuestSpelunker.hpp"
+#include "hub/sideroom/SideRoomNPCDialogue.hpp"
 #include "levelgen/Level.hpp"
+#include "player/hero/Player.hpp"
 #include "stage/RunCompletion.hpp"
 #include "stage/StageController.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "stage/services/BuffActionLinks.hpp"
 #include "story/compendium/UnlockingSystem.hpp"
 #include "story/quests/QuestLinks.hpp"
@@ -49,6 +54,21 @@ void InstallLinks()
     quest.isMementoUnlocked = [](int id) { return Memento::IsValid(id) && Memento::IsMementoUnlocked(static_cast<Memento::ID>(id)); };
     quest.checkForRetroactiveMementos = [] { Memento::CheckForRetroactiveMementos(); };
     quest.clearBlackZirovePointed = [] { NPC_BlackZirove::HasPointed = false; };
+    // A room's "Editor_npc_" cell places the character of that ID when it has a template.
+    StageFlowLinks::LevelHooks().characterTemplateName = [](int id) {
+        const std::string name(NPCUtilities::GetTemplateNameFromID(static_cast<NPC::CHARACTER_ID>(id)));
+        return engine::Templates::Has(name) ? name : std::string();
+    };
+    // A reward's gems are thrown as a character's gem gift, worth the reward's value.
+    quest.throwGemGift = [](int gems, bool throwRight) {
+        Player* hero = StageController::CurrentHero();
+        if (!hero) {
+            QuestLinks::GiveGemsDirectly(gems, throwRight);
+            return;
+        }
+        hero->SetCollectTreasureNPCGemValue(gems);
+        SideRoomNPCDialogue::GiveGiftFrom("quest reward", SideRoomNPCDialogue::GIFT::GEMS, throwRight);
+    };
     // A capsule bet bought from the spelunker: he ties the stage's capsule up.
     BuffActionLinks::Current().capsuleBetTaken = [] {
         StageController* stage = StageController::Instance();

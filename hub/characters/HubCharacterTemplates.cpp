@@ -22,6 +22,8 @@
 #include "hub/characters/NPCLocation.hpp"
 #include "hub/characters/NPCMarker.hpp"
 #include "hub/scenes/GuildScenesInstall.hpp"
+#include "hub/sideroom/SideRoomNPCDialogue.hpp"
+#include "terrain/ObjectImporter.hpp"
 #include "story/dialogue/DialogueBox.hpp"
 #include "ui/popups/InfoBubble.hpp"
 
@@ -165,6 +167,18 @@ void BuildSpelunker(engine::SceneObject& root, const engine::Value& v)
     }
 }
 
+// The horse of the side rooms: placed by its room, it is set up as a character of the run there.
+void BuildNavyHorse(engine::SceneObject& root, const engine::Value& v)
+{
+    BuildCharacter(root, v, ID::NAVY_HORSE);
+    SideRoomNPCDialogue::Build(root, v);
+    auto& importer = root.AddComponent<ObjectImporter>();
+    const engine::Handle<NPC> npc(root.GetComponent<NPC>());
+    importer.m_InitEvent.Add([npc](const ObjectImporter::INIT_DATA& data) {
+        if (NPC* horse = npc.Get(); horse && data.level) horse->InitInRun(data.level);
+    });
+}
+
 // A marker that places its character where it stands and gives it a main and a repeat dialogue.
 void BuildMarker(engine::SceneObject& root, const engine::Value& v, const std::string& templateName)
 {
@@ -222,10 +236,12 @@ void RegisterTemplates()
     // Characters of the campfire's company and of the walks across its room.
     for (auto [name, id] : {std::pair{"Miner_Green", ID::MINER_GREEN}, std::pair{"Miner_Beard", ID::MINER_BEARD},
                             std::pair{"Miner_Mole", ID::MINER_MOLE}, std::pair{"Big_Bag_Guy", ID::BIG_BAG_GUY},
-                            std::pair{"Navy_Horse", ID::NAVY_HORSE}, std::pair{"Adventurer_Hat", ID::ADVENTURER_HAT},
+                            std::pair{"Adventurer_Hat", ID::ADVENTURER_HAT},
                             std::pair{"Gembore_Fan", ID::GEMBORE_FAN}}) {
         engine::Templates::Register(name, [id](engine::SceneObject& root, const engine::Value& v) { BuildCharacter(root, v, id); });
     }
+    // The horse of the side rooms, also of the campfire's company: its side-room gift only in runs.
+    engine::Templates::Register(std::string(SideRoomNPCDialogue::kHorseTemplate), BuildNavyHorse);
     // The guild's pixie staff and grandmaster.
     engine::Templates::Register("Bartender", [](engine::SceneObject& root, const engine::Value& v) {
         BuildWithBehaviour<NPC_Bartender>(root, v, ID::BARTENDER, {"pixie_bartender_idle"}, true);

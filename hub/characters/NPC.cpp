@@ -18,6 +18,7 @@
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
+#include "hub/sideroom/SideRoomNPCDialogue.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "story/dialogue/DialogueBox.hpp"
@@ -235,6 +236,11 @@ const CharacterDialogue* NPC::GetDialogue()
     if (NPCBehaviour* behaviour = ActiveBehaviour()) {
         if (const CharacterDialogue* d = behaviour->GetDialogueOverride()) return d;
     }
+    if (m_InRun) {
+        if (auto* side = GetObject().GetComponent<SideRoomNPCDialogue>()) {
+            if (const CharacterDialogue* d = side->GetDialogue()) return d;
+        }
+    }
     if (m_InGuild && (HasSpawnedAsGenericNPCInGuild || m_ConditionedDialogueAllowsFirstTimeMeetingDialogue) &&
         m_FirstTimeInGuildDialogue && !GetHasMetNPCInGuild()) {
         return &*m_FirstTimeInGuildDialogue;
@@ -373,6 +379,9 @@ void NPC::OnDialogueStartClosing(const CharacterDialogue& dialogue)
 {
     ReleaseInput();
     if (NPCBehaviour* behaviour = ActiveBehaviour()) behaviour->OnDialogueStartClosing(dialogue);
+    if (m_InRun) {
+        if (auto* side = GetObject().GetComponent<SideRoomNPCDialogue>()) side->OnDialogueClose();
+    }
     if (auto* walker = GetObject().GetComponent<NPCWalkingVariations>(); walker && walker->StopAndStartAutomaticallyForNPCDialogue) {
         walker->StartWalking();
     }
@@ -568,6 +577,7 @@ void NPC::InitInRun(Level* level)
 {
     Init(level);
     m_InRun = true;
+    if (auto* side = GetObject().GetComponent<SideRoomNPCDialogue>()) side->Init();
 }
 
 void NPC::OnCreateDynamically(Level& level, const AppearInRunCondition& condition)

@@ -15,6 +15,8 @@ inline constexpr std::string_view kMementosUnlockedKey = "mementos unlocked";
 // The neutral answers: the save's own bits.
 void UnlockMementoInSave(int mementoId, bool save, bool updateActivity);
 bool IsMementoUnlockedInSave(int mementoId);
+// The gems straight to the run (in a run) or to the bank (in the hub), without a throw.
+void GiveGemsDirectly(int gems, bool throwRight);
 
 struct Hooks {
     // Memento::UnlockMemento: sets the memento's bit when locked, saves when asked.
@@ -29,6 +31,9 @@ struct Hooks {
     Hook<std::string(int minigame, bool includeBest)> formattedHighscore{"QuestLinks.formattedHighscore",
                                                                           LinkOwner::kMinigames};
     Hook<void(int minigame)> resetHighscore{"QuestLinks.resetHighscore", LinkOwner::kMinigames};
+
+    // A reward's gems thrown to the hero as the side-room characters' gem gift, toward throwRight.
+    Hook<void(int gems, bool throwRight)> throwGemGift{"QuestLinks.throwGemGift", LinkOwner::kHub, GiveGemsDirectly};
 };
 Hooks& Get();
 

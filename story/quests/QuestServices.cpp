@@ -16,6 +16,7 @@
 #include "ui/UICanvas.hpp"
 #include "ui/popups/NotificationSystem.hpp"
 #include "story/quests/Quest.hpp"
+#include "story/quests/QuestLinks.hpp"
 
 namespace Quests {
 namespace {
@@ -28,19 +29,7 @@ class GameRewardHolder : public IQuestRewardHolder {
 public:
     bool CanTakeGemGift() const override { return StageController::Instance() && StageController::CurrentHero(); }
 
-    // Stands in for the thrown gem gift of the questline's side-room characters: the gems go
-    // straight to the run (in a run) or to the bank (in the hub).
-    void GiveGemGift(int gems, bool /*throwRight*/) override
-    {
-        if (StageController::Stage != 0) {
-            StageController::UpdateGoldInRun(gems);
-            engine::Log::Info("quest reward: " + std::to_string(gems) + " gems to the run");
-        } else {
-            SaveManager::SetInt(kTotalGoldKey, SaveManager::GetInt(kTotalGoldKey, 0) + gems);
-            StageController::totalGold = SaveManager::GetInt(kTotalGoldKey, 0);
-            engine::Log::Info("quest reward: " + std::to_string(gems) + " gems to the bank");
-        }
-    }
+    void GiveGemGift(int gems, bool throwRight) override { QuestLinks::Get().throwGemGift(gems, throwRight); }
 
     bool GiveBuff(const std::string& itemId) override
     {
@@ -200,3 +189,15 @@ QuestServices& Services()
 void ResetServices() { Services() = GameServices(); }
 
 } // namespace Quests
+
+void QuestLinks::GiveGemsDirectly(int gems, bool /*throwRight*/)
+{
+    if (StageController::Stage != 0) {
+        StageController::UpdateGoldInRun(gems);
+        engine::Log::Info("quest reward: " + std::to_string(gems) + " gems to the run");
+    } else {
+        SaveManager::SetInt(Quests::kTotalGoldKey, SaveManager::GetInt(Quests::kTotalGoldKey, 0) + gems);
+        StageController::totalGold = SaveManager::GetInt(Quests::kTotalGoldKey, 0);
+        engine::Log::Info("quest reward: " + std::to_string(gems) + " gems to the bank");
+    }
+}

@@ -3,6 +3,7 @@
 #include "engine/core/Log.hpp"
 #include "hub/OverworldEvents.hpp"
 #include "hub/characters/NPC.hpp"
+#include "hub/sideroom/SideRoomNPCDialogue.hpp"
 #include "save/SaveManager.hpp"
 #include "story/quests/Quest.hpp"
 #include "story/quests/QuestCatalogue.hpp"
@@ -28,12 +29,6 @@ const CharacterDialogue* Chosen(const std::optional<CharacterDialogue>& dialogue
     return dialogue ? &*dialogue : nullptr;
 }
 } // namespace
-
-std::function<void(NPC&)>& HoopKid::GiveGemsHook()
-{
-    static std::function<void(NPC&)> hook;
-    return hook;
-}
 
 void HoopKid::OnEnable()
 {
@@ -118,7 +113,8 @@ void HoopKid::OnDialogueStartClosing(const CharacterDialogue& dialogue)
     const bool secret = (hoopKidSecretDialogue && dialogue.IsEquivalentTo(&*hoopKidSecretDialogue)) ||
                         (hoopKidSecretEarthquakeDialogue && dialogue.IsEquivalentTo(&*hoopKidSecretEarthquakeDialogue));
     if (secret) {
-        if (m_Npc && GiveGemsHook()) GiveGemsHook()(*m_Npc);
+        // Thrown to the right, where the kid looks out from its hiding spot.
+        if (m_Npc) SideRoomNPCDialogue::GiveGift(*m_Npc, SideRoomNPCDialogue::GIFT::GEMS, true, m_Npc->GetObject().Position());
         SaveManager::SetInt(HAS_FOUND_HOOP_KID, 1);
         UpdateDialogue();
     }

@@ -23,9 +23,6 @@ public:
     const CharacterDialogue* Current() const { return m_Current; }
     bool UsingHoopReactionDialogue() const { return usingHoopReactionDialogue; }
 
-    // The gems gift of the side-room characters (the enchantress questline brings it); neutral until then.
-    static std::function<void(NPC& npc)>& GiveGemsHook();
-
     NPC* m_Npc = nullptr;
     std::optional<CharacterDialogue> hoopKidSecretDialogue;
     std::optional<CharacterDialogue> hoopKidSecretEarthquakeDialogue;

@@ -6,7 +6,11 @@
 
 #include "hub/EarthquakeManager.hpp"
 #include "hub/characters/leaderboard/HoopKid.hpp"
+#include "engine/core/Templates.hpp"
 #include "hub/characters/NPC.hpp"
+#include "hub/sideroom/SideRoomNPCDialogue.hpp"
+#include "player/hero/Player.hpp"
+#include "player/input/PlayerInput.hpp"
 #include "stage/SessionFixture.hpp"
 #include "story/quests/Quest.hpp"
 #include "story/quests/QuestCatalogue.hpp"
@@ -41,11 +45,18 @@ protected:
         kid->hoopKidRepeatNoTowerDialogue = Named("HOOP_KID_REPEAT_NO_TOWER");
         kid->hoopKidHoopReactionDialogue = Named("HOOP_KID_HOOP_REACTION");
         o.SetActive(true);
-        HoopKid::GiveGemsHook() = [this](NPC&) { ++gifts; };
+        // The kid's gems are thrown to the hero of the stage.
+        stage = &world.CreateObject("stage").AddComponent<StageController>();
+        world.CreateObject("PlayerInput").AddComponent<PlayerInput>();
+        Player::RegisterTemplate();
+        stage->m_Player = engine::Templates::Instantiate(Player::kTemplateName, {}).GetComponent<Player>();
+        m_GiftToken = SideRoomNPCDialogue::OnGiftGivenEvent().Add([this](SideRoomNPCDialogue::GIFT gift) {
+            if (gift == SideRoomNPCDialogue::GIFT::GEMS) ++gifts;
+        });
     }
     ~HoopKidTest() override
     {
-        HoopKid::GiveGemsHook() = nullptr;
+        SideRoomNPCDialogue::OnGiftGivenEvent().Remove(m_GiftToken);
         Quests::QuestCatalogue::Unload();
     }
 
@@ -53,7 +64,9 @@ protected:
 
     NPC* npc = nullptr;
     HoopKid* kid = nullptr;
+    StageController* stage = nullptr;
     int gifts = 0;
+    engine::EventToken m_GiftToken = 0;
 };
 
 struct LineCase {
