@@ -51,8 +51,7 @@ const std::set<std::string_view> kStillOpen = {
     "CutsceneLinks.tombRoomEvent",
     // hub, "The hub campfire with its prompter ...".
     "InfoBubbleLinks.campfireTunnelCentreX",
-    // bosses, the endings' asks: "The enchantress fight: ..." and "The enchantress's allies and the final tower: ...".
-    "DefeatBranchLinks.enchantressStopThreat",
+    // bosses, the endings' asks of "The enchantress's allies and the final tower: ...".
     "DefeatBranchLinks.enchantressAlliesStandDown",
     "DefeatBranchLinks.creepingVinesEnchantressDefeated",
     // bosses, "The enchantress fight: ...": her screen filter's flames, which a cutscene's particles ask for.
