@@ -27,6 +27,7 @@ class Collider;
 class Enchantress : public engine::Component {
 public:
     static constexpr std::string_view kTemplate = "Enchantress_boss";
+    static constexpr std::string_view kDefeatTemplate = "Enchantress defeat sequence";
     static constexpr std::string_view kEnter = "Enter";
     static constexpr std::string_view kThink = "Think";
     static constexpr std::string_view kClawAttack = "ClawAttack";

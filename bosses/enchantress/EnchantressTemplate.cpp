@@ -3,6 +3,7 @@
 #include "bosses/enchantress/Enchantress.hpp"
 #include "bosses/enchantress/EnchantressMoveSettings.hpp"
 #include "bosses/framework/Boss.hpp"
+#include "bosses/framework/BossDeathControl.hpp"
 #include "bosses/framework/BossParts.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "enemies/framework/EnemyTemplateParts.hpp"
@@ -110,4 +111,9 @@ void BuildEnchantress(engine::SceneObject& root, const engine::Value& v)
 
 } // namespace
 
-void Enchantress::RegisterTemplate() { engine::Templates::Register(std::string(kTemplate), BuildEnchantress); }
+void Enchantress::RegisterTemplate()
+{
+    engine::Templates::Register(std::string(kTemplate), BuildEnchantress);
+    // The shared defeat sequence on her own branch: no fall, the end cutscene.
+    BossDeathControl::RegisterBossTemplate(std::string(kDefeatTemplate));
+}

@@ -13,6 +13,8 @@
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
+#include "player/health/HealthBarObject.hpp"
+#include "ui/UICanvas.hpp"
 
 namespace {
 
@@ -207,6 +209,29 @@ TEST_F(EnchantressTest, AStaticRecoilArrivesAndHoldsItsNewHeight)
     StepFixed(60);
     EXPECT_EQ(body.CurMovementState(), Enchantress::VER_MOVE_STATE::STATIC);
     EXPECT_NEAR(body.GetObject().Position().y, start - 3 * kTile, 1.0f);
+}
+
+TEST_F(EnchantressTest, HerBarHoldsHalfHerHealthInSlotsRoundedToEven)
+{
+    engine::SceneObject& canvasObject = world.CreateObject("Canvas game");
+    UICanvas& canvas = UICanvas::Build(canvasObject);
+    struct Case {
+        float health;
+        int slots;
+    };
+    const Case cases[] = {{24.0f, 12}, {5.0f, 2}, {7.0f, 4}, {9.0f, 4}, {11.0f, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.health);
+        Enchantress& body = Make();
+        body.m_Enemy->m_Health = c.health;
+        body.m_Enemy->HealthWithoutZirovemare = c.health;
+        body.InitialiseAfterEnter();
+        ASSERT_TRUE(canvas.m_BossHealthBar);
+        EXPECT_TRUE(canvas.m_BossHealthBar->GetObject().ActiveSelf());
+        EXPECT_EQ(static_cast<int>(canvas.m_BossHealthBar->Bar().Pips().size()), c.slots);
+        EXPECT_TRUE(body.HasInitialisedAfterEnter());
+        engine::DestroyImmediate(&body.GetObject());
+    }
 }
 
 } // namespace
