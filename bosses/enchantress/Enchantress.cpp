@@ -110,6 +110,7 @@ void Enchantress::SetUp()
     StateMachine::StateMap states = {
         {std::string(kEnter), std::make_shared<E_Enter>(*this)},
         {std::string(kThink), std::make_shared<E_Think>(*this)},
+        {std::string(kClawAttack), std::make_shared<E_ClawAttack>(*this)},
     };
     m_StateMachine = std::make_unique<StateMachine>(states, kEnter);
     Enemy* enemy = m_Enemy.Get();
@@ -338,6 +339,28 @@ Level* Enchantress::CurrentStageLevel() const
     return m_Enemy ? m_Enemy->m_Level : nullptr;
 }
 
+bool Enchantress::IsInBopStage() const
+{
+    const Level* level = CurrentStageLevel();
+    return CurRecoilInfo && CurRecoilInfo->m_CurWaypoint && level && Contains(level->m_LevelName, "bop");
+}
+
+bool Enchantress::IsArmAbleToAttack(bool /*rightArm*/) const { return false; }
+
+void Enchantress::ChainClawAttacksAfterRecoil()
+{
+    using ATTACK = E_ClawAttack::ATTACK;
+    if (!m_StateMachine) return;
+    auto* think = dynamic_cast<E_Think*>(m_StateMachine->GetState(kThink));
+    if (!think) return;
+    E_Think::ClawAttackChain chain{{ATTACK::RIGHT_SIDE, ATTACK::LEFT_SIDE}, true};
+    const auto* claw = dynamic_cast<const E_ClawAttack*>(m_StateMachine->GetState(kClawAttack));
+    if (claw && m_StateMachine->GetCurrentState() == claw && claw->m_LastAttack == ATTACK::RIGHT_SIDE) {
+        std::swap(chain.clawAttacks[0], chain.clawAttacks[1]);
+    }
+    think->DoClawAttackChain(std::move(chain));
+}
+
 // Obstacles
 
 bool Enchantress::IsObstacle(engine::Vec2 point)
@@ -437,6 +460,8 @@ void Enchantress::TryRecoil(bool playerHurtFromFlames)
     }
     CurRecoilInfo = info;
     engine::Log::Info("enchantress: recoil " + std::to_string(info.m_DistInTiles));
+    const bool bopWaypoint = waypoint && waypoint->level && Contains(waypoint->level->m_LevelName, "bop");
+    if (!plain && !bopWaypoint) ChainClawAttacksAfterRecoil();
     if (!playerHurtFromFlames) {
         if (!plain) SoundManager::Play(kPlayerHitHeadSFX, 0.8f, false, 8, false, 1.0f, 1);
         const float shake = plain ? kPlainShake : kBigShake;

@@ -109,6 +109,16 @@ public:
     bool IsInObstacleAtTargetY(float xPos) const;
     static bool IsObstacle(engine::Vec2 point);
     StateMachine* GetStateMachine() const { return m_StateMachine.get(); }
+    // The current recoil ended at a waypoint of a "bop" level.
+    bool IsInBopStage() const;
+    // An arm's readiness for an attack: free and at its default pose. The arms' own component comes
+    // with their punches; until then no arm is ever ready.
+    bool IsArmAbleToAttack(bool rightArm) const;
+    bool AnyArmAbleToAttack() const { return IsArmAbleToAttack(false) || IsArmAbleToAttack(true); }
+    bool HasBothArms() const { return m_LeftArm && m_RightArm; }
+    // After a big recoil: a looping chain of side punches, the right first unless the last claw
+    // attack came from the right.
+    void ChainClawAttacksAfterRecoil();
     bool HasInitialisedAfterEnter() const { return m_InitialisedAfterEnter; }
 
     // Commands.
