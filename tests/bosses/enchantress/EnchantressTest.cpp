@@ -13,6 +13,7 @@
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
+#include "stage/StageController.hpp"
 #include "player/health/HealthBarObject.hpp"
 #include "ui/UICanvas.hpp"
 
@@ -231,6 +232,52 @@ TEST_F(EnchantressTest, HerBarHoldsHalfHerHealthInSlotsRoundedToEven)
         EXPECT_EQ(static_cast<int>(canvas.m_BossHealthBar->Bar().Pips().size()), c.slots);
         EXPECT_TRUE(body.HasInitialisedAfterEnter());
         engine::DestroyImmediate(&body.GetObject());
+    }
+}
+
+TEST_F(EnchantressTest, HerTargetIsLoweredOutOfWallsAndOnlyInsideALevel)
+{
+    // A shaft 30 tiles deep with a wall across its sixth row (level y -80 to -96).
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    std::string cells;
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 8; ++x) cells += std::string(cells.empty() ? "" : ",") + (y == 5 ? "Tile_16" : "-");
+    }
+    auto chunk = std::make_shared<LevelTextAsset>();
+    chunk->name = "enchantress_obstacle_shaft";
+    chunk->text = "<level w=\"8\" h=\"30\"><t>" + cells + "</t></level>";
+    CreateLevelInit init;
+    init.textAsset = chunk;
+    init.levelName = chunk->name;
+    Level* level = stage.CreateLevel(init);
+    ASSERT_NE(level, nullptr);
+    stage.levels = {level};
+    stage.BuildLevelAtOnce(*level);
+    const engine::Vec3 origin = level->GetObject().Position();
+    EXPECT_TRUE(Enchantress::IsObstacle({origin.x + 40.0f, origin.y - 88.0f}));
+    EXPECT_FALSE(Enchantress::IsObstacle({origin.x + 40.0f, origin.y - 100.0f}));
+    EXPECT_FALSE(Enchantress::IsObstacle({origin.x + 40.0f, origin.y + 100.0f})) << "no level holds the point";
+
+    Enchantress& body = Make();
+    ASSERT_TRUE(body.m_HeadWeakpoint);
+    const float e = body.m_HeadWeakpoint->Bounds().height * 0.5f;
+    struct Case {
+        float target;     // level y
+        float lowered;    // level y after the search
+    };
+    // One probe e below the target and ten from e above it, 16 apart: the target sinks a tile at a
+    // time until the highest probe has passed below the wall.
+    const float clear = -96.0f - e - 144.0f;
+    const Case cases[] = {
+        {-80.0f - e, -80.0f - e - 160.0f},
+        {clear - 8.0f, clear - 8.0f},
+        {200.0f, 200.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        body.m_TargetY = origin.y + c.target;
+        body.MoveTargetYOutOfObstacle(origin.x + 40.0f);
+        EXPECT_FLOAT_EQ(body.m_TargetY, origin.y + c.lowered);
     }
 }
 
