@@ -9,6 +9,8 @@
 #include "bosses/aquamole/AquaMoleParts.hpp"
 #include "bosses/aquamole/AquaMoleZirove.hpp"
 #include "bosses/black_zirove/BlackZiroveBoss.hpp"
+#include "bosses/enchantress/Enchantress.hpp"
+#include "bosses/enchantress/EnchantressMoveSettings.hpp"
 #include "bosses/framework/BadNewsFallingObject.hpp"
 #include "bosses/framework/BossBackgroundBreakup.hpp"
 #include "bosses/framework/BossDebris.hpp"
@@ -50,6 +52,7 @@
 #include "gear/relics/held/FishingRod.hpp"
 #include "terrain/objects/FountainHole.hpp"
 #include "terrain/objects/SmallLevelObjects.hpp"
+#include "levelgen/EnchantressLinks.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/links/HeroBossLinks.hpp"
 #include "stage/links/LevelEntryLinks.hpp"
@@ -92,6 +95,20 @@ void InstallLinks()
     DefeatBranchLinks::Get().genieTeleportBack = [] { Enemies::Genie_Boss::GenieBossAreaGenerator::TeleportBack(); };
     DefeatBranchLinks::Get().genieHitByBadNews = [](float damage) {
         if (auto* genie = Enemies::Genie_Boss::GenieBoss::Instance()) genie->OnHitByBadNews(damage);
+    };
+    // A room builds no second enchantress; her defeat stops her crystals.
+    EnchantressLinks::Get().enchantressExists = [] { return Enchantress::Instance() != nullptr; };
+    DefeatBranchLinks::Get().enchantressStopThreat = [] {
+        if (Enchantress* body = Enchantress::Instance()) body->StopContinuousThreat();
+    };
+    // The final fight's developer switches force the tower's next chunk kind.
+    EnchantressLinks::Get().forceBopStage = [] {
+        const EnchantressMoveSettings* settings = EnchantressMoveSettings::Instance();
+        return settings && settings->m_DEBUG_ForceBopStage;
+    };
+    EnchantressLinks::Get().forceVeravaBopStage = [] {
+        const EnchantressMoveSettings* settings = EnchantressMoveSettings::Instance();
+        return settings && settings->m_DEBUG_ForceVeravaBopStage;
     };
     // What the cutscenes ask of the bosses: the scrap boss's bag and the hive partner (hidden for the
     // scrap intro, shown after it), the drill boss on its wall and gone after the true ending.
@@ -243,6 +260,7 @@ void RegisterTemplates()
     TinkerZirove::RegisterTemplates();
     ScrapZirove::RegisterTemplates();
     BlackZiroveParts::RegisterTemplates();
+    Enchantress::RegisterTemplate();
     BossDebris::RegisterTemplates();
     BossBackgroundBreakup::RegisterTemplate();
     PlayerJewelCollect::RegisterTemplate();

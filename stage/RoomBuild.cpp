@@ -298,9 +298,17 @@ Level* BuildRoomFromText(engine::Scene& scene, const RoomBuildOptions& options, 
         if (options.theme == ThemeId::MAGIC_LANDFILL) bag = BuildMagicBagLevel(stage, level);
         if (bag) stage.levels.push_back(bag);
     }
+    // A room played as the endless tower's top hangs the tower's first chunk below it, as the tomb
+    // room does in a run; entering the lowest chunk grows the next as usual.
+    const bool towerTop = !options.bossRoom && options.special == SpecialRoomType::ENDLESS_TOWER;
+    if (towerTop) {
+        stage.levels = {&level};
+        stage.m_CurrentLevel = &level;
+    }
     // The room is the whole stage: its belts fill now, before it is built.
     DirtGenerator::OnReadyForNextSceneAction.Invoke();
     stage.StartRoutine(stage.BuildLevel(level, 0, true));
+    if (towerTop && !stage.AddTowerLevel(level)) engine::Log::Error("room run: no tower chunk could hang below the room");
     if (below) stage.StartRoutine(stage.BuildLevel(*below, 1, true));
     if (bag) stage.StartRoutine(stage.BuildLevel(*bag, 2, true));
     return &level;

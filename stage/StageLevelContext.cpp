@@ -5,6 +5,7 @@
 
 #include "engine/core/Templates.hpp"
 #include "foundation/links/SessionLink.hpp"
+#include "levelgen/EnchantressLinks.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "save/SaveManager.hpp"
@@ -78,6 +79,12 @@ bool StageLevelContext::IsRelicsWell() const
 {
     const LevelGenerator* generator = m_Stage.m_LevelGenerator;
     return generator && generator->m_WellParameters && generator->m_WellParameters->wellType == WellType::RELICS;
+}
+
+bool StageLevelContext::EnchantressExists() const
+{
+    const auto& exists = EnchantressLinks::Get().enchantressExists;
+    return exists && exists();
 }
 
 void StageLevelContext::InitHiveSpitterThreat(Level& level)

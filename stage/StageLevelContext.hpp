@@ -29,6 +29,8 @@ public:
     bool TunnelLoopIsPresent() const override;
     int GoldInRun() const override;
     bool IsRelicsWell() const override;
+    // Asked of the bosses through their link (they come after the stage).
+    bool EnchantressExists() const override;
     void AddDirtBorderObjects(Level& level, int count) override;
     // The threats that live in the levels' own objects (the hive's spitter holes).
     void InitHiveSpitterThreat(Level& level) override;

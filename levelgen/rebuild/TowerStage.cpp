@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.hpp"
 #include "foundation/links/StageLink.hpp"
+#include "levelgen/EnchantressLinks.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/IStageBuilder.hpp"
 #include "levelgen/Level.hpp"
@@ -118,6 +119,10 @@ LevelTextAssetPtr LevelGenerator::PickTODLevel(bool startChunk)
             names.push_back(data.level->name);
         }
     }
+    // The fight's tuning record, when one is enabled, may force the kind (developer switches).
+    const EnchantressLinks::Hooks& enchantress = EnchantressLinks::Get();
+    m_Tower.m_DEBUG_ForceBopStage = enchantress.forceBopStage && enchantress.forceBopStage();
+    m_Tower.m_DEBUG_ForceVeravaBopStage = enchantress.forceVeravaBopStage && enchantress.forceVeravaBopStage();
     const int index = m_Tower.PickTODLevel(names, startChunk);
     return index < 0 ? nullptr : chunks[static_cast<size_t>(index)];
 }

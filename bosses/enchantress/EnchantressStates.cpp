@@ -1,0 +1,241 @@
+#include "bosses/enchantress/EnchantressStates.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "bosses/enchantress/Enchantress.hpp"
+#include "bosses/enchantress/EnchantressMoveSettings.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "foundation/util/Utilities.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "levelgen/Level.hpp"
+#include "player/hero/Player.hpp"
+#include "stage/StageController.hpp"
+
+namespace {
+constexpr float kEntranceCameraYOffset = -32.0f;
+constexpr float kEntrancePanMaxSpeed = 4.0f;
+constexpr float kPanArrivedSquared = 1.0f;
+} // namespace
+
+void EnchantressState::OnStateEnter()
+{
+    State::OnStateEnter();
+    engine::Log::Info("enchantress: state " + std::string(Key()));
+}
+
+// Enter
+
+std::string_view E_Enter::Key() const { return Enchantress::kEnter; }
+
+void E_Enter::OnStateEnter()
+{
+    EnchantressState::OnStateEnter();
+    m_IsWaitingForPlayerEnter = true;
+    m_IsWaitingForPlayerGrounded = false;
+    m_IsWaitingForCameraPan = false;
+    m_HasPlayerEntered = false;
+}
+
+void E_Enter::OnFixedUpdate()
+{
+    Player* hero = StageController::CurrentHero();
+    CameraController* camera = CameraController::Instance();
+    if (m_IsWaitingForPlayerEnter) {
+        if (!m_HasPlayerEntered) return;
+        m_IsWaitingForPlayerEnter = false;
+        m_IsWaitingForPlayerGrounded = true;
+        return;
+    }
+    if (m_IsWaitingForPlayerGrounded) {
+        // Without a hero or a camera there is nobody to show the entrance to.
+        if (hero && !hero->IsGrounded()) return;
+        m_IsWaitingForPlayerGrounded = false;
+        if (!hero || !camera) return;
+        hero->DisablePlayerInput();
+        if (StageController* stage = StageController::Instance(); stage && stage->m_CurrentLevel) stage->m_CurrentLevel->m_CameraStopsDown = false;
+        camera->SetYOffset(kEntranceCameraYOffset, false);
+        const engine::Vec3 at = camera->GetObject().Position();
+        camera->SetCameraOnManualTarget({at.x, hero->GetObject().Position().y + camera->GetYOffset(), at.z}, false, 5.0f,
+                                        kEntrancePanMaxSpeed, 10.0f, false);
+        m_IsWaitingForCameraPan = true;
+        return;
+    }
+    if (m_IsWaitingForCameraPan) {
+        if (camera && camera->HasManualTarget()) {
+            const engine::Vec3 at = camera->GetObject().Position();
+            const float dx = at.x - camera->m_ManualTarget.x;
+            const float dy = at.y - camera->m_ManualTarget.y;
+            // A target the room's limits keep the camera from reaching ends the pan where it stops,
+            // or the hero would wait without input for ever.
+            const bool stopped = m_LastCameraPosition && m_LastCameraPosition->x == at.x && m_LastCameraPosition->y == at.y;
+            m_LastCameraPosition = at;
+            if (dx * dx + dy * dy >= kPanArrivedSquared && !stopped) return;
+        }
+        m_LastCameraPosition.reset();
+        if (camera) camera->StopCameraOnManualTarget();
+        if (hero) hero->ReEnablePlayerInput();
+        m_IsWaitingForCameraPan = false;
+        return;
+    }
+    m_Body.InitialiseAfterEnter();
+    m_Body.ChangeState(Enchantress::kThink);
+}
+
+// Think
+
+std::string_view E_Think::Key() const { return Enchantress::kThink; }
+
+void E_Think::OnStateEnter()
+{
+    EnchantressState::OnStateEnter();
+    Timer_SinceEntry = 0;
+}
+
+void E_Think::DoClawAttackChain(ClawAttackChain attackChain)
+{
+    m_CurClawAttackChain = std::move(attackChain);
+    m_NextClawAttackIndex = 0;
+}
+
+void E_Think::OnFixedUpdate()
+{
+    using ATTACK = E_ClawAttack::ATTACK;
+    if (m_StartDelay >= 1) {
+        --m_StartDelay;
+        return;
+    }
+    // The shield ally and its debug jump come with the tower; until then only the push waits here.
+    if (m_Body.CurMovementState() == Enchantress::VER_MOVE_STATE::ATTACKING_VERAVA) return;
+    ++Timer_SinceEntry;
+    const bool recoiling = m_Body.CurMovementState() == Enchantress::VER_MOVE_STATE::RECOIL;
+    const bool bopStage = m_Body.IsInBopStage();
+
+    // Chain upkeep
+    if (m_CurClawAttackChain && ((!recoiling && m_Body.IsOnscreen(0.0f)) || bopStage)) m_CurClawAttackChain.reset();
+    if (bopStage && recoiling) return;
+
+    const EnchantressMoveSettings& settings = Enchantress::Settings();
+    float delay = m_CurClawAttackChain ? settings.m_General.m_ChainedMoveDelay : settings.m_General.m_MoveDelay;
+    if (bopStage && m_Body.IsWholeBodyOffscreen()) delay = 0.0f;
+    if (static_cast<float>(Timer_SinceEntry) <= delay) return;
+
+    // Shield attack: it needs the ally to block, which comes with the tower; nothing is drawn for it.
+
+    auto* claw = dynamic_cast<E_ClawAttack*>(GetStateMachine() ? GetStateMachine()->GetState(Enchantress::kClawAttack) : nullptr);
+    if (m_CurClawAttackChain && claw) {
+        const std::vector<ATTACK>& attacks = m_CurClawAttackChain->clawAttacks;
+        if (attacks.empty()) {
+            m_CurClawAttackChain.reset();
+            return;
+        }
+        const ATTACK attack = attacks[static_cast<size_t>(m_NextClawAttackIndex) % attacks.size()];
+        if (!E_ClawAttack::CanDoClawAttack(attack)) return;   // tried again next step
+        if (++m_NextClawAttackIndex >= static_cast<int>(attacks.size())) {
+            m_NextClawAttackIndex = 0;
+            if (!m_CurClawAttackChain->loops) m_CurClawAttackChain.reset();
+        }
+        claw->m_ForcedAttack = attack;
+        m_Body.ChangeState(Enchantress::kClawAttack);
+        return;
+    }
+
+    // Crystal or claw
+    const bool wantCrystal = Utilities::GetRandomPercent(kCrystalChancePercent) || m_AttacksSinceLastCrystalAttack > 1;
+    const bool mayCrystal = !settings.m_DEBUG_DontCrystalAttack &&
+                            (bopStage || m_AttacksSinceLastCrystalAttack >= 1 || settings.m_DEBUG_AllowRepeatedAttacks);
+    const bool anyArmAble = m_Body.AnyArmAbleToAttack();
+    const bool blocked = !anyArmAble || (!bopStage && m_Body.IsOffscreen(0.0f));
+    const bool hasCrystalAttack = GetStateMachine() && GetStateMachine()->GetState(Enchantress::kCrystalAttack);
+    if (hasCrystalAttack && mayCrystal && !blocked && (bopStage || wantCrystal)) {
+        m_AttacksSinceLastCrystalAttack = 0;
+        m_Body.ChangeState(Enchantress::kCrystalAttack);
+        return;
+    }
+    bool anyClaw = false;
+    for (ATTACK a : {ATTACK::LEFT_SIDE, ATTACK::RIGHT_SIDE, ATTACK::LEFT_UP, ATTACK::RIGHT_UP, ATTACK::DOUBLE_SIDE}) {
+        anyClaw = anyClaw || E_ClawAttack::CanDoClawAttack(a);
+    }
+    if (claw && anyClaw && !settings.m_DEBUG_DontClawAttack && anyArmAble) {
+        ++m_AttacksSinceLastCrystalAttack;
+        m_Body.ChangeState(Enchantress::kClawAttack);
+    }
+}
+
+// ClawAttack
+
+std::string_view E_ClawAttack::Key() const { return Enchantress::kClawAttack; }
+
+bool E_ClawAttack::CanDoClawAttack(ATTACK attack)
+{
+    const Enchantress* body = Enchantress::Instance();
+    if (!body) return false;
+    const EnchantressMoveSettings& settings = Enchantress::Settings();
+    switch (attack) {
+    case ATTACK::LEFT_SIDE:
+    case ATTACK::RIGHT_SIDE:
+        return !settings.m_DEBUG_DontSingleSideClawAttack && body->IsArmAbleToAttack(attack == ATTACK::RIGHT_SIDE);
+    case ATTACK::LEFT_UP:
+    case ATTACK::RIGHT_UP:
+        return !settings.m_DEBUG_DontVerticalClawAttack && body->IsArmAbleToAttack(attack == ATTACK::RIGHT_UP) &&
+               !body->IsOffscreen(0.0f) && body->CurMovementState() != Enchantress::VER_MOVE_STATE::RECOIL;
+    case ATTACK::DOUBLE_SIDE:
+        // Both arms must exist for it ever to start.
+        return !settings.m_DEBUG_DontDoubleSideClawAttack && body->HasBothArms();
+    case ATTACK::None: return true;
+    }
+    return false;
+}
+
+E_ClawAttack::ATTACK E_ClawAttack::PickAttack(const std::vector<ATTACK>& allowed, ATTACK last, float heroXFromCamera)
+{
+    std::vector<ATTACK> candidates;
+    for (ATTACK a : allowed) {
+        if (a != last && a != ATTACK::None) candidates.push_back(a);
+    }
+    if (candidates.empty()) return ATTACK::None;
+    ATTACK pick = candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
+    auto turn = [&](ATTACK from, ATTACK to, bool toward) {
+        if (pick == from && toward && std::find(candidates.begin(), candidates.end(), to) != candidates.end()) pick = to;
+    };
+    const ATTACK drawn = pick;
+    turn(ATTACK::LEFT_SIDE, ATTACK::RIGHT_SIDE, heroXFromCamera > kSideSwitchDistance);
+    if (pick == drawn) turn(ATTACK::RIGHT_SIDE, ATTACK::LEFT_SIDE, heroXFromCamera < -kSideSwitchDistance);
+    if (pick == drawn) turn(ATTACK::LEFT_UP, ATTACK::RIGHT_UP, heroXFromCamera > kUpSwitchDistance);
+    if (pick == drawn) turn(ATTACK::RIGHT_UP, ATTACK::LEFT_UP, heroXFromCamera < -kUpSwitchDistance);
+    return pick;
+}
+
+void E_ClawAttack::OnStateEnter()
+{
+    EnchantressState::OnStateEnter();
+    m_TelegraphTimer = 0.0f;
+    m_FollowFromSideTimer = 0.0f;
+    m_HasStarted = false;
+    m_CurState = STATE::NONE;
+    if (m_ForcedAttack != ATTACK::None) {
+        m_CurAttack = m_LastAttack = m_ForcedAttack;
+        m_ForcedAttack = ATTACK::None;
+        return;
+    }
+    std::vector<ATTACK> allowed;
+    for (ATTACK a : {ATTACK::LEFT_UP, ATTACK::RIGHT_UP, ATTACK::LEFT_SIDE, ATTACK::RIGHT_SIDE, ATTACK::DOUBLE_SIDE}) {
+        if (CanDoClawAttack(a)) allowed.push_back(a);
+    }
+    const CameraController* camera = CameraController::Instance();
+    const Player* hero = StageController::CurrentHero();
+    const float heroX = hero && camera ? hero->GetObject().Position().x - camera->GetObject().Position().x : 0.0f;
+    const ATTACK pick = PickAttack(allowed, m_LastAttack, heroX);
+    if (pick == ATTACK::None) {
+        m_Body.ChangeState(Enchantress::kThink);
+        return;
+    }
+    m_CurAttack = m_LastAttack = pick;
+}
+
+void E_ClawAttack::OnFixedUpdate()
+{
+    // The punches themselves are the arms' to run; until the arms are built the attack ends here.
+    m_Body.ChangeState(Enchantress::kThink);
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The enchantress's fight states: "Enter" waits for the hero and pans the camera down to her,
+// "Think" waits between attacks and chooses the next one. Each state keeps its body.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+#include "foundation/anim/State.hpp"
+
+class Enchantress;
+
+class EnchantressState : public State {
+public:
+    explicit EnchantressState(Enchantress& body) : m_Body(body) {}
+    // The key the body stores the state under.
+    virtual std::string_view Key() const = 0;
+    std::string ToString() const override { return std::string(Key()); }
+    void OnStateEnter() override;
+
+protected:
+    Enchantress& m_Body;
+};
+
+class E_Enter : public EnchantressState {
+public:
+    using EnchantressState::EnchantressState;
+    std::string_view Key() const override;
+    void OnStateEnter() override;
+    void OnFixedUpdate() override;
+    void OnPlayerEnter() { m_HasPlayerEntered = true; }
+
+    bool m_IsWaitingForPlayerEnter = false;
+    bool m_IsWaitingForPlayerGrounded = false;
+    bool m_IsWaitingForCameraPan = false;
+    bool m_HasPlayerEntered = false;
+
+private:
+    std::optional<engine::Vec3> m_LastCameraPosition;   // during the pan, to see it stop
+};
+
+class E_ClawAttack : public EnchantressState {
+public:
+    enum class ATTACK { LEFT_SIDE = 0, RIGHT_SIDE = 1, LEFT_UP = 2, RIGHT_UP = 3, DOUBLE_SIDE = 4, None = 5 };
+    enum class STATE { NONE = 0, ROTATE_TO = 1, TELEGRAPHING = 2, FOLLOW = 3 };
+    static constexpr float kSideSwitchDistance = 80.0f;   // hero beyond this from the camera's x
+    static constexpr float kUpSwitchDistance = 16.0f;
+
+    using EnchantressState::EnchantressState;
+    std::string_view Key() const override;
+    void OnStateEnter() override;
+    void OnFixedUpdate() override;
+
+    // Whether the attack can start now, by the body's arms and the developer switches.
+    static bool CanDoClawAttack(ATTACK attack);
+    // Over the attacks allowed now: the last one left out, one drawn (one draw on the run's
+    // generator), then turned toward the hero's side of the camera when that one is allowed too.
+    // None when nothing is left.
+    static ATTACK PickAttack(const std::vector<ATTACK>& allowed, ATTACK last, float heroXFromCamera);
+
+    ATTACK m_CurAttack = ATTACK::None;
+    ATTACK m_LastAttack = ATTACK::None;
+    ATTACK m_ForcedAttack = ATTACK::None;   // set by "Think" for chained attacks
+    STATE m_CurState = STATE::NONE;
+    float m_TelegraphTimer = 0.0f;
+    float m_FollowFromSideTimer = 0.0f;
+    bool m_HasStarted = false;
+};
+
+class E_Think : public EnchantressState {
+public:
+    using EnchantressState::EnchantressState;
+    static constexpr int kStartDelaySteps = 100;
+    static constexpr int kCrystalChancePercent = 30;
+
+    struct ClawAttackChain {
+        std::vector<E_ClawAttack::ATTACK> clawAttacks;
+        bool loops = false;   // start again at the first entry after the last
+    };
+
+    std::string_view Key() const override;
+    void OnStateEnter() override;
+    void OnFixedUpdate() override;
+    // Makes the chain current from its first entry (the body, after a big recoil).
+    void DoClawAttackChain(ClawAttackChain attackChain);
+
+    int m_StartDelay = kStartDelaySteps;   // counts down once for the whole fight
+    int m_AttacksSinceLastCrystalAttack = 0;
+    std::optional<ClawAttackChain> m_CurClawAttackChain;
+    int m_NextClawAttackIndex = 0;
+};

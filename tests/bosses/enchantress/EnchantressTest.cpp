@@ -1,0 +1,284 @@
+// The enchantress's body: her recoil rules, the waypoints a recoil snaps to, the head hit far below
+// the screen, the camera limit above her head, the looping sounds' counts and her clean-up at death.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "bosses/enchantress/Enchantress.hpp"
+#include "bosses/enchantress/EnchantressMoveSettings.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/testing/WorldTest.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "levelgen/Level.hpp"
+#include "stage/StageController.hpp"
+#include "player/health/HealthBarObject.hpp"
+#include "ui/UICanvas.hpp"
+
+namespace {
+
+constexpr float kTile = 16.0f;
+constexpr int kHitWindowSteps = 45;
+constexpr float kCamDistanceAboveHead = 80.0f;
+
+class EnchantressTest : public engine::test::WorldTest {
+protected:
+    void SetUp() override { Enchantress::RegisterTemplate(); }
+
+    Enchantress& Make()
+    {
+        engine::SceneObject& o = engine::Templates::Instantiate(Enchantress::kTemplate, {264.0f, -200.0f, 0.0f});
+        Enchantress* body = o.GetComponent<Enchantress>();
+        EXPECT_NE(body, nullptr);
+        RunFrame(0.02);   // the set-up runs as she first becomes active
+        return *body;
+    }
+    CameraController& MakeCamera(engine::Vec3 at)
+    {
+        engine::SceneObject& cam = world.CreateObject("Main Camera");
+        cam.AddComponent<engine::Camera>();
+        CameraController& camera = cam.AddComponent<CameraController>();
+        camera.WIDTH = 240.0f;
+        camera.HEIGHT = 135.0f;
+        cam.SetPosition(at);
+        return camera;
+    }
+    static float Drop(Enchantress& body) { return body.GetObject().Position().y - body.m_TargetY; }
+};
+
+TEST_F(EnchantressTest, HitsAddUpInTheirWindowToThreeFiveAndABigRecoil)
+{
+    Enchantress& body = Make();
+    ASSERT_EQ(Enchantress::Instance(), &body);
+    struct Hit {
+        int stepsBefore;
+        float drop;   // units below the body where the hit sends her
+        float speed;
+        bool big;
+    };
+    // No waypoint anywhere: the tile count alone decides. A quiet window starts the count afresh.
+    const Hit hits[] = {
+        {0, 3 * kTile, 0.5f, false},
+        {10, 5 * kTile, 0.5f, false},
+        {10, 15 * kTile, 0.1f, true},
+        {10, 3 * kTile, 0.5f, false},
+        {kHitWindowSteps, 3 * kTile, 0.5f, false},
+    };
+    int i = 0;
+    for (const Hit& hit : hits) {
+        SCOPED_TRACE(i++);
+        StepFixed(hit.stepsBefore);
+        engine::LogCapture log;
+        body.TryRecoil(false);
+        ASSERT_TRUE(body.CurRecoilInfo);
+        EXPECT_NEAR(Drop(body), hit.drop, 0.01f);
+        EXPECT_FLOAT_EQ(body.CurRecoilInfo->m_RecoilSpeed, hit.speed);
+        EXPECT_EQ(body.CurRecoilInfo->m_IsBig, hit.big);
+        EXPECT_EQ(body.CurMovementState(), Enchantress::VER_MOVE_STATE::RECOIL);
+        EXPECT_TRUE(log.Contains("enchantress: recoil " + std::to_string(static_cast<int>(hit.drop / kTile))));
+        if (hit.big) {
+            EXPECT_EQ(body.m_RecoilHitCount, 0) << "a big recoil starts the count afresh";
+        }
+    }
+}
+
+TEST_F(EnchantressTest, BigRecoilsGoFurtherAsHerHealthFalls)
+{
+    struct Case {
+        float healthFraction;
+        int tiles;
+    };
+    const Case cases[] = {{1.0f, 15}, {0.6f, 15}, {0.55f, 28}, {0.4f, 28}, {0.35f, 33}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.healthFraction);
+        Enchantress& body = Make();
+        body.m_Enemy->m_Health = body.m_StartingHealth * c.healthFraction;
+        body.TryRecoil(true);   // the flames: big, without a hit count
+        EXPECT_EQ(body.m_RecoilHitCount, 0);
+        EXPECT_NEAR(Drop(body), static_cast<float>(c.tiles) * kTile, 0.01f);
+        engine::DestroyImmediate(&body.GetObject());
+    }
+}
+
+TEST_F(EnchantressTest, NoRecoilOnceHerHealthIsGone)
+{
+    Enchantress& body = Make();
+    body.m_Enemy->m_Health = 0.0f;
+    body.TryRecoil(false);
+    EXPECT_FALSE(body.CurRecoilInfo);
+    EXPECT_EQ(body.CurMovementState(), Enchantress::VER_MOVE_STATE::STATIC);
+}
+
+TEST_F(EnchantressTest, ASmallRecoilNearAnUpcomingWaypointSnapsToItAndWaitsForABop)
+{
+    Enchantress& body = Make();
+    Level& level = world.CreateObject("tower level").AddComponent<Level>();
+    level.m_Width = 33;
+    level.m_Height = 40;
+    level.GetObject().SetPosition(engine::Vec3{0.0f, 0.0f, 0.0f});
+    body.m_Enemy->m_Level = &level;
+    const float headTopAbove = body.HeadTop().y - body.GetObject().Position().y;
+    const float bodyY = body.GetObject().Position().y;
+    // Head-top heights: one 200 below the 3-tile target (snapped to), one above the body (ignored),
+    // one of priority 2 nearer (ignored).
+    const float target = bodyY - 3 * kTile + headTopAbove;
+    level.m_WayPoints = {{{264.0f, target - 200.0f, 0.0f}, 1}, {{264.0f, bodyY + 100.0f, 0.0f}, 1}, {{264.0f, target - 10.0f, 0.0f}, 2}};
+    body.TryRecoil(false);
+    ASSERT_TRUE(body.CurRecoilInfo && body.CurRecoilInfo->m_CurWaypoint);
+    EXPECT_NEAR(body.m_TargetY, bodyY - 3 * kTile - 200.0f, 0.01f);
+    EXPECT_TRUE(body.CurRecoilInfo->m_WaitForBop);
+    EXPECT_TRUE(body.CurRecoilInfo->m_IsBig);
+    EXPECT_FLOAT_EQ(body.CurRecoilInfo->m_RecoilSpeed, 0.1f);
+    EXPECT_EQ(body.CurRecoilInfo->m_DistInTiles, static_cast<int>(std::lround((3 * kTile + 200.0f) / kTile)));
+
+    // Farther than 240 and in no level under the target: the tiles decide, no waypoint.
+    Enchantress& other = Make();
+    other.m_Enemy->m_Level = &level;
+    const float otherY = other.GetObject().Position().y;
+    level.m_WayPoints = {{{264.0f, otherY - 3 * kTile + headTopAbove - 300.0f, 0.0f}, 1}};
+    StepFixed(kHitWindowSteps + 1);
+    other.TryRecoil(false);
+    ASSERT_TRUE(other.CurRecoilInfo);
+    EXPECT_FALSE(other.CurRecoilInfo->m_CurWaypoint);
+    EXPECT_NEAR(other.m_TargetY, other.GetObject().Position().y - 3 * kTile, 0.01f);
+}
+
+TEST_F(EnchantressTest, AHeadHitFarBelowTheScreenIsBlocked)
+{
+    CameraController& camera = MakeCamera({264.0f, 0.0f, 0.0f});
+    Enchantress& body = Make();
+    ASSERT_TRUE(body.m_HeadWeakpoint);
+    struct Case {
+        float headTopBelowScreenBottom;
+        bool blocked;
+    };
+    const Case cases[] = {{-10.0f, false}, {31.0f, false}, {33.0f, true}, {120.0f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.headTopBelowScreenBottom);
+        const float headTopAbove = body.HeadTop().y - body.GetObject().Position().y;
+        const float y = camera.GetScreenBottom() - c.headTopBelowScreenBottom - headTopAbove;
+        body.GetObject().SetPosition(engine::Vec3{body.GetObject().Position().x, y, 0.0f});
+        body.CurRecoilInfo.reset();
+        body.SetCurMovementState(Enchantress::VER_MOVE_STATE::STATIC);
+        body.m_Enemy->m_LastContactedColliders = {body.m_HeadWeakpoint.Get()};
+        Enemy::TakeHitData hit;
+        body.OnTakeHit(&hit);
+        EXPECT_EQ(hit.blocked, c.blocked);
+        EXPECT_EQ(body.CurRecoilInfo.has_value(), !c.blocked);
+    }
+}
+
+TEST_F(EnchantressTest, TheCamerasLowerLimitFollowsHerHeadEveryFrame)
+{
+    CameraController& camera = MakeCamera({264.0f, 0.0f, 0.0f});
+    Enchantress& body = Make();
+    EXPECT_FLOAT_EQ(body.m_CamDistanceAboveHead, kCamDistanceAboveHead);
+    engine::SceneObject* head = body.GetObject().FindChild("head");
+    ASSERT_NE(head, nullptr);
+    for (float y : {-300.0f, -612.5f}) {
+        body.GetObject().SetPosition(engine::Vec3{264.0f, y, 0.0f});
+        RunFrame(0.02);
+        EXPECT_TRUE(camera.m_LockMin);
+        EXPECT_FLOAT_EQ(camera.m_MinLockedY, head->Position().y + kCamDistanceAboveHead);
+    }
+    Enemy::DeathData death;
+    body.OnDie(&death);
+    EXPECT_FALSE(camera.m_LockMin) << "her defeat lets the camera go";
+}
+
+TEST_F(EnchantressTest, LoopCountsNeverGoBelowZero)
+{
+    Enchantress& body = Make();
+    body.SetBlockArmLoopCount(body.BlockArmLoopCount() - 1);
+    EXPECT_EQ(body.BlockArmLoopCount(), 0);
+    body.SetArmFollowLoopCount(2);
+    body.SetArmGrindLoopCount(1);
+    body.SetArmFollowLoopCount(body.ArmFollowLoopCount() - 1);
+    EXPECT_EQ(body.ArmFollowLoopCount(), 1);
+    body.GetObject().SetActive(false);
+    EXPECT_EQ(body.ArmFollowLoopCount(), 0);
+    EXPECT_EQ(body.ArmGrindLoopCount(), 0);
+}
+
+TEST_F(EnchantressTest, AStaticRecoilArrivesAndHoldsItsNewHeight)
+{
+    Enchantress& body = Make();
+    const float start = body.GetObject().Position().y;
+    body.TryRecoil(false);
+    StepFixed(60);
+    EXPECT_EQ(body.CurMovementState(), Enchantress::VER_MOVE_STATE::STATIC);
+    EXPECT_NEAR(body.GetObject().Position().y, start - 3 * kTile, 1.0f);
+}
+
+TEST_F(EnchantressTest, HerBarHoldsHalfHerHealthInSlotsRoundedToEven)
+{
+    engine::SceneObject& canvasObject = world.CreateObject("Canvas game");
+    UICanvas& canvas = UICanvas::Build(canvasObject);
+    struct Case {
+        float health;
+        int slots;
+    };
+    const Case cases[] = {{24.0f, 12}, {5.0f, 2}, {7.0f, 4}, {9.0f, 4}, {11.0f, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.health);
+        Enchantress& body = Make();
+        body.m_Enemy->m_Health = c.health;
+        body.m_Enemy->HealthWithoutZirovemare = c.health;
+        body.InitialiseAfterEnter();
+        ASSERT_TRUE(canvas.m_BossHealthBar);
+        EXPECT_TRUE(canvas.m_BossHealthBar->GetObject().ActiveSelf());
+        EXPECT_EQ(static_cast<int>(canvas.m_BossHealthBar->Bar().Pips().size()), c.slots);
+        EXPECT_TRUE(body.HasInitialisedAfterEnter());
+        engine::DestroyImmediate(&body.GetObject());
+    }
+}
+
+TEST_F(EnchantressTest, HerTargetIsLoweredOutOfWallsAndOnlyInsideALevel)
+{
+    // A shaft 30 tiles deep with a wall across its sixth row (level y -80 to -96).
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    std::string cells;
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 8; ++x) cells += std::string(cells.empty() ? "" : ",") + (y == 5 ? "Tile_16" : "-");
+    }
+    auto chunk = std::make_shared<LevelTextAsset>();
+    chunk->name = "enchantress_obstacle_shaft";
+    chunk->text = "<level w=\"8\" h=\"30\"><t>" + cells + "</t></level>";
+    CreateLevelInit init;
+    init.textAsset = chunk;
+    init.levelName = chunk->name;
+    Level* level = stage.CreateLevel(init);
+    ASSERT_NE(level, nullptr);
+    stage.levels = {level};
+    stage.BuildLevelAtOnce(*level);
+    const engine::Vec3 origin = level->GetObject().Position();
+    EXPECT_TRUE(Enchantress::IsObstacle({origin.x + 40.0f, origin.y - 88.0f}));
+    EXPECT_FALSE(Enchantress::IsObstacle({origin.x + 40.0f, origin.y - 100.0f}));
+    EXPECT_FALSE(Enchantress::IsObstacle({origin.x + 40.0f, origin.y + 100.0f})) << "no level holds the point";
+
+    Enchantress& body = Make();
+    ASSERT_TRUE(body.m_HeadWeakpoint);
+    const float e = body.m_HeadWeakpoint->Bounds().height * 0.5f;
+    struct Case {
+        float target;     // level y
+        float lowered;    // level y after the search
+    };
+    // One probe e below the target and ten from e above it, 16 apart: the target sinks a tile at a
+    // time until the highest probe has passed below the wall.
+    const float clear = -96.0f - e - 144.0f;
+    const Case cases[] = {
+        {-80.0f - e, -80.0f - e - 160.0f},
+        {clear - 8.0f, clear - 8.0f},
+        {200.0f, 200.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        body.m_TargetY = origin.y + c.target;
+        body.MoveTargetYOutOfObstacle(origin.x + 40.0f);
+        EXPECT_FLOAT_EQ(body.m_TargetY, origin.y + c.lowered);
+    }
+}
+
+} // namespace
