@@ -79,9 +79,14 @@ constexpr float kHaywireShakeSpeedGrowth = 0.003f;
 
 constexpr std::string_view kSubquestDestroyDrillMachine = "destroy drill machine";
 
-bool PlayerHasFiveGems() { return EnchantressQuest::Instance() && EnchantressQuest::Instance()->PlayerHasFiveGems(); }
 
 } // namespace
+
+CutsceneObject::ID DK_BigRidur::TrueEndingCutscene()
+{
+    const EnchantressQuest* quest = EnchantressQuest::Instance();
+    return quest && quest->PlayerHasFiveGems() ? CutsceneObject::ID::ZORID_OZAVUV_END_TRUE : CutsceneObject::ID::ZORID_OZAVUV_END_TRUE_FAIL;
+}
 
 int DK_BigRidur::Step() const
 {
@@ -341,8 +346,7 @@ bool DK_BigRidur::BreakdownStep()
         if (s >= m_RidurOverGroundStartTime + kOverGroundSteps) {
             m_Breakdown = Breakdown::FALLING_OFF;
             m_LeaveStartTime = s;
-            const CutsceneObject::ID ending =
-                PlayerHasFiveGems() ? CutsceneObject::ID::ZORID_OZAVUV_END_TRUE : CutsceneObject::ID::ZORID_OZAVUV_END_TRUE_FAIL;
+            const CutsceneObject::ID ending = TrueEndingCutscene();
             engine::Log::Info("drill boss: true ending cutscene " + std::to_string(static_cast<int>(ending)));
             if (m_ZoridOzavuv) m_ZoridOzavuv->OnTrueEndingCutscene(ending);
         }

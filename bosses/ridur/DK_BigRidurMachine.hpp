@@ -13,6 +13,7 @@
 #include "enemies/framework/Destructible.hpp"
 #include "enemies/threats/DK_BigRidur.hpp"
 #include "foundation/anim/AnimationCurve.hpp"
+#include "story/cutscenes/CutsceneTemplate.hpp"
 
 class Animated;
 class InverseKinematicArm;
@@ -145,6 +146,8 @@ public:
     static constexpr float kHaywireDelay = 2.5f;
     static constexpr int kPeakSteps = 110;
     static constexpr int kOverGroundSteps = 300;      // then it falls out of the level
+    // The ending its fall starts: the true one with all five boss gems of the run, else its failed form.
+    static CutsceneObject::ID TrueEndingCutscene();
     static constexpr float kRemoveBelow = 5000.0f;
     enum class Breakdown { NONE, TURNING, SCREW_OUT, TO_TOP, AT_TOP, FALLING, OVER_GROUND, FALLING_OFF };
     engine::Rigidbody* m_Body = nullptr;

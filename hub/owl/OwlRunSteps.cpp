@@ -589,8 +589,11 @@ void Owl::UpdateSideRoomWaitForPlayer()
         m_HasRavadaVuzaziEntered = true;   // the shield companion walks in behind the owl
         if (RavadaVuzazi* companion = RavadaVuzazi::SideRoomInstance()) companion->EnterSideRoom();
     }
-    if (!s_CanOwlPerformSideRoomAction) return;
+    // The companion's word, kept by the run's questline (or, without one, by the owl).
+    EnchantressQuest* quest = EnchantressQuest::Instance();
+    if (!s_CanOwlPerformSideRoomAction && !(quest && quest->m_CanOwlPerformSideRoomAction)) return;
     s_CanOwlPerformSideRoomAction = false;
+    if (quest) quest->m_CanOwlPerformSideRoomAction = false;
     OwlSound("ally jingle", 0);
     m_State = m_SideRoomIsBombableWall ? STATE::BOMB_WALL_FLY_TO_PIPE : STATE::SKELETON_KEY_PICKUP_SCREWDRIVER;
     const engine::Handle<Owl> self(this);

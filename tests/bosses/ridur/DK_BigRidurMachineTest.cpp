@@ -37,6 +37,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
+#include "story/questline/EnchantressQuest.hpp"
 #include "tests/foundation/assets/PoolTestSupport.hpp"
 #include "ui/UICanvas.hpp"
 
@@ -978,4 +979,33 @@ TEST_F(ControlBigRidurTest, TheOpeningRunsOnceAndAMissingMachineLeavesTheShots)
     ZoridOzavuv::m_IsOnWall = false;
 }
 
+} // namespace
+
+namespace {
+// The machine's fall starts the true ending only when the run's questline holds all five boss gems.
+TEST(DK_BigRidurBreakdownTest, TheFallStartsTheTrueEndingOnlyWithAllFiveBossGems)
+{
+    using ID = CutsceneObject::ID;
+    struct Case {
+        const char* name;
+        bool questline;
+        int gems;
+        ID ending;
+    };
+    const Case cases[] = {
+        {"no questline", false, 0, ID::ZORID_OZAVUV_END_TRUE_FAIL},
+        {"four gems", true, 4, ID::ZORID_OZAVUV_END_TRUE_FAIL},
+        {"all five", true, 5, ID::ZORID_OZAVUV_END_TRUE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnchantressQuest::ResetForTests();
+        if (c.questline) {
+            EnchantressQuest& quest = EnchantressQuest::Create(false);
+            for (int theme = 0; theme < c.gems; ++theme) quest.SetBossGemGot(theme);
+        }
+        EXPECT_EQ(Enemies::ZoridOzavuv::DK_BigRidur::TrueEndingCutscene(), c.ending);
+    }
+    EnchantressQuest::ResetForTests();
+}
 } // namespace
