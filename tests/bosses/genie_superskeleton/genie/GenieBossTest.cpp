@@ -26,6 +26,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
+#include "player/input/PlayerInput.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/SaveContext.hpp"
 #include "stage/StageController.hpp"
@@ -763,6 +764,18 @@ protected:
     GenieBoss::GenieBossState* owner = nullptr;
     engine::Vec3 tl{}, br{}, centre{};
 };
+
+// Into the arena through the lamp, the hero's input is held for the move; the lamp's start gives it back.
+TEST_F(GeniePerimeterTest, TheLampsStartGivesTheHeroBackHisInput)
+{
+    PlayerInput& input = world.CreateObject("PlayerInput").AddComponent<PlayerInput>();
+    hero->SetUpPlayer(&input, 1);
+    input.DisableInput(std::string(GenieBoss::LampStart::kTransitionLock));
+    ASSERT_TRUE(input.DisabledInput());
+    EnterRoom(*g, 1);
+    EXPECT_TRUE(In(*g, GenieBoss::LampStart::Key));
+    EXPECT_FALSE(input.DisabledInput()) << "\"disable_input_during_transition\" released";
+}
 
 TEST_F(GeniePerimeterTest, TheBodyHangs56BelowThePointAtTheBottomAnd84AtTheTop)
 {
