@@ -483,6 +483,54 @@ TEST_F(OwlRunStepsTest, TheStartOfRunOwlAndTheSkeletonRoomOwlAreRemovedBelowTheS
     stage->m_CurrentLevel = room;
 }
 
+// The companion's word that the owl may act in the side room comes through the run's questline, or,
+// without one, the owl's own flag: either sends the skeleton door's owl off with the screwdriver, once.
+TEST_F(OwlRunStepsTest, TheSideRoomCueComesFromTheQuestlineOrTheOwlsOwnFlag)
+{
+    for (const bool throughQuestline : {true, false}) {
+        SCOPED_TRACE(throughQuestline ? "the questline's flag" : "the owl's flag");
+        OwlQuestRecord::Reset();
+        Owl::s_CanOwlPerformSideRoomAction = false;
+        EnchantressQuest* quest = throughQuestline ? &EnchantressQuest::Create(false) : nullptr;
+        Level& side = MakeLevel({-600.0f, 0.0f}, "lvl_side");
+        side.m_IsSideRoom = true;
+        side.m_FlippedX = true;
+        side.m_SideRoomInfo.questID = "PROTECT_SKELETON_KEY";
+        room->m_NextLevels = {&side};
+        engine::SceneObject& door = world.CreateObject("door");
+        door.SetParent(&room->GetObject(), false);
+        stage->m_SideRoomBlockadeForOwl = &door;
+        engine::SceneObject& relic = world.CreateObject("relic");
+        relic.SetPosition({40.0f, -150.0f, 0.0f});
+        stage->m_ScrewDriverRelicForOwl = &relic;
+        Owl& leaver = MakeOwl();
+        const engine::Handle<Owl> handle(&leaver);
+        AppearInRunCondition condition;
+        condition.conditionName = std::string(Owl::SKELETON_DOOR_WAIT);
+        leaver.OnCreateDynamically(*room, condition);
+        stage->m_CurrentLevel = &side;
+        ASSERT_GE(StepsUntil([&] { return leaver.State() == STATE::SIDE_ROOM_WAIT_FOR_PLAYER; }, 1000), 0);
+        StepFixed(20);
+        EXPECT_EQ(leaver.State(), STATE::SIDE_ROOM_WAIT_FOR_PLAYER) << "no cue yet: it waits";
+        if (quest) {
+            quest->m_CanOwlPerformSideRoomAction = true;
+        } else {
+            Owl::s_CanOwlPerformSideRoomAction = true;
+        }
+        const int steps = StepsUntil([&] { return OwlQuestRecord::Run().hasOwlFlownOffWithScrewdriver || !handle.Get(); }, 2000);
+        ASSERT_GE(steps, 0);
+        EXPECT_TRUE(OwlQuestRecord::Run().hasOwlFlownOffWithScrewdriver) << "away with the screwdriver after " << steps;
+        EXPECT_FALSE(Owl::s_CanOwlPerformSideRoomAction);
+        if (quest) {
+            EXPECT_FALSE(quest->m_CanOwlPerformSideRoomAction) << "taken once";
+        }
+        if (Owl* owl = handle.Get()) engine::Destroy(&owl->GetObject());
+        StepFixed();
+        stage->m_CurrentLevel = room;
+    }
+    OwlQuestRecord::Reset();
+}
+
 // Its level switched off, the owl holds still and cannot be struck; switched on, it goes on. The owl
 // bound for its side room keeps flying while the hero is in there, or the hero would wait locked.
 TEST_F(OwlRunStepsTest, ASwitchedOffOwlHoldsStillUnlessTheHeroIsInItsSideRoom)
