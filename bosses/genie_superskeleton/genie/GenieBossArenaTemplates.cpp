@@ -24,6 +24,7 @@
 #include "engine/render/Texture.hpp"
 #include "engine/render/SortingGroup.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "foundation/effects/sprites/RecolourSprite.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/effects/sprites/Throb.hpp"
@@ -218,6 +219,7 @@ constexpr SkyCloudLook kSkyClouds[] = {
 };
 constexpr engine::Color kSkyCloudColour{0.78f, 0.82f, 1.0f, 0.85f};
 constexpr engine::Color kSkyCloudStormColour{0.32f, 0.30f, 0.52f, 1.0f};
+constexpr engine::Color kSkyCloudLitColour{0.74f, 0.70f, 0.96f, 1.0f};
 constexpr int kSkyCloudOrder = -950;   // behind the rooms' backdrops
 
 void BuildSkyCloud(engine::SceneObject& root, const SkyCloudLook& look)
@@ -240,8 +242,21 @@ void BuildSkyCloud(engine::SceneObject& root, const SkyCloudLook& look)
     overlay.SetSprite(engine::SpriteLibrary::Get("genie boss sky cloud storm " + std::to_string(look.width), dark));
     overlay.SetSortingLayerName("Background");
     overlay.SetSortingOrder(kSkyCloudOrder + 1);
-    overlay.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
+    const engine::MaterialPtr material = engine::Material::Create(engine::Shaders::kTintFlashRecolour);
+    overlay.SetSharedMaterial(material);
     overlay.SetColor(engine::Color{1.0f, 1.0f, 1.0f, 0.0f});
+    // Set 0 keeps the storm's colour; set 1, while the lightning flashes, lights it from within.
+    RecolourSprite& recolour = storm.AddComponent<RecolourSprite>();
+    recolour.m_Sr = engine::Handle<engine::SpriteRenderer>(&overlay);
+    recolour.m_RecolourMaterial = material;
+    for (const engine::Color to : {kSkyCloudStormColour, kSkyCloudLitColour}) {
+        RecolourSprite::ColorSwap swap;
+        swap.UseColors = true;
+        swap.color1 = kSkyCloudStormColour;
+        swap.color2 = to;
+        recolour.m_SubstitutionSets.push_back({{swap}});
+    }
+    recolour.SetCurrentSubstitutionSet(0);
 }
 
 // Rain: thin slanted streaks scattered over a tile, falling a quarter of the tile per frame. Drawn

@@ -3,6 +3,8 @@
 // interrupts, the drifting clouds and their tries, the rain's visibility test and the defeat's snap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "foundation/effects/sprites/RecolourSprite.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/testing/WorldTest.hpp"
@@ -126,11 +129,15 @@ TEST_F(GenieBossLampManagerTest, ANewArenaHandsOutTheConsolesCageKeysFromNumberO
 TEST_F(GenieBossLampManagerTest, AStrikeDarkensTheCloudsAfter15StepsFlashes104StepsLaterAndFadesBack)
 {
     EnterRoomNamed("genie_boss_2_alt");
+    GenieBossArenaTemplates::Register();
+    sky->m_Cloud_prefabs = {"genie_boss_sky_cloud_b"};
+    ASSERT_TRUE(sky->SpawnCloud(Setting::LEFT_OFFSCREEN));
     sky->StartLightning();
     ASSERT_TRUE(sky->IsStriking());
     std::vector<float> strength;
     std::vector<bool> flashing;
     std::vector<float> pulse;
+    std::vector<int> overlaySets;
     int endedAt = -1;
     for (int t = 1; t <= 260 && endedAt < 0; ++t) {
         StepFixed();
@@ -138,6 +145,10 @@ TEST_F(GenieBossLampManagerTest, AStrikeDarkensTheCloudsAfter15StepsFlashes104St
         strength.push_back(sky->LightningStrength());
         flashing.push_back(sky->IsFlashing());
         pulse.push_back(sky->ScreenFilterAlpha());
+        const GenieBossLampManager::CLOUD* cloud = sky->Clouds().empty() ? nullptr : &sky->Clouds().front();
+        const engine::SpriteRenderer* overlay = cloud ? cloud->Overlay() : nullptr;
+        const RecolourSprite* recolour = overlay ? overlay->GetObject().GetComponent<RecolourSprite>() : nullptr;
+        overlaySets.push_back(recolour ? recolour->CurrentSubstitutionSet() : -1);
         if (!sky->IsStriking()) endedAt = t;
     }
     // Steps 1-14 wait, 15-34 darken by 0.05 a step.
@@ -151,6 +162,8 @@ TEST_F(GenieBossLampManagerTest, AStrikeDarkensTheCloudsAfter15StepsFlashes104St
     EXPECT_EQ(strength[143], 1.0f);   // the first bright beat, 6 steps later
     // The flash's beats take 30 steps; its fade-out 13 more; then the last fade to nothing.
     EXPECT_TRUE(flashing[167]);
+    EXPECT_EQ(std::count(overlaySets.begin(), overlaySets.end(), 1) > 0, true) << "the clouds lit while it flashes";
+    EXPECT_EQ(overlaySets[13], 0) << "their storm colour before";
     EXPECT_EQ(sky->LightningSet(), 0);
     EXPECT_GT(endedAt, 168 + 13);
     EXPECT_LT(endedAt, 168 + 13 + 20);
