@@ -123,6 +123,9 @@ std::optional<CutsceneTemplate> ParseCutsceneTemplate(std::string_view text, ID 
         }
         t.room = *room;
     }
+    if (const engine::Value& at = v["prefab_position_local"]; at.IsObject()) {
+        t.prefabPositionLocal = {at["x"].AsFloat(), at["y"].AsFloat(), at["z"].AsFloat()};
+    }
     if (const engine::Value& a = v["skippedDelvarAnchor"]; a.IsObject()) {
         t.skippedDelvarAnchor = SkipAnchor{a["x"].AsFloat(), a["y"].AsFloat(), a["facingRight"].AsBool(true)};
     }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Math.hpp"
 #include "engine/core/Value.hpp"
 #include "stage/objects/CutsceneRooms.hpp"
 #include "foundation/anim/Timeline.hpp"
@@ -94,6 +95,7 @@ struct CutsceneTemplate {
     bool noMusic = false;
     bool fadeOutGameMusicOnSkip = false;
     float startDelay = 1.0f;   // seconds of game time before the first step
+    engine::Vec3 prefabPositionLocal{};   // where in its level the cutscene stands when the level has no anchor
     bool slideHUD = true;
     bool waitForHudSlide = true;
     std::vector<STEP> sequence;

@@ -1075,6 +1075,7 @@ void InGameCutscenePlayer::MakeInstance()
     engine::SceneObject& object = m_Level ? m_Level->GetObject().CreateChild("cutscene " + std::string(CutsceneObject::IdName(m_Current->m_ID)))
                                           : engine::World::Get().CreateObject("cutscene " + std::string(CutsceneObject::IdName(m_Current->m_ID)));
     if (m_Level && m_Level->m_CutsceneAnchor) object.SetPosition(m_Level->m_CutsceneAnchor->Position());
+    else object.SetLocalPosition(m_Current->prefabPositionLocal);
     // Nothing under it wakes before the whole template is set up and linked.
     object.BeginConstruction();
     CutsceneObject::Component& instance = object.AddComponent<CutsceneObject::Component>();

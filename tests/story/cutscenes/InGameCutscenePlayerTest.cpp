@@ -339,6 +339,20 @@ TEST_F(InGameCutscenePlayerTest, EntryCheckUsesTheCurrentLevelAndRemembersTheVau
     StageController::Theme = theme;
 }
 
+// A cutscene stands at its level's anchor; in a level without one, at the template's own local place.
+TEST_F(InGameCutscenePlayerTest, WithoutAnAnchorTheCutsceneStandsWhereItsTemplateSays)
+{
+    world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Level& level = world.CreateObject("vault entrance").AddComponent<Level>();
+    level.GetObject().SetPosition({100.0f, 50.0f, 0.0f});
+    WriteCutscene(ID::VAULT_ENTRANCE, R"({"startDelay": 0, "sequence": [{"stepType": "WAIT", "delay": 9}],
+        "prefab_position_local": {"x": 24, "y": -40, "z": 0}})");
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::VAULT_ENTRANCE, &level));
+    ASSERT_NE(m_Player->CurrentInstance(), nullptr);
+    EXPECT_EQ(m_Player->CurrentInstance()->GetObject().Position(), (engine::Vec3{124.0f, 10.0f, 0.0f}));
+    m_Player->StopCutscene(true);
+}
+
 // A skip back to the scene: the after-state at once, the hero at the skip anchor 0.5 s later, the
 // game resumed after another 0.5 s and the cutscene over one frame after that. A skip into a new
 // scene ends at once.
