@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bosses/black_zirove/BlackZiroveAttacks.hpp"
 #include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
+#include "bosses/black_zirove/BlackZiroveWallAttacks.hpp"
 #include "bosses/black_zirove/BlackZiroveScenery.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "engine/core/Log.hpp"
@@ -18,6 +20,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/effects/motion/Shake.hpp"
 #include "foundation/effects/particles/WarningDebris.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "levelgen/Level.hpp"
@@ -504,6 +507,38 @@ void BlackZiroveBoss::SetFacingRight(bool right)
     }
 }
 
+void BlackZiroveBoss::PlayBodyAnim(std::string_view anim, bool restart)
+{
+    if (!restart && bodyAnim == anim) return;
+    bodyAnim = std::string(anim);
+}
+
+void BlackZiroveBoss::StartShake(float x, float y, bool constant, float speed, float decreaseFactor)
+{
+    if (Shake* s = shake.Get()) s->StartShake(x, y, constant, speed, decreaseFactor);
+}
+
+void BlackZiroveBoss::StopShake()
+{
+    if (Shake* s = shake.Get()) s->StopShake();
+}
+
+void BlackZiroveBoss::ShootFireball()
+{
+    ++fireballsShot;
+    const engine::Vec2 at = sharedData.GetAnchorPos("shoot fireball", 0.0f);
+    engine::Log::Info(std::string("black zirove: fireball shot ") + (facingRight ? "right" : "left"));
+    if (engine::Templates::Has(kFireballTemplate)) engine::Templates::TryInstantiate(kFireballTemplate, {at.x, at.y, 0.0f});
+}
+
+void BlackZiroveBoss::SpawnMegaDashAfterImage(const MovementCurve& curve, engine::Vec2 displacement, float delaySeconds)
+{
+    (void)curve;
+    (void)displacement;
+    (void)delaySeconds;
+    ++afterImagesMade;
+}
+
 BlackZiroveState* BlackZiroveBoss::CurrentState() const
 {
     return stateMachine ? dynamic_cast<BlackZiroveState*>(stateMachine->GetCurrentState()) : nullptr;
@@ -533,6 +568,7 @@ void BlackZiroveBoss::GetReferences()
     bobMotion = std::make_unique<BobMotion>(bobPivot.Get(), values->bopAmplitude, values->bopFrequency, values->bobSettleScale, true);
     wallClingMotion = std::make_unique<WallClingMotion>(body.Get(), values);
     Enemy* e = enemy.Get();
+    if (bodyRenderer) shake = bodyRenderer->GetObject().GetComponent<Shake>();
     MakeHitBackRenderer();
     renderers.clear();
     for (engine::SpriteRenderer* r : {bodyRenderer, bodyHitBackRenderer, wingsRenderer}) {
@@ -687,8 +723,21 @@ void BlackZiroveBoss::InitStates()
     add(CreateState<Intro>());
     add(CreateState<MoveToIdle>());
     add(CreateState<Idle>());
+    add(CreateState<SwoopTele>());
+    add(CreateState<Swoop>());
+    add(CreateState<SwoopAndShoot>());
+    add(CreateState<VazoviDrop>());
+    add(CreateState<FlyUpForAnotherDrop>());
+    add(CreateState<FlyingFireball>());
+    add(CreateState<SlamIntoRidur>());
     add(CreateState<MoveToWallCling>());
+    add(CreateState<WallCling>());
+    add(CreateState<MegaDashStart>());
+    add(CreateState<MegaDash>());
+    add(CreateState<MegaDashShootFireball>());
+    add(CreateState<MegaDashEnd>());
     add(CreateState<MoveToWallDig>());
+    add(CreateState<WallDig>());
     add(CreateState<MoveToCallMeteors>());
     add(CreateState<EvadeBop>());
     stateMachine = std::make_unique<StateMachine>(map, BlackZiroveState::GetKey<Intro>());

@@ -23,6 +23,7 @@
 
 class BlackZiroveBackground;
 class BlackZiroveRocketRidur;
+class Shake;
 class Animated;
 class BossRoomEvents;
 namespace engine {
@@ -270,6 +271,18 @@ public:
     int Frame() const;
     bool IsFacingRight() const { return facingRight; }
     void SetFacingRight(bool right);
+    // A body clip by its name ("swoop", "flying_shoot", ...); the last one asked for is kept.
+    void PlayBodyAnim(std::string_view anim, bool restart = false);
+    // His own jitter of the body picture (not of the bob or the flight).
+    void StartShake(float x, float y, bool constant, float speed, float decreaseFactor);
+    void StopShake();
+    // A fireball from the anchor "shoot fireball" in his facing direction.
+    void ShootFireball();
+    // The mega dash's glow on or off.
+    void SetPowerFlashing(bool on) { powerFlashing = on; }
+    bool IsPowerFlashing() const { return powerFlashing; }
+    // A fading copy of his picture that follows the dash's curve after delaySeconds.
+    void SpawnMegaDashAfterImage(const MovementCurve& curve, engine::Vec2 displacement, float delaySeconds);
 
     // Editor-set.
     engine::Handle<engine::SceneObject> bobPivot;
@@ -282,6 +295,12 @@ public:
     const BlackZiroveBossValues* values = nullptr;
 
     // Run time.
+    static constexpr std::string_view kFireballTemplate = "black_zirove_fireball";
+    std::string bodyAnim;
+    int fireballsShot = 0;
+    int afterImagesMade = 0;
+    bool powerFlashing = false;
+    engine::Handle<Shake> shake;
     static constexpr std::string_view kHitBackRendererName = "body hit back renderer";
     // A copy of the body's picture for the hit-back, hidden until it plays; hit flashes reach it too.
     engine::SpriteRenderer* bodyHitBackRenderer = nullptr;

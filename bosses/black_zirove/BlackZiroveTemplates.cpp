@@ -11,6 +11,7 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "foundation/effects/motion/Shake.hpp"
 
 namespace {
 
@@ -26,6 +27,7 @@ void BuildBlackZirove(engine::SceneObject& root, const engine::Value& v)
     engine::SceneObject& picture = EnemyTemplateParts::PictureOnChild(bob, enemy);
     engine::SceneObject& body = bob.CreateChild("body picture");
     engine::SpriteRenderer& look = BossParts::Picture(body, "black zirove body", {28.0f, 30.0f}, {0.12f, 0.1f, 0.16f, 1.0f}, "Default", 20);
+    body.AddComponent<Shake>();
     engine::SceneObject& wings = bob.CreateChild("wings");
     engine::SpriteRenderer& wingLook = BossParts::Picture(wings, "black zirove wings", {52.0f, 14.0f}, {0.3f, 0.08f, 0.1f, 1.0f}, "Default", 19);
     wings.SetLocalPosition(engine::Vec3{0.0f, 8.0f, 0.0f});
