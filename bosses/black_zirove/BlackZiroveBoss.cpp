@@ -395,8 +395,6 @@ void Idle::OnFixedUpdate()
         }
     }
     if (passEndedNow && numPasses >= maxPasses) {
-        // The swoop is asked for whether or not the machine holds it yet: until it does, the machine
-        // refuses the change and the boss flies another pass.
         auto* swoop = dynamic_cast<BlackZiroveState*>(boss->GetStateByKey(GetKey<BlackZiroveAttackKeys::Swoop>()));
         if (!swoop || (swoop->ReadyForMove(GetKey()) && swoop->RollChanceForMove(GetKey()))) ChangeState<BlackZiroveAttackKeys::SwoopTele>();
     }
@@ -531,6 +529,12 @@ void BlackZiroveBoss::ShootFireball()
     if (engine::Templates::Has(kFireballTemplate)) engine::Templates::TryInstantiate(kFireballTemplate, {at.x, at.y, 0.0f});
 }
 
+void BlackZiroveBoss::SetPowerFlashing(bool on)
+{
+    powerFlashing = on;
+    if (powerFlash) powerFlash->SetFlashing(on);
+}
+
 void BlackZiroveBoss::SpawnMegaDashAfterImage(const MovementCurve& curve, engine::Vec2 displacement, float delaySeconds)
 {
     (void)curve;
@@ -575,6 +579,7 @@ void BlackZiroveBoss::GetReferences()
         if (r) renderers.push_back(r);
     }
     tinter = std::make_unique<BlackZiroveTinter>(renderers, [e] { return e && e->m_Anim && e->m_Anim->IsState(Enemy::HIT_FLASH); });
+    powerFlash = std::make_unique<BlackZirovePowerFlash>(renderers, [e] { return e && e->m_Anim && e->m_Anim->IsState(Enemy::HIT_FLASH); });
     if (engine::SceneObject* parent = anchorParent.Get()) {
         for (const auto& child : parent->Children()) sharedData.anchors[child->Name()] = child.get();
     }
@@ -763,6 +768,7 @@ void BlackZiroveBoss::OnPhysicsUpdate()
         wallClingMotion->OnFixedUpdate();
     }
     tinter->OnFixedUpdate();
+    powerFlash->OnFixedUpdate();
     // Hit effects and aim follow the bobbing body, a little below its picture's centre.
     Enemy* e = enemy.Get();
     const engine::SpriteRenderer* look = renderers.empty() ? nullptr : renderers.front();

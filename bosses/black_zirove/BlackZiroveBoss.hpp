@@ -1,7 +1,7 @@
 #pragma once
 // The black zirove fight: the boss component bound to its Enemy's and room's events, the state base
 // every one of his states derives from, the data they share and the movement states. The attacks
-// are the next part of the fight; until they are registered the machine refuses a change to one.
+// are in BlackZiroveAttacks and BlackZiroveWallAttacks.
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +11,7 @@
 
 #include "bosses/black_zirove/BlackZiroveBossValues.hpp"
 #include "bosses/black_zirove/BlackZiroveMotions.hpp"
+#include "bosses/black_zirove/BlackZirovePowerFlash.hpp"
 #include "engine/core/EventList.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
@@ -234,8 +235,7 @@ public:
     void OnFixedUpdate() override;
 };
 
-// Keys of the attacks the next part of the fight registers; named here so the movement states can
-// ask for them.
+// Keys of the attacks, named here so the movement states can ask for them.
 namespace BlackZiroveAttackKeys {
 struct MegaDashStart { static constexpr std::string_view kStateName = "MegaDashStart"; };
 struct CallMeteors { static constexpr std::string_view kStateName = "CallMeteors"; };
@@ -278,8 +278,8 @@ public:
     void StopShake();
     // A fireball from the anchor "shoot fireball" in his facing direction.
     void ShootFireball();
-    // The mega dash's glow on or off.
-    void SetPowerFlashing(bool on) { powerFlashing = on; }
+    // The mega dash's flicker on or off (it waits out a showing hit flash).
+    void SetPowerFlashing(bool on);
     bool IsPowerFlashing() const { return powerFlashing; }
     // A fading copy of his picture that follows the dash's curve after delaySeconds.
     void SpawnMegaDashAfterImage(const MovementCurve& curve, engine::Vec2 displacement, float delaySeconds);
@@ -300,6 +300,7 @@ public:
     int fireballsShot = 0;
     int afterImagesMade = 0;
     bool powerFlashing = false;
+    std::unique_ptr<BlackZirovePowerFlash> powerFlash;
     engine::Handle<Shake> shake;
     static constexpr std::string_view kHitBackRendererName = "body hit back renderer";
     // A copy of the body's picture for the hit-back, hidden until it plays; hit flashes reach it too.
