@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bosses/black_zirove/BlackZiroveAttacks.hpp"
+#include "bosses/black_zirove/BlackZiroveMegaDashAfterImage.hpp"
 #include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
 #include "bosses/black_zirove/BlackZiroveWallAttacks.hpp"
 #include "bosses/black_zirove/BlackZiroveScenery.hpp"
@@ -537,10 +538,10 @@ void BlackZiroveBoss::SetPowerFlashing(bool on)
 
 void BlackZiroveBoss::SpawnMegaDashAfterImage(const MovementCurve& curve, engine::Vec2 displacement, float delaySeconds)
 {
-    (void)curve;
-    (void)displacement;
-    (void)delaySeconds;
     ++afterImagesMade;
+    const engine::Vec2 at = sharedData.GetAnchorPos("mega dash after image", 0.0f);
+    const int flashIndex = powerFlash ? powerFlash->CurrentFlashIndex() : -1;
+    BlackZiroveMegaDashAfterImage::Create({at.x, at.y, 0.0f}, curve, displacement.x, displacement.y, delaySeconds, flashIndex);
 }
 
 BlackZiroveState* BlackZiroveBoss::CurrentState() const

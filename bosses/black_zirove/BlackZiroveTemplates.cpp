@@ -1,6 +1,7 @@
 // The black zirove and the pieces his fight builds, by template name: coloured stand-in pictures
 // until their art and behaviours come.
 #include "bosses/black_zirove/BlackZiroveBoss.hpp"
+#include "bosses/black_zirove/BlackZiroveMegaDashAfterImage.hpp"
 #include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
 #include "bosses/black_zirove/BlackZiroveScenery.hpp"
 #include "bosses/framework/Boss.hpp"
@@ -92,6 +93,11 @@ void BlackZiroveParts::RegisterTemplates()
         BlackZiroveDelvarEntrance& entrance = root.AddComponent<BlackZiroveDelvarEntrance>();
         entrance.ReadShippedValues();
         entrance.startMovementDelay = v["startMovementDelay"].AsFloat(entrance.startMovementDelay);
+    });
+    engine::Templates::Register(std::string(BlackZiroveMegaDashAfterImage::kTemplate), [](engine::SceneObject& root, const engine::Value&) {
+        // A see-through stand-in of his body, just behind him.
+        BossParts::Picture(root, "black zirove after image", {28.0f, 30.0f}, {0.45f, 0.2f, 0.6f, 0.45f}, "Default", 18);
+        root.AddComponent<BlackZiroveMegaDashAfterImage>();
     });
     Register("black_zirove_filter", {512.0f, 64.0f}, {0.2f, 0.0f, 0.0f, 0.25f}, "Effects", 40);
     Register("black_zirove_smoke", {512.0f, 24.0f}, {0.3f, 0.3f, 0.3f, 0.6f}, "Effects", 35);

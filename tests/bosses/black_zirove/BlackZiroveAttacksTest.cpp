@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bosses/black_zirove/BlackZiroveAttacks.hpp"
+#include "bosses/black_zirove/BlackZiroveMegaDashAfterImage.hpp"
 #include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
 #include "bosses/black_zirove/BlackZiroveWallAttacks.hpp"
 #include "engine/core/Random.hpp"
@@ -429,6 +430,39 @@ TEST_F(BlackZiroveAttacksTest, TheMegaDashShootsAfterEveryDashAndCannotBeHitWhil
     EXPECT_EQ(boss.afterImagesMade, 4 * planned);
     EXPECT_FALSE(boss.IsPowerFlashing());
     EXPECT_TRUE(boss.ridur->sharedData.customLimits.empty());
+}
+
+// Each image waits its delay, replays the dash's curve by its displacement, then goes.
+TEST_F(BlackZiroveAttacksTest, AnAfterImageReplaysTheDashLaterByItsDelayThenGoes)
+{
+    BlackZiroveParts::RegisterTemplates();
+    ASSERT_TRUE(values.megaDashMovement.has_value());
+    const MovementCurve& curve = *values.megaDashMovement;   // 0.6 s
+    struct Case {
+        float delay;
+        float dx;
+        float scaleX;
+    };
+    for (const Case c : {Case{0.15f, 120.0f, 1.0f}, Case{0.6f, -120.0f, -1.0f}}) {
+        BlackZiroveMegaDashAfterImage* image = BlackZiroveMegaDashAfterImage::Create({100.0f, 50.0f, 0.0f}, curve, c.dx, 20.0f, c.delay, -1);
+        ASSERT_NE(image, nullptr);
+        const engine::Handle<BlackZiroveMegaDashAfterImage> handle(image);
+        EXPECT_FLOAT_EQ(image->GetObject().LocalScale().x, c.scaleX);
+        const int waitSteps = static_cast<int>(c.delay * 50.0f + 0.5f);
+        for (int i = 0; i + 1 < waitSteps; ++i) image->Step();
+        EXPECT_FALSE(image->IsMoving()) << c.delay;
+        EXPECT_FLOAT_EQ(image->GetObject().Position().x, 100.0f);
+        int steps = 0;
+        while (handle.Get() && handle->curve && steps < 200) {
+            handle->Step();
+            ++steps;
+        }
+        ASSERT_TRUE(handle.Get());
+        EXPECT_NEAR(handle->GetObject().Position().x, 100.0f + c.dx, 0.01f) << c.delay;
+        EXPECT_NEAR(handle->GetObject().Position().y, 70.0f, 0.01f);
+        StepFixed();
+        EXPECT_FALSE(handle.Get()) << "gone once its curve is done";
+    }
 }
 
 } // namespace
