@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bosses/black_zirove/BlackZiroveAttacks.hpp"
+#include "bosses/black_zirove/BlackZiroveMegaDashAfterImage.hpp"
 #include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
+#include "bosses/black_zirove/BlackZiroveWallAttacks.hpp"
 #include "bosses/black_zirove/BlackZiroveScenery.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "engine/core/Log.hpp"
@@ -18,6 +21,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/effects/motion/Shake.hpp"
 #include "foundation/effects/particles/WarningDebris.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "levelgen/Level.hpp"
@@ -392,8 +396,6 @@ void Idle::OnFixedUpdate()
         }
     }
     if (passEndedNow && numPasses >= maxPasses) {
-        // The swoop is asked for whether or not the machine holds it yet: until it does, the machine
-        // refuses the change and the boss flies another pass.
         auto* swoop = dynamic_cast<BlackZiroveState*>(boss->GetStateByKey(GetKey<BlackZiroveAttackKeys::Swoop>()));
         if (!swoop || (swoop->ReadyForMove(GetKey()) && swoop->RollChanceForMove(GetKey()))) ChangeState<BlackZiroveAttackKeys::SwoopTele>();
     }
@@ -504,6 +506,44 @@ void BlackZiroveBoss::SetFacingRight(bool right)
     }
 }
 
+void BlackZiroveBoss::PlayBodyAnim(std::string_view anim, bool restart)
+{
+    if (!restart && bodyAnim == anim) return;
+    bodyAnim = std::string(anim);
+}
+
+void BlackZiroveBoss::StartShake(float x, float y, bool constant, float speed, float decreaseFactor)
+{
+    if (Shake* s = shake.Get()) s->StartShake(x, y, constant, speed, decreaseFactor);
+}
+
+void BlackZiroveBoss::StopShake()
+{
+    if (Shake* s = shake.Get()) s->StopShake();
+}
+
+void BlackZiroveBoss::ShootFireball()
+{
+    ++fireballsShot;
+    const engine::Vec2 at = sharedData.GetAnchorPos("shoot fireball", 0.0f);
+    engine::Log::Info(std::string("black zirove: fireball shot ") + (facingRight ? "right" : "left"));
+    if (engine::Templates::Has(kFireballTemplate)) engine::Templates::TryInstantiate(kFireballTemplate, {at.x, at.y, 0.0f});
+}
+
+void BlackZiroveBoss::SetPowerFlashing(bool on)
+{
+    powerFlashing = on;
+    if (powerFlash) powerFlash->SetFlashing(on);
+}
+
+void BlackZiroveBoss::SpawnMegaDashAfterImage(const MovementCurve& curve, engine::Vec2 displacement, float delaySeconds)
+{
+    ++afterImagesMade;
+    const engine::Vec2 at = sharedData.GetAnchorPos("mega dash after image", 0.0f);
+    const int flashIndex = powerFlash ? powerFlash->CurrentFlashIndex() : -1;
+    BlackZiroveMegaDashAfterImage::Create({at.x, at.y, 0.0f}, curve, displacement.x, displacement.y, delaySeconds, flashIndex);
+}
+
 BlackZiroveState* BlackZiroveBoss::CurrentState() const
 {
     return stateMachine ? dynamic_cast<BlackZiroveState*>(stateMachine->GetCurrentState()) : nullptr;
@@ -533,12 +573,14 @@ void BlackZiroveBoss::GetReferences()
     bobMotion = std::make_unique<BobMotion>(bobPivot.Get(), values->bopAmplitude, values->bopFrequency, values->bobSettleScale, true);
     wallClingMotion = std::make_unique<WallClingMotion>(body.Get(), values);
     Enemy* e = enemy.Get();
+    if (bodyRenderer) shake = bodyRenderer->GetObject().GetComponent<Shake>();
     MakeHitBackRenderer();
     renderers.clear();
     for (engine::SpriteRenderer* r : {bodyRenderer, bodyHitBackRenderer, wingsRenderer}) {
         if (r) renderers.push_back(r);
     }
     tinter = std::make_unique<BlackZiroveTinter>(renderers, [e] { return e && e->m_Anim && e->m_Anim->IsState(Enemy::HIT_FLASH); });
+    powerFlash = std::make_unique<BlackZirovePowerFlash>(renderers, [e] { return e && e->m_Anim && e->m_Anim->IsState(Enemy::HIT_FLASH); });
     if (engine::SceneObject* parent = anchorParent.Get()) {
         for (const auto& child : parent->Children()) sharedData.anchors[child->Name()] = child.get();
     }
@@ -687,8 +729,21 @@ void BlackZiroveBoss::InitStates()
     add(CreateState<Intro>());
     add(CreateState<MoveToIdle>());
     add(CreateState<Idle>());
+    add(CreateState<SwoopTele>());
+    add(CreateState<Swoop>());
+    add(CreateState<SwoopAndShoot>());
+    add(CreateState<VazoviDrop>());
+    add(CreateState<FlyUpForAnotherDrop>());
+    add(CreateState<FlyingFireball>());
+    add(CreateState<SlamIntoRidur>());
     add(CreateState<MoveToWallCling>());
+    add(CreateState<WallCling>());
+    add(CreateState<MegaDashStart>());
+    add(CreateState<MegaDash>());
+    add(CreateState<MegaDashShootFireball>());
+    add(CreateState<MegaDashEnd>());
     add(CreateState<MoveToWallDig>());
+    add(CreateState<WallDig>());
     add(CreateState<MoveToCallMeteors>());
     add(CreateState<EvadeBop>());
     stateMachine = std::make_unique<StateMachine>(map, BlackZiroveState::GetKey<Intro>());
@@ -714,6 +769,7 @@ void BlackZiroveBoss::OnPhysicsUpdate()
         wallClingMotion->OnFixedUpdate();
     }
     tinter->OnFixedUpdate();
+    powerFlash->OnFixedUpdate();
     // Hit effects and aim follow the bobbing body, a little below its picture's centre.
     Enemy* e = enemy.Get();
     const engine::SpriteRenderer* look = renderers.empty() ? nullptr : renderers.front();

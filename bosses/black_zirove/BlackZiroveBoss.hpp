@@ -1,7 +1,7 @@
 #pragma once
 // The black zirove fight: the boss component bound to its Enemy's and room's events, the state base
 // every one of his states derives from, the data they share and the movement states. The attacks
-// are the next part of the fight; until they are registered the machine refuses a change to one.
+// are in BlackZiroveAttacks and BlackZiroveWallAttacks.
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +11,7 @@
 
 #include "bosses/black_zirove/BlackZiroveBossValues.hpp"
 #include "bosses/black_zirove/BlackZiroveMotions.hpp"
+#include "bosses/black_zirove/BlackZirovePowerFlash.hpp"
 #include "engine/core/EventList.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
@@ -23,6 +24,7 @@
 
 class BlackZiroveBackground;
 class BlackZiroveRocketRidur;
+class Shake;
 class Animated;
 class BossRoomEvents;
 namespace engine {
@@ -233,8 +235,7 @@ public:
     void OnFixedUpdate() override;
 };
 
-// Keys of the attacks the next part of the fight registers; named here so the movement states can
-// ask for them.
+// Keys of the attacks, named here so the movement states can ask for them.
 namespace BlackZiroveAttackKeys {
 struct MegaDashStart { static constexpr std::string_view kStateName = "MegaDashStart"; };
 struct CallMeteors { static constexpr std::string_view kStateName = "CallMeteors"; };
@@ -270,6 +271,18 @@ public:
     int Frame() const;
     bool IsFacingRight() const { return facingRight; }
     void SetFacingRight(bool right);
+    // A body clip by its name ("swoop", "flying_shoot", ...); the last one asked for is kept.
+    void PlayBodyAnim(std::string_view anim, bool restart = false);
+    // His own jitter of the body picture (not of the bob or the flight).
+    void StartShake(float x, float y, bool constant, float speed, float decreaseFactor);
+    void StopShake();
+    // A fireball from the anchor "shoot fireball" in his facing direction.
+    void ShootFireball();
+    // The mega dash's flicker on or off (it waits out a showing hit flash).
+    void SetPowerFlashing(bool on);
+    bool IsPowerFlashing() const { return powerFlashing; }
+    // A fading copy of his picture that follows the dash's curve after delaySeconds.
+    void SpawnMegaDashAfterImage(const MovementCurve& curve, engine::Vec2 displacement, float delaySeconds);
 
     // Editor-set.
     engine::Handle<engine::SceneObject> bobPivot;
@@ -282,6 +295,13 @@ public:
     const BlackZiroveBossValues* values = nullptr;
 
     // Run time.
+    static constexpr std::string_view kFireballTemplate = "black_zirove_fireball";
+    std::string bodyAnim;
+    int fireballsShot = 0;
+    int afterImagesMade = 0;
+    bool powerFlashing = false;
+    std::unique_ptr<BlackZirovePowerFlash> powerFlash;
+    engine::Handle<Shake> shake;
     static constexpr std::string_view kHitBackRendererName = "body hit back renderer";
     // A copy of the body's picture for the hit-back, hidden until it plays; hit flashes reach it too.
     engine::SpriteRenderer* bodyHitBackRenderer = nullptr;

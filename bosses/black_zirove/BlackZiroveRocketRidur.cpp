@@ -1,5 +1,7 @@
 #include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
 
+#include "bosses/black_zirove/BlackZiroveRiderAnimation.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -41,7 +43,7 @@ constexpr float kIntroSparkSecond[2] = {0.5f, 0.75f};
 constexpr float kIntroSparkLast[2] = {0.85f, 0.95f};
 constexpr float kSparkJitter = 3.0f;
 
-float StepLength() { return static_cast<float>(engine::Time::FixedDeltaTime()); }
+float RidurStepLength() { return static_cast<float>(engine::Time::FixedDeltaTime()); }
 
 void DrillSound(std::string_view key, float volume, int priority, bool loop = false)
 {
@@ -149,7 +151,7 @@ void BlackZiroveRocketRidurState::OnFixedUpdate()
 {
     State::OnFixedUpdate();
     ++stateTimerFrames;
-    stateTimerSeconds += StepLength();
+    stateTimerSeconds += RidurStepLength();
 }
 
 bool BlackZiroveRocketRidurState::IsWithinDistOfWall(engine::Vec2 dir, float distance) const
@@ -332,7 +334,7 @@ void RidurIdle::OnFixedUpdate()
         sideZone |= IsWithinDistOfWall(curMoveDir, v.idleTurnEarlyThreshold + 16.0f);
     }
     const bool turn = nearWall || (turnZone && !s.directionToMaintain);
-    if (sideZone) ridur->riderOnRight = curMoveDir.x < 0.0f;   // the rider's side (its animation follows next)
+    if (sideZone) ridur->SetRiderSide(curMoveDir.x < 0.0f, RavadaVuzaziAnimation::kDefaultFlipDelay);
     if (turn) {
         // An armed early turn is used up by this turn without arming another.
         if (randomTurnEarlyNext) {
@@ -343,7 +345,7 @@ void RidurIdle::OnFixedUpdate()
         framesSinceLastTurn = 0;
         const bool wasLeft = curMoveDir.x < 0.0f;
         curMoveDir.x = -curMoveDir.x;
-        ridur->riderOnRight = wasLeft;
+        ridur->SetRiderSide(wasLeft, RavadaVuzaziAnimation::kDefaultFlipDelay);
     }
     if (!nearWall && s.directionToMaintain) {
         curMoveDir = *s.directionToMaintain;
@@ -392,6 +394,14 @@ void RidurHit::OnStateEnter()
         });
         const bool right = moveDir.x > 0.0f;
         runner->SetEventCallback("burst", [this, right] { Burst(right); });
+        runner->SetEventCallback("verava pull", [this] {
+            if (RavadaVuzaziAnimation* rider = ridur->RiderAnimation()) rider->Play(RavadaVuzaziAnimation::ANIMATION::PULL);
+        });
+    }
+    if (RavadaVuzaziAnimation* rider = ridur->RiderAnimation()) {
+        rider->Play(RavadaVuzaziAnimation::ANIMATION::PULL_TEL);
+        // Without the drive's curve she starts pulling at once.
+        if (!runner) rider->Play(RavadaVuzaziAnimation::ANIMATION::PULL);
     }
 }
 
@@ -466,9 +476,21 @@ void RidurUnstick::OnFixedUpdate()
     if (stateTimerFrames % 2 == 0) SpawnParticle(debris, &S::GetParticleXWall, &S::GetParticleYRidur, 1, Slower(false));
 }
 
+void RidurUnstick::OnInitialise()
+{
+    BlackZiroveRocketRidurState::OnInitialise();
+    pullToken = RavadaVuzaziAnimation::OnPullEvent.AddListener([this] { OnPull(); });
+}
+
+RidurUnstick::~RidurUnstick()
+{
+    if (pullToken != 0) RavadaVuzaziAnimation::OnPullEvent.RemoveListener(pullToken);
+}
+
 void RidurUnstick::OnStateExit()
 {
     BlackZiroveRocketRidurState::OnStateExit();
+    if (RavadaVuzaziAnimation* rider = ridur->RiderAnimation()) rider->preventChangingSides.Unrequest();
     if (Shake* s = ridur->shake.Get()) s->StopShake();
     if (SoundManager* sm = SoundManager::Instance()) sm->FadeOutSound(kGrindLoop, true);
 }
@@ -480,6 +502,7 @@ void RidurUnstick::OnPull()
     if (pullCount == 1) DrillCameraShake(12.0f, 6.0f, 0.86f);
     else DrillCameraShake(20.0f, 10.0f, 0.9f);
     if (pullCount < maxPulls) return;
+    if (RavadaVuzaziAnimation* rider = ridur->RiderAnimation()) rider->endPull = true;
     using S = BlackZiroveRocketRidurState;
     SpawnParticle(debris, &S::GetParticleXWall, &S::GetParticleYAboveRidur, 4, Slower(false));
     SpawnParticle(debris, &S::GetParticleXWall, &S::GetParticleYRidur, 5,
@@ -569,12 +592,25 @@ void BlackZiroveRocketRidur::Init(engine::Vec3 pos, bool introGoingRight)
     add(CreateState<RidurBossDefeat>());
     add(CreateState<RidurPlayerDefeat>());
     stateMachine = std::make_unique<StateMachine>(map, std::string(kKeyPrefix) + "RidurIntro");
+    if (engine::SceneObject* rider = riderObject.Get()) {
+        engine::SceneObject* pivot = rider->Parent() ? rider->Parent() : rider;
+        riderAnimation = std::make_unique<RavadaVuzaziAnimation>(rider->GetComponent<Animated>(), pivot, riderOnRight, [] {
+            const StageController* stage = StageController::Instance();
+            return stage ? stage->m_Timer : static_cast<int>(engine::Time::FixedStepCount());
+        });
+        riderAnimation->Play(RavadaVuzaziAnimation::ANIMATION::ENTRANCE);
+    }
     engine::SceneObject* platform = platformObject.Get();
     platformPosLast = platform ? platform->Position2D() : body->Position();
 }
 
 void BlackZiroveRocketRidur::OnDisable()
 {
+    riderAnimation.reset();
+    if (auto* unstick = GetState<RidurUnstick>(); unstick && unstick->pullToken != 0) {
+        RavadaVuzaziAnimation::OnPullEvent.RemoveListener(unstick->pullToken);
+        unstick->pullToken = 0;
+    }
     if (wontReviveToken != 0) BlackZirovePlayerDeathManager::OnPlayerDeadAndWontReviveEvent.RemoveListener(wontReviveToken);
     if (defeatFlashToken != 0) BossDeathControl::OnFlashEvent.RemoveListener(defeatFlashToken);
     wontReviveToken = 0;
@@ -629,6 +665,24 @@ void BlackZiroveRocketRidur::OnBossDefeatFlash()
 
 void BlackZiroveRocketRidur::OnPlayerDefeatedAndWontRevive() { sharedData.playerDefeated = true; }
 
+bool BlackZiroveRocketRidur::RavadaVuzaziHasVerava() const { return !riderAnimation || riderAnimation->HasVerava; }
+
+void BlackZiroveRocketRidur::RequestPreventVeravaChangingSides()
+{
+    if (riderAnimation) riderAnimation->preventChangingSides.Request();
+}
+
+void BlackZiroveRocketRidur::UnrequestPreventVeravaChangingSides()
+{
+    if (riderAnimation) riderAnimation->preventChangingSides.Unrequest();
+}
+
+void BlackZiroveRocketRidur::SetRiderSide(bool right, int delay)
+{
+    riderOnRight = right;
+    if (riderAnimation) riderAnimation->SetSide(right, delay);
+}
+
 void BlackZiroveRocketRidur::OnRiderPull()
 {
     for (const auto& s : states) {
@@ -647,10 +701,11 @@ void BlackZiroveRocketRidur::Step()
     if (!init) return;
     stateMachine->OnFixedUpdate();
     bobMotion->OnFixedUpdate();
+    if (riderAnimation) riderAnimation->OnFixedUpdate();
     // The rider is carried by the platform's movement, less the share it slips horizontally.
     const engine::SceneObject* platform = platformObject.Get();
     const engine::Vec2 at = platform ? platform->Position2D() : body->Position();
-    const engine::Vec2 predicted = at + body->Velocity() * StepLength();
+    const engine::Vec2 predicted = at + body->Velocity() * RidurStepLength();
     const engine::Vec2 delta = predicted - platformPosLast;
     platformPosLast = predicted;
     if (MovingProperty* moving = movingProperty.Get()) {

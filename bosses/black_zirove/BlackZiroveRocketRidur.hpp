@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bosses/black_zirove/BlackZiroveMotions.hpp"
+#include "bosses/black_zirove/BlackZiroveRiderAnimation.hpp"
 #include "engine/core/EventList.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
@@ -190,7 +191,10 @@ public:
     void OnStateExit() override;
     // The rider's pull (frame 9 of its pull animation); counted only while stuck.
     void OnPull();
+    void OnInitialise() override;
+    ~RidurUnstick() override;
     int pullCount = 0;
+    uint64_t pullToken = 0;
 };
 
 class RidurBossDefeat : public BlackZiroveRocketRidurState {
@@ -241,8 +245,13 @@ public:
     void UnrequestDontTurnEarly() { sharedData.dontTurnEarly.Unrequest(); }
     void RequestSlowDown() { sharedData.slowDown.Request(); }
     void UnrequestSlowDown() { sharedData.slowDown.Unrequest(); }
-    // The rider's shield: hers until the wall dig's throw (the rider's animation is the next step's).
-    bool RavadaVuzaziHasVerava() const { return true; }
+    // The rider's shield: hers until the wall dig's throw, back when she catches it.
+    bool RavadaVuzaziHasVerava() const;
+    void RequestPreventVeravaChangingSides();
+    void UnrequestPreventVeravaChangingSides();
+    // The rider's side as the drill's travel asks for it; her animation follows after delay steps.
+    void SetRiderSide(bool right, int delay);
+    RavadaVuzaziAnimation* RiderAnimation() const { return riderAnimation.get(); }
     engine::SceneObject* GetPlatformObjectParent() const;
     void OnBossIntroEnded();
     void OnBossDefeated();
@@ -269,6 +278,7 @@ public:
 
     // Editor-set.
     engine::Handle<engine::SceneObject> platformObject;
+    engine::Handle<engine::SceneObject> riderObject;
     engine::Handle<engine::SceneObject> bobPivot;
     engine::Handle<MovingProperty> movingProperty;
     BlackZiroveRocketRidurValues values;
@@ -290,6 +300,7 @@ public:
     // Jitters the drill's pictures (not its deck) while it grinds.
     engine::Handle<Shake> shake;
     void StartRidurShake(float x, float y);
+    std::unique_ptr<RavadaVuzaziAnimation> riderAnimation;
 
     // One fixed step of the drill (called from the engine's step; tests call it directly).
     void Step();

@@ -1,8 +1,12 @@
 // The rocket drill's template: a kinematic body whose platform child the hero stands on, the bob
 // pivot its pictures hang from, the rider on one side and the named spark anchors.
 #include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
+#include "bosses/black_zirove/BlackZiroveRiderAnimation.hpp"
 #include "bosses/framework/BossParts.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/assets/AnimationLibrary.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/effects/motion/Shake.hpp"
@@ -32,9 +36,18 @@ void BuildRocketRidur(engine::SceneObject& root, const engine::Value& v)
     engine::SceneObject& bit = shaking.CreateChild("drill bit");
     bit.SetLocalPosition(engine::Vec3{0.0f, -44.0f, 0.0f});
     BossParts::Picture(bit, "black zirove rocket ridur bit", {24.0f, 24.0f}, {0.75f, 0.7f, 0.6f, 1.0f}, "Default", 4);
-    engine::SceneObject& rider = shaking.CreateChild("ravada vuzazi");
-    rider.SetLocalPosition(engine::Vec3{56.0f, -8.0f, 0.0f});
+    // She hangs left of the drill under a pivot mirrored to put her on the right.
+    engine::SceneObject& riderPivot = shaking.CreateChild("ravada vuzazi pivot");
+    engine::SceneObject& rider = riderPivot.CreateChild("ravada vuzazi");
+    rider.SetLocalPosition(engine::Vec3{-56.0f, -8.0f, 0.0f});
     BossParts::Picture(rider, "black zirove ravada vuzazi", {12.0f, 20.0f}, {0.3f, 0.55f, 0.8f, 1.0f}, "Default", 6);
+    Animated& riderAnim = rider.AddComponent<Animated>();
+    for (const char* clip : {"entrance", "idle", "pull_tel", "pull", "pull_end", "ridur_slam_tel", "ridur_slam_brace", "verava_throw",
+                             "verava_catch", "flip", "idle_no_verava", "flip_no_verava"}) {
+        const std::string name = std::string(RavadaVuzaziAnimation::kPrefix) + clip;
+        if (!engine::AnimationLibrary::Find(name)) engine::Log::Error("black_zirove_rocket_ridur: animation \"" + name + "\" is missing");
+        riderAnim.AddAnimationFromLibrary(name);
+    }
     engine::SceneObject& anchors = bob.CreateChild("anchors");
     auto anchor = [&anchors](const std::string& name, engine::Vec2 at) {
         anchors.CreateChild(name).SetLocalPosition(engine::Vec3{at.x, at.y, 0.0f});
@@ -47,6 +60,7 @@ void BuildRocketRidur(engine::SceneObject& root, const engine::Value& v)
     }
     BlackZiroveRocketRidur& ridur = root.AddComponent<BlackZiroveRocketRidur>();
     ridur.platformObject = &platform;
+    ridur.riderObject = &rider;
     ridur.bobPivot = &bob;
     ridur.movingProperty = &moving;
     ridur.anchorParent = &anchors;

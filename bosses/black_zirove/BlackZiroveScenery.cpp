@@ -5,6 +5,7 @@
 
 #include "bosses/black_zirove/BlackZiroveBoss.hpp"
 #include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
+#include "bosses/black_zirove/BlackZiroveWallAttacks.hpp"
 #include "bosses/framework/BossParts.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
@@ -63,6 +64,8 @@ void BlackZiroveBackground::OnEnable()
     };
     listen(Intro::OnStartIntroEvent, &BlackZiroveBackground::StartSlow);
     listen(Intro::OnStopIntroEvent, &BlackZiroveBackground::EndSlow);
+    listen(WallCling::OnStartClingEvent, &BlackZiroveBackground::StartSlow);
+    listen(WallCling::OnStopClingEvent, &BlackZiroveBackground::EndSlow);
     listen(RidurUnstick::OnStickInWallEvent, &BlackZiroveBackground::StartSlow);
     listen(RidurUnstick::OnUnstickFromWallEvent, &BlackZiroveBackground::EndSlow);
     listen(BlackZirovePlayerDeathManager::OnPlayerDeadEvent, &BlackZiroveBackground::StartStop);

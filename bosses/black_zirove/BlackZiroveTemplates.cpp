@@ -1,6 +1,7 @@
 // The black zirove and the pieces his fight builds, by template name: coloured stand-in pictures
 // until their art and behaviours come.
 #include "bosses/black_zirove/BlackZiroveBoss.hpp"
+#include "bosses/black_zirove/BlackZiroveMegaDashAfterImage.hpp"
 #include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
 #include "bosses/black_zirove/BlackZiroveScenery.hpp"
 #include "bosses/framework/Boss.hpp"
@@ -11,6 +12,7 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "foundation/effects/motion/Shake.hpp"
 
 namespace {
 
@@ -26,6 +28,7 @@ void BuildBlackZirove(engine::SceneObject& root, const engine::Value& v)
     engine::SceneObject& picture = EnemyTemplateParts::PictureOnChild(bob, enemy);
     engine::SceneObject& body = bob.CreateChild("body picture");
     engine::SpriteRenderer& look = BossParts::Picture(body, "black zirove body", {28.0f, 30.0f}, {0.12f, 0.1f, 0.16f, 1.0f}, "Default", 20);
+    body.AddComponent<Shake>();
     engine::SceneObject& wings = bob.CreateChild("wings");
     engine::SpriteRenderer& wingLook = BossParts::Picture(wings, "black zirove wings", {52.0f, 14.0f}, {0.3f, 0.08f, 0.1f, 1.0f}, "Default", 19);
     wings.SetLocalPosition(engine::Vec3{0.0f, 8.0f, 0.0f});
@@ -90,6 +93,11 @@ void BlackZiroveParts::RegisterTemplates()
         BlackZiroveDelvarEntrance& entrance = root.AddComponent<BlackZiroveDelvarEntrance>();
         entrance.ReadShippedValues();
         entrance.startMovementDelay = v["startMovementDelay"].AsFloat(entrance.startMovementDelay);
+    });
+    engine::Templates::Register(std::string(BlackZiroveMegaDashAfterImage::kTemplate), [](engine::SceneObject& root, const engine::Value&) {
+        // A see-through stand-in of his body, just behind him.
+        BossParts::Picture(root, "black zirove after image", {28.0f, 30.0f}, {0.45f, 0.2f, 0.6f, 0.45f}, "Default", 18);
+        root.AddComponent<BlackZiroveMegaDashAfterImage>();
     });
     Register("black_zirove_filter", {512.0f, 64.0f}, {0.2f, 0.0f, 0.0f, 0.25f}, "Effects", 40);
     Register("black_zirove_smoke", {512.0f, 24.0f}, {0.3f, 0.3f, 0.3f, 0.6f}, "Effects", 35);

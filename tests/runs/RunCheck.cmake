@@ -2,6 +2,7 @@
 # -DEXE=... -DARGS="a;b;c" -DEXPECT=<regex> -DWORK=<scratch folder> [-DRC=<expected exit code>, default 0]
 # [-DDATA=<data folder> -DBREAK=<file under it>]: runs on a copy of the data with that file made unreadable JSON.
 # [-DLOG=<regex>]: the run's log file (debug lines only with --verbose or --dev) must match it too.
+# [-DLOG_IN_ORDER="r1;r2"]: each regex must match the log after the match of the one before it.
 # [-DREJECT=<regex>]: the output must not match it.
 # [-DSAVE_FROM=<file>]: the run starts from a copy of that save.
 # [-DWINDOWED=1]: the run opens its window (the suite runs under Xvfb) instead of running headless.
@@ -65,6 +66,21 @@ if(DEFINED LOG AND NOT LOG STREQUAL "")
   if(NOT "${log}" MATCHES "${LOG}")
     message(FATAL_ERROR "log does not match '${LOG}':\n${log}")
   endif()
+endif()
+# Each regex of LOG_IN_ORDER must match the log after the match of the one before it (one line's
+# patterns each, so a long log is searched in one pass instead of by a backtracking (.|\n)* chain).
+if(DEFINED LOG_IN_ORDER AND NOT LOG_IN_ORDER STREQUAL "")
+  file(READ ${WORK}/burrowmere.log rest)
+  foreach(step IN LISTS LOG_IN_ORDER)
+    string(REGEX MATCH "${step}" found "${rest}")
+    if(found STREQUAL "")
+      message(FATAL_ERROR "log lacks '${step}' after the lines matched before it")
+    endif()
+    string(FIND "${rest}" "${found}" at)
+    string(LENGTH "${found}" length)
+    math(EXPR from "${at} + ${length}")
+    string(SUBSTRING "${rest}" ${from} -1 rest)
+  endforeach()
 endif()
 if((DEFINED SAVED AND NOT SAVED STREQUAL "") OR (DEFINED NOT_SAVED AND NOT NOT_SAVED STREQUAL ""))
   set(saved "")

@@ -1,0 +1,468 @@
+// The black zirove's attacks: the chain counts read from his history, the swoop and drop chain
+// limits played through the machine, the slam's window, its never-first rule and its weights, the
+// shot in flight ending on a hit, the wall cling's shots and its bop escape, and the wall dig's
+// timing and cluster rules.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bosses/black_zirove/BlackZiroveAttacks.hpp"
+#include "bosses/black_zirove/BlackZiroveMegaDashAfterImage.hpp"
+#include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
+#include "bosses/black_zirove/BlackZiroveWallAttacks.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/testing/WorldTest.hpp"
+#include "terrain/moving/MovingProperty.hpp"
+
+namespace {
+
+using Key = std::string;
+
+class BlackZiroveAttacksTest : public engine::test::WorldTest {
+protected:
+    void SetUp() override
+    {
+        engine::Random::ResetToDefault();
+        values = BlackZiroveBossValues::Shipped();
+    }
+    // A drill in a shaft 512 wide from x 0 (walls at 80 and 432), still in its intro unless placed.
+    BlackZiroveRocketRidur& MakeDrill()
+    {
+        engine::SceneObject& o = world.CreateObject("drill");
+        auto& body = o.AddComponent<engine::Rigidbody>();
+        body.SetType(engine::BodyType::KINEMATIC);
+        body.SetGravityScale(0.0f);
+        engine::SceneObject& platform = o.CreateChild("platform");
+        BlackZiroveRocketRidur& drill = o.AddComponent<BlackZiroveRocketRidur>();
+        drill.platformObject = &platform;
+        drill.movingProperty = &platform.AddComponent<MovingProperty>();
+        drill.bobPivot = &o.CreateChild("bob");
+        drill.values.idleSpeedNoiseStrength = 0.0f;
+        drill.values.idleAccelerationNoiseStrength = 0.0f;
+        drill.values.entranceMovementDelaySeconds = 1000.0f;
+        drill.around.levelLeftX = [] { return 0.0f; };
+        drill.around.levelWidth = [] { return 512.0f; };
+        drill.around.cameraX = [] { return 256.0f; };
+        drill.around.playerX = [] { return 256.0f; };
+        drill.around.playerInLavaHit = [] { return false; };
+        drill.Init({256.0f, 100.0f, 0.0f}, false);
+        return drill;
+    }
+    BlackZiroveBoss& MakeBoss(engine::Vec2 at)
+    {
+        engine::SceneObject& o = world.CreateObject("black zirove");
+        o.SetPosition(engine::Vec3{at.x, at.y, 0.0f});
+        auto& body = o.AddComponent<engine::Rigidbody>();
+        body.SetGravityScale(0.0f);
+        Enemy& enemy = o.AddComponent<Enemy>();
+        enemy.StartingHealth = 30.0f;
+        enemy.m_Health = 30.0f;
+        engine::SceneObject& solid = o.CreateChild("solid collider");
+        solid.AddComponent<engine::BoxCollider>().SetSize({26.0f, 28.0f});
+        engine::SceneObject& triggers = o.CreateChild("attack triggers");
+        engine::SceneObject& anchors = o.CreateChild("anchors");
+        for (const char* name : {"shoot fireball", "ridur slam", "dig particle", "wall cling particle"}) anchors.CreateChild(name);
+        BlackZiroveBoss& boss = o.AddComponent<BlackZiroveBoss>();
+        boss.values = &values;
+        boss.solidCollider = &solid;
+        boss.attackTriggers = &triggers;
+        boss.anchorParent = &anchors;
+        boss.bobPivot = &o.CreateChild("bob pivot");
+        boss.ridur = &MakeDrill();
+        boss.cameraX = 256.0f;
+        boss.cameraY = 100.0f;
+        boss.levelLeftX = 0.0f;
+        boss.levelWidth = 512.0f;
+        boss.GetReferences();
+        boss.InitStates();   // the intro places him; he is put back where the case wants him
+        body.SetPosition(at);
+        boss.sharedData.restingBossY = at.y;
+        boss.sharedData.frameLastReflectedFireball = -100000;
+        return boss;
+    }
+    template <class T>
+    T& State(BlackZiroveBoss& boss)
+    {
+        return *dynamic_cast<T*>(boss.GetStateByKey(BlackZiroveState::GetKey<T>()));
+    }
+    template <class T>
+    static bool In(const BlackZiroveBoss& boss)
+    {
+        return dynamic_cast<T*>(boss.CurrentState()) != nullptr;
+    }
+    // Steps the fight until the predicate holds (or the limit); the steps taken.
+    template <class F>
+    int RunUntil(BlackZiroveBoss& boss, F done, int limit = 3000)
+    {
+        int steps = 0;
+        while (!done() && steps < limit) {
+            StepFixed();
+            boss.OnPhysicsUpdate();
+            ++steps;
+        }
+        return steps;
+    }
+    static void PlaceDrill(BlackZiroveRocketRidur& drill, float x, float dirX, float speed)
+    {
+        drill.OnBossIntroEnded();
+        drill.body->SetPosition({x, drill.GetY()});
+        drill.sharedData.refMoveDir = {dirX, 0.0f, 0.0f};
+        drill.speedStores.assign(10, speed);
+    }
+    BlackZiroveBossValues values;
+};
+
+TEST(BlackZiroveHistoryTest, ChainsAreCountedEverySecondEntryFromTheNewest)
+{
+    const Key swoop = BlackZiroveState::GetKey<Swoop>();
+    const Key tele = BlackZiroveState::GetKey<SwoopTele>();
+    const Key drop = BlackZiroveState::GetKey<VazoviDrop>();
+    const Key up = BlackZiroveState::GetKey<FlyUpForAnotherDrop>();
+    const Key idle = BlackZiroveState::GetKey<Idle>();
+    struct Case {
+        std::vector<Key> entries;
+        int swoops;
+        int drops;
+        int dropsInFlyUp;
+    };
+    const std::vector<Case> cases = {
+        {{idle}, 0, 0, 0},
+        {{idle, tele, swoop}, 1, 0, 0},
+        {{swoop, tele, swoop, tele, swoop}, 3, 0, 0},
+        {{swoop, idle, tele, swoop}, 1, 0, 0},
+        {{idle, drop}, 0, 1, 0},
+        {{idle, drop, up}, 0, 0, 1},
+        {{drop, up, drop}, 0, 2, 0},
+        {{drop, up, drop, up}, 0, 0, 2},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SlidingBuffer<std::string> history(16);
+        for (const Key& k : cases[i].entries) history.Push(k);
+        EXPECT_EQ(BlackZiroveHistory::ConsecutiveSwoops(history), cases[i].swoops) << i;
+        EXPECT_EQ(BlackZiroveHistory::ConsecutiveDrops(history, false), cases[i].drops) << i;
+        EXPECT_EQ(BlackZiroveHistory::ConsecutiveDrops(history, true), cases[i].dropsInFlyUp) << i;
+    }
+}
+
+// With no slam, shot or dash ready, the again-chances decide the chain; a third swoop is the last.
+TEST_F(BlackZiroveAttacksTest, ASwoopChainHoldsAtMostThreeSwoops)
+{
+    struct Case {
+        std::vector<float> again;
+        int swoops;
+    };
+    for (const Case& c : {Case{{100.0f, 100.0f}, 3}, Case{{100.0f, 0.0f}, 2}, Case{{0.0f, 100.0f}, 1}}) {
+        values.swoopAgainChances = c.again;
+        values.swoopAndShootChance = 0.0f;
+        BlackZiroveBoss& boss = MakeBoss({400.0f, 180.0f});
+        boss.stateMachine->ChangeState(BlackZiroveState::GetKey<SwoopTele>());
+        RunUntil(boss, [&] { return In<Idle>(boss); });
+        ASSERT_TRUE(In<Idle>(boss)) << c.swoops;
+        EXPECT_EQ(boss.stateBuffer->GetNum(BlackZiroveState::GetKey<Swoop>()), c.swoops) << c.swoops;
+        EXPECT_TRUE(boss.sharedData.hasDoneFirstMove);
+        engine::Destroy(&boss.GetObject());
+        StepFixed();
+    }
+}
+
+// With no shot or dash ready and the wall far enough: a second drop on the roll, a third always,
+// never a fourth.
+TEST_F(BlackZiroveAttacksTest, ADropChainHoldsAtMostThreeDrops)
+{
+    struct Case {
+        float again;
+        int drops;
+    };
+    for (const Case& c : {Case{100.0f, 3}, Case{0.0f, 1}}) {
+        values.flyUpForAnotherDropChance = c.again;
+        values.flyingFireballAfterVazoviDropChance = 0.0f;
+        BlackZiroveBoss& boss = MakeBoss({256.0f, 180.0f});
+        boss.stateMachine->ChangeState(BlackZiroveState::GetKey<VazoviDrop>());
+        RunUntil(boss, [&] { return In<MoveToIdle>(boss); });
+        ASSERT_TRUE(In<MoveToIdle>(boss)) << c.drops;
+        EXPECT_EQ(boss.stateBuffer->GetNum(BlackZiroveState::GetKey<VazoviDrop>()), c.drops);
+        EXPECT_EQ(boss.ridur->sharedData.dontTurnEarly.IsRequested(), false) << "every request is released";
+        EXPECT_FALSE(boss.ridur->sharedData.speedToMaintain.has_value());
+        engine::Destroy(&boss.GetObject());
+        StepFixed();
+    }
+}
+
+// The drop waits for the drill coming toward him, 64 +- 4 ahead, while it travels at 40 or more.
+TEST_F(BlackZiroveAttacksTest, TheDropIsReadyOnlyWithinItsToleranceOfTheThreshold)
+{
+    struct Case {
+        float drillX;
+        float dirX;
+        float speed;
+        bool ready;
+    };
+    // He is at 300 facing left: the drill ahead of him is left of 300.
+    const Case cases[] = {
+        {236.0f, 1.0f, 60.0f, true},  {232.0f, 1.0f, 60.0f, true},  {240.0f, 1.0f, 60.0f, true},
+        {231.0f, 1.0f, 60.0f, false}, {241.0f, 1.0f, 60.0f, false}, {236.0f, 1.0f, 39.0f, false},
+        {236.0f, -1.0f, 60.0f, false},   // ahead but moving away
+        {364.0f, -1.0f, 60.0f, true},    // behind, moving the way he faces
+    };
+    BlackZiroveBoss& boss = MakeBoss({300.0f, 180.0f});
+    boss.SetFacingRight(false);
+    VazoviDrop& drop = State<VazoviDrop>(boss);
+    for (const Case& c : cases) {
+        PlaceDrill(*boss.ridur, c.drillX, c.dirX, c.speed);
+        EXPECT_EQ(drop.ReadyForMove(drop.GetKey()), c.ready) << c.drillX << " " << c.dirX << " " << c.speed;
+    }
+}
+
+// He on the right (x 380) meets the drill at x 280; moving right at 50 its right edge gets 95 further
+// in the 1.9 s of the wind-up and swing, and must arrive from 16 short to 40 past the impact point.
+TEST_F(BlackZiroveAttacksTest, TheSlamNeedsAFirstMoveAndTheDrillsEdgeInItsWindow)
+{
+    struct Case {
+        bool movedBefore;
+        float drillX;
+        bool ready;
+    };
+    const Case cases[] = {
+        {true, 121.0f, true}, {true, 177.0f, true}, {true, 120.0f, false}, {true, 178.0f, false}, {false, 150.0f, false},
+    };
+    BlackZiroveBoss& boss = MakeBoss({380.0f, 180.0f});
+    SlamIntoRidur& slam = State<SlamIntoRidur>(boss);
+    for (const Case& c : cases) {
+        boss.sharedData.hasDoneFirstMove = c.movedBefore;
+        PlaceDrill(*boss.ridur, c.drillX, 1.0f, 50.0f);
+        EXPECT_EQ(slam.ReadyForMove(slam.GetKey()), c.ready) << c.drillX << " " << c.movedBefore;
+    }
+}
+
+TEST_F(BlackZiroveAttacksTest, TheSlamHitsTheDrillThenPicksAWallAttackByWeight)
+{
+    BlackZiroveBoss& boss = MakeBoss({380.0f, 180.0f});
+    SlamIntoRidur& slam = State<SlamIntoRidur>(boss);
+    struct Case {
+        std::string last;
+        int cling;
+        int dig;
+    };
+    const Key cling = BlackZiroveState::GetKey<MoveToWallCling>();
+    const Key dig = BlackZiroveState::GetKey<MoveToWallDig>();
+    for (const Case& c : {Case{"", 60, 40}, Case{cling, 15, 40}, Case{dig, 60, 10}}) {
+        slam.lastTransitionOutOfThisState = c.last;
+        const auto next = slam.NextTransitions();
+        ASSERT_EQ(next.size(), 2u);
+        EXPECT_EQ(next[0].key, cling);
+        EXPECT_EQ(next[0].weight, c.cling) << c.last;
+        EXPECT_EQ(next[1].key, dig);
+        EXPECT_EQ(next[1].weight, c.dig) << c.last;
+    }
+    slam.lastTransitionOutOfThisState.clear();
+    int tel = 0;
+    int swoops = 0;
+    const engine::EventToken telToken = SlamIntoRidur::OnSlamIntoRidurTelEvent.Add([&](bool fromRight) { tel += fromRight ? 1 : 100; });
+    const uint64_t swoopToken = SlamIntoRidur::OnSlamIntoRidurSwoopEvent.AddListener([&] { ++swoops; });
+    PlaceDrill(*boss.ridur, 150.0f, 1.0f, 50.0f);
+    boss.stateMachine->ChangeState(slam.GetKey());
+    EXPECT_EQ(tel, 1);
+    EXPECT_TRUE(boss.ridur->sharedData.speedToMaintain.has_value());
+    RunUntil(boss, [&] { return !In<SlamIntoRidur>(boss); });
+    EXPECT_EQ(swoops, 1);
+    EXPECT_TRUE(In<MoveToWallCling>(boss) || In<MoveToWallDig>(boss));
+    EXPECT_FALSE(boss.ridur->sharedData.speedToMaintain.has_value());
+    EXPECT_FALSE(boss.ridur->sharedData.directionToMaintain.has_value());
+    EXPECT_TRUE(boss.ridur->IsState<RidurHit>() || boss.ridur->sharedData.hitData.has_value());
+    SlamIntoRidur::OnSlamIntoRidurTelEvent.Remove(telToken);
+    SlamIntoRidur::OnSlamIntoRidurSwoopEvent.RemoveListener(swoopToken);
+}
+
+// Shot at 0.2 s and gone after a second; a fireball hit ends it at once, before the shot.
+TEST_F(BlackZiroveAttacksTest, TheShotInFlightEndsAtOnceWhenHitByAFireball)
+{
+    struct Case {
+        bool hit;
+        int shots;
+        int minSteps;
+        int maxSteps;
+    };
+    for (const Case& c : {Case{true, 0, 1, 1}, Case{false, 1, 50, 52}}) {
+        values.megaDashChance = 0.0f;
+        BlackZiroveBoss& boss = MakeBoss({300.0f, 180.0f});
+        boss.stateMachine->ChangeState(BlackZiroveState::GetKey<FlyingFireball>());
+        EXPECT_FALSE(boss.attackTriggers->ActiveSelf()) << "harmless while shooting";
+        if (c.hit) boss.sharedData.HitByFireball = true;
+        const int steps = RunUntil(boss, [&] { return !In<FlyingFireball>(boss); });
+        EXPECT_TRUE(In<MoveToIdle>(boss)) << c.hit;
+        EXPECT_EQ(boss.fireballsShot, c.shots) << c.hit;
+        EXPECT_GE(steps, c.minSteps) << c.hit;
+        EXPECT_LE(steps, c.maxSteps) << c.hit;
+        EXPECT_FALSE(boss.sharedData.HitByFireball) << "the exit resets the rally";
+        engine::Destroy(&boss.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(BlackZiroveAttacksTest, TheWallClingShootsAtItsDistancesAndTwoBopsEndItEarly)
+{
+    values.fireballDistances = {{{5.0f, 25.0f, 45.0f}}};
+    struct Case {
+        bool bopped;
+        int shots;
+    };
+    for (const Case& c : {Case{false, 3}, Case{true, 0}}) {
+        BlackZiroveBoss& boss = MakeBoss({90.0f, 200.0f});
+        int starts = 0;
+        const uint64_t token = WallCling::OnStartClingEvent.AddListener([&] { ++starts; });
+        boss.stateMachine->ChangeState(BlackZiroveState::GetKey<WallCling>());
+        EXPECT_EQ(starts, 1);
+        EXPECT_TRUE(boss.sharedData.shouldPlayWallClingParticles);
+        if (c.bopped) {
+            boss.sharedData.OnBopped(boss.Frame());
+            boss.sharedData.OnBopped(boss.Frame() + 1);
+        }
+        RunUntil(boss, [&] { return !In<WallCling>(boss); });
+        EXPECT_TRUE(In<MoveToIdle>(boss));
+        EXPECT_EQ(boss.fireballsShot, c.shots) << c.bopped;
+        EXPECT_FALSE(boss.sharedData.shouldPlayWallClingParticles);
+        EXPECT_TRUE(boss.ridur->sharedData.customLimits.empty()) << "its drill limits are removed";
+        WallCling::OnStartClingEvent.RemoveListener(token);
+        engine::Destroy(&boss.GetObject());
+        StepFixed();
+    }
+}
+
+// Weights 2, 3, 1 for one, two and three clusters (draws 0-1, 2-4 and 5).
+TEST_F(BlackZiroveAttacksTest, DigClustersSkipASingleAfterTheFirstDigAndTheLastCount)
+{
+    values.wallDigClusterChances = {{1, 2}, {2, 3}, {3, 1}};
+    BlackZiroveBoss& boss = MakeBoss({100.0f, 200.0f});
+    WallDig& dig = State<WallDig>(boss);
+    struct Case {
+        int numDigs;
+        int last;
+        int pick;
+        int count;
+    };
+    const Case cases[] = {
+        {2, 0, 0, 1}, {1, 0, 0, 2},   // no single after the first dig
+        {2, 0, 3, 2}, {2, 2, 3, 3},   // not the last throw's count
+        {2, 3, 5, 1},                 // wraps to the first entry
+        {1, 3, 5, 1},                 // the replacement is not tested again
+    };
+    for (const Case& c : cases) {
+        dig.numDigs = c.numDigs;
+        dig.numClusterLast = c.last;
+        EXPECT_EQ(dig.PickClusterCount(c.pick), c.count) << c.numDigs << " " << c.last << " " << c.pick;
+        EXPECT_EQ(dig.numClusterLast, c.count);
+    }
+}
+
+TEST_F(BlackZiroveAttacksTest, TheWallDigDigsAtItsDelayThenEveryFrequencyAndReleasesTheDrill)
+{
+    values.wallDigMinDigs = 3;
+    values.wallDigMaxDigs = 3;
+    BlackZiroveBoss& boss = MakeBoss({100.0f, 200.0f});
+    WallDig& dig = State<WallDig>(boss);
+    boss.ridur->OnBossIntroEnded();
+    boss.stateMachine->ChangeState(dig.GetKey());
+    std::vector<int> digFrames;
+    int last = 0;
+    RunUntil(boss, [&] {
+        if (dig.numDigs != last) {
+            last = dig.numDigs;
+            digFrames.push_back(dig.stateTimerFrames);
+        }
+        return !In<WallDig>(boss);
+    });
+    ASSERT_EQ(digFrames.size(), 3u);
+    EXPECT_NEAR(digFrames[0], 51, 1);   // the first step past one second
+    EXPECT_EQ(digFrames[1] - digFrames[0], values.wallDigDigFrequencyFrames);
+    EXPECT_EQ(digFrames[2] - digFrames[1], values.wallDigDigFrequencyFrames);
+    EXPECT_EQ(dig.thrown.size(), 3u) << "one throw of dirt a dig";
+    EXPECT_TRUE(In<MoveToIdle>(boss));
+    EXPECT_TRUE(boss.ridur->sharedData.customLimits.empty());
+    EXPECT_FALSE(boss.ridur->sharedData.slowDown.IsRequested());
+    EXPECT_TRUE(boss.enemy->m_Boppable) << "boppable again after the dig";
+}
+
+TEST(BlackZiroveMegaDashTest, PlansGoAboveTheHeroFirstAndLastAndTwiceAtHisHeight)
+{
+    using P = MegaDashStart::DashData::PREFERENCE;
+    engine::Random::ResetToDefault();
+    for (int count : {5, 6, 7}) {
+        for (int draw = 0; draw < 20; ++draw) {
+            const auto plan = MegaDashStart::Plan(count);
+            ASSERT_EQ(static_cast<int>(plan.size()), count);
+            EXPECT_EQ(plan.front().preference, P::ABOVE_PLAYER);
+            EXPECT_EQ(plan.back().preference, P::ABOVE_PLAYER);
+            int atHeight = 0;
+            int none = 0;
+            for (int i = 1; i + 1 < count; ++i) {
+                atHeight += plan[static_cast<size_t>(i)].preference == P::PLAYER_HEIGHT ? 1 : 0;
+                none += plan[static_cast<size_t>(i)].preference == P::NONE ? 1 : 0;
+            }
+            EXPECT_EQ(atHeight, 2) << count;
+            EXPECT_EQ(none, count - 4) << count;
+        }
+    }
+}
+
+// Not hittable while dashing, hittable while shooting between dashes; a shot after every dash and
+// the end after the last one.
+TEST_F(BlackZiroveAttacksTest, TheMegaDashShootsAfterEveryDashAndCannotBeHitWhileDashing)
+{
+    BlackZiroveBoss& boss = MakeBoss({380.0f, 180.0f});
+    boss.stateMachine->ChangeState(BlackZiroveState::GetKey<MegaDashStart>());
+    const int planned = static_cast<int>(State<MegaDashStart>(boss).dashData.size());
+    EXPECT_TRUE(boss.IsPowerFlashing());
+    int hittableDashSteps = 0;
+    int unhittableShootSteps = 0;
+    RunUntil(boss, [&] {
+        const bool hittable = boss.solidCollider->ActiveSelf();
+        if (In<MegaDash>(boss) && hittable) ++hittableDashSteps;
+        if (In<MegaDashShootFireball>(boss) && !hittable) ++unhittableShootSteps;
+        return In<MoveToIdle>(boss);
+    });
+    ASSERT_TRUE(In<MoveToIdle>(boss));
+    EXPECT_EQ(hittableDashSteps, 0);
+    EXPECT_EQ(unhittableShootSteps, 0);
+    EXPECT_EQ(boss.fireballsShot, planned);
+    EXPECT_EQ(boss.afterImagesMade, 4 * planned);
+    EXPECT_FALSE(boss.IsPowerFlashing());
+    EXPECT_TRUE(boss.ridur->sharedData.customLimits.empty());
+}
+
+// Each image waits its delay, replays the dash's curve by its displacement, then goes.
+TEST_F(BlackZiroveAttacksTest, AnAfterImageReplaysTheDashLaterByItsDelayThenGoes)
+{
+    BlackZiroveParts::RegisterTemplates();
+    ASSERT_TRUE(values.megaDashMovement.has_value());
+    const MovementCurve& curve = *values.megaDashMovement;   // 0.6 s
+    struct Case {
+        float delay;
+        float dx;
+        float scaleX;
+    };
+    for (const Case c : {Case{0.15f, 120.0f, 1.0f}, Case{0.6f, -120.0f, -1.0f}}) {
+        BlackZiroveMegaDashAfterImage* image = BlackZiroveMegaDashAfterImage::Create({100.0f, 50.0f, 0.0f}, curve, c.dx, 20.0f, c.delay, -1);
+        ASSERT_NE(image, nullptr);
+        const engine::Handle<BlackZiroveMegaDashAfterImage> handle(image);
+        EXPECT_FLOAT_EQ(image->GetObject().LocalScale().x, c.scaleX);
+        const int waitSteps = static_cast<int>(c.delay * 50.0f + 0.5f);
+        for (int i = 0; i + 1 < waitSteps; ++i) image->Step();
+        EXPECT_FALSE(image->IsMoving()) << c.delay;
+        EXPECT_FLOAT_EQ(image->GetObject().Position().x, 100.0f);
+        int steps = 0;
+        while (handle.Get() && handle->curve && steps < 200) {
+            handle->Step();
+            ++steps;
+        }
+        ASSERT_TRUE(handle.Get());
+        EXPECT_NEAR(handle->GetObject().Position().x, 100.0f + c.dx, 0.01f) << c.delay;
+        EXPECT_NEAR(handle->GetObject().Position().y, 70.0f, 0.01f);
+        StepFixed();
+        EXPECT_FALSE(handle.Get()) << "gone once its curve is done";
+    }
+}
+
+} // namespace
