@@ -695,14 +695,25 @@ bool InGameCutscenePlayer::PlayCutscene(CutsceneObject::ID id, Level* level)
     m_Level = level ? level : (StageController::Instance() ? StageController::Instance()->m_CurrentLevel : nullptr);
     ClearScreenEffects(true);
     OnBeforeCreateCutscene(id);
-    MakeInstance();
-    OnAfterCreateCutscene();
+    // The drill's flyby is made at the frame's end, once the frames before it have drawn; the others now.
+    if (id != CutsceneObject::ID::RIDUR_FLYBY) {
+        MakeInstance();
+        OnAfterCreateCutscene();
+    }
     StartRoutine(PlayRoutine(m_Level));
     return true;
 }
 
 engine::Routine InGameCutscenePlayer::PlayRoutine(Level* level)
 {
+    if (m_Current->m_ID == CutsceneObject::ID::RIDUR_FLYBY) {
+        co_await engine::EndOfFrame{};
+        if (!m_IsPlaying || !m_Current) co_return;
+        MakeInstance();
+        co_await engine::EndOfFrame{};
+        if (!m_IsPlaying || !m_Current) co_return;
+        OnAfterCreateCutscene();
+    }
     if (m_Current->isSkippable) SkippableSequence::ListenForSkip(*this, *this, [this] { SkipCutscene(); });
     if (m_Current->m_ID == CutsceneObject::ID::CREDITS_POST) {
         // The end text waits, hidden, for its step.
