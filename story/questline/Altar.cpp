@@ -174,6 +174,22 @@ void Altar::SetRavadaVuzaziInLevel()
     if (!m_Level) return;
     if (engine::SceneObject* companion = AltarLinks::Get().bindRavadaVuzazi(*m_Level, GetObject()))
         m_RavadaVuzazi = engine::MakeHandle(companion);
+    if (ISacrificeAltar::CompanionLink) {
+        ISacrificeAltar::CompanionLink(*m_Level, this);
+        m_CompanionRoom = engine::MakeHandle(m_Level);
+    }
+}
+
+// The companion holds this altar by pointer: it must not outlive it.
+void Altar::OnDestroy()
+{
+    if (Level* room = m_CompanionRoom.Get(); room && ISacrificeAltar::CompanionLink) ISacrificeAltar::CompanionLink(*room, nullptr);
+    m_CompanionRoom = {};
+}
+
+void Altar::SwitchOnExplosion()
+{
+    if (engine::SceneObject* explosion = m_Explosion.Get()) explosion->SetActive(true);
 }
 
 bool Altar::ShouldRavadaVuzaziSayNoItemDialogue() const { return !ItemHasBeenUsed && !PlayerHasAnyItem(); }
@@ -447,7 +463,11 @@ void Altar::IntruderAlert()
 void Altar::OnFixedUpdate()
 {
     Level* current = PlayerLevel();
-    if (current != m_PreviousPlayerLevel && current && current == m_Level) SetBubbles();
+    if (current != m_PreviousPlayerLevel && current && current == m_Level) {
+        // A companion that joined the room after the altar started is found when the hero walks in.
+        if (!RavadaVuzazi()) SetRavadaVuzaziInLevel();
+        SetBubbles();
+    }
     m_PreviousPlayerLevel = current;
     if (m_OpenUITimer > 0) ++m_OpenUITimer;
     FlightStep(static_cast<float>(engine::Time::UnscaledDeltaTime()));

@@ -11,6 +11,7 @@
 #include "engine/core/Event.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "story/questline/ISacrificeAltar.hpp"
 #include "terrain/ObjectImporter.hpp"
 
 namespace engine {
@@ -21,7 +22,7 @@ class InfoBubble;
 class Level;
 struct UpgradeItem;
 
-class Altar : public engine::Component {
+class Altar : public engine::Component, public ISacrificeAltar {
 public:
     using OnOpenDoor = engine::Event<Level*>;
     using OnCloseDoor = engine::Event<Level*>;
@@ -88,6 +89,13 @@ public:
     void Init(Level* level);
     // The Ravada Vuzazi of the room, if it stands there, faces the hero and learns this altar.
     void SetRavadaVuzaziInLevel();
+    // What the room's companion asks of its altar.
+    Level* AltarLevel() const override { return m_Level; }
+    engine::Vec3 AltarPosition() const override { return GetObject().Position(); }
+    bool HasTakenSacrifice() const override { return ItemHasBeenUsed; }
+    bool SaysNothingToOffer() const override { return ShouldRavadaVuzaziSayNoItemDialogue(); }
+    void RaiseIntruderAlarm() override { IntruderAlert(); }
+    void SwitchOnExplosion() override;
     bool ShouldRavadaVuzaziSayNoItemDialogue() const;
     // The bubble's action: the list opens (after 0.2 s) when there is something to give.
     void OnOpenUI();
@@ -96,7 +104,7 @@ public:
     void OnItemClicked(const UpgradeItem* item);
     void SetLayers(bool front);
     // The Ravada Vuzazi's exit with the key.
-    void CloseTopDoor();
+    void CloseTopDoor() override;
     void IntruderAlert();
     // Runs a delayed step by its name; an unknown name is logged.
     void RunDelayedStep(std::string_view name);
@@ -116,6 +124,7 @@ protected:
     void OnStart() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void OnFixedUpdate() override;
 
 private:
@@ -133,6 +142,8 @@ private:
     void MakeMote();
 
     std::vector<Delayed> m_Delayed;
+    // The room this altar was handed to; told when the altar goes, if the room still stands.
+    engine::Handle<Level> m_CompanionRoom;
     std::vector<const UpgradeItem*> m_Offer;
     engine::EventToken m_ClickToken = 0;
     bool m_ListOpen = false;

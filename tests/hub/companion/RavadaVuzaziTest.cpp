@@ -16,6 +16,8 @@
 #include "engine/ui/Canvas.hpp"
 #include "foundation/assets/CharacterCatalogue.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/effects/EffectTemplates.hpp"
+#include "hub/HubInstall.hpp"
 #include "hub/OverworldEvents.hpp"
 #include "hub/characters/NPC.hpp"
 #include "hub/companion/RavadaVuzazi.hpp"
@@ -31,6 +33,8 @@
 #include "story/dialogue/DialogueBox.hpp"
 #include "story/questline/EnchantressQuest.hpp"
 #include "story/questline/ISacrificeAltar.hpp"
+#include "story/questline/Altar.hpp"
+#include "story/questline/AltarTemplates.hpp"
 
 namespace {
 using RV = RavadaVuzazi;
@@ -625,6 +629,69 @@ TEST_F(RavadaVuzaziTest, LeavingTheLandingRoomMidTalkClosesTheBoxAndSendsTheOwlW
     StepFixed(2);
     EXPECT_FALSE(box.IsActive());
     EXPECT_NE(rv.OwlOf()->GetObject().Parent(), &rv.GetObject());   // it flew off on its own
+}
+
+// The shipped altar and the companion standing in its room find each other: her line reads what the
+// altar has taken, her key exit raises the altar's alarm, closes its top door and lights its explosion
+// in its own room, and an altar that goes leaves her holding none.
+TEST_F(RavadaVuzaziTest, TheRoomsAltarAnswersHerLineAndHerKeyExitThenLetsGo)
+{
+    EffectTemplates::RegisterAll();
+    AltarTemplates::RegisterTemplates();
+    HubInstall::InstallLinks();
+    RavadaVuzaziInstall::InstallLinks();
+    CameraController& camera = MakeCamera();
+    engine::SceneObject& filter = camera.GetObject().CreateChild("filter");
+    filter.AddComponent<engine::SpriteRenderer>();
+    filter.SetActive(false);
+    camera.m_ColourFilter = &filter;
+    room->m_LevelName = "lvl_sacrifice_room";
+    Quest().SetSubquestComplete(EnchantressQuest::BREAK_COG_MACHINE);
+    RV& rv = Make({100.0f, -100.0f, 0.0f});
+    Create(rv, RV::SACRIFICE_ROOM);
+    Altar& altar = *engine::Templates::Instantiate(Altar::kTemplateName, {40.0f, -100.0f, 0.0f}, &room->GetObject()).GetComponent<Altar>();
+    altar.Init(room);
+    StepFixed();
+    ASSERT_EQ(rv.AltarInstance, static_cast<ISacrificeAltar*>(&altar));
+    EXPECT_EQ(altar.RavadaVuzazi(), &rv.GetObject());
+
+    struct Case {
+        const char* label;
+        bool taken;
+        int count;
+        const char* expectedTerm;
+    };
+    const Case cases[] = {
+        {"the hero carries nothing to give", false, 0, "SACRIFICE_ROOM_NO_ITEM"},
+        {"the altar took the first", true, 1, "SACRIFICE_ROOM_THANK_YOU_1"},
+        {"the altar took the third", true, 3, "SACRIFICE_ROOM_THANK_YOU_3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        altar.ItemHasBeenUsed = c.taken;
+        Quest().SetSacrificeCount(c.count);
+        const CharacterDialogue* line = rv.GetDialogueOverride();
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->Name(), std::string("RAVADA_VUZAZI_") + c.expectedTerm + "_LINE_1");
+    }
+
+    // The third sacrifice's exit: the altar's doors hear the alarm and the top door once, for this room.
+    std::vector<Level*> alarms, topDoors;
+    const engine::EventToken alarmToken = Altar::OnIntruderAlertEvent.Add([&](Level* level) { alarms.push_back(level); });
+    const engine::EventToken doorToken = Altar::OnCloseTopDoorEvent.Add([&](Level* level) { topDoors.push_back(level); });
+    rv.OnDialogueStartClosing(*rv.SacrificeRoomThankYous[2]);
+    ASSERT_EQ(rv.State(), RV::STATE::SACRIFICE_LEAVE_WITH_KEY);
+    for (int steps = 0; rv.GetObject().ActiveSelf() && steps < 4000; ++steps) StepFixed();
+    Altar::OnIntruderAlertEvent.Remove(alarmToken);
+    Altar::OnCloseTopDoorEvent.Remove(doorToken);
+    EXPECT_FALSE(rv.GetObject().ActiveSelf());
+    EXPECT_EQ(alarms, std::vector<Level*>{room});
+    EXPECT_EQ(topDoors, std::vector<Level*>{room});
+    EXPECT_TRUE(altar.m_TopDoorClosed);
+    EXPECT_TRUE(altar.m_Explosion->ActiveSelf());
+
+    engine::DestroyImmediate(&altar.GetObject());
+    EXPECT_EQ(rv.AltarInstance, nullptr);
 }
 
 } // namespace

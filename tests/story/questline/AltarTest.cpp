@@ -21,6 +21,7 @@
 #include "story/questline/AltarDoor.hpp"
 #include "story/questline/AltarLinks.hpp"
 #include "story/questline/AltarTemplates.hpp"
+#include "story/questline/ISacrificeAltar.hpp"
 #include "story/questline/EnchantressQuest.hpp"
 #include "story/questline/SacrificeUI.hpp"
 #include "ui/UICanvas.hpp"
@@ -48,6 +49,7 @@ protected:
         EnchantressQuest::ResetForTests();
         EffectsLinks::Reset();
         AltarLinks::Get() = AltarLinks::Hooks{};
+        ISacrificeAltar::CompanionLink = nullptr;
         StageController::Stage = 0;
     }
     Level& AddLevel(const std::string& name, engine::Vec3 at = {})
@@ -443,6 +445,38 @@ TEST_F(AltarTest, TheRavadaVuzaziSpeaksForAnEmptyOfferAndAfterTheSacrifice)
     EXPECT_TRUE(calls.empty());
     StepFixed();
     EXPECT_EQ(calls, (std::vector<std::string>{"talks: Ravada Vuzazi"}));
+}
+
+// The altar hands itself to its room's companions when it starts, again when a companion who came later
+// is found as the hero walks in, and hands them none when it goes.
+TEST_F(AltarTest, TheAltarHandsItselfToItsRoomsCompanionAndTakesItselfBack)
+{
+    engine::SceneObject& companion = world.CreateObject("Ravada Vuzazi");
+    bool companionHere = false;
+    AltarLinks::Get().bindRavadaVuzazi = [&](Level&, engine::SceneObject&) { return companionHere ? &companion : nullptr; };
+    std::vector<std::pair<Level*, ISacrificeAltar*>> handed;
+    ISacrificeAltar::CompanionLink = [&](Level& room, ISacrificeAltar* altar) { handed.emplace_back(&room, altar); };
+    Level& level = AddLevel("sacrifice");
+    Level& before = AddLevel("before", {0.0f, 2000.0f, 0.0f});
+    Altar& altar = AddAltar(level);
+    stage.m_CurrentLevel = &before;
+    StepFixed();
+    using Handed = std::vector<std::pair<Level*, ISacrificeAltar*>>;
+    EXPECT_EQ(handed, (Handed{{&level, &altar}}));
+    EXPECT_EQ(altar.RavadaVuzazi(), nullptr);
+    companionHere = true;
+    stage.m_CurrentLevel = &level;
+    StepFixed();
+    EXPECT_EQ(altar.RavadaVuzazi(), &companion);
+    EXPECT_EQ(handed, (Handed{{&level, &altar}, {&level, &altar}}));
+    // Once bound it is not asked again on later visits.
+    stage.m_CurrentLevel = &before;
+    StepFixed();
+    stage.m_CurrentLevel = &level;
+    StepFixed();
+    EXPECT_EQ(handed.size(), 2u);
+    engine::DestroyImmediate(&altar.GetObject());
+    EXPECT_EQ(handed.back(), (std::pair<Level*, ISacrificeAltar*>{&level, nullptr}));
 }
 
 } // namespace
