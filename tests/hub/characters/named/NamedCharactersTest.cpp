@@ -354,8 +354,9 @@ Animated::ANIMATION Loop(const char* name)
     return a;
 }
 
-// At the campfire: the scrap zirove's bag goes behind the fire on seats 1 and 2; the spore zirove's
-// mushroom and poof layer over him; the tinker zirove starts his barbecue only with the hero near.
+// At the campfire: the scrap zirove's bag goes behind the fire on seats 1 and 2 (seated the way the
+// campfire seats him, through the character); the spore zirove's mushroom and poof layer over him; the
+// tinker zirove starts his barbecue only with the hero near.
 TEST_F(NamedCharactersTest, TheCampfireZirovesActsFollowTheirSeatTheirMushroomAndTheHero)
 {
     engine::SceneObject& scrapObject = world.CreateObject("scrap");
@@ -364,7 +365,7 @@ TEST_F(NamedCharactersTest, TheCampfireZirovesActsFollowTheirSeatTheirMushroomAn
     auto& scrap = scrapObject.AddComponent<NPC_ScrapZirove>();
     scrap.bagRenderer = &bag;
     for (const auto& [seat, order] : {std::pair{0, -701}, std::pair{1, -751}, std::pair{2, -751}, std::pair{3, -701}}) {
-        scrap.InitAtCampfire(seat);
+        scrapNpc.InitAtCampfire(seat);
         EXPECT_EQ(bag.SortingLayerName(), "Default");
         EXPECT_EQ(bag.SortingOrder(), order) << "seat " << seat;
         EXPECT_EQ(scrapNpc.CampfireSeatIndex(), seat);
