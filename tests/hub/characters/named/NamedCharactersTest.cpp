@@ -19,6 +19,7 @@
 #include "hub/characters/named/NPC_HarderVolleyball10Magician.hpp"
 #include "hub/characters/named/NPC_PixieStaff.hpp"
 #include "hub/characters/named/NPC_QuestSpelunker.hpp"
+#include "hub/characters/named/NPC_TypeOnly.hpp"
 #include "levelgen/generator/SpecialRoomType.hpp"
 #include "save/RunHistory.hpp"
 #include "stage/SessionFixture.hpp"
@@ -49,6 +50,26 @@ protected:
         return *npc;
     }
 };
+
+// The guild's Vurezuvar, the character the guild asks for at the unveil: his panic loops, and his trip
+// ends so that the fall can follow it.
+TEST_F(NamedCharactersTest, TheGuildsVurezuvarIsMadeWithTheUnveilsClips)
+{
+    NPC& npc = Make("Vurezuvar");
+    EXPECT_EQ(npc.ID(), CharacterCatalogue::CHARACTER_ID::VUREZUVAR);
+    EXPECT_NE(npc.GetObject().GetComponent<NPC_Vurezuvar_Guild>(), nullptr);
+    ASSERT_NE(npc.m_Animated, nullptr);
+    const struct {
+        const char* clip;
+        bool loop;
+    } clips[] = {{"panic run", true}, {"panic", true}, {"shocked", true}, {"trip", false}};
+    for (const auto& c : clips) {
+        SCOPED_TRACE(c.clip);
+        const Animated::ANIMATION* a = npc.m_Animated->GetAnimation(c.clip);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->loop, c.loop);
+    }
+}
 
 TEST_F(NamedCharactersTest, TheGrandmasterBlinksAtAThirdAwakeAndASixthAsleep)
 {
