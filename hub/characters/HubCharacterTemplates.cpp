@@ -230,6 +230,8 @@ void RegisterTemplates()
     // Guild members the guild places among its generic characters.
     engine::Templates::Register("Adventurer_Sword", [](engine::SceneObject& root, const engine::Value& v) {
         BuildCharacter(root, v, ID::ADVENTURER_SWORD);
+        // Shaken by the roof riddle's start.
+        AddClip(*root.GetComponent<NPC>()->m_Animated, v["animationPrefix"].AsString("npc"), "shocked", true);
     });
     engine::Templates::Register("Miner_Canary", [](engine::SceneObject& root, const engine::Value& v) {
         BuildCharacter(root, v, ID::MINER_CANARY);
@@ -289,10 +291,11 @@ void RegisterTemplates()
     engine::Templates::Register("Miner_Smiley_marker", [](engine::SceneObject& root, const engine::Value& v) {
         BuildMarker(root, v, "Miner_Smiley_marker");
     });
-    // The guild's scene characters, each placed while its quest stage holds, with its scene's behaviour.
+    // The scene characters of the guild and of the roof riddle, each placed while its quest stage holds,
+    // with its scene's behaviour.
     for (const char* name : {"Mole_thief_marker", "Vurezuvar_unveil_marker", "Grandmaster_unveil_marker", "Bar_patron_hat_marker",
                              "Bar_patron_green_marker", "Cleaning_pixie_calm_marker", "Cleaning_pixie_panic_A_marker",
-                             "Cleaning_pixie_panic_B_marker", "Cleaning_pixie_panic_C_marker"}) {
+                             "Cleaning_pixie_panic_B_marker", "Cleaning_pixie_panic_C_marker", "Meleeist_shocked_marker"}) {
         engine::Templates::Register(name, [name](engine::SceneObject& root, const engine::Value& v) { BuildMarker(root, v, name); });
     }
 }
