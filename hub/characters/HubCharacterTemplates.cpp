@@ -189,6 +189,8 @@ void BuildMarker(engine::SceneObject& root, const engine::Value& v, const std::s
     marker.npcTemplate = CharacterCatalogue::CharacterIdFromName(character);
     if (!marker.npcTemplate) engine::Log::Error("template \"" + templateName + "\": no character \"" + character + "\"; it places nobody");
     marker.locationOffset = {v["offsetX"].AsFloat(0.0f), v["offsetY"].AsFloat(0.0f)};
+    // A scene's crowd of one kind (the panicking pixies) stands side by side.
+    marker.allowDuplicates = v["allowDuplicates"].AsBool(false);
     // A quest scene's character: placed while its conditions hold, with the scene's behaviour.
     marker.conditions = HubSceneInstall::QuestConditionsFromData(v["conditions"], templateName);
     if (v["removeConditions"].IsArray()) marker.removeConditions = HubSceneInstall::QuestConditionsFromData(v["removeConditions"], templateName);
@@ -228,6 +230,8 @@ void RegisterTemplates()
     // Guild members the guild places among its generic characters.
     engine::Templates::Register("Adventurer_Sword", [](engine::SceneObject& root, const engine::Value& v) {
         BuildCharacter(root, v, ID::ADVENTURER_SWORD);
+        // Shaken by the roof riddle's start.
+        AddClip(*root.GetComponent<NPC>()->m_Animated, v["animationPrefix"].AsString("npc"), "shocked", true);
     });
     engine::Templates::Register("Miner_Canary", [](engine::SceneObject& root, const engine::Value& v) {
         BuildCharacter(root, v, ID::MINER_CANARY);
@@ -264,6 +268,17 @@ void RegisterTemplates()
         anim.GetAnimation(NPC_Grandmaster::kIdleSleepBlink)->nextAnimation = std::string(NPC_Grandmaster::kIdleSleep);
         anim.PlayAnimation(NPC_Grandmaster::kIdle, true);
     });
+    // The shopkeeper as the guild's member: the unveil's panic, trip and fall are his clips; which scene
+    // he plays comes from his marker.
+    engine::Templates::Register("Vurezuvar", [](engine::SceneObject& root, const engine::Value& v) {
+        BuildCharacter(root, v, ID::VUREZUVAR);
+        NPC& npc = *root.GetComponent<NPC>();
+        const std::string prefix = v["animationPrefix"].AsString("npc");
+        for (std::string_view clip : {"panic run", "panic", "shocked"}) AddClip(*npc.m_Animated, prefix, clip, true);
+        // Its end lays him on the floor.
+        AddClip(*npc.m_Animated, prefix, "trip", false);
+        root.AddComponent<NPC_Vurezuvar_Guild>();
+    });
     // The volleyball magician of the runs, with the conditions he appears by.
     engine::Templates::Register(std::string(NPC_HarderVolleyball10Magician::kTemplateName), BuildMagician);
     NPC::RegisterAppearingTemplate(std::string(NPC_HarderVolleyball10Magician::kTemplateName),
@@ -276,10 +291,13 @@ void RegisterTemplates()
     engine::Templates::Register("Miner_Smiley_marker", [](engine::SceneObject& root, const engine::Value& v) {
         BuildMarker(root, v, "Miner_Smiley_marker");
     });
-    // The disguised mole thief at the guild's bar, while its quest waits for the reveal.
-    engine::Templates::Register("Mole_thief_marker", [](engine::SceneObject& root, const engine::Value& v) {
-        BuildMarker(root, v, "Mole_thief_marker");
-    });
+    // The scene characters of the guild and of the roof riddle, each placed while its quest stage holds,
+    // with its scene's behaviour.
+    for (const char* name : {"Mole_thief_marker", "Vurezuvar_unveil_marker", "Grandmaster_unveil_marker", "Bar_patron_hat_marker",
+                             "Bar_patron_green_marker", "Cleaning_pixie_calm_marker", "Cleaning_pixie_panic_A_marker",
+                             "Cleaning_pixie_panic_B_marker", "Cleaning_pixie_panic_C_marker", "Meleeist_shocked_marker"}) {
+        engine::Templates::Register(name, [name](engine::SceneObject& root, const engine::Value& v) { BuildMarker(root, v, name); });
+    }
 }
 
 } // namespace HubInstall

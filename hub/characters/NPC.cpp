@@ -101,6 +101,12 @@ void NPC::InitAtCampfire(int campfireSeatIndex)
         const int order = campfireSeatIndex == 0 ? -699 : campfireSeatIndex == 1 ? -749 : campfireSeatIndex == 2 ? -748 : -698;
         renderer->SetSortingOrder(order);
     }
+    // The template's own behaviour is the character's identity (a bag, a shield): it seats too when a
+    // scene's behaviour has taken over.
+    NPCBehaviour* own = GetObject().GetComponent<NPCBehaviour>();
+    NPCBehaviour* behaviour = ActiveBehaviour();
+    if (own && own != behaviour && own->IsActive()) own->OnInitAtCampfire(campfireSeatIndex);
+    if (behaviour) behaviour->OnInitAtCampfire(campfireSeatIndex);
 }
 
 void NPC::SetLevel(Level* level)

@@ -70,8 +70,9 @@ public:
 
     void Init(Level* level);
     void InitSitting(bool goingRight);
-    // Seated at the campfire of the hub's left room: seats 0 and 1 face right, the others left.
-    void InitAtCampfire(int campfireSeatIndex);
+    // Seated at the campfire of the hub's left room: seats 0 and 1 face right, the others left. The
+    // character's behaviours then add their own seat work.
+    virtual void InitAtCampfire(int campfireSeatIndex);
     int CampfireSeatIndex() const { return m_CampfireSeatIndex; }
     void SetLevel(Level* level);
     Level* CurrentLevel() const { return m_CurrentLevel.Get(); }

@@ -24,6 +24,8 @@ public:
     // Asked before the character talks: true when the behaviour answered the interaction itself.
     virtual bool TakeInteraction() { return false; }
     virtual void OnInitSitting(bool /*goingRight*/) {}
+    // After the character took campfire seat `seat` (0..3).
+    virtual void OnInitAtCampfire(int /*seat*/) {}
     // None: no override.
     virtual const CharacterDialogue* GetDialogueOverride() { return nullptr; }
     virtual void OnDialogueStartClosing(const CharacterDialogue& /*dialogue*/) {}

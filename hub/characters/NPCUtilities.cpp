@@ -24,6 +24,7 @@ constexpr TemplateRow kTemplates[] = {
     {ID::PIXIE_MINIGAME_NPC, "Pixie_Minigame_NPC"}, {ID::GENIE, "Genie"},   {ID::HOOP_KID, "Hoop_kid"},
     {ID::BARTENDER, "Bartender"},            {ID::CONCIERGE, "Concierge"},         {ID::CLEANING_PIXIE, "Cleaning_pixie"},
     {ID::GRANDRADIDI, "Grandmaster"},        {ID::MOLE_THIEF, "Mole_thief"},
+    {ID::VUREZUVAR, "Vurezuvar"},
 };
 
 std::map<std::string, NPCUtilities::BehaviourFactory, std::less<>>& Behaviours()

@@ -575,11 +575,6 @@ void RavadaVuzazi::OnDialogueStartClosing(const CharacterDialogue& d)
 
 // --- The hub --------------------------------------------------------------------------------------------
 
-void RavadaVuzazi::InitAtCampfire(int seatIndex)
-{
-    if (m_Npc) m_Npc->InitAtCampfire(seatIndex);
-}
-
 void RavadaVuzazi::OnInitSitting(bool /*goingRight*/)
 {
     const int seatIndex = m_Npc ? m_Npc->CampfireSeatIndex() : 0;

@@ -107,8 +107,6 @@ public:
     std::vector<DialoguesForEUnlockPrompts> dialoguesForEUnlockPrompts;
     std::vector<RandomWellDialogue> randomWellDialogues;
 
-    // Seated at the campfire: the shield beside it sits behind the fire for seats 1 and 2.
-    void InitAtCampfire(int seatIndex);
     void StartPromptEUnlock(RunHistory::FLAG trigger);
     void FaceLevelCentre(Level& level);
     void EnterSideRoom();

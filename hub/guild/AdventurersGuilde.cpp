@@ -544,6 +544,11 @@ bool AdventurersGuilde::TryGetNPC(CharacterCatalogue::CHARACTER_ID id, NPC*& npc
             return true;
         }
     }
+    // A scene's character is placed by its marker, not by the guild's populate.
+    if (const Level* room = level.Get()) {
+        npc = NPCUtilities::IsNPCInLevel(id, *room);
+        return npc != nullptr;
+    }
     npc = nullptr;
     return false;
 }

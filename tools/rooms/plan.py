@@ -557,16 +557,24 @@ def root_rooms():
         # Didarod's wagon rolls in from the far left and stops short of the leaderboard character.
         # The campfire burns between the smuggler and the miner, its company's walks crossing the room;
         # the weathervane with its fruddle stands on its post beside it, low enough to be struck from the
-        # floor and thrust at from a jump.
-        hub_object(hub_object(hub_character(hub_object(hub_character(hub_character(hub_object(hub_character(hub_character(hub_character(
+        # floor and thrust at from a jump; while its riddle is set, a meleeist stands shaken beside it.
+        hub_character(hub_object(hub_object(hub_character(hub_object(hub_character(hub_character(hub_object(hub_character(hub_character(hub_character(
             hub_place("lvl_overworld_left", 65, entrance="right", extras=["Sign_mushroom"]),
             30, "Miner_Smiley_marker"), 14, "Smuggler"), 15, "Earthquake_manager"), 46, 0, "Black_zirove_sign"),
             52, "Leaderboard_NPC"), 40, "Forager"), 13, HUB_FLOOR - 1, "guild_entry_map_water_spout"),
             56, "Didarod_wagon"), 22, HUB_FLOOR - 1, "Campfire"), 28, HUB_FLOOR - 2, "Weathervane"),
+            34, "Meleeist_shocked_marker"),
         # The guild's controller sits in its corner; the disguised mole thief waits at the bar below the
-        # way in (while its quest waits for the reveal).
-        hub_character(hub_object(hub_place("lvl_overworld_guild", 65, entrance="top", exit_right=True, roofed=True,
-                                           extras=["Editor_npc"]), 0, 0, "Adventurers_guild"), 12, "Mole_thief_marker"),
+        # way in (while its quest waits for the reveal), between two patrons, a calm cleaning pixie
+        # dusting beyond them. The Vurezuvar stands left of the trip point he panics across, the
+        # disguised grandmaster beyond the tile his fall breaks. The panicking pixies fly their own paths.
+        hub_character(hub_character(hub_character(hub_character(hub_character(hub_character(hub_character(
+            hub_character(hub_character(
+                hub_object(hub_place("lvl_overworld_guild", 65, entrance="top", exit_right=True, roofed=True,
+                                     extras=["Editor_npc"]), 0, 0, "Adventurers_guild"), 12, "Mole_thief_marker"),
+                29, "Vurezuvar_unveil_marker"), 36, "Grandmaster_unveil_marker"), 9, "Bar_patron_hat_marker"),
+            15, "Bar_patron_green_marker"), 19, "Cleaning_pixie_calm_marker"), 17, "Cleaning_pixie_panic_A_marker"),
+            33, "Cleaning_pixie_panic_B_marker"), 51, "Cleaning_pixie_panic_C_marker"),
         hub_place("lvl_overworld_guild_secret", 34, roofed=True, extras=["Chest"]),
     ]
     return [("", r) for r in rooms]

@@ -23,10 +23,8 @@ void NPC_CampfireZirove::OnInit()
     if (!m_Npc) m_Npc = GetObject().GetComponent<NPC>();
 }
 
-void NPC_ScrapZirove::InitAtCampfire(int seat)
+void NPC_ScrapZirove::OnInitAtCampfire(int seat)
 {
-    if (!m_Npc) m_Npc = GetObject().GetComponent<NPC>();
-    if (m_Npc) m_Npc->InitAtCampfire(seat);
     if (engine::SpriteRenderer* bag = bagRenderer.Get()) {
         bag->SetSortingLayerName("Default");
         bag->SetSortingOrder(seat == 1 || seat == 2 ? kBagBehindFireOrder : kBagInFrontOrder);

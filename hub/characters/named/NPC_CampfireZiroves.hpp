@@ -29,7 +29,7 @@ public:
     engine::Handle<engine::SpriteRenderer> bagRenderer;
 
     // Seats 1 and 2 are behind the fire.
-    void InitAtCampfire(int seat);
+    void OnInitAtCampfire(int seat) override;
 };
 
 class NPC_SporeZirove : public NPC_CampfireZirove {

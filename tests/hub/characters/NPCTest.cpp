@@ -145,6 +145,7 @@ TEST(NPCUtilitiesTest, TheTemplateTableNamesOnlyItsCharacters)
     const std::pair<ID, const char*> rows[] = {
         {ID::RAVADA_VUZAZI, "RavadaVuzazi"}, {ID::MINER_SMILEY, "Miner_Smiley"}, {ID::GEMBORE_FAN, "Gembore_Fan"},
         {ID::OWL, "Owl"},                    {ID::FETCHER, "Fetcher"},           {ID::GENIE, "Genie"},
+        {ID::VUREZUVAR, "Vurezuvar"},
         {ID::DELVAR, ""},                    {ID::RIRERUZ, ""},                  {ID::VARUZU_VEVORU_BROTHER, ""},
         {static_cast<ID>(500), ""},
     };

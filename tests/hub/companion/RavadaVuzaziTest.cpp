@@ -438,7 +438,7 @@ TEST_F(RavadaVuzaziTest, TheCampfireSeatPutsTheShieldBehindOrInFront)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seat);
         RV& rv = Make();
-        rv.InitAtCampfire(c.seat);
+        rv.m_Npc->InitAtCampfire(c.seat);
         const auto* sprite = rv.seatedVerava->GetComponent<engine::SpriteRenderer>();
         EXPECT_EQ(sprite->SortingOrder(), c.order);
         EXPECT_EQ(sprite->SortingLayerName(), "Default");

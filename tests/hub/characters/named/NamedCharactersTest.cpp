@@ -19,6 +19,7 @@
 #include "hub/characters/named/NPC_HarderVolleyball10Magician.hpp"
 #include "hub/characters/named/NPC_PixieStaff.hpp"
 #include "hub/characters/named/NPC_QuestSpelunker.hpp"
+#include "hub/characters/named/NPC_TypeOnly.hpp"
 #include "levelgen/generator/SpecialRoomType.hpp"
 #include "save/RunHistory.hpp"
 #include "stage/SessionFixture.hpp"
@@ -49,6 +50,26 @@ protected:
         return *npc;
     }
 };
+
+// The guild's Vurezuvar, the character the guild asks for at the unveil: his panic loops, and his trip
+// ends so that the fall can follow it.
+TEST_F(NamedCharactersTest, TheGuildsVurezuvarIsMadeWithTheUnveilsClips)
+{
+    NPC& npc = Make("Vurezuvar");
+    EXPECT_EQ(npc.ID(), CharacterCatalogue::CHARACTER_ID::VUREZUVAR);
+    EXPECT_NE(npc.GetObject().GetComponent<NPC_Vurezuvar_Guild>(), nullptr);
+    ASSERT_NE(npc.m_Animated, nullptr);
+    const struct {
+        const char* clip;
+        bool loop;
+    } clips[] = {{"panic run", true}, {"panic", true}, {"shocked", true}, {"trip", false}};
+    for (const auto& c : clips) {
+        SCOPED_TRACE(c.clip);
+        const Animated::ANIMATION* a = npc.m_Animated->GetAnimation(c.clip);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->loop, c.loop);
+    }
+}
 
 TEST_F(NamedCharactersTest, TheGrandmasterBlinksAtAThirdAwakeAndASixthAsleep)
 {
@@ -354,8 +375,9 @@ Animated::ANIMATION Loop(const char* name)
     return a;
 }
 
-// At the campfire: the scrap zirove's bag goes behind the fire on seats 1 and 2; the spore zirove's
-// mushroom and poof layer over him; the tinker zirove starts his barbecue only with the hero near.
+// At the campfire: the scrap zirove's bag goes behind the fire on seats 1 and 2 (seated the way the
+// campfire seats him, through the character); the spore zirove's mushroom and poof layer over him; the
+// tinker zirove starts his barbecue only with the hero near.
 TEST_F(NamedCharactersTest, TheCampfireZirovesActsFollowTheirSeatTheirMushroomAndTheHero)
 {
     engine::SceneObject& scrapObject = world.CreateObject("scrap");
@@ -364,7 +386,7 @@ TEST_F(NamedCharactersTest, TheCampfireZirovesActsFollowTheirSeatTheirMushroomAn
     auto& scrap = scrapObject.AddComponent<NPC_ScrapZirove>();
     scrap.bagRenderer = &bag;
     for (const auto& [seat, order] : {std::pair{0, -701}, std::pair{1, -751}, std::pair{2, -751}, std::pair{3, -701}}) {
-        scrap.InitAtCampfire(seat);
+        scrapNpc.InitAtCampfire(seat);
         EXPECT_EQ(bag.SortingLayerName(), "Default");
         EXPECT_EQ(bag.SortingOrder(), order) << "seat " << seat;
         EXPECT_EQ(scrapNpc.CampfireSeatIndex(), seat);
