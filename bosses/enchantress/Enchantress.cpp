@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bosses/enchantress/EnchantressArm.hpp"
 #include "bosses/enchantress/EnchantressMoveSettings.hpp"
 #include "bosses/enchantress/EnchantressStates.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
@@ -345,7 +346,17 @@ bool Enchantress::IsInBopStage() const
     return CurRecoilInfo && CurRecoilInfo->m_CurWaypoint && level && Contains(level->m_LevelName, "bop");
 }
 
-bool Enchantress::IsArmAbleToAttack(bool /*rightArm*/) const { return false; }
+EnchantressArm* Enchantress::Arm(bool rightArm) const
+{
+    engine::SceneObject* arm = rightArm ? m_RightArm.Get() : m_LeftArm.Get();
+    return arm ? arm->GetComponent<EnchantressArm>() : nullptr;
+}
+
+bool Enchantress::IsArmAbleToAttack(bool rightArm) const
+{
+    const EnchantressArm* arm = Arm(rightArm);
+    return arm && arm->IsAbleToDoAttack();
+}
 
 void Enchantress::ChainClawAttacksAfterRecoil()
 {

@@ -19,6 +19,7 @@
 #include "levelgen/Level.hpp"
 
 class BossRoomEvents;
+class EnchantressArm;
 class EnchantressMoveSettings;
 namespace engine {
 class Collider;
@@ -111,9 +112,9 @@ public:
     StateMachine* GetStateMachine() const { return m_StateMachine.get(); }
     // The current recoil ended at a waypoint of a "bop" level.
     bool IsInBopStage() const;
-    // An arm's readiness for an attack: free and at its default pose. The arms' own component comes
-    // with their punches; until then no arm is ever ready.
+    // An arm's readiness for an attack: free and at its default pose. A missing arm is never ready.
     bool IsArmAbleToAttack(bool rightArm) const;
+    EnchantressArm* Arm(bool rightArm) const;
     bool AnyArmAbleToAttack() const { return IsArmAbleToAttack(false) || IsArmAbleToAttack(true); }
     bool HasBothArms() const { return m_LeftArm && m_RightArm; }
     // After a big recoil: a looping chain of side punches, the right first unless the last claw

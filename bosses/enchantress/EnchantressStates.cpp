@@ -1,12 +1,15 @@
 #include "bosses/enchantress/EnchantressStates.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "bosses/enchantress/Enchantress.hpp"
+#include "bosses/enchantress/EnchantressArm.hpp"
 #include "bosses/enchantress/EnchantressMoveSettings.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/World.hpp"
 #include "foundation/util/Utilities.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
@@ -175,7 +178,10 @@ bool E_ClawAttack::CanDoClawAttack(ATTACK attack)
     switch (attack) {
     case ATTACK::LEFT_SIDE:
     case ATTACK::RIGHT_SIDE:
-        return !settings.m_DEBUG_DontSingleSideClawAttack && body->IsArmAbleToAttack(attack == ATTACK::RIGHT_SIDE);
+        if (const EnchantressArm* arm = body->Arm(attack == ATTACK::RIGHT_SIDE)) {
+            return !settings.m_DEBUG_DontSingleSideClawAttack && arm->IsAbleToDoAttack(attack);
+        }
+        return false;
     case ATTACK::LEFT_UP:
     case ATTACK::RIGHT_UP:
         return !settings.m_DEBUG_DontVerticalClawAttack && body->IsArmAbleToAttack(attack == ATTACK::RIGHT_UP) &&
@@ -234,8 +240,143 @@ void E_ClawAttack::OnStateEnter()
     m_CurAttack = m_LastAttack = pick;
 }
 
+engine::Vec2 E_ClawAttack::UpAimPoint(engine::Vec2 hero, engine::Vec2 arm, float cameraX)
+{
+    return {engine::math::Clamp(hero.x, cameraX - kUpAimHalfWidth, cameraX + kUpAimHalfWidth),
+            std::max(hero.y, arm.y - kUpAimBelowArm)};
+}
+
+void E_ClawAttack::StartArm(EnchantressArm& arm, float windUp)
+{
+    const EnchantressMoveSettings& settings = Enchantress::Settings();
+    arm.RemoveAllUpdates();
+    // Pulled back along its own axis.
+    const float speed = m_Body.CurMovementState() == Enchantress::VER_MOVE_STATE::ATTACKING_VERAVA ? settings.m_AttackVeravaTeleSpeed
+                                                                                                 : settings.m_TeleSpeed;
+    arm.MoveToPosition(EnchantressArm::MOVE::localMove, arm.GetObject().LocalPosition() - arm.Direction() * windUp, speed);
+}
+
+bool E_ClawAttack::StartAttack()
+{
+    EnchantressArm* left = m_Body.Arm(false);
+    EnchantressArm* right = m_Body.Arm(true);
+    switch (m_CurAttack) {
+    case ATTACK::LEFT_SIDE:
+    case ATTACK::RIGHT_SIDE:
+    case ATTACK::LEFT_UP:
+    case ATTACK::RIGHT_UP: {
+        const bool side = m_CurAttack == ATTACK::LEFT_SIDE || m_CurAttack == ATTACK::RIGHT_SIDE;
+        EnchantressArm* arm = m_CurAttack == ATTACK::RIGHT_SIDE || m_CurAttack == ATTACK::RIGHT_UP ? right : left;
+        if (!arm) return false;
+        m_CurState = side ? STATE::TELEGRAPHING : STATE::ROTATE_TO;
+        StartArm(*arm, side ? kSideWindUp : kUpWindUp);
+        return true;
+    }
+    case ATTACK::DOUBLE_SIDE:
+        // Both arms must be free and home; until then the attack waits here.
+        if (!left || !right || !left->IsAbleToDoAttack() || !right->IsAbleToDoAttack()) return false;
+        m_CurState = STATE::TELEGRAPHING;
+        StartArm(*left, kSideWindUp);
+        StartArm(*right, kSideWindUp);
+        return true;
+    case ATTACK::None: break;
+    }
+    return false;
+}
+
+void E_ClawAttack::UpdatePointAtPlayer(EnchantressArm& arm)
+{
+    if (m_Body.IsWholeBodyOffscreen()) {
+        arm.StopRotating();
+        arm.StopMoving();
+        m_CurState = STATE::TELEGRAPHING;
+        return;
+    }
+    if (!arm.IsRotating()) {
+        const engine::Vec3 at = arm.GetObject().Position();
+        const Player* hero = nullptr;
+        if (const StageController* stage = StageController::Instance()) hero = stage->GetNearestPlayer(at.x, at.y);
+        if (!hero) hero = StageController::CurrentHero();
+        const CameraController* camera = CameraController::Instance();
+        if (!hero || !camera) {
+            m_CurState = STATE::TELEGRAPHING;
+            return;
+        }
+        const engine::Vec2 aim = UpAimPoint(hero->GetObject().Position().XY(), at.XY(), camera->GetObject().Position().x);
+        const float angle = std::atan2(aim.y - at.y, aim.x - at.x) * engine::math::kRad2Deg;
+        // The arm turns in its parent's frame.
+        const float parent = arm.GetObject().Rotation() - arm.GetObject().LocalRotation();
+        arm.RotateTo(EnchantressArm::RotateType::linear, angle - parent, kPointSpeed);
+        arm.StopMoving();
+        return;
+    }
+    if (arm.IsAtRotTarget(1.0f)) {
+        arm.StopRotating();
+        m_CurState = STATE::TELEGRAPHING;
+    }
+}
+
+bool E_ClawAttack::UpdateTelegraph(EnchantressArm& arm)
+{
+    const EnchantressMoveSettings& settings = Enchantress::Settings();
+    m_TelegraphTimer += static_cast<float>(engine::Time::FixedDeltaTime());
+    const bool side = m_CurAttack == ATTACK::LEFT_SIDE || m_CurAttack == ATTACK::RIGHT_SIDE;
+    const float delay = m_CurAttack == ATTACK::DOUBLE_SIDE ? settings.m_DoubleSidePunchWindUpDelay
+                        : side                             ? settings.m_SidePunchWindUpDelay
+                                                           : settings.m_VerticalPunchWindUpDelay;
+    if (m_Body.IsOnscreen(0.0f) && m_TelegraphTimer < delay) return false;
+    const bool sideOrDouble = side || m_CurAttack == ATTACK::DOUBLE_SIDE;
+    if (sideOrDouble && !arm.IsAtMoveTarget(1.0f) && !m_Body.IsWholeBodyOffscreen()) return false;
+    arm.SnapToTarget();
+    return true;
+}
+
+void E_ClawAttack::EndWithoutPunch()
+{
+    // The punches are the arms' own to run; until they are, the wound-up arms go home.
+    for (bool right : {false, true}) {
+        if (EnchantressArm* arm = m_Body.Arm(right); arm && !arm->IsAsync() && !arm->IsAbleToDoAttack()) arm->MoveBackToDefault();
+    }
+    m_Body.ChangeState(Enchantress::kThink);
+}
+
 void E_ClawAttack::OnFixedUpdate()
 {
-    // The punches themselves are the arms' to run; until the arms are built the attack ends here.
+    if (!m_HasStarted) {
+        m_HasStarted = StartAttack();
+        if (!m_HasStarted) {
+            // A single attack whose arm is gone cannot start ever; the double one waits for both arms.
+            if (m_CurAttack != ATTACK::DOUBLE_SIDE) m_Body.ChangeState(Enchantress::kThink);
+            return;
+        }
+    }
+    EnchantressArm* left = m_Body.Arm(false);
+    EnchantressArm* right = m_Body.Arm(true);
+    switch (m_CurAttack) {
+    case ATTACK::LEFT_UP:
+    case ATTACK::RIGHT_UP: {
+        EnchantressArm* arm = m_CurAttack == ATTACK::RIGHT_UP ? right : left;
+        if (!arm) break;
+        if (m_CurState == STATE::ROTATE_TO) {
+            UpdatePointAtPlayer(*arm);
+            return;
+        }
+        if (UpdateTelegraph(*arm)) EndWithoutPunch();
+        return;
+    }
+    case ATTACK::LEFT_SIDE:
+    case ATTACK::RIGHT_SIDE: {
+        EnchantressArm* arm = m_CurAttack == ATTACK::RIGHT_SIDE ? right : left;
+        if (!arm) break;
+        if (UpdateTelegraph(*arm)) EndWithoutPunch();
+        return;
+    }
+    case ATTACK::DOUBLE_SIDE:
+        if (!left || !right) break;
+        // The left arm is asked only in a step where the right one is done.
+        if (UpdateTelegraph(*right) && UpdateTelegraph(*left)) EndWithoutPunch();
+        return;
+    case ATTACK::None: break;
+    }
     m_Body.ChangeState(Enchantress::kThink);
 }

@@ -10,6 +10,7 @@
 #include "foundation/anim/State.hpp"
 
 class Enchantress;
+class EnchantressArm;
 
 class EnchantressState : public State {
 public:
@@ -58,6 +59,14 @@ public:
     // generator), then turned toward the hero's side of the camera when that one is allowed too.
     // None when nothing is left.
     static ATTACK PickAttack(const std::vector<ATTACK>& allowed, ATTACK last, float heroXFromCamera);
+    // Where an up attack aims: at the hero, but never beyond the camera's x ± 90 nor more than 16
+    // below the arm.
+    static engine::Vec2 UpAimPoint(engine::Vec2 hero, engine::Vec2 arm, float cameraX);
+    static constexpr float kSideWindUp = 120.0f;
+    static constexpr float kUpWindUp = 16.0f;
+    static constexpr float kUpAimHalfWidth = 90.0f;
+    static constexpr float kUpAimBelowArm = 16.0f;
+    static constexpr float kPointSpeed = 480.0f;   // degrees a second
 
     ATTACK m_CurAttack = ATTACK::None;
     ATTACK m_LastAttack = ATTACK::None;
@@ -66,6 +75,13 @@ public:
     float m_TelegraphTimer = 0.0f;
     float m_FollowFromSideTimer = 0.0f;
     bool m_HasStarted = false;
+
+private:
+    bool StartAttack();
+    void StartArm(EnchantressArm& arm, float windUp);
+    void UpdatePointAtPlayer(EnchantressArm& arm);
+    bool UpdateTelegraph(EnchantressArm& arm);
+    void EndWithoutPunch();
 };
 
 class E_Think : public EnchantressState {

@@ -1,6 +1,7 @@
 // "Enchantress_boss": the final boss's body, head and arms as coloured stand-in pictures until their
 // art comes, bound to its Enemy's and room's events; values from data/templates/Enchantress_boss.json.
 #include "bosses/enchantress/Enchantress.hpp"
+#include "bosses/enchantress/EnchantressArm.hpp"
 #include "bosses/enchantress/EnchantressMoveSettings.hpp"
 #include "bosses/framework/Boss.hpp"
 #include "bosses/framework/BossDeathControl.hpp"
@@ -44,6 +45,7 @@ engine::SceneObject& BuildArm(engine::SceneObject& root, const char* name, float
     weakpoint.SetLocalPosition(engine::Vec3{0.0f, 30.0f, 0.0f});
     engine::BoxCollider& box = weakpoint.AddComponent<engine::BoxCollider>();
     box.SetSize({18.0f, 30.0f});
+    arm.AddComponent<EnchantressArm>().m_Side = side > 0.0f ? EnchantressArm::Side::RIGHT : EnchantressArm::Side::LEFT;
     return arm;
 }
 
@@ -90,6 +92,7 @@ void BuildEnchantress(engine::SceneObject& root, const engine::Value& v)
     }
     body.m_LeftArm = &left;
     body.m_RightArm = &right;
+    for (engine::SceneObject* arm : {&left, &right}) arm->GetComponent<EnchantressArm>()->m_Enchantress = &body;
     body.m_LeftArmWeakpointObject = left.FindChild("weak point");
     body.m_RightArmWeakpointObject = right.FindChild("weak point");
     body.m_AttackTrigger = &trigger;

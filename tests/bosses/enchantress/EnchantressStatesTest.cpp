@@ -1,9 +1,11 @@
 // The enchantress's fight states: the claw attack's pick and the moment "Think" first decides.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "bosses/enchantress/Enchantress.hpp"
+#include "bosses/enchantress/EnchantressArm.hpp"
 #include "bosses/enchantress/EnchantressMoveSettings.hpp"
 #include "bosses/enchantress/EnchantressStates.hpp"
 #include "engine/core/Random.hpp"
@@ -105,6 +107,132 @@ TEST_F(EnchantressStatesTest, ThinkFirstDecidesAfterItsStartDelayAndTheMoveDelay
         engine::DestroyImmediate(&body.GetObject());
         engine::DestroyImmediate(&CameraController::Instance()->GetObject());
     }
+}
+
+TEST_F(EnchantressStatesTest, ThinkPicksASideClawAttackOnceHerArmsRestAtTheirDefaults)
+{
+    // She is below the screen, so only attacks that burst in from the edges may start.
+    Enchantress& body = MakeThinking();
+    auto* claw = dynamic_cast<E_ClawAttack*>(body.GetStateMachine()->GetState(Enchantress::kClawAttack));
+    ASSERT_TRUE(claw);
+    ASSERT_TRUE(body.IsArmAbleToAttack(false) && body.IsArmAbleToAttack(true));
+    for (int step = 0; step < 200 && claw->m_LastAttack == ATTACK::None; ++step) StepFixed();
+    const std::set<ATTACK> sideAttacks{ATTACK::LEFT_SIDE, ATTACK::RIGHT_SIDE, ATTACK::DOUBLE_SIDE};
+    EXPECT_TRUE(sideAttacks.count(claw->m_LastAttack)) << static_cast<int>(claw->m_LastAttack);
+}
+
+TEST_F(EnchantressStatesTest, AnArmIsReadyOnlyAtItsDefaultPoseAndHeadsHomeAlongTheLane)
+{
+    using MOVE = EnchantressArm::MOVE;
+    Enchantress& body = MakeThinking();
+    EnchantressArm* left = body.Arm(false);
+    EnchantressArm* right = body.Arm(true);
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(left->GetObject().LocalPosition(), (engine::Vec3{-200.0f, 32.0f, 0.0f}));
+    EXPECT_EQ(right->GetObject().LocalPosition(), (engine::Vec3{200.0f, 32.0f, 0.0f}));
+    EXPECT_FLOAT_EQ(left->GetObject().LocalRotation(), 80.0f);
+    EXPECT_FLOAT_EQ(right->GetObject().LocalRotation(), 100.0f);
+
+    // Pulled out to the left, past the screen edge (left edge 24, hand 80 more): a side attack may
+    // burst in from there, an up attack may not.
+    left->MoveToPosition(MOVE::worldMove, engine::Vec3{-100.0f, -168.0f, 0.0f}, 10000.0f);
+    StepFixed();
+    EXPECT_TRUE(left->IsOffscreen());
+    EXPECT_TRUE(left->IsAbleToDoAttack(ATTACK::LEFT_SIDE));
+    EXPECT_FALSE(left->IsAbleToDoAttack(ATTACK::LEFT_UP));
+    EXPECT_FALSE(body.IsArmAbleToAttack(false));
+    // Off screen but busy with a punch: not even a side attack.
+    left->m_CurAsyncState = EnchantressArm::ASYNC_STATE::PUNCH_SIDE;
+    EXPECT_FALSE(left->IsAbleToDoAttack(ATTACK::LEFT_SIDE));
+    left->StopAsyncState();
+    EXPECT_EQ(left->m_CurAsyncState, EnchantressArm::ASYNC_STATE::NONE);
+
+    // On the way home the body takes the right lane: the arm's target shifts 32 right with it.
+    body.SetCurHorizontalMovementState(Enchantress::HORIZONTAL_MOVEMENT_STATE::RIGHT);
+    StepFixed();
+    EXPECT_EQ(left->m_MoveTo, (engine::Vec3{-168.0f, 32.0f, 0.0f}));
+    for (int step = 0; step < 400 && !left->IsAbleToDoAttack(); ++step) StepFixed();
+    EXPECT_TRUE(left->IsAbleToDoAttack());
+    EXPECT_EQ(left->GetObject().LocalPosition(), (engine::Vec3{-168.0f, 32.0f, 0.0f}));
+}
+
+TEST_F(EnchantressStatesTest, AnArmTurnsTheShortWayAndArrivesExactly)
+{
+    struct Case {
+        float from, to, speed;
+        float after;   // angle after one 0.02 s step
+    };
+    const Case cases[] = {
+        {80.0f, 100.0f, 128.0f, 82.56f},    // linear, short of the target
+        {350.0f, 10.0f, 128.0f, 352.56f},   // across 360 the short way
+        {10.0f, 350.0f, 128.0f, 7.44f},
+        {80.0f, 81.0f, 128.0f, 81.0f},      // arrives exactly when closer than a step
+    };
+    engine::SceneObject& o = world.CreateObject("arm");
+    EnchantressArm& arm = o.AddComponent<EnchantressArm>();
+    arm.InitDefaults();
+    for (const Case& c : cases) {
+        o.SetLocalRotation(c.from);
+        arm.RotateTo(EnchantressArm::RotateType::linear, c.to, c.speed);
+        arm.Step(0.02f);
+        EXPECT_NEAR(o.LocalRotation(), c.after, 1e-3f) << c.from << " to " << c.to;
+        EXPECT_EQ(arm.IsAtRotTarget(1.0f), std::fabs(c.after - c.to) <= 1.0f);
+    }
+}
+
+TEST(E_ClawAttackTest, AnUpAttackAimsNoFurtherThanNinetyFromTheCameraNorLowerThanSixteenBelowTheArm)
+{
+    struct Case {
+        const char* what;
+        engine::Vec2 hero, arm;
+        engine::Vec2 aim;
+    };
+    const float cameraX = 300.0f;
+    const Case cases[] = {
+        {"within reach", {320.0f, 40.0f}, {200.0f, 0.0f}, {320.0f, 40.0f}},
+        {"far right", {500.0f, 40.0f}, {200.0f, 0.0f}, {390.0f, 40.0f}},
+        {"far left", {100.0f, 40.0f}, {400.0f, 0.0f}, {210.0f, 40.0f}},
+        {"below the arm", {300.0f, -100.0f}, {200.0f, 0.0f}, {300.0f, -16.0f}},
+        {"just within the drop", {300.0f, -15.0f}, {200.0f, 0.0f}, {300.0f, -15.0f}},
+    };
+    for (const Case& c : cases) {
+        const engine::Vec2 aim = E_ClawAttack::UpAimPoint(c.hero, c.arm, cameraX);
+        EXPECT_FLOAT_EQ(aim.x, c.aim.x) << c.what;
+        EXPECT_FLOAT_EQ(aim.y, c.aim.y) << c.what;
+    }
+}
+
+TEST_F(EnchantressStatesTest, ADoubleAttackWaitsForBothArmsThenWindsBothUp)
+{
+    Enchantress& body = MakeThinking();
+    EnchantressArm* left = body.Arm(false);
+    EnchantressArm* right = body.Arm(true);
+    auto* claw = dynamic_cast<E_ClawAttack*>(body.GetStateMachine()->GetState(Enchantress::kClawAttack));
+    ASSERT_TRUE(left && right && claw);
+    left->m_CurAsyncState = EnchantressArm::ASYNC_STATE::PUNCH_SIDE;   // still out from a punch
+    claw->m_ForcedAttack = ATTACK::DOUBLE_SIDE;
+    body.ChangeState(Enchantress::kClawAttack);
+    for (int step = 0; step < 5; ++step) StepFixed();
+    EXPECT_TRUE(body.GetStateMachine()->IsInState(Enchantress::kClawAttack));
+    EXPECT_FALSE(claw->m_HasStarted);
+    EXPECT_EQ(right->m_CurrentMoveType, EnchantressArm::MOVE::localMove);
+    EXPECT_EQ(right->m_MoveTo, right->GetOriginalPosition()) << "the free arm is not wound up alone";
+
+    left->m_CurAsyncState = EnchantressArm::ASYNC_STATE::NONE;
+    StepFixed();
+    ASSERT_TRUE(claw->m_HasStarted);
+    EXPECT_EQ(claw->m_CurState, E_ClawAttack::STATE::TELEGRAPHING);
+    // Each is pulled back 120 along its own axis (80 and 100 degrees). Below the screen the wind-up
+    // does not wait: the arms snap there and, the punch not being theirs yet, head home again.
+    const float c = 120.0f * std::cos(80.0f * engine::math::kDeg2Rad);
+    const float s = 120.0f * std::sin(80.0f * engine::math::kDeg2Rad);
+    const float kHomeStep = 128.0f * 0.02f + 1e-3f;   // the arm's own step may already have begun the way home
+    EXPECT_NEAR(left->GetObject().LocalPosition().x, -200.0f - c, kHomeStep);
+    EXPECT_NEAR(left->GetObject().LocalPosition().y, 32.0f - s, kHomeStep);
+    EXPECT_NEAR(right->GetObject().LocalPosition().x, 200.0f + c, kHomeStep);
+    EXPECT_NEAR(right->GetObject().LocalPosition().y, 32.0f - s, kHomeStep);
+    EXPECT_TRUE(body.GetStateMachine()->IsInState(Enchantress::kThink));
+    EXPECT_EQ(left->m_MoveTo, left->GetOriginalPosition());
 }
 
 TEST_F(EnchantressStatesTest, ABigRecoilChainsSidePunchesRightFirst)
