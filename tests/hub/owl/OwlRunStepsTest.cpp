@@ -115,6 +115,29 @@ protected:
         return inv;
     }
 
+    // The hero in the skeleton door's side room, the owl created for it waiting there (its door and the
+    // screwdriver it carries out set up on the stage).
+    Owl& OwlWaitingBehindTheSkeletonDoor()
+    {
+        Level& side = MakeLevel({-600.0f, 0.0f}, "lvl_side");
+        side.m_IsSideRoom = true;
+        side.m_FlippedX = true;
+        side.m_SideRoomInfo.questID = "PROTECT_SKELETON_KEY";
+        room->m_NextLevels = {&side};
+        engine::SceneObject& door = world.CreateObject("door");
+        door.SetParent(&room->GetObject(), false);
+        stage->m_SideRoomBlockadeForOwl = &door;
+        engine::SceneObject& relic = world.CreateObject("relic");
+        relic.SetPosition({40.0f, -150.0f, 0.0f});
+        stage->m_ScrewDriverRelicForOwl = &relic;
+        Owl& leaver = MakeOwl();
+        AppearInRunCondition condition;
+        condition.conditionName = std::string(Owl::SKELETON_DOOR_WAIT);
+        leaver.OnCreateDynamically(*room, condition);
+        stage->m_CurrentLevel = &side;
+        return leaver;
+    }
+
     // Steps until the predicate holds; the steps taken, or -1 when it never held.
     template <typename F>
     int StepsUntil(F done, int limit)
@@ -459,23 +482,8 @@ TEST_F(OwlRunStepsTest, TheStartOfRunOwlAndTheSkeletonRoomOwlAreRemovedBelowTheS
     ASSERT_GE(StepsUntil([&] { return !findHandle.Get(); }, 1000), 0);
 
     // The skeleton door's owl, away with the screwdriver.
-    Level& side = MakeLevel({-600.0f, 0.0f}, "lvl_side");
-    side.m_IsSideRoom = true;
-    side.m_FlippedX = true;
-    side.m_SideRoomInfo.questID = "PROTECT_SKELETON_KEY";
-    room->m_NextLevels = {&side};
-    engine::SceneObject& door = world.CreateObject("door");
-    door.SetParent(&room->GetObject(), false);
-    stage->m_SideRoomBlockadeForOwl = &door;
-    engine::SceneObject& relic = world.CreateObject("relic");
-    relic.SetPosition({40.0f, -150.0f, 0.0f});
-    stage->m_ScrewDriverRelicForOwl = &relic;
-    Owl& leaver = MakeOwl();
+    Owl& leaver = OwlWaitingBehindTheSkeletonDoor();
     const engine::Handle<Owl> leaveHandle(&leaver);
-    AppearInRunCondition condition;
-    condition.conditionName = std::string(Owl::SKELETON_DOOR_WAIT);
-    leaver.OnCreateDynamically(*room, condition);
-    stage->m_CurrentLevel = &side;
     ASSERT_GE(StepsUntil([&] { return leaver.State() == STATE::SIDE_ROOM_WAIT_FOR_PLAYER; }, 1000), 0);
     Owl::s_CanOwlPerformSideRoomAction = true;
     ASSERT_GE(StepsUntil([&] { return OwlQuestRecord::Run().hasOwlFlownOffWithScrewdriver || !leaveHandle.Get(); }, 2000), 0);
@@ -492,23 +500,8 @@ TEST_F(OwlRunStepsTest, TheSideRoomCueComesFromTheQuestlineOrTheOwlsOwnFlag)
         OwlQuestRecord::Reset();
         Owl::s_CanOwlPerformSideRoomAction = false;
         EnchantressQuest* quest = throughQuestline ? &EnchantressQuest::Create(false) : nullptr;
-        Level& side = MakeLevel({-600.0f, 0.0f}, "lvl_side");
-        side.m_IsSideRoom = true;
-        side.m_FlippedX = true;
-        side.m_SideRoomInfo.questID = "PROTECT_SKELETON_KEY";
-        room->m_NextLevels = {&side};
-        engine::SceneObject& door = world.CreateObject("door");
-        door.SetParent(&room->GetObject(), false);
-        stage->m_SideRoomBlockadeForOwl = &door;
-        engine::SceneObject& relic = world.CreateObject("relic");
-        relic.SetPosition({40.0f, -150.0f, 0.0f});
-        stage->m_ScrewDriverRelicForOwl = &relic;
-        Owl& leaver = MakeOwl();
+        Owl& leaver = OwlWaitingBehindTheSkeletonDoor();
         const engine::Handle<Owl> handle(&leaver);
-        AppearInRunCondition condition;
-        condition.conditionName = std::string(Owl::SKELETON_DOOR_WAIT);
-        leaver.OnCreateDynamically(*room, condition);
-        stage->m_CurrentLevel = &side;
         ASSERT_GE(StepsUntil([&] { return leaver.State() == STATE::SIDE_ROOM_WAIT_FOR_PLAYER; }, 1000), 0);
         StepFixed(20);
         EXPECT_EQ(leaver.State(), STATE::SIDE_ROOM_WAIT_FOR_PLAYER) << "no cue yet: it waits";
