@@ -339,6 +339,20 @@ TEST_F(InGameCutscenePlayerTest, EntryCheckUsesTheCurrentLevelAndRemembersTheVau
     StageController::Theme = theme;
 }
 
+// The drill's flyby is made at the end of the frame its play begins; the other cutscenes at once.
+TEST_F(InGameCutscenePlayerTest, TheDrillFlybyIsMadeAtTheFramesEnd)
+{
+    world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Level& level = world.CreateObject("flyby level").AddComponent<Level>();
+    WriteCutscene(ID::RIDUR_FLYBY, R"({"startDelay": 0, "sequence": [{"stepType": "WAIT", "delay": 9}]})");
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::RIDUR_FLYBY, &level));
+    EXPECT_EQ(m_Player->CurrentInstance(), nullptr) << "not before the frame's end";
+    env.RunFrames(2, kFrame);
+    ASSERT_NE(m_Player->CurrentInstance(), nullptr);
+    EXPECT_EQ(m_Player->CurrentInstance()->GetObject().Parent(), &level.GetObject());
+    m_Player->StopCutscene(true);
+}
+
 // A cutscene stands at its level's anchor; in a level without one, at the template's own local place.
 TEST_F(InGameCutscenePlayerTest, WithoutAnAnchorTheCutsceneStandsWhereItsTemplateSays)
 {
