@@ -432,7 +432,7 @@ void CutsceneCameraPan::PanStep()
 namespace CutsceneComponents {
 namespace {
 
-using CutsceneObject::ComponentSpec;
+using CutsceneObject::ComponentEntry;
 
 constexpr std::string_view kKnownComponents[] = {
     "CutsceneSounds",    "CutsceneCameraPan", "CutsceneParticleEffect", "CutsceneScreenShake", "CutsceneFlashes",
@@ -445,7 +445,7 @@ class Builder {
 public:
     Builder(CutsceneObject::Component& instance, std::string source) : m_Instance(instance), m_Source(std::move(source)) {}
 
-    void Add(engine::SceneObject& object, const ComponentSpec& spec);
+    void Add(engine::SceneObject& object, const ComponentEntry& entry);
     void LinkAll()
     {
         for (const auto& link : m_Links) link();
@@ -524,10 +524,10 @@ void Builder::AddSounds(CutsceneSounds& sounds, const engine::Value& fields)
         LinkObject(*cutsceneSettings[i], "requiredObjectActive", sounds.cutsceneSounds[i].audioSettings.requiredObjectActive);
 }
 
-void Builder::Add(engine::SceneObject& object, const ComponentSpec& spec)
+void Builder::Add(engine::SceneObject& object, const ComponentEntry& entry)
 {
-    const engine::Value& f = spec.fields;
-    const std::string& type = spec.type;
+    const engine::Value& f = entry.fields;
+    const std::string& type = entry.type;
     if (type == "CutsceneReference") {
         object.AddComponent<CutsceneReference>().Reference = f["Reference"].AsString(object.Name());
     } else if (type == "CutsceneSounds") {
@@ -613,18 +613,18 @@ void Build(const CutsceneObject::CutsceneTemplate& cutscene, CutsceneObject::Com
 {
     engine::SceneObject& root = instance.GetObject();
     Builder builder(instance, std::string(CutsceneObject::IdName(cutscene.m_ID)));
-    for (const CutsceneObject::ComponentSpec& spec : cutscene.components) builder.Add(root, spec);
+    for (const CutsceneObject::ComponentEntry& entry : cutscene.components) builder.Add(root, entry);
     // The cutscene's own figures stand under it before its timeline first moves them.
     for (const CutsceneObject::CutsceneActor& actor : cutscene.actors) {
         engine::SceneObject& object = CutsceneActors::Build(actor.actor, &root, {actor.at.x, actor.at.y, 0.0f}, false);
         object.SetActive(actor.active);
-        for (const CutsceneObject::ComponentSpec& spec : actor.components) builder.Add(object, spec);
+        for (const CutsceneObject::ComponentEntry& entry : actor.components) builder.Add(object, entry);
     }
     for (const CutsceneObject::CutscenePoint& point : cutscene.points) {
         engine::SceneObject& object = root.CreateChild(point.name);
         object.SetLocalPosition({point.at.x, point.at.y, 0.0f});
         object.SetActive(point.active);
-        for (const CutsceneObject::ComponentSpec& spec : point.components) builder.Add(object, spec);
+        for (const CutsceneObject::ComponentEntry& entry : point.components) builder.Add(object, entry);
     }
     builder.LinkAll();
     instance.cutsceneReferences = root.GetComponentsInChildren<CutsceneReference>(true);

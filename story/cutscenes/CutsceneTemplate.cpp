@@ -38,9 +38,9 @@ constexpr std::array<std::string_view, 9> kRoomNames{
 };
 
 // An entry that names no component this game knows is logged and left out; the rest still play.
-std::vector<ComponentSpec> ParseComponents(const engine::Value& list, std::string_view source, std::string_view owner)
+std::vector<ComponentEntry> ParseComponents(const engine::Value& list, std::string_view source, std::string_view owner)
 {
-    std::vector<ComponentSpec> specs;
+    std::vector<ComponentEntry> entries;
     for (const engine::Value& entry : list.Items()) {
         const std::string type = entry.IsObject() ? entry["type"].AsString() : std::string();
         if (!CutsceneComponents::IsKnownComponent(type)) {
@@ -48,9 +48,9 @@ std::vector<ComponentSpec> ParseComponents(const engine::Value& list, std::strin
                                type + "'; it is left out");
             continue;
         }
-        specs.push_back({type, entry});
+        entries.push_back({type, entry});
     }
-    return specs;
+    return entries;
 }
 
 } // namespace

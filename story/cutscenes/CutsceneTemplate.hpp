@@ -55,7 +55,7 @@ struct QZTarget {
 
 // A supporting component as authored: its class name and its fields, read when the object is made
 // (names of other objects in them are looked up then, among the cutscene's children).
-struct ComponentSpec {
+struct ComponentEntry {
     std::string type;
     engine::Value fields;
 };
@@ -66,7 +66,7 @@ struct CutsceneActor {
     CutsceneActors::Actor actor;
     engine::Vec2 at{};     // local to the cutscene's object
     bool active = true;    // false: it waits hidden for its step
-    std::vector<ComponentSpec> components;
+    std::vector<ComponentEntry> components;
 };
 
 // A child without a picture: a pan target, a particle anchor, a reference the events move.
@@ -74,7 +74,7 @@ struct CutscenePoint {
     std::string name;
     engine::Vec2 at{};     // local to the cutscene's object
     bool active = true;
-    std::vector<ComponentSpec> components;
+    std::vector<ComponentEntry> components;
 };
 
 // Where the hero is put after a skip, and which way he then faces.
@@ -104,7 +104,7 @@ struct CutsceneTemplate {
     std::vector<QZTarget> delvarTargets;
     std::vector<CutsceneActor> actors;
     std::vector<CutscenePoint> points;
-    std::vector<ComponentSpec> components;   // on the cutscene's own object
+    std::vector<ComponentEntry> components;   // on the cutscene's own object
     bool slideHUDBackOnEnd = true;
     bool reenablePlayerOnEnd = true;
     bool clearScreenEffectsOnEnd = true;
