@@ -28,6 +28,18 @@
 #include "stage/StageController.hpp"
 
 namespace {
+
+// A hub room of the given width at its top-left corner, named as its chunk.
+Level& HubRoom(engine::World& world, const char* name, engine::Vec2 at, int width)
+{
+    engine::SceneObject& object = world.CreateObject(name);
+    object.SetPosition(engine::Vec3{at.x, at.y, 0.0f});
+    Level& level = object.AddComponent<Level>();
+    level.m_LevelName = name;
+    level.m_Width = width;
+    level.m_Height = 24;
+    return level;
+}
 constexpr int kCharacters = 30;
 
 Animated::ANIMATION Clip(const char* name)
@@ -115,15 +127,7 @@ void BM_HubTowerFallStepWithBoardTrophiesAndFullGuild(benchmark::State& state)
     StageController::inTitleScreen = false;
     HubInstall::RegisterTemplates();
     StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
-    auto room = [&world](const char* name, engine::Vec2 at) -> Level& {
-        engine::SceneObject& object = world.CreateObject(name);
-        object.SetPosition(engine::Vec3{at.x, at.y, 0.0f});
-        Level& level = object.AddComponent<Level>();
-        level.m_LevelName = name;
-        level.m_Width = 33;
-        level.m_Height = 24;
-        return level;
-    };
+    auto room = [&world](const char* name, engine::Vec2 at) -> Level& { return HubRoom(world, name, at, 33); };
     Level& pit = room("lvl_overworld_pit", {0.0f, 0.0f});
     Level& shop = room("lvl_shop", {528.0f, 0.0f});
     Level& left = room("lvl_overworld_left", {-1040.0f, 0.0f});
@@ -215,15 +219,7 @@ void BM_HubCampfireStepWithEightWalkOns(benchmark::State& state)
     StageController::inTitleScreen = false;
     HubInstall::RegisterTemplates();
     StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
-    auto room = [&world](const char* name, engine::Vec2 at) -> Level& {
-        engine::SceneObject& object = world.CreateObject(name);
-        object.SetPosition(engine::Vec3{at.x, at.y, 0.0f});
-        Level& level = object.AddComponent<Level>();
-        level.m_LevelName = name;
-        level.m_Width = 65;
-        level.m_Height = 24;
-        return level;
-    };
+    auto room = [&world](const char* name, engine::Vec2 at) -> Level& { return HubRoom(world, name, at, 65); };
     Level& pit = room("lvl_overworld_pit", {0.0f, 0.0f});
     Level& left = room("lvl_overworld_left", {-1040.0f, 0.0f});
     stage.levels = {&pit, &left};
