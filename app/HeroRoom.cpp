@@ -1,5 +1,5 @@
 #include "app/HeroRoom.hpp"
-#include "bosses/genie_superskeleton/genie/GenieBossAreaGenerator.hpp"
+#include "bosses/genie_superskeleton/genie/arena/GenieBossAreaGenerator.hpp"
 #include "bosses/genie_superskeleton/superskeleton/SuperSkeleton.hpp"
 
 #include <algorithm>

@@ -9,8 +9,8 @@
 
 #include "GeneratedStage.hpp"
 #include "app/GameWiring.hpp"
-#include "bosses/genie_superskeleton/genie/GenieBoss.hpp"
-#include "bosses/genie_superskeleton/genie/GenieBossAreaGenerator.hpp"
+#include "bosses/genie_superskeleton/genie/core/GenieBoss.hpp"
+#include "bosses/genie_superskeleton/genie/arena/GenieBossAreaGenerator.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/testing/HeadlessWorld.hpp"

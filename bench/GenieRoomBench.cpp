@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "app/GameWiring.hpp"
-#include "bosses/genie_superskeleton/genie/GenieBoss.hpp"
-#include "bosses/genie_superskeleton/genie/GenieBossAreaGenerator.hpp"
-#include "bosses/genie_superskeleton/genie/GenieBossCloudPlatform.hpp"
-#include "bosses/genie_superskeleton/genie/GenieBossEnvironmentState.hpp"
-#include "bosses/genie_superskeleton/genie/GenieBossLampManager.hpp"
-#include "bosses/genie_superskeleton/genie/GenieBossPart.hpp"
+#include "bosses/genie_superskeleton/genie/core/GenieBoss.hpp"
+#include "bosses/genie_superskeleton/genie/arena/GenieBossAreaGenerator.hpp"
+#include "bosses/genie_superskeleton/genie/arena/GenieBossCloudPlatform.hpp"
+#include "bosses/genie_superskeleton/genie/states/GenieBossEnvironmentState.hpp"
+#include "bosses/genie_superskeleton/genie/arena/GenieBossLampManager.hpp"
+#include "bosses/genie_superskeleton/genie/parts/GenieBossPart.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/render/Camera.hpp"

@@ -1,0 +1,261 @@
+#pragma once
+// The genie's states. The room entry, vanishing and teleport states carry the genie between rooms
+// and places; the lamp start room's greeting, a finished room's hiding and the perimeter fights are
+// here too, as is a defeated room's chain. The fight states of the other rooms only log their entry for
+// now and keep the genie hidden.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bosses/genie_superskeleton/genie/core/GenieBossPerimeterMovement.hpp"
+#include "bosses/genie_superskeleton/genie/core/GenieBossState.hpp"
+
+namespace Enemies::Genie_Boss {
+
+#define BM_GENIE_STATE_KEY(NAME)                                                                   \
+    static constexpr std::string_view Key = "Enemies.Genie_Boss.GenieBoss." #NAME;                 \
+    static constexpr std::string_view ShortName = #NAME;                                           \
+    std::string GetKey() const override { return std::string(Key); }
+
+class GenieBoss::ChangeLevel : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(ChangeLevel)
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+    bool CheckForLevelDefeated() override { return false; }
+    bool CheckForLevelChange() override { return false; }
+};
+
+class GenieBoss::Appear : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(Appear)
+    static constexpr float playerTooCloseThresholdX = 80.0f;
+    static constexpr float playerTooCloseThresholdBottomY = 70.0f;
+    static constexpr float playerTooCloseThresholdTopY = 100.0f;
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+    void DoOnFixedUpdate(float dt) override;
+    // The hero inside the box around the genie's centre (bounds included).
+    static bool IsPlayerTooClose(engine::Vec3 heroPos, engine::Vec3 genieCentre);
+
+    int framesSinceCameraPanning = 0;
+};
+
+class GenieBoss::Disappear : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(Disappear)
+    static constexpr int kFlashStepFrames = 11;
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+    void DoOnFixedUpdate(float dt) override;
+    bool CheckForLevelDefeated() override { return false; }
+    bool CheckForLevelChange() override { return false; }
+    void SetNextState(std::string key) { nextStateKey = std::move(key); }
+
+    std::string nextStateKey;
+};
+
+class GenieBoss::Teleport : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(Teleport)
+    static constexpr float kArrivedDistance = 8.0f;
+    static constexpr float kSmokeViewInset = 12.0f;
+    static constexpr int kMinimumFrames = 26;
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+    void OnStateExit() override;
+    void DoOnFixedUpdate(float dt) override;
+    bool CheckForLevelDefeated() override { return checkForLevelDefeated; }
+    bool CheckForLevelChange() override { return checkForLevelChange; }
+    void SetNextState(std::string key) { nextState = std::move(key); }
+    void SetTargetPos(engine::Vec3 p) { targetPos = p; }
+    void SetCheckForLevelDefeated(bool on) { checkForLevelDefeated = on; }
+    void SetCheckForLevelChange(bool on) { checkForLevelChange = on; }
+    void SetMoveTransforms(std::vector<engine::SceneObject*> objects) { moveTransforms = std::move(objects); }
+
+    engine::Vec3 targetPos{};
+    std::string nextState;
+    bool checkForLevelDefeated = true;
+    bool checkForLevelChange = true;
+    std::vector<engine::SceneObject*> moveTransforms;
+
+private:
+    // The genie flies as its centre: its own transform is moved shifted by the centre offset.
+    bool m_MovingGenieItself = false;
+    engine::Vec3 m_GenieCentreAt{};
+};
+
+class GenieBoss::TeleportToPerimeter : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(TeleportToPerimeter)
+    static constexpr float kIdealDistanceFromGenie = 250.0f;
+    static constexpr float kIdealDistanceFromPlayer = 120.0f;
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+    void SetNextState(std::string key) { nextState = std::move(key); }
+    void SetGenieRefPos(engine::Vec3 p) { genieRefPos = p; }
+    // How far below a corner the genie holds its body there: -56 at the bottom, -84 at the top.
+    static float HeightOffsetAtCorner(float cornerY, float bottomY, float topY);
+
+    std::string nextState;
+    engine::Vec3 genieRefPos{};
+};
+
+class GenieBoss::LevelCleared : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(LevelCleared)
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+    bool CheckForLevelDefeated() override { return false; }
+};
+
+class GenieBoss::LampStart : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(LampStart)
+    static constexpr std::string_view kTransitionLock = "disable_input_during_transition";
+    static constexpr int exitStartTimeFrames = 75;
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+    void DoOnFixedUpdate(float dt) override;
+
+    bool isHidden = false;
+    int timer = 0;   // steps after the room's dialogue ended; kept across visits
+};
+
+// The fights on the perimeter: the elec_pair rooms' (the genie circles and shoots while the clouds are
+// electrified) and the spout room's (any hit makes it flinch, vanish and come back at another corner).
+class GenieBoss::ElectricPairsStart : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(ElectricPairsStart)
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+};
+
+// What both perimeter fights do: appear on the perimeter, travel it and shoot, and end the travel on exit.
+class GenieBoss::PerimeterFight : public GenieBossState {
+public:
+    using GenieBossState::GenieBossState;
+    ~PerimeterFight() override;
+    void OnStateExit() override;
+    void OnShootFrame(int frame) override;
+
+    std::unique_ptr<PerimeterMovement> perimeterMovement;
+
+protected:
+    // Body shape, clip, puff and flash, and the travel from where the genie stands.
+    void AppearOnPerimeter(bool electricPairs);
+};
+
+class GenieBoss::ElectricPairs : public PerimeterFight {
+public:
+    BM_GENIE_STATE_KEY(ElectricPairs)
+    static constexpr int delayShootingTimeFrames = 200;
+    static constexpr int kHoldStillFrames = 20;
+    static constexpr int kSpeedUpOnHitFrames = 50;
+    using PerimeterFight::PerimeterFight;
+    void OnStateEnter() override;
+    void DoOnFixedUpdate(float dt) override;
+    void OnHit(Enemy::TakeHitData* data) override;
+};
+
+class GenieBoss::SpoutStart : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(SpoutStart)
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+};
+
+class GenieBoss::Spout : public PerimeterFight {
+public:
+    BM_GENIE_STATE_KEY(Spout)
+    using PerimeterFight::PerimeterFight;
+    void OnStateEnter() override;
+    void DoOnFixedUpdate(float dt) override;
+    void OnHit(Enemy::TakeHitData* data) override;
+};
+
+class GenieBoss::HurtOnPerimeter : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(HurtOnPerimeter)
+    static constexpr int playerAttackOpportunityTimeFrames = 35;
+    static constexpr int kTeleportAfterFrames = 55;
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+    void DoOnFixedUpdate(float dt) override;
+    void SetNextState(std::string key) { nextState = std::move(key); }
+    void SetGenieRefPos(engine::Vec3 p) { genieRefPos = p; }
+
+    std::string nextState;
+    engine::Vec3 genieRefPos{};
+};
+
+// A finished room: the genie flinches (the key drops where the room hands it out here), flies to the
+// room's middle, turns the room's storm on with a laugh and goes; the room is then cleared.
+class GenieBoss::LevelDefeat : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(LevelDefeat)
+    static constexpr int kTeleportFrame = 50;
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+    void DoOnFixedUpdate(float dt) override;
+    bool CheckForLevelDefeated() override { return false; }
+    bool CheckForLevelChange() override { return false; }
+};
+
+class GenieBoss::LevelTurnOnStorm : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(LevelTurnOnStorm)
+    static constexpr int kStormGestureFrame = 50;
+    static constexpr int kStormSwitchAnimFrame = 7;   // the gesture's frames past this one bring the storm
+    static constexpr int kLeaveFrame = 110;
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+    void DoOnFixedUpdate(float dt) override;
+    bool CheckForLevelDefeated() override { return false; }
+
+    bool turnedOnStorm = false;
+};
+
+class GenieBoss::LevelLeave : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(LevelLeave)
+    static constexpr int kDisappearFrame = 7;
+    static constexpr int kFlashFrame = 18;
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+    void DoOnFixedUpdate(float dt) override;
+    bool CheckForLevelDefeated() override { return false; }
+};
+
+// A fight state still to be built: it logs its entry and keeps the genie hidden and bodiless.
+class GenieBossStandInState : public GenieBoss::GenieBossState {
+public:
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+};
+
+#define BM_GENIE_STAND_IN_STATE(NAME)                                                              \
+    class GenieBoss::NAME : public GenieBossStandInState {                                         \
+    public:                                                                                        \
+        BM_GENIE_STATE_KEY(NAME)                                                                   \
+        using GenieBossStandInState::GenieBossStandInState;                                        \
+    };
+BM_GENIE_STAND_IN_STATE(SeparateArmsStart)
+BM_GENIE_STAND_IN_STATE(SeparateArms)
+BM_GENIE_STAND_IN_STATE(HandleStart)
+BM_GENIE_STAND_IN_STATE(Handle)
+BM_GENIE_STAND_IN_STATE(HandleHurt)
+BM_GENIE_STAND_IN_STATE(EnterSpoutStart)
+BM_GENIE_STAND_IN_STATE(EnterSpout)
+BM_GENIE_STAND_IN_STATE(AppearInCageRoom)
+BM_GENIE_STAND_IN_STATE(CageLockedStart)
+BM_GENIE_STAND_IN_STATE(CageLocked)
+BM_GENIE_STAND_IN_STATE(CageUnlockedStart)
+BM_GENIE_STAND_IN_STATE(CageUnlocked)
+BM_GENIE_STAND_IN_STATE(SpinTel)
+BM_GENIE_STAND_IN_STATE(Spin)
+BM_GENIE_STAND_IN_STATE(SpinStop)
+#undef BM_GENIE_STAND_IN_STATE
+
+} // namespace Enemies::Genie_Boss
