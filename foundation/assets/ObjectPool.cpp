@@ -43,10 +43,15 @@ ObjectPool* ObjectPool::GetSharedInstance(ThemeId theme)
 {
     if (ObjectPool* pool = s_Instance.Get()) return pool;
     AssetCatalogue* catalogue = AssetCatalogue::Instance();
+    // Callers ask every step; without a catalogue one error says it, and a new catalogue re-arms it.
+    static bool s_ReportedNoCatalogue = false;
     if (!catalogue) {
-        engine::Log::Error("OBJECT POOL: no asset catalogue to make \"Object Pool\" from; no pool");
+        if (!s_ReportedNoCatalogue)
+            engine::Log::Error("OBJECT POOL: no asset catalogue to make \"Object Pool\" from; no pool");
+        s_ReportedNoCatalogue = true;
         return nullptr;
     }
+    s_ReportedNoCatalogue = false;
     engine::SceneObject* obj = nullptr;
     try {
         obj = engine::Templates::TryInstantiate(catalogue->GetObject(kTemplateName));

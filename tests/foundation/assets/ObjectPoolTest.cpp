@@ -389,3 +389,22 @@ TEST_F(ObjectPoolTest, AStockBuiltOnRequestDrawsNothingUntilHandedOut)
     EXPECT_EQ(ObjectPoolTestDrawsOnEnable::woken, 3) << "a catalogue's stock wakes once while the pool is made";
     for (engine::SceneObject* o : Live("woken spark0")) EXPECT_FALSE(o->ActiveSelf());
 }
+
+// Effects ask for the pool every step; a missing catalogue is said once until one appears and goes again.
+TEST_F(ObjectPoolTest, MissingCatalogueIsReportedOnceUntilOneReturns)
+{
+    engine::Destroy(&pool->GetObject());
+    RunFrame(0.02);
+    AssetCatalogue::ClearInstance();
+    engine::LogCapture log;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(ObjectPool::GetSharedInstance(), nullptr);
+    EXPECT_EQ(log.Count("no asset catalogue"), 1);
+
+    InitialiseAssetCatalogue();
+    ASSERT_NE(ObjectPool::GetSharedInstance(), nullptr);
+    engine::Destroy(&ObjectPool::GetSharedInstance()->GetObject());
+    RunFrame(0.02);
+    AssetCatalogue::ClearInstance();
+    EXPECT_EQ(ObjectPool::GetSharedInstance(), nullptr);
+    EXPECT_EQ(log.Count("no asset catalogue"), 2);
+}
