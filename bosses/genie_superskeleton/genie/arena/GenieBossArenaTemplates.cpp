@@ -150,15 +150,16 @@ void BuildCloudWithSlot(engine::SceneObject& root, const engine::Value& v)
     });
     engine::Handle<GenieBossPartSlotGroup> slotsHandle(&group);
     const float halfHeight = 0.5f * static_cast<float>(cloud.height);
-    // Placed now: the slot stands on the cloud's top, the part waits inside it.
+    // The slot stands on the cloud's top, the part waits inside it (world points once the room is placed).
     root.GetComponent<ObjectImporter>()->m_InitEvent.Add([slotsHandle, halfHeight](const ObjectImporter::INIT_DATA& data) {
         GenieBossPartSlotGroup* g = slotsHandle.Get();
         if (!g) return;
-        const engine::Vec3 at = g->GetObject().Position();
         for (GenieBossPartSlot& s : g->partSlots) {
-            s.position = at + engine::Vec3{0.0f, halfHeight, 0.0f};
-            s.enterPosition = at;
+            s.placedOnGroup = true;
+            s.localPosition = engine::Vec3{0.0f, halfHeight, 0.0f};
+            s.localEnterPosition = engine::Vec3{};
         }
+        g->PlaceSlots();
         g->OnInit(data);
     });
 }
@@ -195,13 +196,14 @@ void BuildPartSlot(engine::SceneObject& root, const engine::Value& v, engine::Ve
     importer.m_InitEvent.Add([self, direction](const ObjectImporter::INIT_DATA& data) {
         GenieBossPartSlotGroup* g = self.Get();
         if (!g) return;
-        // Placed now: the slot's points follow the cell.
-        const engine::Vec3 at = g->GetObject().Position();
+        // The slot's points follow the cell (world points once the room is placed).
         const engine::Vec3 d{direction.x, direction.y, 0.0f};
         for (GenieBossPartSlot& s : g->partSlots) {
-            s.position = at - d * kSlotToSurface;
-            s.enterPosition = s.position - d * kSlotEnterDepth;
+            s.placedOnGroup = true;
+            s.localPosition = d * -kSlotToSurface;
+            s.localEnterPosition = s.localPosition - d * kSlotEnterDepth;
         }
+        g->PlaceSlots();
         g->OnInit(data);
     });
 }
