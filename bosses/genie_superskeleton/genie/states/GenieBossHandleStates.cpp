@@ -98,6 +98,7 @@ void GenieBoss::Handle::OnStateEnter()
     if (const std::optional<engine::Vec3> at = room ? WaypointPosition(*room, currentWaypointIndex) : std::nullopt) {
         PositionCentredAtPos(*at);
     }
+    engine::Log::Info("genie: at handle waypoint " + std::to_string(currentWaypointIndex));
     if (genie->enemy) genie->enemy->Flip(GetGeniePos().x < GetLevelCentre().x);
 }
 
