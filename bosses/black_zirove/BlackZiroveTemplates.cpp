@@ -1,5 +1,10 @@
 // The black zirove and the pieces his fight builds, by template name: coloured stand-in pictures
 // until their art and behaviours come.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "bosses/black_zirove/BlackZiroveAnimation.hpp"
 #include "bosses/black_zirove/BlackZiroveBoss.hpp"
 #include "bosses/black_zirove/BlackZiroveMegaDashAfterImage.hpp"
 #include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
@@ -8,13 +13,55 @@
 #include "bosses/framework/BossParts.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "enemies/framework/EnemyTemplateParts.hpp"
+#include "engine/assets/AnimationLibrary.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 
 namespace {
+
+// The wings' in-between clips: "<prefix>wings_<from>_to_<to>", each running on into its target.
+constexpr std::string_view kWingTransitions[] = {"flap_to_downward",  "downward_to_flap", "flap_to_upward",
+                                                 "upward_to_flap",    "flap_to_mega_dash", "mega_dash_to_flap"};
+
+// An animator of library clips named as played; a clip missing from the library is reported.
+Animated& Clips(engine::SceneObject& on, const std::vector<std::string>& keys)
+{
+    Animated& anim = on.AddComponent<Animated>();
+    for (const std::string& key : keys) {
+        if (!engine::AnimationLibrary::Find(key)) engine::Log::Error("template \"BlackZirove\": animation \"" + key + "\" is missing");
+        anim.AddAnimationFromLibrary(key);
+    }
+    return anim;
+}
+
+std::vector<std::string> BodyClipKeys()
+{
+    using A = BlackZiroveAnimation::BODY_ANIM;
+    std::vector<std::string> keys;
+    for (int i = static_cast<int>(A::RIDUR_SLAM); i <= static_cast<int>(A::METEOR_CALL_END); ++i) {
+        const A a = static_cast<A>(i);
+        if (a != A::HIT_BACK && a != A::WALL_HIT_BACK) keys.push_back(BlackZiroveAnimation::Key(a));
+    }
+    // Idle first: the animator starts on its first clip.
+    std::stable_partition(keys.begin(), keys.end(), [](const std::string& k) { return k == BlackZiroveAnimation::Key(A::FLYING_IDLE); });
+    return keys;
+}
+
+std::vector<std::string> WingsClipKeys()
+{
+    using W = BlackZiroveAnimation::WINGS_ANIM;
+    std::vector<std::string> keys{BlackZiroveAnimation::Key(W::WINGS_FLAP)};
+    for (int i = static_cast<int>(W::WINGS_UNFOLD); i <= static_cast<int>(W::WINGS_RIDUR_SLAM_TEL); ++i) {
+        if (static_cast<W>(i) != W::WINGS_FLAP) keys.push_back(BlackZiroveAnimation::Key(static_cast<W>(i)));
+    }
+    for (std::string_view t : kWingTransitions) keys.push_back(std::string(BlackZiroveAnimation::prefix) + "wings_" + std::string(t));
+    return keys;
+}
 
 void BuildBlackZirove(engine::SceneObject& root, const engine::Value& v)
 {
@@ -29,9 +76,14 @@ void BuildBlackZirove(engine::SceneObject& root, const engine::Value& v)
     engine::SceneObject& body = bob.CreateChild("body picture");
     engine::SpriteRenderer& look = BossParts::Picture(body, "black zirove body", {28.0f, 30.0f}, {0.12f, 0.1f, 0.16f, 1.0f}, "Default", 20);
     body.AddComponent<Shake>();
+    Clips(body, BodyClipKeys());
     engine::SceneObject& wings = bob.CreateChild("wings");
     engine::SpriteRenderer& wingLook = BossParts::Picture(wings, "black zirove wings", {52.0f, 14.0f}, {0.3f, 0.08f, 0.1f, 1.0f}, "Default", 19);
     wings.SetLocalPosition(engine::Vec3{0.0f, 8.0f, 0.0f});
+    Clips(wings, WingsClipKeys());
+    // Hit flashes and freezes colour his body and wings, not only the enemy's own picture.
+    enemy.AddAdditionalSpriteRenderer(&look);
+    enemy.AddAdditionalSpriteRenderer(&wingLook);
     engine::BoxCollider& trigger = BossParts::KillerBox(root, "attack triggers", {24.0f, 26.0f});
     // The defence box the hero's strikes meet; the states resize it and switch it off.
     engine::SceneObject& solid = root.CreateChild("solid collider");
