@@ -247,22 +247,24 @@ void BlackZiroveZirovemareEmberParticleSpawner::Init(BlackZiroveBackground* bg)
 
 void BlackZiroveZirovemareEmberParticleSpawner::OnFixedUpdate() { Step(engine::Time::FrameCount()); }
 
-bool BlackZiroveZirovemareEmberParticleSpawner::Step(uint64_t frame)
+engine::SceneObject* BlackZiroveZirovemareEmberParticleSpawner::Step(uint64_t frame)
 {
-    if (!init || frame % kEveryFrames != 0) return false;
+    if (!init || frame % kEveryFrames != 0) return nullptr;
     const engine::Vec3 at = GetObject().Position();
     const float dx = static_cast<float>(draws.NextDouble() * 2.0 - 1.0) * halfWidth;
     const float dy = static_cast<float>(draws.Next(-50, 50));
     const bool flipped = draws.Next(2) == 0;
     engine::SceneObject* ember = ObjectPool::CreateIfPooled(zirovemare_ember, 0, {at.x + dx, at.y + dy, at.z}, nullptr, flipped);
-    if (!ember) return false;
+    if (!ember) return nullptr;
     if (auto* particle = ember->GetComponent<ZirovemareEmberParticle>()) {
-        // Drifts down with the strips nearest the view.
-        const BlackZiroveBackground* bg = background.Get();
-        const float speed = bg ? bg->ForegroundSpeed : BlackZiroveBackground::defaultForegroundSpeed;
-        particle->m_VelY = -speed * static_cast<float>(engine::Time::FixedDeltaTime());
+        // Drifts down with the strips nearest the view, slowing and stopping with them.
+        engine::Handle<BlackZiroveBackground> bg = background;
+        particle->DoBlackZiroveBossMotion([bg] {
+            const BlackZiroveBackground* b = bg.Get();
+            return b ? b->ForegroundSpeed : BlackZiroveBackground::defaultForegroundSpeed;
+        });
     }
-    return true;
+    return ember;
 }
 
 // ---- templates ----

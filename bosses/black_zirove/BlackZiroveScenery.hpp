@@ -116,8 +116,8 @@ public:
 
     void Init(BlackZiroveBackground* background);
     bool IsInitialised() const { return init; }
-    // One step at the given rendered-frame count; answers whether an ember was made.
-    bool Step(uint64_t frame);
+    // One step at the given rendered-frame count; answers the ember made, if any.
+    engine::SceneObject* Step(uint64_t frame);
 
     float halfWidth = 192.0f;   // the camera's WIDTH
 

@@ -12,6 +12,7 @@
 #include "foundation/assets/PoolTestSupport.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
+#include "stage/objects/PathInfoSign.hpp"
 
 namespace {
 
@@ -214,6 +215,44 @@ TEST_F(BlackZiroveEffectsTest, EmbersFallEverySeventhFrameOnceTheSpawnerIsGivenI
     for (uint64_t frame = 1; frame <= 28; ++frame) made += spawner.Step(frame) ? 1 : 0;
     EXPECT_EQ(made, 4);
     EXPECT_EQ(pool.Live("zirovemare ember"), 4);
+}
+
+// An ember of the fight falls with the foreground scroll times its own factor (from [0.75, 1.1],
+// halved), slows and stops with it, and rises again as an ordinary ember once back in the pool.
+TEST_F(BlackZiroveEffectsTest, AnEmberFallsWithTheForegroundScrollByItsOwnFactor)
+{
+    PathInfoSign::RegisterTemplates();   // the shipped ember, with its motion
+    pooltest::PoolScope pool(pooltest::PoolScope::Entries{R"({"name": "zirovemare ember", "total": 1, "expandPool": true,
+                                                              "variants": ["zirovemare ember"]})"},
+                             world, PoolDir());
+    ASSERT_NE(pool.pool, nullptr);
+    auto& spawner = world.CreateObject("embers").AddComponent<BlackZiroveZirovemareEmberParticleSpawner>();
+    BlackZiroveBackground& bg = world.CreateObject("background").AddComponent<BlackZiroveBackground>();
+    spawner.Init(&bg);
+    engine::SceneObject* ember = spawner.Step(7);
+    ASSERT_NE(ember, nullptr);
+    auto* particle = ember->GetComponent<ZirovemareEmberParticle>();
+    ASSERT_NE(particle, nullptr);
+    ASSERT_TRUE(particle->IsBoundToScroll());
+    const float factor = particle->BackgroundFactor();
+    EXPECT_GE(factor, 0.375f);
+    EXPECT_LE(factor, 0.55f);
+    const float step = static_cast<float>(engine::Time::FixedDeltaTime());
+    bg.SetEnabled(false);   // its speed is set by hand below, not eased
+    struct Case {
+        const char* when;
+        float speed;
+    };
+    for (const Case c : {Case{"full speed", 600.0f}, Case{"slowed", 180.0f}, Case{"stopped", 0.0f}}) {
+        bg.ForegroundSpeed = c.speed;
+        const float y = ember->Position().y;
+        StepFixed();
+        EXPECT_NEAR(ember->Position().y - y, -c.speed * factor * step, 1e-3f) << c.when;
+    }
+    // Back in the pool and out again somewhere else: an ordinary rising ember.
+    ember->SetActive(false);
+    ember->SetActive(true);
+    EXPECT_FALSE(particle->IsBoundToScroll());
 }
 
 } // namespace
