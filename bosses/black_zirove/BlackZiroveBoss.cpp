@@ -25,6 +25,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/effects/particles/WarningDebris.hpp"
+#include "foundation/effects/sprites/RecolourSprite.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
@@ -631,6 +632,15 @@ void BlackZiroveBoss::MakeHitBackRenderer()
     r.SetFlipY(bodyRenderer->FlipY());
     r.SetSortingLayerName(bodyRenderer->SortingLayerName());
     r.SetSortingOrder(bodyRenderer->SortingOrder());
+    if (const engine::MaterialPtr& m = bodyRenderer->SharedMaterial()) r.SetSharedMaterial(engine::Material::Create(m->ShaderName()));
+    // The power colours too, so a hit-back during the mega dash keeps them.
+    if (const RecolourSprite* colours = source.GetComponent<RecolourSprite>()) {
+        RecolourSprite& recolour = copy.AddComponent<RecolourSprite>();
+        recolour.m_Sr = &r;
+        recolour.m_SubstitutionSets = colours->m_SubstitutionSets;
+        recolour.SetCurrentSubstitutionSet(-1);
+        recolour.SetEnabled(false);
+    }
     if (enemy) enemy->AddAdditionalSpriteRenderer(&r);
     r.SetEnabled(false);
     // It plays only the two hit-backs.

@@ -20,7 +20,9 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "engine/render/Material.hpp"
 #include "foundation/effects/motion/Shake.hpp"
+#include "foundation/effects/sprites/RecolourSprite.hpp"
 
 namespace {
 
@@ -37,6 +39,33 @@ Animated& Clips(engine::SceneObject& on, const std::vector<std::string>& keys)
         anim.AddAnimationFromLibrary(key);
     }
     return anim;
+}
+
+// The mega dash's two power colours (sets 0 and 1) over the placeholder clips' colours: each pair
+// is (the clip's colour, set 0's, set 1's).
+struct PowerSwap {
+    const char* from;
+    const char* violet;
+    const char* crimson;
+};
+constexpr PowerSwap kBodyPowerSwaps[] = {{"241a2e", "5a2d8c", "8c2d3a"}, {"140e1c", "3a1a5e", "5e1a24"},
+                                         {"c03030", "ffd040", "80f0ff"}, {"0a0610", "2a0a40", "400a10"}};
+constexpr PowerSwap kWingsPowerSwaps[] = {{"4c1016", "7a30c0", "d04030"}, {"30080c", "4a1a80", "902018"}, {"0a0610", "2a0a40", "400a10"}};
+
+// A picture that flashes (the hit flash and the tint) and wears the power colours while he dashes.
+template <size_t N>
+void PowerColours(engine::SpriteRenderer& look, const PowerSwap (&swaps)[N])
+{
+    look.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlashRecolour));
+    RecolourSprite& recolour = look.GetObject().AddComponent<RecolourSprite>();
+    recolour.m_Sr = &look;
+    recolour.m_SubstitutionSets.resize(2);
+    for (const PowerSwap& swap : swaps) {
+        recolour.m_SubstitutionSets[0].colorSwaps.push_back({swap.from, swap.violet});
+        recolour.m_SubstitutionSets[1].colorSwaps.push_back({swap.from, swap.crimson});
+    }
+    recolour.SetCurrentSubstitutionSet(-1);
+    recolour.SetEnabled(false);   // off until the power flash picks a set
 }
 
 std::vector<std::string> BodyClipKeys()
@@ -77,10 +106,12 @@ void BuildBlackZirove(engine::SceneObject& root, const engine::Value& v)
     engine::SpriteRenderer& look = BossParts::Picture(body, "black zirove body", {28.0f, 30.0f}, {0.12f, 0.1f, 0.16f, 1.0f}, "Default", 20);
     body.AddComponent<Shake>();
     Clips(body, BodyClipKeys());
+    PowerColours(look, kBodyPowerSwaps);
     engine::SceneObject& wings = bob.CreateChild("wings");
     engine::SpriteRenderer& wingLook = BossParts::Picture(wings, "black zirove wings", {52.0f, 14.0f}, {0.3f, 0.08f, 0.1f, 1.0f}, "Default", 19);
     wings.SetLocalPosition(engine::Vec3{0.0f, 8.0f, 0.0f});
     Clips(wings, WingsClipKeys());
+    PowerColours(wingLook, kWingsPowerSwaps);
     // Hit flashes and freezes colour his body and wings, not only the enemy's own picture.
     enemy.AddAdditionalSpriteRenderer(&look);
     enemy.AddAdditionalSpriteRenderer(&wingLook);

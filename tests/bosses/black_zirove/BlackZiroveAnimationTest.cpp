@@ -7,6 +7,10 @@
 #include <string>
 
 #include "bosses/black_zirove/BlackZiroveAnimation.hpp"
+#include "bosses/black_zirove/BlackZiroveBoss.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/render/Material.hpp"
+#include "foundation/effects/sprites/RecolourSprite.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -183,6 +187,59 @@ TEST_F(BlackZiroveAnimationTest, AClipTheBodyLacksIsLoggedOnceByNameAndNotPlayed
     EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "black_zirove_boss_meteor_call"));
     EXPECT_EQ(Of(body).GetCurrentAnimation(), BlackZiroveAnimation::Key(A::SWOOP));
     EXPECT_EQ(Of(wings).GetCurrentAnimation(), Wings("flap")) << "the wings still follow";
+}
+
+// His template: the body, its hit-back copy and the wings each hold their clips, so the states'
+// clip names reach the pictures; all three wear the mega dash's two power colours, and only while
+// the power flash shows one.
+TEST_F(BlackZiroveAnimationTest, HisPicturesHoldTheirClipsAndWearThePowerColoursOnlyWhileFlashing)
+{
+    BlackZiroveParts::RegisterTemplates();
+    engine::SceneObject& o = engine::Templates::Instantiate(BlackZiroveBoss::kTemplate, {0.0f, 0.0f, 0.0f});
+    BlackZiroveBoss& boss = *o.GetComponent<BlackZiroveBoss>();
+    boss.GetReferences();
+    ASSERT_NE(boss.ziroveAnimation, nullptr);
+    Animated& bodyClips = Of(*boss.bodyRenderer);
+    Animated& hitBackClips = Of(*boss.bodyHitBackRenderer);
+    Animated& wingClips = Of(*boss.wingsRenderer);
+    for (int i = 1; i <= static_cast<int>(A::METEOR_CALL_END); ++i) {
+        const A a = static_cast<A>(i);
+        const bool hitBack = a == A::HIT_BACK || a == A::WALL_HIT_BACK;
+        EXPECT_EQ(bodyClips.HasAnimation(BlackZiroveAnimation::Key(a)), !hitBack) << BlackZiroveAnimation::Name(a);
+        EXPECT_EQ(hitBackClips.HasAnimation(BlackZiroveAnimation::Key(a)), hitBack) << BlackZiroveAnimation::Name(a);
+    }
+    for (int i = 1; i <= static_cast<int>(W::WINGS_RIDUR_SLAM_TEL); ++i) {
+        EXPECT_TRUE(wingClips.HasAnimation(BlackZiroveAnimation::Key(static_cast<W>(i)))) << BlackZiroveAnimation::Name(static_cast<W>(i));
+    }
+    boss.PlayBodyAnim("mega_dash");
+    EXPECT_EQ(bodyClips.GetCurrentAnimation(), BlackZiroveAnimation::Key(A::MEGA_DASH));
+    EXPECT_EQ(wingClips.GetCurrentAnimation(), Wings("flap_to_mega_dash"));
+    {
+        engine::LogCapture log;
+        boss.PlayBodyAnim("mega_dahs");
+        boss.PlayBodyAnim("mega_dahs");
+        EXPECT_EQ(log.CountAtLeast(engine::LogLevel::ERROR), 1);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "mega_dahs"));
+        EXPECT_EQ(bodyClips.GetCurrentAnimation(), BlackZiroveAnimation::Key(A::MEGA_DASH));
+    }
+
+    struct Case {
+        int index;
+        bool on;
+    };
+    for (const Case c : {Case{0, true}, Case{1, true}, Case{-1, false}}) {
+        SCOPED_TRACE(c.index);
+        for (engine::SpriteRenderer* r : boss.renderers) {
+            BlackZirovePowerFlash::SetRendererRecolour(r, c.index);
+            const RecolourSprite* colours = r->GetObject().GetComponent<RecolourSprite>();
+            ASSERT_NE(colours, nullptr) << r->GetObject().Name();
+            EXPECT_EQ(colours->IsEnabled(), c.on);
+            const int pairs = c.on ? static_cast<int>(colours->m_SubstitutionSets[static_cast<size_t>(c.index)].colorSwaps.size()) : 0;
+            EXPECT_EQ(r->GetMaterial()->GetInt(RecolourSprite::COLOR_ARRAY_SIZE), pairs) << r->GetObject().Name();
+            EXPECT_TRUE(!c.on || pairs > 0);
+            EXPECT_TRUE(r->GetMaterial()->HasProperty("_Intensity")) << "still takes the hit flash";
+        }
+    }
 }
 
 TEST(BlackZiroveAnimationNamesTest, NamesReadBackToTheirMembersAndOthersAreNone)
