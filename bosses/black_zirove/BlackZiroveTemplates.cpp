@@ -183,7 +183,6 @@ void BlackZiroveParts::RegisterTemplates()
         root.AddComponent<BlackZiroveMegaDashAfterImage>();
     });
     Register("black_zirove_filter", {512.0f, 64.0f}, {0.2f, 0.0f, 0.0f, 0.25f}, "Effects", 40);
-    Register("black_zirove_smoke", {512.0f, 24.0f}, {0.3f, 0.3f, 0.3f, 0.6f}, "Effects", 35);
     Register("black_zirove_boss_lava_tile", {512.0f, 32.0f}, {1.0f, 0.35f, 0.05f, 1.0f}, "Default", 25);
     BlackZiroveSceneryParts::RegisterTemplates();
 }
