@@ -133,9 +133,13 @@ void BlackZiroveAnimation::Play(BODY_ANIM bodyAnim, bool restart)
         }
         SetInHitBackState(true);
         bodyHitBackAnimated->PlayAnimation(Key(bodyAnim), true);
+        engine::Log::Debug("black zirove: hit-back plays " + Key(bodyAnim));
         return;
     }
-    PlayOn(bodyAnimated, Key(bodyAnim), restart || bodyAnim == BODY_ANIM::FLYING_SHOOT, "body");
+    const std::string before = CurrentBodyAnimation();
+    if (PlayOn(bodyAnimated, Key(bodyAnim), restart || bodyAnim == BODY_ANIM::FLYING_SHOOT, "body") && before != Key(bodyAnim)) {
+        engine::Log::Debug("black zirove: body plays " + Key(bodyAnim) + ", wings " + CurrentWingsAnimation());
+    }
 }
 
 void BlackZiroveAnimation::HitBack()

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bosses/black_zirove/BlackZiroveRiderAnimation.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/render/Material.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -72,6 +73,7 @@ void RocketRidurAnimation::PlayWristGuardAnim(WRIST_GUARD_ANIM anim)
 {
     const std::string key = Key(anim);
     if (!wristGuardAnimated || wristGuardAnimated->GetCurrentAnimation() != key) {
+        engine::Log::Debug(std::string("rocket drill: wrist guard turns ") + (anim == WRIST_GUARD_ANIM::ROTATE_RIGHT ? "right" : "left"));
         if (anim == WRIST_GUARD_ANIM::ROTATE_RIGHT) OnRotateRightEvent.Invoke();
         else OnRotateLeftEvent.Invoke();
     }
