@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "bosses/black_zirove/BlackZiroveAttacks.hpp"
 #include "bosses/black_zirove/BlackZiroveMegaDashAfterImage.hpp"
@@ -17,12 +18,14 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
+#include "engine/assets/AnimationLibrary.hpp"
 #include "engine/assets/Assets.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/effects/particles/WarningDebris.hpp"
+#include "foundation/effects/sprites/RecolourSprite.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
@@ -249,6 +252,7 @@ void Intro::OnStateEnter()
     const float y = std::max(start.y + 200.0f, boss->screenTop + 86.0f);
     Body().SetPosition({x, y});
     Face(Shared().introGoingRight);
+    boss->PlayBodyAnim("flying_idle");
     startedCurve = false;
     shownDialogue = false;
     OnStartIntroEvent.Invoke();
@@ -277,6 +281,7 @@ void Intro::OnStateExit()
 {
     BlackZiroveState::OnStateExit();
     if (SoundManager* sm = SoundManager::Instance()) sm->FadeOutSound(kJingle, true);
+    boss->PlayBodyAnim("flying_idle");
     OnStopIntroEvent.Invoke();
 }
 
@@ -285,7 +290,11 @@ void MoveToIdle::OnStateEnter()
     BlackZiroveState::OnStateEnter();
     const engine::Vec2 ahead{GetFacingSign(), 0.0f};
     if (GetDistanceToWall(ahead) < 64.0f) FaceMiddle();
-    if (Values().moveToIdleMovement) MoveOnCurve(*Values().moveToIdleMovement, 64.0f * GetFacingSign(), Shared().restingBossY - Y());
+    if (Values().moveToIdleMovement) {
+        MoveOnCurve(*Values().moveToIdleMovement, 64.0f * GetFacingSign(), Shared().restingBossY - Y())
+            ->SetEventCallback("idle", [this] { boss->PlayBodyAnim("flying_idle"); });
+    }
+    boss->PlayBodyAnim("flying_upwards");
     if (IsPreviousState<BlackZiroveAttackKeys::VazoviDrop>()) SetHarmful(false);   // the rise after a drop does not hurt
     BossSound(kSwoosh);
 }
@@ -319,6 +328,7 @@ void Idle::OnStateEnter()
     maxPassesLast = maxPasses;
     boss->bobMotion->SetBobbing(true, fromMoveToIdle || engine::Random::Range(0, 2) == 0);
     Body().SetVelocity(targetDir * (fromMoveToIdle ? 40.0f : 0.1f));
+    boss->PlayBodyAnim("flying_idle");
     endedPassLast = false;
 }
 
@@ -357,6 +367,7 @@ void Idle::OnFixedUpdate()
     const bool passEnd = IsWithinDistOfWall(velocityDir, curVariation.endPassThreshold);
     if (IsWithinDistOfWall(targetDir, curVariation.stopBobbingThreshold) && numPasses >= maxPasses - 1) boss->bobMotion->SetBobbing(false, false);
     if (IsWithinDistOfWall(targetDir, curVariation.turnThreshold)) targetDir = {-targetDir.x, 0.0f};
+    if (!IsFacingMiddle() && IsWithinDistOfWall(velocityDir, curVariation.updateFacingThreshold)) boss->PlayBodyAnim("flying_turning");
     engine::Vec2 desired = targetDir * curVariation.moveSpeed;
     if (!passEnd && engine::Vec2::Dot(velocity, targetDir) < 0.0f) {
         desired = velocity.Length() < 0.00001f ? engine::Vec2{} : velocity.Normalized() * 4.0f;
@@ -367,6 +378,7 @@ void Idle::OnFixedUpdate()
     const bool passEndedNow = passEnd && !endedPassLast;
     if (passEndedNow) {
         FaceMiddle();
+        boss->PlayBodyAnim("flying_idle");
         NewPass();
     }
     endedPassLast = passEnd;
@@ -437,8 +449,10 @@ void MoveToWallCling::OnStateEnter()
     const float ty = (boss->ridur ? boss->ridur->GetRestingY() : Y()) + 16.0f + Values().wallClingSlideDistance;
     if (Values().moveToWallClingMovement) {
         MovementCurveRunner* r = MoveOnCurve(*Values().moveToWallClingMovement, tx - X(), ty - Y());
+        r->SetEventCallback("start down", [this] { boss->PlayBodyAnim("flying_idle"); });
         r->SetTotalTime(Values().moveToWallClingLandAfterRidurDelaySeconds + (boss->ridur ? boss->ridur->GetDurationOfHitMovement() : 1.5f));
     }
+    boss->PlayBodyAnim("flying_upwards");
     BossSound(kSwoosh);
 }
 
@@ -461,8 +475,10 @@ void MoveToWallDig::OnStateEnter()
     const float ty = boss->cameraY + Values().wallDigDistanceAboveScreenCentre;
     if (Values().moveToWallDigMovement) {
         MovementCurveRunner* r = MoveOnCurve(*Values().moveToWallDigMovement, tx - X(), ty - Y());
+        r->SetEventCallback("start down", [this] { boss->PlayBodyAnim("flying_idle"); });
         r->SetTotalTime(Values().moveToWallDigLandAfterRidurDelaySeconds + (boss->ridur ? boss->ridur->GetDurationOfHitMovement() : 1.5f));
     }
+    boss->PlayBodyAnim("flying_upwards");
     BossSound(kSwoosh);
 }
 
@@ -479,6 +495,7 @@ void MoveToCallMeteors::OnStateEnter()
     const float tx = IsOnRightSide() ? GetWallX({-1.0f, 0.0f}) + 100.0f : GetWallX({1.0f, 0.0f}) - 100.0f;
     const float dx = tx - X();
     if (Values().moveToCallMeteorsMovement) MoveOnCurve(*Values().moveToCallMeteorsMovement, dx, Shared().restingBossY - 16.0f - Y());
+    boss->PlayBodyAnim("flying_idle");
     Face(dx > 0.0f);
 }
 
@@ -508,8 +525,14 @@ void BlackZiroveBoss::SetFacingRight(bool right)
 
 void BlackZiroveBoss::PlayBodyAnim(std::string_view anim, bool restart)
 {
-    if (!restart && bodyAnim == anim) return;
+    const std::optional<BlackZiroveAnimation::BODY_ANIM> clip = BlackZiroveAnimation::BodyAnimNamed(anim);
+    if (!clip) {
+        static std::set<std::string, std::less<>> reported;
+        if (reported.insert(std::string(anim)).second) engine::Log::Error("black zirove: \"" + std::string(anim) + "\" is no body animation; not played");
+        return;
+    }
     bodyAnim = std::string(anim);
+    if (ziroveAnimation) ziroveAnimation->Play(*clip, restart);
 }
 
 void BlackZiroveBoss::StartShake(float x, float y, bool constant, float speed, float decreaseFactor)
@@ -579,6 +602,9 @@ void BlackZiroveBoss::GetReferences()
     for (engine::SpriteRenderer* r : {bodyRenderer, bodyHitBackRenderer, wingsRenderer}) {
         if (r) renderers.push_back(r);
     }
+    // His logic holds still while he bats a fireball back.
+    ziroveAnimation = std::make_unique<BlackZiroveAnimation>(bodyRenderer, bodyHitBackRenderer, wingsRenderer, [this] { Pause(); },
+                                                             [this] { Unpause(); });
     tinter = std::make_unique<BlackZiroveTinter>(renderers, [e] { return e && e->m_Anim && e->m_Anim->IsState(Enemy::HIT_FLASH); });
     powerFlash = std::make_unique<BlackZirovePowerFlash>(renderers, [e] { return e && e->m_Anim && e->m_Anim->IsState(Enemy::HIT_FLASH); });
     if (engine::SceneObject* parent = anchorParent.Get()) {
@@ -606,8 +632,25 @@ void BlackZiroveBoss::MakeHitBackRenderer()
     r.SetFlipY(bodyRenderer->FlipY());
     r.SetSortingLayerName(bodyRenderer->SortingLayerName());
     r.SetSortingOrder(bodyRenderer->SortingOrder());
+    if (const engine::MaterialPtr& m = bodyRenderer->SharedMaterial()) r.SetSharedMaterial(engine::Material::Create(m->ShaderName()));
+    // The power colours too, so a hit-back during the mega dash keeps them.
+    if (const RecolourSprite* colours = source.GetComponent<RecolourSprite>()) {
+        RecolourSprite& recolour = copy.AddComponent<RecolourSprite>();
+        recolour.m_Sr = &r;
+        recolour.m_SubstitutionSets = colours->m_SubstitutionSets;
+        recolour.SetCurrentSubstitutionSet(-1);
+        recolour.SetEnabled(false);
+    }
     if (enemy) enemy->AddAdditionalSpriteRenderer(&r);
     r.SetEnabled(false);
+    // It plays only the two hit-backs.
+    Animated& clips = copy.AddComponent<Animated>();
+    for (BlackZiroveAnimation::BODY_ANIM a : {BlackZiroveAnimation::BODY_ANIM::HIT_BACK, BlackZiroveAnimation::BODY_ANIM::WALL_HIT_BACK}) {
+        const std::string key = BlackZiroveAnimation::Key(a);
+        if (!engine::AnimationLibrary::Find(key)) engine::Log::Error("black zirove: animation \"" + key + "\" is missing");
+        clips.AddAnimationFromLibrary(key);
+    }
+    clips.SetEnabled(false);
     bodyHitBackRenderer = &r;
 }
 
@@ -802,7 +845,12 @@ void BlackZiroveBoss::PlayWallClingParticles()
 void BlackZiroveBoss::OnTakeHit(Enemy::TakeHitData* hit)
 {
     BlackZiroveState::HurtData hurt;
+    const int reflectionsBefore = sharedData.NumConsecutiveFireballReflections;
     if (BlackZiroveState* s = CurrentState()) s->OnHurt(hit, hurt);
+    if (!ziroveAnimation) return;
+    // A fireball batted back plays the hit-back; a hit that lands ends one still showing.
+    if (sharedData.NumConsecutiveFireballReflections > reflectionsBefore) ziroveAnimation->HitBack();
+    else if (!hit || !hit->canceled) ziroveAnimation->SetInHitBackState(false);
 }
 
 void BlackZiroveBoss::OnDie()

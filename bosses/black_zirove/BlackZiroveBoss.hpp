@@ -9,6 +9,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "bosses/black_zirove/BlackZiroveAnimation.hpp"
 #include "bosses/black_zirove/BlackZiroveBossValues.hpp"
 #include "bosses/black_zirove/BlackZiroveMotions.hpp"
 #include "bosses/black_zirove/BlackZirovePowerFlash.hpp"
@@ -271,7 +272,8 @@ public:
     int Frame() const;
     bool IsFacingRight() const { return facingRight; }
     void SetFacingRight(bool right);
-    // A body clip by its name ("swoop", "flying_shoot", ...); the last one asked for is kept.
+    // A body clip by its name ("swoop", "flying_shoot", ...), with the wings' clip that goes with it;
+    // the last one asked for is kept. A name that is no body clip is logged once and not played.
     void PlayBodyAnim(std::string_view anim, bool restart = false);
     // His own jitter of the body picture (not of the bob or the flight).
     void StartShake(float x, float y, bool constant, float speed, float decreaseFactor);
@@ -314,6 +316,7 @@ public:
     std::unique_ptr<BobMotion> bobMotion;
     std::unique_ptr<WallClingMotion> wallClingMotion;
     std::unique_ptr<BlackZiroveTinter> tinter;
+    std::unique_ptr<BlackZiroveAnimation> ziroveAnimation;
     engine::Handle<BlackZiroveRocketRidur> ridur;
     engine::Handle<BlackZiroveBackground> background;
     BlackZiroveSharedData sharedData;

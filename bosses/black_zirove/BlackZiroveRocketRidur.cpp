@@ -42,6 +42,9 @@ constexpr float kIntroSparkFirst[2] = {0.3f, 0.55f};
 constexpr float kIntroSparkSecond[2] = {0.5f, 0.75f};
 constexpr float kIntroSparkLast[2] = {0.85f, 0.95f};
 constexpr float kSparkJitter = 3.0f;
+// The wrist guard's turn: sparks off the far side for 25 steps, after 30.
+constexpr int kTurnSparkSteps = 25;
+constexpr int kTurnSparkDelay = 30;
 
 float RidurStepLength() { return static_cast<float>(engine::Time::FixedDeltaTime()); }
 
@@ -394,10 +397,12 @@ void RidurHit::OnStateEnter()
         });
         const bool right = moveDir.x > 0.0f;
         runner->SetEventCallback("burst", [this, right] { Burst(right); });
+        runner->SetEventCallback("flash", [this] { ridur->FlashTint(); });
         runner->SetEventCallback("verava pull", [this] {
             if (RavadaVuzaziAnimation* rider = ridur->RiderAnimation()) rider->Play(RavadaVuzaziAnimation::ANIMATION::PULL);
         });
     }
+    ridur->FlashTint();
     if (RavadaVuzaziAnimation* rider = ridur->RiderAnimation()) {
         rider->Play(RavadaVuzaziAnimation::ANIMATION::PULL_TEL);
         // Without the drive's curve she starts pulling at once.
@@ -600,6 +605,21 @@ void BlackZiroveRocketRidur::Init(engine::Vec3 pos, bool introGoingRight)
         });
         riderAnimation->Play(RavadaVuzaziAnimation::ANIMATION::ENTRANCE);
     }
+    ridurAnimation = std::make_unique<RocketRidurAnimation>(ridurRenderers, wristGuardAnimated.Get(), ridurBitAnimated.Get());
+    ridurAnimation->RestWristGuard(riderOnRight);
+    auto anchorNamed = [this](std::string_view name) -> engine::SceneObject* {
+        engine::SceneObject* parent = anchorParent.Get();
+        return parent ? parent->FindChild(name) : nullptr;
+    };
+    turnSparkEmitterLeft = std::make_unique<TurnSparkEmitter>(anchorNamed("turn spark left"), false);
+    turnSparkEmitterRight = std::make_unique<TurnSparkEmitter>(anchorNamed("turn spark right"), true);
+    // The guard turning one way throws its sparks off the other side.
+    rotateLeftToken = RocketRidurAnimation::OnRotateLeftEvent.AddListener([self] {
+        if (BlackZiroveRocketRidur* r = self.Get(); r && r->turnSparkEmitterRight) r->turnSparkEmitterRight->Spark(kTurnSparkSteps, kTurnSparkDelay);
+    });
+    rotateRightToken = RocketRidurAnimation::OnRotateRightEvent.AddListener([self] {
+        if (BlackZiroveRocketRidur* r = self.Get(); r && r->turnSparkEmitterLeft) r->turnSparkEmitterLeft->Spark(kTurnSparkSteps, kTurnSparkDelay);
+    });
     engine::SceneObject* platform = platformObject.Get();
     platformPosLast = platform ? platform->Position2D() : body->Position();
 }
@@ -607,6 +627,11 @@ void BlackZiroveRocketRidur::Init(engine::Vec3 pos, bool introGoingRight)
 void BlackZiroveRocketRidur::OnDisable()
 {
     riderAnimation.reset();
+    if (ridurAnimation) ridurAnimation->UnsubscribeToEvents();
+    if (rotateLeftToken != 0) RocketRidurAnimation::OnRotateLeftEvent.RemoveListener(rotateLeftToken);
+    if (rotateRightToken != 0) RocketRidurAnimation::OnRotateRightEvent.RemoveListener(rotateRightToken);
+    rotateLeftToken = 0;
+    rotateRightToken = 0;
     if (auto* unstick = GetState<RidurUnstick>(); unstick && unstick->pullToken != 0) {
         RavadaVuzaziAnimation::OnPullEvent.RemoveListener(unstick->pullToken);
         unstick->pullToken = 0;
@@ -656,14 +681,27 @@ void BlackZiroveRocketRidur::OnBossIntroEnded()
     if (stateMachine) stateMachine->ChangeState(std::string(kKeyPrefix) + "RidurIdle");
 }
 
-void BlackZiroveRocketRidur::OnBossDefeated() { sharedData.blackZiroveDefeated = true; }
+void BlackZiroveRocketRidur::OnBossDefeated()
+{
+    sharedData.blackZiroveDefeated = true;
+    if (ridurAnimation) ridurAnimation->spinSlow.Request();
+}
+
+void BlackZiroveRocketRidur::FlashTint()
+{
+    if (ridurAnimation) ridurAnimation->SetTint(1.0f);
+}
 
 void BlackZiroveRocketRidur::OnBossDefeatFlash()
 {
     if (stateMachine) stateMachine->ChangeState(std::string(kKeyPrefix) + "RidurBossDefeat");
 }
 
-void BlackZiroveRocketRidur::OnPlayerDefeatedAndWontRevive() { sharedData.playerDefeated = true; }
+void BlackZiroveRocketRidur::OnPlayerDefeatedAndWontRevive()
+{
+    sharedData.playerDefeated = true;
+    if (ridurAnimation) ridurAnimation->spinSlow.Request();
+}
 
 bool BlackZiroveRocketRidur::RavadaVuzaziHasVerava() const { return !riderAnimation || riderAnimation->HasVerava; }
 
@@ -701,7 +739,6 @@ void BlackZiroveRocketRidur::Step()
     if (!init) return;
     stateMachine->OnFixedUpdate();
     bobMotion->OnFixedUpdate();
-    if (riderAnimation) riderAnimation->OnFixedUpdate();
     // The rider is carried by the platform's movement, less the share it slips horizontally.
     const engine::SceneObject* platform = platformObject.Get();
     const engine::Vec2 at = platform ? platform->Position2D() : body->Position();
@@ -721,6 +758,10 @@ void BlackZiroveRocketRidur::Step()
         moving->m_Move = engine::Vec3{carryX, delta.y, 0.0f};
     }
     sharedData.refMoveDir = {delta.x >= 0.0f ? 1.0f : -1.0f, 0.0f, 0.0f};
+    if (riderAnimation) riderAnimation->OnFixedUpdate();
+    if (ridurAnimation) ridurAnimation->OnFixedUpdate();
+    if (turnSparkEmitterLeft) turnSparkEmitterLeft->OnFixedUpdate();
+    if (turnSparkEmitterRight) turnSparkEmitterRight->OnFixedUpdate();
     speedStores.push_back(body->Velocity().Length());
     if (static_cast<int>(speedStores.size()) > kMaxSpeedSamples) speedStores.erase(speedStores.begin());
 }

@@ -12,6 +12,7 @@
 
 #include "bosses/black_zirove/BlackZiroveMotions.hpp"
 #include "bosses/black_zirove/BlackZiroveRiderAnimation.hpp"
+#include "bosses/black_zirove/BlackZiroveRocketRidurAnimation.hpp"
 #include "engine/core/EventList.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
@@ -21,10 +22,12 @@
 #include "foundation/anim/StateMachine.hpp"
 #include "foundation/util/OverlappingRequest.hpp"
 
+class Animated;
 class MovingProperty;
 class Shake;
 namespace engine {
 class Rigidbody;
+class SpriteRenderer;
 }
 
 struct BlackZiroveRocketRidurValues {
@@ -252,6 +255,9 @@ public:
     // The rider's side as the drill's travel asks for it; her animation follows after delay steps.
     void SetRiderSide(bool right, int delay);
     RavadaVuzaziAnimation* RiderAnimation() const { return riderAnimation.get(); }
+    RocketRidurAnimation* DrillAnimation() const { return ridurAnimation.get(); }
+    // White over the drill's pictures, fading out over ten steps.
+    void FlashTint();
     engine::SceneObject* GetPlatformObjectParent() const;
     void OnBossIntroEnded();
     void OnBossDefeated();
@@ -281,6 +287,9 @@ public:
     engine::Handle<engine::SceneObject> riderObject;
     engine::Handle<engine::SceneObject> bobPivot;
     engine::Handle<MovingProperty> movingProperty;
+    engine::Handle<Animated> wristGuardAnimated;
+    engine::Handle<Animated> ridurBitAnimated;
+    std::vector<engine::SpriteRenderer*> ridurRenderers;   // flashed white after a hit
     BlackZiroveRocketRidurValues values;
     // The rider's side: right of the drill when true.
     bool riderOnRight = true;
@@ -301,6 +310,9 @@ public:
     engine::Handle<Shake> shake;
     void StartRidurShake(float x, float y);
     std::unique_ptr<RavadaVuzaziAnimation> riderAnimation;
+    std::unique_ptr<RocketRidurAnimation> ridurAnimation;
+    std::unique_ptr<TurnSparkEmitter> turnSparkEmitterLeft;
+    std::unique_ptr<TurnSparkEmitter> turnSparkEmitterRight;
 
     // One fixed step of the drill (called from the engine's step; tests call it directly).
     void Step();
@@ -315,6 +327,8 @@ private:
     bool init = false;
     uint64_t wontReviveToken = 0;
     uint64_t defeatFlashToken = 0;
+    uint64_t rotateLeftToken = 0;
+    uint64_t rotateRightToken = 0;
     std::vector<std::shared_ptr<BlackZiroveRocketRidurState>> states;
 };
 

@@ -7,11 +7,14 @@
 #include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
 #include "bosses/black_zirove/BlackZiroveWallAttacks.hpp"
 #include "bosses/framework/BossParts.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Layers.hpp"
+#include "engine/render/SpriteMask.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/util/DestroyMeEvents.hpp"
@@ -41,6 +44,88 @@ float BlackZiroveBackground::CopyOffset(int copy, float height)
     return (copy % 2 == 1 ? -1.0f : 1.0f) * steps * height;
 }
 
+void BlackZiroveBackground::BuildGroups()
+{
+    if (built || scrollingGroups.empty()) return;
+    built = true;
+    for (ScrollingGroup& g : scrollingGroups) {
+        engine::SceneObject* strip = g.renderer.Get();
+        if (!strip || !g.renderersToMove.empty()) continue;
+        const engine::SpriteRenderer* look = strip->GetComponent<engine::SpriteRenderer>();
+        const engine::SpritePtr first = !g.sprites.empty() ? g.sprites.front().sprite : (look ? look->GetSprite() : nullptr);
+        g.height = first ? first->LocalBounds().height : 0.0f;
+        if (g.height <= 0.0f) {
+            engine::Log::Error("black zirove background: strip \"" + strip->Name() + "\" has no sprite to take its height from; it stands still");
+            continue;
+        }
+        g.renderersToMove.emplace_back(strip);
+        engine::SceneObject* parent = strip->Parent();
+        const engine::Vec3 at = strip->LocalPosition();
+        for (int i = 1; i <= g.duplicates && parent && look; ++i) {
+            engine::SceneObject& copy = parent->CreateChild(strip->Name());
+            copy.SetLayer(strip->Layer());
+            copy.SetLocalPosition(engine::Vec3{at.x, at.y + CopyOffset(i, g.height), at.z});
+            engine::SpriteRenderer& r = copy.AddComponent<engine::SpriteRenderer>();
+            r.SetSprite(look->GetSprite());
+            r.SetColor(look->GetColor());
+            r.SetFlipX(look->FlipX());
+            r.SetSortingLayerName(look->SortingLayerName());
+            r.SetSortingOrder(look->SortingOrder());
+            r.SetMaskInteraction(look->GetMaskInteraction());
+            if (const engine::SpriteMask* mask = strip->GetComponent<engine::SpriteMask>()) copy.AddComponent<engine::SpriteMask>().SetSprite(mask->GetSprite());
+            g.renderersToMove.emplace_back(&copy);
+        }
+    }
+    SetUpGroups();
+    for (ScrollingGroup& g : scrollingGroups) {
+        for (const auto& h : g.renderersToMove) {
+            engine::SceneObject* o = h.Get();
+            if (!o) continue;
+            if (g.randomSprite && !g.sprites.empty()) SetRandomSprite(*o, g.sprites, g.flippable);
+            if (auto* mask = o->GetComponent<engine::SpriteMask>()) mask->SetEnabled(false);
+        }
+    }
+}
+
+void BlackZiroveBackground::SetRandomSprite(engine::SceneObject& strip, const std::vector<BackgroundSprite>& sprites, bool flippable)
+{
+    int total = 0;
+    for (const BackgroundSprite& b : sprites) total += std::max(0, b.weight);
+    if (total <= 0) return;
+    int pick = draws.Next(total);
+    const BackgroundSprite* chosen = &sprites.front();
+    for (const BackgroundSprite& b : sprites) {
+        if (pick < std::max(0, b.weight)) {
+            chosen = &b;
+            break;
+        }
+        pick -= std::max(0, b.weight);
+    }
+    const bool flipped = flippable && draws.Next(2) == 0;
+    if (auto* r = strip.GetComponent<engine::SpriteRenderer>()) {
+        r->SetSprite(chosen->sprite);
+        r->SetFlipX(flipped);
+    }
+    if (auto* mask = strip.GetComponent<engine::SpriteMask>()) mask->SetSprite(chosen->sprite);
+}
+
+void BlackZiroveBackground::OnMeteorFlash(bool flashing)
+{
+    for (ScrollingGroup& g : scrollingGroups) {
+        if (g.speed != SPEED::FOREGROUND) continue;
+        for (const auto& h : g.renderersToMove) {
+            if (engine::SceneObject* o = h.Get()) {
+                if (auto* mask = o->GetComponent<engine::SpriteMask>()) mask->SetEnabled(flashing);
+            }
+        }
+    }
+}
+
+void BlackZiroveSmoke::OnMeteorFlash(bool flashing)
+{
+    if (backSmoke) backSmoke->SetMaskInteraction(flashing ? engine::MaskInteraction::VISIBLE_INSIDE_MASK : engine::MaskInteraction::NONE);
+}
+
 void BlackZiroveBackground::SetUpGroups()
 {
     for (ScrollingGroup& g : scrollingGroups) {
@@ -53,6 +138,7 @@ void BlackZiroveBackground::SetUpGroups()
 
 void BlackZiroveBackground::OnEnable()
 {
+    BuildGroups();
     SetUpGroups();
     if (!listeners.empty()) return;
     auto listen = [this](engine::EventList& list, void (BlackZiroveBackground::*op)()) {
@@ -123,6 +209,7 @@ void BlackZiroveBackground::Step()
                 const engine::Vec3 top = highest->LocalPosition();
                 lowest->SetLocalPosition(engine::Vec3{top.x, top.y + g.height, top.z});
                 std::rotate(g.renderersToMove.rbegin(), g.renderersToMove.rbegin() + 1, g.renderersToMove.rend());
+                if (g.randomSprite && !g.sprites.empty()) SetRandomSprite(*lowest, g.sprites, g.flippable);
             }
             g.runningTotal -= g.height;
         }
@@ -247,46 +334,65 @@ void BlackZiroveZirovemareEmberParticleSpawner::Init(BlackZiroveBackground* bg)
 
 void BlackZiroveZirovemareEmberParticleSpawner::OnFixedUpdate() { Step(engine::Time::FrameCount()); }
 
-bool BlackZiroveZirovemareEmberParticleSpawner::Step(uint64_t frame)
+engine::SceneObject* BlackZiroveZirovemareEmberParticleSpawner::Step(uint64_t frame)
 {
-    if (!init || frame % kEveryFrames != 0) return false;
+    if (!init || frame % kEveryFrames != 0) return nullptr;
     const engine::Vec3 at = GetObject().Position();
     const float dx = static_cast<float>(draws.NextDouble() * 2.0 - 1.0) * halfWidth;
     const float dy = static_cast<float>(draws.Next(-50, 50));
     const bool flipped = draws.Next(2) == 0;
     engine::SceneObject* ember = ObjectPool::CreateIfPooled(zirovemare_ember, 0, {at.x + dx, at.y + dy, at.z}, nullptr, flipped);
-    if (!ember) return false;
+    if (!ember) return nullptr;
     if (auto* particle = ember->GetComponent<ZirovemareEmberParticle>()) {
-        // Drifts down with the strips nearest the view.
-        const BlackZiroveBackground* bg = background.Get();
-        const float speed = bg ? bg->ForegroundSpeed : BlackZiroveBackground::defaultForegroundSpeed;
-        particle->m_VelY = -speed * static_cast<float>(engine::Time::FixedDeltaTime());
+        // Drifts down with the strips nearest the view, slowing and stopping with them.
+        engine::Handle<BlackZiroveBackground> bg = background;
+        particle->DoBlackZiroveBossMotion([bg] {
+            const BlackZiroveBackground* b = bg.Get();
+            return b ? b->ForegroundSpeed : BlackZiroveBackground::defaultForegroundSpeed;
+        });
     }
-    return true;
+    return ember;
 }
 
 // ---- templates ----
 
 namespace {
 
+// The shaft's stand-in strips: the far walls scroll slower than the near ones. Each strip is
+// stacked by its pictures' height and picks one of three weighted looks as it comes round; the
+// near strips carry masks for the meteor flash.
 struct ShaftStripDesc {
     const char* name;
     BlackZiroveBackground::SPEED speed;
     float x;
     engine::Vec2 size;
-    float height;   // the stand-in's cell: taller than its picture, so the scroll shows
-    engine::Color colour;
+    engine::Color colours[3];
     int order;
+    bool masked;
 };
-
-// The shaft's stand-in strips: the far walls scroll slower than the near ones.
 const ShaftStripDesc kShaftStrips[] = {
-    {"black zirove far wall left", BlackZiroveBackground::SPEED::BACKGROUND, -150.0f, {36.0f, 40.0f}, 64.0f, {0.16f, 0.1f, 0.12f, 1.0f}, -49},
-    {"black zirove far wall right", BlackZiroveBackground::SPEED::BACKGROUND, 150.0f, {36.0f, 40.0f}, 64.0f, {0.16f, 0.1f, 0.12f, 1.0f}, -49},
-    {"black zirove near wall left", BlackZiroveBackground::SPEED::FOREGROUND, -176.0f, {32.0f, 56.0f}, 80.0f, {0.24f, 0.14f, 0.12f, 1.0f}, -48},
-    {"black zirove near wall right", BlackZiroveBackground::SPEED::FOREGROUND, 176.0f, {32.0f, 56.0f}, 80.0f, {0.24f, 0.14f, 0.12f, 1.0f}, -48},
+    {"black zirove far wall left", BlackZiroveBackground::SPEED::BACKGROUND, -150.0f, {36.0f, 48.0f},
+     {{0.16f, 0.1f, 0.12f, 1.0f}, {0.2f, 0.12f, 0.13f, 1.0f}, {0.12f, 0.08f, 0.1f, 1.0f}}, -49, false},
+    {"black zirove far wall right", BlackZiroveBackground::SPEED::BACKGROUND, 150.0f, {36.0f, 48.0f},
+     {{0.16f, 0.1f, 0.12f, 1.0f}, {0.2f, 0.12f, 0.13f, 1.0f}, {0.12f, 0.08f, 0.1f, 1.0f}}, -49, false},
+    {"black zirove near wall left", BlackZiroveBackground::SPEED::FOREGROUND, -176.0f, {32.0f, 64.0f},
+     {{0.24f, 0.14f, 0.12f, 1.0f}, {0.3f, 0.17f, 0.13f, 1.0f}, {0.19f, 0.11f, 0.1f, 1.0f}}, -48, true},
+    {"black zirove near wall right", BlackZiroveBackground::SPEED::FOREGROUND, 176.0f, {32.0f, 64.0f},
+     {{0.24f, 0.14f, 0.12f, 1.0f}, {0.3f, 0.17f, 0.13f, 1.0f}, {0.19f, 0.11f, 0.1f, 1.0f}}, -48, true},
 };
+constexpr int kShaftStripWeights[3] = {5, 3, 2};
 constexpr float kShaftHeight = 270.0f;
+
+engine::SpritePtr ShaftStripSprite(const ShaftStripDesc& s, int look)
+{
+    engine::PlaceholderDesc art;
+    art.width = static_cast<int>(s.size.x);
+    art.height = static_cast<int>(s.size.y);
+    art.hasColor = true;
+    art.color = s.colours[look];
+    art.shape = look == 0 ? engine::PlaceholderShape::BLOCK : look == 1 ? engine::PlaceholderShape::ROCK : engine::PlaceholderShape::BOX;
+    return engine::SpriteLibrary::Get(std::string(s.name) + " " + std::to_string(look), art);
+}
 
 void BuildShaftBackground(engine::SceneObject& root, const engine::Value&)
 {
@@ -295,18 +401,28 @@ void BuildShaftBackground(engine::SceneObject& root, const engine::Value&)
     for (const ShaftStripDesc& s : kShaftStrips) {
         BlackZiroveBackground::ScrollingGroup g;
         g.speed = s.speed;
-        g.height = s.height;
+        g.randomSprite = true;
+        g.flippable = true;
+        for (int look = 0; look < 3; ++look) g.sprites.push_back({ShaftStripSprite(s, look), kShaftStripWeights[look]});
         // Enough copies to cover the view and one strip beyond each end.
-        g.duplicates = static_cast<int>(kShaftHeight / s.height) + 2;
-        for (int i = 0; i <= g.duplicates; ++i) {
-            engine::SceneObject& strip = root.CreateChild(s.name);
-            strip.SetLocalPosition(engine::Vec3{s.x, BlackZiroveBackground::CopyOffset(i, s.height), 0.0f});
-            BossParts::Picture(strip, s.name, s.size, s.colour, "Background", s.order);
-            if (i == 0) g.renderer = &strip;
-            g.renderersToMove.emplace_back(&strip);
-        }
+        g.duplicates = static_cast<int>(kShaftHeight / s.size.y) + 2;
+        engine::SceneObject& strip = root.CreateChild(s.name);
+        strip.SetLocalPosition(engine::Vec3{s.x, 0.0f, 0.0f});
+        engine::SpriteRenderer& look = strip.AddComponent<engine::SpriteRenderer>();
+        look.SetSprite(g.sprites.front().sprite);
+        look.SetSortingLayerName("Background");
+        look.SetSortingOrder(s.order);
+        if (s.masked) strip.AddComponent<engine::SpriteMask>().SetSprite(g.sprites.front().sprite);
+        g.renderer = &strip;
         bg.scrollingGroups.push_back(std::move(g));
     }
+    bg.BuildGroups();
+}
+
+void BuildShaftSmoke(engine::SceneObject& root, const engine::Value&)
+{
+    BlackZiroveSmoke& smoke = root.AddComponent<BlackZiroveSmoke>();
+    smoke.backSmoke = &BossParts::Picture(root, "black_zirove_smoke", {512.0f, 24.0f}, {0.3f, 0.3f, 0.3f, 0.6f}, "Effects", 35);
 }
 
 void BuildShaftDeathManager(engine::SceneObject& root, const engine::Value&) { root.AddComponent<BlackZirovePlayerDeathManager>(); }
@@ -317,4 +433,5 @@ void BlackZiroveSceneryParts::RegisterTemplates()
 {
     engine::Templates::Register(std::string(BlackZiroveBackground::kTemplate), BuildShaftBackground);
     engine::Templates::Register(std::string(BlackZirovePlayerDeathManager::kTemplate), BuildShaftDeathManager);
+    engine::Templates::Register(std::string(BlackZiroveSmoke::kTemplate), BuildShaftSmoke);
 }

@@ -8,10 +8,14 @@
 #include "engine/core/EventList.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/render/Sprite.hpp"
 #include "foundation/util/OverlappingRequest.hpp"
 
 class Level;
 class Player;
+namespace engine {
+class SpriteRenderer;
+}
 
 // Strips of the shaft's walls scrolling down endlessly; the intro, a wall cling and a stuck drill
 // slow them, a dead hero and the boss's defeat stop them.
@@ -23,10 +27,18 @@ public:
     static constexpr float kSlowProportion = 0.3f;
 
     enum class SPEED { FOREGROUND = 0, BACKGROUND = 1 };
+    struct BackgroundSprite {
+        engine::SpritePtr sprite;
+        int weight = 1;
+    };
     struct ScrollingGroup {
+        bool flippable = false;
         SPEED speed = SPEED::FOREGROUND;
+        bool randomSprite = false;
         int duplicates = 0;
+        // The strip in the scene (its sprite renderer, and its mask if it has one).
         engine::Handle<engine::SceneObject> renderer;
+        std::vector<BackgroundSprite> sprites;
         float runningTotal = 0.0f;
         float height = 0.0f;   // one strip's height: the copies are stacked by it
         // Highest first; the lowest is moved on top once a strip's height has scrolled by.
@@ -35,8 +47,16 @@ public:
 
     // Where copy i (1, 2, 3, ...) of a strip stands: odd copies below, even ones above (-h, +h, -2h, ...).
     static float CopyOffset(int copy, float height);
+    // Once: each group's strip and its copies, stacked by the height of its first sprite, with
+    // random pictures where the group asks for them and their masks off. A group whose strips are
+    // already listed keeps them.
+    void BuildGroups();
     // Sorts each group's strips, highest first.
     void SetUpGroups();
+    // A picture drawn by weight, mirrored half the time when flippable (its mask takes the same shape).
+    void SetRandomSprite(engine::SceneObject& strip, const std::vector<BackgroundSprite>& sprites, bool flippable);
+    // The near strips' masks are on exactly while a meteor flashes, so the flash shows through them.
+    void OnMeteorFlash(bool flashing);
     void StartSlow();
     void EndSlow();
     void StartStop();
@@ -65,6 +85,17 @@ private:
     OverlappingRequest slowDownRequests;
     OverlappingRequest stopRequests;
     std::vector<Listener> listeners;
+    bool built = false;
+    engine::SystemRandom draws;   // looks only: the run's generator is not drawn
+};
+
+// The smoke along the foot of the screen: while a meteor flashes its back layer shows only inside
+// the near strips' masks.
+class BlackZiroveSmoke : public engine::Component {
+public:
+    static constexpr std::string_view kTemplate = "black_zirove_smoke";
+    void OnMeteorFlash(bool flashing);
+    engine::SpriteRenderer* backSmoke = nullptr;
 };
 
 // Watches the hero's death in the shaft: while he is dead or reviving a floor over the lava catches
@@ -116,8 +147,8 @@ public:
 
     void Init(BlackZiroveBackground* background);
     bool IsInitialised() const { return init; }
-    // One step at the given rendered-frame count; answers whether an ember was made.
-    bool Step(uint64_t frame);
+    // One step at the given rendered-frame count; answers the ember made, if any.
+    engine::SceneObject* Step(uint64_t frame);
 
     float halfWidth = 192.0f;   // the camera's WIDTH
 

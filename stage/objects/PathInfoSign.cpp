@@ -203,12 +203,27 @@ struct PostLayout {
 
 } // namespace
 
-void ZirovemareEmberParticle::OnEnable() { m_Steps = 0; }
+void ZirovemareEmberParticle::OnEnable()
+{
+    m_Steps = 0;
+    m_BlackZiroveBackgroundSpeed = nullptr;
+}
+
+void ZirovemareEmberParticle::DoBlackZiroveBossMotion(std::function<float()> foregroundSpeed)
+{
+    // Looks only: the run's generator is not drawn.
+    static engine::SystemRandom draws;
+    m_BlackZiroveBackgroundSpeed = std::move(foregroundSpeed);
+    m_BlackZiroveBackgroundFactor = (0.75f + static_cast<float>(draws.NextDouble()) * 0.35f) * 0.5f;
+}
 
 void ZirovemareEmberParticle::OnFixedUpdate()
 {
     engine::SceneObject& self = GetObject();
-    self.Translate({0.0f, m_VelY, 0.0f});
+    const float dy = m_BlackZiroveBackgroundSpeed
+                         ? -m_BlackZiroveBackgroundSpeed() * m_BlackZiroveBackgroundFactor * static_cast<float>(engine::Time::FixedDeltaTime())
+                         : m_VelY;
+    self.Translate({0.0f, dy, 0.0f});
     if (++m_Steps >= m_LifeSteps) self.SetActive(false);
 }
 

@@ -2,6 +2,7 @@
 // The sign post above a decision-room well: the post's shape gives the well's category and its symbol
 // slots the well's leading parameters. Under the genie's sign-spinning wish a strike spins the sign
 // once, swapping its well for a random nice one of the same theme and stage.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,12 +29,21 @@ public:
     int m_LifeSteps = 30;
     engine::SceneObject* m_Renderer = nullptr;
 
+    // Bound to a scrolling scene: instead of rising it falls by the speed the function answers
+    // (units per second) times its own factor, drawn once from [0.75, 1.1] and halved. Taken back
+    // to the pool it is unbound.
+    void DoBlackZiroveBossMotion(std::function<float()> foregroundSpeed);
+    bool IsBoundToScroll() const { return static_cast<bool>(m_BlackZiroveBackgroundSpeed); }
+    float BackgroundFactor() const { return m_BlackZiroveBackgroundFactor; }
+
 protected:
     void OnEnable() override;
     void OnFixedUpdate() override;
 
 private:
     int m_Steps = 0;
+    std::function<float()> m_BlackZiroveBackgroundSpeed;
+    float m_BlackZiroveBackgroundFactor = 0.0f;
 };
 
 class PathInfoSign : public engine::Component {

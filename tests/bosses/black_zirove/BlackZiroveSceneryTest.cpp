@@ -5,13 +5,18 @@
 #include "bosses/black_zirove/BlackZiroveBoss.hpp"
 #include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
 #include "bosses/black_zirove/BlackZiroveScenery.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteMask.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/assets/PoolTestSupport.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
+#include "stage/objects/PathInfoSign.hpp"
 
 namespace {
 
@@ -93,6 +98,98 @@ TEST_F(BlackZiroveSceneryTest, CopiesStackBelowThenAboveAndTheLowestWrapsToTheTo
     const auto& strips = bg.scrollingGroups[0].renderersToMove;
     EXPECT_NEAR(strips[0]->LocalPosition().y - strips[1]->LocalPosition().y, 64.0f, 0.001f);
     EXPECT_NEAR(strips[1]->LocalPosition().y - strips[2]->LocalPosition().y, 64.0f, 0.001f);
+}
+
+// A strip and its copies are stacked by its first sprite's height, sorted highest first, masks off,
+// each showing one of the group's own pictures; the one wrapped to the top draws a new one. A strip
+// with nothing to measure is reported and left still.
+TEST_F(BlackZiroveSceneryTest, StripsAreTiledByTheirSpriteHeightAndDrawTheirPicturesAsTheyComeRound)
+{
+    auto sprite = [](const char* name, int height) {
+        engine::PlaceholderDesc art;
+        art.width = 16;
+        art.height = height;
+        return engine::SpriteLibrary::Get(name, art);
+    };
+    engine::SceneObject& root = world.CreateObject("background");
+    auto& bg = root.AddComponent<BlackZiroveBackground>();
+    engine::SceneObject& strip = root.CreateChild("near wall");
+    strip.SetLocalPosition(engine::Vec3{-100.0f, 10.0f, 0.0f});
+    strip.AddComponent<engine::SpriteRenderer>().SetSprite(sprite("bz test other", 99));
+    strip.AddComponent<engine::SpriteMask>().SetSprite(sprite("bz test other", 99));
+    BlackZiroveBackground::ScrollingGroup g;
+    g.renderer = &strip;
+    g.duplicates = 4;
+    g.randomSprite = true;
+    g.flippable = true;
+    g.sprites = {{sprite("bz test wall a", 40), 3}, {sprite("bz test wall b", 40), 1}, {sprite("bz test never", 40), 0}};
+    bg.scrollingGroups.push_back(std::move(g));
+    engine::SceneObject& bare = root.CreateChild("bare strip");
+    BlackZiroveBackground::ScrollingGroup nothing;
+    nothing.renderer = &bare;
+    nothing.duplicates = 2;
+    bg.scrollingGroups.push_back(std::move(nothing));
+    {
+        engine::LogCapture log;
+        bg.BuildGroups();
+        bg.BuildGroups();   // once
+        EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "\"bare strip\""));
+        EXPECT_EQ(log.CountAtLeast(engine::LogLevel::ERROR), 1);
+    }
+    const auto& near = bg.scrollingGroups[0];
+    EXPECT_FLOAT_EQ(near.height, 40.0f) << "the first sprite's height, not the strip's own picture";
+    ASSERT_EQ(near.renderersToMove.size(), 5u);
+    const float expected[] = {90.0f, 50.0f, 10.0f, -30.0f, -70.0f};   // +2h, +h, the strip, -h, -2h
+    auto checkPictures = [&] {
+        for (const auto& h : near.renderersToMove) {
+            const auto* r = h->GetComponent<engine::SpriteRenderer>();
+            const std::string& name = r->GetSprite()->name;
+            EXPECT_TRUE(name == "bz test wall a" || name == "bz test wall b") << name;
+            ASSERT_NE(h->GetComponent<engine::SpriteMask>(), nullptr);
+            EXPECT_EQ(h->GetComponent<engine::SpriteMask>()->GetSprite(), r->GetSprite()) << "the mask keeps the picture's shape";
+        }
+    };
+    for (size_t i = 0; i < near.renderersToMove.size(); ++i) {
+        EXPECT_NEAR(near.renderersToMove[i]->LocalPosition().y, expected[i], 1e-4f) << i;
+        EXPECT_NEAR(near.renderersToMove[i]->LocalPosition().x, -100.0f, 1e-4f);
+        EXPECT_FALSE(near.renderersToMove[i]->GetComponent<engine::SpriteMask>()->IsEnabled());
+    }
+    checkPictures();
+    EXPECT_TRUE(bg.scrollingGroups[1].renderersToMove.empty()) << "nothing to scroll";
+    for (int i = 0; i < 40; ++i) bg.Step();   // 480 units: a dozen wraps
+    checkPictures();
+    for (size_t i = 0; i + 1 < near.renderersToMove.size(); ++i) {
+        EXPECT_NEAR(near.renderersToMove[i]->LocalPosition().y - near.renderersToMove[i + 1]->LocalPosition().y, 40.0f, 1e-3f);
+    }
+}
+
+// The meteor flash shows through the near strips only (their masks on while it lasts), and the
+// smoke's back layer then shows only inside them.
+TEST_F(BlackZiroveSceneryTest, TheMeteorFlashSwitchesTheNearStripsMasksAndTheSmokesMasking)
+{
+    engine::SceneObject& root = world.CreateObject("background");
+    auto& bg = root.AddComponent<BlackZiroveBackground>();
+    for (const auto speed : {BlackZiroveBackground::SPEED::FOREGROUND, BlackZiroveBackground::SPEED::BACKGROUND}) {
+        BlackZiroveBackground::ScrollingGroup g;
+        g.speed = speed;
+        g.height = 40.0f;
+        engine::SceneObject& strip = root.CreateChild("strip");
+        strip.AddComponent<engine::SpriteMask>().SetEnabled(false);
+        g.renderersToMove.emplace_back(&strip);
+        bg.scrollingGroups.push_back(std::move(g));
+    }
+    engine::SceneObject& smokeObject = world.CreateObject("smoke");
+    auto& smoke = smokeObject.AddComponent<BlackZiroveSmoke>();
+    smoke.backSmoke = &smokeObject.AddComponent<engine::SpriteRenderer>();
+    auto mask = [&bg](size_t group) { return bg.scrollingGroups[group].renderersToMove[0]->GetComponent<engine::SpriteMask>()->IsEnabled(); };
+    for (const bool flashing : {true, false}) {
+        bg.OnMeteorFlash(flashing);
+        smoke.OnMeteorFlash(flashing);
+        EXPECT_EQ(mask(0), flashing);
+        EXPECT_FALSE(mask(1)) << "the far strips keep theirs off";
+        EXPECT_EQ(smoke.backSmoke->GetMaskInteraction(),
+                  flashing ? engine::MaskInteraction::VISIBLE_INSIDE_MASK : engine::MaskInteraction::NONE);
+    }
 }
 
 TEST_F(BlackZiroveSceneryTest, ARevivingHeroIsCaughtButOnlyAFinalDeathIsAnnounced)
@@ -214,6 +311,44 @@ TEST_F(BlackZiroveEffectsTest, EmbersFallEverySeventhFrameOnceTheSpawnerIsGivenI
     for (uint64_t frame = 1; frame <= 28; ++frame) made += spawner.Step(frame) ? 1 : 0;
     EXPECT_EQ(made, 4);
     EXPECT_EQ(pool.Live("zirovemare ember"), 4);
+}
+
+// An ember of the fight falls with the foreground scroll times its own factor (from [0.75, 1.1],
+// halved), slows and stops with it, and rises again as an ordinary ember once back in the pool.
+TEST_F(BlackZiroveEffectsTest, AnEmberFallsWithTheForegroundScrollByItsOwnFactor)
+{
+    PathInfoSign::RegisterTemplates();   // the shipped ember, with its motion
+    pooltest::PoolScope pool(pooltest::PoolScope::Entries{R"({"name": "zirovemare ember", "total": 1, "expandPool": true,
+                                                              "variants": ["zirovemare ember"]})"},
+                             world, PoolDir());
+    ASSERT_NE(pool.pool, nullptr);
+    auto& spawner = world.CreateObject("embers").AddComponent<BlackZiroveZirovemareEmberParticleSpawner>();
+    BlackZiroveBackground& bg = world.CreateObject("background").AddComponent<BlackZiroveBackground>();
+    spawner.Init(&bg);
+    engine::SceneObject* ember = spawner.Step(7);
+    ASSERT_NE(ember, nullptr);
+    auto* particle = ember->GetComponent<ZirovemareEmberParticle>();
+    ASSERT_NE(particle, nullptr);
+    ASSERT_TRUE(particle->IsBoundToScroll());
+    const float factor = particle->BackgroundFactor();
+    EXPECT_GE(factor, 0.375f);
+    EXPECT_LE(factor, 0.55f);
+    const float step = static_cast<float>(engine::Time::FixedDeltaTime());
+    bg.SetEnabled(false);   // its speed is set by hand below, not eased
+    struct Case {
+        const char* when;
+        float speed;
+    };
+    for (const Case c : {Case{"full speed", 600.0f}, Case{"slowed", 180.0f}, Case{"stopped", 0.0f}}) {
+        bg.ForegroundSpeed = c.speed;
+        const float y = ember->Position().y;
+        StepFixed();
+        EXPECT_NEAR(ember->Position().y - y, -c.speed * factor * step, 1e-3f) << c.when;
+    }
+    // Back in the pool and out again somewhere else: an ordinary rising ember.
+    ember->SetActive(false);
+    ember->SetActive(true);
+    EXPECT_FALSE(particle->IsBoundToScroll());
 }
 
 } // namespace
