@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bosses/black_zirove/BlackZiroveAttacks.hpp"
+#include "bosses/black_zirove/BlackZiroveFireball.hpp"
 #include "bosses/black_zirove/BlackZiroveMegaDashAfterImage.hpp"
 #include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
 #include "bosses/black_zirove/BlackZiroveWallAttacks.hpp"
@@ -15,6 +16,7 @@
 #include "engine/core/World.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "enemies/framework/DoDamage.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
 #include "engine/assets/Assets.hpp"
@@ -138,8 +140,9 @@ void BlackZiroveState::OnHurt(Enemy::TakeHitData* hit, HurtData& hurt)
         if (s.NumConsecutiveFireballReflections >= s.MaxFireballReflections) {
             s.HitByFireball = true;
         } else if (engine::Random::Range(0, 2) == 0) {
-            // Batted back toward the hero; the fireball's flight is the projectiles' part.
             s.OnReflectFireball(Frame());
+            engine::Log::Info("black zirove: bats the fireball back (" + std::to_string(s.NumConsecutiveFireballReflections) + ")");
+            hurt.fireball->Reflect(BlackZiroveFireball::TARGET::PLAYER, boss->IsFacingRight());
             if (hit) hit->CancelHit();
         } else {
             s.HitByFireball = true;
@@ -527,7 +530,7 @@ void BlackZiroveBoss::ShootFireball()
     ++fireballsShot;
     const engine::Vec2 at = sharedData.GetAnchorPos("shoot fireball", 0.0f);
     engine::Log::Info(std::string("black zirove: fireball shot ") + (facingRight ? "right" : "left"));
-    if (engine::Templates::Has(kFireballTemplate)) engine::Templates::TryInstantiate(kFireballTemplate, {at.x, at.y, 0.0f});
+    if (values) BlackZiroveFireball::Create(at, facingRight, values->fireballValues);
 }
 
 void BlackZiroveBoss::SetPowerFlashing(bool on)
@@ -745,6 +748,7 @@ void BlackZiroveBoss::InitStates()
     add(CreateState<MoveToWallDig>());
     add(CreateState<WallDig>());
     add(CreateState<MoveToCallMeteors>());
+    add(CreateState<CallMeteors>());
     add(CreateState<EvadeBop>());
     stateMachine = std::make_unique<StateMachine>(map, BlackZiroveState::GetKey<Intro>());
 }
@@ -802,12 +806,14 @@ void BlackZiroveBoss::PlayWallClingParticles()
 void BlackZiroveBoss::OnTakeHit(Enemy::TakeHitData* hit)
 {
     BlackZiroveState::HurtData hurt;
+    if (hit && hit->doDamage) hurt.fireball = BlackZiroveFireball::Of(&hit->doDamage->GetObject());
     if (BlackZiroveState* s = CurrentState()) s->OnHurt(hit, hurt);
 }
 
 void BlackZiroveBoss::OnDie()
 {
     OnDefeatedEvent.Invoke();
+    if (background && background->IsStopped()) engine::Log::Info("black zirove: defeated; the shaft's scroll stops");
     if (ridur) ridur->OnBossDefeated();
 }
 

@@ -23,6 +23,7 @@
 #include "foundation/util/SlidingBuffer.hpp"
 
 class BlackZiroveBackground;
+class BlackZiroveFireball;
 class BlackZiroveRocketRidur;
 class Shake;
 class Animated;
@@ -79,7 +80,7 @@ class BlackZiroveState : public State {
 public:
     static constexpr std::string_view kKeyPrefix = "Enemies.Black_Zirove_Boss.States.";
     struct HurtData {
-        bool fireball = false;   // the hit came from one of the boss's fireballs
+        BlackZiroveFireball* fireball = nullptr;   // the fireball the hit came from, if any
     };
 
     virtual std::string_view ClassName() const = 0;
@@ -295,7 +296,6 @@ public:
     const BlackZiroveBossValues* values = nullptr;
 
     // Run time.
-    static constexpr std::string_view kFireballTemplate = "black_zirove_fireball";
     std::string bodyAnim;
     int fireballsShot = 0;
     int afterImagesMade = 0;

@@ -2,6 +2,7 @@
 // until their art and behaviours come.
 #include "bosses/black_zirove/BlackZiroveBoss.hpp"
 #include "bosses/black_zirove/BlackZiroveMegaDashAfterImage.hpp"
+#include "bosses/black_zirove/BlackZiroveProjectileTemplates.hpp"
 #include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
 #include "bosses/black_zirove/BlackZiroveScenery.hpp"
 #include "bosses/framework/Boss.hpp"
@@ -103,4 +104,5 @@ void BlackZiroveParts::RegisterTemplates()
     Register("black_zirove_smoke", {512.0f, 24.0f}, {0.3f, 0.3f, 0.3f, 0.6f}, "Effects", 35);
     Register("black_zirove_boss_lava_tile", {512.0f, 32.0f}, {1.0f, 0.35f, 0.05f, 1.0f}, "Default", 25);
     BlackZiroveSceneryParts::RegisterTemplates();
+    BlackZiroveProjectileParts::RegisterTemplates();
 }
