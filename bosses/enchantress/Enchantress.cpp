@@ -6,6 +6,7 @@
 #include "bosses/enchantress/EnchantressArm.hpp"
 #include "bosses/enchantress/EnchantressMoveSettings.hpp"
 #include "bosses/enchantress/EnchantressStates.hpp"
+#include "bosses/enchantress/IEnchantressAlly.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
@@ -66,6 +67,11 @@ constexpr std::string_view kPlayerHitHeadSFX = "capsule_glass_destroy";
 constexpr std::string_view kArmFollowLoop = "chaser_onscreen_LOOP";
 constexpr std::string_view kArmGrindLoop = "zph_grind_begin_LOOP";
 constexpr std::string_view kBlockArmLoop = "enchantress_hit_verava_LOOP";
+constexpr std::string_view kArmEnterSFX = "capsule_entrance";
+constexpr std::string_view kArmMoveSFX = "side_ridur_enter";
+constexpr std::string_view kArmExitSFX = "capsule_exit";
+constexpr std::string_view kVeravaBlockImpactSFX = "brassguard_hit_parried";
+constexpr int kOneShotGap = 8;
 
 constexpr float kNextPhaseDamage = 10000.0f;
 
@@ -258,8 +264,11 @@ void Enchantress::SetCurMovementState(VER_MOVE_STATE state)
 {
     if (state != curMovementState) {
         if (state == VER_MOVE_STATE::ATTACKING_VERAVA || state == VER_MOVE_STATE::STATIC) m_IsMovingTargetYOutOfObstacle = false;
-        // Leaving the shield push: the ally's block ends with it (the ally comes with the tower).
-        if (curMovementState == VER_MOVE_STATE::ATTACKING_VERAVA) SetBlockArmLoopCount(blockArmLoopCount - 1);
+        if (curMovementState == VER_MOVE_STATE::ATTACKING_VERAVA) {
+            // Stopped first, so the blocked arms see the push is over.
+            curMovementState = state;
+            StopAttackingVerava();
+        }
     }
     curMovementState = state;
     if (state == VER_MOVE_STATE::RECOIL && m_AttackTrigger) m_AttackTrigger->SetEnabled(false);
@@ -277,9 +286,79 @@ void Enchantress::StartAttackingVerava()
     curMovementState = VER_MOVE_STATE::ATTACKING_VERAVA;
 }
 
+void Enchantress::StopAttackingVerava()
+{
+    if (IEnchantressAlly* ally = IEnchantressAlly::Instance()) ally->EndBlock();
+    SetBlockArmLoopCount(blockArmLoopCount - 1);
+    for (bool right : {false, true}) {
+        if (EnchantressArm* arm = Arm(right); arm && arm->m_CurAsyncState == EnchantressArm::ASYNC_STATE::BLOCKED_SIDE) {
+            arm->AsyncRetractFromSidePunch(true);
+        }
+    }
+}
+
 void Enchantress::ReturnToStaticAfterBlock()
 {
     if (curMovementState != VER_MOVE_STATE::RECOIL) SetCurMovementState(VER_MOVE_STATE::STATIC);
+}
+
+void Enchantress::OnArmHitVerava() { SoundManager::Play(kVeravaBlockImpactSFX, 0.7f, false, kOneShotGap, false, 1.0f, 128); }
+
+void Enchantress::ArmEnterSFX() { SoundManager::Play(kArmEnterSFX, 0.3f, false, kOneShotGap, false, 1.0f, 100); }
+void Enchantress::ArmMoveSFX() { SoundManager::Play(kArmMoveSFX, 0.6f, false, kOneShotGap, false, 1.0f, 100); }
+void Enchantress::ArmExitSFX() { SoundManager::Play(kArmExitSFX, 0.3f, false, kOneShotGap, false, 1.0f, 100); }
+
+void Enchantress::OnFreeze()
+{
+    Paused = true;
+    for (bool right : {false, true}) {
+        if (EnchantressArm* arm = Arm(right)) arm->OnFreeze();
+    }
+}
+
+void Enchantress::OnUnfreeze()
+{
+    Paused = false;
+    for (bool right : {false, true}) {
+        if (EnchantressArm* arm = Arm(right)) arm->OnUnfreeze();
+    }
+}
+
+void Enchantress::StopArmAttacking(EnchantressArm& arm)
+{
+    arm.RemoveAllUpdates(true);
+    arm.StopAsyncState();
+    arm.MoveBackToDefault();
+    // A crystal this arm holds is dropped by the crystal attack when it is built into the fight.
+}
+
+void Enchantress::CancelAttacksAfterRecoil()
+{
+    using ATTACK = E_ClawAttack::ATTACK;
+    if (!m_StateMachine) return;
+    State* current = m_StateMachine->GetCurrentState();
+    const auto* claw = dynamic_cast<const E_ClawAttack*>(current);
+    if (!claw || (claw->m_CurAttack != ATTACK::LEFT_UP && claw->m_CurAttack != ATTACK::RIGHT_UP)) return;
+    const bool right = claw->m_CurAttack == ATTACK::RIGHT_UP;
+    EnchantressArm* arm = Arm(right);
+    if (!arm || arm->IsMovingInWorldSpace()) return;
+    StopArmAttacking(*arm);
+    OnRidurInTellEnd(right ? EnchantressArm::Side::RIGHT : EnchantressArm::Side::LEFT);
+    ChangeState(kThink);
+}
+
+void Enchantress::OnRidurInTellStart(E_ClawAttack::ATTACK a)
+{
+    using ATTACK = E_ClawAttack::ATTACK;
+    if (a == ATTACK::LEFT_SIDE || a == ATTACK::DOUBLE_SIDE) m_RidurTellLeft = true;
+    if (a == ATTACK::RIGHT_SIDE || a == ATTACK::DOUBLE_SIDE) m_RidurTellRight = true;
+}
+
+void Enchantress::OnRidurInTellEnd(EnchantressArm::Side s)
+{
+    using Side = EnchantressArm::Side;
+    if (s == Side::LEFT || s == Side::BOTH) m_RidurTellLeft = false;
+    if (s == Side::RIGHT || s == Side::BOTH) m_RidurTellRight = false;
 }
 
 // Queries
@@ -417,6 +496,16 @@ void Enchantress::OnTakeHit(Enemy::TakeHitData* data)
         }
         return;
     }
+    // A hit on an arm's weak point turns it off a while; the hit itself lands.
+    for (bool right : {false, true}) {
+        const engine::SceneObject* weakpoint = right ? m_RightArmWeakpointObject.Get() : m_LeftArmWeakpointObject.Get();
+        if (!weakpoint) continue;
+        for (const engine::Collider* collider : enemy->m_LastContactedColliders) {
+            if (!collider || &collider->GetObject() != weakpoint) continue;
+            if (EnchantressArm* arm = Arm(right)) arm->OnPlayerHitArm();
+            return;
+        }
+    }
 }
 
 void Enchantress::OnNextPhase()
@@ -473,6 +562,7 @@ void Enchantress::TryRecoil(bool playerHurtFromFlames)
     engine::Log::Info("enchantress: recoil " + std::to_string(info.m_DistInTiles));
     const bool bopWaypoint = waypoint && waypoint->level && Contains(waypoint->level->m_LevelName, "bop");
     if (!plain && !bopWaypoint) ChainClawAttacksAfterRecoil();
+    if (!plain) CancelAttacksAfterRecoil();
     if (!playerHurtFromFlames) {
         if (!plain) SoundManager::Play(kPlayerHitHeadSFX, 0.8f, false, 8, false, 1.0f, 1);
         const float shake = plain ? kPlainShake : kBigShake;

@@ -221,18 +221,30 @@ TEST_F(EnchantressStatesTest, ADoubleAttackWaitsForBothArmsThenWindsBothUp)
     left->m_CurAsyncState = EnchantressArm::ASYNC_STATE::NONE;
     StepFixed();
     ASSERT_TRUE(claw->m_HasStarted);
-    EXPECT_EQ(claw->m_CurState, E_ClawAttack::STATE::TELEGRAPHING);
-    // Each is pulled back 120 along its own axis (80 and 100 degrees). Below the screen the wind-up
-    // does not wait: the arms snap there and, the punch not being theirs yet, head home again.
-    const float c = 120.0f * std::cos(80.0f * engine::math::kDeg2Rad);
-    const float s = 120.0f * std::sin(80.0f * engine::math::kDeg2Rad);
-    const float kHomeStep = 128.0f * 0.02f + 1e-3f;   // the arm's own step may already have begun the way home
-    EXPECT_NEAR(left->GetObject().LocalPosition().x, -200.0f - c, kHomeStep);
-    EXPECT_NEAR(left->GetObject().LocalPosition().y, 32.0f - s, kHomeStep);
-    EXPECT_NEAR(right->GetObject().LocalPosition().x, 200.0f + c, kHomeStep);
-    EXPECT_NEAR(right->GetObject().LocalPosition().y, 32.0f - s, kHomeStep);
+    // Below the screen the wind-up does not wait: both arms are placed just outside their screen
+    // edges at once, pointing inward, and follow the hero's height there.
+    EXPECT_EQ(claw->m_CurState, E_ClawAttack::STATE::FOLLOW);
+    const CameraController& camera = *CameraController::Instance();
+    const float cameraX = camera.GetObject().Position().x;
+    EXPECT_FLOAT_EQ(left->GetObject().Position().x, cameraX - (camera.WIDTH + 80.0f));
+    EXPECT_FLOAT_EQ(right->GetObject().Position().x, cameraX + (camera.WIDTH + 80.0f));
+    EXPECT_FLOAT_EQ(left->GetObject().LocalRotation(), 0.0f);
+    EXPECT_FLOAT_EQ(right->GetObject().LocalRotation(), 180.0f);
+    EXPECT_TRUE(body.IsRidurTellOn(false) && body.IsRidurTellOn(true));
+    EXPECT_EQ(body.ArmFollowLoopCount(), 2) << "one follow loop per arm, however long the left one took";
+
+    // Both punch together once the double punch delay has run, and the machine goes back to "Think".
+    const int delaySteps = static_cast<int>(std::ceil(EnchantressMoveSettings::Instance()->m_DoubleSidePunchDelay / 0.02f));
+    for (int step = 0; step < delaySteps - 2; ++step) StepFixed();
+    EXPECT_TRUE(body.GetStateMachine()->IsInState(Enchantress::kClawAttack));
+    for (int step = 0; step < 3; ++step) StepFixed();
     EXPECT_TRUE(body.GetStateMachine()->IsInState(Enchantress::kThink));
-    EXPECT_EQ(left->m_MoveTo, left->GetOriginalPosition());
+    EXPECT_EQ(left->m_CurAsyncState, EnchantressArm::ASYNC_STATE::PUNCH_SIDE);
+    EXPECT_EQ(right->m_CurAsyncState, EnchantressArm::ASYNC_STATE::PUNCH_SIDE);
+    EXPECT_EQ(left->asyncFromAttack, ATTACK::DOUBLE_SIDE);
+    EXPECT_FALSE(body.IsRidurTellOn(false) || body.IsRidurTellOn(true));
+    EXPECT_EQ(body.ArmFollowLoopCount(), 0);
+    EXPECT_EQ(body.ArmGrindLoopCount(), 2);
 }
 
 TEST_F(EnchantressStatesTest, ABigRecoilChainsSidePunchesRightFirst)
