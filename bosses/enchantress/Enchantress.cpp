@@ -21,6 +21,7 @@
 #include "player/hero/Player.hpp"
 #include "stage/LevelTracking.hpp"
 #include "stage/StageController.hpp"
+#include "stage/links/IContinuousThreat.hpp"
 #include "terrain/TileGrid.hpp"
 #include "ui/UICanvas.hpp"
 
@@ -645,12 +646,14 @@ void Enchantress::OnUpdate()
 void Enchantress::UpdateCamera()
 {
     CameraController* camera = CameraController::Instance();
-    if (!camera || !m_Head) return;
+    // Once she is beaten the camera stays free: her body lingers through the defeat sequence.
+    if (!camera || !m_Head || m_HasDied) return;
     camera->LockMin(m_Head->Position().y + m_CamDistanceAboveHead);
 }
 
 void Enchantress::OnDie(Enemy::DeathData* /*data*/)
 {
+    m_HasDied = true;
     if (ObjectPool* pool = ObjectPool::Instance()) {
         for (engine::Handle<engine::SceneObject>& food : m_SpawnedFood) {
             if (engine::SceneObject* object = food.Get()) pool->Remove(*object);
@@ -665,7 +668,12 @@ void Enchantress::OnDie(Enemy::DeathData* /*data*/)
 
 void Enchantress::StopContinuousThreat()
 {
-    // The crystal generator comes with the floating crystals; without one there is nothing to stop.
+    // Whatever the stage runs (her crystals in the tower) stops with her.
+    StageController* stage = StageController::Instance();
+    if (!stage) return;
+    for (IContinuousThreat* threat : stage->m_ContinuousThreats) {
+        if (threat) threat->StopThreat();
+    }
 }
 
 // Sounds

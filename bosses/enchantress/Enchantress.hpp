@@ -203,6 +203,7 @@ private:
     HORIZONTAL_MOVEMENT_STATE curHorizontalMovementState = HORIZONTAL_MOVEMENT_STATE::MIDDLE;
     bool m_InitialisedAfterEnter = false;
     bool m_HasExecutedStart = false;
+    bool m_HasDied = false;
     bool m_RidurTellLeft = false;
     bool m_RidurTellRight = false;
     int armFollowLoopCount = 0;
