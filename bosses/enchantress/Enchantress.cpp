@@ -446,9 +446,12 @@ void Enchantress::ChainClawAttacksAfterRecoil()
     if (!think) return;
     E_Think::ClawAttackChain chain{{ATTACK::RIGHT_SIDE, ATTACK::LEFT_SIDE}, true};
     const auto* claw = dynamic_cast<const E_ClawAttack*>(m_StateMachine->GetState(kClawAttack));
-    if (claw && m_StateMachine->GetCurrentState() == claw && claw->m_LastAttack == ATTACK::RIGHT_SIDE) {
-        std::swap(chain.clawAttacks[0], chain.clawAttacks[1]);
-    }
+    const bool lastWasRight = claw && m_StateMachine->GetCurrentState() == claw && claw->m_LastAttack == ATTACK::RIGHT_SIDE;
+    // Otherwise the free arm goes first when only the right one is still out.
+    const EnchantressArm* left = Arm(false);
+    const EnchantressArm* right = Arm(true);
+    const bool onlyRightBusy = right && right->IsAsync() && !(left && left->IsAsync());
+    if (lastWasRight || onlyRightBusy) std::swap(chain.clawAttacks[0], chain.clawAttacks[1]);
     think->DoClawAttackChain(std::move(chain));
 }
 

@@ -304,6 +304,34 @@ TEST_F(EnchantressStatesTest, ABigRecoilChainsSidePunchesRightFirst)
     EXPECT_EQ(think->m_NextClawAttackIndex, 0);
 }
 
+TEST_F(EnchantressStatesTest, TheChainAfterABigRecoilStartsWithTheFreeArm)
+{
+    struct Case {
+        const char* what;
+        bool leftBusy;
+        bool rightBusy;
+        ATTACK first;
+    };
+    const Case cases[] = {
+        {"both free: the right first", false, false, ATTACK::RIGHT_SIDE},
+        {"only the right out: the left first", false, true, ATTACK::LEFT_SIDE},
+        {"only the left out: the right first", true, false, ATTACK::RIGHT_SIDE},
+        {"both out: the right first", true, true, ATTACK::RIGHT_SIDE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Enchantress& body = MakeThinking();
+        body.Arm(false)->m_CurAsyncState = c.leftBusy ? EnchantressArm::ASYNC_STATE::PUNCH_SIDE : EnchantressArm::ASYNC_STATE::NONE;
+        body.Arm(true)->m_CurAsyncState = c.rightBusy ? EnchantressArm::ASYNC_STATE::PUNCH_SIDE : EnchantressArm::ASYNC_STATE::NONE;
+        body.ChainClawAttacksAfterRecoil();
+        auto* think = dynamic_cast<E_Think*>(body.GetStateMachine()->GetState(Enchantress::kThink));
+        ASSERT_TRUE(think && think->m_CurClawAttackChain);
+        EXPECT_EQ(think->m_CurClawAttackChain->clawAttacks.front(), c.first);
+        engine::DestroyImmediate(&body.GetObject());
+        engine::DestroyImmediate(&CameraController::Instance()->GetObject());
+    }
+}
+
 
 TEST_F(EnchantressStatesTest, AShieldAttackTakesTheLowestRowOfPlatformsWhoseArmIsFree)
 {
