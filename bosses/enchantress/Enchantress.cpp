@@ -14,6 +14,8 @@
 #include "engine/physics/Collider.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/effects/particles/Spark.hpp"
+#include "foundation/effects/particles/WarningDebris.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Extensions.hpp"
 #include "foundation/util/Utilities.hpp"
@@ -73,6 +75,17 @@ constexpr std::string_view kArmMoveSFX = "side_ridur_enter";
 constexpr std::string_view kArmExitSFX = "capsule_exit";
 constexpr std::string_view kVeravaBlockImpactSFX = "brassguard_hit_parried";
 constexpr int kOneShotGap = 8;
+
+// Drill warnings at the screen edges, by rendered frame
+constexpr std::string_view kSmokePuff = "smoke puff";
+constexpr std::string_view kWarningDebris = "warning debris";
+constexpr std::string_view kRidurSpark = "ridur spark";
+constexpr int kRightTellOffset = 0;
+constexpr int kLeftTellOffset = 4;
+constexpr float kTellSpread = 16.0f;
+constexpr int kSmokeEvery = 11;
+constexpr int kDebrisEvery = 5;
+constexpr int kSparkEvery = 7;
 
 constexpr float kNextPhaseDamage = 10000.0f;
 
@@ -195,6 +208,7 @@ void Enchantress::OnPhysicsUpdate()
     UpdateVerticalMovement();
     UpdateHorizontalMovement();
     if (m_StateMachine) m_StateMachine->OnFixedUpdate();
+    UpdateRidurTells();
 
     if (Player* hero = StageController::CurrentHero()) {
         const float y = hero->GetObject().Position().y;
@@ -353,6 +367,47 @@ void Enchantress::OnRidurInTellStart(E_ClawAttack::ATTACK a)
     using ATTACK = E_ClawAttack::ATTACK;
     if (a == ATTACK::LEFT_SIDE || a == ATTACK::DOUBLE_SIDE) m_RidurTellLeft = true;
     if (a == ATTACK::RIGHT_SIDE || a == ATTACK::DOUBLE_SIDE) m_RidurTellRight = true;
+}
+
+void Enchantress::UpdateRidurTells()
+{
+    const CameraController* camera = CameraController::Instance();
+    if (!camera || (!m_RidurTellLeft && !m_RidurTellRight)) return;
+    const int n = static_cast<int>(engine::Time::FrameCount());
+    // Cosmetic: the spread draws on the system generator.
+    auto at = [&](bool right, float x) {
+        const EnchantressArm* arm = Arm(right);
+        const float y = arm ? arm->GetObject().Position().y : GetObject().Position().y;
+        return engine::Vec2{x, y + Utilities::srand(-kTellSpread, kTellSpread)};
+    };
+    if (m_RidurTellRight) PlayRidurEffects(kRightTellOffset, n, at(true, camera->GetScreenRight()), {1.0f, 0.0f});
+    if (m_RidurTellLeft) PlayRidurEffects(kLeftTellOffset, n, at(false, camera->GetScreenLeft()), {1.0f, 0.0f});
+}
+
+void Enchantress::PlayRidurEffects(int offset, int frameCounter, engine::Vec2 pos, engine::Vec2 dir)
+{
+    const int m = offset + frameCounter;
+    if (m % kSmokeEvery == 0) ObjectPool::CreateIfPooled(kSmokePuff, 0, {pos.x, pos.y, 0.0f});
+    if (m % kDebrisEvery == 0) {
+        pos = {pos.x + dir.x * Utilities::srand(-kTellSpread, kTellSpread),
+               pos.y + dir.y * static_cast<float>(Utilities::srand(-16, 16))};
+        const WarningDebris::LookOnlyScope lookOnly;
+        if (engine::SceneObject* debris = ObjectPool::CreateIfPooled(kWarningDebris, 0, {pos.x, pos.y, 0.0f})) {
+            if (WarningDebris* d = debris->GetComponent<WarningDebris>()) d->SetVel(Utilities::srand(-2.0f, 2.0f), Utilities::srand(-4.0f, -2.0f));
+        }
+    }
+    if (m % kSparkEvery == 0) {
+        float ox = dir.x * Utilities::srand(-kTellSpread, kTellSpread);
+        float oy = dir.y * static_cast<float>(Utilities::srand(-16, 16));
+        if (ox == 0.0f) ox = static_cast<float>(Utilities::srand(0, 12));
+        if (oy == 0.0f) oy = static_cast<float>(Utilities::srand(0, 12));
+        const engine::Vec2 offsetDir{ox, oy};
+        const float length = std::sqrt(ox * ox + oy * oy);
+        const engine::Vec2 unit = length > 1e-5f ? engine::Vec2{ox / length, oy / length} : engine::Vec2{};
+        if (engine::SceneObject* spark = ObjectPool::CreateIfPooled(kRidurSpark, 0, {pos.x + offsetDir.x, pos.y + offsetDir.y, 0.0f})) {
+            if (Spark* s = spark->GetComponent<Spark>()) s->Init(unit);
+        }
+    }
 }
 
 void Enchantress::OnRidurInTellEnd(EnchantressArm::Side s)

@@ -139,6 +139,8 @@ public:
     void OnRidurInTellStart(E_ClawAttack::ATTACK attack);
     void OnRidurInTellEnd(EnchantressArm::Side side);
     bool IsRidurTellOn(bool right) const { return right ? m_RidurTellRight : m_RidurTellLeft; }
+    // Smoke every 11th, debris every 5th and a spark every 7th rendered frame (offset on the left).
+    static void PlayRidurEffects(int offset, int frameCounter, engine::Vec2 pos, engine::Vec2 dir);
     // One-shot sounds of the arms.
     void ArmEnterSFX();
     void ArmMoveSFX();
@@ -195,6 +197,7 @@ private:
     void UpdateVerticalMovement();
     void UpdateHorizontalMovement();
     void EndRecoil();
+    void UpdateRidurTells();
     Level* CurrentStageLevel() const;
     static void SetLoopCount(int& stored, int count, std::string_view sound, float volume, int priority);
 
