@@ -344,7 +344,27 @@ void Enchantress::StopArmAttacking(EnchantressArm& arm)
     arm.RemoveAllUpdates(true);
     arm.StopAsyncState();
     arm.MoveBackToDefault();
-    // A crystal this arm holds is dropped by the crystal attack when it is built into the fight.
+    if (EnchantressState* holding = CrystalState(); holding && holding->HoldingArm() == &arm) holding->OnHoldingArmStopped();
+}
+
+EnchantressState* Enchantress::CrystalState() const
+{
+    if (!m_StateMachine) return nullptr;
+    if (auto* current = dynamic_cast<EnchantressState*>(m_StateMachine->GetCurrentState()); current && current->Key() == kCrystalAttack) {
+        return current;
+    }
+    return dynamic_cast<EnchantressState*>(m_StateMachine->GetState(kCrystalAttack));
+}
+
+void Enchantress::StopAttackOnSide(EnchantressArm::Side side)
+{
+    for (bool right : {false, true}) {
+        const bool wanted = side == EnchantressArm::Side::BOTH || (side == EnchantressArm::Side::RIGHT) == right;
+        if (EnchantressArm* arm = Arm(right); arm && wanted) {
+            StopArmAttacking(*arm);
+            OnRidurInTellEnd(right ? EnchantressArm::Side::RIGHT : EnchantressArm::Side::LEFT);
+        }
+    }
 }
 
 void Enchantress::CancelAttacksAfterRecoil()
@@ -352,13 +372,17 @@ void Enchantress::CancelAttacksAfterRecoil()
     using ATTACK = E_ClawAttack::ATTACK;
     if (!m_StateMachine) return;
     State* current = m_StateMachine->GetCurrentState();
+    if (EnchantressState* crystal = CrystalState(); crystal && current == crystal) {
+        if (const EnchantressArm* arm = crystal->HoldingArm()) StopAttackOnSide(arm->m_Side);
+        ChangeState(kThink);
+        return;
+    }
     const auto* claw = dynamic_cast<const E_ClawAttack*>(current);
     if (!claw || (claw->m_CurAttack != ATTACK::LEFT_UP && claw->m_CurAttack != ATTACK::RIGHT_UP)) return;
     const bool right = claw->m_CurAttack == ATTACK::RIGHT_UP;
     EnchantressArm* arm = Arm(right);
     if (!arm || arm->IsMovingInWorldSpace()) return;
-    StopArmAttacking(*arm);
-    OnRidurInTellEnd(right ? EnchantressArm::Side::RIGHT : EnchantressArm::Side::LEFT);
+    StopAttackOnSide(arm->m_Side);
     ChangeState(kThink);
 }
 

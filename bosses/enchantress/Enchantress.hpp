@@ -135,6 +135,7 @@ public:
     void CancelAttacksAfterRecoil();
     // The arm drops what it does and goes home (a crystal it holds is dropped).
     void StopArmAttacking(EnchantressArm& arm);
+    void StopAttackOnSide(EnchantressArm::Side side);
     // The drill warnings at the screen edges while a side attack's arm waits outside.
     void OnRidurInTellStart(E_ClawAttack::ATTACK attack);
     void OnRidurInTellEnd(EnchantressArm::Side side);
@@ -198,6 +199,8 @@ private:
     void UpdateHorizontalMovement();
     void EndRecoil();
     void UpdateRidurTells();
+    // The crystal attack's state: the current one when it carries that key, else the registered one.
+    EnchantressState* CrystalState() const;
     Level* CurrentStageLevel() const;
     static void SetLoopCount(int& stored, int count, std::string_view sound, float volume, int priority);
 

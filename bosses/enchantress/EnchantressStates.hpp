@@ -21,6 +21,10 @@ public:
     virtual std::string_view Key() const = 0;
     std::string ToString() const override { return std::string(Key()); }
     void OnStateEnter() override;
+    // The arm a state drives with something in its hand (the crystal attack's), or none; the body
+    // stops it when a big recoil calls the attack off, and the state lets go of what it holds.
+    virtual EnchantressArm* HoldingArm() const { return nullptr; }
+    virtual void OnHoldingArmStopped() {}
 
 protected:
     Enchantress& m_Body;

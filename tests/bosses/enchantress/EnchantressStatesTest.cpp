@@ -473,4 +473,34 @@ TEST_F(EnchantressStatesTest, ABigRecoilCallsOffAnUpAttackStillAimingButNotAPunc
         engine::DestroyImmediate(&CameraController::Instance()->GetObject());
     }
 }
+
+// A crystal attack holding something in the left arm's hand.
+class HoldingState : public EnchantressState {
+public:
+    using EnchantressState::EnchantressState;
+    std::string_view Key() const override { return Enchantress::kCrystalAttack; }
+    EnchantressArm* HoldingArm() const override { return m_Arm; }
+    void OnHoldingArmStopped() override { ++m_Dropped; }
+    EnchantressArm* m_Arm = nullptr;
+    int m_Dropped = 0;
+};
+
+TEST_F(EnchantressStatesTest, ABigRecoilStopsTheArmHoldingACrystalAndItsHoldIsLetGo)
+{
+    Enchantress& body = MakeOnScreen();
+    EnchantressArm& left = *body.Arm(false);
+    EnchantressArm& right = *body.Arm(true);
+    for (int i = 0; i < 100 && !(left.IsAbleToDoAttack() && right.IsAbleToDoAttack()); ++i) StepFixed();
+    HoldingState crystal(body);
+    crystal.m_Arm = &left;
+    left.AsyncRecoilFromShootCrystal();
+    right.AsyncRecoilFromShootCrystal();
+    body.GetStateMachine()->OverrideState(&crystal);   // the crystal attack itself is not registered here
+    body.TryRecoil(true);
+    EXPECT_TRUE(body.GetStateMachine()->IsInState(Enchantress::kThink));
+    EXPECT_EQ(crystal.m_Dropped, 1);
+    EXPECT_FALSE(left.IsAsync()) << "the holding arm is stopped";
+    EXPECT_EQ(left.m_MoveTo, left.GetOriginalPosition());
+    EXPECT_TRUE(right.IsAsync()) << "the other arm goes on";
+}
 } // namespace
