@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "bosses/enchantress/E_CrystalAttack.hpp"
 #include "bosses/enchantress/Enchantress.hpp"
 #include "bosses/enchantress/EnchantressArm.hpp"
 #include "bosses/enchantress/EnchantressMoveSettings.hpp"
@@ -153,6 +154,7 @@ void E_Think::OnFixedUpdate()
     const bool hasCrystalAttack = GetStateMachine() && GetStateMachine()->GetState(Enchantress::kCrystalAttack);
     if (hasCrystalAttack && mayCrystal && !blocked && (bopStage || wantCrystal)) {
         m_AttacksSinceLastCrystalAttack = 0;
+        E_CrystalAttack::m_IsDoingBopStage = bopStage;
         m_Body.ChangeState(Enchantress::kCrystalAttack);
         return;
     }
