@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bosses/enchantress/E_CrystalAttack.hpp"
 #include "bosses/enchantress/EnchantressArm.hpp"
 #include "bosses/enchantress/EnchantressMoveSettings.hpp"
+#include "bosses/enchantress/EnchantressPreventDiggingUnderHead.hpp"
 #include "bosses/enchantress/EnchantressStates.hpp"
 #include "bosses/enchantress/IEnchantressAlly.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
@@ -132,6 +134,7 @@ void Enchantress::SetUp()
         {std::string(kEnter), std::make_shared<E_Enter>(*this)},
         {std::string(kThink), std::make_shared<E_Think>(*this)},
         {std::string(kClawAttack), std::make_shared<E_ClawAttack>(*this)},
+        {std::string(kCrystalAttack), std::make_shared<E_CrystalAttack>(*this)},
     };
     m_StateMachine = std::make_unique<StateMachine>(states, kEnter);
     Enemy* enemy = m_Enemy.Get();
@@ -207,6 +210,7 @@ void Enchantress::OnPhysicsUpdate()
 
     UpdateVerticalMovement();
     UpdateHorizontalMovement();
+    EnchantressPreventDiggingUnderHead::MarkAll(GetObject(), enemy && enemy->m_Level ? enemy->m_Level->FrontGrid() : nullptr);
     if (m_StateMachine) m_StateMachine->OnFixedUpdate();
     UpdateRidurTells();
 

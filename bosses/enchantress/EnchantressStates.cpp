@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "bosses/enchantress/E_CrystalAttack.hpp"
 #include "bosses/enchantress/Enchantress.hpp"
 #include "bosses/enchantress/EnchantressArm.hpp"
 #include "bosses/enchantress/EnchantressMoveSettings.hpp"
@@ -201,6 +202,7 @@ void E_Think::OnFixedUpdate()
     const bool hasCrystalAttack = GetStateMachine() && GetStateMachine()->GetState(Enchantress::kCrystalAttack);
     if (hasCrystalAttack && mayCrystal && !blocked && (bopStage || wantCrystal)) {
         m_AttacksSinceLastCrystalAttack = 0;
+        E_CrystalAttack::m_IsDoingBopStage = bopStage;
         m_Body.ChangeState(Enchantress::kCrystalAttack);
         return;
     }
