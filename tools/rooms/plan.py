@@ -458,7 +458,9 @@ def shared_rooms():
 
     add("side_room_shared", side_room, "shared_secret_1", 0, "shared", contents=["Chest"])
     add("side_room_shared", side_room, "shared_secret_2", 1, "shared", contents=["Gem_val200", "Apple"])
-    add("side_room_npc_shared", side_room, "shared_npc_1", 0, "shared", contents=["Editor_npc"])
+    # The horse waits in the character room every theme with such rooms shares; its gift is drawn as it
+    # is set up. The room's other spot is for the characters that come by themselves.
+    add("side_room_npc_shared", side_room, "shared_npc_1", 0, "shared", contents=["Editor_npc", "Navy_Horse"])
     add("side_room_special_shared", side_room, "shared_special_1", 0, "shared", contents=["Spike_invisible"])
     # A crystal core stage is five of these sections in a row: twelve, so runs do not meet the same ones.
     for i in range(COUNTS["vertical"]):
