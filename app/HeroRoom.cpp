@@ -694,7 +694,8 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
             const bool laterWorldStart = level && GameSessionController::StageCountInRun > RoomBuildOptions::kStagesInWorld &&
                                          level->LevelName().find("start") != std::string::npos;
             if (laterWorldStart && stage && stage->m_LevelGenerator) stage->m_LevelGenerator->SetRandomEvents(false);
-            if (level && (level->m_SpecialType == SpecialRoomType::DECISION_ROOM || laterWorldStart)) {
+            // So does a sacrifice room's companion (with the questline staged: --questline).
+            if (level && (level->m_SpecialType == SpecialRoomType::DECISION_ROOM || laterWorldStart || level->m_IsSacrificeRoom)) {
                 if (const auto& check = StageFlowLinks::LevelHooks().checkCharacters) check(*level, false);
             }
             // The room counts as entered at the start: a tunnel entrance there gets its drill capsule,
