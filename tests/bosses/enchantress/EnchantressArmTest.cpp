@@ -296,4 +296,30 @@ TEST_F(EnchantressArmTest, AnArmWithoutItsDiggerOrAStillSpeedIsNotChosenAndSaysW
     }
 }
 
+
+TEST_F(EnchantressArmTest, DigParticlesComeByRenderedFrameAtTheirFrequency)
+{
+    struct Case {
+        int frequency;   // rendered frames; -1 every frame, 0 never
+        int expected;    // of 12 frames
+    };
+    Enchantress& body = Make();
+    EnchantressArm& arm = *body.Arm(true);
+    for (const Case& c : {Case{-1, 12}, Case{0, 0}, Case{3, 4}, Case{5, 2}}) {
+        SCOPED_TRACE(c.frequency);
+        arm.UpdateDigParticles(true, c.frequency, false);
+        // Each particle alternates the side it leaves the drill on.
+        int spawned = 0;
+        for (int frame = 0; frame < 12; ++frame) {
+            const int side = arm.m_LastParticleSide;
+            RunFrame(kStep);
+            if (arm.m_LastParticleSide != side) ++spawned;
+        }
+        EXPECT_NEAR(spawned, c.expected, c.frequency == 0 ? 0 : 1);
+    }
+    arm.UpdateDigParticles(false, 1, false);
+    const int side = arm.m_LastParticleSide;
+    RunFrame(kStep);
+    EXPECT_EQ(arm.m_LastParticleSide, side) << "off: none";
+}
 } // namespace
