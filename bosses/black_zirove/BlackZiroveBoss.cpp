@@ -181,6 +181,10 @@ void BlackZiroveState::SetBoppable(bool boppable)
 void BlackZiroveState::SetHittable(bool hittable)
 {
     if (engine::SceneObject* c = boss->solidCollider.Get()) c->SetActive(hittable);
+    // The enemy's own hurtbox takes the hero's strikes too: a dash must pass through them.
+    if (Enemy* e = boss->enemy.Get()) {
+        if (engine::SceneObject* h = e->m_MainColliderObject) h->SetActive(hittable);
+    }
 }
 void BlackZiroveState::SetDefenceBox(engine::Vec2 size, engine::Vec2 offset)
 {

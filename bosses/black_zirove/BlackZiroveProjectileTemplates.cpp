@@ -46,6 +46,8 @@ engine::SceneObject& ProjectileTrigger(engine::SceneObject& root, const char* na
     DoDamage& damage = t.AddComponent<DoDamage>();
     damage.m_DamagePoints = 1;
     damage.m_IsFromPlayer = fromPlayer;
+    // A hit, not a kill: the boss's hurt handler decides (he may bat a fireball back).
+    damage.m_EnemyInstantKill = false;
     return t;
 }
 

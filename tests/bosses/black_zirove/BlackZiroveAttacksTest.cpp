@@ -414,20 +414,23 @@ TEST(BlackZiroveMegaDashTest, PlansGoAboveTheHeroFirstAndLastAndTwiceAtHisHeight
 TEST_F(BlackZiroveAttacksTest, TheMegaDashShootsAfterEveryDashAndCannotBeHitWhileDashing)
 {
     BlackZiroveBoss& boss = MakeBoss({380.0f, 180.0f});
+    engine::SceneObject& hurtbox = boss.GetObject().CreateChild("hurtbox");
+    boss.enemy->m_MainColliderObject = &hurtbox;
     boss.stateMachine->ChangeState(BlackZiroveState::GetKey<MegaDashStart>());
     const int planned = static_cast<int>(State<MegaDashStart>(boss).dashData.size());
     EXPECT_TRUE(boss.IsPowerFlashing());
     int hittableDashSteps = 0;
     int unhittableShootSteps = 0;
     RunUntil(boss, [&] {
-        const bool hittable = boss.solidCollider->ActiveSelf();
-        if (In<MegaDash>(boss) && hittable) ++hittableDashSteps;
-        if (In<MegaDashShootFireball>(boss) && !hittable) ++unhittableShootSteps;
+        const bool solid = boss.solidCollider->ActiveSelf();
+        if (In<MegaDash>(boss) && (solid || hurtbox.ActiveSelf())) ++hittableDashSteps;
+        if (In<MegaDashShootFireball>(boss) && !(solid && hurtbox.ActiveSelf())) ++unhittableShootSteps;
         return In<MoveToIdle>(boss);
     });
     ASSERT_TRUE(In<MoveToIdle>(boss));
     EXPECT_EQ(hittableDashSteps, 0);
     EXPECT_EQ(unhittableShootSteps, 0);
+    EXPECT_TRUE(hurtbox.ActiveSelf() && boss.solidCollider->ActiveSelf()) << "hittable again after the dash";
     EXPECT_EQ(boss.fireballsShot, planned);
     EXPECT_EQ(boss.afterImagesMade, 4 * planned);
     EXPECT_FALSE(boss.IsPowerFlashing());
