@@ -150,6 +150,41 @@ TEST_F(FlappingOwlTest, TheFreeOwlTakesTheHeroAtTheTopOfAJumpAfterHeStoodOnTheGr
     EXPECT_EQ(owl.GetObject().Parent(), nullptr);
 }
 
+TEST_F(FlappingOwlTest, TheOwlTakesOnlyAFreeHeroWhoseHeadMeetsItsFeet)
+{
+    struct Case {
+        const char* name;
+        void (*set)(Player&, StageController&);
+        engine::Vec2 owlOffset;   // from the hero's feet
+        bool taken;
+    };
+    const auto none = [](Player&, StageController&) {};
+    const Case kCases[] = {
+        {"head at the owl's feet", none, {0.0f, 27.0f}, true},
+        {"12 under, 16 aside: just in reach", none, {16.0f, 39.0f}, true},
+        {"too far aside", none, {17.0f, 27.0f}, false},
+        {"too far below", none, {0.0f, 40.0f}, false},
+        {"hurt", [](Player& p, StageController&) { p.PlayAnimation("hurt", true); }, {0.0f, 27.0f}, false},
+        {"rolling", [](Player& p, StageController&) { p.SetState(Player::ARMADILLO, false); }, {0.0f, 27.0f}, false},
+        {"rising dagger", [](Player& p, StageController&) { p.SetState(Player::RISING_DAGGER, false); }, {0.0f, 27.0f}, false},
+        {"in the coffer", [](Player& p, StageController&) { p.SetState(Player::INSIDE_COFFER, true); }, {0.0f, 27.0f}, false},
+        {"debug flight", [](Player&, StageController& s) { s.DEBUG_FLIGHT_MODE = true; }, {0.0f, 27.0f}, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Player& p = Hero({0.0f, 3000.0f});
+        FlappingOwl& owl = Owl(p);
+        owl.EnterArena();
+        ASSERT_FALSE(p.IsGrounded());
+        c.set(p, *stage);
+        const engine::Vec3 feet = p.GetObject().Position();
+        owl.GetObject().SetPosition(engine::Vec3{feet.x + c.owlOffset.x, feet.y + c.owlOffset.y, feet.z});
+        EXPECT_EQ(owl.CheckForPlayerAttach(), c.taken);
+        stage->DEBUG_FLIGHT_MODE = false;
+        RemoveHeroAndOwl(p);
+    }
+}
+
 TEST_F(FlappingOwlTest, AFlapSetsTheRiseToExactly200WhateverTheHeroWasDoing)
 {
     FlappingOwl& owl = CarriedHighUp();
