@@ -372,18 +372,25 @@ TEST_F(FlappingOwlTest, TheFreeOwlHovers72AboveTheHeroAnd16LowerNearARoomsSideWa
         const char* name;
         float heroX;
         float height;
+        int state = -1;
+        bool additive = false;
     };
     const Case kCases[] = {
         {"mid room", 0.0f, FlappingOwl::FlyOverDistance},
         {"by the left wall", -400.0f + 60.0f, FlappingOwl::FlyOverDistance - 16.0f},
         {"by the right wall", 400.0f - 60.0f, FlappingOwl::FlyOverDistance - 16.0f},
+        // A busy hero is watched from a fixed height, without the bob or the wall's drop.
+        {"rolling, by the wall", -400.0f + 60.0f, 60.0f, Player::ARMADILLO, false},
+        {"in the coffer", 0.0f, 60.0f, Player::INSIDE_COFFER, true},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         Player& p = Hero({c.heroX, 0.0f});
         FlappingOwl& owl = Owl(p);
         owl.EnterArena();
-        StepFixed(150);
+        StepFixed(10);
+        if (c.state >= 0) p.SetState(c.state, c.additive);
+        StepFixed(140);
         // The hover bobs by 7 units; a whole bob's mean is the height.
         float sum = 0.0f, sideways = 0.0f;
         const int kBob = 50;
@@ -397,6 +404,22 @@ TEST_F(FlappingOwlTest, TheFreeOwlHovers72AboveTheHeroAnd16LowerNearARoomsSideWa
         EXPECT_EQ(owl.GetAnimation(), "idle");
         RemoveHeroAndOwl(p);
     }
+}
+
+TEST_F(FlappingOwlTest, TheFreeOwlAimsAheadOfARunningHero)
+{
+    Player& p = Hero({-300.0f, 0.0f});
+    FlappingOwl& owl = Owl(p);
+    owl.EnterArena();
+    StepFixed(20);
+    Hold("right");
+    StepFixed(100);
+    const float perStep = p.Body()->Velocity().x * static_cast<float>(engine::Time::FixedDeltaTime());
+    ASSERT_GT(perStep, 1.0f);
+    // It aims 14 steps of his run ahead of him and closes an 18th of the gap a step: at his pace it
+    // trails by 18 - 14 steps' run, where a follower without the lead would trail by 18.
+    EXPECT_NEAR(owl.GetObject().Position().x - p.GetObject().Position().x, (14.0f - 18.0f) * perStep, 1.5f);
+    Release("right");
 }
 
 TEST_F(FlappingOwlTest, TheThumbsUpFreezesTheOwlUntilResetAndResetPutsItAwayOnTheHero)
