@@ -26,6 +26,7 @@ constexpr std::string_view kRelease = "release";
 constexpr std::string_view kThumbsUp = "thumbs up";
 constexpr std::string_view kSweatLoop = "loop";
 constexpr std::string_view kSweatClip = "flapping owl sweat loop";
+constexpr engine::Vec2 kSweatOffset{7.0f, 15.0f};   // drops off the brow, over the head
 
 // Carrying.
 constexpr float kAttachApproachFraction = 1.0f / 3.0f;
@@ -105,6 +106,7 @@ FlappingOwl& FlappingOwl::AddToHero(Player& hero, engine::SceneObject& sprite, s
     sweatRenderer.SetSortingLayerName(sortingLayer);
     sweatRenderer.SetSortingOrder(2);
     sweat.AddComponent<Animated>().AddAnimationFromLibrary(kSweatClip).name = std::string(kSweatLoop);
+    sweat.SetLocalPosition(kSweatOffset);
     sweat.SetActive(false);
 
     FlappingOwl& owl = object.AddComponent<FlappingOwl>();
