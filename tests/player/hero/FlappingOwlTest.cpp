@@ -334,6 +334,34 @@ TEST_F(FlappingOwlTest, TheOwlTiresAt145AndLetsGoAt220EvenWhileTheHeroKeepsFlapp
     }
 }
 
+TEST_F(FlappingOwlTest, WhileItPlaysItsReleaseTheOwlHoldsMuchOfItsHeight)
+{
+    // High over a standing hero the owl comes down at its top speed of 4 a step; letting go, its
+    // aim stays near its own height, so it sinks slower until the release has played.
+    struct Case {
+        const char* name;
+        bool releasing;
+        float minDrop, maxDrop;
+    };
+    const Case kCases[] = {{"hovering", false, 3.99f, 4.01f}, {"releasing", true, 2.8f, 3.5f}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Player& p = Hero({0.0f, 0.0f});
+        FlappingOwl& owl = Owl(p);
+        owl.EnterArena();
+        StepFixed(5);
+        const engine::Vec3 feet = p.GetObject().Position();
+        owl.GetObject().SetPosition(engine::Vec3{feet.x, feet.y + 200.0f, feet.z});
+        if (c.releasing) owl.PlayAnimation("release", true);
+        const float before = owl.GetObject().Position().y;
+        StepFixed();
+        const float drop = before - owl.GetObject().Position().y;
+        EXPECT_GE(drop, c.minDrop);
+        EXPECT_LE(drop, c.maxDrop);
+        RemoveHeroAndOwl(p);
+    }
+}
+
 TEST_F(FlappingOwlTest, HurtFlareRazerAndStateResetsLetGoOfTheHero)
 {
     struct Case {
