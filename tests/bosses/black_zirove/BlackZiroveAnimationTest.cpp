@@ -8,6 +8,7 @@
 
 #include "bosses/black_zirove/BlackZiroveAnimation.hpp"
 #include "bosses/black_zirove/BlackZiroveBoss.hpp"
+#include "bosses/black_zirove/BlackZiroveMegaDashAfterImage.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/render/Material.hpp"
 #include "foundation/effects/sprites/RecolourSprite.hpp"
@@ -240,6 +241,18 @@ TEST_F(BlackZiroveAnimationTest, HisPicturesHoldTheirClipsAndWearThePowerColours
             EXPECT_TRUE(r->GetMaterial()->HasProperty("_Intensity")) << "still takes the hit flash";
         }
     }
+    // A dash's after-image wears the colours shown when it was made and follows the flicker after.
+    ASSERT_TRUE(boss.values->megaDashMovement.has_value());
+    BlackZiroveMegaDashAfterImage* image = BlackZiroveMegaDashAfterImage::Create({0.0f, 0.0f, 0.0f}, *boss.values->megaDashMovement, 50.0f, 0.0f, 0.2f, 1);
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(image->spriteRenderer, nullptr);
+    const RecolourSprite* ghost = image->spriteRenderer->GetObject().GetComponent<RecolourSprite>();
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_TRUE(ghost->IsEnabled());
+    EXPECT_EQ(ghost->CurrentSubstitutionSet(), 1);
+    BlackZirovePowerFlash::OnUpdateFlashIndexEvent.Invoke(-1);
+    EXPECT_FALSE(ghost->IsEnabled());
+    EXPECT_EQ(image->spriteRenderer->GetMaterial()->GetInt(RecolourSprite::COLOR_ARRAY_SIZE), 0);
 }
 
 TEST(BlackZiroveAnimationNamesTest, NamesReadBackToTheirMembersAndOthersAreNone)
