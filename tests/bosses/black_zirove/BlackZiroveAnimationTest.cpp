@@ -255,6 +255,39 @@ TEST_F(BlackZiroveAnimationTest, HisPicturesHoldTheirClipsAndWearThePowerColours
     EXPECT_EQ(image->spriteRenderer->GetMaterial()->GetInt(RecolourSprite::COLOR_ARRAY_SIZE), 0);
 }
 
+// His hit-back holds his logic still until its clip ends, or until a hit that lands ends it early;
+// a hit he cancels leaves it running.
+TEST_F(BlackZiroveAnimationTest, HisHitBackPausesHimUntilItEndsOrAHitLands)
+{
+    BlackZiroveParts::RegisterTemplates();
+    engine::SceneObject& o = engine::Templates::Instantiate(BlackZiroveBoss::kTemplate, {0.0f, 0.0f, 0.0f});
+    BlackZiroveBoss& boss = *o.GetComponent<BlackZiroveBoss>();
+    boss.GetReferences();
+    Animated& hitBackClips = Of(*boss.bodyHitBackRenderer);
+    boss.ziroveAnimation->HitBack();
+    EXPECT_TRUE(boss.IsPaused());
+    for (int i = 0; i < 200 && boss.IsPaused(); ++i) hitBackClips.FixedUpdateStep(0.02f);
+    EXPECT_FALSE(boss.IsPaused()) << "its clip's end lets him go";
+    EXPECT_FALSE(boss.ziroveAnimation->IsInHitBackState());
+
+    struct Case {
+        bool cancelled;
+        bool stillPaused;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.cancelled ? "cancelled" : "landed");
+        boss.ziroveAnimation->HitBack();
+        ASSERT_TRUE(boss.IsPaused());
+        Enemy::TakeHitData hit;
+        if (c.cancelled) hit.CancelHit();
+        boss.OnTakeHit(&hit);
+        EXPECT_EQ(boss.IsPaused(), c.stillPaused);
+        EXPECT_EQ(boss.ziroveAnimation->IsInHitBackState(), c.stillPaused);
+        boss.ziroveAnimation->SetInHitBackState(false);
+    }
+    EXPECT_FALSE(boss.IsPaused()) << "each hit-back's pause is released once";
+}
+
 TEST(BlackZiroveAnimationNamesTest, NamesReadBackToTheirMembersAndOthersAreNone)
 {
     for (int i = 0; i <= static_cast<int>(A::METEOR_CALL_END); ++i) {
