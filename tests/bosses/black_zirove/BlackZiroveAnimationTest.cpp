@@ -192,7 +192,7 @@ TEST_F(BlackZiroveAnimationTest, AClipTheBodyLacksIsLoggedOnceByNameAndNotPlayed
 
 // His template: the body, its hit-back copy and the wings each hold their clips, so the states'
 // clip names reach the pictures; all three wear the mega dash's two power colours, and only while
-// the power flash shows one.
+// the power flash shows one, and take the tint.
 TEST_F(BlackZiroveAnimationTest, HisPicturesHoldTheirClipsAndWearThePowerColoursOnlyWhileFlashing)
 {
     BlackZiroveParts::RegisterTemplates();
@@ -241,6 +241,11 @@ TEST_F(BlackZiroveAnimationTest, HisPicturesHoldTheirClipsAndWearThePowerColours
             EXPECT_TRUE(r->GetMaterial()->HasProperty("_Intensity")) << "still takes the hit flash";
         }
     }
+    // The tint flash of his dash reaches all three pictures.
+    boss.tinter->SetTint(engine::Color::White(), 1.0f, 0.1f);
+    boss.tinter->OnFixedUpdate();
+    for (engine::SpriteRenderer* r : boss.renderers) EXPECT_FLOAT_EQ(r->GetMaterial()->GetFloat("_Intensity"), 1.0f) << r->GetObject().Name();
+
     // A dash's after-image wears the colours shown when it was made and follows the flicker after.
     ASSERT_TRUE(boss.values->megaDashMovement.has_value());
     BlackZiroveMegaDashAfterImage* image = BlackZiroveMegaDashAfterImage::Create({0.0f, 0.0f, 0.0f}, *boss.values->megaDashMovement, 50.0f, 0.0f, 0.2f, 1);
