@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <iostream>
 
+#include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageGenerate.hpp"
+#include "story/questline/EnchantressQuest.hpp"
 
 namespace {
 constexpr int64_t kStageViewSteps = 30;
@@ -32,6 +34,13 @@ int RunGenerate(const GenerateRequest& request, const engine::LoopOptions& loop)
         return 2;
     }
     SaveManager::Initialize();
+    {
+        // The run's questline, as the session's start makes it: the generator asks it which questline
+        // rooms (the owl's, the sacrifice rooms) the stage holds. Its draws are the program's, not the stage's.
+        const engine::RandomState run = engine::Random::GetState();
+        EnchantressQuest::Create(false);
+        engine::Random::SetState(run);
+    }
     // The level lines come first, with or without a picture; the view then builds the same stage
     // from the same seed.
     if (const int code = GenerateStageCommand(options, std::cout); code != 0 || loop.screenshot.empty()) return code;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "bosses/framework/Boss.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "bosses/molethief/MoleThief.hpp"
 #include "engine/core/Files.hpp"
@@ -108,6 +109,29 @@ protected:
             skeleton->SetHealth(static_cast<float>(s_BossHealth));
             m_Done = true;
         }
+    }
+
+private:
+    bool m_Done = false;
+};
+
+// --boss-health sets the health before the boss's enemy has started, and the start takes its
+// health as the starting one. For the black zirove, whose phases are proportions of his starting
+// health, the template's is put back once he has started, so a low harness health opens his later
+// phases instead of holding him in the first. The other bosses' scripted fights were made with the
+// harness health as their start and keep it.
+class HeroRoomBossStartingHealth : public engine::Component {
+public:
+    engine::Handle<Enemy> enemy;
+    float templateHealth = 0.0f;
+
+protected:
+    void OnFixedUpdate() override
+    {
+        Enemy* e = enemy.Get();
+        if (m_Done || !e || e->StartingHealth <= 0.0f) return;
+        e->StartingHealth = templateHealth;
+        m_Done = true;
     }
 
 private:
@@ -670,7 +694,8 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
             const bool laterWorldStart = level && GameSessionController::StageCountInRun > RoomBuildOptions::kStagesInWorld &&
                                          level->LevelName().find("start") != std::string::npos;
             if (laterWorldStart && stage && stage->m_LevelGenerator) stage->m_LevelGenerator->SetRandomEvents(false);
-            if (level && (level->m_SpecialType == SpecialRoomType::DECISION_ROOM || laterWorldStart)) {
+            // So does a sacrifice room's companion (with the questline staged: --questline).
+            if (level && (level->m_SpecialType == SpecialRoomType::DECISION_ROOM || laterWorldStart || level->m_IsSacrificeRoom)) {
                 if (const auto& check = StageFlowLinks::LevelHooks().checkCharacters) check(*level, false);
             }
             // The room counts as entered at the start: a tunnel entrance there gets its drill capsule,
@@ -707,7 +732,16 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
         if (!s_BossAdvanceFrames.empty()) scene.CreateObject("Room boss advance").AddComponent<HeroRoomBossAdvance>();
         if (s_GenieArenaRoom >= 0) scene.CreateObject("Room genie arena").AddComponent<HeroRoomGenieArena>();
         if (level && s_BossHealth > 0) {
-            if (BossRoomEvents* room = BossRoomEvents::Of(level)) room->SetBossHealth(static_cast<float>(s_BossHealth));
+            if (BossRoomEvents* room = BossRoomEvents::Of(level)) {
+                const Boss* holder = room->GetObject().GetComponent<Boss>();
+                Enemy* boss = holder ? holder->GetEnemy() : room->GetObject().GetComponent<Enemy>();
+                if (boss && boss->m_IsBlackZiroveBoss && boss->StartingHealth <= 0.0f && boss->m_Health > 0.0f) {
+                    auto& keep = scene.CreateObject("Room boss starting health").AddComponent<HeroRoomBossStartingHealth>();
+                    keep.enemy = boss;
+                    keep.templateHealth = boss->m_Health;
+                }
+                room->SetBossHealth(static_cast<float>(s_BossHealth));
+            }
             scene.CreateObject("Room skeleton health").AddComponent<HeroRoomSkeletonHealth>();
         }
         if (level && s_BossBranch >= 0) {

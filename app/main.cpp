@@ -63,6 +63,7 @@
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "story/cutscenes/CutsceneTemplate.hpp"
+#include "story/questline/EnchantressQuest.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TerrainTemplates.hpp"
 #include "terrain/tiles/TileSetLibrary.hpp"
@@ -87,6 +88,7 @@ constexpr const char* kUsage =
     "  --data DIR          the game data folder (default: the checkout's data/)\n"
     "  --user-dir DIR      the folder for saves, preferences and the log\n"
     "  --save-int KEY=N    write the whole number N under KEY into the current slot of the save the boot reads (repeatable)\n"
+    "  --questline STEP    the program's first enchantress questline starts at STEP, the steps before it done (0, 1, 2a, 2b, 3a, 3b, 4)\n"
     "  --screenshot FILE   write a PNG after the last of --steps or --frames (default: one step) and exit\n"
     "  --dump-room FILE    print a level chunk's grids, entrance and exits as text and exit\n"
     "  --built             with --dump-room: build the room as a stage does and print its slopes, dirt borders and wall masks\n"
@@ -214,6 +216,13 @@ int Parse(int argc, char** argv, Options& o)
                 return 2;
             }
             o.saveInts.push_back(std::move(*pair));
+        } else if (a == "--questline") {
+            if (!value(v)) return 2;
+            if (!EnchantressQuest::SetStageOfNextQuestline(EnchantressQuest::GetSubquestIDFromConsoleParam(v))) {
+                std::fprintf(stderr, "burrowmere: --questline wants a step such as 2b (0, 1, 2a, 2b, 3a, 3b, 4), not '%.*s'\n",
+                             static_cast<int>(v.size()), v.data());
+                return 2;
+            }
         } else if (a == "--dump-room") {
             if (!value(v)) return 2;
             o.dumpRoom = std::string(v);
@@ -456,6 +465,8 @@ int main(int argc, char** argv)
         options.generate.seed = options.seed;
         options.generate.theme = options.room.theme;
         RegisterGame();
+        // The stage reads the save as in play (the companion's unlock, the tutorial's pass).
+        ApplySaveInts(options.saveInts);
         return RunGenerate(options.generate, options.loop);
     }
     if (!options.levelScan.empty()) {

@@ -3,7 +3,9 @@
 // over the travelling drill with the hero riding its deck. Timed: the boss's step (his state
 // machine and motions), the drill's step (its machine, the rider's carry, its speed history) and
 // the shaft's scroll and death watch, with ten flying bodies beside them standing in for his
-// projectiles until those come. Budget: 0.15 ms a step (0.75 % of the 20 ms step).
+// projectiles. Budget: 0.15 ms a step (0.75 % of the 20 ms step). A second step adds what his
+// attacks leave flying: 20 dirt clods, 3 meteors with their trails and the flash, and a dash's four
+// after-images. Budget: 0.2 ms (1 % of the step).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -11,11 +13,17 @@
 #include "ScriptedRun.hpp"
 #include "app/HeroRoom.hpp"
 #include "bosses/black_zirove/BlackZiroveBoss.hpp"
+#include "bosses/black_zirove/BlackZiroveDigProjectile.hpp"
+#include "bosses/black_zirove/BlackZiroveMegaDashAfterImage.hpp"
+#include "bosses/black_zirove/BlackZiroveMeteor.hpp"
+#include "bosses/black_zirove/BlackZiroveMeteorFlash.hpp"
+#include "bosses/black_zirove/BlackZiroveWallAttacks.hpp"
 #include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
 #include "bosses/black_zirove/BlackZiroveScenery.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/physics/CircleCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "stage/RoomBuild.hpp"
 
 namespace {
@@ -83,5 +91,74 @@ void BM_BlackZiroveFightStepInTheShippedShaft(benchmark::State& state)
     state.counters["idle_share"] = static_cast<double>(idleSteps) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BlackZiroveFightStepInTheShippedShaft)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+constexpr int kClods = 20;
+constexpr int kMeteors = 3;
+constexpr int kAfterImages = 4;
+
+template <class T>
+std::vector<T*> Live(engine::World& world)
+{
+    std::vector<T*> out;
+    for (T* t : world.FindComponents<T>()) {
+        if (t->GetObject().ActiveInHierarchy()) out.push_back(t);
+    }
+    return out;
+}
+
+void BM_BlackZiroveFightStepWithItsProjectilesInFlight(benchmark::State& state)
+{
+    ScriptedRun run = ShaftRun();
+    if (!run.Error().empty()) {
+        state.SkipWithError(run.Error().c_str());
+        return;
+    }
+    while (run.FrameNumber() < kInIdleBy) run.Frame();
+    engine::World& world = run.World();
+    BlackZiroveBoss* boss = world.FindComponent<BlackZiroveBoss>();
+    CameraController* camera = CameraController::Instance();
+    auto* call = boss ? dynamic_cast<CallMeteors*>(boss->GetStateByKey(BlackZiroveState::GetKey<CallMeteors>())) : nullptr;
+    if (!boss || !camera || !call || !boss->values || !boss->values->megaDashMovement || boss->values->callMeteorSequence.empty()) {
+        state.SkipWithError("the shaft's fight has no boss, camera, meteor call or dash curve");
+        return;
+    }
+    const float restingY = call->PlayerRestingY();
+    const auto& sequence = boss->values->callMeteorSequence;
+    // Keeps the counts up between timed steps: clods and meteors that left the screen are replaced.
+    auto refill = [&] {
+        const engine::Vec3 at = boss->GetObject().Position();
+        for (int i = static_cast<int>(Live<BlackZiroveDigProjectile>(world).size()); i < kClods; ++i) {
+            BlackZiroveDigProjectile::CreateProjectile(at + engine::Vec3{static_cast<float>(i % 5) * 6.0f, 0.0f, 0.0f},
+                                                       {static_cast<float>(i % 7) * 20.0f - 60.0f, 200.0f}, 200.0f, 1.0f);
+        }
+        for (int i = static_cast<int>(Live<BlackZiroveMeteor>(world).size()); i < kMeteors; ++i) {
+            BlackZiroveMeteor::Create(sequence[static_cast<size_t>(i) % sequence.size()], camera, restingY, call->effectPool.get(), call->flash.Get());
+        }
+        for (int i = static_cast<int>(Live<BlackZiroveMegaDashAfterImage>(world).size()); i < kAfterImages; ++i) {
+            boss->SpawnMegaDashAfterImage(*boss->values->megaDashMovement, {200.0f, 0.0f}, 0.05f * static_cast<float>(i + 1));
+        }
+    };
+    int clods = 0;
+    int meteors = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        run.Frame();
+        refill();
+        const auto liveClods = Live<BlackZiroveDigProjectile>(world);
+        const auto liveMeteors = Live<BlackZiroveMeteor>(world);
+        const auto liveImages = Live<BlackZiroveMegaDashAfterImage>(world);
+        clods += static_cast<int>(liveClods.size());
+        meteors += static_cast<int>(liveMeteors.size());
+        state.ResumeTiming();
+        boss->OnPhysicsUpdate();
+        for (BlackZiroveDigProjectile* c : liveClods) c->Step();
+        for (BlackZiroveMeteor* m : liveMeteors) m->Step();
+        for (BlackZiroveMegaDashAfterImage* a : liveImages) a->Step();
+        if (BlackZiroveMeteorFlash* f = call->flash.Get()) f->Step();
+    }
+    state.counters["clods"] = static_cast<double>(clods) / static_cast<double>(state.iterations());
+    state.counters["meteors"] = static_cast<double>(meteors) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BlackZiroveFightStepWithItsProjectilesInFlight)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/HubSceneSetups.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/HeadlessWorld.hpp"
@@ -213,44 +214,14 @@ void BM_HubCampfireStepWithEightWalkOns(benchmark::State& state)
 {
     engine::test::HeadlessWorld env;
     engine::World& world = env.GetWorld();
-    SaveManager::Initialize();
-    SaveManager::SetInt("total runs", 12);
-    StageController::Stage = 0;
-    StageController::inTitleScreen = false;
-    HubInstall::RegisterTemplates();
     StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
-    auto room = [&world](const char* name, engine::Vec2 at) -> Level& { return HubRoom(world, name, at, 65); };
-    Level& pit = room("lvl_overworld_pit", {0.0f, 0.0f});
-    Level& left = room("lvl_overworld_left", {-1040.0f, 0.0f});
-    stage.levels = {&pit, &left};
-    stage.m_CurrentLevel = &left;
-    CampfireManager& campfire = *engine::Templates::Instantiate(std::string(CampfireManager::kTemplateName),
-                                                                engine::Vec3{-688.0f, -240.0f, 0.0f}, &left.GetObject())
-                                     .GetComponent<CampfireManager>();
-    campfire.InitCampfire();
-    // Candidates enough for a full cast whichever group sits: each shipped walk-on twice.
-    const std::vector<CampfireManager::WalkOnTemplate> shipped = campfire.walkOns;
-    campfire.walkOns.insert(campfire.walkOns.end(), shipped.begin(), shipped.end());
-    // Eight of them not at the fire (the seated are no candidates), all cast.
-    std::erase_if(campfire.walkOns, [&campfire](const CampfireManager::WalkOnTemplate& t) {
-        for (const auto& h : campfire.curCampfireNPCs()) {
-            if (h.Get() && h.Get()->ID() == t.character) return true;
-        }
-        return false;
-    });
-    campfire.walkOns.resize(std::min<size_t>(campfire.walkOns.size(), 8));
-    CampfireManager::AlwaysSpawnMaxWalkOns = true;
-    campfire.InitWalkons();
-    CampfireManager::AlwaysSpawnMaxWalkOns = false;
-    campfire.OnDeactivate();
-    campfire.OnReactivate();
+    CampfireManager& campfire = HubSceneSetups::CampfireWithEightWalkOns(world, stage);
     env.StepFixed(300);
     int walking = 0;
     for (auto _ : state) {
         env.StepFixed(1);
         state.PauseTiming();
-        walking = 0;
-        for (WalkOn* w : campfire.CurWalkOns()) walking += w->IsWalking() ? 1 : 0;
+        walking = HubSceneSetups::Walking(campfire);
         state.ResumeTiming();
     }
     state.counters["seated"] = static_cast<double>(campfire.curCampfireNPCs().size());

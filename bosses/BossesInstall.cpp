@@ -9,6 +9,7 @@
 #include "bosses/aquamole/AquaMoleParts.hpp"
 #include "bosses/aquamole/AquaMoleZirove.hpp"
 #include "bosses/black_zirove/BlackZiroveBoss.hpp"
+#include "bosses/enchantress/CrystalContThreatGenerator.hpp"
 #include "bosses/enchantress/Enchantress.hpp"
 #include "bosses/enchantress/EnchantressMoveSettings.hpp"
 #include "bosses/framework/BadNewsFallingObject.hpp"
@@ -261,6 +262,8 @@ void RegisterTemplates()
     ScrapZirove::RegisterTemplates();
     BlackZiroveParts::RegisterTemplates();
     Enchantress::RegisterTemplate();
+    FloatingCrystal::RegisterTemplate();
+    CrystalContThreatGenerator::RegisterOnStage();
     BossDebris::RegisterTemplates();
     BossBackgroundBreakup::RegisterTemplate();
     PlayerJewelCollect::RegisterTemplate();

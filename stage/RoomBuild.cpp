@@ -266,6 +266,8 @@ Level* BuildRoomFromText(engine::Scene& scene, const RoomBuildOptions& options, 
     if (options.sideRoom) {
         level.m_IsSideRoom = true;
         level.m_SideRoomInfo.element = *options.sideRoom;
+        // As the generator marks a sacrifice room reached from the stage: its altar and companion ask this.
+        if (*options.sideRoom == KeyElement::SACRIFICE) level.m_IsSacrificeRoom = true;
     }
     if (maze) stage.m_CurrentLevel = &level;
     Level* below = nullptr;

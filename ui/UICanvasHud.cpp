@@ -70,6 +70,8 @@ constexpr float kGoldLeftTouch = 59.0f;
 constexpr float kTouchExtraOutside = 37.0f;
 constexpr float kHealthBarTop = 18.0f;
 constexpr float kColumnGap = 36.0f;
+// The boss bar's row sits centred under the top edge (its pips rise from the bar's origin).
+constexpr float kBossBarBelowTop = 30.0f;
 constexpr float kFlagBelowGold = 14.0f;
 constexpr float kPotionSize = 14.0f;
 constexpr float kPotionX = -45.0f;
@@ -272,6 +274,10 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
 
     engine::SceneObject& boss = engine::Templates::Instantiate(HealthBarObject::kBossTemplate, {}, &root);
     canvas.m_BossHealthBar = boss.GetComponent<HealthBarObject>();
+    // The bar's own anchor is the top-left corner with its origin at its bottom: left there, the row
+    // stood above the screen, shown but never seen.
+    engine::RectOf(boss).SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+    engine::RectOf(boss).SetAnchoredPosition({0.0f, -kBossBarBelowTop});
     boss.AddComponent<engine::CanvasGroup>();
     boss.SetActive(false);
 

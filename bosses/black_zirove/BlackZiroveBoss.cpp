@@ -5,6 +5,7 @@
 #include <set>
 
 #include "bosses/black_zirove/BlackZiroveAttacks.hpp"
+#include "bosses/black_zirove/BlackZiroveFireball.hpp"
 #include "bosses/black_zirove/BlackZiroveMegaDashAfterImage.hpp"
 #include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
 #include "bosses/black_zirove/BlackZiroveWallAttacks.hpp"
@@ -16,6 +17,7 @@
 #include "engine/core/World.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "enemies/framework/DoDamage.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
 #include "engine/assets/AnimationLibrary.hpp"
@@ -141,8 +143,9 @@ void BlackZiroveState::OnHurt(Enemy::TakeHitData* hit, HurtData& hurt)
         if (s.NumConsecutiveFireballReflections >= s.MaxFireballReflections) {
             s.HitByFireball = true;
         } else if (engine::Random::Range(0, 2) == 0) {
-            // Batted back toward the hero; the fireball's flight is the projectiles' part.
             s.OnReflectFireball(Frame());
+            engine::Log::Info("black zirove: bats the fireball back (" + std::to_string(s.NumConsecutiveFireballReflections) + ")");
+            hurt.fireball->Reflect(BlackZiroveFireball::TARGET::PLAYER, boss->IsFacingRight());
             if (hit) hit->CancelHit();
         } else {
             s.HitByFireball = true;
@@ -550,7 +553,7 @@ void BlackZiroveBoss::ShootFireball()
     ++fireballsShot;
     const engine::Vec2 at = sharedData.GetAnchorPos("shoot fireball", 0.0f);
     engine::Log::Info(std::string("black zirove: fireball shot ") + (facingRight ? "right" : "left"));
-    if (engine::Templates::Has(kFireballTemplate)) engine::Templates::TryInstantiate(kFireballTemplate, {at.x, at.y, 0.0f});
+    if (values) BlackZiroveFireball::Create(at, facingRight, values->fireballValues);
 }
 
 void BlackZiroveBoss::SetPowerFlashing(bool on)
@@ -788,6 +791,7 @@ void BlackZiroveBoss::InitStates()
     add(CreateState<MoveToWallDig>());
     add(CreateState<WallDig>());
     add(CreateState<MoveToCallMeteors>());
+    add(CreateState<CallMeteors>());
     add(CreateState<EvadeBop>());
     stateMachine = std::make_unique<StateMachine>(map, BlackZiroveState::GetKey<Intro>());
 }
@@ -846,6 +850,7 @@ void BlackZiroveBoss::OnTakeHit(Enemy::TakeHitData* hit)
 {
     BlackZiroveState::HurtData hurt;
     const int reflectionsBefore = sharedData.NumConsecutiveFireballReflections;
+    if (hit && hit->doDamage) hurt.fireball = BlackZiroveFireball::Of(&hit->doDamage->GetObject());
     if (BlackZiroveState* s = CurrentState()) s->OnHurt(hit, hurt);
     if (!ziroveAnimation) return;
     // A fireball batted back plays the hit-back; a hit that lands ends one still showing.
@@ -856,6 +861,7 @@ void BlackZiroveBoss::OnTakeHit(Enemy::TakeHitData* hit)
 void BlackZiroveBoss::OnDie()
 {
     OnDefeatedEvent.Invoke();
+    if (background && background->IsStopped()) engine::Log::Info("black zirove: defeated; the shaft's scroll stops");
     if (ridur) ridur->OnBossDefeated();
 }
 

@@ -24,6 +24,7 @@
 #include "foundation/util/SlidingBuffer.hpp"
 
 class BlackZiroveBackground;
+class BlackZiroveFireball;
 class BlackZiroveRocketRidur;
 class Shake;
 class Animated;
@@ -80,7 +81,7 @@ class BlackZiroveState : public State {
 public:
     static constexpr std::string_view kKeyPrefix = "Enemies.Black_Zirove_Boss.States.";
     struct HurtData {
-        bool fireball = false;   // the hit came from one of the boss's fireballs
+        BlackZiroveFireball* fireball = nullptr;   // the fireball the hit came from, if any
     };
 
     virtual std::string_view ClassName() const = 0;
@@ -297,7 +298,6 @@ public:
     const BlackZiroveBossValues* values = nullptr;
 
     // Run time.
-    static constexpr std::string_view kFireballTemplate = "black_zirove_fireball";
     std::string bodyAnim;
     int fireballsShot = 0;
     int afterImagesMade = 0;

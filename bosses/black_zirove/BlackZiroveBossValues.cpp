@@ -118,6 +118,16 @@ BlackZiroveBossValues BlackZiroveBossValues::Read(const engine::Value& v, std::s
     i("wallDigMinDigs", o.wallDigMinDigs);
     i("wallDigMaxDigs", o.wallDigMaxDigs);
     for (const engine::Value& c : v["wallDigClusterChances"].Items()) o.wallDigClusterChances.push_back({c["number"].AsInt(1), c["weight"].AsInt(1)});
+    const engine::Value& shapes = v["clusters"];
+    for (size_t k = 0; shapes.IsArray() && k < shapes.Size(); ++k) {
+        BlackZiroveDigProjectileCluster cluster;
+        for (const engine::Value& p : shapes[k]["points"].Items()) {
+            const engine::Vec2 at = ReadVec(p, {});
+            cluster.points.push_back({at.x, at.y, 0.0f});
+        }
+        if (cluster.points.empty()) engine::Log::Error(owner + ": cluster " + std::to_string(k) + " holds no projectiles; it is never thrown");
+        o.clusters.push_back(std::move(cluster));
+    }
     i("wallDigDigFrequencyFrames", o.wallDigDigFrequencyFrames);
     o.wallDigMinVel = ReadVec(v["wallDigMinVel"], o.wallDigMinVel);
     o.wallDigMaxVel = ReadVec(v["wallDigMaxVel"], o.wallDigMaxVel);
@@ -188,6 +198,10 @@ BlackZiroveBossValues BlackZiroveBossValues::Read(const engine::Value& v, std::s
     }
     f("callMeteorsCooldownSeconds", o.callMeteorsCooldownSeconds);
     f("callMeteorsChance", o.callMeteorsChance);
+    const engine::Value& shots = v["fireballValues"];
+    o.fireballValues.firedSpeed = shots["firedSpeed"].AsFloat(o.fireballValues.firedSpeed);
+    o.fireballValues.reflectSpeed = shots["reflectSpeed"].AsFloat(o.fireballValues.reflectSpeed);
+    o.fireballValues.reflectionSpeedMult = shots["reflectionSpeedMult"].AsFloat(o.fireballValues.reflectionSpeedMult);
     return o;
 }
 

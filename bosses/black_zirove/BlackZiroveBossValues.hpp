@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bosses/black_zirove/BlackZiroveDigProjectile.hpp"
+#include "bosses/black_zirove/BlackZiroveFireball.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Value.hpp"
 #include "foundation/anim/AnimationCurve.hpp"
@@ -59,6 +61,8 @@ struct BlackZiroveBossValues {
     int wallDigMinDigs = 3;
     int wallDigMaxDigs = 3;
     std::vector<ClusterChances> wallDigClusterChances;
+    // The dirt clusters' shapes; one with no points is logged when read and never thrown.
+    std::vector<BlackZiroveDigProjectileCluster> clusters;
     int wallDigDigFrequencyFrames = 50;
     engine::Vec2 wallDigMinVel{100.0f, 250.0f};
     engine::Vec2 wallDigMaxVel{250.0f, 250.0f};
@@ -109,6 +113,7 @@ struct BlackZiroveBossValues {
     std::vector<MeteorStartData> callMeteorSequence;
     float callMeteorsCooldownSeconds = 10.0f;
     float callMeteorsChance = 30.0f;
+    BlackZiroveFireballValues fireballValues;
 
     // The proportion of the starting health at which the phase begins (phase 2 reads the first);
     // none when the asset holds too few, so that phase is never reached.

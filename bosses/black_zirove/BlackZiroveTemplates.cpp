@@ -7,6 +7,7 @@
 #include "bosses/black_zirove/BlackZiroveAnimation.hpp"
 #include "bosses/black_zirove/BlackZiroveBoss.hpp"
 #include "bosses/black_zirove/BlackZiroveMegaDashAfterImage.hpp"
+#include "bosses/black_zirove/BlackZiroveProjectileTemplates.hpp"
 #include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
 #include "bosses/black_zirove/BlackZiroveScenery.hpp"
 #include "bosses/framework/Boss.hpp"
@@ -191,4 +192,5 @@ void BlackZiroveParts::RegisterTemplates()
     Register("black_zirove_filter", {512.0f, 64.0f}, {0.2f, 0.0f, 0.0f, 0.25f}, "Effects", 40);
     Register("black_zirove_boss_lava_tile", {512.0f, 32.0f}, {1.0f, 0.35f, 0.05f, 1.0f}, "Default", 25);
     BlackZiroveSceneryParts::RegisterTemplates();
+    BlackZiroveProjectileParts::RegisterTemplates();
 }

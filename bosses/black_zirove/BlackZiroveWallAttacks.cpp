@@ -2,11 +2,18 @@
 
 #include <algorithm>
 
+#include "bosses/black_zirove/BlackZiroveDigProjectile.hpp"
+#include "bosses/black_zirove/BlackZiroveMeteor.hpp"
+#include "bosses/black_zirove/BlackZiroveMeteorFlash.hpp"
+#include "bosses/black_zirove/BlackZiroveProjectileTemplates.hpp"
 #include "bosses/black_zirove/BlackZiroveRiderAnimation.hpp"
 #include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
+#include "foundation/effects/sprites/FadeAlpha.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/particles/WarningDebris.hpp"
@@ -151,7 +158,8 @@ int WallDig::PickClusterCount(int pick)
 
 void WallDig::ThrowClusters()
 {
-    const auto& chances = Values().wallDigClusterChances;
+    const BlackZiroveBossValues& v = Values();
+    const auto& chances = v.wallDigClusterChances;
     int total = 0;
     for (const auto& c : chances) total += std::max(0, c.weight);
     if (chances.empty() || total <= 0) {
@@ -161,6 +169,49 @@ void WallDig::ThrowClusters()
     const int count = PickClusterCount(engine::Random::Range(0, total));
     thrown.push_back(count);
     engine::Log::Info("black zirove: dig " + std::to_string(numDigs) + " throws " + std::to_string(count) + " dirt clusters");
+    const auto& shapes = v.clusters;
+    if (shapes.empty()) {
+        engine::Log::Error("black zirove: " + v.name + ": no dirt cluster shapes; this throw is skipped");
+        return;
+    }
+    std::vector<BlackZiroveDigProjectileCluster> drawn;
+    for (int k = 0; k < count; ++k) drawn.push_back(shapes[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(shapes.size())))]);
+    const engine::Vec2 at = Shared().GetAnchorPos("spawn dig projectile", 0.0f);
+    BlackZiroveDigProjectile::CreateClusters(drawn, {at.x, at.y, 0.0f}, boss->IsFacingRight(), v.wallDigMinVel, v.wallDigMaxVel,
+                                             v.wallDigVelocityRandomnessFactor, v.wallDigProjectileMaxFallSpeed, v.wallDigXDampening);
+}
+
+void WallDig::SpawnVerava()
+{
+    if (!boss || boss->CurrentState() != this) return;
+    BlackZiroveRocketRidur* drill = boss->ridur.Get();
+    engine::SceneObject* anchor = drill ? (drill->riderObject ? drill->riderObject.Get() : &drill->GetObject()) : nullptr;
+    const engine::Vec2 offset = Values().wallDigVeravaOffset;
+    const engine::Vec3 to{X() + offset.x * GetFacingSign(), Y() + offset.y, 0.0f};
+    std::string layer = "Default";
+    int order = 0;
+    if (const engine::SpriteRenderer* back = anchor ? anchor->GetComponentInChildren<engine::SpriteRenderer>(true) : nullptr) {
+        layer = back->SortingLayerName();
+        order = back->SortingOrder();
+    }
+    veravaInstance = BlackZiroveBopVerava::ThrowVerava(anchor, to, layer, order - 1);
+    engine::Log::Info(std::string("black zirove: the rider throws her shield") + (veravaInstance ? "" : " (no shield template)"));
+}
+
+void WallDig::OnSubscribeToEvents()
+{
+    spawnVeravaToken = RavadaVuzaziAnimation::OnShouldSpawnVeravaEvent.AddListener([this] { SpawnVerava(); });
+    // Home again, the shield is in her hands.
+    catchVeravaToken = BlackZiroveBopVerava::OnCatchEvent.AddListener([this] {
+        BlackZiroveRocketRidur* drill = boss ? boss->ridur.Get() : nullptr;
+        if (RavadaVuzaziAnimation* rider = drill ? drill->RiderAnimation() : nullptr) rider->OnCatchVerava();
+    });
+}
+
+void WallDig::OnUnsubscribeToEvents()
+{
+    RavadaVuzaziAnimation::OnShouldSpawnVeravaEvent.RemoveListener(spawnVeravaToken);
+    BlackZiroveBopVerava::OnCatchEvent.RemoveListener(catchVeravaToken);
 }
 
 void WallDig::OnStateEnter()
@@ -175,6 +226,7 @@ void WallDig::OnStateEnter()
     laughTimerSeconds = endTimerSeconds = spawnProjectileTimerSeconds = 0.0f;
     slowDownRequested = threwVerava = pickedUp = telegraphedReturn = returned = false;
     thrown.clear();
+    veravaInstance = nullptr;
     if (BlackZiroveRocketRidur* drill = boss->ridur.Get()) {
         drill->RequestPreventVeravaChangingSides();
         drill->SetCustomLimit({-GetFacingSign(), 0.0f}, 168, std::string(kDigA));
@@ -234,8 +286,14 @@ void WallDig::OnFixedUpdate()
             pickedUp = true;
             drill->SetCustomLimit({GetFacingSign(), 0.0f}, 180, std::string(kDigAhead));
         }
-        if (RunUpTo(telReturnVeravaTimerSeconds, v.wallDigTelegraphReturnVeravaTimeSeconds)) telegraphedReturn = true;
-        if (RunUpTo(returnVeravaTimerSeconds, v.wallDigReturnVeravaTimeSeconds)) returned = true;
+        if (RunUpTo(telReturnVeravaTimerSeconds, v.wallDigTelegraphReturnVeravaTimeSeconds)) {
+            telegraphedReturn = true;
+            if (BlackZiroveBopVerava* shield = veravaInstance.Get()) shield->TelegraphReturn();
+        }
+        if (RunUpTo(returnVeravaTimerSeconds, v.wallDigReturnVeravaTimeSeconds)) {
+            returned = true;
+            if (BlackZiroveBopVerava* shield = veravaInstance.Get()) shield->Return();
+        }
     }
     if (numDigs >= maxDigs && (endTimerSeconds >= v.wallDigEndTimeSeconds || RunUpTo(endTimerSeconds, v.wallDigEndTimeSeconds))) {
         ChangeState<MoveToIdle>();
@@ -251,9 +309,11 @@ void WallDig::OnStateExit()
         drill->RemoveCustomLimit(std::string(kDigAhead));
         if (slowDownRequested) drill->UnrequestSlowDown();
         drill->UnrequestPreventVeravaChangingSides();
-        // The shield does not fly yet: called back, it is in her hands again at once.
-        if (RavadaVuzaziAnimation* rider = drill->RiderAnimation(); rider && !rider->HasVerava) rider->OnCatchVerava();
+        // A throw whose shield never flew (no throw frame or no template) leaves it in her hands.
+        if (RavadaVuzaziAnimation* rider = drill->RiderAnimation(); rider && !rider->HasVerava && !veravaInstance) rider->OnCatchVerava();
     }
+    if (BlackZiroveBopVerava* shield = veravaInstance.Get()) shield->Return();
+    veravaInstance = nullptr;
     slowDownRequested = false;
 }
 
@@ -420,4 +480,112 @@ void MegaDashEnd::OnFixedUpdate()
 {
     BlackZiroveState::OnFixedUpdate();
     if (stateTimerSeconds >= 0.75f) ChangeState<MoveToIdle>();
+}
+
+// ---- the meteor call ----
+
+namespace {
+constexpr int kCallAnimFrames = 50;
+constexpr int kCallEndAnimFrames = 30;   // before the end
+constexpr float kTwinkleEverySeconds = 0.17f;
+constexpr float kCallSoundAfterSeconds = 0.1f;
+
+// A fade from the filter's alpha now to the target, as long as its share of the whole way.
+void FadeFilter(FadeAlpha* filter, float to, float opacity, float fullSeconds)
+{
+    if (!filter || opacity <= 0.0f) return;
+    const float a = filter->CurAlpha();
+    const float share = to > a ? 1.0f - a / opacity : a / opacity;
+    filter->StartFade(a, to, fullSeconds * std::max(share, 0.0f), 0.0f);
+}
+} // namespace
+
+float CallMeteors::PlayerRestingY() const
+{
+    const BlackZiroveRocketRidur* drill = boss->ridur.Get();
+    return (drill ? drill->GetRestingY() : Shared().restingBossY) + 16.0f;
+}
+
+void CallMeteors::OnInitialise()
+{
+    BlackZiroveState::OnInitialise();
+    const CameraController* camera = CameraController::Instance();
+    const engine::Vec3 centre = camera ? camera->GetObject().Position() : engine::Vec3{boss->cameraX, boss->cameraY, 0.0f};
+    engine::SceneObject* parent = boss->GetObject().Parent();
+    const engine::Vec3 at{centre.x, centre.y, 0.0f};
+    if (engine::SceneObject* o = engine::Templates::TryInstantiate(BlackZiroveProjectileParts::kCallMeteorsFilter, at, parent)) {
+        filter = o->GetComponent<FadeAlpha>();
+        if (FadeAlpha* f = filter.Get()) f->SetAlpha(0.0f);
+        boss->builtObjects.emplace_back(o);
+    }
+    effectPool = std::make_unique<LocalPool>(std::vector<std::string>{std::string(BlackZiroveMeteor::effect_key_smoke), std::string(BlackZiroveMeteor::effect_key_ember)});
+    if (engine::SceneObject* o = engine::Templates::TryInstantiate(BlackZiroveMeteorFlash::kTemplate, at, parent)) {
+        flash = o->GetComponent<BlackZiroveMeteorFlash>();
+        boss->builtObjects.emplace_back(o);
+    }
+}
+
+bool CallMeteors::ReadyForMove(std::string_view) { return IsPhase(3) && GetSecondsSince() > Values().callMeteorsCooldownSeconds; }
+
+bool CallMeteors::RollChanceForMove(std::string_view) { return !hasDoneMoveBefore || Utilities::GetRandomPercent(Values().callMeteorsChance); }
+
+void CallMeteors::OnStateEnter()
+{
+    BlackZiroveState::OnStateEnter();
+    SetUnpushable();
+    endTimerFrames = 0;
+    numMeteorsCalled = 0;
+    nextMeteorTimerFrames = kFirstMeteorFrames;
+    FadeFilter(filter.Get(), filterOpacity, filterOpacity, fadeDurationSeconds);
+    boss->PlayBodyAnim("meteor_start");
+    playCallAnimTimer = kCallAnimFrames;
+    twinkleTimerSeconds = 0.0f;
+    FaceMiddle();
+}
+
+void CallMeteors::OnFixedUpdate()
+{
+    BlackZiroveState::OnFixedUpdate();
+    if (RunDown(callMeteorSFXTimerSeconds)) SoundManager::Play("black_zirove_call_meteor", 0.8f, false, 8, false, 1.0f, 1);
+    if (RunDown(twinkleTimerSeconds)) {
+        engine::SceneObject* under = boss->bodyRenderer ? &boss->bodyRenderer->GetObject() : &boss->GetObject();
+        const engine::Vec2 at = Shared().GetAnchorPos("meteor twinkle", 0.0f);
+        if (engine::SceneObject* o = engine::Templates::TryInstantiate(BlackZiroveProjectileParts::kMeteorTwinkle, {at.x, at.y, 0.0f}, under)) {
+            o->SetPosition(engine::Vec3{at.x, at.y, 0.0f});
+        }
+    }
+    if (playCallAnimTimer > 0 && --playCallAnimTimer == 0) {
+        boss->PlayBodyAnim("meteor_call");
+        twinkleTimerSeconds = kTwinkleEverySeconds;
+        callMeteorSFXTimerSeconds = kCallSoundAfterSeconds;
+    }
+    // The end count starts the step after the last meteor, so the call ends 100 steps after it.
+    const bool ending = endTimerFrames > 0;
+    const auto& sequence = Values().callMeteorSequence;
+    if (nextMeteorTimerFrames > 0 && --nextMeteorTimerFrames == 0) {
+        if (sequence.empty()) {
+            engine::Log::Error("black zirove: " + Values().name + ": no meteors in callMeteorSequence; the call ends with none");
+            endTimerFrames = kEndFramesAfterLast;
+        } else if (numMeteorsCalled < static_cast<int>(sequence.size())) {
+            const BlackZiroveMeteor::MeteorStartData& d = sequence[static_cast<size_t>(numMeteorsCalled)];
+            BlackZiroveMeteor::Create(d, CameraController::Instance(), PlayerRestingY(), effectPool.get(), flash.Get());
+            const bool last = numMeteorsCalled + 1 >= static_cast<int>(sequence.size());
+            // A gap of 0 calls the next one on the following step.
+            if (!last) nextMeteorTimerFrames = std::max(d.framesBeforeNextMeteor, 1);
+            ++numMeteorsCalled;
+            engine::Log::Info("black zirove: meteor " + std::to_string(numMeteorsCalled) + " of " + std::to_string(sequence.size()) + " called");
+            if (last) endTimerFrames = kEndFramesAfterLast;
+        }
+    }
+    if (ending) {
+        --endTimerFrames;
+        if (endTimerFrames == kCallEndAnimFrames) boss->PlayBodyAnim("meteor_call_end");
+        if (endTimerFrames == 0) ChangeState<MoveToIdle>();
+    }
+}
+
+void CallMeteors::OnStateExit()
+{
+    BlackZiroveState::OnStateExit();
+    FadeFilter(filter.Get(), 0.0f, filterOpacity, fadeDurationSeconds);
 }

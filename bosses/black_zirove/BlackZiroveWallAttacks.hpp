@@ -2,10 +2,16 @@
 // The attacks after a slam: clinging to a shaft wall and sliding down while shooting, and digging
 // into a wall above the screen centre to rain dirt while the rider throws her shield up as a
 // platform to bop him from.
+#include <memory>
 #include <vector>
 
 #include "bosses/black_zirove/BlackZiroveBoss.hpp"
+#include "bosses/black_zirove/BlackZiroveBopVerava.hpp"
 #include "engine/core/EventList.hpp"
+#include "foundation/assets/LocalPool.hpp"
+
+class FadeAlpha;
+class BlackZiroveMeteorFlash;
 
 class WallCling : public BlackZiroveState {
 public:
@@ -40,6 +46,10 @@ public:
     // which takes the following entry instead (untested again). 0 for an empty list.
     int PickClusterCount(int pick);
     void ThrowClusters();
+    // The rider's throw frame: her shield flies from her to beside and above him.
+    void SpawnVerava();
+    void OnSubscribeToEvents() override;
+    void OnUnsubscribeToEvents() override;
 
     static engine::EventList OnShouldThrowVeravaEvent;
 
@@ -59,8 +69,13 @@ public:
     bool pickedUp = false;
     bool telegraphedReturn = false;
     bool returned = false;
-    // Clusters thrown so far, per throw (a stand-in for the dirt clods until they fly).
+    // Clusters thrown so far, per throw.
     std::vector<int> thrown;
+    engine::Handle<BlackZiroveBopVerava> veravaInstance;
+
+private:
+    uint64_t spawnVeravaToken = 0;
+    uint64_t catchVeravaToken = 0;
 };
 
 // The mega dash: five to seven dashes from wall to wall, each followed by a shot; phase 2 on.
@@ -106,4 +121,33 @@ public:
     BZ_STATE(MegaDashEnd)
     void OnStateEnter() override;
     void OnFixedUpdate() override;
+};
+
+// The meteor call: the screen darkens, he raises his arms and the meteors of his tuning's sequence
+// fall one after another; phase 3 on.
+class CallMeteors : public BlackZiroveState {
+public:
+    BZ_STATE(CallMeteors)
+    static constexpr int kFirstMeteorFrames = 90;
+    static constexpr int kEndFramesAfterLast = 100;
+    void OnInitialise() override;
+    void OnStateEnter() override;
+    void OnFixedUpdate() override;
+    void OnStateExit() override;
+    bool ReadyForMove(std::string_view from) override;
+    bool RollChanceForMove(std::string_view from) override;
+    // The hero's standing height: the drill's resting height + 16.
+    float PlayerRestingY() const;
+
+    int numMeteorsCalled = 0;
+    int nextMeteorTimerFrames = 0;
+    int endTimerFrames = 0;
+    int playCallAnimTimer = 0;
+    float twinkleTimerSeconds = 0.0f;
+    float callMeteorSFXTimerSeconds = 0.0f;
+    std::unique_ptr<LocalPool> effectPool;
+    engine::Handle<FadeAlpha> filter;
+    engine::Handle<BlackZiroveMeteorFlash> flash;
+    float fadeDurationSeconds = 0.5f;
+    float filterOpacity = 0.6f;
 };

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bosses/enchantress/E_CrystalAttack.hpp"
 #include "bosses/enchantress/EnchantressArm.hpp"
 #include "bosses/enchantress/EnchantressMoveSettings.hpp"
+#include "bosses/enchantress/EnchantressPreventDiggingUnderHead.hpp"
 #include "bosses/enchantress/EnchantressStates.hpp"
+#include "bosses/enchantress/IEnchantressAlly.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
@@ -13,6 +16,8 @@
 #include "engine/physics/Collider.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/effects/particles/Spark.hpp"
+#include "foundation/effects/particles/WarningDebris.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Extensions.hpp"
 #include "foundation/util/Utilities.hpp"
@@ -20,6 +25,7 @@
 #include "player/hero/Player.hpp"
 #include "stage/LevelTracking.hpp"
 #include "stage/StageController.hpp"
+#include "stage/links/IContinuousThreat.hpp"
 #include "terrain/TileGrid.hpp"
 #include "ui/UICanvas.hpp"
 
@@ -66,6 +72,22 @@ constexpr std::string_view kPlayerHitHeadSFX = "capsule_glass_destroy";
 constexpr std::string_view kArmFollowLoop = "chaser_onscreen_LOOP";
 constexpr std::string_view kArmGrindLoop = "zph_grind_begin_LOOP";
 constexpr std::string_view kBlockArmLoop = "enchantress_hit_verava_LOOP";
+constexpr std::string_view kArmEnterSFX = "capsule_entrance";
+constexpr std::string_view kArmMoveSFX = "side_ridur_enter";
+constexpr std::string_view kArmExitSFX = "capsule_exit";
+constexpr std::string_view kVeravaBlockImpactSFX = "brassguard_hit_parried";
+constexpr int kOneShotGap = 8;
+
+// Drill warnings at the screen edges, by rendered frame
+constexpr std::string_view kSmokePuff = "smoke puff";
+constexpr std::string_view kWarningDebris = "warning debris";
+constexpr std::string_view kRidurSpark = "ridur spark";
+constexpr int kRightTellOffset = 0;
+constexpr int kLeftTellOffset = 4;
+constexpr float kTellSpread = 16.0f;
+constexpr int kSmokeEvery = 11;
+constexpr int kDebrisEvery = 5;
+constexpr int kSparkEvery = 7;
 
 constexpr float kNextPhaseDamage = 10000.0f;
 
@@ -112,6 +134,7 @@ void Enchantress::SetUp()
         {std::string(kEnter), std::make_shared<E_Enter>(*this)},
         {std::string(kThink), std::make_shared<E_Think>(*this)},
         {std::string(kClawAttack), std::make_shared<E_ClawAttack>(*this)},
+        {std::string(kCrystalAttack), std::make_shared<E_CrystalAttack>(*this)},
     };
     m_StateMachine = std::make_unique<StateMachine>(states, kEnter);
     Enemy* enemy = m_Enemy.Get();
@@ -187,7 +210,9 @@ void Enchantress::OnPhysicsUpdate()
 
     UpdateVerticalMovement();
     UpdateHorizontalMovement();
+    EnchantressPreventDiggingUnderHead::MarkAll(GetObject(), enemy && enemy->m_Level ? enemy->m_Level->FrontGrid() : nullptr);
     if (m_StateMachine) m_StateMachine->OnFixedUpdate();
+    UpdateRidurTells();
 
     if (Player* hero = StageController::CurrentHero()) {
         const float y = hero->GetObject().Position().y;
@@ -258,8 +283,11 @@ void Enchantress::SetCurMovementState(VER_MOVE_STATE state)
 {
     if (state != curMovementState) {
         if (state == VER_MOVE_STATE::ATTACKING_VERAVA || state == VER_MOVE_STATE::STATIC) m_IsMovingTargetYOutOfObstacle = false;
-        // Leaving the shield push: the ally's block ends with it (the ally comes with the tower).
-        if (curMovementState == VER_MOVE_STATE::ATTACKING_VERAVA) SetBlockArmLoopCount(blockArmLoopCount - 1);
+        if (curMovementState == VER_MOVE_STATE::ATTACKING_VERAVA) {
+            // Stopped first, so the blocked arms see the push is over.
+            curMovementState = state;
+            StopAttackingVerava();
+        }
     }
     curMovementState = state;
     if (state == VER_MOVE_STATE::RECOIL && m_AttackTrigger) m_AttackTrigger->SetEnabled(false);
@@ -277,9 +305,144 @@ void Enchantress::StartAttackingVerava()
     curMovementState = VER_MOVE_STATE::ATTACKING_VERAVA;
 }
 
+void Enchantress::StopAttackingVerava()
+{
+    if (IEnchantressAlly* ally = IEnchantressAlly::Instance()) ally->EndBlock();
+    SetBlockArmLoopCount(blockArmLoopCount - 1);
+    for (bool right : {false, true}) {
+        if (EnchantressArm* arm = Arm(right); arm && arm->m_CurAsyncState == EnchantressArm::ASYNC_STATE::BLOCKED_SIDE) {
+            arm->AsyncRetractFromSidePunch(true);
+        }
+    }
+}
+
 void Enchantress::ReturnToStaticAfterBlock()
 {
     if (curMovementState != VER_MOVE_STATE::RECOIL) SetCurMovementState(VER_MOVE_STATE::STATIC);
+}
+
+void Enchantress::OnArmHitVerava() { SoundManager::Play(kVeravaBlockImpactSFX, 0.7f, false, kOneShotGap, false, 1.0f, 128); }
+
+void Enchantress::ArmEnterSFX() { SoundManager::Play(kArmEnterSFX, 0.3f, false, kOneShotGap, false, 1.0f, 100); }
+void Enchantress::ArmMoveSFX() { SoundManager::Play(kArmMoveSFX, 0.6f, false, kOneShotGap, false, 1.0f, 100); }
+void Enchantress::ArmExitSFX() { SoundManager::Play(kArmExitSFX, 0.3f, false, kOneShotGap, false, 1.0f, 100); }
+
+void Enchantress::OnFreeze()
+{
+    Paused = true;
+    for (bool right : {false, true}) {
+        if (EnchantressArm* arm = Arm(right)) arm->OnFreeze();
+    }
+}
+
+void Enchantress::OnUnfreeze()
+{
+    Paused = false;
+    for (bool right : {false, true}) {
+        if (EnchantressArm* arm = Arm(right)) arm->OnUnfreeze();
+    }
+}
+
+void Enchantress::StopArmAttacking(EnchantressArm& arm)
+{
+    arm.RemoveAllUpdates(true);
+    arm.StopAsyncState();
+    arm.MoveBackToDefault();
+    if (EnchantressState* holding = CrystalState(); holding && holding->HoldingArm() == &arm) holding->OnHoldingArmStopped();
+}
+
+EnchantressState* Enchantress::CrystalState() const
+{
+    if (!m_StateMachine) return nullptr;
+    if (auto* current = dynamic_cast<EnchantressState*>(m_StateMachine->GetCurrentState()); current && current->Key() == kCrystalAttack) {
+        return current;
+    }
+    return dynamic_cast<EnchantressState*>(m_StateMachine->GetState(kCrystalAttack));
+}
+
+void Enchantress::StopAttackOnSide(EnchantressArm::Side side)
+{
+    for (bool right : {false, true}) {
+        const bool wanted = side == EnchantressArm::Side::BOTH || (side == EnchantressArm::Side::RIGHT) == right;
+        if (EnchantressArm* arm = Arm(right); arm && wanted) {
+            StopArmAttacking(*arm);
+            OnRidurInTellEnd(right ? EnchantressArm::Side::RIGHT : EnchantressArm::Side::LEFT);
+        }
+    }
+}
+
+void Enchantress::CancelAttacksAfterRecoil()
+{
+    using ATTACK = E_ClawAttack::ATTACK;
+    if (!m_StateMachine) return;
+    State* current = m_StateMachine->GetCurrentState();
+    if (EnchantressState* crystal = CrystalState(); crystal && current == crystal) {
+        if (const EnchantressArm* arm = crystal->HoldingArm()) StopAttackOnSide(arm->m_Side);
+        ChangeState(kThink);
+        return;
+    }
+    const auto* claw = dynamic_cast<const E_ClawAttack*>(current);
+    if (!claw || (claw->m_CurAttack != ATTACK::LEFT_UP && claw->m_CurAttack != ATTACK::RIGHT_UP)) return;
+    const bool right = claw->m_CurAttack == ATTACK::RIGHT_UP;
+    EnchantressArm* arm = Arm(right);
+    if (!arm || arm->IsMovingInWorldSpace()) return;
+    StopAttackOnSide(arm->m_Side);
+    ChangeState(kThink);
+}
+
+void Enchantress::OnRidurInTellStart(E_ClawAttack::ATTACK a)
+{
+    using ATTACK = E_ClawAttack::ATTACK;
+    if (a == ATTACK::LEFT_SIDE || a == ATTACK::DOUBLE_SIDE) m_RidurTellLeft = true;
+    if (a == ATTACK::RIGHT_SIDE || a == ATTACK::DOUBLE_SIDE) m_RidurTellRight = true;
+}
+
+void Enchantress::UpdateRidurTells()
+{
+    const CameraController* camera = CameraController::Instance();
+    if (!camera || (!m_RidurTellLeft && !m_RidurTellRight)) return;
+    const int n = static_cast<int>(engine::Time::FrameCount());
+    // Cosmetic: the spread draws on the system generator.
+    auto at = [&](bool right, float x) {
+        const EnchantressArm* arm = Arm(right);
+        const float y = arm ? arm->GetObject().Position().y : GetObject().Position().y;
+        return engine::Vec2{x, y + Utilities::srand(-kTellSpread, kTellSpread)};
+    };
+    if (m_RidurTellRight) PlayRidurEffects(kRightTellOffset, n, at(true, camera->GetScreenRight()), {1.0f, 0.0f});
+    if (m_RidurTellLeft) PlayRidurEffects(kLeftTellOffset, n, at(false, camera->GetScreenLeft()), {1.0f, 0.0f});
+}
+
+void Enchantress::PlayRidurEffects(int offset, int frameCounter, engine::Vec2 pos, engine::Vec2 dir)
+{
+    const int m = offset + frameCounter;
+    if (m % kSmokeEvery == 0) ObjectPool::CreateIfPooled(kSmokePuff, 0, {pos.x, pos.y, 0.0f});
+    if (m % kDebrisEvery == 0) {
+        pos = {pos.x + dir.x * Utilities::srand(-kTellSpread, kTellSpread),
+               pos.y + dir.y * static_cast<float>(Utilities::srand(-16, 16))};
+        const WarningDebris::LookOnlyScope lookOnly;
+        if (engine::SceneObject* debris = ObjectPool::CreateIfPooled(kWarningDebris, 0, {pos.x, pos.y, 0.0f})) {
+            if (WarningDebris* d = debris->GetComponent<WarningDebris>()) d->SetVel(Utilities::srand(-2.0f, 2.0f), Utilities::srand(-4.0f, -2.0f));
+        }
+    }
+    if (m % kSparkEvery == 0) {
+        float ox = dir.x * Utilities::srand(-kTellSpread, kTellSpread);
+        float oy = dir.y * static_cast<float>(Utilities::srand(-16, 16));
+        if (ox == 0.0f) ox = static_cast<float>(Utilities::srand(0, 12));
+        if (oy == 0.0f) oy = static_cast<float>(Utilities::srand(0, 12));
+        const engine::Vec2 offsetDir{ox, oy};
+        const float length = std::sqrt(ox * ox + oy * oy);
+        const engine::Vec2 unit = length > 1e-5f ? engine::Vec2{ox / length, oy / length} : engine::Vec2{};
+        if (engine::SceneObject* spark = ObjectPool::CreateIfPooled(kRidurSpark, 0, {pos.x + offsetDir.x, pos.y + offsetDir.y, 0.0f})) {
+            if (Spark* s = spark->GetComponent<Spark>()) s->Init(unit);
+        }
+    }
+}
+
+void Enchantress::OnRidurInTellEnd(EnchantressArm::Side s)
+{
+    using Side = EnchantressArm::Side;
+    if (s == Side::LEFT || s == Side::BOTH) m_RidurTellLeft = false;
+    if (s == Side::RIGHT || s == Side::BOTH) m_RidurTellRight = false;
 }
 
 // Queries
@@ -366,9 +529,12 @@ void Enchantress::ChainClawAttacksAfterRecoil()
     if (!think) return;
     E_Think::ClawAttackChain chain{{ATTACK::RIGHT_SIDE, ATTACK::LEFT_SIDE}, true};
     const auto* claw = dynamic_cast<const E_ClawAttack*>(m_StateMachine->GetState(kClawAttack));
-    if (claw && m_StateMachine->GetCurrentState() == claw && claw->m_LastAttack == ATTACK::RIGHT_SIDE) {
-        std::swap(chain.clawAttacks[0], chain.clawAttacks[1]);
-    }
+    const bool lastWasRight = claw && m_StateMachine->GetCurrentState() == claw && claw->m_LastAttack == ATTACK::RIGHT_SIDE;
+    // Otherwise the free arm goes first when only the right one is still out.
+    const EnchantressArm* left = Arm(false);
+    const EnchantressArm* right = Arm(true);
+    const bool onlyRightBusy = right && right->IsAsync() && !(left && left->IsAsync());
+    if (lastWasRight || onlyRightBusy) std::swap(chain.clawAttacks[0], chain.clawAttacks[1]);
     think->DoClawAttackChain(std::move(chain));
 }
 
@@ -416,6 +582,16 @@ void Enchantress::OnTakeHit(Enemy::TakeHitData* data)
             data->BlockHit();
         }
         return;
+    }
+    // A hit on an arm's weak point turns it off a while; the hit itself lands.
+    for (bool right : {false, true}) {
+        const engine::SceneObject* weakpoint = right ? m_RightArmWeakpointObject.Get() : m_LeftArmWeakpointObject.Get();
+        if (!weakpoint) continue;
+        for (const engine::Collider* collider : enemy->m_LastContactedColliders) {
+            if (!collider || &collider->GetObject() != weakpoint) continue;
+            if (EnchantressArm* arm = Arm(right)) arm->OnPlayerHitArm();
+            return;
+        }
     }
 }
 
@@ -473,6 +649,7 @@ void Enchantress::TryRecoil(bool playerHurtFromFlames)
     engine::Log::Info("enchantress: recoil " + std::to_string(info.m_DistInTiles));
     const bool bopWaypoint = waypoint && waypoint->level && Contains(waypoint->level->m_LevelName, "bop");
     if (!plain && !bopWaypoint) ChainClawAttacksAfterRecoil();
+    if (!plain) CancelAttacksAfterRecoil();
     if (!playerHurtFromFlames) {
         if (!plain) SoundManager::Play(kPlayerHitHeadSFX, 0.8f, false, 8, false, 1.0f, 1);
         const float shake = plain ? kPlainShake : kBigShake;
@@ -555,12 +732,14 @@ void Enchantress::OnUpdate()
 void Enchantress::UpdateCamera()
 {
     CameraController* camera = CameraController::Instance();
-    if (!camera || !m_Head) return;
+    // Once she is beaten the camera stays free: her body lingers through the defeat sequence.
+    if (!camera || !m_Head || m_HasDied) return;
     camera->LockMin(m_Head->Position().y + m_CamDistanceAboveHead);
 }
 
 void Enchantress::OnDie(Enemy::DeathData* /*data*/)
 {
+    m_HasDied = true;
     if (ObjectPool* pool = ObjectPool::Instance()) {
         for (engine::Handle<engine::SceneObject>& food : m_SpawnedFood) {
             if (engine::SceneObject* object = food.Get()) pool->Remove(*object);
@@ -575,7 +754,12 @@ void Enchantress::OnDie(Enemy::DeathData* /*data*/)
 
 void Enchantress::StopContinuousThreat()
 {
-    // The crystal generator comes with the floating crystals; without one there is nothing to stop.
+    // Whatever the stage runs (her crystals in the tower) stops with her.
+    StageController* stage = StageController::Instance();
+    if (!stage) return;
+    for (IContinuousThreat* threat : stage->m_ContinuousThreats) {
+        if (threat) threat->StopThreat();
+    }
 }
 
 // Sounds

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "bosses/enchantress/EnchantressArm.hpp"
+#include "bosses/enchantress/EnchantressStates.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "enemies/framework/Enemy.hpp"
@@ -19,7 +21,6 @@
 #include "levelgen/Level.hpp"
 
 class BossRoomEvents;
-class EnchantressArm;
 class EnchantressMoveSettings;
 namespace engine {
 class Collider;
@@ -85,8 +86,8 @@ public:
     void OnPhysicsUpdate();
     void OnTakeHit(Enemy::TakeHitData* data);
     void OnDie(Enemy::DeathData* data);
-    void OnFreeze() { Paused = true; }
-    void OnUnfreeze() { Paused = false; }
+    void OnFreeze();
+    void OnUnfreeze();
     void OnPlayerHitFlames() { TryRecoil(true); }
     void OnNextPhase();
     // From the defeat sequence's white spin: the crystals go and their generator stops.
@@ -126,7 +127,25 @@ public:
     void ChangeState(std::string_view state);
     void TryRecoil(bool playerHurtFromFlames);
     void StartAttackingVerava();
+    void StopAttackingVerava();
     void ReturnToStaticAfterBlock();
+    // From the ally when a punch meets its shield.
+    void OnArmHitVerava();
+    // After a big recoil: an up attack still aiming, or the crystal attack, is called off.
+    void CancelAttacksAfterRecoil();
+    // The arm drops what it does and goes home (a crystal it holds is dropped).
+    void StopArmAttacking(EnchantressArm& arm);
+    void StopAttackOnSide(EnchantressArm::Side side);
+    // The drill warnings at the screen edges while a side attack's arm waits outside.
+    void OnRidurInTellStart(E_ClawAttack::ATTACK attack);
+    void OnRidurInTellEnd(EnchantressArm::Side side);
+    bool IsRidurTellOn(bool right) const { return right ? m_RidurTellRight : m_RidurTellLeft; }
+    // Smoke every 11th, debris every 5th and a spark every 7th rendered frame (offset on the left).
+    static void PlayRidurEffects(int offset, int frameCounter, engine::Vec2 pos, engine::Vec2 dir);
+    // One-shot sounds of the arms.
+    void ArmEnterSFX();
+    void ArmMoveSFX();
+    void ArmExitSFX();
     // (distance, the waypoint the recoil ends at).
     std::pair<float, std::optional<RecoilInfo::WayPointInfo>> SetTargetY(int tilesToMove, bool isBigRecoil);
     void MoveTargetYOutOfObstacle(float xPos);
@@ -179,6 +198,9 @@ private:
     void UpdateVerticalMovement();
     void UpdateHorizontalMovement();
     void EndRecoil();
+    void UpdateRidurTells();
+    // The crystal attack's state: the current one when it carries that key, else the registered one.
+    EnchantressState* CrystalState() const;
     Level* CurrentStageLevel() const;
     static void SetLoopCount(int& stored, int count, std::string_view sound, float volume, int priority);
 
@@ -187,6 +209,9 @@ private:
     HORIZONTAL_MOVEMENT_STATE curHorizontalMovementState = HORIZONTAL_MOVEMENT_STATE::MIDDLE;
     bool m_InitialisedAfterEnter = false;
     bool m_HasExecutedStart = false;
+    bool m_HasDied = false;
+    bool m_RidurTellLeft = false;
+    bool m_RidurTellRight = false;
     int armFollowLoopCount = 0;
     int armGrindLoopCount = 0;
     int blockArmLoopCount = 0;

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/core/Math.hpp"
+#include "engine/core/Object.hpp"
 #include "foundation/anim/State.hpp"
+#include "levelgen/Level.hpp"
 
 class Enchantress;
 class EnchantressArm;
@@ -19,6 +21,10 @@ public:
     virtual std::string_view Key() const = 0;
     std::string ToString() const override { return std::string(Key()); }
     void OnStateEnter() override;
+    // The arm a state drives with something in its hand (the crystal attack's), or none; the body
+    // stops it when a big recoil calls the attack off, and the state lets go of what it holds.
+    virtual EnchantressArm* HoldingArm() const { return nullptr; }
+    virtual void OnHoldingArmStopped() {}
 
 protected:
     Enchantress& m_Body;
@@ -68,6 +74,14 @@ public:
     static constexpr float kUpAimBelowArm = 16.0f;
     static constexpr float kPointSpeed = 480.0f;   // degrees a second
 
+    void OnStateExit() override;
+
+    // The shield attack's platform, written by "Think".
+    static inline Level::TOD_PLATFORM ATTACK_VERAVA_PLATFORM{};
+    // What a side attack follows: the nearest hero, or the ally's block target in a shield attack.
+    engine::Handle<engine::SceneObject> Target;
+    bool m_TargetIsBlockTarget = false;
+
     ATTACK m_CurAttack = ATTACK::None;
     ATTACK m_LastAttack = ATTACK::None;
     ATTACK m_ForcedAttack = ATTACK::None;   // set by "Think" for chained attacks
@@ -77,11 +91,12 @@ public:
     bool m_HasStarted = false;
 
 private:
+    bool m_TelegraphDone[2] = {false, false};   // left, right
     bool StartAttack();
     void StartArm(EnchantressArm& arm, float windUp);
     void UpdatePointAtPlayer(EnchantressArm& arm);
     bool UpdateTelegraph(EnchantressArm& arm);
-    void EndWithoutPunch();
+    bool UpdateFollowTargetFromSide(EnchantressArm& arm);
 };
 
 class E_Think : public EnchantressState {
@@ -100,6 +115,9 @@ public:
     void OnFixedUpdate() override;
     // Makes the chain current from its first entry (the body, after a big recoil).
     void DoClawAttackChain(ClawAttackChain attackChain);
+    // The shield attack, when its time has come and the ally offers a platform whose arm is free:
+    // the block is scheduled and "ClawAttack" entered. False when nothing started.
+    bool TryAttackVerava();
 
     int m_StartDelay = kStartDelaySteps;   // counts down once for the whole fight
     int m_AttacksSinceLastCrystalAttack = 0;

@@ -2,6 +2,7 @@
 // art comes, bound to its Enemy's and room's events; values from data/templates/Enchantress_boss.json.
 #include "bosses/enchantress/Enchantress.hpp"
 #include "bosses/enchantress/EnchantressArm.hpp"
+#include "bosses/enchantress/EnchantressBodyParts.hpp"
 #include "bosses/enchantress/EnchantressMoveSettings.hpp"
 #include "bosses/framework/Boss.hpp"
 #include "bosses/framework/BossDeathControl.hpp"
@@ -98,6 +99,7 @@ void BuildEnchantress(engine::SceneObject& root, const engine::Value& v)
     body.m_AttackTrigger = &trigger;
     body.m_FlameTileParent = &flames;
     body.m_BossRoomEvents = &room;
+    EnchantressBodyParts::Add(root, body);
 
     Enchantress* b = &body;
     BossRoomEvents* r = &room;

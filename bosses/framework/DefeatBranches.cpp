@@ -26,6 +26,7 @@
 #include "gear/PlayerFamiliarManager.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
+#include "stage/RunCompletion.hpp"
 #include "stage/StageController.hpp"
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
 #include "story/sequences/SkippableSequence.hpp"
@@ -426,6 +427,9 @@ engine::Routine BossDeathControl::MoveToTombRoom()
     InGameCutscenePlayer* player = InGameCutscenePlayer::Instance();
     if (!m_TombRoom) {
         engine::Log::Error("defeat branch: the stage has no TOMB_ROOM level; the enchantress's ending stops here");
+        // The run is won all the same: the end cutscene would book it.
+        engine::Log::Info("defeat branch: the enchantress's defeat wins the run");
+        RunCompletion::OnCompleteRun(true);
         // The figures go and the hero comes back where he fought.
         if (player) player->CancelAdditionalObjects(CutsceneObject::ID::ENCHANTRESS_END);
         if (skipping) co_await SkippableSequence::Swipe(false, {});
@@ -435,6 +439,9 @@ engine::Routine BossDeathControl::MoveToTombRoom()
     }
     stage->ActivateLevelAtOnce(*m_TombRoom);
     if (!player || !player->PlayCutscene(CutsceneObject::ID::ENCHANTRESS_END, m_TombRoom)) {
+        // Without the end cutscene the run is won here, as its end would win it.
+        engine::Log::Info("defeat branch: the enchantress's defeat wins the run");
+        RunCompletion::OnCompleteRun(true);
         if (player) player->CancelAdditionalObjects(CutsceneObject::ID::ENCHANTRESS_END);
         if (skipping) co_await SkippableSequence::Swipe(false, {});
         SetSkippingSequence(false);

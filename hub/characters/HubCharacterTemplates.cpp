@@ -39,6 +39,9 @@ void AddLoop(Animated& anim, const std::string& clipName, std::string_view name,
     anim.AddAnimation(std::move(a));
 }
 
+// How much lower a seated character's bubble sits than its standing one.
+constexpr float kSeatedBubbleDrop = 10.0f;
+
 // A standing character: its picture with idle and walk loops, and a talk bubble over its head.
 void BuildCharacter(engine::SceneObject& root, const engine::Value& v, ID id)
 {
@@ -66,6 +69,17 @@ void BuildCharacter(engine::SceneObject& root, const engine::Value& v, ID id)
     // Striking while the bubble shows talks instead.
     bubble.m_OverridePlayerAttack = true;
     npc.m_InfoBubble = &bubble;
+    // Seated at the campfire the character talks through a lower bubble of its own; the seat shows it
+    // in place of the standing one (and the speaker pointer waits for it to go before it fades in).
+    engine::SceneObject& seatedAt = root.CreateChild("seated talk bubble");
+    const float seatedY = v["seatedBubbleY"].AsFloat(bubbleY - kSeatedBubbleDrop);
+    seatedAt.SetLocalPosition(engine::Vec3{0.0f, seatedY, 0.0f});
+    InfoBubble& seated = InfoBubble::Build(seatedAt);
+    seated.m_DetectionPointOffset = {0.0f, -seatedY};
+    seated.m_InfoBubbleRange = bubble.m_InfoBubbleRange;
+    seated.m_OverridePlayerAttack = true;
+    seatedAt.SetActive(false);
+    npc.m_SeatedInfoBubble = &seated;
 }
 
 std::optional<CharacterDialogue> DialogueFromData(const engine::Value& v, const char* key)
@@ -295,7 +309,8 @@ void RegisterTemplates()
     // with its scene's behaviour.
     for (const char* name : {"Mole_thief_marker", "Vurezuvar_unveil_marker", "Grandmaster_unveil_marker", "Bar_patron_hat_marker",
                              "Bar_patron_green_marker", "Cleaning_pixie_calm_marker", "Cleaning_pixie_panic_A_marker",
-                             "Cleaning_pixie_panic_B_marker", "Cleaning_pixie_panic_C_marker", "Meleeist_shocked_marker"}) {
+                             "Cleaning_pixie_panic_B_marker", "Cleaning_pixie_panic_C_marker", "Meleeist_shocked_marker",
+                             "Genie_lamp_marker"}) {
         engine::Templates::Register(name, [name](engine::SceneObject& root, const engine::Value& v) { BuildMarker(root, v, name); });
     }
 }

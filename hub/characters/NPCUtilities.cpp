@@ -5,6 +5,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "hub/characters/NPC.hpp"
+#include "items/genie/Genie.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
 
@@ -101,6 +102,12 @@ NPC* NPCUtilities::CreateNPC(CHARACTER_ID characterID, Level& level, engine::Vec
     engine::SceneObject* object = engine::Templates::TryInstantiate(name, at, &level.GetObject());
     if (!object) return nullptr;
     NPC* npc = object->GetComponent<NPC>();
+    // The genie's template is the run's wish genie, whose lamp gives it its character: placed as a
+    // character (the guild's scene), it is given one here.
+    if (!npc && characterID == CHARACTER_ID::GENIE && object->GetComponent<Genie>()) {
+        npc = &object->AddComponent<NPC>();
+        npc->SetID(CHARACTER_ID::GENIE);
+    }
     if (!npc) {
         engine::Log::Error("characters: template \"" + std::string(name) + "\" has no character; removed");
         engine::Destroy(object);

@@ -1,6 +1,8 @@
 #pragma once
 // A threat manager on the stage controller's object (one per theme threat, and a few more). The
 // stage initialises them for the level that becomes current; no manager exists yet.
+#include "engine/core/Object.hpp"
+
 class Level;
 
 class IContinuousThreat {
@@ -19,6 +21,12 @@ public:
     // A threat that lives in the levels' own objects: every level sets it up for itself when it
     // starts, so its objects are settled before the hero sees them.
     virtual bool InitedByEveryLevel() const { return false; }
+    // Stopped for good (the final boss's defeat): by default the manager's component stops stepping;
+    // a manager with threats already out clears them too.
+    virtual void StopThreat()
+    {
+        if (auto* component = dynamic_cast<engine::Component*>(this)) component->SetEnabled(false);
+    }
 };
 
 // The period and start-chunk switch every manager keeps the same way.

@@ -1,6 +1,8 @@
 #include "story/questline/EnchantressQuest.hpp"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
@@ -151,7 +153,21 @@ EnchantressQuest& EnchantressQuest::Create(bool updateRunHistory)
 {
     auto next = std::make_unique<EnchantressQuest>(updateRunHistory);
     s_Instance = std::move(next);
+    if (!s_StageOfNextQuestline.empty()) {
+        const std::string id = std::exchange(s_StageOfNextQuestline, std::string());
+        s_Instance->SetStage(id);
+        engine::Log::Info("enchantress quest: starts at \"" + id + "\"");
+    }
     return *s_Instance;
+}
+
+bool EnchantressQuest::SetStageOfNextQuestline(std::string_view id)
+{
+    const auto known = std::find_if(std::begin(kConsoleParams), std::end(kConsoleParams),
+                                    [id](const auto& entry) { return entry.second == id; });
+    if (known == std::end(kConsoleParams)) return false;
+    s_StageOfNextQuestline = std::string(id);
+    return true;
 }
 
 EnchantressQuest::Subquest* EnchantressQuest::GetSubquest(std::string_view id) const

@@ -60,6 +60,9 @@ public:
     // A new questline held as the instance (the session's start, a reset, the console).
     static EnchantressQuest& Create(bool updateRunHistory);
     static void ResetForTests() { s_Instance.reset(); }
+    // A developer's start (the command line): the next questline made has the steps before this one done.
+    // An ID that names no step is refused with false.
+    static bool SetStageOfNextQuestline(std::string_view id);
 
     // An unknown ID is logged and answers "no such step": inactive, incomplete.
     Subquest* GetSubquest(std::string_view id) const;
@@ -133,6 +136,7 @@ public:
 
 private:
     static inline std::unique_ptr<EnchantressQuest> s_Instance;
+    static inline std::string s_StageOfNextQuestline;
 
     std::map<std::string, std::unique_ptr<Subquest>, std::less<>> m_Subquests;
     std::vector<std::string_view> m_Sequence;

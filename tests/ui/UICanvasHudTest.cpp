@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -356,6 +358,31 @@ TEST_F(BossBarTest, NegativeHealthShowsAnEmptyBarAndAHiddenHudKeepsItTransparent
     m_Canvas->ShowBossHealthBar();
     EXPECT_TRUE(m_Canvas->m_BossHealthBar->GetObject().ActiveSelf());
     EXPECT_FLOAT_EQ(m_Canvas->m_BossHealthBar->GetObject().GetComponent<engine::CanvasGroup>()->Alpha(), 0.0f);
+}
+
+// A shown boss bar is seen: its row of pips lies inside the screen, centred across it, in its top
+// part (it once stood above the top edge).
+TEST_F(BossBarTest, ItsRowOfPipsStandsInsideTheScreenCentredNearTheTop)
+{
+    m_Canvas->ShowBossHealthBar();
+    m_Canvas->UpdateBossHealthTotalSlots(12, 0, 12);
+    Frames(2);
+    const engine::Rect screen = engine::RectOf(m_Canvas->GetObject()).CanvasRect();
+    const HealthBar& bar = m_Canvas->m_BossHealthBar->Bar();
+    ASSERT_EQ(bar.Pips().size(), 12u);
+    float left = screen.Max().x;
+    float right = screen.x;
+    for (const auto& pip : bar.Pips()) {
+        ASSERT_TRUE(pip->m_Object);
+        const engine::Rect r = engine::RectOf(*pip->m_Object).CanvasRect();
+        EXPECT_GE(r.x, screen.x);
+        EXPECT_LE(r.Max().x, screen.Max().x);
+        EXPECT_GE(r.y, screen.y + screen.height * 0.5f) << "in the top half";
+        EXPECT_LE(r.Max().y, screen.Max().y);
+        left = std::min(left, r.x);
+        right = std::max(right, r.Max().x);
+    }
+    EXPECT_NEAR((left + right) * 0.5f, screen.x + screen.width * 0.5f, 12.0f);
 }
 } // namespace
 

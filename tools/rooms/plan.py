@@ -458,7 +458,9 @@ def shared_rooms():
 
     add("side_room_shared", side_room, "shared_secret_1", 0, "shared", contents=["Chest"])
     add("side_room_shared", side_room, "shared_secret_2", 1, "shared", contents=["Gem_val200", "Apple"])
-    add("side_room_npc_shared", side_room, "shared_npc_1", 0, "shared", contents=["Editor_npc"])
+    # The horse waits in the character room every theme with such rooms shares; its gift is drawn as it
+    # is set up. The room's other spot is for the characters that come by themselves.
+    add("side_room_npc_shared", side_room, "shared_npc_1", 0, "shared", contents=["Editor_npc", "Navy_Horse"])
     add("side_room_special_shared", side_room, "shared_special_1", 0, "shared", contents=["Spike_invisible"])
     # A crystal core stage is five of these sections in a row: twelve, so runs do not meet the same ones.
     for i in range(COUNTS["vertical"]):
@@ -567,14 +569,15 @@ def root_rooms():
         # The guild's controller sits in its corner; the disguised mole thief waits at the bar below the
         # way in (while its quest waits for the reveal), between two patrons, a calm cleaning pixie
         # dusting beyond them. The Vurezuvar stands left of the trip point he panics across, the
-        # disguised grandmaster beyond the tile his fall breaks. The panicking pixies fly their own paths.
+        # disguised grandmaster beyond the tile his fall breaks. The panicking pixies fly their own paths;
+        # the genie's lamp lies on the floor between them, the genie floating up and right of it.
         hub_character(hub_character(hub_character(hub_character(hub_character(hub_character(hub_character(
-            hub_character(hub_character(
+            hub_character(hub_character(hub_character(
                 hub_object(hub_place("lvl_overworld_guild", 65, entrance="top", exit_right=True, roofed=True,
                                      extras=["Editor_npc"]), 0, 0, "Adventurers_guild"), 12, "Mole_thief_marker"),
                 29, "Vurezuvar_unveil_marker"), 36, "Grandmaster_unveil_marker"), 9, "Bar_patron_hat_marker"),
             15, "Bar_patron_green_marker"), 19, "Cleaning_pixie_calm_marker"), 17, "Cleaning_pixie_panic_A_marker"),
-            33, "Cleaning_pixie_panic_B_marker"), 51, "Cleaning_pixie_panic_C_marker"),
+            33, "Cleaning_pixie_panic_B_marker"), 51, "Cleaning_pixie_panic_C_marker"), 44, "Genie_lamp_marker"),
         hub_place("lvl_overworld_guild_secret", 34, roofed=True, extras=["Chest"]),
     ]
     return [("", r) for r in rooms]

@@ -16,7 +16,8 @@ bool DigConstantly::IsDigStep(int stageTimer) const
 bool DigConstantly::DigNow()
 {
     const engine::Vec3 at = digAnchor ? digAnchor->Position() : GetObject().Position();
-    if (CameraController::IsOnScreen(engine::Vec2{at.x, at.y}, digSize.x, digSize.y) ==
+    const engine::Vec2 box = digInACircle ? engine::Vec2{digRadius, digRadius} : digSize;
+    if (CameraController::IsOnScreen(engine::Vec2{at.x, at.y}, box.x, box.y) ==
         CameraController::OnScreenState::OffScreen) {
         return false;
     }
@@ -28,13 +29,31 @@ bool DigConstantly::DigNow()
     }
     Vazovi* shovel = level ? Vazovi::Instance() : nullptr;
     if (!shovel) return false;
+    if (digInACircle) return shovel->Dig(at, &level->TerrainLink(), digRadius, true, false, 0).digging;
     return shovel->Dig(at, &level->TerrainLink(), digSize, false, 0, 0).digging;
+}
+
+void DigConstantly::OnEnable()
+{
+    m_IsDigging = false;
+    m_EmptyDigs = 0;
+    if (trackCurrentLevel) trackCurrentLevel->ForceUpdate();
 }
 
 void DigConstantly::OnFixedUpdate()
 {
+    if (disableNextFrame) {
+        disableNextFrame = false;
+        GetObject().SetActive(false);
+        return;
+    }
     const StageController* stage = StageController::Instance();
     if (!IsDigStep(stage ? stage->Timer() : 0)) return;
+    // This step still digs; the next one switches the digger off.
+    if (disableAfterNextDigStep) {
+        disableAfterNextDigStep = false;
+        disableNextFrame = true;
+    }
     if (DigNow()) {
         m_IsDigging = true;
         m_EmptyDigs = 0;
@@ -45,6 +64,8 @@ void DigConstantly::OnFixedUpdate()
 
 void DigConstantly::OnDisable()
 {
+    disableAfterNextDigStep = false;
+    disableNextFrame = false;
     m_IsDigging = false;
     m_EmptyDigs = 0;
 }

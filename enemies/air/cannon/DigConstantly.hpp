@@ -13,6 +13,9 @@ public:
     static constexpr int kEmptyDigsToStop = 3;
 
     engine::Vec2 digSize{16.0f, 16.0f};
+    // A circle of digRadius instead of the rectangle.
+    bool digInACircle = false;
+    float digRadius = 16.0f;
     int digFrequency = -1;   // -1: every step
     int digFrequencyOffset = 0;
     engine::SceneObject* digAnchor = nullptr;
@@ -23,8 +26,16 @@ public:
     bool IsDigStep(int stageTimer) const;
     // One dig of the rectangle now; false when nothing was removed or it was skipped.
     bool DigNow();
+    // One more dig step, then the digger's object switches off on the step after.
+    void DisableAfterNextDigStep() { disableAfterNextDigStep = true; }
+    // Dig steps in a row that removed nothing.
+    int EmptyDigs() const { return m_EmptyDigs; }
+
+    bool disableAfterNextDigStep = false;
+    bool disableNextFrame = false;
 
 protected:
+    void OnEnable() override;
     void OnFixedUpdate() override;
     void OnDisable() override;
 

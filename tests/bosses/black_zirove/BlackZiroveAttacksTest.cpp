@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "bosses/black_zirove/BlackZiroveAttacks.hpp"
+#include "bosses/black_zirove/BlackZiroveDigProjectile.hpp"
 #include "bosses/black_zirove/BlackZiroveMegaDashAfterImage.hpp"
+#include "bosses/black_zirove/BlackZiroveProjectileTemplates.hpp"
 #include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
 #include "bosses/black_zirove/BlackZiroveWallAttacks.hpp"
 #include "engine/core/Random.hpp"
@@ -462,6 +464,66 @@ TEST_F(BlackZiroveAttacksTest, AnAfterImageReplaysTheDashLaterByItsDelayThenGoes
         EXPECT_NEAR(handle->GetObject().Position().y, 70.0f, 0.01f);
         StepFixed();
         EXPECT_FALSE(handle.Get()) << "gone once its curve is done";
+    }
+}
+
+// The first meteor 90 steps into the call, the next ones at their gaps, the end 100 after the last;
+// in phase 3 only, and always the first time.
+TEST_F(BlackZiroveAttacksTest, TheMeteorCallFallsOnItsScheduleAndEndsAHundredStepsAfterTheLast)
+{
+    values.phaseHealthProportions = {0.5f, 0.25f};
+    values.callMeteorSequence = {{-96, true, 30, 40}, {0, false, 20, 25}, {96, false, 30, 0}};
+    values.callMeteorsChance = 0.0f;
+    BlackZiroveBoss& boss = MakeBoss({100.0f, 200.0f});
+    CallMeteors& call = State<CallMeteors>(boss);
+    EXPECT_FALSE(call.ReadyForMove("")) << "phase 1";
+    boss.enemy->m_Health = 7.0f;
+    EXPECT_TRUE(call.ReadyForMove(""));
+    EXPECT_TRUE(call.RollChanceForMove("")) << "the first call is never left to chance";
+    boss.stateMachine->ChangeState(call.GetKey());
+    std::vector<int> meteorFrames;
+    int last = 0;
+    int endFrame = 0;
+    RunUntil(boss, [&] {
+        if (call.numMeteorsCalled != last) {
+            last = call.numMeteorsCalled;
+            meteorFrames.push_back(call.stateTimerFrames);
+        }
+        if (In<CallMeteors>(boss)) endFrame = call.stateTimerFrames;
+        return !In<CallMeteors>(boss);
+    });
+    EXPECT_EQ(meteorFrames, (std::vector<int>{90, 130, 155}));
+    EXPECT_EQ(endFrame - meteorFrames.back(), 99) << "left on the 100th step after the last";
+    EXPECT_TRUE(In<MoveToIdle>(boss));
+    EXPECT_FALSE(call.ReadyForMove("")) << "cooling down";
+    EXPECT_FALSE(call.RollChanceForMove("")) << "after the first call the chance decides";
+}
+
+// An empty sequence is logged and the call still ends; the wall dig's clods fly, one per point of
+// each drawn shape, and a shape with no points throws none while the dig ends as ever.
+TEST_F(BlackZiroveAttacksTest, BadMeteorAndClusterDataLeaveTheStatesToEndNormally)
+{
+    BlackZiroveProjectileParts::RegisterTemplates();
+    values.callMeteorSequence.clear();
+    values.wallDigClusterChances = {{2, 1}};
+    struct Case {
+        std::vector<BlackZiroveDigProjectileCluster> shapes;
+        int clods;
+    };
+    const std::vector<Case> cases = {{{{{{0, 0, 0}, {4, 3, 0}}}}, 12}, {{{}}, 0}, {{}, 0}};
+    for (const Case& c : cases) {
+        values.clusters = c.shapes;
+        BlackZiroveBoss& boss = MakeBoss({100.0f, 200.0f});
+        boss.ridur->OnBossIntroEnded();
+        const int before = BlackZiroveDigProjectile::LiveCount();
+        boss.stateMachine->ChangeState(State<WallDig>(boss).GetKey());
+        RunUntil(boss, [&] { return !In<WallDig>(boss); });
+        EXPECT_TRUE(In<MoveToIdle>(boss));
+        EXPECT_EQ(BlackZiroveDigProjectile::LiveCount() - before, c.clods) << c.shapes.size();
+        boss.stateMachine->ChangeState(State<CallMeteors>(boss).GetKey());
+        const int steps = RunUntil(boss, [&] { return !In<CallMeteors>(boss); });
+        EXPECT_EQ(steps, 190) << "90 to the first meteor, then the 100 of the end";
+        EXPECT_EQ(State<CallMeteors>(boss).numMeteorsCalled, 0);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bosses/black_zirove/BlackZiroveBoss.hpp"
+#include "bosses/black_zirove/BlackZiroveFireball.hpp"
 #include "bosses/framework/BossParts.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -69,19 +70,25 @@ TEST_F(BlackZiroveBossTest, FourthFireballArrivalAlwaysHurts)
 {
     BlackZiroveBoss& boss = MakeBoss();
     BlackZiroveState& state = *boss.CurrentState();
+    BlackZiroveFireball& fireball = world.CreateObject("fireball").AddComponent<BlackZiroveFireball>();
     int reflections = 0;
     for (int arrival = 0; arrival < 40 && !boss.sharedData.HitByFireball; ++arrival) {
         Enemy::TakeHitData hit;
-        BlackZiroveState::HurtData hurt{true};
+        fireball.SetTarget(BlackZiroveFireball::TARGET::BOSS);   // the hero sent it
+        BlackZiroveState::HurtData hurt{&fireball};
         state.OnHurt(&hit, hurt);
-        if (hit.canceled) ++reflections;
+        if (hit.canceled) {
+            ++reflections;
+            EXPECT_EQ(fireball.Target(), BlackZiroveFireball::TARGET::PLAYER) << "batted back at the hero";
+        }
     }
+    EXPECT_EQ(fireball.numReflections, reflections);
     EXPECT_TRUE(boss.sharedData.HitByFireball);
     EXPECT_LE(reflections, 3);
     boss.sharedData.ResetFireballState();
     boss.sharedData.NumConsecutiveFireballReflections = 3;
     Enemy::TakeHitData hit;
-    BlackZiroveState::HurtData hurt{true};
+    BlackZiroveState::HurtData hurt{&fireball};
     state.OnHurt(&hit, hurt);
     EXPECT_FALSE(hit.canceled);
     EXPECT_TRUE(boss.sharedData.HitByFireball);

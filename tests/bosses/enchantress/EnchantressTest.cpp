@@ -6,6 +6,8 @@
 
 #include "bosses/enchantress/Enchantress.hpp"
 #include "bosses/enchantress/EnchantressMoveSettings.hpp"
+#include "bosses/framework/BossDeathControl.hpp"
+#include "stage/links/IContinuousThreat.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Collider.hpp"
@@ -281,4 +283,58 @@ TEST_F(EnchantressTest, HerTargetIsLoweredOutOfWallsAndOnlyInsideALevel)
     }
 }
 
+
+// Threats on the stage's object: one that only stops stepping, one that also clears what it spawned.
+class SteppingThreat : public engine::Component, public ContinuousThreat {
+public:
+    void InitThreatInLevel(Level&) override {}
+};
+class ClearingThreat : public SteppingThreat {
+public:
+    void StopThreat() override
+    {
+        ContinuousThreat::StopThreat();
+        ++m_Cleared;
+    }
+    int m_Cleared = 0;
+};
+
+TEST_F(EnchantressTest, HerDefeatStopsEveryThreatTheStageRuns)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    SteppingThreat& stepping = stage.GetObject().AddComponent<SteppingThreat>();
+    ClearingThreat& clearing = stage.GetObject().AddComponent<ClearingThreat>();
+    stage.CollectThreats();
+    ASSERT_EQ(stage.m_ContinuousThreats.size(), 2u);
+    Enchantress& body = Make();
+    body.StopContinuousThreat();
+    EXPECT_FALSE(stepping.IsEnabled());
+    EXPECT_FALSE(clearing.IsEnabled());
+    EXPECT_EQ(clearing.m_Cleared, 1);
+}
+
+TEST_F(EnchantressTest, HeadHitsTakeHerToNoHealthAndHandOverToHerDefeatSequence)
+{
+    CameraController& camera = MakeCamera({264.0f, -200.0f, 0.0f});
+    Enchantress& body = Make();
+    Enemy& enemy = *body.m_Enemy;
+    ASSERT_GT(enemy.m_Health, 0.0f);
+    engine::LogCapture log;
+    int hits = 0;
+    for (; hits < 60 && enemy.m_Health > 0.0f; ++hits) {
+        // The camera stays on her head, so no hit lands below the screen.
+        const engine::Vec3 head = body.m_Head->Position();
+        camera.GetObject().SetPosition(engine::Vec3{head.x, head.y, 0.0f});
+        enemy.m_LastContactedColliders = {body.m_HeadWeakpoint.Get()};
+        enemy.TakeHit(false, 1.0f, nullptr, nullptr, false, true, false, nullptr, nullptr);
+        StepFixed(10);
+    }
+    EXPECT_LE(enemy.m_Health, 0.0f);
+    EXPECT_EQ(hits, static_cast<int>(body.m_StartingHealth)) << "one health a blow";
+    EXPECT_GT(log.Count("enchantress: recoil"), 1);
+    EXPECT_TRUE(log.Contains("boss defeat booked: ENCHANTRESS_DEFEATED"));
+    EXPECT_NE(BossDeathControl::Instance, nullptr) << "her defeat sequence took over";
+    RunFrame(0.02);
+    EXPECT_FALSE(camera.m_LockMin) << "the camera stays free after her defeat";
+}
 } // namespace

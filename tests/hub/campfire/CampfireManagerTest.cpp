@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "hub/campfire/CampfireLinks.hpp"
 #include "hub/campfire/CampfireSpeakerPointer.hpp"
 #include "hub/campfire/PromptFire.hpp"
+#include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "story/dialogue/DialogueBox.hpp"
 #include "ui/popups/InfoBubble.hpp"
@@ -412,6 +414,80 @@ TEST_F(SpeakerPointerTest, FollowsEachSeatedSpeakerIgnoresOthersAndHidesWhenTheB
     EXPECT_EQ(pointer.Alpha(), 0.0f);
     Speak(ID::MINER_CANARY);
     EXPECT_EQ(pointer.State(), CampfireSpeakerPointer::STATE::HIDDEN);
+}
+
+// The shipped company sits with its own lower bubbles: seated, each character shows its seated bubble
+// in place of the standing one, and the pointer comes to rest over the speaker's seated bubble (the
+// one whose showing it waits out before fading in).
+TEST_F(SpeakerPointerTest, TheCompanySitsWithItsSeatedBubblesAndThePointerTakesThem)
+{
+    CampfireManager& campfire = Campfire(2);   // sword 0, hat 1, canary 2
+    campfire.InitCampfire();
+    for (int seat : {0, 1, 2}) {
+        SCOPED_TRACE(seat);
+        NPC* npc = campfire.GetNPCInSeat(seat);
+        ASSERT_NE(npc, nullptr);
+        InfoBubble* standing = npc->m_InfoBubble.Get();
+        InfoBubble* seated = npc->m_SeatedInfoBubble.Get();
+        ASSERT_NE(standing, nullptr);
+        ASSERT_NE(seated, nullptr) << "a shipped character has a seated bubble";
+        EXPECT_TRUE(seated->GetObject().ActiveSelf());
+        EXPECT_FALSE(standing->GetObject().ActiveSelf());
+        EXPECT_FLOAT_EQ(seated->GetObject().LocalPosition().y, standing->GetObject().LocalPosition().y - 10.0f);
+        // Either bubble talks to the character.
+        EXPECT_TRUE(seated->m_OverridePlayerAttack);
+    }
+    CampfireSpeakerPointer& pointer = Pointer(campfire);
+    ASSERT_TRUE(StepUntil(pointer, CampfireSpeakerPointer::STATE::HIDDEN));
+    campfire.GetNPCInSeat(1)->OnInteract();
+    StepFixed(1);
+    Speak(ID::MINER_CANARY);
+    const engine::Vec3 bubble = campfire.GetNPCInSeat(2)->m_SeatedInfoBubble.Get()->GetObject().Position();
+    EXPECT_FLOAT_EQ(pointer.GetObject().Position().x, bubble.x);
+    EXPECT_FLOAT_EQ(pointer.HideY(), std::round(bubble.y - 10.0f));
+
+    // A character standing again (a scene's walk away from the bar) talks through its standing bubble.
+    NPC* hat = campfire.GetNPCInSeat(1);
+    hat->SetSitting(false);
+    EXPECT_TRUE(hat->m_InfoBubble.Get()->GetObject().ActiveSelf());
+    EXPECT_FALSE(hat->m_SeatedInfoBubble.Get()->GetObject().ActiveSelf());
+}
+
+// With the hero by the speaker its seated bubble shows as the talk starts: the pointer waits that
+// out and fades in only once the bubble has been gone for its delay (without a bubble it fades in at
+// once, as above).
+TEST_F(SpeakerPointerTest, ThePointerWaitsOutTheSpeakersSeatedBubble)
+{
+    Player::RegisterTemplate();
+    Player& hero = *engine::Templates::Instantiate(Player::kTemplateName, {}).GetComponent<Player>();
+    stage->m_Player = &hero;
+    stage->m_CurrentLevel = left;
+    CampfireManager& campfire = Campfire(2);   // sword 0, hat 1, canary 2
+    campfire.InitCampfire();
+    CampfireSpeakerPointer& pointer = Pointer(campfire);
+    ASSERT_NE(campfire.GetNPCInSeat(2)->m_SeatedInfoBubble.Get(), nullptr);
+    InfoBubble& seated = *campfire.GetNPCInSeat(2)->m_SeatedInfoBubble.Get();
+    seated.m_ShowOnlyWhenGrounded = false;   // these rooms have no floor to stand on
+    for (int i = 0; i < 200 && !(seated.IsVisible() && pointer.State() == CampfireSpeakerPointer::STATE::HIDDEN); ++i) {
+        hero.GetObject().SetPosition(seated.DetectionPoint());
+        StepFixed(1);
+    }
+    ASSERT_TRUE(seated.IsVisible());
+    ASSERT_EQ(pointer.State(), CampfireSpeakerPointer::STATE::HIDDEN);
+    campfire.GetNPCInSeat(1)->OnInteract();
+    Speak(ID::MINER_CANARY);
+    ASSERT_EQ(pointer.State(), CampfireSpeakerPointer::STATE::SHOW);
+    // The talk hides the bubbles (it plays out its going first); the pointer counts its delay from
+    // the step the bubble is gone.
+    int step = 0, goneAt = -1;
+    for (; step < 120 && pointer.Alpha() == 0.0f; ++step) {
+        StepFixed(1);
+        if (goneAt < 0 && !seated.IsVisible()) goneAt = step;
+    }
+    ASSERT_GE(goneAt, 0) << "the talk hides the seated bubble";
+    EXPECT_GT(pointer.Alpha(), 0.0f);
+    EXPECT_GE(step - goneAt, CampfireSpeakerPointer::DELAY_AFTER_INFO_BUBBLE + 1);
+    EXPECT_LE(step - goneAt, CampfireSpeakerPointer::DELAY_AFTER_INFO_BUBBLE + 4) << "the fade starts then and shows within a step or two";
 }
 
 TEST_F(CampfireManagerTest, TheTunnelCentreFillsTheBubblesLink)

@@ -362,4 +362,26 @@ TEST_F(GuildQuestScenesTest, TheGenieWaitsInItsLampAndLeavesWhenItsTalkCloses)
         EXPECT_TRUE(log.Contains(engine::LogLevel::DEBUG, line)) << line;
     }
 }
+
+// The guild's marker places the genie from the run's genie template, which has no character of its
+// own: placed as the genie character it is given one, and its scene makes the lamp it waits in.
+TEST_F(GuildQuestScenesTest, TheGenieIsPlacedAsACharacterFromTheRunsTemplate)
+{
+    Genie::RegisterTemplate();
+    engine::LogCapture log;
+    NPC* npc = NPCUtilities::CreateNPC(ID::GENIE, *guildLevel, {1300.0f, -480.0f}, "TTOH40Genie");
+    ASSERT_NE(npc, nullptr) << "the genie is refused as having no character";
+    EXPECT_EQ(npc->ID(), ID::GENIE);
+    EXPECT_EQ(NPCUtilities::IsNPCInLevel(ID::GENIE, *guildLevel), npc);
+    Genie* genie = npc->GetObject().GetComponent<Genie>();
+    ASSERT_NE(genie, nullptr);
+    ASSERT_NE(genie->m_Lamp, nullptr);
+    EXPECT_EQ(genie->m_Lamp->m_Genie, genie);
+    EXPECT_FLOAT_EQ(genie->m_Lamp->GetObject().Position().x, 1250.0f);
+    EXPECT_FALSE(log.Contains(engine::LogLevel::ERROR, "")) << "placed without an error";
+    // Another character's template without a character is still refused, and says so.
+    engine::Templates::Register("Hoop_kid", [](engine::SceneObject&, const engine::Value&) {});
+    EXPECT_EQ(NPCUtilities::CreateNPC(ID::HOOP_KID, *guildLevel, {1000.0f, -480.0f}), nullptr);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "has no character"));
+}
 } // namespace

@@ -126,6 +126,28 @@ TEST_F(EnchantressQuestTest, SetStageCompletesEveryStepBeforeItWithTheirFlags)
     EXPECT_EQ(EnchantressQuest::GetSubquestIDFromConsoleParam(""), "");
 }
 
+// A developer's start (the command line's --questline) sets the stage of the next questline made,
+// and only of that one: the run after it starts empty again. A name that is no step is refused.
+TEST_F(EnchantressQuestTest, ADevelopersStartStagesOnlyTheNextQuestline)
+{
+    EXPECT_FALSE(EnchantressQuest::SetStageOfNextQuestline("")) << "no step named";
+    EXPECT_FALSE(EnchantressQuest::SetStageOfNextQuestline("2b")) << "a console parameter is not a step's name";
+    EXPECT_FALSE(EnchantressQuest::Create(false).IsSubquestComplete(EnchantressQuest::FIND_OWL)) << "a refused start sets nothing";
+
+    ASSERT_TRUE(EnchantressQuest::SetStageOfNextQuestline(EnchantressQuest::THREE_SACRIFICES));
+    EnchantressQuest& staged = EnchantressQuest::Create(false);
+    for (std::string_view done : {EnchantressQuest::OVERWORLD_OWL, EnchantressQuest::FIND_OWL, EnchantressQuest::BREAK_COG_MACHINE})
+        EXPECT_TRUE(staged.IsSubquestComplete(done)) << done;
+    EXPECT_TRUE(staged.HasBrokenCogMachine()) << "the steps' own flags come with them";
+    At(2, ThemeId::WATER);
+    EXPECT_TRUE(staged.IsSubquestActive(EnchantressQuest::THREE_SACRIFICES));
+    EXPECT_TRUE(SideRoomLinks::StoryLink().isSubquestComplete("break cog machine")) << "the generator sees the staged run";
+
+    EnchantressQuest& next = EnchantressQuest::Create(true);
+    EXPECT_FALSE(next.IsSubquestComplete(EnchantressQuest::FIND_OWL));
+    EXPECT_FALSE(next.IsSubquestActive(EnchantressQuest::THREE_SACRIFICES));
+}
+
 // A reset after a run writes the steps the run began and missed into that run's history, then the
 // next run's questline starts empty.
 TEST_F(EnchantressQuestTest, AResetWritesTheMissedStepsIntoTheFinishedRun)

@@ -3,7 +3,10 @@
 // separate arms, which its own template builds under the boss. Clips come from data/animations/genie_boss.json.
 #include "bosses/genie_superskeleton/genie/arena/GenieBossArenaTemplates.hpp"
 
+#include <algorithm>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bosses/framework/BossParts.hpp"
@@ -150,15 +153,16 @@ void BuildCloudWithSlot(engine::SceneObject& root, const engine::Value& v)
     });
     engine::Handle<GenieBossPartSlotGroup> slotsHandle(&group);
     const float halfHeight = 0.5f * static_cast<float>(cloud.height);
-    // Placed now: the slot stands on the cloud's top, the part waits inside it.
+    // The slot stands on the cloud's top, the part waits inside it (world points once the room is placed).
     root.GetComponent<ObjectImporter>()->m_InitEvent.Add([slotsHandle, halfHeight](const ObjectImporter::INIT_DATA& data) {
         GenieBossPartSlotGroup* g = slotsHandle.Get();
         if (!g) return;
-        const engine::Vec3 at = g->GetObject().Position();
         for (GenieBossPartSlot& s : g->partSlots) {
-            s.position = at + engine::Vec3{0.0f, halfHeight, 0.0f};
-            s.enterPosition = at;
+            s.placedOnGroup = true;
+            s.localPosition = engine::Vec3{0.0f, halfHeight, 0.0f};
+            s.localEnterPosition = engine::Vec3{};
         }
+        g->PlaceSlots();
         g->OnInit(data);
     });
 }
@@ -177,14 +181,20 @@ constexpr SlotFacing kSlotFacings[] = {
     {"genie_boss_part_slot_left", {-1.0f, 0.0f}},
     {"genie_boss_part_slot_right", {1.0f, 0.0f}},
 };
-constexpr float kSlotToSurface = 8.0f;
-constexpr float kSlotEnterDepth = 24.0f;
+// The look and reach of a slot come from data/templates/genie_boss_part_slot_*.json; without it the
+// slot and the part's waiting point sit on the cell's middle.
+constexpr float kSlotToSurface = 0.0f;
+constexpr float kSlotEnterDepth = 0.0f;
 
-void BuildPartSlot(engine::SceneObject& root, const engine::Value& v, engine::Vec2 direction)
+void BuildPartSlot(engine::SceneObject& root, const engine::Value& v, engine::Vec2 facing)
 {
     GenieBossPartSlotGroup& group = root.AddComponent<GenieBossPartSlotGroup>();
     GenieBossPartSlot slot;
     slot.name = std::string(root.Name());
+    const engine::Value& authored = v["direction"];
+    const engine::Vec2 direction = authored.Size() == 2 ? engine::Vec2{authored[0].AsFloat(facing.x), authored[1].AsFloat(facing.y)} : facing;
+    const float toSurface = v["toSurface"].AsFloat(kSlotToSurface);
+    const float enterDepth = v["enterDepth"].AsFloat(kSlotEnterDepth);
     slot.direction = direction;
     slot.sortingLayer = v["sortingLayer"].AsString("Default");
     slot.sortingOrder = v["sortingOrder"].AsInt(0);
@@ -192,56 +202,59 @@ void BuildPartSlot(engine::SceneObject& root, const engine::Value& v, engine::Ve
     auto& importer = root.AddComponent<ObjectImporter>();
     importer.m_EditorToGamePositionOffset = {8.0f, -8.0f, 0.0f};   // the cell's middle
     engine::Handle<GenieBossPartSlotGroup> self(&group);
-    importer.m_InitEvent.Add([self, direction](const ObjectImporter::INIT_DATA& data) {
+    importer.m_InitEvent.Add([self, direction, toSurface, enterDepth](const ObjectImporter::INIT_DATA& data) {
         GenieBossPartSlotGroup* g = self.Get();
         if (!g) return;
-        // Placed now: the slot's points follow the cell.
-        const engine::Vec3 at = g->GetObject().Position();
+        // The slot's points follow the cell (world points once the room is placed).
         const engine::Vec3 d{direction.x, direction.y, 0.0f};
         for (GenieBossPartSlot& s : g->partSlots) {
-            s.position = at - d * kSlotToSurface;
-            s.enterPosition = s.position - d * kSlotEnterDepth;
+            s.placedOnGroup = true;
+            s.localPosition = d * -toSurface;
+            s.localEnterPosition = s.localPosition - d * enterDepth;
         }
+        g->PlaceSlots();
         g->OnInit(data);
     });
 }
 
 // --- Sky ---
 
+// The sky's clouds; their size, colours and depth come from data/templates/genie_boss_sky_cloud_*.json
+// (without it, a plain white puff).
 struct SkyCloudLook {
     std::string_view name;
-    int width, height;
 };
-constexpr SkyCloudLook kSkyClouds[] = {
-    {"genie_boss_sky_cloud_a", 96, 36},
-    {"genie_boss_sky_cloud_b", 64, 28},
-    {"genie_boss_sky_cloud_c", 128, 44},
-};
-constexpr engine::Color kSkyCloudColour{0.78f, 0.82f, 1.0f, 0.85f};
-constexpr engine::Color kSkyCloudStormColour{0.32f, 0.30f, 0.52f, 1.0f};
-constexpr engine::Color kSkyCloudLitColour{0.74f, 0.70f, 0.96f, 1.0f};
-constexpr int kSkyCloudOrder = -950;   // behind the rooms' backdrops
+constexpr SkyCloudLook kSkyClouds[] = {{"genie_boss_sky_cloud_a"}, {"genie_boss_sky_cloud_b"}, {"genie_boss_sky_cloud_c"}};
+constexpr int kSkyCloudWidth = 64;
+constexpr int kSkyCloudHeight = 32;
+constexpr engine::Color kSkyCloudColour{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr int kSkyCloudOrder = 0;
 
-void BuildSkyCloud(engine::SceneObject& root, const SkyCloudLook& look)
+void BuildSkyCloud(engine::SceneObject& root, const engine::Value& v, const SkyCloudLook& look)
 {
+    const engine::Color colour = GenieBossArenaTemplates::ColourFrom(v["colour"], kSkyCloudColour);
+    const engine::Color stormColour = GenieBossArenaTemplates::ColourFrom(v["stormColour"], kSkyCloudColour);
+    const engine::Color litColour = GenieBossArenaTemplates::ColourFrom(v["litColour"], kSkyCloudColour);
+    const std::string layer = v["sortingLayer"].AsString("Background");
+    const int order = v["sortingOrder"].AsInt(kSkyCloudOrder);
     engine::PlaceholderDesc art;
-    art.width = look.width;
-    art.height = look.height;
+    art.width = std::clamp(v["width"].AsInt(kSkyCloudWidth), 1, 1024);
+    art.height = std::clamp(v["height"].AsInt(kSkyCloudHeight), 1, 1024);
     art.hasColor = true;
-    art.color = kSkyCloudColour;
+    art.color = colour;
     art.shape = engine::PlaceholderShape::ROUND;   // a soft puff, not a block
     engine::SpriteRenderer& sprite = root.AddComponent<engine::SpriteRenderer>();
-    sprite.SetSprite(engine::SpriteLibrary::Get("genie boss sky cloud " + std::to_string(look.width), art));
-    sprite.SetSortingLayerName("Background");
-    sprite.SetSortingOrder(kSkyCloudOrder);
+    sprite.SetSprite(engine::SpriteLibrary::Get(std::string(look.name), art));
+    sprite.SetSortingLayerName(layer);
+    sprite.SetSortingOrder(order);
     // The storm's darker copy over it, faded in and tinted by the lightning.
     engine::SceneObject& storm = root.CreateChild("storm");
     engine::PlaceholderDesc dark = art;
-    dark.color = kSkyCloudStormColour;
+    dark.color = stormColour;
     engine::SpriteRenderer& overlay = storm.AddComponent<engine::SpriteRenderer>();
-    overlay.SetSprite(engine::SpriteLibrary::Get("genie boss sky cloud storm " + std::to_string(look.width), dark));
-    overlay.SetSortingLayerName("Background");
-    overlay.SetSortingOrder(kSkyCloudOrder + 1);
+    overlay.SetSprite(engine::SpriteLibrary::Get(std::string(look.name) + " storm", dark));
+    overlay.SetSortingLayerName(layer);
+    overlay.SetSortingOrder(order + 1);
     const engine::MaterialPtr material = engine::Material::Create(engine::Shaders::kTintFlashRecolour);
     overlay.SetSharedMaterial(material);
     overlay.SetColor(engine::Color{1.0f, 1.0f, 1.0f, 0.0f});
@@ -249,10 +262,10 @@ void BuildSkyCloud(engine::SceneObject& root, const SkyCloudLook& look)
     RecolourSprite& recolour = storm.AddComponent<RecolourSprite>();
     recolour.m_Sr = engine::Handle<engine::SpriteRenderer>(&overlay);
     recolour.m_RecolourMaterial = material;
-    for (const engine::Color to : {kSkyCloudStormColour, kSkyCloudLitColour}) {
+    for (const engine::Color to : {stormColour, litColour}) {
         RecolourSprite::ColorSwap swap;
         swap.UseColors = true;
-        swap.color1 = kSkyCloudStormColour;
+        swap.color1 = stormColour;
         swap.color2 = to;
         recolour.m_SubstitutionSets.push_back({{swap}});
     }
@@ -260,49 +273,67 @@ void BuildSkyCloud(engine::SceneObject& root, const SkyCloudLook& look)
 }
 
 // Rain: thin slanted streaks scattered over a tile, falling a quarter of the tile per frame. Drawn
-// here once (the same streaks on every tile, so the tiles join into one sheet of rain).
-constexpr int kRainTileW = 288, kRainTileH = 224;
-constexpr int kRainFrames = 4;
-constexpr int kRainStreaks = 60;
-constexpr int kRainStreakLength = 10;
-constexpr uint8_t kRainStreakAlpha = 150;
+// here once per look (the same streaks on every tile, so the tiles join into one sheet of rain).
+// Its look comes from data/templates/genie_boss_rain.json; without it, an empty tile.
+struct RainLook {
+    int width = 16, height = 16;
+    int frames = 1;
+    int streaks = 0;
+    int streakLength = 1;
+    engine::Color colour{1.0f, 1.0f, 1.0f, 1.0f};
+    bool operator<(const RainLook& o) const
+    {
+        return std::tie(width, height, frames, streaks, streakLength, colour.r, colour.g, colour.b, colour.a) <
+               std::tie(o.width, o.height, o.frames, o.streaks, o.streakLength, o.colour.r, o.colour.g, o.colour.b, o.colour.a);
+    }
+};
+constexpr float kRainFps = 12.0f;
+constexpr int kRainMaxSide = 2048;
 
-const std::vector<engine::SpritePtr>& RainFrames()
+const std::vector<engine::SpritePtr>& RainFrames(const RainLook& look)
 {
-    static const std::vector<engine::SpritePtr> frames = [] {
-        std::vector<engine::SpritePtr> out;
-        for (int f = 0; f < kRainFrames; ++f) {
-            engine::Image image;
-            image.width = kRainTileW;
-            image.height = kRainTileH;
-            image.rgba.assign(static_cast<size_t>(kRainTileW * kRainTileH * 4), 0);
-            for (int i = 0; i < kRainStreaks; ++i) {
-                // A fixed scatter (a multiplicative hash), so every run draws the same rain.
-                const uint32_t h = static_cast<uint32_t>(i + 1) * 2654435761u;
-                const int x0 = static_cast<int>(h % kRainTileW);
-                const int y0 = static_cast<int>((h >> 12) % kRainTileH) + f * kRainTileH / kRainFrames;
-                for (int k = 0; k < kRainStreakLength; ++k) {
-                    const int x = ((x0 - k / 3) % kRainTileW + kRainTileW) % kRainTileW;
-                    const int y = (y0 + k) % kRainTileH;
-                    image.SetPixel(x, y, engine::Color{0.75f, 0.82f, 1.0f, kRainStreakAlpha / 255.0f});
-                }
+    static std::map<RainLook, std::vector<engine::SpritePtr>> s_Frames;
+    auto found = s_Frames.find(look);
+    if (found != s_Frames.end()) return found->second;
+    std::vector<engine::SpritePtr>& out = s_Frames[look];
+    for (int f = 0; f < look.frames; ++f) {
+        engine::Image image;
+        image.width = look.width;
+        image.height = look.height;
+        image.rgba.assign(static_cast<size_t>(look.width * look.height * 4), 0);
+        for (int i = 0; i < look.streaks; ++i) {
+            // A fixed scatter (a multiplicative hash), so every run draws the same rain.
+            const uint32_t h = static_cast<uint32_t>(i + 1) * 2654435761u;
+            const int x0 = static_cast<int>(h % static_cast<uint32_t>(look.width));
+            const int y0 = static_cast<int>((h >> 12) % static_cast<uint32_t>(look.height)) + f * look.height / look.frames;
+            for (int k = 0; k < look.streakLength; ++k) {
+                const int x = ((x0 - k / 3) % look.width + look.width) % look.width;
+                const int y = (y0 + k) % look.height;
+                image.SetPixel(x, y, look.colour);
             }
-            engine::TexturePtr texture = engine::Texture::FromImage(image, "genie boss rain " + std::to_string(f));
-            out.push_back(engine::Sprite::Create(texture, {0.5f, 0.5f}, 1.0f, "genie boss rain " + std::to_string(f)));
         }
-        return out;
-    }();
-    return frames;
+        const std::string name = "genie boss rain " + std::to_string(look.width) + "x" + std::to_string(look.height) + " " + std::to_string(f);
+        engine::TexturePtr texture = engine::Texture::FromImage(image, name);
+        out.push_back(engine::Sprite::Create(texture, {0.5f, 0.5f}, 1.0f, name));
+    }
+    return out;
 }
 
-void BuildRainTile(engine::SceneObject& root, const engine::Value&)
+void BuildRainTile(engine::SceneObject& root, const engine::Value& v)
 {
+    RainLook look;
+    look.width = std::clamp(v["tileSize"][0].AsInt(look.width), 1, kRainMaxSide);
+    look.height = std::clamp(v["tileSize"][1].AsInt(look.height), 1, kRainMaxSide);
+    look.frames = std::clamp(v["frames"].AsInt(look.frames), 1, 16);
+    look.streaks = std::max(v["streaks"].AsInt(look.streaks), 0);
+    look.streakLength = std::max(v["streakLength"].AsInt(look.streakLength), 1);
+    look.colour = GenieBossArenaTemplates::ColourFrom(v["streakColour"], look.colour);
     engine::SpriteRenderer& sprite = root.AddComponent<engine::SpriteRenderer>();
-    sprite.SetSortingLayerName("Debris foreground");
+    sprite.SetSortingLayerName(v["sortingLayer"].AsString("Default"));
     Animated::ANIMATION rain;
     rain.name = "rain";
-    rain.fps = 12.0f;
-    rain.sprites = RainFrames();
+    rain.fps = v["fps"].AsFloat(kRainFps);
+    rain.sprites = RainFrames(look);
     Animated& anim = root.AddComponent<Animated>();
     anim.AddAnimation(std::move(rain));
     anim.SetEnabled(false);
@@ -444,6 +475,13 @@ void GenieBossArenaTemplates::BuildArms(engine::SceneObject& root, GenieBoss& ge
     }
 }
 
+engine::Color GenieBossArenaTemplates::ColourFrom(const engine::Value& v, engine::Color fallback)
+{
+    if (v.Size() != 3 && v.Size() != 4) return fallback;
+    return engine::Color{v[0].AsFloat(fallback.r), v[1].AsFloat(fallback.g), v[2].AsFloat(fallback.b),
+                         v.Size() == 4 ? v[3].AsFloat(fallback.a) : 1.0f};
+}
+
 void GenieBossArenaTemplates::MakeElectric(engine::SceneObject& trigger)
 {
     DoDamage& damage = trigger.AddComponent<DoDamage>();
@@ -460,7 +498,7 @@ void GenieBossArenaTemplates::Register()
     engine::Templates::Register(std::string(kCloudWithSlotTemplate), BuildCloudWithSlot);
     GenieBossElectricBar::RegisterTemplate();
     for (const SkyCloudLook& look : kSkyClouds) {
-        engine::Templates::Register(std::string(look.name), [look](engine::SceneObject& root, const engine::Value&) { BuildSkyCloud(root, look); });
+        engine::Templates::Register(std::string(look.name), [look](engine::SceneObject& root, const engine::Value& v) { BuildSkyCloud(root, v, look); });
     }
     engine::Templates::Register(std::string(kRainTemplate), BuildRainTile);
     for (const SlotFacing& f : kSlotFacings) {

@@ -3,7 +3,9 @@
 // builds the genie's two separate arms under the boss's root.
 #include <string_view>
 
+#include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/core/Value.hpp"
 
 class Enemy;
 
@@ -21,6 +23,8 @@ public:
     static void BuildArms(engine::SceneObject& root, GenieBoss& genie, Enemy& enemy);
     // A contact trigger that hurts the hero as the genie's electric hits do.
     static void MakeElectric(engine::SceneObject& trigger);
+    // An authored colour, [r, g, b] or [r, g, b, a] from 0 to 1; the fallback when it is not one.
+    static engine::Color ColourFrom(const engine::Value& v, engine::Color fallback);
 };
 
 } // namespace Enemies::Genie_Boss

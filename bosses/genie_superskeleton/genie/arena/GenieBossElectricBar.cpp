@@ -15,14 +15,15 @@ namespace Enemies::Genie_Boss {
 
 namespace {
 constexpr float kBarRadToDeg = 57.29578f;
-constexpr float kBarWidth = 4.0f;
-constexpr float kBarSpriteHeight = 16.0f;   // the picture is drawn this tall before stretching
 constexpr float kWarnAlpha = 0.5f;
 constexpr float kLitShakeX = 1.0f;
 constexpr float kLitShakeSpeed = 1.3f;
 constexpr float kLitShakeDecrease = 0.87f;
+// The bar's look comes from data/templates/genie_boss_electric_bar.json; without it, a thin white line.
+constexpr float kBarWidth = 1.0f;
+constexpr float kBarSpriteHeight = 1.0f;
 constexpr std::string_view kBarSprite = "genie boss electric bar";
-constexpr engine::Color kBarColour{0.55f, 1.0f, 0.75f, 1.0f};
+constexpr engine::Color kBarColour{1.0f, 1.0f, 1.0f, 1.0f};
 } // namespace
 
 void GenieBossElectricBar::Init(GenieBossCloudPlatform* a, GenieBossCloudPlatform* b, GenieBossCloudPlatform::STATE observed)
@@ -49,7 +50,7 @@ void GenieBossElectricBar::Init(GenieBossCloudPlatform* a, GenieBossCloudPlatfor
             engine::SceneObject& picture = spriteRenderer->GetObject();
             picture.SetLocalPosition(engine::Vec3{0.0f, 0.5f * m_Length, picture.LocalPosition().z});
             // Stretched by the picture's own height, whatever its frames are drawn at.
-            float drawn = kBarSpriteHeight;
+            float drawn = spriteHeight;
             if (const engine::SpritePtr& frame = spriteRenderer->GetSprite(); frame && frame->Size().y > 0.0f) drawn = frame->Size().y;
             const engine::Vec3 s = picture.LocalScale();
             picture.SetLocalScale(engine::Vec3{s.x, m_Length / drawn, s.z});
@@ -57,7 +58,7 @@ void GenieBossElectricBar::Init(GenieBossCloudPlatform* a, GenieBossCloudPlatfor
         for (engine::SceneObject* trigger : {attackTrigger, hittableTrigger}) {
             if (!trigger) continue;
             if (auto* box = trigger->GetComponent<engine::BoxCollider>()) {
-                box->SetSize({kBarWidth, m_Length});
+                box->SetSize({barWidth, m_Length});
                 box->SetOffset({0.0f, 0.5f * m_Length});
             }
         }
@@ -134,27 +135,30 @@ void GenieBossElectricBar::OnHit(const Destructible::HitData& data)
 
 void GenieBossElectricBar::RegisterTemplate()
 {
-    engine::Templates::Register(std::string(kTemplate), [](engine::SceneObject& root, const engine::Value&) {
+    engine::Templates::Register(std::string(kTemplate), [](engine::SceneObject& root, const engine::Value& v) {
         GenieBossElectricBar& bar = root.AddComponent<GenieBossElectricBar>();
+        bar.barWidth = v["width"].AsFloat(kBarWidth);
+        bar.spriteHeight = v["spriteHeight"].AsFloat(kBarSpriteHeight);
         engine::SceneObject& picture = root.CreateChild("picture");
         engine::SpriteRenderer& sprite = picture.AddComponent<engine::SpriteRenderer>();
-        sprite.SetSortingLayerName("Effects");
+        sprite.SetSortingLayerName(v["sortingLayer"].AsString("Default"));
         // A plain streak of the genie's green, stretched from cloud to cloud.
         engine::PlaceholderDesc look;
-        look.width = static_cast<int>(kBarWidth);
-        look.height = static_cast<int>(kBarSpriteHeight);
+        look.width = static_cast<int>(bar.barWidth);
+        look.height = static_cast<int>(bar.spriteHeight);
         look.hasColor = true;
-        look.color = kBarColour;
-        sprite.SetSprite(engine::SpriteLibrary::Get(kBarSprite, look));
+        look.color = GenieBossArenaTemplates::ColourFrom(v["colour"], kBarColour);
+        sprite.SetSprite(engine::SpriteLibrary::Get(v["sprite"].AsString(kBarSprite), look));
         bar.spriteRenderer = &sprite;
         bar.shake = &picture.AddComponent<Shake>();
         // Touching the lit bar is the genie's electric hit; strikes land on the hittable box.
-        bar.attackTrigger = &BossParts::KillerBox(root, "attack", {kBarWidth, kBarSpriteHeight}).GetObject();
+        const engine::Vec2 size{bar.barWidth, bar.spriteHeight};
+        bar.attackTrigger = &BossParts::KillerBox(root, "attack", size).GetObject();
         GenieBossArenaTemplates::MakeElectric(*bar.attackTrigger);
         engine::SceneObject& hittable = root.CreateChild("hittable");
         hittable.SetLayer(BossParts::LayerOr("Destructible", 0));
         engine::BoxCollider& box = hittable.AddComponent<engine::BoxCollider>();
-        box.SetSize({kBarWidth, kBarSpriteHeight});
+        box.SetSize(size);
         box.SetTrigger(true);
         engine::Handle<GenieBossElectricBar> self(&bar);
         hittable.AddComponent<Destructible>().m_OnHitEvent.Add([self](const Destructible::HitData& hit) {

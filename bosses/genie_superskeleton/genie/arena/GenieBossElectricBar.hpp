@@ -27,6 +27,8 @@ public:
     Shake* shake = nullptr;
     engine::SceneObject* attackTrigger = nullptr;
     engine::SceneObject* hittableTrigger = nullptr;
+    float barWidth = 1.0f;
+    float spriteHeight = 1.0f;   // the picture is drawn this tall before stretching (both authored)
 
     void Init(GenieBossCloudPlatform* a, GenieBossCloudPlatform* b, GenieBossCloudPlatform::STATE observed);
     void SetVisible(bool visible);

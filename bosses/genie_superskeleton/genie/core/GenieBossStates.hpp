@@ -4,6 +4,8 @@
 // here too, as is a defeated room's chain. The fight states of the other rooms only log their entry for
 // now and keep the genie hidden.
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,10 @@
 #include "bosses/genie_superskeleton/genie/core/GenieBossState.hpp"
 
 namespace Enemies::Genie_Boss {
+
+class GenieBossPart;
+struct GenieBossPartSlot;
+class GenieBossVulnerableArm;
 
 #define BM_GENIE_STATE_KEY(NAME)                                                                   \
     static constexpr std::string_view Key = "Enemies.Genie_Boss.GenieBoss." #NAME;                 \
@@ -190,6 +196,100 @@ public:
     engine::Vec3 genieRefPos{};
 };
 
+// The two-arm room: the genie's body stays hidden while its two arms come up out of the room's part
+// slots; a hidden arm is sent to a fresh slot, and the enemy's centre follows the vulnerable arm.
+class GenieBoss::SeparateArmsStart : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(SeparateArmsStart)
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+};
+
+class GenieBoss::SeparateArms : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(SeparateArms)
+    static constexpr float kIdealDistanceFromPlayer = 80.0f;
+    static constexpr int kRepositionWhenHiddenFrames = 15;
+    static constexpr float kSameHeightRange = 34.0f;
+    static constexpr float kArmStartOffsetX = 32.0f;
+    static constexpr size_t kSlotHistoryLength = 2;
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+    void OnStateExit() override;
+    void DoOnFixedUpdate(float dt) override;
+    bool TryRepositionVulnerableArm();
+    bool TryRepositionAttackingArm();
+    // The enemy's centre on the vulnerable arm's pivot; freeze effects only while that arm shows.
+    void UpdateFreezeVariables();
+
+    GenieBossPart* vulnerableArm = nullptr;
+    GenieBossVulnerableArm* vulnerableArmComponent = nullptr;
+    GenieBossPart* attackingArm = nullptr;
+    std::vector<const GenieBossPartSlot*> vulnerableArmSlotHistory;   // oldest first
+    std::vector<const GenieBossPartSlot*> attackingArmSlotHistory;
+
+private:
+    void LookUpArms();
+    bool TryReposition(GenieBossPart& arm, std::vector<const GenieBossPartSlot*>& history, const GenieBossPart* other);
+    // Out in the room the arms keep their own places: they leave the genie's transform once.
+    void DetachArms();
+};
+
+// The lamp-handle room: the genie sits at the room's numbered waypoints and shoots at the hero; each
+// hit sends it on to the next one.
+class GenieBoss::HandleStart : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(HandleStart)
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+
+    std::set<std::string> namedRooms;   // rooms whose missing waypoints were named
+};
+
+class GenieBoss::Handle : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(Handle)
+    static constexpr int kWaypointCount = 6;
+    static constexpr int shootProjectileTelegraphTimeFrames = 25;
+    static constexpr int shootProjectileCooldownMinFrames = 50;
+    static constexpr int shootProjectileCooldownMaxFrames = 200;   // exclusive
+    static constexpr float kHandleHitDamage = 1.0f;
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+    void DoOnFixedUpdate(float dt) override;
+    void OnHit(Enemy::TakeHitData* data) override;
+    // Where the genie sits for a waypoint index: the first point of the index-th of the room's
+    // waypoint lists 1 to 6 that it has (the last it has past them); none when it has none.
+    static std::optional<engine::Vec3> WaypointPosition(const GenieBossLevelData& room, int index);
+    // The priorities 1 to 6 the room has no waypoint of ("3, 5"), empty when it has them all.
+    static std::string MissingWaypoints(const GenieBossLevelData& room);
+
+    int currentWaypointIndex = 1;            // kept across visits
+    int shootProjectileCooldownFrames = 0;   // kept across visits
+};
+
+class GenieBoss::HandleHurt : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(HandleHurt)
+    static constexpr int kTeleportFrame = 30;
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+    void DoOnFixedUpdate(float dt) override;
+};
+
+// In the state table, but no room starts in them: they do nothing.
+class GenieBoss::EnterSpoutStart : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(EnterSpoutStart)
+    using GenieBossState::GenieBossState;
+};
+
+class GenieBoss::EnterSpout : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(EnterSpout)
+    using GenieBossState::GenieBossState;
+};
+
 // A finished room: the genie flinches (the key drops where the room hands it out here), flies to the
 // room's middle, turns the room's storm on with a laugh and goes; the room is then cleared.
 class GenieBoss::LevelDefeat : public GenieBossState {
@@ -241,13 +341,6 @@ public:
         BM_GENIE_STATE_KEY(NAME)                                                                   \
         using GenieBossStandInState::GenieBossStandInState;                                        \
     };
-BM_GENIE_STAND_IN_STATE(SeparateArmsStart)
-BM_GENIE_STAND_IN_STATE(SeparateArms)
-BM_GENIE_STAND_IN_STATE(HandleStart)
-BM_GENIE_STAND_IN_STATE(Handle)
-BM_GENIE_STAND_IN_STATE(HandleHurt)
-BM_GENIE_STAND_IN_STATE(EnterSpoutStart)
-BM_GENIE_STAND_IN_STATE(EnterSpout)
 BM_GENIE_STAND_IN_STATE(AppearInCageRoom)
 BM_GENIE_STAND_IN_STATE(CageLockedStart)
 BM_GENIE_STAND_IN_STATE(CageLocked)

@@ -107,6 +107,7 @@ void GenieBossPartSlotGroup::SetUp()
 {
     if (m_HasSetUp || !level) return;
     m_HasSetUp = true;
+    PlaceSlots();
     for (const Level::WayPoint& w : level->m_GenieBossArmWayPoints) {
         if (!ContainsMarkerPos(w.position)) continue;
         const int bit = ((w.priority % 32) + 32) % 32;
@@ -124,6 +125,16 @@ void GenieBossPartSlotGroup::SetUp()
     sticker(level->m_GenieBossArmNoDownPoints, [](engine::Vec2 d) { return d.y < 0.0f; });
     sticker(level->m_GenieBossArmNoLeftPoints, [](engine::Vec2 d) { return d.x < 0.0f; });
     sticker(level->m_GenieBossArmNoRightPoints, [](engine::Vec2 d) { return d.x > 0.0f; });
+}
+
+void GenieBossPartSlotGroup::PlaceSlots()
+{
+    const engine::Vec3 at = GetObject().Position();
+    for (GenieBossPartSlot& slot : partSlots) {
+        if (!slot.placedOnGroup) continue;
+        slot.position = at + slot.localPosition;
+        slot.enterPosition = at + slot.localEnterPosition;
+    }
 }
 
 bool GenieBossPartSlotGroup::ContainsMarkerPos(engine::Vec3 markerPos) const
@@ -340,7 +351,9 @@ void GenieBossPart::Init(Enemy* bossEnemy, GenieBoss* boss)
     if (animated) {
         animated->Initialise();
         if (!animated->HasAnimation("idle")) {
-            engine::Log::Warning("genie part '" + id + "' has no \"idle\" animation; it keeps its appear pose");
+            // Out of its slot it would stand frozen in its appear pose, hurting and hittable.
+            engine::Log::Error("genie part '" + id + "' has no \"idle\" animation; it stays hidden");
+            m_Inert = true;
         }
     }
     onInit.Invoke(boss);
@@ -366,6 +379,7 @@ void GenieBossPart::OnDamageDealt()
 
 void GenieBossPart::MoveToSlot(GenieBossPartSlot& slot)
 {
+    if (m_Inert) return;
     isMovingWithinSameGroup = m_CurrentSlot && m_CurrentSlot->groupID == slot.groupID;
     if (m_CurrentSlot) m_CurrentSlot->occupied = false;
     m_CurrentSlot = &slot;
@@ -417,6 +431,7 @@ void GenieBossPart::CleanUp()
     m_CurrentSlot = nullptr;
     m_Machine.reset();
     m_Init = false;
+    m_Inert = false;
 }
 
 bool GenieBossPart::IsInPartState(std::string_view key) const { return m_Machine && m_Machine->IsInState(key); }

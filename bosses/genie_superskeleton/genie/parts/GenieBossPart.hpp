@@ -45,6 +45,11 @@ struct GenieBossPartSlot {
     bool occupied = false;
     int partFilter = 0;   // bit i: the part with partIndex i may use the slot
     int groupID = 0;
+    // Set by a chunk's slot: both points relative to the group's object, made world points once the
+    // room stands where the arena puts it (rooms are built first and moved after).
+    bool placedOnGroup = false;
+    engine::Vec3 localPosition{};
+    engine::Vec3 localEnterPosition{};
 
     bool IsActive() const { return isActive && !isBlockedOnGrid && !isBlockedBySticker; }
     // The facing, made unit length on first use; a zero facing stays zero.
@@ -82,6 +87,8 @@ public:
     // filter bits, no-arm stickers block.
     void SetUp();
     bool ContainsMarkerPos(engine::Vec3 markerPos) const;
+    // World points of the slots placed on the group, from where the group's object now stands.
+    void PlaceSlots();
     void BlockSlots();
     void UnblockSlots();
 
@@ -172,6 +179,8 @@ public:
 
     bool IsVisible() const { return isVisible; }
     bool IsInitialised() const { return m_Init; }
+    // A part built without an "idle" clip: named at Init and left hidden, never sent to a slot.
+    bool IsInert() const { return m_Inert; }
     GenieBossPartSlot* CurrentSlot() const { return m_CurrentSlot; }
     StateMachine* GetStateMachine() const { return m_Machine.get(); }
     // The current state's key; empty before Init.
@@ -188,6 +197,7 @@ protected:
 private:
     void ChangePartState(std::string_view key);
     bool m_Init = false;
+    bool m_Inert = false;
     std::unique_ptr<StateMachine> m_Machine;
 };
 

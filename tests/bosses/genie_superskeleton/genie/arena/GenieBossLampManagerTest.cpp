@@ -26,6 +26,7 @@
 
 namespace {
 
+using Enemies::Genie_Boss::GenieBossArenaTemplates;
 using Enemies::Genie_Boss::GenieBossLampManager;
 
 class GenieBossLampManagerTest : public engine::test::WorldTest {

@@ -681,9 +681,7 @@ TEST_F(GenieBossTest, AFightStateStillToBeBuiltLeavesNoSolidHurtingGenieInTheRoo
     AddArena();
     GenieBoss& g = MakeBoss(*stage->levels[1]);
     const std::string_view keys[] = {
-        GenieBoss::SeparateArmsStart::Key, GenieBoss::SeparateArms::Key,      GenieBoss::HandleStart::Key,
-        GenieBoss::Handle::Key,            GenieBoss::HandleHurt::Key,        GenieBoss::EnterSpoutStart::Key,
-        GenieBoss::EnterSpout::Key,        GenieBoss::AppearInCageRoom::Key,  GenieBoss::CageLockedStart::Key,
+        GenieBoss::AppearInCageRoom::Key,  GenieBoss::CageLockedStart::Key,
         GenieBoss::CageLocked::Key,
         GenieBoss::CageUnlockedStart::Key, GenieBoss::CageUnlocked::Key,      GenieBoss::SpinTel::Key,
         GenieBoss::Spin::Key,              GenieBoss::SpinStop::Key,

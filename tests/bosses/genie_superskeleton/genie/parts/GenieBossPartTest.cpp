@@ -342,7 +342,7 @@ TEST_F(GenieBossPartTest, AGroupWithNoSlotIsNamedAndOnlyJoinsItsRoomOnce)
     EXPECT_EQ(GenieBossPartSlotGroup::InLevel(&room).size(), 1u);
 }
 
-TEST_F(GenieBossPartTest, AChunksSlotCellStandsOnTheEdgeOfTheSurfaceBehindItAndTakesTheArmMarkersOnIt)
+TEST_F(GenieBossPartTest, AChunksSlotCellStandsOnTheEdgeOfTheSurfaceBehindItMovesWithItsRoomAndTakesTheArmMarkersOnIt)
 {
     Enemies::Genie_Boss::GenieBossArenaTemplates::Register();
     struct Case {
@@ -374,8 +374,14 @@ TEST_F(GenieBossPartTest, AChunksSlotCellStandsOnTheEdgeOfTheSurfaceBehindItAndT
         EXPECT_NEAR((slot.enterPosition - (cell - d * 32.0f)).Length(), 0.0f, 1e-4f) << k.name;
         EXPECT_EQ(slot.Direction().x, k.facing.x) << k.name;
         EXPECT_EQ(slot.Direction().y, k.facing.y) << k.name;
+        // The arena builds a room, then moves it to its place: the slot goes with it before its
+        // first step reads it.
+        const engine::Vec3 shift{-3028.0f, -352.0f, 0.0f};
+        room.GetObject().SetPosition(room.GetObject().Position() + shift);
         g.SetUp();
         EXPECT_EQ(slot.partFilter, 1 << 1) << k.name;
+        EXPECT_NEAR((slot.position - (cell + shift - d * 8.0f)).Length(), 0.0f, 1e-3f) << k.name;
+        EXPECT_NEAR((slot.enterPosition - (cell + shift - d * 32.0f)).Length(), 0.0f, 1e-3f) << k.name;
         engine::DestroyImmediate(&room.GetObject());
     }
 }
