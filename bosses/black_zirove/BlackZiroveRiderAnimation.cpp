@@ -4,6 +4,7 @@
 
 #include "bosses/black_zirove/BlackZiroveAttacks.hpp"
 #include "bosses/black_zirove/BlackZiroveWallAttacks.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 
 engine::Event<bool> RavadaVuzaziAnimation::OnStartFlipEvent;
@@ -23,6 +24,7 @@ RavadaVuzaziAnimation::RavadaVuzaziAnimation(Animated* animated, engine::SceneOb
 {
     SetOnRightSide(onRight);
     frameLastUpdatedSide = -1000;
+    MakeFlipCopy();
     if (animated) {
         // Each callback is on the key and on its shieldless variant.
         auto both = [](const std::string& key, auto&& add) {
@@ -30,7 +32,8 @@ RavadaVuzaziAnimation::RavadaVuzaziAnimation(Animated* animated, engine::SceneOb
             add(key + std::string(kNoVerava));
         };
         both(std::string(kPrefix) + std::string(kFlip), [this](const std::string& k) {
-            this->animated->SetEndOfAnimDelegate(k, [this] { SetInFlipState(false); });
+            Animated* flipper = flipAnimated ? flipAnimated : this->animated;
+            flipper->SetEndOfAnimDelegate(k, [this] { SetInFlipState(false); });
         });
         both(Key(ANIMATION::PULL), [this](const std::string& k) {
             this->animated->SetAnimFrameDelegate(k, kPullFrame, [] { OnPullEvent.Invoke(); });
@@ -48,6 +51,30 @@ RavadaVuzaziAnimation::RavadaVuzaziAnimation(Animated* animated, engine::SceneOb
 }
 
 RavadaVuzaziAnimation::~RavadaVuzaziAnimation() { Unsubscribe(); }
+
+void RavadaVuzaziAnimation::MakeFlipCopy()
+{
+    if (!animated) return;
+    engine::SceneObject& rider = animated->GetObject();
+    renderer = rider.GetComponent<engine::SpriteRenderer>();
+    engine::SceneObject* parent = rider.Parent();
+    if (!parent || !renderer) return;   // no copy: the flip plays on her own picture
+    engine::SceneObject& copy = parent->CreateChild(rider.Name() + " flip");
+    copy.SetLayer(rider.Layer());
+    copy.SetLocalPosition(rider.LocalPosition());
+    copy.SetLocalScale(rider.LocalScale());
+    flipRenderer = &copy.AddComponent<engine::SpriteRenderer>();
+    flipRenderer->SetSprite(renderer->GetSprite());
+    flipRenderer->SetSortingLayerName(renderer->SortingLayerName());
+    flipRenderer->SetSortingOrder(renderer->SortingOrder());
+    flipAnimated = &copy.AddComponent<Animated>();
+    for (const Animated::AnimationPtr& record : animated->Animations()) {
+        if (record->name.find(kFlip) != std::string::npos) flipAnimated->AddAnimation(*record);
+    }
+    flipAnimated->Initialise();
+    flipRenderer->SetEnabled(false);
+    flipAnimated->SetEnabled(false);
+}
 
 void RavadaVuzaziAnimation::Subscribe()
 {
@@ -77,7 +104,8 @@ void RavadaVuzaziAnimation::Play(ANIMATION animation)
 {
     std::string key = Key(animation);
     if (!HasVerava && animated && animated->HasAnimation(key + std::string(kNoVerava))) key += kNoVerava;
-    if (!inFlipState) PlayKey(key, false);
+    // With a flip copy her own picture keeps playing underneath; without one the flip holds it.
+    if (!inFlipState || flipAnimated) PlayKey(key, false);
     else lastPlayed = key;
     if (animation == ANIMATION::VERAVA_CATCH) HasVerava = true;
     if (animation == ANIMATION::VERAVA_THROW) HasVerava = false;
@@ -110,6 +138,19 @@ void RavadaVuzaziAnimation::SetOnRightSide(bool right)
 void RavadaVuzaziAnimation::SetInFlipState(bool on)
 {
     inFlipState = on;
+    if (flipAnimated) {
+        renderer->SetEnabled(!on);
+        animated->SetEnabled(!on);
+        flipRenderer->SetEnabled(on);
+        flipAnimated->SetEnabled(on);
+        if (!on) return;
+        std::string key = std::string(kPrefix) + std::string(kFlip);
+        if (!HasVerava) key += kNoVerava;
+        if (flipAnimated->HasAnimation(key)) flipAnimated->PlayAnimation(key, true);
+        else SetInFlipState(false);   // no flip clip: she is across at once
+        OnStartFlipEvent.Invoke(isOnRightSide);
+        return;
+    }
     if (!on) {
         // Back to what she was playing before the flip.
         if (!lastPlayed.empty() && lastPlayed.find(std::string(kFlip)) == std::string::npos) PlayKey(lastPlayed, false);

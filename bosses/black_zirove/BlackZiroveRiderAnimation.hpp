@@ -13,6 +13,9 @@
 #include "foundation/util/OverlappingRequest.hpp"
 
 class Animated;
+namespace engine {
+class SpriteRenderer;
+}
 
 class RavadaVuzaziAnimation {
 public:
@@ -28,7 +31,8 @@ public:
     static std::string Key(ANIMATION animation);
 
     // frame: the stage's step counter. animated may be none (nothing is drawn; the events still
-    // need their clips, so none are raised).
+    // need their clips, so none are raised). Her flip plays on a copy of her picture made beside
+    // her with the flip clips, shown instead of her while it runs.
     RavadaVuzaziAnimation(Animated* animated, engine::SceneObject* flipPivot, bool onRight, std::function<int()> frame);
     ~RavadaVuzaziAnimation();
     RavadaVuzaziAnimation(const RavadaVuzaziAnimation&) = delete;
@@ -39,6 +43,7 @@ public:
     void OnFixedUpdate();
     bool IsOnRightSide() const { return isOnRightSide; }
     bool IsInFlipState() const { return inFlipState; }
+    Animated* FlipAnimated() const { return flipAnimated; }
     const std::string& LastPlayed() const { return lastPlayed; }
 
     void OnSlamIntoRidurTel(bool fromRight);
@@ -60,11 +65,15 @@ public:
 private:
     void SetOnRightSide(bool right);
     void SetInFlipState(bool on);
+    void MakeFlipCopy();
     void PlayKey(const std::string& key, bool restart);
     void Subscribe();
     void Unsubscribe();
 
     Animated* animated = nullptr;
+    engine::SpriteRenderer* renderer = nullptr;
+    engine::SpriteRenderer* flipRenderer = nullptr;
+    Animated* flipAnimated = nullptr;
     engine::Handle<engine::SceneObject> flipPivot;
     std::function<int()> frame;
     bool isOnRightSide = false;

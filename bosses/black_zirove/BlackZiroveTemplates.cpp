@@ -179,8 +179,14 @@ void BlackZiroveParts::RegisterTemplates()
         entrance.startMovementDelay = v["startMovementDelay"].AsFloat(entrance.startMovementDelay);
     });
     engine::Templates::Register(std::string(BlackZiroveMegaDashAfterImage::kTemplate), [](engine::SceneObject& root, const engine::Value&) {
-        // A see-through stand-in of his body, just behind him.
-        BossParts::Picture(root, "black zirove after image", {28.0f, 30.0f}, {0.45f, 0.2f, 0.6f, 0.45f}, "Default", 18);
+        // A see-through copy of his dashing body, just behind him, in the power colours he shows.
+        engine::SpriteRenderer& look = BossParts::Picture(root, "black zirove after image", {28.0f, 30.0f}, {0.45f, 0.2f, 0.6f, 0.45f}, "Default", 18);
+        const std::string dash = BlackZiroveAnimation::Key(BlackZiroveAnimation::BODY_ANIM::MEGA_DASH);
+        if (const engine::AnimationClipPtr clip = engine::AnimationLibrary::Find(dash); clip && !clip->frames.empty()) {
+            look.SetSprite(clip->frames.front());
+            look.SetColor({1.0f, 1.0f, 1.0f, 0.45f});
+        }
+        PowerColours(look, kBodyPowerSwaps);
         root.AddComponent<BlackZiroveMegaDashAfterImage>();
     });
     Register("black_zirove_filter", {512.0f, 64.0f}, {0.2f, 0.0f, 0.0f, 0.25f}, "Effects", 40);

@@ -8,6 +8,7 @@
 
 #include "bosses/black_zirove/BlackZiroveAnimation.hpp"
 #include "bosses/black_zirove/BlackZiroveBoss.hpp"
+#include "bosses/black_zirove/BlackZiroveMegaDashAfterImage.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/render/Material.hpp"
 #include "foundation/effects/sprites/RecolourSprite.hpp"
@@ -191,7 +192,7 @@ TEST_F(BlackZiroveAnimationTest, AClipTheBodyLacksIsLoggedOnceByNameAndNotPlayed
 
 // His template: the body, its hit-back copy and the wings each hold their clips, so the states'
 // clip names reach the pictures; all three wear the mega dash's two power colours, and only while
-// the power flash shows one.
+// the power flash shows one, and take the tint.
 TEST_F(BlackZiroveAnimationTest, HisPicturesHoldTheirClipsAndWearThePowerColoursOnlyWhileFlashing)
 {
     BlackZiroveParts::RegisterTemplates();
@@ -240,6 +241,56 @@ TEST_F(BlackZiroveAnimationTest, HisPicturesHoldTheirClipsAndWearThePowerColours
             EXPECT_TRUE(r->GetMaterial()->HasProperty("_Intensity")) << "still takes the hit flash";
         }
     }
+    // The tint flash of his dash reaches all three pictures.
+    boss.tinter->SetTint(engine::Color::White(), 1.0f, 0.1f);
+    boss.tinter->OnFixedUpdate();
+    for (engine::SpriteRenderer* r : boss.renderers) EXPECT_FLOAT_EQ(r->GetMaterial()->GetFloat("_Intensity"), 1.0f) << r->GetObject().Name();
+
+    // A dash's after-image wears the colours shown when it was made and follows the flicker after.
+    ASSERT_TRUE(boss.values->megaDashMovement.has_value());
+    BlackZiroveMegaDashAfterImage* image = BlackZiroveMegaDashAfterImage::Create({0.0f, 0.0f, 0.0f}, *boss.values->megaDashMovement, 50.0f, 0.0f, 0.2f, 1);
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(image->spriteRenderer, nullptr);
+    const RecolourSprite* ghost = image->spriteRenderer->GetObject().GetComponent<RecolourSprite>();
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_TRUE(ghost->IsEnabled());
+    EXPECT_EQ(ghost->CurrentSubstitutionSet(), 1);
+    BlackZirovePowerFlash::OnUpdateFlashIndexEvent.Invoke(-1);
+    EXPECT_FALSE(ghost->IsEnabled());
+    EXPECT_EQ(image->spriteRenderer->GetMaterial()->GetInt(RecolourSprite::COLOR_ARRAY_SIZE), 0);
+}
+
+// His hit-back holds his logic still until its clip ends, or until a hit that lands ends it early;
+// a hit he cancels leaves it running.
+TEST_F(BlackZiroveAnimationTest, HisHitBackPausesHimUntilItEndsOrAHitLands)
+{
+    BlackZiroveParts::RegisterTemplates();
+    engine::SceneObject& o = engine::Templates::Instantiate(BlackZiroveBoss::kTemplate, {0.0f, 0.0f, 0.0f});
+    BlackZiroveBoss& boss = *o.GetComponent<BlackZiroveBoss>();
+    boss.GetReferences();
+    Animated& hitBackClips = Of(*boss.bodyHitBackRenderer);
+    boss.ziroveAnimation->HitBack();
+    EXPECT_TRUE(boss.IsPaused());
+    for (int i = 0; i < 200 && boss.IsPaused(); ++i) hitBackClips.FixedUpdateStep(0.02f);
+    EXPECT_FALSE(boss.IsPaused()) << "its clip's end lets him go";
+    EXPECT_FALSE(boss.ziroveAnimation->IsInHitBackState());
+
+    struct Case {
+        bool cancelled;
+        bool stillPaused;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.cancelled ? "cancelled" : "landed");
+        boss.ziroveAnimation->HitBack();
+        ASSERT_TRUE(boss.IsPaused());
+        Enemy::TakeHitData hit;
+        if (c.cancelled) hit.CancelHit();
+        boss.OnTakeHit(&hit);
+        EXPECT_EQ(boss.IsPaused(), c.stillPaused);
+        EXPECT_EQ(boss.ziroveAnimation->IsInHitBackState(), c.stillPaused);
+        boss.ziroveAnimation->SetInHitBackState(false);
+    }
+    EXPECT_FALSE(boss.IsPaused()) << "each hit-back's pause is released once";
 }
 
 TEST(BlackZiroveAnimationNamesTest, NamesReadBackToTheirMembersAndOthersAreNone)
