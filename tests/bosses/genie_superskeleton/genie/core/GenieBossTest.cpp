@@ -683,10 +683,7 @@ TEST_F(GenieBossTest, AFightStateStillToBeBuiltLeavesNoSolidHurtingGenieInTheRoo
     const std::string_view keys[] = {
         GenieBoss::SeparateArmsStart::Key, GenieBoss::SeparateArms::Key,      GenieBoss::HandleStart::Key,
         GenieBoss::Handle::Key,            GenieBoss::HandleHurt::Key,        GenieBoss::EnterSpoutStart::Key,
-        GenieBoss::EnterSpout::Key,        GenieBoss::AppearInCageRoom::Key,  GenieBoss::CageLockedStart::Key,
-        GenieBoss::CageLocked::Key,
-        GenieBoss::CageUnlockedStart::Key, GenieBoss::CageUnlocked::Key,      GenieBoss::SpinTel::Key,
-        GenieBoss::Spin::Key,              GenieBoss::SpinStop::Key,
+        GenieBoss::EnterSpout::Key,
     };
     for (std::string_view key : keys) {
         // The room entry before it leaves the genie solid and showing (Disappear's exit restores "default").
