@@ -18,7 +18,9 @@ namespace {
 
 constexpr std::string_view kCageLayer = "Doors";
 constexpr int kCageFrontOrder = 60;
-constexpr int kCageBackOrder = 10;
+// The back hangs behind the play layer, so the zudozedas let out onto it are seen in front.
+constexpr std::string_view kCageBackLayer = "Background";
+constexpr int kCageBackOrder = 100;
 constexpr int kLockOrder = 70;
 constexpr int kOpenFrames = 16;
 
@@ -112,7 +114,7 @@ void BuildCage(engine::SceneObject& root, const engine::Value& v)
     const engine::SpritePtr backLook = Look("genie cage back", static_cast<int>(w), static_cast<int>(h),
                                             engine::Color{0.16f, 0.13f, 0.10f, 1.0f}, engine::PlaceholderShape::BOX);
     backSprite.SetSprite(backLook);
-    backSprite.SetSortingLayerName(kCageLayer);
+    backSprite.SetSortingLayerName(kCageBackLayer);
     backSprite.SetSortingOrder(kCageBackOrder);
     Animated& backAnim = back.AddComponent<Animated>();
     backAnim.AddAnimation(Clip("idle", backLook, 1, true));
