@@ -63,6 +63,7 @@ public:
     static constexpr std::string_view kTemplate = "genie_boss_cage";
     static constexpr std::string_view kLockTemplate = "genie_boss_cage_lock";
     static constexpr std::string_view kZudozedaTemplate = "genie_boss_cage_zudozeda";
+    static constexpr std::string_view kChainTemplate = "genie_boss_chain";
     static constexpr std::string_view ANIM_OPEN = "open";
     static constexpr std::string_view ANIM_BACK_OPEN = "cage_back_open";
     static constexpr int kZudozedas = 20;

@@ -206,10 +206,38 @@ void BuildCage(engine::SceneObject& root, const engine::Value& v)
     }
 }
 
+// The chain from the cage room's ceiling to the cage: links, each with a storm look the lamp manager
+// fades in and out with the storm (the piece's first child).
+void BuildChain(engine::SceneObject& root, const engine::Value& v)
+{
+    const int pieces = v["pieces"].AsInt(7);
+    const float length = v["pieceLength"].AsFloat(12.0f);
+    const engine::SpritePtr link = Look("genie cage chain link", 6, static_cast<int>(length), engine::Color{0.45f, 0.40f, 0.30f, 1.0f},
+                                        engine::PlaceholderShape::RING);
+    const engine::SpritePtr stormLink = Look("genie cage chain link storm", 6, static_cast<int>(length),
+                                             engine::Color{0.30f, 0.20f, 0.45f, 1.0f}, engine::PlaceholderShape::RING);
+    for (int i = 0; i < pieces; ++i) {
+        engine::SceneObject& piece = root.CreateChild("link");
+        piece.SetLocalPosition(engine::Vec3{0.0f, -length * (static_cast<float>(i) + 0.5f), 0.0f});
+        engine::SceneObject& storm = piece.CreateChild("storm");
+        storm.SetLocalPosition(engine::Vec3{0.0f, 0.0f, -0.1f});
+        engine::SpriteRenderer& stormSprite = storm.AddComponent<engine::SpriteRenderer>();
+        stormSprite.SetSprite(stormLink);
+        stormSprite.SetSortingLayerName(kCageBackLayer);
+        stormSprite.SetSortingOrder(kCageBackOrder + 2);
+        stormSprite.SetEnabled(false);
+        engine::SpriteRenderer& sprite = piece.AddComponent<engine::SpriteRenderer>();
+        sprite.SetSprite(link);
+        sprite.SetSortingLayerName(kCageBackLayer);
+        sprite.SetSortingOrder(kCageBackOrder + 1);
+    }
+}
+
 } // namespace
 
 void GenieBossCage::RegisterTemplates()
 {
+    engine::Templates::Register(std::string(kChainTemplate), BuildChain);
     engine::Templates::Register(std::string(kLockTemplate), BuildLock);
     engine::Templates::Register(std::string(kZudozedaTemplate), BuildZudozeda);
     engine::Templates::Register(std::string(kTemplate), BuildCage);

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "bosses/genie_superskeleton/genie/arena/GenieBossLampManager.hpp"
 #include "bosses/genie_superskeleton/genie/cage/GenieBossCage.hpp"
 #include "bosses/genie_superskeleton/genie/cage/GenieBossCageZudozeda.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -402,6 +404,44 @@ TEST_F(GenieBossCageTest, AZudozedaWithoutItsCurvesStaysIdle)
     StepFixed(400);
     EXPECT_EQ(z.State(), Z::STATE::IDLE);
     EXPECT_FLOAT_EQ(o.Position().x, at.x);
+}
+
+TEST_F(GenieBossCageTest, TheStormFadesTheOpenCagesDarkLayerAndTheChainInAndOut)
+{
+    GenieBossCage& cage = MakeCage();
+    engine::SceneObject& chain = engine::Templates::Instantiate(GenieBossCage::kChainTemplate);
+    GenieBossLampManager& sky = world.CreateObject("lamp manager").AddComponent<GenieBossLampManager>();
+    sky.Init(&cage.GetObject(), &chain);
+    engine::SpriteRenderer* dark = cage.m_DarkLayer->GetComponent<engine::SpriteRenderer>();
+    ASSERT_EQ(sky.ChainStormSprites().size(), 7u);
+    struct Case {
+        const char* what;
+        bool open;
+    };
+    for (const Case& k : {Case{"shut: the dark layer stays off", false}, Case{"open: it fades with the storm", true}}) {
+        if (k.open) {
+            cage.DebugOpen();
+            StepFixed(GenieBossCage::OpenRequestStep(6) + 2);
+            ASSERT_TRUE(cage.IsOpen());
+        }
+        sky.TurnStormy(false);
+        StepFixed(12 + 2);
+        EXPECT_EQ(dark->IsEnabled(), k.open) << k.what;
+        StepFixed(20);
+        EXPECT_FALSE(sky.IsFading()) << k.what;
+        for (engine::SpriteRenderer* r : sky.ChainStormSprites()) {
+            EXPECT_TRUE(r->IsEnabled()) << k.what;
+            EXPECT_FLOAT_EQ(r->GetColor().a, 1.0f) << k.what;
+        }
+        EXPECT_EQ(dark->IsEnabled(), k.open) << k.what;
+        if (k.open) {
+            EXPECT_FLOAT_EQ(dark->GetColor().a, 1.0f) << k.what;
+        }
+        sky.TurnNormal(false);
+        StepFixed(25);
+        EXPECT_FALSE(dark->IsEnabled()) << k.what;
+        for (engine::SpriteRenderer* r : sky.ChainStormSprites()) EXPECT_FALSE(r->IsEnabled()) << k.what;
+    }
 }
 
 } // namespace
