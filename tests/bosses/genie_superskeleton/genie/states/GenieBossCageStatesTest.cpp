@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "bosses/genie_superskeleton/genie/arena/GenieBossArenaTemplates.hpp"
+#include "bosses/genie_superskeleton/genie/arena/GenieBossCloudPlatform.hpp"
 #include "bosses/genie_superskeleton/genie/cage/GenieBossCage.hpp"
 #include "bosses/genie_superskeleton/genie/cage/GenieBossCageZudozeda.hpp"
 #include "bosses/genie_superskeleton/genie/core/GenieBoss.hpp"
@@ -339,6 +341,48 @@ TEST_F(GenieCageStatesTest, AReboundReflectsAboutTheSideAndAContactNeedsTheFligh
     const engine::Vec3 r = GenieBoss::Spin::Reflect(engine::Vec3{0.6f, 0.8f, 0.0f}, normals[0]);
     EXPECT_NEAR(r.x, 0.6f, 1e-5f);
     EXPECT_NEAR(r.y, -0.8f, 1e-5f);
+}
+
+TEST_F(GenieCageStatesTest, TheCageRoomsCornerCloudsComeWithPhaseTwoAndTheFloorOverTheWayDownGoes)
+{
+    using Cloud = GenieBossCloudPlatform;
+    GenieBossArenaTemplates::Register();
+    Level& other = AddRoom("genie_boss_5_alt", RT::cage_locked, {0.0f, -2000.0f, 0.0f});
+    other.CreateGrid(33, 22);
+    struct Case {
+        const char* what;
+        engine::Vec2 at;
+        bool lockedOn, phaseTwoOn;
+    };
+    // The cells the room plan gives them: corners at columns 5 and 27, rows 7 and 17; the floor over
+    // the way down on row 17, its sides at columns 13 and 19; another cloud stays as it is.
+    const Case cases[] = {
+        {"top-left corner", {88.0f, -120.0f}, false, true},
+        {"bottom-right corner", {440.0f, -280.0f}, false, true},
+        {"over the way down", {248.0f, -280.0f}, true, false},
+        {"beside the way down", {312.0f, -280.0f}, true, false},
+        {"elsewhere", {200.0f, -200.0f}, true, true},
+    };
+    std::vector<Cloud*> clouds;
+    for (const Case& k : cases) {
+        engine::SceneObject& o = engine::Templates::Instantiate(Cloud::kTemplate, {}, &other.GetObject());
+        o.SetPosition(other.GetObject().Position() + engine::Vec3{k.at.x, k.at.y, 0.0f});
+        Cloud& c = *o.GetComponent<Cloud>();
+        c.width = 16;
+        c.JoinLevel(other);
+        clouds.push_back(&c);
+    }
+    std::vector<std::shared_ptr<Room>> list;
+    auto data = std::make_shared<Room>(other, static_cast<int>(stage->levels.size()) - 1, &list, g);
+    for (size_t i = 0; i < clouds.size(); ++i) {
+        EXPECT_EQ(clouds[i]->State() != Cloud::STATE::DISABLED, cases[i].lockedOn) << cases[i].what;
+    }
+    data->OnCageOpen();
+    data->SetPlatformsInCageRoomForPhaseTwo();
+    StepFixed(3);
+    for (size_t i = 0; i < clouds.size(); ++i) {
+        EXPECT_EQ(clouds[i]->State() != Cloud::STATE::DISABLED, cases[i].phaseTwoOn) << cases[i].what;
+    }
 }
 
 } // namespace
