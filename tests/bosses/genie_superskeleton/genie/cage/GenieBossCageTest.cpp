@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "bosses/genie_superskeleton/genie/CagePixieLinks.hpp"
 #include "bosses/genie_superskeleton/genie/arena/GenieBossLampManager.hpp"
 #include "bosses/genie_superskeleton/genie/cage/GenieBossCage.hpp"
 #include "bosses/genie_superskeleton/genie/cage/GenieBossCageZudozeda.hpp"
+#include "bosses/genie_superskeleton/genie/core/GenieBoss.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
@@ -442,6 +444,28 @@ TEST_F(GenieBossCageTest, TheStormFadesTheOpenCagesDarkLayerAndTheChainInAndOut)
         EXPECT_FALSE(dark->IsEnabled()) << k.what;
         for (engine::SpriteRenderer* r : sky.ChainStormSprites()) EXPECT_FALSE(r->IsEnabled()) << k.what;
     }
+}
+
+TEST_F(GenieBossCageTest, ADroppedPixieSlidesOffSlowingByAFifthEachStepAndPuffsAwayOnceItsDodgeHasPlayed)
+{
+    engine::SceneObject& o = world.CreateObject("dropped pixie");
+    GenieBossDroppedPixie& pixie = o.AddComponent<GenieBossDroppedPixie>();
+    pixie.look = &o.CreateChild("look");
+    pixie.Init({10.0f, 20.0f, 0.0f}, "Default", 3, {1.0f, 0.0f, 0.0f}, 1);
+    EXPECT_EQ(GenieBossDroppedPixie::GetFacingSign(), 1);
+    const float dt = GenieStepSeconds();
+    StepFixed();
+    EXPECT_NEAR(o.Position().x, 10.0f + 450.0f * dt, 1e-3f);
+    EXPECT_NEAR(pixie.curSpeed, 360.0f, 1e-3f);
+    StepFixed();
+    EXPECT_NEAR(o.Position().x, 10.0f + (450.0f + 360.0f) * dt, 1e-3f);
+    // Once the figure says its dodge has played, the pixie is gone.
+    CagePixieLinks::Hooks saved = CagePixieLinks::Get();
+    CagePixieLinks::Get().animationFinished = [](engine::SceneObject&) { return true; };
+    const engine::Handle<engine::SceneObject> handle(&o);
+    StepFixed(2);
+    EXPECT_EQ(handle.Get(), nullptr);
+    CagePixieLinks::Get() = saved;
 }
 
 } // namespace
