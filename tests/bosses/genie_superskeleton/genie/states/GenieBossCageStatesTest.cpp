@@ -9,12 +9,15 @@
 
 #include "bosses/genie_superskeleton/genie/arena/GenieBossArenaTemplates.hpp"
 #include "bosses/genie_superskeleton/genie/arena/GenieBossCloudPlatform.hpp"
+#include "bosses/genie_superskeleton/genie/arena/GenieBossLampManager.hpp"
 #include "bosses/genie_superskeleton/genie/cage/GenieBossCage.hpp"
 #include "bosses/genie_superskeleton/genie/cage/GenieBossCageZudozeda.hpp"
 #include "bosses/genie_superskeleton/genie/core/GenieBoss.hpp"
 #include "bosses/genie_superskeleton/genie/core/GenieBossLevelData.hpp"
 #include "bosses/genie_superskeleton/genie/core/GenieBossStates.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -383,6 +386,34 @@ TEST_F(GenieCageStatesTest, TheCageRoomsCornerCloudsComeWithPhaseTwoAndTheFloorO
     for (size_t i = 0; i < clouds.size(); ++i) {
         EXPECT_EQ(clouds[i]->State() != Cloud::STATE::DISABLED, cases[i].phaseTwoOn) << cases[i].what;
     }
+}
+
+TEST_F(GenieCageStatesTest, ThePhaseSkipOpensTheCageFoundThroughTheLampManagerAndIsLoggedWithoutOne)
+{
+    {
+        engine::LogCapture log;
+        g->OnAdvancePhase();
+        EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "no cage in the arena to open"));
+    }
+    // A fresh boss: the skip acts once per fight.
+    engine::Destroy(&g->GetObject());
+    StepFixed();
+    g = &MakeBoss(*stage->levels[0]);
+    g->OnPlayerEnterRoom();
+    GenieBossCage::RegisterTemplates();
+    engine::SceneObject& cageObject = engine::Templates::Instantiate(GenieBossCage::kTemplate, cageRoom->GetObject().Position());
+    GenieBossCage& cage = *cageObject.GetComponent<GenieBossCage>();
+    GenieBossLampManager& sky = world.CreateObject("lamp manager").AddComponent<GenieBossLampManager>();
+    sky.Init(&cageObject, nullptr);
+    cage.Init(cageRoom);
+    ASSERT_EQ(GenieBossLampManager::Instance(), &sky);
+    g->OnAdvancePhase();
+    for (const GenieBossLock* lock : cage.m_Locks) EXPECT_TRUE(lock->Unlocked());
+    EXPECT_TRUE(cage.ShouldBreakAllLocks());
+    EXPECT_EQ(g->enemy->m_Health, g->curLevelData->DamageLeftToTake()) << "only the cage room's pool is left";
+    GenieBossCage::OnOpenEvent.Clear();
+    GenieBossCage::OnPixiesEscape.Clear();
+    GenieBossCage::OnCageOpenFlash.Clear();
 }
 
 } // namespace
