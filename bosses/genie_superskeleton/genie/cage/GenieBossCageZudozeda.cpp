@@ -156,7 +156,7 @@ void Z::Init(int i, const Bounds& b, int total, int seedA, int seedB, int seedC,
     m_HasCurves = CurveUsable(moveCurve) && CurveUsable(escapeCurve) && CurveUsable(flyOffscreenCurve);
     if (!m_HasCurves) engine::Log::Error("genie cage: zudozeda " + std::to_string(i) + " has no flight curves; it stays idle");
     std::string_view idle = ANIM_HORSE_IDLE;
-    CagePixieLinks::Hooks& look_ = CagePixieLinks::Get();
+    CagePixieLinks::Hooks& figure = CagePixieLinks::Get();
     if (i == 0) {
         characterID = CharacterCatalogue::CHARACTER_ID::CONCIERGE;
         sortingSeed = -1;
@@ -167,7 +167,7 @@ void Z::Init(int i, const Bounds& b, int total, int seedA, int seedB, int seedC,
         idle = ANIM_BARTENDER_IDLE;
     } else {
         characterID = CharacterCatalogue::CHARACTER_ID::PIXIE;
-        if (look) look_.initRecolour(*look, -1);
+        if (look) figure.initRecolour(*look, -1);
         if (i == 2) {
             sortingSeed = -3;
             givesFoodToPlayer = true;
