@@ -1,6 +1,11 @@
 #include "minigames/MinigamesInstall.hpp"
 
 #include "minigames/guild/GuildEntryMapBoot.hpp"
+#include "bosses/genie_superskeleton/genie/CagePixieLinks.hpp"
+#include "engine/render/SortingGroup.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/effects/sprites/RecolourSprite.hpp"
+#include "minigames/pixies/PixieAnimation.hpp"
 #include "shops/DidarodShop.hpp"
 
 #include <string>
@@ -150,6 +155,81 @@ GameMinigameWorld& GameWorld()
     static GameMinigameWorld world;
     return world;
 }
+
+// The genie cage's zudozedas wear the pixies' figure: a body and wings of pixie clips, recoloured,
+// drawn as one sorting group.
+void BuildCagePixieFigure(engine::SceneObject& look)
+{
+    static const std::string_view kClips[] = {
+        PixieAnimation::ANIM_IDLE, PixieAnimation::ANIM_CONCIERGE_IDLE, IPixieAnimation::ANIM_BARTENDER_IDLE,
+        PixieAnimation::ANIM_DODGE, PixieAnimation::ANIM_CAGE_FOOD_APPLE, PixieAnimation::ANIM_CAGE_FOOD_CARROT,
+        PixieAnimation::ANIM_CAGE_FOOD_MEAT, PixieAnimation::ANIM_CAGE_FOOD_CHICKEN, PixieAnimation::ANIM_CAGE_FOOD_END,
+    };
+    engine::PlaceholderDesc bodyLook;
+    bodyLook.width = 14;
+    bodyLook.height = 12;
+    bodyLook.hasColor = true;
+    bodyLook.color = engine::Color{0.92f, 0.78f, 0.95f, 1.0f};
+    bodyLook.shape = engine::PlaceholderShape::CREATURE;
+    const engine::SpritePtr body = engine::SpriteLibrary::Get("cage pixie body", bodyLook);
+    engine::SceneObject& bodyObject = look.CreateChild("body");
+    engine::SpriteRenderer& bodyRenderer = bodyObject.AddComponent<engine::SpriteRenderer>();
+    bodyRenderer.SetSprite(body);
+    Animated& bodyAnim = bodyObject.AddComponent<Animated>();
+    for (std::string_view name : kClips) {
+        Animated::ANIMATION clip;
+        clip.name = std::string(name);
+        clip.fps = 10.0f;
+        // The idles loop; an offer and its end play once.
+        clip.loop = name.find("food") == std::string_view::npos && name != PixieAnimation::ANIM_DODGE;
+        clip.sprites.assign(6, body);
+        bodyAnim.AddAnimation(std::move(clip));
+    }
+    engine::PlaceholderDesc wingsLook;
+    wingsLook.width = 10;
+    wingsLook.height = 6;
+    wingsLook.hasColor = true;
+    wingsLook.color = engine::Color{0.75f, 0.95f, 1.0f, 0.8f};
+    wingsLook.shape = engine::PlaceholderShape::ROUND;
+    engine::SceneObject& wingsObject = look.CreateChild("wings");
+    wingsObject.SetLocalPosition(engine::Vec3{-3.0f, 5.0f, 0.1f});
+    engine::SpriteRenderer& wingsRenderer = wingsObject.AddComponent<engine::SpriteRenderer>();
+    wingsRenderer.SetSprite(engine::SpriteLibrary::Get("cage pixie wings", wingsLook));
+    PixieAnimation& pixie = look.AddComponent<PixieAnimation>();
+    pixie.bodyRenderer = engine::Handle<engine::SpriteRenderer>(&bodyRenderer);
+    pixie.wingsRenderer = engine::Handle<engine::SpriteRenderer>(&wingsRenderer);
+    pixie.bodyAnimated = engine::Handle<Animated>(&bodyAnim);
+    pixie.sortingGroup = engine::Handle<engine::SortingGroup>(&look.AddComponent<engine::SortingGroup>());
+    pixie.recolour = engine::Handle<RecolourSprite>(&look.AddComponent<RecolourSprite>());
+}
+
+PixieAnimation* CagePixie(engine::SceneObject& look) { return look.GetComponent<PixieAnimation>(); }
+
+void InstallCagePixieLinks()
+{
+    CagePixieLinks::Hooks& links = CagePixieLinks::Get();
+    links.build = [](engine::SceneObject& look) { BuildCagePixieFigure(look); };
+    links.playAnimation = [](engine::SceneObject& look, std::string_view name) {
+        if (PixieAnimation* p = CagePixie(look)) p->PlayAnimation(name);
+    };
+    links.animationFinished = [](engine::SceneObject& look) {
+        const PixieAnimation* p = CagePixie(look);
+        return !p || p->HasFinished();
+    };
+    links.setTint = [](engine::SceneObject& look, engine::Color colour, float intensity) {
+        if (PixieAnimation* p = CagePixie(look)) p->SetTint(colour, intensity, 0.0f, true);
+    };
+    links.initRecolour = [](engine::SceneObject& look, int forcedSet) {
+        if (PixieAnimation* p = CagePixie(look)) p->InitRecolour(forcedSet < 0 ? std::nullopt : std::optional<int>(forcedSet));
+    };
+    links.setSorting = [](engine::SceneObject& look, std::string_view layer, int order) {
+        if (PixieAnimation* p = CagePixie(look)) {
+            p->SetSortingLayerName(layer);
+            p->SetSortingOrder(order);
+        }
+    };
+}
+
 } // namespace
 
 void RegisterTemplates()
@@ -165,6 +245,7 @@ void RegisterTemplates()
 void InstallLinks()
 {
     MinigameWorldLink::Install(&GameWorld());
+    InstallCagePixieLinks();
     InfoBubbleLinks::Get().minigameRunning = [] { return Minigame::IsRunning(); };
     MementoLinks::Get().minigameRunning = [] { return Minigame::IsRunning(); };
     // The guild map's boot landing on Didarod's beetle makes it flinch (once, however often links are installed).

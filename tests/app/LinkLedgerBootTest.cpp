@@ -25,6 +25,9 @@ const std::set<std::string_view> kStillOpen = {
     // minigames, the same pixie game's start and shut-down, heard by the shop building's chandelier.
     "PixieMinigameLink.subscribe",
     "PixieMinigameLink.unsubscribe",
+    // minigames, "Minigames in the hub: volleyball with the hoop ...": the caged zudozedas' bob and taunt sound.
+    "CagePixieLinks.updateBobbing",
+    "CagePixieLinks.zudozedaTauntSFX",
     // story, "The snow-globe ambush, ...": the tears pips restored after a wave death.
     "HealthBarLinks.tearsOfMercyTempPipsLost",
     // story, "The snow-globe ambush, ...": snow-globe, nightmare-filter and move-master hooks.

@@ -470,6 +470,11 @@ GENIE_CLOUD_ROWS = {
     "genie_boss_6_alt": [[(8, 10), (9, 10), (10, 10)], [(17, 10), (18, 10), (19, 10)]],
     "genie_boss_7_alt": [[(6, 11), (7, 11), (8, 11)], [(14, 11), (15, 11), (16, 11)]],
     "genie_boss_9_alt": [[(13, 10), (14, 10), (15, 10)], [(22, 10), (23, 10), (24, 10)]],
+    # The cage room: its four corners (out until the second phase), and a floor over the wide way down
+    # with a cloud at each side of it (gone in the second phase); the groups follow the sides the spin
+    # rebounds off: top, right, bottom, left.
+    "genie_boss_5_alt": [[(5, 7), (27, 7)], [(27, 17)], [(13, 17), (14, 17), (15, 17), (17, 17), (18, 17), (19, 17)],
+                         [(5, 17)]],
 }
 GENIE_PART_SLOTS = {
     # room: (x, y, facing, arms): the cell in the air before the surface the part pushes out of

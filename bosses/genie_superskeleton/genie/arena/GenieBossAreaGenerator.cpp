@@ -5,6 +5,7 @@
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "bosses/genie_superskeleton/genie/core/GenieBoss.hpp"
 #include "bosses/genie_superskeleton/genie/arena/GenieBossLampManager.hpp"
+#include "bosses/genie_superskeleton/genie/cage/GenieBossCage.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
@@ -250,6 +251,14 @@ bool Gen::Create()
             cage = &engine::Templates::Instantiate(kCageTemplate, {}, &cageRoom.GetObject());
             cage->SetLocalPosition(engine::Vec3{static_cast<float>(cageRoom.m_Width) * kArenaTileUnits * 0.5f, kCageLocalY, 0.0f});
             cage->SetParent(manager, true);
+            if (GenieBossCage* cageLocks = cage->GetComponent<GenieBossCage>()) {
+                cageLocks->Init(&cageRoom);
+                // Keys without a lock are skipped; the cage opens once the locks it has are open.
+                if (keyRooms > static_cast<int>(cageLocks->m_Locks.size())) {
+                    engine::Log::Error("genie arena: the cage has " + std::to_string(cageLocks->m_Locks.size()) + " locks for " +
+                                       std::to_string(keyRooms) + " key rooms");
+                }
+            }
         } else {
             engine::Log::Info("genie arena: no \"" + std::string(kCageTemplate) + "\" yet; the centre room has no cage");
         }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bosses/framework/BossDeathControl.hpp"
+#include "bosses/genie_superskeleton/genie/cage/GenieBossCage.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
@@ -211,6 +212,7 @@ void GenieBossLampManager::StepFade()
         return;
     case Phase::BEGIN:
         m_Phase = Phase::RAMP;
+        if (m_Fade == Fade::STORM) SetCageAndChainStorm(true, 0.0f);
         [[fallthrough]];
     case Phase::RAMP: {
         ++m_WaitFrames;
@@ -266,9 +268,45 @@ void GenieBossLampManager::StepGreenFlash()
     f->GetComponent<engine::SpriteRenderer>()->SetColor(c);
 }
 
+engine::SpriteRenderer* GenieBossLampManager::CageDarkLayer() const
+{
+    const engine::SceneObject* cageObject = cage.Get();
+    const GenieBossCage* c = cageObject ? cageObject->GetComponent<GenieBossCage>() : nullptr;
+    if (!c || !c->IsOpen() || !c->m_DarkLayer) return nullptr;
+    return c->m_DarkLayer->GetComponent<engine::SpriteRenderer>();
+}
+
+std::vector<engine::SpriteRenderer*> GenieBossLampManager::ChainStormSprites() const
+{
+    std::vector<engine::SpriteRenderer*> sprites;
+    engine::SceneObject* chainObject = chain.Get();
+    if (!chainObject) return sprites;
+    // Each piece's first child carries its storm look.
+    for (const std::unique_ptr<engine::SceneObject>& piece : chainObject->Children()) {
+        if (!piece || piece->Children().empty()) continue;
+        if (engine::SpriteRenderer* r = piece->Children().front()->GetComponent<engine::SpriteRenderer>()) sprites.push_back(r);
+    }
+    return sprites;
+}
+
+void GenieBossLampManager::SetCageAndChainStorm(bool on, float opacity)
+{
+    const engine::Color c{1.0f, 1.0f, 1.0f, opacity};
+    if (engine::SpriteRenderer* dark = CageDarkLayer()) {
+        dark->SetEnabled(on);
+        dark->SetColor(c);
+    }
+    for (engine::SpriteRenderer* r : ChainStormSprites()) {
+        r->SetEnabled(on);
+        r->SetColor(c);
+    }
+}
+
 void GenieBossLampManager::SetStormOpacity(float opacity)
 {
     const engine::Color c{1.0f, 1.0f, 1.0f, opacity};
+    if (engine::SpriteRenderer* dark = CageDarkLayer()) dark->SetColor(c);
+    for (engine::SpriteRenderer* r : ChainStormSprites()) r->SetColor(c);
     for (CLOUD& cloud : m_Clouds) {
         if (engine::SpriteRenderer* o = cloud.Overlay()) o->SetColor(c);
     }
@@ -283,6 +321,7 @@ void GenieBossLampManager::SetStormOpacity(float opacity)
 
 void GenieBossLampManager::EndCalm()
 {
+    SetCageAndChainStorm(false, 0.0f);
     for (CLOUD& c : m_Clouds) c.TurnNormal();
     if (engine::SceneObject* f = m_ScreenFilter.Get()) f->SetActive(false);
     for (const auto& h : m_RainTiles) {

@@ -84,6 +84,10 @@ public:
     engine::Handle<engine::SceneObject> cage;
     engine::Handle<engine::SceneObject> chain;
 
+    // The cage's dark layer while the cage is open, else none; the chain pieces' storm sprites.
+    engine::SpriteRenderer* CageDarkLayer() const;
+    std::vector<engine::SpriteRenderer*> ChainStormSprites() const;
+
     // Stormy or calm weather, optionally after a green flash. The start room always stays calm.
     void TurnStormy(bool greenFlash);
     void TurnNormal(bool greenFlash);
@@ -141,6 +145,7 @@ private:
     void StartInterrupt(bool flashFirst);
     void SetFilterColour(engine::Color c);
     void MakeRain();
+    void SetCageAndChainStorm(bool on, float opacity);
 
     enum class Interrupt { NONE, FLASH, LIGHTING };
     enum class Pulse { NONE, STRIKE, BACK };

@@ -5,6 +5,9 @@
 
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "bosses/genie_superskeleton/genie/arena/GenieBossAreaGenerator.hpp"
+#include "bosses/genie_superskeleton/genie/arena/GenieBossLampManager.hpp"
+#include "bosses/genie_superskeleton/genie/cage/GenieBossCage.hpp"
+#include "bosses/genie_superskeleton/genie/cage/GenieBossCageZudozeda.hpp"
 #include "bosses/genie_superskeleton/genie/core/GenieBossLevelData.hpp"
 #include "bosses/genie_superskeleton/genie/parts/GenieBossPart.hpp"
 #include "bosses/genie_superskeleton/genie/parts/GenieBossProjectile.hpp"
@@ -84,7 +87,12 @@ void GenieBoss::ReleaseHealthReader()
 void GenieBoss::OnEnable()
 {
     s_Instance = this;
-    // The cage and its zudozedas report here once the cage is in the arena.
+    // The cage's opening turns the cage room into the second phase's; a zudozeda out of it calls the
+    // genie in.
+    if (m_CageOpenToken == 0) m_CageOpenToken = GenieBossCage::OnOpenEvent.Add([this] { OnCageOpen(); });
+    if (m_EscapedToken == 0) {
+        m_EscapedToken = GenieBossCageZudozeda::OnEscapedEvent.Add([this] { OnCageZudozedaEscaped(); });
+    }
 }
 
 void GenieBoss::OnDisable() { CleanUp(); }
@@ -290,8 +298,15 @@ void GenieBoss::OnAdvancePhase()
             d->SetFinishedAction(true);
         }
     }
-    // The cage opens at once here once it is in the arena.
-    engine::Log::Info("genie: phase skip; no cage in the arena to open");
+    GenieBossLampManager* lamp = GenieBossLampManager::Instance();
+    engine::SceneObject* cageObject = lamp ? lamp->cage.Get() : nullptr;
+    GenieBossCage* cage = cageObject ? cageObject->GetComponent<GenieBossCage>() : nullptr;
+    if (cage) {
+        engine::Log::Info("genie: phase skip; the cage opens");
+        cage->DebugOpen();
+    } else {
+        engine::Log::Error("genie: phase skip; no cage in the arena to open");
+    }
 }
 
 void GenieBoss::OnDeactivate()
@@ -555,6 +570,9 @@ void GenieBoss::OnCageOpen()
 
 void GenieBoss::CleanUp()
 {
+    if (m_CageOpenToken != 0) GenieBossCage::OnOpenEvent.Remove(m_CageOpenToken);
+    if (m_EscapedToken != 0) GenieBossCageZudozeda::OnEscapedEvent.Remove(m_EscapedToken);
+    m_CageOpenToken = m_EscapedToken = 0;
     for (const std::shared_ptr<Data>& d : levelBattleData) {
         if (d) d->CleanUp();
     }

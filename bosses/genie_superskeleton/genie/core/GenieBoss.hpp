@@ -316,6 +316,8 @@ private:
     static inline engine::Handle<GenieBoss> s_Instance;
     // The Enemy that reads its health from here (the two objects may go in either order).
     engine::Handle<Enemy> m_HealthReader;
+    engine::EventToken m_CageOpenToken = 0;
+    engine::EventToken m_EscapedToken = 0;
     void ReleaseHealthReader();
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "bosses/genie_superskeleton/genie/arena/GenieBossCloudPlatform.hpp"
 #include "bosses/genie_superskeleton/genie/arena/GenieBossDoor.hpp"
 #include "bosses/genie_superskeleton/genie/states/GenieBossEnvironmentState.hpp"
 #include "bosses/genie_superskeleton/genie/arena/GenieBossLampManager.hpp"
@@ -26,6 +27,16 @@
 namespace Enemies::Genie_Boss {
 
 namespace {
+
+// The room's cloud blocks, as imported.
+std::vector<GenieBossCloudPlatform*> CloudsOf(Level& level)
+{
+    std::vector<GenieBossCloudPlatform*> clouds;
+    for (const engine::Handle<engine::Component>& h : level.m_GenieBossCloudPlatforms) {
+        if (auto* c = dynamic_cast<GenieBossCloudPlatform*>(h.Get())) clouds.push_back(c);
+    }
+    return clouds;
+}
 
 using Data = GenieBoss::GenieBossLevelData;
 using RT = GenieBoss::ROOM_TYPE;
@@ -235,7 +246,10 @@ Data::GenieBossLevelData(Level& level, int roomIndex, std::vector<std::shared_pt
     level.SetGenieBossLevelStateMachine(environmentStateMachine);
 
     if (roomType == RT::cage_locked) {
-        // Still to come with the clouds: the cage room's corner clouds start switched off here.
+        // The corner clouds come only with the second phase.
+        for (GenieBossCloudPlatform* cloud : CloudsOf(level)) {
+            if (cloud->IsAtLevelCorner()) cloud->Disable(false);
+        }
         IsStormProjectileAllowed = false;
         engine::SceneObject& room = level.GetObject();
         for (int i = 0; i < room.ChildCount() && static_cast<int>(cageLockedLampBlocks.size()) < kMaxLampBlocks; ++i) {
@@ -457,7 +471,16 @@ void Data::OnCageOpen()
 void Data::SetPlatformsInCageRoomForPhaseTwo()
 {
     if (roomType != RT::cage_unlocked) return;
-    // Still to come with the clouds: the cloud platforms that stand in for the blocks in the second phase.
+    if (Level* level = GetLevel()) {
+        // The corners come in; the floor over the way down and its sides go.
+        for (GenieBossCloudPlatform* cloud : CloudsOf(*level)) {
+            if (cloud->IsAtLevelCorner()) {
+                cloud->Enable();
+            } else if (cloud->IsAtLevelBottomExit() || cloud->IsAtLevelBottomExitSides()) {
+                cloud->Disable(true);
+            }
+        }
+    }
     for (const engine::Handle<engine::SceneObject>& handle : cageLockedLampBlocks) {
         engine::SceneObject* block = handle.Get();
         if (!block) continue;

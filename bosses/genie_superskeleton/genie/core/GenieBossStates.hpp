@@ -1,8 +1,8 @@
 #pragma once
 // The genie's states. The room entry, vanishing and teleport states carry the genie between rooms
 // and places; the lamp start room's greeting, a finished room's hiding and the perimeter fights are
-// here too, as is a defeated room's chain. The fight states of the other rooms only log their entry for
-// now and keep the genie hidden.
+// here too, as is a defeated room's chain, and the fights of the arm, lamp-handle, spout and cage rooms.
+#include <array>
 #include <memory>
 #include <optional>
 #include <set>
@@ -12,6 +12,7 @@
 
 #include "bosses/genie_superskeleton/genie/core/GenieBossPerimeterMovement.hpp"
 #include "bosses/genie_superskeleton/genie/core/GenieBossState.hpp"
+#include "foundation/util/LineSegment.hpp"
 
 namespace Enemies::Genie_Boss {
 
@@ -328,27 +329,132 @@ public:
     bool CheckForLevelDefeated() override { return false; }
 };
 
-// A fight state still to be built: it logs its entry and keeps the genie hidden and bodiless.
-class GenieBossStandInState : public GenieBoss::GenieBossState {
+// The cage room: the hidden wait while the cage is shut, the entrance of the second phase once it is
+// open, and the second phase's fight on the perimeter that now and then changes corner or spins.
+class GenieBoss::CageLockedStart : public GenieBossState {
 public:
+    BM_GENIE_STATE_KEY(CageLockedStart)
     using GenieBossState::GenieBossState;
     void OnStateEnter() override;
 };
 
-#define BM_GENIE_STAND_IN_STATE(NAME)                                                              \
-    class GenieBoss::NAME : public GenieBossStandInState {                                         \
-    public:                                                                                        \
-        BM_GENIE_STATE_KEY(NAME)                                                                   \
-        using GenieBossStandInState::GenieBossStandInState;                                        \
-    };
-BM_GENIE_STAND_IN_STATE(AppearInCageRoom)
-BM_GENIE_STAND_IN_STATE(CageLockedStart)
-BM_GENIE_STAND_IN_STATE(CageLocked)
-BM_GENIE_STAND_IN_STATE(CageUnlockedStart)
-BM_GENIE_STAND_IN_STATE(CageUnlocked)
-BM_GENIE_STAND_IN_STATE(SpinTel)
-BM_GENIE_STAND_IN_STATE(Spin)
-BM_GENIE_STAND_IN_STATE(SpinStop)
-#undef BM_GENIE_STAND_IN_STATE
+class GenieBoss::CageLocked : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(CageLocked)
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+    void DoOnFixedUpdate(float dt) override;
+};
+
+class GenieBoss::AppearInCageRoom : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(AppearInCageRoom)
+    static constexpr int kStormGestureFrame = 50;
+    static constexpr int kStormSwitchAnimFrame = 7;   // the gesture's frames past this one bring the storm
+    static constexpr int kLeaveFrame = 110;
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+    void DoOnFixedUpdate(float dt) override;
+
+    bool hasAppeared = false;
+    bool turnedOnStorm = false;
+    int visibleTimer = 0;
+};
+
+class GenieBoss::CageUnlockedStart : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(CageUnlockedStart)
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+};
+
+class GenieBoss::CageUnlocked : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(CageUnlocked)
+    static constexpr int kShots = 3;
+    static constexpr int kLaterVisitFirstShot = 5;
+    static constexpr float kTeleportAfterSeconds = 5.0f;
+    static constexpr float kTeleportIdleSeconds = 1.0f;
+    static constexpr float kSpinAfterSeconds = 3.0f;
+    static constexpr float kSpinIdleSeconds = 0.5f;
+    static constexpr float kSpinAfterStormSeconds = 1.25f;
+    static constexpr int kAlwaysTeleportAbove = 2;
+    using GenieBossState::GenieBossState;
+    ~CageUnlocked() override;
+    void OnStateEnter() override;
+    void OnStateExit() override;
+    void DoOnFixedUpdate(float dt) override;
+    void OnShootFrame(int frame) override;
+    // The visit's ending from the visits so far without a corner change (counted on here) and a 50 %
+    // draw, made only when the count alone does not settle it.
+    static bool DecideTeleport(int& timesWithoutTeleport, bool (*percent50)());
+
+    std::unique_ptr<PerimeterMovement> perimeterMovement;
+    bool hasStormStruckSinceEnter = false;
+    float secondsSinceStormNotStriking = 0.0f;
+    float secondsSinceIdling = 0.0f;
+    bool willTeleport = false;
+    int timesWithoutTeleport = 0;   // kept between visits
+    bool firstTimeInState = true;   // kept between visits
+};
+
+// The spin: a telegraph, the rebounding flight round the cage's cloud ring and a stop.
+class GenieBoss::SpinTel : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(SpinTel)
+    static constexpr float telegraphTime = 1.1f;
+    static constexpr float kShakeFrom = 0.35f;
+    static constexpr float kLockDirectionAt = 0.6f;
+    static constexpr float kMinAxis = 0.1f;
+    static constexpr float kAxisPush = 0.4f;
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+    void OnStateExit() override;
+    void DoOnFixedUpdate(float dt) override;
+    // The unit flight direction from the genie's centre at the hero; an axis under 0.1 is pushed by 0.4
+    // towards the side of the room the genie is on.
+    static engine::Vec3 FlightDirection(engine::Vec3 genieCentre, engine::Vec3 heroPos, engine::Vec3 perimeterCentre);
+
+    bool lockedInMoveDir = false;
+};
+
+class GenieBoss::Spin : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(Spin)
+    static constexpr float kSpeed = 250.0f;
+    static constexpr int kBounces = 7;
+    static constexpr int kElectricTelegraphFrames = 2;
+    static constexpr int kElectricFrames = 25;
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+    void OnStateExit() override;
+    void DoOnFixedUpdate(float dt) override;
+    void SetInitialDir(engine::Vec3 dir);
+    // The first side of the four, in order, that the segment from the centre to p crosses while the
+    // flight is not heading inwards across it; -1 for none.
+    static int ContactSide(const std::vector<LineSegment>& sides, const std::array<engine::Vec3, 4>& normals,
+                           engine::Vec3 centre, engine::Vec3 p, engine::Vec3 dir);
+    static engine::Vec3 Reflect(engine::Vec3 dir, engine::Vec3 normal);
+
+    float speed = kSpeed;
+    int numBounces = kBounces;
+    engine::Vec3 curDir{};
+    int bounceCount = 0;
+    engine::Vec3 initialDir{};
+
+private:
+    bool TestSides(const std::vector<LineSegment>& sides);
+    void Rebound(int side);
+};
+
+class GenieBoss::SpinStop : public GenieBossState {
+public:
+    BM_GENIE_STATE_KEY(SpinStop)
+    static constexpr float kStopSeconds = 1.0f;
+    using GenieBossState::GenieBossState;
+    void OnStateEnter() override;
+    void OnStateExit() override;
+    void DoOnFixedUpdate(float dt) override;
+};
 
 } // namespace Enemies::Genie_Boss

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "bosses/genie_superskeleton/genie/cage/GenieBossCage.hpp"
 #include "bosses/framework/Boss.hpp"
 #include "bosses/framework/BossParts.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
@@ -83,6 +84,12 @@ void BuildGenie(engine::SceneObject& root, const engine::Value& v)
     if (Animated* anim = enemy.m_Anim; anim && anim->HasAnimation(GenieBoss::ANIM_HIDDEN)) {
         for (auto& sprite : anim->GetAnimation(GenieBoss::ANIM_HIDDEN)->sprites) sprite = nullptr;
     }
+    // The one-off gestures end in the idle float (the cage room's second phase counts idle time).
+    if (Animated* anim = enemy.m_Anim) {
+        for (std::string_view once : {GenieBoss::ANIM_APPEAR, GenieBoss::ANIM_SHOOT, GenieBoss::ANIM_SPIN_STOP}) {
+            if (Animated::ANIMATION* clip = anim->GetAnimation(once)) clip->nextAnimation = std::string(GenieBoss::ANIM_IDLE);
+        }
+    }
     engine::SceneObject& depth = root.CreateChild("z offset");
     engine::SceneObject& bob = depth.CreateChild("bob pivot");
     engine::SceneObject& picture = EnemyTemplateParts::PictureOnChild(bob, enemy);
@@ -153,6 +160,7 @@ void GenieBoss::RegisterTemplates()
     GenieBossProjectile::RegisterTemplate();
     GenieBossDoor::RegisterTemplates();
     GenieBossArenaTemplates::Register();
+    GenieBossCage::RegisterTemplates();
 }
 
 } // namespace Enemies::Genie_Boss

@@ -302,16 +302,4 @@ void GenieBoss::LampStart::DoOnFixedUpdate(float)
     }
 }
 
-// --- Stand-ins
-
-void GenieBossStandInState::OnStateEnter()
-{
-    GenieBossState::OnStateEnter();
-    engine::Log::Info("genie: " + GetKey().substr(GetKey().rfind('.') + 1) + " is not built yet; the genie waits");
-    // Out of the fight until the state is built: the body the last state left (solid, hurting, hittable)
-    // must not stand frozen in the room.
-    genie->SetBodyShape(GenieBoss::BODY_SHAPE_NO_BODY);
-    genie->PlayAnim(GenieBoss::ANIM_HIDDEN);
-}
-
 } // namespace Enemies::Genie_Boss

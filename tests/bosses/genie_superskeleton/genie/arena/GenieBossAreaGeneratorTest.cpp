@@ -11,6 +11,7 @@
 
 #include "bosses/genie_superskeleton/genie/arena/GenieBossAreaGenerator.hpp"
 #include "bosses/genie_superskeleton/genie/arena/GenieBossLampManager.hpp"
+#include "bosses/genie_superskeleton/genie/cage/GenieBossCage.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/core/Log.hpp"
@@ -209,6 +210,21 @@ TEST_F(GenieArenaFromFolderTest, AnArenaWithoutACageRoomOrWithMoreKeyRoomsThanLo
     ASSERT_TRUE(Gen::Create());
     EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "genie arena: no cage_locked room"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "genie arena: 7 key rooms for 6 locks of the cage"));
+}
+
+TEST_F(GenieArenaFromFolderTest, ACageWithFewerLocksThanKeyRoomsIsReportedWhenTheArenaIsBuilt)
+{
+    using Enemies::Genie_Boss::GenieBossCage;
+    using Enemies::Genie_Boss::GenieBossLock;
+    Enemies::Genie_Boss::GenieBossLampManager::RegisterTemplate();
+    engine::Templates::Register(std::string(GenieBossCage::kTemplate), [](engine::SceneObject& root, const engine::Value&) {
+        GenieBossCage& cage = root.AddComponent<GenieBossCage>();
+        for (int i = 0; i < 3; ++i) cage.m_Locks.push_back(&root.CreateChild("lock").AddComponent<GenieBossLock>());
+    });
+    engine::LogCapture log;
+    ASSERT_TRUE(Gen::Create());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "genie arena: the cage has 3 locks for 6 key rooms"));
+    GenieBossCage::RegisterTemplates();
 }
 
 TEST_F(GenieArenaFromFolderTest, TheShippedArenaHasItsCageAndNoMoreKeyRoomsThanLocks)

@@ -676,30 +676,6 @@ TEST_F(GenieBossTest, TheHeroTooCloseEndsTheAppearanceAndCornersHoldTheBodyBelow
     EXPECT_FLOAT_EQ(GenieBoss::TeleportToPerimeter::HeightOffsetAtCorner(-180, -300, -60), -70.0f);
 }
 
-TEST_F(GenieBossTest, AFightStateStillToBeBuiltLeavesNoSolidHurtingGenieInTheRoom)
-{
-    AddArena();
-    GenieBoss& g = MakeBoss(*stage->levels[1]);
-    const std::string_view keys[] = {
-        GenieBoss::AppearInCageRoom::Key,  GenieBoss::CageLockedStart::Key,
-        GenieBoss::CageLocked::Key,
-        GenieBoss::CageUnlockedStart::Key, GenieBoss::CageUnlocked::Key,      GenieBoss::SpinTel::Key,
-        GenieBoss::Spin::Key,              GenieBoss::SpinStop::Key,
-    };
-    for (std::string_view key : keys) {
-        // The room entry before it leaves the genie solid and showing (Disappear's exit restores "default").
-        g.SetBodyShape(GenieBoss::BODY_SHAPE_DEFAULT);
-        g.PlayAnim("idle");
-        g.genieStateMachine->ChangeState(key);
-        ASSERT_TRUE(In(g, key)) << key;
-        ASSERT_NE(g.currentBodyShape, nullptr) << key;
-        EXPECT_EQ(g.currentBodyShape->GetName(), GenieBoss::BODY_SHAPE_NO_BODY) << key;
-        EXPECT_EQ(g.Anim()->GetCurrentAnimation(), "hidden") << key;
-        Tick(g, 3);
-        EXPECT_EQ(g.currentBodyShape->GetName(), GenieBoss::BODY_SHAPE_NO_BODY) << key;
-    }
-}
-
 TEST_F(GenieBossTest, TeleportSmokeWithoutItsPoolIsNamedOnceAndShowsNothing)
 {
     // No shared pool in this world, so no smoke entry either.

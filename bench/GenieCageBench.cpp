@@ -1,0 +1,110 @@
+// One fixed step of the genie's cage room: the cage with its 20 zudozedas flitting about inside, six
+// cage keys flying to their locks, and the lamp manager's clouds and rain over it.
+// Budget: under 0.2 ms (1 % of the 20 ms step).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <vector>
+
+#include "app/GameWiring.hpp"
+#include "bosses/genie_superskeleton/genie/arena/GenieBossAreaGenerator.hpp"
+#include "bosses/genie_superskeleton/genie/arena/GenieBossLampManager.hpp"
+#include "bosses/genie_superskeleton/genie/cage/GenieBossCage.hpp"
+#include "bosses/genie_superskeleton/genie/cage/GenieBossCageZudozeda.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/testing/HeadlessWorld.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "items/Inventory.hpp"
+#include "items/follow/ItemFollow.hpp"
+#include "levelgen/Level.hpp"
+#include "stage/StageController.hpp"
+
+namespace {
+
+using Enemies::Genie_Boss::GenieBossCage;
+using Enemies::Genie_Boss::GenieBossCageZudozeda;
+using Enemies::Genie_Boss::GenieBossLampManager;
+
+constexpr int kKeys = 6;
+constexpr int kResendEvery = 60;   // the keys are put back and sent again so six are always flying
+
+void BM_GenieCageRoomStep(benchmark::State& state)
+{
+    static const bool registered = [] {
+        RegisterGame();
+        return true;
+    }();
+    (void)registered;
+    engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
+    engine::test::HeadlessWorld env;
+    engine::World& world = env.GetWorld();
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    engine::SceneObject& roomObject = world.CreateObject("genie_boss_5_alt");
+    const engine::Vec3 origin{-2500.0f, -704.0f, 0.0f};
+    roomObject.SetPosition(origin);
+    Level& room = roomObject.AddComponent<Level>();
+    room.m_LevelName = "genie_boss_5_alt";
+    room.m_Width = 33;
+    room.m_Height = 22;
+    room.m_SpecialType = ::SpecialRoomType::GENIE_BOSS;
+    room.CreateGrid(33, 22);
+    stage.levels = {&room};
+    stage.m_CurrentLevel = &room;
+    engine::SceneObject& cam = world.CreateObject("Main Camera");
+    cam.AddComponent<engine::Camera>();
+    CameraController& camera = cam.AddComponent<CameraController>();
+    const engine::Vec3 centre = origin + engine::Vec3{264.0f, -176.0f, 0.0f};
+    cam.SetPosition(centre + engine::Vec3{0.0f, 0.0f, -10.0f});
+
+    engine::SceneObject* skyObject =
+        engine::Templates::TryInstantiate(Enemies::Genie_Boss::GenieBossAreaGenerator::kLampManagerTemplate, {-2500.0f, 0.0f, 0.0f});
+    GenieBossLampManager* sky = skyObject ? skyObject->GetComponent<GenieBossLampManager>() : nullptr;
+    engine::SceneObject* cageObject = engine::Templates::TryInstantiate(GenieBossCage::kTemplate, centre + engine::Vec3{0.0f, 12.0f, 0.0f});
+    GenieBossCage* cage = cageObject ? cageObject->GetComponent<GenieBossCage>() : nullptr;
+    if (!sky || !cage || cage->m_Locks.size() < static_cast<size_t>(kKeys)) {
+        state.SkipWithError("no lamp manager or no cage with six locks");
+        return;
+    }
+    sky->Init(cageObject, nullptr);
+    sky->SetUpSky();
+    cage->Init(&room);
+
+    std::vector<ItemFollow*> keys;
+    for (int i = 0; i < kKeys; ++i) {
+        engine::SceneObject* o = Inventory::SpawnKey("key_genie_cage", centre + engine::Vec3{-120.0f + 10.0f * i, -60.0f, 0.0f}, true);
+        ItemFollow* key = o ? o->GetComponent<ItemFollow>() : nullptr;
+        if (!key) {
+            state.SkipWithError("no cage key template");
+            return;
+        }
+        key->GenieRoomID = i + 1;
+        keys.push_back(key);
+    }
+    env.StepFixed(20);
+
+    int steps = 0;
+    for (auto _ : state) {
+        // Untimed: the keys go back to the bank and set off again.
+        if (steps % kResendEvery == 0) {
+            for (size_t i = 0; i < keys.size(); ++i) {
+                keys[i]->GetObject().SetPosition(centre + engine::Vec3{-120.0f + 10.0f * static_cast<float>(i), -60.0f, 0.0f});
+                cage->m_Locks[i]->TriggerKeyTravel(*keys[i]);
+            }
+        }
+        ++steps;
+        const auto start = std::chrono::steady_clock::now();
+        env.StepFixed(1);
+        for (ItemFollow* key : keys) key->CheckForTarget();
+        const engine::Vec3 c = camera.GetObject().Position();
+        sky->UpdateRain(engine::Vec2{c.x, c.y}, camera.WIDTH, camera.HEIGHT, false);
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    state.counters["zudozedas"] = static_cast<double>(world.FindComponents<GenieBossCageZudozeda>(true).size());
+    state.counters["keys"] = static_cast<double>(keys.size());
+}
+BENCHMARK(BM_GenieCageRoomStep)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+} // namespace
