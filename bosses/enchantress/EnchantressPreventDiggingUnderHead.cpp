@@ -36,8 +36,11 @@ void EnchantressPreventDiggingUnderHead::Init()
 void EnchantressPreventDiggingUnderHead::ResetTiles()
 {
     if (!m_Init) return;
+    // The marks live in the level's tiles; once its grid is gone (the level torn down first) there is
+    // nothing left to clear.
+    const bool gridAlive = static_cast<bool>(m_Grid);
     for (int i = 0; i < m_NumTilesBeingModified; ++i) {
-        if (m_ModifiedTiles[static_cast<size_t>(i)]) m_ModifiedTiles[static_cast<size_t>(i)]->m_Indestructible = false;
+        if (gridAlive && m_ModifiedTiles[static_cast<size_t>(i)]) m_ModifiedTiles[static_cast<size_t>(i)]->m_Indestructible = false;
         m_ModifiedTiles[static_cast<size_t>(i)] = nullptr;
     }
     m_NumTilesBeingModified = 0;
@@ -46,6 +49,7 @@ void EnchantressPreventDiggingUnderHead::ResetTiles()
 void EnchantressPreventDiggingUnderHead::UpdateIndestructibleTiles(TileGrid* tileGrid)
 {
     if (!m_Init || m_NumTilesBeingModified >= 1 || !tileGrid) return;
+    m_Grid = tileGrid;
     const int minX = GetMinX();
     const int maxY = GetMaxY();
     const engine::Vec3 gridAt = tileGrid->GetObject().Position();

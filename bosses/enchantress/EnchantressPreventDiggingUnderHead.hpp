@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/core/Object.hpp"
+#include "terrain/TileGrid.hpp"
 
 class DiggableTile;
-class TileGrid;
 
 class EnchantressPreventDiggingUnderHead : public engine::Component {
 public:
@@ -44,6 +44,7 @@ private:
     size_t TilesNeeded() const;
 
     std::vector<DiggableTile*> m_ModifiedTiles;   // the first m_NumTilesBeingModified are marked
+    engine::Handle<TileGrid> m_Grid;              // whose tiles they are: gone with its level, nothing is written
     int m_NumTilesBeingModified = 0;
     bool m_Init = false;
 };
