@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bosses/enchantress/Enchantress.hpp"
+#include "bosses/enchantress/EnchantressBreath.hpp"
 #include "bosses/enchantress/EnchantressForegroundTentacle.hpp"
 #include "bosses/enchantress/EnchantressHand.hpp"
 #include "bosses/enchantress/EnchantressPreventDiggingUnderHead.hpp"
@@ -329,6 +330,31 @@ TEST_F(HandTest, ATentacleHangingFromHerNeverRisesAboveItsLimit)
     t->curMoveType = EnchantressForegroundTentacle::MOVE_TYPE::OUT;
     EXPECT_FLOAT_EQ(t->GetLocalYFromMoveType(EnchantressForegroundTentacle::MOVE_TYPE::OUT), -135.0f - 43.0f);
     EXPECT_FLOAT_EQ(t->GetLocalYFromMoveType(EnchantressForegroundTentacle::MOVE_TYPE::IN), -135.0f);
+}
+
+TEST_F(HandTest, BreathWaitsTwentyStepsThenReadsTheCurveAfterAdvancingAndStopsWhileSheIsPaused)
+{
+    Enchantress* body = root->GetComponent<Enchantress>();
+    ASSERT_NE(body, nullptr);
+    engine::SceneObject& part = root->CreateChild("breathing part");
+    part.SetLocalPosition({0.0f, 10.0f, 0.0f});
+    EnchantressBreath& breath = part.AddComponent<EnchantressBreath>();
+    breath.m_Enchantress = body;
+    breath.m_BreathCurve = AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+    breath.m_BreathTime = 4;
+    breath.m_BreathAmount = 8.0f;
+    std::vector<float> ys;
+    for (int i = 0; i < 25; ++i) {
+        StepFixed(1);
+        ys.push_back(part.LocalPosition().y);
+    }
+    std::vector<float> expected(20, 10.0f);
+    for (float y : {12.0f, 14.0f, 16.0f, 10.0f, 12.0f}) expected.push_back(y);
+    EXPECT_EQ(ys, expected);
+    body->Paused = true;
+    StepFixed(3);
+    EXPECT_FLOAT_EQ(part.LocalPosition().y, 12.0f);
+    EXPECT_EQ(breath.m_Timer, 1);
 }
 
 } // namespace
