@@ -32,6 +32,8 @@ public:
     // The stage's threat calls.
     void InitThreatInLevel(Level& level) override;
     bool ShouldBeInactiveInAmbush(Level&) override { return true; }
+    // Her defeat: the crystals already out go too, not only the spawning.
+    void StopThreat() override { Stop(); }
 
     void InitCrystalCore(Level& level);
     void InitTombRoom(Level& level);

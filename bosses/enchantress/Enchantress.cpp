@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bosses/enchantress/CrystalContThreatGenerator.hpp"
 #include "bosses/enchantress/E_CrystalAttack.hpp"
 #include "bosses/enchantress/EnchantressArm.hpp"
 #include "bosses/enchantress/EnchantressMoveSettings.hpp"
@@ -760,6 +761,8 @@ void Enchantress::StopContinuousThreat()
     for (IContinuousThreat* threat : stage->m_ContinuousThreats) {
         if (threat) threat->StopThreat();
     }
+    // A room run's fight adds its own generator beside the stage's list.
+    if (CrystalContThreatGenerator* crystals = CrystalContThreatGenerator::Instance()) crystals->Stop();
 }
 
 // Sounds

@@ -87,7 +87,12 @@ void EnchantressHand::EmitSuckDirt()
 {
     const engine::Vec3 at = GetObject().Position();
     const bool mirrored = Utilities::srand(0, 2) == 1;
-    engine::SceneObject* dirt = ObjectPool::CreateIfPooled(kSuckDirtPool, 0, at, nullptr, mirrored);
+    // The stream comes from the stage's pool, which learns the piece the first time it is asked for.
+    ObjectPool* pool = ObjectPool::Instance();
+    if (!pool) return;
+    const std::string name(kSuckDirtPool);
+    if (!pool->HasPool(name)) pool->EnsurePrefInPool({name, 0, true, -1, {name}});
+    engine::SceneObject* dirt = pool->Create(name, 0, at, nullptr, mirrored);
     if (!dirt) return;
     const float a = (GetObject().Rotation() + 90.0f + Utilities::srand(-kSuckDirtSpreadDegrees, kSuckDirtSpreadDegrees)) * engine::math::kDeg2Rad;
     const engine::Vec3 dir{std::cos(a), std::sin(a), 0.0f};

@@ -1,6 +1,11 @@
 #include "bosses/enchantress/EnchantressSuckDirt.hpp"
 
+#include <string>
+
+#include "engine/assets/SpriteLibrary.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/util/Utilities.hpp"
 
@@ -31,7 +36,25 @@ void EnchantressSuckDirt::OnFixedUpdate()
     const float toGo = (destination - p).Length();
     if (toGo * toGo < kShrinkDistanceSq) GetObject().SetLocalScale(GetObject().LocalScale() * kShrinkPerStep);
     if ((p - start).Length() > distToTravel) {
-        if (ObjectPool* pool = ObjectPool::GetSharedInstance()) pool->Remove(GetObject());
+        if (ObjectPool* pool = ObjectPool::Instance()) pool->Remove(GetObject());
         else GetObject().SetActive(false);
     }
+}
+
+void EnchantressSuckDirt::RegisterTemplate()
+{
+    engine::Templates::Register(std::string(kTemplate), [](engine::SceneObject& root, const engine::Value&) {
+        engine::PlaceholderDesc art;
+        art.width = 4;
+        art.height = 4;
+        art.hasColor = true;
+        art.color = engine::Color{0.45f, 0.3f, 0.2f, 1.0f};
+        engine::SpriteRenderer& picture = root.AddComponent<engine::SpriteRenderer>();
+        picture.SetSprite(engine::SpriteLibrary::Get("enchantress suck dirt", art));
+        picture.SetSortingLayerName("Effects");
+        engine::Rigidbody& rb = root.AddComponent<engine::Rigidbody>();
+        rb.SetType(engine::BodyType::KINEMATIC);
+        rb.SetGravityScale(0.0f);
+        root.AddComponent<EnchantressSuckDirt>().body = &rb;
+    });
 }

@@ -1,5 +1,6 @@
 // "FloatingCrystal" and its aim warning "FloatingCrystalTelegraph": stand-in pictures under the
 // clip names the crystal plays, a hurt box, a collision shape per look and a hit receiver.
+#include "bosses/enchantress/EnchantressSuckDirt.hpp"
 #include "bosses/enchantress/FloatingCrystal.hpp"
 #include "bosses/enchantress/FloatingCrystalTelegraph.hpp"
 #include "bosses/framework/BossParts.hpp"
@@ -118,6 +119,8 @@ void FloatingCrystal::RegisterTemplate()
 {
     engine::Templates::Register(std::string(kTemplate), BuildCrystal);
     FloatingCrystalTelegraph::RegisterTemplate();
+    // The dirt a hand draws in while it sucks a crystal.
+    EnchantressSuckDirt::RegisterTemplate();
 }
 
 void FloatingCrystalTelegraph::RegisterTemplate() { engine::Templates::Register("FloatingCrystalTelegraph", BuildTelegraph); }

@@ -468,12 +468,19 @@ def shared_rooms():
             side_exits=exit_set(i), extras=warp_door(i))
     tower = "tower_of_dusk/tower_of_dusk_vertical"
     # The tower's start holds dirt beside its drop, as its other sections do.
-    rooms.append((tower, start_room("tower_of_dusk_00_start", shaft=(10, 21), theme="tower_of_dusk")))
+    # The enchantress hangs in the tower's shaft from its start room on (her set-up places her).
+    tower_start = start_room("tower_of_dusk_00_start", shaft=(10, 21), theme="tower_of_dusk")
+    tower_start.put("g", VERTICAL_W // 2, tower_start.h - 3, "Enchantress_boss")
+    rooms.append((tower, tower_start))
+    first_tower_room = len(rooms) - 1
     for i in range(3):
         add(tower, vertical, "tower_of_dusk_dig_%d" % (i + 1), i, "tower_of_dusk", h=24)
     for i in range(2):
         add(tower + "/bop", downthrust, "tower_of_dusk_bop_%d" % (i + 1), i, "tower_of_dusk")
         add(tower + "/bop", downthrust, "tower_of_dusk_verava_bop_%d" % (i + 1), i + 2, "tower_of_dusk")
+    # Her recoils stop at a priority-1 waypoint low in each tower room, in the middle of the shaft.
+    for _, room in rooms[first_tower_room:]:
+        room.put("g", VERTICAL_W // 2, room.h - 4, "waypoint1")
     rooms = [(folder.replace("/bop", ""), room) for folder, room in rooms]
     maze = "maze_levels/"
     # Entry 0 once the super skeleton is out, entry 1 (with him behind the guard blocks) before.

@@ -1,6 +1,7 @@
 // The crystal generator: which levels start and stop it, the one-time lattice, the column every
-// 14.142 s, the pool's reuse, the query for a crystal to grab; and the aim warning's crossing
-// point (also for a level or vertical flight) and its shared request to fade the boss bar.
+// 14.142 s, the pool's reuse, the query for a crystal to grab; the aim warning's crossing point
+// (also for a level or vertical flight) and its shared request to fade the boss bar; and the
+// hand-placed crystal's push and removal.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "bosses/enchantress/ContinuousThreatCrystals.hpp"
 #include "bosses/enchantress/CrystalContThreatGenerator.hpp"
 #include "bosses/enchantress/EnchantressMoveSettings.hpp"
 #include "bosses/enchantress/FloatingCrystal.hpp"
@@ -91,6 +93,18 @@ TEST_F(CrystalGeneratorTest, TheStagesFirstCrystalLevelPreFillsTheLatticeOnce)
     Level& core = MakeLevel("core", SpecialRoomType::CRYSTAL_CORE);
     gen->InitThreatInLevel(core);
     EXPECT_EQ(gen->GetPoolCopy().size(), pool) << "the lattice comes once per generator";
+}
+
+// Her defeat stops the stage's threats: this one takes its crystals with it, not only its spawning.
+TEST_F(CrystalGeneratorTest, StoppedAsAStageThreatItClearsTheCrystalsAlreadyOut)
+{
+    StageController::Theme = StageController::THEME_ID::CHRYSTAL_CORE;
+    gen->InitThreatInLevel(*first);
+    ASSERT_FALSE(Active().empty());
+    IContinuousThreat& threat = *gen;
+    threat.StopThreat();
+    EXPECT_FALSE(gen->IsEnabled());
+    EXPECT_TRUE(Active().empty());
 }
 
 TEST_F(CrystalGeneratorTest, LevelsStartAndStopItAndOthersLeaveItAsItIs)
@@ -254,6 +268,62 @@ TEST_F(TelegraphTest, MarkersNearTheMiddleShareOneRequestToFadeTheBossBar)
     for (int i = 0; i < 80; ++i) RunFrame(0.02);
     EXPECT_FALSE(marker) << "gone at the end of its exit";
     EXPECT_EQ(FloatingCrystalTelegraph::HideBossHealthBarRequests(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CrystalGeneratorTest, AHandPlacedCrystalIsKnockedAwayEasesBackAndGoesOffTheTopOrRight)
+{
+    engine::SceneObject& hero = world.CreateObject("hero");
+    struct Case {
+        float heroX;
+        bool bopped;
+        engine::Vec3 push;
+    };
+    const Case cases[] = {{-20.0f, false, {140.0f, 0.0f, 0.0f}}, {20.0f, false, {-140.0f, 0.0f, 0.0f}}, {0.0f, false, {140.0f, 0.0f, 0.0f}},
+                          {0.0f, true, {0.0f, -128.0f, 0.0f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.heroX << (c.bopped ? " bopped" : ""));
+        engine::SceneObject& o = world.CreateObject("placed crystal");
+        ContinuousThreatCrystals& crystal = o.AddComponent<ContinuousThreatCrystals>();
+        crystal.SetMovement({10.0f, 10.0f, 0.0f});
+        RunFrame(0.02);
+        o.SetPosition({0.0f, 0.0f, 0.0f});
+        hero.SetPosition({c.heroX, 0.0f, 0.0f});
+        crystal.Bop(&hero, c.bopped);
+        EXPECT_FLOAT_EQ(crystal.m_Movement.x, c.push.x);
+        EXPECT_FLOAT_EQ(crystal.m_Movement.y, c.push.y);
+        EXPECT_FLOAT_EQ(crystal.m_BaseMovement.x, 10.0f) << "the drift itself is kept";
+        RunFrame(0.1);
+        // Moved by the push, then eased back by 3 x 0.1 of the gap.
+        EXPECT_NEAR(o.Position().x, c.push.x * 0.1f, 1e-3f);
+        EXPECT_NEAR(crystal.m_Movement.x, c.push.x + (10.0f - c.push.x) * 0.3f, 1e-3f);
+        crystal.Bop(nullptr, true);
+        EXPECT_NEAR(crystal.m_Movement.x, c.push.x + (10.0f - c.push.x) * 0.3f, 1e-3f) << "no hero, no push";
+        engine::Destroy(&o);
+        RunFrame(0.02);
+    }
+    // Past the right edge (240) by more than 64 it removes itself; below the view only while the
+    // generator is stopped.
+    engine::SceneObject& right = world.CreateObject("right");
+    right.AddComponent<ContinuousThreatCrystals>();
+    right.SetPosition({305.0f, 0.0f, 0.0f});
+    engine::SceneObject& below = world.CreateObject("below");
+    below.AddComponent<ContinuousThreatCrystals>();
+    below.SetPosition({0.0f, -200.0f, 0.0f});
+    engine::Handle<engine::SceneObject> r = &right;
+    engine::Handle<engine::SceneObject> b = &below;
+    gen->SetEnabled(true);
+    RunFrame(0.02);
+    RunFrame(0.02);
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(b) << "the generator runs: it waits below";
+    gen->SetEnabled(false);
+    RunFrame(0.02);
+    RunFrame(0.02);
+    EXPECT_FALSE(b);
 }
 
 } // namespace

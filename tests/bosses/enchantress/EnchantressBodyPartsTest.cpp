@@ -8,9 +8,14 @@
 #include <vector>
 
 #include "bosses/enchantress/Enchantress.hpp"
+#include "bosses/enchantress/EnchantressBreath.hpp"
 #include "bosses/enchantress/EnchantressForegroundTentacle.hpp"
 #include "bosses/enchantress/EnchantressHand.hpp"
 #include "bosses/enchantress/EnchantressPreventDiggingUnderHead.hpp"
+#include "bosses/enchantress/EnchantressSuckDirt.hpp"
+#include "bosses/enchantress/FloatingCrystal.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
 #include "enemies/air/cannon/DigConstantly.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/render/Camera.hpp"
@@ -329,6 +334,60 @@ TEST_F(HandTest, ATentacleHangingFromHerNeverRisesAboveItsLimit)
     t->curMoveType = EnchantressForegroundTentacle::MOVE_TYPE::OUT;
     EXPECT_FLOAT_EQ(t->GetLocalYFromMoveType(EnchantressForegroundTentacle::MOVE_TYPE::OUT), -135.0f - 43.0f);
     EXPECT_FLOAT_EQ(t->GetLocalYFromMoveType(EnchantressForegroundTentacle::MOVE_TYPE::IN), -135.0f);
+}
+
+TEST_F(HandTest, BreathWaitsTwentyStepsThenReadsTheCurveAfterAdvancingAndStopsWhileSheIsPaused)
+{
+    Enchantress* body = root->GetComponent<Enchantress>();
+    ASSERT_NE(body, nullptr);
+    engine::SceneObject& part = root->CreateChild("breathing part");
+    part.SetLocalPosition({0.0f, 10.0f, 0.0f});
+    EnchantressBreath& breath = part.AddComponent<EnchantressBreath>();
+    breath.m_Enchantress = body;
+    breath.m_BreathCurve = AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+    breath.m_BreathTime = 4;
+    breath.m_BreathAmount = 8.0f;
+    std::vector<float> ys;
+    for (int i = 0; i < 25; ++i) {
+        StepFixed(1);
+        ys.push_back(part.LocalPosition().y);
+    }
+    std::vector<float> expected(20, 10.0f);
+    for (float y : {12.0f, 14.0f, 16.0f, 10.0f, 12.0f}) expected.push_back(y);
+    EXPECT_EQ(ys, expected);
+    body->Paused = true;
+    StepFixed(3);
+    EXPECT_FLOAT_EQ(part.LocalPosition().y, 12.0f);
+    EXPECT_EQ(breath.m_Timer, 1);
+}
+
+TEST_F(HandTest, ASuckingHandDrawsPooledDirtThatFliesInAndGoesBack)
+{
+    FloatingCrystal::RegisterTemplate();   // with the dirt piece
+    // The stage's shared pool, with no entry for the dirt: the hand adds it.
+    pooltest::PoolScope pool(pooltest::PoolScope::Entries{""}, world, testing::TempDir());
+    world.CreateObject("Stage Controller").AddComponent<StageController>();
+    ASSERT_NE(ObjectPool::Instance(), nullptr);
+    EnchantressHand& hand = Hand("left arm");
+    hand.UpdateHandAnim("suck open", false, E_ClawAttack::ATTACK::None);
+    auto live = [&] {
+        std::vector<EnchantressSuckDirt*> out;
+        for (EnchantressSuckDirt* d : world.FindComponents<EnchantressSuckDirt>()) {
+            if (d->GetObject().ActiveInHierarchy()) out.push_back(d);
+        }
+        return out;
+    };
+    StepFixed(36);   // 0.2 s of emitting steps: every third step, ten or (by rounding) eleven of them
+    const std::vector<EnchantressSuckDirt*> stream = live();
+    EXPECT_GE(stream.size(), 3u);
+    EXPECT_LE(hand.m_SuckDirtTimer, 0.0f);
+    for (EnchantressSuckDirt* d : stream) {
+        EXPECT_NEAR((d->destination - hand.GetObject().Position()).Length(), 0.0f, 20.0f) << "each flies to the hand";
+        EXPECT_GE(d->distToTravel, 159.0f);
+        EXPECT_LE(d->distToTravel, 481.0f);
+    }
+    StepFixed(150);   // 480 at 250 a second is under two seconds
+    EXPECT_TRUE(live().empty()) << "every piece went back to the pool";
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "bosses/enchantress/Enchantress.hpp"
 #include "bosses/enchantress/EnchantressMoveSettings.hpp"
 #include "bosses/enchantress/FloatingCrystal.hpp"
+#include "bosses/enchantress/FloatingCrystalTelegraph.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Collider.hpp"
@@ -113,11 +114,13 @@ TEST_F(FloatingCrystalTest, ARemovedPlainCrystalWaitsForReuseAndACapturedBossOne
 {
     FloatingCrystal& plain = Crystal(TYPE::STANDARD, {303.9f, 0.0f, 0.0f});
     FloatingCrystal& boss = Crystal(TYPE::HIVE, {303.9f, 10.0f, 0.0f});
+    const engine::Handle<engine::SceneObject> bossObject(&boss.GetObject());
     StepFixed(2);   // the drift carries both past 64 right of the edge
     EXPECT_FALSE(plain.GetObject().ActiveSelf());
     EXPECT_FALSE(plain.GetObject().IsDestroyed());
     RunFrame(0.02);
-    EXPECT_TRUE(boss.GetObject().IsDestroyed() || !boss.GetObject().ActiveInHierarchy());
+    // Liveness through a handle: once destroyed its memory is gone.
+    EXPECT_TRUE(!bossObject || !bossObject->ActiveInHierarchy());
 }
 
 TEST_F(FloatingCrystalTest, HitsFollowTheTableOfStateAndType)
@@ -331,6 +334,47 @@ TEST_F(FloatingCrystalTest, ACrystalWithoutAHurtBoxIsReportedByName)
     EXPECT_FALSE(c->HasHurtBox());
     StepFixed(3);   // it still drifts
     EXPECT_GT(o.Position().x, 0.0f);
+}
+
+TEST_F(FloatingCrystalTest, TheAimWarningComesOnThe28thAimedStepBelowTheViewAndOnlyOnce)
+{
+    // 40 below the view's bottom edge (-135), held in the hand.
+    FloatingCrystal& c = Crystal(TYPE::STANDARD, {0.0f, -175.0f, 0.0f});
+    c.OnSuckStart();
+    c.GetObject().SetParent(nullptr, true);
+    c.OnAimAtPlayerStart({0.0f, 1.0f});
+    int appeared = 0;
+    for (int step = 1; step <= 40 && !appeared; ++step) {
+        StepFixed(1);
+        if (c.Telegraph()) appeared = step;
+    }
+    EXPECT_EQ(appeared, 28);
+    ASSERT_NE(c.Telegraph(), nullptr);
+    EXPECT_EQ(c.Telegraph()->dir.y, 1.0f) << "it follows the aim while aimed";
+    // Risen to within 32 of the bottom edge it is stopped and never comes back for this crystal.
+    engine::Handle<FloatingCrystalTelegraph> first = c.Telegraph();
+    c.GetObject().SetPosition({0.0f, -160.0f, 0.0f});
+    StepFixed(1);
+    EXPECT_EQ(c.Telegraph(), nullptr);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->shouldExit);
+    c.GetObject().SetPosition({0.0f, -300.0f, 0.0f});
+    StepFixed(5);
+    EXPECT_EQ(c.Telegraph(), nullptr);
+    // A fresh Init may warn again; a batted crystal never does.
+    c.Init(TYPE::STANDARD);
+    c.GetObject().SetPosition({0.0f, -300.0f, 0.0f});
+    c.Shoot({0.0f, 1.0f, 0.0f});
+    c.m_BeingShotAtPlayer = true;
+    StepFixed(1);
+    EXPECT_NE(c.Telegraph(), nullptr) << "a shot crystal below the view warns at once";
+    FloatingCrystal& batted = Crystal(TYPE::STANDARD, {50.0f, -300.0f, 0.0f});
+    batted.Shoot({0.0f, 1.0f, 0.0f});
+    batted.m_BeingShotAtPlayer = true;
+    engine::SceneObject& from = Hitter({50.0f, -310.0f, 0.0f});
+    batted.Hit(&from, false, false, false);
+    StepFixed(1);
+    EXPECT_EQ(batted.Telegraph(), nullptr);
 }
 
 } // namespace
