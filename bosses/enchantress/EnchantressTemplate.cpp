@@ -26,26 +26,27 @@ engine::SceneObject& BuildArm(engine::SceneObject& root, const char* name, float
 {
     engine::SceneObject& arm = root.CreateChild(name);
     arm.SetLocalPosition(engine::Vec3{side * kArmX, kArmY, 0.0f});
-    BossParts::Picture(arm, "enchantress arm", {20.0f, 96.0f}, {0.35f, 0.12f, 0.4f, 1.0f}, "Default", 18);
+    // The arm points along its local x: its turn is the direction it reaches and punches in.
+    BossParts::Picture(arm, "enchantress arm", {96.0f, 20.0f}, {0.35f, 0.12f, 0.4f, 1.0f}, "Default", 18);
     engine::SceneObject& shoulder = arm.CreateChild("shoulder");
-    shoulder.SetLocalPosition(engine::Vec3{0.0f, -40.0f, 0.0f});
+    shoulder.SetLocalPosition(engine::Vec3{-40.0f, 0.0f, 0.0f});
     BossParts::Picture(shoulder, "enchantress shoulder", {30.0f, 22.0f}, {0.3f, 0.1f, 0.35f, 1.0f}, "Default", 19);
     engine::SceneObject& tentacle = arm.CreateChild("tentacle");
-    tentacle.SetLocalPosition(engine::Vec3{side * 12.0f, -20.0f, 0.0f});
-    BossParts::Picture(tentacle, "enchantress foreground tentacle", {10.0f, 48.0f}, {0.25f, 0.06f, 0.3f, 1.0f}, "Foreground", 5);
+    tentacle.SetLocalPosition(engine::Vec3{-20.0f, -side * 12.0f, 0.0f});
+    BossParts::Picture(tentacle, "enchantress foreground tentacle", {48.0f, 10.0f}, {0.25f, 0.06f, 0.3f, 1.0f}, "Foreground", 5);
     engine::SceneObject& hand = arm.CreateChild("hand");
-    hand.SetLocalPosition(engine::Vec3{0.0f, 52.0f, 0.0f});
-    BossParts::Picture(hand, "enchantress hand", {24.0f, 20.0f}, {0.55f, 0.5f, 0.65f, 1.0f}, "Default", 21);
+    hand.SetLocalPosition(engine::Vec3{52.0f, 0.0f, 0.0f});
+    BossParts::Picture(hand, "enchantress hand", {20.0f, 24.0f}, {0.55f, 0.5f, 0.65f, 1.0f}, "Default", 21);
     for (int i = 0; i < 3; ++i) {
         engine::SceneObject& digger = hand.CreateChild("digger " + std::to_string(i + 1));
-        digger.SetLocalPosition(engine::Vec3{kDiggerSpacing * static_cast<float>(i - 1), 12.0f, 0.0f});
+        digger.SetLocalPosition(engine::Vec3{12.0f, -kDiggerSpacing * static_cast<float>(i - 1), 0.0f});
     }
     engine::SceneObject& weakpoint = arm.CreateChild("weak point");
     weakpoint.SetTag(std::string(StageController::DEADLY));
     weakpoint.SetLayer(layer);
-    weakpoint.SetLocalPosition(engine::Vec3{0.0f, 30.0f, 0.0f});
+    weakpoint.SetLocalPosition(engine::Vec3{30.0f, 0.0f, 0.0f});
     engine::BoxCollider& box = weakpoint.AddComponent<engine::BoxCollider>();
-    box.SetSize({18.0f, 30.0f});
+    box.SetSize({30.0f, 18.0f});
     arm.AddComponent<EnchantressArm>().m_Side = side > 0.0f ? EnchantressArm::Side::RIGHT : EnchantressArm::Side::LEFT;
     return arm;
 }
