@@ -10,6 +10,7 @@
 #include "engine/app/GlWindow.hpp"
 #include "engine/app/SdlEventHub.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Platform.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/ImageIo.hpp"
 #include "engine/render/RenderSystem.hpp"
@@ -35,7 +36,15 @@ void RunOneFrame(World& world, const LoopOptions& o, double dt)
         const int64_t left = o.maxFixedSteps - static_cast<int64_t>(world.TimeNow().fixedStepCount);
         if (left < cap) config.maxFixedStepsPerFrame = static_cast<int>(left < 0 ? 0 : left);
     }
+    // The frame's CPU time for the platform layer; no GPU timing is taken (its frequency stays 0).
+    const auto start = std::chrono::steady_clock::now();
     world.RunFrame(dt);
+    const auto end = std::chrono::steady_clock::now();
+    FrameTiming timing;
+    timing.cpuFrameTime = std::chrono::duration<double, std::milli>(end - start).count();
+    timing.cpuTimePresentCalled = static_cast<uint64_t>(start.time_since_epoch().count());
+    timing.cpuTimeFrameComplete = static_cast<uint64_t>(end.time_since_epoch().count());
+    FrameTimings::RecordFrame(timing);
     config.maxFixedStepsPerFrame = cap;
 }
 
