@@ -17,6 +17,15 @@ std::string DirName()
 }
 
 SaveDataManager& Manager() { return SaveDataManager::Instance(); }
+
+// Calls a copy: a one-shot handler clears its own field while it runs.
+template <class F, class V>
+void Report(const F& callback, const V& value)
+{
+    if (!callback) return;
+    const F copy = callback;
+    copy(value);
+}
 } // namespace
 
 std::string File_Base::FullPath() const { return DirName() + Path(); }
@@ -59,16 +68,16 @@ void SaveDataOperation::Drop()
     }
     switch (currentOperation) {
     case OperationType::Read:
-        if (file->OnLoadedData) file->OnLoadedData(std::nullopt);
+        Report(file->OnLoadedData, std::optional<Bytes>());
         break;
     case OperationType::Write:
-        if (file->OnSave) file->OnSave(false);
+        Report(file->OnSave, false);
         break;
     case OperationType::Exists:
-        if (file->OnExists) file->OnExists(false);
+        Report(file->OnExists, false);
         break;
     case OperationType::Delete:
-        if (file->OnDelete) file->OnDelete(false);
+        Report(file->OnDelete, false);
         break;
     default: break;
     }
@@ -253,7 +262,7 @@ void SaveDataManager::SaveDataStandaloneImpl::Save(SaveDataOperation& op)
         }
         if (!ok) engine::Log::Error("porting save: '" + target.string() + "' could not be written");
     }
-    if (file.OnSave) file.OnSave(ok);
+    Report(file.OnSave, ok);
     if (m.currentSaveDataOperation()) m.OnFinishOperation(*m.currentSaveDataOperation());
 }
 
@@ -281,7 +290,7 @@ void SaveDataManager::SaveDataStandaloneImpl::Load(SaveDataOperation& op)
             if (ok) data = std::move(buffer);
         }
     }
-    if (file.OnLoadedData) file.OnLoadedData(data);
+    Report(file.OnLoadedData, data);
     if (m.currentSaveDataOperation()) m.OnFinishOperation(*m.currentSaveDataOperation());
 }
 
@@ -291,7 +300,7 @@ void SaveDataManager::SaveDataStandaloneImpl::Exists(SaveDataOperation& op)
     m.BeginOperation(op);
     std::error_code ec;
     const bool found = !Refused(*op.file) && std::filesystem::is_regular_file(dataPath / op.file->fileName, ec);
-    if (op.file->OnExists) op.file->OnExists(found);
+    Report(op.file->OnExists, found);
     if (m.currentSaveDataOperation()) m.OnFinishOperation(*m.currentSaveDataOperation());
 }
 
@@ -305,7 +314,7 @@ void SaveDataManager::SaveDataStandaloneImpl::Delete(SaveDataOperation& op)
         const std::filesystem::path path = dataPath / op.file->fileName;
         deleted = std::filesystem::is_regular_file(path, ec) && std::filesystem::remove(path, ec) && !ec;
     }
-    if (op.file->OnDelete) op.file->OnDelete(deleted);
+    Report(op.file->OnDelete, deleted);
     if (m.currentSaveDataOperation()) m.OnFinishOperation(*m.currentSaveDataOperation());
 }
 
