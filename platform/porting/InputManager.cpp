@@ -303,6 +303,12 @@ void HapticData_SO::SetForTests(std::optional<HapticData_SO> data)
     s_HapticFixed = true;
 }
 
+void HapticData_SO::ResetForTests()
+{
+    s_Haptic.reset();
+    s_HapticFixed = false;
+}
+
 void GamePadHelper::OnStarted()
 {
     vibrationRoutine = {};

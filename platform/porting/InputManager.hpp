@@ -205,6 +205,7 @@ public:
     static HapticData_SO* HapticData();
     static std::optional<HapticData_SO> Parse(const std::string& text, std::string& error);
     static void SetForTests(std::optional<HapticData_SO> data);
+    static void ResetForTests();
 };
 
 class GamePadHelper : public Utilities::Singleton<GamePadHelper>, public Utilities::LifecycleDefaults {

@@ -30,6 +30,7 @@ inline void ResetPorting()
     Input::InputManager::lightRoutines.reset();
     Input::InputManager::lightCyclingRoutines.reset();
     Input::InputManager::SetRoutineHostForTests(nullptr);
+    Input::HapticData_SO::ResetForTests();
     DynamicResolution::ResetSharedState();
     engine::FrameTimings::Reset();
     engine::Resources::ClearOverrides();
