@@ -180,9 +180,12 @@ protected:
     {
         if (s_Instance && s_Instance != this) engine::Destroy(&GetObject());
     }
+    // Only the held one's end means the program is quitting: an extra one removing itself must
+    // not switch the accessor off for good.
     void OnDestroy() override
     {
-        if (s_Instance == this) s_Instance = nullptr;
+        if (s_Instance != this) return;
+        s_Instance = nullptr;
         applicationIsQuitting = true;
     }
 

@@ -247,3 +247,43 @@ TEST_F(PortingComponentsTest, CornerPlacementMirrorsTheOffsetInward)
     EXPECT_EQ(rect.AnchoredPosition(), (engine::Vec2{0, 0}));
 }
 } // namespace
+
+namespace {
+struct OneOfAKind : Tessmark::Utilities::ComponentSingleton<OneOfAKind> {};
+
+TEST_F(PortingComponentsTest, ComponentSingletonMakesOneSurvivingObjectAndRemovesExtras)
+{
+    OneOfAKind::ResetForTests();
+    OneOfAKind* made = OneOfAKind::Instance();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(OneOfAKind::Instance(), made);
+    EXPECT_EQ(made->GetObject().Name(), "(Singleton) " + DottedTypeName<OneOfAKind>());
+    EXPECT_EQ(made->GetObject().GetScene(), &world.PersistentScene());
+    engine::SceneObject& extra = world.CreateObject("placed");
+    extra.AddComponent<OneOfAKind>();   // a second one destroys its own object
+    StepFixed(1);
+    EXPECT_EQ(world.Find("placed"), nullptr);
+    EXPECT_EQ(OneOfAKind::Instance(), made);
+    engine::DestroyImmediate(&made->GetObject());
+    EXPECT_EQ(OneOfAKind::Instance(), nullptr) << "after its end it answers none";
+    OneOfAKind::ResetForTests();
+
+    // A placed one is adopted rather than a new object made.
+    engine::SceneObject& placed = world.CreateObject("adopted");
+    OneOfAKind& own = placed.AddComponent<OneOfAKind>();
+    OneOfAKind::ResetForTests();
+    EXPECT_EQ(OneOfAKind::Instance(), &own);
+    EXPECT_EQ(world.Find("(Singleton) " + DottedTypeName<OneOfAKind>()), nullptr);
+    OneOfAKind::ResetForTests();
+}
+
+TEST_F(PortingComponentsTest, ResolutionTextNamesTheScreenBeforeTheFirstFrame)
+{
+    engine::HeadlessDisplay display({1920, 1080});
+    engine::Display::Install(&display);
+    EXPECT_EQ(ResolutionToText::CurrentResolutionText(), "1920 x 1080 @ 60Hz");
+    display.SetResolution({1280, 720}, engine::FullScreenMode::WINDOWED);
+    EXPECT_EQ(ResolutionToText::CurrentResolutionText(), "1280 x 720 @ 60Hz") << "a size the display does not list keeps 60";
+    engine::Display::Install(nullptr);
+}
+} // namespace
