@@ -135,7 +135,12 @@ int RunWindowed(World& world, const LoopOptions& o)
     Display::Install(&display);
     int swapInterval = world.Config().vSyncCount > 0 ? 1 : 0;
     RenderSystem& renderer = RenderSystem::For(world);
-    if (!renderer.AttachGl()) Log::Error("the renderer could not start on this OpenGL context; the window stays black");
+    if (!renderer.AttachGl()) {
+        Log::Error("the renderer could not start on this OpenGL context; the window stays black");
+    } else {
+        // Each shown frame is timed by a GPU timer query (nanoseconds); headless runs keep frequency 0.
+        FrameTimings::SetTimerFrequencies(1000000000, 1000000000);
+    }
     // A replayed run keeps real time on the step clock too (as headless: the summed frame times), so
     // real-time waits (splash, title, panels) end on the same frame as in the headless run.
     const bool simulated = o.fixedStepFrames || o.frameSeconds > 0.0;

@@ -107,6 +107,7 @@ struct State {
     bool hasRecorded = false;
     FrameTiming latched;
     bool hasLatched = false;
+    double latestGpu = 0.0;
 };
 State& S()
 {
@@ -136,9 +137,12 @@ void SetTimerFrequencies(uint64_t cpu, uint64_t gpu)
 }
 void RecordFrame(const FrameTiming& timing)
 {
-    S().recorded = timing;
-    S().hasRecorded = true;
+    State& s = S();
+    s.recorded = timing;
+    if (s.recorded.gpuFrameTime == 0.0) s.recorded.gpuFrameTime = s.latestGpu;
+    s.hasRecorded = true;
 }
+void RecordGpuFrameTime(double milliseconds) { S().latestGpu = milliseconds; }
 void Reset() { S() = State{}; }
 } // namespace FrameTimings
 

@@ -72,7 +72,9 @@ void Capture();
 uint32_t LatestTimings(uint32_t count, FrameTiming* out);
 // The source of the timings: the window loop records its frames; tests feed synthetic ones.
 void SetTimerFrequencies(uint64_t cpu, uint64_t gpu);
+// A frame recorded without a GPU time takes the latest GPU sample (the renderer's timer query).
 void RecordFrame(const FrameTiming& timing);
+void RecordGpuFrameTime(double milliseconds);
 void Reset();
 } // namespace FrameTimings
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.hpp"
 #include "engine/render/RenderScale.hpp"
 
 namespace Tessmark::Porting {
@@ -110,6 +111,9 @@ void DynamicResolution::OnStart()
     if (engine::FrameTimings::CpuTimerFrequency() == 0 || engine::FrameTimings::GpuTimerFrequency() == 0) {
         SystemEnabled = false;
         PlatformSupported = false;   // for good: Enable() has no effect from now on
+        engine::Log::Info("dynamic resolution: off, this device has no frame timing");
+    } else {
+        engine::Log::Info("dynamic resolution: on at " + std::to_string(static_cast<int>(DesiredFrameRate)) + " fps");
     }
     CanUpdate = true;
 }
