@@ -20,6 +20,7 @@
 #include "engine/ui/InputBridge.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Platform.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
@@ -90,6 +91,7 @@ constexpr const char* kUsage =
     "  --save-int KEY=N    write the whole number N under KEY into the current slot of the save the boot reads (repeatable)\n"
     "  --questline STEP    the program's first enchantress questline starts at STEP, the steps before it done (0, 1, 2a, 2b, 3a, 3b, 4)\n"
     "  --screenshot FILE   write a PNG after the last of --steps or --frames (default: one step) and exit\n"
+    "  --porting FILE      read the porting library's runtime settings from FILE (it runs only where they list this platform)\n"
     "  --dump-room FILE    print a level chunk's grids, entrance and exits as text and exit\n"
     "  --built             with --dump-room: build the room as a stage does and print its slopes, dirt borders and wall masks\n"
     "  --mirror            with --dump-room or --room: read the chunk mirrored\n"
@@ -142,6 +144,7 @@ struct Options {
     bool census = false;
     int censusSeeds = 1;
     std::string inputScript;
+    std::string portingSettings;
     std::string dialogue;
     std::string minigame;
     std::string cutscene;
@@ -415,6 +418,9 @@ int Parse(int argc, char** argv, Options& o)
         } else if (a == "--input") {
             if (!value(v)) return 2;
             o.inputScript = std::string(v);
+        } else if (a == "--porting") {
+            if (!value(v)) return 2;
+            o.portingSettings = std::string(v);
         } else if (a == "--screenshot") {
             if (!value(v)) return 2;
             o.loop.screenshot = std::string(v);
@@ -606,6 +612,18 @@ int main(int argc, char** argv)
     // Their loads finish on the same frame every time too.
     engine::Assets::SetLoadInline(options.loop.headless || options.loop.fixedStepFrames);
     if (scriptLines) engine::ScheduleInputScript(script, input, *scriptLines);
+    // The engine's start-up moments, which libraries such as the porting layer join; the last one
+    // comes once the first scene has loaded.
+    if (!options.portingSettings.empty()) engine::Resources::SetOverride("PortingRuntimeSettings", options.portingSettings);
+    engine::StartupHooks::RunBeforeSplashScreen();
+    engine::StartupHooks::RunBeforeFirstSceneLoaded();
+    std::optional<engine::EventToken> firstLoad;
+    firstLoad = world.SceneLoaded().Add([&](engine::Scene&, engine::LoadSceneMode) {
+        if (!firstLoad) return;
+        world.SceneLoaded().Remove(*firstLoad);
+        firstLoad.reset();
+        engine::StartupHooks::RunAfterFirstSceneLoaded();
+    });
     if (!options.showRoom.empty()) {
         if (options.room.bossRoom && !ReadBossRoomBelow(options.room)) return 2;
         RegisterHeroRoomScene(options.room);

@@ -10,6 +10,7 @@
 #include "engine/app/GlWindow.hpp"
 #include "engine/app/SdlEventHub.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Platform.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/ImageIo.hpp"
 #include "engine/render/RenderSystem.hpp"
@@ -35,7 +36,15 @@ void RunOneFrame(World& world, const LoopOptions& o, double dt)
         const int64_t left = o.maxFixedSteps - static_cast<int64_t>(world.TimeNow().fixedStepCount);
         if (left < cap) config.maxFixedStepsPerFrame = static_cast<int>(left < 0 ? 0 : left);
     }
+    // The frame's CPU time for the platform layer; no GPU timing is taken (its frequency stays 0).
+    const auto start = std::chrono::steady_clock::now();
     world.RunFrame(dt);
+    const auto end = std::chrono::steady_clock::now();
+    FrameTiming timing;
+    timing.cpuFrameTime = std::chrono::duration<double, std::milli>(end - start).count();
+    timing.cpuTimePresentCalled = static_cast<uint64_t>(start.time_since_epoch().count());
+    timing.cpuTimeFrameComplete = static_cast<uint64_t>(end.time_since_epoch().count());
+    FrameTimings::RecordFrame(timing);
     config.maxFixedStepsPerFrame = cap;
 }
 
@@ -126,7 +135,12 @@ int RunWindowed(World& world, const LoopOptions& o)
     Display::Install(&display);
     int swapInterval = world.Config().vSyncCount > 0 ? 1 : 0;
     RenderSystem& renderer = RenderSystem::For(world);
-    if (!renderer.AttachGl()) Log::Error("the renderer could not start on this OpenGL context; the window stays black");
+    if (!renderer.AttachGl()) {
+        Log::Error("the renderer could not start on this OpenGL context; the window stays black");
+    } else {
+        // Each shown frame is timed by a GPU timer query (nanoseconds); headless runs keep frequency 0.
+        FrameTimings::SetTimerFrequencies(1000000000, 1000000000);
+    }
     // A replayed run keeps real time on the step clock too (as headless: the summed frame times), so
     // real-time waits (splash, title, panels) end on the same frame as in the headless run.
     const bool simulated = o.fixedStepFrames || o.frameSeconds > 0.0;

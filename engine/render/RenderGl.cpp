@@ -1,4 +1,5 @@
 #include "engine/render/RenderGl.hpp"
+#include "engine/render/RenderScale.hpp"
 
 #include <epoxy/gl.h>
 
@@ -8,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Platform.hpp"
 #include "engine/render/ShaderSources.hpp"
 
 namespace engine {
@@ -108,6 +110,10 @@ struct RenderSystem::Gl::Impl {
     std::unordered_map<std::string, Program> programs;
     std::unordered_map<uint64_t, GlTexture> textures;
     std::set<std::string> warned;
+    // Two GPU timer queries in turn, so reading one never waits for the frame just issued.
+    GLuint timers[2] = {0, 0};
+    bool timerIssued[2] = {false, false};
+    int timerNext = 0;
 
     Program* ProgramFor(const std::string& name)
     {
@@ -454,10 +460,37 @@ bool RenderSystem::Gl::Attach()
     return true;
 }
 
+void RenderSystem::Gl::BeginTimed()
+{
+    if (!m_Ready) return;
+    Impl& g = *m_Impl;
+    if (!g.timers[0]) glGenQueries(2, g.timers);
+    glBeginQuery(GL_TIME_ELAPSED, g.timers[g.timerNext]);
+}
+
+void RenderSystem::Gl::EndTimed()
+{
+    if (!m_Ready || !m_Impl->timers[0]) return;
+    Impl& g = *m_Impl;
+    glEndQuery(GL_TIME_ELAPSED);
+    g.timerIssued[g.timerNext] = true;
+    g.timerNext = 1 - g.timerNext;
+    const int older = g.timerNext;   // the one issued a frame before
+    if (!g.timerIssued[older]) return;
+    GLint available = 0;
+    glGetQueryObjectiv(g.timers[older], GL_QUERY_RESULT_AVAILABLE, &available);
+    if (!available) return;
+    GLuint64 nanoseconds = 0;
+    glGetQueryObjectui64v(g.timers[older], GL_QUERY_RESULT, &nanoseconds);
+    g.timerIssued[older] = false;
+    FrameTimings::RecordGpuFrameTime(static_cast<double>(nanoseconds) / 1.0e6);
+}
+
 void RenderSystem::Gl::Detach()
 {
     if (!m_Ready || !m_Impl) return;
     Impl& g = *m_Impl;
+    if (g.timers[0]) glDeleteQueries(2, g.timers);
     for (auto& [n, p] : g.programs)
         if (p.id) glDeleteProgram(p.id);
     for (auto& [id, t] : g.textures) glDeleteTextures(1, &t.id);
@@ -477,11 +510,17 @@ void RenderSystem::Gl::Detach()
     m_Ready = false;
 }
 
-void RenderSystem::Gl::Draw(const DrawList& list)
+int RenderSystem::Gl::TargetWidth() const { return m_Impl->scene.width; }
+int RenderSystem::Gl::TargetHeight() const { return m_Impl->scene.height; }
+
+void RenderSystem::Gl::Draw(const DrawList& list, float widthScale, float heightScale)
 {
     if (!m_Ready) return;
     Impl& g = *m_Impl;
-    int w = std::max(1, list.targetWidth), h = std::max(1, list.targetHeight);
+    const int lw = std::max(1, list.targetWidth), lh = std::max(1, list.targetHeight);
+    const int w = widthScale < 1.0f ? RenderScale::Scaled(lw, widthScale) : lw;
+    const int h = heightScale < 1.0f ? RenderScale::Scaled(lh, heightScale) : lh;
+    const float fx = static_cast<float>(w) / static_cast<float>(lw), fy = static_cast<float>(h) / static_cast<float>(lh);
     if (g.scene.width != w || g.scene.height != h) {
         if (!MakeTarget(g.scene, w, h, true) || !MakeTarget(g.scratch, w, h, false)) return;
     }
@@ -506,6 +545,7 @@ void RenderSystem::Gl::Draw(const DrawList& list)
 
     for (const CameraPass& cam : list.cameras) {
         Rect px = cam.pixelRect;
+        if (!cam.target && (fx != 1.0f || fy != 1.0f)) px = {px.x * fx, px.y * fy, px.width * fx, px.height * fy};
         GLint x = static_cast<GLint>(std::lround(px.x)), y = static_cast<GLint>(std::lround(px.y));
         GLint pw = static_cast<GLint>(std::lround(px.width)), ph = static_cast<GLint>(std::lround(px.height));
         if (pw <= 0 || ph <= 0) continue;
@@ -544,7 +584,7 @@ void RenderSystem::Gl::Draw(const DrawList& list)
     // Canvas: screen pixels over the whole target.
     glBindFramebuffer(GL_FRAMEBUFFER, g.scene.fbo);
     glViewport(0, 0, w, h);
-    float canvas[6] = {2.0f / w, 0, -1, 0, 2.0f / h, -1};
+    float canvas[6] = {2.0f / lw, 0, -1, 0, 2.0f / lh, -1};
     g.DrawBatches(list, list.canvasFirstBatch, list.canvasBatchCount, canvas);
     glBindVertexArray(0);
 }
@@ -572,7 +612,9 @@ void RenderSystem::Gl::PresentToWindow(int width, int height)
     if (!m_Ready || !m_Impl->scene.fbo) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Impl->scene.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, m_Impl->scene.width, m_Impl->scene.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const bool scaled = m_Impl->scene.width != width || m_Impl->scene.height != height;
+    glBlitFramebuffer(0, 0, m_Impl->scene.width, m_Impl->scene.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      scaled ? GL_LINEAR : GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -18,7 +18,16 @@ struct RenderSystem::Gl {
     // Frees the GL objects; call while the context is still current.
     void Detach();
     bool IsReady() const { return m_Ready; }
-    void Draw(const DrawList& list);
+    // At a scale below 1 the scene target is that share of the list's size per axis; the list's
+    // cameras and canvas keep their logical pixels (the window blit scales the picture back up).
+    void Draw(const DrawList& list, float widthScale = 1.0f, float heightScale = 1.0f);
+    // Times the GPU work between the two with a timer query; a finished earlier query's time goes to
+    // FrameTimings as the latest GPU frame time.
+    void BeginTimed();
+    void EndTimed();
+    // The scene target's size as last drawn.
+    int TargetWidth() const;
+    int TargetHeight() const;
     Image ReadBack(int width, int height);
     void PresentToWindow(int width, int height);
 

@@ -1,4 +1,5 @@
 #include "engine/render/RenderSystem.hpp"
+#include "engine/render/RenderScale.hpp"
 
 #include <algorithm>
 #include <array>
@@ -970,8 +971,16 @@ Image RenderSystem::RenderOffscreen(int width, int height)
 void RenderSystem::Submit()
 {
     if (!HasGl()) return;
-    m_Gl->Draw(m_List);
+    m_Gl->BeginTimed();
+    m_Gl->Draw(m_List, RenderScale::WidthScale(), RenderScale::HeightScale());
     m_Gl->PresentToWindow(m_List.targetWidth, m_List.targetHeight);
+    m_Gl->EndTimed();
+}
+
+Image RenderSystem::ReadSubmitted()
+{
+    if (!HasGl()) return {};
+    return m_Gl->ReadBack(m_Gl->TargetWidth(), m_Gl->TargetHeight());
 }
 
 void RenderSystem::AddCanvasLayer(ICanvasLayer* layer)

@@ -56,8 +56,11 @@ public:
     // Builds the draw list for a target of the given size, draws it offscreen and reads it back
     // (row 0 at the top). Needs GL; answers an empty image (logged) without it.
     Image RenderOffscreen(int width, int height);
-    // Submits the last draw list to the current framebuffer (the window).
+    // Submits the last draw list to the current framebuffer (the window), drawn at the render
+    // scale (engine/render/RenderScale.hpp) and blitted up to the window's size.
     void Submit();
+    // The scene target as the last submit drew it (its size follows the render scale; row 0 at the top).
+    Image ReadSubmitted();
 
     void AddCanvasLayer(ICanvasLayer* layer);
     void RemoveCanvasLayer(ICanvasLayer* layer);

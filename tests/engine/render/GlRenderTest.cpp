@@ -11,6 +11,8 @@
 #include "engine/render/Camera.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/PostProcessVolume.hpp"
+#include "engine/core/Platform.hpp"
+#include "engine/render/RenderScale.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/SpriteMask.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -214,6 +216,53 @@ TEST_F(GlRenderTest, CanvasDrawsOverTheWorldInScreenPixels)
     renderer->RemoveCanvasLayer(&layer);
     EXPECT_TRUE(Near(At(img, 4, 60), {255, 255, 255})) << "bottom-left corner of the screen";
     EXPECT_TRUE(Near(At(img, 32, 32), {255, 0, 0}));
+}
+
+TEST_F(GlRenderTest, ScaledSubmitDrawsASmallerTargetWithTheSamePicture)
+{
+    SmallCamera();
+    Square({-16, 0}, 32, {1, 0, 0});   // the left half's middle band
+    QuadLayer layer;                    // 16 screen pixels at the bottom left
+    renderer->AddCanvasLayer(&layer);
+    renderer->SetTargetSize(64, 64);
+    renderer->BuildDrawList();
+    RenderScale::Resize(0.5f, 0.5f);
+    renderer->Submit();
+    const Image half = renderer->ReadSubmitted();
+    RenderScale::Resize(1.0f, 1.0f);
+    renderer->Submit();
+    const Image full = renderer->ReadSubmitted();
+    renderer->RemoveCanvasLayer(&layer);
+    ASSERT_EQ(half.width, 32);
+    ASSERT_EQ(half.height, 32);
+    EXPECT_TRUE(Near(At(half, 8, 16), {255, 0, 0}));
+    EXPECT_TRUE(Near(At(half, 24, 16), {0, 0, 128}));
+    EXPECT_TRUE(Near(At(half, 2, 29), {255, 255, 255})) << "the canvas keeps its screen pixels, drawn smaller";
+    EXPECT_TRUE(Near(At(half, 8, 4), {0, 0, 128})) << "above the square";
+    ASSERT_EQ(full.width, 64);
+    EXPECT_TRUE(Near(At(full, 16, 32), {255, 0, 0}));
+    EXPECT_TRUE(Near(At(full, 4, 60), {255, 255, 255}));
+}
+
+TEST_F(GlRenderTest, SubmittedFramesAreTimedOnTheGpu)
+{
+    FrameTimings::Reset();
+    SmallCamera();
+    renderer->SetTargetSize(64, 64);
+    renderer->BuildDrawList();
+    FrameTimings::RecordGpuFrameTime(-1.0);   // a mark the first result replaces
+    FrameTiming t;
+    for (int i = 0; i < 6; ++i) {
+        renderer->Submit();
+        FrameTimings::RecordFrame({2.0, 0.0, 1, 2});   // the loop's record takes the GPU sample
+        FrameTimings::Capture();
+        ASSERT_EQ(FrameTimings::LatestTimings(1, &t), 1u);
+        if (t.gpuFrameTime >= 0.0) break;
+    }
+    EXPECT_GE(t.gpuFrameTime, 0.0) << "no timer query result after six frames";
+    EXPECT_LT(t.gpuFrameTime, 1000.0);
+    EXPECT_DOUBLE_EQ(t.cpuFrameTime, 2.0);
+    FrameTimings::Reset();
 }
 
 TEST_F(GlRenderTest, TextureScrollAndSubstitutionOnAMesh)
