@@ -35,16 +35,7 @@ void UserProfilesManager::BeforeSplashScreen()
     {                                                                         \
         if (m_Impl) Guard("UserProfiles." #name, [&] { m_Impl->name(); });    \
     }
-BM_FORWARD(BeforeFirstSceneLoaded)
-BM_FORWARD(OnCreated)
-BM_FORWARD(AfterFirstSceneLoaded)
-BM_FORWARD(OnEnabled)
-BM_FORWARD(OnStarted)
-BM_FORWARD(OnFixedStep)
-BM_FORWARD(OnFrame)
-BM_FORWARD(OnLateFrame)
-BM_FORWARD(OnDisabled)
-BM_FORWARD(OnDestroyed)
+BM_PORTING_LATER_LIFECYCLE(BM_FORWARD)
 #undef BM_FORWARD
 
 } // namespace Tessmark::Porting::UserProfiles

@@ -51,6 +51,19 @@ void Guard(const char* where, F&& fn)
     }
 }
 
+// The lifecycle operations after the first, in their order: X(name) for each, so every manager
+// forwards the same list.
+#define BM_PORTING_LATER_LIFECYCLE(X) \
+    X(BeforeFirstSceneLoaded)        \
+    X(OnCreated)                     \
+    X(AfterFirstSceneLoaded)         \
+    X(OnEnabled)                     \
+    X(OnStarted)                     \
+    X(OnFixedStep)                   \
+    X(OnFrame)                       \
+    X(OnLateFrame)                   \
+    X(OnDisabled)                    \
+    X(OnDestroyed)
 
 class ILifecycleEvents {
 public:
