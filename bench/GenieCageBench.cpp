@@ -1,5 +1,6 @@
 // One fixed step of the genie's cage room: the cage with its 20 zudozedas flitting about inside, six
-// cage keys flying to their locks, and the lamp manager's clouds and rain over it.
+// cage keys flying to their locks, the arena's owl carrying the hero over the cage, and the lamp
+// manager's clouds and rain over it.
 // Budget: under 0.2 ms (1 % of the 20 ms step).
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,8 @@
 #include "items/Inventory.hpp"
 #include "items/follow/ItemFollow.hpp"
 #include "levelgen/Level.hpp"
+#include "player/hero/FlappingOwl.hpp"
+#include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
@@ -29,6 +32,10 @@ using Enemies::Genie_Boss::GenieBossLampManager;
 
 constexpr int kKeys = 6;
 constexpr int kResendEvery = 60;   // the keys are put back and sent again so six are always flying
+// The carried hero is put back over the cage as often; held from the owl's tiring on, so the timed
+// steps also pay for its flicker, and let go again before it would drop him.
+constexpr int kCarriedFrom = FlappingOwl::kTiredFromFrames;
+static_assert(kCarriedFrom + kResendEvery < FlappingOwl::MaxAttachTime);
 
 void BM_GenieCageRoomStep(benchmark::State& state)
 {
@@ -82,6 +89,18 @@ void BM_GenieCageRoomStep(benchmark::State& state)
         key->GenieRoomID = i + 1;
         keys.push_back(key);
     }
+    const engine::Vec3 heroAt = centre + engine::Vec3{0.0f, 40.0f, 0.0f};
+    engine::SceneObject* heroObject = engine::Templates::TryInstantiate(Player::kTemplateName, heroAt);
+    Player* hero = heroObject ? heroObject->GetComponent<Player>() : nullptr;
+    FlappingOwl* owl = hero ? hero->m_FlappingOwl.Get() : nullptr;
+    if (!owl) {
+        state.SkipWithError("no hero with an owl");
+        return;
+    }
+    hero->m_WillPlayDropLandAnim = false;
+    stage.m_Player = hero;
+    stage.m_HeroLinks[0] = hero;
+    owl->EnterArena();
     env.StepFixed(20);
 
     int steps = 0;
@@ -92,6 +111,10 @@ void BM_GenieCageRoomStep(benchmark::State& state)
                 keys[i]->GetObject().SetPosition(centre + engine::Vec3{-120.0f + 10.0f * static_cast<float>(i), -60.0f, 0.0f});
                 cage->m_Locks[i]->TriggerKeyTravel(*keys[i]);
             }
+            hero->GetObject().SetPosition(heroAt);
+            if (!owl->m_Attached) owl->Attach();
+            owl->m_AttachedTimer = kCarriedFrom;
+            owl->Flap();
         }
         ++steps;
         const auto start = std::chrono::steady_clock::now();
@@ -104,6 +127,7 @@ void BM_GenieCageRoomStep(benchmark::State& state)
     }
     state.counters["zudozedas"] = static_cast<double>(world.FindComponents<GenieBossCageZudozeda>(true).size());
     state.counters["keys"] = static_cast<double>(keys.size());
+    state.counters["owl carrying"] = owl->IsAttached() && hero->IsCarriedByFlappingOwl() ? 1.0 : 0.0;
 }
 BENCHMARK(BM_GenieCageRoomStep)->Unit(benchmark::kMicrosecond)->UseManualTime();
 

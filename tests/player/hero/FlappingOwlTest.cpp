@@ -202,6 +202,33 @@ TEST_F(FlappingOwlTest, AFlapSetsTheRiseToExactly200WhateverTheHeroWasDoing)
     }
 }
 
+// A jump press that confirms a dialogue line (the hero's input locked) must not throw a carried hero
+// up nor hold him in a glide; the same press once the lock is gone flaps.
+TEST_F(FlappingOwlTest, AJumpPressWhileTheHerosInputIsLockedNeitherFlapsNorGlides)
+{
+    FlappingOwl& owl = CarriedHighUp();
+    StepFixed();
+    ASSERT_TRUE(hero->IsCarriedByFlappingOwl());
+    service->DisableInput("dialogue box");
+    ASSERT_TRUE(hero->IsInputLocked());
+    SetVy(-20.0f);
+    Hold("jump");
+    StepFixed(3);
+    EXPECT_FALSE(owl.HasFlapped) << "a confirm press is no flap";
+    EXPECT_LT(Vy(), 0.0f) << "the hero keeps sinking";
+    EXPECT_NE(owl.GetAnimation(), "glide") << "a held confirm press is no glide";
+    EXPECT_TRUE(owl.IsAttached()) << "the owl still holds him";
+    Release("jump");
+    StepFixed();
+
+    service->EnableInput("dialogue box");
+    Hold("jump");
+    StepFixed();
+    EXPECT_TRUE(owl.HasFlapped);
+    EXPECT_GT(Vy(), FlappingOwl::FlapYVelocity - 10.0f);
+    Release("jump");
+}
+
 TEST_F(FlappingOwlTest, AfterAFlapThePreGlideLasts13StepsAndTheFallCapRisesOnTheThirdFallStep)
 {
     FlappingOwl& owl = CarriedHighUp();
