@@ -106,7 +106,7 @@ std::vector<T*> Live(engine::World& world)
     return out;
 }
 
-void BM_BlackZiroveFightStepWithItsProjectilesInFlight(benchmark::State& state)
+void BM_BlackZiroveMegaDashStepWithItsProjectilesInFlight(benchmark::State& state)
 {
     ScriptedRun run = ShaftRun();
     if (!run.Error().empty()) {
@@ -138,11 +138,19 @@ void BM_BlackZiroveFightStepWithItsProjectilesInFlight(benchmark::State& state)
             boss->SpawnMegaDashAfterImage(*boss->values->megaDashMovement, {200.0f, 0.0f}, 0.05f * static_cast<float>(i + 1));
         }
     };
+    // He dashes throughout: a dash that ends is started again between timed steps.
+    auto dashing = [&] {
+        BlackZiroveState* s = boss->CurrentState();
+        return dynamic_cast<MegaDashStart*>(s) || dynamic_cast<MegaDash*>(s) || dynamic_cast<MegaDashShootFireball*>(s);
+    };
     int clods = 0;
     int meteors = 0;
+    int dashSteps = 0;
     for (auto _ : state) {
         state.PauseTiming();
         run.Frame();
+        if (!dashing()) boss->stateMachine->ChangeState(BlackZiroveState::GetKey<MegaDashStart>());
+        if (dynamic_cast<MegaDash*>(boss->CurrentState())) ++dashSteps;
         refill();
         const auto liveClods = Live<BlackZiroveDigProjectile>(world);
         const auto liveMeteors = Live<BlackZiroveMeteor>(world);
@@ -158,7 +166,8 @@ void BM_BlackZiroveFightStepWithItsProjectilesInFlight(benchmark::State& state)
     }
     state.counters["clods"] = static_cast<double>(clods) / static_cast<double>(state.iterations());
     state.counters["meteors"] = static_cast<double>(meteors) / static_cast<double>(state.iterations());
+    state.counters["dashing"] = static_cast<double>(dashSteps) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_BlackZiroveFightStepWithItsProjectilesInFlight)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BlackZiroveMegaDashStepWithItsProjectilesInFlight)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
