@@ -145,6 +145,12 @@ void InstallLinks()
     };
     StageFlowLinks::LevelHooks().bossDefeatFadesMusic = [] { return BossDeathControl::ShouldFadeOutMusic(); };
     HeroBossLinks::Get().showJewelCollect = [](Player& hero) { PlayerJewelCollect::ShowJewelCollectAnimation(hero); };
+    HeroBossLinks::Get().listenOwlCelebrate = [](std::function<void()> onCelebrate) {
+        return BossDeathControl::Genie_OnOwlCelebrateEvent.AddListener(std::move(onCelebrate));
+    };
+    HeroBossLinks::Get().stopListeningOwlCelebrate = [](uint64_t token) {
+        BossDeathControl::Genie_OnOwlCelebrateEvent.RemoveListener(token);
+    };
     FamiliarLinks::Bosses().bossIntroRunning = [] {
         const BossRoomEvents* room = BossRoomEvents::Current();
         return room && !room->IntroHasEnded;

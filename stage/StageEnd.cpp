@@ -50,6 +50,7 @@ void StageController::MoveToNextStage(THEME_ID nextTheme, int32_t nextStage, boo
     if (hooks.resetHealthBarForNextStage) hooks.resetHealthBarForNextStage();
     if (hooks.releaseStageInputLocks) hooks.releaseStageInputLocks();
     hooks.resetComboForNextStage();
+    hooks.resetFlappingOwl();
     engine::Log::Info("stage end: next stage " + std::to_string(nextStage) + " theme " +
                       std::string(ThemeIdName(nextTheme)));
 }
@@ -144,6 +145,7 @@ void StageController::ResetGameFromStart(bool backToTitleScreen, bool saveDigRes
     if (isEndOfGameSequence) SessionServices::Story().SetEndOfGameSequence(true);
     inTitleScreen = backToTitleScreen;
     if (const auto& deleteSwarm = StageFlowLinks::LevelHooks().deleteSwarm) deleteSwarm();
+    StageFlowLinks::LevelHooks().resetFlappingOwl();
     if (StageController* stage = Instance()) stage->KeepLevelThreatObjectsWithStage();
     TotalGemsCollectedInRun = 0;
     // A new run may force its one random tiny side exit again.

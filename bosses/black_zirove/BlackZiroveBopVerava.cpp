@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "bosses/framework/BossDeathControl.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -194,6 +195,7 @@ void BlackZiroveBopVerava::Return()
 
 void BlackZiroveBopVerava::Catch()
 {
+    engine::Log::Info("black zirove: the rider's shield is home");
     OnCatchEvent.Invoke();
     engine::Destroy(&GetObject());
 }

@@ -11,13 +11,13 @@
 #include "bosses/black_zirove/BlackZiroveWallAttacks.hpp"
 #include "bosses/black_zirove/BlackZiroveScenery.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
+#include "enemies/framework/DoDamage.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
-#include "enemies/framework/DoDamage.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
 #include "engine/assets/AnimationLibrary.hpp"
@@ -184,6 +184,10 @@ void BlackZiroveState::SetBoppable(bool boppable)
 void BlackZiroveState::SetHittable(bool hittable)
 {
     if (engine::SceneObject* c = boss->solidCollider.Get()) c->SetActive(hittable);
+    // The enemy's own hurtbox takes the hero's strikes too: a dash must pass through them.
+    if (Enemy* e = boss->enemy.Get()) {
+        if (engine::SceneObject* h = e->m_MainColliderObject) h->SetActive(hittable);
+    }
 }
 void BlackZiroveState::SetDefenceBox(engine::Vec2 size, engine::Vec2 offset)
 {

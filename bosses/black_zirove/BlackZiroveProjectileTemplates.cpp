@@ -1,11 +1,12 @@
 // The thrown and falling things of the black zirove fight, by template name: coloured stand-in
 // pictures with the triggers and hit handlers their behaviours need.
+#include "bosses/black_zirove/BlackZiroveProjectileTemplates.hpp"
+
 #include "bosses/black_zirove/BlackZiroveBopVerava.hpp"
 #include "bosses/black_zirove/BlackZiroveDigProjectile.hpp"
 #include "bosses/black_zirove/BlackZiroveFireball.hpp"
 #include "bosses/black_zirove/BlackZiroveMeteor.hpp"
 #include "bosses/black_zirove/BlackZiroveMeteorFlash.hpp"
-#include "bosses/black_zirove/BlackZiroveProjectileTemplates.hpp"
 #include "bosses/framework/BossParts.hpp"
 #include "enemies/framework/Destructible.hpp"
 #include "enemies/framework/DoDamage.hpp"
@@ -46,6 +47,8 @@ engine::SceneObject& ProjectileTrigger(engine::SceneObject& root, const char* na
     DoDamage& damage = t.AddComponent<DoDamage>();
     damage.m_DamagePoints = 1;
     damage.m_IsFromPlayer = fromPlayer;
+    // A hit, not a kill: the boss's hurt handler decides (he may bat a fireball back).
+    damage.m_EnemyInstantKill = false;
     return t;
 }
 

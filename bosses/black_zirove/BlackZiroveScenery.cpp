@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bosses/black_zirove/BlackZiroveBoss.hpp"
+#include "bosses/black_zirove/BlackZiroveMeteorFlash.hpp"
 #include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
 #include "bosses/black_zirove/BlackZiroveWallAttacks.hpp"
 #include "bosses/framework/BossParts.hpp"
@@ -126,6 +127,21 @@ void BlackZiroveSmoke::OnMeteorFlash(bool flashing)
     if (backSmoke) backSmoke->SetMaskInteraction(flashing ? engine::MaskInteraction::VISIBLE_INSIDE_MASK : engine::MaskInteraction::NONE);
 }
 
+void BlackZiroveSmoke::OnEnable()
+{
+    if (flashToken != 0) return;
+    engine::Handle<BlackZiroveSmoke> self(this);
+    flashToken = BlackZiroveMeteorFlash::OnFlashEvent.Add([self](bool flashing) {
+        if (BlackZiroveSmoke* smoke = self.Get()) smoke->OnMeteorFlash(flashing);
+    });
+}
+
+void BlackZiroveSmoke::OnDisable()
+{
+    if (flashToken != 0) BlackZiroveMeteorFlash::OnFlashEvent.RemoveListener(flashToken);
+    flashToken = 0;
+}
+
 void BlackZiroveBackground::SetUpGroups()
 {
     for (ScrollingGroup& g : scrollingGroups) {
@@ -157,12 +173,18 @@ void BlackZiroveBackground::OnEnable()
     listen(BlackZirovePlayerDeathManager::OnPlayerDeadEvent, &BlackZiroveBackground::StartStop);
     listen(BlackZirovePlayerDeathManager::OnPlayerStopDeadEvent, &BlackZiroveBackground::EndStop);
     listen(BlackZiroveBoss::OnDefeatedEvent, &BlackZiroveBackground::StartStop);
+    engine::Handle<BlackZiroveBackground> self(this);
+    meteorFlashToken = BlackZiroveMeteorFlash::OnFlashEvent.Add([self](bool flashing) {
+        if (BlackZiroveBackground* b = self.Get()) b->OnMeteorFlash(flashing);
+    });
 }
 
 void BlackZiroveBackground::OnDisable()
 {
     for (const Listener& l : listeners) l.list->RemoveListener(l.token);
     listeners.clear();
+    if (meteorFlashToken != 0) BlackZiroveMeteorFlash::OnFlashEvent.RemoveListener(meteorFlashToken);
+    meteorFlashToken = 0;
 }
 
 void BlackZiroveBackground::StartSlow()

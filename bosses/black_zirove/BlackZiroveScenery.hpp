@@ -85,6 +85,7 @@ private:
     OverlappingRequest slowDownRequests;
     OverlappingRequest stopRequests;
     std::vector<Listener> listeners;
+    uint64_t meteorFlashToken = 0;
     bool built = false;
     engine::SystemRandom draws;   // looks only: the run's generator is not drawn
 };
@@ -96,6 +97,13 @@ public:
     static constexpr std::string_view kTemplate = "black_zirove_smoke";
     void OnMeteorFlash(bool flashing);
     engine::SpriteRenderer* backSmoke = nullptr;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    uint64_t flashToken = 0;
 };
 
 // Watches the hero's death in the shaft: while he is dead or reviving a floor over the lava catches

@@ -198,6 +198,7 @@ void BuildMarker(engine::SceneObject& root, const engine::Value& v, const std::s
 {
     NPCLocation& location = root.AddComponent<NPCLocation>();
     location.goingRight = v["goingRight"].AsBool(false);
+    location.sitting = v["sitting"].AsBool(false);
     NPCMarker& marker = root.AddComponent<NPCMarker>();
     const std::string character = v["character"].AsString("");
     marker.npcTemplate = CharacterCatalogue::CharacterIdFromName(character);
@@ -270,6 +271,11 @@ void RegisterTemplates()
     engine::Templates::Register("Cleaning_pixie", [](engine::SceneObject& root, const engine::Value& v) {
         BuildWithBehaviour<NPC_CleaningPixie>(root, v, ID::CLEANING_PIXIE, {}, true);
     });
+    // The guild's seated guest at the bar, a unique pixie of the staff's kind.
+    engine::Templates::Register("Bartender_VIP", [](engine::SceneObject& root, const engine::Value& v) {
+        BuildCharacter(root, v, ID::UNIQUE_PIXIE_5);
+        root.AddComponent<NPC_BartenderVIP>();
+    });
     engine::Templates::Register("Grandmaster", [](engine::SceneObject& root, const engine::Value& v) {
         NPC_Grandmaster& grandmaster =
             BuildWithBehaviour<NPC_Grandmaster>(root, v, ID::GRANDRADIDI,
@@ -310,7 +316,7 @@ void RegisterTemplates()
     for (const char* name : {"Mole_thief_marker", "Vurezuvar_unveil_marker", "Grandmaster_unveil_marker", "Bar_patron_hat_marker",
                              "Bar_patron_green_marker", "Cleaning_pixie_calm_marker", "Cleaning_pixie_panic_A_marker",
                              "Cleaning_pixie_panic_B_marker", "Cleaning_pixie_panic_C_marker", "Meleeist_shocked_marker",
-                             "Genie_lamp_marker"}) {
+                             "Genie_lamp_marker", "Bartender_VIP_marker"}) {
         engine::Templates::Register(name, [name](engine::SceneObject& root, const engine::Value& v) { BuildMarker(root, v, name); });
     }
 }

@@ -25,7 +25,7 @@ constexpr TemplateRow kTemplates[] = {
     {ID::PIXIE_MINIGAME_NPC, "Pixie_Minigame_NPC"}, {ID::GENIE, "Genie"},   {ID::HOOP_KID, "Hoop_kid"},
     {ID::BARTENDER, "Bartender"},            {ID::CONCIERGE, "Concierge"},         {ID::CLEANING_PIXIE, "Cleaning_pixie"},
     {ID::GRANDRADIDI, "Grandmaster"},        {ID::MOLE_THIEF, "Mole_thief"},
-    {ID::VUREZUVAR, "Vurezuvar"},
+    {ID::VUREZUVAR, "Vurezuvar"},            {ID::UNIQUE_PIXIE_5, "Bartender_VIP"},
 };
 
 std::map<std::string, NPCUtilities::BehaviourFactory, std::less<>>& Behaviours()

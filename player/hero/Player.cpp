@@ -18,6 +18,7 @@
 #include "player/hero/links/HeroGearLink.hpp"
 #include "player/hero/links/HeroHudLink.hpp"
 #include "player/hero/links/IDigDestructible.hpp"
+#include "player/hero/FlappingOwl.hpp"
 #include "player/hero/MultiplayerOnScreenHandler.hpp"
 #include "player/hero/PlayerSorting.hpp"
 #include "player/hero/links/HeroSackRide.hpp"
@@ -731,9 +732,14 @@ void Player::PhysicsStep()
 
     if (WIND) body.SetVelocity({body.Velocity().x, body.Velocity().y + kWindLift * GetWindForce().y});
 
-    // Fall clamp
-    if (!IsState(SPECIAL_SLAM) && !IsState(FLARE_RAZER) && body.Velocity().y < -m_MaxFallSpeed) {
-        body.SetVelocity({body.Velocity().x, -m_MaxFallSpeed});
+    // Fall clamp; the owl's own gravity and slower falls while it carries the hero.
+    float maxFall = m_MaxFallSpeed;
+    if (const FlappingOwl* owl = m_FlappingOwl.Get(); owl && owl->IsAttached()) {
+        body.SetGravityScale(owl->GravityScale);
+        maxFall = owl->IsGliding() ? FlappingOwl::GlidingMaxFallingSpeed : FlappingOwl::AttachedMaxFallingSpeed;
+    }
+    if (!IsState(SPECIAL_SLAM) && !IsState(FLARE_RAZER) && body.Velocity().y < -maxFall) {
+        body.SetVelocity({body.Velocity().x, -maxFall});
     }
     if (IsState(GLIDE_CLOUD) && body.Velocity().y < -kGlideCloudFallLimit) body.SetVelocity({body.Velocity().x, -kGlideCloudFallLimit});
     RiseAndFloatStep();
@@ -1180,16 +1186,17 @@ void Player::AnimationStep()
         PlayAnimation("run");
         return;
     }
-    // In the air.
+    // In the air; an owl-carried hero never takes the jump pose.
+    const bool carried = IsCarriedByFlappingOwl();
     if (s_ManualDownthrust && !m_Downthrusting) {
-        PlayAnimation(v.y > 0.0f ? "jump" : "fall normal");
+        PlayAnimation(v.y > 0.0f && !carried ? "jump" : "fall normal");
         return;
     }
     if ((anim == "jump" || anim.starts_with("fall")) && m_Headed) {
         PlayAnimation("fall");
         return;
     }
-    if (v.y > 0.0f && !IsState(BOP)) {
+    if (v.y > 0.0f && !IsState(BOP) && !carried) {
         PlayAnimation("jump");
         return;
     }
@@ -1198,6 +1205,18 @@ void Player::AnimationStep()
 }
 
 // ---------------------------------------------------------------- handlers and locks
+
+bool Player::IsCarriedByFlappingOwl() const
+{
+    const FlappingOwl* owl = m_FlappingOwl.Get();
+    return owl && owl->IsAttached();
+}
+
+bool Player::OwlHasFlapped() const
+{
+    const FlappingOwl* owl = m_FlappingOwl.Get();
+    return owl && owl->HasFlapped;
+}
 
 std::optional<float> Player::CofferMaxCameraY() const
 {
@@ -1239,6 +1258,11 @@ void Player::OnJumpInput()
     if (IsState(INSIDE_COFFER) && m_Coffer) {
         IHeroGearLink& gear = HeroGearLink::Current();
         if (gear.CofferCanJumpOut(*this)) gear.CofferSetPlayerOutside(*this, true, false, kCofferJumpOut);
+        return;
+    }
+    // Carried by the arena owl, a jump press is a flap.
+    if (FlappingOwl* owl = m_FlappingOwl.Get(); owl && owl->IsAttached()) {
+        owl->Flap();
         return;
     }
     // The wacky mobility armour turns an air jump into a roll.
@@ -1341,8 +1365,9 @@ void Player::StopAutoWalk()
 void Player::ResetStates(bool playIdleAnimation, bool zeroVelocity, bool stopAirState, bool resetGravity,
                          bool deactivateAllAttacks, bool snapBoomerang, bool resetUniqueState,
                          bool destroyMobileGear, const std::vector<int>* additiveStatesDoNotReset,
-                         bool /*detachFromOwl*/)
+                         bool detachFromOwl)
 {
+    if (FlappingOwl* owl = m_FlappingOwl.Get(); detachFromOwl && owl && owl->IsAttached()) owl->Detach(false);
     HeroGearLink::Current().InterruptGhostCast(*this);
     if (RawAnimation() == "war horn") EndWarHornSwirl();
     if (destroyMobileGear && m_MobileGear.Get()) HeroGearLink::Current().DestroyMobileGear(*this);

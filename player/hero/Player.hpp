@@ -39,6 +39,7 @@ class PlayerDeathSequence;
 class PlayerReviveEffects;
 class GroundDetection;
 class FlameJumpPlayerEffects;
+class FlappingOwl;
 class IDamageSource;
 class MultiplayerOnScreenHandler;
 class PlayerSorting;
@@ -148,6 +149,8 @@ public:
     bool m_CameraPanningMovement = false;
     bool InTunnelTransition = false;
     engine::Handle<BigShell> m_BigShell;   // the big shell the hero rides inside, if any
+    // The owl that carries the hero in the genie arena: on the hero's template, switched off elsewhere.
+    engine::Handle<FlappingOwl> m_FlappingOwl;
 
     // Jump state.
     bool m_VariableJump = true;
@@ -722,6 +725,8 @@ public:
     PlayerSortingLink* Sorting() const override;
     int TimeSinceMovingIntoPortal() const override;
     bool IsInsideCoffer() const override { return IsState(INSIDE_COFFER); }
+    bool IsCarriedByFlappingOwl() const override;
+    bool OwlHasFlapped() const override;
     std::optional<float> CofferMaxCameraY() const override;
 
 

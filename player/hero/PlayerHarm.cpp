@@ -17,6 +17,7 @@
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
 #include "player/health/SpecialFoods.hpp"
+#include "player/hero/FlappingOwl.hpp"
 #include "player/hero/links/HeroHurtLinks.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "player/hero/links/HeroCutsceneLinks.hpp"
@@ -253,6 +254,7 @@ bool Player::CheckForHurtProtection(engine::SceneObject* go, int damage, bool el
 void Player::ResetStatesWhenHurt()
 {
     HeroGearLink::Current().InterruptGhostCast(*this);
+    if (FlappingOwl* owl = m_FlappingOwl.Get(); owl && owl->IsAttached()) owl->Detach(false);
     StopCharge();
     if (IsState(RISING_DAGGER)) SetState(DEFAULT, false);
     StopState(GLIDE_CLOUD);

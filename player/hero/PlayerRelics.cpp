@@ -16,6 +16,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "foundation/util/LogOnce.hpp"
+#include "player/hero/FlappingOwl.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "player/hero/links/HeroGearLink.hpp"
 #include "player/hero/sensing/HeroWater.hpp"
@@ -494,6 +495,7 @@ void Player::SpawnBKFireball(bool duringFlareRazer)
 
 void Player::StartFlareRazer()
 {
+    if (FlappingOwl* owl = m_FlappingOwl.Get(); owl && owl->IsAttached()) owl->Detach(false);
     PlayAnimation("flare razer prepare", true);
     m_CurrentSidewayVelocity = 0.0f;
     if (m_Body) m_Body->SetVelocity({0.0f, m_Body->Velocity().y});

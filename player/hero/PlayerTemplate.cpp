@@ -25,6 +25,7 @@
 #include "player/tools/PhasingDelvar.hpp"
 #include "player/tools/VazoviBoomerang.hpp"
 #include "player/tools/WaterProjectileBuff.hpp"
+#include "player/hero/FlappingOwl.hpp"
 #include "player/hero/MultiplayerOnScreenHandler.hpp"
 #include "player/hero/Player.hpp"
 #include "player/TutorialPromptObject.hpp"
@@ -35,6 +36,7 @@
 #include "player/PlayerDeathSequence.hpp"
 #include "player/PlayerReviveEffects.hpp"
 #include "stage/StageController.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "stage/links/StageLinks.hpp"
 #include "stage/services/BuffActionLinks.hpp"
 #include "terrain/moving/FlameJump.hpp"
@@ -263,6 +265,8 @@ void Player::RegisterTemplate()
         player.m_Acceleration = v["acceleration"].AsFloat(player.m_Acceleration);
         player.m_JumpForce = v["jumpForce"].AsFloat(player.m_JumpForce);
         player.m_VariableJumpVel = v["variableJumpVel"].AsFloat(player.m_VariableJumpVel);
+        // The genie arena's owl rides on the hero's sprite, switched off until the arena.
+        player.m_FlappingOwl = &FlappingOwl::AddToHero(player, sprite, v["sortingLayer"].AsString("Default"));
         OnHeroBuilt.Invoke(player);
     });
     PlayerInput::RegisterTemplate();
@@ -280,6 +284,11 @@ void Player::RegisterTemplate()
     buffs.setSpecialFood = [](std::string_view foodId, bool on) {
         IHealthBarLink* link = HealthBarLink::Current();
         if (HealthBar* bar = link ? link->PlayerHealthBar() : nullptr) bar->SetSpecialFood(foodId, on);
+    };
+    // A stage end and a run reset put the arena owl away.
+    StageFlowLinks::LevelHooks().resetFlappingOwl = [] {
+        Player* hero = StageController::CurrentHero();
+        if (FlappingOwl* owl = hero ? hero->m_FlappingOwl.Get() : nullptr) owl->Reset();
     };
     // The stage's flame-jump flag, each time it is set, shows or hides the hero's aura.
     StageLinks::StageHooks().flameJump = [](StageController& stage, bool on) {

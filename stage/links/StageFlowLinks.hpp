@@ -44,6 +44,8 @@ struct Hooks {
     Hook<void(const char* name)> lockInput{"StageFlowLinks.lockInput", LinkOwner::kPlayer};
     // The hero's reset for a stage transition (body kinematic, still, sprite on "Effects").
     Hook<void()> resetHeroForTransition{"StageFlowLinks.resetHeroForTransition", LinkOwner::kPlayer};
+    // A stage end and a run reset put the hero's arena owl back on him, switched off.
+    Hook<void()> resetFlappingOwl{"StageFlowLinks.resetFlappingOwl", LinkOwner::kPlayer};
     // The heads-up display slides out.
     Hook<void()> slideHudOut{"StageFlowLinks.slideHudOut", LinkOwner::kUi};
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "bosses/BossesInstall.hpp"
+#include "bosses/framework/BossDeathControl.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "gear/FamiliarLinks.hpp"
 #include "levelgen/Level.hpp"
+#include "player/hero/links/HeroBossLinks.hpp"
 #include "stage/StageController.hpp"
 #include "stage/links/LevelEntryLinks.hpp"
 #include "stage/links/StageFlowLinks.hpp"
@@ -65,6 +67,20 @@ TEST_F(BossesInstallTest, TheIntroHoldsFamiliarsAndMusicAndTheDialogueHoldsTheRe
     stage.SetStageCurrentLevel(nullptr);
     EXPECT_FALSE(FamiliarLinks::Bosses().bossIntroRunning());
     EXPECT_FALSE(StageFlowLinks::LevelHooks().bossMusicReady());
+}
+
+TEST_F(BossesInstallTest, TheArenaOwlHearsTheGeniesCelebrationUntilItStopsListening)
+{
+    BossesInstall::InstallLinks();
+    HeroBossLinks::Hooks& links = HeroBossLinks::Get();
+    int heard = 0;
+    const uint64_t token = links.listenOwlCelebrate([&] { ++heard; });
+    BossDeathControl::Genie_OnOwlCelebrateEvent.Invoke();
+    EXPECT_EQ(heard, 1);
+    links.stopListeningOwlCelebrate(token);
+    BossDeathControl::Genie_OnOwlCelebrateEvent.Invoke();
+    EXPECT_EQ(heard, 1);
+    HeroBossLinks::Reset();
 }
 
 } // namespace

@@ -407,6 +407,18 @@ TEST_F(StageEndTest, AStageEndResetsTheHealthBarAndReleasesTheStageInputLocksOnc
     EXPECT_EQ(calls, (std::vector<std::string>{"health bar", "stage locks"}));
 }
 
+TEST_F(StageEndTest, AStageEndAndARunResetPutTheArenaOwlAway)
+{
+    int resets = 0;
+    StageFlowLinks::LevelHooks().resetFlappingOwl = [&] { ++resets; };
+    StageController::Stage = 1;
+    stage->MoveToNextStage(ThemeId::MUSHROOM, 2, false, false, false);
+    stage->MoveToNextStage(ThemeId::MUSHROOM, 3, false, false, false);   // a stage ends once
+    EXPECT_EQ(resets, 1);
+    StageController::ResetGameFromStart(false, false, true, false, false);
+    EXPECT_EQ(resets, 2);
+}
+
 TEST_F(StageEndTest, TheRunResetPutsTheHealthPerPipBackAndStoresTheStatisticsWhenAsked)
 {
     SaveManager::Initialize();

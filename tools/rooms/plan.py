@@ -570,14 +570,16 @@ def root_rooms():
         # way in (while its quest waits for the reveal), between two patrons, a calm cleaning pixie
         # dusting beyond them. The Vurezuvar stands left of the trip point he panics across, the
         # disguised grandmaster beyond the tile his fall breaks. The panicking pixies fly their own paths;
-        # the genie's lamp lies on the floor between them, the genie floating up and right of it.
+        # the genie's lamp lies on the floor between them, the genie floating up and right of it. Late in
+        # the tale a guest of note sits at the bar's near end.
         hub_character(hub_character(hub_character(hub_character(hub_character(hub_character(hub_character(
-            hub_character(hub_character(hub_character(
+            hub_character(hub_character(hub_character(hub_character(
                 hub_object(hub_place("lvl_overworld_guild", 65, entrance="top", exit_right=True, roofed=True,
                                      extras=["Editor_npc"]), 0, 0, "Adventurers_guild"), 12, "Mole_thief_marker"),
                 29, "Vurezuvar_unveil_marker"), 36, "Grandmaster_unveil_marker"), 9, "Bar_patron_hat_marker"),
             15, "Bar_patron_green_marker"), 19, "Cleaning_pixie_calm_marker"), 17, "Cleaning_pixie_panic_A_marker"),
             33, "Cleaning_pixie_panic_B_marker"), 51, "Cleaning_pixie_panic_C_marker"), 44, "Genie_lamp_marker"),
+            7, "Bartender_VIP_marker"),
         hub_place("lvl_overworld_guild_secret", 34, roofed=True, extras=["Chest"]),
     ]
     return [("", r) for r in rooms]

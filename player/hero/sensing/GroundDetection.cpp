@@ -26,6 +26,7 @@ constexpr float kOffScreenMargin = 40.0f;
 // Shell tops and portals are ground only when approached from above.
 constexpr float kUprightTolerance = 1.0f;
 constexpr float kHeroPassThroughRise = 20.0f;
+constexpr float kOwlShellTopDepth = 3.5f;   // feet deeper below a shell's top than this pass through
 // Riding with physics moves: a drift this large takes a new offset instead of snapping back.
 constexpr float kRideDriftLimit = 0.4f;
 constexpr float kRideSpeedLimit = 250.0f;
@@ -177,6 +178,12 @@ bool GroundDetection::CheckForGrounded(float addedDepth, bool automaticUpdate, b
             const float off = std::fabs(SmallestAngleDifference(firstObject.Rotation(), upright));
             const bool rising = IsHeroDetector() && m_Rigidbody2D && m_Rigidbody2D->Velocity().y > kHeroPassThroughRise;
             if (m_PushDetection || off > kUprightTolerance || rising) continue;
+        }
+        // An owl carrying the hero through the arena lifts him up through a shell platform: it is
+        // ground only once his feet are near its top.
+        if (tag == kInsideShellTag && genieRoom && m_Player->IsCarriedByFlappingOwl()) {
+            const engine::Rect box = first->Bounds();
+            if (position.y < box.y + box.height - kOwlShellTopDepth) continue;
         }
 
         if (automaticUpdate) {

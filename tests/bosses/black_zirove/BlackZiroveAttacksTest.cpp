@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bosses/black_zirove/BlackZiroveAttacks.hpp"
+#include "bosses/black_zirove/BlackZiroveBopVerava.hpp"
 #include "bosses/black_zirove/BlackZiroveDigProjectile.hpp"
 #include "bosses/black_zirove/BlackZiroveMegaDashAfterImage.hpp"
 #include "bosses/black_zirove/BlackZiroveProjectileTemplates.hpp"
@@ -414,20 +415,23 @@ TEST(BlackZiroveMegaDashTest, PlansGoAboveTheHeroFirstAndLastAndTwiceAtHisHeight
 TEST_F(BlackZiroveAttacksTest, TheMegaDashShootsAfterEveryDashAndCannotBeHitWhileDashing)
 {
     BlackZiroveBoss& boss = MakeBoss({380.0f, 180.0f});
+    engine::SceneObject& hurtbox = boss.GetObject().CreateChild("hurtbox");
+    boss.enemy->m_MainColliderObject = &hurtbox;
     boss.stateMachine->ChangeState(BlackZiroveState::GetKey<MegaDashStart>());
     const int planned = static_cast<int>(State<MegaDashStart>(boss).dashData.size());
     EXPECT_TRUE(boss.IsPowerFlashing());
     int hittableDashSteps = 0;
     int unhittableShootSteps = 0;
     RunUntil(boss, [&] {
-        const bool hittable = boss.solidCollider->ActiveSelf();
-        if (In<MegaDash>(boss) && hittable) ++hittableDashSteps;
-        if (In<MegaDashShootFireball>(boss) && !hittable) ++unhittableShootSteps;
+        const bool solid = boss.solidCollider->ActiveSelf();
+        if (In<MegaDash>(boss) && (solid || hurtbox.ActiveSelf())) ++hittableDashSteps;
+        if (In<MegaDashShootFireball>(boss) && !(solid && hurtbox.ActiveSelf())) ++unhittableShootSteps;
         return In<MoveToIdle>(boss);
     });
     ASSERT_TRUE(In<MoveToIdle>(boss));
     EXPECT_EQ(hittableDashSteps, 0);
     EXPECT_EQ(unhittableShootSteps, 0);
+    EXPECT_TRUE(hurtbox.ActiveSelf() && boss.solidCollider->ActiveSelf()) << "hittable again after the dash";
     EXPECT_EQ(boss.fireballsShot, planned);
     EXPECT_EQ(boss.afterImagesMade, 4 * planned);
     EXPECT_FALSE(boss.IsPowerFlashing());
@@ -525,6 +529,36 @@ TEST_F(BlackZiroveAttacksTest, BadMeteorAndClusterDataLeaveTheStatesToEndNormall
         EXPECT_EQ(steps, 190) << "90 to the first meteor, then the 100 of the end";
         EXPECT_EQ(State<CallMeteors>(boss).numMeteorsCalled, 0);
     }
+}
+
+// The rider's throw frame sends the shield out; leaving the dig early calls it back, and once it is
+// home she holds it again, so the next slam may choose the dig.
+TEST_F(BlackZiroveAttacksTest, AWallDigLeftEarlyStillCallsTheShieldHome)
+{
+    BlackZiroveProjectileParts::RegisterTemplates();
+    BlackZiroveBoss& boss = MakeBoss({100.0f, 200.0f});
+    boss.ridur->OnBossIntroEnded();
+    WallDig& dig = State<WallDig>(boss);
+    int caught = 0;
+    const uint64_t token = BlackZiroveBopVerava::OnCatchEvent.AddListener([&] { ++caught; });
+    dig.SpawnVerava();
+    EXPECT_FALSE(dig.veravaInstance) << "not outside the dig";
+    boss.stateMachine->ChangeState(dig.GetKey());
+    RunUntil(boss, [&] { return dig.stateTimerFrames >= 5; });
+    dig.SpawnVerava();
+    ASSERT_TRUE(dig.veravaInstance);
+    const engine::Handle<BlackZiroveBopVerava> shield = dig.veravaInstance;
+    const engine::Vec3 to = shield->endPos;
+    EXPECT_FLOAT_EQ(to.x, 100.0f + values.wallDigVeravaOffset.x * (boss.IsFacingRight() ? 1.0f : -1.0f));
+    EXPECT_FLOAT_EQ(to.y, 200.0f + values.wallDigVeravaOffset.y);
+    RunUntil(boss, [&] { return dig.stateTimerFrames >= 15; });
+    boss.stateMachine->ChangeState(BlackZiroveState::GetKey<MoveToIdle>());
+    ASSERT_TRUE(shield.Get());
+    EXPECT_EQ(shield->State(), BlackZiroveBopVerava::STATE::RETURN);
+    RunUntil(boss, [&] { return !shield.Get(); }, 100);
+    EXPECT_FALSE(shield.Get());
+    EXPECT_EQ(caught, 1);
+    BlackZiroveBopVerava::OnCatchEvent.RemoveListener(token);
 }
 
 } // namespace

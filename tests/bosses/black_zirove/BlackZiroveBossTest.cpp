@@ -7,6 +7,8 @@
 
 #include "bosses/black_zirove/BlackZiroveBoss.hpp"
 #include "bosses/black_zirove/BlackZiroveFireball.hpp"
+#include "bosses/black_zirove/BlackZiroveProjectileTemplates.hpp"
+#include "enemies/framework/DoDamage.hpp"
 #include "bosses/framework/BossParts.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -92,6 +94,44 @@ TEST_F(BlackZiroveBossTest, FourthFireballArrivalAlwaysHurts)
     state.OnHurt(&hit, hurt);
     EXPECT_FALSE(hit.canceled);
     EXPECT_TRUE(boss.sharedData.HitByFireball);
+}
+
+// A hit whose damage source is a fireball's boss-seeking trigger reaches his hurt handler as that
+// fireball: batted back at the hero (the hit cancelled) or taken; a hit by anything else is no
+// fireball's.
+TEST_F(BlackZiroveBossTest, AHitFromAFireballsTriggerIsKnownAsThatFireball)
+{
+    BlackZiroveProjectileParts::RegisterTemplates();
+    BlackZiroveBoss& boss = MakeBoss();
+    int batted = 0;
+    int taken = 0;
+    for (int i = 0; i < 20; ++i) {
+        boss.sharedData.ResetFireballState();
+        BlackZiroveFireball* fireball = BlackZiroveFireball::Create({0.0f, 0.0f}, true, {});
+        ASSERT_NE(fireball, nullptr);
+        fireball->OnHit(true, false);   // the hero sends it at the boss
+        Enemy::TakeHitData hit;
+        hit.doDamage = fireball->attackTriggerTargettingBoss->GetComponent<DoDamage>();
+        ASSERT_NE(hit.doDamage, nullptr);
+        boss.OnTakeHit(&hit);
+        if (hit.canceled) {
+            ++batted;
+            EXPECT_EQ(fireball->Target(), BlackZiroveFireball::TARGET::PLAYER);
+            EXPECT_EQ(fireball->numReflections, 2);
+        } else {
+            ++taken;
+            EXPECT_TRUE(boss.sharedData.HitByFireball);
+        }
+    }
+    EXPECT_GT(batted, 0);
+    EXPECT_GT(taken, 0);
+    engine::SceneObject& spike = world.CreateObject("spike");
+    Enemy::TakeHitData hit;
+    hit.doDamage = &spike.AddComponent<DoDamage>();
+    boss.sharedData.ResetFireballState();
+    boss.OnTakeHit(&hit);
+    EXPECT_FALSE(hit.canceled);
+    EXPECT_FALSE(boss.sharedData.HitByFireball);
 }
 
 TEST_F(BlackZiroveBossTest, TwoPausesNeedTwoUnpauses)

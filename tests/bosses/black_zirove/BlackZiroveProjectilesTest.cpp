@@ -22,6 +22,7 @@
 #include "engine/render/Camera.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "foundation/assets/LocalPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "stage/StageController.hpp"
 
@@ -236,6 +237,38 @@ TEST_F(BlackZiroveProjectilesTest, TwoMeteorsLeavingUnderASecondApartGiveOneFlas
     EXPECT_EQ(raised, (std::vector<bool>{true, false}));
     EXPECT_NEAR(showingSteps, 15, 1) << "0.2 s held, 0.1 s fading";
     BlackZiroveMeteorFlash::OnFlashEvent.RemoveListener(token);
+}
+
+// Embers every 8th step and three puffs of smoke every 3rd, from the call's own pool; gone 300 under
+// the screen's foot. A clod goes 64 under it.
+TEST_F(BlackZiroveProjectilesTest, AMeteorTrailsSmokeAndEmbersAndGoesWellBelowTheScreen)
+{
+    CameraController& camera = MakeCamera({0.0f, 0.0f});
+    LocalPool pool({std::string(BlackZiroveMeteor::effect_key_smoke), std::string(BlackZiroveMeteor::effect_key_ember)});
+    BlackZiroveMeteor* meteor = BlackZiroveMeteor::Create({0, false, 90, 0}, &camera, -100.0f, &pool, nullptr);
+    ASSERT_NE(meteor, nullptr);
+    const engine::Handle<BlackZiroveMeteor> handle(meteor);
+    StepFixed(24);
+    EXPECT_EQ(meteor->timer, 24);
+    EXPECT_GE(pool.InstanceCount(BlackZiroveMeteor::effect_key_ember), 1);
+    EXPECT_LE(pool.InstanceCount(BlackZiroveMeteor::effect_key_ember), 3);
+    EXPECT_GE(pool.InstanceCount(BlackZiroveMeteor::effect_key_smoke), 3) << "three a puff";
+    EXPECT_LE(pool.InstanceCount(BlackZiroveMeteor::effect_key_smoke), 24);
+    meteor->body->SetPosition({0.0f, camera.GetScreenBottom() - 295.0f});
+    StepFixed();   // 2 lower
+    ASSERT_TRUE(handle.Get()) << "still above 300 under the foot";
+    EXPECT_TRUE(meteor->hasShakedScreenOnExit);
+    meteor->body->SetPosition({0.0f, camera.GetScreenBottom() - 302.0f});
+    StepFixed(2);
+    EXPECT_FALSE(handle.Get());
+
+    BlackZiroveDigProjectile* clod = BlackZiroveDigProjectile::CreateProjectile({0.0f, camera.GetScreenBottom() - 60.0f, 0.0f}, {}, 200.0f, 1.0f);
+    const engine::Handle<BlackZiroveDigProjectile> clodHandle(clod);
+    StepFixed();
+    ASSERT_TRUE(clodHandle.Get());
+    clod->body->SetPosition({0.0f, camera.GetScreenBottom() - 70.0f});
+    StepFixed(2);
+    EXPECT_FALSE(clodHandle.Get()) << "64 under the foot";
 }
 
 TEST_F(BlackZiroveProjectilesTest, AFlashNeverStartsOnTheColourItLastStartedOn)

@@ -4,6 +4,7 @@
 
 #include "bosses/black_zirove/BlackZiroveBoss.hpp"
 #include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
+#include "bosses/black_zirove/BlackZiroveMeteorFlash.hpp"
 #include "bosses/black_zirove/BlackZiroveScenery.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
@@ -163,7 +164,7 @@ TEST_F(BlackZiroveSceneryTest, StripsAreTiledByTheirSpriteHeightAndDrawTheirPict
     }
 }
 
-// The meteor flash shows through the near strips only (their masks on while it lasts), and the
+// A meteor's flash shows through the near strips only (their masks on while it lasts), and the
 // smoke's back layer then shows only inside them.
 TEST_F(BlackZiroveSceneryTest, TheMeteorFlashSwitchesTheNearStripsMasksAndTheSmokesMasking)
 {
@@ -183,8 +184,7 @@ TEST_F(BlackZiroveSceneryTest, TheMeteorFlashSwitchesTheNearStripsMasksAndTheSmo
     smoke.backSmoke = &smokeObject.AddComponent<engine::SpriteRenderer>();
     auto mask = [&bg](size_t group) { return bg.scrollingGroups[group].renderersToMove[0]->GetComponent<engine::SpriteMask>()->IsEnabled(); };
     for (const bool flashing : {true, false}) {
-        bg.OnMeteorFlash(flashing);
-        smoke.OnMeteorFlash(flashing);
+        BlackZiroveMeteorFlash::OnFlashEvent.Invoke(flashing);   // what a meteor's flash sends
         EXPECT_EQ(mask(0), flashing);
         EXPECT_FALSE(mask(1)) << "the far strips keep theirs off";
         EXPECT_EQ(smoke.backSmoke->GetMaskInteraction(),

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@
 #include "hub/scenes/TTOH30Behaviour.hpp"
 #include "hub/scenes/TTOH40CleaningPixie.hpp"
 #include "hub/scenes/TTOH40Genie.hpp"
+#include "hub/scenes/TTOH70BartenderVIP.hpp"
+#include "hub/characters/IPixieAnimation.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "items/genie/Genie.hpp"
 #include "items/genie/GenieLamp.hpp"
 #include "player/hero/Player.hpp"
@@ -383,5 +387,46 @@ TEST_F(GuildQuestScenesTest, TheGenieIsPlacedAsACharacterFromTheRunsTemplate)
     engine::Templates::Register("Hoop_kid", [](engine::SceneObject&, const engine::Value&) {});
     EXPECT_EQ(NPCUtilities::CreateNPC(ID::HOOP_KID, *guildLevel, {1000.0f, -480.0f}), nullptr);
     EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "has no character"));
+}
+} // namespace
+
+namespace {
+// What a seat asks of a pixie body, recorded.
+class RecordingPixie : public engine::Component, public IPixieAnimation {
+public:
+    std::vector<std::string> played;
+    std::optional<int> recolour = 99;
+    bool wingsSorted = false;
+    std::string layer;
+    int order = 0;
+    void PlayAnimation(std::string_view name) override { played.emplace_back(name); }
+    void InitRecolour(std::optional<int> forcedSet) override { recolour = forcedSet; }
+    void SetFlyFaster(bool) override {}
+    void SetFirstAnimFrameNormalized(float) override {}
+    void UpdateWingsSorting() override { wingsSorted = true; }
+    void SetSortingLayerName(std::string_view name) override { layer = name; }
+    void SetSortingOrder(int o) override { order = o; }
+};
+
+// The mended guild's guest of note sits at the bar: its body plays the seated clip in the colours of
+// no place, wings behind it, drawn where its character is.
+TEST_F(GuildQuestScenesTest, TheVipGuestSitsInItsOwnColoursWhereItsCharacterIsDrawn)
+{
+    engine::SceneObject& o = world.CreateObject("vip");
+    NPC& npc = o.AddComponent<NPC>();
+    npc.SetID(ID::UNIQUE_PIXIE_5);
+    engine::SpriteRenderer& sprite = o.AddComponent<engine::SpriteRenderer>();
+    sprite.SetSortingLayerName("Characters");
+    sprite.SetSortingOrder(-560);
+    npc.m_SpriteRenderer = &sprite;
+    RecordingPixie& body = o.CreateChild("body").AddComponent<RecordingPixie>();
+    NPCLocation& seat = world.CreateObject("seat").AddComponent<NPCLocation>();
+    seat.sitting = true;
+    o.AddComponent<TTOH70BartenderVIP>().OnSetToNPCLocation(seat);
+    EXPECT_EQ(body.played, (std::vector<std::string>{"zudozeda_sit_idle_vip"}));
+    EXPECT_EQ(body.recolour, std::optional<int>(-1));
+    EXPECT_TRUE(body.wingsSorted);
+    EXPECT_EQ(body.layer, "Characters");
+    EXPECT_EQ(body.order, -560);
 }
 } // namespace

@@ -23,6 +23,7 @@
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
+#include "player/hero/FlappingOwl.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "save/SaveManager.hpp"
@@ -290,13 +291,13 @@ void Gen::TeleportWithPlayer(Level& level, bool inBound)
                                                  -static_cast<float>(level.m_PlayerTilePos.y) * kArenaTileUnits, 0.0f};
             hero->GetObject().SetPosition(engine::Vec3{at.x, at.y, hero->GetObject().Position().z});
         }
-        // Still to come with the owl: it is moved with the hero into the arena here.
+        if (FlappingOwl* owl = hero ? hero->m_FlappingOwl.Get() : nullptr) owl->EnterArena();
     } else {
         if (stage && generator) generator->m_IsInfiniteMagicWell = stage->m_SavedIsInfiniteMagicWellForGenie;
         if (stage) stage->m_SavedIsInfiniteMagicWellForGenie = false;
         RedrawMagic();
         if (hero) hero->GetObject().SetPosition(SavedPlayerPosition);
-        // Still to come with the owl: it is moved back out with the hero here.
+        if (FlappingOwl* owl = hero ? hero->m_FlappingOwl.Get() : nullptr) owl->LeaveArena();
     }
     GenieBoss::SnapFollowersToHero();
     if (stage) stage->m_CurrentLevel = &level;

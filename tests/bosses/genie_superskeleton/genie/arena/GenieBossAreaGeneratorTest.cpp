@@ -14,12 +14,14 @@
 #include "engine/core/Files.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "items/follow/ItemFollow.hpp"
 #include "items/genie/GenieLamp.hpp"
 #include "items/pickups/AutoGem.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "levelgen/Level.hpp"
+#include "player/hero/FlappingOwl.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "save/SaveManager.hpp"
@@ -354,6 +356,40 @@ TEST_F(GenieBossAreaGeneratorTest, TheReplayRewardHoldsTheHerosInputFromItsStart
         StepFixed();
     }
     EXPECT_FALSE(input.DisabledInput());
+}
+
+TEST_F(GenieBossAreaGeneratorTest, TheWayInSwitchesTheHerosOwlOnAboveHimAndTheWayOutPutsItBackOnHim)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Player::RegisterTemplate();
+    Player& hero = *engine::Templates::Instantiate(Player::kTemplateName, {40.0f, -100.0f, 0.0f}).GetComponent<Player>();
+    stage.m_Player = &hero;
+    StepFixed();
+    FlappingOwl* owl = hero.m_FlappingOwl.Get();
+    ASSERT_NE(owl, nullptr);
+    ASSERT_FALSE(owl->GetObject().ActiveSelf());
+    engine::SceneObject& roomObject = world.CreateObject("genie_boss_2_alt");
+    roomObject.SetPosition(engine::Vec3{-2500.0f, -352.0f, 0.0f});
+    Level& arenaRoom = roomObject.AddComponent<Level>();
+    arenaRoom.m_Width = 32;
+    arenaRoom.m_Height = 24;
+    arenaRoom.m_SpecialType = SpecialRoomType::GENIE_BOSS;
+    arenaRoom.m_PlayerTilePos = {10, 12};
+    owl->m_IsDoingThumbsUpForDefeat = true;   // left from an earlier win
+
+    Gen::TeleportWithPlayer(arenaRoom, true);
+    EXPECT_TRUE(owl->GetObject().ActiveInHierarchy());
+    EXPECT_FALSE(owl->m_Attached) << "it flies free";
+    EXPECT_FALSE(owl->m_IsDoingThumbsUpForDefeat) << "and carries again on this visit";
+    const engine::Vec3 at = hero.GetObject().Position();
+    EXPECT_NEAR(owl->GetObject().Position().x, at.x, 0.01f);
+    EXPECT_NEAR(owl->GetObject().Position().y, at.y + 60.0f, 0.01f);
+
+    Gen::TeleportWithPlayer(arenaRoom, false);
+    EXPECT_FALSE(owl->GetObject().ActiveSelf());
+    EXPECT_TRUE(owl->m_Attached);
+    EXPECT_EQ(owl->GetObject().Parent(), hero.SpriteObject());
+    EXPECT_FALSE(hero.IsCarriedByFlappingOwl());
 }
 
 } // namespace
