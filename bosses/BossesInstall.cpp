@@ -12,6 +12,7 @@
 #include "bosses/enchantress/CrystalContThreatGenerator.hpp"
 #include "bosses/enchantress/Enchantress.hpp"
 #include "bosses/enchantress/EnchantressMoveSettings.hpp"
+#include "bosses/enchantress/ally/BossRavadaVuzazi.hpp"
 #include "bosses/framework/BadNewsFallingObject.hpp"
 #include "bosses/framework/BossBackgroundBreakup.hpp"
 #include "bosses/framework/BossDebris.hpp"
@@ -269,6 +270,7 @@ void RegisterTemplates()
     BlackZiroveParts::RegisterTemplates();
     Enchantress::RegisterTemplate();
     FloatingCrystal::RegisterTemplate();
+    BossRavadaVuzazi::RegisterTemplate();
     CrystalContThreatGenerator::RegisterOnStage();
     BossDebris::RegisterTemplates();
     BossBackgroundBreakup::RegisterTemplate();

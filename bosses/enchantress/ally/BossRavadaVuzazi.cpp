@@ -184,6 +184,7 @@ void BossRavadaVuzazi::OnEnable()
     if (m_PlacedOutOfView) return;
     m_PlacedOutOfView = true;
     PlaceOutOfView();
+    engine::Log::Info("ally: state " + std::string(StateName(m_CurState)));
     if (Animated* anim = m_Animator.Get()) {
         anim->SetAnimFrameDelegate("parry ground", kParryGroundFrame, [this] { OnParryHit(); });
         anim->SetAnimFrameDelegate("parry air", kParryAirFrame, [this] { OnParryHit(); });
@@ -211,8 +212,8 @@ void BossRavadaVuzazi::PlaceOutOfView()
         if (!found || p.y > best.y) best = p, found = true;
     }
     if (!found) {
-        engine::Log::Warning("ally: the stage's current level has no right side platform; the ally starts at (0, 0)");
-        SetCurPos(engine::Vec3{0.0f, 0.0f, CurPos().z});
+        // Not at the zero record's (0, 0), far from the tower: it waits where it was made.
+        engine::Log::Warning("ally: the stage's current level has no right side platform; the ally waits where it is");
         return;
     }
     const float x = Extensions::IsRightSidePlatform(best) ? best.x + best.width : best.x;
@@ -279,10 +280,12 @@ void BossRavadaVuzazi::UpdateContacts()
     for (engine::Collider* other : trigger->Overlap(engine::QueryFilter{})) {
         if (!other || !other->IsTrigger()) continue;
         RavadaVuzaziDetect* detect = other->GetObject().GetComponent<RavadaVuzaziDetect>();
-        if (!detect) continue;
-        if (detect->Type() == RavadaVuzaziDetect::TYPE::ENCHANTRESS_ARM) {
+        // A crystal's own trigger counts too: crystals are made without a marker.
+        FloatingCrystal* unmarked = detect ? nullptr : other->GetObject().GetComponentInParent<FloatingCrystal>();
+        if (!detect && !unmarked) continue;
+        if (detect && detect->Type() == RavadaVuzaziDetect::TYPE::ENCHANTRESS_ARM) {
             if (EnchantressArm* arm = detect->GetArm()) OnArmHitVerava(*arm);
-        } else if (FloatingCrystal* crystal = detect->GetCrystal()) {
+        } else if (FloatingCrystal* crystal = detect ? detect->GetCrystal() : unmarked) {
             const uint64_t id = crystal->InstanceId();
             crystalsNow.push_back(id);
             if (std::find(m_CrystalsInTrigger.begin(), m_CrystalsInTrigger.end(), id) == m_CrystalsInTrigger.end())

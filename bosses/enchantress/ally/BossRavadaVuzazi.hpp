@@ -19,6 +19,7 @@
 #include "levelgen/Level.hpp"
 
 class Animated;
+class Enchantress;
 class FloatingCrystal;
 class RavadaVuzaziBlockSparks;
 class Shake;
@@ -89,6 +90,8 @@ public:
 
     static BossRavadaVuzazi* Instance() { return s_Instance; }
     static void RegisterTemplate();
+    // The enchantress's fight set-up makes the ally (once) and marks her arms for its trigger.
+    static void CreateForFight(Enchantress& body);
 
     // y at or above the enchantress's head top − 5 (true without her).
     static bool IsAboveEnchantress(float y);
@@ -277,4 +280,5 @@ private:
     std::vector<uint64_t> m_CrystalsInTrigger;   // instance ids inside the trigger last step
     bool m_LoggedNoOwl = false;
     Level* m_NoPlatformsLogged = nullptr;
+    bool m_HeldForNoPlatforms = false;
 };

@@ -203,9 +203,19 @@ void BossRavadaVuzazi::PlanNextTravelNodes()
         wait.WaitTime = kShortWait;
         wait.AlwaysStart = true;
         m_TravelNodes.push_back(wait);
+        // Held in place rather than dropping through a room with nothing to land on.
+        if (engine::Rigidbody* body = m_Body.Get()) body->SetKinematic(true);
+        SetVelocity({});
+        ToggleCollision(false);
+        m_HeldForNoPlatforms = true;
         if (TrackedLevel() != m_NoPlatformsLogged) engine::Log::Warning("ally: the room has no tower platforms; the ally waits");
         m_NoPlatformsLogged = TrackedLevel();
         return;
+    }
+    if (m_HeldForNoPlatforms) {
+        m_HeldForNoPlatforms = false;
+        if (engine::Rigidbody* body = m_Body.Get()) body->SetKinematic(false);
+        ToggleCollision(true);
     }
     Level::TOD_PLATFORM current = GetPlatformAmOn(platforms);
     engine::Vec3 last{me.x, me.y, 0.0f};

@@ -1,0 +1,132 @@
+// The ally made by the enchantress's fight set-up: a punch that stays in contact blocks once, the
+// wrong arm or an unblockable punch does not, and the bop platform's life ends at 300 steps of
+// waiting, at the third bop, or as soon as she moves again.
+#include <gtest/gtest.h>
+
+#include "bosses/enchantress/Enchantress.hpp"
+#include "bosses/enchantress/EnchantressArm.hpp"
+#include "bosses/enchantress/ally/BossRavadaVuzazi.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/testing/WorldTest.hpp"
+#include "foundation/camera/CameraController.hpp"
+
+namespace {
+
+using State = BossRavadaVuzazi::State;
+using Side = EnchantressArm::Side;
+constexpr float kStep = 0.02f;
+
+class BossRavadaVuzaziFightTest : public engine::test::WorldTest {
+protected:
+    void SetUp() override
+    {
+        Enchantress::RegisterTemplate();
+        BossRavadaVuzazi::RegisterTemplate();
+        engine::SceneObject& cam = world.CreateObject("Main Camera");
+        cam.AddComponent<engine::Camera>();
+        CameraController& camera = cam.AddComponent<CameraController>();
+        camera.WIDTH = 240.0f;
+        camera.HEIGHT = 135.0f;
+        cam.SetPosition(engine::Vec3{264.0f, -200.0f, 0.0f});
+        engine::SceneObject& o = engine::Templates::Instantiate(Enchantress::kTemplate, {264.0f, -200.0f, 0.0f});
+        RunFrame(kStep);
+        StepFixed(2);
+        body = o.GetComponent<Enchantress>();
+        ally = BossRavadaVuzazi::Instance();
+    }
+
+    Enchantress* body = nullptr;
+    BossRavadaVuzazi* ally = nullptr;
+};
+
+TEST_F(BossRavadaVuzaziFightTest, TheFightMakesOneAllyThatAnswersHerShieldAttack)
+{
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(ally, nullptr);
+    EXPECT_EQ(IEnchantressAlly::Instance(), ally);
+    EXPECT_FALSE(ally->DEBUG_JUMP) << "the shipped ally is not in the developer's jump mode";
+    BossRavadaVuzazi::CreateForFight(*body);
+    EXPECT_EQ(BossRavadaVuzazi::Instance(), ally) << "a second set-up makes no second ally";
+}
+
+TEST_F(BossRavadaVuzaziFightTest, APunchStayingInContactBlocksOnce)
+{
+    struct Case {
+        const char* name;
+        Side blockSide;
+        Side punchingArm;
+        bool blockable;
+        bool blocks;
+    };
+    const Case cases[] = {
+        {"the expected arm", Side::LEFT, Side::LEFT, true, true},
+        {"the other arm", Side::RIGHT, Side::LEFT, true, false},
+        {"not blockable", Side::LEFT, Side::LEFT, false, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(ally, nullptr);
+        EnchantressArm& arm = *body->Arm(c.punchingArm == Side::RIGHT);
+        const engine::SceneObject* detect = arm.GetObject().FindChild("ravada vuzazi detect");
+        ASSERT_NE(detect, nullptr) << "the set-up marks the arms";
+        body->SetBlockArmLoopCount(0);
+        ally->SetCurState(State::Waiting_For_Block);
+        ally->m_BlockSide = c.blockSide;
+        // The ally stands in the hand's reach, held there.
+        ally->m_Body->SetKinematic(true);
+        ally->SetCurPos(detect->Position() - engine::Vec3{0.0f, 10.0f, 0.0f});
+        for (int step = 0; step < 5; ++step) {
+            arm.m_Blockable = c.blockable;
+            ally->SetCurPos(detect->Position() - engine::Vec3{0.0f, 10.0f, 0.0f});
+            StepFixed();
+        }
+        EXPECT_EQ(ally->CurState() == State::Blocking_Attack, c.blocks) << c.name;
+        EXPECT_EQ(body->BlockArmLoopCount(), c.blocks ? 1 : 0) << c.name << ": one contact, one block";
+        ally->EndBlock();
+        ally->SetCurState(State::Travel_With_Delvar);
+        StepFixed();
+    }
+}
+
+TEST_F(BossRavadaVuzaziFightTest, TheBopPlatformLastsThreeHundredStepsOrThreeBops)
+{
+    struct Case {
+        const char* name;
+        int bops;      // landed at once
+        bool bopped;   // hits that are bops
+        int endsAfter;
+    };
+    const Case cases[] = {
+        {"no bops", 0, true, 300},
+        {"two bops", 2, true, 300},
+        {"three bops", 3, true, 1},
+        {"three plain hits", 3, false, 300},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(ally, nullptr);
+        ASSERT_EQ(body->CurMovementState(), Enchantress::VER_MOVE_STATE::STATIC);
+        ally->SetCurState(State::Wait_For_Bop);
+        ally->m_WaitForBopTimer = 0;
+        ally->m_VeravaBopCount = 0;
+        Destructible::HitData hit;
+        hit.bopped = c.bopped;
+        for (int i = 0; i < c.bops; ++i) ally->OnBop(hit);
+        int steps = 0;
+        while (ally->CurState() == State::Wait_For_Bop && steps < 400) {
+            StepFixed();
+            ++steps;
+        }
+        EXPECT_EQ(steps, c.endsAfter) << c.name;
+        EXPECT_EQ(ally->CurState(), State::End_Bop) << c.name;
+    }
+    // She moves again: the bop ends in that step.
+    ally->SetCurState(State::Wait_For_Bop);
+    ally->m_WaitForBopTimer = 0;
+    body->m_TargetY = body->GetObject().Position().y - 500.0f;   // a long way down
+    body->SetCurMovementState(Enchantress::VER_MOVE_STATE::RECOIL);
+    StepFixed();
+    EXPECT_EQ(ally->CurState(), State::End_Bop);
+}
+
+} // namespace
