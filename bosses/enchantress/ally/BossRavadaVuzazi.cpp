@@ -10,11 +10,13 @@
 #include "bosses/enchantress/ally/RavadaVuzaziBlockSparks.hpp"
 #include "bosses/enchantress/ally/RavadaVuzaziDetect.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/input/InputSystem.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/CircleCollider.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Camera.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -261,6 +263,16 @@ void BossRavadaVuzazi::OnFixedUpdate()
 void BossRavadaVuzazi::OnUpdate()
 {
     if (!DEBUG_JUMP || !m_HasDoneIntro) return;
+    const engine::InputSystem* input = engine::InputSystem::Current();
+    const engine::Camera* camera = engine::Camera::Main();
+    if (input && camera && input->GetMouseButtonDown(0) && !IS_DEBUG_JUMPING) {
+        const engine::Vec2 at = camera->ScreenToWorldPoint(input->MousePosition());
+        m_FreeMovePos = engine::Vec3{at.x, at.y, CurPos().z};
+        m_JumpCount = 0;
+        m_MaxJumps = 1;
+        FreeMoveTowardsPos();
+        IS_DEBUG_JUMPING = true;
+    }
     UpdateAnimation(ANIM_JUMP);
 }
 

@@ -332,4 +332,38 @@ TEST_F(BossRavadaVuzaziTest, GetJumpLandsOnItsTargetUnderTheWorldGravity)
     EXPECT_NEAR(flat.x, flat.y, 0.001f) << "a flat jump leaves at exactly 45°";
 }
 
+TEST_F(BossRavadaVuzaziTest, AParryPausesMovementAndRestoresItsBodyAfterwards)
+{
+    level->m_TOD_Platforms = {Left(0.0f)};
+    for (const bool kinematicBefore : {false, true}) {
+        BossRavadaVuzazi& ally = MakeAlly({200.0f, 0.0f, 0.0f});
+        engine::BoxCollider& box = ally.GetObject().AddComponent<engine::BoxCollider>();
+        ally.m_Collider = &box;
+        engine::BoxCollider& trigger = ally.GetObject().CreateChild("detect").AddComponent<engine::BoxCollider>();
+        trigger.SetTrigger(true);
+        ally.m_DetectTrigger = &trigger;
+        ally.m_Body->SetGravityScale(0.0f);
+        ally.m_Body->SetKinematic(kinematicBefore);
+        ally.SetVelocity({30.0f, -20.0f});
+        ally.SetCurState(State::Free_Moving_To_Opposite_Side);
+        ally.m_JumpTimer = 0.5f;
+        ally.PauseMovement();
+        EXPECT_TRUE(ally.m_Body->IsKinematic());
+        EXPECT_FALSE(box.IsEnabled());
+        EXPECT_FALSE(trigger.IsEnabled()) << "no contact while paused";
+        EXPECT_EQ(ally.Velocity().x, 0.0f);
+        StepFixed(10);
+        EXPECT_FLOAT_EQ(ally.m_JumpTimer, 0.5f) << "the hop's timer stands still during the parry";
+        EXPECT_EQ(ally.CurPos().x, 200.0f);
+        ally.OnParryEnd();
+        EXPECT_EQ(ally.m_Body->IsKinematic(), kinematicBefore);
+        EXPECT_TRUE(box.IsEnabled());
+        EXPECT_TRUE(trigger.IsEnabled());
+        EXPECT_FLOAT_EQ(ally.Velocity().x, 30.0f);
+        EXPECT_FLOAT_EQ(ally.Velocity().y, -20.0f);
+        engine::Destroy(&ally.GetObject());
+        StepFixed();
+    }
+}
+
 } // namespace
