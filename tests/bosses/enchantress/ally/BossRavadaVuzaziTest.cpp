@@ -22,6 +22,7 @@
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
+#include "terrain/TileGrid.hpp"
 
 namespace {
 
@@ -364,6 +365,32 @@ TEST_F(BossRavadaVuzaziTest, AParryPausesMovementAndRestoresItsBodyAfterwards)
         engine::Destroy(&ally.GetObject());
         StepFixed();
     }
+}
+
+TEST_F(BossRavadaVuzaziTest, PlatformCacheHoldsThisLevelAndTheOneBelowOnceBothHavePlatforms)
+{
+    Level& below = world.CreateObject("Level tower(1)").AddComponent<Level>();
+    TileGrid& grid = level->GetObject().AddComponent<TileGrid>();
+    TileGrid& belowGrid = below.GetObject().AddComponent<TileGrid>();
+    belowGrid.SetLevel(&below);
+    grid.SetLevel(level);
+    grid.m_NextVerticalGrid = &belowGrid;
+    level->m_TileGrid = &grid;
+    level->m_TOD_Platforms = {Left(0.0f), Right(-48.0f)};
+    BossRavadaVuzazi& ally = MakeAlly({64.0f, 0.0f, 0.0f});
+    EXPECT_EQ(ally.GetCurrentPlatforms().size(), 2u);
+    // The level below had nothing yet: the cache is not kept, so its platforms show up once built.
+    below.m_TOD_Platforms = {Left(-300.0f)};
+    ASSERT_EQ(ally.GetCurrentPlatforms().size(), 3u);
+    EXPECT_EQ(ally.GetCurrentPlatforms()[2].y, -300.0f) << "this level's platforms first, then the one below";
+    // Now kept: a change to the level's list is not seen while the ally stays in it.
+    level->m_TOD_Platforms.push_back(Left(-96.0f));
+    EXPECT_EQ(ally.GetCurrentPlatforms().size(), 3u);
+    // The fall planned from x = 64 lands on the nearest platform below on the same side.
+    ally.PlanNextTravelNodes();
+    ASSERT_GE(ally.TravelNodes().size(), 1u);
+    EXPECT_EQ(ally.TravelNodes()[0].Type, PathType::Fall);
+    EXPECT_EQ(ally.TravelNodes()[0].End.y, -300.0f);
 }
 
 } // namespace
