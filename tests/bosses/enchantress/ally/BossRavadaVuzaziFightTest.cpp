@@ -129,4 +129,43 @@ TEST_F(BossRavadaVuzaziFightTest, TheBopPlatformLastsThreeHundredStepsOrThreeBop
     EXPECT_EQ(ally->CurState(), State::End_Bop);
 }
 
+TEST_F(BossRavadaVuzaziFightTest, AnIncidentalBlockNeedsThePunchBeyondTheAllyAtShieldHeight)
+{
+    struct Case {
+        const char* name;
+        float allyRightOfArm;   // the left arm punches rightward
+        float armAboveShield;   // above the ally's feet + 24
+        State state;
+        bool blockable;
+        bool blocks;
+    };
+    const Case cases[] = {
+        {"beyond by 51 at shield height", 51.0f, 0.0f, State::Travel_With_Delvar, true, true},
+        {"beyond by only 50", 50.0f, 0.0f, State::Travel_With_Delvar, true, false},
+        {"on the arm's far side", -60.0f, 0.0f, State::Travel_With_Delvar, true, false},
+        {"40 above the shield", 60.0f, 40.0f, State::Travel_With_Delvar, true, true},
+        {"41 above the shield", 60.0f, 41.0f, State::Travel_With_Delvar, true, false},
+        {"40 below the shield", 60.0f, -40.0f, State::Free_Moving_To_Opposite_Side, true, true},
+        {"on its way to a block platform", 60.0f, 0.0f, State::Moving_To_Block_Platform, true, false},
+        {"not blockable", 60.0f, 0.0f, State::Travel_With_Delvar, false, false},
+    };
+    ASSERT_NE(ally, nullptr);
+    EnchantressArm& arm = *body->Arm(false);
+    for (const Case& c : cases) {
+        body->SetCurMovementState(Enchantress::VER_MOVE_STATE::STATIC);
+        ally->SetCurState(c.state);
+        ally->Reset();
+        const engine::Vec3 a = arm.GetObject().Position();
+        ally->SetCurPos({a.x + c.allyRightOfArm, a.y - 24.0f - c.armAboveShield, 0.0f});
+        arm.m_Blockable = c.blockable;
+        ally->OnArmHitVerava(arm);
+        EXPECT_EQ(ally->CurState() == State::Blocking_Attack, c.blocks) << c.name;
+        EXPECT_EQ(body->CurMovementState() == Enchantress::VER_MOVE_STATE::ATTACKING_VERAVA, c.blocks) << c.name;
+        if (c.blocks) {
+            EXPECT_TRUE(ally->m_IsIncidentalBlock) << c.name;
+            EXPECT_EQ(ally->Facing(), -1.0f) << c.name << ": it turns to the arm";
+        }
+    }
+}
+
 } // namespace
