@@ -18,6 +18,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/effects/motion/Shake.hpp"
+#include "foundation/util/RaycastCollider.hpp"
 #include "player/hero/Vazovi.hpp"
 #include "stage/LevelTracking.hpp"
 
@@ -83,6 +84,10 @@ void BuildAlly(engine::SceneObject& root, const engine::Value& v)
     box.SetSize(kBodySize);
     box.SetOffset({0.0f, kBodyLift});
     TrackCurrentLevel& tracker = root.AddComponent<TrackCurrentLevel>();
+    // The ground test: short rays down from the body's box.
+    Generic::RaycastCollider& ray = root.AddComponent<Generic::RaycastCollider>();
+    ray.boxCollider = &box;
+    ray.ignoreTriggers = true;
 
     engine::SceneObject& look = root.CreateChild("picture");
     look.SetLocalPosition(engine::Vec3{0.0f, kBodyLift, 0.0f});
@@ -122,6 +127,7 @@ void BuildAlly(engine::SceneObject& root, const engine::Value& v)
     ally.m_Body = &body;
     ally.m_LevelTracker = &tracker;
     ally.m_Collider = &box;
+    ally.m_RayCollider = &ray;
     ally.m_BlockTarget = &shield;
     ally.m_BopTrigger = &bop;
     ally.m_DetectTrigger = &trigger;

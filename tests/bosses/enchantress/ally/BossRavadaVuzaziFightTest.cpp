@@ -7,6 +7,7 @@
 #include "bosses/enchantress/EnchantressArm.hpp"
 #include "bosses/enchantress/ally/BossRavadaVuzazi.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/testing/WorldTest.hpp"
@@ -166,6 +167,23 @@ TEST_F(BossRavadaVuzaziFightTest, AnIncidentalBlockNeedsThePunchBeyondTheAllyAtS
             EXPECT_EQ(ally->Facing(), -1.0f) << c.name << ": it turns to the arm";
         }
     }
+}
+
+TEST_F(BossRavadaVuzaziFightTest, TheGroundTestFindsAFloorUnderItsFeet)
+{
+    ASSERT_NE(ally, nullptr);
+    ally->m_Body->SetKinematic(true);
+    ally->SetCurPos({100.0f, 400.0f, 0.0f});
+    StepFixed();
+    ally->ToggleCollision(true);   // held with collisions off while its room has no platforms
+    EXPECT_FALSE(ally->IsGrounded()) << "nothing under it";
+    engine::SceneObject& floor = world.CreateObject("floor");
+    floor.SetPosition(engine::Vec3{100.0f, 392.0f, 0.0f});
+    floor.AddComponent<engine::BoxCollider>().SetSize({64.0f, 16.0f});
+    ally->SetCurPos({100.0f, 400.5f, 0.0f});
+    StepFixed();
+    ally->ToggleCollision(true);
+    EXPECT_TRUE(ally->IsGrounded()) << "standing on the floor's top";
 }
 
 } // namespace
