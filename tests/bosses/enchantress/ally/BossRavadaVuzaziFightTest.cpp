@@ -1,6 +1,7 @@
 // The ally made by the enchantress's fight set-up: a punch that stays in contact blocks once, the
 // wrong arm or an unblockable punch does not, and the bop platform's life ends at 300 steps of
-// waiting, at the third bop, or as soon as she moves again.
+// waiting, at the third bop, or as soon as she moves again; and a long hop's landing spot on the
+// room's dirt.
 #include <gtest/gtest.h>
 
 #include "bosses/enchantress/Enchantress.hpp"
@@ -12,6 +13,7 @@
 #include "engine/render/Camera.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "player/hero/DigTestSupport.hpp"
 
 namespace {
 
@@ -184,6 +186,48 @@ TEST_F(BossRavadaVuzaziFightTest, TheGroundTestFindsAFloorUnderItsFeet)
     StepFixed();
     ally->ToggleCollision(true);
     EXPECT_TRUE(ally->IsGrounded()) << "standing on the floor's top";
+}
+
+} // namespace
+
+namespace {
+
+// With no platform between, a long hop lands on the floor of a column the room's grid leaves
+// open: the middle of an even column, on top of its dirt, away from the ally and not level with it.
+TEST(BossRavadaVuzaziHopTest, ALongHopLandsOnTopOfTheRoomsDirtOnTheWay)
+{
+    digtest::DirtRoom room("dirt_field.xml");
+    const engine::Vec3 origin = room.level->GetObject().Position();
+    engine::SceneObject& cam = room.scene->CreateObject("Main Camera");
+    cam.AddComponent<engine::Camera>();
+    CameraController& camera = cam.AddComponent<CameraController>();
+    camera.WIDTH = 240.0f;
+    camera.HEIGHT = 135.0f;
+    cam.SetPosition(origin + engine::Vec3{96.0f, -40.0f, 0.0f});
+    engine::SceneObject& o = room.scene->CreateObject("ravada vuzazi");
+    o.SetPosition(origin + engine::Vec3{20.0f, 40.0f, 0.0f});
+    BossRavadaVuzazi& ally = o.AddComponent<BossRavadaVuzazi>();
+    ally.m_Body = &o.AddComponent<engine::Rigidbody>();
+    ally.m_Level = room.level;
+    ally.DEBUG_JUMP = false;
+    int landings = 0;
+    for (int seed = 0; seed < 20; ++seed) {
+        engine::Random::InitState(seed + 1);
+        ally.SetCurPos(origin + engine::Vec3{20.0f, 40.0f, 0.0f});
+        ally.m_FreeMovePos = origin + engine::Vec3{180.0f, -32.0f, 0.0f};
+        ally.m_JumpCount = 0;
+        ally.m_MaxJumps = -1;
+        ally.FreeMoveTowardsPos();
+        const engine::Vec3 spot = ally.m_FreeMoveJumpTarget - origin;
+        if (ally.m_FreeMoveJumpTarget.x == ally.m_FreeMovePos.x && ally.m_FreeMoveJumpTarget.y == ally.m_FreeMovePos.y) continue;
+        ++landings;
+        EXPECT_FLOAT_EQ(spot.y, -32.0f) << "on top of the dirt (its top row is 32 below the room's top)";
+        const int column = static_cast<int>((spot.x - 4.0f) / 8.0f);
+        EXPECT_FLOAT_EQ(spot.x, 8.0f * static_cast<float>(column) + 4.0f) << "the middle of a column";
+        EXPECT_EQ(column % 2, 0) << "an even column";
+        EXPECT_GT((spot - engine::Vec3{20.0f, 40.0f, 0.0f}).Length(), 96.0f) << "not a hop on the spot";
+    }
+    EXPECT_EQ(landings, 20) << "the open floor always offers a spot";
 }
 
 } // namespace
