@@ -1,17 +1,19 @@
 // One fixed step of the enchantress's fight: her body and state machine, both arms with their
 // hands, shoulders and tentacles, the dirt kept under her head, her six diggers boring through a
 // room of dirt, and forty floating crystals of the generator around her, with the columns it adds
-// (budget 0.4 ms a step, 2 % of the 20 ms step).
+// (budget 0.4 ms a step, 2 % of the 20 ms step); and the ally's route planning.
 #include <benchmark/benchmark.h>
 
 #include "bosses/enchantress/CrystalContThreatGenerator.hpp"
 #include "bosses/enchantress/Enchantress.hpp"
 #include "bosses/enchantress/FloatingCrystal.hpp"
+#include "bosses/enchantress/ally/BossRavadaVuzazi.hpp"
 #include "enemies/air/cannon/DigConstantly.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/testing/HeadlessWorld.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -78,5 +80,51 @@ void BM_EnchantressFightStepWithFortyCrystals(benchmark::State& state)
     state.counters["diggers"] = static_cast<double>(diggers);
 }
 BENCHMARK(BM_EnchantressFightStepWithFortyCrystals)->Unit(benchmark::kMicrosecond);
+
+// The ally's route planner over forty platform records, then a hop's landing-spot search across
+// the room (budget 0.1 ms a plan).
+void BM_AllyPlanOverFortyPlatforms(benchmark::State& state)
+{
+    engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
+    engine::test::HeadlessWorld env;
+    engine::World& world = env.GetWorld();
+    engine::SceneObject& cam = world.CreateObject("Main Camera");
+    cam.AddComponent<engine::Camera>();
+    CameraController& camera = cam.AddComponent<CameraController>();
+    camera.WIDTH = 240.0f;
+    camera.HEIGHT = 135.0f;
+    cam.SetPosition({264.0f, -400.0f, 0.0f});
+    Level& level = world.CreateObject("Level tower(0)").AddComponent<Level>();
+    for (int i = 0; i < kCrystals / 2; ++i) {
+        for (float x : {0.0f, 432.0f}) {
+            Level::TOD_PLATFORM p;
+            p.x = x;
+            p.y = -48.0f * static_cast<float>(i) - (x > 0.0f ? 24.0f : 0.0f);
+            p.width = 96.0f;
+            level.m_TOD_Platforms.push_back(p);
+        }
+    }
+    engine::SceneObject& o = world.CreateObject("ravada vuzazi");
+    BossRavadaVuzazi& ally = o.AddComponent<BossRavadaVuzazi>();
+    ally.m_Body = &o.AddComponent<engine::Rigidbody>();
+    ally.m_Level = &level;
+    ally.DEBUG_JUMP = false;
+    ally.m_RunSpeed = 140.0f;
+    ally.m_MaxJumpDistance = 160.0f;
+    ally.m_HasDoneIntro = true;
+    int nodes = 0;
+    for (auto _ : state) {
+        ally.SetCurPos({30.0f, -336.0f, 0.0f});
+        ally.m_NumConsecutiveFalls = 0;
+        ally.PlanNextTravelNodes();
+        nodes += static_cast<int>(ally.TravelNodes().size());
+        ally.m_FreeMovePos = {480.0f, -360.0f, 0.0f};
+        ally.m_JumpCount = 0;
+        ally.m_MaxJumps = -1;
+        ally.FreeMoveTowardsPos();
+    }
+    state.counters["nodes per plan"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_AllyPlanOverFortyPlatforms)->Unit(benchmark::kMicrosecond);
 
 } // namespace

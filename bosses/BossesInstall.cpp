@@ -12,6 +12,7 @@
 #include "bosses/enchantress/CrystalContThreatGenerator.hpp"
 #include "bosses/enchantress/Enchantress.hpp"
 #include "bosses/enchantress/EnchantressMoveSettings.hpp"
+#include "bosses/enchantress/ally/BossRavadaVuzazi.hpp"
 #include "bosses/framework/BadNewsFallingObject.hpp"
 #include "bosses/framework/BossBackgroundBreakup.hpp"
 #include "bosses/framework/BossDebris.hpp"
@@ -101,6 +102,10 @@ void InstallLinks()
     EnchantressLinks::Get().enchantressExists = [] { return Enchantress::Instance() != nullptr; };
     DefeatBranchLinks::Get().enchantressStopThreat = [] {
         if (Enchantress* body = Enchantress::Instance()) body->StopContinuousThreat();
+    };
+    // Her end scene starts: the ally steps out of it (its boss owls, once they fly, go with it).
+    DefeatBranchLinks::Get().enchantressAlliesStandDown = [] {
+        if (BossRavadaVuzazi* ally = BossRavadaVuzazi::Instance()) ally->GetObject().SetActive(false);
     };
     // The final fight's developer switches force the tower's next chunk kind.
     EnchantressLinks::Get().forceBopStage = [] {
@@ -269,6 +274,7 @@ void RegisterTemplates()
     BlackZiroveParts::RegisterTemplates();
     Enchantress::RegisterTemplate();
     FloatingCrystal::RegisterTemplate();
+    BossRavadaVuzazi::RegisterTemplate();
     CrystalContThreatGenerator::RegisterOnStage();
     BossDebris::RegisterTemplates();
     BossBackgroundBreakup::RegisterTemplate();

@@ -1,5 +1,7 @@
 #include "hub/HubInstall.hpp"
 
+#include "bosses/enchantress/ally/AllyCharacterLink.hpp"
+
 #include "gear/FamiliarLinks.hpp"
 #include "items/genie/Genie.hpp"
 #include "items/genie/GenieLinks.hpp"
@@ -104,6 +106,11 @@ void InstallLinks()
     RavadaVuzaziInstall::InstallLinks();
     HubSceneInstall::InstallLinks();
     CampfireInstall::InstallLinks();
+    // The final fight's ally: its character component follows the level the ally stands in.
+    AllyCharacterLink::setLevel = [](engine::SceneObject& ally, Level* level) {
+        NPC* npc = ally.GetComponent<NPC>();
+        if (npc && npc->CurrentLevel() != level) npc->SetLevel(level);
+    };
     // The genie is a character of its lamp's room; in the hub it talks once it has appeared.
     GenieLinks::Get().initCharacter = [](Genie& genie, Level* level) {
         NPC* npc = genie.GetObject().GetComponent<NPC>();

@@ -10,6 +10,7 @@
 #include "bosses/enchantress/EnchantressPreventDiggingUnderHead.hpp"
 #include "bosses/enchantress/EnchantressStates.hpp"
 #include "bosses/enchantress/IEnchantressAlly.hpp"
+#include "bosses/enchantress/ally/BossRavadaVuzazi.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
@@ -161,6 +162,7 @@ void Enchantress::SetUp()
     m_StartingHealth = enemy ? enemy->m_Health : 0.0f;
     m_TargetY = body.Position().y;
     if (Player* hero = StageController::CurrentHero()) m_PlayerYLast = hero->GetObject().Position().y;
+    BossRavadaVuzazi::CreateForFight(*this);
     m_HasExecutedStart = true;
 }
 

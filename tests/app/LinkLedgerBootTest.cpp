@@ -49,7 +49,6 @@ const std::set<std::string_view> kStillOpen = {
     // bosses, "The enchantress's allies and the final tower: ...": the tomb room's events the endings switch off.
     "CutsceneLinks.tombRoomEvent",
     // bosses, the endings' asks of "The enchantress's allies and the final tower: ...".
-    "DefeatBranchLinks.enchantressAlliesStandDown",
     "DefeatBranchLinks.creepingVinesEnchantressDefeated",
     // bosses, "The enchantress fight: ...": her screen filter's flames, which a cutscene's particles ask for.
     "EnchantressFilter.spawnParticle",

@@ -1,0 +1,17 @@
+#pragma once
+// What the ally needs from folders built after bosses/: the hub's character component follows the
+// level the ally is in (filled by the hub's install), and the creeping vines' height limits the
+// block platforms while the vines exist. Empty functions mean "not there".
+#include <functional>
+
+class Level;
+namespace engine {
+class SceneObject;
+}
+
+struct AllyCharacterLink {
+    // The ally's character component is told the level the ally now stands in.
+    static inline std::function<void(engine::SceneObject& ally, Level* level)> setLevel;
+    // The vines' y while they exist.
+    static inline std::function<float()> vinesY;
+};
