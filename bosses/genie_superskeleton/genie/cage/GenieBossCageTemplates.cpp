@@ -38,7 +38,7 @@ engine::SpritePtr Look(std::string_view name, int w, int h, engine::Color colour
 }
 
 // A clip of frames of one sprite (the opening's last frames show nothing: the front has swung away).
-Animated::ANIMATION Clip(std::string name, engine::SpritePtr sprite, int frames, bool loop, int emptyFrom = -1)
+Animated::ANIMATION CageClip(std::string name, engine::SpritePtr sprite, int frames, bool loop, int emptyFrom = -1)
 {
     Animated::ANIMATION clip;
     clip.name = std::move(name);
@@ -71,8 +71,8 @@ void BuildLock(engine::SceneObject& root, const engine::Value& v)
     sprite.SetSortingOrder(kLockOrder);
     lock.m_Renderer = &sprite;
     Animated& anim = root.AddComponent<Animated>();
-    anim.AddAnimation(Clip("idle", padlock, 1, true));
-    anim.AddAnimation(Clip("break", padlock, 6, false, 3));
+    anim.AddAnimation(CageClip("idle", padlock, 1, true));
+    anim.AddAnimation(CageClip("break", padlock, 6, false, 3));
     lock.m_Anim = &anim;
     engine::SceneObject& keyhole = root.CreateChild("keyhole");
     keyhole.SetLocalPosition(engine::Vec3{0.0f, -2.0f, 0.0f});
@@ -117,8 +117,8 @@ void BuildCage(engine::SceneObject& root, const engine::Value& v)
     backSprite.SetSortingLayerName(kCageBackLayer);
     backSprite.SetSortingOrder(kCageBackOrder);
     Animated& backAnim = back.AddComponent<Animated>();
-    backAnim.AddAnimation(Clip("idle", backLook, 1, true));
-    backAnim.AddAnimation(Clip(std::string(GenieBossCage::ANIM_BACK_OPEN), backLook, kOpenFrames, false));
+    backAnim.AddAnimation(CageClip("idle", backLook, 1, true));
+    backAnim.AddAnimation(CageClip(std::string(GenieBossCage::ANIM_BACK_OPEN), backLook, kOpenFrames, false));
     cage.m_BackAnimated = &backAnim;
 
     // The front: a frame (top and bottom rails) animated by the opening, and a row of bars in it that
@@ -147,8 +147,8 @@ void BuildCage(engine::SceneObject& root, const engine::Value& v)
         r.SetSortingOrder(kCageFrontOrder);
     }
     Animated& frontAnim = front.AddComponent<Animated>();
-    frontAnim.AddAnimation(Clip("idle", rail, 1, true));
-    frontAnim.AddAnimation(Clip(std::string(GenieBossCage::ANIM_OPEN), rail, kOpenFrames, false));
+    frontAnim.AddAnimation(CageClip("idle", rail, 1, true));
+    frontAnim.AddAnimation(CageClip(std::string(GenieBossCage::ANIM_OPEN), rail, kOpenFrames, false));
     const engine::Handle<engine::SceneObject> barsHandle(&barsObject);
     frontAnim.SetAnimFrameDelegate(GenieBossCage::ANIM_OPEN, GenieBossCage::kOpenFlashFrame, [barsHandle] {
         if (engine::SceneObject* b = barsHandle.Get()) b->SetActive(false);
