@@ -272,7 +272,7 @@ void RegisterTemplates()
     engine::Templates::Register(std::string(SideRoomNPCDialogue::kHorseTemplate), BuildNavyHorse);
     // The guild's pixie staff and grandmaster.
     engine::Templates::Register("Bartender", [](engine::SceneObject& root, const engine::Value& v) {
-        BuildWithBehaviour<NPC_Bartender>(root, v, ID::BARTENDER, {"pixie_bartender_idle"}, true);
+        BuildWithBehaviour<NPC_Bartender>(root, v, ID::BARTENDER, {"pixie_bartender_idle", "pixie_bartender_shock"}, true);
     });
     engine::Templates::Register("Concierge", [](engine::SceneObject& root, const engine::Value& v) {
         BuildWithBehaviour<NPC_Concierge>(root, v, ID::CONCIERGE, {"pixie_doorman_idle"}, true);
@@ -327,7 +327,8 @@ void RegisterTemplates()
                              "Bar_patron_green_marker", "Cleaning_pixie_calm_marker", "Cleaning_pixie_panic_A_marker",
                              "Cleaning_pixie_panic_B_marker", "Cleaning_pixie_panic_C_marker", "Meleeist_shocked_marker",
                              "Genie_lamp_marker", "Bartender_VIP_marker", "Unveil_crowd_beard_marker", "Unveil_crowd_canary_marker",
-                             "Unveil_crowd_sword_marker", "Unveil_crowd_hat_marker", "Ravada_Vuzazi_guild_marker"}) {
+                             "Unveil_crowd_sword_marker", "Unveil_crowd_hat_marker", "Ravada_Vuzazi_guild_marker",
+                             "Bartender_bar_marker"}) {
         engine::Templates::Register(name, [name](engine::SceneObject& root, const engine::Value& v) { BuildMarker(root, v, name); });
     }
 }
