@@ -122,6 +122,10 @@ struct PickupStoryLinks {
         "PickupStoryLinks.perchOwlOnChest", LinkOwner::kHub};
     // The screwdriver the owl lets fall in the castle: the questline's own behaviour on its body.
     Hook<void(engine::SceneObject& dropped)> dressDroppedScrewdriver{"PickupStoryLinks.dressDroppedScrewdriver", LinkOwner::kStory};
+    // The questline's record of the omega driver picked up in this run (the first one opens its
+    // description); without the questline the pickup keeps its own record for the program run.
+    Hook<bool()> omegaDriverPickedUp{"PickupStoryLinks.omegaDriverPickedUp", LinkOwner::kStory};
+    Hook<void()> recordOmegaDriverPickedUp{"PickupStoryLinks.recordOmegaDriverPickedUp", LinkOwner::kStory};
     static PickupStoryLinks& Get();
 };
 

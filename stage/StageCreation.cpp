@@ -155,6 +155,9 @@ void StageController::RunStageCreation()
 
     Theme = session.theme;
     Stage = session.stage;
+    if (Stage > 0 && (Theme == ThemeId::SMELT_WORKS || Theme == ThemeId::WATER)) {
+        if (auto& reached = StageFlowLinks::LevelHooks().tier2StageReached; reached) reached();
+    }
     // A flyby leg is its one level; the credits flyby's first leg stands where the hub's left part
     // would, without the hub.
     if (BuildFlybyLeg()) {

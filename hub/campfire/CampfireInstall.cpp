@@ -81,6 +81,7 @@ AppearInOverworldCondition CampfireCondition(const engine::Value& v)
     c.tierReached = static_cast<AppearInOverworldCondition::TIER>(v["tier"].AsInt(0));
     c.hasTowerOfDuskFallen = v["towerOfDuskFallen"].AsBool(false);
     c.hasUnlockedRavadaVuzazi = v["unlockedRavadaVuzazi"].AsBool(false);
+    c.isRavadaVuzaziFree = v["ravadaVuzaziFree"].AsBool(false);
     return c;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/assets/AnimationLibrary.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
+#include "hub/scenes/TTOH60GrandmasterUnveilSceneBehaviour.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -119,9 +120,9 @@ void BuildHoopKid(engine::SceneObject& root, const engine::Value& v)
     fade.fadeOutTime = v["trailFadeOutTime"].AsFloat(fade.fadeOutTime);
 }
 
-void AddClip(Animated& anim, const std::string& prefix, std::string_view name, bool loop)
+void AddClip(Animated& anim, const std::string& prefix, std::string_view name, bool loop, int placeholderFrames = 4)
 {
-    const engine::AnimationClipPtr clip = engine::AnimationLibrary::FindOrPlaceholder(prefix + " " + std::string(name));
+    const engine::AnimationClipPtr clip = engine::AnimationLibrary::FindOrPlaceholder(prefix + " " + std::string(name), placeholderFrames);
     Animated::ANIMATION a = clip ? Animated::ANIMATION::FromClip(*clip) : Animated::ANIMATION{};
     a.name = std::string(name);
     a.loop = loop;
@@ -250,6 +251,8 @@ void RegisterTemplates()
     });
     engine::Templates::Register("Miner_Canary", [](engine::SceneObject& root, const engine::Value& v) {
         BuildCharacter(root, v, ID::MINER_CANARY);
+        // Shaken by the grandmaster's unveiling.
+        AddClip(*root.GetComponent<NPC>()->m_Animated, v["animationPrefix"].AsString("npc"), "shocked", true);
     });
     engine::Templates::Register("Hoop_kid", BuildHoopKid);
     // Characters of the campfire's company and of the walks across its room.
@@ -257,13 +260,19 @@ void RegisterTemplates()
                             std::pair{"Miner_Mole", ID::MINER_MOLE}, std::pair{"Big_Bag_Guy", ID::BIG_BAG_GUY},
                             std::pair{"Adventurer_Hat", ID::ADVENTURER_HAT},
                             std::pair{"Gembore_Fan", ID::GEMBORE_FAN}}) {
-        engine::Templates::Register(name, [id](engine::SceneObject& root, const engine::Value& v) { BuildCharacter(root, v, id); });
+        engine::Templates::Register(name, [id](engine::SceneObject& root, const engine::Value& v) {
+            BuildCharacter(root, v, id);
+            // The bar's patrons and the unveiling's crowd react in shock.
+            if (id == ID::MINER_GREEN || id == ID::MINER_BEARD || id == ID::ADVENTURER_HAT) {
+                AddClip(*root.GetComponent<NPC>()->m_Animated, v["animationPrefix"].AsString("npc"), "shocked", true);
+            }
+        });
     }
     // The horse of the side rooms, also of the campfire's company: its side-room gift only in runs.
     engine::Templates::Register(std::string(SideRoomNPCDialogue::kHorseTemplate), BuildNavyHorse);
     // The guild's pixie staff and grandmaster.
     engine::Templates::Register("Bartender", [](engine::SceneObject& root, const engine::Value& v) {
-        BuildWithBehaviour<NPC_Bartender>(root, v, ID::BARTENDER, {"pixie_bartender_idle"}, true);
+        BuildWithBehaviour<NPC_Bartender>(root, v, ID::BARTENDER, {"pixie_bartender_idle", "pixie_bartender_shock"}, true);
     });
     engine::Templates::Register("Concierge", [](engine::SceneObject& root, const engine::Value& v) {
         BuildWithBehaviour<NPC_Concierge>(root, v, ID::CONCIERGE, {"pixie_doorman_idle"}, true);
@@ -296,7 +305,8 @@ void RegisterTemplates()
         const std::string prefix = v["animationPrefix"].AsString("npc");
         for (std::string_view clip : {"panic run", "panic", "shocked"}) AddClip(*npc.m_Animated, prefix, clip, true);
         // Its end lays him on the floor.
-        AddClip(*npc.m_Animated, prefix, "trip", false);
+        // Without art its stand-in is long enough to reach the frame whose impact unveils the grandmaster.
+        AddClip(*npc.m_Animated, prefix, "trip", false, TTOH60Vurezuvar::kTripImpactFrame + 6);
         root.AddComponent<NPC_Vurezuvar_Guild>();
     });
     // The volleyball magician of the runs, with the conditions he appears by.
@@ -316,7 +326,9 @@ void RegisterTemplates()
     for (const char* name : {"Mole_thief_marker", "Vurezuvar_unveil_marker", "Grandmaster_unveil_marker", "Bar_patron_hat_marker",
                              "Bar_patron_green_marker", "Cleaning_pixie_calm_marker", "Cleaning_pixie_panic_A_marker",
                              "Cleaning_pixie_panic_B_marker", "Cleaning_pixie_panic_C_marker", "Meleeist_shocked_marker",
-                             "Genie_lamp_marker", "Bartender_VIP_marker"}) {
+                             "Genie_lamp_marker", "Bartender_VIP_marker", "Unveil_crowd_beard_marker", "Unveil_crowd_canary_marker",
+                             "Unveil_crowd_sword_marker", "Unveil_crowd_hat_marker", "Ravada_Vuzazi_guild_marker",
+                             "Bartender_bar_marker"}) {
         engine::Templates::Register(name, [name](engine::SceneObject& root, const engine::Value& v) { BuildMarker(root, v, name); });
     }
 }

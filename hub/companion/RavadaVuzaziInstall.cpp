@@ -25,8 +25,10 @@ using ID = CharacterCatalogue::CHARACTER_ID;
 
 constexpr std::string_view kCompanionAnimPrefix = "ravada vuzazi";
 // Loops first, then the one-shot clips of the landing platform, the exits and the well.
-constexpr std::string_view kCompanionLoopClips[] = {"idle", "walk", "run", "sit idle", "owl cuddle idle", "eunlock prompt start", "shocked"};
+constexpr std::string_view kCompanionLoopClips[] = {"idle", "walk", "run", "sit idle", "owl cuddle idle", "eunlock prompt start", "shocked",
+                                                    "owl cuddle idle hold"};
 constexpr std::string_view kCompanionOnceClips[] = {
+    "owl cuddle",
     "landing platform step back start", "landing platform crouch start", "landing platform sit start",
     "landing platform step back react", "landing platform crouch react", "landing platform sit react",
     "jump up", "jump transition down",

@@ -14,6 +14,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
 #include "items/Inventory.hpp"
+#include "items/relics/RelicCollectible.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/LevelTracking.hpp"
@@ -271,14 +272,23 @@ void WeathervaneFruddle::SpawnRelic()
     m_SpawnedRelic = true;
     const engine::Vec3 at = GetObject().Position() + kRelicOffset;
     Level* level = TrackCurrentLevel::GetLevelAtPosition(engine::Vec2{at.x, at.y});
-    if (engine::SceneObject* relic = engine::Templates::TryInstantiate("RelicPickup_Body", at, level ? &level->GetObject() : GetObject().Parent())) {
-        relic->SetPosition(at);
+    Inventory* inventory = Inventory::Player1Inventory;
+    const UpgradeItem* rod = inventory ? inventory->GetItemByID(kRewardItem) : nullptr;
+    if (!rod) engine::Log::Error("fruddle: no item \"" + std::string(kRewardItem) + "\" to give");
+    // The rod itself lies in the pickup: without it the pickup would draw a random relic instead.
+    if (rod) {
+        engine::SceneObject* parent = level ? &level->GetObject() : GetObject().Parent();
+        if (engine::SceneObject* relic = engine::Templates::TryInstantiate(RelicCollectible::kTemplateName, at, parent)) {
+            relic->SetPosition(at);
+            if (RelicCollectible* pickup = relic->GetComponent<RelicCollectible>()) {
+                pickup->SetType(RelicCollectible::RelicPickupType::Static);
+                pickup->SetItem(rod, -1);
+                pickup->SetupForFishingRodSecret();
+            }
+        }
     }
     SoundManager::Play("snow globe gem collect 2", 0.4f);
-    if (Inventory* inventory = Inventory::Player1Inventory) {
-        if (const UpgradeItem* rod = inventory->GetItemByID(kRewardItem)) inventory->AddPermItem(*rod, true, true);
-        else engine::Log::Error("fruddle: no item \"" + std::string(kRewardItem) + "\" to give");
-    }
+    if (rod) inventory->AddPermItem(*rod, true, true);
     if (Quests::Quest* riddle = RoofRiddleQuest()) riddle->Complete();
     engine::Log::Info("fruddle: broken open, the riddle on the roof is solved");
 }

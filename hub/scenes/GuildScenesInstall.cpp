@@ -15,6 +15,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/effects/sprites/Throb.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "hub/characters/NPC.hpp"
 #include "hub/characters/NPCUtilities.hpp"
 #include "hub/characters/named/NPC_Mole_Thief.hpp"
@@ -25,6 +26,7 @@
 #include "hub/scenes/TTOH40Genie.hpp"
 #include "hub/scenes/TTOH60GrandmasterUnveilSceneBehaviour.hpp"
 #include "hub/scenes/TTOH70BartenderVIP.hpp"
+#include "items/genie/Genie.hpp"
 #include "items/genie/GenieLamp.hpp"
 #include "ui/popups/InfoBubble.hpp"
 
@@ -109,13 +111,36 @@ void BuildSceneProp(engine::SceneObject& root, const engine::Value& v, std::stri
     ScenePropPicture(root, v["sprite"].AsString(std::string(sprite)), w, h, v["order"].AsInt(10));
 }
 
-// The lamp the genie waits in on the guild's floor.
+// Struck, the guild's lamp lets its genie out once: the genie stands in the guild as a character
+// from the start (its picture hidden), so the run lamp's "already out" guard would refuse it.
+void StrikeIntroLamp(GenieLamp& lamp)
+{
+    if (!lamp.PromptOn() || !lamp.m_Genie) return;
+    lamp.SetPromptOn(false);
+    if (engine::SceneObject* picture = lamp.m_Genie->m_Picture) {
+        if (auto* renderer = picture->GetComponent<engine::SpriteRenderer>()) renderer->SetEnabled(true);
+    }
+    SoundManager::Play("sandtile_break", 0.3f);
+    SoundManager::Play("platter opening", 0.6f, false, 0, false, 1.4f);
+    engine::Log::Info("genie scene: the lamp is struck and the genie rises");
+    lamp.GenieAppears();
+}
+
+// The lamp the genie waits in on the guild's floor, struck as the run's lamps are.
 void BuildIntroLamp(engine::SceneObject& root, const engine::Value& v)
 {
     GenieLamp& lamp = root.AddComponent<GenieLamp>();
     engine::SceneObject& picture = root.CreateChild("lamp picture");
     ScenePropPicture(picture, v["sprite"].AsString("hub/genie_lamp_intro"), 16, 10, 5);
     lamp.m_LampObject = &picture;
+    root.SetLayer(engine::Layers::NameToLayer("Destructible"));
+    auto& box = root.AddComponent<engine::BoxCollider>();
+    box.SetSize({20.0f, 14.0f});
+    box.SetTrigger(true);
+    const engine::Handle<GenieLamp> handle(&lamp);
+    root.AddComponent<Destructible>().m_OnHitEvent.Add([handle](const Destructible::HitData&) {
+        if (GenieLamp* me = handle.Get()) StrikeIntroLamp(*me);
+    });
 }
 
 // The fallen fruddle: a hittable body over a few debrisCount of debris that fly when it breaks.

@@ -274,6 +274,7 @@ void TTOH30BarNPCBehaviour::OnMoleUnveiled()
         if (auto* staff = GetObject().GetComponent<NPC_PixieStaff>()) staff->bobbing = false;
         EnsureShake().StartShake(1.0f, 0.0f, true, 1.3f, 0.87f);
         SoundManager::Play("ridur_soldier_surprise", 0.7f);
+        engine::Log::Info("mole thief scene: the bartender shakes in shock");
         return;
     }
     if (!npc->m_Animated || !npc->m_Animated->HasAnimation(kShockedAnim)) {
@@ -285,6 +286,7 @@ void TTOH30BarNPCBehaviour::OnMoleUnveiled()
     }
     npc->SetSitting(false);
     npc->m_Animated->PlayAnimation(kShockedAnim, true);
+    engine::Log::Info("mole thief scene: " + std::string(CharacterCatalogue::CharacterIdName(npc->ID())) + " hops back in shock");
     doHop = true;
     hopTimerSeconds = 0.0f;
     hopDir = engine::Vec3{-npc->Facing(), 0.0f, 0.0f};

@@ -516,6 +516,7 @@ void TTOH60GenericNPC::OnOwlLandOnVeravaArm()
         });
     }
     anim->PlayAnimation(kCuddleAnim, true);
+    engine::Log::Info("grandmaster unveil: Ravada Vuzazi cuddles the owl");
 }
 
 void TTOH60GenericNPC::SetInRepeatState()

@@ -516,7 +516,9 @@ bool RelicCollectible::Collect(Player& player, bool usePickupEffect, bool useTra
     const bool shows = !coatSecond;
     const bool notice = showNotificationIfFirstTime && m_Item->m_ID != kMagicScrewdriver && !InRelicRoom();
     if (!stackedInto) inventory->PickupRelicCollectible(*this, notice, fromGenieRoulette);
-    const bool firstOmegaDriver = m_Item->m_ID == kMagicScrewdriver && !RelicCollectible::s_ScrewdriverPickedUp;
+    PickupStoryLinks& questline = PickupStoryLinks::Get();
+    const bool pickedUpBefore = questline.omegaDriverPickedUp ? questline.omegaDriverPickedUp() : s_ScrewdriverPickedUp;
+    const bool firstOmegaDriver = m_Item->m_ID == kMagicScrewdriver && !pickedUpBefore;
 
     IsHiddenDuringCollectSequence = false;
     const bool becomesCurrent = shows && !stackedIntoSecond;
@@ -595,7 +597,10 @@ bool RelicCollectible::Collect(Player& player, bool usePickupEffect, bool useTra
         if (!firstOmegaDriver) sound->PlaySound(kPickupSound, kPickupVolume);
     }
     if (firstOmegaDriver) Collectible::BigRewardSFX();
-    if (m_Item->m_ID == kMagicScrewdriver) s_ScrewdriverPickedUp = true;
+    if (m_Item->m_ID == kMagicScrewdriver) {
+        s_ScrewdriverPickedUp = true;
+        questline.recordOmegaDriverPickedUp();
+    }
     m_IsOnRelicPedestal = false;
     if (stackedInto) {
         // Its points now live in the carried relic; nothing keeps this object.

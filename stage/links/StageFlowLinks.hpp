@@ -127,6 +127,8 @@ struct Hooks {
     Hook<void(bool emptyCompletedWorlds)> resetWorldMaps{"StageFlowLinks.resetWorldMaps", LinkOwner::kUi};
     // The run reset: the hive swarm's bugs removed.
     Hook<void()> deleteSwarm{"StageFlowLinks.deleteSwarm", LinkOwner::kEnemies};
+    // A stage of the second tier (the smelt works or the water) starts: the questline notes it.
+    Hook<void()> tier2StageReached{"StageFlowLinks.tier2StageReached", LinkOwner::kStory};
     // The template of the character an "Editor_npc_" cell places; empty for one without a template.
     Hook<std::string(int characterId)> characterTemplateName{"StageFlowLinks.characterTemplateName", LinkOwner::kHub};
 };

@@ -13,6 +13,9 @@
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "stage/links/LevelEntryLinks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
+#include "items/ItemsLinks.hpp"
+#include "story/cutscenes/CutsceneEnding.hpp"
 #include "story/cutscenes/CutsceneTriggers.hpp"
 #include "story/questline/DroppedMagicScrewdriver.hpp"
 #include "ui/UICanvas.hpp"
@@ -397,7 +400,32 @@ void InstallLinks()
         return quest && quest->IsSubquestComplete(EnchantressQuest::BREAK_COG_MACHINE);
     };
     LevelEntryLinks::Get().vaultReached = [] {
-        if (EnchantressQuest* quest = EnchantressQuest::Instance()) quest->HasPlayerReachedVaultRoom = true;
+        if (EnchantressQuest* quest = EnchantressQuest::Instance()) {
+            quest->HasPlayerReachedVaultRoom = true;
+            quest->UpdateDebugInfo();
+        }
+    };
+    StageFlowLinks::LevelHooks().tier2StageReached = [] {
+        if (EnchantressQuest* quest = EnchantressQuest::Instance()) {
+            quest->HasPlayerReachedTier2 = true;
+            quest->UpdateDebugInfo();
+        }
+    };
+    PickupStoryLinks& pickups = PickupStoryLinks::Get();
+    pickups.omegaDriverPickedUp = [] { return Quest() && Quest()->HasPlayerPickedUpOmegaDriver; };
+    pickups.recordOmegaDriverPickedUp = [] {
+        if (EnchantressQuest* quest = Quest()) {
+            quest->HasPlayerPickedUpOmegaDriver = true;
+            quest->UpdateDebugInfo();
+        }
+    };
+    // The end of a questline cutscene: the cog machine broken or the key protected completes its step.
+    CutsceneEnding::Answers& endings = CutsceneEnding::Stand();
+    endings.completeSubquest = [](std::string_view step) {
+        if (EnchantressQuest* quest = Quest()) quest->SetSubquestComplete(step);
+    };
+    endings.markCutSnow2Played = [] {
+        if (EnchantressQuest* quest = Quest()) quest->HasPlayedCutSnow2 = true;
     };
 }
 

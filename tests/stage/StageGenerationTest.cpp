@@ -31,6 +31,7 @@
 #include "stage/StageController.hpp"
 #include "stage/StageGenerate.hpp"
 #include "stage/StageMusic.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "terrain/TileGrid.hpp"
 #include "foundation/links/LinkLedger.hpp"
@@ -514,6 +515,31 @@ TEST_F(StageGenerationTest, TutorialStageOnAFreshSave)
     }
     EXPECT_EQ(main, (std::vector<std::string>{"lvl_start_tutorial", "special/tuto_1", "special/tuto_2", "special/tuto_3",
                                               "special/tuto_4", "lvl_end_of_stage"}));
+}
+
+// A stage of the second tier tells the questline it was reached; the hub and the other tiers do not.
+TEST_F(StageGenerationTest, OnlyASecondTierStageTellsTheQuestlineItWasReached)
+{
+    int told = 0;
+    StageFlowLinks::LevelHooks().tier2StageReached = [&told] { ++told; };
+    const struct {
+        ThemeId theme;
+        int stage;
+        int told;
+    } cases[] = {
+        {ThemeId::SMELT_WORKS, 1, 1}, {ThemeId::WATER, 3, 1}, {ThemeId::MUSHROOM, 2, 0},
+        {ThemeId::MAGIC_LANDFILL, 1, 0}, {ThemeId::DK_CASTLE, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(ThemeIdName(c.theme)) + " stage " + std::to_string(c.stage));
+        LevelGenerator::ResetStatics();
+        told = 0;
+        StageController& stage = Generate(c.theme, c.stage);
+        EXPECT_EQ(told, c.told);
+        engine::Destroy(&stage.GetObject());
+        RunFrame(0.02);
+    }
+    StageFlowLinks::LevelHooks().tier2StageReached = nullptr;
 }
 
 TEST_F(StageGenerationTest, OtherThemesEndInTheirOwnClosingRooms)

@@ -574,11 +574,14 @@ def root_rooms():
             56, "Didarod_wagon"), 22, HUB_FLOOR - 1, "Campfire"), 28, HUB_FLOOR - 2, "Weathervane"),
             34, "Meleeist_shocked_marker"),
         # The guild's controller sits in its corner; the disguised mole thief waits at the bar below the
-        # way in (while its quest waits for the reveal), between two patrons, a calm cleaning pixie
-        # dusting beyond them. The Vurezuvar stands left of the trip point he panics across, the
+        # way in (while its quest waits for the reveal), between two patrons and by the bartender, a calm
+        # cleaning pixie dusting beyond them. The Vurezuvar stands left of the trip point he panics across, the
         # disguised grandmaster beyond the tile his fall breaks. The panicking pixies fly their own paths;
         # the genie's lamp lies on the floor between them, the genie floating up and right of it. Late in
-        # the tale a guest of note sits at the bar's near end.
+        # the tale a guest of note sits at the bar's near end. From the unveiling on, the guild's crowd
+        # stands about the room, and the shield companion stands where the revealed owl flies down to her
+        # arm (the grandmaster's spot less 136).
+        hub_character(hub_character(hub_character(hub_character(hub_character(hub_character(
         hub_character(hub_character(hub_character(hub_character(hub_character(hub_character(hub_character(
             hub_character(hub_character(hub_character(hub_character(
                 hub_object(hub_place("lvl_overworld_guild", 65, entrance="top", exit_right=True, roofed=True,
@@ -587,6 +590,8 @@ def root_rooms():
             15, "Bar_patron_green_marker"), 19, "Cleaning_pixie_calm_marker"), 17, "Cleaning_pixie_panic_A_marker"),
             33, "Cleaning_pixie_panic_B_marker"), 51, "Cleaning_pixie_panic_C_marker"), 44, "Genie_lamp_marker"),
             7, "Bartender_VIP_marker"),
+            22, "Unveil_crowd_beard_marker"), 40, "Unveil_crowd_canary_marker"), 47, "Unveil_crowd_sword_marker"),
+            24, "Unveil_crowd_hat_marker"), 27, "Ravada_Vuzazi_guild_marker"), 11, "Bartender_bar_marker"),
         hub_place("lvl_overworld_guild_secret", 34, roofed=True, extras=["Chest"]),
     ]
     return [("", r) for r in rooms]

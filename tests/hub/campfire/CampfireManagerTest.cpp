@@ -232,8 +232,9 @@ TEST_F(CampfireManagerTest, DeveloperGroupSelection)
     const struct {
         int i;
         const char* seated;
-    } steps[] = {{1, "old hands"}, {0, "adventurers"}, {0, "smiley's friends"}, {0, "old hands"}, {3, "smiley's friends"},
-                 {4, "smiley's friends"}, {-1, "smiley's friends"}};
+    } steps[] = {{1, "old hands"},         {0, "adventurers"},          {0, "smiley's friends"},
+                 {0, "the shield's company"}, {0, "old hands"},         {4, "the shield's company"},
+                 {3, "smiley's friends"},  {5, "smiley's friends"},     {-1, "smiley's friends"}};
     for (const auto& s : steps) {
         campfire.CampfireGroup(s.i);
         ASSERT_NE(campfire.CurGroup(), nullptr) << s.i;

@@ -15,6 +15,9 @@
 #include "hub/props/UpdateDuringOverworldDayTime.hpp"
 #include "hub/props/Weathervane.hpp"
 #include "hub/scenes/GuildScenesInstall.hpp"
+#include "items/Inventory.hpp"
+#include "items/ItemsTestSupport.hpp"
+#include "items/relics/RelicCollectible.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/SessionFixture.hpp"
 #include "stage/StageController.hpp"
@@ -206,4 +209,51 @@ TEST_F(WeathervaneTest, ABopCountsAsADownHit)
     ASSERT_EQ(vane.LastHits().size(), 2u);
     EXPECT_EQ(vane.LastHits().back(), VaneHit::DOWN);
 }
+// The broken fruddle's pickup holds the fishing rod and falls, flickering, as a fished secret,
+// and the rod becomes the hero's for good; with no rod in the catalogue there is no pickup at all
+// (never a random relic in its place) and the miss is logged.
+class FruddleRewardTest : public itemstest::ItemsTest {
+protected:
+    FruddleRewardTest()
+    {
+        Quests::QuestCatalogue::Unload();
+        GuildScenesInstall::RegisterTemplates();
+        RelicCollectible::RegisterTemplate();
+        Quests::QuestCatalogue::GetQuest(Quests::QuestId::RIDDLE_ON_THE_ROOF).SetStage(10);
+    }
+    ~FruddleRewardTest() override { Quests::QuestCatalogue::Unload(); }
+
+    std::vector<RelicCollectible*> BreakFruddle()
+    {
+        WeathervaneFruddle& fruddle = *engine::Templates::Instantiate(WeathervaneFruddle::kTemplate, {0.0f, 0.0f, 0.0f})
+                                           .GetComponent<WeathervaneFruddle>();
+        RunFrame(engine::Time::FixedDeltaTime());
+        fruddle.SpawnRelic();
+        return world.FindComponents<RelicCollectible>(true);
+    }
+};
+
+TEST_F(FruddleRewardTest, ThePickupHoldsTheFishingRodAsAFishedSecret)
+{
+    Inventory& inv = MakeInventory();
+    const std::vector<RelicCollectible*> pickups = BreakFruddle();
+    ASSERT_EQ(pickups.size(), 1u);
+    ASSERT_NE(pickups[0]->Item(), nullptr);
+    EXPECT_EQ(pickups[0]->Item()->m_ID, WeathervaneFruddle::kRewardItem);
+    EXPECT_EQ(pickups[0]->Type(), RelicCollectible::RelicPickupType::Body) << "set up as a fished secret, it falls";
+    EXPECT_TRUE(pickups[0]->GetObject().ActiveSelf());
+    EXPECT_TRUE(inv.DoesPlayerHavePermItem(WeathervaneFruddle::kRewardItem));
+    EXPECT_TRUE(Quests::QuestCatalogue::GetQuest(Quests::QuestId::RIDDLE_ON_THE_ROOF).IsComplete());
+}
+
+TEST_F(FruddleRewardTest, WithoutTheRodThereIsNoPickupAndTheMissIsLogged)
+{
+    ItemTable without = ItemTable::LoadShipped();
+    std::erase_if(without.items, [](const UpgradeItem& item) { return item.m_ID == WeathervaneFruddle::kRewardItem; });
+    MakeInventory(std::move(without));
+    engine::LogCapture log;
+    EXPECT_TRUE(BreakFruddle().empty());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "fruddle: no item \"FISHING_ROD\" to give"));
+}
+
 } // namespace

@@ -26,6 +26,7 @@
 #include "hub/scenes/TTOH70BartenderVIP.hpp"
 #include "hub/characters/IPixieAnimation.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "enemies/framework/Destructible.hpp"
 #include "items/genie/Genie.hpp"
 #include "items/genie/GenieLamp.hpp"
 #include "player/hero/Player.hpp"
@@ -383,6 +384,20 @@ TEST_F(GuildQuestScenesTest, TheGenieIsPlacedAsACharacterFromTheRunsTemplate)
     EXPECT_EQ(genie->m_Lamp->m_Genie, genie);
     EXPECT_FLOAT_EQ(genie->m_Lamp->GetObject().Position().x, 1250.0f);
     EXPECT_FALSE(log.Contains(engine::LogLevel::ERROR, "")) << "placed without an error";
+    // Struck, its lamp lets it out once: its hidden picture shows and it rises; a second strike does
+    // nothing more.
+    engine::SceneObject* picture = genie->m_Picture;
+    ASSERT_NE(picture, nullptr);
+    auto* sprite = picture->GetComponent<engine::SpriteRenderer>();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_FALSE(sprite->IsEnabled()) << "hidden in its lamp";
+    auto* strike = genie->m_Lamp->GetObject().GetComponent<Destructible>();
+    ASSERT_NE(strike, nullptr) << "the guild's lamp can be struck";
+    strike->m_OnHitEvent.Invoke(Destructible::HitData{});
+    EXPECT_TRUE(sprite->IsEnabled());
+    EXPECT_FALSE(genie->m_Lamp->PromptOn());
+    strike->m_OnHitEvent.Invoke(Destructible::HitData{});
+    EXPECT_EQ(log.Count("genie scene: the lamp is struck and the genie rises"), 1);
     // Another character's template without a character is still refused, and says so.
     engine::Templates::Register("Hoop_kid", [](engine::SceneObject&, const engine::Value&) {});
     EXPECT_EQ(NPCUtilities::CreateNPC(ID::HOOP_KID, *guildLevel, {1000.0f, -480.0f}), nullptr);

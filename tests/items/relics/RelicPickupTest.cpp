@@ -509,6 +509,51 @@ TEST_F(RelicPickupTest, TheNewItemBoxOfARelicRoomAndOfTheFirstOmegaDriver)
     stage->m_CurrentLevel = nullptr;
 }
 
+// With the run's questline answering, the first omega driver is the run's first: one picked up
+// before in the run opens no box, one picked up only in an earlier run does; each screwdriver
+// picked up is recorded in the questline, other relics are not.
+TEST_F(RelicPickupTest, TheQuestlineKeepsTheOmegaDriverPickedUpInTheRun)
+{
+    struct BoxCanvas : RecordingCanvas {
+        void OpenNewItemUI(const UpgradeItem&, bool, std::function<void()>, bool) override { ++boxes; }
+        int boxes = 0;
+    } boxCanvas;
+    bool pickedUpInRun = false;
+    int records = 0;
+    PickupStoryLinks& links = PickupStoryLinks::Get();
+    links.omegaDriverPickedUp = [&pickedUpInRun] { return pickedUpInRun; };
+    links.recordOmegaDriverPickedUp = [&] {
+        ++records;
+        pickedUpInRun = true;
+    };
+    SetRun({});
+    struct Case {
+        const char* name;
+        const char* id;
+        bool inRun, inProgram;
+        int boxes, records;
+    };
+    const Case cases[] = {
+        {"a fire rod", "FIRE_ROD", false, false, 0, 0},
+        {"the run's first screwdriver", "MAGIC_SCREWDRIVER", false, false, 1, 1},
+        {"a second screwdriver in the run", "MAGIC_SCREWDRIVER", true, true, 0, 1},
+        {"the first of a new run", "MAGIC_SCREWDRIVER", false, true, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        inv->Reset();
+        pickedUpInRun = c.inRun;
+        RelicCollectible::s_ScrewdriverPickedUp = c.inProgram;
+        records = 0;
+        boxCanvas.boxes = 0;
+        ASSERT_TRUE(LyingRelic(c.id).Collect(*hero, false, true, {}, false, true, false));
+        EXPECT_EQ(boxCanvas.boxes, c.boxes);
+        EXPECT_EQ(records, c.records);
+    }
+    links.omegaDriverPickedUp = nullptr;
+    links.recordOmegaDriverPickedUp = nullptr;
+}
+
 } // namespace
 
 namespace {

@@ -46,6 +46,15 @@
 #include "items/Inventory.hpp"
 #include "items/ItemTable.hpp"
 #include "items/follow/ItemFollow.hpp"
+#include "story/questline/EnchantressQuest.hpp"
+#include "items/ChaserItemsAnswers.hpp"
+#include "items/ItemsLinks.hpp"
+#include "items/capsule/CapsuleLinks.hpp"
+#include "levelgen/GeneratorLinks.hpp"
+#include "levelgen/siderooms/SideRoomLinks.hpp"
+#include "stage/links/LevelEntryLinks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
+#include "story/cutscenes/CutsceneTriggers.hpp"
 #include <algorithm>
 
 namespace cutscene_player_test {
@@ -781,6 +790,61 @@ TEST_F(InGameCutscenePlayerTest, ScrapIntroHidesTheBossesFiguresUntilItsEnd)
     Seconds(1.6);
     EXPECT_TRUE(m_Player->HasFlag(InGameCutscenePlayer::HAS_PLAYED_SCRAP_ZIROVE_INTRO));
     StageController::Theme = theme;
+}
+
+// The end of a questline cutscene completes its step in the run's questline, so the next step of
+// the tier opens; the second snow cutscene is noted as played as it starts.
+TEST_F(InGameCutscenePlayerTest, QuestlineCutscenesCompleteTheirStepsInTheRunsQuestline)
+{
+    const CutsceneEnding::Answers saved = CutsceneEnding::Stand();
+    const ThemeId theme = StageController::Theme;
+    const int stageNumber = StageController::Stage;
+    EnchantressQuestWiring::InstallLinks();
+    struct Case {
+        ID id;
+        ThemeId theme;
+        std::string_view done, next;
+    };
+    const Case cases[] = {
+        {ID::BREAK_COG_MACHINE_SUCCEED, ThemeId::WATER, EnchantressQuest::BREAK_COG_MACHINE, EnchantressQuest::THREE_SACRIFICES},
+        {ID::PROTECT_SKELETON_KEY_SUCCEED, ThemeId::HIVE, EnchantressQuest::PROTECT_SKELETON_KEY, EnchantressQuest::BLOW_UP_WALL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(CutsceneObject::IdName(c.id)));
+        StageController::Theme = c.theme;
+        StageController::Stage = 1;
+        EnchantressQuest& quest = EnchantressQuest::Create(false);
+        quest.SetStage(c.done);
+        ASSERT_TRUE(quest.IsSubquestActive(c.done));
+        ASSERT_FALSE(quest.IsSubquestActive(c.next));
+        WriteCutscene(c.id, R"({"startDelay": 0, "sequence": [{"stepType": "WAIT", "delay": 0.2}]})");
+        ASSERT_TRUE(m_Player->PlayCutscene(c.id, nullptr));
+        EXPECT_FALSE(quest.IsSubquestComplete(c.done)) << "not before its end";
+        Seconds(1.0);
+        ASSERT_FALSE(m_Player->IsPlaying());
+        EXPECT_TRUE(quest.IsSubquestComplete(c.done));
+        EXPECT_TRUE(quest.IsSubquestActive(c.next));
+    }
+    EnchantressQuest& quest = EnchantressQuest::Create(false);
+    EXPECT_FALSE(quest.HasPlayedCutSnow2);
+    WriteCutscene(ID::CUT_SNOW_2, R"({"startDelay": 0, "sequence": [{"stepType": "WAIT", "delay": 5}]})");
+    ASSERT_TRUE(m_Player->PlayCutscene(ID::CUT_SNOW_2, nullptr));
+    EXPECT_TRUE(quest.HasPlayedCutSnow2);
+    m_Player->StopCutscene(true);
+    EnchantressQuest::ResetForTests();
+    CutsceneEnding::Stand() = saved;
+    // The questline's other links back to empty, as its own tests leave them.
+    GeneratorLinks::Reset();
+    SideRoomLinks::Reset();
+    CapsuleLinks::Reset();
+    ChaserQuestLinks::Get() = ChaserQuestLinks::Hooks{};
+    CutsceneTriggers::Quest() = {};
+    LevelEntryLinks::Get().vaultReached = nullptr;
+    StageFlowLinks::LevelHooks().tier2StageReached = nullptr;
+    PickupStoryLinks::Get().omegaDriverPickedUp = nullptr;
+    PickupStoryLinks::Get().recordOmegaDriverPickedUp = nullptr;
+    StageController::Theme = theme;
+    StageController::Stage = stageNumber;
 }
 
 // The drill boss's ending is told whether the boss hangs on the wall.

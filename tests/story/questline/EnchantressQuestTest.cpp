@@ -16,6 +16,9 @@
 #include "stage/StageController.hpp"
 #include "story/cutscenes/CutsceneTriggers.hpp"
 #include "story/questline/EnchantressQuest.hpp"
+#include "items/ItemsLinks.hpp"
+#include "stage/links/LevelEntryLinks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 
 namespace {
 
@@ -40,6 +43,10 @@ protected:
         CapsuleLinks::Reset();
         ChaserQuestLinks::Get() = ChaserQuestLinks::Hooks{};
         CutsceneTriggers::Quest() = {};
+        LevelEntryLinks::Get().vaultReached = nullptr;
+        StageFlowLinks::LevelHooks().tier2StageReached = nullptr;
+        PickupStoryLinks::Get().omegaDriverPickedUp = nullptr;
+        PickupStoryLinks::Get().recordOmegaDriverPickedUp = nullptr;
         EnchantressQuest::ResetForTests();
         RunHistory::ResetForTests();
         StageController::Stage = 0;
@@ -292,6 +299,52 @@ TEST_F(EnchantressQuestTest, TheDeveloperTextColoursEachActiveStepsValue)
     EXPECT_NE(text.find("subquest 2a break cog machine: is inactive\n        has broken cog machine: <color=#FFFFFF>False"),
               std::string::npos);
     EXPECT_EQ(text.substr(text.rfind('\n') + 1), "        player has five gems: False");
+}
+
+// The stage, the vault and the screwdriver's pickup tell the run's questline through their links,
+// and a reset after the run then writes what the run missed.
+TEST_F(EnchantressQuestTest, TheStagesAndThePickupsReachTheMissedStepsThroughTheirLinks)
+{
+    struct Case {
+        const char* name;
+        bool findOwlDone, tier2, vault, omegaDriver;
+        bool missedCog, missedBigRidur;
+    };
+    const Case cases[] = {
+        {"the owl found, tier 2 reached", true, true, false, false, true, false},
+        {"tier 2 reached, the owl not found", false, true, false, false, false, false},
+        {"the owl found, still in tier 1", true, false, false, false, false, false},
+        {"the screwdriver picked up, the vault reached", false, false, true, true, false, true},
+        {"the vault reached without the screwdriver", false, false, true, false, false, false},
+        {"the screwdriver picked up, no vault", false, false, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveManager::ResetForTests();
+        SaveManager::Initialize();
+        RunHistory::ResetForTests();
+        RunHistory::Load();
+        EnchantressQuest& quest = EnchantressQuest::Create(false);
+        PickupStoryLinks& pickups = PickupStoryLinks::Get();
+        EXPECT_FALSE(pickups.omegaDriverPickedUp());
+        if (c.findOwlDone) quest.SetSubquestComplete(EnchantressQuest::FIND_OWL);
+        if (c.tier2) StageFlowLinks::LevelHooks().tier2StageReached();
+        if (c.vault) LevelEntryLinks::Get().vaultReached();
+        if (c.omegaDriver) pickups.recordOmegaDriverPickedUp();
+        EXPECT_EQ(quest.HasPlayerReachedTier2, c.tier2);
+        EXPECT_EQ(pickups.omegaDriverPickedUp(), c.omegaDriver);
+        RunHistory* finished = RunHistory::Current();
+        EnchantressQuest& next = EnchantressQuest::Create(true);
+        EXPECT_EQ(finished->HasFlag(FLAG::EQ_MISSED_COG_ON_A_STRING), c.missedCog);
+        EXPECT_EQ(finished->HasFlag(FLAG::EQ_MISSED_BREAK_BIG_RIDUR), c.missedBigRidur);
+        EXPECT_FALSE(next.HasPlayerReachedTier2);
+        EXPECT_FALSE(pickups.omegaDriverPickedUp()) << "a new run has not picked it up";
+    }
+    // No questline: the links do nothing and answer no.
+    EnchantressQuest::ResetForTests();
+    StageFlowLinks::LevelHooks().tier2StageReached();
+    PickupStoryLinks::Get().recordOmegaDriverPickedUp();
+    EXPECT_FALSE(PickupStoryLinks::Get().omegaDriverPickedUp());
 }
 
 } // namespace
