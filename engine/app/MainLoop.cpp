@@ -36,7 +36,8 @@ void RunOneFrame(World& world, const LoopOptions& o, double dt)
         const int64_t left = o.maxFixedSteps - static_cast<int64_t>(world.TimeNow().fixedStepCount);
         if (left < cap) config.maxFixedStepsPerFrame = static_cast<int>(left < 0 ? 0 : left);
     }
-    // The frame's CPU time for the platform layer; no GPU timing is taken (its frequency stays 0).
+    // The frame's CPU time for the platform layer; a window's GPU time comes from the renderer's timer
+    // queries, and headless there is none (its frequency stays 0).
     const auto start = std::chrono::steady_clock::now();
     world.RunFrame(dt);
     const auto end = std::chrono::steady_clock::now();
