@@ -642,6 +642,23 @@ TEST_F(BlackZiroveIdleTest, IdleNeverRepeatsTheMeteorsSlamOrDropItWasLastLeftFor
     }
 }
 
+// A move not yet ready stays open for the pass: meteors that become ready mid-pass are called then.
+TEST_F(BlackZiroveIdleTest, AMoveNotYetReadyStaysOpenForThePass)
+{
+    values.idleMinNumTurns = values.idleMaxNumTurns = 1;
+    BlackZiroveBoss& boss = MakeBoss({256.0f, 180.0f});
+    Idle& idle = EnterIdle(boss);
+    RunUntil(boss, [] { return false; }, 10);
+    ASSERT_TRUE(In<Idle>(boss));
+    EXPECT_EQ(idle.numPasses, 0);
+    EXPECT_TRUE(idle.canDoCallMeteorsThisPass) << "not ready yet, so not tried";
+    EnterThirdPhase(boss);
+    RunUntil(boss, [] { return false; }, 1);
+    EXPECT_TRUE(In<MoveToCallMeteors>(boss));
+    EXPECT_EQ(idle.numPasses, 0) << "in the same pass";
+    Drop(boss);
+}
+
 // A move that was ready but lost its roll is not tried again in the pass; the next pass tries it.
 TEST_F(BlackZiroveIdleTest, AMoveThatLostItsRollWaitsForTheNextPass)
 {
