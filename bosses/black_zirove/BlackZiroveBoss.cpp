@@ -393,24 +393,39 @@ void Idle::OnFixedUpdate()
         ChangeState<EvadeBop>();
         return;
     }
-    if (canDoCallMeteorsThisPass && ReadyAndRoll<BlackZiroveAttackKeys::CallMeteors>()) {
+    // A move is closed for the pass only once it was ready and rolled: one that becomes ready later
+    // in the pass (the drill reaching the drop's window, the meteors' cooldown running out) is taken then.
+    const std::string& from = GetKey();
+    auto target = [this](const std::string& key) { return dynamic_cast<BlackZiroveState*>(boss->GetStateByKey(key)); };
+    auto ready = [&](const std::string& key) {
+        BlackZiroveState* t = target(key);
+        return t && t->ReadyForMove(from);
+    };
+    auto rolls = [&](const std::string& key) {
+        BlackZiroveState* t = target(key);
+        return t && t->RollChanceForMove(from);
+    };
+    const std::string meteors = GetKey<BlackZiroveAttackKeys::CallMeteors>();
+    if (canDoCallMeteorsThisPass && ready(meteors)) {
         canDoCallMeteorsThisPass = false;
-        ChangeState<MoveToCallMeteors>();
-        return;
-    }
-    canDoCallMeteorsThisPass = false;
-    const bool nearWall = IsWithinDistOfWall(GetDirectionToNearestWall(), 100.0f);
-    if (canDoSlamThisPass && nearWall) {
-        canDoSlamThisPass = false;
-        if (ReadyAndRoll<BlackZiroveAttackKeys::SlamIntoRidur>()) {
-            ChangeState<BlackZiroveAttackKeys::SlamIntoRidur>();
+        if (rolls(meteors)) {
+            ChangeState<MoveToCallMeteors>();
             return;
         }
     }
-    if (canDoVazoviDropThisPass) {
+    const std::string slam = GetKey<BlackZiroveAttackKeys::SlamIntoRidur>();
+    if (canDoSlamThisPass && IsWithinDistOfWall(GetDirectionToNearestWall(), 100.0f) && ready(slam)) {
+        canDoSlamThisPass = false;
+        if (rolls(slam)) {
+            ChangeState(slam);
+            return;
+        }
+    }
+    const std::string drop = GetKey<BlackZiroveAttackKeys::VazoviDrop>();
+    if (canDoVazoviDropThisPass && ready(drop)) {
         canDoVazoviDropThisPass = false;
-        if (ReadyAndRoll<BlackZiroveAttackKeys::VazoviDrop>()) {
-            ChangeState<BlackZiroveAttackKeys::VazoviDrop>();
+        if (rolls(drop)) {
+            ChangeState(drop);
             return;
         }
     }

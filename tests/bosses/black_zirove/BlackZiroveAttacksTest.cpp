@@ -1,7 +1,7 @@
 // The black zirove's attacks: the chain counts read from his history, the swoop and drop chain
 // limits played through the machine, the slam's window, its never-first rule and its weights, the
 // shot in flight ending on a hit, the wall cling's shots and its bop escape, and the wall dig's
-// timing and cluster rules.
+// timing and cluster rules; Idle's passes, its long-then-short rule and its never-the-same-move rule.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -559,6 +559,180 @@ TEST_F(BlackZiroveAttacksTest, AWallDigLeftEarlyStillCallsTheShieldHome)
     EXPECT_FALSE(shield.Get());
     EXPECT_EQ(caught, 1);
     BlackZiroveBopVerava::OnCatchEvent.RemoveListener(token);
+}
+
+} // namespace
+
+namespace {
+
+// Idle in the middle of the shaft, the drop and slam left to chances of 0 so that only the meteors
+// (ready in the third phase) and the swoop at the last pass can take him out of it.
+class BlackZiroveIdleTest : public BlackZiroveAttacksTest {
+protected:
+    void SetUp() override
+    {
+        BlackZiroveAttacksTest::SetUp();
+        values.phaseHealthProportions = {0.5f, 0.25f};
+        values.vazoviDropChance = 0.0f;
+        values.slamIntoRidurChance = 0.0f;
+    }
+    // 7 of 30 health; after his first step, which fills his health.
+    void EnterThirdPhase(BlackZiroveBoss& boss)
+    {
+        StepFixed();
+        boss.enemy->m_Health = 7.0f;
+    }
+    Idle& EnterIdle(BlackZiroveBoss& boss, const Key& lastLeftFor = "")
+    {
+        Idle& idle = State<Idle>(boss);
+        idle.lastTransitionOutOfThisState = lastLeftFor;
+        boss.stateMachine->ChangeState(idle.GetKey());
+        return idle;
+    }
+    void Drop(BlackZiroveBoss& boss)
+    {
+        engine::Destroy(&boss.GetObject());
+        StepFixed();
+    }
+};
+
+// The one of meteors, slam and drop that Idle was last left for is closed for every pass of the next
+// stay; any other last move leaves all three open.
+TEST_F(BlackZiroveIdleTest, IdleNeverRepeatsTheMeteorsSlamOrDropItWasLastLeftFor)
+{
+    struct Case {
+        Key lastLeftFor;
+        bool meteors;
+        bool drop;
+        bool slam;
+    };
+    const Case kCases[] = {
+        {BlackZiroveState::GetKey<MoveToCallMeteors>(), false, true, true},
+        {BlackZiroveState::GetKey<VazoviDrop>(), true, false, true},
+        {BlackZiroveState::GetKey<SlamIntoRidur>(), true, true, false},
+        {BlackZiroveState::GetKey<SwoopTele>(), true, true, true},
+        {"", true, true, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.lastLeftFor.empty() ? std::string("never left") : c.lastLeftFor);
+        BlackZiroveBoss& boss = MakeBoss({256.0f, 180.0f});
+        EnterThirdPhase(boss);
+        Idle& idle = EnterIdle(boss, c.lastLeftFor);
+        EXPECT_EQ(idle.canDoCallMeteorsThisPass, c.meteors);
+        EXPECT_EQ(idle.canDoVazoviDropThisPass, c.drop);
+        EXPECT_EQ(idle.canDoSlamThisPass, c.slam);
+        int passes = 0;
+        RunUntil(boss, [&] {
+            if (In<Idle>(boss) && idle.numPasses > passes) {
+                passes = idle.numPasses;
+                EXPECT_EQ(idle.canDoCallMeteorsThisPass, c.meteors) << "pass " << passes;
+                EXPECT_EQ(idle.canDoVazoviDropThisPass, c.drop) << "pass " << passes;
+                EXPECT_EQ(idle.canDoSlamThisPass, c.slam) << "pass " << passes;
+            }
+            return !In<Idle>(boss);
+        });
+        if (c.meteors) {
+            EXPECT_TRUE(In<MoveToCallMeteors>(boss)) << "ready meteors are called at once";
+            EXPECT_EQ(idle.numPasses, 0);
+        } else {
+            EXPECT_TRUE(In<SwoopTele>(boss)) << "the whole stay passes without meteors";
+            EXPECT_GE(idle.numPasses, 1);
+        }
+        Drop(boss);
+    }
+}
+
+// A move not yet ready stays open for the pass: meteors that become ready mid-pass are called then.
+TEST_F(BlackZiroveIdleTest, AMoveNotYetReadyStaysOpenForThePass)
+{
+    values.idleMinNumTurns = values.idleMaxNumTurns = 1;
+    BlackZiroveBoss& boss = MakeBoss({256.0f, 180.0f});
+    Idle& idle = EnterIdle(boss);
+    RunUntil(boss, [] { return false; }, 10);
+    ASSERT_TRUE(In<Idle>(boss));
+    EXPECT_EQ(idle.numPasses, 0);
+    EXPECT_TRUE(idle.canDoCallMeteorsThisPass) << "not ready yet, so not tried";
+    EnterThirdPhase(boss);
+    RunUntil(boss, [] { return false; }, 1);
+    EXPECT_TRUE(In<MoveToCallMeteors>(boss));
+    EXPECT_EQ(idle.numPasses, 0) << "in the same pass";
+    Drop(boss);
+}
+
+// A move that was ready but lost its roll is not tried again in the pass; the next pass tries it.
+TEST_F(BlackZiroveIdleTest, AMoveThatLostItsRollWaitsForTheNextPass)
+{
+    values.idleMinNumTurns = values.idleMaxNumTurns = 1;
+    values.callMeteorsChance = 0.0f;
+    BlackZiroveBoss& boss = MakeBoss({256.0f, 180.0f});
+    EnterThirdPhase(boss);
+    State<CallMeteors>(boss).hasDoneMoveBefore = true;   // past the first call, the chance decides
+    Idle& idle = EnterIdle(boss);
+    RunUntil(boss, [] { return false; }, 1);
+    ASSERT_TRUE(In<Idle>(boss));
+    EXPECT_FALSE(idle.canDoCallMeteorsThisPass);
+    values.callMeteorsChance = 100.0f;
+    RunUntil(boss, [&] { return !In<Idle>(boss); });
+    EXPECT_TRUE(In<MoveToCallMeteors>(boss)) << "tried again at the next pass, before the swoop";
+    EXPECT_EQ(idle.numPasses, 1);
+    Drop(boss);
+}
+
+// With nothing else ready he flies his passes (turning at each wall) and swoops when the last ends.
+TEST_F(BlackZiroveIdleTest, IdleSwoopsWhenItsLastPassEnds)
+{
+    for (const int turns : {1, 2, 3}) {
+        SCOPED_TRACE(turns);
+        values.idleMinNumTurns = values.idleMaxNumTurns = turns;
+        BlackZiroveBoss& boss = MakeBoss({256.0f, 180.0f});
+        Idle& idle = EnterIdle(boss);
+        EXPECT_EQ(idle.maxPasses, turns);
+        EXPECT_EQ(idle.numPasses, 0);
+        std::vector<float> turnXs;
+        float lastDir = 0.0f;
+        RunUntil(boss, [&] {
+            if (!In<Idle>(boss)) return true;
+            const float dir = idle.targetDir.x;
+            if (lastDir != 0.0f && dir != lastDir) turnXs.push_back(boss.body->Position().x);
+            lastDir = dir;
+            return false;
+        }, 6000);
+        EXPECT_TRUE(In<SwoopTele>(boss));
+        EXPECT_EQ(idle.numPasses, turns);
+        EXPECT_EQ(static_cast<int>(turnXs.size()), turns) << "one turn per pass";
+        for (size_t i = 1; i < turnXs.size(); ++i) {
+            EXPECT_NE(turnXs[i] > 256.0f, turnXs[i - 1] > 256.0f) << "walls alternate";
+        }
+        Drop(boss);
+    }
+}
+
+// The pass count is drawn from the range at each stay, but a stay longer than the least is followed
+// by one of the least.
+TEST_F(BlackZiroveIdleTest, ALongIdleIsFollowedByAShortOne)
+{
+    values.idleMinNumTurns = 1;
+    values.idleMaxNumTurns = 3;
+    BlackZiroveBoss& boss = MakeBoss({256.0f, 180.0f});
+    Idle& idle = State<Idle>(boss);
+    std::vector<int> drawn;
+    for (int stay = 0; stay < 60; ++stay) {
+        boss.stateMachine->ChangeState(BlackZiroveState::GetKey<MoveToIdle>());
+        boss.stateMachine->ChangeState(idle.GetKey());
+        drawn.push_back(idle.maxPasses);
+        EXPECT_EQ(idle.maxPassesLast, idle.maxPasses);
+    }
+    int seen[4] = {};
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        ASSERT_GE(drawn[i], 1);
+        ASSERT_LE(drawn[i], 3);
+        ++seen[drawn[i]];
+        if (i > 0 && drawn[i - 1] > 1) {
+            EXPECT_EQ(drawn[i], 1) << "stay " << i;
+        }
+    }
+    EXPECT_GT(seen[2], 0);
+    EXPECT_GT(seen[3], 0);
 }
 
 } // namespace

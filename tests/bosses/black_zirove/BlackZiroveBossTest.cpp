@@ -1,5 +1,6 @@
 // The black zirove's shared data (bops 99 vs 100 frames apart, the fireball rally), his pause by
-// count, the phase test with one and two proportions, the state history and the once-per-fight build.
+// count, the phase test with one and two proportions, the state history and the once-per-fight build
+// with its three drill gaps.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -244,6 +245,52 @@ TEST_F(BlackZiroveBossTest, TheFightIsBuiltWhereThisRoomsStopsHoldTheCamera)
         ASSERT_NE(embers, nullptr);
         EXPECT_FLOAT_EQ(embers->Position().x, c.builtX);
         EXPECT_FLOAT_EQ(cam.Position().x, c.builtX) << "the camera is put on the same frame";
+        engine::Destroy(&boss.GetObject());
+        StepFixed();
+    }
+}
+
+// The drill wants to sit 99.5 above the screen's bottom. A camera too low lifts the drill and his
+// resting height by the shortfall; one higher than that lowers the filter, smoke, lava and death
+// floor by the excess; at exactly 99.5 nothing moves.
+TEST_F(BlackZiroveBossTest, TheDrillsGapToTheScreenBottomLiftsHimOrLowersTheLava)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    engine::SceneObject& cam = world.CreateObject("Main Camera");
+    cam.AddComponent<engine::Camera>();
+    CameraController& camera = cam.AddComponent<CameraController>();
+    Level& room = world.CreateObject("shaft").AddComponent<Level>();
+    room.m_Width = 32;
+    room.m_Height = 22;
+    stage.m_CurrentLevel = &room;
+    struct Case {
+        const char* name;
+        float halfHeight;   // the gap is the half height less 31
+        float drillY;
+        float lift;
+        float lavaY;
+    };
+    // The camera sits at y -100, so the drill's own height is -131.
+    const Case kCases[] = {
+        {"gap 89, below", 120.0f, -120.5f, 10.5f, -204.0f},
+        {"gap 99.5, at", 130.5f, -131.0f, 0.0f, -214.5f},
+        {"gap 104, above", 135.0f, -131.0f, 0.0f, -214.5f},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        camera.WIDTH = 240.0f;
+        camera.HEIGHT = c.halfHeight;
+        camera.m_Level = nullptr;
+        camera.CalculateLimits(&room);
+        BlackZiroveBoss& boss = MakeBoss();
+        boss.GetObject().SetPosition(engine::Vec3{256.0f, -100.0f, 0.0f});
+        camera.SetCameraOnManualTarget(boss.GetObject().Position(), false, 5.0f, 10.0f, 10.0f, false);
+        room.m_BlackZiroveLavaY = 0.0f;
+        boss.BuildBossFight();
+        ASSERT_FLOAT_EQ(cam.Position().y, -100.0f);
+        EXPECT_FLOAT_EQ(boss.sharedData.positionAtStartOfFight.y, c.drillY + 48.0f) << "he flies in to 48 above the drill";
+        EXPECT_FLOAT_EQ(boss.sharedData.restingBossY, -100.0f + values.distanceFromScreenCentre + c.lift);
+        EXPECT_FLOAT_EQ(room.m_BlackZiroveLavaY, c.lavaY);
         engine::Destroy(&boss.GetObject());
         StepFixed();
     }
