@@ -216,8 +216,7 @@ void E_CrystalAttack::OnFixedUpdate()
     }
     const float recoilDelay = offscreen ? 0.0f : s.m_ShootRecoil.m_Delay;
     if (m_AimTimer >= m_AimTime + recoilDelay) {
-        // The arm's own shot recoil comes with its async states; until then it heads home.
-        arm->MoveBackToDefault();
+        arm->AsyncRecoilFromShootCrystal();
         m_Body.ChangeState(Enchantress::kThink);
     }
 }
