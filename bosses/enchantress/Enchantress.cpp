@@ -14,6 +14,7 @@
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
 #include "foundation/assets/ObjectPool.hpp"
@@ -62,6 +63,7 @@ constexpr int kMaxBigRecoilExtraTiles = 10;
 constexpr float kBigRecoilHalfViewMargin = 48.0f;
 constexpr float kBigRecoilViewBase = 224.0f;
 constexpr int kBopPercentage = 80;
+constexpr float kMistLeftBehindDistance = 80.0f;
 constexpr int kMediumHealthPercentage = 60;
 constexpr int kLowHealthPercentage = 40;
 
@@ -161,6 +163,7 @@ void Enchantress::SetUp()
     }
     m_StartingHealth = enemy ? enemy->m_Health : 0.0f;
     m_TargetY = body.Position().y;
+    CreateMist();
     if (Player* hero = StageController::CurrentHero()) m_PlayerYLast = hero->GetObject().Position().y;
     BossRavadaVuzazi::CreateForFight(*this);
     m_HasExecutedStart = true;
@@ -247,6 +250,7 @@ void Enchantress::UpdateVerticalMovement()
 
 void Enchantress::EndRecoil()
 {
+    CreateMist();
     if (m_FlameTileParent) m_FlameTileParent->SetActive(true);
     if (CurRecoilInfo && CurRecoilInfo->m_CurWaypoint) {
         curHorizontalMovementState = CurRecoilInfo->m_CurWaypoint->horizontalState;
@@ -658,8 +662,32 @@ void Enchantress::TryRecoil(bool playerHurtFromFlames)
         const float shake = plain ? kPlainShake : kBigShake;
         if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(shake, shake, 1.3f, 0.82f, 1.0f, false, true);
     }
+    // A long recoil outruns the mist: it stays behind and fades away.
+    if (distance > kMistLeftBehindDistance) {
+        if (EnchantressMist* mist = m_EnchantressMistInstance.Get()) {
+            mist->GetObject().SetParent(nullptr, true);
+            mist->FadeOut();
+        }
+        m_EnchantressMistInstance = nullptr;
+    }
     if (m_FlameTileParent) m_FlameTileParent->SetActive(false);
     SetCurMovementState(VER_MOVE_STATE::RECOIL);
+}
+
+void Enchantress::CreateMist()
+{
+    if (m_EnchantressMistInstance) return;
+    engine::SceneObject* anchor = m_MistAnchor ? m_MistAnchor.Get() : &GetObject();
+    engine::SceneObject* made = engine::Templates::TryInstantiate(m_EnchantressMist, anchor->Position(), anchor);
+    if (!made) return;
+    EnchantressMist* mist = made->GetComponent<EnchantressMist>();
+    if (!mist) {
+        engine::Log::Error("enchantress: template \"" + m_EnchantressMist + "\" has no EnchantressMist; no mist");
+        engine::Destroy(made);
+        return;
+    }
+    m_EnchantressMistInstance = mist;
+    mist->FadeIn();
 }
 
 std::pair<float, std::optional<Enchantress::RecoilInfo::WayPointInfo>> Enchantress::SetTargetY(int tilesToMove, bool isBigRecoil)

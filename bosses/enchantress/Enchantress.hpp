@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bosses/enchantress/EnchantressArm.hpp"
+#include "bosses/enchantress/EnchantressMist.hpp"
 #include "bosses/enchantress/EnchantressStates.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
@@ -29,6 +30,7 @@ class Collider;
 class Enchantress : public engine::Component {
 public:
     static constexpr std::string_view kTemplate = "Enchantress_boss";
+    static constexpr std::string_view kMistTemplate = "EnchantressMist";
     static constexpr std::string_view kDefeatTemplate = "Enchantress defeat sequence";
     static constexpr std::string_view kEnter = "Enter";
     static constexpr std::string_view kThink = "Think";
@@ -79,6 +81,9 @@ public:
     engine::Handle<engine::SceneObject> m_RightArm;
     engine::Handle<engine::Collider> m_AttackTrigger;
     engine::Handle<engine::SceneObject> m_FlameTileParent;
+    engine::Handle<engine::SceneObject> m_MistAnchor;
+    std::string m_EnchantressMist{kMistTemplate};
+    engine::Handle<EnchantressMist> m_EnchantressMistInstance;
     engine::Handle<BossRoomEvents> m_BossRoomEvents;
 
     // Bound hooks.
@@ -126,6 +131,8 @@ public:
     // Commands.
     void ChangeState(std::string_view state);
     void TryRecoil(bool playerHurtFromFlames);
+    // Makes the mist around her figure from its template at the anchor, unless one is there already.
+    void CreateMist();
     void StartAttackingVerava();
     void StopAttackingVerava();
     void ReturnToStaticAfterBlock();

@@ -11,6 +11,9 @@
 #include "enemies/framework/EnemyTemplateParts.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/render/SortingGroup.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/effects/sprites/FadeAlpha.hpp"
 #include "stage/LevelTracking.hpp"
 
 namespace {
@@ -77,6 +80,8 @@ void BuildEnchantress(engine::SceneObject& root, const engine::Value& v)
     engine::SceneObject& left = BuildArm(root, "left arm", -1.0f, root.Layer());
     engine::SceneObject& right = BuildArm(root, "right arm", 1.0f, root.Layer());
     engine::BoxCollider& trigger = BossParts::KillerBox(root, "attack trigger", {120.0f, 60.0f}, {0.0f, -60.0f});
+    engine::SceneObject& mistAnchor = root.CreateChild("mist anchor");
+    mistAnchor.SetLocalPosition(engine::Vec3{0.0f, -72.0f, 0.0f});
     engine::SceneObject& flames = root.CreateChild("flame tiles");
     BossParts::Picture(flames, "enchantress flames", {512.0f, 12.0f}, {1.0f, 0.4f, 0.7f, 0.6f}, "Effects", 30);
 
@@ -99,6 +104,7 @@ void BuildEnchantress(engine::SceneObject& root, const engine::Value& v)
     body.m_RightArmWeakpointObject = right.FindChild("weak point");
     body.m_AttackTrigger = &trigger;
     body.m_FlameTileParent = &flames;
+    body.m_MistAnchor = &mistAnchor;
     body.m_BossRoomEvents = &room;
     EnchantressBodyParts::Add(root, body);
 
@@ -115,11 +121,25 @@ void BuildEnchantress(engine::SceneObject& root, const engine::Value& v)
     });
 }
 
+// "EnchantressMist": a pale haze about her figure, faded by its own fader.
+void BuildMist(engine::SceneObject& root, const engine::Value&)
+{
+    engine::SpriteRenderer& picture = BossParts::Picture(root, "enchantress mist", {220.0f, 160.0f}, {0.75f, 0.7f, 0.85f, 1.0f}, "Default", 15);
+    engine::SortingGroup& group = root.AddComponent<engine::SortingGroup>();
+    FadeAlpha& fade = root.AddComponent<FadeAlpha>();
+    fade.sprite = &picture;
+    fade.SetAlpha(0.0f);
+    EnchantressMist& mist = root.AddComponent<EnchantressMist>();
+    mist.sortingGroup = &group;
+    mist.fadeAlpha = &fade;
+}
+
 } // namespace
 
 void Enchantress::RegisterTemplate()
 {
     engine::Templates::Register(std::string(kTemplate), BuildEnchantress);
+    engine::Templates::Register(std::string(kMistTemplate), BuildMist);
     // The shared defeat sequence on her own branch: no fall, the end cutscene.
     BossDeathControl::RegisterBossTemplate(std::string(kDefeatTemplate));
 }

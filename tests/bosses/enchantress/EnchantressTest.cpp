@@ -9,6 +9,7 @@
 #include "bosses/framework/BossDeathControl.hpp"
 #include "stage/links/IContinuousThreat.hpp"
 #include "engine/core/Log.hpp"
+#include "foundation/effects/sprites/FadeAlpha.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/render/Camera.hpp"
@@ -338,3 +339,47 @@ TEST_F(EnchantressTest, HeadHitsTakeHerToNoHealthAndHandOverToHerDefeatSequence)
     EXPECT_FALSE(camera.m_LockMin) << "the camera stays free after her defeat";
 }
 } // namespace
+
+TEST_F(EnchantressTest, HerMistStaysThroughShortRecoilsAndIsLeftBehindByALongOne)
+{
+    Enchantress& body = Make();
+    engine::Handle<EnchantressMist> first = body.m_EnchantressMistInstance;
+    ASSERT_TRUE(first) << "made as she sets up";
+    EXPECT_EQ(first->GetObject().Parent(), body.m_MistAnchor.Get());
+    StepFixed(60);
+    EXPECT_NEAR(first->fadeAlpha->CurAlpha(), 0.7f, 0.01f) << "faded in";
+    // Three tiles, then five (exactly 80 units): the mist goes along.
+    for (int hit = 0; hit < 2; ++hit) {
+        body.TryRecoil(false);
+        EXPECT_EQ(body.m_EnchantressMistInstance.Get(), first.Get()) << "hit " << hit;
+        StepFixed(2);
+    }
+    // The third hit in the window is a big recoil: the mist stays where it was and fades away.
+    const engine::Vec3 at = first->GetObject().Position();
+    body.TryRecoil(false);
+    ASSERT_TRUE(body.CurRecoilInfo && body.CurRecoilInfo->m_IsBig);
+    EXPECT_FALSE(body.m_EnchantressMistInstance);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->GetObject().Parent(), nullptr);
+    StepFixed(5);
+    ASSERT_TRUE(first);
+    EXPECT_NEAR(first->GetObject().Position().y, at.y, 0.01f) << "left behind";
+    for (int i = 0; i < 500 && body.CurMovementState() == Enchantress::VER_MOVE_STATE::RECOIL; ++i) StepFixed(1);
+    StepFixed(60);
+    EXPECT_FALSE(first) << "gone once invisible";
+    // Her recoil over, a fresh mist gathers about her.
+    ASSERT_EQ(body.CurMovementState(), Enchantress::VER_MOVE_STATE::STATIC);
+    ASSERT_TRUE(body.m_EnchantressMistInstance);
+    EXPECT_EQ(body.m_EnchantressMistInstance->GetObject().Parent(), body.m_MistAnchor.Get());
+}
+
+TEST_F(EnchantressTest, AMissingMistTemplateIsLoggedAndSheFightsWithoutOne)
+{
+    Enchantress& body = Make();
+    engine::DestroyImmediate(&body.m_EnchantressMistInstance->GetObject());
+    body.m_EnchantressMist = "no such mist";
+    engine::LogCapture log;
+    body.CreateMist();
+    EXPECT_FALSE(body.m_EnchantressMistInstance);
+    EXPECT_TRUE(log.Contains("no such mist"));
+}
