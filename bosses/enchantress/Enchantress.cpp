@@ -64,6 +64,7 @@ constexpr float kBigRecoilHalfViewMargin = 48.0f;
 constexpr float kBigRecoilViewBase = 224.0f;
 constexpr int kBopPercentage = 80;
 constexpr float kMistLeftBehindDistance = 80.0f;
+constexpr float kGemboreStartIntervals = 5.0f;
 constexpr int kMediumHealthPercentage = 60;
 constexpr int kLowHealthPercentage = 40;
 
@@ -207,6 +208,11 @@ void Enchantress::OnPhysicsUpdate()
     Enemy* enemy = m_Enemy.Get();
     if (const TrackCurrentLevel* track = GetObject().GetComponent<TrackCurrentLevel>(); track && track->m_CurrentLevel && enemy) {
         enemy->m_Level = track->m_CurrentLevel;
+    }
+    // Captured-boss crystals join the lattice only once the fight has run a while.
+    if (CrystalContThreatGenerator* generator = CrystalContThreatGenerator::Instance(); generator && !generator->CanSpawnGemboreCrystals()) {
+        m_GemboreCrystalStartTimer += static_cast<float>(engine::Time::FixedDeltaTime());
+        if (m_GemboreCrystalStartTimer >= kGemboreStartIntervals * generator->GetSpawnInterval()) generator->SetCanSpawnGemboreCrystals(true);
     }
     if (engine::Collider* weakpoint = m_HeadWeakpoint.Get()) {
         const CameraController* camera = CameraController::Instance();

@@ -181,6 +181,7 @@ public:
     bool m_IsMovingTargetYOutOfObstacle = false;
     std::optional<RecoilInfo> CurRecoilInfo;
     int m_RecoilHitCount = 0;
+    float m_GemboreCrystalStartTimer = 0.0f;
     int m_TimeSinceLastRecoilHit = 0;   // steps left in the window in which hits add up
     int m_HealthAtStartOfBlock = 0;
     int LastAttackVeravaTime = 0;       // rendered-frame count

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "bosses/enchantress/CrystalContThreatGenerator.hpp"
 #include "bosses/enchantress/Enchantress.hpp"
 #include "bosses/enchantress/EnchantressMoveSettings.hpp"
 #include "bosses/framework/BossDeathControl.hpp"
@@ -382,4 +383,24 @@ TEST_F(EnchantressTest, AMissingMistTemplateIsLoggedAndSheFightsWithoutOne)
     body.CreateMist();
     EXPECT_FALSE(body.m_EnchantressMistInstance);
     EXPECT_TRUE(log.Contains("no such mist"));
+}
+
+TEST_F(EnchantressTest, CapturedBossCrystalsAreAllowedAfterFiveOfTheGeneratorsSpawnIntervals)
+{
+    Enchantress& body = Make();
+    StepFixed(50);
+    EXPECT_FLOAT_EQ(body.m_GemboreCrystalStartTimer, 0.0f) << "no generator, no count";
+    CrystalContThreatGenerator& gen = world.CreateObject("crystals").AddComponent<CrystalContThreatGenerator>();
+    gen.SetEnabled(false);
+    ASSERT_EQ(CrystalContThreatGenerator::Instance(), &gen);
+    gen.m_SpawnInterval = 1.0f;
+    const int steps = static_cast<int>(std::lround(5.0f / 0.02f));
+    // Within a step of five seconds: the summed steps may fall a hair short of it.
+    StepFixed(steps - 2);
+    EXPECT_FALSE(gen.CanSpawnGemboreCrystals());
+    StepFixed(3);
+    EXPECT_TRUE(gen.CanSpawnGemboreCrystals());
+    const float held = body.m_GemboreCrystalStartTimer;
+    StepFixed(10);
+    EXPECT_FLOAT_EQ(body.m_GemboreCrystalStartTimer, held) << "the count stops once allowed";
 }
