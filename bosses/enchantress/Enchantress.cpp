@@ -17,6 +17,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/particles/Spark.hpp"
@@ -65,6 +66,9 @@ constexpr float kBigRecoilViewBase = 224.0f;
 constexpr int kBopPercentage = 80;
 constexpr float kMistLeftBehindDistance = 80.0f;
 constexpr float kGemboreStartIntervals = 5.0f;
+constexpr std::string_view kWeakpointIdle = "idle";
+constexpr std::string_view kWeakpointShine = "shine";
+constexpr double kWeakpointShineChance = 0.05;
 constexpr int kMediumHealthPercentage = 60;
 constexpr int kLowHealthPercentage = 40;
 
@@ -165,6 +169,11 @@ void Enchantress::SetUp()
     m_StartingHealth = enemy ? enemy->m_Health : 0.0f;
     m_TargetY = body.Position().y;
     CreateMist();
+    if (Animated* weakpoint = m_HeadWeakpointSprite.Get()) {
+        Enchantress* self = this;
+        weakpoint->SetEndOfAnimDelegate(kWeakpointIdle, [self] { self->OnWeakpointIdleEnd(); });
+        weakpoint->PlayAnimation(kWeakpointIdle, true);
+    }
     if (Player* hero = StageController::CurrentHero()) m_PlayerYLast = hero->GetObject().Position().y;
     BossRavadaVuzazi::CreateForFight(*this);
     m_HasExecutedStart = true;
@@ -678,6 +687,22 @@ void Enchantress::TryRecoil(bool playerHurtFromFlames)
     }
     if (m_FlameTileParent) m_FlameTileParent->SetActive(false);
     SetCurMovementState(VER_MOVE_STATE::RECOIL);
+}
+
+void Enchantress::OnWeakpointIdleEnd()
+{
+    Animated* weakpoint = m_HeadWeakpointSprite.Get();
+    if (!weakpoint) return;
+    // A cosmetic draw: the run's generator is left alone.
+    static engine::SystemRandom s_Draws;
+    if (s_Draws.NextDouble() < kWeakpointShineChance) {
+        weakpoint->PlayAnimation(kWeakpointShine, true);
+        for (bool right : {false, true}) {
+            if (EnchantressArm* arm = Arm(right)) arm->FlashArm();
+        }
+    } else {
+        weakpoint->PlayAnimation(kWeakpointIdle, true);
+    }
 }
 
 void Enchantress::CreateMist()

@@ -21,6 +21,7 @@
 #include "foundation/anim/StateMachine.hpp"
 #include "levelgen/Level.hpp"
 
+class Animated;
 class BossRoomEvents;
 class EnchantressMoveSettings;
 namespace engine {
@@ -82,6 +83,7 @@ public:
     engine::Handle<engine::Collider> m_AttackTrigger;
     engine::Handle<engine::SceneObject> m_FlameTileParent;
     engine::Handle<engine::SceneObject> m_MistAnchor;
+    engine::Handle<Animated> m_HeadWeakpointSprite;
     std::string m_EnchantressMist{kMistTemplate};
     engine::Handle<EnchantressMist> m_EnchantressMistInstance;
     engine::Handle<BossRoomEvents> m_BossRoomEvents;
@@ -133,6 +135,8 @@ public:
     void TryRecoil(bool playerHurtFromFlames);
     // Makes the mist around her figure from its template at the anchor, unless one is there already.
     void CreateMist();
+    // The weak point's "idle" has ended: now and then it shines and both arms flash with it.
+    void OnWeakpointIdleEnd();
     void StartAttackingVerava();
     void StopAttackingVerava();
     void ReturnToStaticAfterBlock();

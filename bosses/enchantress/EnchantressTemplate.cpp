@@ -9,7 +9,9 @@
 #include "bosses/framework/BossParts.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "enemies/framework/EnemyTemplateParts.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Templates.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/SortingGroup.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -22,6 +24,35 @@ constexpr engine::Vec3 kHeadTop{0.0f, 26.0f, 0.0f};
 constexpr float kArmX = 96.0f;
 constexpr float kArmY = -40.0f;
 constexpr float kDiggerSpacing = 14.0f;
+
+// The gem on her brow: a slow "idle" that now and then gives way to a bright "shine".
+Animated& WeakpointAnimations(engine::SceneObject& look)
+{
+    engine::SpriteRenderer& picture = look.AddComponent<engine::SpriteRenderer>();
+    picture.SetSortingLayerName("Default");
+    picture.SetSortingOrder(21);
+    Animated& anim = look.AddComponent<Animated>();
+    auto clip = [](const char* name, engine::Color colour, int frames, float fps, std::string next) {
+        Animated::ANIMATION a;
+        a.name = name;
+        a.loop = false;
+        a.fps = fps;
+        a.nextAnimation = std::move(next);
+        for (int f = 0; f < frames; ++f) {
+            engine::PlaceholderDesc art;
+            art.width = 10;
+            art.height = 10;
+            art.hasColor = true;
+            art.color = colour;
+            art.shape = engine::PlaceholderShape::GEM;
+            a.sprites.push_back(engine::SpriteLibrary::Get(std::string("enchantress weak point ") + name + " " + std::to_string(f), art));
+        }
+        return a;
+    };
+    anim.AddAnimation(clip("idle", {0.8f, 0.3f, 0.6f, 1.0f}, 4, 6.0f, {}));
+    anim.AddAnimation(clip("shine", {1.0f, 0.9f, 1.0f, 1.0f}, 4, 12.0f, "idle"));
+    return anim;
+}
 
 // One arm: its shoulder and tentacle, the hand at its end with three diggers, and the weak point
 // the hero's hits on the arm land on.
@@ -69,6 +100,8 @@ void BuildEnchantress(engine::SceneObject& root, const engine::Value& v)
     BossParts::Picture(figure, "enchantress body", {150.0f, 110.0f}, {0.18f, 0.05f, 0.22f, 1.0f}, "Default", 16);
     engine::SceneObject& head = root.CreateChild("head");
     BossParts::Picture(head, "enchantress head", {44.0f, 48.0f}, {0.7f, 0.55f, 0.85f, 1.0f}, "Default", 20);
+    engine::SceneObject& weakpointLook = head.CreateChild("weak point picture");
+    Animated& weakpointAnim = WeakpointAnimations(weakpointLook);
     engine::SceneObject& headTop = head.CreateChild("head top");
     headTop.SetLocalPosition(kHeadTop);
     // The head is the weak point: the enemy's own hurtbox moves onto it.
@@ -105,6 +138,7 @@ void BuildEnchantress(engine::SceneObject& root, const engine::Value& v)
     body.m_AttackTrigger = &trigger;
     body.m_FlameTileParent = &flames;
     body.m_MistAnchor = &mistAnchor;
+    body.m_HeadWeakpointSprite = &weakpointAnim;
     body.m_BossRoomEvents = &room;
     EnchantressBodyParts::Add(root, body);
 

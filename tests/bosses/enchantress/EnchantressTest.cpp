@@ -15,6 +15,7 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
@@ -403,4 +404,45 @@ TEST_F(EnchantressTest, CapturedBossCrystalsAreAllowedAfterFiveOfTheGeneratorsSp
     const float held = body.m_GemboreCrystalStartTimer;
     StepFixed(10);
     EXPECT_FLOAT_EQ(body.m_GemboreCrystalStartTimer, held) << "the count stops once allowed";
+}
+
+TEST_F(EnchantressTest, HerWeakPointIdlesAndNowAndThenShinesWithBothArmsFlashing)
+{
+    Enchantress& body = Make();
+    Animated* gem = body.m_HeadWeakpointSprite.Get();
+    ASSERT_NE(gem, nullptr);
+    EXPECT_EQ(gem->GetCurrentAnimation(), "idle");
+    // Each arm gets a flash picture that counts its "shine"s.
+    int flashes[2] = {0, 0};
+    for (bool right : {false, true}) {
+        Animated& flash = world.CreateObject(right ? "right flash" : "left flash").AddComponent<Animated>();
+        Animated::ANIMATION shine;
+        shine.name = "shine";
+        shine.loop = false;
+        flash.AddAnimation(shine);
+        Animated::ANIMATION rest;
+        rest.name = "rest";
+        flash.AddAnimation(rest);
+        body.Arm(right)->flashAnims.push_back(&flash);
+    }
+    int shines = 0;
+    constexpr int kEnds = 4000;
+    for (int i = 0; i < kEnds; ++i) {
+        for (bool right : {false, true}) body.Arm(right)->flashAnims[0]->PlayAnimation("rest", true);
+        body.OnWeakpointIdleEnd();
+        const std::string now = gem->GetCurrentAnimation();
+        ASSERT_TRUE(now == "idle" || now == "shine") << now;
+        const bool shone = now == "shine";
+        shines += shone ? 1 : 0;
+        for (int side = 0; side < 2; ++side) {
+            const bool flashed = body.Arm(side == 1)->flashAnims[0]->GetCurrentAnimation() == "shine";
+            EXPECT_EQ(flashed, shone) << "the arms flash exactly when the gem shines";
+            flashes[side] += flashed ? 1 : 0;
+        }
+    }
+    // About one end in twenty shines (5 %: 200 of 4000, well inside 120..300).
+    EXPECT_GT(shines, 120);
+    EXPECT_LT(shines, 300);
+    EXPECT_EQ(flashes[0], shines);
+    EXPECT_EQ(flashes[1], shines);
 }
