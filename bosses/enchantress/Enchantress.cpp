@@ -17,6 +17,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -69,6 +70,21 @@ constexpr float kGemboreStartIntervals = 5.0f;
 constexpr std::string_view kWeakpointIdle = "idle";
 constexpr std::string_view kWeakpointShine = "shine";
 constexpr double kWeakpointShineChance = 0.05;
+constexpr int kPlainChunksMin = 2;
+constexpr int kPlainChunksMax = 3;
+constexpr int kBigChunksMin = 5;
+constexpr int kBigChunksMax = 7;
+constexpr int kChunkVariants = 2;
+constexpr float kChunkScatter = 10.0f;
+
+// Chunks, shines and sparks are cosmetic: their draws leave the run's generator alone.
+engine::SystemRandom& CosmeticDraws()
+{
+    static engine::SystemRandom s_Draws;
+    return s_Draws;
+}
+int CosmeticInt(int lo, int hi) { return lo + static_cast<int>(CosmeticDraws().NextDouble() * static_cast<double>(hi - lo + 1)); }
+float CosmeticFloat(float lo, float hi) { return lo + static_cast<float>(CosmeticDraws().NextDouble()) * (hi - lo); }
 constexpr int kMediumHealthPercentage = 60;
 constexpr int kLowHealthPercentage = 40;
 
@@ -676,6 +692,8 @@ void Enchantress::TryRecoil(bool playerHurtFromFlames)
         if (!plain) SoundManager::Play(kPlayerHitHeadSFX, 0.8f, false, 8, false, 1.0f, 1);
         const float shake = plain ? kPlainShake : kBigShake;
         if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(shake, shake, 1.3f, 0.82f, 1.0f, false, true);
+        SpawnCrystalChunks(m_HeadChunkSpawnPoint ? m_HeadChunkSpawnPoint.Get() : m_Head.Get(),
+                           plain ? CosmeticInt(kPlainChunksMin, kPlainChunksMax) : CosmeticInt(kBigChunksMin, kBigChunksMax));
     }
     // A long recoil outruns the mist: it stays behind and fades away.
     if (distance > kMistLeftBehindDistance) {
@@ -693,15 +711,36 @@ void Enchantress::OnWeakpointIdleEnd()
 {
     Animated* weakpoint = m_HeadWeakpointSprite.Get();
     if (!weakpoint) return;
-    // A cosmetic draw: the run's generator is left alone.
-    static engine::SystemRandom s_Draws;
-    if (s_Draws.NextDouble() < kWeakpointShineChance) {
+    if (CosmeticDraws().NextDouble() < kWeakpointShineChance) {
         weakpoint->PlayAnimation(kWeakpointShine, true);
         for (bool right : {false, true}) {
             if (EnchantressArm* arm = Arm(right)) arm->FlashArm();
         }
     } else {
         weakpoint->PlayAnimation(kWeakpointIdle, true);
+    }
+}
+
+void Enchantress::SpawnCrystalChunks(const engine::SceneObject* spawnPoint, int num)
+{
+    const engine::Vec3 from = spawnPoint ? spawnPoint->Position() : GetObject().Position();
+    for (int i = 0; i < num; ++i) {
+        // A point inside the scatter circle: an angle and a square-root radius spread it evenly.
+        const float angle = CosmeticFloat(0.0f, 6.2831853f);
+        const float r = kChunkScatter * std::sqrt(CosmeticFloat(0.0f, 1.0f));
+        const engine::Vec3 at{from.x + r * std::cos(angle), from.y + r * std::sin(angle), from.z};
+        const bool flipped = CosmeticDraws().NextDouble() < 0.5;
+        bool pooled = false;
+        engine::SceneObject* chunk = ObjectPool::CreateIfPooledOrFirst(kCrystalChunk, CosmeticInt(0, kChunkVariants - 1), at, nullptr, pooled);
+        if (!chunk) continue;
+        if (flipped) {
+            const engine::Vec3 scale = chunk->LocalScale();
+            chunk->SetLocalScale({-std::fabs(scale.x), scale.y, scale.z});
+        }
+        if (engine::Rigidbody* body = chunk->GetComponent<engine::Rigidbody>()) {
+            const float vx = CosmeticFloat(50.0f, 150.0f) * (CosmeticDraws().NextDouble() < 0.5 ? -1.0f : 1.0f);
+            body->SetVelocity({vx, CosmeticFloat(150.0f, 200.0f)});
+        }
     }
 }
 

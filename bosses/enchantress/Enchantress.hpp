@@ -84,6 +84,7 @@ public:
     engine::Handle<engine::SceneObject> m_FlameTileParent;
     engine::Handle<engine::SceneObject> m_MistAnchor;
     engine::Handle<Animated> m_HeadWeakpointSprite;
+    engine::Handle<engine::SceneObject> m_HeadChunkSpawnPoint;
     std::string m_EnchantressMist{kMistTemplate};
     engine::Handle<EnchantressMist> m_EnchantressMistInstance;
     engine::Handle<BossRoomEvents> m_BossRoomEvents;
@@ -135,6 +136,9 @@ public:
     void TryRecoil(bool playerHurtFromFlames);
     // Makes the mist around her figure from its template at the anchor, unless one is there already.
     void CreateMist();
+    // Throws num pooled crystal chunks from about spawnPoint (cosmetic).
+    void SpawnCrystalChunks(const engine::SceneObject* spawnPoint, int num);
+    static constexpr std::string_view kCrystalChunk = "enchantress crystal chunk";
     // The weak point's "idle" has ended: now and then it shines and both arms flash with it.
     void OnWeakpointIdleEnd();
     void StartAttackingVerava();

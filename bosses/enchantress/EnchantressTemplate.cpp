@@ -102,6 +102,8 @@ void BuildEnchantress(engine::SceneObject& root, const engine::Value& v)
     BossParts::Picture(head, "enchantress head", {44.0f, 48.0f}, {0.7f, 0.55f, 0.85f, 1.0f}, "Default", 20);
     engine::SceneObject& weakpointLook = head.CreateChild("weak point picture");
     Animated& weakpointAnim = WeakpointAnimations(weakpointLook);
+    engine::SceneObject& chunkPoint = head.CreateChild("chunk spawn point");
+    chunkPoint.SetLocalPosition(engine::Vec3{0.0f, 12.0f, 0.0f});
     engine::SceneObject& headTop = head.CreateChild("head top");
     headTop.SetLocalPosition(kHeadTop);
     // The head is the weak point: the enemy's own hurtbox moves onto it.
@@ -139,6 +141,7 @@ void BuildEnchantress(engine::SceneObject& root, const engine::Value& v)
     body.m_FlameTileParent = &flames;
     body.m_MistAnchor = &mistAnchor;
     body.m_HeadWeakpointSprite = &weakpointAnim;
+    body.m_HeadChunkSpawnPoint = &chunkPoint;
     body.m_BossRoomEvents = &room;
     EnchantressBodyParts::Add(root, body);
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <vector>
 
 #include "bosses/enchantress/CrystalContThreatGenerator.hpp"
 #include "bosses/enchantress/Enchantress.hpp"
@@ -10,6 +12,12 @@
 #include "bosses/framework/BossDeathControl.hpp"
 #include "stage/links/IContinuousThreat.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Files.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "foundation/CatalogueFixture.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "foundation/effects/PlaceholderEffects.hpp"
 #include "foundation/effects/sprites/FadeAlpha.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Collider.hpp"
@@ -445,4 +453,74 @@ TEST_F(EnchantressTest, HerWeakPointIdlesAndNowAndThenShinesWithBothArmsFlashing
     EXPECT_LT(shines, 300);
     EXPECT_EQ(flashes[0], shines);
     EXPECT_EQ(flashes[1], shines);
+}
+
+// With the crystal core's shipped pool, a hit on her head throws crystal chunks from her brow.
+class EnchantressChunksTest : public catalogue_test::CatalogueFixture {
+protected:
+    void SetUp() override
+    {
+        Enchantress::RegisterTemplate();
+        PlaceholderEffects::RegisterMissing();
+        ObjectPool::RegisterTemplate();
+        StageLink::Theme() = ThemeId::CHRYSTAL_CORE;
+        const auto dir = engine::Paths::DataPath() / "catalogues";
+        loader.AddAsset(catalogue_test::ASSET_ID::BUNDLE_SHARED, dir / "bundle_shared.json");
+        loader.AddAsset(catalogue_test::ASSET_ID::BUNDLE_DLC_1_SHARED, dir / "bundle_dlc_1_shared.json");
+        loader.AddAsset(catalogue_test::ASSET_ID::BUNDLE_DLC_2_SHARED, dir / "bundle_dlc_2_shared.json");
+        loader.AddAsset(catalogue_test::ASSET_ID::BUNDLE_CRYSTAL_CORE, dir / "bundle_chrystal_core.json");
+        InitialiseAssetCatalogue();
+        ASSERT_NE(ObjectPool::GetSharedInstance(), nullptr);
+    }
+    // The live chunks, wherever the pool keeps them.
+    std::set<engine::SceneObject*> Chunks() const
+    {
+        std::set<engine::SceneObject*> out;
+        for (engine::Rigidbody* rb : world.FindComponents<engine::Rigidbody>()) {
+            engine::SceneObject& o = rb->GetObject();
+            if (o.ActiveInHierarchy() && o.TemplateName().rfind(Enchantress::kCrystalChunk, 0) == 0) out.insert(&o);
+        }
+        return out;
+    }
+};
+
+TEST_F(EnchantressChunksTest, HeadHitsThrowAFewChunksForAPlainRecoilAndMoreForABigOne)
+{
+    engine::SceneObject& o = engine::Templates::Instantiate(Enchantress::kTemplate, {264.0f, -200.0f, 0.0f});
+    Enchantress& body = *o.GetComponent<Enchantress>();
+    RunFrame(0.02);
+    ASSERT_TRUE(body.m_HeadChunkSpawnPoint);
+    ASSERT_TRUE(Chunks().empty());
+    struct Hit {
+        size_t lo, hi;
+    };
+    // Three hits in the window: plain, plain, then big.
+    const Hit hits[] = {{2, 3}, {2, 3}, {5, 7}};
+    for (const Hit& hit : hits) {
+        const std::set<engine::SceneObject*> before = Chunks();
+        const engine::Vec3 from = body.m_HeadChunkSpawnPoint->Position();   // her head moves as she recoils
+        engine::RandomDrawRecorder draws;
+        body.TryRecoil(false);
+        const bool plain = !body.CurRecoilInfo->m_IsBig;
+        if (plain) {
+            EXPECT_EQ(draws.Count(), 0) << "the chunks are cosmetic: the run's generator is left alone";
+        }
+        size_t thrown = 0;
+        for (engine::SceneObject* chunk : Chunks()) {
+            if (before.count(chunk)) continue;
+            ++thrown;
+            const engine::Vec3 d = chunk->Position() - from;
+            EXPECT_LE(std::hypot(d.x, d.y), 10.01f) << "inside the scatter circle";
+            const engine::Rigidbody* rb = chunk->GetComponent<engine::Rigidbody>();
+            ASSERT_NE(rb, nullptr);
+            EXPECT_GE(std::fabs(rb->Velocity().x), 50.0f);
+            EXPECT_LE(std::fabs(rb->Velocity().x), 150.0f);
+            EXPECT_GE(rb->Velocity().y, 150.0f);
+            EXPECT_LE(rb->Velocity().y, 200.0f);
+        }
+        EXPECT_GE(thrown, hit.lo);
+        EXPECT_LE(thrown, hit.hi);
+        EXPECT_EQ(plain, hit.hi == 3);
+        StepFixed(2);
+    }
 }
