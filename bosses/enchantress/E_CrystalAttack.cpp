@@ -31,9 +31,9 @@ constexpr float kTinkerAimDrop = 64.0f;
 constexpr float kLockedSq = 1e-10f;
 
 // Stand-in clips of the sound table until her own are recorded.
-constexpr std::string_view kSuckCrystalMoveSFX = "hoover_gem_effect";
-constexpr std::string_view kSuckCrystalStartChargeSFX = "zoridozavuv_shoot_charge";
-constexpr std::string_view kShootCrystalSFX = "firedrake shoot";
+constexpr std::string_view kSuckCrystalMoveSFX = "player_reverse_axe";
+constexpr std::string_view kSuckCrystalStartChargeSFX = "big laser charge";
+constexpr std::string_view kShootCrystalSFX = "big laser charge end";
 
 float AttackStep() { return static_cast<float>(engine::Time::FixedDeltaTime()); }
 
@@ -216,8 +216,7 @@ void E_CrystalAttack::OnFixedUpdate()
     }
     const float recoilDelay = offscreen ? 0.0f : s.m_ShootRecoil.m_Delay;
     if (m_AimTimer >= m_AimTime + recoilDelay) {
-        // The arm's own shot recoil comes with its async states; until then it heads home.
-        arm->MoveBackToDefault();
+        arm->AsyncRecoilFromShootCrystal();
         m_Body.ChangeState(Enchantress::kThink);
     }
 }

@@ -14,8 +14,11 @@
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/particles/Spark.hpp"
@@ -62,6 +65,26 @@ constexpr int kMaxBigRecoilExtraTiles = 10;
 constexpr float kBigRecoilHalfViewMargin = 48.0f;
 constexpr float kBigRecoilViewBase = 224.0f;
 constexpr int kBopPercentage = 80;
+constexpr float kMistLeftBehindDistance = 80.0f;
+constexpr float kGemboreStartIntervals = 5.0f;
+constexpr std::string_view kWeakpointIdle = "idle";
+constexpr std::string_view kWeakpointShine = "shine";
+constexpr double kWeakpointShineChance = 0.05;
+constexpr int kPlainChunksMin = 2;
+constexpr int kPlainChunksMax = 3;
+constexpr int kBigChunksMin = 5;
+constexpr int kBigChunksMax = 7;
+constexpr int kChunkVariants = 2;
+constexpr float kChunkScatter = 10.0f;
+
+// Chunks, shines and sparks are cosmetic: their draws leave the run's generator alone.
+engine::SystemRandom& CosmeticDraws()
+{
+    static engine::SystemRandom s_Draws;
+    return s_Draws;
+}
+int CosmeticInt(int lo, int hi) { return lo + static_cast<int>(CosmeticDraws().NextDouble() * static_cast<double>(hi - lo + 1)); }
+float CosmeticFloat(float lo, float hi) { return lo + static_cast<float>(CosmeticDraws().NextDouble()) * (hi - lo); }
 constexpr int kMediumHealthPercentage = 60;
 constexpr int kLowHealthPercentage = 40;
 
@@ -161,6 +184,12 @@ void Enchantress::SetUp()
     }
     m_StartingHealth = enemy ? enemy->m_Health : 0.0f;
     m_TargetY = body.Position().y;
+    CreateMist();
+    if (Animated* weakpoint = m_HeadWeakpointSprite.Get()) {
+        Enchantress* self = this;
+        weakpoint->SetEndOfAnimDelegate(kWeakpointIdle, [self] { self->OnWeakpointIdleEnd(); });
+        weakpoint->PlayAnimation(kWeakpointIdle, true);
+    }
     if (Player* hero = StageController::CurrentHero()) m_PlayerYLast = hero->GetObject().Position().y;
     BossRavadaVuzazi::CreateForFight(*this);
     m_HasExecutedStart = true;
@@ -205,6 +234,11 @@ void Enchantress::OnPhysicsUpdate()
     if (const TrackCurrentLevel* track = GetObject().GetComponent<TrackCurrentLevel>(); track && track->m_CurrentLevel && enemy) {
         enemy->m_Level = track->m_CurrentLevel;
     }
+    // Captured-boss crystals join the lattice only once the fight has run a while.
+    if (CrystalContThreatGenerator* generator = CrystalContThreatGenerator::Instance(); generator && !generator->CanSpawnGemboreCrystals()) {
+        m_GemboreCrystalStartTimer += static_cast<float>(engine::Time::FixedDeltaTime());
+        if (m_GemboreCrystalStartTimer >= kGemboreStartIntervals * generator->GetSpawnInterval()) generator->SetCanSpawnGemboreCrystals(true);
+    }
     if (engine::Collider* weakpoint = m_HeadWeakpoint.Get()) {
         const CameraController* camera = CameraController::Instance();
         weakpoint->SetEnabled(!camera || HeadTop().y >= camera->GetScreenBottom() - kWeakpointBelowScreen);
@@ -247,6 +281,7 @@ void Enchantress::UpdateVerticalMovement()
 
 void Enchantress::EndRecoil()
 {
+    CreateMist();
     if (m_FlameTileParent) m_FlameTileParent->SetActive(true);
     if (CurRecoilInfo && CurRecoilInfo->m_CurWaypoint) {
         curHorizontalMovementState = CurRecoilInfo->m_CurWaypoint->horizontalState;
@@ -657,9 +692,72 @@ void Enchantress::TryRecoil(bool playerHurtFromFlames)
         if (!plain) SoundManager::Play(kPlayerHitHeadSFX, 0.8f, false, 8, false, 1.0f, 1);
         const float shake = plain ? kPlainShake : kBigShake;
         if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(shake, shake, 1.3f, 0.82f, 1.0f, false, true);
+        SpawnCrystalChunks(m_HeadChunkSpawnPoint ? m_HeadChunkSpawnPoint.Get() : m_Head.Get(),
+                           plain ? CosmeticInt(kPlainChunksMin, kPlainChunksMax) : CosmeticInt(kBigChunksMin, kBigChunksMax));
+    }
+    // A long recoil outruns the mist: it stays behind and fades away.
+    if (distance > kMistLeftBehindDistance) {
+        if (EnchantressMist* mist = m_EnchantressMistInstance.Get()) {
+            mist->GetObject().SetParent(nullptr, true);
+            mist->FadeOut();
+        }
+        m_EnchantressMistInstance = nullptr;
     }
     if (m_FlameTileParent) m_FlameTileParent->SetActive(false);
     SetCurMovementState(VER_MOVE_STATE::RECOIL);
+}
+
+void Enchantress::OnWeakpointIdleEnd()
+{
+    Animated* weakpoint = m_HeadWeakpointSprite.Get();
+    if (!weakpoint) return;
+    if (CosmeticDraws().NextDouble() < kWeakpointShineChance) {
+        weakpoint->PlayAnimation(kWeakpointShine, true);
+        for (bool right : {false, true}) {
+            if (EnchantressArm* arm = Arm(right)) arm->FlashArm();
+        }
+    } else {
+        weakpoint->PlayAnimation(kWeakpointIdle, true);
+    }
+}
+
+void Enchantress::SpawnCrystalChunks(const engine::SceneObject* spawnPoint, int num)
+{
+    const engine::Vec3 from = spawnPoint ? spawnPoint->Position() : GetObject().Position();
+    for (int i = 0; i < num; ++i) {
+        // A point inside the scatter circle: an angle and a square-root radius spread it evenly.
+        const float angle = CosmeticFloat(0.0f, 6.2831853f);
+        const float r = kChunkScatter * std::sqrt(CosmeticFloat(0.0f, 1.0f));
+        const engine::Vec3 at{from.x + r * std::cos(angle), from.y + r * std::sin(angle), from.z};
+        const bool flipped = CosmeticDraws().NextDouble() < 0.5;
+        bool pooled = false;
+        engine::SceneObject* chunk = ObjectPool::CreateIfPooledOrFirst(kCrystalChunk, CosmeticInt(0, kChunkVariants - 1), at, nullptr, pooled);
+        if (!chunk) continue;
+        if (flipped) {
+            const engine::Vec3 scale = chunk->LocalScale();
+            chunk->SetLocalScale({-std::fabs(scale.x), scale.y, scale.z});
+        }
+        if (engine::Rigidbody* body = chunk->GetComponent<engine::Rigidbody>()) {
+            const float vx = CosmeticFloat(50.0f, 150.0f) * (CosmeticDraws().NextDouble() < 0.5 ? -1.0f : 1.0f);
+            body->SetVelocity({vx, CosmeticFloat(150.0f, 200.0f)});
+        }
+    }
+}
+
+void Enchantress::CreateMist()
+{
+    if (m_EnchantressMistInstance) return;
+    engine::SceneObject* anchor = m_MistAnchor ? m_MistAnchor.Get() : &GetObject();
+    engine::SceneObject* made = engine::Templates::TryInstantiate(m_EnchantressMist, anchor->Position(), anchor);
+    if (!made) return;
+    EnchantressMist* mist = made->GetComponent<EnchantressMist>();
+    if (!mist) {
+        engine::Log::Error("enchantress: template \"" + m_EnchantressMist + "\" has no EnchantressMist; no mist");
+        engine::Destroy(made);
+        return;
+    }
+    m_EnchantressMistInstance = mist;
+    mist->FadeIn();
 }
 
 std::pair<float, std::optional<Enchantress::RecoilInfo::WayPointInfo>> Enchantress::SetTargetY(int tilesToMove, bool isBigRecoil)

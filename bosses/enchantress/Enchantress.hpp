@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bosses/enchantress/EnchantressArm.hpp"
+#include "bosses/enchantress/EnchantressMist.hpp"
 #include "bosses/enchantress/EnchantressStates.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
@@ -20,6 +21,7 @@
 #include "foundation/anim/StateMachine.hpp"
 #include "levelgen/Level.hpp"
 
+class Animated;
 class BossRoomEvents;
 class EnchantressMoveSettings;
 namespace engine {
@@ -29,6 +31,7 @@ class Collider;
 class Enchantress : public engine::Component {
 public:
     static constexpr std::string_view kTemplate = "Enchantress_boss";
+    static constexpr std::string_view kMistTemplate = "EnchantressMist";
     static constexpr std::string_view kDefeatTemplate = "Enchantress defeat sequence";
     static constexpr std::string_view kEnter = "Enter";
     static constexpr std::string_view kThink = "Think";
@@ -79,6 +82,11 @@ public:
     engine::Handle<engine::SceneObject> m_RightArm;
     engine::Handle<engine::Collider> m_AttackTrigger;
     engine::Handle<engine::SceneObject> m_FlameTileParent;
+    engine::Handle<engine::SceneObject> m_MistAnchor;
+    engine::Handle<Animated> m_HeadWeakpointSprite;
+    engine::Handle<engine::SceneObject> m_HeadChunkSpawnPoint;
+    std::string m_EnchantressMist{kMistTemplate};
+    engine::Handle<EnchantressMist> m_EnchantressMistInstance;
     engine::Handle<BossRoomEvents> m_BossRoomEvents;
 
     // Bound hooks.
@@ -126,6 +134,13 @@ public:
     // Commands.
     void ChangeState(std::string_view state);
     void TryRecoil(bool playerHurtFromFlames);
+    // Makes the mist around her figure from its template at the anchor, unless one is there already.
+    void CreateMist();
+    // Throws num pooled crystal chunks from about spawnPoint (cosmetic).
+    void SpawnCrystalChunks(const engine::SceneObject* spawnPoint, int num);
+    static constexpr std::string_view kCrystalChunk = "enchantress crystal chunk";
+    // The weak point's "idle" has ended: now and then it shines and both arms flash with it.
+    void OnWeakpointIdleEnd();
     void StartAttackingVerava();
     void StopAttackingVerava();
     void ReturnToStaticAfterBlock();
@@ -174,6 +189,7 @@ public:
     bool m_IsMovingTargetYOutOfObstacle = false;
     std::optional<RecoilInfo> CurRecoilInfo;
     int m_RecoilHitCount = 0;
+    float m_GemboreCrystalStartTimer = 0.0f;
     int m_TimeSinceLastRecoilHit = 0;   // steps left in the window in which hits add up
     int m_HealthAtStartOfBlock = 0;
     int LastAttackVeravaTime = 0;       // rendered-frame count

@@ -23,9 +23,9 @@ public:
     static constexpr std::string_view RIDUR_ATTACK = "attack drill";
     static constexpr std::string_view kSuckDirtPool = "enchantress suck dirt";
     // Stand-in clips of the sound table until her own are recorded.
-    static constexpr std::string_view kArmTeleSideSFX = "elite guard charge tele";
-    static constexpr std::string_view kArmTeleUpSFX = "elite guard stab tele";
-    static constexpr std::string_view kSuckCrystalStartSFX = "mole_thief_suck_effect";
+    static constexpr std::string_view kArmTeleSideSFX = "chaser_incoming";
+    static constexpr std::string_view kArmTeleUpSFX = "conveyor_dirt_start";
+    static constexpr std::string_view kSuckCrystalStartSFX = "lance on";
 
     // Editor references.
     engine::Handle<engine::SceneObject> m_AttackTriggerOpen;

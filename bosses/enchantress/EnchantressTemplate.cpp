@@ -9,8 +9,13 @@
 #include "bosses/framework/BossParts.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "enemies/framework/EnemyTemplateParts.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Templates.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/render/SortingGroup.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/effects/sprites/FadeAlpha.hpp"
 #include "stage/LevelTracking.hpp"
 
 namespace {
@@ -19,6 +24,35 @@ constexpr engine::Vec3 kHeadTop{0.0f, 26.0f, 0.0f};
 constexpr float kArmX = 96.0f;
 constexpr float kArmY = -40.0f;
 constexpr float kDiggerSpacing = 14.0f;
+
+// The gem on her brow: a slow "idle" that now and then gives way to a bright "shine".
+Animated& WeakpointAnimations(engine::SceneObject& look)
+{
+    engine::SpriteRenderer& picture = look.AddComponent<engine::SpriteRenderer>();
+    picture.SetSortingLayerName("Default");
+    picture.SetSortingOrder(21);
+    Animated& anim = look.AddComponent<Animated>();
+    auto clip = [](const char* name, engine::Color colour, int frames, float fps, std::string next) {
+        Animated::ANIMATION a;
+        a.name = name;
+        a.loop = false;
+        a.fps = fps;
+        a.nextAnimation = std::move(next);
+        for (int f = 0; f < frames; ++f) {
+            engine::PlaceholderDesc art;
+            art.width = 10;
+            art.height = 10;
+            art.hasColor = true;
+            art.color = colour;
+            art.shape = engine::PlaceholderShape::GEM;
+            a.sprites.push_back(engine::SpriteLibrary::Get(std::string("enchantress weak point ") + name + " " + std::to_string(f), art));
+        }
+        return a;
+    };
+    anim.AddAnimation(clip("idle", {0.8f, 0.3f, 0.6f, 1.0f}, 4, 6.0f, {}));
+    anim.AddAnimation(clip("shine", {1.0f, 0.9f, 1.0f, 1.0f}, 4, 12.0f, "idle"));
+    return anim;
+}
 
 // One arm: its shoulder and tentacle, the hand at its end with three diggers, and the weak point
 // the hero's hits on the arm land on.
@@ -66,6 +100,10 @@ void BuildEnchantress(engine::SceneObject& root, const engine::Value& v)
     BossParts::Picture(figure, "enchantress body", {150.0f, 110.0f}, {0.18f, 0.05f, 0.22f, 1.0f}, "Default", 16);
     engine::SceneObject& head = root.CreateChild("head");
     BossParts::Picture(head, "enchantress head", {44.0f, 48.0f}, {0.7f, 0.55f, 0.85f, 1.0f}, "Default", 20);
+    engine::SceneObject& weakpointLook = head.CreateChild("weak point picture");
+    Animated& weakpointAnim = WeakpointAnimations(weakpointLook);
+    engine::SceneObject& chunkPoint = head.CreateChild("chunk spawn point");
+    chunkPoint.SetLocalPosition(engine::Vec3{0.0f, 12.0f, 0.0f});
     engine::SceneObject& headTop = head.CreateChild("head top");
     headTop.SetLocalPosition(kHeadTop);
     // The head is the weak point: the enemy's own hurtbox moves onto it.
@@ -77,6 +115,8 @@ void BuildEnchantress(engine::SceneObject& root, const engine::Value& v)
     engine::SceneObject& left = BuildArm(root, "left arm", -1.0f, root.Layer());
     engine::SceneObject& right = BuildArm(root, "right arm", 1.0f, root.Layer());
     engine::BoxCollider& trigger = BossParts::KillerBox(root, "attack trigger", {120.0f, 60.0f}, {0.0f, -60.0f});
+    engine::SceneObject& mistAnchor = root.CreateChild("mist anchor");
+    mistAnchor.SetLocalPosition(engine::Vec3{0.0f, -72.0f, 0.0f});
     engine::SceneObject& flames = root.CreateChild("flame tiles");
     BossParts::Picture(flames, "enchantress flames", {512.0f, 12.0f}, {1.0f, 0.4f, 0.7f, 0.6f}, "Effects", 30);
 
@@ -99,6 +139,9 @@ void BuildEnchantress(engine::SceneObject& root, const engine::Value& v)
     body.m_RightArmWeakpointObject = right.FindChild("weak point");
     body.m_AttackTrigger = &trigger;
     body.m_FlameTileParent = &flames;
+    body.m_MistAnchor = &mistAnchor;
+    body.m_HeadWeakpointSprite = &weakpointAnim;
+    body.m_HeadChunkSpawnPoint = &chunkPoint;
     body.m_BossRoomEvents = &room;
     EnchantressBodyParts::Add(root, body);
 
@@ -115,11 +158,25 @@ void BuildEnchantress(engine::SceneObject& root, const engine::Value& v)
     });
 }
 
+// "EnchantressMist": a pale haze about her figure, faded by its own fader.
+void BuildMist(engine::SceneObject& root, const engine::Value&)
+{
+    engine::SpriteRenderer& picture = BossParts::Picture(root, "enchantress mist", {220.0f, 160.0f}, {0.75f, 0.7f, 0.85f, 1.0f}, "Default", 15);
+    engine::SortingGroup& group = root.AddComponent<engine::SortingGroup>();
+    FadeAlpha& fade = root.AddComponent<FadeAlpha>();
+    fade.sprite = &picture;
+    fade.SetAlpha(0.0f);
+    EnchantressMist& mist = root.AddComponent<EnchantressMist>();
+    mist.sortingGroup = &group;
+    mist.fadeAlpha = &fade;
+}
+
 } // namespace
 
 void Enchantress::RegisterTemplate()
 {
     engine::Templates::Register(std::string(kTemplate), BuildEnchantress);
+    engine::Templates::Register(std::string(kMistTemplate), BuildMist);
     // The shared defeat sequence on her own branch: no fall, the end cutscene.
     BossDeathControl::RegisterBossTemplate(std::string(kDefeatTemplate));
 }

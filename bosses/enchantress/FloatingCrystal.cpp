@@ -46,10 +46,10 @@ constexpr float kOffscreenShotScale = 0.75f;
 constexpr float kColorChangeSeconds = 0.1f;
 constexpr float kGlideArrive = 1.0f;
 // Sounds: stand-in clips of the sound table until the crystals' own are recorded.
-constexpr std::string_view kPlayerHitCrystalSFX = "capsule_glass_hit";
-constexpr std::string_view kVeravaHitCrystalSFX = "capsule_glass_destroy";
-constexpr std::string_view kHiveCrystalHitSFX = "capsule_glass_hit";
-constexpr std::string_view kSporeCrystalSFX = "key_glass";
+constexpr std::string_view kPlayerHitCrystalSFX = "enemy_bopped";
+constexpr std::string_view kVeravaHitCrystalSFX = "radidi_parry";
+constexpr std::string_view kHiveCrystalHitSFX = "cloddle_hit";
+constexpr std::string_view kSporeCrystalSFX = "bounce";
 
 float CrystalStep() { return static_cast<float>(engine::Time::FixedDeltaTime()); }
 

@@ -90,8 +90,25 @@ TEST_F(E_CrystalAttackTest, TheAimLocksBeforeTheShotAndTheShotFliesAlongTheLock)
     EXPECT_NEAR(crystal->m_FloatDir.y, locked.y, 1e-5f);
     EXPECT_FLOAT_EQ(crystal->m_FloatSpeed, s.m_ShootCrystal.m_Power);
     EXPECT_EQ(crystal->GetObject().Parent(), nullptr) << "let go of";
+    EnchantressArm* arm = attack.m_CurrentArm.Get();
+    ASSERT_NE(arm, nullptr);
+    const engine::Vec3 atShot = arm->GetObject().LocalPosition();
+    const engine::Vec3 back = arm->Direction() * -1.0f;
     StepFixed(static_cast<int>(std::ceil(s.m_ShootRecoil.m_Delay / 0.02f)) + 1);
     EXPECT_TRUE(body->GetStateMachine()->IsInState(Enchantress::kThink));
+    // The arm kicks back from the shot, then swings home on its own while she thinks.
+    EXPECT_EQ(arm->m_CurAsyncState, EnchantressArm::ASYNC_STATE::RECOIL_SHOOT);
+    bool returned = false;
+    float kick = 0.0f;
+    for (int i = 0; i < 1000 && arm->IsAsync(); ++i) {
+        const engine::Vec3 d = arm->GetObject().LocalPosition() - atShot;
+        kick = std::max(kick, d.x * back.x + d.y * back.y);
+        if (arm->m_CurAsyncState == EnchantressArm::ASYNC_STATE::RETURN_SHOOT) returned = true;
+        StepFixed(1);
+    }
+    EXPECT_GT(kick, 0.5f * s.m_ShootRecoil.m_Distance) << "pushed back along the arm";
+    EXPECT_TRUE(returned);
+    EXPECT_FALSE(arm->IsAsync()) << "home again";
 }
 
 TEST_F(E_CrystalAttackTest, ACrystalLetGoMidSuckDriftsOnHarmlessForAWhile)

@@ -3,16 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <vector>
 
+#include "bosses/enchantress/CrystalContThreatGenerator.hpp"
 #include "bosses/enchantress/Enchantress.hpp"
 #include "bosses/enchantress/EnchantressMoveSettings.hpp"
 #include "bosses/framework/BossDeathControl.hpp"
 #include "stage/links/IContinuousThreat.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Files.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "foundation/CatalogueFixture.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "foundation/effects/PlaceholderEffects.hpp"
+#include "foundation/effects/sprites/FadeAlpha.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
@@ -338,3 +349,178 @@ TEST_F(EnchantressTest, HeadHitsTakeHerToNoHealthAndHandOverToHerDefeatSequence)
     EXPECT_FALSE(camera.m_LockMin) << "the camera stays free after her defeat";
 }
 } // namespace
+
+TEST_F(EnchantressTest, HerMistStaysThroughShortRecoilsAndIsLeftBehindByALongOne)
+{
+    Enchantress& body = Make();
+    engine::Handle<EnchantressMist> first = body.m_EnchantressMistInstance;
+    ASSERT_TRUE(first) << "made as she sets up";
+    EXPECT_EQ(first->GetObject().Parent(), body.m_MistAnchor.Get());
+    StepFixed(60);
+    EXPECT_NEAR(first->fadeAlpha->CurAlpha(), 0.7f, 0.01f) << "faded in";
+    // Three tiles, then five (exactly 80 units): the mist goes along.
+    for (int hit = 0; hit < 2; ++hit) {
+        body.TryRecoil(false);
+        EXPECT_EQ(body.m_EnchantressMistInstance.Get(), first.Get()) << "hit " << hit;
+        StepFixed(2);
+    }
+    // The third hit in the window is a big recoil: the mist stays where it was and fades away.
+    const engine::Vec3 at = first->GetObject().Position();
+    body.TryRecoil(false);
+    ASSERT_TRUE(body.CurRecoilInfo && body.CurRecoilInfo->m_IsBig);
+    EXPECT_FALSE(body.m_EnchantressMistInstance);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->GetObject().Parent(), nullptr);
+    StepFixed(5);
+    ASSERT_TRUE(first);
+    EXPECT_NEAR(first->GetObject().Position().y, at.y, 0.01f) << "left behind";
+    for (int i = 0; i < 500 && body.CurMovementState() == Enchantress::VER_MOVE_STATE::RECOIL; ++i) StepFixed(1);
+    StepFixed(60);
+    EXPECT_FALSE(first) << "gone once invisible";
+    // Her recoil over, a fresh mist gathers about her.
+    ASSERT_EQ(body.CurMovementState(), Enchantress::VER_MOVE_STATE::STATIC);
+    ASSERT_TRUE(body.m_EnchantressMistInstance);
+    EXPECT_EQ(body.m_EnchantressMistInstance->GetObject().Parent(), body.m_MistAnchor.Get());
+}
+
+TEST_F(EnchantressTest, AMissingMistTemplateIsLoggedAndSheFightsWithoutOne)
+{
+    Enchantress& body = Make();
+    engine::DestroyImmediate(&body.m_EnchantressMistInstance->GetObject());
+    body.m_EnchantressMist = "no such mist";
+    engine::LogCapture log;
+    body.CreateMist();
+    EXPECT_FALSE(body.m_EnchantressMistInstance);
+    EXPECT_TRUE(log.Contains("no such mist"));
+}
+
+TEST_F(EnchantressTest, CapturedBossCrystalsAreAllowedAfterFiveOfTheGeneratorsSpawnIntervals)
+{
+    Enchantress& body = Make();
+    StepFixed(50);
+    EXPECT_FLOAT_EQ(body.m_GemboreCrystalStartTimer, 0.0f) << "no generator, no count";
+    CrystalContThreatGenerator& gen = world.CreateObject("crystals").AddComponent<CrystalContThreatGenerator>();
+    gen.SetEnabled(false);
+    ASSERT_EQ(CrystalContThreatGenerator::Instance(), &gen);
+    gen.m_SpawnInterval = 1.0f;
+    const int steps = static_cast<int>(std::lround(5.0f / 0.02f));
+    // Within a step of five seconds: the summed steps may fall a hair short of it.
+    StepFixed(steps - 2);
+    EXPECT_FALSE(gen.CanSpawnGemboreCrystals());
+    StepFixed(3);
+    EXPECT_TRUE(gen.CanSpawnGemboreCrystals());
+    const float held = body.m_GemboreCrystalStartTimer;
+    StepFixed(10);
+    EXPECT_FLOAT_EQ(body.m_GemboreCrystalStartTimer, held) << "the count stops once allowed";
+}
+
+TEST_F(EnchantressTest, HerWeakPointIdlesAndNowAndThenShinesWithBothArmsFlashing)
+{
+    Enchantress& body = Make();
+    Animated* gem = body.m_HeadWeakpointSprite.Get();
+    ASSERT_NE(gem, nullptr);
+    EXPECT_EQ(gem->GetCurrentAnimation(), "idle");
+    // Each arm gets a flash picture that counts its "shine"s.
+    int flashes[2] = {0, 0};
+    for (bool right : {false, true}) {
+        Animated& flash = world.CreateObject(right ? "right flash" : "left flash").AddComponent<Animated>();
+        Animated::ANIMATION shine;
+        shine.name = "shine";
+        shine.loop = false;
+        flash.AddAnimation(shine);
+        Animated::ANIMATION rest;
+        rest.name = "rest";
+        flash.AddAnimation(rest);
+        body.Arm(right)->flashAnims.push_back(&flash);
+    }
+    int shines = 0;
+    constexpr int kEnds = 4000;
+    for (int i = 0; i < kEnds; ++i) {
+        for (bool right : {false, true}) body.Arm(right)->flashAnims[0]->PlayAnimation("rest", true);
+        body.OnWeakpointIdleEnd();
+        const std::string now = gem->GetCurrentAnimation();
+        ASSERT_TRUE(now == "idle" || now == "shine") << now;
+        const bool shone = now == "shine";
+        shines += shone ? 1 : 0;
+        for (int side = 0; side < 2; ++side) {
+            const bool flashed = body.Arm(side == 1)->flashAnims[0]->GetCurrentAnimation() == "shine";
+            EXPECT_EQ(flashed, shone) << "the arms flash exactly when the gem shines";
+            flashes[side] += flashed ? 1 : 0;
+        }
+    }
+    // About one end in twenty shines (5 %: 200 of 4000, well inside 120..300).
+    EXPECT_GT(shines, 120);
+    EXPECT_LT(shines, 300);
+    EXPECT_EQ(flashes[0], shines);
+    EXPECT_EQ(flashes[1], shines);
+}
+
+// With the crystal core's shipped pool, a hit on her head throws crystal chunks from her brow.
+class EnchantressChunksTest : public catalogue_test::CatalogueFixture {
+protected:
+    void SetUp() override
+    {
+        Enchantress::RegisterTemplate();
+        PlaceholderEffects::RegisterMissing();
+        ObjectPool::RegisterTemplate();
+        StageLink::Theme() = ThemeId::CHRYSTAL_CORE;
+        const auto dir = engine::Paths::DataPath() / "catalogues";
+        loader.AddAsset(catalogue_test::ASSET_ID::BUNDLE_SHARED, dir / "bundle_shared.json");
+        loader.AddAsset(catalogue_test::ASSET_ID::BUNDLE_DLC_1_SHARED, dir / "bundle_dlc_1_shared.json");
+        loader.AddAsset(catalogue_test::ASSET_ID::BUNDLE_DLC_2_SHARED, dir / "bundle_dlc_2_shared.json");
+        loader.AddAsset(catalogue_test::ASSET_ID::BUNDLE_CRYSTAL_CORE, dir / "bundle_chrystal_core.json");
+        InitialiseAssetCatalogue();
+        ASSERT_NE(ObjectPool::GetSharedInstance(), nullptr);
+    }
+    // The live chunks, wherever the pool keeps them.
+    std::set<engine::SceneObject*> Chunks() const
+    {
+        std::set<engine::SceneObject*> out;
+        for (engine::Rigidbody* rb : world.FindComponents<engine::Rigidbody>()) {
+            engine::SceneObject& o = rb->GetObject();
+            if (o.ActiveInHierarchy() && o.TemplateName().rfind(Enchantress::kCrystalChunk, 0) == 0) out.insert(&o);
+        }
+        return out;
+    }
+};
+
+TEST_F(EnchantressChunksTest, HeadHitsThrowAFewChunksForAPlainRecoilAndMoreForABigOne)
+{
+    engine::SceneObject& o = engine::Templates::Instantiate(Enchantress::kTemplate, {264.0f, -200.0f, 0.0f});
+    Enchantress& body = *o.GetComponent<Enchantress>();
+    RunFrame(0.02);
+    ASSERT_TRUE(body.m_HeadChunkSpawnPoint);
+    ASSERT_TRUE(Chunks().empty());
+    struct Hit {
+        size_t lo, hi;
+    };
+    // Three hits in the window: plain, plain, then big.
+    const Hit hits[] = {{2, 3}, {2, 3}, {5, 7}};
+    for (const Hit& hit : hits) {
+        const std::set<engine::SceneObject*> before = Chunks();
+        const engine::Vec3 from = body.m_HeadChunkSpawnPoint->Position();   // her head moves as she recoils
+        engine::RandomDrawRecorder draws;
+        body.TryRecoil(false);
+        const bool plain = !body.CurRecoilInfo->m_IsBig;
+        if (plain) {
+            EXPECT_EQ(draws.Count(), 0) << "the chunks are cosmetic: the run's generator is left alone";
+        }
+        size_t thrown = 0;
+        for (engine::SceneObject* chunk : Chunks()) {
+            if (before.count(chunk)) continue;
+            ++thrown;
+            const engine::Vec3 d = chunk->Position() - from;
+            EXPECT_LE(std::hypot(d.x, d.y), 10.01f) << "inside the scatter circle";
+            const engine::Rigidbody* rb = chunk->GetComponent<engine::Rigidbody>();
+            ASSERT_NE(rb, nullptr);
+            EXPECT_GE(std::fabs(rb->Velocity().x), 50.0f);
+            EXPECT_LE(std::fabs(rb->Velocity().x), 150.0f);
+            EXPECT_GE(rb->Velocity().y, 150.0f);
+            EXPECT_LE(rb->Velocity().y, 200.0f);
+        }
+        EXPECT_GE(thrown, hit.lo);
+        EXPECT_LE(thrown, hit.hi);
+        EXPECT_EQ(plain, hit.hi == 3);
+        StepFixed(2);
+    }
+}

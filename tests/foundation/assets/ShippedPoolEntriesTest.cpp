@@ -90,3 +90,13 @@ TEST_F(ShippedPoolEntriesTest, TheMagicLandfillPoolsTheMaskedLandingDust)
     ASSERT_NE(pool, nullptr);
     ExpectHandedOut(*pool, {{"mlf dust puff small masked", {"mlf dust puff small masked"}}});
 }
+
+TEST_F(ShippedPoolEntriesTest, TheCrystalCorePoolsTheEnchantressDrillParticlesAndChunks)
+{
+    ObjectPool* pool = BuildShippedPool(ThemeId::CHRYSTAL_CORE, ASSET_ID::BUNDLE_CRYSTAL_CORE, "bundle_chrystal_core.json");
+    ASSERT_NE(pool, nullptr);
+    ExpectHandedOut(*pool, {
+        {"giga drill particle", {"giga drill particle"}},
+        {"enchantress crystal chunk", {"enchantress crystal chunk 1", "enchantress crystal chunk 2"}},
+    });
+}
