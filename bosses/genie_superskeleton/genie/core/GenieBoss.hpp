@@ -32,6 +32,8 @@ class GenieBossPart;
 class GenieBoss : public engine::Component, public IBossHealthOwner {
 public:
     static constexpr std::string_view kTemplate = "genie_boss";
+    // Its own ending in the shared defeat sequence: the snap, the owl and the way back to the side room.
+    static constexpr std::string_view kDefeatTemplate = "Genie defeat sequence";
 
     enum class ROOM_TYPE : int {
         none = 0,

@@ -5,6 +5,7 @@
 
 #include "bosses/genie_superskeleton/genie/cage/GenieBossCage.hpp"
 #include "bosses/framework/Boss.hpp"
+#include "bosses/framework/BossDeathControl.hpp"
 #include "bosses/framework/BossParts.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "bosses/genie_superskeleton/genie/core/GenieBoss.hpp"
@@ -141,7 +142,16 @@ void BuildGenie(engine::SceneObject& root, const engine::Value& v)
     enemy.m_InitEvent.Add([g](Level* level) { g->OnInit(level); });
     enemy.m_PhysicsUpdate.Add([g] { g->OnPhysicsUpdate(); });
     enemy.m_TakeHitEvent.Add([g](Enemy::TakeHitData* d) { g->OnHit(d); });
-    enemy.m_DieEvent.Add([g](Enemy::DeathData* d) { g->OnDeath(d); });
+    // The room runs the ending: without it a beaten genie would leave the hero in the arena. The room
+    // lives on the genie's object and the sequence reports back to it, so the beaten genie is only hidden.
+    enemy.m_DestroyOnDeath = false;
+    BossRoomEvents* r = &room;
+    engine::SceneObject* self = &root;
+    enemy.m_DieEvent.Add([r, g, self](Enemy::DeathData* d) {
+        r->OnDeath(d);
+        g->OnDeath(d);
+        for (engine::SpriteRenderer* picture : self->GetComponentsInChildren<engine::SpriteRenderer>()) picture->SetEnabled(false);
+    });
     room.m_PlayerEnterRoomEvent.Add([g] { g->OnPlayerEnterRoom(); });
     room.m_DialogueEndEvent.Add([g] { g->OnDialogueEnd(); });
     room.m_AdvancePhase.Add([g] { g->OnAdvancePhase(); });
@@ -157,6 +167,7 @@ void BuildGenie(engine::SceneObject& root, const engine::Value& v)
 void GenieBoss::RegisterTemplates()
 {
     engine::Templates::Register(std::string(kTemplate), BuildGenie);
+    BossDeathControl::RegisterBossTemplate(std::string(kDefeatTemplate));
     GenieBossProjectile::RegisterTemplate();
     GenieBossDoor::RegisterTemplates();
     GenieBossArenaTemplates::Register();

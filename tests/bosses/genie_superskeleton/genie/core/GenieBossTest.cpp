@@ -9,6 +9,11 @@
 #include <vector>
 
 #include "bosses/genie_superskeleton/genie/core/GenieBoss.hpp"
+#include "bosses/framework/BossDeathControl.hpp"
+#include "bosses/framework/BossRoomEvents.hpp"
+#include "bosses/framework/DefeatBranchLinks.hpp"
+#include "engine/core/Templates.hpp"
+#include "foundation/util/TimeScaleBypass.hpp"
 #include "bosses/genie_superskeleton/genie/arena/GenieBossAreaGenerator.hpp"
 #include "bosses/genie_superskeleton/genie/core/GenieBossLevelData.hpp"
 #include "bosses/genie_superskeleton/genie/parts/GenieBossPart.hpp"
@@ -1028,6 +1033,90 @@ TEST_F(GeniePerimeterTest, AHitInTheSpoutRoomMakesTheGenieFlinchVanishAndComeBac
     EXPECT_TRUE(In(*g, GenieBoss::Teleport::Key));
     for (int i = 0; i < 200 && !In(*g, GenieBoss::Spout::Key); ++i) Tick(*g);
     EXPECT_TRUE(In(*g, GenieBoss::Spout::Key));
+}
+
+} // namespace
+
+namespace {
+
+// The genie beaten through its shipped template: the last pool emptied kills it, its room runs the
+// genie's own ending (the snap, then the owl's thumbs-up) and the way back puts the hero's stage in
+// the genie's side room, not in the arena and not in another boss's ending.
+TEST_F(GenieBossTest, TheLastPoolEmptiedPlaysTheGeniesOwnEndingAndGoesBackToTheSideRoom)
+{
+    BossDeathControl::RegisterTemplate();
+    GenieBoss::RegisterTemplates();
+    AddArena();
+    Level& side = *stage->levels[0];
+    side.m_IsSideRoom = true;
+    side.m_SideRoomInfo.element = KeyElement::GENIE;
+    const int savedStage = StageController::Stage;
+    StageController::Stage = 1;
+    std::vector<std::string> events;
+    const auto snapToken = BossDeathControl::Genie_OnSnapFingersEvent.AddListener([&events] { events.push_back("snap"); });
+    const auto owlToken = BossDeathControl::Genie_OnOwlCelebrateEvent.AddListener([&events] { events.push_back("owl"); });
+    DefeatBranchLinks::Get().genieTeleportBack = [] { GenieBossAreaGenerator::TeleportBack(); };
+
+    Level& start = *stage->levels[1];
+    engine::SceneObject& root =
+        engine::Templates::Instantiate(std::string(GenieBoss::kTemplate), start.GetObject().Position(), &start.GetObject());
+    GenieBoss& g = *root.GetComponent<GenieBoss>();
+    BossRoomEvents& room = *root.GetComponent<BossRoomEvents>();
+    ASSERT_NE(g.enemy, nullptr);
+    if (!room.m_Level) room.m_Level = &start;
+    g.enemy->Init(&start, false);
+    EnterRoom(g, 2);
+    ASSERT_NE(g.curLevelData, nullptr);
+    // Every other pool already spent: room 2's is the last.
+    std::shared_ptr<Room> last;
+    for (const auto& d : g.levelBattleData) {
+        if (d.get() == g.curLevelData) {
+            last = d;
+        } else {
+            d->damageLeftToTake = 0.0f;
+        }
+    }
+    ASSERT_NE(last, nullptr);
+    last->damageLeftToTake = 2.0f;
+    g.enemy->m_Health = 2.0f;
+
+    int steps = 0;
+    while (!room.m_Defeated && steps++ < 400) {
+        // Open to hits as in its vulnerable moments: its default body, which carries the hurtbox.
+        g.SetBodyShape(GenieBoss::BODY_SHAPE_DEFAULT);
+        g.enemy->TakeHit(true, 1.0f, nullptr, nullptr, false, true, false, nullptr, nullptr);
+        Tick(g, 5);
+    }
+    ASSERT_TRUE(room.m_Defeated) << "the last pool emptied beats the genie ";
+    EXPECT_FLOAT_EQ(last->DamageLeftToTake(), 0.0f);
+    EXPECT_EQ(room.m_DeathPrefab, std::string(GenieBoss::kDefeatTemplate));
+    engine::SceneObject* sequence = room.m_DeathObject.Get();
+    ASSERT_NE(sequence, nullptr);
+    BossDeathControl* control = sequence->GetComponent<BossDeathControl>();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->m_BossAnimation, BossDeathControl::BossAnimation::Genie);
+    EXPECT_FALSE(control->m_UsePlayerFall) << "the arena has no room below";
+
+    steps = 0;
+    while (BossDeathControl::Instance && steps++ < 4000) {
+        BossDeathControl& c = *BossDeathControl::Instance;
+        if (c.Phase() == 1 && TimeScaleBypass::IsHeld(BossDeathControl::kFreezeId)) {
+            c.FixedUpdateStep();
+        } else {
+            StepFixed();
+        }
+    }
+    EXPECT_EQ(BossDeathControl::Instance, nullptr);
+    EXPECT_EQ(events, (std::vector<std::string>{"snap", "owl"}));
+    EXPECT_TRUE(room.m_DefeatSequenceDone);
+    EXPECT_EQ(stage->m_CurrentLevel, &side) << "the hero is back in the genie's side room";
+
+    BossDeathControl::Genie_OnSnapFingersEvent.RemoveListener(snapToken);
+    BossDeathControl::Genie_OnOwlCelebrateEvent.RemoveListener(owlToken);
+    DefeatBranchLinks::Get() = DefeatBranchLinks::Hooks{};
+    StageController::Stage = savedStage;
+    engine::Destroy(&root);
+    StepFixed();
 }
 
 } // namespace
