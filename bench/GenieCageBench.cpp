@@ -23,6 +23,7 @@
 #include "player/hero/FlappingOwl.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
+#include "GenieArenaRoom.hpp"
 
 namespace {
 
@@ -48,22 +49,11 @@ void BM_GenieCageRoomStep(benchmark::State& state)
     engine::test::HeadlessWorld env;
     engine::World& world = env.GetWorld();
     StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
-    engine::SceneObject& roomObject = world.CreateObject("genie_boss_5_alt");
     const engine::Vec3 origin{-2500.0f, -704.0f, 0.0f};
-    roomObject.SetPosition(origin);
-    Level& room = roomObject.AddComponent<Level>();
-    room.m_LevelName = "genie_boss_5_alt";
-    room.m_Width = 33;
-    room.m_Height = 22;
-    room.m_SpecialType = ::SpecialRoomType::GENIE_BOSS;
-    room.CreateGrid(33, 22);
-    stage.levels = {&room};
-    stage.m_CurrentLevel = &room;
-    engine::SceneObject& cam = world.CreateObject("Main Camera");
-    cam.AddComponent<engine::Camera>();
-    CameraController& camera = cam.AddComponent<CameraController>();
-    const engine::Vec3 centre = origin + engine::Vec3{264.0f, -176.0f, 0.0f};
-    cam.SetPosition(centre + engine::Vec3{0.0f, 0.0f, -10.0f});
+    const GenieArenaRoom arena = GenieArenaRoom::Make(world, stage, "genie_boss_5_alt", origin);
+    Level& room = *arena.level;
+    CameraController& camera = *arena.camera;
+    const engine::Vec3 centre = arena.centre;
 
     engine::SceneObject* skyObject =
         engine::Templates::TryInstantiate(Enemies::Genie_Boss::GenieBossAreaGenerator::kLampManagerTemplate, {-2500.0f, 0.0f, 0.0f});

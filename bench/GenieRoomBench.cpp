@@ -19,6 +19,7 @@
 #include "engine/render/Camera.hpp"
 #include "engine/testing/HeadlessWorld.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "GenieArenaRoom.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
 
@@ -49,20 +50,11 @@ void BM_GenieRoomElectrifiedStep(benchmark::State& state)
     engine::test::HeadlessWorld env;
     engine::World& world = env.GetWorld();
     StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
-    engine::SceneObject& roomObject = world.CreateObject("genie_boss_2_alt");
     const engine::Vec3 origin{-2500.0f, -352.0f, 0.0f};
-    roomObject.SetPosition(origin);
-    Level& room = roomObject.AddComponent<Level>();
-    room.m_LevelName = "genie_boss_2_alt";
-    room.m_Width = 33;
-    room.m_Height = 22;
-    room.m_SpecialType = ::SpecialRoomType::GENIE_BOSS;
-    room.CreateGrid(33, 22);
-    stage.m_CurrentLevel = &room;
-    engine::SceneObject& cam = world.CreateObject("Main Camera");
-    cam.AddComponent<engine::Camera>();
-    CameraController& camera = cam.AddComponent<CameraController>();
-    cam.SetPosition(origin + engine::Vec3{264.0f, -176.0f, -10.0f});
+    const GenieArenaRoom arena = GenieArenaRoom::Make(world, stage, "genie_boss_2_alt", origin);
+    engine::SceneObject& roomObject = *arena.object;
+    Level& room = *arena.level;
+    CameraController& camera = *arena.camera;
 
     // 24 clouds: a row of 8 and 4 more below it, offset (group 1: 7 + 3 bars, no diagonals), and 12 others.
     std::vector<Cloud*> clouds;
