@@ -754,7 +754,13 @@ void BlackZiroveBoss::BuildBossFight()
     make("black_zirove_filter", {cameraX, cameraY - 311.0f + shift, 0.0f});
     make("black_zirove_smoke", {cameraX, screenBottom + shift, 0.0f});
     const float lavaY = screenBottom + 16.0f + shift;
-    make("black_zirove_boss_lava_tile", {levelLeftX + levelWidth * 0.5f, lavaY, 0.0f});
+    // The tile sits in a container whose name marks it as boss lava: a higher throw and the zirovemare's embers.
+    engine::SceneObject& lava = (parent ? *parent : GetObject()).CreateChild("black_zirove_boss_lava_container");
+    lava.SetPosition(engine::Vec3{levelLeftX + levelWidth * 0.5f, lavaY, 0.0f});
+    builtObjects.emplace_back(&lava);
+    if (!engine::Templates::TryInstantiate("black_zirove_boss_lava_tile", lava.Position(), &lava)) {
+        engine::Log::Error("black zirove: template \"black_zirove_boss_lava_tile\" is missing");
+    }
     if (stage && stage->m_CurrentLevel) stage->m_CurrentLevel->m_BlackZiroveLavaY = lavaY;
     if (engine::SceneObject* o = make(BlackZirovePlayerDeathManager::kTemplate, {cameraX, screenBottom + shift, 0.0f})) {
         if (auto* deaths = o->GetComponent<BlackZirovePlayerDeathManager>()) {

@@ -10,6 +10,7 @@
 #include "engine/assets/AnimationLibrary.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/PlatformEffector.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Material.hpp"
 #include "engine/render/SortingGroup.hpp"
@@ -57,6 +58,10 @@ void BuildRocketRidur(engine::SceneObject& root, const engine::Value& v)
     const engine::Vec2 size = BossParts::ReadVec2(v["platformSize"], {96.0f, 8.0f});
     floor.SetSize(size);
     floor.SetOffset({0.0f, -size.y * 0.5f});
+    // One-way: a hero thrown up by the lava passes the deck from below and lands on it when the drill
+    // has come under him, instead of bumping his head on it until the lava takes him.
+    floor.SetUsedByEffector(true);
+    platform.AddComponent<engine::PlatformEffector>();
     MovingProperty& moving = platform.AddComponent<MovingProperty>();
     // The pictures hang from a shaking pivot; the deck the hero stands on does not shake.
     engine::SceneObject& shaking = bob.CreateChild("shake");

@@ -24,6 +24,7 @@
 #include "engine/render/Material.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/effects/sprites/RecolourSprite.hpp"
+#include "stage/StageController.hpp"
 
 namespace {
 
@@ -190,7 +191,15 @@ void BlackZiroveParts::RegisterTemplates()
         root.AddComponent<BlackZiroveMegaDashAfterImage>();
     });
     Register("black_zirove_filter", {512.0f, 64.0f}, {0.2f, 0.0f, 0.0f, 0.25f}, "Effects", 40);
-    Register("black_zirove_boss_lava_tile", {512.0f, 32.0f}, {1.0f, 0.35f, 0.05f, 1.0f}, "Default", 25);
+    engine::Templates::Register("black_zirove_boss_lava_tile", [](engine::SceneObject& root, const engine::Value&) {
+        // The shaft's floor of lava: the hero knows it by the name and the tag makes the touch a hurt, so
+        // he is thrown back up (and the drill comes for him) instead of sinking out of the room.
+        BossParts::Picture(root, "black_zirove_boss_lava_tile", {512.0f, 32.0f}, {1.0f, 0.35f, 0.05f, 1.0f}, "Default", 25);
+        root.SetTag(std::string(StageController::KILL_PLAYER));
+        auto& box = root.AddComponent<engine::BoxCollider>();
+        box.SetSize({512.0f, 32.0f});
+        box.SetTrigger(true);
+    });
     BlackZiroveSceneryParts::RegisterTemplates();
     BlackZiroveProjectileParts::RegisterTemplates();
 }

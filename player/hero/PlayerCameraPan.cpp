@@ -8,6 +8,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/links/SessionLink.hpp"
 #include "foundation/links/StageLink.hpp"
+#include "levelgen/Level.hpp"
 #include "player/hero/MultiplayerOnScreenHandler.hpp"
 #include "player/hero/links/HeroGearLink.hpp"
 #include "player/hero/Player.hpp"
@@ -57,6 +58,9 @@ void Player::DetectCameraTransitionTrigger()
     } else if (p.x < left) {
         if (!IsInBouncingCoffer()) camera->CheckForLevelChangeLeft(*this);
     } else if (p.y < bottom) {
+        // The black zirove's shaft has no way down: its lava, and the floor that holds a fallen hero, are
+        // below the border, and crossing it would enter his room again and leave the hero parked there.
+        if (const Level* shaft = dynamic_cast<const Level*>(level); shaft && shaft->m_IsBlackZiroveBossLevel) return;
         const IHeroLink* other = stage->Hero(m_PlayerIndex == 1 ? 1 : 0);
         if (other && other != this) {
             if (p.y < other->Position().y) camera->CheckForLevelChangeDown(*this);

@@ -1,9 +1,12 @@
 // The hero on the rocket drill's platform, as the fight's cut-in leaves him: he stands on it still
-// and while it travels, instead of dropping through it.
+// and while it travels, instead of dropping through it. Knocked off it, the shaft's lava throws him
+// up, higher than ordinary lava.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "bosses/black_zirove/BlackZiroveBoss.hpp"
 #include "bosses/black_zirove/BlackZiroveRocketRidur.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
@@ -65,6 +68,42 @@ TEST_F(BlackZiroveDrillRideTest, HeroStandsOnTheStillAndOnTheTravellingPlatform)
     const float behind = drill.GetX() - p.GetObject().Position().x;
     EXPECT_GT(behind, 30.0f) << "he slips back while the deck travels";
     EXPECT_LE(behind, BlackZiroveRocketRidur::kHalfWidth - BlackZiroveRocketRidur::kSlipEdgeInset + 1.0f);
+}
+
+TEST_F(BlackZiroveDrillRideTest, TheShaftsLavaThrowsTheHeroUpHigherThanOrdinaryLava)
+{
+    BlackZiroveParts::RegisterTemplates();
+    Player& p = MakeHero(96.0f);
+    // The fight puts the tile in a container named as boss lava; the tile alone would be ordinary lava.
+    struct Case {
+        const char* container;
+        float leastThrow;
+        bool embers;
+    };
+    const Case kCases[] = {{"black_zirove_boss_lava_container", 410.0f, true}, {"lava container", 0.0f, false}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.container);
+        StageController::SetHealth(StageController::kStartHealth);
+        p.GetObject().SetPosition(engine::Vec3{96.0f, -46.0f, 0.0f});
+        StepFixed(3);
+        engine::SceneObject& container = world.CreateObject(c.container);
+        container.SetPosition(engine::Vec3{96.0f, -44.0f, 0.0f});
+        engine::SceneObject* tile = engine::Templates::TryInstantiate("black_zirove_boss_lava_tile", container.Position(), &container);
+        ASSERT_NE(tile, nullptr);
+        float fastestUp = 0.0f;
+        bool thrown = false;
+        for (int i = 0; i < 10; ++i) {
+            StepFixed();
+            thrown = thrown || p.IsState(Player::LAVA_HIT);
+            fastestUp = std::max(fastestUp, p.Velocity().y);
+        }
+        EXPECT_TRUE(thrown) << "the touch of the tile is a lava hit";
+        EXPECT_GT(fastestUp, 300.0f);
+        EXPECT_GE(fastestUp, c.leastThrow);
+        EXPECT_EQ(p.m_ZirovemareLavaParticles, c.embers);
+        engine::Destroy(&container);
+        StepFixed(60);
+    }
 }
 
 } // namespace
