@@ -108,6 +108,7 @@ struct State {
     FrameTiming latched;
     bool hasLatched = false;
     double latestGpu = 0.0;
+    bool gpuWanted = false;
 };
 State& S()
 {
@@ -143,6 +144,8 @@ void RecordFrame(const FrameTiming& timing)
     s.hasRecorded = true;
 }
 void RecordGpuFrameTime(double milliseconds) { S().latestGpu = milliseconds; }
+void SetGpuTimingWanted(bool wanted) { S().gpuWanted = wanted; }
+bool GpuTimingWanted() { return S().gpuWanted; }
 void Reset() { S() = State{}; }
 } // namespace FrameTimings
 

@@ -75,6 +75,10 @@ void SetTimerFrequencies(uint64_t cpu, uint64_t gpu);
 // A frame recorded without a GPU time takes the latest GPU sample (the renderer's timer query).
 void RecordFrame(const FrameTiming& timing);
 void RecordGpuFrameTime(double milliseconds);
+// Timer queries cost a shown frame a wait on a software renderer: they run only while a reader (dynamic
+// resolution) asks for GPU times. Off by default.
+void SetGpuTimingWanted(bool wanted);
+bool GpuTimingWanted();
 void Reset();
 } // namespace FrameTimings
 

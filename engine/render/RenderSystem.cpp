@@ -1,5 +1,6 @@
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/RenderScale.hpp"
+#include "engine/core/Platform.hpp"
 
 #include <algorithm>
 #include <array>
@@ -971,10 +972,11 @@ Image RenderSystem::RenderOffscreen(int width, int height)
 void RenderSystem::Submit()
 {
     if (!HasGl()) return;
-    m_Gl->BeginTimed();
+    const bool timed = FrameTimings::GpuTimingWanted();
+    if (timed) m_Gl->BeginTimed();
     m_Gl->Draw(m_List, RenderScale::WidthScale(), RenderScale::HeightScale());
     m_Gl->PresentToWindow(m_List.targetWidth, m_List.targetHeight);
-    m_Gl->EndTimed();
+    if (timed) m_Gl->EndTimed();
 }
 
 Image RenderSystem::ReadSubmitted()

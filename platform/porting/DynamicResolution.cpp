@@ -12,13 +12,16 @@ float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 void DynamicResolution::Enable()
 {
-    if (PlatformSupported) SystemEnabled = true;
+    if (!PlatformSupported) return;
+    SystemEnabled = true;
+    if (CanUpdate) engine::FrameTimings::SetGpuTimingWanted(true);
 }
 
 void DynamicResolution::Disable()
 {
     if (!PlatformSupported) return;
     SystemEnabled = false;
+    engine::FrameTimings::SetGpuTimingWanted(false);
     ResetScale();
 }
 
@@ -115,11 +118,14 @@ void DynamicResolution::OnStart()
     } else {
         engine::Log::Info("dynamic resolution: on at " + std::to_string(static_cast<int>(DesiredFrameRate)) + " fps");
     }
+    // Only its reader makes the renderer time its frames.
+    engine::FrameTimings::SetGpuTimingWanted(SystemEnabled);
     CanUpdate = true;
 }
 
 void DynamicResolution::OnDestroy()
 {
+    engine::FrameTimings::SetGpuTimingWanted(false);
     if (SystemEnabled) ResetScale();
 }
 

@@ -244,7 +244,7 @@ TEST_F(GlRenderTest, ScaledSubmitDrawsASmallerTargetWithTheSamePicture)
     EXPECT_TRUE(Near(At(full, 4, 60), {255, 255, 255}));
 }
 
-TEST_F(GlRenderTest, SubmittedFramesAreTimedOnTheGpu)
+TEST_F(GlRenderTest, SubmittedFramesAreTimedOnTheGpuOnlyWhileAskedFor)
 {
     FrameTimings::Reset();
     SmallCamera();
@@ -252,6 +252,15 @@ TEST_F(GlRenderTest, SubmittedFramesAreTimedOnTheGpu)
     renderer->BuildDrawList();
     FrameTimings::RecordGpuFrameTime(-1.0);   // a mark the first result replaces
     FrameTiming t;
+    // Nobody reads GPU times: no query runs, the mark stays.
+    for (int i = 0; i < 6; ++i) {
+        renderer->Submit();
+        FrameTimings::RecordFrame({2.0, 0.0, 1, 2});
+    }
+    FrameTimings::Capture();
+    ASSERT_EQ(FrameTimings::LatestTimings(1, &t), 1u);
+    EXPECT_DOUBLE_EQ(t.gpuFrameTime, -1.0);
+    FrameTimings::SetGpuTimingWanted(true);
     for (int i = 0; i < 6; ++i) {
         renderer->Submit();
         FrameTimings::RecordFrame({2.0, 0.0, 1, 2});   // the loop's record takes the GPU sample

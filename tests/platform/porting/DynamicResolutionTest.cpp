@@ -142,9 +142,13 @@ TEST_F(DynamicResolutionTest, ZeroTimerFrequencySwitchesItOffForGoodBeforeItsFir
         EXPECT_TRUE(DynamicResolution::CanUpdate);
         EXPECT_EQ(DynamicResolution::IsEnabled(), c.enabled) << c.cpu << " " << c.gpu;
         EXPECT_EQ(DynamicResolution::IsSupportedOnPlatform(), c.enabled);
+        // The renderer's timer queries run only while it reads them.
+        EXPECT_EQ(engine::FrameTimings::GpuTimingWanted(), c.enabled);
         DynamicResolution::Disable();
+        EXPECT_FALSE(engine::FrameTimings::GpuTimingWanted());
         DynamicResolution::Enable();
         EXPECT_EQ(DynamicResolution::IsEnabled(), c.enabled) << "Enable() works only where supported";
+        EXPECT_EQ(engine::FrameTimings::GpuTimingWanted(), c.enabled);
     }
 }
 } // namespace
