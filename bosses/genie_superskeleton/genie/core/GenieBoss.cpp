@@ -478,6 +478,17 @@ void GenieBoss::DisappearPuff()
     }
 }
 
+void GenieBoss::AppearLaughing()
+{
+    ResetBobbing();
+    PlayAnim(ANIM_LAUGH);
+    SetBodyShape(BODY_SHAPE_PASS_THROUGH);
+    if (enemy) enemy->Flip(true);
+    AppearPuff();
+    AppearFlash(true);
+    LaughSFX();
+}
+
 void GenieBoss::AppearPuff()
 {
     const engine::Vec2 off = enemy ? enemy->m_CenterOffset : engine::Vec2{};

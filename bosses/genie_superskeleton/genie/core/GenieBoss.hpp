@@ -245,6 +245,8 @@ public:
     bool IsFullSizeGenieOnscreen() const;
     void DisappearPuff();
     void AppearPuff();
+    // Shows itself laughing, passed through and facing the room (a room's storm and the cage room's entrance).
+    void AppearLaughing();
     static void TeleportSmoke(int timer, engine::Vec3 position);
     static void ShootProjectile(engine::Vec3 position, engine::Vec2 direction, int roomIndex);
     static void ElectrocutePlayer(engine::SceneObject* electricObject);

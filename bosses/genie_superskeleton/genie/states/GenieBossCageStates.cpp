@@ -62,14 +62,8 @@ void GenieBoss::AppearInCageRoom::DoOnFixedUpdate(float)
     if (!hasAppeared) {
         if (!genie->cageZudozedasHaveEscaped) return;
         PositionCentredAtPos(GetLevelCentre() + (room ? room->appearOffset : engine::Vec3{}));
-        genie->ResetBobbing();
-        genie->PlayAnim(ANIM_LAUGH);
-        genie->SetBodyShape(BODY_SHAPE_PASS_THROUGH);
-        if (genie->enemy) genie->enemy->Flip(true);
-        genie->AppearPuff();
-        genie->AppearFlash(true);
+        genie->AppearLaughing();
         hasAppeared = true;
-        LaughSFX();
         return;
     }
     ++visibleTimer;

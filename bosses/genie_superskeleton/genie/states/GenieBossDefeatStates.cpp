@@ -80,14 +80,8 @@ void GenieBoss::LevelDefeat::DoOnFixedUpdate(float)
 void GenieBoss::LevelTurnOnStorm::OnStateEnter()
 {
     GenieBossState::OnStateEnter();
-    genie->ResetBobbing();
-    genie->PlayAnim(ANIM_LAUGH);
-    genie->SetBodyShape(BODY_SHAPE_PASS_THROUGH);
-    if (genie->enemy) genie->enemy->Flip(true);
-    genie->AppearPuff();
-    genie->AppearFlash(true);
+    genie->AppearLaughing();
     turnedOnStorm = false;
-    LaughSFX();
 }
 
 void GenieBoss::LevelTurnOnStorm::DoOnFixedUpdate(float)
