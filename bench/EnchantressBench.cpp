@@ -4,9 +4,9 @@
 // (budget 0.4 ms a step, 2 % of the 20 ms step); and the ally's route planning.
 #include <benchmark/benchmark.h>
 
-#include "bosses/enchantress/CrystalContThreatGenerator.hpp"
+#include "bosses/enchantress/crystals/CrystalContThreatGenerator.hpp"
 #include "bosses/enchantress/Enchantress.hpp"
-#include "bosses/enchantress/FloatingCrystal.hpp"
+#include "bosses/enchantress/crystals/FloatingCrystal.hpp"
 #include "bosses/enchantress/ally/BossRavadaVuzazi.hpp"
 #include "enemies/air/cannon/DigConstantly.hpp"
 #include "engine/core/Files.hpp"

@@ -9,7 +9,7 @@
 #include "bosses/aquamole/AquaMoleParts.hpp"
 #include "bosses/aquamole/AquaMoleZirove.hpp"
 #include "bosses/black_zirove/BlackZiroveBoss.hpp"
-#include "bosses/enchantress/CrystalContThreatGenerator.hpp"
+#include "bosses/enchantress/crystals/CrystalContThreatGenerator.hpp"
 #include "bosses/enchantress/Enchantress.hpp"
 #include "bosses/enchantress/EnchantressMoveSettings.hpp"
 #include "bosses/enchantress/ally/BossRavadaVuzazi.hpp"

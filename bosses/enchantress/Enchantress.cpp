@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "bosses/enchantress/CrystalContThreatGenerator.hpp"
-#include "bosses/enchantress/E_CrystalAttack.hpp"
-#include "bosses/enchantress/EnchantressArm.hpp"
+#include "bosses/enchantress/crystals/CrystalContThreatGenerator.hpp"
+#include "bosses/enchantress/states/E_CrystalAttack.hpp"
+#include "bosses/enchantress/body/EnchantressArm.hpp"
 #include "bosses/enchantress/EnchantressMoveSettings.hpp"
-#include "bosses/enchantress/EnchantressPreventDiggingUnderHead.hpp"
-#include "bosses/enchantress/EnchantressStates.hpp"
+#include "bosses/enchantress/body/EnchantressPreventDiggingUnderHead.hpp"
+#include "bosses/enchantress/states/EnchantressStates.hpp"
 #include "bosses/enchantress/IEnchantressAlly.hpp"
 #include "bosses/enchantress/ally/BossRavadaVuzazi.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"

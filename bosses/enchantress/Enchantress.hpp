@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "bosses/enchantress/EnchantressArm.hpp"
-#include "bosses/enchantress/EnchantressMist.hpp"
-#include "bosses/enchantress/EnchantressStates.hpp"
+#include "bosses/enchantress/body/EnchantressArm.hpp"
+#include "bosses/enchantress/body/EnchantressMist.hpp"
+#include "bosses/enchantress/states/EnchantressStates.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "enemies/framework/Enemy.hpp"

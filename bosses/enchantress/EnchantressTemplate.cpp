@@ -1,8 +1,8 @@
 // "Enchantress_boss": the final boss's body, head and arms as coloured stand-in pictures until their
 // art comes, bound to its Enemy's and room's events; values from data/templates/Enchantress_boss.json.
 #include "bosses/enchantress/Enchantress.hpp"
-#include "bosses/enchantress/EnchantressArm.hpp"
-#include "bosses/enchantress/EnchantressBodyParts.hpp"
+#include "bosses/enchantress/body/EnchantressArm.hpp"
+#include "bosses/enchantress/body/EnchantressBodyParts.hpp"
 #include "bosses/enchantress/EnchantressMoveSettings.hpp"
 #include "bosses/framework/Boss.hpp"
 #include "bosses/framework/BossDeathControl.hpp"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "bosses/enchantress/CrystalContThreatGenerator.hpp"
+#include "bosses/enchantress/crystals/CrystalContThreatGenerator.hpp"
 #include "bosses/enchantress/Enchantress.hpp"
-#include "bosses/enchantress/FloatingCrystal.hpp"
+#include "bosses/enchantress/crystals/FloatingCrystal.hpp"
 #include "bosses/enchantress/ally/AllyCharacterLink.hpp"
 #include "bosses/enchantress/ally/RavadaVuzaziBlockSparks.hpp"
 #include "bosses/enchantress/ally/RavadaVuzaziDetect.hpp"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "bosses/enchantress/EnchantressArm.hpp"
+#include "bosses/enchantress/body/EnchantressArm.hpp"
 #include "bosses/enchantress/IEnchantressAlly.hpp"
 #include "bosses/enchantress/ally/TravelNode.hpp"
 #include "engine/core/Math.hpp"

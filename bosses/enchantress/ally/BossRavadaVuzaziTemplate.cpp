@@ -2,7 +2,7 @@
 // animation rules ask for, a solid body, the detect trigger, the shield's block target, the bop
 // platform and the block sparks; tuning from data/templates/BossRavadaVuzazi.json.
 #include "bosses/enchantress/Enchantress.hpp"
-#include "bosses/enchantress/EnchantressArm.hpp"
+#include "bosses/enchantress/body/EnchantressArm.hpp"
 #include "bosses/enchantress/ally/BossRavadaVuzazi.hpp"
 #include "bosses/enchantress/ally/RavadaVuzaziBlockSparks.hpp"
 #include "bosses/enchantress/ally/RavadaVuzaziDetect.hpp"

@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "bosses/enchantress/CrystalContThreatGenerator.hpp"
+#include "bosses/enchantress/crystals/CrystalContThreatGenerator.hpp"
 #include "bosses/enchantress/Enchantress.hpp"
 #include "bosses/enchantress/EnchantressMoveSettings.hpp"
 #include "bosses/framework/BossDeathControl.hpp"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "bosses/enchantress/Enchantress.hpp"
-#include "bosses/enchantress/EnchantressArm.hpp"
+#include "bosses/enchantress/body/EnchantressArm.hpp"
 #include "bosses/enchantress/ally/BossRavadaVuzazi.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"

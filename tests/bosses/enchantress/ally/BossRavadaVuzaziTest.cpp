@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bosses/enchantress/Enchantress.hpp"
-#include "bosses/enchantress/EnchantressArm.hpp"
+#include "bosses/enchantress/body/EnchantressArm.hpp"
 #include "bosses/enchantress/ally/AllyCharacterLink.hpp"
 #include "bosses/enchantress/ally/BossRavadaVuzazi.hpp"
 #include "bosses/enchantress/ally/RavadaVuzaziDetect.hpp"
