@@ -7,6 +7,8 @@
 #include "devtools/LevelScanningTool.hpp"
 #include "devtools/LocalisationToolCanvas.hpp"
 #include "devtools/TileInfoFinder.hpp"
+#include "devtools/components/DebugDigUnderMouse.hpp"
+#include "devtools/components/FPSCount.hpp"
 #include "engine/core/Files.hpp"
 #include "shops/FoodShop.hpp"
 #include "engine/core/Log.hpp"
@@ -56,6 +58,15 @@ void TileInfo(const Pairs& pairs, const Printer& print)
     const int size = TileInfoSize(pairs);
     if (TileInfoFinder::Toggle(size)) print("Tile inspector on, cells of " + std::to_string(size));
     else print("Tile inspector off");
+}
+
+void ShowFps(const Pairs& pairs, const Printer& print)
+{
+    bool shown = true;
+    for (const DebugConsole::Console::PARAMETER_PAIR& pair : pairs) {
+        if (pair.keyword.empty() && pair.isOff) shown = false;
+    }
+    if (FPSCount::SetShown(shown)) print(shown ? "Frame counter on" : "Frame counter off");
 }
 
 void SetData(DataCollect& collector, const Pairs& pairs, const Printer& print)
@@ -123,6 +134,10 @@ void Register()
         DataCollectHooks::StartSimulationCommand(r.runs, r.world, r.stage, r.all);
     });
     ConsoleKeywordTable::RegisterHandler("TileInfo", [](const Pairs& pairs) { TileInfo(pairs, PrintToConsole); });
+    ConsoleKeywordTable::RegisterHandler("ShowFps", [](const Pairs& pairs) { ShowFps(pairs, PrintToConsole); });
+    ConsoleKeywordTable::RegisterHandler("DebugDig", [](const Pairs&) {
+        PrintToConsole(DebugDigUnderMouse::Toggle() ? "Dig under mouse on" : "Dig under mouse off");
+    });
     // "foodsim [N]": the food shop's offer simulated over N catalogues a theme (20000 by default).
     ConsoleKeywordTable::RegisterHandler("FoodShopSimulation", [](const Pairs& pairs) {
         int samples = FoodShop::kSampleSize;

@@ -27,6 +27,9 @@ int TileInfoSize(const Pairs& pairs);
 // Switches the tile inspector and says how it stands.
 void TileInfo(const Pairs& pairs, const Printer& print);
 
+// "fps [off]": the frame counter on the in-game canvas on, or off.
+void ShowFps(const Pairs& pairs, const Printer& print);
+
 // "setdata [name N] [department D] [delete] [collect]": the run statistics' collector name and
 // department (kept as preferences), the dump's removal, and collection on or off (only with a name
 // and a department).
