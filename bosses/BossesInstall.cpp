@@ -13,6 +13,8 @@
 #include "bosses/enchantress/Enchantress.hpp"
 #include "bosses/enchantress/EnchantressMoveSettings.hpp"
 #include "bosses/enchantress/ally/BossRavadaVuzazi.hpp"
+#include "bosses/enchantress/tower/TombRoomEvents.hpp"
+#include "bosses/enchantress/tower/TowerOfDuskPlatform.hpp"
 #include "bosses/framework/BadNewsFallingObject.hpp"
 #include "bosses/framework/BossBackgroundBreakup.hpp"
 #include "bosses/framework/BossDebris.hpp"
@@ -254,6 +256,7 @@ void InstallLinks()
         if (HiveZirove::Instance && HiveZirove::Instance->IsPlayerInNet()) facts.heroInHiveNet = true;
     };
     HiveZirove::InstallLinks();
+    TombRoomEvents::InstallLinks();
 }
 
 void RegisterTemplates()
@@ -275,6 +278,8 @@ void RegisterTemplates()
     Enchantress::RegisterTemplate();
     FloatingCrystal::RegisterTemplate();
     BossRavadaVuzazi::RegisterTemplate();
+    TowerOfDuskPlatform::RegisterTemplates();
+    TombRoomEvents::RegisterTemplate();
     CrystalContThreatGenerator::RegisterOnStage();
     BossDebris::RegisterTemplates();
     BossBackgroundBreakup::RegisterTemplate();

@@ -49,6 +49,7 @@ constexpr engine::Vec3 kTombRoomBackgroundPosition{267.0f, -392.0f, 0.0f};
 constexpr std::string_view kVaultRoomBackground = "vault_room_background";
 constexpr engine::Vec3 kVaultRoomBackgroundPosition{344.0f, 0.0f, 0.0f};
 constexpr std::string_view kVaultRoomEvents = "vault room events";
+constexpr std::string_view kTombRoomEvents = "tomb room events";
 
 // Depths of the big dirt tiles; the magic set draws one step deeper.
 constexpr float kDirtDepth = 1.0f;
@@ -209,6 +210,18 @@ void Level::AddVaultRoomEvents()
     }
     if (engine::SceneObject* object = engine::Templates::TryInstantiate(kVaultRoomEvents, {}, &GetObject())) {
         object->SetLocalPosition(kVaultRoomBackgroundPosition);
+    }
+}
+
+void Level::AddTombRoomEvents()
+{
+    // Registered by the bosses' folder; a build without it keeps the tomb room's scenery as it is.
+    if (!engine::Templates::Has(kTombRoomEvents)) {
+        engine::Log::Debug("tomb room: no \"" + std::string(kTombRoomEvents) + "\" template, the room has no events");
+        return;
+    }
+    if (engine::SceneObject* object = engine::Templates::TryInstantiate(kTombRoomEvents, {}, &GetObject())) {
+        object->SetLocalPosition(kTombRoomBackgroundPosition);
     }
 }
 
@@ -408,7 +421,10 @@ bool Level::BuildNextStep(bool allAtOnce)
         }
         switch (m_SpecialType) {
         case ::SpecialRoomType::POST_BOSS: AddRoomObject(kPostBossRoom, {}); break;
-        case ::SpecialRoomType::TOMB_ROOM: AddRoomObject(kTombRoomBackground, kTombRoomBackgroundPosition); break;
+        case ::SpecialRoomType::TOMB_ROOM:
+            AddRoomObject(kTombRoomBackground, kTombRoomBackgroundPosition);
+            AddTombRoomEvents();
+            break;
         case ::SpecialRoomType::VAULT:
             AddRoomObject(kVaultRoomBackground, kVaultRoomBackgroundPosition);
             AddVaultRoomEvents();

@@ -461,6 +461,8 @@ public:
     void ClearForRebuild();
     std::vector<engine::Handle<engine::SceneObject>> m_BossRoomDestructs;
     IVaultRoomEvents* m_VaultRoomEvents = nullptr;   // vault and vault entrance only
+    // The tomb room's scenery events (owned by the bosses' folder), which the cutscenes switch.
+    engine::Handle<engine::Component> m_TombRoomEvents;
 
     // Dressing once the stage exists (dressing/LevelDressing.cpp): decorations the chunk does not
     // place cell by cell.
@@ -643,6 +645,7 @@ private:
     engine::Routine RemovePDirtCor();
     void AddRoomObject(std::string_view name, engine::Vec3 localPosition);
     void AddVaultRoomEvents();
+    void AddTombRoomEvents();
     void LogMissingTemplate(const std::string& name);
     // The Reset components of the live reset objects, in list order, after dropping the dead ones.
     std::vector<::Reset*> LiveResets();

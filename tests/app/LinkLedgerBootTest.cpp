@@ -46,8 +46,6 @@ const std::set<std::string_view> kStillOpen = {
     "StageFlowLinks.playDueSnowGlobe",
     "StageFlowLinks.reportMoveMaster",
     "TunnelLinks.fadeOutNightmareFilter",
-    // bosses, "The enchantress's allies and the final tower: ...": the tomb room's events the endings switch off.
-    "CutsceneLinks.tombRoomEvent",
     // bosses, the endings' asks of "The enchantress's allies and the final tower: ...".
     "DefeatBranchLinks.creepingVinesEnchantressDefeated",
     // bosses, "The enchantress fight: ...": her screen filter's flames, which a cutscene's particles ask for.

@@ -185,7 +185,9 @@ void BossRavadaVuzazi::OnEnable()
 {
     if (m_PlacedOutOfView) return;
     m_PlacedOutOfView = true;
-    PlaceOutOfView();
+    // Placed on the first step: the room's platforms measure their runs as they start, which may
+    // come after the fight that makes the ally.
+    m_PlaceOutOfViewPending = true;
     engine::Log::Info("ally: state " + std::string(StateName(m_CurState)));
     if (Animated* anim = m_Animator.Get()) {
         anim->SetAnimFrameDelegate("parry ground", kParryGroundFrame, [this] { OnParryHit(); });
@@ -218,12 +220,17 @@ void BossRavadaVuzazi::PlaceOutOfView()
         engine::Log::Warning("ally: the stage's current level has no right side platform; the ally waits where it is");
         return;
     }
-    const float x = Extensions::IsRightSidePlatform(best) ? best.x + best.width : best.x;
+    // The run's right end lies in the room's wall column: the ally starts a stand's length inside it.
+    const float x = best.x + best.width - DistToStandFromEdge;
     SetCurPos(engine::Vec3{x, best.y, CurPos().z});
 }
 
 void BossRavadaVuzazi::OnFixedUpdate()
 {
+    if (m_PlaceOutOfViewPending) {
+        m_PlaceOutOfViewPending = false;
+        PlaceOutOfView();
+    }
     if (AllyCharacterLink::setLevel) {
         Level* tracked = TrackedLevel();
         AllyCharacterLink::setLevel(GetObject(), tracked);
@@ -404,7 +411,9 @@ void BossRavadaVuzazi::StartScheduledBlock(const Level::TOD_PLATFORM& platform)
 void BossRavadaVuzazi::StartleCarryingOwl()
 {
     const OwlHooks& owl = Owl();
-    if (owl.carryingExists && owl.carryingExists() && owl.onBlockStart) owl.onBlockStart();
+    // Either owl flies off: a food owl in the way of a block is startled as a carrying one is.
+    const bool any = (owl.carryingExists && owl.carryingExists()) || (owl.foodDropExists && owl.foodDropExists());
+    if (any && owl.onBlockStart) owl.onBlockStart();
 }
 
 void BossRavadaVuzazi::UpdateMovingToBlockPlatform()

@@ -78,6 +78,8 @@ public:
         std::function<bool()> tryStartDropFood;
         std::function<void()> onBlockStart;
         std::function<void(bool hideSprite)> setCarryingSpriteHidden;
+        // Whether a carrying owl can be made at all (its template is there).
+        std::function<bool()> canSpawnCarryingOwl;
         // The carrying flight: made at a point, flying to meet the ally at a speed.
         std::function<void(engine::Vec3 at, engine::Vec3 meet, float speed)> spawnCarryingOwl;
         std::function<bool(engine::Vec3 point)> isOnScreen;
@@ -269,6 +271,7 @@ private:
     State m_CurState = State::Travel_With_Delvar;
     bool m_ReadyForBlock = false;
     bool m_PlacedOutOfView = false;
+    bool m_PlaceOutOfViewPending = false;
     std::string m_CurAnim;
     bool m_ParryPlaying = false;
     bool m_PauseKinematicStore = false;

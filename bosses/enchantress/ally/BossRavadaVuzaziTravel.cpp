@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "bosses/enchantress/EnchantressMoveSettings.hpp"
 #include "bosses/enchantress/Enchantress.hpp"
@@ -312,6 +313,10 @@ void BossRavadaVuzazi::PlanNextTravelNodes()
     wait.StartPlatform = wait.EndPlatform = current;
     wait.WaitTime = waitTime;
     m_TravelNodes.push_back(wait);
+    std::string plan;
+    for (const TravelNode& node : m_TravelNodes) plan += " " + std::string(TravelNode::PathTypeName(node.Type));
+    engine::Log::Debug("ally: plans" + plan + " from (" + std::to_string(static_cast<int>(me.x)) + ", " + std::to_string(static_cast<int>(me.y)) +
+                       ") to (" + std::to_string(static_cast<int>(last.x)) + ", " + std::to_string(static_cast<int>(last.y)) + ")");
 }
 
 bool BossRavadaVuzazi::PlanOwlFlight(const std::vector<Level::TOD_PLATFORM>& platforms, Level::TOD_PLATFORM& current, engine::Vec3& last)
@@ -322,7 +327,7 @@ bool BossRavadaVuzazi::PlanOwlFlight(const std::vector<Level::TOD_PLATFORM>& pla
     const EnchantressMoveSettings& settings = Enchantress::Settings();
     if (!Utilities::GetRandomPercent(settings.m_VeravaFlyDownAcrossChance)) return false;
     if (!m_HasDoneIntro || CurPos().y >= ScreenTop() - kOwlBelowTop) return false;
-    if (!owl.spawnCarryingOwl) {
+    if (!owl.spawnCarryingOwl || (owl.canSpawnCarryingOwl && !owl.canSpawnCarryingOwl())) {
         if (!m_LoggedNoOwl) engine::Log::Warning("ally: no boss owl template \"" + m_OwlTemplate + "\"; the ally falls instead of flying");
         m_LoggedNoOwl = true;
         return false;

@@ -7,6 +7,11 @@
 
 struct TravelNode {
     enum class PathType { Fall = 0, Jump = 1, Fly = 2, Run = 3, Fly_RubberBand = 4, Wait = 5 };
+    static constexpr const char* PathTypeName(PathType type)
+    {
+        constexpr const char* kNames[] = {"Fall", "Jump", "Fly", "Run", "Fly_RubberBand", "Wait"};
+        return kNames[static_cast<int>(type)];
+    }
 
     PathType Type = PathType::Wait;
     engine::Vec3 Start{};
