@@ -48,10 +48,6 @@ const std::set<std::string_view> kStillOpen = {
     "TunnelLinks.fadeOutNightmareFilter",
     // bosses, "The enchantress's allies and the final tower: ...": the tomb room's events the endings switch off.
     "CutsceneLinks.tombRoomEvent",
-    // bosses, the endings' asks of "The enchantress's allies and the final tower: ...".
-    "DefeatBranchLinks.creepingVinesEnchantressDefeated",
-    // bosses, "The enchantress fight: ...": her screen filter's flames, which a cutscene's particles ask for.
-    "EnchantressFilter.spawnParticle",
 };
 
 std::set<std::string> BuiltFolders()
