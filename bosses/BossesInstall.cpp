@@ -15,6 +15,8 @@
 #include "bosses/enchantress/ally/BossRavadaVuzazi.hpp"
 #include "bosses/enchantress/tower/TombRoomEvents.hpp"
 #include "bosses/enchantress/tower/TowerOfDuskPlatform.hpp"
+#include "bosses/enchantress/vines/EnchantressCreepingVines.hpp"
+#include "bosses/enchantress/vines/EnchantressFlameLink.hpp"
 #include "bosses/framework/BadNewsFallingObject.hpp"
 #include "bosses/framework/BossBackgroundBreakup.hpp"
 #include "bosses/framework/BossDebris.hpp"
@@ -109,6 +111,11 @@ void InstallLinks()
     DefeatBranchLinks::Get().enchantressAlliesStandDown = [] {
         if (BossRavadaVuzazi* ally = BossRavadaVuzazi::Instance()) ally->GetObject().SetActive(false);
     };
+    DefeatBranchLinks::Get().creepingVinesEnchantressDefeated = [] {
+        if (EnchantressCreepingVines* vines = EnchantressCreepingVines::Instance()) vines->OnDefeatEnchantress();
+    };
+    // A cutscene's flames are the screen filter's.
+    InstallEnchantressFlameLink();
     // The final fight's developer switches force the tower's next chunk kind.
     EnchantressLinks::Get().forceBopStage = [] {
         const EnchantressMoveSettings* settings = EnchantressMoveSettings::Instance();

@@ -11,6 +11,8 @@
 #include "bosses/enchantress/states/EnchantressStates.hpp"
 #include "bosses/enchantress/IEnchantressAlly.hpp"
 #include "bosses/enchantress/ally/BossRavadaVuzazi.hpp"
+#include "bosses/enchantress/vines/EnchantressCreepingVines.hpp"
+#include "bosses/enchantress/vines/EnchantressFilter.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
@@ -198,6 +200,10 @@ void Enchantress::SetUp()
 void Enchantress::InitialiseAfterEnter()
 {
     if (m_InitialisedAfterEnter) return;
+    // The vines stay away while the developer hops the ally about.
+    const BossRavadaVuzazi* ally = BossRavadaVuzazi::Instance();
+    if (!EnchantressCreepingVines::Instance() && !(ally && ally->DEBUG_JUMP)) EnchantressCreepingVines::Create();
+    if (CameraController* camera = CameraController::Instance()) EnchantressFilter::SwitchOn(*camera);
     if (Enemy* enemy = m_Enemy.Get(); enemy) {
         if (UICanvas* canvas = UICanvas::UI()) {
             canvas->ShowBossHealthBar();

@@ -4,6 +4,7 @@
 #include "bosses/enchantress/body/EnchantressArm.hpp"
 #include "bosses/enchantress/body/EnchantressBodyParts.hpp"
 #include "bosses/enchantress/EnchantressMoveSettings.hpp"
+#include "bosses/enchantress/vines/EnchantressCreepingVines.hpp"
 #include "bosses/framework/Boss.hpp"
 #include "bosses/framework/BossDeathControl.hpp"
 #include "bosses/framework/BossParts.hpp"
@@ -177,6 +178,7 @@ void Enchantress::RegisterTemplate()
 {
     engine::Templates::Register(std::string(kTemplate), BuildEnchantress);
     engine::Templates::Register(std::string(kMistTemplate), BuildMist);
+    EnchantressCreepingVines::RegisterTemplate();
     // The shared defeat sequence on her own branch: no fall, the end cutscene.
     BossDeathControl::RegisterBossTemplate(std::string(kDefeatTemplate));
 }

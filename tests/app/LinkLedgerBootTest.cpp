@@ -46,10 +46,6 @@ const std::set<std::string_view> kStillOpen = {
     "StageFlowLinks.playDueSnowGlobe",
     "StageFlowLinks.reportMoveMaster",
     "TunnelLinks.fadeOutNightmareFilter",
-    // bosses, the endings' asks of "The enchantress's allies and the final tower: ...".
-    "DefeatBranchLinks.creepingVinesEnchantressDefeated",
-    // bosses, "The enchantress fight: ...": her screen filter's flames, which a cutscene's particles ask for.
-    "EnchantressFilter.spawnParticle",
 };
 
 std::set<std::string> BuiltFolders()

@@ -84,6 +84,7 @@ void FloatingCrystal::Init(TYPE crystalType)
     m_State = STATE::FLOAT;
     Shake(false);
     StopColorChanges();
+    HideFlightParts();
     m_StandardVersion = -1;
     engine::MaterialPtr material = m_RGBSwapMaterial;
     if (IsGembore()) material = m_TintMaterial;
@@ -138,9 +139,19 @@ void FloatingCrystal::OnFixedUpdate()
         break;
     }
     case STATE::SHOOT: {
-        // The captured bosses' own flights are not built: every type flies straight.
-        const float speed = m_FloatSpeed * (m_HasBeenSeen ? 1.0f : kUnseenShotSpeedUp);
-        GetObject().SetPosition(pos + m_FloatDir * (speed * CrystalStep()));
+        switch (m_Type) {
+        case TYPE::SPORE: UpdateFiredSpore(); break;
+        case TYPE::TINKER: UpdateFiredTinker(); break;
+        case TYPE::MOLE: UpdateFiredMole(); break;
+        case TYPE::HIVE: UpdateFireHive(); break;
+        case TYPE::SCRAP: UpdateFiredScrap(); break;
+        case TYPE::STANDARD:
+        case TYPE::SPIKE: {
+            const float speed = m_FloatSpeed * (m_HasBeenSeen ? 1.0f : kUnseenShotSpeedUp);
+            GetObject().SetPosition(pos + m_FloatDir * (speed * CrystalStep()));
+            break;
+        }
+        }
         if (ShouldRemove(GetObject().Position(), m_HitByProtagonist, STATE::SHOOT, m_HasEnteredScreenOnce)) {
             RemoveMe();
             return;
@@ -269,6 +280,7 @@ void FloatingCrystal::Shoot(engine::Vec3 direction)
     m_FloatSpeed = GetShootPower(m_Type);
     if (const Enchantress* body = Enchantress::Instance(); body && body->IsWholeBodyOffscreen()) m_FloatSpeed *= kOffscreenShotScale;
     m_State = STATE::SHOOT;
+    SetUpBossShot();
 }
 
 void FloatingCrystal::OnDrop()
@@ -347,13 +359,21 @@ void FloatingCrystal::Hit(engine::SceneObject* hitter, bool smackEffect, bool ai
     }
     switch (m_Type) {
     case TYPE::STANDARD:
-    case TYPE::SPIKE:
-    case TYPE::SPORE: m_FloatDir = deflect; break;
+    case TYPE::SPIKE: m_FloatDir = deflect; break;
+    case TYPE::SPORE: m_FloatDir = deflect; Pulse(0.4f, 0.4f, 20.0f, 0.95f, true); break;
     case TYPE::TINKER: m_FloatSpeed = batSpeed; m_FloatDir = deflect; break;
     case TYPE::MOLE: m_FloatSpeed = batSpeed; m_FloatDir = deflect; PlayIdle(); break;
     // Knocked aside, it keeps hunting the hero.
-    case TYPE::HIVE: SetHurtBoxTag(TAG_HURT_PLAYER); break;
-    case TYPE::SCRAP: m_FloatSpeed = Enchantress::Settings().m_ScrapDashLeaveSpeed; m_FloatDir = deflect; break;
+    case TYPE::HIVE:
+        m_HiveRecoilSpeed = 2.0f * m_FloatSpeed;
+        m_HiveRecoilDir = deflect;
+        SetHurtBoxTag(TAG_HURT_PLAYER);
+        break;
+    case TYPE::SCRAP:
+        m_FloatSpeed = Enchantress::Settings().m_ScrapDashLeaveSpeed;
+        m_FloatDir = deflect;
+        StopScrapTense();
+        break;
     }
 }
 

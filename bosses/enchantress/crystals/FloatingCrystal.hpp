@@ -2,8 +2,8 @@
 // A floating crystal: a hazard of the crystal-core rooms that drifts up and to the right, hurts the
 // hero on contact and can be batted away with the shovel (a batted one hurts enemies), and the
 // enchantress's ammunition: her hand sucks one in, aims and shoots it at the hero. Seven types: the
-// plain STANDARD and SPIKE, and five captured-boss types showing a boss inside; until their own
-// flights exist those fly straight like the plain ones. Crystals live in the generator's pool.
+// plain STANDARD and SPIKE, and five captured-boss types showing a boss inside, which fly with that
+// boss's attack once shot (FloatingCrystalFlights.cpp). Crystals live in the generator's pool.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +14,8 @@
 
 class Animated;
 class CrystalContThreatGenerator;
+class ScrapCrystalOverlay;
+class Throb;
 class Destructible;
 class FloatingCrystalTelegraph;
 class Shake;
@@ -67,6 +69,17 @@ public:
     std::vector<engine::Handle<engine::SceneObject>> m_NormalCollision;   // one per standard look, 1..4
     engine::Handle<engine::SceneObject> m_SpikeCollision;
     engine::Handle<engine::SceneObject> m_BossCollision;
+    // Parts of the captured-boss flights.
+    engine::Handle<::Throb> m_Throb;
+    engine::Handle<engine::SceneObject> m_ZerarParent;
+    engine::Handle<engine::SceneObject> m_Zerar;
+    engine::Handle<Animated> m_TinkerSpark;
+    engine::Handle<Animated> m_TinkerThrowArc;
+    engine::Handle<engine::SceneObject> m_TinkerThrowArcPivot;
+    engine::Handle<Animated> m_ScrapTenseParticles;
+    engine::Handle<ScrapCrystalOverlay> m_ScrapCrystalOverlay;
+    static constexpr std::string_view kSporeBounce = "enchantress spore bounce";
+    static constexpr std::string_view kTinkerSpanner = "enchantress tinker spanner";
 
     // The crystal attack's calls, in order.
     void Init(TYPE crystalType);
@@ -144,8 +157,45 @@ public:
     bool m_DestructibleActive = true;
     int m_StandardVersion = -1;
     bool m_HitByProtagonist = false;
-    // The hive's homing had begun (its flight is not built yet: never).
-    float m_HiveZerarMoveTimer = 0.0f;
+    // Captured-boss flight state: zero on creation, not reset by Init, set by Shoot where a flight needs it.
+    int m_SporeNumBounces = 0;
+    float m_ThrowSpannerTimer = 0.0f;
+    engine::Vec3 m_LastSpannerDir{};
+    float m_MoleSinTimer = 0.0f;
+    bool m_MoleStartedLeft = false;
+    float m_MoleWaveLast = 0.0f;
+    bool m_MoleHasDoneUpThrob = false;
+    int m_MolePlayUpAnimTimer = 0;
+    bool m_HiveIsWaitingForOnscreen = false;
+    bool m_HiveHasSetZerarSpeed = false;
+    float m_HiveApproxZerarTime = 0.0f;
+    bool m_HiveIsWaitingForZerarPickup = false;
+    float m_HiveZerarSpeed = 0.0f;
+    float m_HiveZerarMoveTimer = 0.0f;   // seconds of homing
+    engine::Vec3 m_HiveTargetFloatDir{};
+    engine::Vec3 m_HiveRecoilDir{};
+    float m_HiveRecoilSpeed = 0.0f;
+    float m_HiveAngleLogTimer = 0.0f;    // the homing's angle lines are kept to one a second
+    bool m_IsReving = false;
+    bool m_IsDashing = false;
+    float m_ScrapRevTimer = 0.0f;
+    int m_ScrapDashTimes = 0;
+
+    // The captured-boss flights: the per-type part of Shoot, and one fixed step of each.
+    void SetUpBossShot();
+    void UpdateFiredSpore();
+    void UpdateFiredTinker();
+    void ThrowSpanner(engine::Vec2 direction, float spawnOffset);
+    void UpdateFiredMole();
+    void UpdateFireHive();
+    void UpdateFiredScrap();
+    engine::Vec3 GetZerarStartPos() const;
+    void StartScrapTense();
+    void StopScrapTense();
+    // Hides the flights' parts (Init).
+    void HideFlightParts();
+    // The stand-in parts the flights show, on the crystal's template.
+    static void BuildFlightParts(engine::SceneObject& root, FloatingCrystal& crystal);
 
 protected:
     void OnFixedUpdate() override;
@@ -154,6 +204,12 @@ protected:
 
 private:
     void UpdateTelegraph();
+    // Moves one step along the course (times speedUpUnseen while not yet seen).
+    void MoveStraight(float speedUpUnseen);
+    void Move();
+    void UpdateTargetDirection();
+    void Pulse(float x, float y, float frequency, float decrease, bool xFirst);
+    void PlayFromStart(std::string_view clip);
     void UpdateColorChanges();
     void SetDestructiblesEnabled(bool enabled);
     void StopTelegraph();

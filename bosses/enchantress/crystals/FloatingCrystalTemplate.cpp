@@ -93,6 +93,7 @@ void BuildCrystal(engine::SceneObject& root, const engine::Value&)
     crystal.m_Destructibles.emplace_back(&hittable);
     FloatingCrystal* c = &crystal;
     hittable.m_OnHitEvent.Add([c](const Destructible::HitData& hit) { c->OnHitByPlayer(hit.player ? &hit.player->GetObject() : nullptr, hit.bopped); });
+    FloatingCrystal::BuildFlightParts(root, crystal);
 }
 
 void BuildTelegraph(engine::SceneObject& root, const engine::Value&)

@@ -9,6 +9,7 @@
 #include "bosses/enchantress/Enchantress.hpp"
 #include "bosses/enchantress/body/EnchantressArm.hpp"
 #include "bosses/enchantress/EnchantressMoveSettings.hpp"
+#include "bosses/enchantress/vines/EnchantressFilter.hpp"
 #include "bosses/enchantress/IEnchantressAlly.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
@@ -111,6 +112,7 @@ void E_Enter::OnFixedUpdate()
         const engine::Vec3 at = camera->GetObject().Position();
         camera->SetCameraOnManualTarget({at.x, hero->GetObject().Position().y + camera->GetYOffset(), at.z}, false, 5.0f,
                                         kEntrancePanMaxSpeed, 10.0f, false);
+        EnchantressFilter::SwitchOn(*camera);
         m_IsWaitingForCameraPan = true;
         return;
     }

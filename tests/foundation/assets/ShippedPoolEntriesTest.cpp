@@ -98,5 +98,7 @@ TEST_F(ShippedPoolEntriesTest, TheCrystalCorePoolsTheEnchantressDrillParticlesAn
     ExpectHandedOut(*pool, {
         {"giga drill particle", {"giga drill particle"}},
         {"enchantress crystal chunk", {"enchantress crystal chunk 1", "enchantress crystal chunk 2"}},
+        {"enchantress flame particle", {"enchantress flame particle"}},
+        {"enchantress spore bounce", {"enchantress spore bounce"}},
     });
 }
