@@ -12,6 +12,8 @@
 #include "player/health/HealthBarLink.hpp"
 #include "story/StoryWiring.hpp"
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
+#include "story/snowglobe/SnowGlobeInstall.hpp"
+#include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
 
@@ -41,6 +43,10 @@ void StageCutscenes(StageController&)
     if (!player) return;
     player->UnloadCutscenes(true, CutsceneObject::ID::NONE);
     player->LoadCutscenesForStage(StageController::Theme, StageController::Stage);
+    if (SnowGlobeSequencePlayer* snowGlobe = SnowGlobeSequencePlayer::Instance()) {
+        snowGlobe->Unload();
+        snowGlobe->LoadSequenceForStage(StageController::Theme, StageController::Stage);
+    }
 }
 
 } // namespace
@@ -94,8 +100,7 @@ void InstallLinks()
         return InGameCutscenePlayer::CheckForCutscene(id, at, false, const_cast<Level*>(&level));
     };
     ArmourLinks::Get().inGameCutscenePlaying = [] { return CutscenePlaying(); };
-    // The snow-globe half joins when the sequence player is built.
-    HealthBarLinks::Poison().cutsceneOrSnowGlobePlaying = [] { return CutscenePlaying(); };
+    HealthBarLinks::Poison().cutsceneOrSnowGlobePlaying = [] { return CutscenePlaying() || SnowGlobeInstall::SnowGlobePlaying(); };
     static const bool s_HoldAdded = [] {
         StoryWiring::AddGemDecayHold([] { return CutscenePlaying(); });
         return true;
