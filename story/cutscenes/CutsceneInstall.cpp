@@ -72,7 +72,13 @@ void InstallLinks()
     };
     StageFlowLinks::LevelHooks().cutsceneMusic = [](std::string& track, bool& loops) {
         const InGameCutscenePlayer* player = InGameCutscenePlayer::Instance();
-        return player && player->ShouldPlayCutsceneMusic(track, loops);
+        if (player && player->ShouldPlayCutsceneMusic(track, loops)) return true;
+        // From the boss jewel that announces a snow globe to the sequence's end, the room is ominous.
+        const SnowGlobeSequencePlayer* snowGlobe = SnowGlobeSequencePlayer::Instance();
+        if (!snowGlobe || !snowGlobe->ShouldPlayOminousRoomMusic()) return false;
+        track = std::string(SnowGlobeSequencePlayer::kOminousMusic);
+        loops = true;
+        return true;
     };
     // The credits flyby's legs, and who plays next in the hub once a flyby has run out of legs.
     StageFlowLinks::LevelHooks().creditsFlybyEntries = [] { return CutsceneEnding::CreditFlybyLegs(); };

@@ -495,7 +495,9 @@ bool SnowGlobeSequencePlayer::AllEnemiesDefeated() const
 
 void SnowGlobeSequencePlayer::OnPlayerDeathDuringSnowGlobe()
 {
-    if (endEarlyCondition == END_EARLY_CONDITION::NONE) endEarlyCondition = END_EARLY_CONDITION::PLAYER_DEFEATED;
+    if (endEarlyCondition != END_EARLY_CONDITION::NONE) return;
+    endEarlyCondition = END_EARLY_CONDITION::PLAYER_DEFEATED;
+    engine::Log::Info("snow globe: the hero fell; the waves end");
 }
 
 void SnowGlobeSequencePlayer::AddTrackedPooledObject(std::string_view key)
@@ -664,35 +666,7 @@ engine::Routine SnowGlobeSequencePlayer::SequenceRoutine(bool isShort, CutsceneO
     if (isShort) {
         co_await engine::WaitSeconds(kShortFormHoldSeconds);
     } else {
-        m_SequenceTimer = 0;
-        if (StageController::Theme == ThemeId::MUSHROOM) {
-            mushroomEnemyOne = engine::Random::Range(0, 5);
-            mushroomEnemyTwo = engine::Random::Range(0, 5);
-            if (mushroomEnemyTwo == mushroomEnemyOne) mushroomEnemyTwo = (mushroomEnemyTwo + 1) % 5;
-        }
-        engine::Log::Info("snow globe wave: 1");
-        StartWave();
-        co_await RunWave();
-        while (endEarlyCondition == END_EARLY_CONDITION::NONE && m_SequenceTimer <= kSequenceTimerEnd - 1 && !AllEnemiesDefeated()) {
-            ++m_SequenceTimer;
-            co_await engine::NextFixedStep();
-        }
-        engine::Log::Info("snow globe wave: 2");
-        StartWave();
-        co_await RunWave();
-        while (endEarlyCondition == END_EARLY_CONDITION::NONE && m_SequenceTimer < kSequenceTimerEnd) {
-            if (AllEnemiesDefeated()) endEarlyCondition = END_EARLY_CONDITION::SECOND_WAVE_DEFEATED;
-            ++m_SequenceTimer;
-            co_await engine::NextFixedStep();
-        }
-        if (endEarlyCondition == END_EARLY_CONDITION::SECOND_WAVE_DEFEATED) {
-            // A short beat before the globe leaves, however early the wave fell.
-            m_SequenceTimer = kDefeatedCountFrom;
-            while (m_SequenceTimer < kSequenceTimerEnd) {
-                ++m_SequenceTimer;
-                co_await engine::NextFixedStep();
-            }
-        }
+        co_await LongFormWaves();
     }
 
     if (SnowGlobe* globe = Objects()) globe->SnowGlobeLeave();
@@ -714,6 +688,41 @@ engine::Routine SnowGlobeSequencePlayer::SequenceRoutine(bool isShort, CutsceneO
     m_IsPlaying = false;
     m_IsPreventingPlayerDeath = false;
     m_SequenceCor = {};
+}
+
+engine::Routine SnowGlobeSequencePlayer::LongFormWaves()
+{
+    m_SequenceTimer = 0;
+    if (StageController::Theme == ThemeId::MUSHROOM) {
+        mushroomEnemyOne = engine::Random::Range(0, 5);
+        mushroomEnemyTwo = engine::Random::Range(0, 5);
+        if (mushroomEnemyTwo == mushroomEnemyOne) mushroomEnemyTwo = (mushroomEnemyTwo + 1) % 5;
+    }
+    engine::Log::Info("snow globe wave: 1");
+    m_Wave = 1;
+    StartWave();
+    co_await RunWave();
+    while (endEarlyCondition == END_EARLY_CONDITION::NONE && m_SequenceTimer <= kSequenceTimerEnd - 1 && !AllEnemiesDefeated()) {
+        ++m_SequenceTimer;
+        co_await engine::NextFixedStep();
+    }
+    engine::Log::Info("snow globe wave: 2");
+    m_Wave = 2;
+    StartWave();
+    co_await RunWave();
+    while (endEarlyCondition == END_EARLY_CONDITION::NONE && m_SequenceTimer < kSequenceTimerEnd) {
+        if (AllEnemiesDefeated()) endEarlyCondition = END_EARLY_CONDITION::SECOND_WAVE_DEFEATED;
+        ++m_SequenceTimer;
+        co_await engine::NextFixedStep();
+    }
+    if (endEarlyCondition == END_EARLY_CONDITION::SECOND_WAVE_DEFEATED) {
+        // A short beat before the globe leaves, however early the wave fell.
+        m_SequenceTimer = kDefeatedCountFrom;
+        while (m_SequenceTimer < kSequenceTimerEnd) {
+            ++m_SequenceTimer;
+            co_await engine::NextFixedStep();
+        }
+    }
 }
 
 void SnowGlobeSequencePlayer::StartWave()
@@ -804,9 +813,11 @@ void SnowGlobeSequencePlayer::OnEnemyArrived(const SpawnChoice& choice, engine::
             wizard->AppearAtRandomLocation(nullptr);
         }
     }
-    m_EnemyInstances.push_back(engine::MakeHandle(enemy));
+    AddEnemyInstance(*enemy);
     engine::Log::Debug("snow globe enemy: " + choice.name);
 }
+
+void SnowGlobeSequencePlayer::AddEnemyInstance(Enemy& enemy) { m_EnemyInstances.push_back(engine::MakeHandle(&enemy)); }
 
 void SnowGlobeSequencePlayer::RemoveSequenceObjects()
 {
@@ -871,6 +882,7 @@ void SnowGlobeSequencePlayer::CleanUp()
     m_HasTracker = false;
     numBrassGuardsSpawned = 0;
     numActiveEnemySpawns = 0;
+    m_Wave = 0;
     CancelInvoke("snow globe orb");
 }
 
@@ -878,8 +890,11 @@ void SnowGlobeSequencePlayer::Abort()
 {
     // The globe and enemies go with the scene being left; nothing the sequence made stays behind
     // when the scene is kept, either.
+    const bool wasPlaying = m_IsPlaying;
     StopAllRoutines();
     m_SequenceCor = {};
+    // A flash cut short would leave the screen white.
+    if (wasPlaying) InGameCutscenePlayer::SetCutsceneScreenFade(engine::Color{1, 1, 1, 0}, 0.0f, false);
     if (engine::SceneObject* o = m_Objects.Get()) engine::Destroy(o);
     if (engine::SceneObject* o = m_Canvas.Get()) engine::Destroy(o);
     for (const engine::Handle<Enemy>& h : m_EnemyInstances) {

@@ -137,6 +137,15 @@ public:
     bool AllEnemiesDefeated() const;
     END_EARLY_CONDITION EndEarlyCondition() const { return endEarlyCondition; }
     int SequenceTimer() const { return m_SequenceTimer; }
+    // The wave of the long form under way (1 or 2; 0 outside the waves).
+    int CurrentWave() const { return m_Wave; }
+
+    // The long form's two waves, up to the globe's leaving (the sequence awaits it).
+    engine::Routine LongFormWaves();
+    // An enemy counted as one of the sequence's (its waves wait for it; the end removes it).
+    void AddEnemyInstance(Enemy& enemy);
+    // The effects canvas, made once (the boss defeat makes it early for the jewel's flash).
+    void CreateCanvas();
 
     // Hooks for other objects.
     void OnPlayerDeathDuringSnowGlobe();
@@ -199,7 +208,6 @@ private:
     void RemoveSequenceObjects();
     void CleanUp();
     void SpawnSnowParticles();
-    void CreateCanvas();
     bool StageHasHadSnowGlobe() const;
     bool LevelWasChecked(const Level& level) const;
 
@@ -220,6 +228,7 @@ private:
     std::vector<engine::Handle<Level>> m_CheckedLevels;
     bool m_StageHasHadSnowGlobe = false;
     int m_SequenceTimer = 0;
+    int m_Wave = 0;
     engine::RoutineHandle m_SequenceCor;
     engine::RoutineHandle flickerTextCor;
     std::string m_TextBeforeFlicker;
