@@ -40,6 +40,7 @@
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/links/LevelEntryLinks.hpp"
+#include "save/SaveManager.hpp"
 #include "stage/links/StageFlowLinks.hpp"
 #include "stage/StageController.hpp"
 #include "enemies/air/crossbows/CrossbowManager.hpp"
@@ -50,6 +51,7 @@
 #include "story/dialogue/DialogueBox.hpp"
 #include "minigames/Minigame.hpp"
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
+#include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
 #include "minigames/dovovi/Dovovi.hpp"
 #include "minigames/guild/GuildEntryMapForager.hpp"
 #include "terrain/tiles/DiggableTile.hpp"
@@ -75,6 +77,7 @@ WellParametersPtr s_Well;
 std::string s_DialogueTerm;
 std::string s_Minigame;
 std::string s_Cutscene;
+std::string s_SnowGlobeForm;
 int s_RoomScenesBuilt = 0;
 constexpr std::string_view kDialogueLock = "npc dialogue";
 
@@ -238,6 +241,32 @@ protected:
         if (!player) player = &InGameCutscenePlayer::Create();
         StageController* stage = StageController::Instance();
         player->PlayCutscene(*id, stage ? stage->m_CurrentLevel : nullptr);
+    }
+
+private:
+    bool m_Started = false;
+};
+
+// The room is the decision room of a stage 3 entered as the camera enters it, with the saved
+// rotation set so that FORM plays next ("next" keeps the save's own rotation).
+class HeroRoomSnowGlobe : public engine::Component {
+protected:
+    void OnUpdate() override
+    {
+        if (m_Started) return;
+        m_Started = true;
+        if (s_SnowGlobeForm == "short") {
+            SaveManager::SetInt(SnowGlobeSequencePlayer::kSequenceKey, 2);
+            SaveManager::SetInt(SnowGlobeSequencePlayer::HAS_SEEN_SHORT_BEFORE, 0);
+        } else if (s_SnowGlobeForm == "long") {
+            SaveManager::SetInt(SnowGlobeSequencePlayer::kSequenceKey, 0);
+        }
+        SnowGlobeSequencePlayer::Create();
+        StageController* stage = StageController::Instance();
+        Level* level = stage ? stage->m_CurrentLevel : nullptr;
+        if (!level) return;
+        if (std::find(stage->levels.begin(), stage->levels.end(), level) == stage->levels.end()) stage->levels.push_back(level);
+        if (const auto& play = StageFlowLinks::LevelHooks().playDueSnowGlobe) play(*level);
     }
 
 private:
@@ -528,6 +557,7 @@ void SetHeroRoomDialogue(std::string firstTerm) { s_DialogueTerm = std::move(fir
 
 void SetHeroRoomMinigame(std::string name) { s_Minigame = std::move(name); }
 void SetHeroRoomCutscene(std::string name) { s_Cutscene = std::move(name); }
+void SetHeroRoomSnowGlobe(std::string form) { s_SnowGlobeForm = std::move(form); }
 
 const std::vector<std::string>& HeroRoomMinigameNames()
 {
@@ -678,6 +708,7 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
         if (!s_DialogueTerm.empty()) scene.CreateObject("Room dialogue").AddComponent<HeroRoomDialogue>();
         if (!s_Minigame.empty()) scene.CreateObject("Room minigame").AddComponent<HeroRoomMinigame>();
         if (!s_Cutscene.empty()) scene.CreateObject("Room cutscene").AddComponent<HeroRoomCutscene>();
+        if (!s_SnowGlobeForm.empty()) scene.CreateObject("Room snow globe").AddComponent<HeroRoomSnowGlobe>();
         // The canvas carries the hero's bar: a second one would pulse the poison on him twice.
         IHealthBarLink* bars = HealthBarLink::Current();
         if (!bars) bars = &HealthBarCanvas::CreateStandIn(scene, HealthBar::kStartPermPips);

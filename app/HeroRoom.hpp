@@ -66,6 +66,9 @@ void SetHeroRoomMinigame(std::string name);
 const std::vector<std::string>& HeroRoomMinigameNames();
 // The cutscene (an ID name such as SCRAP_ZIROVE_INTRO) played after the room's first frame. Empty: none.
 void SetHeroRoomCutscene(std::string name);
+// The room hosts the snow-globe sequence as a stage 3's decision room, FORM ("short", "long" or "next"
+// for the saved rotation) playing next. Empty: none.
+void SetHeroRoomSnowGlobe(std::string form);
 // The term (with or without "Dialogues/") is a dialogue term of the term table.
 bool IsDialogueTerm(std::string_view term);
 // The end line's dialogue field: - (no box opened), open or closed.

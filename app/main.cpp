@@ -121,6 +121,7 @@ constexpr const char* kUsage =
     "  --minigame NAME     with --room: after the first frame the named minigame starts as its host starts it (dovovi-training, dovovi-hard,\n"
     "                      entry-map-boot, entry-map-water)\n"
     "  --cutscene ID       with --room: the cutscene ID (such as SCRAP_ZIROVE_INTRO) plays after the first frame\n"
+    "  --snowglobe FORM    with --room: the room is a stage-3 decision room of a normal well and the next snow-globe form is FORM (short, long, next)\n"
     "  --generate          generate a stage headless (with --seed, --theme, --stage), print one line per level and exit\n"
     "  --levels DIR        with --generate: read the rooms from DIR instead of the data's levels\n"
     "  --framed            with --generate --screenshot: the first level under the game camera instead of the whole stage\n"
@@ -403,6 +404,15 @@ int Parse(int argc, char** argv, Options& o)
         } else if (a == "--cutscene") {
             if (!value(v)) return 2;
             o.cutscene = std::string(v);
+        } else if (a == "--snowglobe") {
+            if (!value(v)) return 2;
+            if (v != "short" && v != "long" && v != "next") {
+                std::fprintf(stderr, "burrowmere: --snowglobe wants short, long or next, not '%.*s'\n", static_cast<int>(v.size()), v.data());
+                return 2;
+            }
+            o.room.special = SpecialRoomType::DECISION_ROOM;
+            o.generate.stage = "3";
+            SetHeroRoomSnowGlobe(std::string(v));
         } else if (a == "--census") {
             o.census = true;
         } else if (a == "--seeds") {

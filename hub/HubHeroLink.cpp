@@ -5,6 +5,7 @@
 #include "hub/owl/Owl.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
+#include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
 
 bool HubHeroLink::CurrentLevelHasSpelunker() const
 {
@@ -17,3 +18,14 @@ bool HubHeroLink::CanPetOwl(const Player& /*hero*/) const { return Owl::CanPetOw
 void HubHeroLink::StartOwlPetting(Player& /*hero*/) { Owl::OnPetStart(); }
 void HubHeroLink::EndOwlPetting(Player& /*hero*/) { Owl::OnPlayerEndPetAnim(); }
 bool HubHeroLink::OwlDrillSceneStartsHere() const { return Owl::DrillSceneStartsHere(); }
+
+bool HubHeroLink::IsPreventingHeroDeath() const
+{
+    const SnowGlobeSequencePlayer* player = SnowGlobeSequencePlayer::Instance();
+    return player && player->IsPreventingPlayerDeath();
+}
+
+void HubHeroLink::OnHeroDeathPrevented()
+{
+    if (SnowGlobeSequencePlayer* player = SnowGlobeSequencePlayer::Instance()) player->OnPlayerDeathDuringSnowGlobe();
+}

@@ -12,4 +12,7 @@ public:
     void EndOwlPetting(Player& hero) override;
     // The owl waits to drop the screwdriver: play starts after its scene.
     bool OwlDrillSceneStartsHere() const override;
+    // The snow-globe sequence's hold on the hero's death.
+    bool IsPreventingHeroDeath() const override;
+    void OnHeroDeathPrevented() override;
 };

@@ -20,6 +20,8 @@
 #include "story/compendium/UnlockingSystem.hpp"
 #include "story/cutscenes/CutsceneInstall.hpp"
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
+#include "story/snowglobe/SnowGlobeInstall.hpp"
+#include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
 #include "story/feats/FeatsManager.hpp"
 #include "story/quests/QuestCatalogue.hpp"
 #include "story/credits/CreditsInstall.hpp"
@@ -281,7 +283,16 @@ void StorySession::StopCutscene(bool interrupted)
 {
     if (InGameCutscenePlayer* player = InGameCutscenePlayer::Instance()) player->StopCutscene(interrupted);
 }
-void StorySession::RecreateCutscenePlayer() { InGameCutscenePlayer::Create(); }
+void StorySession::RecreateCutscenePlayer()
+{
+    InGameCutscenePlayer::Create();
+    // The sequence player lives for the program run: made with the first session, kept after.
+    SnowGlobeSequencePlayer::Create();
+}
+void StorySession::AbortSnowGlobeSequence()
+{
+    if (SnowGlobeSequencePlayer* player = SnowGlobeSequencePlayer::Instance()) player->Abort();
+}
 void StorySession::PlayCutscene(int id, engine::SceneObject* level)
 {
     InGameCutscenePlayer* player = InGameCutscenePlayer::Instance();
@@ -312,6 +323,7 @@ void Install()
     InstallItemLinks();
     InstallInterfaceLinks();
     CutsceneInstall::InstallLinks();
+    SnowGlobeInstall::InstallLinks();
     CreditsInstall::InstallLinks();
     EnchantressQuestWiring::InstallLinks();
     AltarTemplates::RegisterTemplates();

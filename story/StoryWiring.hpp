@@ -50,6 +50,8 @@ public:
     bool FlybyHidesParallax(int flybyLevelIndex) const override;
     void StopCutscene(bool interrupted) override;
     void RecreateCutscenePlayer() override;
+    // The snow-globe sequence's part.
+    void AbortSnowGlobeSequence() override;
     void PlayCutscene(int id, engine::SceneObject* level) override;
 };
 

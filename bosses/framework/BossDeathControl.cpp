@@ -11,6 +11,7 @@
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
 #include "bosses/framework/DefeatBranchLinks.hpp"
 #include "bosses/framework/PlayerJewelCollect.hpp"
+#include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
 #include "bosses/framework/PostBossRoom.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
@@ -223,6 +224,8 @@ void BossDeathControl::OnStart()
         hero->SetInvincible(-1, false);
     }
     if (UICanvas* canvas = UICanvas::UI()) canvas->SlideHud(false);
+    // A snow globe ahead: its canvas is up before the jewel, so the jewel's flash can show on it.
+    if (SnowGlobeSequencePlayer* snowGlobe = SnowGlobeSequencePlayer::Instance()) snowGlobe->OnBossDefeatStart();
     if (IsZoridOzavuv()) {
         m_DrillOnWall = DefeatBranchLinks::Get().drillBossOnWall();
         // On the wall the boss itself stays where it hangs; no copy flies.
@@ -965,6 +968,8 @@ engine::Routine BossDeathControl::NormalSkipCor()
     co_await engine::WaitSeconds(kSkipHoldSeconds);
     SkippableSequence::OnSkippableSequenceResumeGame(*this);
     if (PlayerJewelCollect* collect = PlayerJewelCollect::Instance) engine::Destroy(&collect->GetObject());
+    // The skipped jewel leaves the snow globe's lasting effects on at once.
+    if (SnowGlobeSequencePlayer* snowGlobe = SnowGlobeSequencePlayer::Instance()) snowGlobe->OnSkipBossDefeat();
     if (m_PostBossRoom) m_PostBossRoom->OnSkipBossDeathSequence();
     CurTrackPooledObjects.RemoveAll();
     ReActivatePlayer(true);

@@ -1,5 +1,8 @@
 #include "bosses/framework/PlayerJewelCollect.hpp"
 
+#include "story/snowglobe/SnowGlobeEffects.hpp"
+#include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -218,11 +221,14 @@ void PlayerJewelCollect::StepSparkles()
     if (m_Dist >= 1.0f) return;
     m_ShowSparkle = false;
     m_SparkleDone = true;
-    BossStandIns::Calls& standIns = BossStandIns::Get();
-    if (standIns.decisionRoomWillHaveSnowGlobe && standIns.decisionRoomWillHaveSnowGlobe() && standIns.snowGlobeGemCollect) {
-        // The snow globe's ambush takes the jewel away into tentacles and gives it back.
+    SnowGlobeSequencePlayer* snowGlobe = SnowGlobeSequencePlayer::Instance();
+    SnowGlobeEffects* canvas = snowGlobe ? snowGlobe->SnowGlobeCanvasInstance() : nullptr;
+    if (snowGlobe && canvas && snowGlobe->DecisionRoomWillHaveSnowGlobe()) {
+        // The snow globe's ambush takes the jewel away into tentacles and gives it back; its
+        // ominous music is on its way.
+        snowGlobe->OnPlayerCollectGem();
         engine::Handle<PlayerJewelCollect> self = this;
-        standIns.snowGlobeGemCollect(
+        canvas->OnPlayerCollectGem(
             [self] {
                 PlayerJewelCollect* c = self.Get();
                 if (!c) return;

@@ -61,7 +61,7 @@ void Player::Die()
         }
     }
     if (m_Effects.playSound) m_Effects.playSound(kDieSound, 1.0f);
-    if (!revives) {
+    if (!revives && !HeroGearLink::Current().IsPreventingHeroDeath()) {
         const int gold = StageController::GoldInRun;
         const int bagged = SpawnDeathBags();
         if (ReportDeathStatistics) ReportDeathStatistics(gold, gold - bagged);

@@ -318,7 +318,12 @@ void Player::ChangeHealth(int dif, bool updateBar, bool playHealingEffect, bool 
             if (m_Input) m_Input->DisableInput(std::string(kDeathLock), true, true);
             DeathCanvasLink::Current().UpdateItemState();
             if (Frozen()) Unfreeze();
-            if (PlayerDeathSequence* sequence = DeathSequence()) sequence->SetEnabled(true);
+            IHeroGearLink& gear = HeroGearLink::Current();
+            if (gear.IsPreventingHeroDeath()) {
+                gear.OnHeroDeathPrevented();
+            } else if (PlayerDeathSequence* sequence = DeathSequence()) {
+                sequence->SetEnabled(true);
+            }
             CatchBoomerang();
             if (m_Effects.playSound) m_Effects.playSound("player_land_slam", 0.8f);
         }

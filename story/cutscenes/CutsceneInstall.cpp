@@ -12,6 +12,8 @@
 #include "player/health/HealthBarLink.hpp"
 #include "story/StoryWiring.hpp"
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
+#include "story/snowglobe/SnowGlobeInstall.hpp"
+#include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
 
@@ -41,6 +43,10 @@ void StageCutscenes(StageController&)
     if (!player) return;
     player->UnloadCutscenes(true, CutsceneObject::ID::NONE);
     player->LoadCutscenesForStage(StageController::Theme, StageController::Stage);
+    if (SnowGlobeSequencePlayer* snowGlobe = SnowGlobeSequencePlayer::Instance()) {
+        snowGlobe->Unload();
+        snowGlobe->LoadSequenceForStage(StageController::Theme, StageController::Stage);
+    }
 }
 
 } // namespace
@@ -66,7 +72,13 @@ void InstallLinks()
     };
     StageFlowLinks::LevelHooks().cutsceneMusic = [](std::string& track, bool& loops) {
         const InGameCutscenePlayer* player = InGameCutscenePlayer::Instance();
-        return player && player->ShouldPlayCutsceneMusic(track, loops);
+        if (player && player->ShouldPlayCutsceneMusic(track, loops)) return true;
+        // From the boss jewel that announces a snow globe to the sequence's end, the room is ominous.
+        const SnowGlobeSequencePlayer* snowGlobe = SnowGlobeSequencePlayer::Instance();
+        if (!snowGlobe || !snowGlobe->ShouldPlayOminousRoomMusic()) return false;
+        track = std::string(SnowGlobeSequencePlayer::kOminousMusic);
+        loops = true;
+        return true;
     };
     // The credits flyby's legs, and who plays next in the hub once a flyby has run out of legs.
     StageFlowLinks::LevelHooks().creditsFlybyEntries = [] { return CutsceneEnding::CreditFlybyLegs(); };
@@ -94,8 +106,7 @@ void InstallLinks()
         return InGameCutscenePlayer::CheckForCutscene(id, at, false, const_cast<Level*>(&level));
     };
     ArmourLinks::Get().inGameCutscenePlaying = [] { return CutscenePlaying(); };
-    // The snow-globe half joins when the sequence player is built.
-    HealthBarLinks::Poison().cutsceneOrSnowGlobePlaying = [] { return CutscenePlaying(); };
+    HealthBarLinks::Poison().cutsceneOrSnowGlobePlaying = [] { return CutscenePlaying() || SnowGlobeInstall::SnowGlobePlaying(); };
     static const bool s_HoldAdded = [] {
         StoryWiring::AddGemDecayHold([] { return CutscenePlaying(); });
         return true;

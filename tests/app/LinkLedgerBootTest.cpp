@@ -28,22 +28,8 @@ const std::set<std::string_view> kStillOpen = {
     // minigames, "Minigames in the hub: volleyball with the hoop ...": the caged zudozedas' bob and taunt sound.
     "CagePixieLinks.updateBobbing",
     "CagePixieLinks.zudozedaTauntSFX",
-    // story, "The snow-globe ambush, ...": the tears pips restored after a wave death.
-    "HealthBarLinks.tearsOfMercyTempPipsLost",
     // story, "The snow-globe ambush, ...": snow-globe, nightmare-filter and move-master hooks.
-    "EnemyStoryHooks.addSnowGlobeDebris",
-    "InfoBubbleLinks.snowGlobePlaying",
-    "LevelEntryLinks.stopDiggingForSnowGlobe",
     "MoveMasterLink",
-    "PickupStoryLinks.snowGlobeGemAnchor",
-    "RelicLinks.snowGlobeFloorCentreY",
-    "RelicLinks.snowGlobeInLevel",
-    "RelicLinks.snowGlobePlaying",
-    // The follow items' snow-globe ask, registered once the bosses fill the scrap boss's one beside it.
-    "FollowLinks.snowGlobePlaying",
-    "SnowGlobeLink.addCustomDebris",
-    "SnowGlobeLink.addTrackedPooledObject",
-    "StageFlowLinks.playDueSnowGlobe",
     "StageFlowLinks.reportMoveMaster",
     "TunnelLinks.fadeOutNightmareFilter",
 };

@@ -82,6 +82,10 @@ public:
     // (damage in half pips) breaks it and starts the bar's pip loss, whose end gives the invincibility.
     virtual bool IsPreventingDamage(const Player& /*hero*/) const { return false; }
     virtual void DoGildedMailHit(Player& /*hero*/, int /*damage*/) {}
+    // The snow-globe sequence keeps the hero: his death there ends its waves early instead of
+    // starting the death sequence, and drops no death bags; the sequence revives him at its end.
+    virtual bool IsPreventingHeroDeath() const { return false; }
+    virtual void OnHeroDeathPrevented() {}
     // A spore enemy's hits do not break the mail nor cost follow items.
     virtual bool IsSporeEnemy(const engine::SceneObject& /*object*/) const { return false; }
 

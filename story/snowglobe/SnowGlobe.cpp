@@ -1,0 +1,235 @@
+#include "story/snowglobe/SnowGlobe.hpp"
+
+#include <cmath>
+
+#include "engine/assets/SpriteLibrary.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/sound/SoundManager.hpp"
+#include "items/pickups/Collectible.hpp"
+#include "player/hero/Player.hpp"
+#include "stage/StageController.hpp"
+#include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
+
+namespace {
+// Tentacles come out in steps after the second pulse.
+constexpr int kTentacleIdleFrame = 20;
+constexpr std::array<int, 4> kTentacleStepFrames = {35, 55, 65, 80};
+// After the intro, any approach this close left of the globe pushes the hero back again.
+constexpr float kLateApproach = 64.0f;
+constexpr float kWindOriginFromLevel = 48.0f;
+constexpr int kDustEveryFrames = 4;
+constexpr int kPulseRingFrames = 12;
+constexpr int kBagWiggleFrames = 10;
+constexpr float kShakeFrequency = 1.3f, kShakeDecrease = 0.82f;
+// Sounds.
+constexpr std::string_view kPulseSound = "small_laser_turn_on";
+constexpr std::string_view kWobbleSound = "cell_dirt_wobble";
+constexpr std::string_view kRiseSound = "lance on";
+constexpr std::string_view kSpitSound = "capsule_gem_spit";
+// The template's shape, in world units from the floor centre.
+constexpr int kGlobeW = 48, kGlobeH = 56;
+constexpr int kBlockadeW = 16, kBlockadeH = 96;
+constexpr float kBlockadeX = -250.0f;
+constexpr float kSackX = 120.0f;
+
+engine::SpritePtr GlobePlaceholder(std::string_view name, int w, int h, engine::Color colour)
+{
+    engine::PlaceholderDesc desc;
+    desc.width = w;
+    desc.height = h;
+    desc.pivot = {0.5f, 0.0f};
+    desc.hasColor = true;
+    desc.color = colour;
+    return engine::SpriteLibrary::Get(name, desc);
+}
+
+void BuildSnowGlobe(engine::SceneObject& root, const engine::Value&)
+{
+    SnowGlobe& globe = root.AddComponent<SnowGlobe>();
+    globe.bagOffset = {kSackX, 0.0f};
+    engine::SceneObject& sack = root.CreateChild("bagAndSnowGlobe");
+    sack.SetLocalPosition(engine::Vec3{kSackX, 0.0f, 0.0f});
+    sack.AddComponent<engine::SpriteRenderer>().SetSprite(
+        GlobePlaceholder("story/snow globe sack", kGlobeW, kGlobeH, engine::Color{0.55f, 0.85f, 0.95f, 1.0f}));
+    engine::SceneObject& blockade = root.CreateChild("entranceBlockade");
+    blockade.SetLocalPosition(engine::Vec3{kBlockadeX, 0.0f, 0.0f});
+    blockade.AddComponent<engine::SpriteRenderer>().SetSprite(
+        GlobePlaceholder("story/snow globe blockade", kBlockadeW, kBlockadeH, engine::Color{0.35f, 0.3f, 0.45f, 1.0f}));
+    globe.entranceBlockade = engine::MakeHandle(&blockade);
+    // The three intro pulses wait for the hero further and further right; the fourth is the
+    // push that keeps him off the sack afterwards.
+    globe.pulseDatas = {SnowGlobe::PulseData{2.0f, -150.0f, -230.0f}, SnowGlobe::PulseData{2.5f, -90.0f, -200.0f},
+                        SnowGlobe::PulseData{3.0f, -30.0f, -170.0f}, SnowGlobe::PulseData{3.0f, 0.0f, -110.0f}};
+    globe.initialGemSpit = {3, 6, 3.0f};
+    globe.gemSpitDatas = {SnowGlobe::GemSpitData{2, 5, 3.0f}, SnowGlobe::GemSpitData{3, 6, 3.5f},
+                          SnowGlobe::GemSpitData{4, 8, 4.0f}, SnowGlobe::GemSpitData{1, 2, 2.0f}};
+    globe.gemSpawnOffset = {kSackX, 40.0f};
+    globe.gemSuckOffset = {kSackX, 24.0f};
+    globe.enemySpawnAnchorOffsets = {{kSackX - 12.0f, 56.0f}, {kSackX, 64.0f}, {kSackX + 12.0f, 56.0f}};
+}
+
+} // namespace
+
+void SnowGlobe::RegisterTemplate()
+{
+    if (!engine::Templates::Has(kTemplateName)) engine::Templates::Register(std::string(kTemplateName), BuildSnowGlobe);
+}
+
+void SnowGlobe::OnAwake()
+{
+    // Nothing moves until the intro starts; the room stays open until the sequence closes it.
+    ToggleEntranceBlockade(false);
+}
+
+void SnowGlobe::StartIntro() { curState = STATE::INTRO; }
+
+void SnowGlobe::ToggleEntranceBlockade(bool active)
+{
+    if (engine::SceneObject* blockade = entranceBlockade.Get()) blockade->SetActive(active);
+}
+
+void SnowGlobe::SnowGlobeLeave() { m_HasLeft = true; }
+
+void SnowGlobe::OnVortexAppear() {}
+
+bool SnowGlobe::CanPulse() const { return pulseRingFramesLeft <= 0 && bagWiggleFramesLeft <= 0; }
+
+bool SnowGlobe::ShouldPlayerTriggerPulse(float heroX) const
+{
+    const float originX = GetObject().Position().x;
+    if (pulseCount <= 2) return heroX > originX + pulseDatas[static_cast<size_t>(pulseCount)].startX && CanPulse();
+    return curState == STATE::INTRO_ENDED && heroX > BagAndSnowGlobe().x - kLateApproach && CanPulse();
+}
+
+engine::Vec3 SnowGlobe::BagAndSnowGlobe() const
+{
+    const engine::Vec3 p = GetObject().Position();
+    return {p.x + bagOffset.x, p.y + bagOffset.y, p.z};
+}
+
+engine::Vec3 SnowGlobe::GemSuckAnchor() const
+{
+    const engine::Vec3 p = GetObject().Position();
+    return {p.x + gemSuckOffset.x, p.y + gemSuckOffset.y, p.z};
+}
+
+std::vector<engine::Vec3> SnowGlobe::EnemySpawnAnchors() const
+{
+    const engine::Vec3 p = GetObject().Position();
+    std::vector<engine::Vec3> anchors;
+    for (const engine::Vec2& offset : enemySpawnAnchorOffsets) anchors.push_back({p.x + offset.x, p.y + offset.y, 0.0f});
+    return anchors;
+}
+
+void SnowGlobe::WiggleBag() { bagWiggleFramesLeft = kBagWiggleFrames; }
+
+void SnowGlobe::SpitGems(int value, float force)
+{
+    WiggleBag();
+    SoundManager::Play(kSpitSound, 0.6f);
+    const engine::Vec3 p = GetObject().Position();
+    Collectible::SpawnGemsFromBagInSnowGlobe(value, {p.x + gemSpawnOffset.x, p.y + gemSpawnOffset.y, 0.0f}, force);
+}
+
+void SnowGlobe::StartEnemySpawnEffect()
+{
+    enemySpawnEffectTimer = enemySpawnEffectTime;
+    m_SackFlashIntensity = 0.0f;
+    WiggleBag();
+}
+
+engine::Vec3 SnowGlobe::GetWindForceOrigin(const Player& hero) const
+{
+    SnowGlobeSequencePlayer* player = SnowGlobeSequencePlayer::Instance();
+    const float levelX = player ? player->GetFloorCentreWorld().x - SnowGlobeSequencePlayer::kFloorCentreOffset.x
+                                : GetObject().Position().x - SnowGlobeSequencePlayer::kFloorCentreOffset.x;
+    return {levelX + kWindOriginFromLevel, hero.Position().y, 0.0f};
+}
+
+void SnowGlobe::OnFixedUpdate()
+{
+    ++m_StepCount;
+    if (pulseRingFramesLeft > 0) --pulseRingFramesLeft;
+    if (bagWiggleFramesLeft > 0) --bagWiggleFramesLeft;
+    if (curState == STATE::INTRO_WAITING) return;
+    // Initial gem spit, unless a pulse came first.
+    if (initialGemSpitTimer < kInitialGemSpitFrame) {
+        ++initialGemSpitTimer;
+        if (initialGemSpitTimer == kInitialGemSpitFrame) {
+            SpitGems(engine::Random::Range(initialGemSpit.minValue, initialGemSpit.maxValue), initialGemSpit.force);
+        }
+    }
+    // Tentacles
+    if (tentacleTimer >= 0) ++tentacleTimer;
+    (void)kTentacleIdleFrame;
+    (void)kTentacleStepFrames;
+    Player* hero = StageController::CurrentHero();
+    PulseStep(hero);
+    if (doPulseOnPlayer && hero) ApplyPulseToPlayer(*hero);
+    // Sack flash: a bump up and back down over the flash.
+    const float t = 1.0f - enemySpawnEffectTimer / enemySpawnEffectTime;
+    m_SackFlashIntensity = enemySpawnEffectTimer > 0.0f ? std::clamp(std::sin(t * 3.14159265f), 0.0f, 1.0f) : 0.0f;
+    enemySpawnEffectTimer = std::max(0.0f, enemySpawnEffectTimer - 0.02f);
+}
+
+void SnowGlobe::PulseStep(Player* hero)
+{
+    if (pulseCooldown > 0) {
+        --pulseCooldown;
+        return;
+    }
+    if (!hero || !ShouldPlayerTriggerPulse(hero->Position().x)) return;
+    initialGemSpitTimer = kInitialGemSpitFrame;
+    pulseRingFramesLeft = kPulseRingFrames;
+    SoundManager::Play(kPulseSound, 0.65f);
+    SoundManager::Play(kWobbleSound, 0.7f);
+    WiggleBag();
+    const size_t entry = static_cast<size_t>(std::min(pulseCount, kPulseEntries - 1));
+    if (engine::Rigidbody* body = hero->Body()) body->SetVelocity({0.0f, body->Velocity().y});
+    doPulseOnPlayer = true;
+    curPulseData = pulseDatas[entry];
+    ApplyPulseToPlayer(*hero);
+    SpitGems(engine::Random::Range(gemSpitDatas[entry].minValue, gemSpitDatas[entry].maxValue), gemSpitDatas[entry].force);
+    if (pulseCount <= 2) {
+        CameraController* camera = CameraController::Instance();
+        SnowGlobeSequencePlayer* player = SnowGlobeSequencePlayer::Instance();
+        switch (pulseCount) {
+        case 0:
+            if (camera) camera->ScreenShake(4.0f, 0.0f, kShakeFrequency, kShakeDecrease, 1.0f, false, true);
+            if (player) player->OnFirstPulse();
+            break;
+        case 1:
+            if (camera) camera->ScreenShake(0.0f, 10.0f, kShakeFrequency, kShakeDecrease, 1.0f, false, true);
+            SoundManager::Play(kRiseSound, 0.7f);
+            tentacleTimer = 0;
+            if (player) player->OnSecondPulse();
+            break;
+        default:
+            if (camera) camera->ScreenShake(10.0f, 0.0f, kShakeFrequency, kShakeDecrease, 1.0f, false, true);
+            curState = STATE::INTRO_START_FLASHES;
+            break;
+        }
+        ++pulseCount;
+    }
+    pulseCooldown = kPulseCooldownFrames;
+}
+
+void SnowGlobe::ApplyPulseToPlayer(Player& hero)
+{
+    const engine::Vec3 origin = GetWindForceOrigin(hero);
+    const float endX = GetObject().Position().x + curPulseData.endX;
+    const engine::Rigidbody* body = hero.Body();
+    const bool kinematic = body && body->IsKinematic() && !hero.IsInsideCoffer();
+    if (hero.Position().x < endX || kinematic || hero.IsDead()) {
+        hero.SetWind(false, origin, 1.0f);
+        doPulseOnPlayer = false;
+        if (engine::Rigidbody* b = hero.Body()) b->SetVelocity({0.0f, b->Velocity().y});
+        return;
+    }
+    hero.SetWind(true, origin, curPulseData.strength);
+    (void)kDustEveryFrames;
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The globe in its sack on the arena floor: blocks the entrance, pushes the hero back with three
+// pulses while it spits gems, keeps pushing him away once the intro is over, flashes the sack when
+// an enemy leaves it, and leaves at the end.
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+#include "engine/core/Object.hpp"
+
+class Player;
+
+class SnowGlobe : public engine::Component {
+public:
+    enum class STATE { INTRO_WAITING = 0, INTRO = 1, INTRO_START_FLASHES = 2, INTRO_ENDED = 3 };
+    // The hero passing right of start triggers the pulse; the push stops once he is left of end
+    // (both in the globe's local x).
+    struct PulseData {
+        float strength = 1.0f;
+        float startX = 0.0f;
+        float endX = 0.0f;
+    };
+    // A gem value drawn from minValue to maxValue - 1, thrown with force.
+    struct GemSpitData {
+        int minValue = 1;
+        int maxValue = 2;
+        float force = 1.0f;
+    };
+    static constexpr int kPulseEntries = 4;
+    static constexpr int kInitialGemSpitFrame = 15;
+    static constexpr int kPulseCooldownFrames = 50;
+    static constexpr float enemySpawnEffectTime = 0.4f;
+    static constexpr std::string_view kTemplateName = "SnowGlobe_objects";
+    static constexpr std::string_view kPulseRingIdle = "hidden";
+
+    static void RegisterTemplate();
+
+    // The tuning of the template (pulse markers and spits per pulse, anchors).
+    std::array<PulseData, kPulseEntries> pulseDatas{};
+    GemSpitData initialGemSpit{};
+    std::array<GemSpitData, kPulseEntries> gemSpitDatas{};
+    engine::Vec2 gemSpawnOffset{0.0f, 40.0f};
+    engine::Vec2 gemSuckOffset{0.0f, 24.0f};
+    engine::Vec2 bagOffset{0.0f, 0.0f};
+    std::vector<engine::Vec2> enemySpawnAnchorOffsets;
+    engine::Handle<engine::SceneObject> entranceBlockade;
+
+    void StartIntro();
+    void ToggleEntranceBlockade(bool active);
+    void SnowGlobeLeave();
+    void OnVortexAppear();
+    void StartEnemySpawnEffect();
+    void SpitGems(int value, float force);
+    void EndIntro() { curState = STATE::INTRO_ENDED; }
+
+    bool HasIntroEnded() const { return curState == STATE::INTRO_ENDED; }
+    bool CanStartFlashes() const { return curState == STATE::INTRO_START_FLASHES; }
+    bool CanShowText() const { return initialGemSpitTimer == kInitialGemSpitFrame; }
+    bool IsPulsing() const { return doPulseOnPlayer; }
+    bool CanPulse() const;
+    bool ShouldPlayerTriggerPulse(float heroX) const;
+    STATE State() const { return curState; }
+    int PulseCount() const { return pulseCount; }
+    int InitialGemSpitTimer() const { return initialGemSpitTimer; }
+    bool HasLeft() const { return m_HasLeft; }
+    float EnemySpawnEffectIntensity() const { return m_SackFlashIntensity; }
+
+    engine::Vec3 BagAndSnowGlobe() const;
+    engine::Vec3 GemSuckAnchor() const;
+    std::vector<engine::Vec3> EnemySpawnAnchors() const;
+
+    void OnAwake() override;
+    void OnFixedUpdate() override;
+
+    // The pulse ring's and the sack's animation; the template binds them, tests leave them idle.
+    int pulseRingFramesLeft = 0;
+    int bagWiggleFramesLeft = 0;
+
+private:
+    void PulseStep(Player* hero);
+    void ApplyPulseToPlayer(Player& hero);
+    void WiggleBag();
+    engine::Vec3 GetWindForceOrigin(const Player& hero) const;
+
+    STATE curState = STATE::INTRO_WAITING;
+    int tentacleTimer = -1;
+    int initialGemSpitTimer = 0;
+    bool doPulseOnPlayer = false;
+    PulseData curPulseData{};
+    int pulseCount = 0;
+    int pulseCooldown = 0;
+    float enemySpawnEffectTimer = 0.0f;
+    float m_SackFlashIntensity = 0.0f;
+    bool m_HasLeft = false;
+    int m_StepCount = 0;
+};
