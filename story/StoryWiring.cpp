@@ -21,6 +21,8 @@
 #include "story/cutscenes/CutsceneInstall.hpp"
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
 #include "story/feats/FeatsManager.hpp"
+#include "story/movemaster/DazeviDivudaZiveDavaraZevozez.hpp"
+#include "story/movemaster/VaruzuVevoruGrave.hpp"
 #include "story/quests/QuestCatalogue.hpp"
 #include "story/credits/CreditsInstall.hpp"
 #include "story/questline/AltarTemplates.hpp"
@@ -316,6 +318,8 @@ void Install()
     EnchantressQuestWiring::InstallLinks();
     AltarTemplates::RegisterTemplates();
     AltarTemplates::InstallLinks();
+    MoveMasterReports::InstallLinks();
+    VaruzuVevoruGraveTemplates::RegisterTemplates();
     QuestCatalogue::Init();
 }
 

@@ -34,7 +34,6 @@ const std::set<std::string_view> kStillOpen = {
     "EnemyStoryHooks.addSnowGlobeDebris",
     "InfoBubbleLinks.snowGlobePlaying",
     "LevelEntryLinks.stopDiggingForSnowGlobe",
-    "MoveMasterLink",
     "PickupStoryLinks.snowGlobeGemAnchor",
     "RelicLinks.snowGlobeFloorCentreY",
     "RelicLinks.snowGlobeInLevel",
@@ -44,7 +43,6 @@ const std::set<std::string_view> kStillOpen = {
     "SnowGlobeLink.addCustomDebris",
     "SnowGlobeLink.addTrackedPooledObject",
     "StageFlowLinks.playDueSnowGlobe",
-    "StageFlowLinks.reportMoveMaster",
     "TunnelLinks.fadeOutNightmareFilter",
     // bosses, "The enchantress's allies and the final tower: ...": the tomb room's events the endings switch off.
     "CutsceneLinks.tombRoomEvent",
