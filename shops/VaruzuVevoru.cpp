@@ -10,7 +10,6 @@
 #include "enemies/framework/Destructible.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
-#include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
 #include "items/Inventory.hpp"
 #include "levelgen/Level.hpp"
@@ -19,8 +18,7 @@
 #include "shops/InGameShop.hpp"
 #include "shops/ShopCatalogue.hpp"
 #include "shops/ShopUI_new.hpp"
-#include "stage/StageController.hpp"
-#include "story/feats/FeatsManager.hpp"
+#include "shops/ShopWorld.hpp"
 #include "story/quests/Quest.hpp"
 #include "story/quests/QuestCatalogue.hpp"
 #include "terrain/ObjectImporter.hpp"
@@ -31,6 +29,7 @@ namespace {
 constexpr std::string_view kMoveShopGraveKey = "varuzu vevoru grave";
 constexpr int kMoveShopGraveAbove = 2;
 constexpr float kMoveShopVolume = 0.7f;
+constexpr float kTinkVolume = 0.4f;
 constexpr float kHighBlockAbove = -10.0f;   // the hero's y above his y - 10 gets the high block
 constexpr int kMoveShopEditorTile = 16;
 constexpr int kRowsAbove = 2;
@@ -63,7 +62,7 @@ void MoveShopEffect(std::string_view name, engine::Vec3 at)
 void VaruzuVevoru::CreateItemList(const std::vector<UpgradeItem>& catalogue)
 {
     if (!m_Shop) return;
-    const Inventory* inventory = Inventory::Player1Inventory;
+    const Inventory* inventory = IShopWorld::Get().GetInventory();
     std::vector<UpgradeItem> owned;
     for (const UpgradeItem& move : catalogue) {
         if (inventory && inventory->DoesPlayerHavePermItem(move.m_ID)) owned.push_back(move);
@@ -76,8 +75,8 @@ void VaruzuVevoru::CreateItemList(const std::vector<UpgradeItem>& catalogue)
 void VaruzuVevoru::OnStart()
 {
     if (m_Anim) {
-        m_Anim->SetAnimFrameDelegate(kSleep, kGoodbyeFrame, [] { SoundManager::Play(kGoodbyeSound, kMoveShopVolume); });
-        m_Anim->SetAnimFrameDelegate(kSleep, kTinkFrame, [] { SoundManager::Play(kTinkSound, 0.4f); });
+        m_Anim->SetAnimFrameDelegate(kSleep, kGoodbyeFrame, [] { IShopWorld::Get().PlaySound(kGoodbyeSound, kMoveShopVolume); });
+        m_Anim->SetAnimFrameDelegate(kSleep, kTinkFrame, [] { IShopWorld::Get().PlaySound(kTinkSound, kTinkVolume); });
     }
     if (m_Shop) {
         // He only sells moves the hero owns; the full list is what he could ever sell.
@@ -137,7 +136,7 @@ void VaruzuVevoru::OnHit(bool bopping)
 
 void VaruzuVevoru::Block(bool)
 {
-    const Player* hero = StageController::CurrentHero();
+    const Player* hero = IShopWorld::Get().Hero();
     const std::string current = m_Anim ? m_Anim->GetCurrentAnimation() : std::string();
     const bool looking = current == kLook;
     const float myY = GetObject().Position().y;
@@ -152,10 +151,10 @@ void VaruzuVevoru::Block(bool)
         // A stone drew his eye: this one lands.
         GotHitWhenDistracted = true;
         if (m_Anim) m_Anim->PlayAnimation(kHitAnim, true);
-        FeatsManager::Instance().ReportUnlock(kFeat);
+        IShopWorld::Get().UnlockFeat(kFeat);
     }
     m_LastBlockSound = std::string(GotHitWhenDistracted ? kHitSound : kParrySound);
-    SoundManager::Play(m_LastBlockSound, kMoveShopVolume);
+    IShopWorld::Get().PlaySound(m_LastBlockSound, kMoveShopVolume);
     TurnTowardsPlayer();
     if (GotHitWhenDistracted && !m_HasAlreadyDoneDiscount) {
         m_HasAlreadyDoneDiscount = true;
@@ -171,7 +170,7 @@ void VaruzuVevoru::HitByRock()
 
 void VaruzuVevoru::TurnTowardsPlayer()
 {
-    const Player* hero = StageController::CurrentHero();
+    const Player* hero = IShopWorld::Get().Hero();
     if (!hero) return;
     engine::Vec3 scale = GetObject().LocalScale();
     scale.x = hero->GetObject().Position().x > GetObject().Position().x ? 1.0f : -1.0f;

@@ -152,6 +152,8 @@ void VaruzuVevoruGrave::OnHit()
 {
     if (InfoBubbleLinks::Get().minigameRunning() || m_UncoverState >= kUncoveredState) return;
     const int state = m_UncoverState;
+    // The look first: the hub's save marks the hand as seen, and the hand must rise before that.
+    SetUncoverState(state + 1);
     VaruzuVevoruGraveLinks::Get().setVaruzuVevoruGrave(state + 1, true);
     PlaySound(kGraveSlot);
     if (state == 0) {
@@ -166,8 +168,6 @@ void VaruzuVevoruGrave::OnHit()
             ThrowDebris(dirt, at + engine::Vec3{GraveCosmetic(-kDirtSpreadX, kDirtSpreadX), GraveCosmetic(kDirtLowY, kDirtHighY), 0.0f});
         }
     }
-    // The hub saves the state; the grave's own look follows it.
-    SetUncoverState(state + 1);
 }
 
 void VaruzuVevoruGrave::ThrowDebris(const std::string& templateName, engine::Vec3 at)

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.hpp"
+#include "enemies/EnemyGearLink.hpp"
+#include "items/ChaserItemsAnswers.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "save/SaveManager.hpp"
 #include "story/movemaster/DazeviDivudaZiveDavaraZevozez.hpp"
 #include "tests/save/SaveTestSupport.hpp"
@@ -185,6 +189,67 @@ TEST_F(MoveMasterChallengeTest, EveryChallengeBeatenMeansAllMovesUnlocked)
     }
     EXPECT_TRUE(master.HaveAllMovesBeenUnlockedByPlayer());
     EXPECT_EQ(unlocked.size(), 5u);
+}
+
+} // namespace
+
+namespace {
+
+// The reports' routes from play: the hero's streaks through its gear link, the stage's run counts
+// through its hook, the drill's time through the chaser's answers.
+class MoveMasterRoutesTest : public savetest::SaveTest {
+protected:
+    void SetUp() override
+    {
+        SaveManager::Initialize();
+        stageHooks = StageFlowLinks::LevelHooks();
+        chaserHooks = ChaserQuestLinks::Get();
+        MoveMasterReports::InstallLinks();
+        SaveManager::SetInt(DazeviDivudaZiveDavaraZevozez::kGraveKey, 3);
+        DazeviDivudaZiveDavaraZevozez::Instance().LoadAllAchievements();
+    }
+    void TearDown() override
+    {
+        StageFlowLinks::LevelHooks() = stageHooks;
+        ChaserQuestLinks::Get() = chaserHooks;
+        MoveMasterLink::Install(nullptr);
+        DazeviDivudaZiveDavaraZevozez::Instance().LoadAllAchievements();
+    }
+    StageFlowLinks::Hooks stageHooks;
+    ChaserQuestLinks::Hooks chaserHooks;
+};
+
+TEST_F(MoveMasterRoutesTest, EveryReporterReachesItsChallenge)
+{
+    using Id = DazeviDivudaZiveDavaraZevozez::ACHIEVEMENTS_ID;
+    EnemyGearLink heroGear;
+    ChaserItemsAnswers chaser;
+    struct Case {
+        const char* name;
+        std::function<void()> report;
+        Id id;
+        int best;
+    };
+    const std::vector<Case> cases = {
+        {"hero's bops", [&] { heroGear.ReportChallengeValue("WHIP", 7); }, Id::WHIP, 7},
+        {"hero's digs", [&] { heroGear.ReportChallengeValue("ONE_EIGHTY_SLASH", 42); }, Id::ONE_EIGHTY_SLASH, 42},
+        {"stage's jumps", [] { StageFlowLinks::LevelHooks().reportMoveMaster("GLIDE_CLOUD", 12); }, Id::GLIDE_CLOUD, 12},
+        {"drill's seconds", [&] { chaser.ReportSpiralSlash(33); }, Id::SPIRAL_SLASH, 33},
+    };
+    DazeviDivudaZiveDavaraZevozez& master = DazeviDivudaZiveDavaraZevozez::Instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.report();
+        EXPECT_EQ(master.GetAchievement(c.id)->bestValue, c.best);
+    }
+    EXPECT_EQ(chaser.SpiralSlashTarget(), master.GetAchievement(Id::SPIRAL_SLASH)->targetValue);
+    EXPECT_EQ(MoveMasterLink::Current().GetAchievementList().size(), master.Records().size());
+}
+
+TEST_F(MoveMasterRoutesTest, TheDrillHasNoTargetWhileTheGraveIsCovered)
+{
+    SaveManager::SetInt(DazeviDivudaZiveDavaraZevozez::kGraveKey, 1);
+    EXPECT_EQ(ChaserItemsAnswers().SpiralSlashTarget(), -1);
 }
 
 } // namespace
