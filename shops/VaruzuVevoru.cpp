@@ -8,9 +8,11 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/Destructible.hpp"
+#include "enemies/framework/Projectile.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
-#include "foundation/util/Utilities.hpp"
+#include "engine/core/Random.hpp"
 #include "items/Inventory.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
@@ -38,6 +40,7 @@ constexpr int kLaterStoneMin = 6, kLaterStoneMax = 12;
 constexpr bool kUseCogOnStringCap = false;
 constexpr float kCogOnStringCap = 200.0f;
 constexpr int kAllItems = -1;
+constexpr float kStillSpeedSquared = 0.01f;
 
 constexpr std::string_view kLook = "look";
 constexpr std::string_view kBlockHigh = "block high";
@@ -70,6 +73,8 @@ void VaruzuVevoru::CreateItemList(const std::vector<UpgradeItem>& catalogue)
     const bool ownsAll = !catalogue.empty() && owned.size() == catalogue.size();
     m_Shop->m_ItemCatalogue = std::move(owned);
     m_Shop->m_OpeningLineinShop = std::string(ownsAll ? kIntroAllMoves : kIntroMore);
+    engine::Log::Info("move shop: " + std::to_string(m_Shop->m_ItemCatalogue.size()) + " of " +
+                      std::to_string(catalogue.size()) + " moves for sale");
 }
 
 void VaruzuVevoru::OnStart()
@@ -118,12 +123,14 @@ int VaruzuVevoru::AddRocks(Level& level)
     const int row = -kRowsAbove - static_cast<int>(local.y / kMoveShopEditorTile);
     int placed = 0;
     for (int i = 0; i < kStoneTries; ++i) {
-        // Cosmetic placement: the run's generator is not drawn for scenery he looks at.
-        const int distance = i == 0 ? Utilities::srand(kFirstStoneMin, kFirstStoneMax) : Utilities::srand(kLaterStoneMin, kLaterStoneMax);
+        // The stones are play objects: the run's generator places them, so a seed replays them.
+        const int distance = i == 0 ? engine::Random::Range(kFirstStoneMin, kFirstStoneMax)
+                                    : engine::Random::Range(kLaterStoneMin, kLaterStoneMax);
         const int at = IsFacingRight() ? column + distance : column - distance;
         if (!StoneTileFree(level, at, row)) continue;
         if (level.CreateObject(kStoneLayer, std::string(kStoneTemplate), at, row, 0, false)) ++placed;
     }
+    engine::Log::Info("move shop: " + std::to_string(placed) + " of " + std::to_string(kStoneTries) + " stones placed");
     return placed;
 }
 
@@ -160,6 +167,18 @@ void VaruzuVevoru::Block(bool)
         m_HasAlreadyDoneDiscount = true;
         ShopUI_new::Get().DiscountList(kDiscountPercent, kAllItems, kUseCogOnStringCap, kCogOnStringCap);
     }
+}
+
+void VaruzuVevoru::OnTriggerEnter(engine::Collider& other)
+{
+    engine::SceneObject& o = other.GetObject();
+    if (!o.GetComponent<Projectile>()) return;
+    const engine::Rigidbody* body = o.GetComponent<engine::Rigidbody>();
+    // A stone lying still beside him is no distraction; one knocked or dropped onto him is.
+    const engine::Vec2 v = body ? body->Velocity() : engine::Vec2{};
+    if (v.x * v.x + v.y * v.y < kStillSpeedSquared) return;
+    engine::Log::Info("move shop: a flying stone distracts him");
+    HitByRock();
 }
 
 void VaruzuVevoru::HitByRock()
@@ -216,6 +235,9 @@ void BuildVaruzuVevoru(engine::SceneObject& root, const engine::Value&)
     collider.SetTrigger(true);
     InGameShop& shop = root.AddComponent<InGameShop>();
     shop.SetType(InGameShop::SHOP_TYPE::VARUZU_VEVORU);
+    shop.m_NotEnoughGold = "VARUZU_VEVORU_NOT_ENOUGH_GOLD";
+    shop.m_React = "VARUZU_VEVORU_THANKS";
+    shop.m_NoMoreItems = "VARUZU_VEVORU_NO_MORE_ITEMS";
     VaruzuVevoru& master = root.AddComponent<VaruzuVevoru>();
     master.m_Shop = &shop;
     master.m_Anim = &anim;
@@ -230,6 +252,7 @@ void BuildVaruzuVevoru(engine::SceneObject& root, const engine::Value&)
     root.AddComponent<ObjectImporter>().m_InitEvent.Add([self, shopPtr = &shop](const ObjectImporter::INIT_DATA& data) {
         shopPtr->Init(data.level);
         self->m_Level = data.level;
+        engine::Log::Info("move shop: placed in '" + (data.level ? data.level->LevelName() : std::string("-")) + "'");
     });
 }
 } // namespace

@@ -21,8 +21,8 @@ public:
     static constexpr std::string_view kStoneLayer = "a";
     static constexpr std::string_view kIntroAllMoves = "VARUZU_VEVORU_INTRO";
     static constexpr std::string_view kIntroMore = "VARUZU_VEVORU_INTRO_MORE";
-    static constexpr std::string_view kOutroFindGrave = "VARUZU_VEVORU_OUTRO_FIND_GRAVE";
-    static constexpr std::string_view kOutroMoreItems = "VARUZU_VEVORU_OUTRO_MORE_ITEMS";
+    static constexpr std::string_view kOutroFindGrave = "VARUZU_VEVORU_OUTRO_FIND_GRAVE_LINE_1";
+    static constexpr std::string_view kOutroMoreItems = "VARUZU_VEVORU_OUTRO_MORE_ITEMS_LINE_1";
     static constexpr std::string_view kParrySound = "radidi_parry";
     static constexpr std::string_view kHitSound = "enemy_hit";
     static constexpr std::string_view kFeat = "VARUZUVEVORU";
@@ -58,6 +58,8 @@ public:
 protected:
     void OnStart() override;
     void OnFixedUpdate() override;
+    // A stone knocked or dropped onto him draws his eye.
+    void OnTriggerEnter(engine::Collider& other) override;
 
 private:
     bool IsFacingRight() const;

@@ -141,6 +141,7 @@ void VaruzuVevoruGrave::UpdateSprite()
     } else if (SaveManager::GetInt(kHandKey, 0) == 0 && !m_HandShown) {
         if (bubble) bubble->GetObject().SetActive(false);
         m_HandShown = true;
+        engine::Log::Info("move master's grave: the hand rises");
         if (m_HandAnim) {
             m_HandAnim->GetObject().SetActive(true);
             m_HandAnim->PlayAnimation("appear", true);
@@ -155,6 +156,7 @@ void VaruzuVevoruGrave::OnHit()
     // The look first: the hub's save marks the hand as seen, and the hand must rise before that.
     SetUncoverState(state + 1);
     VaruzuVevoruGraveLinks::Get().setVaruzuVevoruGrave(state + 1, true);
+    engine::Log::Info("move master's grave: dug to state " + std::to_string(state + 1));
     PlaySound(kGraveSlot);
     if (state == 0) {
         const engine::Vec3 at = GravePositionOf(m_Flowers, GetObject().Position());
@@ -296,6 +298,7 @@ void VaruzuVevoruGrave::OpenUI()
         VaruzuVevoruGrave* grave = self.Get();
         if (!grave || !b || !b->m_LastChoice) return;
         if (AchievementBox* list = AchievementBox::Instance()) {
+            engine::Log::Info("move master's grave: the challenge list opens");
             list->Open();
             if (InfoBubble* bubble = grave->m_InfoBubble.Get()) bubble->m_InteractionActive = true;
         } else {
@@ -356,9 +359,23 @@ void GraveClip(Animated& anim, std::string name, int frames, bool loop, const en
     anim.AddAnimation(std::move(a));
 }
 
+CharacterDialogue GraveQuestion(std::string_view firstLine)
+{
+    CharacterDialogue question = DialogueBox::GenerateAuthoredDialogueFromFirstLine(firstLine);
+    if (question.m_Lines.empty()) engine::Log::Error("move master's grave: no lines for '" + std::string(firstLine) + "'");
+    else question.m_Lines.back().navInfo = CharacterDialogue::NAV_INFO::OK_BACK;
+    return question;
+}
+
 void BuildGrave(engine::SceneObject& root, const engine::Value&)
 {
     VaruzuVevoruGrave& grave = root.AddComponent<VaruzuVevoruGrave>();
+    // The dialogues are runs of numbered terms; the questions end on a yes or no.
+    grave.m_HandDialogue = DialogueBox::GenerateAuthoredDialogueFromFirstLine("VARUZU_VEVORU_HAND_LINE_1");
+    grave.m_ConfirmOptionDialogue = GraveQuestion("VARUZU_VEVORU_GRAVE_CONFIRM_LINE_1");
+    grave.m_ConfirmOptionDialogueIfMovesHaveBeenUnlocked = GraveQuestion("VARUZU_VEVORU_GRAVE_CONFIRM_MOVES_LINE_1");
+    grave.m_ConfirmOptionDialogueIfAllMovesHaveBeenUnlocked =
+        DialogueBox::GenerateAuthoredDialogueFromFirstLine("VARUZU_VEVORU_GRAVE_ALL_MOVES_LINE_1");
     engine::SceneObject& flowers = root.CreateChild("flowers");
     flowers.AddComponent<engine::SpriteRenderer>().SetSprite(GravePlaceholder("story/varuzu vevoru flowers", kGraveW, 8));
     grave.m_Flowers = engine::MakeHandle(&flowers);
@@ -403,6 +420,7 @@ void BuildGrave(engine::SceneObject& root, const engine::Value&)
     InfoBubble& bubble = InfoBubble::Build(at);
     bubble.m_DetectionPointOffset = {0.0f, -kGraveBubbleUp};
     bubble.m_InfoBubbleRange = kGraveBubbleRange;
+    bubble.m_OverridePlayerAttack = true;
     VaruzuVevoruGrave* self = &grave;
     bubble.m_ActionButtonEvent.Add([self](bool used) {
         if (used) self->OpenUI();
