@@ -8,6 +8,7 @@
 #include "enemies/framework/Destructible.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "player/hero/sensing/HeroWater.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "terrain/hazards/ScrewPlatform.hpp"
 #include "terrain/hazards/SmallTerrainObjects.hpp"
 #include "terrain/water/WaterTile.hpp"
@@ -46,4 +47,9 @@ void EnemyGearLink::CheckAppearanceDueToGenieCurse()
     if (!chaser || !chaser->IsActiveAndEnabled()) return;
     if (!EnemyLinks::Difficulty().IsOn(DifficultySettings::ID::OMEGA_SAW_APPEARS_WHEN_GET_HIT)) return;
     chaser->CheckAppearanceDueToGenieCurse();
+}
+
+void EnemyGearLink::ReportChallengeValue(std::string_view challenge, int value)
+{
+    StageFlowLinks::LevelHooks().reportMoveMaster(std::string(challenge), value);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The enemy framework's answers to the hero's gear link: which objects are enemies and how their
 // touch reads, the ground that bops him on landing (sand blocks, screw platforms) and the water that
-// electrocutes, and the genie curse's call on the chaser. Every other answer stays the neutral one.
+// electrocutes, the genie curse's call on the chaser, and the hero's streaks for the move master's
+// challenges (through the stage's report hook). Every other answer stays the neutral one.
 #include "player/hero/links/HeroGearLink.hpp"
 
 class EnemyGearLink : public IHeroGearLink {
@@ -13,4 +14,5 @@ public:
     void StrikeAsDownthrust(Player& hero, engine::SceneObject& ground) override;
     bool WaterElectrocutesAt(engine::Vec2 point) const override;
     void CheckAppearanceDueToGenieCurse() override;
+    void ReportChallengeValue(std::string_view challenge, int value) override;
 };

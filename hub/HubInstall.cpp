@@ -35,6 +35,7 @@
 #include "story/cutscenes/CutsceneLinks.hpp"
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
 #include "story/questline/AltarLinks.hpp"
+#include "story/movemaster/VaruzuVevoruGrave.hpp"
 #include "hub/characters/NPCUtilities.hpp"
 #include "ui/title/TitleScreen.hpp"
 
@@ -206,6 +207,8 @@ void InstallLinks()
     static HubHeroLink heroLink;
     HeroGearLink::Install(&heroLink);
     SideRoomLinks::HubLink().hasUnlockedRavadaVuzazi = [] { return OverworldEvents::IsRavadaVuzaziUnlocked(); };
+    // The move master's grave: the hub saves its state, the hand's flag and the quest.
+    VaruzuVevoruGraveLinks::Get().setVaruzuVevoruGrave = [](int state, bool save) { Overworld::SetVaruzuVevoruGrave(state, save); };
     // Gem rocks in the guild's secret room count their gems four times.
     DirtGemRock::s_IsSpecialGuildLevel = [] {
         const StageController* stage = StageController::Instance();

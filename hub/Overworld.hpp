@@ -89,7 +89,7 @@ public:
     void ReadArmourerSign();
     void OnArmourerSignClose();
     void CloseArmourerSignInfoBubble();
-    void SetVaruzuVevoruGrave(int state, bool save);
+    static void SetVaruzuVevoruGrave(int state, bool save);
     void PositionBackgroundElementsInWorld();
     // The title screen starts the intro: the scenery goes back under the cutscene and the timer runs.
     void ResetParentsIntoCutscene();

@@ -22,6 +22,9 @@ struct Hooks {
     Hook<bool()> ridurDisabledByScrewdriver{"ChaserQuestLinks.ridurDisabledByScrewdriver", LinkOwner::kStory};
     Hook<void()> setRidurDisabledByScrewdriver{"ChaserQuestLinks.setRidurDisabledByScrewdriver", LinkOwner::kStory};
     Hook<void(std::string_view subquest)> setSubquestComplete{"ChaserQuestLinks.setSubquestComplete", LinkOwner::kStory};
+    // The move master's drill challenge: its target in seconds (-1: none) and the time reported.
+    Hook<int()> spiralSlashTarget{"ChaserQuestLinks.spiralSlashTarget", LinkOwner::kStory, [] { return -1; }};
+    Hook<void(int seconds)> reportSpiralSlash{"ChaserQuestLinks.reportSpiralSlash", LinkOwner::kStory};
 };
 Hooks& Get();
 } // namespace ChaserQuestLinks
@@ -35,6 +38,8 @@ public:
     bool PersistentRidurDisabledByScrewdriver() const override { return ChaserQuestLinks::Get().ridurDisabledByScrewdriver(); }
     void SetPersistentRidurDisabledByScrewdriver() override { ChaserQuestLinks::Get().setRidurDisabledByScrewdriver(); }
     void SetSubquestComplete(std::string_view subquest) override { ChaserQuestLinks::Get().setSubquestComplete(subquest); }
+    int SpiralSlashTarget() const override { return ChaserQuestLinks::Get().spiralSlashTarget(); }
+    void ReportSpiralSlash(int seconds) override { ChaserQuestLinks::Get().reportSpiralSlash(seconds); }
     bool DovoviCountdownRunning() const override { return ChaserChallengeLinks::Get().countdownRunning(); }
     bool DovoviChallengeExists() const override { return ChaserChallengeLinks::Get().challengeExists(); }
     bool LevelHoldsDovovi(const Level& level) const override { return ChaserChallengeLinks::Get().levelHoldsDovovi(level); }

@@ -19,6 +19,7 @@
 #include "shops/SmugglerSack.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "shops/Tombola.hpp"
+#include "shops/VaruzuVevoru.hpp"
 #include "shops/TombolaView.hpp"
 #include "shops/FoodShop.hpp"
 #include "shops/DidarodChest.hpp"
@@ -470,6 +471,7 @@ void RegisterTemplates()
     SmugglerSack::RegisterTemplate();
     engine::Templates::Register(std::string(Tombola::kTemplateName), BuildTombola);
     TombolaView::RegisterTemplates();
+    VaruzuVevoruTemplates::RegisterTemplates();
     engine::Templates::Register(std::string(FoodShop::kTemplateName), BuildFoodShop);
     engine::Templates::Register(std::string(FoodShop::kSteamTemplate), [](engine::SceneObject& root, const engine::Value&) {
         BuildFoodPuff(root, "shops/food steam", 8, {0.0f, 40.0f}, 0.97f, 50);

@@ -23,6 +23,8 @@
 #include "story/snowglobe/SnowGlobeInstall.hpp"
 #include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
 #include "story/feats/FeatsManager.hpp"
+#include "story/movemaster/DazeviDivudaZiveDavaraZevozez.hpp"
+#include "story/movemaster/VaruzuVevoruGrave.hpp"
 #include "story/quests/QuestCatalogue.hpp"
 #include "story/credits/CreditsInstall.hpp"
 #include "story/questline/AltarTemplates.hpp"
@@ -328,6 +330,8 @@ void Install()
     EnchantressQuestWiring::InstallLinks();
     AltarTemplates::RegisterTemplates();
     AltarTemplates::InstallLinks();
+    MoveMasterReports::InstallLinks();
+    VaruzuVevoruGraveTemplates::RegisterTemplates();
     QuestCatalogue::Init();
 }
 

@@ -29,8 +29,6 @@ const std::set<std::string_view> kStillOpen = {
     "CagePixieLinks.updateBobbing",
     "CagePixieLinks.zudozedaTauntSFX",
     // story, "The snow-globe ambush, ...": snow-globe, nightmare-filter and move-master hooks.
-    "MoveMasterLink",
-    "StageFlowLinks.reportMoveMaster",
     "TunnelLinks.fadeOutNightmareFilter",
 };
 

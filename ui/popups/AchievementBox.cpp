@@ -25,8 +25,8 @@
 #include "ui/widgets/SimpleButton.hpp"
 
 namespace {
-using DazeviDivudaZiveDavaraZevozez::ACHIEVEMENT;
-using DazeviDivudaZiveDavaraZevozez::ACHIEVEMENTS_ID;
+using MoveMasterChallenges::ACHIEVEMENT;
+using MoveMasterChallenges::ACHIEVEMENTS_ID;
 
 constexpr std::string_view kChallengeTermPrefix = "Achievements/ACHIEVEMENT_";
 constexpr std::string_view kDescriptionSuffix = "_DESCRIPTION";
@@ -192,7 +192,7 @@ int AchievementBox::DisplayValue(const ACHIEVEMENT& record)
 std::string AchievementBox::ChallengeText(const ACHIEVEMENT& record)
 {
     std::string text = engine::Localization::Translate(std::string(kChallengeTermPrefix) +
-                                                       std::string(DazeviDivudaZiveDavaraZevozez::IdName(record.ID)) +
+                                                       std::string(MoveMasterChallenges::IdName(record.ID)) +
                                                        std::string(kDescriptionSuffix));
     std::string value = std::to_string(DisplayValue(record));
     if (IsJapanese()) value = Utilities::ToFullWidthNumbers(value);
@@ -239,13 +239,13 @@ AchievementBoxItem& AchievementBox::MakeRow(engine::SceneObject& parent)
 void AchievementBox::BuildRows()
 {
     ClearRows();
-    const std::vector<ACHIEVEMENT> list = DazeviDivudaZiveDavaraZevozez::GetAchievementList();
+    const std::vector<ACHIEVEMENT> list = MoveMasterChallenges::GetAchievementList();
     int unlocked = 0;
-    for (const ACHIEVEMENT& record : list) unlocked += DazeviDivudaZiveDavaraZevozez::IsUnlocked(record.ID) ? 1 : 0;
+    for (const ACHIEVEMENT& record : list) unlocked += MoveMasterChallenges::IsUnlocked(record.ID) ? 1 : 0;
     engine::SceneObject* parent = m_AchievementItemParent.Get();
     if (!parent) parent = &GetObject();
     for (const ACHIEVEMENT& record : list) {
-        if (DazeviDivudaZiveDavaraZevozez::IsUnlocked(record.ID)) continue;
+        if (MoveMasterChallenges::IsUnlocked(record.ID)) continue;
         AchievementBoxItem& row = MakeRow(*parent);
         // From the top of the window down.
         const float top = engine::RectOf(*parent).Height() / 2.0f - kRowSize.y / 2.0f;
@@ -283,11 +283,11 @@ void AchievementBox::BuildRows()
 
 void AchievementBox::UpdateContent()
 {
-    const std::vector<ACHIEVEMENT> list = DazeviDivudaZiveDavaraZevozez::GetAchievementList();
+    const std::vector<ACHIEVEMENT> list = MoveMasterChallenges::GetAchievementList();
     int unlocked = 0;
     size_t row = 0;
     for (const ACHIEVEMENT& record : list) {
-        const bool isUnlocked = DazeviDivudaZiveDavaraZevozez::IsUnlocked(record.ID);
+        const bool isUnlocked = MoveMasterChallenges::IsUnlocked(record.ID);
         unlocked += isUnlocked ? 1 : 0;
         if (row >= m_Rows.size()) continue;
         AchievementBoxItem* item = m_Rows[row++].Get();
@@ -332,7 +332,7 @@ void AchievementBox::OnEnable()
     BuildRows();
     m_Timer = 0;
     if (PlayerInput* in = PlayerInput::instance) in->DisableInput(std::string(kInputLock));
-    DazeviDivudaZiveDavaraZevozez::VaruzuVevoruUnlocked(true);
+    MoveMasterChallenges::VaruzuVevoruUnlocked(true);
     Place();
 }
 

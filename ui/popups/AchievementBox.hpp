@@ -57,8 +57,8 @@ public:
     // The progress line: count "/" total " - <color=#…>(" percentage "%)</color>"; no challenge reads 0%.
     static std::string ProgressText(int unlocked, int total, engine::Color colour);
     // What the challenge asks, with its display value put in.
-    static std::string ChallengeText(const DazeviDivudaZiveDavaraZevozez::ACHIEVEMENT& record);
-    static int DisplayValue(const DazeviDivudaZiveDavaraZevozez::ACHIEVEMENT& record);
+    static std::string ChallengeText(const MoveMasterChallenges::ACHIEVEMENT& record);
+    static int DisplayValue(const MoveMasterChallenges::ACHIEVEMENT& record);
 
     // One rendered frame with the frame's presses (public for tests; OnUpdate reads the devices).
     void StepFrame(bool touchControls, bool closePressed);

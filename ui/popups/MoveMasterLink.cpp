@@ -10,8 +10,8 @@ constexpr std::string_view kLinkName = "MoveMasterLink";
 
 class NoChallenges : public IMoveMasterChallenges {
 public:
-    std::vector<DazeviDivudaZiveDavaraZevozez::ACHIEVEMENT> GetAchievementList() override { return {}; }
-    bool IsUnlocked(DazeviDivudaZiveDavaraZevozez::ACHIEVEMENTS_ID) override { return false; }
+    std::vector<MoveMasterChallenges::ACHIEVEMENT> GetAchievementList() override { return {}; }
+    bool IsUnlocked(MoveMasterChallenges::ACHIEVEMENTS_ID) override { return false; }
     void LoadAllAchievements() override {}
     void SetVaruzuVevoruUnlocked(bool) override {}
 };
@@ -36,7 +36,7 @@ void Install(IMoveMasterChallenges* source)
 bool IsInstalled() { return s_Source != nullptr; }
 } // namespace MoveMasterLink
 
-namespace DazeviDivudaZiveDavaraZevozez {
+namespace MoveMasterChallenges {
 std::string_view IdName(ACHIEVEMENTS_ID id)
 {
     const int i = static_cast<int>(id);
@@ -46,4 +46,4 @@ std::vector<ACHIEVEMENT> GetAchievementList() { return MoveMasterLink::Current()
 bool IsUnlocked(ACHIEVEMENTS_ID id) { return MoveMasterLink::Current().IsUnlocked(id); }
 void LoadAllAchievements() { MoveMasterLink::Current().LoadAllAchievements(); }
 void VaruzuVevoruUnlocked(bool met) { MoveMasterLink::Current().SetVaruzuVevoruUnlocked(met); }
-} // namespace DazeviDivudaZiveDavaraZevozez
+} // namespace MoveMasterChallenges

@@ -7,7 +7,7 @@
 
 #include "items/UpgradeItem.hpp"
 
-namespace DazeviDivudaZiveDavaraZevozez {
+namespace MoveMasterChallenges {
 enum class ACHIEVEMENTS_ID : int {
     AIR_ATTACK_GLIDE = 0, SPIRAL_SLASH = 1, SUPER_DOWNTHRUST = 2, GLIDE_CLOUD = 3, CHARGE_SLASH = 4,
     BOOMERANG_VAZOVI = 5, WHIP = 6, ONE_EIGHTY_SLASH = 7,
@@ -30,13 +30,13 @@ bool IsUnlocked(ACHIEVEMENTS_ID id);
 void LoadAllAchievements();
 // The hero has met the move master.
 void VaruzuVevoruUnlocked(bool met);
-} // namespace DazeviDivudaZiveDavaraZevozez
+} // namespace MoveMasterChallenges
 
 class IMoveMasterChallenges {
 public:
     virtual ~IMoveMasterChallenges() = default;
-    virtual std::vector<DazeviDivudaZiveDavaraZevozez::ACHIEVEMENT> GetAchievementList() = 0;
-    virtual bool IsUnlocked(DazeviDivudaZiveDavaraZevozez::ACHIEVEMENTS_ID id) = 0;
+    virtual std::vector<MoveMasterChallenges::ACHIEVEMENT> GetAchievementList() = 0;
+    virtual bool IsUnlocked(MoveMasterChallenges::ACHIEVEMENTS_ID id) = 0;
     virtual void LoadAllAchievements() = 0;
     virtual void SetVaruzuVevoruUnlocked(bool met) = 0;
 };

@@ -289,7 +289,7 @@ void ProfileSelectMenu::LoadSlotData(bool slotJustErased)
     SaveManager::SetInt(kProgressKey, progress, current);
     SaveManager::Save();
     SaveContext::Progress().LoadUnlockedFeats(false);
-    DazeviDivudaZiveDavaraZevozez::LoadAllAchievements();
+    MoveMasterChallenges::LoadAllAchievements();
 
     for (int i = 0; i < kSlots; ++i) {
         engine::SceneObject* slot = m_SaveSlots[static_cast<size_t>(i)].Get();
@@ -379,7 +379,7 @@ void ProfileSelectMenu::ChangeSaveSlot(int index)
     SaveManager::ChangeSaveSlot(index + 1);
     RestartAtTitle(false);
     if (DigResults* stats = DigResults::Instance()) stats->LoadPlayerStats();
-    DazeviDivudaZiveDavaraZevozez::LoadAllAchievements();
+    MoveMasterChallenges::LoadAllAchievements();
     SaveContext::Progress().LoadUnlockedFeats(false);
 }
 

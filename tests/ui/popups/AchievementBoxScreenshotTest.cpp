@@ -23,12 +23,12 @@ using namespace engine;
 namespace {
 class AchievementBoxShotSource : public IMoveMasterChallenges {
 public:
-    std::vector<DazeviDivudaZiveDavaraZevozez::ACHIEVEMENT> GetAchievementList() override
+    std::vector<MoveMasterChallenges::ACHIEVEMENT> GetAchievementList() override
     {
-        std::vector<DazeviDivudaZiveDavaraZevozez::ACHIEVEMENT> list;
+        std::vector<MoveMasterChallenges::ACHIEVEMENT> list;
         for (int i = 0; i < 8; ++i) {
-            DazeviDivudaZiveDavaraZevozez::ACHIEVEMENT a;
-            a.ID = static_cast<DazeviDivudaZiveDavaraZevozez::ACHIEVEMENTS_ID>(i);
+            MoveMasterChallenges::ACHIEVEMENT a;
+            a.ID = static_cast<MoveMasterChallenges::ACHIEVEMENTS_ID>(i);
             a.varuzuVevoruMove.m_ID = "MOVE_AIR_GLIDE";
             a.varuzuVevoruMove.m_ItemSprite = "items/move_air_glide";   // as the catalogue names it
             a.targetValue = 10;
@@ -39,7 +39,7 @@ public:
         }
         return list;
     }
-    bool IsUnlocked(DazeviDivudaZiveDavaraZevozez::ACHIEVEMENTS_ID id) override { return static_cast<int>(id) < 3; }
+    bool IsUnlocked(MoveMasterChallenges::ACHIEVEMENTS_ID id) override { return static_cast<int>(id) < 3; }
     void LoadAllAchievements() override {}
     void SetVaruzuVevoruUnlocked(bool) override {}
 };

@@ -22,8 +22,8 @@
 #include "ui/widgets/QuestUI.hpp"
 
 namespace {
-using DazeviDivudaZiveDavaraZevozez::ACHIEVEMENT;
-using DazeviDivudaZiveDavaraZevozez::ACHIEVEMENTS_ID;
+using MoveMasterChallenges::ACHIEVEMENT;
+using MoveMasterChallenges::ACHIEVEMENTS_ID;
 
 class AchievementBoxTestSource : public IMoveMasterChallenges {
 public:
