@@ -54,6 +54,7 @@
 #include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
 #include "minigames/dovovi/Dovovi.hpp"
 #include "minigames/guild/GuildEntryMapForager.hpp"
+#include "minigames/volleyball/MagicianBehaviour.hpp"
 #include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/TileGrid.hpp"
 #include "ui/endrun/DeathSequenceBackground.hpp"
@@ -214,6 +215,21 @@ private:
             }
             forager->SetMinigameType(s_Minigame == "entry-map-water" ? GuildEntryMapMinigame::TYPE::WATER : GuildEntryMapMinigame::TYPE::BOOT);
             forager->PlayMinigame();
+            return;
+        }
+        if (s_Minigame.starts_with("volleyball-")) {
+            // The magician of the room offers it as after an accepted invitation.
+            MagicianBehaviour* magician =
+                stage && stage->m_CurrentLevel ? stage->m_CurrentLevel->GetObject().GetComponentInChildren<MagicianBehaviour>(true) : nullptr;
+            if (!magician) {
+                engine::Log::Error("room: minigame " + s_Minigame + " needs the room's magician; none stands here");
+                return;
+            }
+            using TYPE = MagicianBehaviour::VOLLEYBALL_TYPE;
+            magician->currentVolleyballType = s_Minigame == "volleyball-guild"    ? TYPE::GUILD_ENTRY
+                                              : s_Minigame == "volleyball-harder" ? TYPE::HARDER
+                                                                                  : TYPE::FREEPLAY;
+            magician->PlayMinigame(false);
             return;
         }
         Dovovi* vendor = stage && stage->m_CurrentLevel ? Dovovi::InLevel(*stage->m_CurrentLevel) : nullptr;
@@ -561,7 +577,8 @@ void SetHeroRoomSnowGlobe(std::string form) { s_SnowGlobeForm = std::move(form);
 
 const std::vector<std::string>& HeroRoomMinigameNames()
 {
-    static const std::vector<std::string> names = {"dovovi-training", "dovovi-hard", "entry-map-boot", "entry-map-water"};
+    static const std::vector<std::string> names = {"dovovi-training", "dovovi-hard", "entry-map-boot", "entry-map-water",
+                                                   "volleyball-guild", "volleyball-harder", "volleyball-freeplay"};
     return names;
 }
 

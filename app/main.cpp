@@ -119,7 +119,7 @@ constexpr const char* kUsage =
     "  --familiar K[,K...] with --room: familiars of those kinds beside the hero (Grivane, Fruddle, Fairy, Glubb, ...)\n"
     "  --dialogue TERM     with --room: the dialogue box opens with the term run from TERM (such as NPC_TEST_LINE_1) at the first step, the hero's input locked\n"
     "  --minigame NAME     with --room: after the first frame the named minigame starts as its host starts it (dovovi-training, dovovi-hard,\n"
-    "                      entry-map-boot, entry-map-water)\n"
+    "                      entry-map-boot, entry-map-water, volleyball-guild, volleyball-harder, volleyball-freeplay)\n"
     "  --cutscene ID       with --room: the cutscene ID (such as SCRAP_ZIROVE_INTRO) plays after the first frame\n"
     "  --snowglobe FORM    with --room: the room is a stage-3 decision room of a normal well and the next snow-globe form is FORM (short, long, next)\n"
     "  --generate          generate a stage headless (with --seed, --theme, --stage), print one line per level and exit\n"

@@ -1,6 +1,7 @@
 // The minigames: one block-challenge step over a room of forty numbered blocks (two types) with six
 // of the hero's hits to resolve, and one fixed step of a playing frame with its timer and a counter
-// widget (the widgets' rendered frame with it).
+// widget (the widgets' rendered frame with it), and one frame of volleyball free play with a
+// fake-ring volley of eight in the air and the magician's particle trail being laid.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Log.hpp"
@@ -12,6 +13,8 @@
 #include "minigames/MinigamesInstall.hpp"
 #include "minigames/dovovi/DovoviBlock.hpp"
 #include "minigames/dovovi/DovoviMinigame.hpp"
+#include "minigames/volleyball/VolleyballHoop.hpp"
+#include "minigames/volleyball/VolleyballMinigame.hpp"
 #include "minigames/widgets/MinigameWidget.hpp"
 #include "save/SaveManager.hpp"
 #include "terrain/ObjectImporter.hpp"
@@ -104,4 +107,29 @@ void BM_MinigameFrameStepWithTimerAndCounter(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MinigameFrameStepWithTimerAndCounter)->Unit(benchmark::kMicrosecond);
+
+void BM_VolleyballStepEightFakeRingsAndTrail(benchmark::State& state)
+{
+    Quiet();
+    engine::test::HeadlessWorld env;
+    engine::SceneObject& object = engine::Templates::Instantiate(VolleyballMinigame::kFreeplayTemplate);
+    VolleyballMinigame& game = *object.GetComponent<VolleyballMinigame>();
+    game.Init();
+    env.StepFixed();
+    game.Frame()->SetState(Minigame::STATE::PLAY);
+    game.state = VolleyballMinigame::STATE::RUNNING;
+    VolleyballHoop& hoop = *game.hoop;
+    int frame = 0;
+    for (auto _ : state) {
+        // A fresh volley (eight asked; the template's hoops fly) and trail every second of play.
+        if (frame++ % 50 == 0) {
+            hoop.GetObject().SetPosition({40.0f, -150.0f, 0.0f});
+            hoop.SendHoop(game.GetRandomHoopTargetPos(game.playerSide, 0.5f), 0.5f, 0.5f, VolleyballHoop::ATTACK::SUPERFAKERING, "mage");
+            game.ActivateFakeRings(VolleyballMinigame::kSuperFakeRings);
+            game.SpawnParticles(game.MagicianPosition(), hoop.GetObject().Position() + engine::Vec3{0.0f, 200.0f, 0.0f});
+        }
+        env.StepFixed();
+    }
+}
+BENCHMARK(BM_VolleyballStepEightFakeRingsAndTrail)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -432,13 +432,20 @@ void Minigame::OpenResultDialogue()
         for (const CharacterDialogue::LINE& line : copy.m_Lines) {
             if (line.choiceEvent) choiceText = line.text;
         }
+        if (choiceText.empty()) {
+            // Without its play-again line the dialogue could only close into nothing: the game ends.
+            engine::Log::Error("minigame: result dialogue \"" + copy.m_ID + "\" has no line \"" + *lineID + "\"; it ends the game when it closes");
+            closeAction = [self] {
+                if (Minigame* game = self.Get()) game->End(false);
+            };
+        }
     }
     if (highscoreCase) {
         const std::string score = GetFormattedHighscore(id, false);
         for (CharacterDialogue::LINE& line : copy.m_Lines) {
             if (line.m_AlreadyTranslated || (lineID && line.choiceEvent)) continue;
-            line = Rebuilt(line, Utilities::TranslateAndReplaceKey(std::string(kDialoguesPrefix) + line.text, kScoreKeys, score, kHighscoreYellow),
-                           true);
+            const std::string term = line.text.starts_with(kDialoguesPrefix) ? line.text : std::string(kDialoguesPrefix) + line.text;
+            line = Rebuilt(line, Utilities::TranslateAndReplaceKey(term, kScoreKeys, score, kHighscoreYellow), true);
         }
     }
     World().OpenDialogue(copy, false, std::move(closeAction));
@@ -501,6 +508,8 @@ void Minigame::DoEnd(bool doRestart)
         else World().ChooseMusic();
     }
     engine::Destroy(&GetObject());
+    // This frame is gone at the end of the frame: the restart's new one takes its place at once.
+    if (doRestart && instance == this) instance = nullptr;
     if (doRestart) OnRestartMinigameEvent.Invoke();
 }
 

@@ -30,6 +30,7 @@
 #include "minigames/dovovi/DovoviMinigame.hpp"
 #include "minigames/dovovi/DovoviTemplates.hpp"
 #include "minigames/guild/GuildEntryMapTemplates.hpp"
+#include "minigames/volleyball/VolleyballTemplates.hpp"
 #include "stage/links/StageFlowLinks.hpp"
 #include "stage/services/BuffActionLinks.hpp"
 #include "minigames/GameMinigameWorld.hpp"
@@ -240,6 +241,7 @@ void RegisterTemplates()
     engine::Templates::Register(std::string(Minigame::kCountdownTemplate), BuildCountdown);
     DovoviTemplates::RegisterTemplates();
     GuildEntryMapTemplates::RegisterTemplates();
+    VolleyballTemplates::RegisterTemplates();
 }
 
 void InstallLinks()

@@ -328,7 +328,7 @@ void RegisterTemplates()
                              "Cleaning_pixie_panic_B_marker", "Cleaning_pixie_panic_C_marker", "Meleeist_shocked_marker",
                              "Genie_lamp_marker", "Bartender_VIP_marker", "Unveil_crowd_beard_marker", "Unveil_crowd_canary_marker",
                              "Unveil_crowd_sword_marker", "Unveil_crowd_hat_marker", "Ravada_Vuzazi_guild_marker",
-                             "Bartender_bar_marker"}) {
+                             "Bartender_bar_marker", "Magician_pit_marker", "Magician_guild_marker"}) {
         engine::Templates::Register(name, [name](engine::SceneObject& root, const engine::Value& v) { BuildMarker(root, v, name); });
     }
 }

@@ -561,7 +561,9 @@ def root_rooms():
         closing_room("lvl_tomb_room", ["Chest"]),
         black_zirove_room("black_zirove_boss"),
         # The owl perches on its sign beside the well, past the hero's start.
-        hub_object(overworld_pit("lvl_overworld_pit"), 22, HUB_FLOOR - 1, "Owl"),
+        # The magician stands near the pit's left side during the guild-entry trial: the volleyball
+        # court spans the way into the left part, his side in the pit.
+        hub_character(hub_object(overworld_pit("lvl_overworld_pit"), 22, HUB_FLOOR - 1, "Owl"), 4, "Magician_pit_marker"),
         # The shop building stands by the way in from the pit (its door a little further on, the
         # fireplace at the far side); the hoop kid hides at the shop's far end, past its way down.
         # The armour smith's anvil stands past the fireplace, short of the way down.
@@ -590,8 +592,9 @@ def root_rooms():
         # the genie's lamp lies on the floor between them, the genie floating up and right of it. Late in
         # the tale a guest of note sits at the bar's near end. From the unveiling on, the guild's crowd
         # stands about the room, and the shield companion stands where the revealed owl flies down to her
-        # arm (the grandmaster's spot less 136).
-        hub_character(hub_character(hub_character(hub_character(hub_character(hub_character(
+        # arm (the grandmaster's spot less 136). Once the guild-entry volleyball is won, the magician
+        # waits in the guild's far part to offer the harder game and free play in the pit.
+        hub_character(hub_character(hub_character(hub_character(hub_character(hub_character(hub_character(
         hub_character(hub_character(hub_character(hub_character(hub_character(hub_character(hub_character(
             hub_character(hub_character(hub_character(hub_character(
                 hub_object(hub_place("lvl_overworld_guild", 65, entrance="top", exit_right=True, roofed=True,
@@ -602,6 +605,7 @@ def root_rooms():
             7, "Bartender_VIP_marker"),
             22, "Unveil_crowd_beard_marker"), 40, "Unveil_crowd_canary_marker"), 47, "Unveil_crowd_sword_marker"),
             24, "Unveil_crowd_hat_marker"), 27, "Ravada_Vuzazi_guild_marker"), 11, "Bartender_bar_marker"),
+            57, "Magician_guild_marker"),
         hub_place("lvl_overworld_guild_secret", 34, roofed=True, extras=["Chest"]),
     ]
     return [("", r) for r in rooms]

@@ -19,6 +19,8 @@ class Glubb : public engine::Component {
 public:
     static constexpr std::string_view kTemplate = "Glubb";
     static constexpr std::string_view kFireTemplate = "Glubb_fire";
+    // The magician's conjured glubb: an ordinary one in a puff of cloud.
+    static constexpr std::string_view kCloudTemplate = "Glubb_cloud";
     static constexpr std::string_view kFlameSound = "fire_glubb_flame";
     enum class TYPE : int { NORMAL = 0, FRIENDLY = 1, FIRE = 2 };
     static constexpr int PAUSE_BEFORE_JUMP = 22;

@@ -1,5 +1,5 @@
-// The "Glubb" and "Glubb_fire" templates; values from data/templates/Glubb.json and
-// data/templates/Glubb_fire.json.
+// The "Glubb", "Glubb_fire" and "Glubb_cloud" templates; values from data/templates/Glubb.json,
+// data/templates/Glubb_fire.json and data/templates/Glubb_cloud.json.
 #include "engine/assets/AnimationLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
@@ -30,13 +30,19 @@ void GlubbCheckChain(std::string_view templateName, std::string_view clip, bool 
     }
 }
 
-void BuildGlubb(engine::SceneObject& root, const engine::Value& v, bool fire)
+void BuildGlubb(engine::SceneObject& root, const engine::Value& v, bool fire, bool cloud = false)
 {
-    const std::string_view name = fire ? Glubb::kFireTemplate : Glubb::kTemplate;
+    const std::string_view name = fire ? Glubb::kFireTemplate : cloud ? Glubb::kCloudTemplate : Glubb::kTemplate;
     std::vector<EnemyTemplateParts::Clip> clips = {{"glubb idle", "idle"},
                                                    {"glubb prepare jump", "prepare jump"},
                                                    {"glubb jump", "jump"},
                                                    {"glubb electrocute", "electrocute"}};
+    if (cloud) {
+        clips = {{"cloud glubb idle", "idle"},
+                 {"cloud glubb prepare jump", "prepare jump"},
+                 {"cloud glubb jump", "jump"},
+                 {"cloud glubb electrocute", "electrocute"}};
+    }
     if (fire) {
         clips = {{"fire glubb idle", "idle"},           {"fire glubb prepare jump", "prepare jump"},
                  {"fire glubb jump", "jump"},           {"fire glubb electrocute", "electrocute"},
@@ -45,7 +51,7 @@ void BuildGlubb(engine::SceneObject& root, const engine::Value& v, bool fire)
                  {"fire glubb flame end", "flame end"}};
     }
     Enemy& enemy = EnemyTemplateParts::Build(root, v, name, fire ? "FIREGLUBB" : "GLUBB", clips, false);
-    GlubbCheckChain(name, fire ? "fire glubb prepare jump" : "glubb prepare jump", false);
+    GlubbCheckChain(name, fire ? "fire glubb prepare jump" : cloud ? "cloud glubb prepare jump" : "glubb prepare jump", false);
     if (fire) {
         GlubbCheckChain(name, "fire glubb coal on", false);
         GlubbCheckChain(name, "fire glubb flame start", true);
@@ -109,4 +115,5 @@ void Glubb::RegisterTemplates()
 {
     engine::Templates::Register(std::string(kTemplate), [](engine::SceneObject& root, const engine::Value& v) { BuildGlubb(root, v, false); });
     engine::Templates::Register(std::string(kFireTemplate), [](engine::SceneObject& root, const engine::Value& v) { BuildGlubb(root, v, true); });
+    engine::Templates::Register(std::string(kCloudTemplate), [](engine::SceneObject& root, const engine::Value& v) { BuildGlubb(root, v, false, true); });
 }
