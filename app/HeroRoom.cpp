@@ -49,6 +49,7 @@
 #include "stage/session/SceneObjectCreator.hpp"
 #include "story/dialogue/DialogueBox.hpp"
 #include "minigames/Minigame.hpp"
+#include "minigames/pixies/PixieMinigameNPC.hpp"
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
 #include "minigames/dovovi/Dovovi.hpp"
 #include "minigames/guild/GuildEntryMapForager.hpp"
@@ -211,6 +212,17 @@ private:
             }
             forager->SetMinigameType(s_Minigame == "entry-map-water" ? GuildEntryMapMinigame::TYPE::WATER : GuildEntryMapMinigame::TYPE::BOOT);
             forager->PlayMinigame();
+            return;
+        }
+        if (s_Minigame.starts_with("pixies-")) {
+            // The host of the room's level starts it as after its dialogue, with the named difficulty.
+            PixieMinigameNPC* host =
+                stage && stage->m_CurrentLevel ? stage->m_CurrentLevel->GetObject().GetComponentInChildren<PixieMinigameNPC>(true) : nullptr;
+            if (!host) {
+                engine::Log::Error("room: minigame " + s_Minigame + " needs the room's pixie host; none stands here");
+                return;
+            }
+            host->PlayMinigame(s_Minigame == "pixies-hard" ? PixieMinigameNPC::kHardRules : PixieMinigameNPC::kNormalRules);
             return;
         }
         Dovovi* vendor = stage && stage->m_CurrentLevel ? Dovovi::InLevel(*stage->m_CurrentLevel) : nullptr;
@@ -531,7 +543,8 @@ void SetHeroRoomCutscene(std::string name) { s_Cutscene = std::move(name); }
 
 const std::vector<std::string>& HeroRoomMinigameNames()
 {
-    static const std::vector<std::string> names = {"dovovi-training", "dovovi-hard", "entry-map-boot", "entry-map-water"};
+    static const std::vector<std::string> names = {"dovovi-training", "dovovi-hard", "entry-map-boot", "entry-map-water",
+                                                   "pixies-normal", "pixies-hard"};
     return names;
 }
 

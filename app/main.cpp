@@ -119,7 +119,7 @@ constexpr const char* kUsage =
     "  --familiar K[,K...] with --room: familiars of those kinds beside the hero (Grivane, Fruddle, Fairy, Glubb, ...)\n"
     "  --dialogue TERM     with --room: the dialogue box opens with the term run from TERM (such as NPC_TEST_LINE_1) at the first step, the hero's input locked\n"
     "  --minigame NAME     with --room: after the first frame the named minigame starts as its host starts it (dovovi-training, dovovi-hard,\n"
-    "                      entry-map-boot, entry-map-water)\n"
+    "                      entry-map-boot, entry-map-water, pixies-normal, pixies-hard)\n"
     "  --cutscene ID       with --room: the cutscene ID (such as SCRAP_ZIROVE_INTRO) plays after the first frame\n"
     "  --generate          generate a stage headless (with --seed, --theme, --stage), print one line per level and exit\n"
     "  --levels DIR        with --generate: read the rooms from DIR instead of the data's levels\n"
