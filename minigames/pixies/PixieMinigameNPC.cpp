@@ -230,8 +230,7 @@ void PixieMinigameNPC::OnMinigameEnd(bool won)
     Quests::Quest* harder = QuestOf(QuestId::HARDER_PIXIES);
     if (!harder || !harder->HasStarted() || harder->IsComplete()) return;
     const Quests::RewardGiver giver{GetObject().Position(), m_Npc ? m_Npc->SlideHudBackSetter() : nullptr};
-    if (!harder->GiveReward(kHarderReward, &giver, false)) {
-        engine::Log::Warning("pixie host: HARDER_PIXIES has no reward \"" + std::string(kHarderReward) + "\"; completed without it");
-    }
+    // A quest without the reward logs it and is completed all the same.
+    harder->GiveReward(kHarderReward, &giver, false);
     harder->Complete();
 }

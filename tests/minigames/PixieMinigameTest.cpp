@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "MinigameTestSupport.hpp"
+#include "bosses/genie_superskeleton/genie/CagePixieLinks.hpp"
+#include "hub/characters/leaderboard/LeaderboardLink.hpp"
+#include "shops/PixieMinigameLink.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Value.hpp"
 #include "engine/testing/WorldTest.hpp"
@@ -237,6 +241,41 @@ TEST_F(PixieMinigameTest, BadEntriesAreRefusedAtLoadWithTheirNames)
         engine::Destroy(&game.GetObject());
         StepFixed(2);
     }
+}
+
+// What other folders ask of the pixie game, as the install answers it: the shop building hears start
+// and shut-down until it unsubscribes, the leaderboard character starts its template's game as
+// authored, and the genie cage's zudozedas bob by their own timer and taunt.
+TEST_F(PixieMinigameTest, TheLinksAnswerTheShopTheLeaderboardCharacterAndTheCage)
+{
+    MinigamesInstall::InstallLinks();
+    MinigameWorldLink::Install(&recorder);
+    std::vector<bool> heard;
+    const int token = PixieMinigameLink::Get().subscribe([&](bool started) { heard.push_back(started); });
+    EXPECT_NE(token, 0);
+    PixieMinigame& game = Start(kWaves, PixieDifficulty::NORMAL);
+    game.minigame->StopGame(false);
+    game.OnReturnToStart(false);
+    PixieMinigameLink::Get().unsubscribe(token);
+    PixieMinigame::OnStartEvent().Invoke();
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+    engine::Destroy(&game.GetObject());
+    StepFixed(2);
+
+    engine::SceneObject& character = world.CreateObject("leaderboard character");
+    LeaderboardLink::Shop().playMinigame(character, std::string(PixieMinigame::kTemplateName));
+    ASSERT_NE(Minigame::instance, nullptr);
+    auto* played = Minigame::instance->GetObject().GetComponent<PixieMinigame>();
+    ASSERT_NE(played, nullptr);
+    EXPECT_EQ(played->CurrentDifficulty(), PixieDifficulty::NORMAL);
+    EXPECT_TRUE(Minigame::IsRunning());
+    engine::Destroy(&Minigame::instance->GetObject());
+    StepFixed();
+
+    engine::SceneObject& pivot = world.CreateObject("bob pivot");
+    CagePixieLinks::Get().updateBobbing(pivot, 0.25f);
+    EXPECT_NEAR(pivot.LocalPosition().y, 0.2f * std::sin(4.0f * 0.25f), 1e-6f);
+    MinigameWorldLink::Install(nullptr);
 }
 
 } // namespace
