@@ -320,13 +320,21 @@ void BuildHost(engine::SceneObject& root, const engine::Value& v)
     host.m_Npc = &npc;
     host.animation = engine::Handle<PixieAnimation>(&figure);
     host.minigamePrefab = v["minigame"].AsString(host.minigamePrefab);
-    host.minigameFailQuestDialogue = DialogueOf(v, "failQuestDialogue");
-    host.minigameFailHardDialogue = DialogueOf(v, "failHardDialogue");
-    host.minigameCompleteQuestDialogue = DialogueOf(v, "completeQuestDialogue");
-    host.minigameCompleteHardDialogue = DialogueOf(v, "completeHardDialogue");
-    host.minigameCompleteHardFirstTimeDialogue = DialogueOf(v, "completeHardFirstTimeDialogue");
-    host.minigameCompleteHardNewHighscoreDialogue = DialogueOf(v, "completeHardNewHighscoreDialogue");
-    host.minigameQuitDialogue = DialogueOf(v, "quitDialogue");
+    const std::string where = "template \"" + std::string(PixieMinigameNPC::kTemplateName) + "\"";
+    // A result dialogue left out is logged; the frame then shows none for that result.
+    const std::pair<const char*, std::optional<CharacterDialogue>*> results[] = {
+        {"failQuestDialogue", &host.minigameFailQuestDialogue},
+        {"failHardDialogue", &host.minigameFailHardDialogue},
+        {"completeQuestDialogue", &host.minigameCompleteQuestDialogue},
+        {"completeHardDialogue", &host.minigameCompleteHardDialogue},
+        {"completeHardFirstTimeDialogue", &host.minigameCompleteHardFirstTimeDialogue},
+        {"completeHardNewHighscoreDialogue", &host.minigameCompleteHardNewHighscoreDialogue},
+        {"quitDialogue", &host.minigameQuitDialogue},
+    };
+    for (const auto& [key, field] : results) {
+        *field = DialogueOf(v, key);
+        if (!*field) engine::Log::Warning(where + ": no " + key + "; that result shows no dialogue");
+    }
     if (std::optional<CharacterDialogue> offer = DialogueOf(v, "offerDialogue")) {
         CharacterDialogue::LINE choice(std::string(PixieMinigameNPC::kChoiceLine), CharacterCatalogue::CHARACTER_ID::PIXIE_MINIGAME_NPC);
         choice.speakerID = "PIXIE_MINIGAME_NPC";
@@ -334,7 +342,7 @@ void BuildHost(engine::SceneObject& root, const engine::Value& v)
         npc.AddDialogue(*offer);
         npc.SetRepeatDialogue(*offer);
     } else {
-        engine::Log::Info("template \"" + std::string(PixieMinigameNPC::kTemplateName) + "\": no offerDialogue; the host offers no game in dialogue");
+        engine::Log::Warning(where + ": no offerDialogue; the host offers no game in dialogue");
     }
     NPC* npcPtr = &npc;
     root.AddComponent<ObjectImporter>().m_InitEvent.Add([npcPtr](const ObjectImporter::INIT_DATA& data) { npcPtr->Init(data.level); });
