@@ -50,6 +50,7 @@
 #include "stage/session/SceneObjectCreator.hpp"
 #include "story/dialogue/DialogueBox.hpp"
 #include "minigames/Minigame.hpp"
+#include "minigames/pixies/PixieMinigameNPC.hpp"
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
 #include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
 #include "minigames/dovovi/Dovovi.hpp"
@@ -230,6 +231,17 @@ private:
                                               : s_Minigame == "volleyball-harder" ? TYPE::HARDER
                                                                                   : TYPE::FREEPLAY;
             magician->PlayMinigame(false);
+            return;
+        }
+        if (s_Minigame.starts_with("pixies-")) {
+            // The host of the room's level starts it as after its dialogue, with the named difficulty.
+            PixieMinigameNPC* host =
+                stage && stage->m_CurrentLevel ? stage->m_CurrentLevel->GetObject().GetComponentInChildren<PixieMinigameNPC>(true) : nullptr;
+            if (!host) {
+                engine::Log::Error("room: minigame " + s_Minigame + " needs the room's pixie host; none stands here");
+                return;
+            }
+            host->PlayMinigame(s_Minigame == "pixies-hard" ? PixieMinigameNPC::kHardRules : PixieMinigameNPC::kNormalRules);
             return;
         }
         Dovovi* vendor = stage && stage->m_CurrentLevel ? Dovovi::InLevel(*stage->m_CurrentLevel) : nullptr;
@@ -578,7 +590,8 @@ void SetHeroRoomSnowGlobe(std::string form) { s_SnowGlobeForm = std::move(form);
 const std::vector<std::string>& HeroRoomMinigameNames()
 {
     static const std::vector<std::string> names = {"dovovi-training", "dovovi-hard", "entry-map-boot", "entry-map-water",
-                                                   "volleyball-guild", "volleyball-harder", "volleyball-freeplay"};
+                                                   "volleyball-guild", "volleyball-harder", "volleyball-freeplay",
+                                                   "pixies-normal", "pixies-hard"};
     return names;
 }
 

@@ -2,6 +2,7 @@
 // of the hero's hits to resolve, and one fixed step of a playing frame with its timer and a counter
 // widget (the widgets' rendered frame with it), and one frame of volleyball free play with a
 // fake-ring volley of eight in the air and the magician's particle trail being laid.
+// widget (the widgets' rendered frame with it), and one pixie-game step with thirty pixies out.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Log.hpp"
@@ -16,6 +17,9 @@
 #include "minigames/volleyball/VolleyballHoop.hpp"
 #include "minigames/volleyball/VolleyballMinigame.hpp"
 #include "minigames/widgets/MinigameWidget.hpp"
+#include "engine/core/Value.hpp"
+#include "minigames/pixies/PixieMinigame.hpp"
+#include "minigames/pixies/PixieTemplates.hpp"
 #include "save/SaveManager.hpp"
 #include "terrain/ObjectImporter.hpp"
 
@@ -132,4 +136,37 @@ void BM_VolleyballStepEightFakeRingsAndTrail(benchmark::State& state)
     }
 }
 BENCHMARK(BM_VolleyballStepEightFakeRingsAndTrail)->Unit(benchmark::kMicrosecond);
+// One fixed step of the pixie game in play with thirty pixies out: hovering, orbiting, running their
+// paths, dodging the hero's approach, bobbing and standing, with the frame's timer.
+void BM_PixieGameStepThirtyPixies(benchmark::State& state)
+{
+    Quiet();
+    engine::test::HeadlessWorld env;
+    engine::World& world = env.GetWorld();
+    const char* kinds[] = {R"("type": "HOVER")", R"("type": "ORBIT", "radius": 30)", R"("type": "PATH", "path": [[0, 0], [60, 0]])",
+                           R"("type": "AVOID", "path": [[30, 30], [60, 0]])", R"("type": "STATIC", "flags": ["BOBBING"])",
+                           R"("type": "ORBIT", "flags": ["DEADLY"], "radius": 50)"};
+    std::string json = R"({"useCountdown": false, "pixies": [)";
+    for (int i = 0; i < 30; ++i) {
+        if (i > 0) json += ",";
+        json += R"({"name": "p)" + std::to_string(i) + R"(", "at": [)" + std::to_string(20 * i) + ", -200], " + kinds[i % 6] + "}";
+    }
+    json += "]}";
+    const std::optional<engine::Value> data = engine::Value::Parse(json);
+    engine::SceneObject& root = world.CreateObject("pixie game");
+    PixieTemplates::BuildPixieGame(root, data ? *data : engine::Value{}, "bench");
+    auto& game = *root.GetComponent<Pixie_Minigame::PixieMinigame>();
+    Minigame& frame = *game.minigame;
+    frame.maxTimeInSeconds = 1.0e6f;   // never runs out here
+    frame.StartGame();
+    for (int i = 0; i < 200 && frame.State() != Minigame::STATE::PLAY; ++i) env.StepFixed();
+    size_t out = 0;
+    for (size_t i = 0; i < game.pixieData.size(); ++i) out += game.Instance(i) ? 1 : 0;
+    if (frame.State() != Minigame::STATE::PLAY || out != 30) {
+        state.SkipWithError("the pixie game is not playing with its thirty pixies");
+        return;
+    }
+    for (auto _ : state) env.StepFixed();
+}
+BENCHMARK(BM_PixieGameStepThirtyPixies)->Unit(benchmark::kMicrosecond);
 } // namespace

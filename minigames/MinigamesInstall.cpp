@@ -6,8 +6,16 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/effects/sprites/RecolourSprite.hpp"
 #include "minigames/pixies/PixieAnimation.hpp"
+#include "minigames/pixies/PixieMinigame.hpp"
+#include "minigames/pixies/PixieTemplates.hpp"
+#include "minigames/pixies/WhackablePixie.hpp"
+#include "engine/core/Log.hpp"
+#include "hub/characters/leaderboard/LeaderboardLink.hpp"
+#include "shops/PixieMinigameLink.hpp"
 #include "shops/DidarodShop.hpp"
 
+#include <map>
+#include <memory>
 #include <string>
 
 #include "engine/assets/SpriteLibrary.hpp"
@@ -157,51 +165,49 @@ GameMinigameWorld& GameWorld()
     return world;
 }
 
-// The genie cage's zudozedas wear the pixies' figure: a body and wings of pixie clips, recoloured,
-// drawn as one sorting group.
+// The genie cage's zudozedas wear the pixies' figure.
 void BuildCagePixieFigure(engine::SceneObject& look)
 {
-    static const std::string_view kClips[] = {
+    static const std::vector<std::string_view> kClips = {
         PixieAnimation::ANIM_IDLE, PixieAnimation::ANIM_CONCIERGE_IDLE, IPixieAnimation::ANIM_BARTENDER_IDLE,
         PixieAnimation::ANIM_DODGE, PixieAnimation::ANIM_CAGE_FOOD_APPLE, PixieAnimation::ANIM_CAGE_FOOD_CARROT,
         PixieAnimation::ANIM_CAGE_FOOD_MEAT, PixieAnimation::ANIM_CAGE_FOOD_CHICKEN, PixieAnimation::ANIM_CAGE_FOOD_END,
     };
-    engine::PlaceholderDesc bodyLook;
-    bodyLook.width = 14;
-    bodyLook.height = 12;
-    bodyLook.hasColor = true;
-    bodyLook.color = engine::Color{0.92f, 0.78f, 0.95f, 1.0f};
-    bodyLook.shape = engine::PlaceholderShape::CREATURE;
-    const engine::SpritePtr body = engine::SpriteLibrary::Get("cage pixie body", bodyLook);
-    engine::SceneObject& bodyObject = look.CreateChild("body");
-    engine::SpriteRenderer& bodyRenderer = bodyObject.AddComponent<engine::SpriteRenderer>();
-    bodyRenderer.SetSprite(body);
-    Animated& bodyAnim = bodyObject.AddComponent<Animated>();
-    for (std::string_view name : kClips) {
-        Animated::ANIMATION clip;
-        clip.name = std::string(name);
-        clip.fps = 10.0f;
-        // The idles loop; an offer and its end play once.
-        clip.loop = name.find("food") == std::string_view::npos && name != PixieAnimation::ANIM_DODGE;
-        clip.sprites.assign(6, body);
-        bodyAnim.AddAnimation(std::move(clip));
+    // The idles loop; an offer and its end play once.
+    static const std::vector<std::string_view> kOnce = {
+        PixieAnimation::ANIM_DODGE, PixieAnimation::ANIM_CAGE_FOOD_APPLE, PixieAnimation::ANIM_CAGE_FOOD_CARROT,
+        PixieAnimation::ANIM_CAGE_FOOD_MEAT, PixieAnimation::ANIM_CAGE_FOOD_CHICKEN, PixieAnimation::ANIM_CAGE_FOOD_END,
+    };
+    PixieTemplates::BuildPixieFigure(look, kClips, kOnce);
+}
+
+// The leaderboard character's pixie game: its template as authored (no difficulty set), restarted
+// from the same template.
+void PlayLeaderboardPixieGame(const std::string& templateName)
+{
+    if (Minigame::IsRunning() && Minigame::instance->State() != Minigame::STATE::END) return;
+    engine::SceneObject* object = engine::Templates::TryInstantiate(templateName, {}, nullptr);
+    Pixie_Minigame::PixieMinigame* game = object ? object->GetComponent<Pixie_Minigame::PixieMinigame>() : nullptr;
+    Minigame* frame = game ? game->minigame.Get() : nullptr;
+    if (!frame) {
+        engine::Log::Error("leaderboard character: template \"" + templateName + "\" holds no pixie game; no game");
+        if (object) engine::Destroy(object);
+        return;
     }
-    engine::PlaceholderDesc wingsLook;
-    wingsLook.width = 10;
-    wingsLook.height = 6;
-    wingsLook.hasColor = true;
-    wingsLook.color = engine::Color{0.75f, 0.95f, 1.0f, 0.8f};
-    wingsLook.shape = engine::PlaceholderShape::ROUND;
-    engine::SceneObject& wingsObject = look.CreateChild("wings");
-    wingsObject.SetLocalPosition(engine::Vec3{-3.0f, 5.0f, 0.1f});
-    engine::SpriteRenderer& wingsRenderer = wingsObject.AddComponent<engine::SpriteRenderer>();
-    wingsRenderer.SetSprite(engine::SpriteLibrary::Get("cage pixie wings", wingsLook));
-    PixieAnimation& pixie = look.AddComponent<PixieAnimation>();
-    pixie.bodyRenderer = engine::Handle<engine::SpriteRenderer>(&bodyRenderer);
-    pixie.wingsRenderer = engine::Handle<engine::SpriteRenderer>(&wingsRenderer);
-    pixie.bodyAnimated = engine::Handle<Animated>(&bodyAnim);
-    pixie.sortingGroup = engine::Handle<engine::SortingGroup>(&look.AddComponent<engine::SortingGroup>());
-    pixie.recolour = engine::Handle<RecolourSprite>(&look.AddComponent<RecolourSprite>());
+    object->SetPosition(engine::Vec3{});
+    frame->AddOnRestartMinigameListener([templateName] { PlayLeaderboardPixieGame(templateName); });
+    frame->StartGame();
+}
+
+// The shop building's listeners of the pixie game's start (true) and shut-down (false), by token.
+struct PixieListenerTokens {
+    engine::EventToken start = 0;
+    engine::EventToken shutDown = 0;
+};
+std::map<int, PixieListenerTokens>& PixieListeners()
+{
+    static std::map<int, PixieListenerTokens> listeners;
+    return listeners;
 }
 
 PixieAnimation* CagePixie(engine::SceneObject& look) { return look.GetComponent<PixieAnimation>(); }
@@ -229,6 +235,35 @@ void InstallCagePixieLinks()
             p->SetSortingOrder(order);
         }
     };
+    // The cage counts its own bob timer.
+    links.updateBobbing = [](engine::SceneObject& bobPivot, float bobTimerSeconds) {
+        Pixie_Minigame::WhackablePixie::ApplyBob(bobTimerSeconds, bobPivot);
+    };
+    links.zudozedaTauntSFX = [] { Pixie_Minigame::WhackablePixie::ZudozedaTauntSFX(); };
+}
+
+void InstallPixieGameLinks()
+{
+    LeaderboardLink::Shop().playMinigame = [](engine::SceneObject&, const std::string& templateName) {
+        PlayLeaderboardPixieGame(templateName);
+    };
+    PixieMinigameLink::Get().subscribe = [](std::function<void(bool)> listener) {
+        static int nextToken = 0;
+        const int token = ++nextToken;
+        auto shared = std::make_shared<std::function<void(bool)>>(std::move(listener));
+        PixieListenerTokens tokens;
+        tokens.start = Pixie_Minigame::PixieMinigame::OnStartEvent().Add([shared] { (*shared)(true); });
+        tokens.shutDown = Pixie_Minigame::PixieMinigame::OnShutDownEvent().Add([shared] { (*shared)(false); });
+        PixieListeners()[token] = tokens;
+        return token;
+    };
+    PixieMinigameLink::Get().unsubscribe = [](int token) {
+        const auto found = PixieListeners().find(token);
+        if (found == PixieListeners().end()) return;
+        Pixie_Minigame::PixieMinigame::OnStartEvent().Remove(found->second.start);
+        Pixie_Minigame::PixieMinigame::OnShutDownEvent().Remove(found->second.shutDown);
+        PixieListeners().erase(found);
+    };
 }
 
 } // namespace
@@ -242,12 +277,14 @@ void RegisterTemplates()
     DovoviTemplates::RegisterTemplates();
     GuildEntryMapTemplates::RegisterTemplates();
     VolleyballTemplates::RegisterTemplates();
+    PixieTemplates::RegisterTemplates();
 }
 
 void InstallLinks()
 {
     MinigameWorldLink::Install(&GameWorld());
     InstallCagePixieLinks();
+    InstallPixieGameLinks();
     InfoBubbleLinks::Get().minigameRunning = [] { return Minigame::IsRunning(); };
     MementoLinks::Get().minigameRunning = [] { return Minigame::IsRunning(); };
     // The guild map's boot landing on Didarod's beetle makes it flinch (once, however often links are installed).

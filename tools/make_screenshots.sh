@@ -44,6 +44,8 @@ run --seed 1 --room data/levels/test_rooms/mole_thief_start.xml --mole-thief run
 # The block challenge two hits in: the numbered blocks and the timer.
 run --room data/levels/test_rooms/dovovi_room.xml --minigame dovovi-training --save-int "QUEST_DOVOVI_MINIGAME_STAGE=0" \
     --input tests/runs/dovovi_break.input --frames 262 --screenshot "$out/block_challenge.png"
+# The pixie game's first wave in the pit under its timer.
+run --room data/levels/test_rooms/pixie_pit.xml --minigame pixies-normal --frames 420 --screenshot "$out/pixie_game.png"
 # The credits roll over a room, the display slid off for it (run_cutscene_credits_roll plays it all).
 run --room data/levels/test_rooms/small_cave.xml --cutscene CREDITS_POST --frames 420 --screenshot "$out/credits_roll.png"
 # A main-path room of each theme played as stage 2, the hero digging down through it.

@@ -20,14 +20,6 @@ namespace {
 // Links whose owner folder is built but whose answer is not filled yet: name, owner, why.
 // Each line here is work left; the test fails once one is filled, so the list only shrinks.
 const std::set<std::string_view> kStillOpen = {
-    // minigames, "Minigames in the hub: ...": the pixie-catching game the leaderboard character starts.
-    "LeaderboardLink.playMinigame",
-    // minigames, the same pixie game's start and shut-down, heard by the shop building's chandelier.
-    "PixieMinigameLink.subscribe",
-    "PixieMinigameLink.unsubscribe",
-    // minigames, "Minigames in the hub: volleyball with the hoop ...": the caged zudozedas' bob and taunt sound.
-    "CagePixieLinks.updateBobbing",
-    "CagePixieLinks.zudozedaTauntSFX",
     // story, "The snow-globe ambush, ...": snow-globe, nightmare-filter and move-master hooks.
     "TunnelLinks.fadeOutNightmareFilter",
 };
