@@ -52,6 +52,14 @@ const std::set<std::string_view> kStillOpen = {
     "DefeatBranchLinks.creepingVinesEnchantressDefeated",
     // bosses, "The enchantress fight: ...": her screen filter's flames, which a cutscene's particles ask for.
     "EnchantressFilter.spawnParticle",
+    // platform, filled by the figure and services work: feats to the store, figure seats, run notices.
+    "FeatLinks.storeUnlock",
+    "FeatLinks.platformProgress",
+    "CampfireLinks.setAmiiboSeatActive",
+    "RunEndUploadLink.addScoreToDailyLeaderboard",
+    "RunEndUploadLink.addScoreToWeeklyLeaderboard",
+    // platform, the boards' screen the leaderboard character opens.
+    "LeaderboardLink.showBoards",
 };
 
 std::set<std::string> BuiltFolders()
