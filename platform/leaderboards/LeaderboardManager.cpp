@@ -20,7 +20,11 @@ constexpr int kMiscBuffShift = 9;
 // Runs the back end's results at the start of every frame of the world it joined.
 class LeaderboardResultsPump : public engine::IWorldSystem {
 public:
-    void OnBeginFrame() override { LeaderboardManager::PumpResults(); }
+    void OnBeginFrame() override
+    {
+        LeaderboardManager::PumpResults();
+        LeaderboardManager::ShowIfRequested();
+    }
 };
 
 std::unique_ptr<LeaderboardBackend>& BackendSlot()
@@ -76,11 +80,15 @@ BoardRequestSlot s_ScoresDownloaded;
 BoardRequestSlot s_PlayerEntryDownloaded;
 BoardRequestSlot s_UploadResult;
 
-void EnsurePump()
+} // namespace
+
+void LeaderboardManager::EnsureFramePump()
 {
     engine::World* world = engine::World::Current();
     if (world && !world->GetSystem<LeaderboardResultsPump>()) world->AddSystem<LeaderboardResultsPump>();
 }
+
+namespace {
 
 bool ClientReady() { return LeaderboardManager::Backend().IsReady(); }
 
@@ -197,6 +205,7 @@ void LeaderboardManager::ResetForTests()
     st_UploadLeaderboardName.clear();
     st_Initialised = false;
     lastPage.clear();
+    s_ShowRequested = false;
 }
 
 // ---- board names and dates ----
@@ -387,7 +396,7 @@ void LeaderboardManager::SteamFindOrCreateLeaderboard(const std::string& leaderb
         ShowError1();
         return;
     }
-    EnsurePump();
+    EnsureFramePump();
     engine::Log::Info("SteamFindOrCreateLeaderboard: " + leaderboardName);
     BoardRequestSlot& slot = purpose == FindPurpose::UPLOAD ? s_UploadFindResult : s_FindResult;
     const unsigned id = slot.Take();
@@ -403,7 +412,7 @@ void LeaderboardManager::SteamFindLeaderboard(const std::string& leaderboardName
         ShowError1();
         return;
     }
-    EnsurePump();
+    EnsureFramePump();
     engine::Log::Info("SteamFindLeaderboard: " + leaderboardName);
     const unsigned id = s_FindResult.Take();
     Backend().Find(leaderboardName, [id, leaderboardName](const LeaderboardFindResult& r, bool ioFailure) {
@@ -447,7 +456,7 @@ void LeaderboardManager::UploadScoreToCurrentLeaderboard(int score, const Leader
         engine::Log::Warning("Can't upload to the leaderboard because isn't loadded yet");
         return;
     }
-    EnsurePump();
+    EnsureFramePump();
     engine::Log::Info("Uploading to: " + std::to_string(st_UploadLeaderboard) + " (" + st_UploadLeaderboardName + ")");
     const unsigned id = s_UploadResult.Take();
     Backend().Upload(st_UploadLeaderboard, method, score, details, [id](const LeaderboardUploadResult& r, bool ioFailure) {
@@ -472,7 +481,7 @@ void LeaderboardManager::OnLeaderboardUploadResult(const LeaderboardUploadResult
 void LeaderboardManager::SteamDownloadLeaderboard(LeaderboardHandle board)
 {
     if (!ClientReady()) return;
-    EnsurePump();
+    EnsureFramePump();
     LeaderboardRequestKind kind = LeaderboardRequestKind::GLOBAL;
     int start = entryIndex;
     int end = entryIndex + entryCountToLoad;
@@ -526,7 +535,7 @@ void LeaderboardManager::OnLeaderboardDownloadResult(const LeaderboardDownloadRe
 void LeaderboardManager::SteamDownloadPlayerEntry(LeaderboardHandle board)
 {
     if (!ClientReady()) return;
-    EnsurePump();
+    EnsureFramePump();
     LeaderboardBackend& backend = Backend();
     const unsigned id = s_PlayerEntryDownloaded.Take();
     backend.DownloadForUsers(board, {backend.SignedInUser()}, [id](const LeaderboardDownloadResult& r, bool ioFailure) {
@@ -540,27 +549,3 @@ void LeaderboardManager::OnDownloadPlayerEntryResult(const LeaderboardDownloadRe
     const bool hasEntry = !result.entries.empty() && result.entries[0].user != 0;
     if (Instance) Instance->OnPlayerEntryFound(hasEntry);
 }
-
-// ---- screen side ----
-
-void LeaderboardManager::ShowErrorMessage(int errorCode)
-{
-    m_Error1Showing = errorCode == 1;
-    m_Error2Showing = errorCode == 2;
-}
-
-void LeaderboardManager::ShowErrorMessage(const std::string& /*error*/) { ShowErrorMessage(1); }
-
-void LeaderboardManager::HideErrorMessages()
-{
-    m_Error1Showing = false;
-    m_Error2Showing = false;
-}
-
-bool LeaderboardManager::IsErrorShowing(int errorCode) const
-{
-    return errorCode == 1 ? m_Error1Showing : errorCode == 2 && m_Error2Showing;
-}
-
-void LeaderboardManager::OnPageDownloaded(std::vector<LeaderboardEntryData> rows) { (void)rows; }
-void LeaderboardManager::OnPlayerEntryFound(bool hasEntry) { (void)hasEntry; }

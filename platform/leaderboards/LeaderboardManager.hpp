@@ -16,6 +16,8 @@
 #include "platform/leaderboards/LeaderboardEntryData.hpp"
 
 struct UpgradeItem;
+class Leaderboard;
+class ScalePopupEffect;
 
 class LeaderboardManager : public engine::Component {
 public:
@@ -46,6 +48,8 @@ public:
     static void SetBackend(std::unique_ptr<LeaderboardBackend> backend);
     // Delivers the back end's due results (once per frame; the world's frame calls it).
     static void PumpResults();
+    // Makes sure the current world's frames deliver results and due openings.
+    static void EnsureFramePump();
     // The item catalogue the details index; player 1's unless set (nullptr puts it back).
     static void SetCatalogue(const std::vector<UpgradeItem>* catalogue);
     // The device's region ("US") and the language code the title dates follow; empty functions put
@@ -119,20 +123,88 @@ public:
     // Program start again: the static state, the slots and the locale (tests).
     static void ResetForTests();
 
-    // Screen side (the screen's manager, when one exists).
-    void ShowErrorMessage(int errorCode);
-    void ShowErrorMessage(const std::string& error);
-    // Both error indicators hidden (every new request starts clean).
-    void HideErrorMessages();
-    bool IsErrorShowing(int errorCode) const;
-    void OnPageDownloaded(std::vector<LeaderboardEntryData> rows);
-    void OnPlayerEntryFound(bool hasEntry);
+    // ---- the screen (an object of the in-game canvas; its manager is Instance) ----
+    static constexpr std::string_view kScreenName = "Leaderboard screen";
+    static constexpr std::string_view kFreezeName = "default";
+    static constexpr std::string_view kInputLock = "leaderboard";
+    static constexpr std::string_view kSwitchSound = "waterwheel_hit";
+    static constexpr float kSwitchVolume = 0.7f;
+    static constexpr std::string_view kRightArrowState = "Right_Arrow";
+    static constexpr std::string_view kLeftArrowState = "Left_Arrow";
+    static constexpr std::string_view kInvalidTitle = "Invalid leaderboard ID";
 
-    bool m_Error1Showing = false;
-    bool m_Error2Showing = false;
+    // The screen's controls of one frame.
+    struct Controls {
+        bool back = false;
+        bool right = false;
+        bool left = false;
+        bool select = false;
+        bool fire = false;
+    };
+
+    // Makes the screen (inactive) under parent.
+    static LeaderboardManager& Build(engine::SceneObject& parent);
+    // Opens the screen on the in-game canvas at the start of the next frame (made on first use):
+    // never inside the purchase or talk that asked for it.
+    static void RequestShow();
+    // The due opening, if any (the frame's start runs it).
+    static void ShowIfRequested();
+    static bool IsShowRequested();
+
+    engine::Handle<engine::SceneObject> m_Loading;
+    engine::Handle<engine::SceneObject> m_NoResults;
+    engine::Handle<engine::SceneObject> m_Error1;
+    engine::Handle<engine::SceneObject> m_Error2;
+    engine::Handle<engine::SceneObject> m_FriendsNav;
+    engine::Handle<engine::SceneObject> m_MyRankinTextObj;
+    engine::Handle<engine::SceneObject> m_TopRankingImage;
+    engine::Handle<engine::SceneObject> m_RightArrow;
+    engine::Handle<engine::SceneObject> m_LeftArrow;
+    engine::Handle<Leaderboard> m_Leaderboard;
+    engine::Handle<ScalePopupEffect> m_Scale;
+    std::vector<LeaderboardType> m_LeaderboardTypes;
     int leaderboardIndex = 0;   // position in the cycle, kept while the screen lives
     bool friendsOnly = false;
     bool aroundUser = false;
     bool recenterAroundUser = true;
+    std::vector<LeaderboardEntryData> debugData;   // the rows of the board "DEBUG"
     bool loading = false;
+    std::string m_ArrowState;   // the arrows' last animation state
+
+    void RequestLeaderboard(LeaderboardType type, bool resetEntryIndex);
+    void RequestLeaderboardByString(const std::string& s);
+    void RequestLeaderboardByID(int id, bool aroundUser);
+    void SetAroundUser(bool aroundUser);
+    void ShowMyRank(bool aroundUser);
+    void SetFriendsOnly(bool friendsOnly);
+    void SetLoading(bool loading);
+    void ReachedEndOfEntries();
+    void ReachedStartOfEntries();
+    void Close();
+    void ShowErrorMessage(int errorCode);
+    void ShowErrorMessage(const std::string& error);
+    // Both error indicators hidden: every new request starts clean.
+    void HideErrorMessages();
+    bool IsErrorShowing(int errorCode) const;
+    // The screen's title for a type, in the current language.
+    static std::string TitleOf(LeaderboardType type);
+    LeaderboardType CurrentType() const;
+    // One frame of the screen's controls, in their order.
+    void StepControls(const Controls& controls);
+
+    void OnPageDownloaded(std::vector<LeaderboardEntryData> rows);
+    void OnPlayerEntryFound(bool hasEntry);
+
+protected:
+    void OnAwake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void OnUpdate() override;
+
+private:
+    void SwitchBoard(int step, std::string_view arrowState);
+
+    static inline bool s_ShowRequested = false;
+    bool m_ControlsLive = false;   // not on the frame the screen opened (its opening press)
 };

@@ -2,6 +2,7 @@
 
 #include "hub/characters/leaderboard/LeaderboardLink.hpp"
 #include "platform/leaderboards/LeaderboardManager.hpp"
+#include "stage/services/BuffActionLinks.hpp"
 #include "ui/endrun/RunEndReport.hpp"
 
 void LeaderboardsInstall::InstallLinks()
@@ -13,4 +14,7 @@ void LeaderboardsInstall::InstallLinks()
     LeaderboardLink::Services().isLeaderboardRun = [] {
         return LeaderboardManager::Backend().IsReady() && LeaderboardLink::OfflineIsLeaderboardRun();
     };
+    // The character's boards and its show-leaderboard item open the board screen.
+    LeaderboardLink::Services().showBoards = [] { LeaderboardManager::RequestShow(); };
+    BuffActionLinks::Current().showLeaderboard = [] { LeaderboardManager::RequestShow(); };
 }

@@ -58,8 +58,6 @@ const std::set<std::string_view> kStillOpen = {
     "CampfireLinks.setAmiiboSeatActive",
     "RunEndUploadLink.addScoreToDailyLeaderboard",
     "RunEndUploadLink.addScoreToWeeklyLeaderboard",
-    // platform, the boards' screen the leaderboard character opens.
-    "LeaderboardLink.showBoards",
 };
 
 std::set<std::string> BuiltFolders()
