@@ -17,6 +17,9 @@
 
 struct UpgradeItem;
 class Leaderboard;
+namespace engine {
+class UiImage;
+}
 class ScalePopupEffect;
 
 class LeaderboardManager : public engine::Component {
@@ -155,7 +158,8 @@ public:
     engine::Handle<engine::SceneObject> m_NoResults;
     engine::Handle<engine::SceneObject> m_Error1;
     engine::Handle<engine::SceneObject> m_Error2;
-    engine::Handle<engine::SceneObject> m_FriendsNav;
+    engine::Handle<engine::SceneObject> m_FriendsNav;   // the friends toggle's button
+    engine::Handle<engine::UiImage> m_SelectNav;        // the around-the-player toggle's button
     engine::Handle<engine::SceneObject> m_MyRankinTextObj;
     engine::Handle<engine::SceneObject> m_TopRankingImage;
     engine::Handle<engine::SceneObject> m_RightArrow;

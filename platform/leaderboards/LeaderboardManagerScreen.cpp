@@ -11,6 +11,7 @@
 #include "engine/assets/SpriteLibrary.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/text/Localize.hpp"
+#include "player/input/ButtonBinding.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "platform/leaderboards/Leaderboard.hpp"
 #include "save/SaveContext.hpp"
@@ -35,7 +36,7 @@ constexpr std::string_view kFriendsTerm = "LEADERBOARD_FRIENDS";
 constexpr std::string_view kArrowLeftSprite = "leaderboard arrow left";
 constexpr std::string_view kArrowRightSprite = "leaderboard arrow right";
 constexpr engine::Vec2 kBoardScreenSize{320.0f, 240.0f};
-constexpr engine::Color kBoardPanelColour{0.05f, 0.04f, 0.09f, 0.92f};
+constexpr engine::Color kBoardPanelColour{0.05f, 0.04f, 0.09f, 1.0f};   // opaque: the shop closing behind it waits for the freeze
 constexpr float kScreenTitleY = 92.0f;
 constexpr float kArrowX = 128.0f;
 constexpr float kHintY = -106.0f;
@@ -79,9 +80,18 @@ LeaderboardManager& LeaderboardManager::Build(engine::SceneObject& parent)
     screen.m_NoResults = &AddBoardLabel(root, "no results", {0.0f, 0.0f}, {160.0f, 14.0f}, 10.0f, kNoResultsTerm);
     screen.m_Error1 = &AddBoardLabel(root, "error 1", {0.0f, 16.0f}, {200.0f, 14.0f}, 9.0f, kErrorTerm);
     screen.m_Error2 = &AddBoardLabel(root, "error 2", {0.0f, 30.0f}, {200.0f, 14.0f}, 9.0f, kErrorTerm);
+    // The hints: the select button switches to the player's rank and back to the top, fire to friends.
     screen.m_MyRankinTextObj = &AddBoardLabel(root, "my rank", {-100.0f, kHintY}, {100.0f, 12.0f}, 8.0f, kMyRankTerm);
     screen.m_TopRankingImage = &AddBoardLabel(root, "top ranking", {-100.0f, kHintY}, {100.0f, 12.0f}, 8.0f, kTopTerm);
-    screen.m_FriendsNav = &AddBoardLabel(root, "friends", {100.0f, kHintY}, {100.0f, 12.0f}, 8.0f, kFriendsTerm);
+    engine::SceneObject& selectGlyph = ScreenWidgets::AddBox(root, "select button", {-136.0f, kHintY}, {12.0f, 12.0f});
+    screen.m_SelectNav = &selectGlyph.AddComponent<engine::UiImage>();
+    AddBoardLabel(root, "friends", {100.0f, kHintY}, {100.0f, 12.0f}, 8.0f, kFriendsTerm);
+    engine::SceneObject& friendsGlyph = ScreenWidgets::AddBox(root, "friends button", {64.0f, kHintY}, {12.0f, 12.0f});
+    friendsGlyph.AddComponent<engine::UiImage>();
+    screen.m_FriendsNav = &friendsGlyph;
+    // The buttons' pictures show once the hero's input tells which buttons they are.
+    selectGlyph.SetActive(false);
+    friendsGlyph.SetActive(false);
     for (const auto* handle : {&screen.m_Loading, &screen.m_NoResults, &screen.m_Error1, &screen.m_Error2})
         SetBoardObjectShown(*handle, false);
     return screen;
@@ -141,6 +151,17 @@ void LeaderboardManager::OnEnable()
     if (PlayerInput* in = PlayerInput::instance) in->DisableInput(std::string(kInputLock));
     SharedFreeze::Hold(kFreezeName, InstanceId(), TimeScaleBypass::CATEGORY::ALL);
     engine::Log::Info("leaderboard screen: open on " + BoardNameOf(CurrentType()));
+    if (PlayerInput* in = PlayerInput::instance) {
+        engine::InputPlayer* player = in->InputPlayer();
+        if (engine::UiImage* glyph = m_FriendsNav ? m_FriendsNav->GetComponent<engine::UiImage>() : nullptr) {
+            glyph->GetObject().SetActive(true);
+            ButtonBinding::SetSpriteForAction(player, "fire", *glyph, 0, false, true);
+        }
+        if (engine::UiImage* glyph = m_SelectNav.Get()) {
+            glyph->GetObject().SetActive(true);
+            ButtonBinding::SetSpriteForAction(player, in->GetSelectAction(), *glyph, 0, false, true);
+        }
+    }
     RequestLeaderboard(CurrentType(), true);
     friendsOnly = false;
     SetAroundUser(false);
