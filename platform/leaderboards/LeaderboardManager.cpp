@@ -547,5 +547,12 @@ void LeaderboardManager::OnDownloadPlayerEntryResult(const LeaderboardDownloadRe
 {
     if (!ClientReady()) return;
     const bool hasEntry = !result.entries.empty() && result.entries[0].user != 0;
-    if (Instance) Instance->OnPlayerEntryFound(hasEntry);
+    if (!Instance) return;
+    if (!hasEntry) {
+        Instance->OnPlayerEntryFound(nullptr);
+        return;
+    }
+    const LeaderboardDownloadedEntry& entry = result.entries[0];
+    const LeaderboardEntryData row = ReadEntry(entry, true, Backend().DisplayName(entry.user));
+    Instance->OnPlayerEntryFound(&row);
 }

@@ -197,7 +197,8 @@ public:
     void StepControls(const Controls& controls);
 
     void OnPageDownloaded(std::vector<LeaderboardEntryData> rows);
-    void OnPlayerEntryFound(bool hasEntry);
+    // The player's own entry on a board whose page came empty; nullptr when he has none there.
+    void OnPlayerEntryFound(const LeaderboardEntryData* playerEntry);
 
 protected:
     void OnAwake() override;

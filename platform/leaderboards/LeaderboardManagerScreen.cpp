@@ -382,11 +382,16 @@ void LeaderboardManager::OnPageDownloaded(std::vector<LeaderboardEntryData> rows
     if (Leaderboard* view = m_Leaderboard.Get()) view->SetLeaderboardData(std::move(rows));
 }
 
-void LeaderboardManager::OnPlayerEntryFound(bool hasEntry)
+void LeaderboardManager::OnPlayerEntryFound(const LeaderboardEntryData* playerEntry)
 {
-    if (hasEntry) {
+    if (playerEntry) {
+        // An empty page of a board he is on (past its end, or friends no store sends): his own row
+        // shows alone, so the page never stays loading.
         SetBoardObjectShown(m_NoResults, false);
-        if (Leaderboard* view = m_Leaderboard.Get()) view->m_PlayerIndexOptionsMenu = 0;
+        if (Leaderboard* view = m_Leaderboard.Get()) {
+            view->m_PlayerIndexOptionsMenu = 0;
+            view->SetLeaderboardData({*playerEntry});
+        }
         return;
     }
     if (loading) SetLoading(false);

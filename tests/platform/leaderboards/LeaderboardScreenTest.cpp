@@ -248,6 +248,30 @@ TEST_F(BoardScreenTest, PagingStopsAtBothEnds)
     }
 }
 
+TEST_F(BoardScreenTest, AnEmptyPageOfABoardThePlayerIsOnShowsHisOwnRow)
+{
+    struct Case {
+        int playerRank;   // 0: none
+        std::vector<int> ranks;
+        bool noResults;
+    };
+    for (const Case& c : {Case{7, {7}, false}, Case{0, {}, true}}) {
+        SCOPED_TRACE(c.playerRank);
+        SeedBoard("GLOBAL", 10, c.playerRank);
+        Open();
+        // A page past the board's end comes back empty.
+        LeaderboardManager::entryIndex = 40;
+        m_Screen->RequestLeaderboard(Type::GLOBAL, false);
+        Frames();
+        EXPECT_EQ(Ranks(), c.ranks);
+        EXPECT_EQ(Shown(m_Screen->m_NoResults), c.noResults);
+        EXPECT_FALSE(m_Screen->loading);
+        EXPECT_FALSE(View().m_OptionsMenu->Locked());
+        m_Screen->Close();
+        Frames(20);
+    }
+}
+
 TEST_F(BoardScreenTest, HoldingDownOnTheLastRowFetchesTheNextPage)
 {
     SeedBoard("GLOBAL", 45);
