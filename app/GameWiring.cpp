@@ -28,6 +28,7 @@
 #include "stage/StageInstall.hpp"
 #include "stage/objects/VeravaPassage.hpp"
 #include "minigames/MinigamesInstall.hpp"
+#include "platform/leaderboards/LeaderboardsInstall.hpp"
 #include "shops/ShopTemplates.hpp"
 #include "shops/ShopsWiring.hpp"
 #include "story/StoryWiring.hpp"
@@ -89,6 +90,7 @@ void RegisterGame()
     ShopsWiring::Install();
     MinigamesInstall::RegisterTemplates();
     MinigamesInstall::InstallLinks();
+    LeaderboardsInstall::InstallLinks();
     DevtoolsInstall::InstallLinks();
     TrailEffectSequence::RegisterTemplate();
     RegisterGameServices();

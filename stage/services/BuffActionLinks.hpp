@@ -40,6 +40,8 @@ struct Hooks {
     Hook<void(std::string_view itemId)> challengeItemUsed{"BuffActionLinks.challengeItemUsed", LinkOwner::kMinigames};
     // A capsule bet ("SKIP_CAPSULE_1"/"_2") taken: the spelunker of the current level ties up the capsule.
     Hook<void()> capsuleBetTaken{"BuffActionLinks.capsuleBetTaken", LinkOwner::kHub};
+    // "LEADERBOARD_SHOW": the board screen opens on the in-game canvas.
+    Hook<void()> showLeaderboard{"BuffActionLinks.showLeaderboard", LinkOwner::kPlatform};
     // "AMIIBO_DISMISS_FAIRY": the hero's first figure companion goes (the gear folder answers it).
     Hook<void()> dismissFigureCompanion{"BuffActionLinks.dismissFigureCompanion", LinkOwner::kGear};
     // Takes from the hero's temporary items those with that move type; answers their IDs in order.

@@ -100,6 +100,8 @@ void StageController::UseBuffEvent(std::string_view itemId, int moveType, bool a
     } else if ((itemId == "OMEGA_SAW_TRAINING" || itemId == "OMEGA_SAW_HARD") && links.challengeItemUsed) {
         // The block challenge's items start the challenge of the vendor who sold them.
         if (adding) links.challengeItemUsed(itemId);
+    } else if (itemId == "LEADERBOARD_SHOW" && links.showLeaderboard) {
+        if (adding) links.showLeaderboard();
     } else if (itemId == "AMIIBO_DISMISS_FAIRY" && links.dismissFigureCompanion) {
         if (adding) links.dismissFigureCompanion();
     } else if (Listed(kActionItems, itemId)) {

@@ -26,7 +26,13 @@ std::vector<AnalyticsEvent>& Events()
 }
 } // namespace
 
-void LeaderboardManager::SetScoreToUpload(ScoreUpload upload)
+RunEndUploadLink::Hooks& RunEndUploadLink::Get()
+{
+    static Hooks hooks;
+    return hooks;
+}
+
+void RunEndUploadLink::SetScoreToUpload(ScoreUpload upload)
 {
     std::string buffs;
     for (const std::string& b : upload.buffs) buffs += (buffs.empty() ? "" : ",") + b;
@@ -34,10 +40,11 @@ void LeaderboardManager::SetScoreToUpload(ScoreUpload upload)
                       std::to_string(upload.world) + " stage " + std::to_string(upload.stage) + " armour " + upload.armour +
                       " buffs [" + buffs + "] global " + (upload.alsoGlobal ? "true" : "false"));
     Uploads().push_back(std::move(upload));
+    Get().setScoreToUpload(Uploads().back());
 }
 
-const std::vector<ScoreUpload>& LeaderboardManager::PendingUploads() { return Uploads(); }
-void LeaderboardManager::ClearPendingUploads() { Uploads().clear(); }
+const std::vector<ScoreUpload>& RunEndUploadLink::PendingUploads() { return Uploads(); }
+void RunEndUploadLink::ClearPendingUploads() { Uploads().clear(); }
 
 void RunAnalytics::SendCustomEvent(AnalyticsEvent event)
 {
@@ -58,9 +65,15 @@ void RunEndReport::UploadLeaderboardScores(const RunEndFacts& facts)
         // Assists were switched off for the run: they come back now; no check on this path.
         Accessibility::LoadSettings();
         if (facts.challenge == RunEndFacts::Challenge::NONE) return;
-        u.board = facts.challenge == RunEndFacts::Challenge::DAILY_RUN ? kDailyBoard : kWeeklyBoard;
+        const bool daily = facts.challenge == RunEndFacts::Challenge::DAILY_RUN;
+        if (daily) {
+            RunEndUploadLink::Get().addScoreToDailyLeaderboard(GameSessionController::GetDailyRunDay(), facts.gemsInRun);
+        } else {
+            RunEndUploadLink::Get().addScoreToWeeklyLeaderboard(facts.gemsInRun);
+        }
+        u.board = daily ? kDailyBoard : kWeeklyBoard;
         u.alsoGlobal = true;
-        LeaderboardManager::SetScoreToUpload(std::move(u));
+        RunEndUploadLink::SetScoreToUpload(std::move(u));
         return;
     }
     if (facts.stage == 0) return;
@@ -69,7 +82,7 @@ void RunEndReport::UploadLeaderboardScores(const RunEndFacts& facts)
         return;
     }
     u.board = kGlobalBoard;
-    LeaderboardManager::SetScoreToUpload(std::move(u));
+    RunEndUploadLink::SetScoreToUpload(std::move(u));
 }
 
 RunEndFacts RunEndReport::CurrentFacts()

@@ -1,10 +1,13 @@
 #pragma once
-// What leaves the game when a run ends: the score for the online boards and the "end_run" event.
-// Until the platform services exist, both are logged and kept in order for whoever reads them.
+// What leaves the game when a run ends: the score for the boards, the day's or week's notice to the
+// game services, and the "end_run" event. Every post is logged and kept in order for whoever reads
+// them; the platform services answer the link that takes them further.
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "foundation/links/Hook.hpp"
 
 struct ScoreUpload {
     std::string board;   // "DAILY", "WEEKLY" or "GLOBAL"
@@ -16,11 +19,22 @@ struct ScoreUpload {
     bool alsoGlobal = false;
 };
 
-namespace LeaderboardManager {
+// The panel's upload link: the boards take the score, the game services the daily and weekly notices.
+namespace RunEndUploadLink {
+struct Hooks {
+    Hook<void(const ScoreUpload& upload)> setScoreToUpload{"RunEndUploadLink.setScoreToUpload", LinkOwner::kPlatform};
+    // day: the UTC day of the week of the daily run (Sunday 0).
+    Hook<void(int day, int score)> addScoreToDailyLeaderboard{"RunEndUploadLink.addScoreToDailyLeaderboard",
+                                                              LinkOwner::kPlatform};
+    Hook<void(int score)> addScoreToWeeklyLeaderboard{"RunEndUploadLink.addScoreToWeeklyLeaderboard",
+                                                      LinkOwner::kPlatform};
+};
+Hooks& Get();
+// Logs and keeps the post, then hands it to the boards.
 void SetScoreToUpload(ScoreUpload upload);
 const std::vector<ScoreUpload>& PendingUploads();
 void ClearPendingUploads();
-} // namespace LeaderboardManager
+} // namespace RunEndUploadLink
 
 // One analytics event: keys in the order they were added.
 struct AnalyticsEvent {

@@ -48,7 +48,7 @@ protected:
         PanelClips::Reload();
         StageController::GoldInRun = 0;
         StageController::totalGold = 0;
-        LeaderboardManager::ClearPendingUploads();
+        RunEndUploadLink::ClearPendingUploads();
         RunAnalytics::ClearSentEvents();
         engine::SceneObject& root = world.CreateObject("canvas");
         root.AddComponent<engine::Canvas>();
@@ -536,12 +536,12 @@ TEST(RunEndReportTest, ScoreGoesToTheRightBoardOrNowhere)
         {"weekly", {true, C::WEEKLY_RUN, false, 90, 1, 2, "", {}}, true, "WEEKLY", true, nullptr},
     };
     for (const Case& c : cases) {
-        LeaderboardManager::ClearPendingUploads();
+        RunEndUploadLink::ClearPendingUploads();
         engine::LogCapture log;
         RunEndReport::UploadLeaderboardScores(c.facts);
-        ASSERT_EQ(LeaderboardManager::PendingUploads().size(), c.queued ? 1u : 0u) << c.name;
+        ASSERT_EQ(RunEndUploadLink::PendingUploads().size(), c.queued ? 1u : 0u) << c.name;
         if (c.queued) {
-            const ScoreUpload& u = LeaderboardManager::PendingUploads()[0];
+            const ScoreUpload& u = RunEndUploadLink::PendingUploads()[0];
             EXPECT_EQ(u.board, c.board) << c.name;
             EXPECT_EQ(u.score, c.facts.gemsInRun);
             EXPECT_EQ(u.world, c.facts.theme);
@@ -554,7 +554,45 @@ TEST(RunEndReportTest, ScoreGoesToTheRightBoardOrNowhere)
             EXPECT_TRUE(log.Contains(c.logged)) << c.name;
         }
     }
-    LeaderboardManager::ClearPendingUploads();
+    RunEndUploadLink::ClearPendingUploads();
+}
+
+TEST(RunEndReportTest, DailyAndWeeklyRunsTellTheGameServicesBesideTheirPost)
+{
+    using C = RunEndFacts::Challenge;
+    struct Case {
+        const char* name;
+        RunEndFacts facts;
+        std::vector<std::string> notices;
+    };
+    GameSessionController::SetUtcClock([] { return GameSessionController::UtcTime{2024, 3, 7, 12, 0, 0}; });   // a Thursday
+    const Case cases[] = {
+        {"daily", {true, C::DAILY_RUN, false, 90, 1, 2, "", {}}, {"daily 4 90"}},
+        {"weekly", {true, C::WEEKLY_RUN, false, 60, 1, 2, "", {}}, {"weekly 60"}},
+        {"no challenge", {true, C::NONE, false, 60, 1, 2, "", {}}, {}},
+        {"ordinary run", {false, C::NONE, false, 250, 3, 3, "", {}}, {}},
+    };
+    const RunEndUploadLink::Hooks saved = RunEndUploadLink::Get();
+    std::vector<std::string> notices;
+    std::vector<std::string> posted;
+    RunEndUploadLink::Get().addScoreToDailyLeaderboard = [&](int day, int score) {
+        notices.push_back("daily " + std::to_string(day) + " " + std::to_string(score));
+    };
+    RunEndUploadLink::Get().addScoreToWeeklyLeaderboard = [&](int score) { notices.push_back("weekly " + std::to_string(score)); };
+    RunEndUploadLink::Get().setScoreToUpload = [&](const ScoreUpload& u) { posted.push_back(u.board); };
+    for (const Case& c : cases) {
+        notices.clear();
+        posted.clear();
+        RunEndUploadLink::ClearPendingUploads();
+        RunEndReport::UploadLeaderboardScores(c.facts);
+        EXPECT_EQ(notices, c.notices) << c.name;
+        // The boards get exactly what the panel keeps.
+        ASSERT_EQ(posted.size(), RunEndUploadLink::PendingUploads().size()) << c.name;
+        for (size_t i = 0; i < posted.size(); ++i) EXPECT_EQ(posted[i], RunEndUploadLink::PendingUploads()[i].board);
+    }
+    RunEndUploadLink::Get() = saved;
+    GameSessionController::SetUtcClock(nullptr);
+    RunEndUploadLink::ClearPendingUploads();
 }
 } // namespace
 
@@ -570,7 +608,7 @@ protected:
         RunHistory::Load();   // the run under way
         StageController::totalGold = 1000;
         RunCompletion::m_SavedTotalGold = 1000;
-        LeaderboardManager::ClearPendingUploads();
+        RunEndUploadLink::ClearPendingUploads();
         RunAnalytics::ClearSentEvents();
         EndOfRunPanel::Services() = {};
         EndOfRunPanel::Services().onTallyHidden = [this] { ++m_Hidden; };
@@ -603,7 +641,7 @@ TEST_F(EndTallyTest, AVictoryCountsTheStoredGemsIntoTheStoredBankAndHandsBack)
     ASSERT_TRUE(m_Tally->GetObject().ActiveSelf());
     EXPECT_TRUE(m_Tally->m_WinEditionContinuePrompt->ActiveSelf());
     EXPECT_FALSE(m_Tally->m_DigAgainElements->ActiveSelf());
-    EXPECT_TRUE(LeaderboardManager::PendingUploads().empty());   // the session uploads a completed run
+    EXPECT_TRUE(RunEndUploadLink::PendingUploads().empty());   // the session uploads a completed run
     ASSERT_FALSE(RunAnalytics::SentEvents().empty());
     bool complete = false;
     for (const auto& [key, value] : RunAnalytics::SentEvents().back().values) complete |= key == "complete" && value == "true";
