@@ -28,6 +28,7 @@
 #include "stage/StageInstall.hpp"
 #include "stage/objects/VeravaPassage.hpp"
 #include "minigames/MinigamesInstall.hpp"
+#include "platform/services/ServicesInstall.hpp"
 #include "shops/ShopTemplates.hpp"
 #include "shops/ShopsWiring.hpp"
 #include "story/StoryWiring.hpp"
@@ -90,6 +91,7 @@ void RegisterGame()
     MinigamesInstall::RegisterTemplates();
     MinigamesInstall::InstallLinks();
     DevtoolsInstall::InstallLinks();
+    ServicesInstall::InstallLinks();
     TrailEffectSequence::RegisterTemplate();
     RegisterGameServices();
     // Last: only effects no system has registered get a stand-in picture.

@@ -52,6 +52,9 @@ const std::set<std::string_view> kStillOpen = {
     "DefeatBranchLinks.creepingVinesEnchantressDefeated",
     // bosses, "The enchantress fight: ...": her screen filter's flames, which a cutscene's particles ask for.
     "EnchantressFilter.spawnParticle",
+    // platform: the leaderboard character's boards, filled by the boards work.
+    "LeaderboardLink.isLeaderboardRun",
+    "LeaderboardLink.showBoards",
 };
 
 std::set<std::string> BuiltFolders()
