@@ -4,12 +4,14 @@
 #include "hub/campfire/CampfireLinks.hpp"
 #include "platform/figures/Amiibo.hpp"
 #include "platform/figures/AmiiboSeat.hpp"
+#include "platform/feedback/EmailUsMenu.hpp"
 #include "platform/services/GameServices.hpp"
 #include "platform/services/LocalAchievements.hpp"
 #include "shops/FigureMenuLink.hpp"
 #include "stage/links/StageFlowLinks.hpp"
 #include "stage/services/BuffActionLinks.hpp"
 #include "story/feats/FeatLinks.hpp"
+#include "ui/settings/FeedbackLink.hpp"
 #include "ui/widgets/OptionsMenu.hpp"
 
 namespace ServicesInstall {
@@ -30,6 +32,10 @@ void InstallLinks()
     figures.isUnlocked = [](std::string_view fairyId) { return Amiibo::IsAmiiboUnlocked(fairyId); };
     StageFlowLinks::LevelHooks().figureMenuOpen = [] { return Amiibo::IsOpen(); };
     BuffActionLinks::Current().openFigureSummon = [] { Amiibo::Open(Amiibo::STATE::SUMMON); };
+
+    FeedbackLink::Get().buildPanel = [](engine::SceneObject& page, GameplaySettings& settings) {
+        return &EmailUsMenu::Build(page, settings).GetObject();
+    };
 
     CampfireLinks::Get().setAmiiboSeatActive = [](engine::SceneObject& seat, bool active) {
         AmiiboSeat* answer = seat.GetComponent<AmiiboSeat>();
