@@ -188,6 +188,8 @@ void Amiibo::Open(STATE state)
         menu.InstantiateContent();
     }
     Amiibo& menu = *s_Instance;
+    static constexpr std::array<std::string_view, 3> kStateNames = {"SUMMON", "SCAN", "UNLOCKED"};
+    engine::Log::Info("figure menu: opens on " + std::string(kStateNames[static_cast<size_t>(state)]));
     menu.GetObject().SetActive(true);
     menu.m_State = state;
     menu.EnterState(state);
@@ -290,6 +292,7 @@ void Amiibo::Close()
     if (m_IsClosing) return;
     m_IsClosing = true;
     m_ScanPending = false;
+    engine::Log::Info("figure menu: closes");
     if (ItemScrollList* strip = m_ItemScrollList.Get()) strip->SetFocus(false);
     ScalePopupEffect* popUp = m_PopUp.Get();
     if (popUp && GetObject().ActiveInHierarchy()) popUp->Disappear();

@@ -78,7 +78,7 @@ void LocalAchievements::Unlock(const std::string& storeName)
         return;
     }
     if (!m_Unlocked.insert(storeName).second) return;
-    engine::Log::Info("achievement unlocked: " + storeName);
+    engine::Log::Info("feat unlocked: " + storeName);
     Write();
 }
 
@@ -89,7 +89,7 @@ bool LocalAchievements::ReportProgress(const std::string& platformId, double per
         return false;
     }
     m_Progress[platformId] = percent;
-    engine::Log::Info("achievement progress: " + platformId + " " + std::to_string(percent));
+    engine::Log::Info("feat progress: " + platformId + " " + std::to_string(percent));
     return Write();
 }
 

@@ -123,7 +123,7 @@ TEST_F(GameServicesTest, DailyAndWeeklyNoticesAwardLeaderOnce)
     GameServices::AddScoreToDailyLeaderboard(8, 90);
     EXPECT_FALSE(feats.IsFeatLocked(FeatsManager::FEAT_ID::LEADER));
     EXPECT_TRUE(LocalAchievements::Get().IsUnlocked("LEADER"));
-    EXPECT_EQ(log.Count("achievement unlocked: LEADER"), 1) << "unlocked once, whatever follows";
+    EXPECT_EQ(log.Count("feat unlocked: LEADER"), 1) << "unlocked once, whatever follows";
     EXPECT_TRUE(log.Contains("Daily Run Score: 120"));
     EXPECT_TRUE(log.Contains("Weekly Run Score: 340"));
     EXPECT_TRUE(log.Contains("Daily Run Score: 90"));
