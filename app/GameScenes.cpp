@@ -28,6 +28,7 @@
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarObject.hpp"
 #include "player/hero/Player.hpp"
+#include "platform/services/GameServices.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/links/StageFlowLinks.hpp"
 #include "stage/flow/TunnelLinks.hpp"
@@ -83,6 +84,8 @@ void BuildBootScene(engine::Scene& scene)
     }
     // The memory watch keeps itself across scene loads; a later boot finds it.
     if (!GCCaller::Instance()) scene.CreateObject("GC Caller").AddComponent<GCCaller>();
+    // The platform's services sign the local user in once per program run.
+    GameServices::Ensure(scene);
 
     engine::SceneObject& cameraObject = scene.CreateObject("Boot Camera");
     auto& camera = cameraObject.AddComponent<engine::Camera>();

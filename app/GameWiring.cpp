@@ -29,6 +29,7 @@
 #include "stage/objects/VeravaPassage.hpp"
 #include "minigames/MinigamesInstall.hpp"
 #include "platform/leaderboards/LeaderboardsInstall.hpp"
+#include "platform/services/ServicesInstall.hpp"
 #include "shops/ShopTemplates.hpp"
 #include "shops/ShopsWiring.hpp"
 #include "story/StoryWiring.hpp"
@@ -92,6 +93,7 @@ void RegisterGame()
     MinigamesInstall::InstallLinks();
     LeaderboardsInstall::InstallLinks();
     DevtoolsInstall::InstallLinks();
+    ServicesInstall::InstallLinks();
     TrailEffectSequence::RegisterTemplate();
     RegisterGameServices();
     // Last: only effects no system has registered get a stand-in picture.

@@ -14,6 +14,7 @@
 #include "app/demo/DemoScene.hpp"
 #include "engine/assets/Assets.hpp"
 #include "engine/app/MainLoop.hpp"
+#include "engine/app/UrlOpener.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/input/InputSystem.hpp"
 #include "engine/ui/EventSystem.hpp"
@@ -30,6 +31,7 @@
 #include "foundation/effects/PlaceholderEffects.hpp"
 #include "foundation/links/SessionLink.hpp"
 #include "foundation/util/DestroyMeEvents.hpp"
+#include "platform/figures/FigureScanSimulator.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "items/Inventory.hpp"
@@ -89,6 +91,7 @@ constexpr const char* kUsage =
     "  --data DIR          the game data folder (default: the checkout's data/)\n"
     "  --user-dir DIR      the folder for saves, preferences and the log\n"
     "  --save-int KEY=N    write the whole number N under KEY into the current slot of the save the boot reads (repeatable)\n"
+    "  --figure-scan N     the stand-in figure reader answers N to every scan (a figure 0-4 or a code 1000-4000; default 1000, no reader)\n"
     "  --questline STEP    the program's first enchantress questline starts at STEP, the steps before it done (0, 1, 2a, 2b, 3a, 3b, 4)\n"
     "  --screenshot FILE   write a PNG after the last of --steps or --frames (default: one step) and exit\n"
     "  --porting FILE      read the porting library's runtime settings from FILE (it runs only where they list this platform)\n"
@@ -221,6 +224,14 @@ int Parse(int argc, char** argv, Options& o)
                 return 2;
             }
             o.saveInts.push_back(std::move(*pair));
+        } else if (a == "--figure-scan") {
+            if (!value(v)) return 2;
+            if (!ParseInt(v, n) || n < INT32_MIN || n > INT32_MAX) {
+                std::fprintf(stderr, "burrowmere: --figure-scan wants a whole number (a figure 0-4 or a reader code such as 3000), not '%.*s'\n",
+                             static_cast<int>(v.size()), v.data());
+                return 2;
+            }
+            FigureScanSimulator::SetAnswer(static_cast<int>(n));
         } else if (a == "--questline") {
             if (!value(v)) return 2;
             if (!EnchantressQuest::SetStageOfNextQuestline(EnchantressQuest::GetSubquestIDFromConsoleParam(v))) {
@@ -545,6 +556,8 @@ int main(int argc, char** argv)
     engine::AudioConfig audio;
     audio.useDevice = !options.loop.headless;
     world.AddSystem<engine::AudioSystem>(audio);
+    // A headless run opens no browser or mail program: the request is only logged.
+    if (options.loop.headless) engine::UrlOpener::SetOpener([](std::string_view) { return true; });
     if (options.hasSeed) {
         GameSessionController::DebugSeed = options.seed;
         engine::Random::InitState(options.seed);   // room views build no stage that would seed it

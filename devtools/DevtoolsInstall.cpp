@@ -1,6 +1,7 @@
 #include "devtools/DevtoolsInstall.hpp"
 
 #include "devtools/ConsoleCampfireCommands.hpp"
+#include "devtools/ConsoleOverworldCommands.hpp"
 #include "devtools/ConsoleCanvas.hpp"
 #include "devtools/ConsoleKeywordTable.hpp"
 #include "devtools/ConsoleMoneyCommands.hpp"
@@ -44,6 +45,8 @@ void InstallLinks()
     ConsoleMoneyCommands::Register();
     // The campfire commands: "walkon", "campfiregroup", "cyclecampfire", "alwaysspawnwalkon".
     ConsoleCampfireCommands::Register();
+    // The hub characters only the console shows: "overworld pftbsjuozhv".
+    ConsoleOverworldCommands::Register();
     // The hub campfire's walk-on messages.
     CampfireLinks::Get().consoleLine = [](std::string_view line) {
         if (DebugConsole::Console* console = DebugConsole::Console::Instance) console->AddLine(line);

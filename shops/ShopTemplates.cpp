@@ -14,6 +14,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "items/Inventory.hpp"
 #include "shops/InGameShop.hpp"
+#include "shops/PftbsJuozhv.hpp"
 #include "shops/ShopWorld.hpp"
 #include "shops/Smuggler.hpp"
 #include "shops/SmugglerSack.hpp"
@@ -468,6 +469,7 @@ void RegisterTemplates()
 {
     RegisterHubShopTemplates();
     engine::Templates::Register(std::string(kSmuggler), BuildSmuggler);
+    PftbsJuozhv::RegisterTemplate();
     SmugglerSack::RegisterTemplate();
     engine::Templates::Register(std::string(Tombola::kTemplateName), BuildTombola);
     TombolaView::RegisterTemplates();

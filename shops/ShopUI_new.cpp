@@ -14,6 +14,7 @@
 #include "items/Inventory.hpp"
 #include "save/SaveManager.hpp"
 #include "shops/ItemCost.hpp"
+#include "shops/PftbsJuozhv.hpp"
 #include "shops/ShopWorld.hpp"
 #include "shops/Smuggler.hpp"
 #include "stage/StageController.hpp"
@@ -852,6 +853,15 @@ bool ShopUI_new::BuyItem(int index)
     if (item.HasPrefix("BLUEPRINT") && shop.m_BlueprintDialogue) {
         const std::string words = shop.m_BlueprintDialogue(BlueprintManager::GetRireruzDialogueIndex(item.m_ID));
         if (!words.empty()) StartDialogue(words, {});
+    }
+    // The figure vendor speaks first; the scan starts when her words close.
+    if (item.m_ID == "AMIIBO_SCAN") {
+        if (PftbsJuozhv* vendor = shop.GetObject().GetComponent<PftbsJuozhv>()) {
+            const engine::Handle<PftbsJuozhv> self(vendor);
+            StartDialogue(vendor->m_PreScanDialogue, [self] {
+                if (PftbsJuozhv* v = self.Get()) v->StartScan();
+            });
+        }
     }
     if (!byDialogue) {
         const bool food = item.m_Type == TYPE::FOOD;

@@ -22,6 +22,7 @@
 #include "player/health/HealthBarLink.hpp"
 #include "player/health/SpecialFoods.hpp"
 #include "player/input/PlayerInput.hpp"
+#include "shops/PftbsJuozhv.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/DigResults.hpp"
 #include "save/RunHistory.hpp"
@@ -309,6 +310,7 @@ public:
         if (FeatsManager::HasInstance()) FeatsManager::Instance().IncrementFeatValue(feat, amount);
     }
     void SaveNow() override { SaveManager::Save(); }
+    bool FigureVendorHasFriend() const override { return PftbsJuozhv::HasAnyFriendToSummon(); }
     void PlayerSawFood(std::string_view id) override { UnlockingSystem::Instance().PlayerSawFood(id, true); }
     void UseBuff(const UpgradeItem& item) override
     {

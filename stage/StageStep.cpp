@@ -137,6 +137,7 @@ bool StageController::CanPauseGame() const
     const auto& blocked = StageFlowLinks::LevelHooks().pauseBlocked;
     if (MazeManager::Instance && MazeManager::Instance->RespawnSequenceIsActive()) return false;
     if (StageFlowLinks::LevelHooks().minigamePreventsPause()) return false;
+    if (StageFlowLinks::LevelHooks().figureMenuOpen()) return false;
     if (IsGenieConfessionEightHoursLater) return false;
     return !(blocked && blocked());
 }

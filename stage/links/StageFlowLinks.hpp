@@ -54,6 +54,8 @@ struct Hooks {
     Hook<bool()> pauseBlocked{"StageFlowLinks.pauseBlocked", LinkOwner::kUi};
     // A minigame keeps the pause menu shut (a swipe, its countdown, or its own exit pop-up).
     Hook<bool()> minigamePreventsPause{"StageFlowLinks.minigamePreventsPause", LinkOwner::kMinigames};
+    // The figure menu is open: the pause menu stays shut under it.
+    Hook<bool()> figureMenuOpen{"StageFlowLinks.figureMenuOpen", LinkOwner::kPlatform};
     // A minigame plays its own track; one that only controls the music has it faded out.
     Hook<bool()> minigamePlaysMusic{"StageFlowLinks.minigamePlaysMusic", LinkOwner::kMinigames};
     Hook<bool()> minigameControlsMusic{"StageFlowLinks.minigameControlsMusic", LinkOwner::kMinigames};

@@ -44,6 +44,8 @@ struct Hooks {
     Hook<void()> showLeaderboard{"BuffActionLinks.showLeaderboard", LinkOwner::kPlatform};
     // "AMIIBO_DISMISS_FAIRY": the hero's first figure companion goes (the gear folder answers it).
     Hook<void()> dismissFigureCompanion{"BuffActionLinks.dismissFigureCompanion", LinkOwner::kGear};
+    // "AMIIBO_SUMMON": the figure menu opens on its fairy strip.
+    Hook<void()> openFigureSummon{"BuffActionLinks.openFigureSummon", LinkOwner::kPlatform};
     // Takes from the hero's temporary items those with that move type; answers their IDs in order.
     Hook<std::vector<std::string>(int moveType, std::string_view keptId)> takeTempItemsOfMoveType{
         "BuffActionLinks.takeTempItemsOfMoveType", LinkOwner::kItems};

@@ -104,6 +104,8 @@ void StageController::UseBuffEvent(std::string_view itemId, int moveType, bool a
         if (adding) links.showLeaderboard();
     } else if (itemId == "AMIIBO_DISMISS_FAIRY" && links.dismissFigureCompanion) {
         if (adding) links.dismissFigureCompanion();
+    } else if (itemId == "AMIIBO_SUMMON" && links.openFigureSummon) {
+        if (adding) links.openFigureSummon();
     } else if (Listed(kActionItems, itemId)) {
         // Losing such an item must not make its key, egg or wish again.
         if (adding && !links.itemAction(itemId)) {

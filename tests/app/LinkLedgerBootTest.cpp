@@ -22,12 +22,6 @@ namespace {
 const std::set<std::string_view> kStillOpen = {
     // story, "The snow-globe ambush, ...": snow-globe, nightmare-filter and move-master hooks.
     "TunnelLinks.fadeOutNightmareFilter",
-    // platform, filled by the figure and services work: feats to the store, figure seats, run notices.
-    "FeatLinks.storeUnlock",
-    "FeatLinks.platformProgress",
-    "CampfireLinks.setAmiiboSeatActive",
-    "RunEndUploadLink.addScoreToDailyLeaderboard",
-    "RunEndUploadLink.addScoreToWeeklyLeaderboard",
 };
 
 std::set<std::string> BuiltFolders()

@@ -22,6 +22,7 @@
 #include "save/SettingsMenuLinks.hpp"
 #include "save/VideoOptions.hpp"
 #include "ui/settings/ControllerOptions.hpp"
+#include "ui/settings/FeedbackLink.hpp"
 #include "ui/settings/GameplaySettings.hpp"
 #include "ui/settings/LanguagePage.hpp"
 #include "ui/widgets/NavigationInfo.hpp"
@@ -277,17 +278,26 @@ GameplaySettings& BuildGameplay(engine::SceneObject& parent, std::function<void(
         return toggle;
     };
     settings.m_SkipSeenCutscenesToggle = &toggleRow("UI_SKIP_SEEN_CUTSCENES", 0);
-    // Row 1 is the feedback panel's, which this platform does not have: it keeps its place in the
-    // list (the rows after it are counted from it) but is never shown, and the rows below close up.
-    OptionsMenu::OptionsMenuOption& feedback = PageRow(list, page, "UI_GAMEPLAY", 1, {});
-    feedback.active = false;
-    feedback.pc = false;
-    feedback.touch = false;
-    feedback.controller = false;
-    feedback.rect->SetActive(false);
-    settings.m_AutoDownthrustToggle = &toggleRow("UI_AUTO_DOWNTHRUST", 1);
+    // Row 1 opens the feedback panel. Without one it keeps its place in the list (the rows after it
+    // are counted from it) but is never shown, and the rows below close up.
+    const auto& buildFeedback = FeedbackLink::Get().buildPanel;
+    engine::SceneObject* feedbackPanel = buildFeedback ? buildFeedback(page, settings) : nullptr;
+    settings.m_EmailUsPanel = feedbackPanel;
+    const engine::Handle<engine::SceneObject> panelHandle(feedbackPanel);
+    OptionsMenu::OptionsMenuOption& feedback = PageRow(list, page, feedbackPanel ? "UI_EMAIL_US" : "UI_GAMEPLAY", 1, [panelHandle] {
+        if (engine::SceneObject* panel = panelHandle.Get()) panel->SetActive(true);
+    });
+    const int shift = feedbackPanel ? 1 : 0;
+    if (!feedbackPanel) {
+        feedback.active = false;
+        feedback.pc = false;
+        feedback.touch = false;
+        feedback.controller = false;
+        feedback.rect->SetActive(false);
+    }
+    settings.m_AutoDownthrustToggle = &toggleRow("UI_AUTO_DOWNTHRUST", 1 + shift);
 
-    OptionsMenu::OptionsMenuOption& seedRow = PageRow(list, page, "UI_CUSTOM_SEED", 2, [self] {
+    OptionsMenu::OptionsMenuOption& seedRow = PageRow(list, page, "UI_CUSTOM_SEED", 2 + shift, [self] {
         if (GameplaySettings* g = self.Get()) g->OnSelectSeedOption();
     });
     engine::SceneObject& fieldObject = seedRow.rect->CreateChild("Seed field");

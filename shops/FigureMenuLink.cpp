@@ -1,0 +1,9 @@
+#include "shops/FigureMenuLink.hpp"
+
+namespace FigureMenuLink {
+Hooks& Get()
+{
+    static Hooks hooks;
+    return hooks;
+}
+} // namespace FigureMenuLink

@@ -1,0 +1,9 @@
+#include "ui/settings/FeedbackLink.hpp"
+
+namespace FeedbackLink {
+Hooks& Get()
+{
+    static Hooks hooks;
+    return hooks;
+}
+} // namespace FeedbackLink
