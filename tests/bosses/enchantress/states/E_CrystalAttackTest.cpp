@@ -1,7 +1,9 @@
 // "CrystalAttack": with no idle crystal near her head she fetches one, sucks it into the nearer
-// free hand, aims it at the hero and locks the aim a moment before the shot, then thinks again.
+// free hand, aims it at the hero and locks the aim a moment before the shot, then thinks again. A
+// captured-boss crystal by her head is taken first and, once shot, flies with its boss's attack.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "bosses/enchantress/crystals/CrystalContThreatGenerator.hpp"
@@ -120,6 +122,61 @@ TEST_F(E_CrystalAttackTest, ACrystalLetGoMidSuckDriftsOnHarmlessForAWhile)
     EXPECT_EQ(crystal->State(), FloatingCrystal::STATE::FLOAT);
     EXPECT_FALSE(crystal->m_HurtBoxes.front()->GetObject().ActiveSelf());
     EXPECT_FALSE(Attack().m_CurrentCrystal);
+}
+
+// A captured-boss crystal idling by her head is the one she takes; once shot it flies with its
+// boss's attack.
+TEST_F(E_CrystalAttackTest, ACapturedBossCrystalSheShootsFliesWithItsBosssAttack)
+{
+    using TYPE = FloatingCrystal::TYPE;
+    CrystalContThreatGenerator& gen = stageObject->AddComponent<CrystalContThreatGenerator>();
+    gen.SetEnabled(false);
+    const EnchantressMoveSettings& s = Enchantress::Settings();
+    for (TYPE type : {TYPE::SPORE, TYPE::TINKER, TYPE::MOLE, TYPE::HIVE, TYPE::SCRAP}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        for (int i = 0; i < 2000 && !(body->GetStateMachine()->IsInState(Enchantress::kThink) && body->IsArmAbleToAttack(false) &&
+                                      body->IsArmAbleToAttack(true));
+             ++i) {
+            StepFixed(1);
+        }
+        FloatingCrystal* idle = gen.GetCrystalFromPool();
+        ASSERT_NE(idle, nullptr);
+        idle->Init(type);
+        const engine::Vec3 head = body->m_Head->Position();
+        // Within her reach below the head and inside the view.
+        const engine::Vec3 view = camera->GetObject().Position();
+        idle->GetObject().SetPosition({view.x + 20.0f, std::max(head.y - 50.0f, view.y - 60.0f), 0.0f});
+        engine::Handle<FloatingCrystal> crystal = idle;
+        body->ChangeState(Enchantress::kCrystalAttack);
+        ASSERT_EQ(Attack().m_CurrentCrystal.Get(), idle) << "the captured boss by her head is chosen";
+        int steps = 0;
+        while (crystal && crystal->State() != FloatingCrystal::STATE::SHOOT && steps++ < 4000) StepFixed(1);
+        ASSERT_TRUE(crystal);
+        ASSERT_EQ(crystal->State(), FloatingCrystal::STATE::SHOOT);
+        switch (type) {
+        case TYPE::SPORE: EXPECT_EQ(crystal->m_SporeNumBounces, 0); break;
+        case TYPE::TINKER: EXPECT_NEAR(crystal->m_ThrowSpannerTimer, s.m_TinkerThrowSpannerDelay - s.m_TinkerFirstThrowTime, 0.021f); break;
+        case TYPE::MOLE: EXPECT_TRUE(crystal->m_MoleHasDoneUpThrob); break;
+        case TYPE::HIVE: EXPECT_TRUE(crystal->m_HiveIsWaitingForOnscreen || crystal->m_HiveIsWaitingForZerarPickup); break;
+        case TYPE::SCRAP:
+            EXPECT_TRUE(crystal->m_IsDashing || crystal->m_IsReving);
+            EXPECT_EQ(crystal->m_ScrapDashTimes, 1);
+            break;
+        default: break;
+        }
+        // Its own flight, not a straight line: flown on for a while or until it leaves.
+        const engine::Vec3 dir = crystal->m_FloatDir;
+        bool changedCourse = false;
+        for (int i = 0; i < 600 && crystal; ++i) {
+            StepFixed(1);
+            if (crystal && (std::fabs(crystal->m_FloatDir.x - dir.x) > 1e-3f || std::fabs(crystal->m_FloatDir.y - dir.y) > 1e-3f)) changedCourse = true;
+        }
+        if (type == TYPE::SPORE || type == TYPE::HIVE || type == TYPE::SCRAP) {
+            EXPECT_TRUE(changedCourse) << "bounced, homed or locked on";
+        }
+        if (crystal) engine::Destroy(&crystal->GetObject());
+        RunFrame(0.0);
+    }
 }
 
 } // namespace
