@@ -322,18 +322,31 @@ void BuildHost(engine::SceneObject& root, const engine::Value& v)
     host.minigamePrefab = v["minigame"].AsString(host.minigamePrefab);
     const std::string where = "template \"" + std::string(PixieMinigameNPC::kTemplateName) + "\"";
     // A result dialogue left out is logged; the frame then shows none for that result.
-    const std::pair<const char*, std::optional<CharacterDialogue>*> results[] = {
-        {"failQuestDialogue", &host.minigameFailQuestDialogue},
-        {"failHardDialogue", &host.minigameFailHardDialogue},
-        {"completeQuestDialogue", &host.minigameCompleteQuestDialogue},
-        {"completeHardDialogue", &host.minigameCompleteHardDialogue},
-        {"completeHardFirstTimeDialogue", &host.minigameCompleteHardFirstTimeDialogue},
-        {"completeHardNewHighscoreDialogue", &host.minigameCompleteHardNewHighscoreDialogue},
-        {"quitDialogue", &host.minigameQuitDialogue},
+    // The lost and quit results end on the host's play-again question, as the offer does.
+    struct Result {
+        const char* key;
+        std::optional<CharacterDialogue>* field;
+        bool offersRestart;
     };
-    for (const auto& [key, field] : results) {
-        *field = DialogueOf(v, key);
-        if (!*field) engine::Log::Warning(where + ": no " + key + "; that result shows no dialogue");
+    const Result results[] = {
+        {"failQuestDialogue", &host.minigameFailQuestDialogue, true},
+        {"failHardDialogue", &host.minigameFailHardDialogue, true},
+        {"completeQuestDialogue", &host.minigameCompleteQuestDialogue, false},
+        {"completeHardDialogue", &host.minigameCompleteHardDialogue, false},
+        {"completeHardFirstTimeDialogue", &host.minigameCompleteHardFirstTimeDialogue, false},
+        {"completeHardNewHighscoreDialogue", &host.minigameCompleteHardNewHighscoreDialogue, false},
+        {"quitDialogue", &host.minigameQuitDialogue, true},
+    };
+    for (const Result& result : results) {
+        *result.field = DialogueOf(v, result.key);
+        if (!*result.field) {
+            engine::Log::Warning(where + ": no " + result.key + "; that result shows no dialogue");
+            continue;
+        }
+        if (!result.offersRestart) continue;
+        CharacterDialogue::LINE choice(std::string(PixieMinigameNPC::kChoiceLine), CharacterCatalogue::CHARACTER_ID::PIXIE_MINIGAME_NPC);
+        choice.speakerID = "PIXIE_MINIGAME_NPC";
+        (*result.field)->m_Lines.push_back(std::move(choice));
     }
     if (std::optional<CharacterDialogue> offer = DialogueOf(v, "offerDialogue")) {
         CharacterDialogue::LINE choice(std::string(PixieMinigameNPC::kChoiceLine), CharacterCatalogue::CHARACTER_ID::PIXIE_MINIGAME_NPC);

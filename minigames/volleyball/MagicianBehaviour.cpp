@@ -43,7 +43,7 @@ void HideCentre(bool hidden)
     if (EarthquakeManager* quakes = EarthquakeManager::Instance()) quakes->HideGuardSilver(hidden);
 }
 
-Quests::Quest* QuestOf(Quests::QuestId id) { return Quests::QuestCatalogue::Find(id); }
+Quests::Quest* VolleyballQuest(Quests::QuestId id) { return Quests::QuestCatalogue::Find(id); }
 
 bool Same(const CharacterDialogue& raw, const std::optional<CharacterDialogue>& d) { return d && raw.IsEquivalentTo(&*d); }
 } // namespace
@@ -67,8 +67,8 @@ void MagicianBehaviour::ChooseDialogues()
 {
     if (!npc) return;
     // By the quests: the prompt, the guild-entry invitations, the harder ones, then free play.
-    const Quests::Quest* entry = QuestOf(Quests::QuestId::GUILD_ENTRY_VOLLEYBALL);
-    const Quests::Quest* harder = QuestOf(Quests::QuestId::HARDER_VOLLEYBALL);
+    const Quests::Quest* entry = VolleyballQuest(Quests::QuestId::GUILD_ENTRY_VOLLEYBALL);
+    const Quests::Quest* harder = VolleyballQuest(Quests::QuestId::HARDER_VOLLEYBALL);
     const std::optional<CharacterDialogue>* main = &freeplayVolleyballStartDialogue;
     const std::optional<CharacterDialogue>* repeat = &freeplayVolleyballStartDialogue;
     if (entry && !entry->HasStarted()) {
@@ -160,7 +160,7 @@ void MagicianBehaviour::OnVolleyballChoice(CharacterDialogue& dialogue, int inde
         shouldPlayMinigameAfterDialogue = true;
         return;
     }
-    const Quests::Quest* entry = QuestOf(Quests::QuestId::GUILD_ENTRY);
+    const Quests::Quest* entry = VolleyballQuest(Quests::QuestId::GUILD_ENTRY);
     if (entry && entry->IsComplete()) shouldStartHarderVolleyballMissionAfterDialogue = true;
 }
 
@@ -174,7 +174,7 @@ void MagicianBehaviour::OnDialogueStartClosing(const CharacterDialogue& dialogue
                 anim->SetEndOfAnimDelegate(kSealAnim, [self] {
                     MagicianBehaviour* m = self.Get();
                     if (!m) return;
-                    if (Quests::Quest* quest = QuestOf(Quests::QuestId::GUILD_ENTRY_VOLLEYBALL)) quest->Advance();
+                    if (Quests::Quest* quest = VolleyballQuest(Quests::QuestId::GUILD_ENTRY_VOLLEYBALL)) quest->Advance();
                     if (m->npc) m->npc->RemoveSafely();
                 });
                 if (anim->HasAnimation(kSealAnim)) anim->PlayAnimation(kSealAnim, true);
@@ -188,7 +188,7 @@ void MagicianBehaviour::OnDialogueStartClosing(const CharacterDialogue& dialogue
     }
     if (shouldPlayMinigameAfterDialogue) PlayMinigame(false);
     if (shouldStartHarderVolleyballMissionAfterDialogue) {
-        if (Quests::Quest* quest = QuestOf(Quests::QuestId::HARDER_VOLLEYBALL)) quest->Start();
+        if (Quests::Quest* quest = VolleyballQuest(Quests::QuestId::HARDER_VOLLEYBALL)) quest->Start();
     }
 }
 
@@ -306,7 +306,7 @@ void MagicianBehaviour::OnSwipeInToStart()
 void MagicianBehaviour::StartQuest()
 {
     m_StartQuestDelay = -1.0f;
-    if (Quests::Quest* quest = QuestOf(Quests::QuestId::HARDER_VOLLEYBALL)) quest->Start();
+    if (Quests::Quest* quest = VolleyballQuest(Quests::QuestId::HARDER_VOLLEYBALL)) quest->Start();
 }
 
 void MagicianBehaviour::ReturnToGuild()
@@ -321,7 +321,7 @@ void MagicianBehaviour::ReturnToGuild()
 void MagicianBehaviour::OnMinigameStop(bool completed)
 {
     if (!completed || currentVolleyballType != TYPE::HARDER) return;
-    const Quests::Quest* quest = QuestOf(Quests::QuestId::HARDER_VOLLEYBALL);
+    const Quests::Quest* quest = VolleyballQuest(Quests::QuestId::HARDER_VOLLEYBALL);
     if (!quest || !quest->IsStage(0) || !npc) return;
     if (InfoBubble* b = npc->m_InfoBubble.Get()) b->StopDoingImportantQuestDialogueBehaviour();
     if (InfoBubble* b = npc->m_SeatedInfoBubble.Get()) b->StopDoingImportantQuestDialogueBehaviour();
@@ -340,7 +340,7 @@ void MagicianBehaviour::OnMinigameEnd(bool completed)
     SetSprite(true);
     if (!completed) return;
     if (currentVolleyballType == TYPE::GUILD_ENTRY) {
-        Quests::Quest* quest = QuestOf(Quests::QuestId::GUILD_ENTRY_VOLLEYBALL);
+        Quests::Quest* quest = VolleyballQuest(Quests::QuestId::GUILD_ENTRY_VOLLEYBALL);
         if (quest && !quest->IsComplete()) {
             quest->Complete();
             Overworld::SendSealOfVirtueNotification();
@@ -348,7 +348,7 @@ void MagicianBehaviour::OnMinigameEnd(bool completed)
         return;
     }
     if (currentVolleyballType != TYPE::HARDER) return;
-    Quests::Quest* quest = QuestOf(Quests::QuestId::HARDER_VOLLEYBALL);
+    Quests::Quest* quest = VolleyballQuest(Quests::QuestId::HARDER_VOLLEYBALL);
     if (!quest || !quest->IsStage(0)) return;
     quest->SetStage(kHarderWinStage);
     if (npc) npc->OnInteract();

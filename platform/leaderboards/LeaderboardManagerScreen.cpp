@@ -19,6 +19,7 @@
 #include "ui/UICanvas.hpp"
 #include "ui/popups/SharedFreeze.hpp"
 #include "ui/screens/ScreenWidgets.hpp"
+#include "ui/widgets/OptionsMenu.hpp"
 #include "ui/widgets/ScalePopupEffect.hpp"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "stage/links/StageFlowLinks.hpp"
 #include "stage/services/BuffActionLinks.hpp"
 #include "story/feats/FeatLinks.hpp"
+#include "ui/endrun/RunEndReport.hpp"
 #include "ui/settings/FeedbackLink.hpp"
 #include "ui/widgets/OptionsMenu.hpp"
 
@@ -25,6 +26,9 @@ void InstallLinks()
         return LocalAchievements::Get().ReportProgress(platformId, percent);
     };
     OptionsMenu::s_ShowAchievements = [] { GameServices::ShowAchievementsUI(); };
+    // The end-of-run panel's daily and weekly notices; they award the leaderboard feat.
+    RunEndUploadLink::Get().addScoreToDailyLeaderboard = [](int day, int score) { GameServices::AddScoreToDailyLeaderboard(day, score); };
+    RunEndUploadLink::Get().addScoreToWeeklyLeaderboard = [](int score) { GameServices::AddScoreToWeeklyLeaderboard(score); };
 
     FigureMenuLink::Hooks& figures = FigureMenuLink::Get();
     figures.startScan = [] { Amiibo::Open(Amiibo::STATE::SCAN); };
