@@ -12,6 +12,7 @@
 #include "bosses/enchantress/crystals/CrystalContThreatGenerator.hpp"
 #include "bosses/enchantress/Enchantress.hpp"
 #include "bosses/enchantress/EnchantressMoveSettings.hpp"
+#include "bosses/enchantress/ally/BossOwl.hpp"
 #include "bosses/enchantress/ally/BossRavadaVuzazi.hpp"
 #include "bosses/enchantress/tower/TombRoomEvents.hpp"
 #include "bosses/enchantress/tower/TowerOfDuskPlatform.hpp"
@@ -257,6 +258,7 @@ void InstallLinks()
     };
     HiveZirove::InstallLinks();
     TombRoomEvents::InstallLinks();
+    BossOwl::InstallHooks();
 }
 
 void RegisterTemplates()
@@ -279,6 +281,7 @@ void RegisterTemplates()
     FloatingCrystal::RegisterTemplate();
     BossRavadaVuzazi::RegisterTemplate();
     TowerOfDuskPlatform::RegisterTemplates();
+    BossOwl::RegisterTemplate();
     TombRoomEvents::RegisterTemplate();
     CrystalContThreatGenerator::RegisterOnStage();
     BossDebris::RegisterTemplates();

@@ -111,6 +111,8 @@ void InstallLinks()
         NPC* npc = ally.GetComponent<NPC>();
         if (npc && npc->CurrentLevel() != level) npc->SetLevel(level);
     };
+    // The boss owl of the final fight calls as the hub's owl does when it drops food.
+    AllyCharacterLink::owlHappySFX = [] { Owl::HappySFX(); };
     // The genie is a character of its lamp's room; in the hub it talks once it has appeared.
     GenieLinks::Get().initCharacter = [](Genie& genie, Level* level) {
         NPC* npc = genie.GetObject().GetComponent<NPC>();

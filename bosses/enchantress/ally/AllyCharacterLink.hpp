@@ -14,4 +14,6 @@ struct AllyCharacterLink {
     static inline std::function<void(engine::SceneObject& ally, Level* level)> setLevel;
     // The vines' y while they exist.
     static inline std::function<float()> vinesY;
+    // The boss owl's happy call as it drops food in view: the hub owl's.
+    static inline std::function<void()> owlHappySFX;
 };
