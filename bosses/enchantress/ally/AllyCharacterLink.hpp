@@ -6,10 +6,13 @@
 
 class Level;
 namespace engine {
+class Component;
 class SceneObject;
 }
 
 struct AllyCharacterLink {
+    // The ally gets its character component as it is made; nullptr when none could be given.
+    static inline std::function<engine::Component*(engine::SceneObject& ally)> addCharacter;
     // The ally's character component is told the level the ally now stands in.
     static inline std::function<void(engine::SceneObject& ally, Level* level)> setLevel;
     // The vines' y while they exist.
