@@ -106,9 +106,10 @@ void InstallLinks()
     DefeatBranchLinks::Get().enchantressStopThreat = [] {
         if (Enchantress* body = Enchantress::Instance()) body->StopContinuousThreat();
     };
-    // Her end scene starts: the ally steps out of it (its boss owls, once they fly, go with it).
+    // Her end scene starts: the ally and its boss owls step out of it.
     DefeatBranchLinks::Get().enchantressAlliesStandDown = [] {
         if (BossRavadaVuzazi* ally = BossRavadaVuzazi::Instance()) ally->GetObject().SetActive(false);
+        BossOwl::SwitchOffAll();
     };
     // The final fight's developer switches force the tower's next chunk kind.
     EnchantressLinks::Get().forceBopStage = [] {

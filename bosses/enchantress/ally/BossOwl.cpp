@@ -234,6 +234,13 @@ bool BossOwl::IsOffScreen(engine::Vec3 pos)
     return !(dx >= -w && dx <= w && dy >= -h && dy <= h);
 }
 
+void BossOwl::SwitchOffAll()
+{
+    for (BossOwl* owl : {CarryingInstance, FoodDropInstance}) {
+        if (owl) owl->GetObject().SetActive(false);
+    }
+}
+
 // ---- Flights ----
 
 bool BossOwl::TryStartDropFood()

@@ -45,6 +45,8 @@ public:
     // flying to `meet` at `speed` per second. Nullptr when none can be made.
     static BossOwl* SpawnCarrying(engine::Vec3 at, engine::Vec3 meet, float speed);
     static bool IsOffScreen(engine::Vec3 pos);
+    // The enchantress's end scene starts: both owls' objects go off.
+    static void SwitchOffAll();
 
     // The food for a draw r in [0, 1]: ham about two times in three below half health, else the
     // three about equally.

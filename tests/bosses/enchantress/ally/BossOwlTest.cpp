@@ -236,6 +236,9 @@ TEST_F(BossOwlTest, OneOwlAtATimeAndTheCarrierGlidesOntoThePivot)
     EXPECT_EQ(carrier->GetObject().LocalPosition(), engine::Vec3{});
     carrier->Release();
     EXPECT_EQ(carrier->GetObject().Parent(), nullptr);
+    // Her end scene switches the flying owl off.
+    BossOwl::SwitchOffAll();
+    EXPECT_FALSE(carrier->GetObject().ActiveSelf());
     engine::DestroyImmediate(&carrier->GetObject());
     EXPECT_EQ(BossOwl::CarryingInstance, nullptr);
     EXPECT_EQ(BossOwl::FoodDropInstance, nullptr);
