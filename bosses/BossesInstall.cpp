@@ -12,6 +12,7 @@
 #include "bosses/enchantress/crystals/CrystalContThreatGenerator.hpp"
 #include "bosses/enchantress/Enchantress.hpp"
 #include "bosses/enchantress/EnchantressMoveSettings.hpp"
+#include "bosses/enchantress/ally/BossOwl.hpp"
 #include "bosses/enchantress/ally/BossRavadaVuzazi.hpp"
 #include "bosses/enchantress/tower/TombRoomEvents.hpp"
 #include "bosses/enchantress/tower/TowerOfDuskPlatform.hpp"
@@ -107,9 +108,10 @@ void InstallLinks()
     DefeatBranchLinks::Get().enchantressStopThreat = [] {
         if (Enchantress* body = Enchantress::Instance()) body->StopContinuousThreat();
     };
-    // Her end scene starts: the ally steps out of it (its boss owls, once they fly, go with it).
+    // Her end scene starts: the ally and its boss owls step out of it.
     DefeatBranchLinks::Get().enchantressAlliesStandDown = [] {
         if (BossRavadaVuzazi* ally = BossRavadaVuzazi::Instance()) ally->GetObject().SetActive(false);
+        BossOwl::SwitchOffAll();
     };
     DefeatBranchLinks::Get().creepingVinesEnchantressDefeated = [] {
         if (EnchantressCreepingVines* vines = EnchantressCreepingVines::Instance()) vines->OnDefeatEnchantress();
@@ -264,6 +266,7 @@ void InstallLinks()
     };
     HiveZirove::InstallLinks();
     TombRoomEvents::InstallLinks();
+    BossOwl::InstallHooks();
 }
 
 void RegisterTemplates()
@@ -286,6 +289,7 @@ void RegisterTemplates()
     FloatingCrystal::RegisterTemplate();
     BossRavadaVuzazi::RegisterTemplate();
     TowerOfDuskPlatform::RegisterTemplates();
+    BossOwl::RegisterTemplate();
     TombRoomEvents::RegisterTemplate();
     CrystalContThreatGenerator::RegisterOnStage();
     BossDebris::RegisterTemplates();

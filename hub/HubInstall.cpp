@@ -107,11 +107,22 @@ void InstallLinks()
     RavadaVuzaziInstall::InstallLinks();
     HubSceneInstall::InstallLinks();
     CampfireInstall::InstallLinks();
-    // The final fight's ally: its character component follows the level the ally stands in.
+    // The final fight's ally is the ravada vuzazi as a character; its character component follows
+    // the level the ally stands in.
+    AllyCharacterLink::addCharacter = [](engine::SceneObject& ally) -> engine::Component* {
+        NPC* npc = ally.GetComponent<NPC>();
+        if (!npc) {
+            npc = &ally.AddComponent<NPC>();
+            npc->SetID(NPC::CHARACTER_ID::RAVADA_VUZAZI);
+        }
+        return npc;
+    };
     AllyCharacterLink::setLevel = [](engine::SceneObject& ally, Level* level) {
         NPC* npc = ally.GetComponent<NPC>();
         if (npc && npc->CurrentLevel() != level) npc->SetLevel(level);
     };
+    // The boss owl of the final fight calls as the hub's owl does when it drops food.
+    AllyCharacterLink::owlHappySFX = [] { Owl::HappySFX(); };
     // The genie is a character of its lamp's room; in the hub it talks once it has appeared.
     GenieLinks::Get().initCharacter = [](Genie& genie, Level* level) {
         NPC* npc = genie.GetObject().GetComponent<NPC>();

@@ -178,6 +178,8 @@ void BossRavadaVuzazi::OnAwake()
 {
     s_Instance = this;
     SetInstance(this);
+    // The hub's character component: the ally is one of the room's characters while it fights.
+    if (AllyCharacterLink::addCharacter && !m_NPC) m_NPC = AllyCharacterLink::addCharacter(GetObject());
     if (engine::SceneObject* trail = m_DEBUG_TrailRenderer.Get()) trail->SetActive(DEBUG_JUMP);
 }
 

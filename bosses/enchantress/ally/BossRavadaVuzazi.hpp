@@ -117,6 +117,8 @@ public:
     engine::Handle<Shake> m_Shake;
     engine::Handle<engine::SceneObject> m_OwlPivot;
     engine::Handle<engine::SceneObject> m_DEBUG_TrailRenderer;
+    // The hub's character component, given through AllyCharacterLink.
+    engine::Handle<engine::Component> m_NPC;
     std::string m_OwlTemplate;
     // The level the ally stands in when it has no level tracker.
     Level* m_Level = nullptr;

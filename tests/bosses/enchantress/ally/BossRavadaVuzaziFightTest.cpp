@@ -19,7 +19,7 @@ namespace {
 
 using State = BossRavadaVuzazi::State;
 using Side = EnchantressArm::Side;
-constexpr float kStep = 0.02f;
+constexpr float kFightStep = 0.02f;
 
 class BossRavadaVuzaziFightTest : public engine::test::WorldTest {
 protected:
@@ -34,7 +34,7 @@ protected:
         camera.HEIGHT = 135.0f;
         cam.SetPosition(engine::Vec3{264.0f, -200.0f, 0.0f});
         engine::SceneObject& o = engine::Templates::Instantiate(Enchantress::kTemplate, {264.0f, -200.0f, 0.0f});
-        RunFrame(kStep);
+        RunFrame(kFightStep);
         StepFixed(2);
         body = o.GetComponent<Enchantress>();
         ally = BossRavadaVuzazi::Instance();

@@ -12,7 +12,9 @@
 #include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
+#include "levelgen/LevelImporter.hpp"
 #include "story/cutscenes/CutsceneLinks.hpp"
 
 namespace {
@@ -130,6 +132,28 @@ TEST_F(TombRoomEventsTest, ARoomWithoutEventsAnswersNoAndAGoneEventsObjectLeaves
     engine::DestroyImmediate(&events->GetObject());
     EXPECT_EQ(TombRoomEvents::Of(room), nullptr);
     EXPECT_FALSE(CutsceneLinks::Get().tombRoomEvent(*room, CutsceneLinks::TombRoomOp::OPEN_FLOOR));
+}
+
+TEST_F(TombRoomEventsTest, ATombRoomGetsItsEventsAsItIsBuiltAndOtherRoomsDoNot)
+{
+    DefaultLevelContext context;
+    Level::SetContext(&context);
+    LevelImporter& importer = world.CreateObject("Stage").AddComponent<LevelImporter>();
+    for (const auto& [type, expectEvents] : {std::pair{SpecialRoomType::TOMB_ROOM, true}, std::pair{SpecialRoomType::NONE, false}}) {
+        SCOPED_TRACE(expectEvents ? "tomb room" : "plain room");
+        Level& built = world.CreateObject("Level built(0)").AddComponent<Level>();
+        built.m_SpecialType = type;
+        ASSERT_TRUE(importer.ReadLevelXml("<level w=\"2\" h=\"1\"><g>-:2</g></level>", built, false, "tomb.xml"));
+        while (!built.BuildNextStep(true)) {
+        }
+        TombRoomEvents* made = TombRoomEvents::Of(&built);
+        EXPECT_EQ(made != nullptr, expectEvents);
+        if (made) {
+            EXPECT_EQ(made->m_Level, &built);
+            EXPECT_EQ(made->GetObject().Parent(), &built.GetObject());
+        }
+    }
+    Level::SetContext(nullptr);
 }
 
 } // namespace
