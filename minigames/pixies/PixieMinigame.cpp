@@ -203,6 +203,7 @@ void PixieMinigame::OnPixieCaught(size_t index, engine::Vec3 position)
     const bool counts = data.CountsTowardsCompletion();
     if (counts) ++m_CaughtCount;
     m_PixieInstanceData[index].hasBeenCaught = true;
+    engine::Log::Info("pixie game: pixie '" + data.descriptiveName + "' caught, " + std::to_string(GetNumPixiesLeftToCatch()) + " to go");
     if (counts) {
         ++m_FloatingCountdownCounter;
         float y = position.y + kCountdownAbovePixie;

@@ -313,7 +313,8 @@ void BuildHost(engine::SceneObject& root, const engine::Value& v)
     bubbleAt.SetLocalPosition({0.0f, 30.0f, 0.0f});
     InfoBubble& bubble = InfoBubble::Build(bubbleAt);
     bubble.m_DetectionPointOffset = {0.0f, -30.0f};
-    bubble.m_InfoBubbleRange = 40.0f;
+    // Close range: the host stands where the hero walks in from the pit, near the wagon's stop.
+    bubble.m_InfoBubbleRange = v["bubbleRange"].AsFloat(24.0f);
     bubble.m_OverridePlayerAttack = true;
     npc.m_InfoBubble = &bubble;
     PixieMinigameNPC& host = root.AddComponent<PixieMinigameNPC>();
