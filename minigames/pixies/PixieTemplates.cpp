@@ -142,6 +142,19 @@ WhackablePixie::HitInfo HitOf(const Destructible::HitData& hit)
     return info;
 }
 
+// Tells the pixie the name of each collider that enters its hitbox (the hero's "bop attack" makes a
+// dodger dodge before the bop lands).
+class PixieTriggerRelay : public engine::Component {
+public:
+    engine::Handle<WhackablePixie> pixie;
+
+protected:
+    void OnTriggerEnter(engine::Collider& other) override
+    {
+        if (WhackablePixie* p = pixie.Get()) p->OnBoppedColliderEnter(other.GetObject().Name());
+    }
+};
+
 engine::SceneObject& Hitbox(engine::SceneObject& parent, const std::string& name, engine::Vec2 size, WhackablePixie& pixie)
 {
     engine::SceneObject& box = parent.CreateChild(name);
@@ -155,6 +168,7 @@ engine::SceneObject& Hitbox(engine::SceneObject& parent, const std::string& name
     destructible.m_OnHitEvent.Add([self](const Destructible::HitData& hit) {
         if (WhackablePixie* p = self.Get()) p->OnHit(HitOf(hit));
     });
+    box.AddComponent<PixieTriggerRelay>().pixie = self;
     return box;
 }
 

@@ -194,6 +194,38 @@ TEST_F(PixieMinigameTest, OnlyTheNormalGameLocksTheExitsFromPlayToTheStop)
     }
 }
 
+// The props stand where the game's swipe puts them while it plays, and go with the pixies and their
+// damaged ground at shut-down.
+TEST_F(PixieMinigameTest, TheBouncePixieAndTheDecoyStandInPlaceUntilTheShutDown)
+{
+    PixieMinigame& game = Start(R"({"useCountdown": false, "bouncePixie": "Pixie_bounce", "fakeLeaderboardNPC": "Pixie_fake_leaderboard_npc",
+        "pixies": [{"name": "a", "type": "DIG_OUT", "at": [0, 0], "flags": ["GROUNDED"], "damagedGround": "GRASS"}]})",
+                                PixieDifficulty::NORMAL);
+    struct Prop {
+        engine::SceneObject* object;
+        engine::Vec2 at;
+    };
+    ASSERT_NE(game.FakeLeaderboardNPCInstance(), nullptr);
+    engine::SceneObject* decoyRoot = &game.FakeLeaderboardNPCInstance()->GetObject();
+    while (decoyRoot->Parent()) decoyRoot = decoyRoot->Parent();
+    for (const Prop& prop : {Prop{game.BouncePixieInstance(), {264.0f, -254.0f}}, Prop{decoyRoot, {-193.5f, -233.0f}}}) {
+        ASSERT_NE(prop.object, nullptr);
+        EXPECT_FLOAT_EQ(prop.object->Position().x, prop.at.x);
+        EXPECT_FLOAT_EQ(prop.object->Position().y, prop.at.y);
+    }
+    ASSERT_EQ(game.DamagedGroundObjects().size(), 1u);
+    const engine::Handle<engine::SceneObject> patch = game.DamagedGroundObjects().front();
+    const engine::Handle<engine::SceneObject> bounce(game.BouncePixieInstance());
+    const engine::Handle<engine::SceneObject> decoy(decoyRoot);
+    game.minigame->StopGame(false);
+    game.OnReturnToStart(false);
+    StepFixed();
+    EXPECT_EQ(patch.Get(), nullptr);
+    EXPECT_EQ(bounce.Get(), nullptr);
+    EXPECT_EQ(decoy.Get(), nullptr);
+    EXPECT_TRUE(game.DamagedGroundObjects().empty());
+}
+
 TEST_F(PixieMinigameTest, StartAndShutDownAreHeardByTheirListeners)
 {
     std::vector<std::string> heard;
