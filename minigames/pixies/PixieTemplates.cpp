@@ -24,6 +24,7 @@
 #include "minigames/pixies/WhackablePixie.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
+#include "stage/StageController.hpp"
 #include "story/dialogue/DialogueBox.hpp"
 #include "terrain/ObjectImporter.hpp"
 #include "ui/popups/InfoBubble.hpp"
@@ -237,6 +238,8 @@ void BuildWhackablePixie(engine::SceneObject& root, const engine::Value& v)
     auto& deadlyBox = deadly.AddComponent<engine::BoxCollider>();
     deadlyBox.SetSize(kDeadlySize);
     deadlyBox.SetTrigger(true);
+    // Hurts the hero as a hazard does (the frame then takes its penalty off the clock).
+    deadly.SetTag(std::string(StageController::KILL_PLAYER));
     deadly.AddComponent<DoDamage>().m_DamagePoints = v["deadlyDamage"].AsInt(1);
     pixie.deadlyCollider = engine::Handle<engine::SceneObject>(&deadly);
     // The dodge: a quick ease to its target.
