@@ -13,6 +13,7 @@
 #include "hub/characters/leaderboard/LeaderboardLink.hpp"
 #include "shops/PixieMinigameLink.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/core/Value.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "levelgen/Level.hpp"
@@ -224,6 +225,29 @@ TEST_F(PixieMinigameTest, TheBouncePixieAndTheDecoyStandInPlaceUntilTheShutDown)
     EXPECT_EQ(bounce.Get(), nullptr);
     EXPECT_EQ(decoy.Get(), nullptr);
     EXPECT_TRUE(game.DamagedGroundObjects().empty());
+}
+
+// The shipped game and host load without a complaint; each difficulty has pixies to catch, its last
+// pixie among them, and spike balls that count for nothing.
+TEST_F(PixieMinigameTest, TheShippedTemplatesLoadCleanly)
+{
+    engine::LogCapture log;
+    engine::SceneObject& object = engine::Templates::Instantiate(PixieMinigame::kTemplateName);
+    engine::Templates::Instantiate("Pixie_Minigame_NPC");
+    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::WARNING), 0);
+    PixieMinigame& game = *object.GetComponent<PixieMinigame>();
+    struct Case {
+        PixieDifficulty difficulty;
+        int total;
+    };
+    for (const Case& c : {Case{PixieDifficulty::NORMAL, 7}, Case{PixieDifficulty::HARD, 8}}) {
+        game.SetDifficulty(c.difficulty);
+        EXPECT_EQ(game.TotalPixiesInGame(), c.total);
+    }
+    const auto spikeBalls = std::count_if(game.pixieData.begin(), game.pixieData.end(), [](const auto& d) { return d.IsSpikeBall(); });
+    const auto last = std::count_if(game.pixieData.begin(), game.pixieData.end(), [](const auto& d) { return d.type == Pixie_Minigame::PixieType::PIGEON; });
+    EXPECT_GE(spikeBalls, 1);
+    EXPECT_EQ(last, 1);
 }
 
 TEST_F(PixieMinigameTest, StartAndShutDownAreHeardByTheirListeners)
