@@ -250,6 +250,26 @@ TEST_F(PixieMinigameTest, TheShippedTemplatesLoadCleanly)
     EXPECT_EQ(last, 1);
 }
 
+// Taken away mid-game (the stage changes under it), the game still removes its pixies, gives the
+// level its exits back and tells its listeners it shut down.
+TEST_F(PixieMinigameTest, AGameDestroyedWhilePlayingCleansUpAfterItself)
+{
+    RoomExit::Create(*level, 0, 0, false, RoomExit::TYPE::EXIT, RoomExit::GEOMETRY::RIGHT_NARROW, RoomExit::EXIT_TYPE::NORMAL, false, false);
+    const size_t exits = level->m_Exits.size();
+    int shutDowns = 0;
+    const engine::EventToken token = PixieMinigame::OnShutDownEvent().Add([&] { ++shutDowns; });
+    PixieMinigame& game = Start(kWaves, PixieDifficulty::NORMAL);
+    const engine::Handle<WhackablePixie> pixie(game.Instance(IndexOf(game, "a")));
+    ASSERT_NE(pixie.Get(), nullptr);
+    EXPECT_TRUE(level->m_Exits.empty());
+    engine::Destroy(&game.GetObject());
+    StepFixed(2);
+    PixieMinigame::OnShutDownEvent().Remove(token);
+    EXPECT_EQ(pixie.Get(), nullptr);
+    EXPECT_EQ(level->m_Exits.size(), exits);
+    EXPECT_EQ(shutDowns, 1);
+}
+
 TEST_F(PixieMinigameTest, StartAndShutDownAreHeardByTheirListeners)
 {
     std::vector<std::string> heard;
