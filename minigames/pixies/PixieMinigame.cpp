@@ -100,6 +100,7 @@ void PixieMinigame::HideHubCharacters(bool hidden)
 
 void PixieMinigame::OnSwipeToStart()
 {
+    m_IsOpen = true;
     HideHubCharacters(true);
     if (Overworld::FromStage()) {
         if (Owl* owl = Overworld::FindHubOwl()) owl->ReturnToSign();
@@ -203,6 +204,7 @@ void PixieMinigame::OnPixieCaught(size_t index, engine::Vec3 position)
     const bool counts = data.CountsTowardsCompletion();
     if (counts) ++m_CaughtCount;
     m_PixieInstanceData[index].hasBeenCaught = true;
+    engine::Log::Info("pixie game: pixie '" + data.descriptiveName + "' caught, " + std::to_string(GetNumPixiesLeftToCatch()) + " to go");
     if (counts) {
         ++m_FloatingCountdownCounter;
         float y = position.y + kCountdownAbovePixie;
@@ -229,8 +231,16 @@ void PixieMinigame::OnStop(bool)
     }
 }
 
+void PixieMinigame::OnDestroy()
+{
+    if (!m_IsOpen) return;
+    if (!m_IsStopped) OnStop(false);
+    OnReturnToStart(false);
+}
+
 void PixieMinigame::OnReturnToStart(bool)
 {
+    m_IsOpen = false;
     for (PixieInstanceData& state : m_PixieInstanceData) {
         if (WhackablePixie* pixie = state.instance.Get()) pixie->Remove();
         state.instance.Reset();

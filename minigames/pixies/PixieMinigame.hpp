@@ -78,6 +78,10 @@ public:
     // Creates every entry that is ready and auto-catches those whose list is caught.
     void UpdateActivePixies();
 
+protected:
+    // A game taken away before its closing swipe (a stage change) still cleans up after itself.
+    void OnDestroy() override;
+
 private:
     bool InGame(const PixieData& data) const { return data.AppearsIn(m_CurrentDifficulty); }
     // Every listed entry of this difficulty is created and caught (others are not waited for).
@@ -97,6 +101,7 @@ private:
     DIFFICULTY m_CurrentDifficulty = DIFFICULTY::NORMAL;
     int m_TotalPixiesInGame = 0;
     bool m_IsStopped = false;
+    bool m_IsOpen = false;   // from the opening swipe to the shut-down
 };
 
 } // namespace Pixie_Minigame

@@ -78,6 +78,8 @@ void PixieMinigameNPC::OnInit()
 void PixieMinigameNPC::Step()
 {
     if (!m_HasAppeared) {
+        // The hub controller may be made after the hub's rooms have set up their characters.
+        if (!m_Overworld) m_Overworld = engine::Handle<Overworld>(Overworld::FromStage());
         const Overworld* hub = m_Overworld.Get();
         const Level* mine = m_Npc ? m_Npc->CurrentLevel() : nullptr;
         if (hub && hub->m_PixieCanPopOutOnSign && ((mine && StageLevel() == mine) || m_AutoPopOut)) {
@@ -97,6 +99,7 @@ void PixieMinigameNPC::Step()
 void PixieMinigameNPC::Appear()
 {
     m_HasAppeared = true;
+    engine::Log::Info("pixie host: pops out of its sign");
     if (PixieAnimation* figure = animation.Get()) {
         figure->SetVisible(true);
         figure->PlayAnimation(PixieAnimation::ANIM_MINIGAME_NPC_APPEAR);

@@ -24,6 +24,7 @@
 #include "minigames/pixies/WhackablePixie.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
+#include "stage/StageController.hpp"
 #include "story/dialogue/DialogueBox.hpp"
 #include "terrain/ObjectImporter.hpp"
 #include "ui/popups/InfoBubble.hpp"
@@ -142,6 +143,19 @@ WhackablePixie::HitInfo HitOf(const Destructible::HitData& hit)
     return info;
 }
 
+// Tells the pixie the name of each collider that enters its hitbox (the hero's "bop attack" makes a
+// dodger dodge before the bop lands).
+class PixieTriggerRelay : public engine::Component {
+public:
+    engine::Handle<WhackablePixie> pixie;
+
+protected:
+    void OnTriggerEnter(engine::Collider& other) override
+    {
+        if (WhackablePixie* p = pixie.Get()) p->OnBoppedColliderEnter(other.GetObject().Name());
+    }
+};
+
 engine::SceneObject& Hitbox(engine::SceneObject& parent, const std::string& name, engine::Vec2 size, WhackablePixie& pixie)
 {
     engine::SceneObject& box = parent.CreateChild(name);
@@ -155,6 +169,7 @@ engine::SceneObject& Hitbox(engine::SceneObject& parent, const std::string& name
     destructible.m_OnHitEvent.Add([self](const Destructible::HitData& hit) {
         if (WhackablePixie* p = self.Get()) p->OnHit(HitOf(hit));
     });
+    box.AddComponent<PixieTriggerRelay>().pixie = self;
     return box;
 }
 
@@ -223,6 +238,8 @@ void BuildWhackablePixie(engine::SceneObject& root, const engine::Value& v)
     auto& deadlyBox = deadly.AddComponent<engine::BoxCollider>();
     deadlyBox.SetSize(kDeadlySize);
     deadlyBox.SetTrigger(true);
+    // Hurts the hero as a hazard does (the frame then takes its penalty off the clock).
+    deadly.SetTag(std::string(StageController::KILL_PLAYER));
     deadly.AddComponent<DoDamage>().m_DamagePoints = v["deadlyDamage"].AsInt(1);
     pixie.deadlyCollider = engine::Handle<engine::SceneObject>(&deadly);
     // The dodge: a quick ease to its target.
@@ -313,7 +330,8 @@ void BuildHost(engine::SceneObject& root, const engine::Value& v)
     bubbleAt.SetLocalPosition({0.0f, 30.0f, 0.0f});
     InfoBubble& bubble = InfoBubble::Build(bubbleAt);
     bubble.m_DetectionPointOffset = {0.0f, -30.0f};
-    bubble.m_InfoBubbleRange = 40.0f;
+    // Close range: the host stands where the hero walks in from the pit, near the wagon's stop.
+    bubble.m_InfoBubbleRange = v["bubbleRange"].AsFloat(24.0f);
     bubble.m_OverridePlayerAttack = true;
     npc.m_InfoBubble = &bubble;
     PixieMinigameNPC& host = root.AddComponent<PixieMinigameNPC>();

@@ -25,6 +25,7 @@ using Quests::QuestId;
 
 constexpr int kPopOutSteps = 60;
 constexpr int kStartQuestSteps = 10;   // 0.2 s
+constexpr int kStepsPerSecond = 50;
 
 class PixieMinigameNPCTest : public engine::test::WorldTest {
 protected:
@@ -156,7 +157,15 @@ TEST_F(PixieMinigameNPCTest, TheTrialIsTheNormalGameAndEveryLaterOneTheHardOne)
         for (int i = 0; i < 200 && frame->State() != Minigame::STATE::PLAY; ++i) StepFixed();
         StepFixed(kStartQuestSteps);
         EXPECT_EQ(Quest(QuestId::HARDER_PIXIES).HasStarted(), c.startsHarderQuest);
-        frame->StopGame(false);
+        // One hurt takes its penalty off the clock: the game runs out that much sooner.
+        Minigame::OnPlayerHurt();
+        int played = kStartQuestSteps;
+        while (frame->State() == Minigame::STATE::PLAY && played < 10000) {
+            StepFixed();
+            ++played;
+        }
+        EXPECT_EQ(frame->CompletionState(), Minigame::COMPLETITION_STATE::LOSE);
+        EXPECT_NEAR(played, static_cast<int>((c.seconds - c.penalty) * kStepsPerSecond), 2);
         engine::Destroy(&frame->GetObject());
         engine::Destroy(&host.GetObject());
         StepFixed();

@@ -13,6 +13,7 @@
 #include "hub/characters/leaderboard/LeaderboardLink.hpp"
 #include "shops/PixieMinigameLink.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/core/Value.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "levelgen/Level.hpp"
@@ -192,6 +193,81 @@ TEST_F(PixieMinigameTest, OnlyTheNormalGameLocksTheExitsFromPlayToTheStop)
         engine::Destroy(&game.GetObject());
         StepFixed(2);
     }
+}
+
+// The props stand where the game's swipe puts them while it plays, and go with the pixies and their
+// damaged ground at shut-down.
+TEST_F(PixieMinigameTest, TheBouncePixieAndTheDecoyStandInPlaceUntilTheShutDown)
+{
+    PixieMinigame& game = Start(R"({"useCountdown": false, "bouncePixie": "Pixie_bounce", "fakeLeaderboardNPC": "Pixie_fake_leaderboard_npc",
+        "pixies": [{"name": "a", "type": "DIG_OUT", "at": [0, 0], "flags": ["GROUNDED"], "damagedGround": "GRASS"}]})",
+                                PixieDifficulty::NORMAL);
+    struct Prop {
+        engine::SceneObject* object;
+        engine::Vec2 at;
+    };
+    ASSERT_NE(game.FakeLeaderboardNPCInstance(), nullptr);
+    engine::SceneObject* decoyRoot = &game.FakeLeaderboardNPCInstance()->GetObject();
+    while (decoyRoot->Parent()) decoyRoot = decoyRoot->Parent();
+    for (const Prop& prop : {Prop{game.BouncePixieInstance(), {264.0f, -254.0f}}, Prop{decoyRoot, {-193.5f, -233.0f}}}) {
+        ASSERT_NE(prop.object, nullptr);
+        EXPECT_FLOAT_EQ(prop.object->Position().x, prop.at.x);
+        EXPECT_FLOAT_EQ(prop.object->Position().y, prop.at.y);
+    }
+    ASSERT_EQ(game.DamagedGroundObjects().size(), 1u);
+    const engine::Handle<engine::SceneObject> patch = game.DamagedGroundObjects().front();
+    const engine::Handle<engine::SceneObject> bounce(game.BouncePixieInstance());
+    const engine::Handle<engine::SceneObject> decoy(decoyRoot);
+    game.minigame->StopGame(false);
+    game.OnReturnToStart(false);
+    StepFixed();
+    EXPECT_EQ(patch.Get(), nullptr);
+    EXPECT_EQ(bounce.Get(), nullptr);
+    EXPECT_EQ(decoy.Get(), nullptr);
+    EXPECT_TRUE(game.DamagedGroundObjects().empty());
+}
+
+// The shipped game and host load without a complaint; each difficulty has pixies to catch, its last
+// pixie among them, and spike balls that count for nothing.
+TEST_F(PixieMinigameTest, TheShippedTemplatesLoadCleanly)
+{
+    engine::LogCapture log;
+    engine::SceneObject& object = engine::Templates::Instantiate(PixieMinigame::kTemplateName);
+    engine::Templates::Instantiate("Pixie_Minigame_NPC");
+    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::WARNING), 0);
+    PixieMinigame& game = *object.GetComponent<PixieMinigame>();
+    struct Case {
+        PixieDifficulty difficulty;
+        int total;
+    };
+    for (const Case& c : {Case{PixieDifficulty::NORMAL, 7}, Case{PixieDifficulty::HARD, 8}}) {
+        game.SetDifficulty(c.difficulty);
+        EXPECT_EQ(game.TotalPixiesInGame(), c.total);
+    }
+    const auto spikeBalls = std::count_if(game.pixieData.begin(), game.pixieData.end(), [](const auto& d) { return d.IsSpikeBall(); });
+    const auto last = std::count_if(game.pixieData.begin(), game.pixieData.end(), [](const auto& d) { return d.type == Pixie_Minigame::PixieType::PIGEON; });
+    EXPECT_GE(spikeBalls, 1);
+    EXPECT_EQ(last, 1);
+}
+
+// Taken away mid-game (the stage changes under it), the game still removes its pixies, gives the
+// level its exits back and tells its listeners it shut down.
+TEST_F(PixieMinigameTest, AGameDestroyedWhilePlayingCleansUpAfterItself)
+{
+    RoomExit::Create(*level, 0, 0, false, RoomExit::TYPE::EXIT, RoomExit::GEOMETRY::RIGHT_NARROW, RoomExit::EXIT_TYPE::NORMAL, false, false);
+    const size_t exits = level->m_Exits.size();
+    int shutDowns = 0;
+    const engine::EventToken token = PixieMinigame::OnShutDownEvent().Add([&] { ++shutDowns; });
+    PixieMinigame& game = Start(kWaves, PixieDifficulty::NORMAL);
+    const engine::Handle<WhackablePixie> pixie(game.Instance(IndexOf(game, "a")));
+    ASSERT_NE(pixie.Get(), nullptr);
+    EXPECT_TRUE(level->m_Exits.empty());
+    engine::Destroy(&game.GetObject());
+    StepFixed(2);
+    PixieMinigame::OnShutDownEvent().Remove(token);
+    EXPECT_EQ(pixie.Get(), nullptr);
+    EXPECT_EQ(level->m_Exits.size(), exits);
+    EXPECT_EQ(shutDowns, 1);
 }
 
 TEST_F(PixieMinigameTest, StartAndShutDownAreHeardByTheirListeners)

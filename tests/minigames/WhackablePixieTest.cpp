@@ -11,6 +11,8 @@
 #include "MinigameTestSupport.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "levelgen/Level.hpp"
@@ -149,6 +151,33 @@ TEST_F(WhackablePixieTest, ADodgerFleesTheHeroAndBopAttacksUnlessItIsBoppable)
         EXPECT_EQ(pixie.CaughtState() == WhackablePixie::CAUGHT_STATE::CAUGHT, c.dodges);
         EXPECT_EQ(pixie.ActionHitCount(), c.dodges ? 3 : 1);
         pixie.Remove();
+        StepFixed();
+    }
+}
+
+// The hitbox passes on what enters it: the hero's bop attack sweeping into a dodger makes it dodge.
+TEST_F(WhackablePixieTest, ABopAttackEnteringTheHitboxMakesADodgerDodge)
+{
+    PixieData data = Entry(PixieType::AVOID, {0.0f, 0.0f});
+    data.SetPath({{60.0f, 0.0f}});
+    WhackablePixie& pixie = Make(data);
+    StepFixed();
+    struct Case {
+        const char* name;
+        int dodges;
+    };
+    for (const Case& c : {Case{"hero", 0}, Case{"bop attack", 1}}) {
+        SCOPED_TRACE(c.name);
+        engine::SceneObject& attack = world.CreateObject(c.name);
+        const engine::Vec3 at = pixie.hitbox->Position();
+        attack.SetPosition({at.x, at.y, 0.0f});
+        attack.AddComponent<engine::Rigidbody>().SetKinematic(true);
+        auto& box = attack.AddComponent<engine::BoxCollider>();
+        box.SetSize({8.0f, 8.0f});
+        box.SetTrigger(true);
+        StepFixed(2);
+        EXPECT_EQ(pixie.ActionHitCount(), c.dodges);
+        engine::Destroy(&attack);
         StepFixed();
     }
 }

@@ -588,7 +588,7 @@ def root_rooms():
             30, "Miner_Smiley_marker"), 14, "Smuggler"), 15, "Earthquake_manager"), 46, 0, "Black_zirove_sign"),
             52, "Leaderboard_NPC"), 40, "Forager"), 13, HUB_FLOOR - 1, "guild_entry_map_water_spout"),
             56, "Didarod_wagon"), 22, HUB_FLOOR - 1, "Campfire"), 28, HUB_FLOOR - 2, "Weathervane"),
-            34, "Meleeist_shocked_marker"), 60, "Pixie_Minigame_NPC"), 44, HUB_FLOOR - 1, "VaruzuVevoru_grave"), 49, "Rariz_Zazuzo"),
+            34, "Meleeist_shocked_marker"), 62, "Pixie_Minigame_NPC"), 44, HUB_FLOOR - 1, "VaruzuVevoru_grave"), 49, "Rariz_Zazuzo"),
         # The guild's controller sits in its corner; the disguised mole thief waits at the bar below the
         # way in (while its quest waits for the reveal), between two patrons and by the bartender, a calm
         # cleaning pixie dusting beyond them. The Vurezuvar stands left of the trip point he panics across, the
