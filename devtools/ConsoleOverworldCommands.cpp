@@ -1,8 +1,14 @@
 #include "devtools/ConsoleOverworldCommands.hpp"
 
 #include "devtools/ConsoleKeywordTable.hpp"
+#include <algorithm>
+#include <cctype>
+
 #include "devtools/ConsoleToolCommands.hpp"
+#include "gear/PlayerFamiliarManager.hpp"
+#include "shops/FigureMenuLink.hpp"
 #include "shops/PftbsJuozhv.hpp"
+#include "stage/StageController.hpp"
 
 namespace ConsoleOverworldCommands {
 
@@ -18,8 +24,26 @@ void SetOverworld(const Pairs& pairs, const Printer& print)
     }
 }
 
+void SetAmiibo(const Pairs& pairs)
+{
+    for (const DebugConsole::Console::PARAMETER_PAIR& pair : pairs) {
+        if (pair.keyword == "remove") {
+            // The first figure companion goes, with its effect, and the save forgets it.
+            Player* hero = StageController::CurrentHero();
+            PlayerFamiliarManager* manager = hero ? PlayerFamiliarManager::Of(hero) : nullptr;
+            const std::vector<Familiar*> figures = manager ? manager->GetAmiiboFamiliars() : std::vector<Familiar*>{};
+            if (!figures.empty() && figures.front()) manager->RemoveFamiliar(*figures.front(), true, true, true);
+        } else if (pair.keyword == "unlock" && pair.hasParameter) {
+            std::string name = pair.stringParameter;
+            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+            FigureMenuLink::Get().unlockFromConsole(name);
+        }
+    }
+}
+
 void Register()
 {
+    ConsoleKeywordTable::RegisterHandler("SetAmiibo", [](const Pairs& pairs) { SetAmiibo(pairs); });
     ConsoleKeywordTable::RegisterHandler("SetOverworld", [](const Pairs& pairs) { SetOverworld(pairs, ConsoleToolCommands::PrintToConsole); });
 }
 

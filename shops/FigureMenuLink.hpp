@@ -18,6 +18,8 @@ struct Hooks {
     Hook<bool()> isOpen{"FigureMenuLink.isOpen", LinkOwner::kPlatform};
     // The fairy's figure has been scanned in the current save slot.
     Hook<bool(std::string_view fairyId)> isUnlocked{"FigureMenuLink.isUnlocked", LinkOwner::kPlatform};
+    // The developer console's unlock by fairy name ("FAIRY_OSTRUM").
+    Hook<void(std::string_view name)> unlockFromConsole{"FigureMenuLink.unlockFromConsole", LinkOwner::kPlatform};
 };
 Hooks& Get();
 

@@ -9,6 +9,7 @@
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/input/InputSystem.hpp"
+#include "engine/loc/Localization.hpp"
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
@@ -23,6 +24,7 @@
 
 namespace {
 constexpr int kMessageCharacters = 1000;
+constexpr float kFeedbackTextSize = 10.0f;
 
 std::string OperatingSystem()
 {
@@ -118,7 +120,11 @@ EmailUsMenu& EmailUsMenu::Build(engine::SceneObject& page, GameplaySettings& set
     engine::SceneObject& area = Part(fieldObject, "Text Area", {}, {250.0f, 92.0f});
     engine::TextLabel& text = Part(area, "Text", {}, {250.0f, 92.0f}).AddComponent<engine::TextLabel>();
     text.SetWordWrap(true);
+    text.SetFontSize(kFeedbackTextSize);
+    text.SetColor(engine::Color{0.1f, 0.1f, 0.1f, 1.0f});
     engine::TextLabel& placeholder = Part(area, "Placeholder", {}, {250.0f, 92.0f}).AddComponent<engine::TextLabel>();
+    placeholder.SetFontSize(kFeedbackTextSize);
+    placeholder.SetColor(engine::Color{0.5f, 0.5f, 0.5f, 1.0f});
     placeholder.SetText("...");
     auto& field = fieldObject.AddComponent<engine::InputField>();
     field.SetTextComponent(&text);
@@ -131,8 +137,16 @@ EmailUsMenu& EmailUsMenu::Build(engine::SceneObject& page, GameplaySettings& set
         if (EmailUsMenu* m = self.Get()) m->SelectSubmit();
     });
 
-    SimpleButton& submit = Button(panel, "Submit", {0.0f, -60.0f}, {60.0f, 20.0f});
-    Part(submit.GetObject(), "Highlight", {}, {64.0f, 24.0f}).SetActive(false);
+    SimpleButton& submit = Button(panel, "Submit", {0.0f, -60.0f}, {90.0f, 20.0f});
+    // Its first child is the highlight a first confirm shows.
+    engine::SceneObject& highlight = Part(submit.GetObject(), "Highlight", {}, {94.0f, 24.0f});
+    highlight.AddComponent<engine::UiImage>().SetColor(engine::Color{1.0f, 0.9f, 0.5f, 0.5f});
+    highlight.SetActive(false);
+    engine::TextLabel& send = Part(submit.GetObject(), "Label", {}, {90.0f, 20.0f}).AddComponent<engine::TextLabel>();
+    send.SetFontSize(kFeedbackTextSize);
+    send.SetColor(engine::Color{0.1f, 0.1f, 0.1f, 1.0f});
+    send.SetAlignment(engine::HorizontalAlignment::CENTER, engine::VerticalAlignment::MIDDLE);
+    send.SetText(engine::Localization::Translate("UI_EMAIL_US"));
     menu.m_SubmitButton = &submit;
     menu.m_CloseButton = &Button(panel, "Close", {150.0f, 80.0f}, {16.0f, 16.0f});
     menu.m_CloseEvent.push_back([self] {

@@ -21,7 +21,13 @@ using Type = Familiar::FamiliarType;
 constexpr float kVolume = 0.7f;
 constexpr int kSoundGap = 8;
 constexpr float kSliderFactor = 1.42f;
-constexpr float kSlotPitch = 48.0f;
+constexpr float kSlotPitch = 40.0f;
+constexpr float kTextSize = 10.0f;
+constexpr float kSmallTextSize = 8.0f;
+constexpr float kTextWidth = 260.0f;
+constexpr float kDescriptionY = -34.0f;
+constexpr engine::Vec2 kPanelSize{300.0f, 170.0f};
+constexpr engine::Color kPanelColor{0.09f, 0.07f, 0.12f, 0.92f};
 constexpr std::string_view kUnlockedTerm = "AMIIBO_FAIRY_UNLOCKED";
 
 void Show(const engine::Handle<engine::SceneObject>& object, bool shown)
@@ -49,23 +55,30 @@ engine::SceneObject& Child(engine::SceneObject& parent, std::string name, engine
     return o;
 }
 
-engine::TextLabel& Label(engine::SceneObject& parent, std::string name, engine::Vec2 position, std::string text = {})
+engine::TextLabel& Label(engine::SceneObject& parent, std::string name, engine::Vec2 position, std::string text = {},
+                         float width = kTextWidth, float size = kTextSize)
 {
-    auto& label = Child(parent, std::move(name), position).AddComponent<engine::TextLabel>();
+    engine::SceneObject& o = Child(parent, std::move(name), position);
+    engine::RectOf(o).SetSizeDelta({width, size * 3.0f});
+    auto& label = o.AddComponent<engine::TextLabel>();
+    label.SetFontSize(size);
+    label.SetWordWrap(true);
+    label.SetAlignment(engine::HorizontalAlignment::CENTER, engine::VerticalAlignment::MIDDLE);
     label.SetText(std::move(text));
     return label;
 }
 
-// A strip slot with the parts the content is written into: "item" and "Description" (title, description).
+// A strip slot with the parts the content is written into: "item" and "Description" (title,
+// description). Only the selected slot's description shows, under the strip.
 UIShopItem& FairySlot(engine::SceneObject& container)
 {
     engine::SceneObject& object = Child(container, "fairy slot");
     auto& slot = object.AddComponent<UIShopItem>();
     engine::SceneObject& picture = Child(object, "item");
     slot.m_ItemImage = &picture.AddComponent<engine::UiImage>();
-    engine::SceneObject& description = Child(object, "Description", {0.0f, -40.0f});
+    engine::SceneObject& description = Child(object, "Description", {0.0f, kDescriptionY});
     Label(description, "title", {0.0f, 0.0f});
-    Label(description, "description", {0.0f, -14.0f});
+    Label(description, "description", {0.0f, -kTextSize * 2.0f}, {}, kTextWidth, kSmallTextSize);
     slot.m_SelectionObj = &Child(object, "selection");
     return slot;
 }
@@ -101,14 +114,19 @@ Amiibo& Amiibo::Build(engine::SceneObject& parent)
     auto& popUp = root.AddComponent<ScalePopupEffect>();
     popUp.m_DestroyOnEnd = true;
     menu.m_PopUp = &popUp;
+    engine::SceneObject& panel = Child(root, "Panel");
+    engine::RectOf(panel).SetSizeDelta(kPanelSize);
+    panel.AddComponent<engine::UiImage>().SetColor(kPanelColor);
 
     engine::SceneObject& summon = Child(root, "Summon window");
     menu.m_SummonWindow = &summon;
-    engine::SceneObject& stripObject = Child(summon, "Item strip", {0.0f, 20.0f});
+    const int slots = static_cast<int>(Figures().size());
+    // The middle slot sits at the centre.
+    engine::SceneObject& stripObject = Child(summon, "Item strip", {-kSlotPitch * static_cast<float>(slots / 2), 30.0f});
     auto& strip = stripObject.AddComponent<ItemScrollList>();
     strip.m_ItemContainer = &Child(stripObject, "Items");
     strip.m_Item_prefab = FairySlot;
-    strip.SetParameters(static_cast<int>(Figures().size()), kSlotPitch * static_cast<float>(Figures().size()), kSlotPitch);
+    strip.SetParameters(slots, kSlotPitch * static_cast<float>(slots), kSlotPitch);
     strip.m_ShowSelection = true;
     menu.m_ItemScrollList = &strip;
     menu.m_SliderHand = &Child(summon, "Slider hand");
@@ -116,19 +134,26 @@ Amiibo& Amiibo::Build(engine::SceneObject& parent)
     engine::SceneObject& scan = Child(root, "Scan window");
     menu.m_ScanWindow = &scan;
     engine::SceneObject& instructions = Child(scan, "Instructions");
-    Label(instructions, "text", {}, engine::Localization::Translate("AMIIBO_SCAN_INSTRUCTIONS"));
+    Label(instructions, "text", {0.0f, 10.0f}, engine::Localization::Translate("AMIIBO_SCAN_INSTRUCTIONS"));
     menu.m_ScanInstructions = &instructions;
     menu.m_Scanning = &Child(scan, "Scanning");
     engine::SceneObject& result = Child(scan, "Scan unlocked");
     menu.m_ScanUnlocked = &result;
-    engine::SceneObject& message = Child(result, "Scanned message");
+    // The scanned figure's badge; the lines show with or without it.
+    engine::SceneObject& message = Child(result, "Scanned message", {0.0f, 48.0f});
+    engine::RectOf(message).SetSizeDelta({16.0f, 16.0f});
+    message.AddComponent<engine::UiImage>().SetSprite(engine::SpriteLibrary::Get("ui amiibo scanned"));
     menu.m_ScannedAmiiboMsg = &message;
-    menu.m_UnlockedCharacterText = &Label(result, "Character line", {0.0f, 12.0f});
-    menu.m_UnlockedFairyText = &Label(result, "Fairy line", {0.0f, -12.0f});
+    menu.m_UnlockedCharacterText = &Label(result, "Character line", {0.0f, 20.0f});
+    menu.m_UnlockedFairyText = &Label(result, "Fairy line", {0.0f, -8.0f});
 
-    menu.m_CloseButton = &Child(root, "Close button", {120.0f, 80.0f});
-    menu.m_NavOk = &Child(root, "Nav OK", {-40.0f, -90.0f});
-    menu.m_NavBack = &Child(root, "Nav back", {40.0f, -90.0f});
+    menu.m_CloseButton = &Child(root, "Close button", {kPanelSize.x / 2.0f - 10.0f, kPanelSize.y / 2.0f - 10.0f});
+    menu.m_NavOk = &Label(root, "Nav OK", {-40.0f, -kPanelSize.y / 2.0f + 12.0f}, "OK", 60.0f, kSmallTextSize).GetObject();
+    menu.m_NavBack = &Label(root, "Nav back", {40.0f, -kPanelSize.y / 2.0f + 12.0f}, engine::Localization::Translate("UI_BACK"), 60.0f,
+                            kSmallTextSize).GetObject();
+    // The hints' places as made (the component woke before its parts existed).
+    menu.m_NavPos1 = engine::RectOf(*menu.m_NavOk).AnchoredPosition().x;
+    menu.m_NavPos2 = engine::RectOf(*menu.m_NavBack).AnchoredPosition().x;
     return menu;
 }
 
@@ -364,9 +389,15 @@ void Amiibo::InstantiateContent()
     std::vector<const UpgradeItem*> list;
     for (const UpgradeItem& fairy : m_Fairies) list.push_back(&fairy);
     strip->SetItemList(list, true);
+    const float stripX = engine::RectOf(strip->GetObject()).AnchoredPosition().x;
     for (size_t i = 0; i < m_Fairies.size() && i < strip->m_Items.size(); ++i) {
         UIShopItem* view = strip->m_Items[i].Get();
         if (!view) continue;
+        // Every slot's description sits in the same place under the strip's middle.
+        if (engine::SceneObject* box = GetChildByName(view->GetObject(), "Description")) {
+            const float slotX = engine::RectOf(view->GetObject()).AnchoredPosition().x;
+            engine::RectOf(*box).SetAnchoredPosition({-(stripX + slotX), engine::RectOf(*box).AnchoredPosition().y});
+        }
         const std::string& id = m_Fairies[i].m_ID;
         SetContent(view->GetObject(), world.Translate("Items/" + id + "_NAME"), world.Translate("Items/" + id + "_DESCRIPTION"),
                    world.Translate(id + "_EXPLAIN"), IsAmiiboUnlocked(id));
@@ -425,6 +456,14 @@ void Amiibo::StepFrame(bool back, bool select)
         return;
     }
     ItemScrollList* strip = m_ItemScrollList.Get();
+    if (strip) {
+        // Only the selected fairy's description shows.
+        for (size_t i = 0; i < strip->m_Items.size(); ++i) {
+            UIShopItem* view = strip->m_Items[i].Get();
+            engine::SceneObject* box = view ? GetChildByName(view->GetObject(), "Description") : nullptr;
+            if (box) box->SetActive(static_cast<int>(i) == strip->IndexSelection());
+        }
+    }
     engine::SceneObject* hand = m_SliderHand.Get();
     engine::SceneObject* container = strip ? strip->m_ItemContainer.Get() : nullptr;
     if (hand && container) {

@@ -33,11 +33,18 @@ void OpenFeatsScreen()
         engine::Log::Warning("game services: no feats screen to show the achievements on");
         return;
     }
-    if (!menu->GetObject().ActiveInHierarchy()) {
-        StageController* stage = StageController::Instance();
-        if (stage && !stage->IsPaused() && stage->CanPauseGame()) stage->PauseGame(false);
+    if (menu->GetObject().ActiveInHierarchy()) {
+        menu->OpenFeats();
+        return;
     }
-    menu->OpenFeats();
+    // The pause menu shows on the canvas's next frame and opens on the feats.
+    StageController* stage = StageController::Instance();
+    if (!stage || (!stage->IsPaused() && !stage->CanPauseGame())) {
+        engine::Log::Warning("game services: the game cannot pause now; no achievements screen");
+        return;
+    }
+    menu->openFeatsOnEnable = true;
+    if (!stage->IsPaused()) stage->PauseGame(false);
 }
 } // namespace
 

@@ -34,6 +34,7 @@ void InstallLinks()
     figures.startScan = [] { Amiibo::Open(Amiibo::STATE::SCAN); };
     figures.isOpen = [] { return Amiibo::IsOpen(); };
     figures.isUnlocked = [](std::string_view fairyId) { return Amiibo::IsAmiiboUnlocked(fairyId); };
+    figures.unlockFromConsole = [](std::string_view name) { Amiibo::UnlockAmiiboFromConsole(name); };
     StageFlowLinks::LevelHooks().figureMenuOpen = [] { return Amiibo::IsOpen(); };
     BuffActionLinks::Current().openFigureSummon = [] { Amiibo::Open(Amiibo::STATE::SUMMON); };
 

@@ -911,11 +911,15 @@ void PauseMenu::OpenOptions()
         m_OptionsMenu->SetSelectionIndex(static_cast<int>(kMementosRow));
         m_OptionsMenu->InvokeSelectedOption();
     }
+    if (openFeatsOnEnable) {
+        openFeatsOnEnable = false;
+        OpenFeats();
+    }
 }
 
 void PauseMenu::OpenGear()
 {
-    if (openMementosOnEnable) {
+    if (openMementosOnEnable || openFeatsOnEnable) {
         OpenOptions();
         return;
     }

@@ -104,6 +104,7 @@ public:
     engine::Handle<ReturnToTitlescreenMenu> m_ReturnToTitlescreenMenu;
     bool lastControllerPluggedIn = false;
     bool openMementosOnEnable = false;
+    bool openFeatsOnEnable = false;   // the platform's achievements request: the feats over the options
     bool m_Closing = false;   // the animation is in "pause_menu_end"
     // The clip playing ("pause_menu_start" or "pause_menu_end"); real time, as the game may be unpaused.
     const std::string& CurrentClip() const { return m_Clip; }

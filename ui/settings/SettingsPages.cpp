@@ -321,6 +321,8 @@ GameplaySettings& BuildGameplay(engine::SceneObject& parent, std::function<void(
     lock.AddComponent<engine::UiImage>().SetColor(kValueColor);
     lock.SetActive(false);
     settings.m_SeedLock = &lock;
+    // The feedback panel draws over the rows.
+    if (feedbackPanel) feedbackPanel->SetSiblingIndex(page.ChildCount() - 1);
     return settings;
 }
 

@@ -171,3 +171,96 @@ TEST_F(EmailUsPanelTest, TheModelComesFromTheProductNameElsePC)
 }
 
 } // namespace
+
+#include "engine/render/Camera.hpp"
+#include "engine/render/ImageIo.hpp"
+#include "engine/render/RenderSystem.hpp"
+#include "engine/testing/FakeDisplay.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiGlSupport.hpp"
+#include "engine/loc/Localization.hpp"
+#include "platform/services/ServicesInstall.hpp"
+#include "save/VideoSettings.hpp"
+#include "ui/UICanvas.hpp"
+#include "ui/pause/MissionsMenu.hpp"
+#include "ui/pause/PauseMenu.hpp"
+#include "ui/widgets/OptionsMenu.hpp"
+
+namespace {
+
+class FeedbackRowTest : public savetest::SaveTest {
+protected:
+    void SetUp() override
+    {
+        SaveManager::Initialize();
+        PauseMenu::Services() = {};
+        MissionsMenu::QuestSource() = {};
+        engine::Localization::SetCurrentLanguage("English");
+        display.resolutions = {{1280, 720, 60}, {1920, 1080, 60}};
+        world.CreateObject("Game Session").AddComponent<VideoSettings>().Init();
+        engine::UrlOpener::SetOpener([](std::string_view) { return true; });
+    }
+    void TearDown() override
+    {
+        engine::UrlOpener::SetOpener(nullptr);
+        GameplaySettings::SetWritingFeedbackMode(false);
+    }
+    engine::test::FakeDisplay display;
+};
+
+// With the platform's panel the gameplay page shows its feedback row second, the rows below move one
+// down, and the row opens the panel, which keeps the canvas off Escape while typing.
+TEST_F(FeedbackRowTest, TheGameplayPagesSecondRowOpensThePanel)
+{
+    ServicesInstall::InstallLinks();
+    const bool pictures = engine::test::EnsureUiGlContext();
+    if (pictures) {
+        ASSERT_TRUE(engine::RenderSystem::For(world).AttachGl());
+        world.CreateObject("Main Camera").AddComponent<engine::Camera>().SetBackgroundColor({0.3f, 0.5f, 0.3f, 1.0f});
+    }
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    canvas.GetObject().AddComponent<engine::CanvasScaler>().SetScaleFactor(2.0f);
+    PauseMenu* menu = canvas.m_PauseMenuMenu.Get();
+    menu->GetObject().SetActive(true);
+    menu->OpenOptions();
+    RunFrame(1.0 / 60.0);
+    GameplaySettings* page = menu->m_GameplayPage.Get();
+    ASSERT_NE(page, nullptr);
+    menu->OpenSettingsPage(&page->GetObject());
+    RunFrame(1.0 / 60.0);
+    engine::SceneObject* panel = page->m_EmailUsPanel.Get();
+    ASSERT_NE(panel, nullptr) << "the platform builds the panel";
+    EXPECT_FALSE(panel->ActiveSelf());
+    OptionsMenu& list = *page->GetObject().GetComponent<OptionsMenu>();
+    ASSERT_GE(list.options.size(), 4u);
+    OptionsMenu::OptionsMenuOption& row = list.options[1];
+    EXPECT_TRUE(row.active);
+    EXPECT_TRUE(row.rect->ActiveSelf());
+    const float pitch = engine::RectOf(*list.options[0].rect).AnchoredPosition().y - engine::RectOf(*row.rect).AnchoredPosition().y;
+    EXPECT_GT(pitch, 0.0f);
+    for (size_t i = 2; i < 4; ++i) {
+        const float y = engine::RectOf(*list.options[i].rect).AnchoredPosition().y;
+        EXPECT_FLOAT_EQ(engine::RectOf(*list.options[0].rect).AnchoredPosition().y - y, pitch * static_cast<float>(i)) << i;
+    }
+    row.activateEvent();
+    RunFrame(1.0 / 60.0);
+    EXPECT_TRUE(panel->ActiveInHierarchy());
+    EXPECT_TRUE(GameplaySettings::WritingFeedbackMode);
+    EmailUsMenu* mail = panel->GetComponent<EmailUsMenu>();
+    ASSERT_NE(mail, nullptr);
+    mail->m_InputField->SetText("The drill is stuck in the wall of the second room.");
+    for (int i = 0; i < 10; ++i) RunFrame(1.0 / 60.0);
+    if (pictures) {
+        const engine::Image shot = engine::RenderSystem::For(world).RenderOffscreen(960, 540);
+        std::string error;
+        EXPECT_TRUE(engine::ImageIo::WritePng(std::filesystem::current_path() / "feedback_panel.png", shot, &error)) << error;
+    }
+    EmailUsMenu::FrameInput escape;
+    escape.escape = true;
+    mail->StepFrame(escape);
+    EXPECT_FALSE(panel->ActiveSelf());
+    EXPECT_FALSE(GameplaySettings::WritingFeedbackMode);
+}
+
+} // namespace

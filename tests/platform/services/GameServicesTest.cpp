@@ -13,6 +13,8 @@
 #include "engine/input/ControllerMap.hpp"
 #include "engine/input/InputPlayer.hpp"
 #include "engine/input/InputSystem.hpp"
+#include "engine/render/Camera.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "platform/services/GameServices.hpp"
 #include "platform/services/LocalAchievements.hpp"
 #include "platform/services/ServicesInstall.hpp"
@@ -20,6 +22,10 @@
 #include "story/feats/FeatLinks.hpp"
 #include "story/feats/FeatsManager.hpp"
 #include "tests/save/SaveTestSupport.hpp"
+#include "stage/StageController.hpp"
+#include "ui/UICanvas.hpp"
+#include "ui/UiInstall.hpp"
+#include "ui/pause/PauseMenu.hpp"
 #include "ui/widgets/OptionsMenu.hpp"
 
 namespace {
@@ -234,6 +240,60 @@ TEST(SwitchJoyConHelperTest, ToggleSwitchesEveryMapOfItsPlayerAndASecondHelperGo
     }
     EXPECT_TRUE(log.Contains("TOGGLE ALL INPUT:False"));
     EXPECT_TRUE(log.Contains("TOGGLE ALL INPUT:True"));
+}
+
+} // namespace
+
+namespace {
+
+class AchievementsScreenTest : public savetest::SaveTest {
+protected:
+    void SetUp() override
+    {
+        SaveManager::ResetForTests();
+        SaveManager::Initialize();
+        engine::Camera::SetTargetScreenSizeOverride(engine::Vec2{1920, 1080});
+        world.CreateObject("Main Camera").AddComponent<CameraController>();
+        stage = &world.CreateObject("Stage Controller").AddComponent<StageController>();
+        UiInstall::InstallLinks();
+        canvas = &UICanvas::Build(world.CreateObject("Canvas game"));
+        RunFrame(1.0 / 60.0);
+    }
+    void TearDown() override
+    {
+        if (GameServices* services = GameServices::Instance()) engine::DestroyImmediate(&services->GetObject());
+        engine::Camera::SetTargetScreenSizeOverride(std::nullopt);
+    }
+    StageController* stage = nullptr;
+    UICanvas* canvas = nullptr;
+};
+
+// Without a platform screen the achievements are the feats screen of the pause menu: over the open
+// pause menu at once, and a running game pauses first and shows the menu on the feats.
+TEST_F(AchievementsScreenTest, TheFeatsScreenOpensOverThePauseMenu)
+{
+    // In a run: the title over the hub keeps the pause menu shut.
+    const int stageBefore = StageController::Stage;
+    StageController::Stage = 1;
+    GameServices::Ensure(world.ActiveScene());
+    RunFrame(1.0 / 60.0);
+    PauseMenu* menu = canvas->m_PauseMenuMenu.Get();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->m_FeatsMenu.Get(), nullptr);
+    for (bool pausedFirst : {true, false}) {
+        if (pausedFirst) stage->PauseGame(false);
+        for (int i = 0; i < 3; ++i) RunFrame(1.0 / 60.0);
+        ASSERT_EQ(menu->GetObject().ActiveInHierarchy(), pausedFirst) << pausedFirst;
+        EXPECT_FALSE(menu->m_FeatsMenu->GetObject().ActiveInHierarchy()) << pausedFirst;
+        GameServices::ShowAchievementsUI();
+        for (int i = 0; i < 3; ++i) RunFrame(1.0 / 60.0);
+        EXPECT_TRUE(stage->IsPaused()) << pausedFirst;
+        EXPECT_TRUE(menu->m_FeatsMenu->GetObject().ActiveInHierarchy()) << pausedFirst;
+        menu->CloseFeats();
+        stage->UnpauseGame();
+        for (int i = 0; i < 40; ++i) RunFrame(1.0 / 60.0);
+    }
+    StageController::Stage = stageBefore;
 }
 
 } // namespace
