@@ -1,6 +1,6 @@
 #pragma once
 // What a defeat books elsewhere: the enchantress questline's boss gems and flags (the boss install
-// fills them), the nightmare filter's fade and the snow-globe ambush's jewel interlude. Each answer
+// fills them) and the snow-globe ambush's jewel interlude. Each answer
 // does nothing until its owner fills it.
 #include <functional>
 #include <vector>
@@ -17,7 +17,6 @@ struct Calls {
     std::function<void()> setZoridOzavuvDefeated;
     std::function<void()> setEnchantressDefeated;
     std::function<bool()> isEnchantressDefeated;
-    std::function<void()> fadeOutNightmareFilter;
     // The snow-globe ambush ahead: it takes the jewel into tentacles (fromWhite) and gives it back
     // (fromBlack). Until it is built the jewel is collected straight away.
     std::function<bool()> decisionRoomWillHaveSnowGlobe;

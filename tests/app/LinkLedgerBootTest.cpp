@@ -43,7 +43,6 @@ const std::set<std::string_view> kStillOpen = {
     "SnowGlobeLink.addCustomDebris",
     "SnowGlobeLink.addTrackedPooledObject",
     "StageFlowLinks.playDueSnowGlobe",
-    "TunnelLinks.fadeOutNightmareFilter",
     // bosses, "The enchantress's allies and the final tower: ...": the tomb room's events the endings switch off.
     "CutsceneLinks.tombRoomEvent",
     // bosses, the endings' asks of "The enchantress's allies and the final tower: ...".

@@ -567,12 +567,14 @@ def root_rooms():
         # The campfire burns between the smuggler and the miner, its company's walks crossing the room;
         # the weathervane with its fruddle stands on its post beside it, low enough to be struck from the
         # floor and thrust at from a jump; while its riddle is set, a meleeist stands shaken beside it.
-        hub_character(hub_object(hub_object(hub_character(hub_object(hub_character(hub_character(hub_object(hub_character(hub_character(hub_character(
+        # The move master's grave, a flower patch on the floor between the forager and the leaderboard
+        # character, takes the hero's strikes from the floor.
+        hub_object(hub_character(hub_object(hub_object(hub_character(hub_object(hub_character(hub_character(hub_object(hub_character(hub_character(hub_character(
             hub_place("lvl_overworld_left", 65, entrance="right", extras=["Sign_mushroom"]),
             30, "Miner_Smiley_marker"), 14, "Smuggler"), 15, "Earthquake_manager"), 46, 0, "Black_zirove_sign"),
             52, "Leaderboard_NPC"), 40, "Forager"), 13, HUB_FLOOR - 1, "guild_entry_map_water_spout"),
             56, "Didarod_wagon"), 22, HUB_FLOOR - 1, "Campfire"), 28, HUB_FLOOR - 2, "Weathervane"),
-            34, "Meleeist_shocked_marker"),
+            34, "Meleeist_shocked_marker"), 46, HUB_FLOOR - 1, "VaruzuVevoru_grave"),
         # The guild's controller sits in its corner; the disguised mole thief waits at the bar below the
         # way in (while its quest waits for the reveal), between two patrons and by the bartender, a calm
         # cleaning pixie dusting beyond them. The Vurezuvar stands left of the trip point he panics across, the
