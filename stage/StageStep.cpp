@@ -138,6 +138,7 @@ bool StageController::CanPauseGame() const
     if (MazeManager::Instance && MazeManager::Instance->RespawnSequenceIsActive()) return false;
     if (StageFlowLinks::LevelHooks().minigamePreventsPause()) return false;
     if (IsGenieConfessionEightHoursLater) return false;
+    if (StageFlowLinks::LevelHooks().nightmarePanelOpen()) return false;
     return !(blocked && blocked());
 }
 

@@ -12,8 +12,10 @@
 #include "stage/flow/TunnelLinks.hpp"
 #include "stage/links/StageFlowLinks.hpp"
 #include "stage/objects/PathInfoSign.hpp"
+#include "story/nightmare/NightmareUI.hpp"
 #include "story/nightmare/ZirovemareFilter.hpp"
 #include "story/nightmare/ZirovemareLostItem.hpp"
+#include "story/nightmare/ZirovemareUnlockPopup.hpp"
 
 namespace {
 // The filter's embers: small, long-lived, pushed up by their bodies and rising on their own.
@@ -41,13 +43,16 @@ void RegisterTemplates()
 {
     RegisterFilterEmbers();
     ZirovemareLostItemTemplates::RegisterTemplates();
+    NightmareUITemplates::RegisterTemplates();
 }
 
 void InstallLinks()
 {
     StageFlowLinks::LevelHooks().initialiseNightmareFilter = [] { ZirovemareFilter::Initialise(false); };
+    StageFlowLinks::LevelHooks().nightmarePanelOpen = [] { return NightmareUI::IsOpen(); };
     TunnelLinks::Get().fadeOutNightmareFilter = [] { ZirovemareFilter::SetFadeoutPhase(); };
     RunCompletion::EndLinks().fadeOutNightmareFilter = [] { ZirovemareFilter::SetFadeoutPhase(); };
+    ZirovemareUnlockPopupInstall::InstallLinks();
     HeroChestLinks::Current().initLostItem = [](Player& hero, engine::SceneObject& lost, std::string_view id) {
         if (auto* item = lost.GetComponent<ZirovemareLostItem>()) item->Init(hero, id);
     };
