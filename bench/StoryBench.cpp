@@ -4,6 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Templates.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "stage/StageController.hpp"
+#include "stage/objects/PathInfoSign.hpp"
+#include "stage/session/GameSessionController.hpp"
+#include "story/nightmare/ZirovemareFilter.hpp"
 #include "engine/core/World.hpp"
 #include "engine/testing/HeadlessWorld.hpp"
 #include "foundation/effects/EffectTemplates.hpp"
@@ -79,5 +86,43 @@ void BM_SacrificeRoomStepWithLitBeam(benchmark::State& state)
     EnchantressQuest::ResetForTests();
 }
 BENCHMARK(BM_SacrificeRoomStepWithLitBeam)->Unit(benchmark::kMicrosecond);
+
+// A nightmare stage's camera filter on: its four pulsing corners and forty embers rising on screen,
+// the cost of one fixed step of the filter and its embers.
+void BM_NightmareFilterStepWithFortyEmbers(benchmark::State& state)
+{
+    engine::test::HeadlessWorld env;
+    engine::Camera::SetTargetScreenSizeOverride(engine::Vec2{1920, 1080});
+    CameraController::RegisterTemplate();
+    CameraController* camera = engine::Templates::Instantiate(CameraController::kTemplateName).GetComponent<CameraController>();
+    const int stage = StageController::Stage;
+    StageController::Stage = 2;
+    GameSessionController::SetGameMode(GameSessionController::GAME_MODE::ZIROVEMARE);
+    ZirovemareFilter::Initialise(false);
+    ZirovemareFilter* filter = ZirovemareFilter::Of(camera);
+    if (!filter || !filter->GetObject().ActiveSelf()) {
+        state.SkipWithError("the filter did not come on");
+        return;
+    }
+    engine::SceneObject* first = nullptr;
+    for (int i = 0; i < 40; ++i) {
+        engine::SceneObject& ember = env.GetWorld().ActiveScene().CreateObject("ember");
+        if (!first) first = &ember;
+        ember.SetPosition(engine::Vec3{static_cast<float>(i * 8 - 160), static_cast<float>(i % 7) * 10.0f, 0.0f});
+        ember.AddComponent<engine::SpriteRenderer>();
+        ember.AddComponent<ZirovemareEmberParticle>().m_LifeSteps = 1 << 30;
+    }
+    const float startY = first->Position().y;
+    env.StepFixed(60);   // faded in
+    if (filter->m_Phase != ZirovemareFilter::PHASE::ON || first->Position().y <= startY) {
+        state.SkipWithError("the filter did not fade in or the embers do not rise");
+        return;
+    }
+    for (auto _ : state) env.StepFixed();
+    state.counters["embers"] = 40;
+    StageController::Stage = stage;
+    GameSessionController::SetGameMode(GameSessionController::GAME_MODE::NORMAL);
+}
+BENCHMARK(BM_NightmareFilterStepWithFortyEmbers)->Unit(benchmark::kMicrosecond);
 
 } // namespace

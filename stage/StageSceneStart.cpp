@@ -115,6 +115,7 @@ void StageController::StartScene()
 
     engine::Log::Info("stage start: stage " + std::to_string(Stage) + " theme " + std::string(ThemeIdName(Theme)) +
                       " seed " + std::to_string(StageLinks::SessionRecord().runSeed));
+    StageFlowLinks::LevelHooks().initialiseNightmareFilter();
     // The level the stage starts in is entered too: a flyby leg's cutscene starts here.
     if (const auto& cutscene = StageFlowLinks::LevelHooks().playDueCutscene) cutscene();
 }

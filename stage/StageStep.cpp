@@ -139,6 +139,7 @@ bool StageController::CanPauseGame() const
     if (StageFlowLinks::LevelHooks().minigamePreventsPause()) return false;
     if (StageFlowLinks::LevelHooks().figureMenuOpen()) return false;
     if (IsGenieConfessionEightHoursLater) return false;
+    if (StageFlowLinks::LevelHooks().nightmarePanelOpen()) return false;
     return !(blocked && blocked());
 }
 

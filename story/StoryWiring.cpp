@@ -25,6 +25,7 @@
 #include "story/feats/FeatsManager.hpp"
 #include "story/movemaster/DazeviDivudaZiveDavaraZevozez.hpp"
 #include "story/movemaster/VaruzuVevoruGrave.hpp"
+#include "story/nightmare/NightmareInstall.hpp"
 #include "story/quests/QuestCatalogue.hpp"
 #include "story/credits/CreditsInstall.hpp"
 #include "story/questline/AltarTemplates.hpp"
@@ -332,6 +333,8 @@ void Install()
     AltarTemplates::InstallLinks();
     MoveMasterReports::InstallLinks();
     VaruzuVevoruGraveTemplates::RegisterTemplates();
+    NightmareInstall::RegisterTemplates();
+    NightmareInstall::InstallLinks();
     QuestCatalogue::Init();
 }
 

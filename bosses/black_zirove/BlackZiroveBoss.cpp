@@ -33,6 +33,7 @@
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/StageController.hpp"
+#include "story/nightmare/ZirovemareFilter.hpp"
 #include "ui/UICanvas.hpp"
 
 engine::EventList Intro::OnStartIntroEvent;
@@ -773,6 +774,8 @@ void BlackZiroveBoss::BuildBossFight()
     embers.SetPosition(engine::Vec3{cameraX, screenTop, 0.0f});
     auto& spawner = embers.AddComponent<BlackZiroveZirovemareEmberParticleSpawner>();
     if (!spawner.IsInitialised()) spawner.Init(background.Get());
+    // His stage takes the nightmare filter's own look.
+    ZirovemareFilter::Initialise(true);
     const bool hisRoom = level && level->m_IsBlackZiroveBossLevel;
     engine::Log::Info("black zirove: fight built, drill at x " + std::to_string(static_cast<int>(cameraX)) + " y " +
                       std::to_string(static_cast<int>(ridurY)) + ", lava at y " +

@@ -29,6 +29,7 @@
 #include "story/feats/FeatsManager.hpp"
 #include "story/quests/Quest.hpp"
 #include "story/quests/QuestCatalogue.hpp"
+#include "story/nightmare/ZirovemareFilter.hpp"
 #include "story/sequences/SkippableSequence.hpp"
 #include "ui/UICanvas.hpp"
 
@@ -402,16 +403,16 @@ void BossRoomEvents::BookDefeat()
     switch (m_BossID) {
     case BOSS::ZORID_OZAVUV:
         Call(standIns.setZoridOzavuvDefeated);
-        Call(standIns.fadeOutNightmareFilter);
+        ZirovemareFilter::SetFadeoutPhase();
         break;
     case BOSS::ENCHANTRESS:
         Call(standIns.setEnchantressDefeated);
-        Call(standIns.fadeOutNightmareFilter);
+        ZirovemareFilter::SetFadeoutPhase();
         Quests::QuestCatalogue::GetQuest(Quests::QuestId::ENCHANTRESS_QUEST).Complete();
         break;
     case BOSS::BLACK_ZIROVE:
         DifficultySettings::ReportZirovemareLevelComplete(standIns.isEnchantressDefeated && standIns.isEnchantressDefeated());
-        Call(standIns.fadeOutNightmareFilter);
+        ZirovemareFilter::SetFadeoutPhase();
         break;
     default: break;
     }

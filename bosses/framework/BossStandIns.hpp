@@ -1,7 +1,6 @@
 #pragma once
 // What a defeat books elsewhere: the enchantress questline's boss gems and flags (the boss install
-// fills them) and the nightmare filter's fade. Each answer
-// does nothing until its owner fills it.
+// fills them). Each answer does nothing until its owner fills it.
 #include <functional>
 #include <vector>
 
@@ -17,7 +16,6 @@ struct Calls {
     std::function<void()> setZoridOzavuvDefeated;
     std::function<void()> setEnchantressDefeated;
     std::function<bool()> isEnchantressDefeated;
-    std::function<void()> fadeOutNightmareFilter;
 };
 Calls& Get();
 

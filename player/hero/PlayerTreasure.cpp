@@ -365,7 +365,8 @@ void Player::LoseItemForZirovemare(const std::vector<std::string>& itemsToLose)
     if (!engine::Templates::Has(kLostItemTemplate)) {
         LogOnce("hard mode: no \"" + std::string(kLostItemTemplate) + "\" template; items are taken without their picture");
     } else {
-        engine::Templates::TryInstantiate(kLostItemTemplate, {at.x, at.y, 0.0f}, GetObject().Parent());
+        if (engine::SceneObject* lost = engine::Templates::TryInstantiate(kLostItemTemplate, {at.x, at.y, 0.0f}, GetObject().Parent()))
+            HeroChestLinks::Current().initLostItem(*this, *lost, id);
     }
     HeroHudLink::Current().ClearGearMenu();
 }

@@ -93,6 +93,10 @@ struct Hooks {
     Hook<int()> heroThemeCogs{"StageFlowLinks.heroThemeCogs", LinkOwner::kStory};
     Hook<void(int cogs)> setHeroThemeCogs{"StageFlowLinks.setHeroThemeCogs", LinkOwner::kStory};
     Hook<void(const std::string& challenge, int value)> reportMoveMaster{"StageFlowLinks.reportMoveMaster", LinkOwner::kStory};
+    // A stage scene starts or the hero lands on its platform: the nightmare filter fades in.
+    Hook<void()> initialiseNightmareFilter{"StageFlowLinks.initialiseNightmareFilter", LinkOwner::kStory};
+    // The nightmare level panel is open: the pause menu waits.
+    Hook<bool()> nightmarePanelOpen{"StageFlowLinks.nightmarePanelOpen", LinkOwner::kStory};
 
     // Flybys: the generator's drill flyby chunks, the cutscene player's credits flyby entries, and
     // which cutscene follows the last flyby level.

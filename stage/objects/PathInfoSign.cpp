@@ -1,6 +1,7 @@
 #include "stage/objects/PathInfoSign.hpp"
 
 #include <array>
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -206,7 +207,21 @@ struct PostLayout {
 void ZirovemareEmberParticle::OnEnable()
 {
     m_Steps = 0;
+    timer = 0;
     m_BlackZiroveBackgroundSpeed = nullptr;
+    m_SavedVelY = m_VelY;
+    if (auto* sprite = GetObject().GetComponent<engine::SpriteRenderer>(); sprite && m_ChangeLayerToDefault) {
+        sprite->SetColor(engine::Color::White());
+        sprite->SetSortingLayerName(std::string(kSortingLayer));
+        sprite->SetSortingOrder(kSortingOrder);
+    }
+}
+
+void ZirovemareEmberParticle::OnDisable()
+{
+    // Back in the pool: the next hand-out starts unbound, at the speed it was handed out with.
+    m_BlackZiroveBackgroundSpeed = nullptr;
+    m_VelY = m_SavedVelY;
 }
 
 void ZirovemareEmberParticle::DoBlackZiroveBossMotion(std::function<float()> foregroundSpeed)
@@ -220,10 +235,20 @@ void ZirovemareEmberParticle::DoBlackZiroveBossMotion(std::function<float()> for
 void ZirovemareEmberParticle::OnFixedUpdate()
 {
     engine::SceneObject& self = GetObject();
+    if (timer == 0) m_LastPos = self.Position();
+    ++timer;
+    engine::Vec3 at = self.Position();
+    const engine::Vec3 pushed{at.x - m_LastPos.x, at.y - m_LastPos.y, at.z - m_LastPos.z};
+    const float pushLength = std::sqrt(pushed.x * pushed.x + pushed.y * pushed.y + pushed.z * pushed.z);
+    if (pushLength > kMaxPushPerStep) {
+        at = {m_LastPos.x + pushed.x / pushLength, m_LastPos.y + pushed.y / pushLength, m_LastPos.z + pushed.z / pushLength};
+        self.SetPosition(at);
+    }
     const float dy = m_BlackZiroveBackgroundSpeed
                          ? -m_BlackZiroveBackgroundSpeed() * m_BlackZiroveBackgroundFactor * static_cast<float>(engine::Time::FixedDeltaTime())
                          : m_VelY;
     self.Translate({0.0f, dy, 0.0f});
+    m_LastPos = self.Position();
     if (++m_Steps >= m_LifeSteps) self.SetActive(false);
 }
 

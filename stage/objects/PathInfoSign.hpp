@@ -23,25 +23,38 @@ class Animated;
 class VeravaPassage;
 
 // Rising, fading ember or spark handed out by the pool; back to the pool at the end of its life.
+// A push from its rigid body moves it at most one unit a step, so physics never flings it away.
 class ZirovemareEmberParticle : public engine::Component {
 public:
-    float m_VelY = 0.0f;   // units per step
+    static constexpr float kDefaultVelY = 0.22f;
+    static constexpr float kMaxPushPerStep = 1.0f;
+    static constexpr std::string_view kSortingLayer = "Default";
+    static constexpr int kSortingOrder = 200;
+
+    float m_VelY = kDefaultVelY;   // units per step, upward
     int m_LifeSteps = 30;
+    bool m_ChangeLayerToDefault = true;
     engine::SceneObject* m_Renderer = nullptr;
 
+    void SetVelY(float velY) { m_VelY = velY; }
     // Bound to a scrolling scene: instead of rising it falls by the speed the function answers
     // (units per second) times its own factor, drawn once from [0.75, 1.1] and halved. Taken back
     // to the pool it is unbound.
     void DoBlackZiroveBossMotion(std::function<float()> foregroundSpeed);
     bool IsBoundToScroll() const { return static_cast<bool>(m_BlackZiroveBackgroundSpeed); }
     float BackgroundFactor() const { return m_BlackZiroveBackgroundFactor; }
+    int Timer() const { return timer; }
 
 protected:
     void OnEnable() override;
+    void OnDisable() override;
     void OnFixedUpdate() override;
 
 private:
     int m_Steps = 0;
+    int timer = 0;
+    float m_SavedVelY = kDefaultVelY;
+    engine::Vec3 m_LastPos{};
     std::function<float()> m_BlackZiroveBackgroundSpeed;
     float m_BlackZiroveBackgroundFactor = 0.0f;
 };

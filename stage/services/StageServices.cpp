@@ -18,6 +18,7 @@
 #include "levelgen/background/BackgroundElementGenerator.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "stage/StageController.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/moving/FlameJump.hpp"
 #include "terrain/objects/AddWaterOverlay.hpp"
@@ -299,7 +300,7 @@ void StageController::OnPlayerLandOnLandingPlatform()
     } else if (well.flameLanding) {
         SetIsFlameJumpActive(true);
     }
-    // The nightmare filter comes with the camera's filters.
+    StageFlowLinks::LevelHooks().initialiseNightmareFilter();
 }
 
 void StageController::CallDestroyElementEvent(DestroyMeEvents::DESTROY_EVENT_TYPE type) { OnDestroyElementEvent.Invoke(type); }

@@ -131,8 +131,16 @@ bool DazeviDivudaZiveDavaraZevozez::VaruzuVevoruUnlocked() const
     return m_MetInSlot || SaveManager::GetInt(kGraveKey, 0) > kGraveUncoveredAbove;
 }
 
+void DazeviDivudaZiveDavaraZevozez::EnsureLoaded()
+{
+    if (!SaveManager::IsInitialised() || m_LoadedSlot == SaveManager::SaveSlot()) return;
+    LoadAllAchievements();
+}
+
 void DazeviDivudaZiveDavaraZevozez::SetAchievementValue(ACHIEVEMENTS_ID id, int value)
 {
+    // Made before the save was read, a report would otherwise overwrite a saved best with a worse one.
+    EnsureLoaded();
     if (!VaruzuVevoruUnlocked()) return;
     if (m_Context.isEndOfGameSequence && m_Context.isEndOfGameSequence()) return;
     if (DEBUG_LOG) engine::Log::Info("value: " + std::to_string(value));
@@ -197,6 +205,7 @@ bool DazeviDivudaZiveDavaraZevozez::IsRecordUnlocked(const ACHIEVEMENT& record) 
 
 bool DazeviDivudaZiveDavaraZevozez::IsUnlocked(ACHIEVEMENTS_ID id)
 {
+    EnsureLoaded();
     const ACHIEVEMENT* record = GetAchievement(id);
     return record && IsRecordUnlocked(*record);
 }
@@ -222,6 +231,7 @@ int DazeviDivudaZiveDavaraZevozez::GetAchievementIndex(ACHIEVEMENTS_ID id) const
 
 std::vector<DazeviDivudaZiveDavaraZevozez::ACHIEVEMENT> DazeviDivudaZiveDavaraZevozez::GetAchievementList()
 {
+    EnsureLoaded();
     std::vector<ACHIEVEMENT> list = m_Achievements;
     if (m_Context.catalogueMove) {
         for (ACHIEVEMENT& record : list) {
@@ -234,6 +244,7 @@ std::vector<DazeviDivudaZiveDavaraZevozez::ACHIEVEMENT> DazeviDivudaZiveDavaraZe
 
 bool DazeviDivudaZiveDavaraZevozez::HaveAllMovesBeenUnlockedByPlayer()
 {
+    EnsureLoaded();
     for (const ACHIEVEMENT& record : m_Achievements) {
         if (!IsRecordUnlocked(record)) return false;
     }
@@ -254,6 +265,7 @@ void DazeviDivudaZiveDavaraZevozez::LoadAllAchievements()
 {
     // Another slot: whether its hero met the move master is that slot's own answer.
     m_MetInSlot = false;
+    m_LoadedSlot = SaveManager::IsInitialised() ? SaveManager::SaveSlot() : -1;
     for (ACHIEVEMENT& record : m_Achievements) {
         if (record.unlockMethod == ChallengeMethod::UNLOCKED_FROM_START) continue;
         record.bestValue = SaveManager::GetInt(ChallengeBestKey(record.ID), ChallengeStartingBest(record.unlockMethod));

@@ -71,11 +71,14 @@ public:
 
 private:
     bool IsRecordUnlocked(const ACHIEVEMENT& record) const;
+    // The bests follow the save: read again when the slot changed or the save was not up at creation.
+    void EnsureLoaded();
     void Unlock(const ACHIEVEMENT& record);
 
     std::vector<ACHIEVEMENT> m_Achievements;
     Context m_Context;
     bool m_MetInSlot = false;
+    int m_LoadedSlot = -1;
 };
 
 // The reports from play: challenge names as the hero, the stage and the drill send them.

@@ -20,8 +20,6 @@ namespace {
 // Links whose owner folder is built but whose answer is not filled yet: name, owner, why.
 // Each line here is work left; the test fails once one is filled, so the list only shrinks.
 const std::set<std::string_view> kStillOpen = {
-    // story, "The snow-globe ambush, ...": snow-globe, nightmare-filter and move-master hooks.
-    "TunnelLinks.fadeOutNightmareFilter",
 };
 
 std::set<std::string> BuiltFolders()

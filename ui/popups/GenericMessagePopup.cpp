@@ -139,6 +139,7 @@ GenericMessagePopup& GenericMessagePopup::Build(engine::SceneObject& canvasRoot)
             body.SetRaycastTarget(false);
         }
         AddAnswers(popup, panel, static_cast<Type>(i));
+        if (s_DecoratePanel) s_DecoratePanel(popup, panel, static_cast<Type>(i));
         panel.SetActive(false);
         popup.m_Pannels[static_cast<size_t>(i)] = &panel;
     }

@@ -60,6 +60,8 @@ public:
     int OpenNextInQueueTimer() const { return m_OpenNextInQueueTimer; }
 
     static inline std::function<void()> OnQuitMinigameEvent;
+    // A later folder's own content for a panel (the nightmare unlock's stamp), added as the box is built.
+    static inline std::function<void(GenericMessagePopup& popup, engine::SceneObject& panel, TYPE type)> s_DecoratePanel;
 
 protected:
     void OnUpdate() override;

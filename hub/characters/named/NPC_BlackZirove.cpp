@@ -16,6 +16,7 @@
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "story/dialogue/DialogueBox.hpp"
+#include "story/nightmare/NightmareUI.hpp"
 #include "ui/popups/InfoBubble.hpp"
 
 namespace {
@@ -243,8 +244,11 @@ void NPC_BlackZirove::OnInteract()
         return;
     }
     box->SetDialogue(*dialogue);
-    // The zirovemare level list opens with the story's screen; until then the close gives the hero back.
-    box->Open(false, [] {
+    // His words lead to the level panel, which gives the hero back as it closes; a leaderboard run
+    // offers no levels.
+    const bool offersLevels = !LeaderboardLink::Services().isLeaderboardRun();
+    box->Open(false, [offersLevels] {
+        if (offersLevels && NightmareUI::Open()) return;
         if (Player* player = StageController::CurrentHero()) player->ReEnablePlayerInput();
     });
 }

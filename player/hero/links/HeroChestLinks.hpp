@@ -38,6 +38,9 @@ struct Hooks {
     Hook<std::vector<std::string>(Player& hero)> tempBuffsAndMoves{"HeroChestLinks.tempBuffsAndMoves", LinkOwner::kItems};
     // The item's effect ends and it leaves the temporary items.
     Hook<void(Player& hero, std::string_view id)> loseTempItem{"HeroChestLinks.loseTempItem", LinkOwner::kItems};
+    // The nightmare's lost item was made over the hero: its loss begins (the story fills it).
+    Hook<void(Player& hero, engine::SceneObject& lostItem, std::string_view id)> initLostItem{"HeroChestLinks.initLostItem",
+                                                                                            LinkOwner::kStory};
 };
 Hooks& Current();
 } // namespace HeroChestLinks

@@ -470,7 +470,11 @@ TEST_F(ItemFollowBreakTest, GenieSparksOfAProtectedKeyRiseSlowly)
                 if (!h || h->IsDestroyed()) continue;
                 const auto* ember = h->GetComponent<ZirovemareEmberParticle>();
                 ASSERT_NE(ember, nullptr);
-                if (!h->ActiveSelf() && ember->m_VelY == 0.0f) continue;   // never handed out
+                // Never handed out, or back in the pool: it waits at the speed it was handed out with.
+                if (!h->ActiveSelf()) {
+                    EXPECT_FLOAT_EQ(ember->m_VelY, ZirovemareEmberParticle::kDefaultVelY);
+                    continue;
+                }
                 EXPECT_FLOAT_EQ(ember->m_VelY, 0.3f);
                 ++sparks;
             }

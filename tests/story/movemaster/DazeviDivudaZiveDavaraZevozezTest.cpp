@@ -149,6 +149,21 @@ TEST_F(MoveMasterChallengeTest, ASlotSwitchReloadsBestsAndFollowsTheNewSlotsGrav
     EXPECT_EQ(Record(master, ChallengeId::WHIP).bestValue, 3);
 }
 
+TEST_F(MoveMasterChallengeTest, AManagerMadeBeforeTheSaveKeepsTheSavedBest)
+{
+    savetest::ResetAll();   // the program's first moments: no save read yet
+    MoveMaster master(MoveMaster::DefaultAchievements(), Fakes());
+    SaveManager::SetLocalClock(savetest::FixedTime);
+    SaveManager::Initialize();
+    SaveManager::SetInt("WHIP_BEST", 4);
+    UncoverGrave();
+    master.SetAchievementValue(ChallengeId::WHIP, 3);
+    EXPECT_EQ(Record(master, ChallengeId::WHIP).bestValue, 4);
+    EXPECT_EQ(SaveManager::GetInt("WHIP_BEST"), 4);
+    master.SetAchievementValue(ChallengeId::WHIP, 5);
+    EXPECT_TRUE(master.IsUnlocked(ChallengeId::WHIP));
+}
+
 TEST_F(MoveMasterChallengeTest, UnknownChallengesAreLoggedAndChangeNothing)
 {
     UncoverGrave();

@@ -8,6 +8,10 @@
 #include "foundation/anim/Animated.hpp"
 #include "hub/characters/CharactersInstall.hpp"
 #include "hub/characters/named/NPC_BlackZirove.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "story/dialogue/DialogueBox.hpp"
+#include "story/nightmare/NightmareUI.hpp"
+#include "ui/UICanvas.hpp"
 #include "ui/popups/InfoBubble.hpp"
 #include "save/DifficultySettings.hpp"
 #include "stage/SessionFixture.hpp"
@@ -125,6 +129,36 @@ TEST_F(NPC_BlackZiroveTest, HisSetUpOnTheShippedSignFollowsTheEntranceAndThePoin
         EXPECT_EQ(shipped->m_InfoBubble->m_BubbleEnabled, c.bubble);
         EXPECT_EQ(NPC_BlackZirove::HasPointed, c.pointedAfter);
         engine::Destroy(&sign);
+        StepFixed();
+    }
+}
+
+// His words end in the level panel on the canvas; a leaderboard run's "not available" ends in nothing.
+TEST_F(NPC_BlackZiroveTest, HisWordsOpenTheLevelPanelOutsideALeaderboardRun)
+{
+    UICanvas::Build(world.CreateObject("Canvas game"));
+    engine::SceneObject& boxCanvas = world.CreateObject("canvas");
+    boxCanvas.AddComponent<engine::Canvas>();
+    DialogueBox* box = DialogueBox::Main() ? DialogueBox::Main() : &DialogueBox::Build(boxCanvas);
+    box->m_InputSource = [] { return DialogueBox::Presses{}; };
+    NightmareUITemplates::RegisterTemplates();
+    struct Case {
+        const char* name;
+        GameSessionController::GAME_MODE mode;
+        bool panel;
+    };
+    const Case cases[] = {
+        {"a normal visit", GameSessionController::GAME_MODE::NORMAL, true},
+        {"a leaderboard run", GameSessionController::GAME_MODE::LEADERBOARD_RUN, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameSessionController::SetGameMode(c.mode);
+        zirove->OnInteract();
+        ASSERT_TRUE(box->IsActive());
+        box->Close();
+        EXPECT_EQ(NightmareUI::IsOpen(), c.panel);
+        if (NightmareUI* panel = NightmareUI::Instance()) panel->Close();
         StepFixed();
     }
 }
