@@ -328,6 +328,7 @@ void Install()
     EnchantressQuestWiring::InstallLinks();
     AltarTemplates::RegisterTemplates();
     AltarTemplates::InstallLinks();
+    SnowGlobeInstall::RegisterTemplates();
     QuestCatalogue::Init();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/render/Texture.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "enemies/air/smelt/TeleportingWizard.hpp"
 #include "enemies/ground/walkers/TrashGoon.hpp"
@@ -68,6 +69,8 @@ constexpr std::string_view kSpawnSplashKey = "snow globe enemy spawn splash";
 constexpr std::array<std::string_view, 9> kRecalledPoolKeys = {
     "snow globe sequence particle", "gem", "potion", "food", "gold text", "explosion telegraph small",
     "explosion circle small", "explosion trigger", "ice wand trail"};
+// The extra cameras' pictures, as the canvas's layers take them.
+constexpr int kForegroundTargetW = 1024, kPlayerTargetW = 512, kTargetH = 512;
 // The orb's flight from the globe up out of the view and down onto the target, in steps.
 constexpr int kOrbFlightFrames = 40;
 
@@ -583,16 +586,18 @@ void SnowGlobeSequencePlayer::CreateCameras()
     const engine::Vec3 at = controller ? controller->GetObject().Position() : engine::Vec3{};
     const float w = controller ? controller->WIDTH : 0.0f;
     const float h = controller ? controller->HEIGHT : 0.0f;
-    auto make = [&](std::string_view name, engine::Vec2 size) {
+    // Each draws into its own picture for the effects canvas, never onto the screen.
+    auto make = [&](std::string_view name, engine::Vec2 size, int targetW, int targetH) {
         engine::SceneObject& object = engine::World::Get().CreateObject(std::string(name));
         object.SetPosition(at);
         engine::Camera& camera = object.AddComponent<engine::Camera>();
         if (main) camera.SetOrthographicSize(main->OrthographicSize());
         camera.SetViewportRect(engine::Rect{0.0f, 0.0f, size.x, size.y});
+        camera.SetTargetTexture(engine::Texture::CreateRenderTarget(targetW, targetH, std::string(name)));
         return engine::MakeHandle(&object);
     };
-    camera_foreground_instance = make("snow globe camera foreground", ForegroundViewportSize(w, h));
-    camera_player_instance = make("snow globe camera player", PlayerViewportSize(w, h));
+    camera_foreground_instance = make("snow globe camera foreground", ForegroundViewportSize(w, h), kForegroundTargetW, kTargetH);
+    camera_player_instance = make("snow globe camera player", PlayerViewportSize(w, h), kPlayerTargetW, kTargetH);
 }
 
 void SnowGlobeSequencePlayer::ToggleCameras(bool active)
