@@ -12,6 +12,7 @@
 #include "items/pickups/Collectible.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
+#include "story/snowglobe/SnowGlobeAnimationSounds.hpp"
 #include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
 
 namespace {
@@ -50,6 +51,7 @@ engine::SpritePtr GlobePlaceholder(std::string_view name, int w, int h, engine::
 void BuildSnowGlobe(engine::SceneObject& root, const engine::Value&)
 {
     SnowGlobe& globe = root.AddComponent<SnowGlobe>();
+    root.AddComponent<SnowGlobeAnimationSounds>();
     globe.bagOffset = {kSackX, 0.0f};
     engine::SceneObject& sack = root.CreateChild("bagAndSnowGlobe");
     sack.SetLocalPosition(engine::Vec3{kSackX, 0.0f, 0.0f});
@@ -92,7 +94,11 @@ void SnowGlobe::ToggleEntranceBlockade(bool active)
     if (engine::SceneObject* blockade = entranceBlockade.Get()) blockade->SetActive(active);
 }
 
-void SnowGlobe::SnowGlobeLeave() { m_HasLeft = true; }
+void SnowGlobe::SnowGlobeLeave()
+{
+    m_HasLeft = true;
+    if (auto* sounds = GetObject().GetComponent<SnowGlobeAnimationSounds>()) sounds->SnowGlobeStartLeaveSFX();
+}
 
 void SnowGlobe::OnVortexAppear() {}
 

@@ -12,6 +12,7 @@
 #include "story/cutscenes/CutsceneTriggers.hpp"
 #include "story/snowglobe/SnowGlobe.hpp"
 #include "story/snowglobe/SnowGlobeEffects.hpp"
+#include "story/snowglobe/SnowGlobeEnemySpawn.hpp"
 #include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
 #include "story/tower/FallingTowerOfDusk.hpp"
 #include "ui/popups/InfoBubbleLinks.hpp"
@@ -28,6 +29,7 @@ void RegisterTemplates()
 {
     SnowGlobe::RegisterTemplate();
     SnowGlobeEffects::RegisterTemplate();
+    SnowGlobeEnemySpawn::RegisterTemplate();
     FallingTowerOfDusk::RegisterTemplate();
 }
 
