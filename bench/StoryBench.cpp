@@ -22,6 +22,14 @@
 #include "story/questline/EnchantressQuest.hpp"
 #include "story/quests/Quest.hpp"
 #include "story/quests/QuestCatalogue.hpp"
+#include "bench/BenchStage.hpp"
+#include "enemies/air/FlyingRat.hpp"
+#include "enemies/framework/Enemy.hpp"
+#include "enemies/ground/walkers/Skeleton.hpp"
+#include "stage/StageController.hpp"
+#include "story/snowglobe/SnowGlobe.hpp"
+#include "story/snowglobe/SnowGlobeEffects.hpp"
+#include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
 
 namespace {
 
@@ -124,5 +132,53 @@ void BM_NightmareFilterStepWithFortyEmbers(benchmark::State& state)
     GameSessionController::SetGameMode(GameSessionController::GAME_MODE::NORMAL);
 }
 BENCHMARK(BM_NightmareFilterStepWithFortyEmbers)->Unit(benchmark::kMicrosecond);
+// The snow globe's long form mid-wave in a mushroom decision room: the globe and its canvas with the
+// vortex open, both extra cameras, and twelve of the wave's enemies (six skeletons, six flying rats)
+// going for the hero's spot: one fixed step of the room.
+void BM_SnowGlobeWaveStepWithTwelveEnemiesAndBothCameras(benchmark::State& state)
+{
+    engine::test::HeadlessWorld env;
+    engine::World& world = env.GetWorld();
+    const ThemeId theme = StageController::Theme;
+    StageController::Theme = ThemeId::MUSHROOM;
+    auto [stage, camera, level] = MakeBenchStage(world, {265.0f, -200.0f, -10.0f}, 34, 24);
+    stage.m_CurrentLevel = &level;
+    Skeleton::RegisterTemplate();
+    FlyingRat::RegisterTemplate();
+    SnowGlobeSequencePlayer& player = SnowGlobeSequencePlayer::Create();
+    const engine::Vec3 floor = player.GetFloorCentreWorld();
+    engine::Templates::Instantiate(SnowGlobe::kTemplateName, floor);
+    player.CreateCanvas();
+    player.CreateCameras();
+    if (SnowGlobeEffects* canvas = player.SnowGlobeCanvasInstance()) {
+        canvas->SetLayersActive(true);
+        canvas->TurnOnVortex(floor);
+    }
+    constexpr int kEnemies = 12;
+    for (int i = 0; i < kEnemies; ++i) {
+        const bool rat = i % 2 == 1;
+        const engine::Vec3 at{floor.x - 150.0f + 25.0f * static_cast<float>(i), floor.y + (rat ? 100.0f : 0.0f), 0.0f};
+        engine::SceneObject& object = engine::Templates::Instantiate(rat ? FlyingRat::kTemplate : Skeleton::kTemplate, at, &level.GetObject());
+        Enemy& enemy = *object.GetComponent<Enemy>();
+        enemy.Init(&level, false);
+        enemy.InitForSnowGlobe(35);
+        player.AddEnemyInstance(enemy);
+    }
+    engine::RoutineHandle waves = player.StartRoutine(player.LongFormWaves());
+    env.StepFixed(40);   // past the enemies' logic delay
+    if (!player.ForegroundCamera() || !player.PlayerCamera() || player.EnemyInstances().size() < kEnemies) {
+        state.SkipWithError("the wave did not set up");
+        return;
+    }
+    for (auto _ : state) {
+        // The waves end at their timer bound; the next ones take over.
+        if (!player.IsRunning(waves)) waves = player.StartRoutine(player.LongFormWaves());
+        env.StepFixed();
+    }
+    state.counters["enemies"] = static_cast<double>(player.EnemyInstances().size());
+    engine::Destroy(&player.GetObject());
+    StageController::Theme = theme;
+}
+BENCHMARK(BM_SnowGlobeWaveStepWithTwelveEnemiesAndBothCameras)->Unit(benchmark::kMicrosecond);
 
 } // namespace

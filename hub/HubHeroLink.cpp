@@ -6,6 +6,7 @@
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
 #include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
+#include "story/tower/FallingTowerOfDusk.hpp"
 
 bool HubHeroLink::CurrentLevelHasSpelunker() const
 {
@@ -28,4 +29,12 @@ bool HubHeroLink::IsPreventingHeroDeath() const
 void HubHeroLink::OnHeroDeathPrevented()
 {
     if (SnowGlobeSequencePlayer* player = SnowGlobeSequencePlayer::Instance()) player->OnPlayerDeathDuringSnowGlobe();
+}
+
+bool HubHeroLink::StartFallingTowerOfDusk()
+{
+    FallingTowerOfDusk* tower = FallingTowerOfDusk::Instance();
+    if (!tower || tower->CanStart || !FallingTowerOfDusk::CheckForFallingTowerOfDusk()) return false;
+    tower->CanStart = true;
+    return true;
 }

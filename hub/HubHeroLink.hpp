@@ -15,4 +15,6 @@ public:
     // The snow-globe sequence's hold on the hero's death.
     bool IsPreventingHeroDeath() const override;
     void OnHeroDeathPrevented() override;
+    // The stage's tower of dusk starts at the hero's first landing.
+    bool StartFallingTowerOfDusk() override;
 };

@@ -335,6 +335,7 @@ void Install()
     VaruzuVevoruGraveTemplates::RegisterTemplates();
     NightmareInstall::RegisterTemplates();
     NightmareInstall::InstallLinks();
+    SnowGlobeInstall::RegisterTemplates();
     QuestCatalogue::Init();
 }
 

@@ -38,6 +38,9 @@
 
 namespace {
 // Jumps
+// The first landing under the falling tower of dusk.
+constexpr std::string_view kTowerAlertAnim = "alert";
+constexpr float kTowerShakeX = 25.0f, kTowerShakeY = 5.0f;
 constexpr int kCoyoteAirFrames = 4;          // a jump is still accepted in the first four air steps
 constexpr float kMovingGroundWallShift = 0.65f;   // off the wall the carrying ground pushes the hero against
 constexpr int kEarlyJumpBufferFrames = 6;    // a refused press this close before landing jumps on landing
@@ -1456,8 +1459,14 @@ void Player::ResetForInfoBubble()
 
 void Player::EndFirstLand()
 {
-    // Play begins here, unless the owl's drill scene is still to run.
     IHeroGearLink& gear = HeroGearLink::Current();
+    if (gear.StartFallingTowerOfDusk()) {
+        // The tower crashes down first: the hero looks up, held under the tunnel's lock until it lets go.
+        PlayAnimation(kTowerAlertAnim, true);
+        if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(kTowerShakeX, kTowerShakeY);
+        return;
+    }
+    // Play begins here, unless the owl's drill scene is still to run.
     if (!gear.OwlDrillSceneStartsHere()) gear.StartComboCounter(*this);
     if (m_Input) m_Input->EnableInput(kTunnelLock);
     PlayAnimation(IDLE, true);

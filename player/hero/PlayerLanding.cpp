@@ -216,6 +216,8 @@ void Player::ResetCameraFromFirstLand()
 
 void Player::ResumeControlFromFallingTowerOfDusk()
 {
+    IHeroGearLink& gear = HeroGearLink::Current();
+    if (!gear.OwlDrillSceneStartsHere()) gear.StartComboCounter(*this);
     PlayAnimation(IDLE, true);
     if (m_Input) m_Input->EnableInput(kTunnelLock);
     ResetCameraFromFirstLand();

@@ -14,6 +14,7 @@
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
 #include "story/snowglobe/SnowGlobeInstall.hpp"
 #include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
+#include "story/tower/FallingTowerOfDusk.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
 
@@ -39,14 +40,15 @@ bool PlayDueCutscene()
 // A generated stage drops the last stage's cutscenes and preloads its own.
 void StageCutscenes(StageController&)
 {
-    InGameCutscenePlayer* player = InGameCutscenePlayer::Instance();
-    if (!player) return;
-    player->UnloadCutscenes(true, CutsceneObject::ID::NONE);
-    player->LoadCutscenesForStage(StageController::Theme, StageController::Stage);
+    if (InGameCutscenePlayer* player = InGameCutscenePlayer::Instance()) {
+        player->UnloadCutscenes(true, CutsceneObject::ID::NONE);
+        player->LoadCutscenesForStage(StageController::Theme, StageController::Stage);
+    }
     if (SnowGlobeSequencePlayer* snowGlobe = SnowGlobeSequencePlayer::Instance()) {
         snowGlobe->Unload();
         snowGlobe->LoadSequenceForStage(StageController::Theme, StageController::Stage);
     }
+    FallingTowerOfDusk::CreateForStage();
 }
 
 } // namespace

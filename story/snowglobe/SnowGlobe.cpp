@@ -7,11 +7,14 @@
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "foundation/util/Utilities.hpp"
 #include "items/pickups/Collectible.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
+#include "story/snowglobe/SnowGlobeAnimationSounds.hpp"
 #include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
 
 namespace {
@@ -22,6 +25,7 @@ constexpr std::array<int, 4> kTentacleStepFrames = {35, 55, 65, 80};
 constexpr float kLateApproach = 64.0f;
 constexpr float kWindOriginFromLevel = 48.0f;
 constexpr int kDustEveryFrames = 4;
+constexpr std::string_view kDustPuff = "dust puff small";
 constexpr int kPulseRingFrames = 12;
 constexpr int kBagWiggleFrames = 10;
 constexpr float kShakeFrequency = 1.3f, kShakeDecrease = 0.82f;
@@ -50,6 +54,7 @@ engine::SpritePtr GlobePlaceholder(std::string_view name, int w, int h, engine::
 void BuildSnowGlobe(engine::SceneObject& root, const engine::Value&)
 {
     SnowGlobe& globe = root.AddComponent<SnowGlobe>();
+    root.AddComponent<SnowGlobeAnimationSounds>();
     globe.bagOffset = {kSackX, 0.0f};
     engine::SceneObject& sack = root.CreateChild("bagAndSnowGlobe");
     sack.SetLocalPosition(engine::Vec3{kSackX, 0.0f, 0.0f});
@@ -92,7 +97,11 @@ void SnowGlobe::ToggleEntranceBlockade(bool active)
     if (engine::SceneObject* blockade = entranceBlockade.Get()) blockade->SetActive(active);
 }
 
-void SnowGlobe::SnowGlobeLeave() { m_HasLeft = true; }
+void SnowGlobe::SnowGlobeLeave()
+{
+    m_HasLeft = true;
+    if (auto* sounds = GetObject().GetComponent<SnowGlobeAnimationSounds>()) sounds->SnowGlobeStartLeaveSFX();
+}
 
 void SnowGlobe::OnVortexAppear() {}
 
@@ -164,9 +173,13 @@ void SnowGlobe::OnFixedUpdate()
         }
     }
     // Tentacles
-    if (tentacleTimer >= 0) ++tentacleTimer;
-    (void)kTentacleIdleFrame;
-    (void)kTentacleStepFrames;
+    if (tentacleTimer >= 0) {
+        ++tentacleTimer;
+        if (tentacleTimer == kTentacleIdleFrame) tentacleStep = 0;
+        for (size_t i = 0; i < kTentacleStepFrames.size(); ++i) {
+            if (tentacleTimer == kTentacleStepFrames[i]) tentacleStep = static_cast<int>(i) + 1;
+        }
+    }
     Player* hero = StageController::CurrentHero();
     PulseStep(hero);
     if (doPulseOnPlayer && hero) ApplyPulseToPlayer(*hero);
@@ -231,5 +244,10 @@ void SnowGlobe::ApplyPulseToPlayer(Player& hero)
         return;
     }
     hero.SetWind(true, origin, curPulseData.strength);
-    (void)kDustEveryFrames;
+    // Dust at the skidding feet (looks only).
+    if (hero.IsGrounded() && m_StepCount % kDustEveryFrames == 0) {
+        const engine::Vec2 p = hero.Position();
+        const engine::Vec3 at{p.x + Utilities::srand(-4.0f, 4.0f), p.y - 16.0f + Utilities::srand(-4.0f, 4.0f), 0.0f};
+        ObjectPool::CreateIfPooled(kDustPuff, 0, at, nullptr, Utilities::srand(0, 2) == 1);
+    }
 }

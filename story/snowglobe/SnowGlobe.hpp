@@ -62,6 +62,8 @@ public:
     bool ShouldPlayerTriggerPulse(float heroX) const;
     STATE State() const { return curState; }
     int PulseCount() const { return pulseCount; }
+    // The tentacles' animation step (-1 hidden, 0 the first two idle, 1 to 4 further out).
+    int TentacleStep() const { return tentacleStep; }
     int InitialGemSpitTimer() const { return initialGemSpitTimer; }
     bool HasLeft() const { return m_HasLeft; }
     float EnemySpawnEffectIntensity() const { return m_SackFlashIntensity; }
@@ -85,6 +87,7 @@ private:
 
     STATE curState = STATE::INTRO_WAITING;
     int tentacleTimer = -1;
+    int tentacleStep = -1;
     int initialGemSpitTimer = 0;
     bool doPulseOnPlayer = false;
     PulseData curPulseData{};

@@ -22,6 +22,8 @@ constexpr float kVortexAboveFloor = 16.0f;
 constexpr float kPersistentMistAlpha = 0.5f;
 constexpr int kVortexSize = 160;
 constexpr int kMistW = 1088, kMistH = 96;
+// The placeholder mist is one flat band: thin enough for the arena to read through it.
+constexpr float kMistPictureAlpha = 0.35f;
 // Drawn over the room, under the interface.
 constexpr int kEffectsOrder = 900;
 
@@ -51,6 +53,7 @@ void BuildCanvas(engine::SceneObject& root, const engine::Value&)
     mistSprite.SetSprite(CanvasPlaceholder("story/snow globe mist", kMistW, kMistH, engine::PlaceholderShape::SQUARE,
                                      engine::Color{0.85f, 0.9f, 1.0f, 1.0f}));
     mistSprite.SetSortingOrder(kEffectsOrder + 1);
+    mistSprite.SetColor(engine::Color{1.0f, 1.0f, 1.0f, kMistPictureAlpha});
     mist.SetActive(false);
     effects.mist = engine::MakeHandle(&mist);
 }
@@ -82,14 +85,24 @@ void SnowGlobeEffects::ToggleMist(bool on)
     engine::SceneObject* m = mist.Get();
     if (!m) return;
     m->SetActive(on);
-    if (!on) return;
-    // The mist lies along the bottom of the view, as wide as the view and a little more.
-    if (const CameraController* camera = CameraController::Instance()) {
-        const engine::Vec3 c = camera->GetObject().Position();
-        m->SetPosition(engine::Vec3{c.x, camera->GetScreenBottom() + kMistH / 2.0f, 0.0f});
-        const float width = 2.0f * camera->WIDTH + 64.0f;
-        m->SetLocalScale(engine::Vec3{width / static_cast<float>(kMistW), 1.0f, 1.0f});
-    }
+    if (on) PlaceMist();
+}
+
+void SnowGlobeEffects::PlaceMist()
+{
+    engine::SceneObject* m = mist.Get();
+    const CameraController* camera = CameraController::Instance();
+    if (!m || !camera) return;
+    // Along the bottom of the view, as wide as the view and a little more.
+    const engine::Vec3 c = camera->GetObject().Position();
+    m->SetPosition(engine::Vec3{c.x, camera->GetScreenBottom() + kMistH / 2.0f, 0.0f});
+    const float width = 2.0f * camera->WIDTH + 64.0f;
+    m->SetLocalScale(engine::Vec3{width / static_cast<float>(kMistW), 1.0f, 1.0f});
+}
+
+void SnowGlobeEffects::OnLateUpdate()
+{
+    if (m_MistShown) PlaceMist();
 }
 
 void SnowGlobeEffects::SetMistAlphaFromFlashCount()
@@ -99,7 +112,7 @@ void SnowGlobeEffects::SetMistAlphaFromFlashCount()
     if (engine::SceneObject* m = mist.Get()) {
         if (auto* sprite = m->GetComponent<engine::SpriteRenderer>()) {
             engine::Color c = sprite->GetColor();
-            c.a = m_MistAlpha;
+            c.a = m_MistAlpha * kMistPictureAlpha;
             sprite->SetColor(c);
         }
     }

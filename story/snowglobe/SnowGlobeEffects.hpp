@@ -43,8 +43,11 @@ public:
     engine::Handle<engine::SceneObject> vortex;
     engine::Handle<engine::SceneObject> mist;
 
+    void OnLateUpdate() override;
+
 private:
     engine::Routine GemCollectCor();
+    void PlaceMist();
 
     int flashCount = 0;
     bool m_LayersActive = false;

@@ -11,7 +11,10 @@
 #include "stage/links/StageFlowLinks.hpp"
 #include "story/cutscenes/CutsceneTriggers.hpp"
 #include "story/snowglobe/SnowGlobe.hpp"
+#include "story/snowglobe/SnowGlobeEffects.hpp"
+#include "story/snowglobe/SnowGlobeEnemySpawn.hpp"
 #include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
+#include "story/tower/FallingTowerOfDusk.hpp"
 #include "ui/popups/InfoBubbleLinks.hpp"
 
 namespace SnowGlobeInstall {
@@ -20,6 +23,14 @@ bool SnowGlobePlaying()
 {
     const SnowGlobeSequencePlayer* player = SnowGlobeSequencePlayer::Instance();
     return player && player->IsPlaying();
+}
+
+void RegisterTemplates()
+{
+    SnowGlobe::RegisterTemplate();
+    SnowGlobeEffects::RegisterTemplate();
+    SnowGlobeEnemySpawn::RegisterTemplate();
+    FallingTowerOfDusk::RegisterTemplate();
 }
 
 void InstallLinks()

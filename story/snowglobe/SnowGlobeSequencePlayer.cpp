@@ -8,6 +8,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/render/Texture.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "enemies/air/smelt/TeleportingWizard.hpp"
 #include "enemies/ground/walkers/TrashGoon.hpp"
@@ -28,7 +29,9 @@
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
 #include "story/questline/EnchantressQuest.hpp"
 #include "story/snowglobe/SnowGlobe.hpp"
+#include "story/snowglobe/SnowGlobeCamera.hpp"
 #include "story/snowglobe/SnowGlobeEffects.hpp"
+#include "story/snowglobe/SnowGlobeEnemySpawn.hpp"
 #include "terrain/tiles/DiggableTile.hpp"
 
 namespace {
@@ -68,8 +71,8 @@ constexpr std::string_view kSpawnSplashKey = "snow globe enemy spawn splash";
 constexpr std::array<std::string_view, 9> kRecalledPoolKeys = {
     "snow globe sequence particle", "gem", "potion", "food", "gold text", "explosion telegraph small",
     "explosion circle small", "explosion trigger", "ice wand trail"};
-// The orb's flight from the globe up out of the view and down onto the target, in steps.
-constexpr int kOrbFlightFrames = 40;
+// The extra cameras' pictures, as the canvas's layers take them.
+constexpr int kForegroundTargetW = 1024, kPlayerTargetW = 512, kTargetH = 512;
 
 bool Draw(float chance) { return engine::Random::Value() < chance; }
 
@@ -583,16 +586,19 @@ void SnowGlobeSequencePlayer::CreateCameras()
     const engine::Vec3 at = controller ? controller->GetObject().Position() : engine::Vec3{};
     const float w = controller ? controller->WIDTH : 0.0f;
     const float h = controller ? controller->HEIGHT : 0.0f;
-    auto make = [&](std::string_view name, engine::Vec2 size) {
+    // Each draws into its own picture for the effects canvas, never onto the screen.
+    auto make = [&](std::string_view name, engine::Vec2 size, int targetW, int targetH) {
         engine::SceneObject& object = engine::World::Get().CreateObject(std::string(name));
         object.SetPosition(at);
         engine::Camera& camera = object.AddComponent<engine::Camera>();
         if (main) camera.SetOrthographicSize(main->OrthographicSize());
         camera.SetViewportRect(engine::Rect{0.0f, 0.0f, size.x, size.y});
+        camera.SetTargetTexture(engine::Texture::CreateRenderTarget(targetW, targetH, std::string(name)));
+        object.AddComponent<SnowGlobeCamera>();
         return engine::MakeHandle(&object);
     };
-    camera_foreground_instance = make("snow globe camera foreground", ForegroundViewportSize(w, h));
-    camera_player_instance = make("snow globe camera player", PlayerViewportSize(w, h));
+    camera_foreground_instance = make("snow globe camera foreground", ForegroundViewportSize(w, h), kForegroundTargetW, kTargetH);
+    camera_player_instance = make("snow globe camera player", PlayerViewportSize(w, h), kPlayerTargetW, kTargetH);
 }
 
 void SnowGlobeSequencePlayer::ToggleCameras(bool active)
@@ -764,10 +770,14 @@ void SnowGlobeSequencePlayer::SpawnEnemy()
     SnowGlobe* globe = Objects();
     const float sackX = globe ? globe->BagAndSnowGlobe().x : floor.x + kArenaHalfWidth + kSackMargin;
     const engine::Vec3 target{PlaceTargetX(choice, w, heroInput, sackX), floor.y + choice.height, 0.0f};
+    engine::Vec3 start = floor;
     if (globe) {
         const std::vector<engine::Vec3> anchors = globe->EnemySpawnAnchors();
         const int count = static_cast<int>(anchors.size());
-        if (count > 0) lastEnemyPosIndex = NextAnchorIndex(engine::Random::Range(0, count), lastEnemyPosIndex, count);
+        if (count > 0) {
+            lastEnemyPosIndex = NextAnchorIndex(engine::Random::Range(0, count), lastEnemyPosIndex, count);
+            start = anchors[static_cast<size_t>(lastEnemyPosIndex)];
+        }
         globe->StartEnemySpawnEffect();
     }
     SoundManager::Play("goon appear", 0.7f);
@@ -780,10 +790,18 @@ void SnowGlobeSequencePlayer::SpawnEnemy()
         --numActiveEnemySpawns;
         return;
     }
-    // The orb's flight: the enemy arrives once it has dropped onto the target.
-    Invoke("snow globe orb", kOrbFlightFrames * 0.02f, [self = engine::Handle<SnowGlobeSequencePlayer>(this), choice, target, referenceX] {
+    SnowGlobeEnemySpawn::RegisterTemplate();
+    engine::SceneObject* orbObject = engine::Templates::TryInstantiate(SnowGlobeEnemySpawn::kTemplateName, start);
+    SnowGlobeEnemySpawn* orb = orbObject ? orbObject->GetComponent<SnowGlobeEnemySpawn>() : nullptr;
+    auto arrive = [self = engine::Handle<SnowGlobeSequencePlayer>(this), choice, target, referenceX] {
         if (SnowGlobeSequencePlayer* p = self.Get(); p && p->m_IsPlaying) p->OnEnemyArrived(choice, target, referenceX);
-    });
+    };
+    if (!orb) {
+        arrive();   // no orb to fly: the enemy comes at once
+        return;
+    }
+    m_Orbs.push_back(engine::MakeHandle(orbObject));
+    orb->Spawn(target, std::move(arrive));
 }
 
 void SnowGlobeSequencePlayer::OnEnemyArrived(const SpawnChoice& choice, engine::Vec3 target, float referenceX)
@@ -877,13 +895,16 @@ void SnowGlobeSequencePlayer::CleanUp()
     m_Objects = {};
     m_Canvas = {};
     m_EnemyInstances.clear();
+    for (const engine::Handle<engine::SceneObject>& orb : m_Orbs) {
+        if (engine::SceneObject* o = orb.Get()) engine::Destroy(o);
+    }
+    m_Orbs.clear();
     customDebris.clear();
     m_TrackPooledObjects.clear();
     m_HasTracker = false;
     numBrassGuardsSpawned = 0;
     numActiveEnemySpawns = 0;
     m_Wave = 0;
-    CancelInvoke("snow globe orb");
 }
 
 void SnowGlobeSequencePlayer::Abort()

@@ -224,6 +224,7 @@ private:
     std::vector<std::string> m_TrackPooledObjects;
     bool m_HasTracker = false;
     std::vector<engine::Handle<engine::SceneObject>> customDebris;
+    std::vector<engine::Handle<engine::SceneObject>> m_Orbs;   // spawn orbs still in flight
     // Per generated stage: the levels already asked, and whether one hosted a sequence.
     std::vector<engine::Handle<Level>> m_CheckedLevels;
     bool m_StageHasHadSnowGlobe = false;

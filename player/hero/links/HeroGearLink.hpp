@@ -86,6 +86,9 @@ public:
     // starting the death sequence, and drops no death bags; the sequence revives him at its end.
     virtual bool IsPreventingHeroDeath() const { return false; }
     virtual void OnHeroDeathPrevented() {}
+    // The first landing of a stage whose tower of dusk falls: the tower starts and gives the hero
+    // control back itself (true), else play begins at once.
+    virtual bool StartFallingTowerOfDusk() { return false; }
     // A spore enemy's hits do not break the mail nor cost follow items.
     virtual bool IsSporeEnemy(const engine::SceneObject& /*object*/) const { return false; }
 

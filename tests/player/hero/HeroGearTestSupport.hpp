@@ -28,6 +28,11 @@ public:
     std::vector<const engine::SceneObject*> lightProjectiles;
 
     bool OwlDrillSceneStartsHere() const override { return owlDrill; }
+    // The falling tower of dusk takes the first landing; the combo counter's starts.
+    bool towerFalls = false;
+    int towerStarts = 0, comboStarts = 0;
+    bool StartFallingTowerOfDusk() override { return towerFalls && ++towerStarts > 0; }
+    void StartComboCounter(Player&) override { ++comboStarts; }
     bool ArmourRouletteSpinning() const override { return roulette; }
     void StopArmourRoulette() override { ++rouletteStops; }
     bool MoleThiefStage() const override { return moleThief; }

@@ -129,6 +129,42 @@ TEST_F(PlayerArrivalTest, TheExplorerLowersTheCameraAfterTheFirstLanding)
     engine::Camera::SetTargetScreenSizeOverride(std::nullopt);
 }
 
+TEST_F(PlayerArrivalTest, TheFallingTowerHoldsTheFirstLandingUntilItGivesControlBack)
+{
+    struct Case {
+        const char* name;
+        bool towerFalls;
+        bool lockedAfterLanding;
+        int combosAfterLanding;
+    };
+    const Case kCases[] = {
+        {"a tower falls", true, true, 0},
+        {"no tower", false, false, 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Player& p = MakeHero();
+        Settle();
+        gear.towerFalls = c.towerFalls;
+        gear.towerStarts = 0;
+        gear.comboStarts = 0;
+        service->DisableInput(std::string(Player::kTunnelLock));
+        p.EndFirstLand();
+        EXPECT_EQ(service->IsLockHeld(Player::kTunnelLock), c.lockedAfterLanding);
+        EXPECT_EQ(gear.comboStarts, c.combosAfterLanding);
+        EXPECT_EQ(gear.towerStarts, c.towerFalls ? 1 : 0);
+        if (c.towerFalls) {
+            // Step 75 of the tower: the lock goes, play and the combo counter begin.
+            p.ResumeControlFromFallingTowerOfDusk();
+            EXPECT_FALSE(service->IsLockHeld(Player::kTunnelLock));
+            EXPECT_EQ(gear.comboStarts, 1);
+            EXPECT_EQ(p.GetCurrentAnimation(), "idle");
+        }
+        engine::Destroy(&p.GetObject());
+        Settle();
+    }
+}
+
 TEST_F(PlayerArrivalTest, LandingDustIsMaskedNearAMagicLandfillPortal)
 {
     pooltest::PoolScope pool(world, env.UserDir(), {"dust puff small", "mlf dust puff small masked"});

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
 
@@ -315,6 +316,23 @@ TEST(SnowGlobeSequencePlayerTest, ExtraCameraViewportsFollowTheViewsHalfExtents)
         EXPECT_FLOAT_EQ(p.x, c.player.x);
         EXPECT_FLOAT_EQ(p.y, c.player.y);
     }
+}
+
+TEST(SnowGlobeSequencePlayerTest, ASpawnTableNameWithoutATemplateIsReportedOnceAndSkipped)
+{
+    // The mushroom list's red glubb has no template; nor has a name the table would never hold.
+    for (const char* name : {"Glubb_red", "NoSuchWaveEnemy"}) {
+        SCOPED_TRACE(name);
+        engine::LogCapture log;
+        EXPECT_FALSE(Player::HasEnemyTemplate(name));
+        EXPECT_FALSE(Player::HasEnemyTemplate(name));
+        const int reported = log.Count(std::string("\"") + name + "\", which is no enemy template; its slots are skipped");
+        EXPECT_LE(reported, 1);   // once per program run: an earlier test may have reported it
+        EXPECT_EQ(log.CountAtLeast(engine::LogLevel::ERROR), reported);
+    }
+    engine::LogCapture log;
+    EXPECT_FALSE(Player::HasEnemyTemplate("SecondNoSuchWaveEnemy"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "\"SecondNoSuchWaveEnemy\", which is no enemy template"));
 }
 
 } // namespace snow_globe_sequence_player_test
