@@ -51,12 +51,19 @@ engine::SpriteRenderer& Picture(engine::SceneObject& object, const std::string& 
     return renderer;
 }
 
-// A clip from the library (a placeholder of `frames` frames when it has none).
+// A clip from the library; without one, `frames` frames of the object's still picture (so the
+// placeholder keeps its colour and the clip its length).
 Animated::ANIMATION& AddClip(Animated& anim, std::string_view name, const std::string& clipName, int frames, bool loop,
                              std::string_view next = {})
 {
-    const engine::AnimationClipPtr clip = engine::AnimationLibrary::FindOrPlaceholder(clipName, frames);
+    const engine::SpriteRenderer* still = anim.GetObject().GetComponent<engine::SpriteRenderer>();
+    engine::AnimationClipPtr clip = engine::AnimationLibrary::Find(clipName);
+    if (!clip && !(still && still->GetSprite())) clip = engine::AnimationLibrary::FindOrPlaceholder(clipName, frames);
     Animated::ANIMATION a = clip ? Animated::ANIMATION::FromClip(*clip) : Animated::ANIMATION{};
+    if (!clip) {
+        for (int i = 0; i < frames; ++i) a.sprites.push_back(still->GetSprite());
+        a.fps = 12.0f;
+    }
     a.name = std::string(name);
     a.loop = loop;
     if (!next.empty()) a.nextAnimation = std::string(next);
