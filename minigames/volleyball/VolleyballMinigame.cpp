@@ -324,10 +324,15 @@ void VolleyballMinigame::GroundRoutineEnd()
 
 void VolleyballMinigame::OnUpdate() { FrameStep(static_cast<float>(engine::Time::DeltaTime())); }
 
+bool VolleyballMinigame::IsHeroInGuild()
+{
+    const StageController* stage = StageController::Instance();
+    return stage && stage->m_CurrentLevel && stage->m_CurrentLevel == StageLevel(kGuildLevelIndex);
+}
+
 void VolleyballMinigame::WalkIn()
 {
-    StageController* stage = StageController::Instance();
-    if (stage && stage->m_CurrentLevel && stage->m_CurrentLevel == StageLevel(kGuildLevelIndex)) return;
+    if (IsHeroInGuild()) return;
     Player* hero = StageController::CurrentHero();
     if (!hero) return;
     hero->AutoWalkLeft();

@@ -155,6 +155,8 @@ public:
     MinigameWidget* CurrentCounter() const;
     // Particles laid so far (pooled or built), for the bench and tests.
     int ParticlesLaid() const { return m_ParticlesLaid; }
+    // The stage's current level is the guild (index 3 of its level list): the walk-in waits.
+    static bool IsHeroInGuild();
     // One rendered frame of dt scaled seconds: the walk-in, the serve, the ground test, the idle play.
     void FrameStep(float dt);
     // The magician's position (his animator's object), or the game's when he has none.

@@ -57,7 +57,7 @@ Animated::ANIMATION& AddClip(Animated& anim, std::string_view name, const std::s
                              std::string_view next = {})
 {
     const engine::SpriteRenderer* still = anim.GetObject().GetComponent<engine::SpriteRenderer>();
-    engine::AnimationClipPtr clip = engine::AnimationLibrary::Find(clipName);
+    engine::AnimationClipPtr clip = engine::AnimationLibrary::Has(clipName) ? engine::AnimationLibrary::Find(clipName) : nullptr;
     if (!clip && !(still && still->GetSprite())) clip = engine::AnimationLibrary::FindOrPlaceholder(clipName, frames);
     Animated::ANIMATION a = clip ? Animated::ANIMATION::FromClip(*clip) : Animated::ANIMATION{};
     if (!clip) {
