@@ -71,7 +71,7 @@ void MagicianBehaviour::ChooseDialogues()
     const Quests::Quest* harder = QuestOf(Quests::QuestId::HARDER_VOLLEYBALL);
     const std::optional<CharacterDialogue>* main = &freeplayVolleyballStartDialogue;
     const std::optional<CharacterDialogue>* repeat = &freeplayVolleyballStartDialogue;
-    if (entry && !entry->HasStarted()) {
+    if (entry && (!entry->HasStarted() || entry->IsStage(0))) {
         main = &guildEntryVolleyballPromptDialogue;
         repeat = &guildEntryVolleyballPromptDialogue;
     } else if (entry && !entry->IsComplete()) {

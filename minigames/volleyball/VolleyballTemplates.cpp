@@ -9,6 +9,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/Value.hpp"
+#include "engine/loc/Localization.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/Destructible.hpp"
@@ -294,10 +295,19 @@ void RegisterEffect(const std::string& name, int size, engine::Color colour)
     });
 }
 
+// A dialogue of the magician's data; a missing key or term is logged and left out, so the choice it
+// would carry is skipped rather than shown as a bare term.
 std::optional<CharacterDialogue> DialogueOf(const engine::Value& v, const char* key)
 {
     const std::string first = v[key].AsString("");
-    if (first.empty()) return std::nullopt;
+    const std::string term = first.starts_with(DialogueBox::kDialoguesPrefix) ? first : std::string(DialogueBox::kDialoguesPrefix) + first;
+    engine::Localization::EnsureLoaded();
+    if (first.empty() || !engine::Localization::TermExists(term)) {
+        engine::Log::Error("template \"" + std::string(MagicianBehaviour::kTemplateName) + "\": " +
+                           (first.empty() ? std::string("no ") + key : "no dialogue term '" + term + "' for " + key) +
+                           "; that dialogue and its choice are skipped");
+        return std::nullopt;
+    }
     CharacterDialogue dialogue = DialogueBox::GenerateCharacterDialogueFromFirstLine(first);
     dialogue.SetName(first);
     dialogue.m_ID = first;
