@@ -11,6 +11,7 @@
 #include "engine/core/Value.hpp"
 #include "engine/loc/Localization.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Layers.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/Destructible.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -128,6 +129,8 @@ VolleyballHoop& BuildHoop(engine::SceneObject& parent, const std::string& name, 
     collider.SetSize({static_cast<float>(kHoopSize), static_cast<float>(kHoopSize)});
     collider.SetTrigger(true);
     if (!fake) {
+        // Struck by the hero's swings and bops as the guild's bell is.
+        object.SetLayer(engine::Layers::NameToLayer("Destructible"));
         Destructible& destructible = object.AddComponent<Destructible>();
         destructible.m_Boppable = true;
         const engine::Handle<VolleyballMinigame> self(&game);
@@ -168,6 +171,7 @@ VolleyballNet& BuildNet(engine::SceneObject& net, const engine::Value& v)
     auto& collider = netLook.AddComponent<engine::BoxCollider>();
     collider.SetSize({8.0f, static_cast<float>(height)});
     collider.SetTrigger(true);
+    netLook.SetLayer(engine::Layers::NameToLayer("Destructible"));
     Destructible& destructible = netLook.AddComponent<Destructible>();
     destructible.m_Boppable = true;
     const engine::Handle<VolleyballNet> self(&component);
