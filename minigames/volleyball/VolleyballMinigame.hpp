@@ -181,6 +181,8 @@ private:
     engine::Routine FakeRingVolley(int ringCount);
     engine::Routine HolderAfterSwipe();
     bool m_Created = false;
+    bool m_WalkChosen = false;
+    bool m_WalkAwayLeft = false;
     int m_GroundStepsLeft = -1;
     int m_ParticlesLaid = 0;
     engine::SystemRandom m_Cosmetic;

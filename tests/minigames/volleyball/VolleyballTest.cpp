@@ -675,3 +675,40 @@ TEST_F(VolleyballTest, TheNetWobblesOnlyWhenBopped)
     }
 }
 } // namespace
+
+namespace {
+TEST_F(VolleyballTest, TheMagicianWalksAwayRestsAndComesBackAndNeverWalksBackToTheLeft)
+{
+    VolleyballMinigame& game = Court(Variant::NORMAL);
+    engine::SceneObject& mage = game.mageAnim->GetObject();
+    const float startX = mage.Position().x;   // 60: not right of his turning x, so he walks away right
+    game.mageAnim->PlayAnimation(VolleyballMinigame::ANIM_IDLE, true);
+    game.walkSequence = VolleyballMinigame::kWalkSeconds;
+    std::vector<float> xs;
+    for (int i = 0; i < 32; ++i) {
+        game.FrameStep(0.1f);
+        xs.push_back(mage.Position().x);
+    }
+    EXPECT_NEAR(xs[8], startX + 12.0f * 0.9f, 0.05f);    // 0.9 s of walking at 12 a second (the tenth frame turns to rest)
+    EXPECT_NEAR(xs[15], xs[10], 1e-4f);                  // the middle second: idle
+    EXPECT_NEAR(xs.back(), startX, 1.3f);                // and back where he began
+    EXPECT_FLOAT_EQ(game.walkSequence, -1.0f);
+    EXPECT_EQ(game.mageAnim->GetCurrentAnimation(), VolleyballMinigame::ANIM_IDLE);
+    // Walking back after a ground contact: towards his start at most 12 a second, never to the left.
+    struct Case {
+        float from;
+        float after;   // one second later
+    };
+    // From 5 short he slows as he nears: 5 x 0.9^10 is left after ten frames of a tenth.
+    for (const Case c : {Case{startX - 30.0f, startX - 18.0f}, Case{startX - 5.0f, startX - 5.0f * std::pow(0.9f, 10.0f)},
+                         Case{startX + 20.0f, startX + 20.0f}}) {
+        SCOPED_TRACE(testing::Message() << "from " << c.from);
+        mage.SetPosition({c.from, mage.Position().y, 0.0f});
+        game.mageStartingPos = {startX, mage.Position().y, 0.0f};
+        game.mageWalkBack = true;
+        for (int i = 0; i < 10; ++i) game.FrameStep(0.1f);
+        EXPECT_NEAR(mage.Position().x, c.after, 0.5f);
+    }
+    EXPECT_FALSE(game.mageWalkBack);
+}
+} // namespace
