@@ -38,6 +38,7 @@ LOOKS = {
     "dung beetle": dict(shape="beetle", color="#3a3550", accent="#7a6aa0", eyes=1, legs=3, top="horns"),
     "elite guard": dict(shape="biped", color="#50507a", accent="#c03040", eyes=1, top="horns"),
     "fire glubb": dict(shape="blob", color="#e05020", accent="#ffd040", eyes=2, top="flame"),
+    "cloud glubb": dict(shape="blob", color="#c8d8f0", accent="#ffffff", eyes=2),
     "firedrake": dict(shape="winged", color="#e07020", accent="#f0c040", eyes=1, top="flame"),
     "fish": dict(shape="fish", color="#4080c0", accent="#80c0f0", eyes=1),
     "flying rat": dict(shape="winged", color="#7a6a60", accent="#c09090", eyes=1, legs=2),

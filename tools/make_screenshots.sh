@@ -46,6 +46,9 @@ run --room data/levels/test_rooms/dovovi_room.xml --minigame dovovi-training --s
     --input tests/runs/dovovi_break.input --frames 262 --screenshot "$out/block_challenge.png"
 # The pixie game's first wave in the pit under its timer.
 run --room data/levels/test_rooms/pixie_pit.xml --minigame pixies-normal --frames 420 --screenshot "$out/pixie_game.png"
+# Volleyball free play: the magician's serve coming down in the hero's court.
+run --room data/levels/test_rooms/volleyball_pit.xml --minigame volleyball-freeplay \
+    --input tests/runs/volleyball_freeplay.input --frames 360 --screenshot "$out/volleyball_freeplay.png"
 # The credits roll over a room, the display slid off for it (run_cutscene_credits_roll plays it all).
 run --room data/levels/test_rooms/small_cave.xml --cutscene CREDITS_POST --frames 420 --screenshot "$out/credits_roll.png"
 # A main-path room of each theme played as stage 2, the hero digging down through it.

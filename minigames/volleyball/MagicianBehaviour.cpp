@@ -71,7 +71,7 @@ void MagicianBehaviour::ChooseDialogues()
     const Quests::Quest* harder = VolleyballQuest(Quests::QuestId::HARDER_VOLLEYBALL);
     const std::optional<CharacterDialogue>* main = &freeplayVolleyballStartDialogue;
     const std::optional<CharacterDialogue>* repeat = &freeplayVolleyballStartDialogue;
-    if (entry && !entry->HasStarted()) {
+    if (entry && (!entry->HasStarted() || entry->IsStage(0))) {
         main = &guildEntryVolleyballPromptDialogue;
         repeat = &guildEntryVolleyballPromptDialogue;
     } else if (entry && !entry->IsComplete()) {
@@ -238,7 +238,8 @@ Minigame* MagicianBehaviour::PlayMinigame(bool restarting)
     StageController* stage = StageController::Instance();
     Level* first = stage && !stage->levels.empty() ? stage->levels.front() : nullptr;
     engine::Vec3 origin = first ? first->GetObject().Position() : engine::Vec3{};
-    if (npc && (!first || npc->CurrentLevel() == first)) {
+    const bool onCourt = npc && (!first || npc->CurrentLevel() == first);
+    if (onCourt) {
         const engine::Vec3 at = npc->GetObject().Position();
         origin = {at.x - kCourtMagician.x, at.y - kCourtMagician.y, 0.0f};
     }
@@ -286,7 +287,8 @@ Minigame* MagicianBehaviour::PlayMinigame(bool restarting)
     frame->AddOnRestartMinigameListener([self] {
         if (MagicianBehaviour* m = self.Get()) m->PlayMinigame(true);
     });
-    if (currentVolleyballType == TYPE::GUILD_ENTRY) SetSprite(false);
+    // The game's own magician plays in his place when he stands on the court.
+    if (currentVolleyballType == TYPE::GUILD_ENTRY || onCourt) SetSprite(false);
     if (Owl* owl = Overworld::FindHubOwl()) owl->ReturnToSign();
     object->SetActive(true);
     m_Game = engine::Handle<Minigame>(frame);

@@ -324,10 +324,15 @@ void VolleyballMinigame::GroundRoutineEnd()
 
 void VolleyballMinigame::OnUpdate() { FrameStep(static_cast<float>(engine::Time::DeltaTime())); }
 
+bool VolleyballMinigame::IsHeroInGuild()
+{
+    const StageController* stage = StageController::Instance();
+    return stage && stage->m_CurrentLevel && stage->m_CurrentLevel == StageLevel(kGuildLevelIndex);
+}
+
 void VolleyballMinigame::WalkIn()
 {
-    StageController* stage = StageController::Instance();
-    if (stage && stage->m_CurrentLevel && stage->m_CurrentLevel == StageLevel(kGuildLevelIndex)) return;
+    if (IsHeroInGuild()) return;
     Player* hero = StageController::CurrentHero();
     if (!hero) return;
     hero->AutoWalkLeft();
@@ -425,14 +430,20 @@ void VolleyballMinigame::IdlePlay(float dt)
     const float x = MagicianPosition().x;
     if (clip.find("hit") == std::string::npos && clip.find("angry") == std::string::npos) {
         if (walkSequence > 0.0f) {
+            // The way out is chosen where the walk begins and the way back is its reverse: read afresh
+            // each frame, a magician standing at his turning x would only step to and fro on the spot.
+            if (!m_WalkChosen) {
+                m_WalkAwayLeft = x > kMagicianPivotX;
+                m_WalkChosen = true;
+            }
             walkSequence -= dt;
             if (walkSequence > 2.0f) {
-                if (x > kMagicianPivotX) WalkLeft(dt);
+                if (m_WalkAwayLeft) WalkLeft(dt);
                 else WalkRight(dt);
             } else if (walkSequence > 1.0f) {
                 PlayMage(ANIM_IDLE, false);
             } else if (walkSequence > 0.0f) {
-                if (x > kMagicianPivotX) WalkRight(dt);
+                if (m_WalkAwayLeft) WalkRight(dt);
                 else WalkLeft(dt);
             }
         }
@@ -440,6 +451,7 @@ void VolleyballMinigame::IdlePlay(float dt)
             walkSequence = -1.0f;
             PlayMage(ANIM_IDLE, false);
         }
+        if (walkSequence <= 0.0f) m_WalkChosen = false;
     }
     if (mageWalkBack && clip.find("angry") == std::string::npos && !hardModeEndSequence) WalkBackToStartingPoint(dt);
 }

@@ -155,6 +155,8 @@ public:
     MinigameWidget* CurrentCounter() const;
     // Particles laid so far (pooled or built), for the bench and tests.
     int ParticlesLaid() const { return m_ParticlesLaid; }
+    // The stage's current level is the guild (index 3 of its level list): the walk-in waits.
+    static bool IsHeroInGuild();
     // One rendered frame of dt scaled seconds: the walk-in, the serve, the ground test, the idle play.
     void FrameStep(float dt);
     // The magician's position (his animator's object), or the game's when he has none.
@@ -179,6 +181,8 @@ private:
     engine::Routine FakeRingVolley(int ringCount);
     engine::Routine HolderAfterSwipe();
     bool m_Created = false;
+    bool m_WalkChosen = false;
+    bool m_WalkAwayLeft = false;
     int m_GroundStepsLeft = -1;
     int m_ParticlesLaid = 0;
     engine::SystemRandom m_Cosmetic;

@@ -9,7 +9,9 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/Value.hpp"
+#include "engine/loc/Localization.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Layers.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/Destructible.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -51,12 +53,19 @@ engine::SpriteRenderer& Picture(engine::SceneObject& object, const std::string& 
     return renderer;
 }
 
-// A clip from the library (a placeholder of `frames` frames when it has none).
+// A clip from the library; without one, `frames` frames of the object's still picture (so the
+// placeholder keeps its colour and the clip its length).
 Animated::ANIMATION& AddClip(Animated& anim, std::string_view name, const std::string& clipName, int frames, bool loop,
                              std::string_view next = {})
 {
-    const engine::AnimationClipPtr clip = engine::AnimationLibrary::FindOrPlaceholder(clipName, frames);
+    const engine::SpriteRenderer* still = anim.GetObject().GetComponent<engine::SpriteRenderer>();
+    engine::AnimationClipPtr clip = engine::AnimationLibrary::Has(clipName) ? engine::AnimationLibrary::Find(clipName) : nullptr;
+    if (!clip && !(still && still->GetSprite())) clip = engine::AnimationLibrary::FindOrPlaceholder(clipName, frames);
     Animated::ANIMATION a = clip ? Animated::ANIMATION::FromClip(*clip) : Animated::ANIMATION{};
+    if (!clip) {
+        for (int i = 0; i < frames; ++i) a.sprites.push_back(still->GetSprite());
+        a.fps = 12.0f;
+    }
     a.name = std::string(name);
     a.loop = loop;
     if (!next.empty()) a.nextAnimation = std::string(next);
@@ -120,6 +129,8 @@ VolleyballHoop& BuildHoop(engine::SceneObject& parent, const std::string& name, 
     collider.SetSize({static_cast<float>(kHoopSize), static_cast<float>(kHoopSize)});
     collider.SetTrigger(true);
     if (!fake) {
+        // Struck by the hero's swings and bops as the guild's bell is.
+        object.SetLayer(engine::Layers::NameToLayer("Destructible"));
         Destructible& destructible = object.AddComponent<Destructible>();
         destructible.m_Boppable = true;
         const engine::Handle<VolleyballMinigame> self(&game);
@@ -160,6 +171,7 @@ VolleyballNet& BuildNet(engine::SceneObject& net, const engine::Value& v)
     auto& collider = netLook.AddComponent<engine::BoxCollider>();
     collider.SetSize({8.0f, static_cast<float>(height)});
     collider.SetTrigger(true);
+    netLook.SetLayer(engine::Layers::NameToLayer("Destructible"));
     Destructible& destructible = netLook.AddComponent<Destructible>();
     destructible.m_Boppable = true;
     const engine::Handle<VolleyballNet> self(&component);
@@ -287,10 +299,19 @@ void RegisterEffect(const std::string& name, int size, engine::Color colour)
     });
 }
 
+// A dialogue of the magician's data; a missing key or term is logged and left out, so the choice it
+// would carry is skipped rather than shown as a bare term.
 std::optional<CharacterDialogue> DialogueOf(const engine::Value& v, const char* key)
 {
     const std::string first = v[key].AsString("");
-    if (first.empty()) return std::nullopt;
+    const std::string term = first.starts_with(DialogueBox::kDialoguesPrefix) ? first : std::string(DialogueBox::kDialoguesPrefix) + first;
+    engine::Localization::EnsureLoaded();
+    if (first.empty() || !engine::Localization::TermExists(term)) {
+        engine::Log::Error("template \"" + std::string(MagicianBehaviour::kTemplateName) + "\": " +
+                           (first.empty() ? std::string("no ") + key : "no dialogue term '" + term + "' for " + key) +
+                           "; that dialogue and its choice are skipped");
+        return std::nullopt;
+    }
     CharacterDialogue dialogue = DialogueBox::GenerateCharacterDialogueFromFirstLine(first);
     dialogue.SetName(first);
     dialogue.m_ID = first;

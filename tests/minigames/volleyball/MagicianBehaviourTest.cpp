@@ -205,3 +205,40 @@ TEST_F(MagicianBehaviourTest, WinsAdvanceTheirQuestsOnlyFromTheStagesTheyBelongT
     EXPECT_TRUE(Quest(QuestId::GUILD_ENTRY_VOLLEYBALL).IsComplete());
 }
 } // namespace
+
+namespace {
+TEST_F(MagicianBehaviourTest, InThePitHeHidesTheCentreTwoStepsAfterHisSetUp)
+{
+    // Set up in the pit (SetUp did): the centre is still to be hidden, and is two fixed steps in.
+    magician->disableNPCsInCentre = false;
+    magician->disableNPCsInCentreTimerFrames = 0;
+    magician->OnInit();
+    EXPECT_TRUE(magician->disableNPCsInCentre);
+    magician->Step();
+    EXPECT_TRUE(magician->disableNPCsInCentre);
+    magician->Step();
+    EXPECT_FALSE(magician->disableNPCsInCentre);
+    EXPECT_EQ(magician->disableNPCsInCentreTimerFrames, 2);
+    // Elsewhere nothing is hidden.
+    pit->m_LevelName = "lvl_overworld_left";
+    magician->disableNPCsInCentre = false;
+    magician->OnInit();
+    EXPECT_FALSE(magician->disableNPCsInCentre);
+}
+
+TEST_F(MagicianBehaviourTest, ThePromptsClosingMakesHimVanishWithHisSealAndBeginsTheTrial)
+{
+    // The guild entry at its trials begins the volleyball trial at its prompt stage.
+    Quest(QuestId::GUILD_ENTRY).SetStage(10);
+    ASSERT_TRUE(magician->guildEntryVolleyballPromptDialogue);
+    ASSERT_TRUE(Quest(QuestId::GUILD_ENTRY_VOLLEYBALL).IsStage(0));
+    engine::Handle<engine::SceneObject> self(&magician->GetObject());
+    magician->OnDialogueStartClosing(*magician->guildEntryVolleyballPromptDialogue);
+    EXPECT_EQ(magician->npc->m_Animated->GetCurrentAnimation(), MagicianBehaviour::kSealAnim);
+    EXPECT_EQ(magician->CurrentGame(), nullptr);   // the prompt starts no game
+    for (int i = 0; i < 200 && self; ++i) StepFixed();
+    // Advanced to the trial itself, not past it: the seal is won by playing.
+    EXPECT_TRUE(Quest(QuestId::GUILD_ENTRY_VOLLEYBALL).IsStage(10));
+    EXPECT_FALSE(self) << "removed from the pit once the seal has played";
+}
+} // namespace

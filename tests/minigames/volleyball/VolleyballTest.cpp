@@ -19,7 +19,11 @@
 #include "levelgen/Level.hpp"
 #include "minigames/Minigame.hpp"
 #include "minigames/MinigamesInstall.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "minigames/volleyball/VolleyballHoop.hpp"
+#include "minigames/volleyball/VolleyballHoopVFX.hpp"
+#include "minigames/volleyball/VolleyballNet.hpp"
+#include "minigames/widgets/MinigameWidget.hpp"
 #include "minigames/volleyball/VolleyballMinigame.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
@@ -467,5 +471,244 @@ TEST_F(VolleyballTest, FreePlayKeepsItsHighScoreOnlyWhenBeaten)
         engine::Destroy(&game.GetObject());
         StepFixed();
     }
+}
+} // namespace
+
+namespace {
+// The bounce and the walk-in follow rendered frames; the ground grace counts fixed steps. At 100
+// frames a second (two frames a step) the grace still ends after six steps, twelve frames, while
+// the bounce has fallen by 0.3 in each of those twelve frames.
+TEST_F(VolleyballTest, TheGraceCountsFixedStepsWhileTheBounceCountsRenderedFrames)
+{
+    struct Case {
+        double frameSeconds;
+        int framesPerStep;
+    };
+    for (const Case c : {Case{0.02, 1}, Case{0.01, 2}}) {
+        SCOPED_TRACE(testing::Message() << "frames of " << c.frameSeconds << " s");
+        VolleyballMinigame& game = Court(Variant::FREEPLAY);
+        VolleyballHoop& hoop = *game.hoop;
+        hoop.GetObject().SetPosition({-100.0f, static_cast<float>(game.groundHeight) - 1.0f, 0.0f});
+        hoop.lastPos = hoop.GetObject().Position();
+        hoop.lastHitTimer = 1.0f;
+        hoop.state = VolleyballHoop::STATE::GROUND;   // resting where it fell: it bounces each frame
+        RunFrame(c.frameSeconds);
+        ASSERT_TRUE(game.GroundRoutineRunning());
+        int frames = 0;
+        while (game.GroundRoutineRunning() && frames < 100) {
+            RunFrame(c.frameSeconds);
+            ++frames;
+        }
+        EXPECT_NEAR(frames, VolleyballMinigame::kGroundGraceSteps * c.framesPerStep, c.framesPerStep);
+        EXPECT_TRUE(game.ballGrounded);
+        // 4 up at the contact, 0.3 less every frame since (the first rebound comes much later).
+        EXPECT_NEAR(game.BounceVerticalVelocity, 4.0f - 0.3f * static_cast<float>(frames + 1), 0.31f);
+        engine::Destroy(&game.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(VolleyballTest, TheWalkInWaitsWhileTheHeroIsStillInTheGuildLevel)
+{
+    std::vector<Level*> levels = {pit};
+    for (int i = 1; i <= 4; ++i) {
+        Level& level = world.CreateObject("Level " + std::to_string(i)).AddComponent<Level>();
+        levels.push_back(&level);
+    }
+    stage->levels = levels;
+    // The guild is the stage's fourth level; the pit, the shop, the left part and the guild's secret room are not.
+    for (size_t i = 0; i < levels.size(); ++i) {
+        stage->SetStageCurrentLevel(levels[i]);
+        EXPECT_EQ(VolleyballMinigame::IsHeroInGuild(), i == 3) << "level " << i;
+    }
+    stage->levels.resize(3);   // a stage without a fourth level has no guild
+    stage->SetStageCurrentLevel(levels[3]);
+    EXPECT_FALSE(VolleyballMinigame::IsHeroInGuild());
+}
+
+TEST_F(VolleyballTest, AGroundContactAfterTheStopResetsTheScoreButNotTheResult)
+{
+    VolleyballMinigame& game = Court(Variant::NORMAL);
+    // The result dialogue stays open (nobody closes it here), so the stopped frame keeps its copy.
+    const CharacterDialogue won;
+    game.Frame()->SetPostWinDialogue(&won, "", "");
+    game.Frame()->SetCurrentDefaultIntScore(19);
+    HoopOnHeroSide(game);
+    game.OnHitBall(0.0f);
+    ASSERT_TRUE(game.Frame()->IsWon());
+    EXPECT_EQ(game.Frame()->CurrentDefaultIntScore(), 20);
+    game.hoop->lastHitTimer = 1.0f;
+    game.OnBallHitGround();
+    EXPECT_TRUE(game.GroundRoutineRunning());
+    StepFixed(VolleyballMinigame::kGroundGraceSteps);
+    EXPECT_TRUE(game.ballGrounded) << game.GroundStepsLeft();
+    EXPECT_TRUE(game.Frame()->IsWon());
+    EXPECT_EQ(game.Frame()->CurrentDefaultIntScore(), 0);
+}
+
+TEST_F(VolleyballTest, TheMagicianReturnsBelowTheLimitWithTheSuperFakeRingBeforeTheWinningStrike)
+{
+    struct Case {
+        Variant variant;
+        int score;
+        bool returns;
+        const char* attack;   // when it is forced
+    };
+    const Case cases[] = {
+        {Variant::NORMAL, 19, true, "SUPERFAKERING"},
+        {Variant::HARD, 39, true, "SUPERFAKERING"},
+        {Variant::NORMAL, 20, false, ""},
+        {Variant::FREEPLAY, 250, true, ""},
+        {Variant::FREEPLAY, 0, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "variant " << static_cast<int>(c.variant) << " score " << c.score);
+        VolleyballMinigame& game = Court(c.variant);
+        game.Frame()->SetCurrentDefaultIntScore(c.score);
+        VolleyballHoop& hoop = *game.hoop;
+        // Flying right, over the magician's court and low enough to reach.
+        hoop.state = VolleyballHoop::STATE::MOVING;
+        hoop.lastPos = {NetX(game) + 20.0f, -200.0f, 0.0f};
+        hoop.GetObject().SetPosition({NetX(game) + 24.0f, -200.0f, 0.0f});
+        hoop.lastHitTimer = 1.0f;
+        hoop.currentAttack = ATTACK::NORMAL;
+        game.lastHitWasPlayer = true;
+        game.OnFixedUpdateStep();
+        EXPECT_EQ(hoop.lastHitTimer == 0.0f, c.returns);
+        if (c.returns) {
+            EXPECT_FALSE(game.lastHitWasPlayer);
+            if (*c.attack) {
+                EXPECT_EQ(VolleyballHoop::AttackName(hoop.currentAttack), c.attack);
+            }
+            EXPECT_LT(hoop.path->Knots().back().x, NetX(game));   // into the hero's court
+        }
+        // A hoop waiting at its hold point cannot be returned.
+        hoop.currentAttack = ATTACK::FAKERING;
+        hoop.lastHitTimer = 1.0f;
+        EXPECT_FALSE(hoop.CanHit());
+        engine::Destroy(&game.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(VolleyballTest, AFlyingFakeRingCostsTheHeroAndAGroundedOneOrTheRealHoopDoesNot)
+{
+    VolleyballMinigame& game = Court(Variant::FREEPLAY);
+    engine::SceneObject& hero = world.CreateObject("hero");
+    hero.SetTag("Player");
+    engine::SceneObject& other = world.CreateObject("rock");
+    game.OnStartPlay();
+    MinigameWidget* counter = game.CurrentCounter();
+    ASSERT_NE(counter, nullptr);
+    struct Case {
+        const char* what;
+        VolleyballHoop* hoop;
+        VolleyballHoop::STATE state;
+        engine::SceneObject* toucher;
+        bool penalty;
+    };
+    const Case cases[] = {
+        {"flying fake ring", game.fakeHoops[0].Get(), VolleyballHoop::STATE::MOVING, &hero, true},
+        {"grounded fake ring", game.fakeHoops[1].Get(), VolleyballHoop::STATE::GROUND, &hero, false},
+        {"the real hoop", game.hoop.Get(), VolleyballHoop::STATE::MOVING, &hero, false},
+        {"not the hero", game.fakeHoops[2].Get(), VolleyballHoop::STATE::MOVING, &other, false},
+    };
+    int penalties = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.hoop->state = c.state;
+        counter->SetFlashColourTimerFrames(0);
+        c.hoop->OnContact(*c.toucher);
+        if (c.penalty) ++penalties;
+        // The counter's penalty effect: its throb and its red flash.
+        EXPECT_EQ(counter->FlashColourTimerFrames(), c.penalty ? 1 : 0);
+    }
+    EXPECT_EQ(penalties, 1);
+}
+
+TEST_F(VolleyballTest, GlubbsAreConjuredAtTheirPointKilledByTheGroundingAndClearedByTheHoop)
+{
+    VolleyballMinigame& game = Court(Variant::HARD);
+    VolleyballHoop& hoop = *game.hoop;
+    const engine::Vec3 point = hoop.glubbPoint->Position();
+    for (int i = 0; i < 3; ++i) hoop.SendHoop({-100.0f, -240.0f, 0.0f}, 0.5f, 0.5f, ATTACK::GLUBBS, "mage");
+    ASSERT_EQ(hoop.spawnedGlubbs.size(), 3u);
+    for (const auto& glubb : hoop.spawnedGlubbs) {
+        ASSERT_TRUE(glubb);
+        EXPECT_NEAR(glubb->Position().x, point.x, 16.0f);
+        EXPECT_FLOAT_EQ(glubb->Position().y, point.y);
+        EXPECT_EQ(glubb->Parent(), &pit->GetObject());
+    }
+    hoop.lastHitTimer = 1.0f;
+    game.OnBallHitGround();
+    StepFixed(VolleyballMinigame::kGroundGraceSteps + 1);
+    EXPECT_EQ(hoop.state, VolleyballHoop::STATE::GROUND);
+    EXPECT_TRUE(hoop.spawnedGlubbs.empty());
+}
+
+TEST_F(VolleyballTest, TheTrailKeepsItsNewestSampleOnItsMostOpaqueSprite)
+{
+    VolleyballMinigame& game = Court(Variant::FREEPLAY);
+    VolleyballHoopVFX& trail = *game.hoop->vfx;
+    ASSERT_EQ(trail.hoopTrail.size(), 6u);
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_NEAR(trail.hoopTrail[static_cast<size_t>(k)]->GetComponent<engine::SpriteRenderer>()->GetColor().a, (k + 1) / 6.0f, 1e-5f);
+    }
+    trail.hoopTrailPositions.clear();
+    for (int i = 0; i < 9; ++i) trail.AddPosition({static_cast<float>(i), 0.0f, 0.0f});
+    ASSERT_EQ(trail.hoopTrailPositions.size(), 6u);
+    EXPECT_FLOAT_EQ(trail.hoopTrailPositions.front().x, 3.0f);   // the oldest three dropped
+    EXPECT_FLOAT_EQ(trail.hoopTrail.back()->Position().x, 8.0f);  // the newest on the most opaque sprite
+    EXPECT_FLOAT_EQ(trail.hoopTrail.front()->Position().x, 3.0f);
+}
+} // namespace
+
+namespace {
+TEST_F(VolleyballTest, TheNetWobblesOnlyWhenBopped)
+{
+    VolleyballMinigame& game = Court(Variant::NORMAL);
+    VolleyballNet& net = *game.netComponent;
+    for (const bool bopped : {false, true}) {
+        net.bg->PlayAnimation("idle", true);
+        net.Bounce(bopped);
+        EXPECT_EQ(net.bg->GetCurrentAnimation() == VolleyballNet::ANIM_BOUNCE, bopped) << (bopped ? "bopped" : "struck");
+    }
+}
+} // namespace
+
+namespace {
+TEST_F(VolleyballTest, TheMagicianWalksAwayRestsAndComesBackAndNeverWalksBackToTheLeft)
+{
+    VolleyballMinigame& game = Court(Variant::NORMAL);
+    engine::SceneObject& mage = game.mageAnim->GetObject();
+    const float startX = mage.Position().x;   // 60: not right of his turning x, so he walks away right
+    game.mageAnim->PlayAnimation(VolleyballMinigame::ANIM_IDLE, true);
+    game.walkSequence = VolleyballMinigame::kWalkSeconds;
+    std::vector<float> xs;
+    for (int i = 0; i < 32; ++i) {
+        game.FrameStep(0.1f);
+        xs.push_back(mage.Position().x);
+    }
+    EXPECT_NEAR(xs[8], startX + 12.0f * 0.9f, 0.05f);    // 0.9 s of walking at 12 a second (the tenth frame turns to rest)
+    EXPECT_NEAR(xs[15], xs[10], 1e-4f);                  // the middle second: idle
+    EXPECT_NEAR(xs.back(), startX, 1.3f);                // and back where he began
+    EXPECT_FLOAT_EQ(game.walkSequence, -1.0f);
+    EXPECT_EQ(game.mageAnim->GetCurrentAnimation(), VolleyballMinigame::ANIM_IDLE);
+    // Walking back after a ground contact: towards his start at most 12 a second, never to the left.
+    struct Case {
+        float from;
+        float after;   // one second later
+    };
+    // From 5 short he slows as he nears: 5 x 0.9^10 is left after ten frames of a tenth.
+    for (const Case c : {Case{startX - 30.0f, startX - 18.0f}, Case{startX - 5.0f, startX - 5.0f * std::pow(0.9f, 10.0f)},
+                         Case{startX + 20.0f, startX + 20.0f}}) {
+        SCOPED_TRACE(testing::Message() << "from " << c.from);
+        mage.SetPosition({c.from, mage.Position().y, 0.0f});
+        game.mageStartingPos = {startX, mage.Position().y, 0.0f};
+        game.mageWalkBack = true;
+        for (int i = 0; i < 10; ++i) game.FrameStep(0.1f);
+        EXPECT_NEAR(mage.Position().x, c.after, 0.5f);
+    }
+    EXPECT_FALSE(game.mageWalkBack);
 }
 } // namespace
