@@ -35,6 +35,11 @@ public:
     // Makes the panel (inactive) under the canvas root and answers the canvas's routing for it.
     static AchievementBox& Build(engine::SceneObject& canvasRoot);
     static AchievementBox* Instance() { return s_Instance; }
+    // A scene torn down deletes the panel without its destroy call: the instance must not outlive it.
+    ~AchievementBox() override
+    {
+        if (s_Instance == this) s_Instance = nullptr;
+    }
 
     std::vector<engine::Handle<SimpleButton>> m_TouchCloseButtons;
     engine::Handle<NavigationInfo> m_NavInfo;
