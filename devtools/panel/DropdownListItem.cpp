@@ -7,16 +7,16 @@
 #include "ui/widgets/SimpleButton.hpp"
 
 namespace {
-constexpr float kRowHeight = 20.0f;
-constexpr float kTextSize = 8.0f;
-constexpr engine::Color kBoxColor{0.3f, 0.3f, 0.35f, 1.0f};
-constexpr engine::Color kCheckColor{1.0f, 0.85f, 0.3f, 1.0f};
+constexpr float kItemRowHeight = 20.0f;
+constexpr float kRowTextSize = 5.0f;
+constexpr engine::Color kRowBoxColor{0.3f, 0.3f, 0.35f, 1.0f};
+constexpr engine::Color kRowCheckColor{1.0f, 0.85f, 0.3f, 1.0f};
 } // namespace
 
 DropdownListItem& DropdownListItem::Build(engine::SceneObject& parent, float imageSize)
 {
     engine::SceneObject& row = parent.CreateChild("Row");
-    engine::RectOf(row).SetSizeDelta({118.0f, kRowHeight});
+    engine::RectOf(row).SetSizeDelta({118.0f, kItemRowHeight});
     DropdownListItem& item = row.AddComponent<DropdownListItem>();
 
     engine::SceneObject& picture = row.CreateChild("Image");
@@ -25,21 +25,22 @@ DropdownListItem& DropdownListItem::Build(engine::SceneObject& parent, float ima
     item.m_Image = &picture.AddComponent<engine::UiImage>();
 
     engine::SceneObject& caption = row.CreateChild("Text");
-    engine::RectOf(caption).SetSizeDelta({70.0f, kRowHeight});
+    engine::RectOf(caption).SetSizeDelta({70.0f, kItemRowHeight});
     engine::RectOf(caption).SetAnchoredPosition({0.0f, 0.0f});
     auto& text = caption.AddComponent<engine::TextLabel>();
-    text.SetFontSize(kTextSize);
+    text.SetFontSize(kRowTextSize);
     text.SetRaycastTarget(false);
+    text.SetWordWrap(false);
     item.m_Text = &text;
 
     engine::SceneObject& box = row.CreateChild("Toggle");
     engine::RectOf(box).SetSizeDelta({10.0f, 10.0f});
     engine::RectOf(box).SetAnchoredPosition({40.0f, 0.0f});
-    box.AddComponent<engine::UiImage>().SetColor(kBoxColor);
+    box.AddComponent<engine::UiImage>().SetColor(kRowBoxColor);
     engine::SceneObject& check = box.CreateChild("Check");
     engine::RectOf(check).SetSizeDelta({6.0f, 6.0f});
     auto& checkImage = check.AddComponent<engine::UiImage>();
-    checkImage.SetColor(kCheckColor);
+    checkImage.SetColor(kRowCheckColor);
     checkImage.SetRaycastTarget(false);
     item.m_Toggle = &box.AddComponent<engine::Toggle>();
     item.m_Toggle->SetCheckGraphic(&checkImage);
@@ -47,12 +48,12 @@ DropdownListItem& DropdownListItem::Build(engine::SceneObject& parent, float ima
     engine::SceneObject& select = row.CreateChild("Select");
     engine::RectOf(select).SetSizeDelta({10.0f, 10.0f});
     engine::RectOf(select).SetAnchoredPosition({54.0f, 0.0f});
-    select.AddComponent<engine::UiImage>().SetColor(kBoxColor);
+    select.AddComponent<engine::UiImage>().SetColor(kRowBoxColor);
     item.m_SelectButton = &select.AddComponent<SimpleButton>();
     item.m_SelectButton->hasSound = false;
     engine::SceneObject& marker = select.CreateChild("Selected");
     engine::RectOf(marker).SetSizeDelta({6.0f, 6.0f});
-    marker.AddComponent<engine::UiImage>().SetColor(kCheckColor);
+    marker.AddComponent<engine::UiImage>().SetColor(kRowCheckColor);
     marker.SetActive(false);
     item.m_SelectGraph = &marker;
     return item;

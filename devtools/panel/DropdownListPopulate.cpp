@@ -66,8 +66,13 @@ void DropdownListPopulate::BuildRows()
     for (size_t i = 0; i < m_ItemList.size(); ++i) {
         const UpgradeItem& item = *m_ItemList[i];
         DropdownListItem& row = DropdownListItem::Build(*content, m_ImageSize);
-        engine::RectOf(row.GetObject()).SetAnchoredPosition({0.0f, -Gap * static_cast<float>(i)});
+        // Rows hang from the content's top edge, so the list starts at its top however long it is.
+        engine::RectTransform& place = engine::RectOf(row.GetObject());
+        place.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+        place.SetPivot({0.5f, 1.0f});
+        place.SetAnchoredPosition({0.0f, -Gap * static_cast<float>(i)});
         if (!item.m_ItemSprite.empty()) row.m_Image->SetSprite(engine::SpriteLibrary::Get(item.m_ItemSprite));
+        else row.m_Image->SetEnabled(false);   // the grimey switch has no picture
         std::string caption = Upper(item.m_ItemName.empty() ? item.m_ID : item.m_ItemName);
         if (item.m_Type == TYPE::ARMOUR)
             caption += " (" + std::string(BlueprintManager::StateName(BlueprintManager::GetArmourState(item.m_ID))) + ")";
@@ -146,7 +151,8 @@ void DropdownListPopulate::PickUp(int index)
         switch (picked.m_Type) {
         case TYPE::ARMOUR:
             if (inventory) {
-                const UpgradeItem* wear = wasShown ? inventory->GetItemByID(kStalwartPlateId) : &picked;
+                // The catalogue's own definition is worn, whatever table the list was given.
+                const UpgradeItem* wear = inventory->GetItemByID(wasShown ? kStalwartPlateId : std::string_view(picked.m_ID));
                 inventory->WearArmour(wear, true, true);
             }
             break;

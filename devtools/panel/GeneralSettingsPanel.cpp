@@ -3,15 +3,23 @@
 #include <string>
 #include <utility>
 
+#include "devtools/components/DebugDrawCollider.hpp"
+#include "devtools/panel/DropdownListPopulate.hpp"
 #include "devtools/components/FPSCount.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/render/LineRenderer.hpp"
+#include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/ScrollView.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/Toggle.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "items/Inventory.hpp"
+#include "items/ItemTable.hpp"
 #include "items/blueprints/BlueprintManager.hpp"
+#include "player/hero/Player.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
@@ -123,6 +131,59 @@ private:
     int m_Count = 0;
 };
 
+constexpr engine::Color kOutlineColor{0.2f, 1.0f, 0.3f, 1.0f};
+
+// The hero's collision boxes get an outline the first time hit boxes are switched on; from then on
+// it follows the switch itself.
+void OutlineHero()
+{
+    Player* hero = StageController::CurrentHero();
+    if (!hero || hero->GetObject().GetComponent<DebugDrawCollider>()) return;
+    engine::SceneObject& o = hero->GetObject();
+    auto& line = o.AddComponent<engine::LineRenderer>();
+    line.SetColor(kOutlineColor);
+    line.SetWidth(1.0f);
+    auto& outline = o.AddComponent<DebugDrawCollider>();
+    for (engine::Collider* collider : o.GetComponents<engine::Collider>()) outline.m_Colliders.emplace_back(collider);
+    outline.m_LineRenderer = &line;
+    outline.m_HasCalculatedBounds = false;
+    outline.UpdateState();
+}
+
+// The shipped items for the Buffs page's list, the grimey switch first; kept for the program run.
+const std::vector<UpgradeItem>& ListedItems()
+{
+    static const std::vector<UpgradeItem> items = [] {
+        std::vector<UpgradeItem> out(1);
+        out[0].m_ID = out[0].m_ItemName = std::string(DropdownListPopulate::kGrimeyId);
+        out[0].m_Type = UpgradeItem::TYPE::RELIC;
+        for (const UpgradeItem& item : ItemTable::LoadShipped().items) out.push_back(item);
+        return out;
+    }();
+    return items;
+}
+
+// A scrolled, clipped column for the item list.
+DropdownListPopulate& ItemList(engine::SceneObject& page)
+{
+    engine::SceneObject& view = page.CreateChild("Item list view");
+    engine::RectOf(view).SetSizeDelta({130.0f, 130.0f});
+    engine::RectOf(view).SetAnchoredPosition({70.0f, -5.0f});
+    view.AddComponent<engine::UiImage>().SetColor(kBackdrop);
+    view.AddComponent<engine::RectMask>();
+    engine::SceneObject& content = view.CreateChild("Item list");
+    engine::RectOf(content).SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+    engine::RectOf(content).SetPivot({0.5f, 1.0f});
+    DropdownListPopulate& list = content.AddComponent<DropdownListPopulate>();
+    for (const UpgradeItem& item : ListedItems()) list.m_ItemList.push_back(&item);
+    list.m_Content = &content;
+    list.m_ImageSize = 16.0f;
+    auto& scroll = view.AddComponent<engine::ScrollView>();
+    scroll.horizontal = false;
+    scroll.content = &engine::RectOf(content);
+    return list;
+}
+
 engine::Event<>& HitBoxEvent()
 {
     static engine::Event<> event;
@@ -205,6 +266,7 @@ GeneralSettingsPanel& GeneralSettingsPanel::Build(engine::SceneObject& canvasRoo
     panel.m_ContinuousThreatToggle_2 = &threats.Add("Continuous threat 2", &P::SetContinuousThreat2);
     panel.m_LancesToggle = &threats.Add("Lance well", &P::SetLanceWell);
     panel.m_QueenBeeTestToggle = &threats.Add("Queen bee test", &P::SetQueenBeeTest);
+    panel.m_ItemList = &ItemList(*panel.m_Pages[BUFFS]);
 
     panel.m_CloseButton = &Button(root, "Close", {kPanelSize.x / 2.0f - 20.0f, -kPanelSize.y / 2.0f + 10.0f},
                                   {36.0f, 14.0f}, nullptr);
@@ -331,6 +393,7 @@ void GeneralSettingsPanel::SetHitBox(bool active)
 {
     SetKey(kHitBoxKey, active);
     Session::DEBUG_HIT_BOX = active;
+    if (active) OutlineHero();
     if (!HitBoxEvent().Empty()) HitBoxEvent().Invoke();
 }
 

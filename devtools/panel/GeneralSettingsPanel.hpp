@@ -15,6 +15,7 @@ namespace engine {
 class TextLabel;
 class Toggle;
 } // namespace engine
+class DropdownListPopulate;
 class SimpleButton;
 class UICanvas;
 
@@ -85,6 +86,8 @@ public:
     // Clearing every slot asks first: a pop-up with yes and no.
     engine::Handle<engine::SceneObject> m_ClearDataConfirm;
     engine::Handle<SimpleButton> m_ClearDataYes, m_ClearDataNo;
+    // The Buffs page's item list: every shipped item, owned, unlocked or used from its row.
+    engine::Handle<DropdownListPopulate> m_ItemList;
 
     // The switch handlers, bound to the toggles.
     void SetMobileControls1(bool active);

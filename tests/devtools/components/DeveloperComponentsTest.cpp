@@ -9,6 +9,7 @@
 #include "devtools/components/DebugDigUnderMouse.hpp"
 #include "devtools/components/DebugDrawCollider.hpp"
 #include "devtools/components/GenieBossDebugCanvas.hpp"
+#include "devtools/components/SwitchBasicsDemo.hpp"
 #include "devtools/panel/GeneralSettingsPanel.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/CircleCollider.hpp"
@@ -339,6 +340,33 @@ TEST(GenieBossOverlay, StateAndBattleDataTexts)
                                      "\n" + w + "<b>cur env:</b> EnvIdle" + w;
         EXPECT_EQ(text, expected);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The demo saves exactly once, 300 frames in; only rumble buttons 1 and 2 do anything.
+TEST_F(DeveloperComponentsWorld, ControllerDemoSavesOnceAfterThreeHundredFramesAndRumblesOnTwoButtons)
+{
+    SwitchBasicsDemo demo;
+    demo.joyConPrompts.Init();
+    EXPECT_EQ(demo.joyConPrompts.spriteLookup.size(), 25u);
+    for (int frame = 1; frame <= 299; ++frame) demo.Step();
+    EXPECT_EQ(demo.SavesRequested(), 0);
+    demo.Step();
+    EXPECT_EQ(demo.SavesRequested(), 1);
+    for (int frame = 0; frame < 600; ++frame) demo.Step();
+    EXPECT_EQ(demo.SavesRequested(), 1);
+
+    struct Case {
+        int button;
+        bool rumbles;
+    };
+    for (const Case c : {Case{0, false}, Case{3, false}, Case{1, true}, Case{2, true}, Case{-1, false}})
+        EXPECT_EQ(demo.OnClickRumble(c.button), c.rumbles) << c.button;
+    EXPECT_FLOAT_EQ(demo.m_VibrationObject.m_Duration, 0.1f);
+    EXPECT_FLOAT_EQ(demo.m_VibrationObject.m_MaxAmplitude, 0.7f);
 }
 
 } // namespace
