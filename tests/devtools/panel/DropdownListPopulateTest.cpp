@@ -94,6 +94,22 @@ TEST_F(ItemListTest, ArmourTogglesKeepTheFirstRowOn)
     EXPECT_TRUE(Row(list, 0).m_Toggle->IsOn());
 }
 
+// One relic at a time: using a relic hides every other row's marker; a buff row's marker stays.
+TEST_F(ItemListTest, SelectingARelicHidesTheOtherMarkers)
+{
+    DropdownListPopulate& list = MakeList({"GRIMEY", "FIRE_ROD", "DARK_MAGIC_HOOP", "MAGIC_SCREWDRIVER"});
+    for (size_t i = 1; i < 4; ++i) Row(list, i).m_Toggle->SetIsOnWithoutNotify(true);
+    Row(list, 1).SetMarkerShown(true);
+    Row(list, 3).SetMarkerShown(true);
+    list.PickUp(2);
+    EXPECT_FALSE(Row(list, 1).IsMarkerShown());
+    EXPECT_TRUE(Row(list, 2).IsMarkerShown());
+    EXPECT_FALSE(Row(list, 3).IsMarkerShown());
+    list.PickUp(2);   // again: the relic goes back and its marker goes off
+    EXPECT_FALSE(Row(list, 2).IsMarkerShown());
+    list.PickUp(9);   // a row that is not there does nothing
+}
+
 // Using an armour wears it; using it again takes it off for the stalwart plate.
 TEST_F(ItemListTest, SelectingAnArmourTwiceGoesBackToTheStalwartPlate)
 {
