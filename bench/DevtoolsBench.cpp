@@ -12,9 +12,11 @@
 #include "devtools/DebugConsole.hpp"
 #include "devtools/DevtoolsInstall.hpp"
 #include "devtools/LevelScanningTool.hpp"
+#include "devtools/panel/DropdownListPopulate.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/World.hpp"
 #include "engine/testing/HeadlessWorld.hpp"
+#include "items/ItemTable.hpp"
 #include "levelgen/GeneratorLinks.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
@@ -37,6 +39,31 @@ void BM_ConsoleLineOfFourPairs(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(console.CheckLine(line, false));
 }
 BENCHMARK(BM_ConsoleLineOfFourPairs)->Unit(benchmark::kMicrosecond);
+
+// The developer item list's rows, built at once when it first shows: 130 of the shipped items.
+void BM_ItemListOf130Rows(benchmark::State& state)
+{
+    engine::test::HeadlessWorld env;
+    SaveManager::ResetForTests();
+    SaveManager::Initialize();
+    const ItemTable table = ItemTable::LoadShipped();
+    if (table.items.size() < 130) {
+        state.SkipWithError("the shipped table has fewer than 130 items");
+        return;
+    }
+    for (auto _ : state) {
+        engine::SceneObject& o = env.GetWorld().CreateObject("Item list");
+        DropdownListPopulate& list = o.AddComponent<DropdownListPopulate>();
+        for (size_t i = 0; i < 130; ++i) list.m_ItemList.push_back(&table.items[i]);
+        list.BuildRows();
+        benchmark::DoNotOptimize(list.m_OptionItems.size());
+        state.PauseTiming();
+        engine::Destroy(&o);
+        env.RunFrame(1.0 / 60.0);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ItemListOf130Rows)->Unit(benchmark::kMillisecond);
 
 void BM_CollectDataReport(benchmark::State& state)
 {

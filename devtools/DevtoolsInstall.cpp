@@ -10,6 +10,7 @@
 #include "devtools/DataCollectHooks.hpp"
 #include "devtools/DebugConsole.hpp"
 #include "devtools/LocalisationToolCanvas.hpp"
+#include "devtools/panel/GeneralSettingsPanel.hpp"
 
 #include "hub/campfire/CampfireLinks.hpp"
 #include "levelgen/GeneratorLinks.hpp"
@@ -47,6 +48,8 @@ void InstallLinks()
     ConsoleCampfireCommands::Register();
     // The hub characters only the console shows: "overworld pftbsjuozhv".
     ConsoleOverworldCommands::Register();
+    // The developer settings panel: the pause menu's debug button and the session's restore.
+    GeneralSettingsPanel::Install();
     // The hub campfire's walk-on messages.
     CampfireLinks::Get().consoleLine = [](std::string_view line) {
         if (DebugConsole::Console* console = DebugConsole::Console::Instance) console->AddLine(line);

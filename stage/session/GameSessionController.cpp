@@ -30,6 +30,7 @@
 #include "save/VideoSettings.hpp"
 #include "stage/StageController.hpp"
 #include "stage/flow/TunnelLoop.hpp"
+#include "stage/session/IDebugSettingsRestore.hpp"
 #include "stage/session/SceneObjectCreator.hpp"
 #include "stage/session/SessionServices.hpp"
 #include "stage/session/SplashScreenManager.hpp"
@@ -64,6 +65,7 @@ constexpr std::string_view kInstantKillKey = "instant kill";
 constexpr std::string_view kMusicEnabledKey = "music enabled";
 constexpr std::string_view kSfxEnabledKey = "sfx enabled";
 constexpr std::string_view kShowLevelNameKey = "show level name";
+constexpr std::string_view kControlsKey = "controls";
 
 // Test-level markers and the theme each names, in the order they are looked for.
 constexpr std::array<std::pair<std::string_view, int>, 6> kTestLevelThemeMarkers = {{
@@ -640,15 +642,29 @@ void GameSessionController::ReadDebugSettingsPanel()
 {
     // Developer switches come from the save only in a developer run, so a stray key in a
     // player's save never turns a shipped game into editor mode.
+    IDebugSettingsRestore* panel =
+        DeveloperMode && DebugSettingsRestore::PanelLink() ? DebugSettingsRestore::PanelLink()() : nullptr;
     if (DeveloperMode) {
+        if (panel) panel->RestoreEditorMode();
+        else EditorMode = SaveManager::GetInt(kEditorModeKey) == 1;
         DEBUG_START_THEME = std::clamp(SaveManager::GetInt(kDebugStartThemeKey), 0, kThemeCount - 1);
-        EditorMode = SaveManager::GetInt(kEditorModeKey) == 1;
+        if (panel) {
+            panel->RestoreEditorToggles(DEBUG_START_THEME);
+            panel->ClearDebugPauseMenuFlag();
+        }
     }
     if (!SaveManager::HasKey(kMusicEnabledKey)) SaveManager::SetInt(kMusicEnabledKey, 1);
     if (!SaveManager::HasKey(kSfxEnabledKey)) SaveManager::SetInt(kSfxEnabledKey, 1);
     SaveManager::SetInt(kShowLevelNameKey, 0);
-    SessionServices::Hero().SetKeysControlType();
-    if (DeveloperMode) {
+    if (panel) panel->RestoreThreatToggles();
+    if (MobilePlatform && !SaveManager::HasKey(kControlsKey)) SaveManager::SetInt(kControlsKey, 1);
+    if (panel && MobilePlatform) panel->RestoreControlScheme();
+    else SessionServices::Hero().SetKeysControlType();
+    if (panel) {
+        panel->RestoreSwitches();
+        panel->RestoreBlueprintSwitch();
+        panel->HideDebugPauseMenu();
+    } else if (DeveloperMode) {
         DEBUG_NO_DAMAGE = SaveManager::GetInt(kDebugInvincibleKey) == 1;
         DEBUG_HIT_BOX = SaveManager::GetInt(kDebugHitBoxKey) == 1;
         DEBUG_FREE_ITEMS = SaveManager::GetInt(kDebugFreeItemsKey) == 1;

@@ -655,7 +655,7 @@ void PauseMenu::OnEnable()
     m_Closing = false;
     PlayClip(kStartClip);
     ApplyTutorialRows();
-    if (m_DebugButton) m_DebugButton->GetObject().SetActive(false);
+    if (m_DebugButton) m_DebugButton->GetObject().SetActive(DebugButtonAllowed());
     lastControllerPluggedIn = ControllerPluggedIn();
     for (auto& o : m_ControllerOnlyObjects) {
         if (o) o->SetActive(lastControllerPluggedIn);
@@ -1086,4 +1086,14 @@ void PauseMenu::OnUpdate()
     if (tab) ReadTabKeys(true, false, false);
     UpdateTouchCloseButtons();
     ReadTabKeys(false, player && player->GetButtonDown("R"), player && player->GetButtonDown("L"));
+    // F2 is the debug button for keyboards (and scripted runs).
+    const bool debugKey = input && input->GetKeyDown(engine::KeyCode::F2);
+    if (m_DebugButton && m_DebugButton->GetObject().ActiveSelf() && (m_DebugButton->isPressed() || debugKey) &&
+        DebugButtonAllowed())
+        s_Services.openDebugPanel();
+}
+
+bool PauseMenu::DebugButtonAllowed() const
+{
+    return GameSessionController::DeveloperMode && static_cast<bool>(s_Services.openDebugPanel);
 }

@@ -38,6 +38,7 @@ struct PauseMenuServices {
     std::function<void()> openQuitPopup;            // default: the canvas's quit pop-up
     std::function<bool()> isControllerPluggedIn;    // default: the hero's input
     std::function<bool()> isRebindingKey;           // a key binding waits for its key: "R" and "L" do not cycle
+    std::function<void()> openDebugPanel;           // the developer settings; unset outside developer runs
 };
 
 class PauseMenu : public engine::Component {
@@ -97,7 +98,9 @@ public:
     std::vector<engine::Handle<SimpleButton>> m_TouchCloseButtons;
     static constexpr float kTouchCloseMaxSize = 1000.0f;
     void UpdateTouchCloseButtons();
-    engine::Handle<SimpleButton> m_DebugButton;   // hidden on every opening
+    // The developer settings button: a developer run with the panel installed.
+    bool DebugButtonAllowed() const;
+    engine::Handle<SimpleButton> m_DebugButton;   // shown on every opening of a developer run only
     // The ways out of the run, opened as sub-menus by their option rows.
     engine::Handle<QuickRestartMenu> m_QuickRestartMenu;
     engine::Handle<ReturnToSurfaceMenu> m_ReturnToSurfaceMenu;

@@ -7,6 +7,14 @@
 
 #include "devtools/ConsoleToolCommands.hpp"
 #include "devtools/components/DebugDigUnderMouse.hpp"
+#include "devtools/components/DebugDrawCollider.hpp"
+#include "devtools/components/GenieBossDebugCanvas.hpp"
+#include "devtools/components/SwitchBasicsDemo.hpp"
+#include "devtools/panel/GeneralSettingsPanel.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/CircleCollider.hpp"
+#include "engine/physics/PolygonCollider.hpp"
+#include "engine/render/LineRenderer.hpp"
 #include "devtools/components/DebugTarget.hpp"
 #include "devtools/components/FPSCount.hpp"
 #include "devtools/components/PixelTools.hpp"
@@ -213,6 +221,152 @@ TEST_F(DeveloperComponentsWorld, TargetMovesAlongItsLeg)
     EXPECT_FLOAT_EQ(object.Position().y, -64.0f);
     EXPECT_FLOAT_EQ(target.m_Time, 0.0f) << "a finished leg starts the next";
     EXPECT_FLOAT_EQ(target.m_EndPos.y, -128.0f);
+}
+
+} // namespace
+
+namespace {
+
+// The outline: one polygon as drawn, else the union box of the box colliders (others skipped), the
+// start corners left where no box reaches; it is worked out once and follows the hit-box switch.
+class ColliderOutlineTest : public savetest::SaveTest {
+protected:
+    void TearDown() override { GameSessionController::DEBUG_HIT_BOX = false; }
+};
+
+TEST_F(ColliderOutlineTest, UnionBoxPolygonAndStartCorners)
+{
+    GameSessionController::DEBUG_HIT_BOX = true;
+    engine::SceneObject& o = world.CreateObject("outlined");
+    auto& a = o.AddComponent<engine::BoxCollider>();
+    a.SetSize({4.0f, 2.0f});
+    a.SetOffset({1.0f, 0.0f});
+    auto& b = o.AddComponent<engine::BoxCollider>();
+    b.SetSize({2.0f, 6.0f});
+    b.SetOffset({-2.0f, 1.0f});
+    auto& circle = o.AddComponent<engine::CircleCollider>();
+    auto& line = o.AddComponent<engine::LineRenderer>();
+    auto& d = o.AddComponent<DebugDrawCollider>();
+    d.m_Colliders = {&a, &b, &circle};
+    d.m_LineRenderer = &line;
+    d.GetBounds();
+    const std::vector<engine::Vec3> box = d.Outline();
+    ASSERT_EQ(box.size(), 4u);
+    const std::vector<engine::Vec3> expected = {{-3.0f, 4.0f, -5.0f}, {3.0f, 4.0f, -5.0f}, {3.0f, -2.0f, -5.0f},
+                                                {-3.0f, -2.0f, -5.0f}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(box[i].x, expected[i].x) << i;
+        EXPECT_FLOAT_EQ(box[i].y, expected[i].y) << i;
+        EXPECT_FLOAT_EQ(box[i].z, -5.0f) << i;
+    }
+
+    d.m_Colliders = {&circle};
+    d.GetBounds();
+    const std::vector<engine::Vec3> corners = d.Outline();
+    ASSERT_EQ(corners.size(), 4u);
+    EXPECT_FLOAT_EQ(corners[0].x, 1000.0f);
+    EXPECT_FLOAT_EQ(corners[0].y, -1000.0f);
+    EXPECT_FLOAT_EQ(corners[1].x, -1000.0f);
+    EXPECT_FLOAT_EQ(corners[2].y, 1000.0f);
+    EXPECT_FLOAT_EQ(corners[3].x, 1000.0f);
+
+    auto& polygon = o.AddComponent<engine::PolygonCollider>();
+    polygon.SetPoints({{0.0f, 0.0f}, {2.0f, 0.0f}, {1.0f, 3.0f}});
+    polygon.SetOffset({1.0f, 1.0f});
+    d.m_Colliders = {&polygon};
+    d.GetBounds();
+    const std::vector<engine::Vec3> drawn = d.Outline();
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_FLOAT_EQ(drawn[2].x, 2.0f);
+    EXPECT_FLOAT_EQ(drawn[2].y, 4.0f);
+}
+
+TEST_F(ColliderOutlineTest, LineFollowsTheHitBoxSwitchAndIsWorkedOutOnce)
+{
+    GameSessionController::DEBUG_HIT_BOX = false;
+    const int subscribers = GeneralSettingsPanel::OnupdateHitBoxStateEvent().Count();
+    engine::SceneObject& o = world.CreateObject("outlined");
+    auto& a = o.AddComponent<engine::BoxCollider>();
+    auto& line = o.AddComponent<engine::LineRenderer>();
+    auto& d = o.AddComponent<DebugDrawCollider>();
+    d.m_Colliders = {&a};
+    d.m_LineRenderer = &line;
+    d.UpdateState();
+    EXPECT_FALSE(line.IsEnabled());
+    EXPECT_FALSE(d.m_HasCalculatedBounds);
+
+    GameSessionController::DEBUG_HIT_BOX = true;
+    GeneralSettingsPanel::OnupdateHitBoxStateEvent().Invoke();
+    EXPECT_TRUE(line.IsEnabled());
+    EXPECT_TRUE(d.m_HasCalculatedBounds);
+    const float right = d.Outline()[1].x;
+    a.SetSize({10.0f, 10.0f});
+    GameSessionController::DEBUG_HIT_BOX = false;
+    GeneralSettingsPanel::OnupdateHitBoxStateEvent().Invoke();
+    EXPECT_FALSE(line.IsEnabled());
+    GameSessionController::DEBUG_HIT_BOX = true;
+    GeneralSettingsPanel::OnupdateHitBoxStateEvent().Invoke();
+    EXPECT_FLOAT_EQ(d.Outline()[1].x, right) << "the same outline is shown again";
+    engine::Destroy(&o);
+    RunFrame(1.0 / 60.0);
+    EXPECT_EQ(GeneralSettingsPanel::OnupdateHitBoxStateEvent().Count(), subscribers) << "unsubscribed when destroyed";
+}
+
+} // namespace
+
+namespace {
+
+TEST(GenieBossOverlay, StateAndBattleDataTexts)
+{
+    using C = GenieBossDebugCanvas;
+    EXPECT_EQ(C::ColorOptionToHex(C::COLOR_OPTION::RED), "<color=#FF0000>");
+    EXPECT_EQ(C::ColorOptionToHex(static_cast<C::COLOR_OPTION>(9)), "<color=#FFFFFF>") << "unknown is white";
+    EXPECT_EQ(C::StateText("Enemies.Genie_Boss.GenieBoss+Hover"),
+              "<color=#FFFFFF><b>cur state:</b> Hover<color=#FFFFFF>");
+    EXPECT_EQ(C::BattleDataText(std::nullopt), "");
+
+    struct Case {
+        int damageLeft;
+        const char* healthTag;
+    };
+    for (const Case c : {Case{3, "<color=#FFFFFF>"}, Case{0, "<color=#00FF00>"}, Case{-1, "<color=#00FF00>"}}) {
+        SCOPED_TRACE(c.damageLeft);
+        const std::string text = C::BattleDataText(C::LevelBattleData{"arena_2", "VERTICAL", c.damageLeft, c.damageLeft <= 0,
+                                                                       "Enemies.Genie_Boss.GenieBoss+EnvIdle"});
+        const std::string w = "<color=#FFFFFF>";
+        const std::string expected = w + "<b>level:</b> arena_2" + w + "\n" + w + "<b>type:</b> VERTICAL" + w + "\n" +
+                                     c.healthTag + "<b>health:</b> " + std::to_string(c.damageLeft) + w + "\n" +
+                                     c.healthTag + "<b>complete:</b> " + (c.damageLeft <= 0 ? "True" : "False") + w +
+                                     "\n" + w + "<b>cur env:</b> EnvIdle" + w;
+        EXPECT_EQ(text, expected);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The demo saves exactly once, 300 frames in; only rumble buttons 1 and 2 do anything.
+TEST_F(DeveloperComponentsWorld, ControllerDemoSavesOnceAfterThreeHundredFramesAndRumblesOnTwoButtons)
+{
+    SwitchBasicsDemo demo;
+    demo.joyConPrompts.Init();
+    EXPECT_EQ(demo.joyConPrompts.spriteLookup.size(), 25u);
+    for (int frame = 1; frame <= 299; ++frame) demo.Step();
+    EXPECT_EQ(demo.SavesRequested(), 0);
+    demo.Step();
+    EXPECT_EQ(demo.SavesRequested(), 1);
+    for (int frame = 0; frame < 600; ++frame) demo.Step();
+    EXPECT_EQ(demo.SavesRequested(), 1);
+
+    struct Case {
+        int button;
+        bool rumbles;
+    };
+    for (const Case c : {Case{0, false}, Case{3, false}, Case{1, true}, Case{2, true}, Case{-1, false}})
+        EXPECT_EQ(demo.OnClickRumble(c.button), c.rumbles) << c.button;
+    EXPECT_FLOAT_EQ(demo.m_VibrationObject.m_Duration, 0.1f);
+    EXPECT_FLOAT_EQ(demo.m_VibrationObject.m_MaxAmplitude, 0.7f);
 }
 
 } // namespace
