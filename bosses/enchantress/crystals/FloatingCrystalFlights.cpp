@@ -471,10 +471,12 @@ void FloatingCrystal::UpdateFiredScrap()
             Pulse(0.3f, 0.3f, 20.0f, 0.95f, std::fabs(m_FloatDir.y) > std::fabs(m_FloatDir.x));
             if (s.m_ScrapNumDashes >= static_cast<float>(m_ScrapDashTimes)) {
                 m_FloatSpeed = tuning.dashSpeed;
+                engine::Log::Debug("enchantress: scrap crystal dashes (" + std::to_string(m_ScrapDashTimes) + ")");
             } else {
                 // The last stop: off it goes.
                 m_FloatSpeed = tuning.leaveSpeed;
                 SoundManager::Play(kScrapLeaveSFX);
+                engine::Log::Debug("enchantress: scrap crystal leaves");
             }
         }
     }
