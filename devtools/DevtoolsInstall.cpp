@@ -6,6 +6,9 @@
 #include "devtools/ConsoleKeywordTable.hpp"
 #include "devtools/ConsoleMoneyCommands.hpp"
 #include "devtools/ConsoleToolCommands.hpp"
+#include "devtools/commands/ConsoleCriticalSettings.hpp"
+#include "devtools/commands/ConsoleHeroCommands.hpp"
+#include "devtools/commands/ConsoleItemCommands.hpp"
 #include "devtools/DataCollect.hpp"
 #include "devtools/DataCollectHooks.hpp"
 #include "devtools/DebugConsole.hpp"
@@ -47,6 +50,11 @@ void InstallLinks()
     ConsoleCampfireCommands::Register();
     // The hub characters only the console shows: "overworld pftbsjuozhv".
     ConsoleOverworldCommands::Register();
+    // The hero, item and travel commands, and the critical settings kept in the save.
+    ConsoleHeroCommands::Register();
+    ConsoleCriticalSettings::Register();
+    // Relics, buffs, familiars and the room's boss.
+    ConsoleItemCommands::Register();
     // The hub campfire's walk-on messages.
     CampfireLinks::Get().consoleLine = [](std::string_view line) {
         if (DebugConsole::Console* console = DebugConsole::Console::Instance) console->AddLine(line);
