@@ -7,6 +7,7 @@
 #include "devtools/ConsoleKeywordTable.hpp"
 #include "devtools/ConsoleToolCommands.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "foundation/camera/TransitionController.hpp"
 #include "items/Inventory.hpp"
 #include "items/follow/ItemFollow.hpp"
@@ -19,6 +20,7 @@
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/hud/GearCounter.hpp"
 
 namespace ConsoleHeroCommands {
 
@@ -267,6 +269,20 @@ void Register()
         if (!hero) return;
         if (hero->IsState(Player::SMALL)) hero->ReGrow();
         else hero->Shrink();
+    });
+    RegisterHandler("TogglePlayerSprite", [](const Pairs&) {
+        Player* hero = Hero();
+        engine::SpriteRenderer* sprite = hero ? hero->SpriteRenderer() : nullptr;
+        if (sprite) sprite->SetEnabled(!sprite->IsEnabled());
+    });
+    RegisterHandler("CogCounter", [](const Pairs& pairs) {
+        StageController* stage = StageController::Instance();
+        if (!stage) return;
+        for (const Pair& pair : pairs) {
+            if (!pair.keyword.empty() || !IsInt(pair)) continue;
+            stage->m_TotalGearsCollectedInStage = pair.intParameter;
+            if (UICanvas* ui = UICanvas::UI(); ui && ui->m_GearCounter) ui->m_GearCounter->Debug_AddGoldGears(pair.intParameter);
+        }
     });
     RegisterHandler("PlayerSettings", [](const Pairs& pairs) {
         for (const Pair& pair : pairs) {

@@ -102,7 +102,7 @@ TEST_F(ConsoleCommandSetTest, EveryRowOfTheseCommandSetsRunsItsHandler)
         "SetWorld",      "SetDebugSeed", "UnlockWorld",  "SaveSlot",         "KillAll",            "SetGold",
         "SetBanked",     "SetExits",    "SetShops",      "DisableCutscenes", "SkipSeenCutscenes",  "FallingTOD",
         "BigRidur",      "MoleThief",   "GenieLevel",    "CriticalSettings", "ResetCriticalSettings", "Relic",
-        "Buff",          "AddFamiliar", "Boss"};
+        "Buff",          "AddFamiliar", "Boss",          "TogglePlayerSprite", "CogCounter"};
     std::set<std::string> seen;
     for (const ConsoleDebugImplementation::KEYWORD_INFO& row : rows) {
         if (!handlers.count(row.handler)) continue;
