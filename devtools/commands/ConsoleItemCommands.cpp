@@ -8,6 +8,10 @@
 #include "bosses/genie_superskeleton/genie/arena/GenieBossAreaGenerator.hpp"
 #include "devtools/ConsoleKeywordTable.hpp"
 #include "devtools/ConsoleToolCommands.hpp"
+#include "enemies/framework/Enemy.hpp"
+#include "engine/core/Templates.hpp"
+#include "foundation/assets/AssetCatalogue.hpp"
+#include "levelgen/Level.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
@@ -86,6 +90,34 @@ void AddFamiliar(const Pairs& pairs)
     }
 }
 
+// "spawn [enemy N] [object N] [N]": the first match made at the hero, an enemy set up for the level.
+void Spawn(const Pairs& pairs)
+{
+    const AssetCatalogue* catalogue = AssetCatalogue::Instance();
+    Player* hero = StageController::CurrentHero();
+    StageController* stage = StageController::Instance();
+    if (!catalogue || !hero || !stage || !stage->m_CurrentLevel) return;
+    Level& level = *stage->m_CurrentLevel;
+    const engine::Vec3 at = hero->GetObject().Position();
+    for (const Pair& pair : pairs) {
+        if (!pair.hasParameter || pair.parameterIsInt) continue;
+        if (pair.keyword.empty() || pair.keyword == "enemy") {
+            if (const std::optional<std::string> key = FindIgnoringCase(catalogue->GetAllEnemies(), pair.stringParameter)) {
+                if (engine::SceneObject* made = engine::Templates::TryInstantiate(catalogue->GetEnemy(*key), at, &level.GetObject())) {
+                    if (Enemy* enemy = made->GetComponent<Enemy>()) enemy->Init(&level, false);
+                }
+                return;
+            }
+        }
+        if (pair.keyword.empty() || pair.keyword == "object") {
+            if (const std::optional<std::string> key = FindIgnoringCase(catalogue->GetAllObjects(), pair.stringParameter)) {
+                engine::Templates::TryInstantiate(catalogue->GetObject(*key), at, &level.GetObject());
+                return;
+            }
+        }
+    }
+}
+
 void Boss(const Pairs& pairs)
 {
     auto has = [&pairs](std::string_view word) {
@@ -116,6 +148,14 @@ std::vector<std::string> ItemIDs(const Pairs& pairs)
     return ids;
 }
 
+std::optional<std::string> FindIgnoringCase(const std::vector<std::string>& names, std::string_view name)
+{
+    const std::string wanted = Upper(name);
+    for (const std::string& candidate : names)
+        if (Upper(candidate) == wanted) return candidate;
+    return std::nullopt;
+}
+
 std::optional<Familiar::FamiliarType> FamiliarKind(std::string_view name)
 {
     const std::string upper = Upper(name);
@@ -140,6 +180,7 @@ void Register()
     RegisterHandler("Buff", [](const Pairs& pairs) { Buff(pairs); });
     RegisterHandler("AddFamiliar", [](const Pairs& pairs) { AddFamiliar(pairs); });
     RegisterHandler("Boss", [](const Pairs& pairs) { Boss(pairs); });
+    RegisterHandler("Spawn", [](const Pairs& pairs) { Spawn(pairs); });
 }
 
 } // namespace ConsoleItemCommands

@@ -20,6 +20,9 @@ std::vector<std::string> ItemIDs(const Pairs& pairs);
 // A familiar kind by its member name, any case; none for a name that is no kind.
 std::optional<Familiar::FamiliarType> FamiliarKind(std::string_view name);
 
+// The first of the names equal to the name ignoring case; none when no name is.
+std::optional<std::string> FindIgnoringCase(const std::vector<std::string>& names, std::string_view name);
+
 // Takes the hero's first figure companion away (its saved figure with it).
 void RemoveCurrentAmiibo();
 

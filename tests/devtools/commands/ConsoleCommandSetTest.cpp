@@ -102,7 +102,8 @@ TEST_F(ConsoleCommandSetTest, EveryRowOfTheseCommandSetsRunsItsHandler)
         "SetWorld",      "SetDebugSeed", "UnlockWorld",  "SaveSlot",         "KillAll",            "SetGold",
         "SetBanked",     "SetExits",    "SetShops",      "DisableCutscenes", "SkipSeenCutscenes",  "FallingTOD",
         "BigRidur",      "MoleThief",   "GenieLevel",    "CriticalSettings", "ResetCriticalSettings", "Relic",
-        "Buff",          "AddFamiliar", "Boss",          "TogglePlayerSprite", "CogCounter"};
+        "Buff",          "AddFamiliar", "Boss",          "TogglePlayerSprite", "CogCounter",
+        "Spawn"};
     std::set<std::string> seen;
     for (const ConsoleDebugImplementation::KEYWORD_INFO& row : rows) {
         if (!handlers.count(row.handler)) continue;
@@ -325,6 +326,11 @@ TEST(ConsoleItemCommandsTest, NamesAreReadIgnoringCaseAndUnknownOnesGiveNothing)
         {"", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(ConsoleItemCommands::FamiliarKind(c.name), c.kind) << c.name;
+
+    const std::vector<std::string> templates = {"Beeto", "beeto_alt", "Chest"};
+    EXPECT_EQ(ConsoleItemCommands::FindIgnoringCase(templates, "BEETO"), "Beeto");
+    EXPECT_EQ(ConsoleItemCommands::FindIgnoringCase(templates, "chest"), "Chest");
+    EXPECT_EQ(ConsoleItemCommands::FindIgnoringCase(templates, "beet"), std::nullopt) << "no partial names";
 }
 
 } // namespace console_command_set_test
