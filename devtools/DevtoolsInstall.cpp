@@ -9,6 +9,7 @@
 #include "devtools/commands/ConsoleCriticalSettings.hpp"
 #include "devtools/commands/ConsoleHeroCommands.hpp"
 #include "devtools/commands/ConsoleItemCommands.hpp"
+#include "devtools/commands/ConsoleSaveDataCommands.hpp"
 #include "devtools/DataCollect.hpp"
 #include "devtools/DataCollectHooks.hpp"
 #include "devtools/DebugConsole.hpp"
@@ -55,6 +56,8 @@ void InstallLinks()
     ConsoleCriticalSettings::Register();
     // Relics, buffs, familiars and the room's boss.
     ConsoleItemCommands::Register();
+    // The save store's slots and keys.
+    ConsoleSaveDataCommands::Register();
     // The hub campfire's walk-on messages.
     CampfireLinks::Get().consoleLine = [](std::string_view line) {
         if (DebugConsole::Console* console = DebugConsole::Console::Instance) console->AddLine(line);

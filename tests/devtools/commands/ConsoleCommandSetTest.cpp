@@ -14,6 +14,7 @@
 #include "devtools/commands/ConsoleCriticalSettings.hpp"
 #include "devtools/commands/ConsoleHeroCommands.hpp"
 #include "devtools/commands/ConsoleItemCommands.hpp"
+#include "devtools/commands/ConsoleSaveDataCommands.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "save/SaveBuffer.hpp"
 #include "save/SaveManager.hpp"
@@ -62,6 +63,7 @@ protected:
         ConsoleHeroCommands::Register();
         Critical::Register();
         ConsoleItemCommands::Register();
+        ConsoleSaveDataCommands::Register();
         ConsoleMoneyCommands::Register();
         rows = ConsoleKeywordTable::LoadShipped();
         ConsoleKeywordTable::BindHandlers(rows);
@@ -103,7 +105,7 @@ TEST_F(ConsoleCommandSetTest, EveryRowOfTheseCommandSetsRunsItsHandler)
         "SetBanked",     "SetExits",    "SetShops",      "DisableCutscenes", "SkipSeenCutscenes",  "FallingTOD",
         "BigRidur",      "MoleThief",   "GenieLevel",    "CriticalSettings", "ResetCriticalSettings", "Relic",
         "Buff",          "AddFamiliar", "Boss",          "TogglePlayerSprite", "CogCounter",
-        "Spawn"};
+        "Spawn",         "ShowSaveData", "DisplaySaveDataInfo"};
     std::set<std::string> seen;
     for (const ConsoleDebugImplementation::KEYWORD_INFO& row : rows) {
         if (!handlers.count(row.handler)) continue;
@@ -288,6 +290,53 @@ TEST_F(ConsoleCommandSetTest, SmallReadingsOfTheHeroCommands)
     EXPECT_TRUE(GameSessionController::DEBUG_NO_DAMAGE);
     Type("invincible off");
     EXPECT_FALSE(GameSessionController::DEBUG_NO_DAMAGE);
+}
+
+TEST_F(ConsoleCommandSetTest, SaveDataListsASlotEverySlotOrTheKeysOutsideThem)
+{
+    SaveManager::SetInt("total gold", 120, 2);
+    SaveManager::SetInt("used slot", 1, 2);
+    SaveManager::SetInt("hats", 3, 2);
+    SaveManager::SetIntWithoutSlot("volume", 7);
+    const size_t all = SaveManager::CustomPrefs().size();
+    struct Case {
+        const char* line;
+        std::string count;
+        size_t listed;                    // the keys listed as typed lines
+        std::vector<std::string> typed;   // their texts, when checked
+    };
+    const std::vector<Case> cases = {
+        {"showsavedata slot 2", "Total keys in slot 2: 3", 3, {"> hats", "> total gold", "> used slot"}},
+        {"showsavedata slot 3", "Total keys in slot 3: 0", 0, {}},
+        {"showsavedata", "Total keys: " + std::to_string(all), all, {}},
+        {"showsavedata slot 2 all", "Total keys: " + std::to_string(all), all, {}},
+    };
+    for (const Case& c : cases) {
+        const size_t from = console->Lines().size();
+        console->TypeLine(c.line);
+        std::vector<std::string> lines;
+        for (size_t i = from + 1; i < console->Lines().size(); ++i) lines.push_back(console->Lines()[i].text);
+        ASSERT_FALSE(lines.empty()) << c.line;
+        EXPECT_EQ(lines.front(), c.count) << c.line;
+        EXPECT_EQ(lines.size() - 1, c.listed) << c.line;
+        if (c.typed.empty()) continue;
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), c.typed) << c.line;
+    }
+    const std::vector<std::string> outside = ConsoleSaveDataCommands::Keys(ConsoleSaveDataCommands::kOutsideSlots);
+    EXPECT_NE(std::find(outside.begin(), outside.end(), "volume"), outside.end());
+    for (const std::string& key : outside) EXPECT_NE(key.rfind("slot ", 0), 0u) << key;
+    EXPECT_EQ(Type("showsavedata noslot").front(), "Total keys outside of slots: " + std::to_string(outside.size()));
+
+    const std::vector<std::string> info = Type("savedatainfo");
+    ASSERT_GE(info.size(), 4u);
+    EXPECT_EQ(info[0], "current slot: " + std::to_string(SaveManager::SaveSlot()));
+    const auto slot2 = std::find(info.begin(), info.end(), "slot 2: True");
+    ASSERT_NE(slot2, info.end());
+    ASSERT_GE(info.end() - slot2, 4);
+    EXPECT_EQ(slot2[3], "Total gems: 120");
+    if (SaveManager::SaveSlot() != 3) {
+        EXPECT_NE(std::find(info.begin(), info.end(), "slot 3: False"), info.end());
+    }
 }
 
 TEST_F(ConsoleCommandSetTest, StageCommandsTypedInTheOverworldSayWhereTheyWork)
