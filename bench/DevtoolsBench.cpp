@@ -1,13 +1,16 @@
 // The developer tools' costs: one console line of four pairs parsed against the shipped keyword
-// table, one statistic reported to the run collector, and the check-only scan of the shipped chunks.
+// table, one "setgold" line run through its handler, one statistic reported to the run collector,
+// and the check-only scan of the shipped chunks.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "devtools/ConsoleKeywordTable.hpp"
+#include "devtools/ConsoleMoneyCommands.hpp"
 #include "devtools/DataCollect.hpp"
 #include "devtools/DebugConsole.hpp"
 #include "devtools/DevtoolsInstall.hpp"
@@ -64,6 +67,30 @@ void BM_ItemListOf130Rows(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ItemListOf130Rows)->Unit(benchmark::kMillisecond);
+
+// "setgold" typed in a run stage: the line parsed and the gems set through the bound handler.
+void BM_ConsoleSetGoldLine(benchmark::State& state)
+{
+    engine::test::HeadlessWorld env;
+    SaveManager::ResetForTests();
+    SaveManager::Initialize();
+    ConsoleMoneyCommands::Register();
+    std::vector<ConsoleDebugImplementation::KEYWORD_INFO> rows = ConsoleKeywordTable::LoadShipped();
+    ConsoleKeywordTable::BindHandlers(rows);
+    DebugConsole::Console& console = env.GetWorld().CreateObject("Console").AddComponent<DebugConsole::Console>();
+    console.SetDictionary(rows);
+    const int savedStage = StageController::Stage;
+    StageController::Stage = 1;
+    int gold = 0;
+    for (auto _ : state) {
+        gold = (gold + 1) % 1000;
+        console.CheckLine("setgold " + std::to_string(gold), false);
+    }
+    if (StageController::GoldInRun != gold) state.SkipWithError("the line did not set the gems");
+    StageController::Stage = savedStage;
+    ConsoleKeywordTable::ClearHandlersForTests();
+}
+BENCHMARK(BM_ConsoleSetGoldLine)->Unit(benchmark::kMicrosecond);
 
 void BM_CollectDataReport(benchmark::State& state)
 {

@@ -6,6 +6,10 @@
 #include "devtools/ConsoleKeywordTable.hpp"
 #include "devtools/ConsoleMoneyCommands.hpp"
 #include "devtools/ConsoleToolCommands.hpp"
+#include "devtools/commands/ConsoleCriticalSettings.hpp"
+#include "devtools/commands/ConsoleHeroCommands.hpp"
+#include "devtools/commands/ConsoleItemCommands.hpp"
+#include "devtools/commands/ConsoleSaveDataCommands.hpp"
 #include "devtools/DataCollect.hpp"
 #include "devtools/DataCollectHooks.hpp"
 #include "devtools/DebugConsole.hpp"
@@ -50,6 +54,13 @@ void InstallLinks()
     ConsoleOverworldCommands::Register();
     // The developer settings panel: the pause menu's debug button and the session's restore.
     GeneralSettingsPanel::Install();
+    // The hero, item and travel commands, and the critical settings kept in the save.
+    ConsoleHeroCommands::Register();
+    ConsoleCriticalSettings::Register();
+    // Relics, buffs, familiars and the room's boss.
+    ConsoleItemCommands::Register();
+    // The save store's slots and keys.
+    ConsoleSaveDataCommands::Register();
     // The hub campfire's walk-on messages.
     CampfireLinks::Get().consoleLine = [](std::string_view line) {
         if (DebugConsole::Console* console = DebugConsole::Console::Instance) console->AddLine(line);

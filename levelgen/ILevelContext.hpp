@@ -26,6 +26,8 @@ public:
     virtual ThemeId Theme() const = 0;
     virtual int Stage() const = 0;
     virtual bool IsEditorMode() const { return false; }
+    // A developer run: only then do the developer switches kept in the save act.
+    virtual bool IsDeveloperRun() const { return false; }
     virtual bool LevelsFromLocalFolder() const { return false; }
 
     // Entry `index` of the theme's wall or dirt sets; nullptr when the theme has no such entry.
@@ -144,6 +146,7 @@ public:
     ThemeId Theme() const override { return m_Theme; }
     int Stage() const override { return m_Stage; }
     bool IsEditorMode() const override { return m_EditorMode; }
+    bool IsDeveloperRun() const override { return m_DeveloperRun; }
     // Which developer test folder the editor's rooms come from (0 vertical, 1 horizontal, 2 boss, 3 genie arena).
     virtual int EditorRoomType() const { return m_EditorRoomType; }
     const AutoTilingSet* GetThemeWallSet(ThemeId theme, int index) override;
@@ -157,6 +160,7 @@ public:
     ThemeId m_Theme = ThemeId::MUSHROOM;
     int m_Stage = 1;
     bool m_EditorMode = false;
+    bool m_DeveloperRun = false;
     int m_EditorRoomType = 0;   // the developer setting "editor room type": which test folder
 
 private:

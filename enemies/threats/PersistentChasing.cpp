@@ -20,6 +20,7 @@
 #include "player/hero/Player.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
+#include "stage/session/GameSessionController.hpp"
 #include "stage/StageQuery.hpp"
 
 namespace {
@@ -106,7 +107,7 @@ bool PersistentChasing::LevelAllowsChasing(const Level& level)
     const LevelGenerator* generator = LevelGenerator::Current();
     if (!generator || !generator->AllowPersistentChasing || generator->m_IsLavaWell) return false;
     if (StageController::BigRidurDisabled || level.m_HasLanceGameplay) return false;
-    if (SaveManager::GetInt(DEBUG_DISABLE_BIG_RIDUR, 0) == 1) return false;
+    if (GameSessionController::DeveloperMode && SaveManager::GetInt(DEBUG_DISABLE_BIG_RIDUR, 0) == 1) return false;
     if (StageController::Stage == 0) return false;
     const StageController* stage = StageController::Instance();
     if (stage && !stage->levels.empty() && stage->levels.front() == &level) return false;

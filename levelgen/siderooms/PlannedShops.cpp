@@ -102,7 +102,7 @@ std::string LevelGenerator::GetDidarodChestReplaceType(const Level& level)
         } while (std::find(given.begin(), given.end(), shop) != given.end() && given.size() < kShopStrings.size());
         return shop;
     }
-    const int editorShops = SaveManager::GetInt(kEditorShopsKey);
+    const int editorShops = Level::Context().IsDeveloperRun() ? SaveManager::GetInt(kEditorShopsKey) : 0;
     if (Level::Context().IsEditorMode() && SaveManager::GetInt("editor room type") == kEditorRoomTypeHorizontal &&
         editorShops > 0) {
         kind = GetDebugForcedElement(editorShops);

@@ -35,6 +35,7 @@ bool IsShop(Element element)
 // The developer key "editor shops" when it forces a room kind; 0 otherwise.
 int ForcingEditorShops()
 {
+    if (!Level::Context().IsDeveloperRun()) return 0;
     const int value = SaveManager::GetInt(LevelGenerator::kEditorShopsKey);
     return value > 0 && value != kEditorShopsMaze ? value : 0;
 }
@@ -68,7 +69,7 @@ bool LevelGenerator::AddSideRoomInfo(int minIndexRoom, int maxIndexRoom, SIDE_EX
 {
     ILevelContext& context = Level::Context();
     const bool editor = m_Stage ? m_Stage->IsEditorMode() : context.IsEditorMode();
-    const int editorShops = SaveManager::GetInt(kEditorShopsKey);
+    const int editorShops = context.IsDeveloperRun() ? SaveManager::GetInt(kEditorShopsKey) : 0;
     if (const int forcing = ForcingEditorShops()) keyElement = GetDebugForcedElement(forcing);
 
     if (exitType == Exit::LOCKED && editorShops == 0 && keyElement != Element::SACRIFICE &&
@@ -238,7 +239,7 @@ LevelGenerator::FILTER_FOR_SIDEROOM LevelGenerator::GetFilterForSideRoom(
 
     // A tiny side exit, once per program run unless the developer asks for it everywhere.
     if (info.exitType != Exit::NONE) {
-        const bool tinyKey = SaveManager::GetString(kExitsKey) == "tiny";
+        const bool tinyKey = Level::Context().IsDeveloperRun() && SaveManager::GetString(kExitsKey) == "tiny";
         bool tiny = tinyKey || !HasSpawnedRandomTinyExit;
         if (tiny) tiny = engine::Random::Range(0, 3) == 0 || tinyKey;
         tiny = tiny && info.questID.empty() && !info.verticalChunkHasWarpDoor &&

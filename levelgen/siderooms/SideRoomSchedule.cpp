@@ -81,7 +81,7 @@ void LevelGenerator::SetSecretRooms(int stage, bool downthrustSection, bool tuto
     const ThemeId theme = StageLink::Theme();
     const int tier = GetTierForTheme(theme);
 
-    if (SaveManager::HasKey(kExitsKey)) {
+    if (context.IsDeveloperRun() && SaveManager::HasKey(kExitsKey)) {
         const std::string exits = SaveManager::GetString(kExitsKey);
         if (exits != "normal") {
             if (exits == "none") return;

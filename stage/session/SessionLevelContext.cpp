@@ -3,6 +3,8 @@
 #include "engine/core/Templates.hpp"
 #include "stage/session/GameSessionController.hpp"
 
+bool SessionLevelContext::IsDeveloperRun() const { return GameSessionController::DeveloperMode; }
+
 void SessionLevelContext::AttemptToCreatePlayer(Level& level, int xT, int yT, bool flipped)
 {
     // Tool views (room dumps) register no hero and build rooms without one.

@@ -6,6 +6,7 @@
 class SessionLevelContext : public DefaultLevelContext {
 public:
     void AttemptToCreatePlayer(Level& level, int xT, int yT, bool flipped) override;
+    bool IsDeveloperRun() const override;
 
     // The context the stage's rooms use.
     static SessionLevelContext& Shared();

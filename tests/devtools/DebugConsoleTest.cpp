@@ -460,9 +460,10 @@ TEST_F(ConsoleTemplateTest, BackquoteOpensAndClosesItAndANumberKeyRunsItsLineWhi
     config.listenToSdl = false;
     engine::InputSystem& input = world.AddSystem<engine::InputSystem>(config);
     int tinyRuns = 0;
-    ConsoleKeywordTable::RegisterHandler("TinyDelvar", [&tinyRuns](const std::vector<Console::PARAMETER_PAIR>&) { ++tinyRuns; });
     GameSessionController::DeveloperMode = true;
     DevtoolsInstall::InstallLinks();
+    // In place of the real command, which needs a hero.
+    ConsoleKeywordTable::RegisterHandler("TinyDelvar", [&tinyRuns](const std::vector<Console::PARAMETER_PAIR>&) { ++tinyRuns; });
     Console* console = DebugConsole::ConsoleCanvas::EnsureConsole();
     ConsoleKeywordTable::ClearHandlersForTests();
     ASSERT_NE(console, nullptr);

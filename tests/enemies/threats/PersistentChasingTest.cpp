@@ -20,6 +20,7 @@
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "levelgen/RoomExit.hpp"
 #include "levelgen/generator/WellParameters.hpp"
+#include "stage/session/GameSessionController.hpp"
 #include "player/hero/Player.hpp"
 #include "save/SaveManager.hpp"
 
@@ -77,6 +78,7 @@ protected:
     {
         SaveManager::SetInt(PersistentChasing::DEBUG_DISABLE_BIG_RIDUR, 0);
         StageController::BigRidurDisabled = false;
+        GameSessionController::DeveloperMode = false;
         PersistentRidur::inPlay = false;
         EnemyTest::TearDown();
     }
@@ -104,8 +106,16 @@ TEST_F(PersistentChasingTest, InitEnablesOnlyWhenEveryConditionHolds)
         {"the developer switch", [] { StageController::BigRidurDisabled = true; }, false},
         {"a lava well", [this] { generator.m_IsLavaWell = true; }, false},
         {"a lance level", [this] { level.m_HasLanceGameplay = true; }, false},
-        {"the saved switch", [] { SaveManager::SetInt(PersistentChasing::DEBUG_DISABLE_BIG_RIDUR, 1); }, false},
-        {"the saved switch at 2", [] { SaveManager::SetInt(PersistentChasing::DEBUG_DISABLE_BIG_RIDUR, 2); }, true},
+        {"the saved switch", [] {
+             GameSessionController::DeveloperMode = true;
+             SaveManager::SetInt(PersistentChasing::DEBUG_DISABLE_BIG_RIDUR, 1);
+         }, false},
+        {"the saved switch at 2", [] {
+             GameSessionController::DeveloperMode = true;
+             SaveManager::SetInt(PersistentChasing::DEBUG_DISABLE_BIG_RIDUR, 2);
+         }, true},
+        // A save carried out of a developer run plays normally.
+        {"the saved switch in a release run", [] { SaveManager::SetInt(PersistentChasing::DEBUG_DISABLE_BIG_RIDUR, 1); }, true},
         {"the overworld", [] { StageController::Stage = 0; }, false},
         {"the stage's first level", [this] { stage.levels = {&level}; }, false},
         {"a side room", [this] { level.m_IsSideRoom = true; }, false},
@@ -122,6 +132,7 @@ TEST_F(PersistentChasingTest, InitEnablesOnlyWhenEveryConditionHolds)
         generator.m_IsLavaWell = false;
         StageController::BigRidurDisabled = false;
         SaveManager::SetInt(PersistentChasing::DEBUG_DISABLE_BIG_RIDUR, 0);
+        GameSessionController::DeveloperMode = false;
         StageController::Stage = 1;
         stage.levels = {&first, &level};
         level.m_HasLanceGameplay = level.m_IsSideRoom = level.m_IsTutorialChunk = false;

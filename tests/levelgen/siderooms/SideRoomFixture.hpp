@@ -67,6 +67,8 @@ protected:
         SaveContext::SetSession(&m_Session);
         SaveManager::ResetForTests();
         SaveManager::Initialize();
+        // A developer run, so the developer keys of the save act.
+        context.m_DeveloperRun = true;
         Level::SetContext(&context);
         StageLink::Theme() = ThemeId::MUSHROOM;
         StageLink::StageNumber() = 1;

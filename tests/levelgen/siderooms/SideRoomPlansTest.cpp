@@ -395,3 +395,19 @@ TEST_F(SideRoomPlansTest, DeveloperTestChunksSuitTheirExitType)
     EXPECT_FALSE(generator.EditorChunkIsSuitableForKeyElement(5, names, Exit::OPEN, Element::CHEST));
     EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "gone.xml"));
 }
+
+// A save carried out of a developer run plays normally: its forced shop and tiny exits are not read.
+TEST_F(SideRoomPlansTest, AReleaseRunIgnoresTheDevelopersShopsKey)
+{
+    context.m_DeveloperRun = false;
+    for (int editorShops : {2, 4, 15}) {
+        SCOPED_TRACE(editorShops);
+        SaveManager::SetInt(LevelGenerator::kEditorShopsKey, editorShops);
+        LevelGenerator& generator = NewGenerator();
+        engine::RandomDrawRecorder recorder;
+        generator.ChooseRandomSideRoom();
+        EXPECT_GE(recorder.Count(), 1) << "the kind is drawn, not forced";
+        ASSERT_TRUE(generator.AddSideRoomInfo(2, 2, Exit::LOCKED, Element::CHEST));
+        EXPECT_EQ(generator.m_SideRoomInfos.at(2).element, Element::HIGH_REWARD);
+    }
+}

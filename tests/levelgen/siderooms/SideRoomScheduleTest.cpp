@@ -366,3 +366,21 @@ TEST_F(SideRoomScheduleTest, MissionAndBlueprintRooms)
     }
     DifficultySettings::SetFeature(DF::X_MARK_SECRET, false);
 }
+
+// A save carried out of a developer run plays normally: its exits key is not read.
+TEST_F(SideRoomScheduleTest, AReleaseRunIgnoresTheDevelopersExitsKey)
+{
+    context.m_DeveloperRun = false;
+    SideRoomLinks::ItemsLink().holdsNonRelicKey = [] { return true; };
+    auto plans = [this](const char* exits) {
+        SaveManager::SetString(LevelGenerator::kExitsKey, exits);
+        engine::Random::InitState(77);
+        LevelGenerator& generator = Schedule(ThemeId::MUSHROOM, 1, 12);
+        return std::make_pair(Requests(generator), PlannedKinds(generator));
+    };
+    const auto normal = plans("normal");
+    for (const char* exits : {"none", "locked", "tiny"}) EXPECT_EQ(plans(exits), normal) << exits;
+    engine::LogCapture log;
+    plans("sideways");
+    EXPECT_EQ(log.Count("developer exits"), 0);
+}

@@ -1,0 +1,186 @@
+#include "devtools/commands/ConsoleItemCommands.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include "bosses/framework/BossRoomEvents.hpp"
+#include "bosses/genie_superskeleton/genie/arena/GenieBossAreaGenerator.hpp"
+#include "devtools/ConsoleKeywordTable.hpp"
+#include "devtools/ConsoleToolCommands.hpp"
+#include "enemies/framework/Enemy.hpp"
+#include "engine/core/Templates.hpp"
+#include "foundation/assets/AssetCatalogue.hpp"
+#include "levelgen/Level.hpp"
+#include "gear/PlayerFamiliarManager.hpp"
+#include "items/HeroItemBuffs.hpp"
+#include "items/Inventory.hpp"
+#include "player/hero/Player.hpp"
+#include "stage/StageController.hpp"
+#include "ui/UICanvas.hpp"
+
+namespace ConsoleItemCommands {
+
+namespace {
+using Pair = DebugConsole::Console::PARAMETER_PAIR;
+
+std::string Upper(std::string_view text)
+{
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return out;
+}
+
+constexpr std::pair<std::string_view, Familiar::FamiliarType> kFamiliarKinds[] = {
+    {"GRIVANE", Familiar::FamiliarType::Grivane},
+    {"FRUDDLE", Familiar::FamiliarType::Fruddle},
+    {"FAIRY", Familiar::FamiliarType::Fairy},
+    {"GLUBB", Familiar::FamiliarType::Glubb},
+    {"AMIIBO_DELVAR", Familiar::FamiliarType::Amiibo_Delvar},
+    {"AMIIBO_GOLD_DELVAR", Familiar::FamiliarType::Amiibo_Gold_Delvar},
+    {"AMIIBO_KELBRIN", Familiar::FamiliarType::Amiibo_Kelbrin},
+    {"AMIIBO_ZAPHET", Familiar::FamiliarType::Amiibo_Zaphet},
+    {"AMIIBO_OSTRUM", Familiar::FamiliarType::Amiibo_Ostrum},
+    {"ZUDOZEDA", Familiar::FamiliarType::Zudozeda},
+};
+
+void Relic(const Pairs& pairs)
+{
+    Player* hero = StageController::CurrentHero();
+    Inventory* inventory = Inventory::GetInventory(1);
+    if (!hero || !inventory) return;
+    for (const std::string& id : ItemIDs(pairs)) {
+        if (const UpgradeItem* item = inventory->GetItemByID(id))
+            Inventory::CreateAndGiveRelicPickup(*hero, *item, true, true, {}, false, false, true, false, false);
+    }
+}
+
+// A buff the hero holds goes; one he lacks comes.
+void Buff(const Pairs& pairs)
+{
+    Player* hero = StageController::CurrentHero();
+    Inventory* inventory = Inventory::GetInventory(1);
+    StageController* stage = StageController::Instance();
+    if (!hero || !inventory || !stage) return;
+    HeroItemBuffs& buffs = HeroItemBuffs::Ensure(*hero);
+    for (const std::string& id : ItemIDs(pairs)) {
+        const UpgradeItem* item = inventory->GetItemByID(id);
+        if (!item) continue;
+        const int moveType = static_cast<int>(item->m_MoveType);
+        if (buffs.HasPlayerTempItem(id)) {
+            stage->UseBuffEvent(id, moveType, false);
+            buffs.m_TempItems.erase(std::find(buffs.m_TempItems.begin(), buffs.m_TempItems.end(), id));
+        } else {
+            stage->UseBuffEvent(id, moveType, true);
+            buffs.AddTempItem(id, item->m_Type);
+        }
+    }
+}
+
+void AddFamiliar(const Pairs& pairs)
+{
+    Player* hero = StageController::CurrentHero();
+    if (!hero) return;
+    for (const Pair& pair : pairs) {
+        const std::string name = pair.keyword.empty() ? pair.stringParameter : pair.keyword;
+        const std::optional<Familiar::FamiliarType> kind = FamiliarKind(name);
+        if (!kind) continue;
+        if (Upper(name).find("AMIIBO") != std::string::npos) RemoveCurrentAmiibo();
+        PlayerFamiliarManager::Ensure(*hero).AddFamiliar(*kind, true, nullptr, false, false, false, 1, -1, -1);
+    }
+}
+
+// "spawn [enemy N] [object N] [N]": the first match made at the hero, an enemy set up for the level.
+void Spawn(const Pairs& pairs)
+{
+    const AssetCatalogue* catalogue = AssetCatalogue::Instance();
+    Player* hero = StageController::CurrentHero();
+    StageController* stage = StageController::Instance();
+    if (!catalogue || !hero || !stage || !stage->m_CurrentLevel) return;
+    Level& level = *stage->m_CurrentLevel;
+    const engine::Vec3 at = hero->GetObject().Position();
+    for (const Pair& pair : pairs) {
+        if (!pair.hasParameter || pair.parameterIsInt) continue;
+        if (pair.keyword.empty() || pair.keyword == "enemy") {
+            if (const std::optional<std::string> key = FindIgnoringCase(catalogue->GetAllEnemies(), pair.stringParameter)) {
+                if (engine::SceneObject* made = engine::Templates::TryInstantiate(catalogue->GetEnemy(*key), at, &level.GetObject())) {
+                    if (Enemy* enemy = made->GetComponent<Enemy>()) enemy->Init(&level, false);
+                }
+                return;
+            }
+        }
+        if (pair.keyword.empty() || pair.keyword == "object") {
+            if (const std::optional<std::string> key = FindIgnoringCase(catalogue->GetAllObjects(), pair.stringParameter)) {
+                engine::Templates::TryInstantiate(catalogue->GetObject(*key), at, &level.GetObject());
+                return;
+            }
+        }
+    }
+}
+
+void Boss(const Pairs& pairs)
+{
+    auto has = [&pairs](std::string_view word) {
+        return std::any_of(pairs.begin(), pairs.end(), [word](const Pair& pair) { return pair.keyword == word; });
+    };
+    if (has("nextphase")) {
+        if (engine::World* world = engine::World::Current()) {
+            const std::vector<BossRoomEvents*> rooms = world->FindComponents<BossRoomEvents>();
+            if (!rooms.empty()) rooms.front()->AdvanceBossPhase();
+        }
+    }
+    if (has("genie") || has("genie_alt")) {
+        if (StageController::Stage == 0) {
+            ConsoleToolCommands::PrintToConsole(std::string(kGenieInOverworld));
+            return;
+        }
+        if (UICanvas* ui = UICanvas::UI()) ui->SwipeScreen([] { Enemies::Genie_Boss::GenieBossAreaGenerator::TeleportToLamp(); }, true, 10.0f, 0.75f);
+    }
+}
+} // namespace
+
+std::vector<std::string> ItemIDs(const Pairs& pairs)
+{
+    std::vector<std::string> ids;
+    for (const Pair& pair : pairs)
+        if (pair.keyword.empty() && pair.hasParameter && !pair.parameterIsInt && !pair.stringParameter.empty())
+            ids.push_back(Upper(pair.stringParameter));
+    return ids;
+}
+
+std::optional<std::string> FindIgnoringCase(const std::vector<std::string>& names, std::string_view name)
+{
+    const std::string wanted = Upper(name);
+    for (const std::string& candidate : names)
+        if (Upper(candidate) == wanted) return candidate;
+    return std::nullopt;
+}
+
+std::optional<Familiar::FamiliarType> FamiliarKind(std::string_view name)
+{
+    const std::string upper = Upper(name);
+    for (const auto& [kindName, type] : kFamiliarKinds)
+        if (kindName == upper) return type;
+    return std::nullopt;
+}
+
+void RemoveCurrentAmiibo()
+{
+    Player* hero = StageController::CurrentHero();
+    if (!hero) return;
+    PlayerFamiliarManager& manager = PlayerFamiliarManager::Ensure(*hero);
+    const std::vector<Familiar*> figures = manager.GetAmiiboFamiliars();
+    if (!figures.empty()) manager.RemoveFamiliar(*figures.front(), true, true, true);
+}
+
+void Register()
+{
+    using ConsoleKeywordTable::RegisterHandler;
+    RegisterHandler("Relic", [](const Pairs& pairs) { Relic(pairs); });
+    RegisterHandler("Buff", [](const Pairs& pairs) { Buff(pairs); });
+    RegisterHandler("AddFamiliar", [](const Pairs& pairs) { AddFamiliar(pairs); });
+    RegisterHandler("Boss", [](const Pairs& pairs) { Boss(pairs); });
+    RegisterHandler("Spawn", [](const Pairs& pairs) { Spawn(pairs); });
+}
+
+} // namespace ConsoleItemCommands

@@ -1,0 +1,385 @@
+// The console's command sets, typed into a console bound to the shipped keyword table: the hero and
+// travel commands' readings of their words, and the critical settings kept in the save.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "devtools/ConsoleKeywordTable.hpp"
+#include "devtools/ConsoleMoneyCommands.hpp"
+#include "devtools/DebugConsole.hpp"
+#include "devtools/commands/ConsoleCriticalSettings.hpp"
+#include "devtools/commands/ConsoleHeroCommands.hpp"
+#include "devtools/commands/ConsoleItemCommands.hpp"
+#include "devtools/commands/ConsoleSaveDataCommands.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
+#include "save/SaveBuffer.hpp"
+#include "save/SaveManager.hpp"
+#include "save/SaveTestSupport.hpp"
+#include "stage/StageController.hpp"
+#include "stage/session/GameSessionController.hpp"
+
+namespace console_command_set_test {
+
+using DebugConsole::Console;
+using Pair = Console::PARAMETER_PAIR;
+namespace Critical = ConsoleCriticalSettings;
+
+Pair Number(const char* keyword, int value)
+{
+    Pair pair;
+    pair.keyword = keyword;
+    pair.hasParameter = true;
+    pair.parameterIsInt = true;
+    pair.intParameter = value;
+    return pair;
+}
+
+Pair Name(const char* keyword, const char* name)
+{
+    Pair pair;
+    pair.keyword = keyword;
+    pair.hasParameter = true;
+    pair.stringParameter = name;
+    return pair;
+}
+
+Pair Word(const char* keyword)
+{
+    Pair pair;
+    pair.keyword = keyword;
+    return pair;
+}
+
+// A console with the shipped rows, bound to the command sets as a developer run binds them.
+class ConsoleCommandSetTest : public savetest::SaveTest {
+protected:
+    ConsoleCommandSetTest() : savedSeed(GameSessionController::DebugSeed), savedStage(StageController::Stage)
+    {
+        SaveManager::Initialize();
+        ConsoleHeroCommands::Register();
+        Critical::Register();
+        ConsoleItemCommands::Register();
+        ConsoleSaveDataCommands::Register();
+        ConsoleMoneyCommands::Register();
+        rows = ConsoleKeywordTable::LoadShipped();
+        ConsoleKeywordTable::BindHandlers(rows);
+        console = &world.CreateObject("Console").AddComponent<Console>();
+        Console::Instance = console;
+        console->SetDictionary(rows);
+    }
+    ~ConsoleCommandSetTest() override
+    {
+        Console::Instance = nullptr;
+        ConsoleKeywordTable::ClearHandlersForTests();
+        GameSessionController::DebugSeed = savedSeed;
+        StageController::Stage = savedStage;
+        LevelGenerator::NextWellParameters.reset();
+    }
+
+    // The console's lines printed by typing the line (its echo left out).
+    std::vector<std::string> Type(const std::string& line)
+    {
+        const size_t from = console->Lines().size();
+        console->TypeLine(line);
+        std::vector<std::string> printed;
+        for (size_t i = from; i < console->Lines().size(); ++i)
+            if (console->Lines()[i].text.rfind("> ", 0) != 0) printed.push_back(console->Lines()[i].text);
+        return printed;
+    }
+
+    std::vector<ConsoleDebugImplementation::KEYWORD_INFO> rows;
+    Console* console = nullptr;
+    int savedSeed, savedStage;
+};
+
+TEST_F(ConsoleCommandSetTest, EveryRowOfTheseCommandSetsRunsItsHandler)
+{
+    const std::set<std::string> handlers = {
+        "SetInvincible", "FreeItems",   "SetMagic",      "SetHealth",        "PlayerHurt",         "TinyDelvar",
+        "PlayerSettings", "FollowKey",  "FollowEgg",     "FollowBomb",       "AddFollowContainer", "AddMagicContainer",
+        "SetWorld",      "SetDebugSeed", "UnlockWorld",  "SaveSlot",         "KillAll",            "SetGold",
+        "SetBanked",     "SetExits",    "SetShops",      "DisableCutscenes", "SkipSeenCutscenes",  "FallingTOD",
+        "BigRidur",      "MoleThief",   "GenieLevel",    "CriticalSettings", "ResetCriticalSettings", "Relic",
+        "Buff",          "AddFamiliar", "Boss",          "TogglePlayerSprite", "CogCounter",
+        "Spawn",         "ShowSaveData", "DisplaySaveDataInfo"};
+    std::set<std::string> seen;
+    for (const ConsoleDebugImplementation::KEYWORD_INFO& row : rows) {
+        if (!handlers.count(row.handler)) continue;
+        seen.insert(row.handler);
+        EXPECT_TRUE(row.keywordEvent.HasListeners()) << row.keyword;
+    }
+    EXPECT_EQ(seen, handlers) << "each handler has a row in the table";
+    for (const char* word : {"setgold", "exits", "shops", "disablecutscenes", "skipseencutscenes", "fallingtod", "bigridur", "molethief", "genielevel"})
+        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return r.keyword == word; })) << word;
+}
+
+TEST_F(ConsoleCommandSetTest, ACriticalSettingsSession)
+{
+    struct Step {
+        const char* line;
+        std::vector<std::string> printed;
+    };
+    const std::vector<Step> steps = {
+        {"resetcriticalsettings", {"Critical settings reset. Restart game (R)"}},
+        {"criticalsettings", {"THE FOLLOWING CRITICAL DEBUG SETTINGS ARE ACTIVE:", "USE COMMAND 'resetcriticalsettings' TO RESET ALL"}},
+        {"disablecutscenes", {"Cutscenes Disabled"}},
+        {"disablecutscenes", {"Cutscenes Enabled"}},
+        {"skipseencutscenes", {"Seen Cutscenes Disabled"}},
+        {"fallingtod", {"Falling TOD Sequence Disabled"}},
+        {"molethief", {"Force Mole Thief Is ON"}},
+        {"bigridur off", {"Persistent drill disabled"}},
+        {"shops nest", {"New debug setting for shops. Restart game (R)"}},
+        {"shops nowhere", {"New debug setting for shops. Restart game (R)"}},
+        {"exits warpdoor", {"New debug setting for exits. Restart game (R)"}},
+        {"exits sideways", {"exits: 'sideways' is no exit kind (tiny, secret, warpdoor, none, locked, open, bombable, normal); nothing changed"}},
+        {"genielevel 0", {"Genie level starts in room: start"}},
+        {"genielevel 4", {"Genie level starts in room: 4"}},
+        {"criticalsettings",
+         {"THE FOLLOWING CRITICAL DEBUG SETTINGS ARE ACTIVE:", "- Exits (side rooms): warpdoor", "- Shops: nest", "- Seen cutscenes are disabled",
+          "- Falling Tower Of Dusk sequence is disabled", "- Big Ridur is disabled", "- Mole Thief is forced",
+          "USE COMMAND 'resetcriticalsettings' TO RESET ALL"}},
+        {"bigridur fast", {"Persistent drill enabled and set to fast speed"}},
+        {"molethief", {"Force Mole Thief Is OFF"}},
+        {"shops", {"Shops reset to normal. Restart game (R)"}},
+        {"exits", {"Exits reset to normal. Restart game (R)"}},
+    };
+    for (const Step& step : steps) EXPECT_EQ(Type(step.line), step.printed) << step.line;
+    EXPECT_EQ(SaveManager::GetInt(Critical::kGenieStartKey), 4);
+    EXPECT_EQ(SaveManager::GetInt(Critical::kDisableBigRidurKey), 0);
+    EXPECT_FALSE(StageController::BigRidurDisabled);
+    EXPECT_EQ(SaveManager::GetString(Critical::kExitsKey), "normal");
+    EXPECT_EQ(SaveManager::GetInt(Critical::kShopsKey), 0);
+}
+
+TEST_F(ConsoleCommandSetTest, AnUnknownShopLeavesTheForcedShopAsItWas)
+{
+    Type("shops tombola");
+    ASSERT_EQ(SaveManager::GetInt(Critical::kShopsKey), 4);
+    Critical::SetShops({Word("nowhere")}, [](const std::string&) {});
+    EXPECT_EQ(SaveManager::GetInt(Critical::kShopsKey), 4);
+    EXPECT_EQ(Critical::ShopName(15), "superskeleton");
+    EXPECT_EQ(Critical::ShopName(16), "");
+    EXPECT_EQ(Critical::ShopName(0), "");
+    EXPECT_EQ(Critical::ShopValue("didarod"), 1);
+}
+
+// Each toggle's message asks for a restart: the setting is on the disk by then.
+TEST_F(ConsoleCommandSetTest, EveryCriticalToggleSurvivesARestart)
+{
+    struct Case {
+        const char* line;
+        std::string_view key;
+        int value;
+    };
+    const Case cases[] = {
+        {"disablecutscenes", Critical::kDisableCutscenesKey, 1}, {"skipseencutscenes", Critical::kSkipSeenCutscenesKey, 1},
+        {"fallingtod", Critical::kSkipFallingTodKey, 1},         {"bigridur off", Critical::kDisableBigRidurKey, 1},
+        {"molethief", Critical::kForceMoleThiefKey, 1},          {"genielevel 3", Critical::kGenieStartKey, 3},
+        {"shops genie", Critical::kShopsKey, 13},
+    };
+    for (const Case& c : cases) {
+        Type(c.line);
+        SaveBuffer::GetInstance().Flush();
+        Restart();
+        SaveManager::Initialize();
+        EXPECT_EQ(SaveManager::GetInt(c.key), c.value) << c.line;
+    }
+    Type("exits locked");
+    SaveBuffer::GetInstance().Flush();
+    Restart();
+    SaveManager::Initialize();
+    EXPECT_EQ(SaveManager::GetString(Critical::kExitsKey), "locked");
+
+    Type("resetcriticalsettings");
+    SaveBuffer::GetInstance().Flush();
+    Restart();
+    SaveManager::Initialize();
+    for (const Case& c : cases) {
+        if (c.key == Critical::kGenieStartKey) continue;   // not a reset key
+        EXPECT_EQ(SaveManager::GetInt(c.key), 0) << c.line;
+    }
+    EXPECT_EQ(SaveManager::GetString(Critical::kExitsKey), "normal");
+}
+
+TEST_F(ConsoleCommandSetTest, WorldWordsAreReadAndCheckedFirst)
+{
+    struct Case {
+        const char* label;
+        std::vector<Pair> pairs;
+        bool valid;
+        bool warp;
+        ThemeId theme;
+        int stage;
+        std::optional<int> seed;
+        std::optional<std::string> well;
+    };
+    const std::vector<Case> cases = {
+        {"theme only", {Number("", 2)}, true, true, ThemeId::SMELT_WORKS, 1, {}, {}},
+        {"theme and stage", {Number("", 4), Number("stage", 2)}, true, true, ThemeId::HIVE, 2, {}, {}},
+        {"four-part seed", {Name("seed", "12.3.2.lava_well")}, true, true, ThemeId::WATER, 2, 12, "lava_well"},
+        {"the seed alone", {Name("seed", "12")}, true, false, ThemeId::MUSHROOM, 1, 12, {}},
+        {"boss of the crystal core", {Number("", 7), Word("boss")}, true, true, ThemeId::CHRYSTAL_CORE, 1, {}, {}},
+        {"boss elsewhere", {Number("", 3), Word("boss")}, true, true, ThemeId::WATER, 3, {}, {}},
+        {"theme 8", {Number("", 8)}, false, false, ThemeId::MUSHROOM, 0, {}, {}},
+        {"theme 0", {Number("", 0)}, false, false, ThemeId::MUSHROOM, 0, {}, {}},
+        {"no words", {}, false, false, ThemeId::MUSHROOM, 0, {}, {}},
+        {"a seed that is no number", {Name("seed", "twelve")}, false, false, ThemeId::MUSHROOM, 0, {}, {}},
+        {"a theme part that is no number", {Name("seed", "12.x.2.lava_well")}, false, false, ThemeId::MUSHROOM, 0, {}, {}},
+        {"a theme part outside 1..7", {Name("seed", "12.9.2.lava_well")}, false, false, ThemeId::MUSHROOM, 0, {}, {}},
+        {"three parts", {Name("seed", "12.3.2")}, false, false, ThemeId::MUSHROOM, 0, {}, {}},
+        {"no well ID", {Name("seed", "12.3.2.")}, false, false, ThemeId::MUSHROOM, 0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const std::optional<ConsoleHeroCommands::WorldRequest> request = ConsoleHeroCommands::ReadWorld(c.pairs, &error);
+        ASSERT_EQ(request.has_value(), c.valid) << c.label << ": " << error;
+        if (!request) {
+            EXPECT_NE(error.find("nothing changed"), std::string::npos) << c.label;
+            continue;
+        }
+        EXPECT_EQ(request->warp, c.warp) << c.label;
+        if (c.warp) {
+            EXPECT_EQ(request->theme, c.theme) << c.label;
+            EXPECT_EQ(ConsoleHeroCommands::WarpStage(*request), c.stage) << c.label;
+        }
+        EXPECT_EQ(request->seed, c.seed) << c.label;
+        EXPECT_EQ(request->wellID, c.well) << c.label;
+    }
+}
+
+TEST_F(ConsoleCommandSetTest, AWorldLineThatCannotBeReadChangesNothing)
+{
+    GameSessionController::DebugSeed = 77;
+    for (const char* line : {"world 9", "world seed 5.12.1.lava_well", "world seed 5.x"}) {
+        const std::vector<std::string> printed = Type(line);
+        ASSERT_EQ(printed.size(), 1u) << line;
+        EXPECT_NE(printed[0].find("nothing changed"), std::string::npos) << line;
+        EXPECT_EQ(GameSessionController::DebugSeed, 77) << line;
+        EXPECT_FALSE(LevelGenerator::NextWellParameters) << line;
+    }
+}
+
+TEST_F(ConsoleCommandSetTest, SmallReadingsOfTheHeroCommands)
+{
+    using namespace ConsoleHeroCommands;
+    struct SlotCase {
+        int typed;
+        int slot;
+    };
+    for (const SlotCase& c : {SlotCase{9, 3}, SlotCase{0, 1}, SlotCase{-4, 1}, SlotCase{2, 2}})
+        EXPECT_EQ(SlotNumber({Number("", c.typed)}), c.slot) << c.typed;
+    EXPECT_EQ(SlotNumber({}), 1);
+
+    EXPECT_EQ(KeyName({}), "key_metal");
+    EXPECT_EQ(KeyName({Word("genie_cage")}), "key_genie_cage");
+    EXPECT_EQ(KeyName({Word("wood"), Word("glass")}), "key_wood") << "the first kind named wins";
+    EXPECT_EQ(EggName({}), "egg");
+    EXPECT_EQ(EggName({Word("zirovemare")}), "egg_zirovemare");
+
+    EXPECT_EQ(HurtAmount({}), 1);
+    EXPECT_EQ(HurtAmount({Word("")}), 1) << "no whole number typed";
+    EXPECT_EQ(HurtAmount({Number("", 3)}), 3);
+
+    Type("seed 4242");
+    EXPECT_EQ(GameSessionController::DebugSeed, 4242);
+    Type("invincible");
+    EXPECT_TRUE(GameSessionController::DEBUG_NO_DAMAGE);
+    Type("invincible off");
+    EXPECT_FALSE(GameSessionController::DEBUG_NO_DAMAGE);
+}
+
+TEST_F(ConsoleCommandSetTest, SaveDataListsASlotEverySlotOrTheKeysOutsideThem)
+{
+    SaveManager::SetInt("total gold", 120, 2);
+    SaveManager::SetInt("used slot", 1, 2);
+    SaveManager::SetInt("hats", 3, 2);
+    SaveManager::SetIntWithoutSlot("volume", 7);
+    const size_t all = SaveManager::CustomPrefs().size();
+    struct Case {
+        const char* line;
+        std::string count;
+        size_t listed;                    // the keys listed as typed lines
+        std::vector<std::string> typed;   // their texts, when checked
+    };
+    const std::vector<Case> cases = {
+        {"showsavedata slot 2", "Total keys in slot 2: 3", 3, {"> hats", "> total gold", "> used slot"}},
+        {"showsavedata slot 3", "Total keys in slot 3: 0", 0, {}},
+        {"showsavedata", "Total keys: " + std::to_string(all), all, {}},
+        {"showsavedata slot 2 all", "Total keys: " + std::to_string(all), all, {}},
+    };
+    for (const Case& c : cases) {
+        const size_t from = console->Lines().size();
+        console->TypeLine(c.line);
+        std::vector<std::string> lines;
+        for (size_t i = from + 1; i < console->Lines().size(); ++i) lines.push_back(console->Lines()[i].text);
+        ASSERT_FALSE(lines.empty()) << c.line;
+        EXPECT_EQ(lines.front(), c.count) << c.line;
+        EXPECT_EQ(lines.size() - 1, c.listed) << c.line;
+        if (c.typed.empty()) continue;
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), c.typed) << c.line;
+    }
+    const std::vector<std::string> outside = ConsoleSaveDataCommands::Keys(ConsoleSaveDataCommands::kOutsideSlots);
+    EXPECT_NE(std::find(outside.begin(), outside.end(), "volume"), outside.end());
+    for (const std::string& key : outside) EXPECT_NE(key.rfind("slot ", 0), 0u) << key;
+    EXPECT_EQ(Type("showsavedata noslot").front(), "Total keys outside of slots: " + std::to_string(outside.size()));
+
+    const std::vector<std::string> info = Type("savedatainfo");
+    ASSERT_GE(info.size(), 4u);
+    EXPECT_EQ(info[0], "current slot: " + std::to_string(SaveManager::SaveSlot()));
+    const auto slot2 = std::find(info.begin(), info.end(), "slot 2: True");
+    ASSERT_NE(slot2, info.end());
+    ASSERT_GE(info.end() - slot2, 4);
+    EXPECT_EQ(slot2[3], "Total gems: 120");
+    if (SaveManager::SaveSlot() != 3) {
+        EXPECT_NE(std::find(info.begin(), info.end(), "slot 3: False"), info.end());
+    }
+}
+
+TEST_F(ConsoleCommandSetTest, StageCommandsTypedInTheOverworldSayWhereTheyWork)
+{
+    StageController::Stage = 0;
+    EXPECT_EQ(Type("setgold 500"), std::vector<std::string>{std::string(ConsoleMoneyCommands::kGoldInHub)});
+    EXPECT_EQ(Type("boss genie"), std::vector<std::string>{std::string(ConsoleItemCommands::kGenieInOverworld)});
+}
+
+} // namespace console_command_set_test
+
+namespace console_command_set_test {
+
+TEST(ConsoleItemCommandsTest, NamesAreReadIgnoringCaseAndUnknownOnesGiveNothing)
+{
+    using Pair = DebugConsole::Console::PARAMETER_PAIR;
+    Pair relic;
+    relic.hasParameter = true;
+    relic.stringParameter = "magic_screwdriver";
+    Pair number;
+    number.hasParameter = true;
+    number.parameterIsInt = true;
+    number.intParameter = 5;
+    EXPECT_EQ(ConsoleItemCommands::ItemIDs({relic, number, Pair{}}), std::vector<std::string>{"MAGIC_SCREWDRIVER"});
+
+    struct Case {
+        const char* name;
+        std::optional<Familiar::FamiliarType> kind;
+    };
+    const Case cases[] = {
+        {"fairy", Familiar::FamiliarType::Fairy},
+        {"AMIIBO_kelbrin", Familiar::FamiliarType::Amiibo_Kelbrin},
+        {"Zudozeda", Familiar::FamiliarType::Zudozeda},
+        {"none", std::nullopt},
+        {"dragon", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ConsoleItemCommands::FamiliarKind(c.name), c.kind) << c.name;
+
+    const std::vector<std::string> templates = {"Beeto", "beeto_alt", "Chest"};
+    EXPECT_EQ(ConsoleItemCommands::FindIgnoringCase(templates, "BEETO"), "Beeto");
+    EXPECT_EQ(ConsoleItemCommands::FindIgnoringCase(templates, "chest"), "Chest");
+    EXPECT_EQ(ConsoleItemCommands::FindIgnoringCase(templates, "beet"), std::nullopt) << "no partial names";
+}
+
+} // namespace console_command_set_test
