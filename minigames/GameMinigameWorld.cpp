@@ -105,6 +105,15 @@ void GameMinigameWorld::FloatingText(std::string_view text, engine::Vec2 positio
     floating->Reposition = true;
 }
 
+void GameMinigameWorld::CountdownText(std::string_view text, engine::Vec2 position)
+{
+    GoldText* floating = GoldText::SpawnGoldLetter(engine::Vec3{position.x, position.y, 0.0f}, std::string(text), kFloatingTextLife,
+                                                   kFloatingTextHover, kFloatingTextSpeed);
+    if (!floating) return;
+    floating->m_BlinkBeforeDisappear = true;
+    floating->Reposition = false;
+}
+
 void GameMinigameWorld::PlaySound(std::string_view key, float volume) { SoundManager::Play(key, volume); }
 
 void GameMinigameWorld::HideFollowers()

@@ -18,6 +18,7 @@ public:
     void ReplaceDialogueCloseEvents(std::function<void()> action) override;
     void ShowNewHighscoreNotification() override;
     void FloatingText(std::string_view text, engine::Vec2 position) override;
+    void CountdownText(std::string_view text, engine::Vec2 position) override;
     void PlaySound(std::string_view key, float volume) override;
     void HideFollowers() override;
     void ShowFollowers() override;

@@ -31,6 +31,9 @@ public:
     virtual void ShowNewHighscoreNotification() {}
     // A red floating text at the world position (the pooled "gold text").
     virtual void FloatingText(std::string_view /*text*/, engine::Vec2 /*position*/) {}
+    // A gold floating number that stays where it is shown and blinks before it goes (the pooled
+    // "gold text"): the pixie game's count of those still to catch.
+    virtual void CountdownText(std::string_view /*text*/, engine::Vec2 /*position*/) {}
     virtual void PlaySound(std::string_view /*key*/, float /*volume*/) {}
     // The hub's companions and follow items, hidden and shown again around a game.
     virtual void HideFollowers() {}

@@ -209,7 +209,7 @@ void PixieMinigame::OnPixieCaught(size_t index, engine::Vec3 position)
         ++m_FloatingCountdownCounter;
         float y = position.y + kCountdownAbovePixie;
         if (CameraController* camera = CameraController::Instance()) y = std::min(y, camera->GetScreenTop() - kCountdownBelowScreenTop);
-        MinigameWorldLink::Current().FloatingText(std::to_string(m_TotalPixiesInGame - m_FloatingCountdownCounter), {position.x, y});
+        MinigameWorldLink::Current().CountdownText(std::to_string(m_TotalPixiesInGame - m_FloatingCountdownCounter), {position.x, y});
     }
     if (m_CaughtCount == m_TotalPixiesInGame) {
         if (Minigame* frame = minigame.Get()) frame->StopGame(true);

@@ -10,6 +10,7 @@
 struct RecordingMinigameWorld : IMinigameWorld {
     std::vector<std::string> events;
     std::vector<std::string> floatingTexts;
+    std::vector<std::string> countdownTexts;   // gold, staying put
     std::vector<CharacterDialogue> dialogues;
     std::function<void()> lastClose;
     bool locked = false;
@@ -44,6 +45,7 @@ struct RecordingMinigameWorld : IMinigameWorld {
     void ReplaceDialogueCloseEvents(std::function<void()> action) override { lastClose = std::move(action); }
     void ShowNewHighscoreNotification() override { events.push_back("new highscore"); }
     void FloatingText(std::string_view text, engine::Vec2) override { floatingTexts.emplace_back(text); }
+    void CountdownText(std::string_view text, engine::Vec2) override { countdownTexts.emplace_back(text); }
     void HideFollowers() override { ++hides; }
     void ShowFollowers() override { ++shows; }
     void PutHero(engine::Vec2, bool goingRight) override

@@ -154,7 +154,8 @@ TEST_F(PixieMinigameTest, CatchesFreeTheNextWaveAndTheLastPixieComesAtOneLeftThe
     EXPECT_EQ(game.CaughtCount(), 5);
     EXPECT_TRUE(game.minigame->IsWon());
     // The countdown shows what is left after each counted catch: 0 on the last.
-    EXPECT_EQ(recorder.floatingTexts, (std::vector<std::string>{"4", "3", "2", "1", "0"}));
+    EXPECT_EQ(recorder.countdownTexts, (std::vector<std::string>{"4", "3", "2", "1", "0"}));
+    EXPECT_TRUE(recorder.floatingTexts.empty()) << "the count is the gold text, not the red penalty one";
 }
 
 TEST_F(PixieMinigameTest, HitsAfterTheStopCatchNothing)

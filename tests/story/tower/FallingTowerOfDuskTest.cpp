@@ -93,6 +93,7 @@ TEST_F(FallingTowerSequenceTest, SlowMotionDebrisAndControlFollowTheirSteps)
     int controlStep = 0;
     for (int t = 1; t <= kSequenceEndStep && handle.Get(); ++t) {
         StepFixed();
+        if (!handle.Get()) break;   // the tower goes at its last step: nothing of it is left to read
         ASSERT_EQ(tower->Timer(), t);
         scales.push_back(tower->TimeScale());
         if (tower->DebrisBurstThisStep()) debrisSteps.push_back(t);
