@@ -4,6 +4,7 @@
 
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
+#include "items/ItemTable.hpp"
 #include "tests/story/quests/QuestTestSupport.hpp"
 
 namespace {
@@ -33,6 +34,36 @@ TEST_F(QuestCatalogueTest, ShippedCatalogueHoldsEveryQuestOnceWithTheRetroactive
     EXPECT_GE(QuestCatalogue::GetQuest(QuestId::PATH_OF_THE_DEAD).FactToIndex("UNLEASHED_SUPER_SKELETON"), 0);
     EXPECT_GE(QuestCatalogue::GetQuest(QuestId::DOVOVI_MINIGAME).FactToIndex("COMPLETED_IN_CHRYSTAL_CORE"), 0);
     for (int n : {0, 10, 20, 30}) EXPECT_TRUE(QuestCatalogue::GetQuest(QuestId::SUPER_SKELETON).HasStage(n)) << n;
+}
+
+// A reward naming an item the table lacks gives nothing when the quest completes: every shipped
+// reward's buffs and relics are items, and the hosts' reward IDs are there.
+TEST_F(QuestCatalogueTest, ShippedRewardsNameItemsTheTableKnows)
+{
+    QuestCatalogue::Unload();
+    const ItemTable table = ItemTable::LoadShipped();
+    ASSERT_FALSE(table.items.empty());
+    auto known = [&](const std::string& id) {
+        for (const UpgradeItem& item : table.items)
+            if (item.m_ID == id) return true;
+        return false;
+    };
+    for (const Quests::Quest& quest : QuestCatalogue::GetAllQuests()) {
+        for (const Quests::Quest::QuestReward& reward : quest.rewards) {
+            for (const std::string& id : reward.buffs) EXPECT_TRUE(known(id)) << quest.IdName() << " " << id;
+            for (const std::string& id : reward.relics) EXPECT_TRUE(known(id)) << quest.IdName() << " " << id;
+        }
+    }
+    struct Case {
+        QuestId quest;
+        const char* rewardID;
+    };
+    for (const Case& c : {Case{QuestId::HARDER_PIXIES, "BUFF"}, Case{QuestId::HARDER_VOLLEYBALL, "RELIC"}}) {
+        const Quests::Quest& quest = QuestCatalogue::GetQuest(c.quest);
+        bool found = false;
+        for (const Quests::Quest::QuestReward& reward : quest.rewards) found = found || reward.rewardID == c.rewardID;
+        EXPECT_TRUE(found) << quest.IdName() << " " << c.rewardID;
+    }
 }
 
 TEST_F(QuestCatalogueTest, BrokenInputIsLoggedByNameAndLeavesTheSaveAlone)
