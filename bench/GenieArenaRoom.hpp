@@ -3,6 +3,8 @@
 // the stage, with the main camera over its middle.
 #include <string>
 
+#include "app/GameWiring.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/Camera.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -15,6 +17,19 @@ struct GenieArenaRoom {
     Level* level = nullptr;
     CameraController* camera = nullptr;
     engine::Vec3 centre{};   // the room's middle, where the camera looks
+
+    // The game's templates and links registered once for the program, quiet logs, and the stage the
+    // arena room is made on.
+    static StageController& MakeStage(engine::World& world)
+    {
+        static const bool registered = [] {
+            RegisterGame();
+            return true;
+        }();
+        (void)registered;
+        engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
+        return world.CreateObject("Stage Controller").AddComponent<StageController>();
+    }
 
     static GenieArenaRoom Make(engine::World& world, StageController& stage, const std::string& name, engine::Vec3 origin)
     {

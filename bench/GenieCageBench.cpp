@@ -40,15 +40,9 @@ static_assert(kCarriedFrom + kResendEvery < FlappingOwl::MaxAttachTime);
 
 void BM_GenieCageRoomStep(benchmark::State& state)
 {
-    static const bool registered = [] {
-        RegisterGame();
-        return true;
-    }();
-    (void)registered;
-    engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
     engine::test::HeadlessWorld env;
     engine::World& world = env.GetWorld();
-    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    StageController& stage = GenieArenaRoom::MakeStage(world);
     const engine::Vec3 origin{-2500.0f, -704.0f, 0.0f};
     const GenieArenaRoom arena = GenieArenaRoom::Make(world, stage, "genie_boss_5_alt", origin);
     Level& room = *arena.level;

@@ -41,15 +41,9 @@ constexpr int kLightningEvery = 240;
 
 void BM_GenieRoomElectrifiedStep(benchmark::State& state)
 {
-    static const bool registered = [] {
-        RegisterGame();
-        return true;
-    }();
-    (void)registered;
-    engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
     engine::test::HeadlessWorld env;
     engine::World& world = env.GetWorld();
-    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    StageController& stage = GenieArenaRoom::MakeStage(world);
     const engine::Vec3 origin{-2500.0f, -352.0f, 0.0f};
     const GenieArenaRoom arena = GenieArenaRoom::Make(world, stage, "genie_boss_2_alt", origin);
     engine::SceneObject& roomObject = *arena.object;
