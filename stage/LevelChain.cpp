@@ -153,6 +153,7 @@ void StageController::MoveToNextLevelAt(CameraPanningDirection direction, engine
     }
     // The boss, the sweep, the counter, the tide, the capsule, the rewards: the entry hooks.
     if (hooks.levelEntered) hooks.levelEntered(*this, current);
+    if (hooks.refreshDebugReadouts) hooks.refreshDebugReadouts();
     CheckForCutscenesAndNPCs();
     FinishLevelEntry(current);
     UpdateMusic(false);
@@ -178,6 +179,7 @@ void StageController::MoveToPreviousLevel()
     Level& current = *m_CurrentLevel;
     if (!current.GetObject().ActiveSelf()) ActivateLevel(current, true);
     if (IsMazeRoom(*exited)) MazeManager::OnMoveToPreviousLevel(*exited, current);
+    if (const auto& refresh = StageFlowLinks::LevelHooks().refreshDebugReadouts) refresh();
     UpdateMusic(false);
     RefreshMagicCounter();
     for (IContinuousThreat* threat : m_ContinuousThreats) threat->InitThreatInLevel(current);

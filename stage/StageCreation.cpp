@@ -178,6 +178,7 @@ void StageController::RunStageCreation()
     }
     if (!history || !history->HasFlag(RunHistory::FLAG::USED_SMUGGLER)) ReachWorldForSmuggler(Theme);
     if (!levels.empty()) m_CurrentLevel = levels.front();
+    if (const auto& refresh = StageFlowLinks::LevelHooks().refreshDebugReadouts) refresh();
     // The first level's music, at once on the hub.
     UpdateMusic(Stage == 0);
     if (health < 0) engine::Log::Error("Health is negative: " + std::to_string(health));

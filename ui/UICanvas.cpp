@@ -83,6 +83,9 @@ void UICanvas::OnAwake()
     hooks.slideHudOut = [] {
         if (UICanvas* ui = UICanvas::UI()) ui->SlideHud(false);
     };
+    hooks.refreshDebugReadouts = [] {
+        if (UICanvas* ui = UICanvas::UI()) ui->RefreshDebugReadouts();
+    };
     hooks.applyHudSettings = [] {
         UICanvas* ui = UICanvas::UI();
         if (!ui) return;
@@ -210,6 +213,7 @@ void UICanvas::OnDestroy()
         StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
         hooks.slideHudOut = nullptr;
         hooks.applyHudSettings = nullptr;
+        hooks.refreshDebugReadouts = nullptr;
         hooks.pauseBlocked = nullptr;
         hooks.pausedGame = nullptr;
         hooks.unpausedGame = nullptr;

@@ -360,6 +360,15 @@ public:
     // The tile inspector's text, top left (developer runs only; absent otherwise). Hidden until the
     // inspector is switched on.
     engine::Handle<engine::TextLabel> m_DebugTileInfo;
+    // The developer read-outs: the current level's name, its stage's must-have elements and the
+    // well (`m_DebugChunkName`, hidden until "show level name"), and below it the seed line
+    // (`m_DebugSeed`, a child, shown with it). Developer runs only.
+    engine::Handle<engine::TextLabel> m_DebugChunkName;
+    engine::Handle<engine::TextLabel> m_DebugSeed;
+    std::string GetDebugInfo() const;
+    std::string GetDebugSeedInfo() const;
+    // Refills both read-outs from the stage (nothing outside a stage or without a level).
+    void RefreshDebugReadouts();
     // The frame's menu keys, exposed for tests: Escape, the "plus" and "minus" actions (P and M, a
     // gamepad's Start and Back), and the raw P key. One press routes once, however many of them it is.
     void RouteMenuKeys(bool escape, bool plus, bool minus, bool pKey);

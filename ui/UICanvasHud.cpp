@@ -256,6 +256,36 @@ void BuildRelicSlot(UICanvas& canvas, engine::SceneObject& rightSide)
     swapButton.SetRaycastTarget(true);
     canvas.m_SwapItemButton_iOS = &swapButton.GetObject().AddComponent<SimpleButton>();
 }
+// The level and seed read-outs, top left under the tile inspector's line; hidden until the
+// developer panel's "show level name" switch.
+void BuildDebugReadouts(engine::SceneObject& root, UICanvas& canvas)
+{
+    engine::SceneObject& chunk = root.CreateChild("Debug chunk name");
+    engine::RectTransform& rect = engine::RectOf(chunk);
+    rect.SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
+    rect.SetPivot({0.0f, 1.0f});
+    rect.SetAnchoredPosition({4.0f, -86.0f});
+    rect.SetSizeDelta({300.0f, 30.0f});
+    engine::TextLabel& name = chunk.AddComponent<engine::TextLabel>();
+    name.SetFontSize(8.0f);
+    name.SetWordWrap(false);
+    name.SetAlignment(engine::HorizontalAlignment::LEFT, engine::VerticalAlignment::TOP);
+    canvas.m_DebugChunkName = &name;
+
+    engine::SceneObject& seed = chunk.CreateChild("Debug seed");
+    engine::RectTransform& seedRect = engine::RectOf(seed);
+    seedRect.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
+    seedRect.SetPivot({0.0f, 1.0f});
+    seedRect.SetAnchoredPosition({0.0f, -2.0f});
+    seedRect.SetSizeDelta({300.0f, 10.0f});
+    engine::TextLabel& seedLabel = seed.AddComponent<engine::TextLabel>();
+    seedLabel.SetFontSize(8.0f);
+    seedLabel.SetWordWrap(false);
+    seedLabel.SetAlignment(engine::HorizontalAlignment::LEFT, engine::VerticalAlignment::TOP);
+    canvas.m_DebugSeed = &seedLabel;
+    chunk.SetActive(false);
+}
+
 } // namespace
 
 UICanvas& UICanvas::Build(engine::SceneObject& root)
@@ -394,6 +424,7 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
         label.SetAlignment(engine::HorizontalAlignment::LEFT, engine::VerticalAlignment::TOP);
         canvas.m_DebugTileInfo = &label;
         tileInfo.SetActive(false);
+        BuildDebugReadouts(root, canvas);
     }
     canvas.m_GenericMessagePopup = &GenericMessagePopup::Build(root);   // last: the box draws over everything
     ArabicLayout::Apply(root);   // once every screen is built

@@ -359,22 +359,11 @@ void GeneralSettingsPanel::SetFreeItems(bool active)
 void GeneralSettingsPanel::SetShowLevelName(bool active)
 {
     SetKey(kShowLevelNameKey, active);
-    // The chunk-name line is the frame counter's neighbour on the canvas; the seed is what the
-    // developers read off it.
     UICanvas* canvas = Canvas();
-    if (!canvas) return;
-    engine::SceneObject* line = canvas->GetObject().FindChild("Level name");
-    if (!line && active) {
-        line = &canvas->GetObject().CreateChild("Level name");
-        engine::RectOf(*line).SetSizeDelta({200.0f, kTextSize + 4.0f});
-        line->AddComponent<engine::TextLabel>().SetFontSize(kTextSize);
-    }
-    if (!line) return;
-    line->SetActive(active);
-    if (active && StageController::Instance() && StageController::Instance()->CurrentLevel()) {
-        if (auto* text = line->GetComponent<engine::TextLabel>())
-            text->SetText("seed " + std::to_string(Session::Seed) + " stage " + std::to_string(Session::StageCountInRun));
-    }
+    if (!canvas || !canvas->m_DebugChunkName) return;
+    canvas->m_DebugChunkName->GetObject().SetActive(active);
+    // Outside a stage only the switch is stored.
+    canvas->RefreshDebugReadouts();
 }
 
 void GeneralSettingsPanel::HideHUD(bool active)

@@ -119,6 +119,9 @@ struct Hooks {
     Hook<void(float elapsed)> stageCompleted{"StageFlowLinks.stageCompleted", LinkOwner::kDevtools};
     // The screenshot routine's HUD settings have changed (the canvas re-reads them).
     Hook<void()> applyHudSettings{"StageFlowLinks.applyHudSettings", LinkOwner::kUi};
+    // The stage started or its current level changed: the developer read-outs (level name, seed)
+    // are refilled.
+    Hook<void()> refreshDebugReadouts{"StageFlowLinks.refreshDebugReadouts", LinkOwner::kUi};
 
     // Stage end and run reset: the health bar back to its plain health per pip (at a stage end also
     // its pips recounted and redrawn from the health), and the input locks held for one stage

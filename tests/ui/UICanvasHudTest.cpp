@@ -21,6 +21,9 @@
 #include "foundation/text/TextComponent.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/UpgradeItem.hpp"
+#include "levelgen/Level.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
+#include "levelgen/generator/WellParameters.hpp"
 #include "player/DeathCanvasLink.hpp"
 #include "player/hero/links/HeroHudLink.hpp"
 #include "player/health/HealthBar.hpp"
@@ -617,5 +620,49 @@ TEST_F(UICanvasHudTest, TheTouchPlayButtonStaysHiddenWhilePausedOnADesktop)
     ASSERT_TRUE(play.ActiveInHierarchy());   // it answers a touch on phones
     EXPECT_FLOAT_EQ(engine::CanvasGroup::EffectiveAlpha(play), 0.0f);
     m_Canvas->OnUnpauseGame();
+}
+} // namespace
+
+namespace {
+// The developer read-outs: level name (marked when it has no event), the stage's must-have line,
+// the well's name unless it is "NONE"; the seed line ends in the well's ID or "none".
+TEST_F(UICanvasHudTest, DebugReadoutsNameTheLevelTheWellAndTheSeed)
+{
+    EXPECT_EQ(m_Canvas->GetDebugInfo(), "") << "no stage: nothing to read";
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Level& level = world.CreateObject("Level").AddComponent<Level>();
+    level.m_LevelName = "CAVE_vertical_07";
+    LevelGenerator generator;
+    stage.m_LevelGenerator = &generator;
+    stage.m_CurrentLevel = &level;
+    const int savedSeed = GameSessionController::Seed;
+    const int32_t savedStage = StageController::Stage;
+    const ThemeId savedTheme = StageController::Theme;
+    GameSessionController::Seed = 12;
+    StageController::Stage = 2;
+    StageController::Theme = ThemeId::WATER;
+    struct Case {
+        bool noEvent;
+        std::string wellName, wellId, info, seed;
+    };
+    const std::string mustHave = generator.GetThemeMustHaveString(2);
+    const Case cases[] = {
+        {false, "NONE", "", "CAVE_vertical_07\n" + mustHave, "12.3.2.none"},
+        {true, "NONE", "", "CAVE_vertical_07 (No Event)\n" + mustHave, "12.3.2.none"},
+        {false, "Lava well", "lava_3", "CAVE_vertical_07\n" + mustHave + "\nLava well", "12.3.2.lava_3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.info);
+        level.m_NoEvent = c.noEvent;
+        generator.m_WellParameters->name = c.wellName;
+        generator.m_WellParameters->ID = c.wellId;
+        EXPECT_EQ(m_Canvas->GetDebugInfo(), c.info);
+        EXPECT_EQ(m_Canvas->GetDebugSeedInfo(), c.seed);
+    }
+    stage.m_CurrentLevel = nullptr;
+    stage.m_LevelGenerator = nullptr;
+    GameSessionController::Seed = savedSeed;
+    StageController::Stage = savedStage;
+    StageController::Theme = savedTheme;
 }
 } // namespace

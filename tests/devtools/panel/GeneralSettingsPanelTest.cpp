@@ -10,10 +10,13 @@
 #include "engine/core/World.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/Toggle.hpp"
+#include "levelgen/Level.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "save/SaveManager.hpp"
 #include "save/SaveTestSupport.hpp"
 #include "stage/StageController.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "stage/session/IDebugSettingsRestore.hpp"
 #include "ui/UICanvas.hpp"
@@ -245,6 +248,35 @@ TEST_F(DevPanelTest, SessionRestoresThePanelInItsOrder)
     EXPECT_FALSE(m_Panel->m_PersistentChaseToggle->IsOn());
     EXPECT_EQ(SaveManager::GetInt("music enabled"), 1);
     EXPECT_FALSE(m_Panel->IsShown()) << "the panel is hidden at the end";
+}
+
+// The level-name switch shows the canvas's read-outs; in a stage they name the level and the seed,
+// and a level change refills them.
+TEST_F(DevPanelTest, LevelNameSwitchShowsTheReadouts)
+{
+    ASSERT_TRUE(m_Canvas->m_DebugChunkName);
+    engine::SceneObject& line = m_Canvas->m_DebugChunkName->GetObject();
+    EXPECT_FALSE(line.ActiveSelf());
+    m_Panel->SetShowLevelName(true);   // outside a stage: only shown
+    EXPECT_TRUE(line.ActiveSelf());
+    EXPECT_EQ(SaveManager::GetInt("show level name"), 1);
+
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Level& level = world.CreateObject("Level").AddComponent<Level>();
+    level.m_LevelName = "CAVE_start";
+    LevelGenerator generator;
+    stage.m_LevelGenerator = &generator;
+    stage.m_CurrentLevel = &level;
+    m_Panel->SetShowLevelName(true);
+    EXPECT_EQ(m_Canvas->m_DebugChunkName->GetText().substr(0, 10), "CAVE_start");
+    EXPECT_EQ(m_Canvas->m_DebugSeed->GetText(), m_Canvas->GetDebugSeedInfo());
+    level.m_LevelName = "CAVE_next";
+    StageFlowLinks::LevelHooks().refreshDebugReadouts();
+    EXPECT_EQ(m_Canvas->m_DebugChunkName->GetText().substr(0, 9), "CAVE_next");
+    m_Panel->SetShowLevelName(false);
+    EXPECT_FALSE(line.ActiveSelf());
+    stage.m_CurrentLevel = nullptr;
+    stage.m_LevelGenerator = nullptr;
 }
 
 // A release run neither shows the debug button nor reads the developer keys.
