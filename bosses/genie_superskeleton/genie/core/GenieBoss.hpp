@@ -306,6 +306,10 @@ public:
     // The boss of the arena, while one exists.
     static GenieBoss* Instance() { return s_Instance.Get(); }
 
+    // The developer overlay (state and level read-outs) when a developer scene places one; the boss
+    // itself never writes to it.
+    engine::Handle<engine::Component> debugCanvasInstance;
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
