@@ -1,5 +1,8 @@
 #include "devtools/panel/DropdownListItem.hpp"
 
+#include <algorithm>
+#include <string_view>
+
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/Toggle.hpp"
@@ -8,7 +11,7 @@
 
 namespace {
 constexpr float kItemRowHeight = 20.0f;
-constexpr float kRowTextSize = 5.0f;
+constexpr std::string_view kCutMark = "..";
 constexpr engine::Color kRowBoxColor{0.3f, 0.3f, 0.35f, 1.0f};
 constexpr engine::Color kRowCheckColor{1.0f, 0.85f, 0.3f, 1.0f};
 } // namespace
@@ -25,10 +28,10 @@ DropdownListItem& DropdownListItem::Build(engine::SceneObject& parent, float ima
     item.m_Image = &picture.AddComponent<engine::UiImage>();
 
     engine::SceneObject& caption = row.CreateChild("Text");
-    engine::RectOf(caption).SetSizeDelta({70.0f, kItemRowHeight});
+    engine::RectOf(caption).SetSizeDelta({kCaptionWidth, kItemRowHeight});
     engine::RectOf(caption).SetAnchoredPosition({0.0f, 0.0f});
     auto& text = caption.AddComponent<engine::TextLabel>();
-    text.SetFontSize(kRowTextSize);
+    text.SetFontSize(kCaptionTextSize);
     text.SetRaycastTarget(false);
     text.SetWordWrap(false);
     item.m_Text = &text;
@@ -57,6 +60,28 @@ DropdownListItem& DropdownListItem::Build(engine::SceneObject& parent, float ima
     marker.SetActive(false);
     item.m_SelectGraph = &marker;
     return item;
+}
+
+void DropdownListItem::SetCaption(const std::string& caption)
+{
+    engine::TextLabel* text = m_Text.Get();
+    if (!text) return;
+    text->SetFontSize(kCaptionTextSize);
+    text->SetText(caption);
+    const float wide = text->PreferredWidth();
+    if (wide <= kCaptionWidth) return;
+    // The width grows with the size, so one scale lands close; the loop takes off what rounding leaves.
+    float size = std::max(kCaptionMinTextSize, kCaptionTextSize * kCaptionWidth / wide);
+    text->SetFontSize(size);
+    while (text->PreferredWidth() > kCaptionWidth && size > kCaptionMinTextSize) {
+        size = std::max(kCaptionMinTextSize, size - 0.1f);
+        text->SetFontSize(size);
+    }
+    std::string cut = caption;
+    while (text->PreferredWidth() > kCaptionWidth && !cut.empty()) {
+        cut.pop_back();
+        text->SetText(cut + std::string(kCutMark));
+    }
 }
 
 bool DropdownListItem::IsMarkerShown() const { return m_SelectGraph && m_SelectGraph->ActiveSelf(); }

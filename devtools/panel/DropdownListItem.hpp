@@ -1,6 +1,8 @@
 #pragma once
 // One row of the developer item list: the item's picture and caption, the toggle that owns it (or
 // unlocks the armour's blueprint), the button that uses it now and the marker of the one in use.
+#include <string>
+
 #include "engine/core/Object.hpp"
 
 namespace engine {
@@ -12,6 +14,10 @@ class SimpleButton;
 
 class DropdownListItem : public engine::Component {
 public:
+    static constexpr float kCaptionWidth = 70.0f;
+    static constexpr float kCaptionTextSize = 5.0f;
+    static constexpr float kCaptionMinTextSize = 2.5f;
+
     engine::Handle<engine::UiImage> m_Image;
     engine::Handle<engine::TextLabel> m_Text;
     engine::Handle<engine::Toggle> m_Toggle;
@@ -20,6 +26,9 @@ public:
 
     // A row under the parent: picture, caption, toggle, select button and marker.
     static DropdownListItem& Build(engine::SceneObject& parent, float imageSize);
+    // Shows the caption within the caption's width: shrunk down to the smallest size, then cut
+    // with ".." (long armour names with their blueprint state would run over the toggles).
+    void SetCaption(const std::string& caption);
     bool IsMarkerShown() const;
     void SetMarkerShown(bool shown);
 };

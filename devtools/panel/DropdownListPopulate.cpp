@@ -76,7 +76,7 @@ void DropdownListPopulate::BuildRows()
         std::string caption = Upper(item.m_ItemName.empty() ? item.m_ID : item.m_ItemName);
         if (item.m_Type == TYPE::ARMOUR)
             caption += " (" + std::string(BlueprintManager::StateName(BlueprintManager::GetArmourState(item.m_ID))) + ")";
-        row.m_Text->SetText(caption);
+        row.SetCaption(caption);
         const engine::Handle<DropdownListPopulate> self(this);
         const engine::Handle<engine::Toggle> toggle(row.m_Toggle.Get());
         row.m_Toggle->OnValueChanged().Add([self, toggle](bool) {

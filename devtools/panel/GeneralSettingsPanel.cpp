@@ -133,18 +133,22 @@ private:
 
 constexpr engine::Color kOutlineColor{0.2f, 1.0f, 0.3f, 1.0f};
 
-// The hero's collision boxes get an outline the first time hit boxes are switched on; from then on
-// it follows the switch itself.
-void OutlineHero()
+// A hero's collision boxes get an outline once hit boxes are on: the current hero when they are
+// switched on, and every hero built while they are on (the next stage's, or after the session
+// restored the key); from then on it follows the switch itself.
+void OutlineHero(Player* hero)
 {
-    Player* hero = StageController::CurrentHero();
     if (!hero || hero->GetObject().GetComponent<DebugDrawCollider>()) return;
     engine::SceneObject& o = hero->GetObject();
     auto& line = o.AddComponent<engine::LineRenderer>();
     line.SetColor(kOutlineColor);
     line.SetWidth(1.0f);
     auto& outline = o.AddComponent<DebugDrawCollider>();
-    for (engine::Collider* collider : o.GetComponents<engine::Collider>()) outline.m_Colliders.emplace_back(collider);
+    // The body and feet sit on the collider group under the hero (a hero being built is not active
+    // yet); the switched-off small group and the swing boxes, which are triggers, stay out.
+    for (engine::Collider* collider : o.GetComponentsInChildren<engine::Collider>(true)) {
+        if (!collider->IsTrigger() && collider->GetObject().ActiveSelf()) outline.m_Colliders.emplace_back(collider);
+    }
     outline.m_LineRenderer = &line;
     outline.m_HasCalculatedBounds = false;
     outline.UpdateState();
@@ -294,6 +298,13 @@ GeneralSettingsPanel* GeneralSettingsPanel::OnCanvas()
 void GeneralSettingsPanel::Install()
 {
     if (!Session::DeveloperMode) return;
+    static bool s_OutlinesBuiltHeroes = false;
+    if (!s_OutlinesBuiltHeroes) {
+        s_OutlinesBuiltHeroes = true;
+        Player::OnHeroBuilt.Add([](Player& hero) {
+            if (Session::DEBUG_HIT_BOX) OutlineHero(&hero);
+        });
+    }
     DebugSettingsRestore::PanelLink() = []() -> IDebugSettingsRestore* { return OnCanvas(); };
     PauseMenu::Services().openDebugPanel = [] {
         if (GeneralSettingsPanel* panel = OnCanvas()) panel->Show();
@@ -382,7 +393,7 @@ void GeneralSettingsPanel::SetHitBox(bool active)
 {
     SetKey(kHitBoxKey, active);
     Session::DEBUG_HIT_BOX = active;
-    if (active) OutlineHero();
+    if (active) OutlineHero(StageController::CurrentHero());
     if (!HitBoxEvent().Empty()) HitBoxEvent().Invoke();
 }
 

@@ -49,12 +49,14 @@ std::optional<CharacterDialogue> DialogueOf(const engine::Value& v, const char* 
     return dialogue;
 }
 
-// A dialogue that ends on the forager's offer to dig (its yes-or-no line).
+// A dialogue that ends on the forager's offer to dig (its yes-or-no line): back answers no, as it
+// does on every other offer.
 std::optional<CharacterDialogue> OfferOf(const engine::Value& v, const char* key)
 {
     std::optional<CharacterDialogue> dialogue = DialogueOf(v, key);
     if (!dialogue) return dialogue;
-    CharacterDialogue::LINE offer(std::string(GuildEntryMapMinigame::kChoiceLine), CharacterCatalogue::CHARACTER_ID::FORAGER);
+    CharacterDialogue::LINE offer(std::string(GuildEntryMapMinigame::kChoiceLine), CharacterCatalogue::CHARACTER_ID::FORAGER, false,
+                                  CharacterDialogue::NAV_INFO::OK_BACK);
     offer.speakerID = "FORAGER";
     dialogue->m_Lines.push_back(std::move(offer));
     return dialogue;

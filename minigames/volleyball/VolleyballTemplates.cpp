@@ -31,6 +31,15 @@ namespace VolleyballTemplates {
 namespace {
 using Variant = VolleyballMinigame::GameVariant;
 constexpr int kHoopSize = 20;
+// The court's floor in its own coordinates: the hero's and the magician's feet, the net's foot.
+constexpr int kCourtFloor = -256;
+// The hoop's ground line: its centre when the ring rests on the floor. A line higher up grounded
+// the hoop before a standing swing (feet on the floor) could reach it.
+constexpr int kGroundLine = kCourtFloor + kHoopSize / 2;
+// Where lobs aim, relative to the net: onto the floor (the rectangles' top edge), past the ground
+// line, so a lob nobody strikes lands.
+constexpr VolleyballMinigame::Rect kPlayerSide{-120.0f, 0.0f, 160.0f, 0.0f};
+constexpr VolleyballMinigame::Rect kMagicianSide{80.0f, 0.0f, 80.0f, 0.0f};
 constexpr int kMagicianWidth = 18;
 constexpr int kMagicianHeight = 32;
 constexpr int kFakeHoops = 5;
@@ -220,14 +229,14 @@ void BuildCourt(engine::SceneObject& root, const engine::Value& v, Variant varia
     VolleyballMinigame& game = root.AddComponent<VolleyballMinigame>();
     game.gameVariant = variant;
     game.minigame = engine::Handle<Minigame>(&frame);
-    game.playerSide = RectOf(v["playerSide"], game.playerSide);
-    game.magicianSide = RectOf(v["magicianSide"], game.magicianSide);
+    game.playerSide = RectOf(v["playerSide"], kPlayerSide);
+    game.magicianSide = RectOf(v["magicianSide"], kMagicianSide);
     game.hitMultiplier = v["hitMultiplier"].AsFloat(game.hitMultiplier);
     game.hitsToWinEasy = v["hitsToWinEasy"].AsInt(game.hitsToWinEasy);
     game.hitsToWinHard = v["hitsToWinHard"].AsInt(game.hitsToWinHard);
-    game.groundHeight = v["groundHeight"].AsInt(game.groundHeight);
+    game.groundHeight = v["groundHeight"].AsInt(kGroundLine);
 
-    engine::SceneObject& net = Marker(root, "net", Vec2Of(v["net"], {0.0f, -256.0f}));
+    engine::SceneObject& net = Marker(root, "net", Vec2Of(v["net"], {0.0f, static_cast<float>(kCourtFloor)}));
     game.net = engine::Handle<engine::SceneObject>(&net);
     game.netComponent = engine::Handle<VolleyballNet>(&BuildNet(net, v));
     game.playerStartThreshold = engine::Handle<engine::SceneObject>(&Marker(root, "player start threshold", Vec2Of(v["playerStartThreshold"], {-60.0f, -256.0f})));

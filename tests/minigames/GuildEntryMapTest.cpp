@@ -4,7 +4,9 @@
 // and the boot's flight.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <string>
 #include <vector>
@@ -28,6 +30,11 @@
 #include "story/quests/Quest.hpp"
 #include "story/quests/QuestCatalogue.hpp"
 #include "minigames/guild/GuildEntryMapMinigame.hpp"
+#include "engine/core/Files.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "foundation/assets/CharacterCatalogue.hpp"
+#include "player/input/PlayerInput.hpp"
+#include "story/dialogue/DialogueBox.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 
@@ -384,6 +391,52 @@ TEST_F(GuildEntryMapTest, AcceptingTheOfferAfterThreeFailedDigsRestartsTheSameGa
     for (int i = 0; i < 5 && second->State() != Minigame::STATE::PLAY; ++i) StepFixed();
     EXPECT_EQ(second->State(), Minigame::STATE::PLAY);
     EXPECT_TRUE(Minigame::IsRunning());
+}
+
+// The forager's offer answered in the dialogue box: back says no (his decline line follows and
+// the box closes without a game), select says yes and the game starts as the box closes.
+TEST_F(GuildEntryMapTest, BackOnTheForagersOfferDeclinesItAndSelectPlaysTheGame)
+{
+    MapQuestAt(10);
+    CharacterCatalogue::LoadAsset(engine::Paths::DataPath() / CharacterCatalogue::kAssetPath)->Initialise();
+    engine::SceneObject& canvas = world.CreateObject("canvas");
+    canvas.AddComponent<engine::Canvas>();
+    DialogueBox& box = DialogueBox::Build(canvas);
+    DialogueBox::Presses presses;
+    box.m_InputSource = [&presses] { return std::exchange(presses, DialogueBox::Presses{}); };
+    box.m_ControlTypeSource = [] { return PlayerInput::CONTROL_TYPE::KEYS; };
+    struct Case {
+        const char* name;
+        DialogueBox::Presses answer;
+        bool plays;
+    };
+    const Case cases[] = {{"back", {.back = true}, false}, {"select", {.select = true}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GuildEntryMapForager& forager = Forager(*left, 500.0f);
+        forager.GetObject().GetComponent<NPC>()->OnInteract();
+        ASSERT_TRUE(box.IsActive());
+        std::vector<std::string> shown;
+        bool answered = false;
+        for (int i = 0; i < 6000 && box.IsActive(); ++i) {
+            if (box.m_NavDisplayed) {
+                const auto& lines = box.CurrentDialogue().m_Lines;
+                const int at = box.IndexLine();
+                const bool offer = at >= 0 && at < static_cast<int>(lines.size()) && lines[static_cast<size_t>(at)].choiceEvent;
+                if (shown.empty() || shown.back() != lines[static_cast<size_t>(at)].text) shown.push_back(lines[static_cast<size_t>(at)].text);
+                presses = offer && !answered ? c.answer : DialogueBox::Presses{.select = true};
+                answered = answered || offer;
+            }
+            RunFrame(1.0 / 60.0);
+        }
+        ASSERT_FALSE(box.IsActive()) << "the dialogue ran to its end";
+        ASSERT_TRUE(answered) << "the offer was put";
+        const bool declined = std::find(shown.begin(), shown.end(), std::string(GuildEntryMapMinigame::kDeclineLine)) != shown.end();
+        EXPECT_EQ(declined, !c.plays) << "the decline line follows a no";
+        EXPECT_EQ(forager.MinigameInstance() != nullptr, c.plays);
+        EXPECT_EQ(Minigame::IsRunning(), c.plays);
+    }
+    CharacterCatalogue::ClearInstance();
 }
 
 TEST_F(GuildEntryMapTest, AtStageFortyTheForagerWalksToTheSpoutInItsLevelOrIsPlacedThere)

@@ -128,4 +128,52 @@ TEST_F(ItemListTest, SelectingAnArmourTwiceGoesBackToTheStalwartPlate)
     EXPECT_EQ(m_Inventory.GetCurrentArmour()->m_ID, "ARMOUR_STALWART_PLATE");
 }
 
+// A caption keeps within its width: a short one keeps the row's size, a long armour name with its
+// blueprint state shrinks to fit, and only past the smallest size is it cut, with "..".
+TEST_F(ItemListTest, CaptionsShrinkToTheirWidthAndAreCutOnlyPastTheSmallestSize)
+{
+    using Item = DropdownListItem;
+    struct Case {
+        std::string caption;
+        bool shrunk;
+        bool cut;
+    };
+    const std::vector<Case> cases = {
+        {"GRIMEY", false, false},
+        {"ARMOUR_REGIMENTED_ARMOUR (FIND_WATER)", true, false},
+        {"ARMOUR_" + std::string(60, 'W') + " (RESCUE_ARMOURER)", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        Item& row = Item::Build(world.CreateObject("list"), 16.0f);
+        row.SetCaption(c.caption);
+        engine::TextLabel& text = *row.m_Text;
+        EXPECT_LE(text.PreferredWidth(), Item::kCaptionWidth);
+        EXPECT_FLOAT_EQ(engine::RectOf(text.GetObject()).SizeDelta().x, Item::kCaptionWidth);
+        EXPECT_EQ(text.FontSize() < Item::kCaptionTextSize, c.shrunk) << text.FontSize();
+        EXPECT_GE(text.FontSize(), Item::kCaptionMinTextSize);
+        const std::string& shown = text.GetText();
+        if (c.cut) {
+            EXPECT_FLOAT_EQ(text.FontSize(), Item::kCaptionMinTextSize);
+            ASSERT_GT(shown.size(), 2u);
+            EXPECT_EQ(shown.substr(shown.size() - 2), "..");
+            EXPECT_EQ(c.caption.rfind(shown.substr(0, shown.size() - 2), 0), 0u) << "the caption's start is kept";
+        } else {
+            EXPECT_EQ(shown, c.caption);
+        }
+    }
+    // The shipped armours as the list shows them: each fits.
+    std::vector<std::string> armours;
+    for (const UpgradeItem& item : m_Inventory.Catalogue()) {
+        if (item.m_Type == UpgradeItem::TYPE::ARMOUR) armours.push_back(item.m_ID);
+    }
+    ASSERT_FALSE(armours.empty());
+    DropdownListPopulate& list = MakeList(armours);
+    for (size_t i = 0; i < armours.size(); ++i) {
+        SCOPED_TRACE(armours[i]);
+        EXPECT_LE(Row(list, i).m_Text->PreferredWidth(), Item::kCaptionWidth);
+        EXPECT_EQ(Row(list, i).m_Text->GetText().find(".."), std::string::npos) << "no shipped name needs cutting";
+    }
+}
+
 } // namespace

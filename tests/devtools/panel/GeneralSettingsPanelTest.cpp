@@ -3,10 +3,15 @@
 // which only a developer run shows.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "devtools/panel/GeneralSettingsPanel.hpp"
+#include "devtools/components/DebugDrawCollider.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/render/LineRenderer.hpp"
+#include "player/hero/Player.hpp"
 #include "engine/core/World.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/Toggle.hpp"
@@ -321,6 +326,51 @@ TEST_F(DevPanelTest, HitBoxSwitchRaisesItsEvent)
     DevPanel::OnupdateHitBoxStateEvent().Remove(token);
     m_Panel->m_HitBoxMode->SetIsOn(true);
     EXPECT_EQ(raised, 2);
+}
+
+// With hit boxes on, every hero built from then on is outlined round its body: the next stage's
+// hero as well as the one there at the switch, and one built after the session restored the key.
+// Switched off, the outlines hide and a new hero gets none.
+TEST_F(DevPanelTest, HeroesBuiltWhileHitBoxesAreOnAreOutlinedRoundTheirBody)
+{
+    GeneralSettingsPanel::Install();
+    if (!engine::Templates::Has(Player::kTemplateName)) Player::RegisterTemplate();
+    auto build = [] { return engine::Templates::Instantiate(Player::kTemplateName, engine::Vec3{0.0f, 0.0f, 0.0f}).GetComponent<Player>(); };
+    auto outline = [](Player* hero) { return hero ? hero->GetObject().GetComponent<DebugDrawCollider>() : nullptr; };
+    auto lineShown = [](Player* hero) {
+        const engine::LineRenderer* line = hero ? hero->GetObject().GetComponent<engine::LineRenderer>() : nullptr;
+        return line && line->IsEnabled();
+    };
+
+    m_Panel->m_HitBoxMode->SetIsOn(true);
+    Player* first = build();
+    Player* next = build();
+    for (Player* hero : {first, next}) {
+        DebugDrawCollider* d = outline(hero);
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(lineShown(hero));
+        const std::vector<engine::Vec3> box = d->Outline();
+        ASSERT_EQ(box.size(), 4u);
+        // Round the hero's body, not the start corners a box-less outline keeps.
+        EXPECT_LT(box[0].x, box[1].x);
+        EXPECT_GT(box[0].y, box[2].y);
+        for (const engine::Vec3& p : box) {
+            EXPECT_LT(std::abs(p.x), 32.0f);
+            EXPECT_LT(std::abs(p.y), 48.0f);
+        }
+    }
+
+    m_Panel->m_HitBoxMode->SetIsOn(false);
+    EXPECT_FALSE(lineShown(first));
+    EXPECT_EQ(outline(build()), nullptr) << "no outline while hit boxes are off";
+
+    // The session's restore of the key, then a hero built.
+    SaveManager::SetInt(std::string(DevPanel::kHitBoxKey), 1);
+    Session::ReadDebugSettingsPanel();
+    EXPECT_TRUE(lineShown(first));
+    Player* restored = build();
+    EXPECT_NE(outline(restored), nullptr);
+    EXPECT_TRUE(lineShown(restored));
 }
 
 } // namespace

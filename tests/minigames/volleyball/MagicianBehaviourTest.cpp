@@ -143,7 +143,8 @@ TEST_F(MagicianBehaviourTest, EachTypeMakesItsCopyWithItsResultRules)
         EXPECT_FALSE(frame->postWin.restartLineID);
         // The court's magician stands where the host does: the court is laid about him.
         EXPECT_NEAR(game.mageAnim->GetObject().Position().x, 60.0f, 1e-3f);
-        EXPECT_EQ(game.groundHeight, -222);
+        // The hoop's ground line follows the court: the ring resting on its floor, at the net's foot.
+        EXPECT_EQ(game.groundHeight, static_cast<int>(game.net->Position().y) + 10);
         engine::Destroy(&frame->GetObject());
         StepFixed();
     }

@@ -25,6 +25,8 @@
 #include "minigames/volleyball/VolleyballNet.hpp"
 #include "minigames/widgets/MinigameWidget.hpp"
 #include "minigames/volleyball/VolleyballMinigame.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "player/hero/Player.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 
@@ -195,6 +197,57 @@ TEST_F(VolleyballTest, AStrikeWithinSixStepsOfTheGroundContactSavesTheGameAndOne
             // The frame took the result; the score is reset after it.
             EXPECT_EQ(game.Frame()->CurrentDefaultIntScore(), 0);
         }
+        engine::Destroy(&game.GetObject());
+        StepFixed();
+    }
+}
+
+// A lob into the hero's court comes down within reach of a standing swing (the hero's feet on
+// the court's floor, at the net's foot) before its ground contact completes, however deep it is
+// sent; left alone it lands and loses the game.
+TEST_F(VolleyballTest, ALowLobIsInReachOfAStandingSwingBeforeItIsGroundedAndLandsWhenLeft)
+{
+    constexpr int kStandingReachFrames = 5;
+    if (!engine::Templates::Has(Player::kTemplateName)) Player::RegisterTemplate();
+    for (const float depth : {0.0f, 0.5f, 1.0f}) {
+        SCOPED_TRACE(testing::Message() << "depth " << depth);
+        VolleyballMinigame& game = Court(Variant::FREEPLAY);
+        VolleyballHoop& hoop = *game.hoop;
+        const engine::Vec3 target = game.GetRandomHoopTargetPos(game.playerSide, depth);
+        hoop.SendHoop(target, depth, depth, ATTACK::NORMAL, VolleyballHoop::kSenderMage);
+
+        // The hero stands on the floor facing the net, his side swing's box over the landing spot.
+        const float floor = game.net->Position().y;
+        Player& hero = *engine::Templates::Instantiate(Player::kTemplateName, engine::Vec3{0.0f, floor, 0.0f}).GetComponent<Player>();
+        hero.FlipImmediate(true);
+        engine::SceneObject* swing = hero.GetObject().FindInDescendants(Player::kSideAttack);
+        ASSERT_NE(swing, nullptr);
+        const auto* box = swing->GetComponent<engine::BoxCollider>();
+        ASSERT_NE(box, nullptr);
+        const float facing = swing->LossyScale().x < 0.0f ? -1.0f : 1.0f;
+        ASSERT_GT(facing, 0.0f) << "facing the net";
+        hero.GetObject().SetPosition({target.x - box->Offset().x, floor, 0.0f});
+        const engine::Vec3 at = swing->Position();
+        const float swingLeft = at.x + box->Offset().x - box->Size().x / 2.0f;
+        const float swingRight = at.x + box->Offset().x + box->Size().x / 2.0f;
+        const float swingBottom = at.y + box->Offset().y - box->Size().y / 2.0f;
+        const float swingTop = at.y + box->Offset().y + box->Size().y / 2.0f;
+        const engine::Vec2 half = hoop.GetObject().GetComponent<engine::BoxCollider>()->Size() * 0.5f;
+
+        // Frames in which a swing started then meets the hoop before it is grounded: enough for a
+        // swing to be timed, not the one frame of a hoop dipping under its ground line.
+        int framesInReach = 0;
+        for (int i = 0; i < 300 && !game.ballGrounded; ++i) {
+            RunFrame(kFrame);
+            const engine::Vec3 h = hoop.GetObject().Position();
+            if (!game.ballGrounded && h.x + half.x > swingLeft && h.x - half.x < swingRight && h.y + half.y > swingBottom &&
+                h.y - half.y < swingTop)
+                ++framesInReach;
+        }
+        EXPECT_GE(framesInReach, kStandingReachFrames) << "a standing swing reaches it";
+        EXPECT_TRUE(game.ballGrounded) << "a lob left alone lands";
+        EXPECT_EQ(game.Frame()->CompletionState(), Minigame::COMPLETITION_STATE::LOSE);
+        engine::Destroy(&hero.GetObject());
         engine::Destroy(&game.GetObject());
         StepFixed();
     }
