@@ -1187,8 +1187,10 @@ void HealthBar::LosePipCallback()
     if (CameraController* camera = CameraController::Instance()) {
         camera->ScreenShake(10.0f, 10.0f, 1.3f, 0.82f, 1.0f, false, true);
     }
-    if (TOTAL_TEMP_PIPS >= 1) AddTempPips(-1, true, true);
+    const bool temporary = TOTAL_TEMP_PIPS >= 1;
+    if (temporary) AddTempPips(-1, true, true);
     else AddPermPips(-1, true, true);
+    HealthBarLinks::Poison().tearsOfMercyPipLost(temporary);
     PlaySound(kTearsActivateSound);
     // The gilded mail gives itself up for the lost pip instead of the row shaking.
     const Player* hero = StageController::CurrentHero();

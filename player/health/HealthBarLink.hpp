@@ -29,6 +29,9 @@ struct PoisonHooks {
     Hook<bool()> cutsceneOrSnowGlobePlaying{"HealthBarLinks.cutsceneOrSnowGlobePlaying", LinkOwner::kStory};
     // The temporary pips the tears of mercy took during the snow-globe sequence; none without it.
     Hook<int()> tearsOfMercyTempPipsLost{"HealthBarLinks.tearsOfMercyTempPipsLost", LinkOwner::kStory};
+    // The tears of mercy just took a pip (temporary or permanent): the snow-globe sequence counts it
+    // while it plays, to give it back at its end.
+    Hook<void(bool temporary)> tearsOfMercyPipLost{"HealthBarLinks.tearsOfMercyPipLost", LinkOwner::kStory};
 };
 PoisonHooks& Poison();
 } // namespace HealthBarLinks

@@ -1,11 +1,14 @@
 #include "story/snowglobe/SnowGlobe.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/physics/Layers.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Material.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -16,6 +19,7 @@
 #include "stage/StageController.hpp"
 #include "story/snowglobe/SnowGlobeAnimationSounds.hpp"
 #include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
+#include "story/snowglobe/SnowGlobeShader.hpp"
 
 namespace {
 // Tentacles come out in steps after the second pulse.
@@ -51,15 +55,56 @@ engine::SpritePtr GlobePlaceholder(std::string_view name, int w, int h, engine::
     return engine::SpriteLibrary::Get(name, desc);
 }
 
+// One tentacle beside the sack: x from the sack, its height, the step it comes out on, behind or in front.
+struct TentacleShape {
+    float x;
+    int height;
+    int outAtStep;
+    bool background;
+};
+constexpr std::array<TentacleShape, 6> kTentacles = {{{-22.0f, 36, 0, false},
+                                                      {22.0f, 36, 0, false},
+                                                      {-12.0f, 56, 1, true},
+                                                      {12.0f, 52, 2, true},
+                                                      {-32.0f, 26, 3, false},
+                                                      {32.0f, 28, 4, false}}};
+constexpr int kTentacleW = 7;
+constexpr int kSackOrder = 10;
+
+engine::SpriteRenderer& AddPicture(engine::SceneObject& object, engine::SpritePtr sprite, int order)
+{
+    auto& renderer = object.AddComponent<engine::SpriteRenderer>();
+    renderer.SetSprite(std::move(sprite));
+    renderer.SetSortingOrder(order);
+    renderer.SetSharedMaterial(SnowGlobeShader::CreateMaterial(object.Name()));
+    return renderer;
+}
+
 void BuildSnowGlobe(engine::SceneObject& root, const engine::Value&)
 {
     SnowGlobe& globe = root.AddComponent<SnowGlobe>();
     root.AddComponent<SnowGlobeAnimationSounds>();
     globe.bagOffset = {kSackX, 0.0f};
+    globe.enemySpawnColor = engine::Color{1.0f, 0.55f, 0.95f, 1.0f};
     engine::SceneObject& sack = root.CreateChild("bagAndSnowGlobe");
     sack.SetLocalPosition(engine::Vec3{kSackX, 0.0f, 0.0f});
-    sack.AddComponent<engine::SpriteRenderer>().SetSprite(
-        GlobePlaceholder("story/snow globe sack", kGlobeW, kGlobeH, engine::Color{0.55f, 0.85f, 0.95f, 1.0f}));
+    engine::SpriteRenderer& sackPicture =
+        AddPicture(sack, GlobePlaceholder("story/snow globe sack", kGlobeW, kGlobeH, engine::Color{0.55f, 0.85f, 0.95f, 1.0f}), kSackOrder);
+    globe.snowGlobeSprite = &sackPicture;
+    globe.bagRenderers = {engine::Handle<engine::SpriteRenderer>(&sackPicture)};
+    for (size_t i = 0; i < kTentacles.size(); ++i) {
+        const TentacleShape& t = kTentacles[i];
+        engine::SceneObject& tentacle = root.CreateChild("tentacle " + std::to_string(i));
+        tentacle.SetLocalPosition(engine::Vec3{kSackX + t.x, 0.0f, 0.0f});
+        const engine::Color colour = t.background ? engine::Color{0.42f, 0.2f, 0.55f, 1.0f} : engine::Color{0.6f, 0.3f, 0.72f, 1.0f};
+        engine::SpriteRenderer& picture =
+            AddPicture(tentacle, GlobePlaceholder("story/snow globe tentacle " + std::to_string(t.height), kTentacleW, t.height, colour),
+                       t.background ? kSackOrder - 1 : kSackOrder + 1);
+        const engine::Handle<engine::SpriteRenderer> handle(&picture);
+        globe.allTentacleRenderers.push_back(handle);
+        globe.tentacleOutAtStep.push_back(t.outAtStep);
+        (t.background ? globe.backgroundTentacleRenderers : globe.nonBackgroundTentacleRenderers).push_back(handle);
+    }
     engine::SceneObject& blockade = root.CreateChild("entranceBlockade");
     blockade.SetLocalPosition(engine::Vec3{kBlockadeX, 0.0f, 0.0f});
     blockade.AddComponent<engine::SpriteRenderer>().SetSprite(
@@ -88,6 +133,61 @@ void SnowGlobe::OnAwake()
 {
     // Nothing moves until the intro starts; the room stays open until the sequence closes it.
     ToggleEntranceBlockade(false);
+    // The tentacles stay hidden in the sack until they come out.
+    m_TentacleSprites.clear();
+    for (const engine::Handle<engine::SpriteRenderer>& h : allTentacleRenderers) {
+        engine::SpriteRenderer* r = h.Get();
+        m_TentacleSprites.push_back(r ? r->GetSprite() : nullptr);
+        if (r) r->SetSprite(nullptr);
+    }
+}
+
+void SnowGlobe::ShowTentaclesUpTo(int step)
+{
+    for (size_t i = 0; i < allTentacleRenderers.size() && i < m_TentacleSprites.size(); ++i) {
+        engine::SpriteRenderer* r = allTentacleRenderers[i].Get();
+        const int outAt = i < tentacleOutAtStep.size() ? tentacleOutAtStep[i] : 0;
+        if (r && outAt <= step && !r->GetSprite()) r->SetSprite(m_TentacleSprites[i]);
+    }
+}
+
+int SnowGlobe::VisibleTentacles() const
+{
+    int n = 0;
+    for (const engine::Handle<engine::SpriteRenderer>& h : allTentacleRenderers) {
+        if (const engine::SpriteRenderer* r = h.Get(); r && r->GetSprite()) ++n;
+    }
+    return n;
+}
+
+void SnowGlobe::SetTentacleTint(float intensity)
+{
+    for (const engine::Handle<engine::SpriteRenderer>& h : nonBackgroundTentacleRenderers) {
+        engine::SpriteRenderer* r = h.Get();
+        engine::Material* m = r ? r->GetMaterial().get() : nullptr;
+        if (!m) continue;
+        m->SetColor(SnowGlobeShader::kTint, engine::Color::White());
+        m->SetFloat(SnowGlobeShader::kTintIntensity, intensity);
+    }
+}
+
+void SnowGlobe::SetTentacleInverseIntensity(float intensity)
+{
+    for (const engine::Handle<engine::SpriteRenderer>& h : backgroundTentacleRenderers) {
+        engine::SpriteRenderer* r = h.Get();
+        if (engine::Material* m = r ? r->GetMaterial().get() : nullptr) m->SetFloat(SnowGlobeShader::kInverseIntensity, intensity);
+    }
+}
+
+void SnowGlobe::ApplySackFlash()
+{
+    for (const engine::Handle<engine::SpriteRenderer>& h : bagRenderers) {
+        engine::SpriteRenderer* r = h.Get();
+        engine::Material* m = r ? r->GetMaterial().get() : nullptr;
+        if (!m) continue;
+        m->SetColor(SnowGlobeShader::kFlashColor, enemySpawnColor);
+        m->SetFloat(SnowGlobeShader::kFlashIntensity, m_SackFlashIntensity);
+    }
 }
 
 void SnowGlobe::StartIntro() { curState = STATE::INTRO; }
@@ -103,7 +203,17 @@ void SnowGlobe::SnowGlobeLeave()
     if (auto* sounds = GetObject().GetComponent<SnowGlobeAnimationSounds>()) sounds->SnowGlobeStartLeaveSFX();
 }
 
-void SnowGlobe::OnVortexAppear() {}
+void SnowGlobe::OnVortexAppear()
+{
+    // The globe and its front tentacles go to the player camera's picture, drawn over the
+    // negative room.
+    const int playerLayer = engine::Layers::NameToLayer("Player");
+    if (playerLayer < 0) return;
+    if (engine::SpriteRenderer* sprite = snowGlobeSprite.Get()) sprite->GetObject().SetLayer(playerLayer);
+    for (const engine::Handle<engine::SpriteRenderer>& h : nonBackgroundTentacleRenderers) {
+        if (engine::SpriteRenderer* r = h.Get()) r->GetObject().SetLayer(playerLayer);
+    }
+}
 
 bool SnowGlobe::CanPulse() const { return pulseRingFramesLeft <= 0 && bagWiggleFramesLeft <= 0; }
 
@@ -175,10 +285,12 @@ void SnowGlobe::OnFixedUpdate()
     // Tentacles
     if (tentacleTimer >= 0) {
         ++tentacleTimer;
+        const int before = tentacleStep;
         if (tentacleTimer == kTentacleIdleFrame) tentacleStep = 0;
         for (size_t i = 0; i < kTentacleStepFrames.size(); ++i) {
             if (tentacleTimer == kTentacleStepFrames[i]) tentacleStep = static_cast<int>(i) + 1;
         }
+        if (tentacleStep != before) ShowTentaclesUpTo(tentacleStep);
     }
     Player* hero = StageController::CurrentHero();
     PulseStep(hero);
@@ -186,6 +298,7 @@ void SnowGlobe::OnFixedUpdate()
     // Sack flash: a bump up and back down over the flash.
     const float t = 1.0f - enemySpawnEffectTimer / enemySpawnEffectTime;
     m_SackFlashIntensity = enemySpawnEffectTimer > 0.0f ? std::clamp(std::sin(t * 3.14159265f), 0.0f, 1.0f) : 0.0f;
+    ApplySackFlash();
     enemySpawnEffectTimer = std::max(0.0f, enemySpawnEffectTimer - 0.02f);
 }
 

@@ -8,8 +8,12 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/render/Sprite.hpp"
 
 class Player;
+namespace engine {
+class SpriteRenderer;
+}
 
 class SnowGlobe : public engine::Component {
 public:
@@ -45,6 +49,15 @@ public:
     engine::Vec2 bagOffset{0.0f, 0.0f};
     std::vector<engine::Vec2> enemySpawnAnchorOffsets;
     engine::Handle<engine::SceneObject> entranceBlockade;
+    // The pictures: the globe in its sack, the sack's parts that flash, and the tentacles (every
+    // one, those behind the globe and those in front), each tentacle with the step it comes out on.
+    engine::Handle<engine::SpriteRenderer> snowGlobeSprite;
+    std::vector<engine::Handle<engine::SpriteRenderer>> bagRenderers;
+    std::vector<engine::Handle<engine::SpriteRenderer>> allTentacleRenderers;
+    std::vector<engine::Handle<engine::SpriteRenderer>> backgroundTentacleRenderers;
+    std::vector<engine::Handle<engine::SpriteRenderer>> nonBackgroundTentacleRenderers;
+    std::vector<int> tentacleOutAtStep;   // parallel to allTentacleRenderers
+    engine::Color enemySpawnColor{1.0f, 1.0f, 1.0f, 1.0f};
 
     void StartIntro();
     void ToggleEntranceBlockade(bool active);
@@ -52,6 +65,11 @@ public:
     void OnVortexAppear();
     void StartEnemySpawnEffect();
     void SpitGems(int value, float force);
+    // Front tentacles washed white by intensity; background ones turned towards their negative.
+    void SetTentacleTint(float intensity);
+    void SetTentacleInverseIntensity(float intensity);
+    // Tentacles whose picture shows.
+    int VisibleTentacles() const;
     void EndIntro() { curState = STATE::INTRO_ENDED; }
 
     bool HasIntroEnded() const { return curState == STATE::INTRO_ENDED; }
@@ -80,6 +98,8 @@ public:
     int bagWiggleFramesLeft = 0;
 
 private:
+    void ShowTentaclesUpTo(int step);
+    void ApplySackFlash();
     void PulseStep(Player* hero);
     void ApplyPulseToPlayer(Player& hero);
     void WiggleBag();
@@ -97,4 +117,5 @@ private:
     float m_SackFlashIntensity = 0.0f;
     bool m_HasLeft = false;
     int m_StepCount = 0;
+    std::vector<engine::SpritePtr> m_TentacleSprites;   // put back as they come out
 };

@@ -13,6 +13,7 @@
 #include "story/snowglobe/SnowGlobe.hpp"
 #include "story/snowglobe/SnowGlobeEffects.hpp"
 #include "story/snowglobe/SnowGlobeEnemySpawn.hpp"
+#include "story/snowglobe/SnowGlobeParticle.hpp"
 #include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
 #include "story/tower/FallingTowerOfDusk.hpp"
 #include "ui/popups/InfoBubbleLinks.hpp"
@@ -30,6 +31,7 @@ void RegisterTemplates()
     SnowGlobe::RegisterTemplate();
     SnowGlobeEffects::RegisterTemplate();
     SnowGlobeEnemySpawn::RegisterTemplate();
+    SnowGlobeParticle::RegisterTemplates();
     FallingTowerOfDusk::RegisterTemplate();
 }
 
@@ -48,6 +50,9 @@ void InstallLinks()
     HealthBarLinks::Poison().tearsOfMercyTempPipsLost = [] {
         const SnowGlobeSequencePlayer* player = SnowGlobeSequencePlayer::Instance();
         return player && player->IsPlaying() ? player->tearsOfMercyNumTempPipsLost : 0;
+    };
+    HealthBarLinks::Poison().tearsOfMercyPipLost = [](bool temporary) {
+        if (SnowGlobeSequencePlayer* player = SnowGlobeSequencePlayer::Instance()) player->OnTearsOfMercyPipLost(temporary);
     };
     EnemyStoryHooks::Get().addSnowGlobeDebris = [](engine::SceneObject& object) { SnowGlobeSequencePlayer::AddCustomDebris(object); };
     SnowGlobeLink::Services().addTrackedPooledObject = [](std::string_view key) { SnowGlobeSequencePlayer::AddTrackedPooledObject(key); };

@@ -9,10 +9,17 @@
 #include "engine/core/World.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/Texture.hpp"
+#include "engine/ui/TextLabel.hpp"
+#include "foundation/text/TextEffects.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Layers.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "enemies/air/smelt/TeleportingWizard.hpp"
 #include "enemies/ground/walkers/TrashGoon.hpp"
+#include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/camera/TransitionController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/DestroyMeEvents.hpp"
 #include "foundation/util/Utilities.hpp"
@@ -24,6 +31,7 @@
 #include "player/health/HealthBarLink.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
+#include "save/SaveContext.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
@@ -32,12 +40,19 @@
 #include "story/snowglobe/SnowGlobeCamera.hpp"
 #include "story/snowglobe/SnowGlobeEffects.hpp"
 #include "story/snowglobe/SnowGlobeEnemySpawn.hpp"
+#include "story/snowglobe/SnowGlobeLayerControl.hpp"
+#include "story/snowglobe/SnowGlobeParticle.hpp"
+#include "story/snowglobe/SnowGlobeShader.hpp"
 #include "terrain/tiles/DiggableTile.hpp"
+#include "ui/UICanvas.hpp"
+#include "ui/title/TitleScreen.hpp"
+#include "ui/hud/StageName.hpp"
 
 namespace {
 constexpr std::string_view kObjectName = "SnowGlobeSequencePlayer";
 constexpr std::string_view kRavadaVuzaziUnlockedKey = "has unlocked ravada vuzazi";
 constexpr int kStageWithSequence = 3;
+constexpr std::string_view kGameStartLock = "game start";
 constexpr int kNextFormDefault = -1;
 // Intro
 constexpr float kHeroNearFloor = 48.0f;
@@ -55,7 +70,14 @@ constexpr int kSkipDefeatMusicFrames = 90;
 // Snow
 constexpr int kParticleEveryPlayingFrames = 6;
 constexpr int kParticleEveryIdleFrames = 2;
-constexpr std::string_view kParticleKey = "snow globe sequence particle";
+constexpr std::string_view kParticleKey = SnowGlobeParticle::kPoolName;
+constexpr float kParticleBelowPlaying = -16.0f, kParticleBelowIdle = -320.0f, kParticleAboveBottom = 80.0f;
+// The text line: its terms, its flicker colour and how hard it waves (frequency, amplitude).
+constexpr std::string_view kTextTermPrefix = "SNOW_GLOBE_";
+constexpr engine::Color kFlickerColour{254.0f / 255.0f, 117.0f / 255.0f, 250.0f / 255.0f, 1.0f};
+constexpr engine::Vec2 kFirstLineWave{2.5f, 1.0f};
+constexpr engine::Vec2 kAfterFirstFlickerWave{10.0f, 1.65f};
+constexpr engine::Vec2 kAfterSecondFlickerWave{15.0f, 2.0f};
 // Spawns
 constexpr float kArenaHalfWidth = 190.0f;
 constexpr float kSackMargin = 32.0f;
@@ -105,6 +127,16 @@ void ForEachPresentRelic(F&& f)
     if (!inventory) return;
     for (RelicCollectible* relic : inventory->CarriedRelics()) {
         if (relic) f(*relic);
+    }
+}
+
+void SetTextWave(StageName& text, engine::Vec2 wave)
+{
+    for (engine::TextLabel* label : {text.m_TxtObj.Get(), text.m_TxtShadow1.Get(), text.m_TxtShadow2.Get()}) {
+        TextEffects* effects = label ? label->GetObject().GetComponent<TextEffects>() : nullptr;
+        if (!effects) continue;
+        effects->SetWaveFreq(wave.x);
+        effects->SetWaveAmplitude(wave.y);
     }
 }
 
@@ -523,15 +555,32 @@ void SnowGlobeSequencePlayer::ToggleParticles(bool on)
     particleTimer = 0;
 }
 
+StageName* SnowGlobeSequencePlayer::Text() const
+{
+    const SnowGlobeEffects* effects = SnowGlobeCanvasInstance();
+    return effects ? effects->SnowGlobeText() : nullptr;
+}
+
 void SnowGlobeSequencePlayer::ShowText()
 {
     if (hasShownText) return;
     hasShownText = true;
     lastLineNum = -1;
     flickerCount = 0;
-    m_TextBeforeFlicker = "SNOW_GLOBE_1";
-    // The banner's display ends at once: no banner waits to type the line out.
-    isTextVisible = true;
+    StageName* text = Text();
+    if (!text) {
+        // No canvas to show it on: the line counts as shown, so the flickers still count.
+        isTextVisible = true;
+        return;
+    }
+    text->SetWillHideAutomatically(false);
+    text->SetDisplayCallback([self = engine::Handle<SnowGlobeSequencePlayer>(this)] {
+        if (SnowGlobeSequencePlayer* p = self.Get()) p->isTextVisible = true;
+    });
+    text->DisplayName("<w>" + SaveContext::Translate(std::string(kTextTermPrefix) + "1") + "</w>", false, false);
+    text->SetColor(engine::Color::White());
+    SetTextWave(*text, kFirstLineWave);
+    engine::Log::Info("snow globe text: " + std::string(kTextTermPrefix) + "1");
 }
 
 void SnowGlobeSequencePlayer::FlickerText()
@@ -544,15 +593,38 @@ engine::Routine SnowGlobeSequencePlayer::FlickerTextCor()
 {
     ++flickerCount;
     if (!isTextVisible) co_return;
+    StageName* text = Text();
+    if (text) {
+        text->SetColor(kFlickerColour);
+        m_TextBeforeFlicker = text->m_Text;
+    }
     // A cosmetic line: the system generator, so the run's draws stay the same.
     int n = Utilities::srand(2, 11);
     if (n == lastLineNum) n = n + 1 == 11 ? 2 : n + 1;
     lastLineNum = n;
+    const engine::Handle<StageName> held(text);
+    if (text) {
+        text->SetText("<j>" + SaveContext::Translate(std::string(kTextTermPrefix) + std::to_string(n)) + "</j>");
+        text->UpdateDecorations();
+    }
+    engine::Log::Info("snow globe text: " + std::string(kTextTermPrefix) + std::to_string(n));
+    // The third flicker keeps its line.
     if (flickerCount >= 3) co_return;
     co_await engine::WaitSeconds(0.5f);
+    if (StageName* t = held.Get()) {
+        t->SetColor(engine::Color::White());
+        t->SetText(m_TextBeforeFlicker);
+        // Each flicker leaves the line waving harder.
+        SetTextWave(*t, flickerCount == 1 ? kAfterFirstFlickerWave : kAfterSecondFlickerWave);
+        t->UpdateDecorations();
+    }
 }
 
-void SnowGlobeSequencePlayer::HideText() { isTextVisible = false; }
+void SnowGlobeSequencePlayer::HideText()
+{
+    isTextVisible = false;
+    if (StageName* text = Text()) text->HideName();
+}
 
 void SnowGlobeSequencePlayer::OnShowVortexFadeToBlack()
 {
@@ -586,19 +658,43 @@ void SnowGlobeSequencePlayer::CreateCameras()
     const engine::Vec3 at = controller ? controller->GetObject().Position() : engine::Vec3{};
     const float w = controller ? controller->WIDTH : 0.0f;
     const float h = controller ? controller->HEIGHT : 0.0f;
-    // Each draws into its own picture for the effects canvas, never onto the screen.
-    auto make = [&](std::string_view name, engine::Vec2 size, int targetW, int targetH) {
+    // Each draws into its own picture for the effects canvas, never onto the screen: the
+    // foreground camera everything but the player layer, the player camera only that layer, on
+    // the key colour its layer leaves out, so the room and the vortex show through.
+    const int playerLayer = engine::Layers::NameToLayer("Player");
+    const uint32_t playerBit = playerLayer >= 0 ? (1u << playerLayer) : 0u;
+    auto make = [&](std::string_view name, engine::Vec2 size, const engine::TexturePtr& target, uint32_t mask, engine::Color ground) {
         engine::SceneObject& object = engine::World::Get().CreateObject(std::string(name));
         object.SetPosition(at);
         engine::Camera& camera = object.AddComponent<engine::Camera>();
-        if (main) camera.SetOrthographicSize(main->OrthographicSize());
-        camera.SetViewportRect(engine::Rect{0.0f, 0.0f, size.x, size.y});
-        camera.SetTargetTexture(engine::Texture::CreateRenderTarget(targetW, targetH, std::string(name)));
+        if (main) {
+            camera.SetOrthographicSize(main->OrthographicSize());
+            camera.SetDepth(main->Depth() - 1.0f);
+        }
+        // A viewport wider than its picture is cut to it, keeping the view's centre.
+        camera.SetViewportRect(engine::Rect{0.0f, 0.0f, std::min(size.x, 1.0f), std::min(size.y, 1.0f)});
+        camera.SetTargetTexture(target);
+        camera.SetCullingMask(mask);
+        camera.SetBackgroundColor(ground);
         object.AddComponent<SnowGlobeCamera>();
         return engine::MakeHandle(&object);
     };
-    camera_foreground_instance = make("snow globe camera foreground", ForegroundViewportSize(w, h), kForegroundTargetW, kTargetH);
-    camera_player_instance = make("snow globe camera player", PlayerViewportSize(w, h), kPlayerTargetW, kTargetH);
+    camera_foreground_instance = make("snow globe camera foreground", ForegroundViewportSize(w, h), ForegroundTarget(), ~playerBit,
+                                      engine::Color{0.0f, 0.0f, 0.0f, 1.0f});
+    camera_player_instance = make("snow globe camera player", PlayerViewportSize(w, h), PlayerTarget(), playerBit,
+                                  SnowGlobeShader::kPlayerCameraClear);
+}
+
+const engine::TexturePtr& SnowGlobeSequencePlayer::ForegroundTarget()
+{
+    static const engine::TexturePtr target = engine::Texture::CreateRenderTarget(kForegroundTargetW, kTargetH, "snow globe foreground");
+    return target;
+}
+
+const engine::TexturePtr& SnowGlobeSequencePlayer::PlayerTarget()
+{
+    static const engine::TexturePtr target = engine::Texture::CreateRenderTarget(kPlayerTargetW, kTargetH, "snow globe player");
+    return target;
 }
 
 void SnowGlobeSequencePlayer::ToggleCameras(bool active)
@@ -632,6 +728,7 @@ engine::Routine SnowGlobeSequencePlayer::SequenceRoutine(bool isShort, CutsceneO
         m_Objects = engine::MakeHandle(globe);
     }
     CreateCanvas();
+    LiftHeroToPlayerLayer();
     const engine::Vec3 floor = GetFloorCentreWorld();
 
     co_await engine::WaitUntil([floor] {
@@ -816,6 +913,10 @@ void SnowGlobeSequencePlayer::OnEnemyArrived(const SpawnChoice& choice, engine::
         if (object) engine::Destroy(object);
         return;
     }
+    // The splash on the floor for a walker, in the air for a flyer (looks only).
+    const engine::Vec3 floor = GetFloorCentreWorld();
+    ObjectPool::CreateIfPooled(kSpawnSplashKey, choice.grounded ? 0 : 1,
+                               engine::Vec3{target.x, choice.grounded ? floor.y : target.y, 0.0f}, nullptr, Utilities::srand(0, 2) == 1);
     SoundManager::Play("spongeglubb_land_splash", 0.8f);
     if (enemy->Flippable()) enemy->Flip(target.x < referenceX);
     enemy->Init(level, false);
@@ -859,26 +960,65 @@ void SnowGlobeSequencePlayer::RemoveSequenceObjects()
 void SnowGlobeSequencePlayer::RestoreHero()
 {
     Player* hero = StageController::CurrentHero();
-    if (!hero) return;
-    const engine::Vec3 floor = GetFloorCentreWorld();
-    hero->GetObject().SetPosition(engine::Vec3{floor.x, floor.y + kHeroBackAboveFloor, hero->GetObject().Position().z});
-    if (hero->IsDead()) hero->Revive(false);
-    hero->EndOfInvincibility();
+    if (hero) {
+        const engine::Vec3 floor = GetFloorCentreWorld();
+        hero->GetObject().SetPosition(engine::Vec3{floor.x, floor.y + kHeroBackAboveFloor, hero->GetObject().Position().z});
+        if (hero->IsDead()) hero->Revive(false);
+        hero->EndOfInvincibility();
+    }
+    // The eaten pips belong to the bar: they come back even when no hero stands.
     HealthBar* bar = HeroHealthBar();
     if (bar) {
         if (tearsOfMercyNumPermPipsLost > 0) bar->AddPermPips(tearsOfMercyNumPermPipsLost, true, false);
         if (tearsOfMercyNumTempPipsLost > 0) bar->AddTempPips(tearsOfMercyNumTempPipsLost, true, false);
+        if (tearsOfMercyNumPermPipsLost + tearsOfMercyNumTempPipsLost > 0) {
+            engine::Log::Info("snow globe: gives back " + std::to_string(tearsOfMercyNumPermPipsLost) + " permanent and " +
+                              std::to_string(tearsOfMercyNumTempPipsLost) + " temporary pips");
+        }
     }
     tearsOfMercyNumPermPipsLost = 0;
     tearsOfMercyNumTempPipsLost = 0;
+    if (!hero) return;
     hero->ChangeHealth(playerHealthStore - StageController::Health(), true, false, false, true, false);
     if (bar && playerVeravasStore - bar->GetTotalVeravas() > 0) bar->AddVeravas(playerVeravasStore - bar->GetTotalVeravas(), false);
     ForEachPresentRelic([](RelicCollectible& relic) { relic.SetMagicToLastStore(); });
     hero->SetWind(false, engine::Vec3{}, 1.0f);
 }
 
+void SnowGlobeSequencePlayer::OnTearsOfMercyPipLost(bool temporary)
+{
+    if (!m_IsPlaying) return;
+    if (temporary) ++tearsOfMercyNumTempPipsLost;
+    else ++tearsOfMercyNumPermPipsLost;
+    engine::Log::Info(std::string("snow globe: the tears took a ") + (temporary ? "temporary" : "permanent") + " pip");
+}
+
+void SnowGlobeSequencePlayer::LiftHeroToPlayerLayer()
+{
+    Player* hero = StageController::CurrentHero();
+    if (!hero || m_HeroLayers.Get()) return;
+    SnowGlobeLayerControl& control = hero->GetObject().AddComponent<SnowGlobeLayerControl>();
+    control.layer = SnowGlobeLayerControl::LAYER::PLAYER;
+    for (engine::SpriteRenderer* r : hero->GetObject().GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+        // Pictures on a body's object keep their layer: it is also what the body collides as.
+        if (!r->GetObject().GetComponent<engine::Collider>()) control.renderers.emplace_back(r);
+    }
+    control.SetLayers();
+    m_HeroLayers = &control;
+}
+
+void SnowGlobeSequencePlayer::DropHeroFromPlayerLayer()
+{
+    if (SnowGlobeLayerControl* control = m_HeroLayers.Get()) {
+        control->OnSnowGlobeEnd();
+        engine::Destroy(control);
+    }
+    m_HeroLayers = {};
+}
+
 void SnowGlobeSequencePlayer::CleanUp()
 {
+    DropHeroFromPlayerLayer();
     shouldPlayOminousRoomMusic = false;
     doParticles = false;
     willPlayOminousRoomMusicTimer = 0;
@@ -929,8 +1069,21 @@ void SnowGlobeSequencePlayer::Abort()
 
 void SnowGlobeSequencePlayer::SpawnSnowParticles()
 {
-    // Looks only: the pool's flakes, placed with the system generator.
+    // Looks only: the pool's flakes, placed with the system generator. While the sequence plays
+    // they start no lower than the arena's floor.
     AddTrackedPooledObject(kParticleKey);
+    const CameraController* camera = CameraController::Instance();
+    if (!camera) return;
+    const float bottom = camera->GetScreenBottom();
+    const float low = bottom + (m_IsPlaying ? kParticleBelowPlaying : kParticleBelowIdle);
+    float high = bottom + kParticleAboveBottom;
+    if (m_IsPlaying) high = std::max(high, GetFloorCentreWorld().y + kHeroBackAboveFloor);
+    const int count = Utilities::srand(1, 3);
+    for (int i = 0; i < count; ++i) {
+        const engine::Vec3 at{Utilities::srand(camera->GetScreenLeft(), camera->GetScreenRight()), Utilities::srand(low, high), 0.0f};
+        const int variant = Utilities::srand(0, SnowGlobeParticle::kVariants);
+        ObjectPool::CreateIfPooled(kParticleKey, variant, at, nullptr, Utilities::srand(0, 2) == 1);
+    }
 }
 
 void SnowGlobeSequencePlayer::OnFixedUpdate()
@@ -949,8 +1102,36 @@ void SnowGlobeSequencePlayer::OnFixedUpdate()
     }
 }
 
+ThemeId SnowGlobeSequencePlayer::SkipToSequenceTheme(ThemeId current, int stage)
+{
+    // The hub, the castle and the crystal core have no snow globe: the jump goes to the first theme.
+    if (stage == 0 || current == ThemeId::DK_CASTLE || current == ThemeId::CHRYSTAL_CORE) return ThemeId::MUSHROOM;
+    return current;
+}
+
 void SnowGlobeSequencePlayer::SkipToSequence(int n)
 {
-    if (n < 0 || n > 2) return;
+    if (n < 0 || n > 2) {
+        engine::Log::Error("snow globe: no sequence " + std::to_string(n) + " to jump to (0, 1 or 2); nothing changed");
+        return;
+    }
     SaveManager::SetInt(kSequenceKey, n);
+    // The stage starts in its cooldown room, the one before the decision room.
+    StageController::DEBUG_SKIP_TO_LEVEL_TYPE = static_cast<int32_t>(CutsceneObject::ROOM::COOLDOWN_ROOM);
+    StageController::DEBUG_BOSS = false;
+    StageController* stage = StageController::Instance();
+    if (stage) stage->UnpauseGame();
+    StageController::inTitleScreen = false;
+    if (UICanvas* ui = UICanvas::UI(); ui && ui->m_TitleScreen) ui->m_TitleScreen->GetObject().SetActive(false);
+    if (Player* hero = StageController::CurrentHero()) {
+        hero->GetObject().SetActive(true);
+        if (PlayerInput* input = hero->Input()) input->EnableInput(kGameStartLock);
+    }
+    const ThemeId theme = SkipToSequenceTheme(StageController::Theme, StageController::Stage);
+    engine::Log::Info("snow globe: jump to stage 3 of " + std::string(ThemeIdName(theme)) + " with sequence " + std::to_string(n));
+    auto move = [theme] {
+        if (StageController* s = StageController::Instance()) s->MoveToNextStage(theme, kStageWithSequence, false, false, false);
+    };
+    TransitionController* transition = TransitionController::Instance();
+    if (!transition || !transition->FadeIn(TransitionController::SCENE::GAME, move)) move();
 }

@@ -11,6 +11,7 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Routine.hpp"
+#include "engine/render/Texture.hpp"
 #include "foundation/assets/ThemeId.hpp"
 #include "levelgen/generator/WellParameters.hpp"
 #include "story/cutscenes/CutsceneTemplate.hpp"
@@ -20,6 +21,8 @@ class Level;
 class Player;
 class SnowGlobe;
 class SnowGlobeEffects;
+class SnowGlobeLayerControl;
+class StageName;
 namespace engine {
 class Camera;
 }
@@ -163,10 +166,20 @@ public:
     // The two extra cameras' viewport sizes for half extents width x height.
     static engine::Vec2 ForegroundViewportSize(float width, float height) { return {2.0f * width / 1024.0f, 2.0f * height / 512.0f}; }
     static engine::Vec2 PlayerViewportSize(float width, float height) { return {2.0f * width / 512.0f, 2.0f * height / 512.0f}; }
+    // The pictures the two extra cameras draw into, made once for the program run (the effects
+    // canvas shows them).
+    static const engine::TexturePtr& ForegroundTarget();
+    static const engine::TexturePtr& PlayerTarget();
     engine::Camera* ForegroundCamera() const;
     engine::Camera* PlayerCamera() const;
-    // Developer jump to a stage 3 whose decision room plays form n (0, 1 or 2).
+    // Developer jump to a stage 3 whose decision room plays the form after rotation slot n (0, 1
+    // or 2): the stage starts in its cooldown room, behind a black fade.
     void SkipToSequence(int n);
+    // The theme of that stage 3 from where the jump starts.
+    static ThemeId SkipToSequenceTheme(ThemeId current, int stage);
+
+    // The health bar's word that the tears of mercy ate a pip: counted only while a sequence plays.
+    void OnTearsOfMercyPipLost(bool temporary);
 
     // The tears of mercy's pips eaten while the sequence plays (the health bar counts them).
     int tearsOfMercyNumPermPipsLost = 0;
@@ -208,6 +221,10 @@ private:
     void RemoveSequenceObjects();
     void CleanUp();
     void SpawnSnowParticles();
+    StageName* Text() const;
+    // The hero's pictures go to the player layer for the sequence (the player camera's picture).
+    void LiftHeroToPlayerLayer();
+    void DropHeroFromPlayerLayer();
     bool StageHasHadSnowGlobe() const;
     bool LevelWasChecked(const Level& level) const;
 
@@ -233,4 +250,5 @@ private:
     engine::RoutineHandle m_SequenceCor;
     engine::RoutineHandle flickerTextCor;
     std::string m_TextBeforeFlicker;
+    engine::Handle<SnowGlobeLayerControl> m_HeroLayers;
 };

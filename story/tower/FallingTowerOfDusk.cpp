@@ -6,6 +6,7 @@
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -36,6 +37,8 @@ constexpr int kStartPeriod = 10;
 constexpr std::array<std::pair<int, int>, 4> kDebrisPeriods = {{{30, 5}, {500, 10}, {600, 20}, {700, -1}}};
 constexpr int kFlashColourStep = 3;
 constexpr std::string_view kDebrisKey = "tower of dusk debris";
+constexpr int kDebrisVariants = 3, kDebrisOrder = 15;
+constexpr float kDebrisZ = 61.0f;
 constexpr std::string_view kWarningDebrisKey = "warning debris";
 constexpr std::string_view kFlashSound1 = "snow globe gem collect 1";
 constexpr std::string_view kFlashSound2 = "snow globe gem collect 2";
@@ -256,9 +259,20 @@ void FallingTowerOfDusk::SpawnTowerOfDuskDebris()
     if (!camera) return;
     const engine::Vec3 c = camera->GetObject().Position();
     const engine::Vec3 at{c.x + Utilities::srand(-150.0f, 150.0f), camera->GetScreenTop() + 48.0f + Utilities::srand(0.0f, 90.0f), 0.0f};
-    engine::SceneObject* debris = ObjectPool::CreateIfPooled(kDebrisKey, 0, at, nullptr, Utilities::srand(0, 2) == 1);
+    bool pooled = false;
+    engine::SceneObject* debris = ObjectPool::CreateIfPooledOrFirst(kDebrisKey, Utilities::srand(0, kDebrisVariants), at, nullptr, pooled);
     if (!debris) return;
+    debris->SetLocalScale(engine::Vec3{Utilities::srand(0, 2) == 1 ? -1.0f : 1.0f, 1.0f, 1.0f});
     debris->SetRotation(Utilities::srand(-32.0f, 32.0f));
+    if (auto* body = debris->GetComponent<engine::Rigidbody>())
+        body->SetVelocity({Utilities::srand(-150.0f, 150.0f), Utilities::srand(20.0f, 100.0f)});
+    // Behind the level, with the tower.
+    const std::string_view layer = StageController::Theme == ThemeId::CHRYSTAL_CORE ? "Background mid" : "Background";
+    for (engine::SpriteRenderer* sprite : debris->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+        sprite->SetSortingLayerName(layer);
+        sprite->SetSortingOrder(kDebrisOrder);
+    }
+    debris->SetPosition(engine::Vec3{at.x, at.y, kDebrisZ});
 }
 
 void FallingTowerOfDusk::SpawnWarningDebris(float velXMax)
