@@ -52,6 +52,7 @@
 #include "minigames/Minigame.hpp"
 #include "minigames/pixies/PixieMinigameNPC.hpp"
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
+#include "stage/links/StageLinks.hpp"
 #include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
 #include "minigames/dovovi/Dovovi.hpp"
 #include "minigames/guild/GuildEntryMapForager.hpp"
@@ -80,6 +81,7 @@ std::string s_DialogueTerm;
 std::string s_Minigame;
 std::string s_Cutscene;
 std::string s_SnowGlobeForm;
+bool s_StartLanding = false;
 int s_RoomScenesBuilt = 0;
 constexpr std::string_view kDialogueLock = "npc dialogue";
 
@@ -273,6 +275,26 @@ protected:
 
 private:
     bool m_Started = false;
+};
+
+// The hero's start landing is due once the stage's start (which hands over a tunnel's flag) is over:
+// his first touch of the ground plays it.
+class HeroRoomStartLanding : public engine::Component {
+protected:
+    void OnFixedUpdate() override
+    {
+        if (m_Done) return;
+        m_Done = true;
+        engine::SceneObject* heroObj = GameSessionController::player1.Get();
+        Player* hero = heroObj ? heroObj->GetComponent<Player>() : nullptr;
+        if (!hero) return;
+        hero->m_WillPlayDropLandAnim = true;
+        // He comes in under the tunnel's lock, as from a tunnel: the landing's end gives it back.
+        if (PlayerInput* input = hero->Input()) input->DisableInput(std::string(Player::kTunnelLock));
+    }
+
+private:
+    bool m_Done = false;
 };
 
 // The room is the decision room of a stage 3 entered as the camera enters it, with the saved
@@ -586,6 +608,7 @@ void SetHeroRoomDialogue(std::string firstTerm) { s_DialogueTerm = std::move(fir
 void SetHeroRoomMinigame(std::string name) { s_Minigame = std::move(name); }
 void SetHeroRoomCutscene(std::string name) { s_Cutscene = std::move(name); }
 void SetHeroRoomSnowGlobe(std::string form) { s_SnowGlobeForm = std::move(form); }
+void SetHeroRoomStartLanding(bool on) { s_StartLanding = on; }
 
 const std::vector<std::string>& HeroRoomMinigameNames()
 {
@@ -745,7 +768,15 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
         DeathBackgroundCanvas::CreateStandIn(scene);   // the death circles over the room
         engine::SceneObject* heroObj = GameSessionController::player1.Get();
         if (Player* hero = heroObj ? heroObj->GetComponent<Player>() : nullptr) {
-            hero->m_WillPlayDropLandAnim = false;   // test chunks start without the landing slam
+            // Test chunks start without the landing slam, unless the stage's own start landing is asked
+            // for: then the room is made ready as a stage start makes its first level (the tower of dusk).
+            hero->m_WillPlayDropLandAnim = false;
+            if (s_StartLanding && level) {
+                StageController* started = StageController::Instance();
+                const auto& cutscenes = StageLinks::StageHooks().stageCutscenes;
+                if (started && cutscenes) cutscenes(*started);
+                scene.CreateObject("Room start landing").AddComponent<HeroRoomStartLanding>();
+            }
             if (input) input->SetPlayerRef(hero);
             GiveHeroRoomItems(scene, *hero, bars->PlayerHealthBar());
             StageController* stage = StageController::Instance();

@@ -69,6 +69,9 @@ void SetHeroRoomCutscene(std::string name);
 // The room hosts the snow-globe sequence as a stage 3's decision room, FORM ("short", "long" or "next"
 // for the saved rotation) playing next. Empty: none.
 void SetHeroRoomSnowGlobe(std::string form);
+// The hero comes into the room with the stage's start landing, the room made ready as a stage's first
+// level (where the check holds, the tower of dusk waits behind it and the landing brings it down).
+void SetHeroRoomStartLanding(bool on);
 // The term (with or without "Dialogues/") is a dialogue term of the term table.
 bool IsDialogueTerm(std::string_view term);
 // The end line's dialogue field: - (no box opened), open or closed.

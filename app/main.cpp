@@ -126,6 +126,7 @@ constexpr const char* kUsage =
     "                      pixies-normal, pixies-hard)\n"
     "  --cutscene ID       with --room: the cutscene ID (such as SCRAP_ZIROVE_INTRO) plays after the first frame\n"
     "  --snowglobe FORM    with --room: the room is a stage-3 decision room of a normal well and the next snow-globe form is FORM (short, long, next)\n"
+    "  --landing           with --room: the hero comes in with the stage's start landing (the room readied as a stage's first level)\n"
     "  --generate          generate a stage headless (with --seed, --theme, --stage), print one line per level and exit\n"
     "  --levels DIR        with --generate: read the rooms from DIR instead of the data's levels\n"
     "  --framed            with --generate --screenshot: the first level under the game camera instead of the whole stage\n"
@@ -425,6 +426,8 @@ int Parse(int argc, char** argv, Options& o)
             o.room.special = SpecialRoomType::DECISION_ROOM;
             o.generate.stage = "3";
             SetHeroRoomSnowGlobe(std::string(v));
+        } else if (a == "--landing") {
+            SetHeroRoomStartLanding(true);
         } else if (a == "--census") {
             o.census = true;
         } else if (a == "--seeds") {

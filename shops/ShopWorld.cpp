@@ -464,6 +464,19 @@ public:
             if (onClose) onClose(box->m_LastChoice);
         }, false, true);
     }
+    void StartAnswerDialogue(const CharacterDialogue& dialogue, std::function<void(bool yes)> onClose) override
+    {
+        DialogueBox* box = DialogueBox::Main();
+        if (!box) {
+            engine::Log::Error("shop: no dialogue box for a vendor's question; taken as no");
+            if (onClose) onClose(false);
+            return;
+        }
+        box->SetDialogue(dialogue);
+        box->Open(false, [box, onClose] {
+            if (onClose) onClose(box->m_LastChoice);
+        }, true, true);
+    }
     int TombolaDialogueLineIndex() const override
     {
         const TombolaView* view = TombolaView::Current();

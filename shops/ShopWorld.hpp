@@ -135,6 +135,12 @@ public:
         if (onClose) onClose(false);
     }
     virtual int TombolaDialogueLineIndex() const { return -1; }
+    // A vendor's own lines (with their line events) in the main box, low, skippable and repositioned;
+    // onClose hears the last answer. Without a box nothing is said and the answer is no.
+    virtual void StartAnswerDialogue(const CharacterDialogue& /*dialogue*/, std::function<void(bool yes)> onClose)
+    {
+        if (onClose) onClose(false);
+    }
     // The line the main dialogue box is on; -1 when it is shut.
     virtual int DialogueLineIndex() const { return -1; }
     // The term (without its "Dialogues/" category) of the first line of what the box shows; "" when it is shut.

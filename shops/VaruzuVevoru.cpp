@@ -23,6 +23,10 @@
 #include "shops/ShopWorld.hpp"
 #include "story/quests/Quest.hpp"
 #include "story/quests/QuestCatalogue.hpp"
+#include "story/dialogue/CharacterDialogue.hpp"
+#include "story/dialogue/DialogueBox.hpp"
+#include "stage/maze/MazeManager.hpp"
+#include "engine/loc/Localization.hpp"
 #include "terrain/ObjectImporter.hpp"
 #include "terrain/TileGrid.hpp"
 #include "ui/popups/InfoBubble.hpp"
@@ -52,6 +56,44 @@ constexpr std::string_view kTwinkle = "big twinkle";
 constexpr std::string_view kGoodbyeSound = "radidi_goodbye";
 constexpr std::string_view kTinkSound = "tink";
 constexpr int kGoodbyeFrame = 10, kTinkFrame = 28;
+// The crypt.
+constexpr std::string_view kStand = "stand";
+constexpr std::string_view kShock = "shock", kShockToStand = "shock to stand";
+constexpr std::string_view kBrotherHop = "hop", kBrotherIdle = "idle", kFlip = " flip";
+constexpr std::string_view kHopSound = "player_buff_feather_jump";
+constexpr float kHopVolume = 0.6f;
+constexpr int kHopSoundFrame = 1;
+constexpr std::string_view kSurpriseSound = "ridur_soldier_surprise";
+constexpr std::string_view kLineHop = "VARUZU_VEVORU_CRYPT_COMPLETE_LINE_3";
+constexpr std::string_view kLineIdle = "VARUZU_VEVORU_CRYPT_COMPLETE_LINE_4";
+constexpr std::string_view kLineShock = "VARUZU_VEVORU_CRYPT_COMPLETE_LINE_5";
+constexpr std::string_view kLineSettle = "VARUZU_VEVORU_CRYPT_COMPLETE_LINE_6";
+constexpr float kCryptDetectX = 26.0f, kCryptDetectY = -29.0f, kCryptBubbleX = -5.0f;
+constexpr engine::Vec2 kCryptBoxRange{96.0f, 48.0f};
+
+Quests::Quest* PathOfTheDead() { return Quests::QuestCatalogue::Find(Quests::QuestId::PATH_OF_THE_DEAD); }
+
+bool MoveShopEndsWith(std::string_view text, std::string_view tail)
+{
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+// A crypt dialogue whose way-out line is a yes or no heard by onAnswer.
+CharacterDialogue CryptQuestion(std::string_view firstLine, std::string_view choiceLine, CharacterDialogue::ChoiceCallback onAnswer)
+{
+    CharacterDialogue dialogue = DialogueBox::GenerateAuthoredDialogueFromFirstLine(firstLine);
+    bool found = false;
+    for (CharacterDialogue::LINE& line : dialogue.m_Lines) {
+        if (!MoveShopEndsWith(line.text, choiceLine)) continue;
+        line.navInfo = CharacterDialogue::NAV_INFO::OK_BACK;
+        line.choiceEvent = std::make_shared<CharacterDialogue::MyChoiceEvent>();
+        line.choiceEvent->AddListener(std::move(onAnswer));
+        found = true;
+        break;
+    }
+    if (!found) engine::Log::Error("move master's crypt: '" + std::string(firstLine) + "' has no line '" + std::string(choiceLine) + "'; no way-out question");
+    return dialogue;
+}
 
 bool MoveShopContains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
@@ -95,13 +137,62 @@ void VaruzuVevoru::OnStart()
             if (VaruzuVevoru* v = self.Get()) v->BackToSleep(bought);
         });
     }
+    if (InMazeCrypt()) CreateBrother();
+}
+
+bool VaruzuVevoru::InMazeCrypt() const { return IShopWorld::Get().InMazeLevel(); }
+
+void VaruzuVevoru::CreateBrother()
+{
+    const bool right = IsFacingRight();
+    engine::SceneObject* parent = m_Level ? &m_Level->GetObject() : nullptr;
+    engine::SceneObject* brother = engine::Templates::TryInstantiate(kBrotherTemplate, {}, parent);
+    if (!brother) {
+        engine::Log::Error("move master's crypt: no \"" + std::string(kBrotherTemplate) + "\" template; he stands alone");
+    } else {
+        const engine::Vec3 at = GetObject().Position();
+        brother->SetPosition(engine::Vec3{at.x + (right ? kBrotherOffsetX : -kBrotherOffsetX), at.y + kBrotherOffsetY, at.z});
+        engine::Vec3 scale = brother->LocalScale();
+        scale.x = right ? 1.0f : -1.0f;
+        brother->SetLocalScale(scale);
+        if (Animated* anim = brother->GetComponentInChildren<Animated>()) {
+            anim->SetAnimFrameDelegate(kBrotherHop, kHopSoundFrame, [] { IShopWorld::Get().PlaySound(kHopSound, kHopVolume); });
+        }
+        m_Brother = engine::MakeHandle(brother);
+    }
+    // In the crypt he is talked to, not struck: the bubble takes the hero's swing.
+    if (InfoBubble* bubble = m_InfoBubble) {
+        bubble->m_UseBoxRange = true;
+        bubble->m_BoxSize = kCryptBoxRange;
+        bubble->m_OverridePlayerAttack = true;
+        bubble->m_DetectionPointOffset = {right ? kCryptDetectX : -kCryptDetectX, kCryptDetectY};
+        engine::Vec3 local = bubble->GetObject().LocalPosition();
+        local.x = kCryptBubbleX;
+        bubble->GetObject().SetLocalPosition(local);
+        bubble->SetEnabled(true);
+        const Quests::Quest* quest = PathOfTheDead();
+        if (!quest || !quest->IsComplete()) bubble->SetDoingImportantQuestDialogueBehaviour();
+    }
+    if (m_Collider) m_Collider->SetEnabled(false);
+    if (m_Anim) m_Anim->PlayAnimation(kStand, true);
+    const engine::Handle<VaruzuVevoru> self(this);
+    m_LineToken = DialogueBox::OnStartLineEvent().Add([self](const std::string& term) {
+        if (VaruzuVevoru* v = self.Get()) v->OnCryptLine(term);
+    });
+    engine::Log::Info(std::string("move master's crypt: he waits with his brother") + (m_Brother.Get() ? "" : " (missing)"));
+}
+
+void VaruzuVevoru::OnDestroy()
+{
+    if (m_LineToken) DialogueBox::OnStartLineEvent().Remove(m_LineToken);
+    m_LineToken = 0;
 }
 
 void VaruzuVevoru::OnFixedUpdate()
 {
     if (m_HasSpawnedRocks) return;
     m_HasSpawnedRocks = true;
-    if (m_Level && SaveManager::GetInt(kMoveShopGraveKey, 0) > kMoveShopGraveAbove) AddRocks(*m_Level);
+    if (m_Level && !Brother() && SaveManager::GetInt(kMoveShopGraveKey, 0) > kMoveShopGraveAbove) AddRocks(*m_Level);
 }
 
 bool VaruzuVevoru::IsFacingRight() const { return GetObject().LocalScale().x > 0.0f; }
@@ -137,8 +228,168 @@ int VaruzuVevoru::AddRocks(Level& level)
 void VaruzuVevoru::OnHit(bool bopping)
 {
     const std::string current = m_Anim ? m_Anim->GetCurrentAnimation() : std::string();
-    if (!bopping && !MoveShopContains(current, "block") && m_Shop) m_Shop->Hit();
-    Block(bopping);
+    if (!bopping && !MoveShopContains(current, "block")) {
+        if (!InMazeCrypt()) {
+            if (m_Shop) m_Shop->Hit();
+        } else if (m_HasClosedPathOfTheDeadReward) {
+            AskPathOfTheDeadExit();
+        } else {
+            OpenPathOfTheDeadRewardShop();
+        }
+    }
+    if (!Brother() || bopping) Block(bopping);
+}
+
+void VaruzuVevoru::OpenPathOfTheDeadRewardShop()
+{
+    if (!m_Shop) return;
+    const Quests::Quest* quest = PathOfTheDead();
+    const bool again = quest && quest->IsComplete();
+    const engine::Handle<VaruzuVevoru> self(this);
+    // The farewell asks about the way out; its answer is heard before the screen closes.
+    const std::string outro(again ? kCryptAgainOutro : kCryptOutro);
+    const std::string choiceLine(again ? kAgainOutroChoiceLine : kOutroChoiceLine);
+    m_Shop->m_OutroDialogue.clear();
+    m_Shop->m_OutroItemAcceptedDialogue.clear();
+    m_Shop->m_GeneratedOutro = [self, outro, choiceLine](std::function<void()> closed) {
+        if (!self.Get()) return false;
+        CharacterDialogue farewell = CryptQuestion(outro, choiceLine, [self](CharacterDialogue& d, int index, bool accepted) {
+            if (VaruzuVevoru* v = self.Get()) v->OnPathOfTheDeadExitChoiceFromShop(d, index, accepted);
+        });
+        IShopWorld::Get().StartAnswerDialogue(farewell, [closed](bool) {
+            if (closed) closed();
+        });
+        return true;
+    };
+    m_Shop->m_FirstEverOpeningDialogue.clear();
+    m_Shop->m_ShopkeeperDialogue = std::string(again ? kCryptAgainDialogue : kCryptDialogue);
+    m_Shop->m_TotalItemsForSale = kRewardStockSize;
+    m_Shop->FreeItems = true;
+    m_Shop->ConfirmOption = false;
+    m_Shop->PickOneItemOnly = true;
+    m_Shop->CanCloseShop = false;
+    m_Shop->m_CustomTitle = [self] {
+        const VaruzuVevoru* v = self.Get();
+        return v ? v->GetShopTitle() : std::string();
+    };
+    if (!m_RewardCloseBound) {
+        m_RewardCloseBound = true;
+        m_Shop->m_CloseEvent.push_back([self](bool) {
+            if (VaruzuVevoru* v = self.Get()) v->OnClosePathOfTheDeadRewardShop();
+        });
+    }
+    // A screen that cannot be closed must offer something: with no owned move the reward move stands in.
+    if (!again || m_Shop->m_ItemCatalogue.empty()) {
+        m_Shop->m_ItemCatalogue = ShopCatalogue::ItemsByID({std::string(kRewardMove)}, kTemplate);
+    }
+    if (again) {
+        TurnTowardsPlayer();
+        TurnBrotherTowardsPlayer();
+    } else if (const engine::SceneObject* brother = Brother()) {
+        FaceDirection(brother->Position().x > GetObject().Position().x);
+    }
+    engine::Log::Info(std::string("move master's crypt: the reward opens") + (again ? " (again)" : ""));
+    m_Shop->Hit();
+}
+
+void VaruzuVevoru::AskPathOfTheDeadExit()
+{
+    const engine::Handle<VaruzuVevoru> self(this);
+    CharacterDialogue question = CryptQuestion(kExitChoice, kExitChoiceLine, [self](CharacterDialogue& d, int index, bool accepted) {
+        if (VaruzuVevoru* v = self.Get()) v->OnPathOfTheDeadExitChoiceFromDialogue(d, index, accepted);
+    });
+    IShopWorld& world = IShopWorld::Get();
+    world.SetHeroInputEnabled(false);
+    TurnTowardsPlayer();
+    TurnBrotherTowardsPlayer();
+    engine::Log::Info("move master's crypt: he asks about the way out");
+    world.StartAnswerDialogue(question, [self](bool) {
+        if (VaruzuVevoru* v = self.Get()) v->OnClosePathOfTheDeadExitChoice();
+    });
+}
+
+void VaruzuVevoru::OnPathOfTheDeadExitChoiceFromShop(CharacterDialogue& dialogue, int indexLine, bool accepted)
+{
+    m_ExitChoiceWasYes = accepted;
+    if (!accepted) dialogue.CutDialogueAfterLine(indexLine);
+}
+
+void VaruzuVevoru::OnPathOfTheDeadExitChoiceFromDialogue(CharacterDialogue& dialogue, int indexLine, bool accepted)
+{
+    m_ExitChoiceWasYes = accepted;
+    if (!accepted) dialogue.CutDialogueAfterLine(indexLine);
+}
+
+void VaruzuVevoru::OnClosePathOfTheDeadRewardShop()
+{
+    IShopWorld& world = IShopWorld::Get();
+    if (Inventory* inventory = world.GetInventory(); inventory && !inventory->DoesPlayerHavePermItem(kRewardMove)) {
+        if (const UpgradeItem* move = inventory->GetItemByID(kRewardMove)) inventory->AddPermItem(*move, true, true);
+        else engine::Log::Error("move master's crypt: the catalogue has no move '" + std::string(kRewardMove) + "'");
+    }
+    world.SetHeroInputEnabled(true);
+    m_HasClosedPathOfTheDeadReward = true;
+    engine::Log::Info(std::string("move master's crypt: reward taken, way out ") + (m_ExitChoiceWasYes ? "yes" : "no"));
+    if (m_ExitChoiceWasYes) {
+        LeaveMazeOnYes();
+    } else if (Quests::Quest* quest = PathOfTheDead()) {
+        quest->Complete();
+    }
+    if (m_InfoBubble) m_InfoBubble->StopDoingImportantQuestDialogueBehaviour();
+    EndBubbleInteraction();
+}
+
+void VaruzuVevoru::OnClosePathOfTheDeadExitChoice()
+{
+    IShopWorld::Get().SetHeroInputEnabled(true);
+    engine::Log::Info(std::string("move master's crypt: way out ") + (m_ExitChoiceWasYes ? "yes" : "no"));
+    if (m_ExitChoiceWasYes) LeaveMazeOnYes();
+    EndBubbleInteraction();
+}
+
+void VaruzuVevoru::LeaveMazeOnYes()
+{
+    // The maze's white-out puts the hero back outside, in its start room.
+    if (MazeManager* maze = MazeManager::Instance) maze->Respawn(false);
+    else engine::Log::Info("move master's crypt: no maze to leave");
+}
+
+void VaruzuVevoru::EndBubbleInteraction()
+{
+    if (m_InfoBubble) m_InfoBubble->m_InteractionActive = false;
+}
+
+void VaruzuVevoru::OnCryptLine(const std::string& term)
+{
+    engine::SceneObject* brother = Brother();
+    Animated* brotherAnim = brother ? brother->GetComponentInChildren<Animated>() : nullptr;
+    if (MoveShopEndsWith(term, kLineHop)) {
+        if (brotherAnim) brotherAnim->PlayAnimation(kBrotherHop, true);
+    } else if (MoveShopEndsWith(term, kLineIdle)) {
+        if (brotherAnim) brotherAnim->PlayAnimation(kBrotherIdle, true);
+    } else if (MoveShopEndsWith(term, kLineShock)) {
+        if (brotherAnim) brotherAnim->PlayAnimation(kShock, true);
+        if (m_Anim) m_Anim->PlayAnimation(kShock, true);
+        TurnTowardsPlayer();
+        TurnBrotherTowardsPlayer();
+        IShopWorld::Get().PlaySound(kSurpriseSound, kMoveShopVolume);
+    } else if (MoveShopEndsWith(term, kLineSettle)) {
+        if (brotherAnim) {
+            const bool flipped = MoveShopContains(brotherAnim->GetCurrentAnimation(), "flip");
+            brotherAnim->PlayAnimation(flipped ? std::string(kBrotherIdle) + std::string(kFlip) : std::string(kBrotherIdle), true);
+        }
+        if (m_Anim) m_Anim->PlayAnimation(kShockToStand, true);
+    }
+}
+
+std::string VaruzuVevoru::GetShopTitle() const
+{
+    const std::string title = Brother() ? engine::Localization::Translate(kRewardTitle)
+                                        : engine::Localization::Translate("SHOP_" + std::string(InGameShop::TypeName(m_Shop ? m_Shop->m_Type : InGameShop::SHOP_TYPE::VARUZU_VEVORU)));
+    // The screen asks every frame: the title is told once, as it first shows.
+    if (title != m_LoggedTitle) engine::Log::Info("move master: shop title '" + title + "'");
+    m_LoggedTitle = title;
+    return title;
 }
 
 void VaruzuVevoru::Block(bool)
@@ -191,14 +442,35 @@ void VaruzuVevoru::TurnTowardsPlayer()
 {
     const Player* hero = IShopWorld::Get().Hero();
     if (!hero) return;
+    FaceDirection(hero->GetObject().Position().x > GetObject().Position().x);
+}
+
+void VaruzuVevoru::FaceDirection(bool right)
+{
     engine::Vec3 scale = GetObject().LocalScale();
-    scale.x = hero->GetObject().Position().x > GetObject().Position().x ? 1.0f : -1.0f;
+    scale.x = right ? 1.0f : -1.0f;
     GetObject().SetLocalScale(scale);
+}
+
+void VaruzuVevoru::TurnBrotherTowardsPlayer()
+{
+    engine::SceneObject* brother = Brother();
+    Animated* anim = brother ? brother->GetComponentInChildren<Animated>() : nullptr;
+    if (!anim) return;
+    std::string name = anim->GetCurrentAnimation();
+    if (const size_t at = name.find(kFlip); at != std::string::npos) name.erase(at, kFlip.size());
+    const float heroX = IShopWorld::Get().HeroPosition().x;
+    const float rightward = brother->LocalScale().x >= 0.0f ? 1.0f : -1.0f;
+    // His clips face away from his right vector; the flipped ones face along it.
+    if ((heroX - brother->Position().x) * rightward >= 0.0f) name += kFlip;
+    anim->PlayAnimation(name, true);
 }
 
 void VaruzuVevoru::BackToSleep(bool)
 {
+    if (Brother()) return;   // the crypt's brothers stay up
     if (m_Anim) m_Anim->PlayAnimation(kSleep, true);
+    if (InMazeCrypt()) return;
     if (Quests::Quest* quest = Quests::QuestCatalogue::Find(Quests::QuestId::FIND_VARUZU_VEVORU_GRAVE)) quest->Start();
 }
 
@@ -206,6 +478,36 @@ void VaruzuVevoru::BackToSleep(bool)
 
 namespace {
 constexpr int kMoveShopW = 18, kMoveShopH = 26;
+constexpr float kMoveShopBubbleUp = 34.0f;
+constexpr int kBrotherW = 16, kBrotherH = 24;
+
+void BuildBrother(engine::SceneObject& root, const engine::Value&)
+{
+    engine::PlaceholderDesc desc;
+    desc.width = kBrotherW;
+    desc.height = kBrotherH;
+    desc.hasColor = true;
+    desc.color = engine::Color{0.55f, 0.5f, 0.7f, 1.0f};
+    // His origin lies where the crypt puts him, 49 under the floor he stands on.
+    engine::SceneObject& picture = root.CreateChild("sprite");
+    auto& rend = picture.AddComponent<engine::SpriteRenderer>();
+    rend.SetSprite(engine::SpriteLibrary::Get("shops/varuzu vevoru brother", desc));
+    rend.SetSortingLayerName("Solid");
+    picture.SetLocalPosition(engine::Vec3{0.0f, -VaruzuVevoru::kBrotherOffsetY + kBrotherH / 2.0f - 8.0f, 0.0f});
+    Animated& anim = picture.AddComponent<Animated>();
+    for (const char* base : {"idle", "hop", "shock"}) {
+        for (const bool flip : {false, true}) {
+            Animated::ANIMATION a;
+            a.name = std::string(base) + (flip ? " flip" : "");
+            a.loop = std::string_view(base) == "idle";
+            a.fps = 12.0f;
+            for (int i = 0; i < 6; ++i) a.sprites.push_back(rend.GetSprite());
+            if (!a.loop) a.nextAnimation = flip ? "idle flip" : "idle";
+            anim.AddAnimation(std::move(a));
+        }
+    }
+    anim.PlayAnimation("idle");
+}
 
 void BuildVaruzuVevoru(engine::SceneObject& root, const engine::Value&)
 {
@@ -233,6 +535,12 @@ void BuildVaruzuVevoru(engine::SceneObject& root, const engine::Value&)
     collider.SetSize({static_cast<float>(kMoveShopW), static_cast<float>(kMoveShopH)});
     collider.SetOffset({0.0f, kMoveShopH / 2.0f - 8.0f});
     collider.SetTrigger(true);
+    // The bubble speaks for him only in the crypt; elsewhere he is struck.
+    engine::SceneObject& at = root.CreateChild("info bubble");
+    at.SetLocalPosition(engine::Vec3{0.0f, kMoveShopBubbleUp, 0.0f});
+    InfoBubble& bubble = InfoBubble::Build(at);
+    bubble.m_DetectionPointOffset = {0.0f, -kMoveShopBubbleUp};
+    bubble.SetEnabled(false);
     InGameShop& shop = root.AddComponent<InGameShop>();
     shop.SetType(InGameShop::SHOP_TYPE::VARUZU_VEVORU);
     shop.m_NotEnoughGold = "VARUZU_VEVORU_NOT_ENOUGH_GOLD";
@@ -241,6 +549,13 @@ void BuildVaruzuVevoru(engine::SceneObject& root, const engine::Value&)
     VaruzuVevoru& master = root.AddComponent<VaruzuVevoru>();
     master.m_Shop = &shop;
     master.m_Anim = &anim;
+    master.m_Collider = &collider;
+    master.m_InfoBubble = &bubble;
+    bubble.m_ActionButtonEvent.Add([&master, &bubble](bool used) {
+        if (!used) return;
+        master.OnInteractWithoutHit();
+        bubble.m_InteractionActive = true;
+    });
     engine::SceneObject& low = root.CreateChild("impact low");
     low.SetLocalPosition(engine::Vec3{6.0f, 4.0f, 0.0f});
     engine::SceneObject& high = root.CreateChild("impact high");
@@ -258,5 +573,9 @@ void BuildVaruzuVevoru(engine::SceneObject& root, const engine::Value&)
 } // namespace
 
 namespace VaruzuVevoruTemplates {
-void RegisterTemplates() { engine::Templates::Register(std::string(VaruzuVevoru::kTemplate), BuildVaruzuVevoru); }
+void RegisterTemplates()
+{
+    engine::Templates::Register(std::string(VaruzuVevoru::kTemplate), BuildVaruzuVevoru);
+    engine::Templates::Register(std::string(VaruzuVevoru::kBrotherTemplate), BuildBrother);
+}
 } // namespace VaruzuVevoruTemplates

@@ -130,6 +130,14 @@ public:
         answerOffer = std::move(onClose);
     }
     bool HeroDead() const override { return heroDead; }
+    // A vendor's own lines in the main box: what was said, and the box's close with the answer, run by the test.
+    std::vector<CharacterDialogue> answered;
+    std::function<void(bool)> closeAnswered;
+    void StartAnswerDialogue(const CharacterDialogue& d, std::function<void(bool)> onClose) override
+    {
+        answered.push_back(d);
+        closeAnswered = std::move(onClose);
+    }
     // The tombola's hand-over: the prizes sent on their way, held until the test lets them arrive.
     std::vector<std::string> prizeTrails, prizeInfo;
     bool holdPrizeTrail = false;

@@ -505,11 +505,12 @@ def shared_rooms():
                              exits=exits, entrance=entrance)
             plug_maze_exits(room, exits)
             rooms.append((maze + "normal_%s_entrance" % kind, room))
-    # Wrong paths and the maze's ends lead nowhere further.
+    # Wrong paths and the maze's ends lead nowhere further. An end is the crypt: its merchant chest
+    # cell is the move master in a maze room.
     rooms.append((maze + "wrong_path_top_entrance", plain_side_room("maze_wrong_path_top_1", ["Skeleton"], entrance="top")))
     rooms.append((maze + "wrong_path_side_entrance", plain_side_room("maze_wrong_path_side_1", ["Skeleton"])))
-    rooms.append((maze + "end_top_entrance", plain_side_room("maze_end_top_1", ["Chest"], entrance="top")))
-    rooms.append((maze + "end_side_entrance", plain_side_room("maze_end_side_1", ["Chest"])))
+    rooms.append((maze + "end_top_entrance", plain_side_room("maze_end_top_1", ["Didarod_chest"], entrance="top")))
+    rooms.append((maze + "end_side_entrance", plain_side_room("maze_end_side_1", ["Didarod_chest"])))
     rooms.append((maze + "ambush", maze_start_room("maze_ambush_1", ["Gem_2"], ambush=True)))
     genie = "genie_levels/"
     # The genie's arena: the start room above a 3 x 3 grid read like a page; room 5, the centre, holds the cage.
