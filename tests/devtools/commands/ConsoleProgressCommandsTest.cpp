@@ -15,9 +15,12 @@
 #include "devtools/commands/ConsoleProgressCommands.hpp"
 #include "engine/core/Log.hpp"
 #include "hub/characters/mementos/Memento.hpp"
+#include "hub/characters/named/NPC_BlackZirove.hpp"
 #include "save/SaveManager.hpp"
+#include "shops/Smuggler.hpp"
 #include "story/compendium/UnlockingSystem.hpp"
 #include "story/movemaster/DazeviDivudaZiveDavaraZevozez.hpp"
+#include "story/movemaster/VaruzuVevoruGrave.hpp"
 #include "story/questline/EnchantressQuest.hpp"
 #include "tests/story/quests/QuestTestSupport.hpp"
 
@@ -293,6 +296,33 @@ TEST_F(ConsoleProgressCommandsTest, HubStoryKeysFromTheOverworldCommand)
         EXPECT_EQ(SaveManager::GetInt("has seen intro cutscene", 0), step.intro);
     }
     EXPECT_EQ(Type("overworld madamzazuzo"), std::vector<std::string>{"No figure vendor in this scene"});
+}
+
+TEST_F(ConsoleProgressCommandsTest, TheOverworldCommandTogglesTheHubsCharacters)
+{
+    engine::SceneObject& smuggler = world.CreateObject("Smuggler");
+    smuggler.AddComponent<Smuggler>();
+    engine::SceneObject& zirove = world.CreateObject("Black zirove");
+    zirove.AddComponent<NPC_BlackZirove>();
+    VaruzuVevoruGrave& grave = world.CreateObject("Grave").AddComponent<VaruzuVevoruGrave>();
+    struct Step {
+        const char* line;
+        bool smugglerShown, ziroveShown;
+        int graveState;   // the live grave's, not only the save's
+    };
+    const Step steps[] = {
+        {"overworld smuggler", false, true, 0},
+        {"overworld blackzirove", false, false, 0},
+        {"overworld smuggler blackzirove grave", true, true, 3},
+        {"overworld grave", true, true, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.line);
+        Type(step.line);
+        EXPECT_EQ(smuggler.ActiveSelf(), step.smugglerShown);
+        EXPECT_EQ(zirove.ActiveSelf(), step.ziroveShown);
+        EXPECT_EQ(grave.UncoverState(), step.graveState);
+    }
 }
 
 } // namespace console_progress_commands_test
