@@ -226,7 +226,11 @@ std::vector<std::string> RunUnlockSet(const Pairs& pairs, const UnlockSet& set, 
     return others;
 }
 
-void ToggleActive(engine::SceneObject& object) { object.SetActive(!object.ActiveSelf()); }
+std::string ToggleShown(engine::SceneObject& object, const std::string& who)
+{
+    object.SetActive(!object.ActiveSelf());
+    return who + (object.ActiveSelf() ? " shown" : " hidden");
+}
 } // namespace
 
 void Quest(const Pairs& pairs, const Printer& print)
@@ -366,9 +370,11 @@ void SetOverworld(const Pairs& pairs, const Printer& print)
             DidarodShop::InitCurrent();
             print(std::string("Didarod ") + (OverworldEvents::ShouldShowDidarod() ? "comes to the hub" : "stays away"));
         } else if (k == "smuggler") {
-            if (Smuggler* smuggler = Smuggler::Current()) ToggleActive(smuggler->GetObject());
+            Smuggler* smuggler = Smuggler::Current();
+            print(smuggler ? ToggleShown(smuggler->GetObject(), "Smuggler") : "No smuggler in this scene");
         } else if (k == "blackzirove") {
-            if (NPC_BlackZirove* zirove = NPC_BlackZirove::Current()) ToggleActive(zirove->GetObject());
+            NPC_BlackZirove* zirove = NPC_BlackZirove::Current();
+            print(zirove ? ToggleShown(zirove->GetObject(), "Black zirove") : "No black zirove in this scene");
         } else if (k == "grave") {
             const int state = SaveManager::GetInt(VaruzuVevoruGrave::kGraveKey, 0) == 0 ? kGraveUncovered : 0;
             Overworld::SetVaruzuVevoruGrave(state, true);

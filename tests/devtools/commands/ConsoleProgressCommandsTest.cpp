@@ -300,6 +300,7 @@ TEST_F(ConsoleProgressCommandsTest, HubStoryKeysFromTheOverworldCommand)
 
 TEST_F(ConsoleProgressCommandsTest, TheOverworldCommandTogglesTheHubsCharacters)
 {
+    EXPECT_EQ(Type("overworld smuggler blackzirove"), (std::vector<std::string>{"No smuggler in this scene", "No black zirove in this scene"}));
     engine::SceneObject& smuggler = world.CreateObject("Smuggler");
     smuggler.AddComponent<Smuggler>();
     engine::SceneObject& zirove = world.CreateObject("Black zirove");
