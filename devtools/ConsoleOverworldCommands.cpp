@@ -4,25 +4,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "devtools/ConsoleToolCommands.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
 #include "shops/FigureMenuLink.hpp"
-#include "shops/PftbsJuozhv.hpp"
 #include "stage/StageController.hpp"
 
 namespace ConsoleOverworldCommands {
-
-void SetOverworld(const Pairs& pairs, const Printer& print)
-{
-    for (const DebugConsole::Console::PARAMETER_PAIR& pair : pairs) {
-        if (pair.keyword != "pftbsjuozhv" && pair.keyword != "madamzazuzo") continue;
-        if (!PftbsJuozhv::Placed()) {
-            print("No figure vendor in this scene");
-            continue;
-        }
-        print(PftbsJuozhv::ToggleShownFromConsole() ? "Figure vendor shown" : "Figure vendor hidden");
-    }
-}
 
 void SetAmiibo(const Pairs& pairs)
 {
@@ -44,7 +30,6 @@ void SetAmiibo(const Pairs& pairs)
 void Register()
 {
     ConsoleKeywordTable::RegisterHandler("SetAmiibo", [](const Pairs& pairs) { SetAmiibo(pairs); });
-    ConsoleKeywordTable::RegisterHandler("SetOverworld", [](const Pairs& pairs) { SetOverworld(pairs, ConsoleToolCommands::PrintToConsole); });
 }
 
 } // namespace ConsoleOverworldCommands

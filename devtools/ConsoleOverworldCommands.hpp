@@ -1,8 +1,7 @@
 #pragma once
-// The console's "overworld" command, for the hub's characters that only the console shows: with
-// "pftbsjuozhv" (or "madamzazuzo") it shows or hides the figure-fairy vendor. And "amiibo", the
-// figure companions: "unlock NAME" unlocks a figure's fairy ("fairy_ostrum"), "remove" sends the
-// hero's figure companion away.
+// The console's "amiibo" command, for the figure companions: "unlock NAME" unlocks a figure's fairy
+// ("fairy_ostrum"), "remove" sends the hero's figure companion away. The hub's characters ("overworld")
+// are with the progress commands.
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,7 +13,6 @@ namespace ConsoleOverworldCommands {
 using Pairs = std::vector<DebugConsole::Console::PARAMETER_PAIR>;
 using Printer = std::function<void(const std::string&)>;
 
-void SetOverworld(const Pairs& pairs, const Printer& print);
 void SetAmiibo(const Pairs& pairs);
 void Register();
 

@@ -9,6 +9,7 @@
 #include "devtools/commands/ConsoleCriticalSettings.hpp"
 #include "devtools/commands/ConsoleHeroCommands.hpp"
 #include "devtools/commands/ConsoleItemCommands.hpp"
+#include "devtools/commands/ConsoleProgressCommands.hpp"
 #include "devtools/commands/ConsoleSaveDataCommands.hpp"
 #include "devtools/DataCollect.hpp"
 #include "devtools/DataCollectHooks.hpp"
@@ -50,7 +51,7 @@ void InstallLinks()
     ConsoleMoneyCommands::Register();
     // The campfire commands: "walkon", "campfiregroup", "cyclecampfire", "alwaysspawnwalkon".
     ConsoleCampfireCommands::Register();
-    // The hub characters only the console shows: "overworld pftbsjuozhv".
+    // The figure companions: "amiibo".
     ConsoleOverworldCommands::Register();
     // The developer settings panel: the pause menu's debug button and the session's restore.
     GeneralSettingsPanel::Install();
@@ -61,6 +62,8 @@ void InstallLinks()
     ConsoleItemCommands::Register();
     // The save store's slots and keys.
     ConsoleSaveDataCommands::Register();
+    // Quests, the enchantress questline, mementos, unlocks, feats, challenges and the hub's characters.
+    ConsoleProgressCommands::Register();
     // The hub campfire's walk-on messages.
     CampfireLinks::Get().consoleLine = [](std::string_view line) {
         if (DebugConsole::Console* console = DebugConsole::Console::Instance) console->AddLine(line);
