@@ -7,6 +7,7 @@
 #include "devtools/ConsoleMoneyCommands.hpp"
 #include "devtools/ConsoleToolCommands.hpp"
 #include "devtools/commands/ConsoleCriticalSettings.hpp"
+#include "devtools/commands/ConsoleCutsceneCommands.hpp"
 #include "devtools/commands/ConsoleHeroCommands.hpp"
 #include "devtools/commands/ConsoleItemCommands.hpp"
 #include "devtools/commands/ConsoleProgressCommands.hpp"
@@ -64,6 +65,8 @@ void InstallLinks()
     ConsoleSaveDataCommands::Register();
     // Quests, the enchantress questline, mementos, unlocks, feats, challenges and the hub's characters.
     ConsoleProgressCommands::Register();
+    // The cutscene jump, the snow-globe ambush's next sequence and the trailer switch.
+    ConsoleCutsceneCommands::Register();
     // The hub campfire's walk-on messages.
     CampfireLinks::Get().consoleLine = [](std::string_view line) {
         if (DebugConsole::Console* console = DebugConsole::Console::Instance) console->AddLine(line);

@@ -143,9 +143,9 @@ void StageController::SkipToDebugRoom(CutsceneObject::ROOM room)
         ActivateLevel(at, true);
     };
     placeHeroAndCamera(level);
-    if (room != ROOM::BOSS_ROOM && room != ROOM::ENCHANTRESS_TOMB && Stage >= 1 && !level.m_NextLevels.empty() &&
-        level.m_NextLevels.front()) {
-        ActivateLevel(*level.m_NextLevels.front(), true);
+    if (room != ROOM::BOSS_ROOM && room != ROOM::ENCHANTRESS_TOMB && Stage >= 1) {
+        // A stage's last room (the decision room) has no next level, and its cutscene is still asked for.
+        if (!level.m_NextLevels.empty() && level.m_NextLevels.front()) ActivateLevel(*level.m_NextLevels.front(), true);
         if (const int id = story.CheckForCutscene(false); id >= 0) story.PlayCutscene(id, &m_CurrentLevel->GetObject());
     }
     if (room == ROOM::ENCHANTRESS_TOMB || room == ROOM::RIDUR_CAPSULE_ROOM) {

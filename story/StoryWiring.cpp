@@ -306,6 +306,13 @@ void StorySession::PlayCutscene(int id, engine::SceneObject* level)
     }
     player->PlayCutscene(static_cast<CutsceneObject::ID>(id), level ? level->GetComponent<Level>() : nullptr);
 }
+int StorySession::CheckForCutscene(bool secondMode)
+{
+    CutsceneObject::ID id = CutsceneObject::ID::NONE;
+    Level* at = nullptr;
+    if (!InGameCutscenePlayer::CheckForCutscene(id, at, secondMode, nullptr)) return -1;
+    return static_cast<int>(id);
+}
 void StorySession::CheckForRetroactiveMementos() { QuestLinks::Get().checkForRetroactiveMementos(); }
 void StorySession::CheckForRetroactiveQuests() { Quest::CheckForRetroactiveQuests(); }
 void StorySession::SaveUnlocks() { UnlockingSystem::Instance().Save(); }

@@ -53,6 +53,9 @@ public:
     // The snow-globe sequence's part.
     void AbortSnowGlobeSequence() override;
     void PlayCutscene(int id, engine::SceneObject* level) override;
+    // The cutscene due in the stage's current level (a developer room start asks it); with
+    // secondMode the level counts as entered.
+    int CheckForCutscene(bool secondMode) override;
 };
 
 } // namespace StoryWiring

@@ -36,6 +36,17 @@ engine::Routine CutsceneStepRunner::Run(const std::vector<STEP>& steps)
     }
 }
 
+engine::Routine CutsceneStepRunner::PreviewStep(const STEP& step)
+{
+    switch (step.stepType) {
+    case StepKind::WAIT: co_await engine::WaitSeconds(step.delay); break;
+    case StepKind::SET_INT: m_Host.SetInt(step.intName, step.intValue); break;
+    case StepKind::WAIT_FOR_ADVANCE:
+    case StepKind::MOVE_QZ_TO_POINT: co_await Step(step); break;
+    default: break;
+    }
+}
+
 engine::Routine CutsceneStepRunner::Step(const STEP& step)
 {
     switch (step.stepType) {

@@ -83,6 +83,9 @@ public:
     // Runs every step; the caller stops the cutscene when it returns. The list must outlive the routine.
     engine::Routine Run(const std::vector<CutsceneObject::STEP>& steps);
     engine::Routine ScreenFade(engine::Color color, float from, float to, float durationSeconds, bool unscaled);
+    // A preview's step: a wait in game time whatever the step says, the timeline's integer, an
+    // advance or a walk; any other kind does nothing (the dialogue is the previewing player's).
+    engine::Routine PreviewStep(const CutsceneObject::STEP& step);
 
     // Run-time state the steps leave on the player.
     int32_t flags = 0;

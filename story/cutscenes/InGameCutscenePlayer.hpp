@@ -24,6 +24,15 @@ namespace engine {
 class InputSystem;
 }
 
+namespace CutsceneObject {
+// Where a cutscene plays: the theme, the stage and the room the stage starts in.
+struct LOCATION {
+    ThemeId theme = ThemeId::MUSHROOM;
+    int stage = 0;
+    ROOM room = ROOM::NONE;
+};
+} // namespace CutsceneObject
+
 class InGameCutscenePlayer : public engine::Component, public ISkippableSequence, private ICutsceneStepHost {
 public:
     enum FLAGS : int32_t {
@@ -196,8 +205,33 @@ public:
     // The bag in the vault's background, made by the drill boss: its ending cutscenes act on it.
     static inline engine::Handle<engine::SceneObject> DKBagInstance;
 
+    // --- The developer jump and preview (CutsceneDeveloperTools.cpp).
+    // A console jump: the lower-case command, the cutscene and where it plays.
+    struct CutsceneConsoleInfo {
+        std::string consoleCommand;
+        CutsceneObject::ID ID = CutsceneObject::ID::NONE;
+        CutsceneObject::LOCATION location;
+    };
+    static const std::vector<CutsceneConsoleInfo>& AuthoredConsoleInfo();
+    std::vector<CutsceneConsoleInfo> consoleInfo = AuthoredConsoleInfo();
+    // The flyby leg a jump command starts from; none for the commands that leave the counter alone.
+    static std::optional<int> FlybyLegPreset(std::string_view command);
+    // Goes to where the console's cutscene plays ("cut " + the input, any case), with the game state
+    // it needs. Nothing while a cutscene plays or for a command the table lacks: the answer is false.
+    bool SkipToCutscene(std::string_view consoleInput);
+    // A test scene's player runs one cutscene's steps without the game around it: waits, dialogue
+    // (written to the log), the timeline's integers, advances and walks; every other step is passed.
+    bool PREVIEW_MODE = false;
+    CutsceneObject::ID PREVIEW_CUTSCENE = CutsceneObject::ID::NONE;
+    void PreviewCutscene();
+    static bool RunsInPreview(CutsceneObject::STEP::TYPE kind);
+    static constexpr float kPreviewLineSeconds = 3.0f;
+    // Flipped by the console for recording trailers; nothing reads it yet.
+    static inline bool DEBUG_TRAILER_CUTSCENE = false;
+
 protected:
     void OnDestroy() override;
+    void OnStart() override;
 
 public:
     // The hero's object is switched back on (his states reset); with reenableInput his input lock
@@ -205,6 +239,10 @@ public:
     void ReenablePlayer(bool reenableInput);
 
 private:
+    engine::Routine PreviewCutsceneCor();
+    engine::Routine PreviewDialogue();
+    // The game unpaused, the title gone, the hero shown and given his input back.
+    static void PreJumpTransition();
     engine::Routine PlayRoutine(Level* level);
     engine::Routine UnloadRoutine(CutsceneObject::ID id);
     engine::Routine StopRoutine(bool isInterrupted);

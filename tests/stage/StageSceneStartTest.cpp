@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "stage/session/SessionServices.hpp"
+
 #include <string>
 #include <vector>
 
@@ -275,6 +277,43 @@ TEST_F(SceneStartTest, TheDeveloperRoomShortcutPutsTheHeroInItsRoomOnlyWhenAsked
         RunFrame(0.02);
     }
     StageController::BuildAllAtOnce = buildAllBefore;
+}
+
+// A stage's decision room is its last: without a next level the shortcut still asks the cutscene
+// player there and plays what it names (the console's jump to a questline scene ends there).
+TEST_F(SceneStartTest, DecisionRoomShortcutAsksForItsCutsceneWithoutANextLevel)
+{
+    struct AskingStory : ISessionStory {
+        std::vector<bool> asked;
+        std::vector<int> played;
+        int CheckForCutscene(bool secondMode) override
+        {
+            asked.push_back(secondMode);
+            return 12;
+        }
+        void PlayCutscene(int id, engine::SceneObject*) override { played.push_back(id); }
+    } story;
+    ISessionStory* before = &SessionServices::Story();
+    SessionServices::SetStory(&story);
+    const bool buildAllBefore = StageController::BuildAllAtOnce;
+    Level& decision = MakeLevel({0, 0}, "decision");
+    decision.m_SpecialType = SpecialRoomType::DECISION_ROOM;
+    decision.m_PlayerTilePos = Int2{3, 5};
+    StageController::Stage = 3;
+    StageController::BuildAllAtOnce = true;
+    StageController::DEBUG_SKIP_TO_LEVEL_TYPE = static_cast<int32_t>(CutsceneObject::ROOM::DECISION_ROOM);
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    stage.levels = {&decision};
+    stage.m_CurrentLevel = &decision;
+    RunFrame(0.02);
+    SessionServices::SetStory(before);
+    StageController::BuildAllAtOnce = buildAllBefore;
+    EXPECT_EQ(story.asked, std::vector<bool>{false});
+    EXPECT_EQ(story.played, std::vector<int>{12});
+    EXPECT_EQ(stage.m_CurrentLevel, &decision);
+    engine::Destroy(&decision.GetObject());
+    engine::Destroy(&stage.GetObject());
+    RunFrame(0.02);
 }
 
 TEST_F(SceneStartTest, RunStagesShowTheFarBackgroundExceptInDarkThemesWhichClearToDarkRed)
