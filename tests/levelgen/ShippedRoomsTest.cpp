@@ -41,6 +41,9 @@ constexpr int kMainPathWidth = 32;   // crack columns 4 and 28, side exits split
 // with the side walls' faces 48 in from its edges; the hive boss's carry reads its edge zones off
 // a room 528 wide.
 const std::map<std::string, int, std::less<>> kOwnWidths = {{"smeltworks_boss_1", 33}, {"hive_boss_1", 33}};
+// The tower's sections: its ally's sums read a room 528 wide, whose right platform runs end there.
+constexpr std::string_view kTowerSectionPrefix = "tower_of_dusk_";
+constexpr int kTowerSectionWidth = 33;
 constexpr int kSideRoomHeight = 22;
 constexpr int kSideRoomMinWidth = 33;
 constexpr int kSideOpeningRows = 4;
@@ -334,8 +337,11 @@ protected:
         const RoleRule& rule = RuleOf(role);
         switch (rule.size) {
         case RoleRule::Size::MAIN_PATH: {
-            const auto own = kOwnWidths.find(file.stem().string());
-            EXPECT_EQ(cells.w, own != kOwnWidths.end() ? own->second : kMainPathWidth);
+            const std::string stem = file.stem().string();
+            const auto own = kOwnWidths.find(stem);
+            int width = stem.starts_with(kTowerSectionPrefix) ? kTowerSectionWidth : kMainPathWidth;
+            if (own != kOwnWidths.end()) width = own->second;
+            EXPECT_EQ(cells.w, width);
             break;
         }
         case RoleRule::Size::SIDE:

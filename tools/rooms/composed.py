@@ -82,7 +82,7 @@ def main_region(h, top=0):
 
 
 def vertical(name, index, theme, category_rooms, side_exits=(), extras=(), h=VERTICAL_H, walkers=1, flyers=1,
-             gems=4, min_dirt=checks.MIN_DIRT_SHARE, stone=True, features=()):
+             gems=4, min_dirt=checks.MIN_DIRT_SHARE, stone=True, features=(), w=VERTICAL_W):
     """A main-path section: wide top entrance, wide bottom exit, optional side exits given as
     (right, row, cell), the stage's elements in its dirt. Without stone: dirt and hollows only (the
     tutorial's sections, dug straight down)."""
@@ -92,7 +92,7 @@ def vertical(name, index, theme, category_rooms, side_exits=(), extras=(), h=VER
         place_elements(room, list(extras), region[0] + 1, region[1], region[2] - 1, region[3])
         compose_into(room, c, index, theme, walkers, flyers, gems, stone, features)
 
-    return build(name, VERTICAL_W, h, lambda r: main_path_shell(r, side_exits), region, index, theme,
+    return build(name, w, h, lambda r: main_path_shell(r, side_exits), region, index, theme,
                  category_rooms, min_dirt, fill)
 
 
@@ -103,7 +103,7 @@ def compose_into(room, c, index, theme, walkers, flyers, gems, stone=True, featu
     lay_features(room, (c.x0, c.y0, c.x1, c.y1), features)
 
 
-def downthrust(name, index, theme, category_rooms, side_exits=(), extras=(), features=()):
+def downthrust(name, index, theme, category_rooms, side_exits=(), extras=(), features=(), w=VERTICAL_W):
     """Halls stacked down the room with dirt shelves and stone ledges between them: enemies hang
     in the halls to be bounced on on the way down; extras stand in its dirt."""
     region = main_region(VERTICAL_H)
@@ -142,7 +142,7 @@ def downthrust(name, index, theme, category_rooms, side_exits=(), extras=(), fea
         c.gems(room.rng.randint(2, 4))
         lay_features(room, (c.x0, c.y0, c.x1, c.y1), features)
 
-    return build(name, VERTICAL_W, VERTICAL_H, lambda r: main_path_shell(r, side_exits), region, index, theme,
+    return build(name, w, VERTICAL_H, lambda r: main_path_shell(r, side_exits), region, index, theme,
                  category_rooms, fill=fill)
 
 

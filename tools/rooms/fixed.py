@@ -90,13 +90,13 @@ def decision_room(name, extras=()):
                               stone=False, hollows=False)])
 
 
-def start_room(name, extras=(), h=22, floor=17, shaft=None, theme=None, stone=True, plain_floor=False):
+def start_room(name, extras=(), h=22, floor=17, shaft=None, theme=None, stone=True, plain_floor=False, w=VERTICAL_W):
     # The tunnel drops the hero in from the top of the camera's view and the camera waits at a fixed
     # height (lower for the tutorial and relic rooms), so the shaft stays open down to a floor inside
     # that view; the hero lands there and digs on through the few rows below. Without stone (the
     # tutorial's) the room is dirt and hollows only; a plain floor (the tutorial's, whose first
     # dig is the same in every run) keeps the dirt under the landing bare.
-    room = Room(name, VERTICAL_W, h)
+    room = Room(name, w, h)
     vertical_shell(room)
     wide_top_entrance(room)
     wide_bottom_exit(room)

@@ -469,28 +469,28 @@ def shared_rooms():
     tower = "tower_of_dusk/tower_of_dusk_vertical"
     # The tower's start holds dirt beside its drop, as its other sections do.
     # The enchantress hangs in the tower's shaft from its start room on (her set-up places her).
-    tower_start = start_room("tower_of_dusk_00_start", shaft=(10, 21), theme="tower_of_dusk")
-    tower_start.put("g", VERTICAL_W // 2, tower_start.h - 3, "Enchantress_boss")
-    # A row of tower platforms from each wall over the open top of the drop, reaching both borders:
-    # the ally's first runs (the tower's own rows are laid by the game as each section is built).
-    for x in list(range(0, SIDE_WALL + 3)) + list(range(VERTICAL_W - SIDE_WALL - 3, VERTICAL_W)):
+    tower_start = start_room("tower_of_dusk_00_start", shaft=(10, 21), theme="tower_of_dusk", w=TOWER_W)
+    tower_start.put("g", TOWER_W // 2, tower_start.h - 3, "Enchantress_boss")
+    # A row of tower platforms from each border to three tiles over the open top of the drop: the
+    # ally's first runs (the tower's own rows are laid by the game as each section is built).
+    for x in list(range(0, OPENING_X + 3)) + list(range(OPENING_X + WIDE - 3, TOWER_W)):
         tower_start.put("g", x, 3, "TOD_platform")
     rooms.append((tower, tower_start))
     first_tower_room = len(rooms) - 1
     for i in range(3):
-        add(tower, vertical, "tower_of_dusk_dig_%d" % (i + 1), i, "tower_of_dusk", h=24)
+        add(tower, vertical, "tower_of_dusk_dig_%d" % (i + 1), i, "tower_of_dusk", h=24, w=TOWER_W)
     for i in range(2):
-        add(tower + "/bop", downthrust, "tower_of_dusk_bop_%d" % (i + 1), i, "tower_of_dusk")
-        add(tower + "/bop", downthrust, "tower_of_dusk_verava_bop_%d" % (i + 1), i + 2, "tower_of_dusk")
+        add(tower + "/bop", downthrust, "tower_of_dusk_bop_%d" % (i + 1), i, "tower_of_dusk", w=TOWER_W)
+        add(tower + "/bop", downthrust, "tower_of_dusk_verava_bop_%d" % (i + 1), i + 2, "tower_of_dusk", w=TOWER_W)
     # Her recoils stop at a priority-1 waypoint low in each tower room, in the middle of the shaft.
     # The boss owl drops its food over a priority-3 waypoint near either wall, halfway down; in the
     # bop rooms the ally holds its shield up beside her stop, at the priority-2 waypoint.
     for folder, room in rooms[first_tower_room:]:
-        room.put("g", VERTICAL_W // 2, room.h - 4, "waypoint1")
-        for x in (SIDE_WALL + 2, VERTICAL_W - SIDE_WALL - 3):
+        room.put("g", TOWER_W // 2, room.h - 4, "waypoint1")
+        for x in (OPENING_X + 2, OPENING_X + WIDE - 3):
             room.put("g", x, room.h // 2, "waypoint3")
         if folder.endswith("/bop"):
-            room.put("g", VERTICAL_W // 2 + 3, room.h - 4, "waypoint2")
+            room.put("g", TOWER_W // 2 + 3, room.h - 4, "waypoint2")
     rooms = [(folder.replace("/bop", ""), room) for folder, room in rooms]
     maze = "maze_levels/"
     # Entry 0 once the super skeleton is out, entry 1 (with him behind the guard blocks) before.

@@ -10,6 +10,8 @@ CRACK = "Wall_crack"
 DIRT = "Tile_dig"
 
 VERTICAL_W, VERTICAL_H = 32, 28
+# The tower's sections are a column wider (528 units): its right platform rows end on the far border.
+TOWER_W = 33
 SIDE_W, SIDE_H = 34, 22
 SIDE_WALL = 4           # thickness of the side walls, in editor tiles
 OPENING_X = 4           # wide openings run over columns 4..27

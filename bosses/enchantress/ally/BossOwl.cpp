@@ -356,10 +356,12 @@ void BossOwl::HoldRavadaVuzazi(engine::SceneObject& parent)
     m_MoveState = MOVE_STATE::MOVE_TO_LOCAL_ZERO;
     m_HoldState = GRAB_STATE::HOLDING;
     GetObject().SetParent(&parent, true);
+    engine::Log::Info("boss owl: carries the ally");
 }
 
 void BossOwl::Release()
 {
+    if (m_HoldState == GRAB_STATE::HOLDING) engine::Log::Info("boss owl: lets the ally go");
     m_MoveState = MOVE_STATE::LEAVE;
     m_HoldState = GRAB_STATE::RELEASED;
     const engine::Vec3 d = (m_MoveToPoint - m_StartPos).Normalized();

@@ -29,6 +29,7 @@
 #include "player/hero/Player.hpp"
 #include "stage/LevelTracking.hpp"
 #include "stage/StageController.hpp"
+#include "terrain/TileGrid.hpp"
 
 namespace {
 
@@ -222,9 +223,28 @@ void BossRavadaVuzazi::PlaceOutOfView()
         engine::Log::Warning("ally: the stage's current level has no right side platform; the ally waits where it is");
         return;
     }
-    // The run's right end lies in the room's wall column: the ally starts a stand's length inside it.
-    const float x = best.x + best.width - DistToStandFromEdge;
+    const float x = OpenRightEnd(*level, best) - DistToStandFromEdge;
     SetCurPos(engine::Vec3{x, best.y, CurPos().z});
+}
+
+// A right run reaches the room's border through its wall: the run's end counted from the last open
+// cell just over it, so that the ally stands beside the wall and not half inside it. A run with less
+// than a stand's length out of the wall keeps its own end.
+float BossRavadaVuzazi::OpenRightEnd(const Level& level, const Level::TOD_PLATFORM& run)
+{
+    const float runEnd = run.x + run.width;
+    const TileGrid* grid = level.FrontGrid();
+    if (!grid) return runEnd;
+    const engine::Vec3 origin = level.GetObject().Position();
+    const float cell = static_cast<float>(TileGrid::kCellSize);
+    const int feetRow = TileGrid::GridPositionFromPosition({0.0f, run.y - origin.y}).y - 1;
+    for (float end = runEnd; end - cell >= run.x; end -= cell) {
+        const int column = TileGrid::GridPositionFromPosition({end - 0.5f * cell - origin.x, 0.0f}).x;
+        if (!grid->IsInside(column, feetRow) || !grid->GetAutoTileWithinLevel(column, feetRow)) {
+            return end - run.x >= DistToStandFromEdge ? end : runEnd;
+        }
+    }
+    return runEnd;
 }
 
 void BossRavadaVuzazi::OnFixedUpdate()

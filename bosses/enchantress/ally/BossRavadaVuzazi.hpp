@@ -240,6 +240,7 @@ protected:
 
 private:
     void PlaceOutOfView();
+    static float OpenRightEnd(const Level& level, const Level::TOD_PLATFORM& run);
     void UpdateDetectTrigger();
     void UpdateContacts();
     void UpdateMovingToBlockPlatform();

@@ -8,6 +8,10 @@
 #include "engine/testing/WorldTest.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
+#include "terrain/TileGrid.hpp"
+#include "terrain/tiles/AutoTile.hpp"
+
+#include <deque>
 
 namespace {
 
@@ -69,6 +73,48 @@ TEST_F(BossRavadaVuzaziPlacementTest, TheAllyStandsOnTheHighestRightRunRecordedB
         EXPECT_FLOAT_EQ(ally.CurPos().x, c.expected.x);
         EXPECT_FLOAT_EQ(ally.CurPos().y, c.expected.y);
         engine::DestroyImmediate(&ally.GetObject());
+    }
+}
+
+// The room lies below the origin, as a tower section does; its wall stands in the cells of the
+// row just over a run (where the ally's feet are) or only beside the run's own row.
+TEST_F(BossRavadaVuzaziPlacementTest, TheAllyStartsBesideTheWallItsRightRunReachesThrough)
+{
+    struct Case {
+        const char* name;
+        Level::TOD_PLATFORM run;   // in room units; the room's position is added
+        int wallFromColumn;        // grid columns from here to the right border are wall
+        int wallRow;               // the one grid row of wall
+        float expectedX;           // in room units
+    };
+    constexpr int kColumns = 66;   // 33 tiles: the border at x = 528
+    constexpr int kRows = 40;
+    const engine::Vec3 roomAt{0.0f, -320.0f, 0.0f};
+    const std::vector<Case> cases = {
+        {"a one-tile wall: a stand inside its face", PlacementRun(416.0f, -144.0f, 112.0f), 64, 17, 496.0f},
+        {"a five-tile wall: beside the shaft", PlacementRun(400.0f, -48.0f, 128.0f), 56, 5, 432.0f},
+        {"wall only in the run's own row: the border end", PlacementRun(416.0f, -144.0f, 112.0f), 56, 18, 512.0f},
+        {"a run all inside the wall keeps its end", PlacementRun(448.0f, -48.0f, 80.0f), 56, 5, 512.0f},
+        {"less than a stand out of the wall keeps its end", PlacementRun(440.0f, -48.0f, 88.0f), 56, 5, 512.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::deque<AutoTile> walls;
+        TileGrid grid;
+        grid.CreateGrid(kColumns, kRows);
+        for (int x = c.wallFromColumn; x < kColumns; ++x) grid.AddTile(&walls.emplace_back(), x, c.wallRow, false);
+        room->GetObject().SetPosition(roomAt);
+        room->m_TileGrid = &grid;
+        Level::TOD_PLATFORM run = c.run;
+        run.x += roomAt.x;
+        run.y += roomAt.y;
+        room->m_TOD_Platforms = {run};
+        BossRavadaVuzazi& ally = MakePlacedAlly({0.0f, 0.0f, 0.0f});
+        StepFixed();
+        EXPECT_FLOAT_EQ(ally.CurPos().x, roomAt.x + c.expectedX);
+        EXPECT_FLOAT_EQ(ally.CurPos().y, run.y);
+        engine::DestroyImmediate(&ally.GetObject());
+        room->m_TileGrid = nullptr;
     }
 }
 
