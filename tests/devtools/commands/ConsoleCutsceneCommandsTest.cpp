@@ -14,6 +14,7 @@
 #include "stage/links/StageFlowLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
+#include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
 
 namespace console_cutscene_commands_test {
 
@@ -126,6 +127,23 @@ TEST_F(ConsoleCutsceneCommandsTest, TheLiveCommandJumpsThroughTheCutscenePlayer)
     EXPECT_EQ(GameSessionController::FLYBY_LEVEL_INDEX, 1) << "the first leg was set up";
     EXPECT_TRUE(GameSessionController::RIDUR_FLYBY_QUICK_LOAD());
     StageFlowLinks::LevelHooks() = hooks;
+}
+
+// The ambush's next sequence is the one its player keeps in the save.
+TEST_F(ConsoleCutsceneCommandsTest, TheLiveSnowWordSetsTheSnowGlobesNextSequence)
+{
+    SnowGlobeSequencePlayer& snow = SnowGlobeSequencePlayer::Create();
+    for (const auto& [value, sequence] : {std::pair{1, 2}, std::pair{2, 0}, std::pair{3, 1}}) {
+        SCOPED_TRACE(value);
+        SaveManager::SetInt(SnowGlobeSequencePlayer::kSequenceKey, 7);
+        Console::PARAMETER_PAIR pair;
+        pair.keyword = "snow";
+        pair.hasParameter = pair.parameterIsInt = true;
+        pair.intParameter = value;
+        Commands::Cutscene({pair}, Commands::LiveTargets());
+        EXPECT_EQ(SaveManager::GetInt(SnowGlobeSequencePlayer::kSequenceKey, -1), sequence);
+    }
+    engine::Destroy(&snow.GetObject());
 }
 
 TEST_F(ConsoleCutsceneCommandsTest, TrailerSwitchFlipsAndSaysSo)
