@@ -245,6 +245,16 @@ TEST_F(ConsoleProgressCommandsTest, TheQuestlineStateShowsOnTheCanvas)
     EXPECT_FALSE(EnchantressQuest::DebugTextActive);
 }
 
+TEST_F(ConsoleProgressCommandsTest, HidePauseTogglesTheCanvasHidingOfThePauseMenu)
+{
+    Type("hidepause");   // no canvas: nothing to hide, and no fault
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    for (bool hidden : {true, false, true}) {
+        Type("hidepause");
+        EXPECT_EQ(canvas.m_HidePauseMenuForDebug, hidden);
+    }
+}
+
 TEST_F(ConsoleProgressCommandsTest, MementosUnlockByNameAndIgnoreUnknownNames)
 {
     const std::string bitKey = Memento::MementoToSaveKey(Memento::ID::HATCH_FAIRY);
