@@ -369,6 +369,9 @@ public:
     std::string GetDebugSeedInfo() const;
     // Refills both read-outs from the stage (nothing outside a stage or without a level).
     void RefreshDebugReadouts();
+    // The enchantress questline's state, below it (developer runs only); the questline writes it
+    // while shown.
+    engine::Handle<engine::TextLabel> m_EnchantressQuestDebugText;
     // The frame's menu keys, exposed for tests: Escape, the "plus" and "minus" actions (P and M, a
     // gamepad's Start and Back), and the raw P key. One press routes once, however many of them it is.
     void RouteMenuKeys(bool escape, bool plus, bool minus, bool pKey);

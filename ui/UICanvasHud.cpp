@@ -425,6 +425,18 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
         canvas.m_DebugTileInfo = &label;
         tileInfo.SetActive(false);
         BuildDebugReadouts(root, canvas);
+        engine::SceneObject& questline = root.CreateChild("Enchantress quest debug text");
+        engine::RectTransform& questlineRect = engine::RectOf(questline);
+        questlineRect.SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
+        questlineRect.SetPivot({0.0f, 1.0f});
+        questlineRect.SetAnchoredPosition({4.0f, -130.0f});
+        questlineRect.SetSizeDelta({300.0f, 200.0f});
+        engine::TextLabel& questlineLabel = questline.AddComponent<engine::TextLabel>();
+        questlineLabel.SetFontSize(8.0f);
+        questlineLabel.SetWordWrap(false);
+        questlineLabel.SetAlignment(engine::HorizontalAlignment::LEFT, engine::VerticalAlignment::TOP);
+        canvas.m_EnchantressQuestDebugText = &questlineLabel;
+        questline.SetActive(false);
     }
     canvas.m_GenericMessagePopup = &GenericMessagePopup::Build(root);   // last: the box draws over everything
     ArabicLayout::Apply(root);   // once every screen is built

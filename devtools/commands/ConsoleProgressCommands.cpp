@@ -9,6 +9,7 @@
 #include "devtools/commands/ConsoleHeroCommands.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
+#include "engine/ui/TextLabel.hpp"
 #include "foundation/assets/ThemeId.hpp"
 #include "hub/Overworld.hpp"
 #include "hub/OverworldEvents.hpp"
@@ -265,10 +266,13 @@ void EUReset() { EnchantressQuest::Create(false); }
 void EnchantressQuestState(const Printer& print)
 {
     EnchantressQuest::DebugTextActive = !EnchantressQuest::DebugTextActive;
+    UICanvas* canvas = UICanvas::UI();
+    engine::TextLabel* label = canvas ? canvas->m_EnchantressQuestDebugText.Get() : nullptr;
+    if (label) label->GetObject().SetActive(EnchantressQuest::DebugTextActive);
     EnchantressQuest& quest = Questline();
     quest.UpdateDebugInfo();
-    if (!EnchantressQuest::DebugTextActive) return;
-    // The console shows the questline's state as the canvas would.
+    if (label || !EnchantressQuest::DebugTextActive) return;
+    // Without the canvas's text the console shows the questline's state.
     const std::string text = quest.BuildDebugText();
     size_t start = 0;
     for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', start)) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/ui/TextLabel.hpp"
 #include "items/ChaserItemsAnswers.hpp"
 #include "items/capsule/CapsuleLinks.hpp"
 #include "levelgen/GeneratorLinks.hpp"
@@ -301,6 +302,7 @@ void EnchantressQuest::UpdateDebugInfo()
 {
     if (!UICanvas::UI() || !DebugTextActive) return;
     m_DebugText = BuildDebugText();
+    if (engine::TextLabel* label = UICanvas::UI()->m_EnchantressQuestDebugText.Get()) label->SetText(m_DebugText);
 }
 
 std::string EnchantressQuest::BuildDebugText() const

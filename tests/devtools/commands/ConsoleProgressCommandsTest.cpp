@@ -14,6 +14,7 @@
 #include "devtools/commands/ConsoleHeroCommands.hpp"
 #include "devtools/commands/ConsoleProgressCommands.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/ui/TextLabel.hpp"
 #include "hub/characters/mementos/Memento.hpp"
 #include "hub/characters/named/NPC_BlackZirove.hpp"
 #include "save/SaveManager.hpp"
@@ -22,6 +23,7 @@
 #include "story/movemaster/DazeviDivudaZiveDavaraZevozez.hpp"
 #include "story/movemaster/VaruzuVevoruGrave.hpp"
 #include "story/questline/EnchantressQuest.hpp"
+#include "ui/UICanvas.hpp"
 #include "tests/story/quests/QuestTestSupport.hpp"
 
 namespace console_progress_commands_test {
@@ -60,6 +62,7 @@ protected:
         Console::Instance = nullptr;
         ConsoleKeywordTable::ClearHandlersForTests();
         EnchantressQuest::ResetForTests();
+        EnchantressQuest::DebugTextActive = false;
         QuestTest::TearDown();
     }
 
@@ -211,6 +214,44 @@ TEST_F(ConsoleProgressCommandsTest, EnchantressStepsAndTheQuestlineReset)
         if (!c.completeBefore.empty()) {
             EXPECT_TRUE(EnchantressQuest::Instance()->IsSubquestComplete(c.completeBefore));
         }
+    }
+}
+
+// The questline's state shows on the canvas and follows the questline while shown; without a
+// canvas the console prints it.
+TEST_F(ConsoleProgressCommandsTest, TheQuestlineStateShowsOnTheCanvas)
+{
+    const std::vector<std::string> withoutCanvas = Type("equeststate");
+    EXPECT_FALSE(withoutCanvas.empty());
+    EXPECT_TRUE(Type("equeststate").empty()) << "off again";
+
+    const bool developer = GameSessionController::DeveloperMode;
+    GameSessionController::DeveloperMode = true;   // the canvas carries the text in developer runs only
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    GameSessionController::DeveloperMode = developer;
+    ASSERT_TRUE(canvas.m_EnchantressQuestDebugText);
+    engine::TextLabel& text = *canvas.m_EnchantressQuestDebugText;
+    EXPECT_FALSE(text.GetObject().ActiveSelf());
+
+    EXPECT_TRUE(Type("equeststate").empty()) << "the canvas shows it";
+    EXPECT_TRUE(text.GetObject().ActiveSelf());
+    EXPECT_EQ(text.GetText(), EnchantressQuest::Instance()->BuildDebugText());
+    const std::string before = text.GetText();
+    Type("bossgem all");
+    EXPECT_NE(text.GetText(), before) << "the five gems refresh the shown text";
+    EXPECT_EQ(text.GetText(), EnchantressQuest::Instance()->BuildDebugText());
+    Type("equeststate");
+    EXPECT_FALSE(text.GetObject().ActiveSelf());
+    EXPECT_FALSE(EnchantressQuest::DebugTextActive);
+}
+
+TEST_F(ConsoleProgressCommandsTest, HidePauseTogglesTheCanvasHidingOfThePauseMenu)
+{
+    Type("hidepause");   // no canvas: nothing to hide, and no fault
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    for (bool hidden : {true, false, true}) {
+        Type("hidepause");
+        EXPECT_EQ(canvas.m_HidePauseMenuForDebug, hidden);
     }
 }
 
