@@ -378,6 +378,7 @@ engine::Routine SnowGlobeEffects::ShowVortex()
         if (SnowGlobe* globe = player->Objects()) globe->EndIntro();
     }
     SetMistAlphaFromFlashCount();
+    if (player) player->PutAwayCompanions();
     co_await FadeScreen(engine::Color{1, 1, 1, 1}, 1.0f, 0.0f, kVortexFadeOutSeconds);
 }
 
