@@ -79,6 +79,30 @@ engine::SpritePtr VortexPicture()
     return sprite;
 }
 
+// A white glow fading to nothing at its rim.
+engine::SpritePtr RadialGradientPicture()
+{
+    static const engine::SpritePtr sprite = [] {
+        const int n = kVortexPictureSize / 2;
+        auto texture = engine::Texture::CreatePending(n, n, [n](std::vector<uint8_t>& px) {
+            const float half = static_cast<float>(n) * 0.5f;
+            for (int y = 0; y < n; ++y) {
+                for (int x = 0; x < n; ++x) {
+                    const float dx = (static_cast<float>(x) + 0.5f - half) / half;
+                    const float dy = (static_cast<float>(y) + 0.5f - half) / half;
+                    const float r = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
+                    uint8_t* p = &px[(static_cast<size_t>(y) * static_cast<size_t>(n) + static_cast<size_t>(x)) * 4];
+                    p[0] = p[1] = p[2] = 255;
+                    p[3] = static_cast<uint8_t>(255.0f * (1.0f - r) * (1.0f - r));
+                }
+            }
+        });
+        texture->SetName("story/snow globe radial gradient");
+        return engine::Sprite::Create(texture);
+    }();
+    return sprite;
+}
+
 engine::RectTransform& CornerRect(engine::SceneObject& o, engine::Vec2 size, engine::Vec2 pivot)
 {
     engine::RectTransform& r = engine::RectOf(o);
@@ -110,8 +134,8 @@ void BuildCanvas(engine::SceneObject& root, const engine::Value&)
     screen.AddComponent<engine::CanvasScaler>();
     engine::RectOf(screen);
     effects.screen = engine::MakeHandle(&screen);
-    // Drawn in this order: the room as the foreground camera sees it, the vortex, what stands on
-    // the player layer, the mist, the text line.
+    // Drawn in this order: the room as the foreground camera sees it, the vortex, the jewel's glow,
+    // what stands on the player layer, the mist, the text line.
     effects.layer_foreground = &AddLayer(screen, "layer_foreground", SnowGlobeEffects::kForegroundLayerSize,
                                          SnowGlobeSequencePlayer::ForegroundTarget());
     engine::SceneObject& vortex = screen.CreateChild("vortex");
@@ -121,6 +145,13 @@ void BuildCanvas(engine::SceneObject& root, const engine::Value&)
     vortexImage.SetRaycastTarget(false);
     vortex.SetActive(false);
     effects.vortex = engine::MakeHandle(&vortex);
+    engine::SceneObject& gradient = screen.CreateChild("radialGradient");
+    CornerRect(gradient, SnowGlobeEffects::kRadialGradientSize, {0.5f, 0.5f});
+    auto& gradientImage = gradient.AddComponent<engine::UiImage>();
+    gradientImage.SetSprite(RadialGradientPicture());
+    gradientImage.SetRaycastTarget(false);
+    gradient.SetActive(false);
+    effects.radialGradient = engine::MakeHandle(&gradient);
     effects.layer_player = &AddLayer(screen, "layer_player", SnowGlobeEffects::kPlayerLayerSize,
                                      SnowGlobeSequencePlayer::PlayerTarget());
     // A camera's picture is cleared opaque: the player camera clears to the key colour, which
@@ -327,6 +358,16 @@ void SnowGlobeEffects::ShowVortexForGemCollect()
     if (hero) TurnOnVortex(engine::Vec3{hero->Position().x, hero->Position().y, 0.0f});
 }
 
+void SnowGlobeEffects::ToggleRadialGradient(bool on)
+{
+    engine::SceneObject* g = radialGradient.Get();
+    if (!g) return;
+    if (const Player* hero = StageController::CurrentHero()) {
+        engine::RectOf(*g).SetAnchoredPosition(GetVortexPos(engine::Vec3{hero->Position().x, hero->Position().y, 0.0f}));
+    }
+    g->SetActive(on);
+}
+
 void SnowGlobeEffects::ApplyPersistentEffects()
 {
     if (SnowGlobeSequencePlayer* player = SnowGlobeSequencePlayer::Instance()) player->ToggleParticles(true);
@@ -378,6 +419,7 @@ engine::Routine SnowGlobeEffects::ShowVortex()
         if (SnowGlobe* globe = player->Objects()) globe->EndIntro();
     }
     SetMistAlphaFromFlashCount();
+    if (player) player->PutAwayCompanions();
     co_await FadeScreen(engine::Color{1, 1, 1, 1}, 1.0f, 0.0f, kVortexFadeOutSeconds);
 }
 
@@ -403,12 +445,14 @@ engine::Routine SnowGlobeEffects::GemCollectCor()
     SetLayersActive(false);
     co_await engine::NextFrame();
     ShowVortexForGemCollect();
+    ToggleRadialGradient(true);
     co_await FadeScreen(white, 1.0f, 0.0f, 0.1f);
     co_await engine::WaitSeconds(0.15f);
     co_await FadeScreen(white, 0.0f, 1.0f, 0.1f);
     SetLayersInactive();
     if (player) player->ToggleCameras(false);
     TurnOffVortex();
+    ToggleRadialGradient(false);
     ApplyPersistentEffects();
     co_await engine::WaitSeconds(0.07f);
     co_await engine::NextFrame();

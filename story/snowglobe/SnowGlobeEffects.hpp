@@ -30,6 +30,7 @@ public:
     static constexpr engine::Vec2 kForegroundLayerSize{1024.0f, 512.0f};
     static constexpr engine::Vec2 kPlayerLayerSize{512.0f, 512.0f};
     static constexpr engine::Vec2 kVortexSize{512.0f, 512.0f};
+    static constexpr engine::Vec2 kRadialGradientSize{256.0f, 256.0f};
     static constexpr float kVortexAboveTarget = 30.0f;
 
     static void RegisterTemplate();
@@ -50,6 +51,8 @@ public:
     void TurnOnVortex(engine::Vec3 worldPosition);
     void TurnOffVortex();
     void ShowVortexForGemCollect();
+    // The glow behind the hero in the jewel's flash, over the vortex position of the hero.
+    void ToggleRadialGradient(bool on);
     void ApplyPersistentEffects();
     void OnSkipBossDefeat();
     void OnPlayerCollectGem(std::function<void()> whiteAction, std::function<void()> blackAction);
@@ -71,6 +74,7 @@ public:
     engine::Handle<engine::RawImage> layer_player;
     engine::Handle<engine::SceneObject> vortex;
     engine::Handle<engine::SceneObject> mist;
+    engine::Handle<engine::SceneObject> radialGradient;
     engine::Handle<StageName> snowGlobeText;
 
     void OnStart() override;

@@ -23,6 +23,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/DestroyMeEvents.hpp"
 #include "foundation/util/Utilities.hpp"
+#include "gear/PlayerFamiliarManager.hpp"
 #include "items/Inventory.hpp"
 #include "items/relics/RelicCollectible.hpp"
 #include "levelgen/Level.hpp"
@@ -779,6 +780,7 @@ engine::Routine SnowGlobeSequencePlayer::SequenceRoutine(bool isShort, CutsceneO
 
     RemoveSequenceObjects();
     RestoreHero();
+    BringBackCompanions();
     if (CameraController* camera = CameraController::Instance()) camera->Unlock();
     ToggleDigging(true);
     CleanUp();
@@ -993,6 +995,24 @@ void SnowGlobeSequencePlayer::OnTearsOfMercyPipLost(bool temporary)
     engine::Log::Info(std::string("snow globe: the tears took a ") + (temporary ? "temporary" : "permanent") + " pip");
 }
 
+void SnowGlobeSequencePlayer::PutAwayCompanions()
+{
+    if (m_CompanionsPutAway) return;
+    m_CompanionsPutAway = true;
+    if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(StageController::CurrentHero()))
+        familiars->DisableAllFamiliars(false, true, false);
+    if (Inventory* inventory = Inventory::GetInventory(1)) inventory->SetAllFollowItemsActive(false);
+}
+
+void SnowGlobeSequencePlayer::BringBackCompanions()
+{
+    // Put away only for the vortex: they are the hero's, and nothing lost in the sequence stays lost.
+    if (!m_CompanionsPutAway) return;
+    m_CompanionsPutAway = false;
+    if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(StageController::CurrentHero())) familiars->ReenableAllFamiliars(false);
+    if (Inventory* inventory = Inventory::GetInventory(1)) inventory->SetAllFollowItemsActive(true);
+}
+
 void SnowGlobeSequencePlayer::LiftHeroToPlayerLayer()
 {
     Player* hero = StageController::CurrentHero();
@@ -1061,6 +1081,7 @@ void SnowGlobeSequencePlayer::Abort()
     for (const engine::Handle<Enemy>& h : m_EnemyInstances) {
         if (Enemy* e = h.Get()) e->RemoveSafely();
     }
+    BringBackCompanions();
     CleanUp();
     if (PlayerInput* input = HeroInput()) input->EnableInput(SNOW_GLOBE_END);
     m_IsPlaying = false;

@@ -161,6 +161,10 @@ public:
     void OnSecondPulse() { FlickerText(); }
     void HideText();
     void OnShowVortexFadeToBlack();
+    // The vortex flash puts the hero's familiars and follow items away; the end brings them back.
+    void PutAwayCompanions();
+    void BringBackCompanions();
+    bool CompanionsPutAway() const { return m_CompanionsPutAway; }
     void CreateCameras();
     void ToggleCameras(bool active);
     // The two extra cameras' viewport sizes for half extents width x height.
@@ -251,4 +255,5 @@ private:
     engine::RoutineHandle flickerTextCor;
     std::string m_TextBeforeFlicker;
     engine::Handle<SnowGlobeLayerControl> m_HeroLayers;
+    bool m_CompanionsPutAway = false;
 };

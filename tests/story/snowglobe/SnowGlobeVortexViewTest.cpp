@@ -315,3 +315,36 @@ TEST_F(SnowGlobeVortexViewTest, TheDeveloperJumpWritesTheSlotAndStartsInTheCoold
 }
 
 } // namespace snow_globe_vortex_view_test
+
+namespace snow_globe_vortex_view_test {
+
+// The boss jewel's black-and-white flash: the jewel's own actions run once each, in order, the
+// vortex and the glow show between them, and afterwards only the persistent snow and mist stay.
+TEST_F(SnowGlobeVortexViewTest, TheJewelFlashShowsTheVortexBetweenItsTwoActionsAndLeavesTheSnow)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Player& hero = world.CreateObject("hero").AddComponent<Player>();
+    hero.SetEnabled(false);
+    stage.m_Player = &hero;
+    std::vector<std::string> order;
+    bool glowSeen = false, vortexSeen = false;
+    effects->OnPlayerCollectGem([&] { order.push_back("white"); }, [&] { order.push_back("black"); });
+    for (int i = 0; i < 120; ++i) {
+        RunFrame(1.0 / 60.0);
+        glowSeen = glowSeen || effects->radialGradient.Get()->ActiveSelf();
+        vortexSeen = vortexSeen || effects->VortexShown();
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"white", "black"}));
+    EXPECT_TRUE(glowSeen);
+    EXPECT_TRUE(vortexSeen);
+    EXPECT_FALSE(effects->radialGradient.Get()->ActiveSelf());
+    EXPECT_FALSE(effects->VortexShown());
+    EXPECT_FALSE(effects->LayersActive());
+    ASSERT_NE(player->ForegroundCamera(), nullptr);
+    EXPECT_FALSE(player->ForegroundCamera()->GetObject().ActiveSelf()) << "the cameras rest until the sequence";
+    EXPECT_TRUE(player->doParticles);
+    EXPECT_TRUE(effects->MistShown());
+    EXPECT_FLOAT_EQ(effects->MistAlpha(), 0.5f);
+}
+
+} // namespace snow_globe_vortex_view_test

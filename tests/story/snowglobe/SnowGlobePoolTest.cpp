@@ -1,0 +1,152 @@
+// The shipped shared pool hands out the globe's snow flakes, the spawn orb's trail and splashes and
+// the tower's debris; flakes fall only while the snow is on, and the tower's debris flies behind
+// the level of its theme.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Files.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/CatalogueFixture.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/effects/PlaceholderEffects.hpp"
+#include "stage/StageController.hpp"
+#include "story/snowglobe/SnowGlobeInstall.hpp"
+#include "story/snowglobe/SnowGlobeParticle.hpp"
+#include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
+#include "story/tower/FallingTowerOfDusk.hpp"
+
+namespace snow_globe_pool_test {
+
+using catalogue_test::ASSET_ID;
+
+class SnowGlobePoolTest : public catalogue_test::CatalogueFixture {
+protected:
+    void SetUp() override
+    {
+        m_Theme = StageController::Theme;
+        SnowGlobeInstall::RegisterTemplates();
+        PlaceholderEffects::RegisterMissing();
+        ObjectPool::RegisterTemplate();
+        StageLink::Theme() = ThemeId::HIVE;
+        const auto dir = engine::Paths::DataPath() / "catalogues";
+        loader.AddAsset(ASSET_ID::BUNDLE_SHARED, dir / "bundle_shared.json");
+        loader.AddAsset(ASSET_ID::BUNDLE_DLC_1_SHARED, dir / "bundle_dlc_1_shared.json");
+        loader.AddAsset(ASSET_ID::BUNDLE_DLC_2_SHARED, dir / "bundle_dlc_2_shared.json");
+        loader.AddAsset(ASSET_ID::BUNDLE_HIVE, dir / "bundle_hive.json");
+        InitialiseAssetCatalogue();
+        pool = ObjectPool::GetSharedInstance();
+        ASSERT_NE(pool, nullptr);
+        engine::SceneObject& cameraObject = world.CreateObject("Main Camera");
+        cameraObject.AddComponent<engine::Camera>();
+        camera = &cameraObject.AddComponent<CameraController>();
+        camera->SetEnabled(false);
+        camera->WIDTH = 160.0f;
+        camera->HEIGHT = 90.0f;
+    }
+    void TearDown() override { StageController::Theme = m_Theme; }
+    int LiveFlakes() const
+    {
+        int n = 0;
+        for (int v = 0; v < SnowGlobeParticle::kVariants; ++v) {
+            auto it = pool->objNames.find(std::string(SnowGlobeParticle::kPoolName) + std::to_string(v));
+            if (it == pool->objNames.end()) continue;
+            for (const auto& h : it->second.objs) n += h && !h->IsDestroyed() && h->ActiveSelf();
+        }
+        return n;
+    }
+
+    ObjectPool* pool = nullptr;
+    CameraController* camera = nullptr;
+    ThemeId m_Theme = ThemeId::MUSHROOM;
+};
+
+TEST_F(SnowGlobePoolTest, TheSharedPoolHandsOutEveryPieceWithEveryVariant)
+{
+    struct Entry {
+        const char* name;
+        std::vector<std::string> variants;
+    };
+    const std::vector<Entry> entries = {
+        {"snow globe sequence particle", {"snow globe sequence particle 1", "snow globe sequence particle 2"}},
+        {"snow globe enemy spawn trail", {"snow globe enemy spawn trail"}},
+        {"snow globe enemy spawn splash", {"snow globe enemy spawn splash ground", "snow globe enemy spawn splash air"}},
+        {"tower of dusk debris", {"tower of dusk debris 1", "tower of dusk debris 2", "tower of dusk debris 3"}},
+    };
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.name);
+        for (size_t v = 0; v < e.variants.size(); ++v) {
+            engine::SceneObject* object = pool->Create(e.name, static_cast<int>(v), engine::Vec3{});
+            ASSERT_NE(object, nullptr) << "variant " << v;
+            EXPECT_EQ(object->TemplateName(), e.variants[v]);
+        }
+        EXPECT_EQ(pool->objNames.count(std::string(e.name) + std::to_string(e.variants.size())), 0u) << "one variant too many";
+    }
+    engine::SceneObject* flake = pool->Create(SnowGlobeParticle::kPoolName, 0, engine::Vec3{});
+    EXPECT_NE(flake->GetComponent<SnowGlobeParticle>(), nullptr);
+}
+
+TEST_F(SnowGlobePoolTest, FlakesComeEverySecondStepOnlyWhileTheSnowIsOn)
+{
+    SnowGlobeSequencePlayer& player = SnowGlobeSequencePlayer::Create();
+    StepFixed(10);
+    EXPECT_EQ(LiveFlakes(), 0) << "no snow before the jewel's flash turns it on";
+    player.ToggleParticles(true);
+    StepFixed(1);
+    EXPECT_EQ(LiveFlakes(), 0);
+    StepFixed(1);
+    EXPECT_GE(LiveFlakes(), 1);
+    EXPECT_LE(LiveFlakes(), 2);
+    StepFixed(18);   // ten draws of one or two
+    EXPECT_GE(LiveFlakes(), 10);
+    EXPECT_LE(LiveFlakes(), 20);
+    player.ToggleParticles(false);
+    const int live = LiveFlakes();
+    StepFixed(20);
+    EXPECT_EQ(LiveFlakes(), live) << "no more once it is off";
+    engine::Destroy(&player.GetObject());
+}
+
+TEST_F(SnowGlobePoolTest, TowerDebrisFliesBehindTheLevelOfItsTheme)
+{
+    FallingTowerOfDusk::RegisterTemplate();
+    engine::SceneObject& object = engine::Templates::Instantiate(FallingTowerOfDusk::kTemplateName, {});
+    FallingTowerOfDusk& tower = *object.GetComponent<FallingTowerOfDusk>();
+    struct Case {
+        ThemeId theme;
+        const char* layer;
+    };
+    const Case cases[] = {{ThemeId::DK_CASTLE, "Background"}, {ThemeId::CHRYSTAL_CORE, "Background mid"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layer);
+        StageController::Theme = c.theme;
+        tower.SpawnTowerOfDuskDebris();
+        engine::SceneObject* debris = nullptr;
+        for (int v = 0; v < 3 && !debris; ++v) {
+            auto it = pool->objNames.find("tower of dusk debris" + std::to_string(v));
+            if (it == pool->objNames.end()) continue;
+            for (const auto& h : it->second.objs) {
+                if (h && !h->IsDestroyed() && h->ActiveSelf() && h->Position().y > camera->GetScreenTop()) debris = h.Get();
+            }
+        }
+        ASSERT_NE(debris, nullptr);
+        EXPECT_FLOAT_EQ(debris->Position().z, 61.0f);
+        const engine::Rigidbody* body = debris->GetComponent<engine::Rigidbody>();
+        ASSERT_NE(body, nullptr);
+        EXPECT_GE(body->Velocity().y, 20.0f);
+        EXPECT_LE(body->Velocity().y, 100.0f);
+        EXPECT_LE(std::abs(body->Velocity().x), 150.0f);
+        for (engine::SpriteRenderer* r : debris->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+            EXPECT_EQ(r->SortingLayerName(), c.layer);
+            EXPECT_EQ(r->SortingOrder(), 15);
+        }
+        debris->SetActive(false);
+    }
+    engine::Destroy(&object);
+}
+
+} // namespace snow_globe_pool_test
