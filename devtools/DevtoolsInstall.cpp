@@ -10,6 +10,7 @@
 #include "devtools/commands/ConsoleHeroCommands.hpp"
 #include "devtools/commands/ConsoleItemCommands.hpp"
 #include "devtools/commands/ConsoleSaveDataCommands.hpp"
+#include "devtools/commands/ConsoleTravelCommands.hpp"
 #include "devtools/DataCollect.hpp"
 #include "devtools/DataCollectHooks.hpp"
 #include "devtools/DebugConsole.hpp"
@@ -61,6 +62,8 @@ void InstallLinks()
     ConsoleItemCommands::Register();
     // The save store's slots and keys.
     ConsoleSaveDataCommands::Register();
+    // A stage around one chunk file, the side room, the stage's end, replays and the shield room's wells.
+    ConsoleTravelCommands::Register();
     // The hub campfire's walk-on messages.
     CampfireLinks::Get().consoleLine = [](std::string_view line) {
         if (DebugConsole::Console* console = DebugConsole::Console::Instance) console->AddLine(line);
