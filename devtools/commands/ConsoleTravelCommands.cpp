@@ -176,7 +176,10 @@ void VeravaChoice(const Pairs& pairs)
     for (const Pair& pair : pairs)
         if (pair.keyword.empty()) name = pair.stringParameter;
     LevelGenerator* generator = LevelGenerator::Current();
-    if (!generator) return;
+    if (!generator) {
+        ConsoleToolCommands::PrintToConsole("verava: this scene has no level generator; nothing changed");
+        return;
+    }
     WellParametersPtr well = VeravaWell(name, StageController::Theme, StageController::Stage);
     if (!well) {
         ConsoleToolCommands::PrintToConsole("verava: no well '" + name + "'; nothing changed");

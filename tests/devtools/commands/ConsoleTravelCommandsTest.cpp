@@ -241,6 +241,7 @@ TEST_F(ConsoleTravelTest, PipsAndResetRebuildTheBarAtFullHealth)
 
 TEST_F(ConsoleTravelTest, TheShieldRoomOffersTheNamedWell)
 {
+    EXPECT_EQ(Type("verava relicroom"), std::vector<std::string>{"verava: this scene has no level generator; nothing changed"});
     LevelGenerator& generator = world.CreateObject("Generator").AddComponent<LevelGenerator>();
     ASSERT_FALSE(generator.m_SpecialWellList.empty());
     const WellParametersPtr& listed = generator.m_SpecialWellList.front();
