@@ -104,6 +104,8 @@ void ConsoleCanvas::Build(engine::SceneObject& root)
     if (unbound > 0) {
         engine::Log::Info("console: " + std::to_string(unbound) + " of " + std::to_string(rows.size()) +
                           " keyword rows have no handler yet and run nothing");
+    } else {
+        engine::Log::Info("console: all " + std::to_string(rows.size()) + " keyword rows have a handler");
     }
     console.SetDictionary(rows);
     consoleObject.SetActive(false);   // shown by the backquote key

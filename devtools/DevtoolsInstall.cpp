@@ -12,6 +12,7 @@
 #include "devtools/commands/ConsoleItemCommands.hpp"
 #include "devtools/commands/ConsoleProgressCommands.hpp"
 #include "devtools/commands/ConsoleSaveDataCommands.hpp"
+#include "devtools/commands/ConsoleTravelCommands.hpp"
 #include "devtools/DataCollect.hpp"
 #include "devtools/DataCollectHooks.hpp"
 #include "devtools/DebugConsole.hpp"
@@ -67,6 +68,8 @@ void InstallLinks()
     ConsoleProgressCommands::Register();
     // The cutscene jump, the snow-globe ambush's next sequence and the trailer switch.
     ConsoleCutsceneCommands::Register();
+    // A stage around one chunk file, the side room, the stage's end, replays and the shield room's wells.
+    ConsoleTravelCommands::Register();
     // The hub campfire's walk-on messages.
     CampfireLinks::Get().consoleLine = [](std::string_view line) {
         if (DebugConsole::Console* console = DebugConsole::Console::Instance) console->AddLine(line);

@@ -25,7 +25,8 @@ constexpr std::string_view kEditorTestFolderKey = "editor room type";
 
 ThemeId StageLevelContext::Theme() const { return StageController::Theme; }
 int StageLevelContext::Stage() const { return StageController::Stage; }
-bool StageLevelContext::IsEditorMode() const { return SaveManager::GetInt(kEditorModeKey) == 1; }
+// A save carried out of a developer run builds the ordinary stage in a release run.
+bool StageLevelContext::IsEditorMode() const { return IsDeveloperRun() && SaveManager::GetInt(kEditorModeKey) == 1; }
 int StageLevelContext::EditorRoomType() const { return SaveManager::GetInt(kEditorTestFolderKey); }
 
 std::filesystem::path StageLevelContext::LocalLevelsFolder() const

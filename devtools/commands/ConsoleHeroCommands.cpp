@@ -13,6 +13,7 @@
 #include "items/follow/ItemFollow.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "player/health/HealthBar.hpp"
+#include "player/health/HealthBarLink.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "save/DigResults.hpp"
@@ -29,6 +30,9 @@ using Pair = DebugConsole::Console::PARAMETER_PAIR;
 
 constexpr std::string_view kGameStartLock = "game start";
 constexpr int kPlayer1 = 1;
+// "health reset": the bar of a new hero.
+constexpr int kHealthPerPip = 2;
+constexpr int kStartPips = 4;
 
 std::optional<int> WholeNumber(std::string_view text)
 {
@@ -54,17 +58,6 @@ bool IsInt(const Pair& pair) { return pair.hasParameter && pair.parameterIsInt; 
 
 Player* Hero() { return StageController::CurrentHero(); }
 
-// A warp: the hero made ready, then a black fade whose end moves the stage on.
-void Warp(ThemeId theme, int stage, bool resetFirst)
-{
-    TransitionController* transition = TransitionController::Instance();
-    if (!transition) return;
-    transition->FadeIn(TransitionController::SCENE::GAME, [theme, stage, resetFirst] {
-        if (resetFirst) StageController::ResetGameFromStart(false, false, true, false, false);
-        if (StageController* stageController = StageController::Instance())
-            stageController->MoveToNextStage(theme, stage, false, false, false);
-    });
-}
 } // namespace
 
 std::optional<WorldRequest> ReadWorld(const Pairs& pairs, std::string* error)
@@ -82,6 +75,8 @@ std::optional<WorldRequest> ReadWorld(const Pairs& pairs, std::string* error)
             request.stage = 3;
             request.boss = true;
         } else if (pair.keyword == "reset") request.reset = true;
+        // "seed 12" arrives through the row's numeric seed, "seed 12.3.2.well" through its named one.
+        else if (pair.keyword == "seed" && IsInt(pair)) seedText = std::to_string(pair.intParameter);
         else if (pair.keyword == "seed" && pair.hasParameter) seedText = pair.stringParameter;
         else if (pair.keyword.empty() && IsInt(pair)) themeNumber = pair.intParameter;
     }
@@ -202,6 +197,18 @@ int HurtAmount(const Pairs& pairs)
     return 1;
 }
 
+void Warp(ThemeId theme, int stage, bool resetFirst)
+{
+    ResetPlayerForWarp();
+    TransitionController* transition = TransitionController::Instance();
+    if (!transition) return;
+    transition->FadeIn(TransitionController::SCENE::GAME, [theme, stage, resetFirst] {
+        if (resetFirst) StageController::ResetGameFromStart(false, false, true, false, false);
+        if (StageController* stageController = StageController::Instance())
+            stageController->MoveToNextStage(theme, stage, false, false, false);
+    });
+}
+
 void ResetPlayerForWarp()
 {
     if (StageController* stage = StageController::Instance()) stage->UnpauseGame();
@@ -211,6 +218,20 @@ void ResetPlayerForWarp()
         if (PlayerInput* input = hero->Input()) input->EnableInput(kGameStartLock);
     }
     if (UICanvas* ui = UICanvas::UI()) ui->HideBossHealthBar();
+}
+
+void SetPips(HealthBar& bar, int permanentPips)
+{
+    bar.UpdateNumberOfPips(std::max(permanentPips, 0), 0, true, 0);
+    StageController::SetHealth(bar.GetMaxHealth());
+    bar.UpdatePipSprites();
+}
+
+void ResetPips(HealthBar& bar)
+{
+    bar.ResetHealthPerPip(kHealthPerPip);
+    SetPips(bar, kStartPips);
+    bar.RemoveAllVeravas();
 }
 
 namespace {
@@ -234,6 +255,13 @@ void SetHealth(const Pairs& pairs)
         else if (pair.keyword == "full") hero->FullyHeal(true, true, false, true);
         else if (pair.keyword == "add" && IsInt(pair)) hero->ChangeHealth(pair.intParameter, true, true, true, false, false);
         else if (pair.keyword == "remove" && IsInt(pair)) hero->ChangeHealth(-pair.intParameter, true, true, true, false, false);
+        else if (pair.keyword == "reset" || pair.keyword == "pips") {
+            IHealthBarLink* link = HealthBarLink::Current();
+            HealthBar* bar = link ? link->PlayerHealthBar() : nullptr;
+            if (!bar) continue;
+            if (pair.keyword == "reset") ResetPips(*bar);
+            else SetPips(*bar, IsInt(pair) ? pair.intParameter : 0);
+        }
     }
 }
 

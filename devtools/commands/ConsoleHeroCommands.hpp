@@ -10,6 +10,8 @@
 #include "devtools/DebugConsole.hpp"
 #include "foundation/assets/ThemeId.hpp"
 
+class HealthBar;
+
 namespace ConsoleHeroCommands {
 
 using Pairs = std::vector<DebugConsole::Console::PARAMETER_PAIR>;
@@ -48,11 +50,19 @@ void FollowEgg(const Pairs& pairs);
 int SlotNumber(const Pairs& pairs);
 void SaveSlot(const Pairs& pairs, const Printer& print);
 
+// "health pips N": N permanent pips and no temporary ones, the hero healed to the new maximum.
+void SetPips(HealthBar& bar, int permanentPips);
+// "health reset": two half pips a pip, four pips, full health and no shields.
+void ResetPips(HealthBar& bar);
+
 // "hurt [N]": N half pips, 1 without a whole number.
 int HurtAmount(const Pairs& pairs);
 
 // Brings the hero back to play before a warp: unpaused, shown, input back, no boss bar.
 void ResetPlayerForWarp();
+// A warp: the hero made ready, then a black fade whose end moves to the stage (after a reset of the
+// game from the start when asked).
+void Warp(ThemeId theme, int stage, bool resetFirst);
 
 void Register();
 

@@ -8,6 +8,13 @@
 #include "bosses/genie_superskeleton/genie/arena/GenieBossAreaGenerator.hpp"
 #include "devtools/ConsoleKeywordTable.hpp"
 #include "devtools/ConsoleToolCommands.hpp"
+#include "devtools/commands/ConsoleHeroCommands.hpp"
+#include "engine/core/Log.hpp"
+#include "levelgen/LevelContentData.hpp"
+#include "player/health/HealthBar.hpp"
+#include "player/health/HealthBarLink.hpp"
+#include "player/health/SpecialFoods.hpp"
+#include "stage/session/GameSessionController.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "engine/core/Templates.hpp"
 #include "foundation/assets/AssetCatalogue.hpp"
@@ -23,6 +30,9 @@ namespace ConsoleItemCommands {
 
 namespace {
 using Pair = DebugConsole::Console::PARAMETER_PAIR;
+
+constexpr float kKillDamage = 999.0f;
+constexpr int kBlackZiroveExtraPips = 2;
 
 std::string Upper(std::string_view text)
 {
@@ -118,16 +128,52 @@ void Spawn(const Pairs& pairs)
     }
 }
 
+void SpecialFood(const Pairs& pairs)
+{
+    IHealthBarLink* link = HealthBarLink::Current();
+    HealthBar* bar = link ? link->PlayerHealthBar() : nullptr;
+    StageController* stage = StageController::Instance();
+    if (!bar || !stage) return;
+    ToggleSpecialFoods(pairs, *bar, [stage](const std::string& id, bool adding) { stage->UseBuffEvent(id, 0, adding); });
+}
+
+// The black zirove's room on the smelting works' first stage, the hero made a little sturdier.
+void WarpToBlackZirove()
+{
+    const std::shared_ptr<const LevelContentData> content = LevelContentData::Instance;
+    if (!content || !content->m_BlackZiroveBossLevel) {
+        ConsoleToolCommands::PrintToConsole("boss blackzirove: the level catalogue has no black zirove boss level; nothing changed");
+        return;
+    }
+    GameSessionController::TestChunkType = GameSessionController::TEST_CHUNK_TYPE::BLACK_ZIROVE;
+    GameSessionController::TestChunk = content->m_BlackZiroveBossLevel->Text();
+    ConsoleHeroCommands::ResetPlayerForWarp();
+    if (UICanvas* ui = UICanvas::UI()) {
+        if (HealthBar* bar = ui->PlayerHealthBar()) bar->SetTotalPipValues(bar->GetTotalPermanentPips() + kBlackZiroveExtraPips, bar->GetTotalTempPips());
+    }
+    if (Player* hero = StageController::CurrentHero()) hero->FullyHeal(false, true, false, true);
+    ConsoleHeroCommands::Warp(ThemeId::SMELT_WORKS, 1, false);
+}
+
 void Boss(const Pairs& pairs)
 {
     auto has = [&pairs](std::string_view word) {
         return std::any_of(pairs.begin(), pairs.end(), [word](const Pair& pair) { return pair.keyword == word; });
     };
+    if (has("kill")) {
+        StageController* stage = StageController::Instance();
+        if (Enemy* boss = stage ? FirstBoss(stage->EnemyList(), stage->m_CurrentLevel) : nullptr)
+            boss->TakeHit(false, kKillDamage, nullptr, nullptr, false, false, false, nullptr, nullptr);
+    }
     if (has("nextphase")) {
         if (engine::World* world = engine::World::Current()) {
             const std::vector<BossRoomEvents*> rooms = world->FindComponents<BossRoomEvents>();
             if (!rooms.empty()) rooms.front()->AdvanceBossPhase();
         }
+    }
+    if (has("blackzirove")) {
+        WarpToBlackZirove();
+        return;
     }
     if (has("genie") || has("genie_alt")) {
         if (StageController::Stage == 0) {
@@ -164,6 +210,48 @@ std::optional<Familiar::FamiliarType> FamiliarKind(std::string_view name)
     return std::nullopt;
 }
 
+std::string SpecialFoodID(std::string_view name)
+{
+    static constexpr std::pair<std::string_view, std::string_view> kShortNames[] = {
+        {"roast", "FORTIFIED_ROAST"},     {"fungi", "PRODIGIOUS_FUNGI"},       {"borscht", "BLUE_BORSCHT"},
+        {"curry", "EYEWATERING_CURRY"},   {"shells", "ROASTED_BEETLE_SHELLS"}, {"plate", "CLEAN_PLATE"},
+        {"trifle", "TORTILE_TRIFLE"},     {"tears", "TEARS"},
+    };
+    std::string id = Upper(name);
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const auto& [shortName, full] : kShortNames)
+        if (shortName == lower) id = full;
+    return std::string(HealthBar::SpecialFood::kIdPrefix) + id;
+}
+
+void ToggleSpecialFoods(const Pairs& pairs, HealthBar& bar, const BuffEvent& buff)
+{
+    for (const std::string& name : ItemIDs(pairs)) {
+        const std::string id = SpecialFoodID(name);
+        const auto& foods = bar.SpecialFoodList();
+        const auto food = std::find_if(foods.begin(), foods.end(), [&id](const auto& f) { return f->ID() == id; });
+        if (food == foods.end()) {
+            engine::Log::Warning("food: '" + name + "' is no special food (" + id + ")");
+            continue;
+        }
+        // A one-shot food is always given again; the others switch.
+        buff(id, (*food)->IsOneShot() || !(*food)->IsActive());
+    }
+    bar.UpdateSpecialFoodUI();
+}
+
+Enemy* FirstBoss(const std::vector<IStageEnemy*>& enemies, const Level* level)
+{
+    if (!level) return nullptr;
+    for (IStageEnemy* candidate : enemies) {
+        if (!candidate || candidate->OwnLevel() != level) continue;
+        Enemy* enemy = dynamic_cast<Enemy*>(&candidate->EnemyComponent());
+        if (enemy && enemy->m_IsBoss && !enemy->IsDestroyed()) return enemy;
+    }
+    return nullptr;
+}
+
 void RemoveCurrentAmiibo()
 {
     Player* hero = StageController::CurrentHero();
@@ -181,6 +269,7 @@ void Register()
     RegisterHandler("AddFamiliar", [](const Pairs& pairs) { AddFamiliar(pairs); });
     RegisterHandler("Boss", [](const Pairs& pairs) { Boss(pairs); });
     RegisterHandler("Spawn", [](const Pairs& pairs) { Spawn(pairs); });
+    RegisterHandler("SpecialFood", [](const Pairs& pairs) { SpecialFood(pairs); });
 }
 
 } // namespace ConsoleItemCommands

@@ -1,6 +1,7 @@
 #pragma once
 // The console's item, companion and boss commands: relics and buffs by item ID, familiars by kind
 // name, and the boss of the room.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,11 @@
 
 #include "devtools/DebugConsole.hpp"
 #include "gear/Familiar.hpp"
+
+class Enemy;
+class HealthBar;
+class IStageEnemy;
+class Level;
 
 namespace ConsoleItemCommands {
 
@@ -22,6 +28,16 @@ std::optional<Familiar::FamiliarType> FamiliarKind(std::string_view name);
 
 // The first of the names equal to the name ignoring case; none when no name is.
 std::optional<std::string> FindIgnoringCase(const std::vector<std::string>& names, std::string_view name);
+
+// "food NAME": the special food's item ID, from its short name ("roast", "curry", ...) or its own.
+std::string SpecialFoodID(std::string_view name);
+using BuffEvent = std::function<void(const std::string& id, bool adding)>;
+// Each food named that the bar holds goes through the buff event: added when it is one-shot or off,
+// taken away when it is on. Unknown names are logged and skipped.
+void ToggleSpecialFoods(const Pairs& pairs, HealthBar& bar, const BuffEvent& buff);
+
+// The first boss among the enemies that belong to the level (nullptr for none).
+Enemy* FirstBoss(const std::vector<IStageEnemy*>& enemies, const Level* level);
 
 // Takes the hero's first figure companion away (its saved figure with it).
 void RemoveCurrentAmiibo();

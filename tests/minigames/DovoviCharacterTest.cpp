@@ -24,6 +24,7 @@
 #include "save/SaveManager.hpp"
 #include "shops/InGameShop.hpp"
 #include "stage/StageController.hpp"
+#include "stage/session/GameSessionController.hpp"
 #include "story/quests/Quest.hpp"
 #include "story/quests/QuestCatalogue.hpp"
 #include "ui/popups/InfoBubble.hpp"
@@ -161,6 +162,7 @@ TEST_F(DovoviCharacterTest, TheHardChallengeIsOfferedOnceTheQuestIsUnderWayAndTh
         bool drillBroken;
         bool editorMode;
         size_t offered;
+        bool developerRun = true;
     };
     const Case cases[] = {
         {"quest not started", -1, false, false, 1},
@@ -168,10 +170,12 @@ TEST_F(DovoviCharacterTest, TheHardChallengeIsOfferedOnceTheQuestIsUnderWayAndTh
         {"quest under way", 1, false, false, 2},
         {"quest under way, drill broken by the screwdriver", 1, true, false, 1},
         {"editor mode", -1, true, true, 2},
+        {"editor mode kept in the save of a release run", -1, true, true, 1, false},
     };
     BrokenDrill broken;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        GameSessionController::DeveloperMode = c.developerRun;
         SaveManager::SetInt("QUEST_DOVOVI_MINIGAME_STAGE", c.questStage);
         SaveManager::SetInt("editor mode", c.editorMode ? 1 : 0);
         Quests::QuestCatalogue::Init();
@@ -187,6 +191,7 @@ TEST_F(DovoviCharacterTest, TheHardChallengeIsOfferedOnceTheQuestIsUnderWayAndTh
         engine::DestroyImmediate(&vendor.GetObject());
     }
     SaveManager::SetInt("editor mode", 0);
+    GameSessionController::DeveloperMode = false;
 }
 
 TEST_F(DovoviCharacterTest, TheForcedRewardShopStopsTheHeroFirstAndNeverOpensForADeadHero)

@@ -868,6 +868,7 @@ TEST_F(StageGenerationTest, TheMoneyBagsComeBeforeTheReadyCallAndTheBackgroundAf
 
 TEST_F(StageGenerationTest, EditorModeWithoutTestRoomsBuildsTheHubInstead)
 {
+    GameSessionController::DeveloperMode = true;   // the editor's switch acts in developer runs only
     SaveManager::SetInt("editor mode", 1);
     engine::LogCapture log;
     // The game's levels: the hub rooms are there, and no developer test folder.
@@ -877,6 +878,21 @@ TEST_F(StageGenerationTest, EditorModeWithoutTestRoomsBuildsTheHubInstead)
     EXPECT_EQ(SaveManager::GetInt("editor mode"), 0);
     EXPECT_EQ(stage.levels.size(), 5u);
     EXPECT_EQ(stage.levels.front()->m_LevelName, "lvl_overworld_pit");
+    GameSessionController::DeveloperMode = false;
+}
+
+// The same save in a release run: the key is a developer switch, so the stage is an ordinary one.
+TEST_F(StageGenerationTest, EditorModeKeptInTheSaveOfAReleaseRunIsIgnored)
+{
+    ASSERT_FALSE(GameSessionController::DeveloperMode);
+    SaveManager::SetInt("editor mode", 1);
+    engine::LogCapture log;
+    StageController& stage = Generate(ThemeId::MUSHROOM, 2, nullptr, 7, engine::Paths::DataPath() / "levels");
+    EXPECT_FALSE(stage.IsEditorMode());
+    EXPECT_FALSE(log.Contains("no files in test folder"));
+    EXPECT_EQ(StageController::Stage, 2);
+    EXPECT_EQ(SaveManager::GetInt("editor mode"), 1) << "left as it was for the next developer run";
+    SaveManager::SetInt("editor mode", 0);
 }
 
 // A genie side room on the middle worlds is one of the lamp's last rooms while the new radidi has

@@ -15,6 +15,7 @@
 #include "devtools/commands/ConsoleHeroCommands.hpp"
 #include "devtools/commands/ConsoleItemCommands.hpp"
 #include "devtools/commands/ConsoleSaveDataCommands.hpp"
+#include "devtools/commands/ConsoleTravelCommands.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "save/SaveBuffer.hpp"
 #include "save/SaveManager.hpp"
@@ -65,6 +66,7 @@ protected:
         ConsoleItemCommands::Register();
         ConsoleSaveDataCommands::Register();
         ConsoleMoneyCommands::Register();
+        ConsoleTravelCommands::Register();
         rows = ConsoleKeywordTable::LoadShipped();
         ConsoleKeywordTable::BindHandlers(rows);
         console = &world.CreateObject("Console").AddComponent<Console>();
@@ -105,7 +107,8 @@ TEST_F(ConsoleCommandSetTest, EveryRowOfTheseCommandSetsRunsItsHandler)
         "SetBanked",     "SetExits",    "SetShops",      "DisableCutscenes", "SkipSeenCutscenes",  "FallingTOD",
         "BigRidur",      "MoleThief",   "GenieLevel",    "CriticalSettings", "ResetCriticalSettings", "Relic",
         "Buff",          "AddFamiliar", "Boss",          "TogglePlayerSprite", "CogCounter",
-        "Spawn",         "ShowSaveData", "DisplaySaveDataInfo"};
+        "Spawn",         "ShowSaveData", "DisplaySaveDataInfo", "SpecialFood", "JumpToChunk", "JumpToSideRoom",
+        "EndOfStage",    "Replay",      "VeravaChoice"};
     std::set<std::string> seen;
     for (const ConsoleDebugImplementation::KEYWORD_INFO& row : rows) {
         if (!handlers.count(row.handler)) continue;

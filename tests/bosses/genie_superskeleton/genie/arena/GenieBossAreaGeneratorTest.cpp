@@ -27,6 +27,7 @@
 #include "player/input/PlayerInput.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
+#include "stage/session/GameSessionController.hpp"
 
 namespace {
 
@@ -117,12 +118,15 @@ class GenieArenaFromFolderTest : public GenieBossAreaGeneratorTest {
 protected:
     void SetUp() override
     {
+        // The editor's switches act in developer runs only.
+        GameSessionController::DeveloperMode = true;
         SaveManager::SetInt("editor mode", 1);
         SaveManager::SetInt("editor room type", 3);
         stage = &world.CreateObject("Stage Controller").AddComponent<StageController>();
     }
     void TearDown() override
     {
+        GameSessionController::DeveloperMode = false;
         SaveManager::DeleteKey("editor mode");
         SaveManager::DeleteKey("editor room type");
         SaveManager::DeleteKey(Gen::kEditorGenieStartKey);
@@ -175,6 +179,23 @@ TEST_F(GenieArenaFromFolderTest, TheDevelopersGenieStartPutsTheHeroInTheRoomOfTh
         EXPECT_EQ(stage->m_CurrentLevel->m_LevelName, std::string(Gen::Rooms()[k.room].chunk) + "_alt") << k.setting;
         RemoveArena();
     }
+}
+
+// A save carried out of a developer run: its editor switches and genie start are not read.
+TEST_F(GenieArenaFromFolderTest, AReleaseRunReadsNeitherTheEditorModeNorTheGenieStart)
+{
+    SaveManager::SetInt(Gen::kEditorGenieStartKey, 5);
+    GameSessionController::DeveloperMode = false;
+    EXPECT_FALSE(stage->IsEditorMode());
+    // The arena comes from the shipped catalogue then (none is loaded here), and starts in its start room.
+    if (Gen::Create()) {
+        EXPECT_EQ(stage->m_CurrentLevel, Gen::BuiltRooms()[0]);
+        RemoveArena();
+    } else {
+        EXPECT_EQ(Gen::BuiltRooms()[5], nullptr);
+    }
+    GameSessionController::DeveloperMode = true;
+    EXPECT_TRUE(stage->IsEditorMode());
 }
 
 TEST_F(GenieArenaFromFolderTest, EveryRoomTwentyTwoTilesHighGetsTheBackLayerAtItsMiddleOneLayerBehind)
