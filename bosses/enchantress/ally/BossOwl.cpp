@@ -361,7 +361,7 @@ void BossOwl::HoldRavadaVuzazi(engine::SceneObject& parent)
 
 void BossOwl::Release()
 {
-    if (m_HoldState == GRAB_STATE::HOLDING) engine::Log::Info("boss owl: lets the ally go");
+    if (m_HoldState == GRAB_STATE::HOLDING && CarryingInstance == this) engine::Log::Info("boss owl: lets the ally go");
     m_MoveState = MOVE_STATE::LEAVE;
     m_HoldState = GRAB_STATE::RELEASED;
     const engine::Vec3 d = (m_MoveToPoint - m_StartPos).Normalized();

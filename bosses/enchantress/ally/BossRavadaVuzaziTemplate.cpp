@@ -31,7 +31,7 @@ constexpr engine::Vec3 kShieldAt{10.0f, 14.0f, 0.0f};
 constexpr engine::Vec2 kBopSize{28.0f, 6.0f};
 constexpr float kFeetAnchorX = 5.0f;
 constexpr engine::Vec2 kArmDetectSize{24.0f, 24.0f};
-constexpr engine::Vec3 kArmDetectAt{0.0f, 52.0f, 0.0f};   // on the hand
+constexpr engine::Vec3 kArmDetectAt{52.0f, 0.0f, 0.0f};   // the hand's place along the arm, if it has none
 
 struct Clip {
     const char* name;
@@ -156,7 +156,10 @@ void MarkArm(EnchantressArm* arm)
 {
     if (!arm || arm->GetObject().FindChild("ravada vuzazi detect")) return;
     engine::SceneObject& o = arm->GetObject().CreateChild("ravada vuzazi detect");
-    o.SetLocalPosition(kArmDetectAt);
+    // The arm reaches along its local x: the marker stands where its hand is, the part that meets the
+    // shield in a side punch.
+    const engine::SceneObject* hand = arm->GetObject().FindChild("hand");
+    o.SetLocalPosition(hand ? hand->LocalPosition() : kArmDetectAt);
     o.SetLayer(BossParts::LayerOr("Ignore Raycast", 0));
     engine::BoxCollider& box = o.AddComponent<engine::BoxCollider>();
     box.SetSize(kArmDetectSize);

@@ -92,6 +92,26 @@ TEST_F(BossRavadaVuzaziFightTest, APunchStayingInContactBlocksOnce)
     }
 }
 
+// The ally's trigger looks for the marker, so the marker must be where the hand is however the arm
+// is turned: a side punch points the arm straight across (turn 0 or 180), the rest pose slants it.
+TEST_F(BossRavadaVuzaziFightTest, TheArmsMarkersRideOnTheirHands)
+{
+    ASSERT_NE(body, nullptr);
+    for (bool right : {false, true}) {
+        EnchantressArm& arm = *body->Arm(right);
+        const engine::SceneObject* detect = arm.GetObject().FindChild("ravada vuzazi detect");
+        const engine::SceneObject* hand = arm.GetObject().FindChild("hand");
+        ASSERT_NE(detect, nullptr);
+        ASSERT_NE(hand, nullptr);
+        for (float turn : {0.0f, 80.0f, 100.0f, 180.0f}) {
+            SCOPED_TRACE(std::string(right ? "right arm, turn " : "left arm, turn ") + std::to_string(turn));
+            arm.GetObject().SetLocalRotation(turn);
+            const engine::Vec3 d = detect->Position() - hand->Position();
+            EXPECT_LT(d.Length(), 0.01f);
+        }
+    }
+}
+
 TEST_F(BossRavadaVuzaziFightTest, TheBopPlatformLastsThreeHundredStepsOrThreeBops)
 {
     struct Case {

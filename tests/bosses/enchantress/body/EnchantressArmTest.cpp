@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bosses/enchantress/Enchantress.hpp"
+#include "bosses/enchantress/ally/BossRavadaVuzazi.hpp"
 #include "bosses/enchantress/body/EnchantressArm.hpp"
 #include "bosses/enchantress/EnchantressMoveSettings.hpp"
 #include "bosses/enchantress/states/EnchantressStates.hpp"
@@ -69,6 +70,9 @@ protected:
         cam.SetPosition(engine::Vec3{kArmCameraX, cameraY, 0.0f});
         engine::SceneObject& o = engine::Templates::Instantiate(Enchantress::kTemplate, {kArmCameraX, -200.0f, 0.0f});
         RunFrame(kStep);
+        // The fight's own ally waits where the body was made, in the punches' row: these tests watch
+        // the arms alone (a stub stands in where one asks for the ally).
+        if (BossRavadaVuzazi* ally = BossRavadaVuzazi::Instance()) engine::DestroyImmediate(&ally->GetObject());
         StepFixed(2);   // the camera settles on its own grid
         return *o.GetComponent<Enchantress>();
     }
