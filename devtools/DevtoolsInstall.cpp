@@ -7,6 +7,7 @@
 #include "devtools/ConsoleMoneyCommands.hpp"
 #include "devtools/ConsoleToolCommands.hpp"
 #include "devtools/commands/ConsoleCriticalSettings.hpp"
+#include "devtools/commands/ConsoleDisplayCommands.hpp"
 #include "devtools/commands/ConsoleHeroCommands.hpp"
 #include "devtools/commands/ConsoleItemCommands.hpp"
 #include "devtools/commands/ConsoleSaveDataCommands.hpp"
@@ -61,6 +62,8 @@ void InstallLinks()
     ConsoleItemCommands::Register();
     // The save store's slots and keys.
     ConsoleSaveDataCommands::Register();
+    // Stage modifiers, display and tools, and the stage's readers of the console's switches.
+    ConsoleDisplayCommands::Register();
     // The hub campfire's walk-on messages.
     CampfireLinks::Get().consoleLine = [](std::string_view line) {
         if (DebugConsole::Console* console = DebugConsole::Console::Instance) console->AddLine(line);
