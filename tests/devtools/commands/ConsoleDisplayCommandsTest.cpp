@@ -12,6 +12,7 @@
 #include "devtools/commands/ConsoleCriticalSettings.hpp"
 #include "devtools/commands/ConsoleDisplayCommands.hpp"
 #include "devtools/commands/ConsoleHeroCommands.hpp"
+#include "devtools/panel/GeneralSettingsPanel.hpp"
 #include "engine/app/DisplayService.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
@@ -244,6 +245,19 @@ TEST_F(ConsoleDisplayCommandsTest, GamepadReadOutIsADeveloperCanvasObjectTheCons
     EXPECT_EQ(Type("gamepad"), std::vector<std::string>{"Gamepad visualization shown"});
     EXPECT_TRUE(canvas.m_GamepadVisualization->ActiveSelf());
     EXPECT_EQ(Type("gamepad"), std::vector<std::string>{"Gamepad visualization hidden"});
+}
+
+// "chunkinfo" always shows the level-name line; "showdebuginfo" flips it against the save.
+TEST_F(ConsoleDisplayCommandsTest, LevelNameReadOutFromTheConsole)
+{
+    BuildCanvas(true);
+    auto key = [] { return SaveManager::GetInt(GeneralSettingsPanel::kShowLevelNameKey, 0); };
+    const std::vector<std::pair<const char*, int>> steps = {
+        {"showdebuginfo", 1}, {"showdebuginfo", 0}, {"chunkinfo", 1}, {"chunkinfo", 1}, {"showdebuginfo", 0}, {"difficulty", 0}};
+    for (const auto& [line, expected] : steps) {
+        Type(line);
+        EXPECT_EQ(key(), expected) << line;
+    }
 }
 
 // The warning line follows every critical toggle at once (not genielevel nor the listing), hides
