@@ -12,7 +12,10 @@
 #include "stage/StageController.hpp"
 #include "stage/links/StageFlowLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
+#include "ui/UICanvas.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
+#include "ui/hud/StageName.hpp"
+#include "ui/title/TitleScreen.hpp"
 
 namespace DataCollectHooks {
 
@@ -133,6 +136,14 @@ void StartSimulationCommand(int runs, int world, int stage, bool all)
     if (StageController* current = StageController::Instance()) {
         if (current->IsPaused()) current->UnpauseGame();
     }
+    // Typed from the title or a cutscene, the hero would stay hidden and still under the screens.
+    UICanvas* canvas = UICanvas::UI();
+    if (canvas && canvas->m_TitleScreen && canvas->m_TitleScreen->GetObject().ActiveSelf()) canvas->m_TitleScreen->GetObject().SetActive(false);
+    if (Player* hero = StageController::CurrentHero()) {
+        if (engine::SceneObject* sprite = hero->SpriteObject()) sprite->SetActive(true);
+        hero->ReEnablePlayerInput();
+    }
+    if (canvas && canvas->m_StageName && canvas->m_StageName->GetObject().ActiveInHierarchy()) canvas->m_StageName->HideName();
     DataCollect::Instance().StartSimulation(world - 1, all, stage, "");
     engine::Log::Info("data collect: simulation of " + (runs > 0 ? std::to_string(runs) : std::string("endless")) +
                       " runs from stage " + std::to_string(stage) + " of " +

@@ -8,6 +8,7 @@
 #include "devtools/ConsoleToolCommands.hpp"
 #include "devtools/commands/ConsoleCriticalSettings.hpp"
 #include "devtools/commands/ConsoleCutsceneCommands.hpp"
+#include "devtools/commands/ConsoleDisplayCommands.hpp"
 #include "devtools/commands/ConsoleHeroCommands.hpp"
 #include "devtools/commands/ConsoleItemCommands.hpp"
 #include "devtools/commands/ConsoleProgressCommands.hpp"
@@ -70,6 +71,8 @@ void InstallLinks()
     ConsoleCutsceneCommands::Register();
     // A stage around one chunk file, the side room, the stage's end, replays and the shield room's wells.
     ConsoleTravelCommands::Register();
+    // Stage modifiers, display and tools, and the stage's readers of the console's switches.
+    ConsoleDisplayCommands::Register();
     // The hub campfire's walk-on messages.
     CampfireLinks::Get().consoleLine = [](std::string_view line) {
         if (DebugConsole::Console* console = DebugConsole::Console::Instance) console->AddLine(line);

@@ -10,6 +10,8 @@
 #include "levelgen/GeneratorLinks.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
+#include "stage/links/DeveloperSwitchLinks.hpp"
+#include "stage/session/GameSessionController.hpp"
 
 namespace {
 
@@ -68,6 +70,9 @@ bool SecretItemsAnswers::BlowUpWallQuestActive()
 {
     return GeneratorLinks::IsEnchantressSubquestActive(kBlowUpWallSubquest);
 }
+
+// A switch left on by a developer run is not carried into a release run's stages.
+bool SecretItemsAnswers::ForceBuffBags() { return GameSessionController::DeveloperMode && DeveloperSwitchLinks::Get().forceBuffBags(); }
 
 void SecretItemsAnswers::InitCog(engine::SceneObject& cog, Level& level, bool hasOffsetPosition, int xEditorTile,
                                  int yEditorTile)

@@ -128,6 +128,8 @@ public:
     static inline int32_t TotalGemsCollectedInRun = 0;
     static inline bool ApplicationIsShuttingDown = false;
     static inline bool DEBUG_BOSS = false;
+    // Developer switch: the camera's zirovemare filter shows while it is set, outside nightmare runs too.
+    static inline bool ZirovemareTest = false;
     static inline int32_t DataCollectCount = 0;
     static inline engine::Event<> OnReadyForNextSceneAction;
     static inline std::vector<std::string> SignSymbolIDsToUnlock;

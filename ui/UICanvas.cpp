@@ -5,6 +5,8 @@
 #include "ui/touch/VirtualButtonsSettingsMenu.hpp"
 #include "ui/settings/GameplaySettings.hpp"
 
+#include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "engine/audio/AudioSystem.hpp"
@@ -179,8 +181,29 @@ void UICanvas::OnStart()
     if (m_TitleScreen && StageController::inTitleScreen && StageLink::StageNumber() == 0 && StageController::Instance())
         m_TitleScreen->GetObject().SetActive(true);
     RepositionButtons(kStartPlacementDelaySeconds);
+    UpdateDebugCriticalConsoleSettingsInfo();
     InitAudioValues();
     StartVirtualButtons();
+}
+
+bool UICanvas::CriticalConsoleSettingsActive()
+{
+    // The console's critical settings (devtools' list; the canvas cannot see that folder).
+    static constexpr std::array<std::string_view, 7> kForcedExits = {"tiny", "secret", "warpdoor", "none", "locked", "open", "bombable"};
+    static constexpr std::array<std::string_view, 5> kSwitches = {"DEBUG_DISABLE_CUTSCENES", "SKIP_SEEN_CUTSCENES", "SKIP_FALLING_TOD",
+                                                                  "DISABLE_BIG_RIDUR", "debug_force_mole_thief"};
+    const std::string exits = SaveManager::GetString("exits");
+    if (std::find(kForcedExits.begin(), kForcedExits.end(), exits) != kForcedExits.end()) return true;
+    if (SaveManager::GetInt("editor shops", 0) > 0) return true;
+    return std::any_of(kSwitches.begin(), kSwitches.end(), [](std::string_view key) { return SaveManager::GetInt(key, 0) == 1; });
+}
+
+void UICanvas::UpdateDebugCriticalConsoleSettingsInfo()
+{
+    // Only a developer run builds the line; a release run's save may hold the keys, unread.
+    engine::TextLabel* line = m_DebugForcedInfo.Get();
+    if (!line) return;
+    line->GetObject().SetActive(!m_HidePauseMenuForDebug && CriticalConsoleSettingsActive());
 }
 
 void UICanvas::StartVirtualButtons()

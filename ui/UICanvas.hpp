@@ -372,6 +372,16 @@ public:
     // The enchantress questline's state, below it (developer runs only); the questline writes it
     // while shown.
     engine::Handle<engine::TextLabel> m_EnchantressQuestDebugText;
+    // The warning line of developer runs: some developer switch kept in the save is on (built in
+    // developer runs only; hidden otherwise and while the pause menu is hidden for debugging).
+    static constexpr std::string_view kCriticalSettingsNotice = "critical console settings active: command 'criticalsettings' to view";
+    engine::Handle<engine::TextLabel> m_DebugForcedInfo;
+    // Shows the notice exactly when a critical key is set; the console calls it after each change.
+    void UpdateDebugCriticalConsoleSettingsInfo();
+    // Whether the save holds a critical developer setting that changes play.
+    static bool CriticalConsoleSettingsActive();
+    // The gamepad test read-out the console shows and hides (developer runs only).
+    engine::Handle<engine::SceneObject> m_GamepadVisualization;
     // The frame's menu keys, exposed for tests: Escape, the "plus" and "minus" actions (P and M, a
     // gamepad's Start and Back), and the raw P key. One press routes once, however many of them it is.
     void RouteMenuKeys(bool escape, bool plus, bool minus, bool pKey);

@@ -32,6 +32,7 @@
 #include "ui/pause/GearMenu.hpp"
 #include "ui/widgets/OptionsMenu.hpp"
 #include "ui/settings/ControllerOptions.hpp"
+#include "ui/settings/ControllerPrompts.hpp"
 #include "ui/touch/MobileControlsPopup.hpp"
 #include "ui/touch/MobileTutorialPrompt.hpp"
 #include "ui/touch/SwipeControlsPopup.hpp"
@@ -437,6 +438,50 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
         questlineLabel.SetAlignment(engine::HorizontalAlignment::LEFT, engine::VerticalAlignment::TOP);
         canvas.m_EnchantressQuestDebugText = &questlineLabel;
         questline.SetActive(false);
+
+        // Top middle, over the play: a developer who left a switch on sees it before trusting a test.
+        engine::SceneObject& forced = root.CreateChild("Debug forced info");
+        engine::RectTransform& forcedRect = engine::RectOf(forced);
+        forcedRect.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+        forcedRect.SetPivot({0.5f, 1.0f});
+        forcedRect.SetAnchoredPosition({0.0f, -30.0f});   // under the hearts, between the gems and the relics
+        forcedRect.SetSizeDelta({360.0f, 12.0f});
+        engine::TextLabel& forcedLabel = forced.AddComponent<engine::TextLabel>();
+        forcedLabel.SetFontSize(8.0f);
+        forcedLabel.SetWordWrap(false);
+        forcedLabel.SetAlignment(engine::HorizontalAlignment::CENTER, engine::VerticalAlignment::TOP);
+        forcedLabel.SetColor(engine::Color{1.0f, 0.35f, 0.35f, 1.0f});
+        forcedLabel.SetText(std::string(kCriticalSettingsNotice));
+        canvas.m_DebugForcedInfo = &forcedLabel;
+        forced.SetActive(false);
+
+        // The gamepad test read-out: the pad's name and its last presses, bottom left.
+        engine::SceneObject& pad = root.CreateChild("Gamepad visualization");
+        engine::RectTransform& padRect = engine::RectOf(pad);
+        padRect.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
+        padRect.SetPivot({0.0f, 0.0f});
+        padRect.SetAnchoredPosition({4.0f, 4.0f});
+        padRect.SetSizeDelta({160.0f, 72.0f});
+        GamepadVisualizationUI& padUi = pad.AddComponent<GamepadVisualizationUI>();
+        auto padText = [&pad](const std::string& name, float y) -> engine::TextLabel& {
+            engine::SceneObject& line = pad.CreateChild(name);
+            engine::RectTransform& r = engine::RectOf(line);
+            r.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
+            r.SetPivot({0.0f, 0.0f});
+            r.SetAnchoredPosition({0.0f, y});
+            r.SetSizeDelta({160.0f, 10.0f});
+            engine::TextLabel& text = line.AddComponent<engine::TextLabel>();
+            text.SetFontSize(8.0f);
+            text.SetWordWrap(false);
+            text.SetAlignment(engine::HorizontalAlignment::LEFT, engine::VerticalAlignment::BOTTOM);
+            return text;
+        };
+        engine::TextLabel& padName = padText("Controller name", 60.0f);
+        padName.SetText("no gamepad");
+        padUi.m_ControllerName = &padName;
+        for (int i = 0; i < 5; ++i) padUi.m_HistoryTexts.emplace_back(&padText("History " + std::to_string(i), 48.0f - 10.0f * static_cast<float>(i)));
+        canvas.m_GamepadVisualization = &pad;
+        pad.SetActive(false);
     }
     canvas.m_GenericMessagePopup = &GenericMessagePopup::Build(root);   // last: the box draws over everything
     ArabicLayout::Apply(root);   // once every screen is built

@@ -8,6 +8,7 @@
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
+#include "ui/UICanvas.hpp"
 
 namespace ConsoleCriticalSettings {
 
@@ -16,6 +17,12 @@ constexpr std::string_view kRestart = ". Restart game (R)";
 
 // The critical keys are what the developer asked to keep across restarts: write them now.
 void RequestSave() { SaveManager::Save(); }
+
+// The canvas's warning line follows the keys at once, not at the next stage.
+void RefreshNotice()
+{
+    if (UICanvas* canvas = UICanvas::UI()) canvas->UpdateDebugCriticalConsoleSettingsInfo();
+}
 
 // The name a pair gives: its parameter word, or the text typed after the command word.
 std::string_view NameOf(const DebugConsole::Console::PARAMETER_PAIR& pair)
@@ -30,6 +37,7 @@ int Toggle(std::string_view key)
     const int value = (SaveManager::GetInt(key, 0) + 1) % 2;
     SaveManager::SetInt(key, value);
     RequestSave();
+    RefreshNotice();
     return value;
 }
 } // namespace
@@ -68,6 +76,7 @@ void SetExits(const Pairs& pairs, const Printer& print)
         print("Exits reset to normal" + std::string(kRestart));
     }
     RequestSave();
+    RefreshNotice();
 }
 
 void SetShops(const Pairs& pairs, const Printer& print)
@@ -86,6 +95,7 @@ void SetShops(const Pairs& pairs, const Printer& print)
         print("Shops reset to normal" + std::string(kRestart));
     }
     RequestSave();
+    RefreshNotice();
 }
 
 void DisableCutscenes(const Printer& print)
@@ -123,6 +133,7 @@ void BigRidur(const Pairs& pairs, const Printer& print)
         print(mode == Mode::FAST ? "Persistent drill enabled and set to fast speed" : "Persistent drill enabled and set to normal speed");
     }
     RequestSave();
+    RefreshNotice();
 }
 
 void MoleThief(const Printer& print)
@@ -130,6 +141,7 @@ void MoleThief(const Printer& print)
     const bool wasOff = SaveManager::GetInt(kForceMoleThiefKey, 0) == 0;
     SaveManager::SetInt(kForceMoleThiefKey, wasOff ? 1 : 0);
     RequestSave();
+    RefreshNotice();
     print(std::string("Force Mole Thief Is ") + (wasOff ? "ON" : "OFF"));
 }
 
@@ -171,6 +183,7 @@ void ResetCriticalSettings(const Printer& print)
     for (std::string_view key : {kShopsKey, kDisableCutscenesKey, kSkipSeenCutscenesKey, kSkipFallingTodKey, kDisableBigRidurKey, kForceMoleThiefKey})
         SaveManager::SetInt(key, 0);
     RequestSave();
+    RefreshNotice();
     print("Critical settings reset" + std::string(kRestart));
 }
 

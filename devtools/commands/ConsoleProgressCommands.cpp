@@ -400,11 +400,6 @@ void SetOverworld(const Pairs& pairs, const Printer& print)
     }
 }
 
-void HidePauseMenu()
-{
-    if (UICanvas* canvas = UICanvas::UI()) canvas->ToggleHidePauseMenuForDebug();
-}
-
 void Register()
 {
     using ConsoleToolCommands::PrintToConsole;
@@ -422,7 +417,6 @@ void Register()
     ConsoleKeywordTable::RegisterHandler("PrintAchievements", [](const Pairs&) { PrintAchievements(); });
     ConsoleKeywordTable::RegisterHandler("ResetAchievements", [](const Pairs&) { ResetAchievements(); });
     ConsoleKeywordTable::RegisterHandler("SetOverworld", [](const Pairs& pairs) { SetOverworld(pairs, PrintToConsole); });
-    ConsoleKeywordTable::RegisterHandler("HidePauseMenu", [](const Pairs&) { HidePauseMenu(); });
 }
 
 } // namespace ConsoleProgressCommands

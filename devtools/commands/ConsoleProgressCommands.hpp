@@ -35,7 +35,6 @@ void PrintAchievements();
 void ResetAchievements();
 // "overworld didarod|smuggler|blackzirove|grave|madamzazuzo|intro": the hub's characters and story keys.
 void SetOverworld(const Pairs& pairs, const Printer& print);
-void HidePauseMenu();
 
 void Register();
 

@@ -1,9 +1,15 @@
 #include "stage/session/SessionLevelContext.hpp"
 
 #include "engine/core/Templates.hpp"
+#include "stage/links/DeveloperSwitchLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
 
 bool SessionLevelContext::IsDeveloperRun() const { return GameSessionController::DeveloperMode; }
+
+bool SessionLevelContext::ShowsLevelData() const
+{
+    return GameSessionController::DeveloperMode && DeveloperSwitchLinks::Get().showLevelData();
+}
 
 void SessionLevelContext::AttemptToCreatePlayer(Level& level, int xT, int yT, bool flipped)
 {

@@ -7,6 +7,8 @@ class SessionLevelContext : public DefaultLevelContext {
 public:
     void AttemptToCreatePlayer(Level& level, int xT, int yT, bool flipped) override;
     bool IsDeveloperRun() const override;
+    // The console's level data switch (developer runs only).
+    bool ShowsLevelData() const override;
 
     // The context the stage's rooms use.
     static SessionLevelContext& Shared();

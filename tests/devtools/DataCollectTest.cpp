@@ -14,13 +14,18 @@
 
 #include "devtools/ConsoleToolCommands.hpp"
 #include "devtools/DataCollect.hpp"
+#include "devtools/DataCollectHooks.hpp"
 #include "devtools/DevtoolsInstall.hpp"
 #include "engine/core/Files.hpp"
+#include "engine/testing/HeadlessWorld.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "levelgen/GeneratorLinks.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/links/StageFlowLinks.hpp"
+#include "ui/UICanvas.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
+#include "ui/hud/StageName.hpp"
+#include "ui/title/TitleScreen.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 
@@ -561,6 +566,25 @@ TEST_F(DataCollectHooksTest, ASimulationSkipsTheLevelsAndStopsAtItsLimit)
     StageFlowLinks::LevelHooks().endSimulation();
     EXPECT_FALSE(Session::DataCollectSettings.runningSimulation);
     EXPECT_EQ(Dumps().size(), 1u);
+}
+
+// Typed from the title, the simulation clears the screens over the play before its first stage.
+TEST_F(DataCollectHooksTest, TheSimulationCommandPutsAwayTheTitleAndTheStageName)
+{
+    Session::SAVE_DATA_IN_RUNS = false;
+    engine::test::HeadlessWorld env;
+    UICanvas& canvas = UICanvas::Build(env.GetWorld().CreateObject("Canvas game"));
+    ASSERT_TRUE(canvas.m_TitleScreen && canvas.m_StageName);
+    canvas.m_TitleScreen->GetObject().SetActive(true);
+    canvas.m_StageName->GetObject().SetActive(true);
+    DataCollectHooks::StartSimulationCommand(1, 1, 1, false);
+    EXPECT_FALSE(canvas.m_TitleScreen->GetObject().ActiveSelf());
+    EXPECT_TRUE(Session::DataCollectSettings.runningSimulation);
+    // The stage name fades out over its own frames.
+    for (int frame = 0; frame < 300 && canvas.m_StageName->GetObject().ActiveSelf(); ++frame) env.RunFrame(0.02);
+    EXPECT_FALSE(canvas.m_StageName->GetObject().ActiveSelf());
+    StageFlowLinks::LevelHooks().endSimulation();
+    EXPECT_FALSE(Session::DataCollectSettings.runningSimulation);
 }
 
 TEST(SimulationCommandTest, WordsGiveRunsWorldStageAndAll)

@@ -205,6 +205,7 @@ public:
     std::string RandomKeySpawn() override { return key; }
     bool OfferRandomBuff() override { return buff; }
     bool BlowUpWallQuestActive() override { return blowUpWall; }
+    bool ForceBuffBags() override { return forceBuffBags; }
     void SetCogProgressionIndex(engine::SceneObject& cog, int index) override { cogs.push_back({&cog, index}); }
     void InitPickup(engine::SceneObject& pickup, Level&, int x, int y) override { pickups.push_back({pickup.Name(), x, y}); }
 
@@ -214,6 +215,7 @@ public:
     std::string key = "Key_metal";
     bool buff = false;
     bool blowUpWall = false;
+    bool forceBuffBags = false;
     std::vector<std::pair<engine::SceneObject*, int>> cogs;
     struct Pickup {
         std::string name;
@@ -288,6 +290,25 @@ TEST_F(SecretItemsPassTest, OneGemOnEachOfFiveLevelsGivesThreeCogsInProgressionO
     }
     EXPECT_EQ(stage->m_NonSideRoomHighValueGems.size(), 2u) << "the cogs' gems leave the list";
     EXPECT_EQ(stage->m_TotalPlacedGemsValue, 200);
+}
+
+// The developer's switch: no cogs, every big gem a buff bag (while a buff is there to offer).
+TEST_F(SecretItemsPassTest, ForcedBuffBagsReplaceEveryBigGemAndTakeNoCogs)
+{
+    items.forceBuffBags = true;
+    items.buff = true;
+    std::vector<Level*> levels;
+    for (int progression : {1, 2, 3, 4}) {
+        Level& level = LevelAt(-400.0f * static_cast<float>(progression), progression);
+        levels.push_back(&level);
+        Gem(level);
+    }
+    stage->PickRandomSecretItems(stage->m_NonSideRoomHighValueGems);
+    EXPECT_TRUE(stage->m_Cogs.empty());
+    EXPECT_TRUE(items.cogs.empty());
+    for (Level* level : levels) EXPECT_EQ(Made(*level), std::vector<std::string>{"Generic_Buff(Clone)"}) << level->m_ProgressionValue;
+    EXPECT_TRUE(stage->m_NonSideRoomHighValueGems.empty());
+    EXPECT_EQ(stage->m_TotalPlacedGemsValue, 0);
 }
 
 TEST_F(SecretItemsPassTest, WhereNoCogIsChosen)

@@ -12,6 +12,7 @@
 #include "devtools/ConsoleKeywordTable.hpp"
 #include "devtools/DebugConsole.hpp"
 #include "devtools/commands/ConsoleHeroCommands.hpp"
+#include "devtools/commands/ConsoleDisplayCommands.hpp"
 #include "devtools/commands/ConsoleProgressCommands.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/ui/TextLabel.hpp"
@@ -50,6 +51,7 @@ protected:
         QuestTest::SetUp();
         UseQuests(kQuests);
         ConsoleProgressCommands::Register();
+        ConsoleDisplayCommands::Register();   // the pause-menu switch
         rows = ConsoleKeywordTable::LoadShipped();
         ConsoleKeywordTable::BindHandlers(rows);
         console = &world.CreateObject("Console").AddComponent<Console>();
@@ -88,7 +90,7 @@ TEST_F(ConsoleProgressCommandsTest, EveryProgressRowRunsItsHandler)
     const std::vector<std::string> handlers = {
         "Quest",         "Enchantress",    "EUReset",           "EnchantressQuestState", "BossGem",
         "Mementos",      "SignUnlock",     "EnemyUnlock",       "FoodUnlock",            "ResetAllFeats",
-        "SetAchievement", "PrintAchievements", "ResetAchievements", "SetOverworld",        "HidePauseMenu"};
+        "SetAchievement", "PrintAchievements", "ResetAchievements", "SetOverworld"};
     for (const std::string& handler : handlers) {
         const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.handler == handler; });
         ASSERT_NE(row, rows.end()) << handler << " has no row";
@@ -247,10 +249,10 @@ TEST_F(ConsoleProgressCommandsTest, TheQuestlineStateShowsOnTheCanvas)
 
 TEST_F(ConsoleProgressCommandsTest, HidePauseTogglesTheCanvasHidingOfThePauseMenu)
 {
-    Type("hidepause");   // no canvas: nothing to hide, and no fault
+    Type("hidepausemenu");   // no canvas: nothing to hide, and no fault
     UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
     for (bool hidden : {true, false, true}) {
-        Type("hidepause");
+        Type("hidepausemenu");
         EXPECT_EQ(canvas.m_HidePauseMenuForDebug, hidden);
     }
 }
