@@ -10,6 +10,7 @@
 #include "devtools/commands/ConsoleHeroCommands.hpp"
 #include "devtools/commands/ConsoleItemCommands.hpp"
 #include "devtools/commands/ConsoleSaveDataCommands.hpp"
+#include "devtools/commands/ConsoleEarthquakeCommand.hpp"
 #include "devtools/DataCollect.hpp"
 #include "devtools/DataCollectHooks.hpp"
 #include "devtools/DebugConsole.hpp"
@@ -61,6 +62,8 @@ void InstallLinks()
     ConsoleItemCommands::Register();
     // The save store's slots and keys.
     ConsoleSaveDataCommands::Register();
+    // The hub's tremor and the tower of dusk's fall, on demand.
+    ConsoleEarthquakeCommand::Register();
     // The hub campfire's walk-on messages.
     CampfireLinks::Get().consoleLine = [](std::string_view line) {
         if (DebugConsole::Console* console = DebugConsole::Console::Instance) console->AddLine(line);
