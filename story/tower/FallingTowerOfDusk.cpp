@@ -9,6 +9,8 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "foundation/effects/particles/Debris.hpp"
 #include "foundation/effects/particles/WarningDebris.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
@@ -36,6 +38,9 @@ constexpr int kStartPeriod = 10;
 constexpr std::array<std::pair<int, int>, 4> kDebrisPeriods = {{{30, 5}, {500, 10}, {600, 20}, {700, -1}}};
 constexpr int kFlashColourStep = 3;
 constexpr std::string_view kDebrisKey = "tower of dusk debris";
+constexpr int kDebrisOrder = 15;
+constexpr std::string_view kTowerLayer = "Background";
+constexpr float kDebrisZ = 61.0f;
 constexpr std::string_view kWarningDebrisKey = "warning debris";
 constexpr std::string_view kFlashSound1 = "snow globe gem collect 1";
 constexpr std::string_view kFlashSound2 = "snow globe gem collect 2";
@@ -76,6 +81,27 @@ void BuildTower(engine::SceneObject& root, const engine::Value&)
     tower.screenFade = engine::MakeHandle(&fade);
 }
 
+// A lump of the falling tower, thrown off it in the far background: it tumbles down and is handed
+// back to the pool when its time is up.
+constexpr int kDebrisSize = 7;
+constexpr float kDebrisGravity = 30.0f;
+constexpr int kDebrisLifeSteps = 150;
+
+void BuildTowerDebris(engine::SceneObject& root, const engine::Value&)
+{
+    auto& sprite = root.AddComponent<engine::SpriteRenderer>();
+    sprite.SetSprite(TowerPlaceholder("story/tower of dusk debris", kDebrisSize, kDebrisSize, engine::Color{0.2f, 0.22f, 0.36f, 1.0f}));
+    sprite.SetSortingLayerName("Background");
+    engine::Rigidbody& body = root.AddComponent<engine::Rigidbody>();
+    body.SetGravityScale(kDebrisGravity);
+    Debris& debris = root.AddComponent<Debris>();
+    debris.m_Body = &body;
+    debris.m_Renderer = &sprite;
+    debris.m_LifeTime = kDebrisLifeSteps;
+    debris.m_ActivateCollider = false;   // behind the level: it touches nothing
+    debris.m_DestroyOnCol = false;
+}
+
 } // namespace
 
 bool FallingTowerOfDusk::CheckForFallingTowerOfDusk(const CheckFacts& f)
@@ -109,6 +135,7 @@ bool FallingTowerOfDusk::CheckForFallingTowerOfDusk()
 void FallingTowerOfDusk::RegisterTemplate()
 {
     if (!engine::Templates::Has(kTemplateName)) engine::Templates::Register(std::string(kTemplateName), BuildTower);
+    if (!engine::Templates::Has(kDebrisKey)) engine::Templates::Register(std::string(kDebrisKey), BuildTowerDebris);
 }
 
 FallingTowerOfDusk* FallingTowerOfDusk::CreateForStage()
@@ -130,7 +157,8 @@ void FallingTowerOfDusk::OnAwake()
     // The tower stands behind the current level, its sliding part hidden until the sequence.
     const StageController* stage = StageController::Instance();
     if (const Level* level = stage ? stage->m_CurrentLevel : nullptr) GetObject().SetPosition(level->GetObject().Position());
-    const std::string_view layer = StageController::Theme == ThemeId::CHRYSTAL_CORE ? "Background mid" : "Background";
+    // The game has one background sorting layer (no "Background mid"): the crystal core's tower uses it too.
+    const std::string_view layer = kTowerLayer;
     for (engine::SpriteRenderer* sprite : GetObject().GetComponentsInChildren<engine::SpriteRenderer>(true)) {
         if (screenFade.Get() && &sprite->GetObject() == screenFade.Get()) continue;
         sprite->SetSortingLayerName(layer);
@@ -258,7 +286,18 @@ void FallingTowerOfDusk::SpawnTowerOfDuskDebris()
     const engine::Vec3 at{c.x + Utilities::srand(-150.0f, 150.0f), camera->GetScreenTop() + 48.0f + Utilities::srand(0.0f, 90.0f), 0.0f};
     engine::SceneObject* debris = ObjectPool::CreateIfPooled(kDebrisKey, 0, at, nullptr, Utilities::srand(0, 2) == 1);
     if (!debris) return;
-    debris->SetRotation(Utilities::srand(-32.0f, 32.0f));
+    if (engine::Rigidbody* body = debris->GetComponent<engine::Rigidbody>()) {
+        body->SetAngularVelocity(Utilities::srand(-32.0f, 32.0f));
+        body->SetVelocity({Utilities::srand(-150.0f, 150.0f), Utilities::srand(20.0f, 100.0f)});
+    }
+    // Behind the level, with the tower.
+    if (auto* sprite = debris->GetComponent<engine::SpriteRenderer>()) {
+        sprite->SetSortingLayerName(kTowerLayer);
+        sprite->SetSortingOrder(kDebrisOrder);
+    }
+    engine::Vec3 p = debris->Position();
+    p.z = kDebrisZ;
+    debris->SetPosition(p);
 }
 
 void FallingTowerOfDusk::SpawnWarningDebris(float velXMax)

@@ -2,9 +2,12 @@
 // its ramp back, the debris periods, control back at step 75, the saved flag, its end).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/Templates.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/session/GameSessionController.hpp"
@@ -139,6 +142,31 @@ TEST_F(FallingTowerSequenceTest, WithoutACameraTheTowerGoesAtStep800)
     StepFixed(2);
     EXPECT_EQ(handle.Get(), nullptr);
     EXPECT_EQ(Tower::Instance(), nullptr);
+}
+
+// A lump thrown off the tower tumbles down behind the level under gravity and goes back to its pool
+// (switched off) when its time is up, so the rumble's hundreds of lumps never pile up.
+TEST_F(FallingTowerSequenceTest, ALumpOfTheTowerFallsBehindTheLevelAndIsHandedBack)
+{
+    engine::SceneObject* lump = engine::Templates::TryInstantiate("tower of dusk debris");
+    ASSERT_NE(lump, nullptr);
+    engine::Rigidbody* body = lump->GetComponent<engine::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    const engine::SpriteRenderer* sprite = lump->GetComponent<engine::SpriteRenderer>();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->SortingLayerName(), "Background");
+    body->SetVelocity({0.0f, 50.0f});
+    const float startY = lump->Position().y;
+    int steps = 0;
+    float lowest = startY;
+    while (lump->ActiveSelf() && steps < 400) {
+        StepFixed();
+        ++steps;
+        lowest = std::min(lowest, lump->Position().y);
+    }
+    EXPECT_LT(lowest, startY - 50.0f) << "thrown up, it falls";
+    EXPECT_FALSE(lump->ActiveSelf()) << "handed back to the pool";
+    EXPECT_GT(steps, 100);
 }
 
 } // namespace falling_tower_of_dusk_test
