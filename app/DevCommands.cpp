@@ -1,5 +1,8 @@
 #include "app/DevCommands.hpp"
 
+#include <charconv>
+#include <string_view>
+
 #include "devtools/ConsoleCanvas.hpp"
 #include "devtools/DebugConsole.hpp"
 
@@ -56,7 +59,21 @@ void InstallConsoleLines(std::vector<std::string> lines, engine::Event<uint64_t>
         if (!console || lines.empty()) return;
         // Shown after the first frame, so it has greeted before the lines come.
         if (frame == 2) DebugConsole::Console::SetShown(true);
-        if (frame != 3) return;
-        for (const std::string& line : lines) console->TypeLine(line);
+        for (const std::string& line : lines) {
+            // "@N LINE" waits for rendered frame N (what the first frames have not built yet).
+            uint64_t at = 3;
+            std::string_view typed = line;
+            if (typed.size() > 1 && typed[0] == '@') {
+                const size_t space = typed.find(' ');
+                uint64_t n = 0;
+                const std::string_view digits = typed.substr(1, space == std::string_view::npos ? std::string_view::npos : space - 1);
+                const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+                if (r.ec == std::errc() && r.ptr == digits.data() + digits.size() && n >= 3 && space != std::string_view::npos) {
+                    at = n;
+                    typed = typed.substr(space + 1);
+                }
+            }
+            if (frame == at) console->TypeLine(std::string(typed));
+        }
     });
 }

@@ -86,7 +86,7 @@ constexpr const char* kUsage =
     "  --seed N            the seed of every run (0, or none, draws one per run)\n"
     "  --demo              open the rendering demo instead of the game\n"
     "  --dev               developer run: the console, the developer settings and keys (F fly, K fatal hit, N new-item box, T tower room, F12 screenshots)\n"
-    "  --console LINE      with --dev: type LINE into the developer console after the first frame (repeatable)\n"
+    "  --console LINE      with --dev: type LINE into the developer console after the first frame (repeatable; \"@N LINE\" types it before rendered frame N)\n"
     "  --verbose           log debug lines too (stderr and the log file)\n"
     "  --data DIR          the game data folder (default: the checkout's data/)\n"
     "  --user-dir DIR      the folder for saves, preferences and the log\n"

@@ -14,6 +14,7 @@
 #include "devtools/commands/ConsoleProgressCommands.hpp"
 #include "devtools/commands/ConsoleSaveDataCommands.hpp"
 #include "devtools/commands/ConsoleTravelCommands.hpp"
+#include "devtools/commands/ConsoleEarthquakeCommand.hpp"
 #include "devtools/DataCollect.hpp"
 #include "devtools/DataCollectHooks.hpp"
 #include "devtools/DebugConsole.hpp"
@@ -73,6 +74,8 @@ void InstallLinks()
     ConsoleTravelCommands::Register();
     // Stage modifiers, display and tools, and the stage's readers of the console's switches.
     ConsoleDisplayCommands::Register();
+    // The hub's tremor and the tower of dusk's fall, on demand.
+    ConsoleEarthquakeCommand::Register();
     // The hub campfire's walk-on messages.
     CampfireLinks::Get().consoleLine = [](std::string_view line) {
         if (DebugConsole::Console* console = DebugConsole::Console::Instance) console->AddLine(line);

@@ -10,6 +10,8 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "foundation/effects/particles/Debris.hpp"
 #include "foundation/effects/particles/WarningDebris.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
@@ -38,6 +40,7 @@ constexpr std::array<std::pair<int, int>, 4> kDebrisPeriods = {{{30, 5}, {500, 1
 constexpr int kFlashColourStep = 3;
 constexpr std::string_view kDebrisKey = "tower of dusk debris";
 constexpr int kDebrisVariants = 3, kDebrisOrder = 15;
+constexpr std::string_view kTowerLayer = "Background";
 constexpr float kDebrisZ = 61.0f;
 constexpr std::string_view kWarningDebrisKey = "warning debris";
 constexpr std::string_view kFlashSound1 = "snow globe gem collect 1";
@@ -133,7 +136,8 @@ void FallingTowerOfDusk::OnAwake()
     // The tower stands behind the current level, its sliding part hidden until the sequence.
     const StageController* stage = StageController::Instance();
     if (const Level* level = stage ? stage->m_CurrentLevel : nullptr) GetObject().SetPosition(level->GetObject().Position());
-    const std::string_view layer = StageController::Theme == ThemeId::CHRYSTAL_CORE ? "Background mid" : "Background";
+    // The game has one background sorting layer (no "Background mid"): the crystal core's tower uses it too.
+    const std::string_view layer = kTowerLayer;
     for (engine::SpriteRenderer* sprite : GetObject().GetComponentsInChildren<engine::SpriteRenderer>(true)) {
         if (screenFade.Get() && &sprite->GetObject() == screenFade.Get()) continue;
         sprite->SetSortingLayerName(layer);
@@ -267,9 +271,8 @@ void FallingTowerOfDusk::SpawnTowerOfDuskDebris()
     if (auto* body = debris->GetComponent<engine::Rigidbody>())
         body->SetVelocity({Utilities::srand(-150.0f, 150.0f), Utilities::srand(20.0f, 100.0f)});
     // Behind the level, with the tower.
-    const std::string_view layer = StageController::Theme == ThemeId::CHRYSTAL_CORE ? "Background mid" : "Background";
     for (engine::SpriteRenderer* sprite : debris->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
-        sprite->SetSortingLayerName(layer);
+        sprite->SetSortingLayerName(kTowerLayer);
         sprite->SetSortingOrder(kDebrisOrder);
     }
     debris->SetPosition(engine::Vec3{at.x, at.y, kDebrisZ});

@@ -120,9 +120,10 @@ TEST_F(SnowGlobePoolTest, TowerDebrisFliesBehindTheLevelOfItsTheme)
         ThemeId theme;
         const char* layer;
     };
-    const Case cases[] = {{ThemeId::DK_CASTLE, "Background"}, {ThemeId::CHRYSTAL_CORE, "Background mid"}};
+    // The game has one background layer: the crystal core's lumps share it.
+    const Case cases[] = {{ThemeId::DK_CASTLE, "Background"}, {ThemeId::CHRYSTAL_CORE, "Background"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.layer);
+        SCOPED_TRACE(static_cast<int>(c.theme));
         StageController::Theme = c.theme;
         tower.SpawnTowerOfDuskDebris();
         engine::SceneObject* debris = nullptr;

@@ -2,9 +2,12 @@
 // its ramp back, the debris periods, control back at step 75, the saved flag, its end).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/Templates.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/session/GameSessionController.hpp"
