@@ -2,6 +2,8 @@
 // travel commands' readings of their words, and the critical settings kept in the save.
 #include <gtest/gtest.h>
 
+#include "ConsoleSessionSupport.hpp"
+
 #include <algorithm>
 #include <optional>
 #include <set>
@@ -56,7 +58,7 @@ Pair Word(const char* keyword)
 }
 
 // A console with the shipped rows, bound to the command sets as a developer run binds them.
-class ConsoleCommandSetTest : public savetest::SaveTest {
+class ConsoleCommandSetTest : public savetest::SaveTest, protected consoletest::ShippedConsole {
 protected:
     ConsoleCommandSetTest() : savedSeed(GameSessionController::DebugSeed), savedStage(StageController::Stage)
     {
@@ -67,34 +69,17 @@ protected:
         ConsoleSaveDataCommands::Register();
         ConsoleMoneyCommands::Register();
         ConsoleTravelCommands::Register();
-        rows = ConsoleKeywordTable::LoadShipped();
-        ConsoleKeywordTable::BindHandlers(rows);
-        console = &world.CreateObject("Console").AddComponent<Console>();
-        Console::Instance = console;
-        console->SetDictionary(rows);
+        OpenConsole(world);
     }
     ~ConsoleCommandSetTest() override
     {
-        Console::Instance = nullptr;
-        ConsoleKeywordTable::ClearHandlersForTests();
+        CloseConsole();
         GameSessionController::DebugSeed = savedSeed;
         StageController::Stage = savedStage;
         LevelGenerator::NextWellParameters.reset();
     }
 
-    // The console's lines printed by typing the line (its echo left out).
-    std::vector<std::string> Type(const std::string& line)
-    {
-        const size_t from = console->Lines().size();
-        console->TypeLine(line);
-        std::vector<std::string> printed;
-        for (size_t i = from; i < console->Lines().size(); ++i)
-            if (console->Lines()[i].text.rfind("> ", 0) != 0) printed.push_back(console->Lines()[i].text);
-        return printed;
-    }
 
-    std::vector<ConsoleDebugImplementation::KEYWORD_INFO> rows;
-    Console* console = nullptr;
     int savedSeed, savedStage;
 };
 

@@ -2,6 +2,8 @@
 // typed words reach the cutscene jump and the snow-globe player, and the trailer switch.
 #include <gtest/gtest.h>
 
+#include "ConsoleSessionSupport.hpp"
+
 #include <string>
 #include <vector>
 
@@ -21,7 +23,7 @@ namespace console_cutscene_commands_test {
 using DebugConsole::Console;
 namespace Commands = ConsoleCutsceneCommands;
 
-class ConsoleCutsceneCommandsTest : public savetest::SaveTest {
+class ConsoleCutsceneCommandsTest : public savetest::SaveTest, protected consoletest::ShippedConsole {
 protected:
     ConsoleCutsceneCommandsTest()
     {
@@ -29,16 +31,11 @@ protected:
         Commands::Register();
         // The cutscene row runs the same walk over a recorder instead of the game, so the tests see what it asks for.
         ConsoleKeywordTable::RegisterHandler("Cutscene", [this](const Commands::Pairs& pairs) { Commands::Cutscene(pairs, Recorder()); });
-        rows = ConsoleKeywordTable::LoadShipped();
-        ConsoleKeywordTable::BindHandlers(rows);
-        console = &world.CreateObject("Console").AddComponent<Console>();
-        Console::Instance = console;
-        console->SetDictionary(rows);
+        OpenConsole(world);
     }
     ~ConsoleCutsceneCommandsTest() override
     {
-        Console::Instance = nullptr;
-        ConsoleKeywordTable::ClearHandlersForTests();
+        CloseConsole();
         InGameCutscenePlayer::DEBUG_TRAILER_CUTSCENE = false;
         GameSessionController::FLYBY_LEVEL_INDEX = 0;
         GameSessionController::RIDUR_FLYBY_QUICK_LOAD() = false;
@@ -53,18 +50,7 @@ protected:
         t.skipToSnowSequence = [this](int n) { calls.push_back("snow " + std::to_string(n)); };
         return t;
     }
-    std::vector<std::string> Printed(const std::string& line)
-    {
-        const size_t from = console->Lines().size();
-        console->TypeLine(line);
-        std::vector<std::string> printed;
-        for (size_t i = from; i < console->Lines().size(); ++i)
-            if (console->Lines()[i].text.rfind("> ", 0) != 0) printed.push_back(console->Lines()[i].text);
-        return printed;
-    }
 
-    std::vector<ConsoleDebugImplementation::KEYWORD_INFO> rows;
-    Console* console = nullptr;
     bool fading = false;
     std::vector<std::string> calls;
 };
@@ -148,9 +134,9 @@ TEST_F(ConsoleCutsceneCommandsTest, TheLiveSnowWordSetsTheSnowGlobesNextSequence
 
 TEST_F(ConsoleCutsceneCommandsTest, TrailerSwitchFlipsAndSaysSo)
 {
-    EXPECT_EQ(Printed("trailercutscene"), (std::vector<std::string>{"TRAILER CUTSCENE Is ON"}));
+    EXPECT_EQ(Type("trailercutscene"), (std::vector<std::string>{"TRAILER CUTSCENE Is ON"}));
     EXPECT_TRUE(InGameCutscenePlayer::DEBUG_TRAILER_CUTSCENE);
-    EXPECT_EQ(Printed("trailercutscene"), (std::vector<std::string>{"TRAILER CUTSCENE Is OFF"}));
+    EXPECT_EQ(Type("trailercutscene"), (std::vector<std::string>{"TRAILER CUTSCENE Is OFF"}));
     EXPECT_FALSE(InGameCutscenePlayer::DEBUG_TRAILER_CUTSCENE);
 }
 

@@ -2,6 +2,8 @@
 // to the shipped keyword table; and the canvas's warning line that follows the critical settings.
 #include <gtest/gtest.h>
 
+#include "ConsoleSessionSupport.hpp"
+
 #include <functional>
 #include <set>
 #include <string>
@@ -35,23 +37,18 @@ namespace console_display_commands_test {
 
 using DebugConsole::Console;
 
-class ConsoleDisplayCommandsTest : public savetest::SaveTest {
+class ConsoleDisplayCommandsTest : public savetest::SaveTest, protected consoletest::ShippedConsole {
 protected:
     ConsoleDisplayCommandsTest() : savedDeveloper(GameSessionController::DeveloperMode)
     {
         SaveManager::Initialize();
         ConsoleDisplayCommands::Register();
         ConsoleCriticalSettings::Register();
-        rows = ConsoleKeywordTable::LoadShipped();
-        ConsoleKeywordTable::BindHandlers(rows);
-        console = &world.CreateObject("Console").AddComponent<Console>();
-        Console::Instance = console;
-        console->SetDictionary(rows);
+        OpenConsole(world);
     }
     ~ConsoleDisplayCommandsTest() override
     {
-        Console::Instance = nullptr;
-        ConsoleKeywordTable::ClearHandlersForTests();
+        CloseConsole();
         DeveloperSwitchLinks::Get().forceBuffBags = nullptr;
         DeveloperSwitchLinks::Get().showLevelData = nullptr;
         ConsoleHeroCommands::DEBUG_FORCE_BUFF_BAGS = false;
@@ -61,16 +58,6 @@ protected:
         engine::Display::Install(nullptr);
     }
 
-    // The console's lines printed by typing the line (its echo left out).
-    std::vector<std::string> Type(const std::string& line)
-    {
-        const size_t from = console->Lines().size();
-        console->TypeLine(line);
-        std::vector<std::string> printed;
-        for (size_t i = from; i < console->Lines().size(); ++i)
-            if (console->Lines()[i].text.rfind("> ", 0) != 0) printed.push_back(console->Lines()[i].text);
-        return printed;
-    }
 
     UICanvas& BuildCanvas(bool developer)
     {
@@ -78,8 +65,6 @@ protected:
         return UICanvas::Build(world.CreateObject("Canvas game"));
     }
 
-    std::vector<ConsoleDebugImplementation::KEYWORD_INFO> rows;
-    Console* console = nullptr;
     bool savedDeveloper;
 };
 

@@ -3,6 +3,8 @@
 // challenges and the hub's story keys.
 #include <gtest/gtest.h>
 
+#include "ConsoleSessionSupport.hpp"
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -44,7 +46,7 @@ constexpr const char* kQuests = R"([
  {"id": "PINBALL", "prerequisites": [{"questID": "GUILD_ENTRY", "complete": true}], "stages": [{"number": 5}]}
 ])";
 
-class ConsoleProgressCommandsTest : public questtest::QuestTest {
+class ConsoleProgressCommandsTest : public questtest::QuestTest, protected consoletest::ShippedConsole {
 protected:
     void SetUp() override
     {
@@ -52,37 +54,20 @@ protected:
         UseQuests(kQuests);
         ConsoleProgressCommands::Register();
         ConsoleDisplayCommands::Register();   // the pause-menu switch
-        rows = ConsoleKeywordTable::LoadShipped();
-        ConsoleKeywordTable::BindHandlers(rows);
-        console = &world.CreateObject("Console").AddComponent<Console>();
-        Console::Instance = console;
-        console->SetDictionary(rows);
+        OpenConsole(world);
         EnchantressQuest::Create(false);
     }
     void TearDown() override
     {
-        Console::Instance = nullptr;
-        ConsoleKeywordTable::ClearHandlersForTests();
+        CloseConsole();
         EnchantressQuest::ResetForTests();
         EnchantressQuest::DebugTextActive = false;
         QuestTest::TearDown();
     }
 
-    // The console's lines printed by typing the line (its echo left out).
-    std::vector<std::string> Type(const std::string& line)
-    {
-        const size_t from = console->Lines().size();
-        console->TypeLine(line);
-        std::vector<std::string> printed;
-        for (size_t i = from; i < console->Lines().size(); ++i)
-            if (console->Lines()[i].text.rfind("> ", 0) != 0) printed.push_back(console->Lines()[i].text);
-        return printed;
-    }
 
     static int StageOf(QuestId id) { return Get(id).GetCurrentStageNumber(); }
 
-    std::vector<ConsoleDebugImplementation::KEYWORD_INFO> rows;
-    Console* console = nullptr;
 };
 
 TEST_F(ConsoleProgressCommandsTest, EveryProgressRowRunsItsHandler)

@@ -3,6 +3,8 @@
 // "boss kill" hits.
 #include <gtest/gtest.h>
 
+#include "ConsoleSessionSupport.hpp"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -111,7 +113,7 @@ TEST(ConsoleTravelCommandsTest, TheShippedChunksAreFoundInTheirFolders)
 }
 
 // A console with the shipped rows bound to the command sets.
-class ConsoleTravelTest : public savetest::SaveTest {
+class ConsoleTravelTest : public savetest::SaveTest, protected consoletest::ShippedConsole {
 protected:
     ConsoleTravelTest() : savedSeed(GameSessionController::DebugSeed)
     {
@@ -119,28 +121,14 @@ protected:
         ConsoleHeroCommands::Register();
         ConsoleItemCommands::Register();
         Travel::Register();
-        rows = ConsoleKeywordTable::LoadShipped();
-        ConsoleKeywordTable::BindHandlers(rows);
-        console = &world.CreateObject("Console").AddComponent<Console>();
-        Console::Instance = console;
-        console->SetDictionary(rows);
+        OpenConsole(world);
     }
     ~ConsoleTravelTest() override
     {
-        Console::Instance = nullptr;
-        ConsoleKeywordTable::ClearHandlersForTests();
+        CloseConsole();
         GameSessionController::DebugSeed = savedSeed;
         GameSessionController::TestChunk.clear();
         StageController::SetHealth(StageController::kStartHealth);
-    }
-    std::vector<std::string> Type(const std::string& line)
-    {
-        const size_t from = console->Lines().size();
-        console->TypeLine(line);
-        std::vector<std::string> printed;
-        for (size_t i = from; i < console->Lines().size(); ++i)
-            if (console->Lines()[i].text.rfind("> ", 0) != 0) printed.push_back(console->Lines()[i].text);
-        return printed;
     }
     HealthBar& MakeBar(int perm, int health)
     {
@@ -153,8 +141,6 @@ protected:
         return bar;
     }
 
-    std::vector<ConsoleDebugImplementation::KEYWORD_INFO> rows;
-    Console* console = nullptr;
     int savedSeed;
 };
 
