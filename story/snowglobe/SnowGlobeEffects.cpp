@@ -138,20 +138,18 @@ void BuildCanvas(engine::SceneObject& root, const engine::Value&)
     // what stands on the player layer, the mist, the text line.
     effects.layer_foreground = &AddLayer(screen, "layer_foreground", SnowGlobeEffects::kForegroundLayerSize,
                                          SnowGlobeSequencePlayer::ForegroundTarget());
-    engine::SceneObject& vortex = screen.CreateChild("vortex");
-    CornerRect(vortex, SnowGlobeEffects::kVortexSize, {0.5f, 0.5f});
-    auto& vortexImage = vortex.AddComponent<engine::UiImage>();
-    vortexImage.SetSprite(VortexPicture());
-    vortexImage.SetRaycastTarget(false);
-    vortex.SetActive(false);
-    effects.vortex = engine::MakeHandle(&vortex);
-    engine::SceneObject& gradient = screen.CreateChild("radialGradient");
-    CornerRect(gradient, SnowGlobeEffects::kRadialGradientSize, {0.5f, 0.5f});
-    auto& gradientImage = gradient.AddComponent<engine::UiImage>();
-    gradientImage.SetSprite(RadialGradientPicture());
-    gradientImage.SetRaycastTarget(false);
-    gradient.SetActive(false);
-    effects.radialGradient = engine::MakeHandle(&gradient);
+    // A centred picture, hidden until its step shows it.
+    const auto addPicture = [&screen](const char* name, engine::Vec2 size, auto sprite) {
+        engine::SceneObject& o = screen.CreateChild(name);
+        CornerRect(o, size, {0.5f, 0.5f});
+        auto& image = o.AddComponent<engine::UiImage>();
+        image.SetSprite(sprite);
+        image.SetRaycastTarget(false);
+        o.SetActive(false);
+        return engine::MakeHandle(&o);
+    };
+    effects.vortex = addPicture("vortex", SnowGlobeEffects::kVortexSize, VortexPicture());
+    effects.radialGradient = addPicture("radialGradient", SnowGlobeEffects::kRadialGradientSize, RadialGradientPicture());
     effects.layer_player = &AddLayer(screen, "layer_player", SnowGlobeEffects::kPlayerLayerSize,
                                      SnowGlobeSequencePlayer::PlayerTarget());
     // A camera's picture is cleared opaque: the player camera clears to the key colour, which
