@@ -10,7 +10,7 @@
 
 namespace ConsoleMoneyCommands {
 
-int Amount(int start, const Pairs& pairs)
+int Amount(int start, const Pairs& pairs, bool floorAtZero)
 {
     int amount = start;
     for (const DebugConsole::Console::PARAMETER_PAIR& pair : pairs) {
@@ -18,6 +18,7 @@ int Amount(int start, const Pairs& pairs)
         if (pair.keyword.empty()) amount = pair.intParameter;
         else if (pair.keyword == "add") amount += pair.intParameter;
         else if (pair.keyword == "remove") amount -= pair.intParameter;
+        if (floorAtZero) amount = std::max(amount, 0);
     }
     return amount;
 }
@@ -35,7 +36,7 @@ void SetGold(const Pairs& pairs, const Printer& print)
 
 void SetBanked(const Pairs& pairs, const Printer& /*print*/)
 {
-    StageController::totalGold = std::max(0, Amount(StageController::totalGold, pairs));
+    StageController::totalGold = std::max(0, Amount(StageController::totalGold, pairs, true));
     if (UICanvas* ui = UICanvas::UI()) ui->UpdateTotalGoldCounter();
     SaveManager::SetInt(kTotalGoldKey, StageController::totalGold);
     SaveManager::Save();

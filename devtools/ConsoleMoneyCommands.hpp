@@ -16,8 +16,9 @@ inline constexpr std::string_view kGoldInHub = "use 'banked' command in the over
 inline constexpr std::string_view kTotalGoldKey = "total gold";
 
 // The amount the words make of a starting value: the unnamed number sets it, "add" adds, "remove"
-// subtracts, in the order given.
-int Amount(int start, const Pairs& pairs);
+// subtracts, in the order given; with floorAtZero no step leaves it below 0 (a later "add" counts
+// from 0).
+int Amount(int start, const Pairs& pairs, bool floorAtZero = false);
 // "gold [N] [add N] [remove N]": the run's gems (not in the hub); the counter shows them at once.
 void SetGold(const Pairs& pairs, const Printer& print);
 // "banked [N] [add N] [remove N]": the banked total, never below 0, saved in the current slot.

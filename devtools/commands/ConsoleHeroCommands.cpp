@@ -21,6 +21,8 @@
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/hud/StageName.hpp"
+#include "ui/title/TitleScreen.hpp"
 #include "ui/hud/GearCounter.hpp"
 
 namespace ConsoleHeroCommands {
@@ -135,6 +137,8 @@ void SetWorld(const Pairs& pairs, const Printer& print)
     if (request->boss) {
         if (StageController* stage = StageController::Instance()) stage->UnpauseGame();
         StageController::DEBUG_BOSS = true;
+    } else if (UICanvas* ui = UICanvas::UI(); ui && ui->m_StageName) {
+        ui->m_StageName->HideName();
     }
     Warp(request->theme, WarpStage(*request), request->reset);
 }
@@ -213,11 +217,16 @@ void ResetPlayerForWarp()
 {
     if (StageController* stage = StageController::Instance()) stage->UnpauseGame();
     StageController::inTitleScreen = false;
+    UICanvas* ui = UICanvas::UI();
+    if (TitleScreen* title = ui ? ui->m_TitleScreen.Get() : nullptr; title && title->GetObject().ActiveSelf())
+        title->GetObject().SetActive(false);
     if (Player* hero = Hero()) {
         hero->GetObject().SetActive(true);
+        // A cutscene may have hidden the sprite on its own.
+        if (engine::SceneObject* sprite = hero->SpriteObject()) sprite->SetActive(true);
         if (PlayerInput* input = hero->Input()) input->EnableInput(kGameStartLock);
     }
-    if (UICanvas* ui = UICanvas::UI()) ui->HideBossHealthBar();
+    if (ui) ui->HideBossHealthBar();
 }
 
 void SetPips(HealthBar& bar, int permanentPips)

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "bosses/framework/Boss.hpp"
 #include "bosses/framework/BossRoomEvents.hpp"
 #include "bosses/genie_superskeleton/genie/arena/GenieBossAreaGenerator.hpp"
 #include "devtools/ConsoleKeywordTable.hpp"
@@ -166,10 +167,9 @@ void Boss(const Pairs& pairs)
             boss->TakeHit(false, kKillDamage, nullptr, nullptr, false, false, false, nullptr, nullptr);
     }
     if (has("nextphase")) {
-        if (engine::World* world = engine::World::Current()) {
-            const std::vector<BossRoomEvents*> rooms = world->FindComponents<BossRoomEvents>();
-            if (!rooms.empty()) rooms.front()->AdvanceBossPhase();
-        }
+        StageController* stage = StageController::Instance();
+        Enemy* boss = stage ? FirstBoss(stage->EnemyList(), stage->m_CurrentLevel) : nullptr;
+        if (BossRoomEvents* room = boss ? BossRoomOf(*boss) : nullptr) room->AdvanceBossPhase();
     }
     if (has("blackzirove")) {
         WarpToBlackZirove();
@@ -239,6 +239,17 @@ void ToggleSpecialFoods(const Pairs& pairs, HealthBar& bar, const BuffEvent& buf
         buff(id, (*food)->IsOneShot() || !(*food)->IsActive());
     }
     bar.UpdateSpecialFoodUI();
+}
+
+BossRoomEvents* BossRoomOf(const Enemy& boss)
+{
+    // The room and its holder sit on the boss's root, which may be above the enemy's own object.
+    for (engine::SceneObject* object = &boss.GetObject(); object; object = object->Parent()) {
+        if (const ::Boss* holder = object->GetComponent<::Boss>(); holder && holder->GetEnemy() == &boss && holder->GetBossRoomEvents())
+            return holder->GetBossRoomEvents();
+        if (BossRoomEvents* room = object->GetComponent<BossRoomEvents>()) return room;
+    }
+    return nullptr;
 }
 
 Enemy* FirstBoss(const std::vector<IStageEnemy*>& enemies, const Level* level)

@@ -10,6 +10,7 @@
 #include "devtools/DebugConsole.hpp"
 #include "gear/Familiar.hpp"
 
+class BossRoomEvents;
 class Enemy;
 class HealthBar;
 class IStageEnemy;
@@ -38,6 +39,8 @@ void ToggleSpecialFoods(const Pairs& pairs, HealthBar& bar, const BuffEvent& buf
 
 // The first boss among the enemies that belong to the level (nullptr for none).
 Enemy* FirstBoss(const std::vector<IStageEnemy*>& enemies, const Level* level);
+// The room a boss fights in: the one its holder names, on its object or above it (nullptr for none).
+BossRoomEvents* BossRoomOf(const Enemy& boss);
 
 // Takes the hero's first figure companion away (its saved figure with it).
 void RemoveCurrentAmiibo();

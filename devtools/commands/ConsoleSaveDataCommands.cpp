@@ -1,5 +1,7 @@
 #include "devtools/commands/ConsoleSaveDataCommands.hpp"
 
+#include <algorithm>
+
 #include "devtools/ConsoleKeywordTable.hpp"
 #include "devtools/ConsoleToolCommands.hpp"
 #include "save/SaveManager.hpp"
@@ -32,34 +34,48 @@ int Target(const Pairs& pairs)
     return target;
 }
 
-std::vector<std::string> Keys(int target)
+std::string KeyList(int target)
 {
-    std::vector<std::string> keys;
-    if (target == kAllKeys || target == kOutsideSlots) {
-        for (const auto& [key, value] : SaveManager::CustomPrefs())
-            if (target == kAllKeys || !InASlot(key)) keys.push_back(key);
-        return keys;
+    if (target != kAllKeys && target != kOutsideSlots) return SaveManager::ReturnKeysInSlot(target);
+    // Written the way a slot's list is: each key followed by the separator.
+    std::string list;
+    for (const auto& [key, value] : SaveManager::CustomPrefs()) {
+        if (target == kOutsideSlots && InASlot(key)) continue;
+        list += key;
+        list += ';';
     }
-    // The list ends with a separator: no empty key after it.
-    const std::string list = SaveManager::ReturnKeysInSlot(target);
+    return list;
+}
+
+std::vector<std::string> Pieces(std::string_view list)
+{
+    std::vector<std::string> pieces;
     size_t start = 0;
-    for (size_t at = list.find(';'); at != std::string::npos; at = list.find(';', start)) {
-        if (at > start) keys.push_back(list.substr(start, at - start));
+    for (;;) {
+        const size_t at = list.find(';', start);
+        pieces.emplace_back(list.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        if (at == std::string_view::npos) return pieces;
         start = at + 1;
     }
-    if (start < list.size()) keys.push_back(list.substr(start));
+}
+
+std::vector<std::string> Keys(int target)
+{
+    std::vector<std::string> keys = Pieces(KeyList(target));
+    keys.erase(std::remove(keys.begin(), keys.end(), std::string()), keys.end());
     return keys;
 }
 
 void ShowSaveData(const Pairs& pairs, const Printer& print, const Printer& printTyped)
 {
     const int target = Target(pairs);
-    const std::vector<std::string> keys = Keys(target);
-    const std::string count = std::to_string(keys.size());
+    const std::string list = KeyList(target);
+    const std::string count = std::to_string(Keys(target).size());
     if (target == kOutsideSlots) print("Total keys outside of slots: " + count);
     else if (target == kAllKeys) print("Total keys: " + count);
     else print("Total keys in slot " + std::to_string(target) + ": " + count);
-    for (const std::string& key : keys) printTyped(key);
+    // Every piece, the empty one after the closing separator too.
+    for (const std::string& piece : Pieces(list)) printTyped(piece);
 }
 
 void DisplaySaveDataInfo(const Printer& print)

@@ -3,6 +3,7 @@
 // slot ("all") or outside the slots ("noslot").
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "devtools/DebugConsole.hpp"
@@ -17,9 +18,14 @@ inline constexpr int kOutsideSlots = 0;
 
 // "showsavedata [slot N] [all] [noslot]": the last word wins; every key without one.
 int Target(const Pairs& pairs);
-// The keys of the target: a slot's without the slot prefix, or every key, or those outside slots 1..3.
+// The target's keys, each followed by ";": a slot's without the slot prefix, or every key, or those
+// outside slots 1..3.
+std::string KeyList(int target);
+// A list cut at every ";", empty pieces kept ("a;" gives "a" and "").
+std::vector<std::string> Pieces(std::string_view list);
+// The target's keys alone (no empty pieces).
 std::vector<std::string> Keys(int target);
-// The count line, then each key as a typed line (typed lines go to the history).
+// The count line, then each piece of the key list as a typed line (typed lines go to the history).
 void ShowSaveData(const Pairs& pairs, const Printer& print, const Printer& printTyped);
 void DisplaySaveDataInfo(const Printer& print);
 

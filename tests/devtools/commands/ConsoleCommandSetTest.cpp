@@ -24,6 +24,16 @@
 #include "save/SaveTestSupport.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
+#include "bosses/framework/Boss.hpp"
+#include "bosses/framework/BossRoomEvents.hpp"
+#include "bosses/genie_superskeleton/genie/arena/GenieBossLampManager.hpp"
+#include "enemies/framework/Enemy.hpp"
+#include "items/ItemsTestSupport.hpp"
+#include "items/follow/ItemFollow.hpp"
+#include "levelgen/Level.hpp"
+#include "ui/UICanvas.hpp"
+#include "ui/hud/StageName.hpp"
+#include "ui/title/TitleScreen.hpp"
 
 namespace console_command_set_test {
 
@@ -49,6 +59,8 @@ Pair Name(const char* keyword, const char* name)
     pair.stringParameter = name;
     return pair;
 }
+
+constexpr engine::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 Pair Word(const char* keyword)
 {
@@ -294,10 +306,11 @@ TEST_F(ConsoleCommandSetTest, SaveDataListsASlotEverySlotOrTheKeysOutsideThem)
         std::vector<std::string> typed;   // their texts, when checked
     };
     const std::vector<Case> cases = {
-        {"showsavedata slot 2", "Total keys in slot 2: 3", 3, {"> hats", "> total gold", "> used slot"}},
-        {"showsavedata slot 3", "Total keys in slot 3: 0", 0, {}},
-        {"showsavedata", "Total keys: " + std::to_string(all), all, {}},
-        {"showsavedata slot 2 all", "Total keys: " + std::to_string(all), all, {}},
+        // The list closes with ";": its empty last piece is printed too, and an empty list is one empty piece.
+        {"showsavedata slot 2", "Total keys in slot 2: 3", 4, {"> hats", "> total gold", "> used slot", "> "}},
+        {"showsavedata slot 3", "Total keys in slot 3: 0", 1, {"> "}},
+        {"showsavedata", "Total keys: " + std::to_string(all), all + 1, {}},
+        {"showsavedata slot 2 all", "Total keys: " + std::to_string(all), all + 1, {}},
     };
     for (const Case& c : cases) {
         const size_t from = console->Lines().size();
@@ -314,6 +327,18 @@ TEST_F(ConsoleCommandSetTest, SaveDataListsASlotEverySlotOrTheKeysOutsideThem)
     EXPECT_NE(std::find(outside.begin(), outside.end(), "volume"), outside.end());
     for (const std::string& key : outside) EXPECT_NE(key.rfind("slot ", 0), 0u) << key;
     EXPECT_EQ(Type("showsavedata noslot").front(), "Total keys outside of slots: " + std::to_string(outside.size()));
+
+    // The pieces are typed lines: white, and in the history as written (the empty piece included).
+    const size_t from = console->Lines().size();
+    const size_t historyFrom = console->SavedLines().size();
+    console->TypeLine("showsavedata slot 2");
+    ASSERT_EQ(console->Lines().size(), from + 6);   // the echo, the count and four pieces
+    for (size_t i = from + 2; i < console->Lines().size(); ++i)
+        EXPECT_EQ(console->Lines()[i].color, kWhite) << console->Lines()[i].text;
+    EXPECT_NE(console->Lines()[from + 1].color, kWhite) << "the count is a printed line";
+    const std::vector<std::string> history(console->SavedLines().begin() + static_cast<std::ptrdiff_t>(historyFrom),
+                                           console->SavedLines().end());
+    EXPECT_EQ(history, (std::vector<std::string>{"showsavedata slot 2", "hats", "total gold", "used slot", ""}));
 
     const std::vector<std::string> info = Type("savedatainfo");
     ASSERT_GE(info.size(), 4u);
@@ -368,6 +393,188 @@ TEST(ConsoleItemCommandsTest, NamesAreReadIgnoringCaseAndUnknownOnesGiveNothing)
     EXPECT_EQ(ConsoleItemCommands::FindIgnoringCase(templates, "BEETO"), "Beeto");
     EXPECT_EQ(ConsoleItemCommands::FindIgnoringCase(templates, "chest"), "Chest");
     EXPECT_EQ(ConsoleItemCommands::FindIgnoringCase(templates, "beet"), std::nullopt) << "no partial names";
+}
+
+} // namespace console_command_set_test
+
+namespace console_command_set_test {
+
+// A console typed into with a hero, an inventory and the game's canvas, as in a run.
+class ConsoleHeroSessionTest : public itemstest::ItemsTest, protected consoletest::ShippedConsole {
+protected:
+    ConsoleHeroSessionTest() : savedSeed(GameSessionController::DebugSeed), savedKey(GenieLamps::GenieKeyID), savedTitle(StageController::inTitleScreen)
+    {
+        MakeInventory();
+        ItemFollow::RegisterTemplates();
+        hero = &MakeHero({40.0f, 16.0f});
+        stage->m_Player = hero;
+        canvas = &UICanvas::Build(world.CreateObject("Canvas game"));
+        StageController::Stage = 1;
+        ConsoleHeroCommands::Register();
+        ConsoleItemCommands::Register();
+        ConsoleMoneyCommands::Register();
+        OpenConsole(world);
+    }
+    ~ConsoleHeroSessionTest() override
+    {
+        CloseConsole();
+        stage->m_Player = nullptr;
+        GameSessionController::DebugSeed = savedSeed;
+        GenieLamps::GenieKeyID = savedKey;
+        StageController::inTitleScreen = savedTitle;
+        StageController::DEBUG_BOSS = false;
+        LevelGenerator::NextWellParameters.reset();
+    }
+    using GenieLamps = Enemies::Genie_Boss::GenieBossLampManager;
+
+    // The follow items of a kind in the world, in the order they were made.
+    std::vector<ItemFollow*> Items(ItemFollow::TYPE type)
+    {
+        std::vector<ItemFollow*> found;
+        for (ItemFollow* item : world.FindComponents<ItemFollow>())
+            if (item->m_Type == type) found.push_back(item);
+        return found;
+    }
+
+    Player* hero = nullptr;
+    UICanvas* canvas = nullptr;
+    int savedSeed, savedKey;
+    bool savedTitle;
+};
+
+TEST_F(ConsoleHeroSessionTest, CageKeysAfterTheLampManagerResetGetRoomsOneThenTwo)
+{
+    GenieLamps::GenieKeyID = 7;   // left over from an earlier arena
+    GenieLamps::GenieKeyID = 1;   // a new arena starts the count again
+    Type("key_follow genie_cage");
+    Type("key_follow genie_cage");
+    Type("key_follow wood");
+    const std::vector<ItemFollow*> cages = Items(ItemFollow::TYPE::KEY_GENIE_CAGE);
+    ASSERT_EQ(cages.size(), 2u);
+    std::vector<int> rooms;
+    for (const ItemFollow* cage : cages) rooms.push_back(cage->GenieRoomID);
+    std::sort(rooms.begin(), rooms.end());
+    EXPECT_EQ(rooms, (std::vector<int>{1, 2}));
+    EXPECT_EQ(GenieLamps::GenieKeyID, 3) << "a wooden key takes no room number";
+    EXPECT_EQ(Items(ItemFollow::TYPE::KEY_WOOD).size(), 1u);
+}
+
+TEST_F(ConsoleHeroSessionTest, AWarpPutsAwayTheTitleAndShowsTheHeroAndItsSprite)
+{
+    ASSERT_TRUE(canvas->m_TitleScreen);
+    ASSERT_NE(hero->SpriteObject(), nullptr);
+    canvas->m_TitleScreen->GetObject().SetActive(true);
+    StageController::inTitleScreen = true;
+    hero->SpriteObject()->SetActive(false);
+    hero->GetObject().SetActive(false);
+    ConsoleHeroCommands::ResetPlayerForWarp();
+    EXPECT_FALSE(canvas->m_TitleScreen->GetObject().ActiveSelf());
+    EXPECT_FALSE(StageController::inTitleScreen);
+    EXPECT_TRUE(hero->GetObject().ActiveSelf());
+    EXPECT_TRUE(hero->SpriteObject()->ActiveSelf());
+}
+
+TEST_F(ConsoleHeroSessionTest, AWorldWarpHidesTheStageNameButABossWarpLeavesIt)
+{
+    ASSERT_TRUE(canvas->m_StageName);
+    StageName& name = *canvas->m_StageName;
+    struct Case {
+        const char* line;
+        bool hides;
+    };
+    for (const Case& c : {Case{"world 2 boss", false}, Case{"world 2 stage 2", true}}) {
+        name.GetObject().SetActive(true);
+        name.DisplayName("SMELTWORKS 1", false, false);
+        Type(c.line);
+        EXPECT_EQ(name.IsHiding(), c.hides) << c.line;
+        EXPECT_EQ(name.IsRevealing(), !c.hides) << c.line;
+        name.GetObject().SetActive(false);
+    }
+}
+
+TEST_F(ConsoleHeroSessionTest, AFourPartSeedSetsTheSeedTheWaterStageAndTheForcedWell)
+{
+    LevelGenerator& generator = world.CreateObject("Generator").AddComponent<LevelGenerator>();
+    ASSERT_FALSE(generator.m_SpecialWellList.empty());
+    const std::string wellID = generator.m_SpecialWellList.back()->ID;
+    const std::string seedText = "12.3.2." + wellID;
+
+    std::string error;
+    const std::optional<ConsoleHeroCommands::WorldRequest> request = ConsoleHeroCommands::ReadWorld({Name("seed", seedText.c_str())}, &error);
+    ASSERT_TRUE(request) << error;
+    EXPECT_EQ(request->theme, ThemeId::WATER);
+    EXPECT_EQ(ConsoleHeroCommands::WarpStage(*request), 2);
+
+    GameSessionController::DebugSeed = 5;
+    EXPECT_TRUE(Type("world seed " + seedText).empty());
+    EXPECT_EQ(GameSessionController::DebugSeed, 12);
+    ASSERT_TRUE(LevelGenerator::NextWellParameters);
+    EXPECT_EQ(LevelGenerator::NextWellParameters->ID, wellID);
+    EXPECT_NE(LevelGenerator::NextWellParameters, generator.m_SpecialWellList.back()) << "a copy: the table stays as it was";
+
+    // The single part 12 sets the seed and nothing else.
+    LevelGenerator::NextWellParameters.reset();
+    GameSessionController::DebugSeed = 5;
+    Type("world seed 12");
+    EXPECT_EQ(GameSessionController::DebugSeed, 12);
+    EXPECT_FALSE(LevelGenerator::NextWellParameters);
+}
+
+TEST_F(ConsoleHeroSessionTest, BankedStopsAtZeroAtEachRemoveSoALaterAddCountsFromZero)
+{
+    struct Case {
+        const char* line;
+        int start;
+        int total;
+    };
+    const Case cases[] = {
+        {"banked 100 remove 500 add 50", 0, 50},
+        {"banked remove 30 remove 30 add 10", 40, 10},
+        {"banked add 20 remove 5", 0, 15},
+        {"banked remove 999", 300, 0},
+    };
+    for (const Case& c : cases) {
+        StageController::totalGold = c.start;
+        Type(c.line);
+        EXPECT_EQ(StageController::totalGold, c.total) << c.line;
+        EXPECT_EQ(SaveManager::GetInt(ConsoleMoneyCommands::kTotalGoldKey, -1), c.total) << c.line;
+    }
+}
+
+TEST_F(ConsoleHeroSessionTest, NextPhaseAdvancesTheRoomOfTheCurrentLevelsBoss)
+{
+    Level& elsewhere = world.CreateObject("boss level 1").AddComponent<Level>();
+    Level& here = world.CreateObject("boss level 2").AddComponent<Level>();
+    // Each boss's room and holder sit on its root, the enemy on a child, as a boss template builds them.
+    auto bossIn = [&](Level& level, const char* name) -> BossRoomEvents& {
+        engine::SceneObject& root = world.CreateObject(name);
+        Enemy& enemy = world.CreateObject(std::string(name) + " body", &root).AddComponent<Enemy>();
+        enemy.m_Level = &level;
+        enemy.m_IsBoss = true;
+        stage->AddEnemyToList(enemy);
+        BossRoomEvents& room = root.AddComponent<BossRoomEvents>();
+        Boss& holder = root.AddComponent<Boss>();
+        holder.m_Enemy = &enemy;
+        holder.m_BossRoomEvents = &room;
+        EXPECT_EQ(ConsoleItemCommands::BossRoomOf(enemy), &room) << name;
+        return room;
+    };
+    BossRoomEvents& first = bossIn(elsewhere, "first boss");
+    BossRoomEvents& current = bossIn(here, "current boss");
+    int firstAdvanced = 0, currentAdvanced = 0;
+    first.m_AdvancePhase.Add([&] { ++firstAdvanced; });
+    current.m_AdvancePhase.Add([&] { ++currentAdvanced; });
+
+    stage->m_CurrentLevel = &here;
+    Type("boss nextphase");
+    EXPECT_EQ(currentAdvanced, 1);
+    EXPECT_EQ(firstAdvanced, 0) << "the world's first room is not the current level's";
+
+    Level& empty = world.CreateObject("plain level").AddComponent<Level>();
+    stage->m_CurrentLevel = &empty;
+    Type("boss nextphase");
+    EXPECT_EQ(currentAdvanced + firstAdvanced, 1) << "a level without a boss advances nothing";
+    stage->m_CurrentLevel = nullptr;
 }
 
 } // namespace console_command_set_test
