@@ -4,6 +4,7 @@
 // crystals, and holds its shield out as a bounce platform while she waits to be bopped. It is never
 // hurt. The route planning and the hops live in BossRavadaVuzaziTravel.cpp.
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -200,6 +201,8 @@ public:
     const std::vector<TravelNode>& TravelNodes() const { return m_TravelNodes; }
     const std::string& CurrentAnimation() const { return m_CurAnim; }
     Level* TrackedLevel() const;
+    static std::string RoomName(const Level* level);
+    void WarnOnceIfNoWaypoints(const Level* level);
 
     // State (the planner's and the hop mover's are read by tests and the owl).
     std::vector<TravelNode> m_TravelNodes;
@@ -286,5 +289,6 @@ private:
     std::vector<uint64_t> m_CrystalsInTrigger;   // instance ids inside the trigger last step
     bool m_LoggedNoOwl = false;
     Level* m_NoPlatformsLogged = nullptr;
+    std::set<std::string> m_NoWaypointsLogged;   // rooms by name, each warned about once
     bool m_HeldForNoPlatforms = false;
 };

@@ -182,6 +182,21 @@ bool BossRavadaVuzazi::ShouldMoveDown() const
     return camera && CurPos().y > camera->GetScreenBottom() + kMoveDownAboveBottom;
 }
 
+std::string BossRavadaVuzazi::RoomName(const Level* level)
+{
+    if (!level) return "'(none)'";
+    return "'" + (level->LevelName().empty() ? level->GetObject().Name() : level->LevelName()) + "'";
+}
+
+void BossRavadaVuzazi::WarnOnceIfNoWaypoints(const Level* level)
+{
+    // Without waypoints the ally has no bop spot and the owl no food drop there; say so once a room.
+    if (!level || !level->m_WayPoints.empty()) return;
+    const std::string name = RoomName(level);
+    if (!m_NoWaypointsLogged.insert(name).second) return;
+    engine::Log::Warning("ally: the room " + name + " has no waypoints; no bop or food drop there");
+}
+
 void BossRavadaVuzazi::Reset()
 {
     m_TravelNodes.clear();
@@ -194,6 +209,7 @@ void BossRavadaVuzazi::PlanNextTravelNodes()
 {
     SetCurState(State::Travel_With_Delvar);
     Reset();
+    WarnOnceIfNoWaypoints(TrackedLevel());
     const std::vector<Level::TOD_PLATFORM> platforms = GetCurrentPlatforms();
     const engine::Vec3 me = CurPos();
     if (platforms.empty()) {
@@ -209,7 +225,7 @@ void BossRavadaVuzazi::PlanNextTravelNodes()
         SetVelocity({});
         ToggleCollision(false);
         m_HeldForNoPlatforms = true;
-        if (TrackedLevel() != m_NoPlatformsLogged) engine::Log::Warning("ally: the room has no tower platforms; the ally waits");
+        if (TrackedLevel() != m_NoPlatformsLogged) engine::Log::Warning("ally: the room " + RoomName(TrackedLevel()) + " has no tower platforms; the ally waits");
         m_NoPlatformsLogged = TrackedLevel();
         return;
     }
@@ -482,11 +498,15 @@ void BossRavadaVuzazi::UpdateFallNode()
     };
     if (!node.Started) {
         setColliders(false);
+        // The tower's rows lie over its side walls, so the drop passes through the wall under the
+        // platform as well as the platform itself: the body meets nothing until it is placed below.
+        ToggleCollision(false);
         node.Started = true;
         return;
     }
     if (CurPos().y >= node.End.y + 1.0f) return;
     setColliders(true);
+    ToggleCollision(true);
     SetCurPos(engine::Vec3{node.End.x, node.End.y, CurPos().z});
     if (node.PlayDustParticlesAtEnd) SpawnDustPuffsAtFeet();
     SetVelocity({});

@@ -13,6 +13,7 @@
 #include "bosses/enchantress/ally/AllyCharacterLink.hpp"
 #include "bosses/enchantress/ally/BossRavadaVuzazi.hpp"
 #include "bosses/enchantress/ally/RavadaVuzaziDetect.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -292,6 +293,63 @@ TEST_F(BossRavadaVuzaziTest, TravelFollowsTheNodesDownToTheNextPlatform)
     EXPECT_NEAR(ally.CurPos().y, -64.0f, 1.0f) << "placed on the platform (the room's floor holds it there in play)";
     // Run 34 at 120 a second, then a 63-unit drop at 600 a second².
     EXPECT_NEAR(landed, 15 + 23, 3);
+}
+
+// The tower's rows lie over its side walls (each row runs on while wall lies under it), so the
+// fall at x = 64 starts on solid wall as well as on the platform.
+TEST_F(BossRavadaVuzaziTest, AFallDropsThroughTheWallUnderItsPlatformAndLandsBelow)
+{
+    level->m_TOD_Platforms = {Left(0.0f, 80.0f), Left(-112.0f, 80.0f)};
+    engine::SceneObject& wall = world.CreateObject("side wall");
+    wall.SetPosition(engine::Vec3{40.0f, -56.0f, 0.0f});
+    wall.AddComponent<engine::BoxCollider>().SetSize({80.0f, 112.0f});   // top at the upper row, bottom at the lower
+    BossRavadaVuzazi& ally = MakeAlly({64.0f, 0.0f, 0.0f}, false);
+    engine::BoxCollider& box = ally.GetObject().AddComponent<engine::BoxCollider>();
+    box.SetSize({14.0f, 22.0f});
+    box.SetOffset({0.0f, 11.0f});
+    ally.m_Collider = &box;
+    ally.m_Body->SetGravityScale(1.0f);
+    engine::Physics::Get().SetGravity({0.0f, -600.0f});
+    const int landed = StepUntil([&] { return ally.TravelNodes().size() == 1u; }, 300);
+    ASSERT_GT(landed, 0) << "stood on the wall with the fall started: y " << ally.CurPos().y;
+    EXPECT_EQ(ally.TravelNodes()[0].Type, PathType::Wait);
+    EXPECT_EQ(ally.CurPos().x, 64.0f);
+    EXPECT_NEAR(ally.CurPos().y, -112.0f, 1.0f);
+    EXPECT_TRUE(box.IsEnabled()) << "collisions come back once placed on the row below";
+}
+
+// Bad rooms are named, each once: one without platforms (the ally waits) and one without waypoints.
+TEST_F(BossRavadaVuzaziTest, RoomsWithoutPlatformsOrWaypointsAreWarnedAboutOnceByName)
+{
+    level->m_LevelName = "tower_of_dusk_dig_9";
+    BossRavadaVuzazi& ally = MakeAlly({64.0f, 0.0f, 0.0f});
+    engine::LogCapture log;
+    for (int i = 0; i < 3; ++i) ally.PlanNextTravelNodes();
+    EXPECT_EQ(log.Count("ally: the room 'tower_of_dusk_dig_9' has no tower platforms"), 1);
+    EXPECT_EQ(log.Count("ally: the room 'tower_of_dusk_dig_9' has no waypoints"), 1);
+
+    // With platforms and a waypoint the room gives no warning; a second unnamed room is named by its object.
+    struct Case {
+        const char* name;
+        bool waypoint;
+        int warnings;
+    };
+    const Case cases[] = {{"tower_of_dusk_dig_8", true, 0}, {"", false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Level& other = world.CreateObject("Level tower(5)").AddComponent<Level>();
+        other.m_LevelName = c.name;
+        other.m_TOD_Platforms = {Left(0.0f), Left(-64.0f)};
+        if (c.waypoint) other.m_WayPoints.push_back({{264.0f, -40.0f, 0.0f}, 1});
+        ally.m_Level = &other;
+        log.Clear();
+        for (int i = 0; i < 2; ++i) ally.PlanNextTravelNodes();
+        EXPECT_EQ(log.Count("has no waypoints"), c.warnings);
+        EXPECT_EQ(log.Count("no tower platforms"), 0);
+        if (c.warnings > 0) {
+            EXPECT_TRUE(log.Contains("ally: the room 'Level tower(5)' has no waypoints"));
+        }
+    }
 }
 
 TEST_F(BossRavadaVuzaziTest, GetJumpLandsOnItsTargetUnderTheWorldGravity)
