@@ -67,6 +67,23 @@ public:
         if (Input()) Input()->SetControlType(PlayerInput::CONTROL_TYPE::KEYS);
     }
     bool IsDeadForGood(const Player& hero) const override { return hero.IsDeadAndWontRevive(); }
+    int JumpCount(engine::SceneObject& hero) const override
+    {
+        const Player* p = AsPlayer(hero);
+        return p ? p->m_JumpsThisRun : 0;
+    }
+    int BopCount(engine::SceneObject& hero) const override
+    {
+        const Player* p = AsPlayer(hero);
+        return p ? p->m_BopsThisRun : 0;
+    }
+    void ResetJumpAndBopCounts(engine::SceneObject& hero) override
+    {
+        if (Player* p = AsPlayer(hero)) {
+            p->m_JumpsThisRun = 0;
+            p->m_BopsThisRun = 0;
+        }
+    }
 
     bool HasHealthBar() const override { return Bar() != nullptr; }
     int TotalPermPips() const override { return Bar() ? Bar()->GetTotalPermanentPips() : 0; }

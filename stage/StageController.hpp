@@ -437,8 +437,6 @@ public:
     // Back to the hub at the start of a run: Health 8, no gold, a record without the tunnel.
     static void ResetGameFromStart(bool backToTitleScreen, bool saveDigResults, bool resetCutsceneStatics,
                                    bool runWasInterrupted, bool isEndOfGameSequence);
-    int32_t m_JumpsInStage = 0;
-    int32_t m_BopsInStage = 0;
     // The old stage steps aside for the one the tunnel loads behind it: the stage, terrain and
     // level links go to the next controller.
     void LeaveForNextScene();

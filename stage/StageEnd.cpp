@@ -62,6 +62,8 @@ void StageController::UnlockFeatsOnStageComplete(bool completingTheme)
         if (hooks.unlockFeat) hooks.unlockFeat(feat);
     };
     const bool runStage = Stage >= 1;
+    ISessionHero& heroes = SessionServices::Hero();
+    engine::SceneObject* hero = GameSessionController::player1.Get();
     if (runStage && TotalSecretsLeft > 0 && hooks.clearHeroFindsAllSecrets) hooks.clearHeroFindsAllSecrets();
     if (runStage && !SessionServices::Story().IsEndOfGameSequence()) {
         const int cogs = (hooks.heroThemeCogs ? hooks.heroThemeCogs() : 0) + m_TotalGearsCollectedInStage;
@@ -83,14 +85,14 @@ void StageController::UnlockFeatsOnStageComplete(bool completingTheme)
             if (swings && TotalVazoviSwings <= *swings) unlock("LIMITEDSWING");
             if (m_GemsCollectedInStage == 0) unlock("NOCOLLECTGEMS");
             if (m_DamageTakenInStage == 0) unlock("NODAMAGE");
-            if (hooks.reportMoveMaster) {
-                hooks.reportMoveMaster("GLIDE_CLOUD", m_JumpsInStage);
-                hooks.reportMoveMaster("BOOMERANG_VAZOVI", m_BopsInStage);
+            if (hooks.reportMoveMaster && hero) {
+                hooks.reportMoveMaster("GLIDE_CLOUD", heroes.JumpCount(*hero));
+                hooks.reportMoveMaster("BOOMERANG_VAZOVI", heroes.BopCount(*hero));
             }
         }
     }
-    m_JumpsInStage = 0;
-    m_BopsInStage = 0;
+    // The hero counts his own jumps and bops; each stage starts them again.
+    if (hero) heroes.ResetJumpAndBopCounts(*hero);
 }
 
 void StageController::MoveToNextWorldForFlyby(bool isRidurFlyby)

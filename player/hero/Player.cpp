@@ -14,6 +14,7 @@
 #include "player/hero/sensing/CrushDetection.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "player/hero/links/HeroBossLinks.hpp"
+#include "player/hero/links/HeroCutsceneLinks.hpp"
 #include "player/hero/links/HeroRelicLink.hpp"
 #include "player/hero/links/HeroGearLink.hpp"
 #include "player/hero/links/HeroHudLink.hpp"
@@ -1186,7 +1187,16 @@ void Player::AnimationStep()
             PlayAnimation("toe poke");
             return;
         }
-        PlayAnimation("run");
+        const HeroCutsceneLinks::Hooks& story = HeroCutsceneLinks::Get();
+        if (m_AttackCharging) {
+            PlayAnimation("run");
+        } else if (story.snowGlobeMakesHeroSkid()) {
+            PlayAnimation("run snowglobe skid");
+        } else if (!m_NoVazovi && story.heroRunsTowardsSnowGlobeBag(*this)) {
+            PlayAnimation("run snowglobe reach");
+        } else {
+            PlayAnimation("run");
+        }
         return;
     }
     // In the air; an owl-carried hero never takes the jump pose.

@@ -42,6 +42,10 @@ public:
     virtual void SetFinalGuardItem(engine::SceneObject& /*hero*/, std::string_view /*itemId*/) {}
     // The hero is dead and no vial or wish brings him back.
     virtual bool IsDeadForGood(const Player& /*hero*/) const { return false; }
+    // The hero's jumps and bops since the last stage end (the move master judges them per stage).
+    virtual int JumpCount(engine::SceneObject& /*hero*/) const { return 0; }
+    virtual int BopCount(engine::SceneObject& /*hero*/) const { return 0; }
+    virtual void ResetJumpAndBopCounts(engine::SceneObject& /*hero*/) {}
 
     // The hero's health bar on the in-game canvas (none until the canvas makes one).
     virtual bool HasHealthBar() const { return false; }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/assets/SpriteLibrary.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Layers.hpp"
@@ -14,6 +15,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
+#include "gear/relics/held/GhostCast.hpp"
 #include "items/pickups/Collectible.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
@@ -33,6 +35,9 @@ constexpr std::string_view kDustPuff = "dust puff small";
 constexpr int kPulseRingFrames = 12;
 constexpr int kBagWiggleFrames = 10;
 constexpr float kShakeFrequency = 1.3f, kShakeDecrease = 0.82f;
+constexpr std::string_view kLeaveSortingLayer = "Effects";
+constexpr float kLeaveLift = 8.0f;
+constexpr int kLeaveShakeEvery = 8;
 // Sounds.
 constexpr std::string_view kPulseSound = "small_laser_turn_on";
 constexpr std::string_view kWobbleSound = "cell_dirt_wobble";
@@ -199,8 +204,63 @@ void SnowGlobe::ToggleEntranceBlockade(bool active)
 
 void SnowGlobe::SnowGlobeLeave()
 {
+    if (m_HasLeft) return;
     m_HasLeft = true;
+    m_LeaveStep = 0;
+    // Over the room's effects while it goes, so nothing of the room covers its exit.
+    if (engine::SpriteRenderer* sprite = snowGlobeSprite.Get()) sprite->SetSortingLayerName(kLeaveSortingLayer);
     if (auto* sounds = GetObject().GetComponent<SnowGlobeAnimationSounds>()) sounds->SnowGlobeStartLeaveSFX();
+    engine::Log::Info("snow globe: leaves, sinking into the floor");
+}
+
+void SnowGlobe::LeaveMotionStep()
+{
+    if (m_LeaveStep < 0) return;
+    const int step = m_LeaveStep++;
+    auto* sounds = GetObject().GetComponent<SnowGlobeAnimationSounds>();
+    if (step == kLeaveLiftSteps && sounds) sounds->SnowGlobeStartMoveDownSFX();
+    if (step == kLeaveRumbleStep && sounds) sounds->SnowGlobeMoveDownSFX();
+    if (step < kLeaveLiftSteps) {
+        // Eased up to its height, the globe takes a breath before the plunge.
+        const float t = static_cast<float>(step + 1) / static_cast<float>(kLeaveLiftSteps);
+        SetLeaveShape(kLeaveLift * std::sin(t * 1.5707963f), 1.0f);
+        return;
+    }
+    const int sink = step - kLeaveLiftSteps;
+    if (sink < kLeaveSinkSteps) {
+        // Down into the floor: the pictures are pinned at their feet, so they shrink into it.
+        const float t = static_cast<float>(sink + 1) / static_cast<float>(kLeaveSinkSteps);
+        SetLeaveShape(kLeaveLift * (1.0f - t), 1.0f - t * t);
+        if (sink % kLeaveShakeEvery == 0) {
+            if (CameraController* camera = CameraController::Instance()) {
+                camera->ScreenShake(0.0f, 2.0f, kShakeFrequency, kShakeDecrease, 1.0f, false, true);
+            }
+        }
+        return;
+    }
+    if (sink == kLeaveSinkSteps) {
+        SetLeaveShape(0.0f, 0.0f);
+        if (engine::SpriteRenderer* sprite = snowGlobeSprite.Get()) sprite->SetEnabled(false);
+        for (const engine::Handle<engine::SpriteRenderer>& h : allTentacleRenderers) {
+            if (engine::SpriteRenderer* r = h.Get()) r->SetEnabled(false);
+        }
+    }
+}
+
+void SnowGlobe::SetLeaveShape(float lift, float height)
+{
+    auto shape = [lift, height](engine::SceneObject& object) {
+        engine::Vec3 at = object.LocalPosition();
+        at.y = lift;
+        object.SetLocalPosition(at);
+        engine::Vec3 scale = object.LocalScale();
+        scale.y = height;
+        object.SetLocalScale(scale);
+    };
+    if (engine::SpriteRenderer* sprite = snowGlobeSprite.Get()) shape(sprite->GetObject());
+    for (const engine::Handle<engine::SpriteRenderer>& h : allTentacleRenderers) {
+        if (engine::SpriteRenderer* r = h.Get()) shape(r->GetObject());
+    }
 }
 
 void SnowGlobe::OnVortexAppear()
@@ -274,6 +334,7 @@ void SnowGlobe::OnFixedUpdate()
     ++m_StepCount;
     if (pulseRingFramesLeft > 0) --pulseRingFramesLeft;
     if (bagWiggleFramesLeft > 0) --bagWiggleFramesLeft;
+    LeaveMotionStep();
     if (curState == STATE::INTRO_WAITING) return;
     // Initial gem spit, unless a pulse came first.
     if (initialGemSpitTimer < kInitialGemSpitFrame) {
@@ -346,6 +407,8 @@ void SnowGlobe::PulseStep(Player* hero)
 
 void SnowGlobe::ApplyPulseToPlayer(Player& hero)
 {
+    // A ghost cast ending (its hero teleporting or coming back) keeps its own hold on him.
+    if (const GhostCast* ghost = GhostCast::Find(hero); ghost && ghost->GetCurrentEndState() != GhostCast::END_STATE::NONE) return;
     const engine::Vec3 origin = GetWindForceOrigin(hero);
     const float endX = GetObject().Position().x + curPulseData.endX;
     const engine::Rigidbody* body = hero.Body();
@@ -356,6 +419,8 @@ void SnowGlobe::ApplyPulseToPlayer(Player& hero)
         if (engine::Rigidbody* b = hero.Body()) b->SetVelocity({0.0f, b->Velocity().y});
         return;
     }
+    // The push pops him out of the coffer relic.
+    if (hero.IsInsideCoffer()) hero.ResetStates(true, true, true, true, true, false, false, false, nullptr, true);
     hero.SetWind(true, origin, curPulseData.strength);
     // Dust at the skidding feet (looks only).
     if (hero.IsGrounded() && m_StepCount % kDustEveryFrames == 0) {

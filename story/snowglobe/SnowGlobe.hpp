@@ -84,6 +84,12 @@ public:
     int TentacleStep() const { return tentacleStep; }
     int InitialGemSpitTimer() const { return initialGemSpitTimer; }
     bool HasLeft() const { return m_HasLeft; }
+    // The leave: a short lift, then the sack and its tentacles sink into the floor and are gone.
+    static constexpr int kLeaveLiftSteps = 25;
+    static constexpr int kLeaveRumbleStep = 30;
+    static constexpr int kLeaveSinkSteps = 80;
+    // Steps since the leave began (-1 before it).
+    int LeaveStep() const { return m_LeaveStep; }
     float EnemySpawnEffectIntensity() const { return m_SackFlashIntensity; }
 
     engine::Vec3 BagAndSnowGlobe() const;
@@ -100,6 +106,8 @@ public:
 private:
     void ShowTentaclesUpTo(int step);
     void ApplySackFlash();
+    void LeaveMotionStep();
+    void SetLeaveShape(float lift, float height);
     void PulseStep(Player* hero);
     void ApplyPulseToPlayer(Player& hero);
     void WiggleBag();
@@ -116,6 +124,7 @@ private:
     float enemySpawnEffectTimer = 0.0f;
     float m_SackFlashIntensity = 0.0f;
     bool m_HasLeft = false;
+    int m_LeaveStep = -1;
     int m_StepCount = 0;
     std::vector<engine::SpritePtr> m_TentacleSprites;   // put back as they come out
 };

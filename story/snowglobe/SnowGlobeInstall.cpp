@@ -7,6 +7,7 @@
 #include "items/follow/Keyhole.hpp"
 #include "levelgen/Level.hpp"
 #include "player/health/HealthBarLink.hpp"
+#include "player/hero/links/HeroCutsceneLinks.hpp"
 #include "stage/links/LevelEntryLinks.hpp"
 #include "stage/links/StageFlowLinks.hpp"
 #include "story/cutscenes/CutsceneTriggers.hpp"
@@ -50,6 +51,10 @@ void InstallLinks()
     HealthBarLinks::Poison().tearsOfMercyTempPipsLost = [] {
         const SnowGlobeSequencePlayer* player = SnowGlobeSequencePlayer::Instance();
         return player && player->IsPlaying() ? player->tearsOfMercyNumTempPipsLost : 0;
+    };
+    HeroCutsceneLinks::Get().snowGlobeMakesHeroSkid = [] { return SnowGlobeSequencePlayer::PlayerShouldSkidDuringSnowGlobe(); };
+    HeroCutsceneLinks::Get().heroRunsTowardsSnowGlobeBag = [](const Player& hero) {
+        return SnowGlobeSequencePlayer::IsPlayerRunningTowardsBag(hero);
     };
     HealthBarLinks::Poison().tearsOfMercyPipLost = [](bool temporary) {
         if (SnowGlobeSequencePlayer* player = SnowGlobeSequencePlayer::Instance()) player->OnTearsOfMercyPipLost(temporary);

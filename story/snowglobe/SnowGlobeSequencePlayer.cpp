@@ -25,6 +25,8 @@
 #include "foundation/util/Utilities.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
 #include "items/Inventory.hpp"
+#include "items/ItemsLinks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "items/relics/RelicCollectible.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
@@ -783,13 +785,19 @@ engine::Routine SnowGlobeSequencePlayer::SequenceRoutine(bool isShort, CutsceneO
     BringBackCompanions();
     if (CameraController* camera = CameraController::Instance()) camera->Unlock();
     ToggleDigging(true);
+    // The clean-up forgets the room; the closing cutscene and its characters still need it.
+    const engine::Handle<Level> level = currentLevel;
     CleanUp();
     if (PlayerInput* input = HeroInput()) input->DisableInput(std::string(SNOW_GLOBE_END), true, true);
     co_await engine::WaitSeconds(kEndLockSeconds);
 
     if (PlayerInput* input = HeroInput()) input->EnableInput(SNOW_GLOBE_END);
     engine::Log::Info("snow globe end");
-    if (InGameCutscenePlayer* cutscenes = InGameCutscenePlayer::Instance()) cutscenes->PlayCutscene(after, currentLevel.Get());
+    if (InGameCutscenePlayer* cutscenes = InGameCutscenePlayer::Instance()) cutscenes->PlayCutscene(after, level.Get());
+    // Characters the room holds back while a cutscene plays in it may appear now.
+    if (Level* room = level.Get(); room && StageFlowLinks::LevelHooks().checkCharacters) {
+        StageFlowLinks::LevelHooks().checkCharacters(*room, true);
+    }
     m_IsPlaying = false;
     m_IsPreventingPlayerDeath = false;
     m_SequenceCor = {};
@@ -984,6 +992,14 @@ void SnowGlobeSequencePlayer::RestoreHero()
     hero->ChangeHealth(playerHealthStore - StageController::Health(), true, false, false, true, false);
     if (bar && playerVeravasStore - bar->GetTotalVeravas() > 0) bar->AddVeravas(playerVeravasStore - bar->GetTotalVeravas(), false);
     ForEachPresentRelic([](RelicCollectible& relic) { relic.SetMagicToLastStore(); });
+    // The slot and the digits still show what the sequence spent.
+    if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) {
+        canvas->UpdateItemState();
+        canvas->UpdateMagicCounter();
+    }
+    // Whatever the hero was doing when the flash came (a jump, a swing, a ride on the owl) ends
+    // here; his unique state stays, as he stands where the room had him.
+    hero->ResetStates(true, true, true, true, true, true, false, true, nullptr, true);
     hero->SetWind(false, engine::Vec3{}, 1.0f);
 }
 

@@ -191,6 +191,9 @@ public:
     int nextSequenceNumber = 0;
     int playerHealthStore = 0;
     int playerVeravasStore = 0;
+    // After the end flash: the hero back on the floor, alive, with what the sequence cost him
+    // (health, shields, tears pips, relic magic) and none of what he was doing.
+    void RestoreHero();
     int zanzimSign = 1;
     int willPlayOminousRoomMusicTimer = 0;
     bool shouldPlayOminousRoomMusic = false;
@@ -221,7 +224,6 @@ private:
     void StartWave();
     void SpawnEnemy();
     void OnEnemyArrived(const SpawnChoice& choice, engine::Vec3 target, float referenceX);
-    void RestoreHero();
     void RemoveSequenceObjects();
     void CleanUp();
     void SpawnSnowParticles();

@@ -12,11 +12,22 @@
 #include "engine/core/World.hpp"
 #include "engine/input/InputSystem.hpp"
 #include "stage/links/StageFlowLinks.hpp"
+#include "stage/session/SessionServices.hpp"
 #include "foundation/links/LinkLedger.hpp"
 
 using Session = GameSessionController;
 
 namespace {
+
+// The hero's jump and bop counts as the stage end reads and clears them.
+class CountingHero : public ISessionHero {
+public:
+    int JumpCount(engine::SceneObject&) const override { return jumps; }
+    int BopCount(engine::SceneObject&) const override { return bops; }
+    void ResetJumpAndBopCounts(engine::SceneObject&) override { jumps = bops = 0; }
+    int jumps = 0;
+    int bops = 0;
+};
 
 class StageFeatsTest : public SessionTest {
 protected:
@@ -37,9 +48,13 @@ protected:
         hooks.setHeroThemeCogs = [this](int cogs) { themeCogs = cogs; };
         hooks.reportMoveMaster = [this](const std::string& id, int value) { moveMaster[id] = value; };
         stage = &world.CreateObject("Stage Controller").AddComponent<StageController>();
+        SessionServices::SetHero(&hero);
+        Session::player1 = &world.CreateObject("hero");
     }
     ~StageFeatsTest() override
     {
+        Session::player1.Reset();
+        SessionServices::SetHero(nullptr);
         StageFlowLinks::Reset();
         StageController::ResetGameFromStart(false, false, true, false, false);
         Session::NextStageInfo.reset();
@@ -47,6 +62,7 @@ protected:
     }
 
     StageController* stage = nullptr;
+    CountingHero hero;
     std::set<std::string> feats;
     bool findsAllSecrets = true;
     int themeCogs = 0;
@@ -92,8 +108,8 @@ TEST_F(StageFeatsTest, AFinishedStageAwardsItsFeats)
         stage->TotalVazoviSwings = c.swings;
         stage->m_GemsCollectedInStage = c.gems;
         stage->m_DamageTakenInStage = c.damage;
-        stage->m_JumpsInStage = 7;
-        stage->m_BopsInStage = 3;
+        hero.jumps = 7;
+        hero.bops = 3;
         stage->UnlockFeatsOnStageComplete(c.completingTheme);
         EXPECT_EQ(feats, c.feats);
         EXPECT_EQ(themeCogs, c.cogsAfter);
@@ -101,8 +117,8 @@ TEST_F(StageFeatsTest, AFinishedStageAwardsItsFeats)
             EXPECT_EQ(moveMaster, (std::map<std::string, int>{{"BOOMERANG_VAZOVI", 3}, {"GLIDE_CLOUD", 7}}));
         }
         // The move-master values are per stage.
-        EXPECT_EQ(stage->m_JumpsInStage, 0);
-        EXPECT_EQ(stage->m_BopsInStage, 0);
+        EXPECT_EQ(hero.jumps, 0);
+        EXPECT_EQ(hero.bops, 0);
     }
 }
 

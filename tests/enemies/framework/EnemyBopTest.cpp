@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -10,7 +11,10 @@
 #include "enemies/framework/Enemy.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "player/PlayerInstall.hpp"
 #include "player/hero/HeroDigTestSupport.hpp"
+#include "stage/session/GameSessionController.hpp"
+#include "stage/session/SessionServices.hpp"
 #include "stage/links/StageFlowLinks.hpp"
 #include "foundation/links/LinkLedger.hpp"
 #include "foundation/assets/PoolTestSupport.hpp"
@@ -146,6 +150,57 @@ TEST_F(EnemyBopTest, BopsCountForTheStreakTheRunAndTheKillsBeforeLanding)
         engine::Destroy(&p.GetObject());
         StepFixed();
     }
+}
+
+// The move master judges a stage by the hero's own jumps and bops: the stage end reports what he
+// did (a clean stage is not a free zero) and starts both counts again; a stage outside the run
+// (the hub) reports nothing but still starts them again.
+TEST_F(EnemyBopTest, AStageEndReportsTheHerosJumpsAndBopsAndStartsThemAgain)
+{
+    PlayerInstall::InstallLinks();
+    struct Case {
+        const char* name;
+        int stage;
+        int jumps;
+        int bops;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"a jump and a bop", 1, 1, 1, true},
+        {"a jump, no bop", 2, 1, 0, true},
+        {"two bops, no jump", 3, 0, 2, true},
+        {"the hub keeps no score", 0, 1, 1, false},
+    };
+    StageController* stage = StageController::Instance();
+    if (!stage) stage = &world.CreateObject("Stage Controller").AddComponent<StageController>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, int> reports;
+        StageFlowLinks::LevelHooks().reportMoveMaster = [&reports](const std::string& id, int value) { reports[id] = value; };
+        Player& p = MakeBoppingHero();
+        GameSessionController::player1 = &p.GetObject();
+        for (int i = 0; i < c.jumps; ++i) p.Jump();
+        for (int i = 0; i < c.bops; ++i) {
+            Enemy& enemy = MakeEnemyUnder(p, 5.0f);
+            StepHeld(p);
+            enemy.ProcessTrigger2D(BopBox(p));
+            engine::Destroy(&enemy.GetObject());
+        }
+        ASSERT_EQ(p.m_JumpsThisRun, c.jumps) << "a bop's bounce is not a jump";
+        StageController::Stage = c.stage;
+        stage->UnlockFeatsOnStageComplete(false);
+        const std::map<std::string, int> expected =
+            c.reported ? std::map<std::string, int>{{"BOOMERANG_VAZOVI", c.bops}, {"GLIDE_CLOUD", c.jumps}} : std::map<std::string, int>{};
+        EXPECT_EQ(reports, expected);
+        EXPECT_EQ(p.m_JumpsThisRun, 0);
+        EXPECT_EQ(p.m_BopsThisRun, 0);
+        GameSessionController::player1.Reset();
+        StageFlowLinks::LevelHooks().reportMoveMaster = nullptr;
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+    StageController::Stage = 0;
+    SessionServices::SetHero(nullptr);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "GroundTestSupport.hpp"
 #include "HeroTestSupport.hpp"
+#include "player/hero/links/HeroCutsceneLinks.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 
 using herotest::HeroTest;
@@ -223,4 +224,42 @@ TEST_F(HeroHoverOnPlatformTest, OnMovingGroundAMarkBelowTheHeroIsRaisedToHim)
     ASSERT_TRUE(p.m_HoverDig);
     EXPECT_NEAR(p.m_HoverDigPos.y, heroY, 0.5f) << "the mark comes up to the hero";
     EXPECT_NEAR(p.Position().y, heroY, 1.0f) << "the hero is not pulled down to the old mark";
+}
+
+// A running hero takes the snow globe's run poses: skidding while its push holds him, reaching when
+// he runs at its bag with his shovel; a charged swing keeps the plain run.
+TEST_F(HeroMovementTest, TheSnowGlobeGivesTheRunItsSkidAndReach)
+{
+    struct Case {
+        const char* name;
+        bool skid;
+        bool towardsBag;
+        bool charging;
+        const char* anim;
+    };
+    const Case cases[] = {
+        {"no sequence", false, false, false, "run"},
+        {"pushed", true, false, false, "run snowglobe skid"},
+        {"pushed while running at the bag", true, true, false, "run snowglobe skid"},
+        {"running at the bag", false, true, false, "run snowglobe reach"},
+        {"charging", true, true, true, "run"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeroCutsceneLinks::Reset();   // each case fills the links again
+        HeroCutsceneLinks::Get().snowGlobeMakesHeroSkid = [&c] { return c.skid; };
+        HeroCutsceneLinks::Get().heroRunsTowardsSnowGlobeBag = [&c](const Player&) { return c.towardsBag; };
+        Player& p = MakeHero();
+        Settle();
+        Hold("right");
+        StepFixed(12);
+        p.m_AttackCharging = c.charging;
+        p.AnimationStep();
+        EXPECT_EQ(p.GetCurrentAnimation(), c.anim);
+        p.m_AttackCharging = false;
+        Release("right");
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+    HeroCutsceneLinks::Reset();
 }

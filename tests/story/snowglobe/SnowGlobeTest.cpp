@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Templates.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "story/snowglobe/SnowGlobe.hpp"
 
@@ -69,6 +70,52 @@ TEST_F(SnowGlobeTest, TheEntranceClosesOnlyWhileTheSequenceHoldsIt)
     EXPECT_TRUE(blockade->ActiveSelf());
     globe->ToggleEntranceBlockade(false);
     EXPECT_FALSE(blockade->ActiveSelf());
+}
+
+// The leave: the globe goes over the room's effects, lifts a little, then sinks into the floor with
+// its tentacles and is gone; a second call does not start it again.
+TEST_F(SnowGlobeTest, TheLeaveLiftsTheGlobeThenSinksItIntoTheFloor)
+{
+    engine::SpriteRenderer* sack = globe->snowGlobeSprite.Get();
+    ASSERT_NE(sack, nullptr);
+    EXPECT_NE(sack->SortingLayerName(), "Effects");
+    EXPECT_EQ(globe->LeaveStep(), -1);
+    StepFixed(5);
+    EXPECT_FLOAT_EQ(sack->GetObject().LocalPosition().y, 0.0f) << "still before the leave";
+    globe->SnowGlobeLeave();
+    EXPECT_EQ(sack->SortingLayerName(), "Effects");
+    struct Sample {
+        int step;
+        float minY, maxY, minHeight, maxHeight;
+    };
+    const int lift = SnowGlobe::kLeaveLiftSteps, sink = SnowGlobe::kLeaveSinkSteps;
+    const Sample samples[] = {
+        {lift / 2, 1.0f, 7.9f, 1.0f, 1.0f},
+        {lift, 7.99f, 8.01f, 1.0f, 1.0f},
+        {lift + sink / 2, 1.0f, 7.0f, 0.1f, 0.9f},
+    };
+    int at = 0;
+    for (const Sample& s : samples) {
+        SCOPED_TRACE(s.step);
+        StepFixed(s.step - at);
+        at = s.step;
+        const engine::SceneObject& o = sack->GetObject();
+        EXPECT_GE(o.LocalPosition().y, s.minY);
+        EXPECT_LE(o.LocalPosition().y, s.maxY);
+        EXPECT_GE(o.LocalScale().y, s.minHeight);
+        EXPECT_LE(o.LocalScale().y, s.maxHeight);
+        EXPECT_TRUE(sack->IsEnabled());
+    }
+    globe->SnowGlobeLeave();
+    EXPECT_EQ(globe->LeaveStep(), at) << "a second leave does not start again";
+    StepFixed(lift + sink + 1 - at);
+    EXPECT_FLOAT_EQ(sack->GetObject().LocalScale().y, 0.0f);
+    EXPECT_FALSE(sack->IsEnabled());
+    for (const engine::Handle<engine::SpriteRenderer>& h : globe->allTentacleRenderers) {
+        ASSERT_NE(h.Get(), nullptr);
+        EXPECT_FALSE(h->IsEnabled());
+        EXPECT_FLOAT_EQ(h->GetObject().LocalScale().y, 0.0f);
+    }
 }
 
 } // namespace snow_globe_test
