@@ -37,6 +37,8 @@ constexpr float kMistH = 96.0f;
 constexpr float kMistOverhang = 64.0f;
 // The placeholder mist is one flat band: thin enough for the arena to read through it.
 constexpr float kMistPictureAlpha = 0.35f;
+// Under the band, a low opaque strip hides the floor's edge in the vortex view.
+constexpr float kMistSolidH = 16.0f;
 constexpr float kLayerWideView = 512.0f;
 
 engine::SpritePtr CanvasPlaceholder(std::string_view name, int w, int h, engine::PlaceholderShape shape, engine::Color colour)
@@ -165,6 +167,19 @@ void BuildCanvas(engine::SceneObject& root, const engine::Value&)
     mistImage.SetRaycastTarget(false);
     mist.SetActive(false);
     effects.mist = engine::MakeHandle(&mist);
+    engine::SceneObject& solid = screen.CreateChild("mistSolid");
+    CornerRect(solid, {2.0f * 320.0f + kMistOverhang, kMistSolidH}, {0.0f, 0.0f});
+    auto& solidImage = solid.AddComponent<engine::UiImage>();
+    solidImage.SetSprite(CanvasPlaceholder("story/snow globe mist solid", 64, 4, engine::PlaceholderShape::SQUARE,
+                                           engine::Color{0.85f, 0.9f, 1.0f, 1.0f}));
+    solidImage.SetRaycastTarget(false);
+    solid.SetActive(false);
+    effects.mistSolid = engine::MakeHandle(&solid);
+    // The globe's outline over the room; the end flash puts it away.
+    effects.snowGlobeSilhouette = addPicture("snowGlobeSilhouette", SnowGlobeEffects::kSilhouetteSize,
+                                             CanvasPlaceholder("story/snow globe silhouette", 32, 32,
+                                                               engine::PlaceholderShape::ROUND,
+                                                               engine::Color{0.1f, 0.05f, 0.2f, 1.0f}));
     StageName& text = StageName::Build(screen);
     text.GetObject().SetName("snowGlobeText");
     effects.snowGlobeText = &text;
@@ -278,6 +293,7 @@ float SnowGlobeEffects::LayerInverseIntensity(LAYER layer) const
 void SnowGlobeEffects::ToggleMist(bool on)
 {
     m_MistShown = on;
+    if (engine::SceneObject* solid = mistSolid.Get()) solid->SetActive(on);
     engine::SceneObject* m = mist.Get();
     if (!m) return;
     m->SetActive(on);
@@ -286,12 +302,13 @@ void SnowGlobeEffects::ToggleMist(bool on)
 
 void SnowGlobeEffects::PlaceMist()
 {
-    engine::SceneObject* m = mist.Get();
-    if (!m) return;
     // Along the bottom of the view, a little wider than it on both sides.
-    engine::RectTransform& r = engine::RectOf(*m);
-    r.SetSizeDelta({ViewWidth() + kMistOverhang, r.SizeDelta().y});
-    r.SetAnchoredPosition({-kMistOverhang / 2.0f, 0.0f});
+    for (engine::SceneObject* m : {mist.Get(), mistSolid.Get()}) {
+        if (!m) continue;
+        engine::RectTransform& r = engine::RectOf(*m);
+        r.SetSizeDelta({ViewWidth() + kMistOverhang, r.SizeDelta().y});
+        r.SetAnchoredPosition({-kMistOverhang / 2.0f, 0.0f});
+    }
 }
 
 void SnowGlobeEffects::OnLateUpdate()
@@ -306,6 +323,12 @@ void SnowGlobeEffects::SetMistAlpha(float a)
     if (auto* image = m ? m->GetComponent<engine::UiImage>() : nullptr) {
         engine::Color c = image->GetColor();
         c.a = a * kMistPictureAlpha;
+        image->SetColor(c);
+    }
+    engine::SceneObject* solid = mistSolid.Get();
+    if (auto* image = solid ? solid->GetComponent<engine::UiImage>() : nullptr) {
+        engine::Color c = image->GetColor();
+        c.a = a;
         image->SetColor(c);
     }
 }
@@ -424,6 +447,7 @@ engine::Routine SnowGlobeEffects::ShowVortex()
 engine::Routine SnowGlobeEffects::EndFlash()
 {
     engine::Log::Info("EndFlash");
+    if (engine::SceneObject* silhouette = snowGlobeSilhouette.Get()) silhouette->SetActive(false);
     co_await FadeScreen(engine::Color{1, 1, 1, 1}, 0.0f, 1.0f, kEndFlashSeconds);
 }
 

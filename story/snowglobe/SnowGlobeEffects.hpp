@@ -31,6 +31,7 @@ public:
     static constexpr engine::Vec2 kPlayerLayerSize{512.0f, 512.0f};
     static constexpr engine::Vec2 kVortexSize{512.0f, 512.0f};
     static constexpr engine::Vec2 kRadialGradientSize{256.0f, 256.0f};
+    static constexpr engine::Vec2 kSilhouetteSize{128.0f, 128.0f};
     static constexpr float kVortexAboveTarget = 30.0f;
 
     static void RegisterTemplate();
@@ -74,6 +75,8 @@ public:
     engine::Handle<engine::RawImage> layer_player;
     engine::Handle<engine::SceneObject> vortex;
     engine::Handle<engine::SceneObject> mist;
+    engine::Handle<engine::SceneObject> mistSolid;   // the opaque foot of the mist along the floor
+    engine::Handle<engine::SceneObject> snowGlobeSilhouette;
     engine::Handle<engine::SceneObject> radialGradient;
     engine::Handle<StageName> snowGlobeText;
 

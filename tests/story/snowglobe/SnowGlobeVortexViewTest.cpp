@@ -153,11 +153,28 @@ TEST_F(SnowGlobeVortexViewTest, TheVortexTurnsTheRoomNegativeAndLeavesThePlayerL
     EXPECT_FLOAT_EQ(engine::RectOf(*effects->vortex.Get()).AnchoredPosition().y, a.y);
     effects->TurnOffVortex();
     EXPECT_FALSE(effects->vortex.Get()->ActiveSelf());
-    // The mist: the flash count's alpha, and as wide as the view and 64 more.
-    EXPECT_TRUE(effects->mist.Get()->ActiveSelf());
-    EXPECT_FLOAT_EQ(engine::RectOf(*effects->mist.Get()).SizeDelta().x, 2.0f * camera->WIDTH + 64.0f);
+    // The mist and its solid foot: shown together, the flash count's alpha, as wide as the view and 64 more.
+    for (engine::SceneObject* band : {effects->mist.Get(), effects->mistSolid.Get()}) {
+        ASSERT_NE(band, nullptr);
+        EXPECT_TRUE(band->ActiveSelf()) << band->Name();
+        EXPECT_FLOAT_EQ(engine::RectOf(*band).SizeDelta().x, 2.0f * camera->WIDTH + 64.0f) << band->Name();
+    }
     effects->SetMistAlphaFromFlashCount();
     EXPECT_FLOAT_EQ(effects->MistAlpha(), 0.5f);
+    EXPECT_FLOAT_EQ(effects->mistSolid.Get()->GetComponent<engine::UiImage>()->GetColor().a, 0.5f);
+    effects->SetLayersInactive();
+    EXPECT_FALSE(effects->mistSolid.Get()->ActiveSelf());
+}
+
+// The end flash puts the globe's silhouette away before it fades the screen to white.
+TEST_F(SnowGlobeVortexViewTest, TheEndFlashHidesTheSilhouette)
+{
+    engine::SceneObject* silhouette = effects->snowGlobeSilhouette.Get();
+    ASSERT_NE(silhouette, nullptr);
+    silhouette->SetActive(true);
+    effects->StartRoutine(effects->EndFlash());
+    StepFixed(1);
+    EXPECT_FALSE(silhouette->ActiveSelf());
 }
 
 TEST_F(SnowGlobeVortexViewTest, TentaclesComeOutStepByStepAndTakeTheirTints)
