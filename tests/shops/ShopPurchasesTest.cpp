@@ -7,6 +7,9 @@
 #include "items/follow/ItemFollow.hpp"
 #include "shops/ItemCost.hpp"
 
+// Its own scope: the test programs compile their files a dozen at a time.
+namespace shop_purchases_test {
+
 namespace {
 
 using SHOP_TYPE = InGameShop::SHOP_TYPE;
@@ -262,3 +265,5 @@ TEST(ShopHandOverTest, TheJingleAndTheFlagTrailGoOnlyToTheirItems)
 }
 
 } // namespace
+
+} // namespace shop_purchases_test

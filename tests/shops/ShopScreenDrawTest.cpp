@@ -22,6 +22,9 @@
 #include "ui/widgets/ScalePopupEffect.hpp"
 #include "ui/widgets/SimpleButton.hpp"
 
+// Its own scope: the test programs compile their files a dozen at a time.
+namespace shop_screen_draw_test {
+
 namespace {
 
 using SHOP_TYPE = InGameShop::SHOP_TYPE;
@@ -442,3 +445,5 @@ TEST_F(ShopScreenDrawTest, TheMerchantsScreensShowTheHeldBuffsAtTheTop)
         EXPECT_TRUE(strip->m_Items.empty()) << "the screen has closed";
     }
 }
+
+} // namespace shop_screen_draw_test

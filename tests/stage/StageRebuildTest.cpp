@@ -14,6 +14,9 @@
 #include "stage/StageController.hpp"
 #include "TestPaths.hpp"
 
+// Its own scope: the test programs compile their files a dozen at a time.
+namespace stage_rebuild_test {
+
 namespace {
 
 const std::filesystem::path kGoldenDir = testpaths::FromProgram(BM_STAGE_TEST_DIR) / "golden";
@@ -87,3 +90,5 @@ TEST_F(StageRebuildTest, ARebuiltRoomDumpsAsTheFirstBuild)
 }
 
 }   // namespace
+
+} // namespace stage_rebuild_test

@@ -7,6 +7,9 @@
 
 #include "engine/core/BezierPath.hpp"
 
+// Its own scope: the test programs compile their files a dozen at a time.
+namespace bezier_path_test {
+
 namespace {
 using engine::BezierPath;
 using engine::Vec3;
@@ -102,3 +105,5 @@ TEST(BezierPathTest, NoKnotsGiveTheOriginAndOneKnotGivesItself)
     ExpectNear(one.PointAt(0.7f), Vec3{3, 4, 5});
 }
 } // namespace
+
+} // namespace bezier_path_test

@@ -17,6 +17,9 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
 
+// Its own scope: the test programs compile their files a dozen at a time.
+namespace text_screenshot_test {
+
 using namespace engine;
 
 namespace {
@@ -119,3 +122,5 @@ TEST_F(TextScreenshotTest, JapaneseWrapsAndRichTagsDraw)
 }
 
 } // namespace
+
+} // namespace text_screenshot_test
