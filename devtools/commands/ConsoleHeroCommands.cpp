@@ -183,6 +183,7 @@ int SlotNumber(const Pairs& pairs)
 
 void SaveSlot(const Pairs& pairs, const Printer& print)
 {
+    if (RefusedDuringFade("slot")) return;
     const int slot = SlotNumber(pairs);
     if (DigResults* results = DigResults::Instance()) results->SavePlayerStats();
     SaveManager::ChangeSaveSlot(slot);
@@ -199,6 +200,14 @@ int HurtAmount(const Pairs& pairs)
     for (const Pair& pair : pairs)
         if (pair.keyword.empty() && IsInt(pair)) return pair.intParameter;
     return 1;
+}
+
+bool RefusedDuringFade(std::string_view command)
+{
+    const TransitionController* transition = TransitionController::Instance();
+    if (!transition || !transition->IsFading()) return false;
+    ConsoleToolCommands::PrintToConsole(std::string(command) + ": a screen fade is running; nothing changed");
+    return true;
 }
 
 void Warp(ThemeId theme, int stage, bool resetFirst)

@@ -63,6 +63,9 @@ void ResetPlayerForWarp();
 // A warp: the hero made ready, then a black fade whose end moves to the stage (after a reset of the
 // game from the start when asked).
 void Warp(ThemeId theme, int stage, bool resetFirst);
+// While a screen fade runs a new one is refused, so a command that changes the game behind a fade
+// must change nothing: true (and a line naming the command) when one runs.
+bool RefusedDuringFade(std::string_view command);
 
 void Register();
 

@@ -141,6 +141,7 @@ void SpecialFood(const Pairs& pairs)
 // The black zirove's room on the smelting works' first stage, the hero made a little sturdier.
 void WarpToBlackZirove()
 {
+    if (ConsoleHeroCommands::RefusedDuringFade("boss blackzirove")) return;
     const std::shared_ptr<const LevelContentData> content = LevelContentData::Instance;
     if (!content || !content->m_BlackZiroveBossLevel) {
         ConsoleToolCommands::PrintToConsole("boss blackzirove: the level catalogue has no black zirove boss level; nothing changed");

@@ -228,6 +228,7 @@ int ChunkStage(GameSessionController::TEST_CHUNK_TYPE type) { return type == Chu
 
 void JumpToChunk(const Pairs& pairs)
 {
+    if (ConsoleHeroCommands::RefusedDuringFade("chunk")) return;
     const LevelGenerator* generator = LevelGenerator::Current();
     const std::filesystem::path root = generator ? generator->LevelsRoot() : engine::Paths::DataPath() / "levels";
     const int startTheme = SaveManager::GetInt(kDebugStartThemeKey, 0);

@@ -18,6 +18,7 @@
 #include "devtools/commands/ConsoleItemCommands.hpp"
 #include "devtools/commands/ConsoleSaveDataCommands.hpp"
 #include "devtools/commands/ConsoleTravelCommands.hpp"
+#include "foundation/camera/TransitionController.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "save/SaveBuffer.hpp"
 #include "save/SaveManager.hpp"
@@ -575,6 +576,37 @@ TEST_F(ConsoleHeroSessionTest, NextPhaseAdvancesTheRoomOfTheCurrentLevelsBoss)
     Type("boss nextphase");
     EXPECT_EQ(currentAdvanced + firstAdvanced, 1) << "a level without a boss advances nothing";
     stage->m_CurrentLevel = nullptr;
+}
+
+} // namespace console_command_set_test
+
+namespace console_command_set_test {
+
+// A fade already running refuses the next one, so the commands that end in one change nothing
+// behind it: no new slot, no test chunk or boss flag left for the next stage.
+TEST_F(ConsoleCommandSetTest, WarpsTypedDuringAFadeChangeNothing)
+{
+    TransitionController& transition = world.CreateObject("Transition").AddComponent<TransitionController>();
+    transition.FadeIn(TransitionController::SCENE::GAME, [] {});   // unless its own opening fade still runs
+    ASSERT_TRUE(transition.IsFading());
+    const int slot = SaveManager::SaveSlot();
+    GameSessionController::TestChunk.clear();
+    StageController::DEBUG_BOSS = false;
+    struct Case {
+        const char* line;
+        const char* command;
+    };
+    const Case cases[] = {{"slot 2", "slot"}, {"chunk lvl_shop", "chunk"}, {"boss blackzirove", "boss blackzirove"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::vector<std::string> printed = Type(c.line);
+        ASSERT_EQ(printed.size(), 1u);
+        EXPECT_EQ(printed[0], std::string(c.command) + ": a screen fade is running; nothing changed");
+        EXPECT_EQ(SaveManager::SaveSlot(), slot);
+        EXPECT_FALSE(GameSessionController::GameSessionReset);
+        EXPECT_TRUE(GameSessionController::TestChunk.empty());
+        EXPECT_FALSE(StageController::DEBUG_BOSS);
+    }
 }
 
 } // namespace console_command_set_test
