@@ -14,6 +14,7 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/CircleCollider.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/physics/Layers.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Camera.hpp"
@@ -75,6 +76,8 @@ constexpr float kFoodHealthFraction = 0.7f;
 constexpr int kFoodCheckEvery = 5;
 
 const engine::Vec3 kZero{};
+// The body's overlap test is this much smaller than the body: touching the ground is clear.
+constexpr float kClearShrink = 1.0f;
 
 } // namespace
 
@@ -253,9 +256,13 @@ void BossRavadaVuzazi::OnFixedUpdate()
         m_PlaceOutOfViewPending = false;
         PlaceOutOfView();
     }
-    if (AllyCharacterLink::setLevel) {
-        Level* tracked = TrackedLevel();
-        AllyCharacterLink::setLevel(GetObject(), tracked);
+    Level* tracked = TrackedLevel();
+    if (AllyCharacterLink::setLevel) AllyCharacterLink::setLevel(GetObject(), tracked);
+    // Named once a room as the ally goes deeper: on a room's top row it is tracked in either room.
+    if (tracked) {
+        const float top = tracked->GetObject().Position().y;
+        if (m_FollowedRoomTop && top < *m_FollowedRoomTop) engine::Log::Info("ally: follows into " + RoomName(tracked));
+        if (!m_FollowedRoomTop || top < *m_FollowedRoomTop) m_FollowedRoomTop = top;
     }
     const StageController* stage = StageController::Instance();
     if (stage && stage->m_Timer % kFoodCheckEvery == 0) TryStartDropFood();
@@ -348,6 +355,45 @@ void BossRavadaVuzazi::ToggleCollision(bool enabled)
     if (engine::BoxCollider* box = m_Collider.Get()) box->SetEnabled(enabled);
     for (auto& circle : m_CircleColliders)
         if (engine::CircleCollider* c = circle.Get()) c->SetEnabled(enabled);
+}
+
+bool BossRavadaVuzazi::IsBodyClearOfGround() const
+{
+    const engine::BoxCollider* box = m_Collider.Get();
+    if (!box) return true;
+    // The row's deck is what the body stands on, and touching the ground under the feet is no overlap.
+    const int platform = engine::Layers::NameToLayer("Platform");
+    const engine::LayerMask ground = platform >= 0 ? m_GroundLayer & ~engine::LayerMask::Of(platform) : m_GroundLayer;
+    const engine::Vec2 centre = CurPos().XY() + box->Offset();
+    const engine::Vec2 size{std::max(box->Size().x - kClearShrink, 0.0f), std::max(box->Size().y - kClearShrink, 0.0f)};
+    for (engine::Collider* other : engine::Physics::Get().OverlapBoxAll(centre, size, 0.0f, engine::QueryFilter::Solid(ground))) {
+        if (other && &other->GetObject() != &GetObject() && !other->GetObject().IsChildOf(&GetObject())) return false;
+    }
+    return true;
+}
+
+void BossRavadaVuzazi::HoldOnRow()
+{
+    m_HeldOnRow = true;
+    SetVelocity({});
+    if (engine::Rigidbody* body = m_Body.Get()) body->SetKinematic(true);
+    ToggleCollision(false);
+}
+
+void BossRavadaVuzazi::SettleOnRow()
+{
+    if (!IsBodyClearOfGround()) {
+        HoldOnRow();
+        return;
+    }
+    ReleaseHold();
+    ToggleCollision(true);
+}
+
+void BossRavadaVuzazi::ReleaseHold()
+{
+    m_HeldOnRow = false;
+    if (engine::Rigidbody* body = m_Body.Get()) body->SetKinematic(false);
 }
 
 // ---- Gates ----
@@ -562,8 +608,7 @@ void BossRavadaVuzazi::UpdateEndBlock()
         FreeMoveTowardsPos();
     }
     if (!UpdateMoveToTargetPos(true)) return;
-    if (engine::Rigidbody* body = m_Body.Get()) body->SetKinematic(false);
-    ToggleCollision(true);
+    SettleOnRow();
     PlanNextTravelNodes();
 }
 
@@ -763,8 +808,7 @@ void BossRavadaVuzazi::UpdateEndBop()
     }
     if (!found) return;   // keeps falling until the next level's platforms come into the cache
     SetCurPos(Extensions::GetVeravaStandPos(best));
-    ToggleCollision(true);
-    if (engine::Rigidbody* body = m_Body.Get()) body->SetKinematic(false);
+    SettleOnRow();
     PlanNextTravelNodes();
 }
 

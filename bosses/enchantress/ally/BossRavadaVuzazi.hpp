@@ -4,6 +4,7 @@
 // crystals, and holds its shield out as a bounce platform while she waits to be bopped. It is never
 // hurt. The route planning and the hops live in BossRavadaVuzaziTravel.cpp.
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -168,6 +169,14 @@ public:
     static int NextFoodTime(int stepCount);
     void UpdateAnimation(std::string_view anim);
     void ToggleCollision(bool enabled);
+    // The tower's rows lie on its side walls' top cells, so the ally on one often stands in front of
+    // wall: there it is held on the row (kinematic, no collisions) rather than pushed out and
+    // dropped; where its body is clear of the ground it stands on the row's deck as a body again.
+    bool IsBodyClearOfGround() const;
+    void HoldOnRow();
+    void SettleOnRow();
+    void ReleaseHold();   // before a move under gravity
+    bool IsHeldOnRow() const { return m_HeldOnRow; }
     void PauseMovement();
     void UnpauseMovement();
 
@@ -291,4 +300,6 @@ private:
     Level* m_NoPlatformsLogged = nullptr;
     std::set<std::string> m_NoWaypointsLogged;   // rooms by name, each warned about once
     bool m_HeldForNoPlatforms = false;
+    bool m_HeldOnRow = false;
+    std::optional<float> m_FollowedRoomTop;   // the top of the deepest tower room the ally has been in
 };

@@ -92,14 +92,15 @@ void BuildAlly(engine::SceneObject& root, const engine::Value& v)
     engine::SceneObject& look = root.CreateChild("picture");
     look.SetLocalPosition(engine::Vec3{0.0f, kBodyLift, 0.0f});
     engine::SpriteRenderer& picture = look.AddComponent<engine::SpriteRenderer>();
-    picture.SetSortingLayerName("Default");
+    // In front of the walls: the tower's rows lie over them, and the ally stands and drops there.
+    picture.SetSortingLayerName("Solid");
     picture.SetSortingOrder(40);
     Animated& anim = look.AddComponent<Animated>();
     for (const Clip& c : kClips) anim.AddAnimation(MakeClip(c));
 
     engine::SceneObject& shield = root.CreateChild("shield");
     shield.SetLocalPosition(kShieldAt);
-    BossParts::Picture(shield, "ravada vuzazi shield", {6.0f, 20.0f}, {0.6f, 0.65f, 0.75f, 1.0f}, "Default", 41);
+    BossParts::Picture(shield, "ravada vuzazi shield", {6.0f, 20.0f}, {0.6f, 0.65f, 0.75f, 1.0f}, "Solid", 41);
 
     engine::SceneObject& detect = root.CreateChild("detect trigger");
     detect.SetLayer(BossParts::LayerOr("Ignore Raycast", 0));

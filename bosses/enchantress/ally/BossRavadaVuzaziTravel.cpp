@@ -221,9 +221,7 @@ void BossRavadaVuzazi::PlanNextTravelNodes()
         wait.AlwaysStart = true;
         m_TravelNodes.push_back(wait);
         // Held in place rather than dropping through a room with nothing to land on.
-        if (engine::Rigidbody* body = m_Body.Get()) body->SetKinematic(true);
-        SetVelocity({});
-        ToggleCollision(false);
+        HoldOnRow();
         m_HeldForNoPlatforms = true;
         if (TrackedLevel() != m_NoPlatformsLogged) engine::Log::Warning("ally: the room " + RoomName(TrackedLevel()) + " has no tower platforms; the ally waits");
         m_NoPlatformsLogged = TrackedLevel();
@@ -231,8 +229,7 @@ void BossRavadaVuzazi::PlanNextTravelNodes()
     }
     if (m_HeldForNoPlatforms) {
         m_HeldForNoPlatforms = false;
-        if (engine::Rigidbody* body = m_Body.Get()) body->SetKinematic(false);
-        ToggleCollision(true);
+        SettleOnRow();
     }
     Level::TOD_PLATFORM current = GetPlatformAmOn(platforms);
     engine::Vec3 last{me.x, me.y, 0.0f};
@@ -446,6 +443,8 @@ void BossRavadaVuzazi::UpdateRunNode()
             return;
         }
         m_CurRunDir = (node.End - CurPos()).Normalized();
+        // A side run lies on its wall's top cells: the run goes along the row, not into the wall.
+        HoldOnRow();
     }
     const float vx = m_RunSpeed * Sign(m_CurRunDir.x);
     SetVelocity(engine::Vec2{vx, Velocity().y});
@@ -456,6 +455,7 @@ void BossRavadaVuzazi::UpdateRunNode()
     m_CurRunDir = {};
     SetCurPos(engine::Vec3{node.End.x, node.End.y, CurPos().z});
     SetVelocity({});
+    SettleOnRow();
     FinishNode();
 }
 
@@ -465,6 +465,7 @@ void BossRavadaVuzazi::UpdateJumpNode()
     UpdateAnimation(ANIM_JUMP);
     if (!node.Started) {
         node.Started = true;
+        ReleaseHold();
         ToggleCollision(false);
         const auto [v, t] = GetJump(CurPos(), node.End, m_Body.Get());
         SetVelocity(v.XY());
@@ -475,8 +476,8 @@ void BossRavadaVuzazi::UpdateJumpNode()
     if (m_JumpTimer > 0.0f) return;
     SetCurPos(engine::Vec3{node.End.x, node.End.y, CurPos().z});
     if (node.PlayDustParticlesAtEnd) SpawnDustPuffsAtFeet();
-    ToggleCollision(true);
     SetVelocity({});
+    SettleOnRow();
     FinishNode();
 }
 
@@ -500,16 +501,18 @@ void BossRavadaVuzazi::UpdateFallNode()
         setColliders(false);
         // The tower's rows lie over its side walls, so the drop passes through the wall under the
         // platform as well as the platform itself: the body meets nothing until it is placed below.
+        ReleaseHold();
         ToggleCollision(false);
         node.Started = true;
         return;
     }
     if (CurPos().y >= node.End.y + 1.0f) return;
     setColliders(true);
-    ToggleCollision(true);
     SetCurPos(engine::Vec3{node.End.x, node.End.y, CurPos().z});
     if (node.PlayDustParticlesAtEnd) SpawnDustPuffsAtFeet();
     SetVelocity({});
+    // The row below lies on its wall too: held there unless the body is clear of the ground.
+    SettleOnRow();
     FinishNode();
 }
 
@@ -540,8 +543,7 @@ void BossRavadaVuzazi::UpdateFlyNode()
         if (d - stepLen > kFlyArrive) return;
     }
     SetCurPos(engine::Vec3{node.End.x, node.End.y, me.z});
-    if (body) body->SetKinematic(false);
-    ToggleCollision(true);
+    SettleOnRow();
     FinishNode();
     m_HasCurrentNode = false;
     if (owl.release) owl.release();
@@ -624,7 +626,7 @@ void BossRavadaVuzazi::FreeMoveTowardsPos()
 void BossRavadaVuzazi::StartHop(engine::Vec3 target)
 {
     ++m_JumpCount;
-    if (engine::Rigidbody* body = m_Body.Get()) body->SetKinematic(false);
+    ReleaseHold();
     ToggleCollision(false);
     const auto [v, t] = GetJump(CurPos(), target, m_Body.Get());
     SetVelocity(v.XY());
@@ -643,8 +645,10 @@ bool BossRavadaVuzazi::UpdateMoveToTargetPos(bool snapAtEnd)
         if (snapAtEnd) {
             SetCurPos(engine::Vec3{m_FreeMovePos.x, m_FreeMovePos.y, CurPos().z});
             SetVelocity({});
+            SettleOnRow();
+        } else {
+            ToggleCollision(true);
         }
-        ToggleCollision(true);
         if (m_CurState != State::Move_To_Bop_Pos) SpawnDustPuffsAtFeet();
         return true;
     }

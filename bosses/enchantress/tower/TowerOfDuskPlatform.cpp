@@ -46,7 +46,8 @@ void BuildPlatform(engine::SceneObject& root, const engine::Value& v, bool manua
 
     engine::SceneObject& look = root.CreateChild("picture");
     engine::SpriteRenderer& sprite = look.AddComponent<engine::SpriteRenderer>();
-    sprite.SetSortingLayerName(v["sortingLayer"].AsString("Default"));
+    // The tower's automatic rows lie on its walls' top cells: drawn in front of the wall.
+    sprite.SetSortingLayerName(v["sortingLayer"].AsString(manual ? "Default" : "Solid"));
     sprite.SetSortingOrder(v["sortingOrder"].AsInt(kSortingOrder));
     sprite.SetSprite(Piece("tower of dusk platform end", {0.55f, 0.45f, 0.6f, 1.0f}));
 

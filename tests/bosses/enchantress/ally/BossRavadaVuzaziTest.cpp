@@ -17,6 +17,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Layers.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Camera.hpp"
@@ -295,27 +296,65 @@ TEST_F(BossRavadaVuzaziTest, TravelFollowsTheNodesDownToTheNextPlatform)
     EXPECT_NEAR(landed, 15 + 23, 3);
 }
 
-// The tower's rows lie over its side walls (each row runs on while wall lies under it), so the
-// fall at x = 64 starts on solid wall as well as on the platform.
-TEST_F(BossRavadaVuzaziTest, AFallDropsThroughTheWallUnderItsPlatformAndLandsBelow)
+// The tower's rows lie on its side walls' top cells (each row runs on while wall lies under it): the
+// run to the fall's spot goes along wall, the fall passes through it and the row below lies in front
+// of wall too. There the ally is held on the row rather than pushed out of the wall and dropped; on a
+// row clear of the ground it stands on the row's deck as a body again.
+TEST_F(BossRavadaVuzaziTest, ARunAndFallOverTheSideWallsEndStandingOnTheRowBelow)
 {
-    level->m_TOD_Platforms = {Left(0.0f, 80.0f), Left(-112.0f, 80.0f)};
-    engine::SceneObject& wall = world.CreateObject("side wall");
-    wall.SetPosition(engine::Vec3{40.0f, -56.0f, 0.0f});
-    wall.AddComponent<engine::BoxCollider>().SetSize({80.0f, 112.0f});   // top at the upper row, bottom at the lower
-    BossRavadaVuzazi& ally = MakeAlly({64.0f, 0.0f, 0.0f}, false);
-    engine::BoxCollider& box = ally.GetObject().AddComponent<engine::BoxCollider>();
-    box.SetSize({14.0f, 22.0f});
-    box.SetOffset({0.0f, 11.0f});
-    ally.m_Collider = &box;
-    ally.m_Body->SetGravityScale(1.0f);
+    struct Case {
+        const char* name;
+        float startX;
+        Level::TOD_PLATFORM upper;
+        Level::TOD_PLATFORM lower;
+        engine::Vec2 wallCentre;
+        engine::Vec2 wallSize;
+        float landX;
+        bool held;
+    };
+    const Case cases[] = {
+        // Its top at the upper row, its bottom at the lower one.
+        {"left: the fall at the wall's face", 64.0f, Left(0.0f, 80.0f), Left(-112.0f, 80.0f), {40.0f, -56.0f}, {80.0f, 112.0f}, 64.0f, true},
+        // The wall stands beside the ally on the upper row as well: the run goes on into it.
+        {"right: the run into the wall", 432.0f, Right(0.0f, 128.0f), Right(-112.0f, 80.0f), {488.0f, -36.0f}, {80.0f, 152.0f}, 464.0f, true},
+        // The wall ends 24 over the lower row, whose deck holds the ally.
+        {"left: the row below clear of the wall", 64.0f, Left(0.0f, 80.0f), Left(-112.0f, 80.0f), {40.0f, -44.0f}, {80.0f, 88.0f}, 64.0f, false},
+    };
     engine::Physics::Get().SetGravity({0.0f, -600.0f});
-    const int landed = StepUntil([&] { return ally.TravelNodes().size() == 1u; }, 300);
-    ASSERT_GT(landed, 0) << "stood on the wall with the fall started: y " << ally.CurPos().y;
-    EXPECT_EQ(ally.TravelNodes()[0].Type, PathType::Wait);
-    EXPECT_EQ(ally.CurPos().x, 64.0f);
-    EXPECT_NEAR(ally.CurPos().y, -112.0f, 1.0f);
-    EXPECT_TRUE(box.IsEnabled()) << "collisions come back once placed on the row below";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        level->m_TOD_Platforms = {c.upper, c.lower};
+        engine::SceneObject& wall = world.CreateObject("side wall");
+        wall.SetPosition(engine::Vec3{c.wallCentre.x, c.wallCentre.y, 0.0f});
+        wall.AddComponent<engine::BoxCollider>().SetSize(c.wallSize);
+        engine::SceneObject& deck = world.CreateObject("deck");
+        deck.SetLayer(engine::Layers::NameToLayer("Platform"));
+        deck.SetPosition(engine::Vec3{c.lower.x + 0.5f * c.lower.width, c.lower.y - 2.0f, 0.0f});
+        deck.AddComponent<engine::BoxCollider>().SetSize({c.lower.width, 4.0f});
+        BossRavadaVuzazi& ally = MakeAlly({c.startX, 0.0f, 0.0f}, false);
+        engine::BoxCollider& box = ally.GetObject().AddComponent<engine::BoxCollider>();
+        box.SetSize({14.0f, 22.0f});
+        box.SetOffset({0.0f, 11.0f});
+        ally.m_Collider = &box;
+        ally.m_Body->SetGravityScale(1.0f);
+
+        const int landed = StepUntil([&] { return ally.TravelNodes().size() == 1u; }, 300);
+        ASSERT_GT(landed, 0) << "stopped at (" << ally.CurPos().x << ", " << ally.CurPos().y << ")";
+        EXPECT_EQ(ally.TravelNodes()[0].Type, PathType::Wait);
+        EXPECT_NEAR(ally.CurPos().x, c.landX, 0.01f);
+        EXPECT_NEAR(ally.CurPos().y, -112.0f, 1.0f);
+        EXPECT_EQ(ally.IsHeldOnRow(), c.held);
+        EXPECT_EQ(box.IsEnabled(), !c.held) << "collisions come back only clear of the wall";
+        EXPECT_EQ(ally.m_Body->IsKinematic(), c.held);
+        // Waiting and planning again on the lowest row, it stays where it was placed.
+        for (int i = 0; i < 60; ++i) StepFixed();
+        EXPECT_NEAR(ally.CurPos().x, c.landX, 0.5f);
+        EXPECT_NEAR(ally.CurPos().y, -112.0f, 1.0f);
+        engine::Destroy(&ally.GetObject());
+        engine::Destroy(&wall);
+        engine::Destroy(&deck);
+        StepFixed();
+    }
 }
 
 // Bad rooms are named, each once: one without platforms (the ally waits) and one without waypoints.
