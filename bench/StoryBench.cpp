@@ -37,14 +37,23 @@ using Quests::Quest;
 using Quests::QuestCatalogue;
 using Quests::QuestId;
 
+// Past its last stage, whatever number of stages the catalogue gives it.
+void SetComplete(QuestId id)
+{
+    const Quest& quest = QuestCatalogue::GetQuest(id);
+    SaveManager::SetInt(quest.StageKey(), static_cast<int>(quest.GetStages().size()));
+}
+
 // The guild entry waits at its trials; two are done and the volleyball's fact is set, so the next
 // update completes the volleyball, and the nested one the guild entry.
 void ArmChain()
 {
     SaveManager::SetInt(QuestCatalogue::GetQuest(QuestId::GUILD_ENTRY).StageKey(), 1);
-    SaveManager::SetInt(QuestCatalogue::GetQuest(QuestId::GUILD_ENTRY_PIXIES).StageKey(), 1);
-    SaveManager::SetInt(QuestCatalogue::GetQuest(QuestId::GUILD_ENTRY_MAP).StageKey(), 1);
-    SaveManager::SetInt(QuestCatalogue::GetQuest(QuestId::GUILD_ENTRY_VOLLEYBALL).StageKey(), 0);
+    SetComplete(QuestId::GUILD_ENTRY_PIXIES);
+    SetComplete(QuestId::GUILD_ENTRY_MAP);
+    // At its last stage, the one the won trial's fact finishes.
+    const Quest& volleyball = QuestCatalogue::GetQuest(QuestId::GUILD_ENTRY_VOLLEYBALL);
+    SaveManager::SetInt(volleyball.StageKey(), static_cast<int>(volleyball.GetStages().size()) - 1);
     SaveManager::SetInt(QuestCatalogue::GetQuest(QuestId::GUILD_ENTRY_VOLLEYBALL).FactKey(0), 1);
 }
 
