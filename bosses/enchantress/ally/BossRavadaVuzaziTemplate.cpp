@@ -76,13 +76,23 @@ engine::LayerMask MaskOf(std::initializer_list<const char*> names)
     return mask;
 }
 
+// Without a downward pull the ally could neither fall between rows nor solve a jump.
+float GravityScaleOf(const engine::Value& value)
+{
+    if (value.IsNull()) return kGravityScale;
+    if (value.IsNumber() && value.AsFloat() > 0.0f) return value.AsFloat();
+    engine::Log::Error("ally: \"" + std::string(BossRavadaVuzazi::kTemplate) + "\" gravityScale " + value.Dump() +
+                       " is not a positive number; the walkers' " + std::to_string(static_cast<int>(kGravityScale)) + " is used");
+    return kGravityScale;
+}
+
 void BuildAlly(engine::SceneObject& root, const engine::Value& v)
 {
     root.SetLayer(BossParts::LayerOr("Debris", 0));
     engine::Rigidbody& body = root.AddComponent<engine::Rigidbody>();
     body.SetFreezeRotation(true);
     // The walkers' fall: the solved jumps assume this same pull, so they land where aimed.
-    body.SetGravityScale(v["gravityScale"].AsFloat(kGravityScale));
+    body.SetGravityScale(GravityScaleOf(v["gravityScale"]));
     engine::BoxCollider& box = root.AddComponent<engine::BoxCollider>();
     box.SetSize(kBodySize);
     box.SetOffset({0.0f, kBodyLift});

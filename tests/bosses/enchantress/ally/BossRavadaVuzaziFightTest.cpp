@@ -1,20 +1,28 @@
 // The ally made by the enchantress's fight set-up: a punch that stays in contact blocks once, the
 // wrong arm or an unblockable punch does not, and the bop platform's life ends at 300 steps of
 // waiting, at the third bop, or as soon as she moves again; and a long hop's landing spot on the
-// room's dirt; and its body falling under the walkers' gravity, on which its solved jumps land.
+// room's dirt; and its body falling under the walkers' gravity, on which its solved jumps land, with
+// a bad authored gravity scale named and replaced.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "bosses/enchantress/Enchantress.hpp"
 #include "bosses/enchantress/body/EnchantressArm.hpp"
 #include "bosses/enchantress/ally/BossRavadaVuzazi.hpp"
+#include "engine/core/Files.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/testing/HeadlessWorld.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "player/hero/DigTestSupport.hpp"
@@ -302,6 +310,54 @@ TEST(BossRavadaVuzaziHopTest, ALongHopLandsOnTopOfTheRoomsDirtOnTheWay)
         EXPECT_GT((spot - engine::Vec3{20.0f, 40.0f, 0.0f}).Length(), 96.0f) << "not a hop on the spot";
     }
     EXPECT_EQ(landings, 20) << "the open floor always offers a spot";
+}
+
+// The authored gravity scale, from a data folder of the test's own: a pull that is not a positive
+// number is named in the log and the walkers' scale is used; a missing one is the walkers' too.
+TEST(BossRavadaVuzaziTemplateValuesTest, ABadGravityScaleIsNamedAndTheWalkersIsUsed)
+{
+    struct Case {
+        const char* json;
+        float scale;
+        bool logged;
+    };
+    const Case cases[] = {
+        {R"({"gravityScale": 45})", 45.0f, false},
+        {R"({"runSpeed": 140})", 60.0f, false},
+        {R"({"gravityScale": 0})", 60.0f, true},
+        {R"({"gravityScale": -30})", 60.0f, true},
+        {R"({"gravityScale": "heavy"})", 60.0f, true},
+    };
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("bm_ally_values_" + std::to_string(::getpid()));
+    // The shipped data comes back however the test ends.
+    struct Restore {
+        std::filesystem::path data = engine::Paths::DataPath();
+        std::filesystem::path dir;
+        ~Restore()
+        {
+            engine::Paths::SetDataPath(data);
+            engine::Templates::ReloadValues();
+            std::filesystem::remove_all(dir);
+        }
+    } restore{engine::Paths::DataPath(), dir};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "templates");
+        ASSERT_TRUE(engine::Files::WriteAtomic(dir / "templates" / (std::string(BossRavadaVuzazi::kTemplate) + ".json"), std::string_view(c.json)));
+        {
+            engine::test::HeadlessWorld env;   // sets the test data folder: ours goes in after it
+            engine::Paths::SetDataPath(dir);
+            engine::Templates::ReloadValues();
+            BossRavadaVuzazi::RegisterTemplate();
+            engine::LogCapture log;
+            engine::SceneObject& o = engine::Templates::Instantiate(BossRavadaVuzazi::kTemplate, {100.0f, 100.0f, 0.0f});
+            const BossRavadaVuzazi* ally = o.GetComponent<BossRavadaVuzazi>();
+            ASSERT_NE(ally, nullptr);
+            EXPECT_FLOAT_EQ(ally->m_Body->GravityScale(), c.scale);
+            EXPECT_EQ(log.Count("ally: \"BossRavadaVuzazi\" gravityScale"), c.logged ? 1 : 0);
+        }
+    }
 }
 
 } // namespace
