@@ -25,6 +25,7 @@
 namespace {
 
 constexpr engine::Vec2 kBodySize{14.0f, 22.0f};
+constexpr float kGravityScale = 60.0f;
 constexpr float kBodyLift = 11.0f;   // the feet are the object's origin
 constexpr engine::Vec2 kDetectSize{28.0f, 40.0f};
 constexpr engine::Vec3 kShieldAt{10.0f, 14.0f, 0.0f};
@@ -75,11 +76,23 @@ engine::LayerMask MaskOf(std::initializer_list<const char*> names)
     return mask;
 }
 
+// Without a downward pull the ally could neither fall between rows nor solve a jump.
+float GravityScaleOf(const engine::Value& value)
+{
+    if (value.IsNull()) return kGravityScale;
+    if (value.IsNumber() && value.AsFloat() > 0.0f) return value.AsFloat();
+    engine::Log::Error("ally: \"" + std::string(BossRavadaVuzazi::kTemplate) + "\" gravityScale " + value.Dump() +
+                       " is not a positive number; the walkers' " + std::to_string(static_cast<int>(kGravityScale)) + " is used");
+    return kGravityScale;
+}
+
 void BuildAlly(engine::SceneObject& root, const engine::Value& v)
 {
     root.SetLayer(BossParts::LayerOr("Debris", 0));
     engine::Rigidbody& body = root.AddComponent<engine::Rigidbody>();
     body.SetFreezeRotation(true);
+    // The walkers' fall: the solved jumps assume this same pull, so they land where aimed.
+    body.SetGravityScale(GravityScaleOf(v["gravityScale"]));
     engine::BoxCollider& box = root.AddComponent<engine::BoxCollider>();
     box.SetSize(kBodySize);
     box.SetOffset({0.0f, kBodyLift});

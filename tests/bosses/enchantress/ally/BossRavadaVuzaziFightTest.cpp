@@ -1,16 +1,28 @@
 // The ally made by the enchantress's fight set-up: a punch that stays in contact blocks once, the
 // wrong arm or an unblockable punch does not, and the bop platform's life ends at 300 steps of
 // waiting, at the third bop, or as soon as she moves again; and a long hop's landing spot on the
-// room's dirt.
+// room's dirt; and its body falling under the walkers' gravity, on which its solved jumps land, with
+// a bad authored gravity scale named and replaced.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "bosses/enchantress/Enchantress.hpp"
 #include "bosses/enchantress/body/EnchantressArm.hpp"
 #include "bosses/enchantress/ally/BossRavadaVuzazi.hpp"
+#include "engine/core/Files.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/testing/HeadlessWorld.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "player/hero/DigTestSupport.hpp"
@@ -208,6 +220,56 @@ TEST_F(BossRavadaVuzaziFightTest, TheGroundTestFindsAFloorUnderItsFeet)
     EXPECT_TRUE(ally->IsGrounded()) << "standing on the floor's top";
 }
 
+// The template's body falls as the game's walkers do, and a jump the solver gives, flown by the
+// engine's physics, ends where it was aimed: the solver and the body pull with one gravity.
+TEST_F(BossRavadaVuzaziFightTest, ItsBodyFallsLikeTheWalkersAndItsSolvedJumpsLandWhereAimed)
+{
+    ASSERT_NE(ally, nullptr);
+    ally->SetEnabled(false);   // the body alone, without its travel steps
+    ally->ToggleCollision(false);
+    ally->m_Body->SetKinematic(false);
+    const float dt = static_cast<float>(engine::Time::FixedDeltaTime());
+    const engine::Vec3 away{2000.0f, 2000.0f, 0.0f};   // far from her and the room
+
+    // A row-to-row fall of 112: about 0.6 s at the walkers' pull (the bare world setting takes 5 s).
+    ally->SetCurPos(away);
+    ally->SetVelocity({0.0f, 0.0f});
+    int steps = 0;
+    while (ally->CurPos().y > away.y - 112.0f && steps < 400) {
+        StepFixed();
+        ++steps;
+    }
+    const float g = -engine::Physics::Get().Gravity().y * ally->m_Body->GravityScale();
+    EXPECT_NEAR(static_cast<float>(steps) * dt, std::sqrt(2.0f * 112.0f / g), 2.0f * dt);
+    EXPECT_NEAR(static_cast<float>(steps) * dt, 0.62f, 0.06f) << "a walker's fall, not a feather's";
+
+    struct Case {
+        const char* name;
+        engine::Vec3 offset;
+        bool explicitBody;
+    };
+    const Case cases[] = {
+        {"level across a gap", {100.0f, 0.0f, 0.0f}, false},
+        {"toward the room's middle for the owl", {-136.0f, 0.0f, 0.0f}, false},
+        {"down a row and across", {136.0f, -112.0f, 0.0f}, true},
+        {"up onto a run", {64.0f, 120.0f, 0.0f}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ally->SetCurPos(away);
+        const engine::Vec3 end = away + c.offset;
+        const auto [v, t] = BossRavadaVuzazi::GetJump(away, end, c.explicitBody ? ally->m_Body.Get() : nullptr);
+        ASSERT_GT(t, 0.0f);
+        EXPECT_LT(t, 1.5f) << "a hop of a second or so, not many";
+        ally->SetVelocity({v.x, v.y});
+        const int flight = static_cast<int>(std::lround(t / dt));
+        for (int i = 0; i < flight; ++i) StepFixed();
+        // Within the error of whole fixed steps.
+        EXPECT_NEAR(ally->CurPos().x, end.x, 4.0f);
+        EXPECT_NEAR(ally->CurPos().y, end.y, 8.0f);
+    }
+}
+
 } // namespace
 
 namespace {
@@ -248,6 +310,54 @@ TEST(BossRavadaVuzaziHopTest, ALongHopLandsOnTopOfTheRoomsDirtOnTheWay)
         EXPECT_GT((spot - engine::Vec3{20.0f, 40.0f, 0.0f}).Length(), 96.0f) << "not a hop on the spot";
     }
     EXPECT_EQ(landings, 20) << "the open floor always offers a spot";
+}
+
+// The authored gravity scale, from a data folder of the test's own: a pull that is not a positive
+// number is named in the log and the walkers' scale is used; a missing one is the walkers' too.
+TEST(BossRavadaVuzaziTemplateValuesTest, ABadGravityScaleIsNamedAndTheWalkersIsUsed)
+{
+    struct Case {
+        const char* json;
+        float scale;
+        bool logged;
+    };
+    const Case cases[] = {
+        {R"({"gravityScale": 45})", 45.0f, false},
+        {R"({"runSpeed": 140})", 60.0f, false},
+        {R"({"gravityScale": 0})", 60.0f, true},
+        {R"({"gravityScale": -30})", 60.0f, true},
+        {R"({"gravityScale": "heavy"})", 60.0f, true},
+    };
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("bm_ally_values_" + std::to_string(::getpid()));
+    // The shipped data comes back however the test ends.
+    struct Restore {
+        std::filesystem::path data = engine::Paths::DataPath();
+        std::filesystem::path dir;
+        ~Restore()
+        {
+            engine::Paths::SetDataPath(data);
+            engine::Templates::ReloadValues();
+            std::filesystem::remove_all(dir);
+        }
+    } restore{engine::Paths::DataPath(), dir};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "templates");
+        ASSERT_TRUE(engine::Files::WriteAtomic(dir / "templates" / (std::string(BossRavadaVuzazi::kTemplate) + ".json"), std::string_view(c.json)));
+        {
+            engine::test::HeadlessWorld env;   // sets the test data folder: ours goes in after it
+            engine::Paths::SetDataPath(dir);
+            engine::Templates::ReloadValues();
+            BossRavadaVuzazi::RegisterTemplate();
+            engine::LogCapture log;
+            engine::SceneObject& o = engine::Templates::Instantiate(BossRavadaVuzazi::kTemplate, {100.0f, 100.0f, 0.0f});
+            const BossRavadaVuzazi* ally = o.GetComponent<BossRavadaVuzazi>();
+            ASSERT_NE(ally, nullptr);
+            EXPECT_FLOAT_EQ(ally->m_Body->GravityScale(), c.scale);
+            EXPECT_EQ(log.Count("ally: \"BossRavadaVuzazi\" gravityScale"), c.logged ? 1 : 0);
+        }
+    }
 }
 
 } // namespace
