@@ -113,6 +113,32 @@ TEST_F(SnowGlobeShippedRoomTest, TheLockedRoomsDirtHoldsAgainstTheHerosDigs)
     }
 }
 
+// Once the sequence has begun the floor holds: the hero's swings down in the intro dig nothing and
+// leave him standing on it.
+TEST_F(SnowGlobeShippedRoomTest, WhileTheSequencePlaysTheFloorHolds)
+{
+    DecisionRoom("../lvl_end_of_stage.xml");
+    Player& p = HeroOnTheFloor(248.0f);
+    SaveManager::SetInt(Sequence::kSequenceKey, 0);
+    sequence->PlaySequence();
+    ASSERT_TRUE(sequence->IsPlaying());
+    StepFixed(60);
+    ASSERT_TRUE(sequence->IsPreventingPlayerDeath());
+    const int before = room->DirtCount();
+    Hold("down");
+    for (int swing = 0; swing < 4; ++swing) {
+        StepFixed();
+        p.LaunchDig(true, false);
+        StepFixed(20);
+    }
+    Release("down");
+    StepFixed(10);
+    EXPECT_EQ(room->DirtCount(), before);
+    EXPECT_GT(p.Position().y, -212.0f);
+    EXPECT_TRUE(sequence->IsPlaying());
+    sequence->Abort();
+}
+
 // A stage change (the well's tunnel, which has no screen fade) in the middle of the sequence ends
 // it: no globe, no canvas, no cameras, no enemies, and no end played later.
 TEST_F(SnowGlobeShippedRoomTest, AStageChangeMidSequenceAbortsIt)
