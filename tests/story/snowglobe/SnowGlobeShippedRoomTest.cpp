@@ -13,6 +13,8 @@
 #include "stage/StageController.hpp"
 #include "stage/session/SessionServices.hpp"
 #include "story/StoryWiring.hpp"
+#include "story/cutscenes/CutsceneLinks.hpp"
+#include "story/cutscenes/CutsceneObject.hpp"
 #include "story/snowglobe/SnowGlobe.hpp"
 #include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
 
@@ -85,6 +87,25 @@ TEST_F(SnowGlobeShippedRoomTest, ARoomWithoutAGridKeepsTheDefaultDepth)
     const engine::Vec3 centre = sequence->GetFloorCentreWorld();
     EXPECT_FLOAT_EQ(centre.x, 100.0f + Sequence::kFloorCentreOffset.x);
     EXPECT_FLOAT_EQ(centre.y, -50.0f + Sequence::kFloorCentreOffset.y);
+}
+
+// The second snow cutscene's companion waits where the globe stood: on the room's own floor.
+TEST_F(SnowGlobeShippedRoomTest, TheCompanionAfterTheSecondCutsceneStandsOnTheFloor)
+{
+    DecisionRoom("../lvl_end_of_stage.xml");
+    std::optional<engine::Vec2> placed;
+    auto& hook = CutsceneLinks::Get().placeRavadaVuzazi;
+    const auto before = hook;
+    hook = [&](Level&, engine::Vec2 at) {
+        placed = at;
+        return true;
+    };
+    CutsceneObject::CutSnow2SpawnRavadaVuzaziStatic();
+    hook = before;
+    ASSERT_TRUE(placed.has_value());
+    const engine::Vec3 origin = room->level->GetObject().Position();
+    EXPECT_FLOAT_EQ(placed->x, origin.x + 214.0f);
+    EXPECT_FLOAT_EQ(placed->y, origin.y - 208.0f);
 }
 
 // The hero's dig down into the floor: nothing while the room is locked, dirt again once it is not.
