@@ -9,6 +9,7 @@
 #include "save/SaveManager.hpp"
 #include "stage/StageGenerate.hpp"
 #include "story/questline/EnchantressQuest.hpp"
+#include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
 
 namespace {
 constexpr int64_t kStageViewSteps = 30;
@@ -28,6 +29,7 @@ int RunGenerate(const GenerateRequest& request, const engine::LoopOptions& loop)
     options.wellId = request.well;
     options.levelsFolder = request.levels;
     options.framed = request.framed;
+    options.makeProgramRunObjects = [] { SnowGlobeSequencePlayer::Create(); };
     std::string error;
     if (!WellForId(options.wellId, options.theme, options.stage, error)) {
         std::fprintf(stderr, "burrowmere: %s\n", error.c_str());

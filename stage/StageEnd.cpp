@@ -45,6 +45,8 @@ void StageController::MoveToNextStage(THEME_ID nextTheme, int32_t nextStage, boo
     GameSessionController::NextStageInfo = GameSessionController::NEXT_STAGE_INFO{
         nextTheme, nextStage, startsWithTunnel, digAgainOption, nextStage != 0 && oldStage == 0};
     movingToNextStage = true;
+    // The tunnel carries the hero on without a screen fade: a snow globe still running ends here.
+    SessionServices::Story().AbortSnowGlobeSequence();
     KeepLevelThreatObjectsWithStage();
     const StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
     if (hooks.resetHealthBarForNextStage) hooks.resetHealthBarForNextStage();

@@ -125,6 +125,7 @@ StageController* GenerateStageInScene(engine::Scene& scene, const GenerateStageO
     StageController::Stage = options.stage;
     StageController::BuildAllAtOnce = true;
     LevelGenerator::NextWellParameters = *well;
+    if (options.makeProgramRunObjects) options.makeProgramRunObjects();
     StageController& stage = scene.CreateObject("Stage Controller").AddComponent<StageController>();
     // The threat managers the stage template gives the game's controller: rooms with their holes
     // and markers find them here too.

@@ -26,6 +26,9 @@ struct GenerateStageOptions {
     std::string wellId;   // empty: a plain well; "bonus" and "relics" name the decision room's two kinds
     std::filesystem::path levelsFolder;   // empty: the game's data/levels
     bool framed = false;   // the view: the first level under the game camera instead of the whole stage
+    // What the session's start makes once per program run and the stage's rooms ask while they are
+    // made (the snow-globe player, which keeps characters out of a decision room it will take).
+    std::function<void()> makeProgramRunObjects;
 };
 
 inline constexpr int kHighestStage = 3;

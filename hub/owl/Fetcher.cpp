@@ -24,6 +24,7 @@
 #include "story/dialogue/DialogueBox.hpp"
 #include "story/feats/FeatsManager.hpp"
 #include "story/sequences/SkippableSequence.hpp"
+#include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
 #include "terrain/TileGrid.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/pause/RunMenus.hpp"
@@ -93,8 +94,10 @@ std::vector<AppearInRunCondition> Fetcher::GetAppearInRunConditions(Level& level
         const auto it = std::find(stage->levels.begin(), stage->levels.end(), l);
         if (it == stage->levels.begin() || it == stage->levels.end()) return false;
         const Level* previous = *(it - 1);
-        // No snow-globe sequence is built, so none plays in this room.
-        return previous && !previous->IsTutorialChunk();
+        if (!previous || previous->IsTutorialChunk()) return false;
+        // A room the snow globe will take has no one waiting in it.
+        const SnowGlobeSequencePlayer* snowGlobe = SnowGlobeSequencePlayer::Instance();
+        return !snowGlobe || !snowGlobe->DecisionRoomWillHaveSnowGlobe();
     };
     return {condition};
 }
@@ -137,6 +140,8 @@ const CharacterDialogue* Fetcher::GetDialogueOverride()
 {
     DialogueFacts facts;
     facts.metBefore = m_Npc && m_Npc->HasMetNPC();
+    const SnowGlobeSequencePlayer* snowGlobe = SnowGlobeSequencePlayer::Instance();
+    facts.stageHadSnowGlobe = snowGlobe && snowGlobe->StageHasHadSnowGlobe();
     facts.gems = StageController::GoldInRun;
     facts.shopPriceValue = DifficultySettings::GetValue(DifficultySettings::ID::SHOP_PRICE);
     m_Dialogue = BuildDecisionRoomDialogue(facts);

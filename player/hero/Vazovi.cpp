@@ -261,8 +261,10 @@ Vazovi::DigData Vazovi::CheckTileCollisions(engine::Vec3 position, ITerrainLevel
                 return probe;
             }
             anyFound = true;
+            // Dirt that holds (a locked room's, hard dirt without the breaking buff) is never dug.
+            const bool holds = tile->m_Indestructible && !(player && HasBreakHardDirt(stageHero) && tile->m_IsHardDirt);
             if (tile->m_Indestructible) {
-                const bool blocks = !(player && HasBreakHardDirt(stageHero) && tile->m_IsHardDirt);
+                const bool blocks = holds;
                 switch (facing) {
                 case Facing::VERTICAL: rowLimit = std::min(rowLimit, c.row - 1); break;
                 case Facing::RIGHT: rightLimit = std::min(rightLimit, c.column - 1); break;
@@ -275,7 +277,9 @@ Vazovi::DigData Vazovi::CheckTileCollisions(engine::Vec3 position, ITerrainLevel
                 if (!block->m_Divided && PassesId(block->m_DiggableTileSet, diggableId)) {
                     block->Divide(false);
                     divided.push_back(block);
-                    result.digging = true;
+                    // Cutting a block into its cells digs only when a cell may go: a block that
+                    // holds would carry the digger down into it.
+                    if (!holds) result.digging = true;
                 }
                 result.dirtIDs |= SetBits(block->m_DiggableTileSet);
             }

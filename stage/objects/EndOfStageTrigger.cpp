@@ -53,11 +53,13 @@ bool EndOfStageTrigger::Accepts(const engine::SceneObject& other)
 void EndOfStageTrigger::OnTriggerEnter(engine::Collider& other)
 {
     if (m_DeactivaterPlayerTimer != 0) return;
-    // The hero's colliders sit on children of its body's object.
+    // The hero's colliders sit on children of its body's object. His swing's boxes are triggers
+    // that reach through the floor: only his body takes the well (the bop is let in by name).
     const engine::Rigidbody* body = other.AttachedRigidbody();
     const engine::SceneObject& owner = body ? body->GetObject() : other.GetObject();
-    const bool hero = &owner == GameSessionController::player1.Get();
-    if (hero || Accepts(owner) || Accepts(other.GetObject())) ProcessTriggerEnter();
+    const bool heroPart = &owner == GameSessionController::player1.Get();
+    const bool hero = heroPart && !other.IsTrigger();
+    if (hero || (!heroPart && Accepts(owner)) || Accepts(other.GetObject())) ProcessTriggerEnter();
 }
 
 bool EndOfStageTrigger::TunnelPath() const

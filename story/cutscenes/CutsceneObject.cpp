@@ -27,6 +27,7 @@
 #include "story/cutscenes/CutsceneLinks.hpp"
 #include "story/cutscenes/CutsceneComponents.hpp"
 #include "story/cutscenes/InGameCutscenePlayer.hpp"
+#include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
 
 namespace CutsceneObject {
 
@@ -70,7 +71,9 @@ void CutSnow2SpawnRavadaVuzaziStatic()
     for (Level* level : stage->levels) {
         if (!level || level->m_SpecialType != SpecialRoomType::DECISION_ROOM) continue;
         const engine::Vec3 origin = level->GetObject().Position();
-        const engine::Vec2 at{origin.x + kRavadaVuzaziDecisionRoomOffset.x, origin.y + kRavadaVuzaziDecisionRoomOffset.y};
+        // On the room's own floor, where the snow globe stood: rooms lay it at different depths.
+        const float floor = SnowGlobeSequencePlayer::FloorTopIn(*level).value_or(kRavadaVuzaziDecisionRoomOffset.y);
+        const engine::Vec2 at{origin.x + kRavadaVuzaziDecisionRoomOffset.x, origin.y + floor};
         if (!CutsceneLinks::Get().placeRavadaVuzazi(*level, at)) {
             engine::Log::Warning("cutscene: ravada vuzazi could not be placed in the decision room");
         }

@@ -46,6 +46,7 @@
 #include "story/snowglobe/SnowGlobeLayerControl.hpp"
 #include "story/snowglobe/SnowGlobeParticle.hpp"
 #include "story/snowglobe/SnowGlobeShader.hpp"
+#include "terrain/TileGrid.hpp"
 #include "terrain/tiles/DiggableTile.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/title/TitleScreen.hpp"
@@ -479,13 +480,31 @@ void SnowGlobeSequencePlayer::ToggleDigging(bool canDig)
 
 engine::Vec3 SnowGlobeSequencePlayer::GetFloorCentreWorld() const
 {
+    if (m_FloorCentre) return *m_FloorCentre;
     const Level* level = currentLevel.Get();
     if (!level) {
         const StageController* stage = StageController::Instance();
         level = stage ? stage->m_CurrentLevel : nullptr;
     }
     const engine::Vec3 p = level ? level->GetObject().Position() : engine::Vec3{};
-    return {p.x + kFloorCentreOffset.x, p.y + kFloorCentreOffset.y, p.z};
+    const float top = level ? FloorTopIn(*level).value_or(kFloorCentreOffset.y) : kFloorCentreOffset.y;
+    return {p.x + kFloorCentreOffset.x, p.y + top, p.z};
+}
+
+std::optional<float> SnowGlobeSequencePlayer::FloorTopIn(const Level& level)
+{
+    const TileGrid* grid = level.FrontGrid();
+    const int column = static_cast<int>(kFloorCentreOffset.x) / TileGrid::kCellSize;
+    if (!grid || !grid->IsInside(column, 0)) return std::nullopt;
+    // The room's ceiling may be dirt too: the floor is what closes the open space below it.
+    bool open = false;
+    for (int row = 0; row < grid->Height(); ++row) {
+        const bool filled = grid->GetDiggableTile(column, row, true) || grid->GetAutoTileWithinLevel(column, row) ||
+                            grid->GetGenericTile(column, row);
+        if (!filled) open = true;
+        else if (open) return -static_cast<float>(row * TileGrid::kCellSize);
+    }
+    return std::nullopt;
 }
 
 SnowGlobe* SnowGlobeSequencePlayer::Objects() const
@@ -723,6 +742,12 @@ engine::Routine SnowGlobeSequencePlayer::SequenceRoutine(bool isShort, CutsceneO
     m_HasTracker = true;
     m_EnemyInstances.clear();
     numActiveEnemySpawns = 0;
+    m_FloorCentre.reset();
+    if (const Level* room = currentLevel.Get(); room && !FloorTopIn(*room)) {
+        engine::Log::Error("snow globe: room \"" + room->LevelName() + "\" has no floor under the arena's middle; the arena stands " +
+                           std::to_string(static_cast<int>(-kFloorCentreOffset.y)) + " below its top");
+    }
+    m_FloorCentre = GetFloorCentreWorld();
     ToggleDigging(false);
     if (CameraController* camera = CameraController::Instance()) camera->SetYOffset(kCameraYOffset, false);
     if (stage) stage->UpdateMusic(false);
@@ -1068,6 +1093,7 @@ void SnowGlobeSequencePlayer::CleanUp()
     camera_foreground_instance = {};
     camera_player_instance = {};
     currentLevel = {};
+    m_FloorCentre.reset();
     m_Objects = {};
     m_Canvas = {};
     m_EnemyInstances.clear();

@@ -4,6 +4,7 @@
 // vortex, two waves of the theme's enemies), gives back what the hero lost in it, and cleans up
 // everything it left behind. One instance lives for the program run.
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +39,8 @@ public:
     static constexpr std::string_view kOminousMusic = "bgm_ominous_room";
     static constexpr std::array<std::string_view, 5> AvailableMushroomEnemies = {"Skeleton", "FlyingRat", "Glubb", "Glubb_red",
                                                                                  "Brassguard"};
-    // The arena's reference point from the decision room's position.
+    // The arena's reference point from the decision room's position. Its depth is the room's
+    // own floor (FloorTopIn); this one stands for a room whose floor cannot be found.
     static constexpr engine::Vec2 kFloorCentreOffset{265.0f, -272.0f};
     // The long form's bound in steps; a second wave found defeated resumes counting from here.
     static constexpr int kSequenceTimerEnd = 850;
@@ -127,11 +129,16 @@ public:
     int GetNextSequenceToPlay(CutsceneObject::ID& cutsceneAfter) const;
     bool NextSequenceIsLongOrShort() const;
     bool DecisionRoomWillHaveSnowGlobe() const;
+    // This stage has hosted its sequence (a stage hosts one at most).
+    bool StageHasHadSnowGlobe() const;
     static bool LevelCanHaveSnowGlobe(Level* level);
     static bool PlayerShouldSkidDuringSnowGlobe();
     static bool IsPlayerRunningTowardsBag(const Player& player);
     bool ShouldPlayOminousRoomMusic() const { return m_IsPlaying || shouldPlayOminousRoomMusic; }
     engine::Vec3 GetFloorCentreWorld() const;
+    // The top of the floor under the arena's middle, from the room's top: the first dirt or wall
+    // below the open space there. Decision rooms lay their floor at different depths.
+    static std::optional<float> FloorTopIn(const Level& level);
     bool IsPlaying() const { return m_IsPlaying; }
     bool IsPreventingPlayerDeath() const { return m_IsPreventingPlayerDeath; }
     SnowGlobe* Objects() const;
@@ -231,7 +238,6 @@ private:
     // The hero's pictures go to the player layer for the sequence (the player camera's picture).
     void LiftHeroToPlayerLayer();
     void DropHeroFromPlayerLayer();
-    bool StageHasHadSnowGlobe() const;
     bool LevelWasChecked(const Level& level) const;
 
     static inline SnowGlobeSequencePlayer* s_Instance = nullptr;
@@ -239,6 +245,8 @@ private:
     bool m_IsPlaying = false;
     bool m_IsPreventingPlayerDeath = false;
     engine::Handle<Level> currentLevel;
+    // The running sequence's floor centre, fixed when it starts.
+    std::optional<engine::Vec3> m_FloorCentre;
     engine::Handle<engine::SceneObject> m_Objects;
     engine::Handle<engine::SceneObject> m_Canvas;
     engine::Handle<engine::SceneObject> camera_foreground_instance;

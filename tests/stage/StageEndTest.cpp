@@ -11,6 +11,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "levelgen/ChunkFormat.hpp"
 #include "levelgen/LevelImporter.hpp"
 #include "save/DigResults.hpp"
@@ -229,6 +230,33 @@ TEST_F(StageEndTest, TheTriggerAcceptsTheHeroItsBopAndTheCofferOnce)
     trigger.ProcessTriggerEnter();
     EXPECT_EQ(resets, 1);
     EXPECT_EQ(tunnelEntries, 1);
+}
+
+// The hero's body takes the well; his swing's boxes (triggers on his body that reach below his feet,
+// through a floor that holds) do not, whatever his own tag says.
+TEST_F(StageEndTest, OnlyTheHerosBodyTakesTheWellNotHisSwing)
+{
+    engine::SceneObject& heroObject = world.CreateObject("Player(Clone)");
+    heroObject.SetTag("Player");
+    heroObject.AddComponent<engine::Rigidbody>();
+    Session::player1 = &heroObject;
+    struct Case {
+        const char* name;
+        bool trigger;
+        bool accepted;
+    };
+    const Case cases[] = {{"body", false, true}, {"vazovi down attack", true, false}, {"bop attack", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::SceneObject& part = heroObject.CreateChild(c.name);
+        engine::BoxCollider& collider = part.AddComponent<engine::BoxCollider>();
+        collider.SetTrigger(c.trigger);
+        ASSERT_EQ(collider.AttachedRigidbody(), heroObject.GetComponent<engine::Rigidbody>());
+        EndOfStageTrigger& trigger = Trigger(nullptr);
+        trigger.OnTriggerEnter(collider);
+        EXPECT_EQ(trigger.m_DeactivaterPlayerTimer, c.accepted ? 1 : 0);
+    }
+    Session::player1 = nullptr;
 }
 
 TEST_F(StageEndTest, TheHandOverComesAtItsStep)

@@ -18,6 +18,7 @@
 #include "stage/StageController.hpp"
 #include "story/quests/Quest.hpp"
 #include "story/quests/QuestCatalogue.hpp"
+#include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
 #include "ui/popups/InfoBubble.hpp"
 
 namespace {
@@ -94,10 +95,12 @@ std::vector<AppearInRunCondition> NPC_QuestSpelunker::AppearConditions(Level& le
     };
     AppearInRunCondition decisionRoom;
     decisionRoom.conditionName = std::string(APPEAR_FOR_REWARD_DECISION_ROOM);
-    // Stand-in: the snow globe never takes the decision room until the story's ambush exists.
     decisionRoom.appearCondition = [room] {
         const Level* l = room.Get();
-        return CurrentBet() == 1 && l && l->m_SpecialType == SpecialRoomType::DECISION_ROOM && StageController::Stage == kRewardStage;
+        // The reward waits elsewhere when the snow globe takes the decision room.
+        const SnowGlobeSequencePlayer* snowGlobe = SnowGlobeSequencePlayer::Instance();
+        return CurrentBet() == 1 && l && l->m_SpecialType == SpecialRoomType::DECISION_ROOM && StageController::Stage == kRewardStage &&
+               !(snowGlobe && snowGlobe->DecisionRoomWillHaveSnowGlobe());
     };
     AppearInRunCondition preBoss;
     preBoss.conditionName = std::string(APPEAR_FOR_REWARD_PRE_BOSS);

@@ -18,6 +18,7 @@
 #include "save/DigResults.hpp"
 #include "stage/SessionFixture.hpp"
 #include "stage/StageController.hpp"
+#include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
 
 namespace {
 
@@ -173,6 +174,69 @@ TEST_F(FetcherTest, ItWaitsOnlyInADecisionRoomThatFollowsAnOrdinaryRoom)
         EXPECT_EQ(conditions[0].appearCondition(), c.appears);
         EXPECT_FALSE(conditions[0].onceOnly);
     }
+}
+
+// A stage 3's decision room that the snow globe will take has no fetcher in it; when no form is
+// due there, or the room can never host the globe, the fetcher waits as ever. Once the stage has
+// had its globe, the fetcher comes in and speaks of it.
+TEST_F(FetcherTest, ItKeepsOutOfADecisionRoomTheSnowGlobeWillTake)
+{
+    struct Case {
+        const char* what;
+        int savedSequence;   // "snow globe sequence": -1 a fresh save (short next), 0 long next, 1 none next
+        int stageNumber;
+        ThemeId theme;
+        bool appears;
+    };
+    const Case cases[] = {
+        {"the short form is due", -1, 3, ThemeId::MUSHROOM, false},
+        {"the long form is due", 0, 3, ThemeId::HIVE, false},
+        {"the rotation gives none", 1, 3, ThemeId::MUSHROOM, true},
+        {"a second stage", -1, 2, ThemeId::MUSHROOM, true},
+        {"the castle never hosts it", 0, 3, ThemeId::DK_CASTLE, true},
+    };
+    const int stageBefore = StageController::Stage;
+    const ThemeId themeBefore = StageController::Theme;
+    SnowGlobeSequencePlayer& snowGlobe = SnowGlobeSequencePlayer::Create();
+    Level& previous = MakeLevel({0.0f, 0.0f}, "previous");
+    Level& room = MakeLevel({0.0f, -512.0f}, "decision");
+    room.m_SpecialType = SpecialRoomType::DECISION_ROOM;
+    stage->levels = {&previous, &room};
+    const auto conditions = Fetcher::GetAppearInRunConditions(room);
+    ASSERT_EQ(conditions.size(), 1u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveManager::SetInt(SnowGlobeSequencePlayer::kSequenceKey, c.savedSequence);
+        SaveManager::SetInt(SnowGlobeSequencePlayer::HAS_SEEN_SHORT_BEFORE, 0);
+        StageController::Stage = c.stageNumber;
+        StageController::Theme = c.theme;
+        snowGlobe.LoadSequenceForStage(c.theme, c.stageNumber);
+        EXPECT_EQ(conditions[0].appearCondition(), c.appears);
+    }
+
+    // The globe played in this stage: the room is the fetcher's again, and it knows.
+    SaveManager::SetInt(SnowGlobeSequencePlayer::kSequenceKey, 0);
+    StageController::Stage = 3;
+    StageController::Theme = ThemeId::HIVE;
+    snowGlobe.LoadSequenceForStage(ThemeId::HIVE, 3);
+    ASSERT_FALSE(conditions[0].appearCondition());
+    stage->m_CurrentLevel = &room;
+    snowGlobe.PlaySequence();
+    EXPECT_TRUE(snowGlobe.StageHasHadSnowGlobe());
+    EXPECT_TRUE(conditions[0].appearCondition());
+    Fetcher& fetcher = MakeFetcher();
+    ASSERT_NE(fetcher.m_Npc, nullptr);
+    fetcher.m_Npc->SaveHasMetNPC();
+    const CharacterDialogue* dialogue = fetcher.GetDialogueOverride();
+    ASSERT_NE(dialogue, nullptr);
+    ASSERT_FALSE(dialogue->m_Lines.empty());
+    EXPECT_EQ(dialogue->m_Lines[0].text, Fetcher::kIntroPostSnowGlobe);
+
+    snowGlobe.Abort();
+    engine::Destroy(&snowGlobe.GetObject());
+    stage->m_CurrentLevel = nullptr;
+    StageController::Stage = stageBefore;
+    StageController::Theme = themeBefore;
 }
 
 TEST_F(FetcherTest, WithoutASoundFloorUnderTheHandTheHeroIsWalkedToTheRoomsSpot)

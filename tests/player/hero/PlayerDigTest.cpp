@@ -394,6 +394,27 @@ TEST_F(PlayerDigTest, TheSwingDigsOnceAtItsHitTimePlusOne)
     EXPECT_EQ(SoundCount("player_air_swoosh"), 1) << "the swing sound at step 2";
 }
 
+// Dirt that holds (a locked room's floor) is not dug, and the hero is not carried down into its
+// blocks either: cutting a block into its cells is no dig when none of them may go.
+TEST_F(PlayerDigTest, DirtThatHoldsIsNeitherDugNorSunkInto)
+{
+    Player& p = MakeHero();
+    ASSERT_TRUE(p.IsGrounded());
+    for (DiggableTile* tile : room->level->m_DiggableTilesForInitialBorders) tile->m_Indestructible = true;
+    const int before = room->DirtCount();
+    const engine::Vec2 start = p.Position();
+    int digEvents = 0;
+    const engine::EventToken token = Player::OnDigEvent.Add([&] { ++digEvents; });
+    EXPECT_FALSE(SwingAndDig("dig down"));
+    EXPECT_FALSE(SwingAndDig("dig down"));
+    Player::OnDigEvent.Remove(token);
+    StepFixed(12);
+    EXPECT_EQ(room->DirtCount(), before);
+    EXPECT_EQ(digEvents, 0);
+    EXPECT_NEAR(p.Position().y, start.y, 0.5f);
+    EXPECT_FALSE(p.m_CurrentAttack.m_HasDug);
+}
+
 TEST_F(PlayerDigTest, ASwingWithoutARecordDigsNothing)
 {
     Player& p = MakeHero();
