@@ -424,6 +424,7 @@ public:
 
     // Tunnels, the hero's start and hidden walls.
     Int2 m_PlayerTilePos{};
+    bool m_HasPlayerTile = false;   // a hero or entry cell set m_PlayerTilePos; without one it is the corner
     bool m_HasTunnelEntrance = false;
     engine::Vec3 m_TunnelBottomPosition{};
     bool m_HasTunnelBottom = false;
@@ -517,6 +518,9 @@ public:
     // Moves the hero above the first four free columns of grid rows 0 and 2 and digs it a way in;
     // without a hero, or without such columns, nothing moves.
     void RepositionPlayerNearEntrance();
+    // Digs a way in above the first four free columns of grid rows 0 and 2 and answers where the hero
+    // drops in (world units); none without such columns.
+    std::optional<engine::Vec2> OpenEntranceForHero();
     // The first grid column of four with no wall in rows 0 and 2 of the front grid.
     std::optional<int> EntranceColumn() const;
     // Hangs the room below the current tower room and builds it over frames.

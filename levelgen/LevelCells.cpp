@@ -205,6 +205,7 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
     } else if (name == "scrap_zirove_entry"sv) {
         // Where the hero drops into a magic-bag room: an entry tile that makes no hero.
         m_PlayerTilePos = Int2{xT, yT};
+        m_HasPlayerTile = true;
         return nullptr;
     } else if (name == "prevent_portal_border"sv) {
         m_PreventPortalBorderCoords.push_back(Int2{xT, yT});
@@ -338,6 +339,7 @@ engine::SceneObject* Level::BuildSpecialCell(const std::string& name, int xT, in
     handled = true;
     if (name == "Player"sv) {
         m_PlayerTilePos = Int2{xT, yT};
+        m_HasPlayerTile = true;
         context.AttemptToCreatePlayer(*this, xT, yT, inGameFlip);
         return nullptr;
     }

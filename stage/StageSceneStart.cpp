@@ -132,7 +132,19 @@ void StageController::SkipToDebugRoom(CutsceneObject::ROOM room)
     Level& level = *levels[static_cast<size_t>(index)];
     ISessionStory& story = SessionServices::Story();
     const auto placeHeroAndCamera = [this](Level& at) {
-        if (engine::SceneObject* hero = GameSessionController::player1.Get()) {
+        if (!at.m_HasPlayerTile) {
+            // Most rooms past a stage's first have no hero cell: he drops in at the entrance, as he
+            // would from the room above, rather than into the wall at the room's corner.
+            const std::string& name = at.LevelName().empty() ? at.GetObject().Name() : at.LevelName();
+            engine::SceneObject* hero = GameSessionController::player1.Get();
+            const std::optional<engine::Vec2> entrance = hero ? at.OpenEntranceForHero() : std::nullopt;
+            if (entrance) {
+                SessionServices::Hero().SetPosition(*hero, engine::Vec3{entrance->x, entrance->y, hero->Position().z});
+                engine::Log::Info("stage start: '" + name + "' has no hero cell; the hero drops in at its entrance");
+            } else {
+                engine::Log::Warning("stage start: '" + name + "' has neither a hero cell nor an open entrance; the hero stays where he was");
+            }
+        } else if (engine::SceneObject* hero = GameSessionController::player1.Get()) {
             const engine::Vec3 origin = at.GetObject().Position();
             const engine::Vec3 pos{origin.x + static_cast<float>(at.m_PlayerTilePos.x) * 16.0f,
                                    origin.y - static_cast<float>(at.m_PlayerTilePos.y) * 16.0f, hero->Position().z};

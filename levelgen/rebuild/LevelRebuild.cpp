@@ -133,15 +133,20 @@ std::optional<int> Level::EntranceColumn() const
     return std::nullopt;
 }
 
+std::optional<engine::Vec2> Level::OpenEntranceForHero()
+{
+    const std::optional<int> column = EntranceColumn();
+    if (!column) return std::nullopt;
+    const engine::Vec3 room = GetObject().Position();
+    const engine::Vec2 target{room.x + kCellSize * static_cast<float>(*column + 3), room.y - kHeroDropAboveRoom};
+    TerrainDig::Dig(TerrainLink(), DigShape::Circle(target, kShovelRadius));
+    return target;
+}
+
 void Level::RepositionPlayerNearEntrance()
 {
     if (!StageLink::HeroPosition()) return;
-    const std::optional<int> column = EntranceColumn();
-    if (!column) return;
-    const engine::Vec3 room = GetObject().Position();
-    const engine::Vec2 target{room.x + kCellSize * static_cast<float>(*column + 3), room.y - kHeroDropAboveRoom};
-    Context().MoveHeroTo(*this, target);
-    TerrainDig::Dig(TerrainLink(), DigShape::Circle(target, kShovelRadius));
+    if (const std::optional<engine::Vec2> target = OpenEntranceForHero()) Context().MoveHeroTo(*this, *target);
 }
 
 void Level::BuildTODIncrementally(Level& currentLevel)

@@ -245,9 +245,11 @@ TEST_F(SceneStartTest, TheDeveloperRoomShortcutPutsTheHeroInItsRoomOnlyWhenAsked
         Level& decision = MakeLevel({0, 0}, "decision");
         decision.m_SpecialType = SpecialRoomType::DECISION_ROOM;
         decision.m_PlayerTilePos = Int2{3, 5};
+        decision.m_HasPlayerTile = true;
         Level& boss = MakeLevel({1000, -500}, "boss");
         boss.m_SpecialType = SpecialRoomType::BOSS;
         boss.m_PlayerTilePos = Int2{10, 2};
+        boss.m_HasPlayerTile = true;
         Level& after = MakeLevel({0, -1000}, "after the decision");
         decision.m_NextLevels = {&after};
         Session::player1->SetPosition(Vec3{5, 5, 2});
@@ -279,6 +281,32 @@ TEST_F(SceneStartTest, TheDeveloperRoomShortcutPutsTheHeroInItsRoomOnlyWhenAsked
     StageController::BuildAllAtOnce = buildAllBefore;
 }
 
+// A room past a stage's first has no hero cell: the shortcut makes it the current room but does not
+// put the hero in the wall at its corner (with a grid he drops in at its entrance; this one has none).
+TEST_F(SceneStartTest, TheShortcutToARoomWithoutAHeroCellLeavesTheHeroOutOfItsCorner)
+{
+    const bool buildAllBefore = StageController::BuildAllAtOnce;
+    Level& cooldown = MakeLevel({-554, -2600}, "cooldown");
+    cooldown.m_SpecialType = SpecialRoomType::POST_BOSS;
+    Session::player1->SetPosition(Vec3{5, 5, 2});
+    StageController::Stage = 3;
+    StageController::BuildAllAtOnce = true;
+    StageController::DEBUG_SKIP_TO_LEVEL_TYPE = static_cast<int32_t>(CutsceneObject::ROOM::COOLDOWN_ROOM);
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    stage.levels = {&cooldown};
+    stage.m_CurrentLevel = nullptr;
+    engine::LogCapture log;
+    RunFrame(0.02);
+    StageController::BuildAllAtOnce = buildAllBefore;
+    EXPECT_NE(Session::player1->Position(), (Vec3{-554, -2600, 2})) << "not in the room's corner";
+    EXPECT_EQ(stage.m_CurrentLevel, &cooldown);
+    EXPECT_EQ(Session::player1->Position(), (Vec3{5, 5, 2}));
+    EXPECT_TRUE(log.Contains("stage start: 'cooldown' has neither a hero cell nor an open entrance; the hero stays where he was"));
+    engine::Destroy(&cooldown.GetObject());
+    engine::Destroy(&stage.GetObject());
+    RunFrame(0.02);
+}
+
 // A stage's decision room is its last: without a next level the shortcut still asks the cutscene
 // player there and plays what it names (the console's jump to a questline scene ends there).
 TEST_F(SceneStartTest, DecisionRoomShortcutAsksForItsCutsceneWithoutANextLevel)
@@ -299,6 +327,7 @@ TEST_F(SceneStartTest, DecisionRoomShortcutAsksForItsCutsceneWithoutANextLevel)
     Level& decision = MakeLevel({0, 0}, "decision");
     decision.m_SpecialType = SpecialRoomType::DECISION_ROOM;
     decision.m_PlayerTilePos = Int2{3, 5};
+    decision.m_HasPlayerTile = true;
     StageController::Stage = 3;
     StageController::BuildAllAtOnce = true;
     StageController::DEBUG_SKIP_TO_LEVEL_TYPE = static_cast<int32_t>(CutsceneObject::ROOM::DECISION_ROOM);
