@@ -541,10 +541,8 @@ void SnowGlobeSequencePlayer::OnPlayerDeathDuringSnowGlobe()
 void SnowGlobeSequencePlayer::AddTrackedPooledObject(std::string_view key)
 {
     SnowGlobeSequencePlayer* p = Instance();
-    if (!p || !p->m_HasTracker) return;
-    if (std::find(p->m_TrackPooledObjects.begin(), p->m_TrackPooledObjects.end(), key) == p->m_TrackPooledObjects.end()) {
-        p->m_TrackPooledObjects.emplace_back(key);
-    }
+    if (!p || !p->m_Tracker) return;
+    p->m_Tracker->Add(key);
 }
 
 void SnowGlobeSequencePlayer::AddCustomDebris(engine::SceneObject& object)
@@ -719,8 +717,7 @@ engine::Routine SnowGlobeSequencePlayer::SequenceRoutine(bool isShort, CutsceneO
     currentLevel = stage && stage->m_CurrentLevel ? engine::MakeHandle(stage->m_CurrentLevel) : engine::Handle<Level>{};
     endEarlyCondition = END_EARLY_CONDITION::NONE;
     zanzimSign = Draw(0.5f) ? 1 : -1;
-    m_TrackPooledObjects.clear();
-    m_HasTracker = true;
+    m_Tracker.emplace();
     m_EnemyInstances.clear();
     numActiveEnemySpawns = 0;
     ToggleDigging(false);
@@ -958,6 +955,8 @@ void SnowGlobeSequencePlayer::RemoveSequenceObjects()
         if (Enemy* e = h.Get()) e->RemoveSafely();
     }
     for (std::string_view key : kRecalledPoolKeys) AddTrackedPooledObject(key);
+    // Gems, drops and effects the fight left lying about go back to the pool in one call.
+    if (m_Tracker) m_Tracker->RemoveAll();
     for (const engine::Handle<engine::SceneObject>& h : customDebris) {
         if (engine::SceneObject* o = h.Get()) o->SetActive(false);
     }
@@ -1076,8 +1075,7 @@ void SnowGlobeSequencePlayer::CleanUp()
     }
     m_Orbs.clear();
     customDebris.clear();
-    m_TrackPooledObjects.clear();
-    m_HasTracker = false;
+    m_Tracker.reset();
     numBrassGuardsSpawned = 0;
     numActiveEnemySpawns = 0;
     m_Wave = 0;
