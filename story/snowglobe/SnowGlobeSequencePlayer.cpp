@@ -670,10 +670,13 @@ void SnowGlobeSequencePlayer::CreateCameras()
         engine::Camera& camera = object.AddComponent<engine::Camera>();
         if (main) {
             camera.SetOrthographicSize(main->OrthographicSize());
+            camera.SetClipPlanes(main->NearClipPlane(), main->FarClipPlane());
+            camera.SetTargetDisplay(main->TargetDisplay());
             camera.SetDepth(main->Depth() - 1.0f);
         }
-        // A viewport wider than its picture is cut to it, keeping the view's centre.
-        camera.SetViewportRect(engine::Rect{0.0f, 0.0f, std::min(size.x, 1.0f), std::min(size.y, 1.0f)});
+        // A viewport wider than its picture (a view over 512 wide) is drawn cut to it: the picture
+        // holds the middle of the view, where the canvas centres the player layer.
+        camera.SetViewportRect(engine::Rect{0.0f, 0.0f, size.x, size.y});
         camera.SetTargetTexture(target);
         camera.SetCullingMask(mask);
         camera.SetBackgroundColor(ground);

@@ -92,8 +92,9 @@ TEST_F(SnowGlobeVortexViewTest, TheCanvasShowsWhatTheTwoCamerasDraw)
     EXPECT_TRUE(foreground->Sees(defaultLayer));
     EXPECT_TRUE(hero->Sees(playerLayer));
     EXPECT_FALSE(hero->Sees(defaultLayer));
-    // A view wider than the player's picture: its viewport is cut to the picture.
-    EXPECT_FLOAT_EQ(hero->ViewportRect().width, 1.0f);
+    // A view wider than the player's picture: its viewport runs past it and is drawn cut to it.
+    EXPECT_FLOAT_EQ(hero->ViewportRect().width, 640.0f / 512.0f);
+    EXPECT_FLOAT_EQ(hero->DrawnViewport().width, 1.0f);
     EXPECT_FLOAT_EQ(foreground->ViewportRect().width, 640.0f / 1024.0f);
     // Each picture has a material of its own, on the globe's shader.
     const engine::MaterialPtr& a = effects->GetImage(LAYER::FOREGROUND)->GetMaterial();
