@@ -7,6 +7,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Layers.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Material.hpp"
@@ -114,6 +115,13 @@ void BuildSnowGlobe(engine::SceneObject& root, const engine::Value&)
     blockade.SetLocalPosition(engine::Vec3{kBlockadeX, 0.0f, 0.0f});
     blockade.AddComponent<engine::SpriteRenderer>().SetSprite(
         GlobePlaceholder("story/snow globe blockade", kBlockadeW, kBlockadeH, engine::Color{0.35f, 0.3f, 0.45f, 1.0f}));
+    // A solid block on the ground layer, standing on the floor like its picture: while it is up the
+    // way back out of the arena is shut.
+    blockade.SetLayer(engine::Layers::NameToLayer("Solid"));
+    blockade.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+    engine::BoxCollider& wall = blockade.AddComponent<engine::BoxCollider>();
+    wall.SetSize({static_cast<float>(kBlockadeW), static_cast<float>(kBlockadeH)});
+    wall.SetOffset({0.0f, kBlockadeH / 2.0f});
     globe.entranceBlockade = engine::MakeHandle(&blockade);
     // The three intro pulses wait for the hero further and further right; the fourth is the
     // push that keeps him off the sack afterwards.

@@ -2,7 +2,12 @@
 // and the first pulse waits for the hero to pass its marker.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/core/Templates.hpp"
+#include "engine/physics/Layers.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/physics/Query.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "story/snowglobe/SnowGlobe.hpp"
@@ -70,6 +75,31 @@ TEST_F(SnowGlobeTest, TheEntranceClosesOnlyWhileTheSequenceHoldsIt)
     EXPECT_TRUE(blockade->ActiveSelf());
     globe->ToggleEntranceBlockade(false);
     EXPECT_FALSE(blockade->ActiveSelf());
+}
+
+TEST_F(SnowGlobeTest, TheRaisedBlockadeIsASolidWallAcrossTheEntrance)
+{
+    engine::SceneObject* blockade = globe->entranceBlockade.Get();
+    ASSERT_NE(blockade, nullptr);
+    const engine::Vec2 foot = blockade->Position2D();
+    const engine::QueryFilter ground = engine::QueryFilter::Solid(engine::LayerMask::Of(engine::Layers::NameToLayer("Solid")));
+    const engine::Physics& physics = engine::Physics::Of(world);
+    // A hero walking back toward the entrance, at knee, chest and head height above the floor.
+    auto wallAhead = [&](float height) {
+        const std::optional<engine::RayHit> hit = physics.RayCast(engine::Vec2{foot.x + 60.0f, foot.y + height}, {-1.0f, 0.0f}, 120.0f, ground);
+        return hit && hit->object == blockade;
+    };
+    struct Case {
+        const char* when;
+        bool raised;
+    };
+    for (const Case& c : {Case{"before the intro", false}, Case{"during the sequence", true}, Case{"after it", false}}) {
+        SCOPED_TRACE(c.when);
+        globe->ToggleEntranceBlockade(c.raised);
+        StepFixed();
+        for (float height : {4.0f, 24.0f, 48.0f, 90.0f}) EXPECT_EQ(wallAhead(height), c.raised) << height;
+        EXPECT_FALSE(wallAhead(110.0f)) << "no higher than its picture";
+    }
 }
 
 // The leave: the globe goes over the room's effects, lifts a little, then sinks into the floor with
