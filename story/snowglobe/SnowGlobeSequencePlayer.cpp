@@ -829,6 +829,7 @@ engine::Routine SnowGlobeSequencePlayer::LongFormWaves()
         co_await engine::NextFixedStep();
     }
     if (endEarlyCondition == END_EARLY_CONDITION::SECOND_WAVE_DEFEATED) {
+        engine::Log::Info("snow globe: the second wave is defeated");
         // A short beat before the globe leaves, however early the wave fell.
         m_SequenceTimer = kDefeatedCountFrom;
         while (m_SequenceTimer < kSequenceTimerEnd) {
