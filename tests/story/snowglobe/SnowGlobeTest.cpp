@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Layers.hpp"
@@ -10,6 +11,7 @@
 #include "engine/physics/Query.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "story/snowglobe/SnowGlobe.hpp"
 
 namespace snow_globe_test {
@@ -75,6 +77,32 @@ TEST_F(SnowGlobeTest, TheEntranceClosesOnlyWhileTheSequenceHoldsIt)
     EXPECT_TRUE(blockade->ActiveSelf());
     globe->ToggleEntranceBlockade(false);
     EXPECT_FALSE(blockade->ActiveSelf());
+}
+
+TEST_F(SnowGlobeTest, ThePulseRingFadesFrameByFrameThenHidesAndOnlyThenMayPulseAgain)
+{
+    Animated* ring = globe->pulse.Get();
+    engine::SpriteRenderer* picture = globe->pulseRenderer.Get();
+    ASSERT_NE(ring, nullptr);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(ring->GetCurrentAnimation(), "hidden");
+    EXPECT_TRUE(globe->CanPulse());
+    globe->StartIntro();
+    ring->PlayAnimation("pulse", true);
+    std::vector<float> alphas;
+    int lastFrame = -1;
+    for (int i = 0; i < 60 && ring->GetCurrentAnimation() == "pulse"; ++i) {
+        EXPECT_FALSE(globe->CanPulse()) << "the ring is still out";
+        StepFixed();
+        if (ring->GetCurrentAnimation() == "pulse" && ring->GetCurrentFrame() != lastFrame) {
+            lastFrame = ring->GetCurrentFrame();
+            alphas.push_back(picture->GetColor().a);
+        }
+    }
+    const std::vector<float> expected(SnowGlobe::kPulseRingAlphas.begin(), SnowGlobe::kPulseRingAlphas.end());
+    EXPECT_EQ(alphas, expected);
+    EXPECT_EQ(ring->GetCurrentAnimation(), "hidden");
+    EXPECT_TRUE(globe->CanPulse());
 }
 
 TEST_F(SnowGlobeTest, TheRaisedBlockadeIsASolidWallAcrossTheEntrance)
