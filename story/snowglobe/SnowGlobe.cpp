@@ -45,6 +45,8 @@ constexpr std::string_view kPulseSound = "small_laser_turn_on";
 constexpr std::string_view kWobbleSound = "cell_dirt_wobble";
 constexpr std::string_view kRiseSound = "lance on";
 constexpr std::string_view kSpitSound = "capsule_gem_spit";
+constexpr float kSpitVolume = 0.6f, kSpitPitch = 0.7f;
+constexpr int kSoundGap = 8;
 // The template's shape, in world units from the floor centre.
 constexpr int kGlobeW = 48, kGlobeH = 56;
 constexpr int kBlockadeW = 16, kBlockadeH = 96;
@@ -375,7 +377,8 @@ void SnowGlobe::WiggleBag() { bagWiggleFramesLeft = kBagWiggleFrames; }
 void SnowGlobe::SpitGems(int value, float force)
 {
     WiggleBag();
-    SoundManager::Play(kSpitSound, 0.6f);
+    // Lower than the capsule's own spit, and a new spit cuts the last one off.
+    SoundManager::Play(kSpitSound, kSpitVolume, false, kSoundGap, true, kSpitPitch);
     const engine::Vec3 p = GetObject().Position();
     Collectible::SpawnGemsFromBagInSnowGlobe(value, {p.x + gemSpawnOffset.x, p.y + gemSpawnOffset.y, 0.0f}, force);
 }

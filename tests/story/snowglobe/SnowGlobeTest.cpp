@@ -11,7 +11,10 @@
 #include "engine/physics/Query.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "engine/audio/AudioClip.hpp"
+#include "engine/audio/AudioSystem.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "story/snowglobe/SnowGlobe.hpp"
 
 namespace snow_globe_test {
@@ -103,6 +106,29 @@ TEST_F(SnowGlobeTest, ThePulseRingFadesFrameByFrameThenHidesAndOnlyThenMayPulseA
     EXPECT_EQ(alphas, expected);
     EXPECT_EQ(ring->GetCurrentAnimation(), "hidden");
     EXPECT_TRUE(globe->CanPulse());
+}
+
+TEST_F(SnowGlobeTest, TheGemSpitSoundsLowAndANewSpitCutsTheLastOneOff)
+{
+    engine::ToneDescription tone;
+    const std::vector<SoundManager::SOUND> table = {{"capsule_gem_spit", {engine::AudioClip::Synthesize("capsule_gem_spit", tone, 8000)}}};
+    SoundManager& sound = world.CreateObject("Sound Manager").AddComponent<SoundManager>(table, std::vector<SoundManager::SOUND>{});
+    ASSERT_EQ(SoundManager::Instance(), &sound);
+    auto playing = [&] {
+        std::vector<const engine::AudioSource*> out;
+        for (const engine::AudioSource* s : sound.AudioSources()) {
+            if (s && s->IsPlaying() && s->Clip() && s->Clip()->Name() == "capsule_gem_spit") out.push_back(s);
+        }
+        return out;
+    };
+    globe->SpitGems(0, 1.0f);
+    ASSERT_EQ(playing().size(), 1u);
+    EXPECT_FLOAT_EQ(playing()[0]->Pitch(), 0.7f);
+    StepFixed(10);   // past the sounds' minimum gap
+    globe->SpitGems(0, 1.0f);
+    EXPECT_EQ(playing().size(), 1u) << "the second spit stopped the first";
+    EXPECT_FLOAT_EQ(playing()[0]->Pitch(), 0.7f);
+    engine::Destroy(&sound.GetObject());
 }
 
 TEST_F(SnowGlobeTest, TheRaisedBlockadeIsASolidWallAcrossTheEntrance)
