@@ -36,7 +36,6 @@ constexpr int kDustEveryFrames = 4;
 constexpr std::string_view kDustPuff = "dust puff small";
 constexpr int kPulseRingFrames = 12;
 constexpr int kBagWiggleFrames = 10;
-constexpr float kShakeFrequency = 1.3f, kShakeDecrease = 0.82f;
 constexpr std::string_view kLeaveSortingLayer = "Effects";
 constexpr float kLeaveLift = 8.0f;
 constexpr int kLeaveShakeEvery = 8;

@@ -54,6 +54,8 @@ public:
     // The ring that flashes out of the sack on each pulse ("pulse", then "hidden").
     engine::Handle<Animated> pulse;
     engine::Handle<engine::SpriteRenderer> pulseRenderer;
+    // The globe's camera shakes (pulses and the vortex): frequency and decrease, damping one under way.
+    static constexpr float kShakeFrequency = 1.3f, kShakeDecrease = 0.82f;
     // The ring's alpha on the frames of its "pulse" animation.
     static constexpr std::array<float, 6> kPulseRingAlphas = {1.0f, 0.8f, 0.5f, 0.3f, 0.2f, 0.1f};
     // The pictures: the globe in its sack, the sack's parts that flash, and the tentacles (every
