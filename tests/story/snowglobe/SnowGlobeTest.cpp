@@ -100,11 +100,13 @@ TEST_F(SnowGlobeTest, ThePulseRingFadesFrameByFrameThenHidesAndOnlyThenMayPulseA
         if (ring->GetCurrentAnimation() == "pulse" && ring->GetCurrentFrame() != lastFrame) {
             lastFrame = ring->GetCurrentFrame();
             alphas.push_back(picture->GetColor().a);
+            EXPECT_NE(picture->GetSprite(), nullptr) << "the ring shows on frame " << lastFrame;
         }
     }
     const std::vector<float> expected(SnowGlobe::kPulseRingAlphas.begin(), SnowGlobe::kPulseRingAlphas.end());
     EXPECT_EQ(alphas, expected);
     EXPECT_EQ(ring->GetCurrentAnimation(), "hidden");
+    EXPECT_EQ(picture->GetSprite(), nullptr) << "hidden again";
     EXPECT_TRUE(globe->CanPulse());
 }
 
