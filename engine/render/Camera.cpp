@@ -9,10 +9,19 @@
 
 namespace engine {
 
+Rect Camera::DrawnViewport() const
+{
+    const float x0 = std::clamp(m_Viewport.x, 0.0f, 1.0f), y0 = std::clamp(m_Viewport.y, 0.0f, 1.0f);
+    const float x1 = std::clamp(m_Viewport.x + m_Viewport.width, 0.0f, 1.0f);
+    const float y1 = std::clamp(m_Viewport.y + m_Viewport.height, 0.0f, 1.0f);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 float Camera::Aspect() const
 {
-    float w = m_ScreenSize.x * m_Viewport.width;
-    float h = m_ScreenSize.y * m_Viewport.height;
+    const Rect v = DrawnViewport();
+    float w = m_ScreenSize.x * v.width;
+    float h = m_ScreenSize.y * v.height;
     return h > 0.0f ? w / h : 1.0f;
 }
 
@@ -33,8 +42,8 @@ Rect Camera::ViewRect() const
 
 Rect Camera::PixelRect() const
 {
-    return {m_Viewport.x * m_ScreenSize.x, m_Viewport.y * m_ScreenSize.y, m_Viewport.width * m_ScreenSize.x,
-            m_Viewport.height * m_ScreenSize.y};
+    const Rect v = DrawnViewport();
+    return {v.x * m_ScreenSize.x, v.y * m_ScreenSize.y, v.width * m_ScreenSize.x, v.height * m_ScreenSize.y};
 }
 
 Vec2 Camera::WorldToViewportPoint(Vec2 world) const

@@ -18,7 +18,10 @@ public:
     float OrthographicSize() const { return m_OrthographicSize; }
     void SetOrthographicSize(float halfHeight) { m_OrthographicSize = halfHeight; }
     // Normalised rectangle of the screen drawn into (0,0,1,1 = full screen); the rest is black.
+    // Drawing uses its part inside the screen (DrawnViewport): the view keeps its height and its
+    // width follows the part drawn, so an oversized rectangle shows the middle of a wider view.
     Rect ViewportRect() const { return m_Viewport; }
+    Rect DrawnViewport() const;
     void SetViewportRect(Rect r) { m_Viewport = r; }
     Color BackgroundColor() const { return m_Background; }
     void SetBackgroundColor(Color c) { m_Background = c; }
@@ -35,6 +38,19 @@ public:
     // enabled one drawing to the screen with the lowest depth.
     float Depth() const { return m_Depth; }
     void SetDepth(float d) { m_Depth = d; }
+
+    // Depth range in front of the camera and the display it is meant for. Sprites are ordered by
+    // their sorting layers and every depth is drawn, and there is one display; cameras made from
+    // another one carry them so they match it.
+    float NearClipPlane() const { return m_Near; }
+    float FarClipPlane() const { return m_Far; }
+    void SetClipPlanes(float nearPlane, float farPlane)
+    {
+        m_Near = nearPlane;
+        m_Far = farPlane;
+    }
+    int TargetDisplay() const { return m_TargetDisplay; }
+    void SetTargetDisplay(int display) { m_TargetDisplay = display; }
 
     // Object layers drawn (bit n: layer n); everything by default.
     uint32_t CullingMask() const { return m_CullingMask; }
@@ -83,6 +99,9 @@ private:
     bool m_MirrorX = false;
     bool m_MirrorY = false;
     float m_Depth = 0.0f;
+    float m_Near = 0.3f;
+    float m_Far = 1000.0f;
+    int m_TargetDisplay = 0;
     Vec2 m_ScreenSize{1280, 720};
     std::vector<MaterialPtr> m_Passes;
     uint32_t m_CullingMask = ~0u;

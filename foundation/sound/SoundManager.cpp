@@ -266,7 +266,13 @@ void SoundManager::UnpauseSound(std::string_view clipName)
 void SoundManager::SetSourceVolume(std::string_view clipName, float v)
 {
     const auto* clips = FindSoundClips(clipName);
-    if (int i = clips ? EffectSourceHolding(*clips) : -1; i >= 0) m_AudioSources[static_cast<size_t>(i)]->SetVolume(v);
+    const int i = clips ? EffectSourceHolding(*clips) : -1;
+    if (i < 0) return;
+    // The level is the source's own from now on (a fade under way ends): the step keeps it, under the caps.
+    SourceData& d = m_SourceDatas[static_cast<size_t>(i)];
+    d.volume = d.targetVolume = v;
+    d.fadeVolume = false;
+    UpdateSourceData(d);
 }
 
 bool SoundManager::IsSoundPlaying(std::string_view clipName) const

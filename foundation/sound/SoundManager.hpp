@@ -89,6 +89,7 @@ public:
     void StopAllLoops();
     void PauseSound(std::string_view clipName);
     void UnpauseSound(std::string_view clipName);
+    // A playing effect's level from now on (ends a fade on it); nothing when it is not playing.
     void SetSourceVolume(std::string_view clipName, float v);
     bool IsSoundPlaying(std::string_view clipName) const;
     void FadeSound(std::string_view clipName, float targetVolume, bool stopSoundOnFadeOut = true);

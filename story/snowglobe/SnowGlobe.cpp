@@ -7,10 +7,12 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Layers.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Material.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
@@ -34,7 +36,6 @@ constexpr int kDustEveryFrames = 4;
 constexpr std::string_view kDustPuff = "dust puff small";
 constexpr int kPulseRingFrames = 12;
 constexpr int kBagWiggleFrames = 10;
-constexpr float kShakeFrequency = 1.3f, kShakeDecrease = 0.82f;
 constexpr std::string_view kLeaveSortingLayer = "Effects";
 constexpr float kLeaveLift = 8.0f;
 constexpr int kLeaveShakeEvery = 8;
@@ -43,11 +44,14 @@ constexpr std::string_view kPulseSound = "small_laser_turn_on";
 constexpr std::string_view kWobbleSound = "cell_dirt_wobble";
 constexpr std::string_view kRiseSound = "lance on";
 constexpr std::string_view kSpitSound = "capsule_gem_spit";
+constexpr float kSpitVolume = 0.6f, kSpitPitch = 0.7f;
+constexpr int kSoundGap = 8;
 // The template's shape, in world units from the floor centre.
 constexpr int kGlobeW = 48, kGlobeH = 56;
 constexpr int kBlockadeW = 16, kBlockadeH = 96;
 constexpr float kBlockadeX = -250.0f;
 constexpr float kSackX = 120.0f;
+constexpr int kPulseRingFirstSize = 24, kPulseRingGrowth = 10;
 
 engine::SpritePtr GlobePlaceholder(std::string_view name, int w, int h, engine::Color colour)
 {
@@ -75,6 +79,20 @@ constexpr std::array<TentacleShape, 6> kTentacles = {{{-22.0f, 36, 0, false},
                                                       {32.0f, 28, 4, false}}};
 constexpr int kTentacleW = 7;
 constexpr int kSackOrder = 10;
+
+// One frame of the pulse ring: a pale violet circle outline, size units across.
+engine::SpritePtr RingPlaceholder(const std::string& name, int size)
+{
+    engine::PlaceholderDesc desc;
+    desc.width = size;
+    desc.height = size;
+    desc.shape = engine::PlaceholderShape::ROUND;
+    desc.hasColor = true;
+    desc.color = engine::Color{0.85f, 0.7f, 1.0f, 0.35f};
+    desc.hasOutline = true;
+    desc.outline = engine::Color{0.95f, 0.85f, 1.0f, 1.0f};
+    return engine::SpriteLibrary::Get(name, desc);
+}
 
 engine::SpriteRenderer& AddPicture(engine::SceneObject& object, engine::SpritePtr sprite, int order)
 {
@@ -110,10 +128,38 @@ void BuildSnowGlobe(engine::SceneObject& root, const engine::Value&)
         globe.tentacleOutAtStep.push_back(t.outAtStep);
         (t.background ? globe.backgroundTentacleRenderers : globe.nonBackgroundTentacleRenderers).push_back(handle);
     }
+    // The pulse ring: a ring swelling out of the sack over six frames, fading as its frames set.
+    engine::SceneObject& ring = root.CreateChild("pulse");
+    ring.SetLocalPosition(engine::Vec3{kSackX, kGlobeH / 2.0f, 0.0f});
+    engine::SpriteRenderer& ringPicture = ring.AddComponent<engine::SpriteRenderer>();
+    ringPicture.SetSortingOrder(kSackOrder + 2);
+    Animated& ringAnim = ring.AddComponent<Animated>();
+    Animated::ANIMATION hidden;
+    hidden.name = "hidden";
+    hidden.sprites = {nullptr};
+    ringAnim.AddAnimation(std::move(hidden));
+    Animated::ANIMATION swell;
+    swell.name = "pulse";
+    swell.loop = false;
+    swell.nextAnimation = "hidden";
+    for (size_t i = 0; i < SnowGlobe::kPulseRingAlphas.size(); ++i) {
+        const int size = kPulseRingFirstSize + kPulseRingGrowth * static_cast<int>(i);
+        swell.sprites.push_back(RingPlaceholder("story/snow globe pulse ring " + std::to_string(i), size));
+    }
+    ringAnim.AddAnimation(std::move(swell));
+    globe.pulse = engine::MakeHandle(&ringAnim);
+    globe.pulseRenderer = engine::MakeHandle(&ringPicture);
     engine::SceneObject& blockade = root.CreateChild("entranceBlockade");
     blockade.SetLocalPosition(engine::Vec3{kBlockadeX, 0.0f, 0.0f});
     blockade.AddComponent<engine::SpriteRenderer>().SetSprite(
         GlobePlaceholder("story/snow globe blockade", kBlockadeW, kBlockadeH, engine::Color{0.35f, 0.3f, 0.45f, 1.0f}));
+    // A solid block on the ground layer, standing on the floor like its picture: while it is up the
+    // way back out of the arena is shut.
+    blockade.SetLayer(engine::Layers::NameToLayer("Solid"));
+    blockade.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+    engine::BoxCollider& wall = blockade.AddComponent<engine::BoxCollider>();
+    wall.SetSize({static_cast<float>(kBlockadeW), static_cast<float>(kBlockadeH)});
+    wall.SetOffset({0.0f, kBlockadeH / 2.0f});
     globe.entranceBlockade = engine::MakeHandle(&blockade);
     // The three intro pulses wait for the hero further and further right; the fourth is the
     // push that keeps him off the sack afterwards.
@@ -195,7 +241,22 @@ void SnowGlobe::ApplySackFlash()
     }
 }
 
-void SnowGlobe::StartIntro() { curState = STATE::INTRO; }
+void SnowGlobe::StartIntro()
+{
+    curState = STATE::INTRO;
+    Animated* ring = pulse.Get();
+    if (!ring) return;
+    for (size_t i = 0; i < kPulseRingAlphas.size(); ++i) {
+        ring->SetAnimFrameDelegate("pulse", static_cast<int>(i), [self = engine::Handle<SnowGlobe>(this), alpha = kPulseRingAlphas[i]] {
+            SnowGlobe* globe = self.Get();
+            engine::SpriteRenderer* renderer = globe ? globe->pulseRenderer.Get() : nullptr;
+            if (!renderer) return;
+            engine::Color c = renderer->GetColor();
+            c.a = alpha;
+            renderer->SetColor(c);
+        });
+    }
+}
 
 void SnowGlobe::ToggleEntranceBlockade(bool active)
 {
@@ -275,7 +336,13 @@ void SnowGlobe::OnVortexAppear()
     }
 }
 
-bool SnowGlobe::CanPulse() const { return pulseRingFramesLeft <= 0 && bagWiggleFramesLeft <= 0; }
+bool SnowGlobe::CanPulse() const
+{
+    // The ring must have faded back to hidden, and the sack stopped wiggling.
+    Animated* ring = pulse.Get();
+    const bool ringHidden = !ring || ring->GetCurrentAnimation() == "hidden";
+    return ringHidden && pulseRingFramesLeft <= 0 && bagWiggleFramesLeft <= 0;
+}
 
 bool SnowGlobe::ShouldPlayerTriggerPulse(float heroX) const
 {
@@ -309,7 +376,8 @@ void SnowGlobe::WiggleBag() { bagWiggleFramesLeft = kBagWiggleFrames; }
 void SnowGlobe::SpitGems(int value, float force)
 {
     WiggleBag();
-    SoundManager::Play(kSpitSound, 0.6f);
+    // Lower than the capsule's own spit, and a new spit cuts the last one off.
+    SoundManager::Play(kSpitSound, kSpitVolume, false, kSoundGap, true, kSpitPitch);
     const engine::Vec3 p = GetObject().Position();
     Collectible::SpawnGemsFromBagInSnowGlobe(value, {p.x + gemSpawnOffset.x, p.y + gemSpawnOffset.y, 0.0f}, force);
 }
@@ -372,6 +440,7 @@ void SnowGlobe::PulseStep(Player* hero)
     if (!hero || !ShouldPlayerTriggerPulse(hero->Position().x)) return;
     initialGemSpitTimer = kInitialGemSpitFrame;
     pulseRingFramesLeft = kPulseRingFrames;
+    if (Animated* ring = pulse.Get()) ring->PlayAnimation("pulse", true);
     SoundManager::Play(kPulseSound, 0.65f);
     SoundManager::Play(kWobbleSound, 0.7f);
     WiggleBag();

@@ -10,6 +10,8 @@
 #include "engine/core/Object.hpp"
 #include "engine/render/Sprite.hpp"
 
+class Animated;
+
 class Player;
 namespace engine {
 class SpriteRenderer;
@@ -49,6 +51,13 @@ public:
     engine::Vec2 bagOffset{0.0f, 0.0f};
     std::vector<engine::Vec2> enemySpawnAnchorOffsets;
     engine::Handle<engine::SceneObject> entranceBlockade;
+    // The ring that flashes out of the sack on each pulse ("pulse", then "hidden").
+    engine::Handle<Animated> pulse;
+    engine::Handle<engine::SpriteRenderer> pulseRenderer;
+    // The globe's camera shakes (pulses and the vortex): frequency and decrease, damping one under way.
+    static constexpr float kShakeFrequency = 1.3f, kShakeDecrease = 0.82f;
+    // The ring's alpha on the frames of its "pulse" animation.
+    static constexpr std::array<float, 6> kPulseRingAlphas = {1.0f, 0.8f, 0.5f, 0.3f, 0.2f, 0.1f};
     // The pictures: the globe in its sack, the sack's parts that flash, and the tentacles (every
     // one, those behind the globe and those in front), each tentacle with the step it comes out on.
     engine::Handle<engine::SpriteRenderer> snowGlobeSprite;

@@ -30,6 +30,9 @@ constexpr std::string_view kFlashSound = "snow globe flash";
 constexpr std::string_view kGemCollectSound1 = "snow globe gem collect 1";
 constexpr std::string_view kGemCollectSound2 = "snow globe gem collect 2";
 constexpr float kVortexShake = 20.0f;
+constexpr std::string_view kVictorySound = "victory new";
+constexpr float kVictoryVolume = 0.85f;
+constexpr int kNoteGap = 8, kNotePriority = 128;
 constexpr float kVortexAboveFloor = 16.0f;
 constexpr float kPersistentMistAlpha = 0.5f;
 constexpr int kVortexPictureSize = 256;
@@ -436,7 +439,9 @@ engine::Routine SnowGlobeEffects::ShowVortex()
         p.y += kVortexAboveFloor;
         TurnOnVortex(p);
         if (SnowGlobe* globe = player->Objects()) globe->SetTentacleTint(GetTentacleTintIntensity());
-        if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(kVortexShake, kVortexShake);
+        if (CameraController* camera = CameraController::Instance()) {
+            camera->ScreenShake(kVortexShake, kVortexShake, SnowGlobe::kShakeFrequency, SnowGlobe::kShakeDecrease, 1.0f, false, true);
+        }
         if (SnowGlobe* globe = player->Objects()) globe->EndIntro();
     }
     SetMistAlphaFromFlashCount();
@@ -459,8 +464,11 @@ engine::Routine SnowGlobeEffects::GemCollectCor()
     co_await engine::NextFrame();
     SetFade(white, 1.0f, true);
     co_await engine::NextFrame();
-    SoundManager::Play(kGemCollectSound1, 0.8f);
-    SoundManager::Play(kGemCollectSound2, 0.8f);
+    // The boss's victory jingle makes way for the globe's two notes until the flash is over.
+    if (SoundManager* sound = SoundManager::Instance()) sound->SetSourceVolume(kVictorySound, 0.0f);
+    for (std::string_view note : {kGemCollectSound1, kGemCollectSound2}) {
+        SoundManager::Play(note, 0.8f, false, kNoteGap, false, 1.0f, kNotePriority, -1, SoundManager::SourceData::FROM_CUTSCENE);
+    }
     if (m_WhiteAction) m_WhiteAction();
     SnowGlobeSequencePlayer* player = SnowGlobeSequencePlayer::Instance();
     if (player) player->CreateCameras();
@@ -476,6 +484,7 @@ engine::Routine SnowGlobeEffects::GemCollectCor()
     TurnOffVortex();
     ToggleRadialGradient(false);
     ApplyPersistentEffects();
+    if (SoundManager* sound = SoundManager::Instance()) sound->SetSourceVolume(kVictorySound, kVictoryVolume);
     co_await engine::WaitSeconds(0.07f);
     co_await engine::NextFrame();
     SetFade(black, 1.0f, true);

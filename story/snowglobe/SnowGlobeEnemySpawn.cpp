@@ -1,5 +1,7 @@
 #include "story/snowglobe/SnowGlobeEnemySpawn.hpp"
 
+#include <cmath>
+
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -12,6 +14,8 @@ constexpr std::string_view kTrailKey = "snow globe enemy spawn trail";
 constexpr int kTrailEveryFrames = 4;
 constexpr float kTrailBehind = 8.0f, kTrailSpread = 8.0f;
 constexpr int kOrbSize = 14;
+constexpr int kTailSize = 8;
+constexpr float kTailBelow = 8.0f;
 
 void BuildOrb(engine::SceneObject& root, const engine::Value&)
 {
@@ -24,6 +28,17 @@ void BuildOrb(engine::SceneObject& root, const engine::Value&)
     auto& sprite = root.AddComponent<engine::SpriteRenderer>();
     sprite.SetSprite(engine::SpriteLibrary::Get("story/snow globe enemy spawn", desc));
     sprite.SetSortingLayerName("Effects");
+    // A fainter tail under the orb, so that its flip at the turn shows: it trails below while the
+    // orb rises and above once it falls.
+    engine::SceneObject& tail = root.CreateChild("tail");
+    tail.SetLocalPosition(engine::Vec3{0.0f, -kTailBelow, 0.0f});
+    engine::PlaceholderDesc tailDesc = desc;
+    tailDesc.width = tailDesc.height = kTailSize;
+    tailDesc.color = engine::Color{0.95f, 0.75f, 1.0f, 0.6f};
+    auto& tailSprite = tail.AddComponent<engine::SpriteRenderer>();
+    tailSprite.SetSprite(engine::SpriteLibrary::Get("story/snow globe enemy spawn tail", tailDesc));
+    tailSprite.SetSortingLayerName("Effects");
+    tailSprite.SetSortingOrder(-1);
     root.AddComponent<SnowGlobeEnemySpawn>();
 }
 
@@ -36,12 +51,21 @@ void SnowGlobeEnemySpawn::RegisterTemplate()
 
 void SnowGlobeEnemySpawn::Spawn(engine::Vec3 target, std::function<void()> arrivalAction)
 {
-    m_FlippedY = false;
+    SetFlippedY(false);
     curState = STATE::SPAWN;
     m_SpawnFramesLeft = kSpawnFrames;
     targetPos = target;
     onEndCallback = std::move(arrivalAction);
     downDelay = kDownDelayFrames;
+}
+
+void SnowGlobeEnemySpawn::SetFlippedY(bool flipped)
+{
+    // The whole orb turns over, its tail with it.
+    m_FlippedY = flipped;
+    engine::Vec3 scale = GetObject().LocalScale();
+    scale.y = flipped ? -std::fabs(scale.y) : std::fabs(scale.y);
+    GetObject().SetLocalScale(scale);
 }
 
 float SnowGlobeEnemySpawn::TurnHeight() const
@@ -63,7 +87,7 @@ void SnowGlobeEnemySpawn::OnFixedUpdate()
             p.y += kSpeed;
             GetObject().SetPosition(p);
         } else if (--downDelay == 0) {
-            m_FlippedY = true;
+            SetFlippedY(true);
             GetObject().SetPosition(engine::Vec3{targetPos.x, p.y, 0.0f});
             curState = STATE::DOWN;
         }

@@ -36,5 +36,6 @@ private:
     engine::Vec3 targetPos;
     std::function<void()> onEndCallback;
     STATE curState = STATE::SPAWN;
+    void SetFlippedY(bool flipped);
     bool m_FlippedY = false;
 };

@@ -560,10 +560,8 @@ void SnowGlobeSequencePlayer::OnPlayerDeathDuringSnowGlobe()
 void SnowGlobeSequencePlayer::AddTrackedPooledObject(std::string_view key)
 {
     SnowGlobeSequencePlayer* p = Instance();
-    if (!p || !p->m_HasTracker) return;
-    if (std::find(p->m_TrackPooledObjects.begin(), p->m_TrackPooledObjects.end(), key) == p->m_TrackPooledObjects.end()) {
-        p->m_TrackPooledObjects.emplace_back(key);
-    }
+    if (!p || !p->m_Tracker) return;
+    p->m_Tracker->Add(key);
 }
 
 void SnowGlobeSequencePlayer::AddCustomDebris(engine::SceneObject& object)
@@ -691,10 +689,13 @@ void SnowGlobeSequencePlayer::CreateCameras()
         engine::Camera& camera = object.AddComponent<engine::Camera>();
         if (main) {
             camera.SetOrthographicSize(main->OrthographicSize());
+            camera.SetClipPlanes(main->NearClipPlane(), main->FarClipPlane());
+            camera.SetTargetDisplay(main->TargetDisplay());
             camera.SetDepth(main->Depth() - 1.0f);
         }
-        // A viewport wider than its picture is cut to it, keeping the view's centre.
-        camera.SetViewportRect(engine::Rect{0.0f, 0.0f, std::min(size.x, 1.0f), std::min(size.y, 1.0f)});
+        // A viewport wider than its picture (a view over 512 wide) is drawn cut to it: the picture
+        // holds the middle of the view, where the canvas centres the player layer.
+        camera.SetViewportRect(engine::Rect{0.0f, 0.0f, size.x, size.y});
         camera.SetTargetTexture(target);
         camera.SetCullingMask(mask);
         camera.SetBackgroundColor(ground);
@@ -738,8 +739,7 @@ engine::Routine SnowGlobeSequencePlayer::SequenceRoutine(bool isShort, CutsceneO
     currentLevel = stage && stage->m_CurrentLevel ? engine::MakeHandle(stage->m_CurrentLevel) : engine::Handle<Level>{};
     endEarlyCondition = END_EARLY_CONDITION::NONE;
     zanzimSign = Draw(0.5f) ? 1 : -1;
-    m_TrackPooledObjects.clear();
-    m_HasTracker = true;
+    m_Tracker.emplace();
     m_EnemyInstances.clear();
     numActiveEnemySpawns = 0;
     m_FloorCentre.reset();
@@ -854,6 +854,7 @@ engine::Routine SnowGlobeSequencePlayer::LongFormWaves()
         co_await engine::NextFixedStep();
     }
     if (endEarlyCondition == END_EARLY_CONDITION::SECOND_WAVE_DEFEATED) {
+        engine::Log::Info("snow globe: the second wave is defeated");
         // A short beat before the globe leaves, however early the wave fell.
         m_SequenceTimer = kDefeatedCountFrom;
         while (m_SequenceTimer < kSequenceTimerEnd) {
@@ -983,6 +984,8 @@ void SnowGlobeSequencePlayer::RemoveSequenceObjects()
         if (Enemy* e = h.Get()) e->RemoveSafely();
     }
     for (std::string_view key : kRecalledPoolKeys) AddTrackedPooledObject(key);
+    // Gems, drops and effects the fight left lying about go back to the pool in one call.
+    if (m_Tracker) m_Tracker->RemoveAll();
     for (const engine::Handle<engine::SceneObject>& h : customDebris) {
         if (engine::SceneObject* o = h.Get()) o->SetActive(false);
     }
@@ -1102,8 +1105,7 @@ void SnowGlobeSequencePlayer::CleanUp()
     }
     m_Orbs.clear();
     customDebris.clear();
-    m_TrackPooledObjects.clear();
-    m_HasTracker = false;
+    m_Tracker.reset();
     numBrassGuardsSpawned = 0;
     numActiveEnemySpawns = 0;
     m_Wave = 0;

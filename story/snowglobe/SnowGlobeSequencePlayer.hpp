@@ -13,6 +13,7 @@
 #include "engine/core/Object.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/render/Texture.hpp"
+#include "foundation/assets/TrackPooledObjects.hpp"
 #include "foundation/assets/ThemeId.hpp"
 #include "levelgen/generator/WellParameters.hpp"
 #include "story/cutscenes/CutsceneTemplate.hpp"
@@ -252,8 +253,8 @@ private:
     engine::Handle<engine::SceneObject> camera_foreground_instance;
     engine::Handle<engine::SceneObject> camera_player_instance;
     std::vector<engine::Handle<Enemy>> m_EnemyInstances;
-    std::vector<std::string> m_TrackPooledObjects;
-    bool m_HasTracker = false;
+    // The pool entries to recall at the end; none outside a sequence, so late adds are dropped.
+    std::optional<TrackPooledObjects> m_Tracker;
     std::vector<engine::Handle<engine::SceneObject>> customDebris;
     std::vector<engine::Handle<engine::SceneObject>> m_Orbs;   // spawn orbs still in flight
     // Per generated stage: the levels already asked, and whether one hosted a sequence.

@@ -7,6 +7,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Material.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -49,6 +50,9 @@ constexpr std::string_view kEarthquakeSound = "earthquake";
 // The template's tower, in world units.
 constexpr int kTowerW = 120, kTowerH = 420;
 constexpr int kFadeW = 1200, kFadeH = 800;
+constexpr int kSilhouetteRim = 6;
+// Over the tower (14), among its debris.
+constexpr int kSilhouetteOrder = 15;
 
 engine::SpritePtr TowerPlaceholder(std::string_view name, int w, int h, engine::Color colour)
 {
@@ -70,6 +74,15 @@ void BuildTower(engine::SceneObject& root, const engine::Value&)
     body.SetSprite(TowerPlaceholder("story/tower of dusk", kTowerW, kTowerH, engine::Color{0.16f, 0.18f, 0.32f, 1.0f}));
     body.SetSortingLayerName("Background");
     body.SetSortingOrder(14);
+    // The silhouette: the tower's outline a little wider than it, lit by the flash.
+    engine::SceneObject& silhouette = scrolling.CreateChild("silhouette");
+    silhouette.SetLocalPosition(engine::Vec3{0.0f, -static_cast<float>(kSilhouetteRim), 0.0f});
+    auto& outline = silhouette.AddComponent<engine::SpriteRenderer>();
+    outline.SetSprite(TowerPlaceholder("story/tower of dusk silhouette", kTowerW + 2 * kSilhouetteRim, kTowerH + 2 * kSilhouetteRim,
+                                       engine::Color{0.3f, 0.34f, 0.6f, 1.0f}));
+    outline.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash, "tower of dusk silhouette"));
+    silhouette.SetActive(false);
+    tower.silhouetteSpriteRenderers = {engine::MakeHandle(&outline)};
     engine::SceneObject& top = scrolling.CreateChild("topPivot");
     top.SetLocalPosition(engine::Vec3{0.0f, static_cast<float>(kTowerH), 0.0f});
     engine::SceneObject& fade = root.CreateChild("screenFade");
@@ -140,11 +153,25 @@ void FallingTowerOfDusk::OnAwake()
     const std::string_view layer = kTowerLayer;
     for (engine::SpriteRenderer* sprite : GetObject().GetComponentsInChildren<engine::SpriteRenderer>(true)) {
         if (screenFade.Get() && &sprite->GetObject() == screenFade.Get()) continue;
+        const bool outline = std::any_of(silhouetteSpriteRenderers.begin(), silhouetteSpriteRenderers.end(),
+                                         [sprite](const engine::Handle<engine::SpriteRenderer>& h) { return h.Get() == sprite; });
         sprite->SetSortingLayerName(layer);
-        sprite->SetSortingOrder(14);
+        sprite->SetSortingOrder(outline ? kSilhouetteOrder : 14);
     }
     if (engine::SceneObject* pivot = GetObject().FindChild("pivot")) pivot->SetLocalPosition(engine::Vec3{kPivotX, 0.0f, 61.0f});
     if (engine::SceneObject* sliding = scrollingPivot.Get()) sliding->SetActive(false);
+}
+
+void FallingTowerOfDusk::SetSilhouetteColor(engine::Color colour, float intensity)
+{
+    for (const engine::Handle<engine::SpriteRenderer>& h : silhouetteSpriteRenderers) {
+        engine::SpriteRenderer* r = h.Get();
+        if (!r) continue;
+        const engine::MaterialPtr& material = r->GetMaterial();
+        if (!material) continue;
+        material->SetColor("_Color", colour);
+        material->SetFloat("_Intensity", intensity);
+    }
 }
 
 void FallingTowerOfDusk::OnDestroy()
@@ -186,10 +213,20 @@ void FallingTowerOfDusk::Step()
             fade->SetPosition(engine::Vec3{c.x, c.y, 0.0f});
             fade->SetActive(true);
         }
+        if (auto* sprite = fade ? fade->GetComponent<engine::SpriteRenderer>() : nullptr) sprite->SetColor(engine::Color{1, 1, 1, 1});
+        for (const engine::Handle<engine::SpriteRenderer>& h : silhouetteSpriteRenderers) {
+            if (engine::SpriteRenderer* r = h.Get()) {
+                r->GetObject().SetActive(true);
+                r->SetColor(engine::Color{1, 1, 1, 1});
+            }
+        }
+        SetSilhouetteColor(flashCol, 1.0f);
         SoundManager::Play(kFlashSound1, 0.8f);
         SoundManager::Play(kFlashSound2, 0.8f);
     } else if (t == kFlashColourStep) {
+        // The flash and its outline swap colours.
         if (auto* sprite = fade ? fade->GetComponent<engine::SpriteRenderer>() : nullptr) sprite->SetColor(flashCol);
+        SetSilhouetteColor(engine::Color{1, 1, 1, 1}, 1.0f);
     }
     if (t >= stopFlashTime && intensity > 0.0f) {
         intensity = std::max(0.0f, intensity - kIntensityFade);
@@ -197,6 +234,9 @@ void FallingTowerOfDusk::Step()
             engine::Color c = sprite->GetColor();
             c.a = intensity;
             sprite->SetColor(c);
+        }
+        for (const engine::Handle<engine::SpriteRenderer>& h : silhouetteSpriteRenderers) {
+            if (engine::SpriteRenderer* r = h.Get()) r->SetColor(engine::Color{1, 1, 1, intensity});
         }
         if (intensity <= 0.0f) {
             if (fade) fade->SetActive(false);

@@ -3,10 +3,15 @@
 // the tomb room is not next), the tower of dusk crashes down through the background: a coloured
 // flash, a moment of slow motion, a long rumble with debris and shakes, and control back at step 75.
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "foundation/assets/ThemeId.hpp"
+
+namespace engine {
+class SpriteRenderer;
+}
 
 class FallingTowerOfDusk : public engine::Component {
 public:
@@ -62,6 +67,10 @@ public:
     engine::Handle<engine::SceneObject> scrollingPivot;
     engine::Handle<engine::SceneObject> topPivot;
     engine::Handle<engine::SceneObject> screenFade;
+    // Outlines of the tower that the flash lights (hidden until it comes).
+    std::vector<engine::Handle<engine::SpriteRenderer>> silhouetteSpriteRenderers;
+    // Every silhouette's flash colour and how much of it covers the picture.
+    void SetSilhouetteColor(engine::Color colour, float intensity);
 
     void OnAwake() override;
     void OnFixedUpdate() override;

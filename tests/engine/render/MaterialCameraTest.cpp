@@ -121,6 +121,32 @@ TEST_F(CameraTest, LetterboxMappingAndSnapping)
     EXPECT_NEAR(cam.WorldToViewportPoint({10 - 64, 20}).x, 0.75f, 1e-5);
 }
 
+TEST_F(CameraTest, AViewportPastTheScreenIsDrawnCutAndKeepsItsHeightInWorldUnits)
+{
+    auto& cam = world.CreateObject("Picture Camera").AddComponent<Camera>();
+    cam.SetScreenSize({512, 512});
+    cam.SetOrthographicSize(90);
+    struct Case {
+        const char* name;
+        Rect viewport;
+        Rect pixels;
+        float halfWidth;
+    };
+    const Case cases[] = {
+        {"inside", {0, 0, 0.625f, 0.3515625f}, {0, 0, 320, 180}, 160.0f},
+        {"wider than the picture", {0, 0, 1.25f, 0.3515625f}, {0, 0, 512, 180}, 256.0f},
+        {"starting left of it", {-0.25f, 0, 1.0f, 0.3515625f}, {0, 0, 384, 180}, 192.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cam.SetViewportRect(c.viewport);
+        EXPECT_EQ(cam.ViewportRect(), c.viewport) << "kept as set";
+        EXPECT_EQ(cam.PixelRect(), c.pixels);
+        EXPECT_NEAR(cam.HalfExtents().x, c.halfWidth, 1e-3);
+        EXPECT_FLOAT_EQ(cam.HalfExtents().y, 90.0f);
+    }
+}
+
 TEST_F(CameraTest, MainIsTheEnabledCameraWithLowestDepth)
 {
     auto& a = world.CreateObject("a").AddComponent<Camera>();

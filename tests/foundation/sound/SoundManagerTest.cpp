@@ -159,6 +159,25 @@ TEST_F(SoundManagerTest, FadeOutStopsAndFreesUnlessAskedToKeepPlaying)
     EXPECT_EQ(Fx(0).Clip(), nullptr);
 }
 
+TEST_F(SoundManagerTest, ASetLevelHoldsOverTheStepsEndsAFadeAndStaysUnderTheCaps)
+{
+    sm->PlaySound("loop", 1.0f, true, 0, false, 1, 128, 0);
+    sm->SetSourceVolume("loop", 0.0f);
+    StepFixed(10);
+    EXPECT_FLOAT_EQ(Fx(0).Volume(), 0.0f) << "the step does not put the old level back";
+    sm->FadeOutSound("loop", false);
+    sm->SetSourceVolume("loop", 0.85f);
+    StepFixed(60);
+    EXPECT_TRUE(Fx(0).IsPlaying());
+    EXPECT_FLOAT_EQ(Fx(0).Volume(), 0.85f) << "the fade under way ended";
+    sm->GlobalFadeOutSounds();
+    StepFixed(60);
+    EXPECT_FLOAT_EQ(Fx(0).Volume(), 0.0f) << "the global fade still caps it";
+    sm->ResetGlobalFade();
+    sm->SetSourceVolume("short", 0.3f);   // not playing: nothing happens
+    sm->StopSound("loop");
+}
+
 TEST_F(SoundManagerTest, CutsceneSoundsFlagAndStop)
 {
     AudioClipPtr clip = Tone("cut", 5.0f);

@@ -22,6 +22,9 @@ TEST_F(SnowGlobeEnemySpawnTest, TheOrbRisesTurnsAboveTheViewAndDropsOntoItsTarge
     const engine::Vec3 target{120.0f, -50.0f, 0.0f};
     int arrivals = 0;
     orb.Spawn(target, [&] { ++arrivals; });
+    engine::SceneObject* tail = object->FindChild("tail");
+    ASSERT_NE(tail, nullptr);
+    EXPECT_LT(tail->Position().y, object->Position().y) << "rising, its tail trails below";
 
     StepFixed(Orb::kSpawnFrames - 1);
     EXPECT_EQ(orb.State(), Orb::STATE::SPAWN);
@@ -42,6 +45,7 @@ TEST_F(SnowGlobeEnemySpawnTest, TheOrbRisesTurnsAboveTheViewAndDropsOntoItsTarge
     // Turned above the view (without one: its fixed rise over the target), flipped, over the target.
     EXPECT_GE(object->Position().y, target.y + Orb::kNoViewRise);
     EXPECT_TRUE(orb.FlippedY());
+    EXPECT_GT(tail->Position().y, object->Position().y) << "falling, the flipped orb's tail is above it";
     EXPECT_FLOAT_EQ(object->Position().x, target.x);
     while (handle.Get() && steps++ < 1000) {
         EXPECT_EQ(arrivals, 0);

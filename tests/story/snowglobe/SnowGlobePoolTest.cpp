@@ -1,12 +1,13 @@
 // The shipped shared pool hands out the globe's snow flakes, the spawn orb's trail and splashes and
 // the tower's debris; flakes fall only while the snow is on, and the tower's debris flies behind
-// the level of its theme.
+// the level of its theme; the sequence's end takes back the pooled leftovers it tracked.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/core/Files.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -14,7 +15,9 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/PlaceholderEffects.hpp"
+#include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
+#include "story/snowglobe/SnowGlobe.hpp"
 #include "story/snowglobe/SnowGlobeInstall.hpp"
 #include "story/snowglobe/SnowGlobeParticle.hpp"
 #include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
@@ -108,6 +111,55 @@ TEST_F(SnowGlobePoolTest, FlakesComeEverySecondStepOnlyWhileTheSnowIsOn)
     const int live = LiveFlakes();
     StepFixed(20);
     EXPECT_EQ(LiveFlakes(), live) << "no more once it is off";
+    engine::Destroy(&player.GetObject());
+}
+
+TEST_F(SnowGlobePoolTest, TheEndRecallsTheSequencesPooledLeftoversAndNothingElse)
+{
+    SaveManager::DeleteKey(SnowGlobeSequencePlayer::kSequenceKey);
+    SaveManager::DeleteKey(SnowGlobeSequencePlayer::HAS_SEEN_SHORT_BEFORE);
+    SnowGlobeInstall::InstallLinks();
+    SnowGlobeSequencePlayer& player = SnowGlobeSequencePlayer::Create();
+    SnowGlobeSequencePlayer::AddTrackedPooledObject("grivane fireball");   // no sequence yet: not kept
+    // A short form from a fresh save with nobody to push: the globe is taken away once the intro
+    // starts, so the routine runs straight on to its end.
+    player.PlaySequence();
+    ASSERT_TRUE(player.IsPlaying());
+    for (int i = 0; i < 10 && !player.IsPreventingPlayerDeath(); ++i) RunFrame(1.0 / 60.0);
+    ASSERT_TRUE(player.IsPreventingPlayerDeath());
+    if (SnowGlobe* globe = player.Objects()) engine::Destroy(&globe->GetObject());
+
+    struct Left {
+        const char* entry;
+        bool trackedByAnEnemy;
+        bool recalled;
+    };
+    const Left left[] = {
+        {"gem", false, true},                // always recalled
+        {"potion", false, true},             // always recalled
+        {"gold text", false, true},          // always recalled
+        {"anchor", true, true},              // an enemy's leftover, tracked as it was made
+        {"death bag", false, false},         // nobody asked for it: it stays
+        {"grivane fireball", false, false},  // asked for before the sequence began
+    };
+    // Leftovers that lie still until taken back (their own behaviour is not what is tested).
+    for (const char* variant : {"gem 1", "potion", "gold text", "anchor", "death bag", "grivane fireball"}) {
+        if (!engine::Templates::Has(variant)) engine::Templates::Register(variant, [](engine::SceneObject&, const engine::Value&) {});
+    }
+    std::vector<engine::Handle<engine::SceneObject>> made;
+    for (const Left& l : left) {
+        engine::SceneObject* object = pool->Create(l.entry, 0, engine::Vec3{});
+        ASSERT_NE(object, nullptr) << l.entry;
+        made.emplace_back(object);
+        if (l.trackedByAnEnemy) SnowGlobeSequencePlayer::AddTrackedPooledObject(l.entry);
+    }
+    for (int i = 0; i < 1200 && player.IsPlaying(); ++i) RunFrame(1.0 / 60.0);
+    ASSERT_FALSE(player.IsPlaying());
+    for (size_t i = 0; i < std::size(left); ++i) {
+        SCOPED_TRACE(left[i].entry);
+        ASSERT_NE(made[i].Get(), nullptr) << "pooled objects are put away, not destroyed";
+        EXPECT_EQ(made[i]->ActiveSelf(), !left[i].recalled);
+    }
     engine::Destroy(&player.GetObject());
 }
 

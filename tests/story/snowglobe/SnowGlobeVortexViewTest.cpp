@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.hpp"
+#include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Layers.hpp"
@@ -18,6 +20,7 @@
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "foundation/text/TextEffects.hpp"
 #include "player/hero/Player.hpp"
 #include "save/SaveContext.hpp"
@@ -92,8 +95,9 @@ TEST_F(SnowGlobeVortexViewTest, TheCanvasShowsWhatTheTwoCamerasDraw)
     EXPECT_TRUE(foreground->Sees(defaultLayer));
     EXPECT_TRUE(hero->Sees(playerLayer));
     EXPECT_FALSE(hero->Sees(defaultLayer));
-    // A view wider than the player's picture: its viewport is cut to the picture.
-    EXPECT_FLOAT_EQ(hero->ViewportRect().width, 1.0f);
+    // A view wider than the player's picture: its viewport runs past it and is drawn cut to it.
+    EXPECT_FLOAT_EQ(hero->ViewportRect().width, 640.0f / 512.0f);
+    EXPECT_FLOAT_EQ(hero->DrawnViewport().width, 1.0f);
     EXPECT_FLOAT_EQ(foreground->ViewportRect().width, 640.0f / 1024.0f);
     // Each picture has a material of its own, on the globe's shader.
     const engine::MaterialPtr& a = effects->GetImage(LAYER::FOREGROUND)->GetMaterial();
@@ -362,6 +366,41 @@ TEST_F(SnowGlobeVortexViewTest, TheJewelFlashShowsTheVortexBetweenItsTwoActionsA
     EXPECT_TRUE(player->doParticles);
     EXPECT_TRUE(effects->MistShown());
     EXPECT_FLOAT_EQ(effects->MistAlpha(), 0.5f);
+}
+
+// The boss's victory jingle is silent while the jewel's flash shows the vortex and comes back to
+// its level as the flash turns black; the globe's two notes play as cutscene sounds.
+TEST_F(SnowGlobeVortexViewTest, TheVictoryJingleStepsAsideForTheJewelFlash)
+{
+    engine::ToneDescription tone;
+    std::vector<SoundManager::SOUND> table;
+    for (const char* key : {"victory new", "snow globe gem collect 1", "snow globe gem collect 2"}) {
+        table.push_back({key, {engine::AudioClip::Synthesize(key, tone, 8000)}});
+    }
+    SoundManager& sound = world.CreateObject("Sound Manager").AddComponent<SoundManager>(table, std::vector<SoundManager::SOUND>{});
+    ASSERT_EQ(SoundManager::Instance(), &sound);
+    auto source = [&](std::string_view key) -> const engine::AudioSource* {
+        for (const engine::AudioSource* s : sound.AudioSources()) {
+            if (s && s->IsPlaying() && s->Clip() && s->Clip()->Name() == key) return s;
+        }
+        return nullptr;
+    };
+    SoundManager::Play("victory new", 1.0f, true);
+    ASSERT_NE(source("victory new"), nullptr);
+    float atWhite = -1.0f, atBlack = -1.0f;
+    bool notesPlaying = false;
+    effects->OnPlayerCollectGem(
+        [&] {
+            atWhite = source("victory new")->Volume();
+            notesPlaying = source("snow globe gem collect 1") && source("snow globe gem collect 2");
+        },
+        [&] { atBlack = source("victory new")->Volume(); });
+    for (int i = 0; i < 120; ++i) RunFrame(1.0 / 60.0);
+    EXPECT_FLOAT_EQ(atWhite, 0.0f);
+    EXPECT_TRUE(notesPlaying);
+    EXPECT_FLOAT_EQ(atBlack, 0.85f);
+    sound.StopAllLoops();
+    engine::Destroy(&sound.GetObject());
 }
 
 } // namespace snow_globe_vortex_view_test

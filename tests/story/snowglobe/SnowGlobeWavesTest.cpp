@@ -3,11 +3,14 @@
 // ends them at once, and an abort leaves none of the sequence's objects behind.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "enemies/framework/Enemy.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "stage/StageController.hpp"
 #include "story/snowglobe/SnowGlobeEffects.hpp"
 #include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
@@ -154,6 +157,48 @@ TEST_F(SnowGlobeWavesTest, TheCamerasTakeTheirViewportsFromTheView)
     EXPECT_TRUE(foreground->GetObject().ActiveSelf());
     EXPECT_EQ(foreground->ViewportRect().x, 0.0f);
     EXPECT_EQ(foreground->ViewportRect().y, 0.0f);
+}
+
+TEST_F(SnowGlobeWavesTest, TheCamerasCopyTheMainCameraAndSizeTheirViewportsFromTheView)
+{
+    engine::SceneObject& mainObject = world.CreateObject("Main Camera");
+    mainObject.SetPosition(engine::Vec3{40.0f, -12.0f, -10.0f});
+    engine::Camera& main = mainObject.AddComponent<engine::Camera>();
+    main.SetClipPlanes(0.5f, 400.0f);
+    main.SetTargetDisplay(1);
+    CameraController& controller = mainObject.AddComponent<CameraController>();
+    controller.SetEnabled(false);
+    struct Case {
+        float width, height;   // half extents of the view
+        engine::Vec2 foreground, hero;
+    };
+    // The player camera's picture is 512 wide: past a 512 view its viewport runs off it.
+    const Case cases[] = {
+        {160.0f, 90.0f, {0.3125f, 0.3515625f}, {0.625f, 0.3515625f}},
+        {320.0f, 90.0f, {0.625f, 0.3515625f}, {1.25f, 0.3515625f}},
+        {256.0f, 128.0f, {0.5f, 0.5f}, {1.0f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        controller.WIDTH = c.width;
+        controller.HEIGHT = c.height;
+        player->CreateCameras();
+        for (auto [camera, size] : {std::pair{player->ForegroundCamera(), c.foreground}, std::pair{player->PlayerCamera(), c.hero}}) {
+            ASSERT_NE(camera, nullptr);
+            const engine::Rect v = camera->ViewportRect();
+            EXPECT_EQ(v.x, 0.0f);
+            EXPECT_EQ(v.y, 0.0f);
+            EXPECT_FLOAT_EQ(v.width, size.x);
+            EXPECT_FLOAT_EQ(v.height, size.y);
+            EXPECT_EQ(camera->OrthographicSize(), main.OrthographicSize());
+            EXPECT_EQ(camera->NearClipPlane(), 0.5f);
+            EXPECT_EQ(camera->FarClipPlane(), 400.0f);
+            EXPECT_EQ(camera->TargetDisplay(), 1);
+            EXPECT_EQ(camera->GetObject().Position(), mainObject.Position());
+            EXPECT_NE(camera->TargetTexture(), nullptr) << "drawn into a picture, not onto the screen";
+        }
+        player->Abort();   // made again for the next view
+    }
 }
 
 } // namespace snow_globe_waves_test

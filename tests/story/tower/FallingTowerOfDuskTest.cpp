@@ -134,6 +134,42 @@ TEST_F(FallingTowerSequenceTest, TheFlashFadesOverThreeStepsAndTheShakeWeakens)
     EXPECT_FLOAT_EQ(tower->ShakeStrength(), 2.0f);
 }
 
+// The silhouette lights with the flash: shown at step 1 in the flash colour, washed white at step
+// 3, then fading with the flash over steps 5 to 7.
+TEST_F(FallingTowerSequenceTest, TheSilhouetteLightsWithTheFlashAndFadesWithIt)
+{
+    ASSERT_FALSE(tower->silhouetteSpriteRenderers.empty());
+    engine::SpriteRenderer* outline = tower->silhouetteSpriteRenderers.front().Get();
+    ASSERT_NE(outline, nullptr);
+    EXPECT_FALSE(outline->GetObject().ActiveInHierarchy()) << "nothing lit before the flash";
+    const engine::Color flash{51.0f / 255.0f, 65.0f / 255.0f, 147.0f / 255.0f, 1.0f};
+    const engine::Color white{1, 1, 1, 1};
+    struct Row {
+        int step;
+        engine::Color wash;
+        float washIntensity;
+        float alpha;
+    };
+    const Row rows[] = {
+        {1, flash, 1.0f, 1.0f}, {2, flash, 1.0f, 1.0f}, {3, white, 1.0f, 1.0f}, {4, white, 1.0f, 1.0f},
+        {5, white, 1.0f, 0.66f}, {6, white, 1.0f, 0.32f}, {7, white, 1.0f, 0.0f},
+    };
+    tower->CanStart = true;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.step);
+        StepFixed();
+        ASSERT_EQ(tower->Timer(), r.step);
+        EXPECT_TRUE(outline->GetObject().ActiveInHierarchy());
+        const engine::MaterialPtr& material = outline->GetMaterial();
+        EXPECT_EQ(material->GetColor("_Color"), r.wash);
+        EXPECT_FLOAT_EQ(material->GetFloat("_Intensity"), r.washIntensity);
+        EXPECT_NEAR(outline->GetColor().a, r.alpha, 1e-5f);
+    }
+    tower->SetSilhouetteColor(flash, 0.25f);
+    EXPECT_EQ(outline->GetMaterial()->GetColor("_Color"), flash);
+    EXPECT_FLOAT_EQ(outline->GetMaterial()->GetFloat("_Intensity"), 0.25f);
+}
+
 TEST_F(FallingTowerSequenceTest, WithoutACameraTheTowerGoesAtStep800)
 {
     tower->CanStart = true;
