@@ -173,8 +173,7 @@ void BuildCanvas(engine::SceneObject& root, const engine::Value&)
     engine::SceneObject& solid = screen.CreateChild("mistSolid");
     CornerRect(solid, {2.0f * 320.0f + kMistOverhang, kMistSolidH}, {0.0f, 0.0f});
     auto& solidImage = solid.AddComponent<engine::UiImage>();
-    solidImage.SetSprite(CanvasPlaceholder("story/snow globe mist solid", 64, 4, engine::PlaceholderShape::SQUARE,
-                                           engine::Color{0.85f, 0.9f, 1.0f, 1.0f}));
+    solidImage.SetSprite(mistImage.GetSprite());   // the band's picture, opaque
     solidImage.SetRaycastTarget(false);
     solid.SetActive(false);
     effects.mistSolid = engine::MakeHandle(&solid);
