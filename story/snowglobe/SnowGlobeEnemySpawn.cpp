@@ -49,8 +49,10 @@ void SnowGlobeEnemySpawn::RegisterTemplate()
     if (!engine::Templates::Has(kTemplateName)) engine::Templates::Register(std::string(kTemplateName), BuildOrb);
 }
 
-void SnowGlobeEnemySpawn::Spawn(engine::Vec3 target, std::function<void()> arrivalAction)
+void SnowGlobeEnemySpawn::Spawn(engine::Vec3 target, std::function<void()> arrivalAction, bool pooled)
 {
+    m_Pooled = pooled;
+    m_Step = 0;
     SetFlippedY(false);
     curState = STATE::SPAWN;
     m_SpawnFramesLeft = kSpawnFrames;
@@ -98,7 +100,12 @@ void SnowGlobeEnemySpawn::OnFixedUpdate()
         if (p.y < targetPos.y + kArriveAbove) {
             std::function<void()> action = std::move(onEndCallback);
             onEndCallback = {};
-            engine::Destroy(&GetObject());
+            // Back to the pool it came from; one made outside a pool goes for good.
+            if (ObjectPool* pool = ObjectPool::Instance(); pool && m_Pooled) {
+                pool->Remove(GetObject());
+            } else {
+                engine::Destroy(&GetObject());
+            }
             if (action) action();
             return;
         }

@@ -21,7 +21,8 @@ public:
 
     static void RegisterTemplate();
 
-    void Spawn(engine::Vec3 target, std::function<void()> arrivalAction);
+    // Flies to the target and calls the action on arrival; a pooled orb then goes back to its pool.
+    void Spawn(engine::Vec3 target, std::function<void()> arrivalAction, bool pooled = false);
     STATE State() const { return curState; }
     bool FlippedY() const { return m_FlippedY; }
 
@@ -33,6 +34,7 @@ private:
     int downDelay = kDownDelayFrames;
     int m_SpawnFramesLeft = kSpawnFrames;
     int m_Step = 0;
+    bool m_Pooled = false;
     engine::Vec3 targetPos;
     std::function<void()> onEndCallback;
     STATE curState = STATE::SPAWN;

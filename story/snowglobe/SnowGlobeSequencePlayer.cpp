@@ -923,8 +923,13 @@ void SnowGlobeSequencePlayer::SpawnEnemy()
         --numActiveEnemySpawns;
         return;
     }
-    SnowGlobeEnemySpawn::RegisterTemplate();
-    engine::SceneObject* orbObject = engine::Templates::TryInstantiate(SnowGlobeEnemySpawn::kTemplateName, start);
+    // The orb comes from the shared pool; without a pool entry it is made for this one flight.
+    bool pooled = false;
+    engine::SceneObject* orbObject = ObjectPool::CreateIfPooledOrFirst(kSpawnOrbKey, 0, start, nullptr, pooled);
+    if (!orbObject) {
+        SnowGlobeEnemySpawn::RegisterTemplate();
+        orbObject = engine::Templates::TryInstantiate(SnowGlobeEnemySpawn::kTemplateName, start);
+    }
     SnowGlobeEnemySpawn* orb = orbObject ? orbObject->GetComponent<SnowGlobeEnemySpawn>() : nullptr;
     auto arrive = [self = engine::Handle<SnowGlobeSequencePlayer>(this), choice, target, referenceX] {
         if (SnowGlobeSequencePlayer* p = self.Get(); p && p->m_IsPlaying) p->OnEnemyArrived(choice, target, referenceX);
@@ -934,7 +939,7 @@ void SnowGlobeSequencePlayer::SpawnEnemy()
         return;
     }
     m_Orbs.push_back(engine::MakeHandle(orbObject));
-    orb->Spawn(target, std::move(arrive));
+    orb->Spawn(target, std::move(arrive), pooled);
 }
 
 void SnowGlobeSequencePlayer::OnEnemyArrived(const SpawnChoice& choice, engine::Vec3 target, float referenceX)

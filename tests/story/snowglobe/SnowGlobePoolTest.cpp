@@ -18,6 +18,7 @@
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "story/snowglobe/SnowGlobe.hpp"
+#include "story/snowglobe/SnowGlobeEnemySpawn.hpp"
 #include "story/snowglobe/SnowGlobeInstall.hpp"
 #include "story/snowglobe/SnowGlobeParticle.hpp"
 #include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
@@ -76,6 +77,7 @@ TEST_F(SnowGlobePoolTest, TheSharedPoolHandsOutEveryPieceWithEveryVariant)
     };
     const std::vector<Entry> entries = {
         {"snow globe sequence particle", {"snow globe sequence particle 1", "snow globe sequence particle 2"}},
+        {"snow globe enemy spawn", {"snow globe enemy spawn"}},
         {"snow globe enemy spawn trail", {"snow globe enemy spawn trail"}},
         {"snow globe enemy spawn splash", {"snow globe enemy spawn splash ground", "snow globe enemy spawn splash air"}},
         {"tower of dusk debris", {"tower of dusk debris 1", "tower of dusk debris 2", "tower of dusk debris 3"}},
@@ -91,6 +93,33 @@ TEST_F(SnowGlobePoolTest, TheSharedPoolHandsOutEveryPieceWithEveryVariant)
     }
     engine::SceneObject* flake = pool->Create(SnowGlobeParticle::kPoolName, 0, engine::Vec3{});
     EXPECT_NE(flake->GetComponent<SnowGlobeParticle>(), nullptr);
+}
+
+// A pooled spawn orb goes back to its pool on arrival (inactive, kept for the next enemy); one made
+// outside the pool is destroyed as before.
+TEST_F(SnowGlobePoolTest, ASpawnOrbGoesBackToItsPoolWhenItArrives)
+{
+    for (const bool pooled : {true, false}) {
+        SCOPED_TRACE(pooled ? "pooled" : "made alone");
+        engine::SceneObject* object = pooled ? pool->Create("snow globe enemy spawn", 0, engine::Vec3{0.0f, -100.0f, 0.0f})
+                                             : &engine::Templates::Instantiate("snow globe enemy spawn", engine::Vec3{0.0f, -100.0f, 0.0f});
+        ASSERT_NE(object, nullptr);
+        SnowGlobeEnemySpawn* orb = object->GetComponent<SnowGlobeEnemySpawn>();
+        ASSERT_NE(orb, nullptr);
+        int arrived = 0;
+        orb->Spawn(engine::Vec3{0.0f, -100.0f, 0.0f}, [&arrived] { ++arrived; }, pooled);
+        const engine::Handle<engine::SceneObject> handle = engine::MakeHandle(object);
+        for (int i = 0; i < 2000 && arrived == 0; ++i) StepFixed(1);
+        ASSERT_EQ(arrived, 1);
+        StepFixed(1);
+        if (pooled) {
+            ASSERT_TRUE(handle.Get());
+            EXPECT_FALSE(handle->ActiveSelf());
+            EXPECT_EQ(handle->Parent(), &pool->GetObject());
+        } else {
+            EXPECT_FALSE(handle.Get()) << "destroyed";
+        }
+    }
 }
 
 TEST_F(SnowGlobePoolTest, FlakesComeEverySecondStepOnlyWhileTheSnowIsOn)
