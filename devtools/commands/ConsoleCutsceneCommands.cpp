@@ -1,5 +1,7 @@
 #include "devtools/commands/ConsoleCutsceneCommands.hpp"
 
+#include "devtools/commands/ConsoleHeroCommands.hpp"
+
 #include <algorithm>
 #include <cctype>
 
@@ -55,6 +57,8 @@ Targets LiveTargets()
     };
     t.skipToSnowSequence = [](int sequence) {
         HideTitleScreen();
+        // As every warp: the hero shown (sprite too: the title screen hid it), input back, unpaused.
+        ConsoleHeroCommands::ResetPlayerForWarp();
         if (SnowGlobeSequencePlayer* player = SnowGlobeSequencePlayer::Instance()) player->SkipToSequence(sequence);
         else engine::Log::Error("cutscene command: no snow-globe player to set sequence " + std::to_string(sequence));
     };

@@ -5,6 +5,7 @@
 #include "ConsoleSessionSupport.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 #include "devtools/ConsoleMoneyCommands.hpp"
 #include "devtools/DebugConsole.hpp"
 #include "devtools/commands/ConsoleCriticalSettings.hpp"
+#include "devtools/commands/ConsoleCutsceneCommands.hpp"
 #include "devtools/commands/ConsoleHeroCommands.hpp"
 #include "devtools/commands/ConsoleItemCommands.hpp"
 #include "devtools/commands/ConsoleSaveDataCommands.hpp"
@@ -460,19 +462,27 @@ TEST_F(ConsoleHeroSessionTest, CageKeysAfterTheLampManagerResetGetRoomsOneThenTw
     EXPECT_EQ(Items(ItemFollow::TYPE::KEY_WOOD).size(), 1u);
 }
 
+// Every warp, the snow-globe jump among them (typed at the title screen, whose hero has no sprite
+// shown), puts the title away and shows the hero and its sprite.
 TEST_F(ConsoleHeroSessionTest, AWarpPutsAwayTheTitleAndShowsTheHeroAndItsSprite)
 {
     ASSERT_TRUE(canvas->m_TitleScreen);
     ASSERT_NE(hero->SpriteObject(), nullptr);
-    canvas->m_TitleScreen->GetObject().SetActive(true);
-    StageController::inTitleScreen = true;
-    hero->SpriteObject()->SetActive(false);
-    hero->GetObject().SetActive(false);
-    ConsoleHeroCommands::ResetPlayerForWarp();
-    EXPECT_FALSE(canvas->m_TitleScreen->GetObject().ActiveSelf());
-    EXPECT_FALSE(StageController::inTitleScreen);
-    EXPECT_TRUE(hero->GetObject().ActiveSelf());
-    EXPECT_TRUE(hero->SpriteObject()->ActiveSelf());
+    const std::function<void()> warps[] = {
+        [] { ConsoleHeroCommands::ResetPlayerForWarp(); },
+        [] { ConsoleCutsceneCommands::LiveTargets().skipToSnowSequence(2); },   // no snow-globe player here
+    };
+    for (const auto& warp : warps) {
+        canvas->m_TitleScreen->GetObject().SetActive(true);
+        StageController::inTitleScreen = true;
+        hero->SpriteObject()->SetActive(false);
+        hero->GetObject().SetActive(false);
+        warp();
+        EXPECT_FALSE(canvas->m_TitleScreen->GetObject().ActiveSelf());
+        EXPECT_FALSE(StageController::inTitleScreen);
+        EXPECT_TRUE(hero->GetObject().ActiveSelf());
+        EXPECT_TRUE(hero->SpriteObject()->ActiveSelf());
+    }
 }
 
 TEST_F(ConsoleHeroSessionTest, AWorldWarpHidesTheStageNameButABossWarpLeavesIt)
