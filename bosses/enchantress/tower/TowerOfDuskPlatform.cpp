@@ -84,6 +84,16 @@ void TowerOfDuskPlatform::Init(const ObjectImporter::INIT_DATA& data)
     m_FirstLeft = false;
     m_Objects.clear();
     m_RunPending = true;
+    if (engine::SpriteRenderer* sr = m_Sr.Get()) {
+        if (!m_HasEndLook) {
+            m_EndSprite = sr->GetSprite();
+            m_EndFlipX = sr->FlipX();
+            m_HasEndLook = true;
+        } else {
+            sr->SetSprite(m_EndSprite);
+            sr->SetFlipX(m_EndFlipX);
+        }
+    }
     TileGrid* grid = m_Level ? m_Level->FrontGrid() : nullptr;
     if (!grid || !grid->IsInside(xT, yT)) {
         engine::Log::Error("tower platform '" + data.name + "' at editor tile (" + std::to_string(data.xEditorTile) + ", " +
@@ -157,5 +167,5 @@ void TowerOfDuskPlatform::RunLogic()
     run.objects = m_Objects;
     m_Level->m_TOD_Platforms.push_back(std::move(run));
     // The end piece faces left.
-    if (engine::SpriteRenderer* sr = m_Sr.Get(); sr && !m_CenterSprites.empty()) sr->SetFlipX(!sr->FlipX());
+    if (engine::SpriteRenderer* sr = m_Sr.Get(); sr && !m_CenterSprites.empty()) sr->SetFlipX(!m_EndFlipX);
 }

@@ -53,4 +53,8 @@ private:
 
     bool m_RunPending = false;
     bool m_Started = false;
+    // The end piece as made, put back at every Init so that a second run measures from it.
+    engine::SpritePtr m_EndSprite;
+    bool m_EndFlipX = false;
+    bool m_HasEndLook = false;
 };

@@ -130,6 +130,35 @@ TEST_F(TowerOfDuskPlatformTest, ARowOfPlatformsIsRecordedOnceByItsLeftEndWithIts
     }
 }
 
+// Placed again (a second Init, then activated), a run is measured from its end pieces as made: the
+// mirrored end and the centre pictures come out as the first time, not toggled back.
+TEST_F(TowerOfDuskPlatformTest, ARunPlacedAgainLooksAsItDidTheFirstTime)
+{
+    Level& level = ReadRow("-:2,TOD_platform:3,-:2", 7);
+    std::vector<TowerOfDuskPlatform*> platforms = PlatformsLeftToRight(level);
+    ASSERT_EQ(platforms.size(), 3u);
+    std::vector<engine::SpritePtr> ends;
+    for (TowerOfDuskPlatform* p : platforms) ends.push_back(p->m_Sr->GetSprite());
+    RunFrame(0.02);
+    ASSERT_EQ(Looks(platforms, ends), "Ece");
+    level.m_TOD_Platforms.clear();
+    for (TowerOfDuskPlatform* p : platforms) p->GetObject().SetActive(false);
+    for (size_t i = 0; i < platforms.size(); ++i) {
+        ObjectImporter::INIT_DATA data;
+        data.name = "TOD_platform";
+        data.level = &level;
+        data.xEditorTile = 2 + static_cast<int>(i);
+        data.yEditorTile = 0;
+        platforms[i]->Init(data);
+    }
+    for (TowerOfDuskPlatform* p : platforms) p->GetObject().SetActive(true);
+    RunFrame(0.02);
+    EXPECT_EQ(Looks(platforms, ends), "Ece");
+    ASSERT_EQ(level.m_TOD_Platforms.size(), 1u);
+    EXPECT_FLOAT_EQ(level.m_TOD_Platforms[0].width, 48.0f);
+    engine::DestroyImmediate(&level.GetObject());
+}
+
 TEST_F(TowerOfDuskPlatformTest, TwoRunsOfARowAreRecordedApart)
 {
     Level& level = ReadRow("TOD_platform:2,-,TOD_platform:3", 6);
