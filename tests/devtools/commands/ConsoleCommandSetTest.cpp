@@ -523,7 +523,7 @@ TEST_F(ConsoleHeroSessionTest, AFourPartSeedSetsTheSeedTheWaterStageAndTheForced
     EXPECT_EQ(LevelGenerator::NextWellParameters->ID, wellID);
     EXPECT_NE(LevelGenerator::NextWellParameters, generator.m_SpecialWellList.back()) << "a copy: the table stays as it was";
 
-    // The single part 12 sets the seed and nothing else.
+    // A bare number, 12, sets the seed and nothing else.
     LevelGenerator::NextWellParameters.reset();
     GameSessionController::DebugSeed = 5;
     Type("world seed 12");

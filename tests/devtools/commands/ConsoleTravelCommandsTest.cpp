@@ -54,7 +54,7 @@ protected:
                                  "water/water_boss/water_boss_1.xml", "hive/hive_stage_1_top_connection/joint.xml",
                                  "smeltworks/smeltworks_lava_well/lava.xml", "smeltworks/smeltworks_horizontal/lava.xml",
                                  "maze_levels/normal_top_entrance/maze_top.xml", "dk_castle/dk_castle_genie_lamp_final/lamp.xml",
-                                 "side_room_special_shared/special.xml", "side_room_shared/special.xml",
+                                 "side_room_special_shared/altar.xml", "side_room_shared/altar.xml",
                                  "side_room_npc_shared/npc.xml", "magic_landfill/magic_landfill_owl_rooms/owl.xml"}) {
             std::filesystem::create_directories((root / file).parent_path());
             std::ofstream(root / file) << file;
@@ -83,7 +83,7 @@ TEST_F(ChunkFolderTest, AChunkIsFoundInTheFirstThemeAndGroupThatHoldIt)
         {"lamp", 0, "dk_castle/dk_castle_genie_lamp_final/lamp.xml", ChunkType::SIDE_ROOM, ThemeId::DK_CASTLE, 1},
         {"maze_top", 2, "maze_levels/normal_top_entrance/maze_top.xml", ChunkType::HORIZONTAL, ThemeId::WATER, 1},
         {"maze_top", 5, "maze_levels/normal_top_entrance/maze_top.xml", ChunkType::HORIZONTAL, ThemeId::SMELT_WORKS, 1},
-        {"special", 3, "side_room_shared/special.xml", ChunkType::SIDE_ROOM, ThemeId::HIVE, 1},
+        {"altar", 3, "side_room_shared/altar.xml", ChunkType::SIDE_ROOM, ThemeId::HIVE, 1},
         {"npc", 0, "side_room_npc_shared/npc.xml", ChunkType::SIDE_ROOM, ThemeId::MUSHROOM, 1},
     };
     for (const Case& c : cases) {
