@@ -14,22 +14,11 @@
 #include "story/snowglobe/SnowGlobeSequencePlayer.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/title/TitleScreen.hpp"
+#include "foundation/util/Utilities.hpp"
 
 namespace ConsoleCutsceneCommands {
 
 namespace {
-std::string Upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
-std::string LowerWord(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 int ValueOf(const DebugConsole::Console::PARAMETER_PAIR& pair) { return pair.hasParameter && pair.parameterIsInt ? pair.intParameter : 0; }
 
 void HideTitleScreen()
@@ -80,11 +69,11 @@ void Cutscene(const Pairs& pairs, const Targets& targets)
     std::string text;
     for (const DebugConsole::Console::PARAMETER_PAIR& pair : pairs) {
         if (!text.empty()) break;
-        const std::string keyword = LowerWord(pair.keyword);
+        const std::string keyword = Utilities::AsciiLower(pair.keyword);
         if (keyword.empty()) {
             // A number wins over a word: "cutscene 4" is "cut 4".
             if (const int value = ValueOf(pair); value != 0) text = std::to_string(value);
-            else if (pair.hasParameter && !pair.parameterIsInt) text = Upper(pair.stringParameter);
+            else if (pair.hasParameter && !pair.parameterIsInt) text = Utilities::AsciiUpper(pair.stringParameter);
         } else if (keyword == "ent") {
             text = "ent " + std::to_string(ValueOf(pair));
             break;

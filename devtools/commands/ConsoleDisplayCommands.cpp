@@ -76,28 +76,31 @@ std::optional<int> UnnamedValue(const Pairs& pairs)
 
 std::string OnOff(bool on) { return on ? "ON" : "OFF"; }
 
-void FlameJump(const Printer& print)
+namespace {
+// A switch of the current stage turned over and reported as "<label> Is ON|OFF".
+void ToggleStageSwitch(const Printer& print, std::string_view label, bool (StageController::*isOn)() const,
+                       void (StageController::*set)(bool))
 {
     StageController* stage = StageController::Instance();
     if (!stage) return print(std::string(kNoStage));
-    stage->SetIsFlameJumpActive(!stage->IsFlameJumpActive());
-    print("Flame Jump Is " + OnOff(stage->IsFlameJumpActive()));
+    (stage->*set)(!(stage->*isOn)());
+    print(std::string(label) + " Is " + OnOff((stage->*isOn)()));
+}
+} // namespace
+
+void FlameJump(const Printer& print)
+{
+    ToggleStageSwitch(print, "Flame Jump", &StageController::IsFlameJumpActive, &StageController::SetIsFlameJumpActive);
 }
 
 void BombVortex(const Printer& print)
 {
-    StageController* stage = StageController::Instance();
-    if (!stage) return print(std::string(kNoStage));
-    stage->SetIsBombVortexActive(!stage->IsBombVortexActive());
-    print("Bomb Vortex Is " + OnOff(stage->IsBombVortexActive()));
+    ToggleStageSwitch(print, "Bomb Vortex", &StageController::IsBombVortexActive, &StageController::SetIsBombVortexActive);
 }
 
 void Poison(const Printer& print)
 {
-    StageController* stage = StageController::Instance();
-    if (!stage) return print(std::string(kNoStage));
-    stage->SetIsPoisonStage(!stage->IsPoisonStage());
-    print("Poison Is " + OnOff(stage->IsPoisonStage()));
+    ToggleStageSwitch(print, "Poison", &StageController::IsPoisonStage, &StageController::SetIsPoisonStage);
 }
 
 void ZirovemareTest(const Printer& print)

@@ -28,6 +28,7 @@
 #include "story/quests/Quest.hpp"
 #include "story/quests/QuestCatalogue.hpp"
 #include "ui/UICanvas.hpp"
+#include "foundation/util/Utilities.hpp"
 
 namespace ConsoleProgressCommands {
 
@@ -41,18 +42,6 @@ constexpr int kLastGemIndex = 5;
 constexpr int kGraveUncovered = 3;
 constexpr std::string_view kTotalRunsKey = "total runs";
 constexpr std::string_view kIntroSeenKey = "has seen intro cutscene";
-
-std::string Upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 // The text a pair names: its word, or what was typed after the command word.
 std::string NameOf(const Pair& pair)
@@ -83,7 +72,7 @@ struct QuestRequest {
 
 QuestId ReadQuestId(const std::string& name)
 {
-    const std::string upper = Upper(name);
+    const std::string upper = Utilities::AsciiUpper(name);
     if (const std::optional<QuestId> id = Quests::QuestIdFromName(upper); id && *id != QuestId::NONE) return *id;
     return Quests::Quest::AbbreviationToID(upper);
 }
@@ -99,10 +88,10 @@ QuestRequest ReadQuestRequest(const Pairs& pairs)
             if (HasValue(pair)) r.stage = pair.intParameter;
         } else if (k == "setfact") {
             r.setFactMarked = true;
-            r.setFact = Upper(pair.stringParameter);
+            r.setFact = Utilities::AsciiUpper(pair.stringParameter);
         } else if (k == "unsetfact") {
             r.unsetFactMarked = true;
-            r.unsetFact = Upper(pair.stringParameter);
+            r.unsetFact = Utilities::AsciiUpper(pair.stringParameter);
         } else if (k == "advance") r.advance = true;
         else if (k == "getstage") r.getStage = true;
         else if (k == "info") r.info = true;
@@ -252,7 +241,7 @@ void Enchantress(const Pairs& pairs, const Printer& print)
     for (const Pair& pair : pairs) {
         if (!pair.keyword.empty()) continue;
         // A typed number reaches the pair as a value ("1", "4"); "2a" as a name.
-        std::string param = pair.hasParameter && !pair.parameterIsInt ? Lower(pair.stringParameter) : std::string();
+        std::string param = pair.hasParameter && !pair.parameterIsInt ? Utilities::AsciiLower(pair.stringParameter) : std::string();
         if (param.empty() && HasValue(pair)) param = std::to_string(pair.intParameter);
         const std::string id = EnchantressQuest::GetSubquestIDFromConsoleParam(param);
         if (id.empty()) continue;
@@ -314,7 +303,7 @@ void Mementos(const Pairs& pairs, const Printer& print)
         } else if (name == "reset") {
             print("reset all mementos");
             Memento::DebugResetAll();
-        } else if (const std::optional<Memento::ID> id = Memento::FromName(Upper(name))) {
+        } else if (const std::optional<Memento::ID> id = Memento::FromName(Utilities::AsciiUpper(name))) {
             print("unlock memento " + std::string(Memento::Name(*id)));
             Memento::UnlockMemento(*id, true, true);
         }
@@ -353,7 +342,7 @@ void SetAchievement(const Pairs& pairs)
     std::string id;
     int value = -1;
     for (const Pair& pair : pairs) {
-        if (pair.keyword.empty() && pair.hasParameter && !pair.parameterIsInt) id = Upper(pair.stringParameter);
+        if (pair.keyword.empty() && pair.hasParameter && !pair.parameterIsInt) id = Utilities::AsciiUpper(pair.stringParameter);
         else if (pair.keyword == "value" && HasValue(pair)) value = pair.intParameter;
     }
     DazeviDivudaZiveDavaraZevozez::Instance().SetAchievementValue(std::string_view(id), value);

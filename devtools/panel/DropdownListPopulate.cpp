@@ -19,6 +19,7 @@
 #include "stage/StageController.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/widgets/SimpleButton.hpp"
+#include "foundation/util/Utilities.hpp"
 
 namespace {
 using TYPE = UpgradeItem::TYPE;
@@ -29,12 +30,6 @@ constexpr int kArmourRows = 4;
 // Never made permanent through the list, though switching them off takes them away.
 constexpr std::string_view kCogString = "COG_STRING";
 constexpr std::string_view kMagicScrewdriver = "MAGIC_SCREWDRIVER";
-
-std::string Upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
 
 // On thanks the blueprint; off forgets it.
 void SetStateFromDebugSelection(STATE state, bool toggleOn)
@@ -73,7 +68,7 @@ void DropdownListPopulate::BuildRows()
         place.SetAnchoredPosition({0.0f, -Gap * static_cast<float>(i)});
         if (!item.m_ItemSprite.empty()) row.m_Image->SetSprite(engine::SpriteLibrary::Get(item.m_ItemSprite));
         else row.m_Image->SetEnabled(false);   // the grimey switch has no picture
-        std::string caption = Upper(item.m_ItemName.empty() ? item.m_ID : item.m_ItemName);
+        std::string caption = Utilities::AsciiUpper(item.m_ItemName.empty() ? item.m_ID : item.m_ItemName);
         if (item.m_Type == TYPE::ARMOUR)
             caption += " (" + std::string(BlueprintManager::StateName(BlueprintManager::GetArmourState(item.m_ID))) + ")";
         row.SetCaption(caption);

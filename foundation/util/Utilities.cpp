@@ -1,5 +1,6 @@
 #include "foundation/util/Utilities.hpp"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -105,6 +106,18 @@ std::string Utilities::NumberText(float f)
 std::string Utilities::ToFullWidthNumbers(float f) { return ToFullWidthNumbers(NumberText(f)); }
 
 std::string Utilities::ToHalfWidth(std::string_view fullWidth) { return engine::Localization::NormalizeNfkc(fullWidth); }
+
+std::string Utilities::AsciiUpper(std::string text)
+{
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string Utilities::AsciiLower(std::string text)
+{
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
 
 std::string Utilities::ReverseString(std::string_view str)
 {

@@ -46,6 +46,9 @@ public:
     static std::string ToHalfWidth(std::string_view fullWidth);
     // Characters in reverse order (by code point; UTF-8 in and out).
     static std::string ReverseString(std::string_view str);
+    // ASCII letters to upper or lower case (typed keywords and ids); other bytes unchanged.
+    static std::string AsciiUpper(std::string text);
+    static std::string AsciiLower(std::string text);
 
     // Overrides of the engine's localisation for the term functions (tests, tools); each one left
     // empty falls back to engine::Localization.

@@ -23,6 +23,7 @@
 #include "story/feats/FeatLinks.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/popups/NotificationSystem.hpp"
+#include "foundation/util/Utilities.hpp"
 
 namespace {
 
@@ -56,12 +57,6 @@ const std::map<std::string, int32_t, std::less<>> kFlagNames = {
     {"CAN_BE_UNLOCKED_DURING_TUTORIAL", FeatsManager::FEAT::CAN_BE_UNLOCKED_DURING_TUTORIAL},
     {"CANNOT_BE_UNLOCKED_WITH_SMUGGLER", FeatsManager::FEAT::CANNOT_BE_UNLOCKED_WITH_SMUGGLER},
 };
-
-std::string Upper(std::string text)
-{
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::string ReplaceAll(std::string text, std::string_view what, std::string_view with)
 {
@@ -383,7 +378,7 @@ void FeatsManager::ShowNotification(FEAT_ID id)
     if (!feat->iosAchievementId.empty()) {
         const size_t dot = feat->iosAchievementId.rfind('.');
         const std::string last = dot == std::string::npos ? feat->iosAchievementId : feat->iosAchievementId.substr(dot + 1);
-        nameTerm = "Achievements/SERVICES_ACHIEVEMENT_" + Upper(last) + "_NAME";
+        nameTerm = "Achievements/SERVICES_ACHIEVEMENT_" + Utilities::AsciiUpper(last) + "_NAME";
     } else {
         nameTerm = "Achievements/FEAT_" + std::string(FeatIdName(id)) + "_NAME";
     }
