@@ -7,6 +7,7 @@
 #include "gear/PlayerFamiliarManager.hpp"
 #include "shops/FigureMenuLink.hpp"
 #include "stage/StageController.hpp"
+#include "foundation/util/Utilities.hpp"
 
 namespace ConsoleOverworldCommands {
 
@@ -20,9 +21,7 @@ void SetAmiibo(const Pairs& pairs)
             const std::vector<Familiar*> figures = manager ? manager->GetAmiiboFamiliars() : std::vector<Familiar*>{};
             if (!figures.empty() && figures.front()) manager->RemoveFamiliar(*figures.front(), true, true, true);
         } else if (pair.keyword == "unlock" && pair.hasParameter) {
-            std::string name = pair.stringParameter;
-            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-            FigureMenuLink::Get().unlockFromConsole(name);
+            FigureMenuLink::Get().unlockFromConsole(Utilities::AsciiUpper(pair.stringParameter));
         }
     }
 }

@@ -154,6 +154,8 @@ public:
     int LevelHeight() const override { return m_Height; }
     bool IsMirrored() const override { return m_FlippedX; }
     const std::string& LevelName() const override { return m_LevelName; }
+    // The chunk's name, or the object's for a room read from no chunk (for log lines).
+    const std::string& DisplayName() const { return m_LevelName.empty() ? GetObject().Name() : m_LevelName; }
     bool IsSideRoomLevel() const override { return m_IsSideRoom; }
     bool IsBossLevel() const override { return m_IsBossLevel; }
     bool HasTunnelEntrance() const override { return m_HasTunnelEntrance; }

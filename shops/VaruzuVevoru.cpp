@@ -73,18 +73,13 @@ constexpr engine::Vec2 kCryptBoxRange{96.0f, 48.0f};
 
 Quests::Quest* PathOfTheDead() { return Quests::QuestCatalogue::Find(Quests::QuestId::PATH_OF_THE_DEAD); }
 
-bool MoveShopEndsWith(std::string_view text, std::string_view tail)
-{
-    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
-}
-
 // A crypt dialogue whose way-out line is a yes or no heard by onAnswer.
 CharacterDialogue CryptQuestion(std::string_view firstLine, std::string_view choiceLine, CharacterDialogue::ChoiceCallback onAnswer)
 {
     CharacterDialogue dialogue = DialogueBox::GenerateAuthoredDialogueFromFirstLine(firstLine);
     bool found = false;
     for (CharacterDialogue::LINE& line : dialogue.m_Lines) {
-        if (!MoveShopEndsWith(line.text, choiceLine)) continue;
+        if (!std::string_view(line.text).ends_with(choiceLine)) continue;
         line.navInfo = CharacterDialogue::NAV_INFO::OK_BACK;
         line.choiceEvent = std::make_shared<CharacterDialogue::MyChoiceEvent>();
         line.choiceEvent->AddListener(std::move(onAnswer));
@@ -254,7 +249,7 @@ void VaruzuVevoru::OpenPathOfTheDeadRewardShop()
     m_Shop->m_GeneratedOutro = [self, outro, choiceLine](std::function<void()> closed) {
         if (!self.Get()) return false;
         CharacterDialogue farewell = CryptQuestion(outro, choiceLine, [self](CharacterDialogue& d, int index, bool accepted) {
-            if (VaruzuVevoru* v = self.Get()) v->OnPathOfTheDeadExitChoiceFromShop(d, index, accepted);
+            if (VaruzuVevoru* v = self.Get()) v->OnPathOfTheDeadExitChoice(d, index, accepted);
         });
         IShopWorld::Get().StartAnswerDialogue(farewell, [closed](bool) {
             if (closed) closed();
@@ -296,7 +291,7 @@ void VaruzuVevoru::AskPathOfTheDeadExit()
 {
     const engine::Handle<VaruzuVevoru> self(this);
     CharacterDialogue question = CryptQuestion(kExitChoice, kExitChoiceLine, [self](CharacterDialogue& d, int index, bool accepted) {
-        if (VaruzuVevoru* v = self.Get()) v->OnPathOfTheDeadExitChoiceFromDialogue(d, index, accepted);
+        if (VaruzuVevoru* v = self.Get()) v->OnPathOfTheDeadExitChoice(d, index, accepted);
     });
     IShopWorld& world = IShopWorld::Get();
     world.SetHeroInputEnabled(false);
@@ -308,13 +303,7 @@ void VaruzuVevoru::AskPathOfTheDeadExit()
     });
 }
 
-void VaruzuVevoru::OnPathOfTheDeadExitChoiceFromShop(CharacterDialogue& dialogue, int indexLine, bool accepted)
-{
-    m_ExitChoiceWasYes = accepted;
-    if (!accepted) dialogue.CutDialogueAfterLine(indexLine);
-}
-
-void VaruzuVevoru::OnPathOfTheDeadExitChoiceFromDialogue(CharacterDialogue& dialogue, int indexLine, bool accepted)
+void VaruzuVevoru::OnPathOfTheDeadExitChoice(CharacterDialogue& dialogue, int indexLine, bool accepted)
 {
     m_ExitChoiceWasYes = accepted;
     if (!accepted) dialogue.CutDialogueAfterLine(indexLine);
@@ -363,17 +352,17 @@ void VaruzuVevoru::OnCryptLine(const std::string& term)
 {
     engine::SceneObject* brother = Brother();
     Animated* brotherAnim = brother ? brother->GetComponentInChildren<Animated>() : nullptr;
-    if (MoveShopEndsWith(term, kLineHop)) {
+    if (std::string_view(term).ends_with(kLineHop)) {
         if (brotherAnim) brotherAnim->PlayAnimation(kBrotherHop, true);
-    } else if (MoveShopEndsWith(term, kLineIdle)) {
+    } else if (std::string_view(term).ends_with(kLineIdle)) {
         if (brotherAnim) brotherAnim->PlayAnimation(kBrotherIdle, true);
-    } else if (MoveShopEndsWith(term, kLineShock)) {
+    } else if (std::string_view(term).ends_with(kLineShock)) {
         if (brotherAnim) brotherAnim->PlayAnimation(kShock, true);
         if (m_Anim) m_Anim->PlayAnimation(kShock, true);
         TurnTowardsPlayer();
         TurnBrotherTowardsPlayer();
         IShopWorld::Get().PlaySound(kSurpriseSound, kMoveShopVolume);
-    } else if (MoveShopEndsWith(term, kLineSettle)) {
+    } else if (std::string_view(term).ends_with(kLineSettle)) {
         if (brotherAnim) {
             const bool flipped = MoveShopContains(brotherAnim->GetCurrentAnimation(), "flip");
             brotherAnim->PlayAnimation(flipped ? std::string(kBrotherIdle) + std::string(kFlip) : std::string(kBrotherIdle), true);

@@ -83,8 +83,8 @@ public:
     // the way-out line of the reward's farewell or of the later question.
     void OnClosePathOfTheDeadRewardShop();
     void OnClosePathOfTheDeadExitChoice();
-    void OnPathOfTheDeadExitChoiceFromShop(CharacterDialogue& dialogue, int indexLine, bool accepted);
-    void OnPathOfTheDeadExitChoiceFromDialogue(CharacterDialogue& dialogue, int indexLine, bool accepted);
+    // The way-out question's answer, asked after the reward shop or in the crypt's dialogue.
+    void OnPathOfTheDeadExitChoice(CharacterDialogue& dialogue, int indexLine, bool accepted);
     // A crypt line started (the brothers act on some of them).
     void OnCryptLine(const std::string& term);
     // Up to three "Stone_big" two editor rows above him, ahead of where he faces; answers how many.

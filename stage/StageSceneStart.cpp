@@ -135,7 +135,7 @@ void StageController::SkipToDebugRoom(CutsceneObject::ROOM room)
         if (!at.m_HasPlayerTile) {
             // Most rooms past a stage's first have no hero cell: he drops in at the entrance, as he
             // would from the room above, rather than into the wall at the room's corner.
-            const std::string& name = at.LevelName().empty() ? at.GetObject().Name() : at.LevelName();
+            const std::string& name = at.DisplayName();
             engine::SceneObject* hero = GameSessionController::player1.Get();
             const std::optional<engine::Vec2> entrance = hero ? at.OpenEntranceForHero() : std::nullopt;
             if (entrance) {

@@ -7,24 +7,19 @@
 #include "devtools/ConsoleKeywordTable.hpp"
 #include "engine/core/Log.hpp"
 #include "hub/EarthquakeManager.hpp"
+#include "foundation/util/Utilities.hpp"
 
 namespace ConsoleEarthquakeCommand {
 namespace {
 constexpr std::string_view kTowerWord = "tof";
 
-bool SameWord(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 } // namespace
 
 Action ActionFor(const DebugConsole::Console::PARAMETER_PAIR& pair)
 {
     if (!pair.keyword.empty()) return Action::NONE;
     if (pair.stringParameter.empty()) return Action::TREMOR;
-    return SameWord(pair.stringParameter, kTowerWord) ? Action::FALLING_TOWER : Action::NONE;
+    return Utilities::AsciiLower(pair.stringParameter) == kTowerWord ? Action::FALLING_TOWER : Action::NONE;
 }
 
 std::vector<Action> Actions(const Pairs& pairs)

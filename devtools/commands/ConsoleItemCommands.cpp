@@ -26,6 +26,7 @@
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
 #include "ui/UICanvas.hpp"
+#include "foundation/util/Utilities.hpp"
 
 namespace ConsoleItemCommands {
 
@@ -34,13 +35,6 @@ using Pair = DebugConsole::Console::PARAMETER_PAIR;
 
 constexpr float kKillDamage = 999.0f;
 constexpr int kBlackZiroveExtraPips = 2;
-
-std::string Upper(std::string_view text)
-{
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return out;
-}
 
 constexpr std::pair<std::string_view, Familiar::FamiliarType> kFamiliarKinds[] = {
     {"GRIVANE", Familiar::FamiliarType::Grivane},
@@ -96,7 +90,7 @@ void AddFamiliar(const Pairs& pairs)
         const std::string name = pair.keyword.empty() ? pair.stringParameter : pair.keyword;
         const std::optional<Familiar::FamiliarType> kind = FamiliarKind(name);
         if (!kind) continue;
-        if (Upper(name).find("AMIIBO") != std::string::npos) RemoveCurrentAmiibo();
+        if (Utilities::AsciiUpper(std::string(name)).find("AMIIBO") != std::string::npos) RemoveCurrentAmiibo();
         PlayerFamiliarManager::Ensure(*hero).AddFamiliar(*kind, true, nullptr, false, false, false, 1, -1, -1);
     }
 }
@@ -191,21 +185,21 @@ std::vector<std::string> ItemIDs(const Pairs& pairs)
     std::vector<std::string> ids;
     for (const Pair& pair : pairs)
         if (pair.keyword.empty() && pair.hasParameter && !pair.parameterIsInt && !pair.stringParameter.empty())
-            ids.push_back(Upper(pair.stringParameter));
+            ids.push_back(Utilities::AsciiUpper(std::string(pair.stringParameter)));
     return ids;
 }
 
 std::optional<std::string> FindIgnoringCase(const std::vector<std::string>& names, std::string_view name)
 {
-    const std::string wanted = Upper(name);
+    const std::string wanted = Utilities::AsciiUpper(std::string(name));
     for (const std::string& candidate : names)
-        if (Upper(candidate) == wanted) return candidate;
+        if (Utilities::AsciiUpper(std::string(candidate)) == wanted) return candidate;
     return std::nullopt;
 }
 
 std::optional<Familiar::FamiliarType> FamiliarKind(std::string_view name)
 {
-    const std::string upper = Upper(name);
+    const std::string upper = Utilities::AsciiUpper(std::string(name));
     for (const auto& [kindName, type] : kFamiliarKinds)
         if (kindName == upper) return type;
     return std::nullopt;
@@ -218,9 +212,8 @@ std::string SpecialFoodID(std::string_view name)
         {"curry", "EYEWATERING_CURRY"},   {"shells", "ROASTED_BEETLE_SHELLS"}, {"plate", "CLEAN_PLATE"},
         {"trifle", "TORTILE_TRIFLE"},     {"tears", "TEARS"},
     };
-    std::string id = Upper(name);
-    std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::string id = Utilities::AsciiUpper(std::string(name));
+    const std::string lower = Utilities::AsciiLower(std::string(name));
     for (const auto& [shortName, full] : kShortNames)
         if (shortName == lower) id = full;
     return std::string(HealthBar::SpecialFood::kIdPrefix) + id;

@@ -47,21 +47,21 @@ std::string KeyList(int target)
     return list;
 }
 
-std::vector<std::string> Pieces(std::string_view list)
+std::vector<std::string> Entries(std::string_view list)
 {
-    std::vector<std::string> pieces;
+    std::vector<std::string> entries;
     size_t start = 0;
     for (;;) {
         const size_t at = list.find(';', start);
-        pieces.emplace_back(list.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-        if (at == std::string_view::npos) return pieces;
+        entries.emplace_back(list.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        if (at == std::string_view::npos) return entries;
         start = at + 1;
     }
 }
 
 std::vector<std::string> Keys(int target)
 {
-    std::vector<std::string> keys = Pieces(KeyList(target));
+    std::vector<std::string> keys = Entries(KeyList(target));
     keys.erase(std::remove(keys.begin(), keys.end(), std::string()), keys.end());
     return keys;
 }
@@ -74,8 +74,8 @@ void ShowSaveData(const Pairs& pairs, const Printer& print, const Printer& print
     if (target == kOutsideSlots) print("Total keys outside of slots: " + count);
     else if (target == kAllKeys) print("Total keys: " + count);
     else print("Total keys in slot " + std::to_string(target) + ": " + count);
-    // Every piece, the empty one after the closing separator too.
-    for (const std::string& piece : Pieces(list)) printTyped(piece);
+    // Every entry, the empty one after the closing separator too.
+    for (const std::string& entry : Entries(list)) printTyped(entry);
 }
 
 void DisplaySaveDataInfo(const Printer& print)

@@ -21,11 +21,11 @@ int Target(const Pairs& pairs);
 // The target's keys, each followed by ";": a slot's without the slot prefix, or every key, or those
 // outside slots 1..3.
 std::string KeyList(int target);
-// A list cut at every ";", empty pieces kept ("a;" gives "a" and "").
-std::vector<std::string> Pieces(std::string_view list);
-// The target's keys alone (no empty pieces).
+// A list cut at every ";", empty entries kept ("a;" gives "a" and "").
+std::vector<std::string> Entries(std::string_view list);
+// The target's keys alone (no empty entries).
 std::vector<std::string> Keys(int target);
-// The count line, then each piece of the key list as a typed line (typed lines go to the history).
+// The count line, then each entry of the key list as a typed line (typed lines go to the history).
 void ShowSaveData(const Pairs& pairs, const Printer& print, const Printer& printTyped);
 void DisplaySaveDataInfo(const Printer& print);
 

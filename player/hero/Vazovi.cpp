@@ -264,14 +264,13 @@ Vazovi::DigData Vazovi::CheckTileCollisions(engine::Vec3 position, ITerrainLevel
             // Dirt that holds (a locked room's, hard dirt without the breaking buff) is never dug.
             const bool holds = tile->m_Indestructible && !(player && HasBreakHardDirt(stageHero) && tile->m_IsHardDirt);
             if (tile->m_Indestructible) {
-                const bool blocks = holds;
                 switch (facing) {
                 case Facing::VERTICAL: rowLimit = std::min(rowLimit, c.row - 1); break;
                 case Facing::RIGHT: rightLimit = std::min(rightLimit, c.column - 1); break;
                 case Facing::LEFT: leftLimit = std::max(leftLimit, c.column - 1); break;
                 case Facing::NONE: break;
                 }
-                blocking = blocks;
+                blocking = holds;
             }
             if (DiggableBigTile* block = tile->m_BigTile.Get()) {
                 if (!block->m_Divided && PassesId(block->m_DiggableTileSet, diggableId)) {

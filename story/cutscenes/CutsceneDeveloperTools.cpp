@@ -17,15 +17,9 @@
 #include "story/questline/EnchantressQuest.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/title/TitleScreen.hpp"
+#include "foundation/util/Utilities.hpp"
 
 namespace cutscene_jump {
-std::string Lower(std::string_view text)
-{
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
 // The jump's black fade to the game scene; headless, without a screen transition, at once.
 void AfterJumpFade(std::function<void()> onFaded)
 {
@@ -101,7 +95,7 @@ bool InGameCutscenePlayer::SkipToCutscene(std::string_view consoleInput)
     using ID = CutsceneObject::ID;
     using cutscene_jump::AfterJumpFade;
     if (m_IsPlaying) return false;
-    const std::string command = "cut " + cutscene_jump::Lower(consoleInput);
+    const std::string command = "cut " + Utilities::AsciiLower(std::string(consoleInput));
     const auto entry = std::find_if(consoleInfo.begin(), consoleInfo.end(),
                                     [&command](const CutsceneConsoleInfo& info) { return info.consoleCommand == command; });
     if (entry == consoleInfo.end()) return false;

@@ -265,8 +265,7 @@ void SnowGlobe::ToggleEntranceBlockade(bool active)
 
 void SnowGlobe::SnowGlobeLeave()
 {
-    if (m_HasLeft) return;
-    m_HasLeft = true;
+    if (HasLeft()) return;
     m_LeaveStep = 0;
     // Over the room's effects while it goes, so nothing of the room covers its exit.
     if (engine::SpriteRenderer* sprite = snowGlobeSprite.Get()) sprite->SetSortingLayerName(kLeaveSortingLayer);

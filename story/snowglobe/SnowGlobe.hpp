@@ -92,7 +92,7 @@ public:
     // The tentacles' animation step (-1 hidden, 0 the first two idle, 1 to 4 further out).
     int TentacleStep() const { return tentacleStep; }
     int InitialGemSpitTimer() const { return initialGemSpitTimer; }
-    bool HasLeft() const { return m_HasLeft; }
+    bool HasLeft() const { return m_LeaveStep >= 0; }
     // The leave: a short lift, then the sack and its tentacles sink into the floor and are gone.
     static constexpr int kLeaveLiftSteps = 25;
     static constexpr int kLeaveRumbleStep = 30;
@@ -132,7 +132,6 @@ private:
     int pulseCooldown = 0;
     float enemySpawnEffectTimer = 0.0f;
     float m_SackFlashIntensity = 0.0f;
-    bool m_HasLeft = false;
     int m_LeaveStep = -1;
     int m_StepCount = 0;
     std::vector<engine::SpritePtr> m_TentacleSprites;   // put back as they come out

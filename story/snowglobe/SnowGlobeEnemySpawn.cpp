@@ -61,6 +61,17 @@ void SnowGlobeEnemySpawn::Spawn(engine::Vec3 target, std::function<void()> arriv
     downDelay = kDownDelayFrames;
 }
 
+void SnowGlobeEnemySpawn::Release()
+{
+    onEndCallback = {};
+    // Back to the pool it came from; one made outside a pool goes for good.
+    if (ObjectPool* pool = ObjectPool::Instance(); pool && m_Pooled) {
+        pool->Remove(GetObject());
+    } else {
+        engine::Destroy(&GetObject());
+    }
+}
+
 void SnowGlobeEnemySpawn::SetFlippedY(bool flipped)
 {
     // The whole orb turns over, its tail with it.
@@ -99,13 +110,7 @@ void SnowGlobeEnemySpawn::OnFixedUpdate()
         GetObject().SetPosition(p);
         if (p.y < targetPos.y + kArriveAbove) {
             std::function<void()> action = std::move(onEndCallback);
-            onEndCallback = {};
-            // Back to the pool it came from; one made outside a pool goes for good.
-            if (ObjectPool* pool = ObjectPool::Instance(); pool && m_Pooled) {
-                pool->Remove(GetObject());
-            } else {
-                engine::Destroy(&GetObject());
-            }
+            Release();
             if (action) action();
             return;
         }

@@ -23,6 +23,9 @@ public:
 
     // Flies to the target and calls the action on arrival; a pooled orb then goes back to its pool.
     void Spawn(engine::Vec3 target, std::function<void()> arrivalAction, bool pooled = false);
+    // Puts the orb away without its action: back to its pool when it came from one, else destroyed.
+    void Release();
+    bool IsFlying() const { return static_cast<bool>(onEndCallback); }
     STATE State() const { return curState; }
     bool FlippedY() const { return m_FlippedY; }
 

@@ -1105,8 +1105,10 @@ void SnowGlobeSequencePlayer::CleanUp()
     m_Objects = {};
     m_Canvas = {};
     m_EnemyInstances.clear();
+    // Orbs still in flight go away without their enemy; landed ones are already back in the pool.
     for (const engine::Handle<engine::SceneObject>& orb : m_Orbs) {
-        if (engine::SceneObject* o = orb.Get()) engine::Destroy(o);
+        SnowGlobeEnemySpawn* spawn = orb.Get() ? orb->GetComponent<SnowGlobeEnemySpawn>() : nullptr;
+        if (spawn && spawn->IsFlying()) spawn->Release();
     }
     m_Orbs.clear();
     customDebris.clear();

@@ -256,7 +256,7 @@ private:
     // The pool entries to recall at the end; none outside a sequence, so late adds are dropped.
     std::optional<TrackPooledObjects> m_Tracker;
     std::vector<engine::Handle<engine::SceneObject>> customDebris;
-    std::vector<engine::Handle<engine::SceneObject>> m_Orbs;   // spawn orbs still in flight
+    std::vector<engine::Handle<engine::SceneObject>> m_Orbs;   // this sequence's spawn orbs (landed ones are back in the pool)
     // Per generated stage: the levels already asked, and whether one hosted a sequence.
     std::vector<engine::Handle<Level>> m_CheckedLevels;
     bool m_StageHasHadSnowGlobe = false;

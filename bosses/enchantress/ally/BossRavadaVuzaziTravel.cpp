@@ -185,7 +185,7 @@ bool BossRavadaVuzazi::ShouldMoveDown() const
 std::string BossRavadaVuzazi::RoomName(const Level* level)
 {
     if (!level) return "'(none)'";
-    return "'" + (level->LevelName().empty() ? level->GetObject().Name() : level->LevelName()) + "'";
+    return "'" + level->DisplayName() + "'";
 }
 
 void BossRavadaVuzazi::WarnOnceIfNoWaypoints(const Level* level)

@@ -22,7 +22,7 @@ constexpr float kDeckHeight = 4.0f;     // the standing surface at the tile's to
 constexpr int kCenterSpriteCount = 2;
 constexpr int kSortingOrder = 20;
 
-engine::SpritePtr Piece(const std::string& name, engine::Color color)
+engine::SpritePtr PlatformSprite(const std::string& name, engine::Color color)
 {
     engine::PlaceholderDesc art;
     art.width = static_cast<int>(kTile);
@@ -49,14 +49,14 @@ void BuildPlatform(engine::SceneObject& root, const engine::Value& v, bool manua
     // The tower's automatic rows lie on its walls' top cells: drawn in front of the wall.
     sprite.SetSortingLayerName(v["sortingLayer"].AsString(manual ? "Default" : "Solid"));
     sprite.SetSortingOrder(v["sortingOrder"].AsInt(kSortingOrder));
-    sprite.SetSprite(Piece("tower of dusk platform end", {0.55f, 0.45f, 0.6f, 1.0f}));
+    sprite.SetSprite(PlatformSprite("tower of dusk platform end", {0.55f, 0.45f, 0.6f, 1.0f}));
 
     TowerOfDuskPlatform& platform = root.AddComponent<TowerOfDuskPlatform>();
     platform.m_Sr = engine::Handle<engine::SpriteRenderer>(&sprite);
     platform.m_ManualPlacement = manual;
     const int centres = v["centerSprites"].AsInt(kCenterSpriteCount);
     for (int i = 0; i < centres; ++i) {
-        platform.m_CenterSprites.push_back(Piece("tower of dusk platform centre " + std::to_string(i), {0.5f, 0.42f, 0.58f, 1.0f}));
+        platform.m_CenterSprites.push_back(PlatformSprite("tower of dusk platform centre " + std::to_string(i), {0.5f, 0.42f, 0.58f, 1.0f}));
     }
 
     auto& importer = root.AddComponent<ObjectImporter>();
@@ -166,6 +166,6 @@ void TowerOfDuskPlatform::RunLogic()
     run.width = kTile * static_cast<float>(m_Objects.size());
     run.objects = m_Objects;
     m_Level->m_TOD_Platforms.push_back(std::move(run));
-    // The end piece faces left.
+    // The end sprite faces left.
     if (engine::SpriteRenderer* sr = m_Sr.Get(); sr && !m_CenterSprites.empty()) sr->SetFlipX(!m_EndFlipX);
 }

@@ -24,7 +24,7 @@ public:
     static void RegisterTemplates();
 
     // Links and pictures set in the template.
-    engine::Handle<engine::SpriteRenderer> m_Sr;   // its own picture is the run's end piece
+    engine::Handle<engine::SpriteRenderer> m_Sr;   // its own picture is the run's end sprite
     std::vector<engine::SpritePtr> m_CenterSprites;
     bool m_ManualPlacement = true;
 
@@ -53,7 +53,7 @@ private:
 
     bool m_RunPending = false;
     bool m_Started = false;
-    // The end piece as made, put back at every Init so that a second run measures from it.
+    // The end sprite as made, put back at every Init so that a second run measures from it.
     engine::SpritePtr m_EndSprite;
     bool m_EndFlipX = false;
     bool m_HasEndLook = false;

@@ -309,7 +309,7 @@ TEST_F(ConsoleCommandSetTest, SaveDataListsASlotEverySlotOrTheKeysOutsideThem)
         std::vector<std::string> typed;   // their texts, when checked
     };
     const std::vector<Case> cases = {
-        // The list closes with ";": its empty last piece is printed too, and an empty list is one empty piece.
+        // The list closes with ";": its empty last entry is printed too, and an empty list is one empty entry.
         {"showsavedata slot 2", "Total keys in slot 2: 3", 4, {"> hats", "> total gold", "> used slot", "> "}},
         {"showsavedata slot 3", "Total keys in slot 3: 0", 1, {"> "}},
         {"showsavedata", "Total keys: " + std::to_string(all), all + 1, {}},
@@ -331,11 +331,11 @@ TEST_F(ConsoleCommandSetTest, SaveDataListsASlotEverySlotOrTheKeysOutsideThem)
     for (const std::string& key : outside) EXPECT_NE(key.rfind("slot ", 0), 0u) << key;
     EXPECT_EQ(Type("showsavedata noslot").front(), "Total keys outside of slots: " + std::to_string(outside.size()));
 
-    // The pieces are typed lines: white, and in the history as written (the empty piece included).
+    // The entries are typed lines: white, and in the history as written (the empty entry included).
     const size_t from = console->Lines().size();
     const size_t historyFrom = console->SavedLines().size();
     console->TypeLine("showsavedata slot 2");
-    ASSERT_EQ(console->Lines().size(), from + 6);   // the echo, the count and four pieces
+    ASSERT_EQ(console->Lines().size(), from + 6);   // the echo, the count and four entries
     for (size_t i = from + 2; i < console->Lines().size(); ++i)
         EXPECT_EQ(console->Lines()[i].color, kWhite) << console->Lines()[i].text;
     EXPECT_NE(console->Lines()[from + 1].color, kWhite) << "the count is a printed line";

@@ -69,7 +69,7 @@ protected:
     ThemeId m_Theme = ThemeId::MUSHROOM;
 };
 
-TEST_F(SnowGlobePoolTest, TheSharedPoolHandsOutEveryPieceWithEveryVariant)
+TEST_F(SnowGlobePoolTest, TheSharedPoolHandsOutEveryEntryWithEveryVariant)
 {
     struct Entry {
         const char* name;

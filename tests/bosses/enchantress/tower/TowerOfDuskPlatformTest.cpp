@@ -1,5 +1,5 @@
 // Tower platforms read from a chunk row: each run is recorded once by its left end, with the end
-// pieces and centre pictures of its tiles; the tower's automatic rows record nothing by themselves;
+// sprites and centre pictures of its tiles; the tower's automatic rows record nothing by themselves;
 // every platform marks its grid cell and the cell two rows below.
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ protected:
     LevelImporter& importer = world.CreateObject("Stage").AddComponent<LevelImporter>();
 };
 
-// "e" the end piece, "c" a centre picture; a capital letter is mirrored.
+// "e" the end sprite, "c" a centre picture; a capital letter is mirrored.
 std::string Looks(const std::vector<TowerOfDuskPlatform*>& platforms, const std::vector<engine::SpritePtr>& ends)
 {
     std::string looks;
@@ -130,7 +130,7 @@ TEST_F(TowerOfDuskPlatformTest, ARowOfPlatformsIsRecordedOnceByItsLeftEndWithIts
     }
 }
 
-// Placed again (a second Init, then activated), a run is measured from its end pieces as made: the
+// Placed again (a second Init, then activated), a run is measured from its end sprites as made: the
 // mirrored end and the centre pictures come out as the first time, not toggled back.
 TEST_F(TowerOfDuskPlatformTest, ARunPlacedAgainLooksAsItDidTheFirstTime)
 {
